@@ -1,0 +1,1 @@
+// The App shared library is the sum of its subsystem modules; see CMakeLists.txt.

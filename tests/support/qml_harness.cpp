@@ -1,0 +1,112 @@
+#include "support/qml_harness.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QQmlComponent>
+#include <QTest>
+
+namespace ostrel::test {
+
+QmlHarness::QmlHarness() : m_engine(std::make_unique<QQmlEngine>())
+{
+    // Our modules live in resources under their URI path.
+    m_engine->addImportPath(QStringLiteral("qrc:/"));
+}
+
+QmlHarness::~QmlHarness()
+{
+    if (m_root && m_root != m_window)
+        delete m_root;
+    m_ownedWindow.reset();
+    if (m_window && m_root == m_window)
+        delete m_window;
+}
+
+bool QmlHarness::load(const QUrl& url, const QVariantMap& initialProperties, QSize size)
+{
+    QQmlComponent component(m_engine.get(), url);
+    return finish(component, initialProperties, size);
+}
+
+bool QmlHarness::loadData(const QByteArray& qml, const QVariantMap& initialProperties, QSize size)
+{
+    QQmlComponent component(m_engine.get());
+    component.setData(qml, QUrl(QStringLiteral("qrc:/harness/Inline.qml")));
+    return finish(component, initialProperties, size);
+}
+
+bool QmlHarness::finish(QQmlComponent& component, const QVariantMap& initialProperties, QSize size)
+{
+    for (int waited = 0; component.isLoading() && waited < 5000; waited += 10)
+        QTest::qWait(10);
+    if (component.isError()) {
+        m_errors = component.errorString();
+        return false;
+    }
+    m_root = component.createWithInitialProperties(initialProperties);
+    if (!m_root) {
+        m_errors = component.errorString();
+        return false;
+    }
+    if (auto* window = qobject_cast<QQuickWindow*>(m_root)) {
+        m_window = window;
+    } else if (auto* item = qobject_cast<QQuickItem*>(m_root)) {
+        m_ownedWindow = std::make_unique<QQuickWindow>();
+        m_window = m_ownedWindow.get();
+        m_window->resize(size);
+        item->setParentItem(m_window->contentItem());
+        if (item->width() <= 0 || item->height() <= 0) {
+            item->setWidth(size.width());
+            item->setHeight(size.height());
+        }
+    } else {
+        m_errors = QStringLiteral("root is neither an Item nor a Window");
+        return false;
+    }
+    m_window->show();
+    m_window->requestActivate();
+    if (!QTest::qWaitForWindowExposed(m_window, 5000)) {
+        m_errors = QStringLiteral("window was never exposed");
+        return false;
+    }
+    settle();
+    return true;
+}
+
+void QmlHarness::sendKey(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QTest::keyClick(m_window, key, modifiers);
+    settle();
+}
+
+void QmlHarness::typeText(const QString& text)
+{
+    for (const QChar character : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(character));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(character));
+        QCoreApplication::sendEvent(m_window, &press);
+        QCoreApplication::sendEvent(m_window, &release);
+    }
+    settle();
+}
+
+void QmlHarness::settle(int milliseconds)
+{
+    QCoreApplication::processEvents();
+    if (milliseconds > 0)
+        QTest::qWait(milliseconds);
+    QCoreApplication::processEvents();
+}
+
+QImage QmlHarness::grab()
+{
+    return m_window ? m_window->grabWindow() : QImage();
+}
+
+bool QmlHarness::savePng(const QString& path)
+{
+    const QImage image = grab();
+    return !image.isNull() && image.save(path, "PNG");
+}
+
+} // namespace ostrel::test
