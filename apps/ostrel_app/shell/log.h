@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <QtGlobal>
+
+#include <functional>
+
+namespace ostrel {
+
+// Where finished (already redacted) log lines go. The default writes them to stderr.
+using LogSink = std::function<void(QtMsgType type, const QString& line)>;
+
+// The app's debug print: passes the line through redactSecrets, then to the sink.
+// Safe from any thread; never throws.
+void debugPrint(const QString& line, QtMsgType type = QtDebugMsg);
+
+// Writes "[Ostrel][tag] message", or "[Ostrel] message" when the tag is empty.
+void logLine(QStringView tag, const QString& message);
+void logWarning(QStringView tag, const QString& message);
+
+// Replaces the sink; returns the previous one. An empty sink restores the default.
+LogSink setLogSink(LogSink sink);
+
+// Routes every Qt message (qDebug, qWarning, QML console, Qt's own) through debugPrint.
+// Idempotent; the previous handler is no longer called.
+void installRedactingMessageHandler();
+void uninstallRedactingMessageHandler();
+
+} // namespace ostrel

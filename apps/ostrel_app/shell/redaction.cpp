@@ -1,0 +1,10 @@
+#include "shell/redaction.h"
+
+namespace ostrel {
+
+QString redactSecrets(const QString& text)
+{
+    return text;
+}
+
+} // namespace ostrel
