@@ -1,0 +1,10 @@
+#include "package_info/package_info.h"
+
+namespace ostrel {
+
+PackageInfo PackageInfo::current()
+{
+    return PackageInfo{QStringLiteral(OSTREL_PACKAGE_VERSION), QStringLiteral(OSTREL_PACKAGE_BUILD_NUMBER)};
+}
+
+} // namespace ostrel

@@ -1,0 +1,13 @@
+#include "package_info/package_info.h"
+
+#include <gtest/gtest.h>
+
+using namespace ostrel;
+
+TEST(PackageInfo, CarriesTheVersionAndBuildNumberOfTheBuild)
+{
+    const PackageInfo info = PackageInfo::current();
+    EXPECT_EQ(info.versionName, QStringLiteral(EXPECTED_VERSION));
+    EXPECT_EQ(info.buildNumber, QStringLiteral(EXPECTED_BUILD_NUMBER));
+    EXPECT_FALSE(info.versionName.isEmpty());
+}
