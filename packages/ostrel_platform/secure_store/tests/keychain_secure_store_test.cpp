@@ -1,0 +1,140 @@
+// Runs only through tests/support/keychain_session.sh, which picks the cases by GTEST_FILTER:
+// Keychain.* against an unlocked gnome-keyring, SilentKeychain.* against a bus whose Secret
+// Service never answers, NoBus.* without any session bus.
+#include "clock/fake_clock.h"
+#include "secure_store/keychain_secure_store.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusVirtualObject>
+#include <QTest>
+
+using namespace ostrel;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kService = QStringLiteral("app.ostrel.tests");
+
+// QCoro::waitFor never returns when the task throws, so failures are caught inside a coroutine.
+template <typename T>
+QString failureCode(QCoro::Task<T> task)
+{
+    return QCoro::waitFor([](QCoro::Task<T> inner) -> QCoro::Task<QString> {
+        try {
+            co_await inner;
+        } catch (const SecureStoreException& error) {
+            co_return error.code();
+        }
+        co_return QString();
+    }(std::move(task)));
+}
+
+} // namespace
+
+TEST(Keychain, WritesReadsBackOverwritesAndRemoves)
+{
+    KeychainSecureStore store;
+    const QString value = QStringLiteral("pässwörd — 東京 🔑 \"q\"\n\t end");
+
+    EXPECT_EQ(QCoro::waitFor(store.read(kService, "session.accessToken")).status, SecureReadStatus::notFound);
+
+    ASSERT_TRUE(QCoro::waitFor(store.write(kService, "session.accessToken", value)).isDone());
+    auto read = QCoro::waitFor(store.read(kService, "session.accessToken"));
+    ASSERT_TRUE(read.isFound()) << read.reason.toStdString();
+    EXPECT_EQ(read.value, value);
+
+    ASSERT_TRUE(QCoro::waitFor(store.write(kService, "session.accessToken", "second")).isDone());
+    EXPECT_EQ(QCoro::waitFor(store.read(kService, "session.accessToken")).value, "second");
+
+    EXPECT_TRUE(QCoro::waitFor(store.remove(kService, "session.accessToken")).isDone());
+    EXPECT_EQ(QCoro::waitFor(store.read(kService, "session.accessToken")).status, SecureReadStatus::notFound);
+    // Removing what is not there is not a failure.
+    EXPECT_TRUE(QCoro::waitFor(store.remove(kService, "session.accessToken")).isDone());
+}
+
+TEST(Keychain, KeepsServicesAndKeysApart)
+{
+    KeychainSecureStore store;
+    ASSERT_TRUE(QCoro::waitFor(store.write(kService, "a", "1")).isDone());
+    ASSERT_TRUE(QCoro::waitFor(store.write(kService, "b", "2")).isDone());
+    ASSERT_TRUE(QCoro::waitFor(store.write(kService + ".other", "a", "3")).isDone());
+
+    EXPECT_EQ(QCoro::waitFor(store.read(kService, "a")).value, "1");
+    EXPECT_EQ(QCoro::waitFor(store.read(kService, "b")).value, "2");
+    EXPECT_EQ(QCoro::waitFor(store.read(kService + ".other", "a")).value, "3");
+
+    QCoro::waitFor(store.remove(kService, "a"));
+    EXPECT_EQ(QCoro::waitFor(store.read(kService, "a")).status, SecureReadStatus::notFound);
+    EXPECT_EQ(QCoro::waitFor(store.read(kService + ".other", "a")).value, "3");
+}
+
+TEST(Keychain, RejectsAnEmptyKeyWithoutTouchingTheKeychain)
+{
+    KeychainSecureStore store;
+    EXPECT_EQ(failureCode(store.write(kService, "", "v")), "SECURE_STORE_BAD_KEY");
+}
+
+namespace {
+
+// Owns the Secret Service name and swallows every call, as a hung keyring daemon would.
+class SilentObject : public QDBusVirtualObject {
+public:
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage&, const QDBusConnection&) override
+    {
+        ++calls;
+        return true;
+    }
+    int calls = 0;
+};
+
+} // namespace
+
+TEST(SilentKeychain, ReadsAndWritesTimeOutAsUnavailable)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    ASSERT_TRUE(bus.isConnected());
+    SilentObject silent;
+    ASSERT_TRUE(bus.registerVirtualObject("/", &silent, QDBusConnection::SubPath));
+    ASSERT_TRUE(bus.registerService("org.freedesktop.secrets"));
+
+    FakeClock clock;
+    FakeScheduler scheduler(clock);
+    KeychainSecureStore store(scheduler, 3s);
+
+    auto read = store.read(kService, "k");
+    // Wait until the call has reached the silent service, so the time-out is what ends it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return silent.calls > 0; }, 10000))
+        << "the keychain never called the Secret Service";
+    EXPECT_FALSE(read.isReady());
+
+    scheduler.advance(2999ms);
+    EXPECT_FALSE(read.isReady());
+    scheduler.advance(1ms);
+    const auto readResult = QCoro::waitFor(read);
+    EXPECT_TRUE(readResult.isUnavailable());
+    EXPECT_TRUE(readResult.reason.contains("did not answer")) << readResult.reason.toStdString();
+
+    auto write = store.write(kService, "k", "secret");
+    QCoreApplication::processEvents();
+    scheduler.advance(3s);
+    EXPECT_TRUE(QCoro::waitFor(write).isUnavailable());
+}
+
+TEST(NoBus, EveryOperationFailsAtOnceAsUnavailable)
+{
+    ASSERT_TRUE(qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"));
+    // Nothing advances this scheduler: an answer can only come from the keychain itself.
+    FakeClock clock;
+    FakeScheduler scheduler(clock);
+    KeychainSecureStore store(scheduler);
+
+    const auto read = QCoro::waitFor(store.read(kService, "k"));
+    EXPECT_TRUE(read.isUnavailable());
+    EXPECT_FALSE(read.reason.isEmpty());
+    EXPECT_TRUE(QCoro::waitFor(store.write(kService, "k", "secret")).isUnavailable());
+    EXPECT_TRUE(QCoro::waitFor(store.remove(kService, "k")).isUnavailable());
+}

@@ -1,0 +1,65 @@
+#include "secure_store/memory_secure_store.h"
+
+#include <gtest/gtest.h>
+
+using namespace ostrel;
+
+namespace {
+
+// QCoro::waitFor never returns when the task throws, so failures are caught inside a coroutine.
+template <typename T>
+QString failureCode(QCoro::Task<T> task)
+{
+    return QCoro::waitFor([](QCoro::Task<T> inner) -> QCoro::Task<QString> {
+        try {
+            co_await inner;
+        } catch (const SecureStoreException& error) {
+            co_return error.code();
+        }
+        co_return QString();
+    }(std::move(task)));
+}
+
+} // namespace
+
+TEST(MemorySecureStore, WritesReadsOverwritesAndRemovesPerServiceAndKey)
+{
+    MemorySecureStore store;
+    EXPECT_EQ(QCoro::waitFor(store.read("svc", "token")).status, SecureReadStatus::notFound);
+
+    EXPECT_TRUE(QCoro::waitFor(store.write("svc", "token", QStringLiteral("é🔑"))).isDone());
+    EXPECT_TRUE(QCoro::waitFor(store.write("other", "token", "b")).isDone());
+    EXPECT_TRUE(QCoro::waitFor(store.write("svc", "token", "a2")).isDone());
+
+    const auto read = QCoro::waitFor(store.read("svc", "token"));
+    ASSERT_TRUE(read.isFound());
+    EXPECT_EQ(read.value, "a2");
+    EXPECT_EQ(QCoro::waitFor(store.read("other", "token")).value, "b");
+
+    EXPECT_TRUE(QCoro::waitFor(store.remove("svc", "token")).isDone());
+    EXPECT_EQ(QCoro::waitFor(store.read("svc", "token")).status, SecureReadStatus::notFound);
+    EXPECT_TRUE(QCoro::waitFor(store.remove("svc", "token")).isDone());
+    EXPECT_EQ(store.size(), 1);
+}
+
+TEST(MemorySecureStore, SwitchedOffAnswersUnavailableAndKeepsWhatItHeld)
+{
+    MemorySecureStore store;
+    QCoro::waitFor(store.write("svc", "k", "v"));
+    store.setAvailable(false);
+    EXPECT_TRUE(QCoro::waitFor(store.read("svc", "k")).isUnavailable());
+    EXPECT_TRUE(QCoro::waitFor(store.write("svc", "k", "w")).isUnavailable());
+    EXPECT_TRUE(QCoro::waitFor(store.remove("svc", "k")).isUnavailable());
+    store.setAvailable(true);
+    EXPECT_EQ(QCoro::waitFor(store.read("svc", "k")).value, "v");
+}
+
+TEST(MemorySecureStore, RejectsAnEmptyServiceOrKey)
+{
+    MemorySecureStore store;
+    for (const auto& [service, key] : {std::pair{"", "k"}, std::pair{"svc", ""}}) {
+        EXPECT_EQ(failureCode(store.write(service, key, "v")), "SECURE_STORE_BAD_KEY") << service << "/" << key;
+        EXPECT_EQ(failureCode(store.read(service, key)), "SECURE_STORE_BAD_KEY") << service << "/" << key;
+    }
+    EXPECT_EQ(store.size(), 0);
+}
