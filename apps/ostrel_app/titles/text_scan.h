@@ -1,0 +1,97 @@
+#pragma once
+
+// Code-point helpers for the hand-written title scanners. ASCII takes a fast path; everything
+// else asks Qt's Unicode tables, so accented and non-Latin titles split where words really end.
+
+#include <QChar>
+#include <QString>
+#include <QStringView>
+
+namespace ostrel::titles_detail {
+
+struct CodePoint {
+    char32_t value;
+    int length; // UTF-16 units
+};
+
+// Unpaired surrogates come back as themselves and count as non-word characters.
+inline CodePoint codePointAt(QStringView s, qsizetype i)
+{
+    const char16_t c = s[i].unicode();
+    if (QChar::isHighSurrogate(c) && i + 1 < s.size() && QChar::isLowSurrogate(s[i + 1].unicode()))
+        return {QChar::surrogateToUcs4(c, s[i + 1].unicode()), 2};
+    return {c, 1};
+}
+
+inline bool isAsciiAlnum(char32_t c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+}
+
+inline bool isAsciiLowerAlnum(char32_t c) { return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9'); }
+
+inline bool isSpaceChar(char32_t c)
+{
+    if (c < 0x80)
+        return c == u' ' || (c >= u'\t' && c <= u'\r');
+    return QChar::isSpace(c);
+}
+
+inline bool isLetterCp(char32_t c)
+{
+    if (c < 0x80)
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+    return QChar::isLetter(c);
+}
+
+inline bool isMarkCp(char32_t c)
+{
+    if (c < 0x300)
+        return false;
+    return QChar::isMark(c);
+}
+
+// Letters, numbers and combining marks: a mark belongs to the word it decorates, so titles in
+// decomposed form ("Fre\u0301quence") are not cut at their accents.
+inline bool isWordCp(char32_t c)
+{
+    if (c < 0x80)
+        return isAsciiAlnum(c);
+    const auto cat = QChar::category(c);
+    return (cat >= QChar::Mark_NonSpacing && cat <= QChar::Number_Other)
+        || (cat >= QChar::Letter_Uppercase && cat <= QChar::Letter_Other);
+}
+
+inline char32_t lowerCp(char32_t c)
+{
+    if (c < 0x80)
+        return (c >= u'A' && c <= u'Z') ? c + 32 : c;
+    return QChar::toLower(c);
+}
+
+inline void appendCp(QString &out, char32_t c)
+{
+    if (c < 0x10000) {
+        out.append(QChar(char16_t(c)));
+    } else {
+        out.append(QChar(QChar::highSurrogate(c)));
+        out.append(QChar(QChar::lowSurrogate(c)));
+    }
+}
+
+// The accent replacement of a lower-case code point, or null when it is kept.
+const char *foldReplacement(char32_t c);
+
+inline void appendFolded(QString &out, char32_t lower)
+{
+    if (lower >= 223 && lower <= 539) {
+        if (const char *r = foldReplacement(lower)) {
+            for (; *r; ++r)
+                out.append(QLatin1Char(*r));
+            return;
+        }
+    }
+    appendCp(out, lower);
+}
+
+} // namespace ostrel::titles_detail

@@ -1,0 +1,43 @@
+#pragma once
+
+// Pure text functions that turn source titles into comparable keys for indexing and matching.
+// All are safe to call from any thread; their tables are built once.
+
+#include "titles/media_types.h"
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <optional>
+
+namespace ostrel {
+
+struct SeasonEpisode {
+    int season = 0;
+    int episode = 0;
+    bool operator==(const SeasonEpisode &) const = default;
+};
+
+// The comparable key of a title: leading tags, numbering and tag brackets removed, lower-cased,
+// accents folded, quality tags and years dropped. May be empty.
+QString normalizeTitle(QStringView name);
+// The normalised title followed by the joined forms of its hyphenated words ("spider man spiderman").
+QString buildNormalizedAliases(QStringView name);
+
+QString stripLeadingTags(QStringView name);
+QString stripNumberingPrefix(QStringView name);
+QString stripTagBrackets(QStringView name);
+
+QString foldTitleAccents(QStringView text);
+// Lower-cased, folded, only a-z and 0-9 kept.
+QString tokenKey(QStringView token);
+QStringList splitWords(QStringView text);
+QString spaceOutDottedName(QStringView name);
+
+bool isQualityTag(QStringView token);
+bool isShortLanguageTag(QStringView token);
+bool isBracketTagPart(QStringView part);
+bool isYearToken(QStringView token);
+
+} // namespace ostrel
