@@ -1,0 +1,299 @@
+#include "preferences/preferences.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QSaveFile>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <cstdio>
+#include <sys/stat.h>
+
+namespace ostrel {
+
+Q_LOGGING_CATEGORY(lcPreferences, "ostrel.preferences")
+
+namespace {
+
+// File layout: {"format": 1, "values": {"<key>": {"<type>": <value>}, ...}}. The type tag keeps
+// integers and doubles apart, which plain JSON numbers do not.
+constexpr int kFormat = 1;
+const QString kFormatKey = QStringLiteral("format");
+const QString kValuesKey = QStringLiteral("values");
+const QString kText = QStringLiteral("text");
+const QString kBool = QStringLiteral("bool");
+const QString kInteger = QStringLiteral("integer");
+const QString kDouble = QStringLiteral("double");
+const QString kTextList = QStringLiteral("textList");
+
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+void requireKey(const QString& key)
+{
+    if (key.isEmpty())
+        throw std::invalid_argument("a preference key must not be empty");
+}
+
+template <typename Variant>
+Variant decodeEntry(const QJsonValue& entry)
+{
+    const QJsonObject object = entry.toObject();
+    if (!entry.isObject() || object.size() != 1)
+        return Variant(entry);
+    const QString type = object.begin().key();
+    const QJsonValue value = object.begin().value();
+    if (type == kText && value.isString())
+        return Variant(value.toString());
+    if (type == kBool && value.isBool())
+        return Variant(value.toBool());
+    if (type == kInteger && value.isDouble() && value.toVariant().typeId() == QMetaType::LongLong)
+        return Variant(qint64(value.toInteger()));
+    if (type == kDouble && value.isDouble())
+        return Variant(value.toDouble());
+    if (type == kTextList && value.isArray()) {
+        QStringList list;
+        for (const QJsonValue& item : value.toArray()) {
+            if (!item.isString())
+                return Variant(entry);
+            list.append(item.toString());
+        }
+        return Variant(list);
+    }
+    return Variant(entry);
+}
+
+struct Encoder {
+    QJsonValue operator()(const QString& v) const { return QJsonObject{{kText, v}}; }
+    QJsonValue operator()(bool v) const { return QJsonObject{{kBool, v}}; }
+    QJsonValue operator()(qint64 v) const { return QJsonObject{{kInteger, v}}; }
+    QJsonValue operator()(double v) const { return QJsonObject{{kDouble, v}}; }
+    QJsonValue operator()(const QStringList& v) const { return QJsonObject{{kTextList, QJsonArray::fromStringList(v)}}; }
+    QJsonValue operator()(const QJsonValue& kept) const { return kept; }
+};
+
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+} // namespace
+
+Preferences::Preferences(const QString& filePath, Scheduler& scheduler, Clock& clock, QObject* parent)
+    : QObject(parent), m_path(QFileInfo(filePath).absoluteFilePath()), m_scheduler(scheduler), m_clock(clock)
+{
+    load();
+}
+
+Preferences::~Preferences()
+{
+    m_writeTimer.cancel();
+    if (!m_dirty)
+        return;
+    try {
+        writeFile();
+    } catch (const PreferencesError& error) {
+        qCWarning(lcPreferences, "unsaved preferences lost at exit: %s", error.what());
+    }
+}
+
+template <typename T>
+std::optional<T> Preferences::read(const QString& key) const
+{
+    const auto found = m_values.find(key);
+    if (found == m_values.end())
+        return std::nullopt;
+    if (const T* value = std::get_if<T>(&found->second))
+        return *value;
+    return std::nullopt;
+}
+
+std::optional<QString> Preferences::readText(const QString& key) const { return read<QString>(key); }
+std::optional<bool> Preferences::readBool(const QString& key) const { return read<bool>(key); }
+std::optional<qint64> Preferences::readInteger(const QString& key) const { return read<qint64>(key); }
+std::optional<double> Preferences::readDouble(const QString& key) const { return read<double>(key); }
+std::optional<QStringList> Preferences::readTextList(const QString& key) const { return read<QStringList>(key); }
+
+bool Preferences::contains(const QString& key) const
+{
+    return m_values.count(key) != 0;
+}
+
+QStringList Preferences::keys(const QString& prefix) const
+{
+    QStringList result;
+    for (auto it = m_values.lower_bound(prefix); it != m_values.end() && it->first.startsWith(prefix); ++it)
+        result.append(it->first);
+    return result;
+}
+
+void Preferences::setText(const QString& key, const QString& value) { store(key, Value(value)); }
+void Preferences::setBool(const QString& key, bool value) { store(key, Value(value)); }
+void Preferences::setInteger(const QString& key, qint64 value) { store(key, Value(value)); }
+void Preferences::setTextList(const QString& key, const QStringList& value) { store(key, Value(value)); }
+
+void Preferences::setDouble(const QString& key, double value)
+{
+    if (!std::isfinite(value))
+        throw std::invalid_argument("a preference double must be finite");
+    store(key, Value(value));
+}
+
+void Preferences::store(const QString& key, Value value)
+{
+    requireKey(key);
+    auto found = m_values.find(key);
+    if (found != m_values.end()) {
+        if (found->second == value)
+            return;
+        found->second = std::move(value);
+    } else {
+        m_values.emplace(key, std::move(value));
+    }
+    markDirty();
+    emit changed(key);
+}
+
+void Preferences::remove(const QString& key)
+{
+    if (m_values.erase(key) == 0)
+        return;
+    markDirty();
+    emit changed(key);
+}
+
+void Preferences::clear()
+{
+    if (m_values.empty())
+        return;
+    const QStringList removed = keys();
+    m_values.clear();
+    markDirty();
+    for (const QString& key : removed)
+        emit changed(key);
+}
+
+void Preferences::markDirty()
+{
+    m_dirty = true;
+    // The first unsaved change starts the timer; later ones ride along, so a steady stream of
+    // writes still reaches the disk every kWriteDelay.
+    if (m_writeTimer.isActive())
+        return;
+    m_writeTimer = m_scheduler.singleShot(kWriteDelay, [this] {
+        try {
+            writeFile();
+        } catch (const PreferencesError& error) {
+            qCWarning(lcPreferences, "%s", error.what());
+        }
+    });
+}
+
+void Preferences::flush()
+{
+    m_writeTimer.cancel();
+    if (m_dirty)
+        writeFile();
+}
+
+void Preferences::writeFile()
+{
+    if (!m_blockedReason.isEmpty())
+        throw PreferencesError(m_blockedReason.toStdString());
+
+    QJsonObject values;
+    for (const auto& [key, value] : m_values)
+        values.insert(key, std::visit(Encoder{}, value));
+    const QByteArray bytes = QJsonDocument(QJsonObject{{kFormatKey, kFormat}, {kValuesKey, values}}).toJson(QJsonDocument::Indented);
+
+    const QString folder = QFileInfo(m_path).absolutePath();
+    if (!QFileInfo(folder).isDir()) {
+        if (!QDir().mkpath(folder))
+            throw PreferencesError(QStringLiteral("cannot create the preferences folder %1").arg(folder).toStdString());
+        QFile::setPermissions(folder, kOwnerOnly | QFileDevice::ExeOwner);
+    }
+
+    QSaveFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw PreferencesError(QStringLiteral("cannot write preferences file %1: %2").arg(m_path, file.errorString()).toStdString());
+    // Restrict the new file before any value is in it; QSaveFile would copy a looser mode.
+    if (::fchmod(file.handle(), 0600) != 0) {
+        const int error = errno;
+        file.cancelWriting();
+        throw PreferencesError(QStringLiteral("cannot restrict preferences file %1: %2").arg(m_path, systemError(error)).toStdString());
+    }
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        throw PreferencesError(QStringLiteral("cannot write preferences file %1: %2").arg(m_path, file.errorString()).toStdString());
+    m_dirty = false;
+}
+
+void Preferences::load()
+{
+    if (!QFileInfo::exists(m_path))
+        return;
+
+    QString problem;
+    QFile file(m_path);
+    QByteArray bytes;
+    if (!file.open(QIODevice::ReadOnly)) {
+        problem = QStringLiteral("cannot be read (%1)").arg(file.errorString());
+    } else {
+        bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            problem = QStringLiteral("cannot be read (%1)").arg(file.errorString());
+        file.close();
+    }
+
+    if (problem.isEmpty()) {
+        QJsonParseError parseError{};
+        const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
+        const QJsonObject root = document.object();
+        if (parseError.error != QJsonParseError::NoError)
+            problem = QStringLiteral("is not valid JSON (%1 at offset %2)").arg(parseError.errorString()).arg(parseError.offset);
+        else if (!document.isObject() || root.value(kFormatKey).toInteger(-1) != kFormat || !root.value(kValuesKey).isObject())
+            problem = QStringLiteral("is not a preferences file of format %1").arg(kFormat);
+        else {
+            const QJsonObject values = root.value(kValuesKey).toObject();
+            for (auto it = values.begin(); it != values.end(); ++it)
+                m_values.emplace(it.key(), decodeEntry<Value>(it.value()));
+            // A file left readable by others (an older build, a copy) is closed now rather
+            // than at the next change.
+            const QByteArray native = QFile::encodeName(m_path);
+            struct stat info {};
+            if (::stat(native.constData(), &info) == 0 && (info.st_mode & 077) != 0)
+                ::chmod(native.constData(), 0600);
+            return;
+        }
+    }
+    moveAside(problem);
+}
+
+void Preferences::moveAside(const QString& problem)
+{
+    const QString stamp = QDateTime::fromMSecsSinceEpoch(m_clock.nowMicros() / 1000, Qt::UTC)
+                              .toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString base = m_path + QStringLiteral(".damaged-") + stamp;
+    QString target = base;
+    for (int n = 2; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++n)
+        target = base + QLatin1Char('-') + QString::number(n);
+
+    if (std::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(target).constData()) == 0) {
+        m_movedAsidePath = target;
+        qCWarning(lcPreferences, "preferences file %s %s; moved to %s, starting with empty preferences",
+            qUtf8Printable(m_path), qUtf8Printable(problem), qUtf8Printable(target));
+        return;
+    }
+    const int error = errno;
+    m_blockedReason = QStringLiteral("preferences file %1 %2 and could not be moved aside (%3); it is left as it is and "
+                                     "changes are kept in memory only")
+                          .arg(m_path, problem, systemError(error));
+    qCWarning(lcPreferences, "%s", qUtf8Printable(m_blockedReason));
+}
+
+} // namespace ostrel
