@@ -1,0 +1,137 @@
+#include "sqlite/sqlite_executor.h"
+
+#include <QMetaObject>
+#include <QObject>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include <pthread.h>
+
+namespace ostrel {
+
+struct SqliteExecutor::Impl {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<std::unique_ptr<detail::ExecutorJob>> queue; // guarded by mutex
+    bool stop = false;                                       // guarded by mutex
+    std::shared_ptr<detail::ExecutorCallBase> closeCall;     // guarded by mutex
+    // Lives on the owner thread; finished calls are posted to it. Deleted only after the
+    // thread has been joined, and through deleteLater so calls already posted still arrive.
+    QObject* mailbox = new QObject;
+    std::thread thread;
+
+    ~Impl()
+    {
+        requestStop(nullptr);
+        if (thread.joinable())
+            thread.join();
+        mailbox->deleteLater();
+    }
+
+    void requestStop(std::shared_ptr<detail::ExecutorCallBase> call)
+    {
+        {
+            std::lock_guard lock(mutex);
+            stop = true;
+            if (call)
+                closeCall = std::move(call);
+        }
+        wake.notify_one();
+    }
+
+    void deliver(std::shared_ptr<detail::ExecutorCallBase> call)
+    {
+        QMetaObject::invokeMethod(mailbox, [call = std::move(call)] { call->finish(); }, Qt::QueuedConnection);
+    }
+
+    void loop(const QString& name, const Opener& opener)
+    {
+        const QByteArray threadName = ("sql:" + name).toUtf8().left(15);
+        pthread_setname_np(pthread_self(), threadName.constData());
+
+        Database db;
+        std::exception_ptr openError;
+        try {
+            db = opener();
+        } catch (...) {
+            openError = std::current_exception();
+        }
+
+        for (;;) {
+            std::unique_ptr<detail::ExecutorJob> job;
+            {
+                std::unique_lock lock(mutex);
+                wake.wait(lock, [this] { return stop || !queue.empty(); });
+                if (queue.empty())
+                    break; // stop was asked and everything queued before it has run
+                job = std::move(queue.front());
+                queue.pop_front();
+            }
+            if (openError) {
+                job->call->error = openError;
+            } else {
+                try {
+                    job->invoke(db);
+                } catch (...) {
+                    job->call->error = std::current_exception();
+                }
+            }
+            auto call = std::move(job->call);
+            job.reset(); // the function's captures die on this thread, before the caller resumes
+            deliver(std::move(call));
+        }
+
+        db.close();
+        std::shared_ptr<detail::ExecutorCallBase> call;
+        {
+            std::lock_guard lock(mutex);
+            call = std::move(closeCall);
+        }
+        if (call)
+            deliver(std::move(call));
+    }
+};
+
+SqliteExecutor::SqliteExecutor(QString name, Opener opener) : m_name(std::move(name)), m_impl(std::make_shared<Impl>())
+{
+    Impl* impl = m_impl.get();
+    impl->thread = std::thread([impl, name = m_name, opener = std::move(opener)] { impl->loop(name, opener); });
+}
+
+SqliteExecutor::~SqliteExecutor() = default;
+
+QCoro::Task<std::unique_ptr<SqliteExecutor>> SqliteExecutor::open(QString name, Opener opener)
+{
+    auto executor = std::make_unique<SqliteExecutor>(std::move(name), std::move(opener));
+    co_await executor->run([](Database&) {});
+    co_return executor;
+}
+
+void SqliteExecutor::submit(std::unique_ptr<detail::ExecutorJob> job)
+{
+    {
+        std::lock_guard lock(m_impl->mutex);
+        m_impl->queue.push_back(std::move(job));
+    }
+    m_impl->wake.notify_one();
+}
+
+QCoro::Task<void> SqliteExecutor::close()
+{
+    // Keeps the thread's state alive across the wait even if the executor goes away meanwhile.
+    std::shared_ptr<Impl> impl = m_impl;
+    if (m_closing) {
+        co_return;
+    }
+    m_closing = true;
+    auto call = std::make_shared<detail::ExecutorCallBase>();
+    impl->requestStop(call);
+    co_await detail::ExecutorCallAwaiter{call.get()};
+    if (impl->thread.joinable())
+        impl->thread.join();
+}
+
+} // namespace ostrel
