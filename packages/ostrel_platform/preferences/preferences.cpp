@@ -1,5 +1,6 @@
 #include "preferences/preferences.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -89,6 +90,15 @@ Preferences::Preferences(const QString& filePath, Scheduler& scheduler, Clock& c
     : QObject(parent), m_path(QFileInfo(filePath).absoluteFilePath()), m_scheduler(scheduler), m_clock(clock)
 {
     load();
+    // An instance kept past the event loop (or never destroyed) still saves what it holds.
+    if (auto* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, [this] {
+            try {
+                flush();
+            } catch (const PreferencesError& error) {
+                qCWarning(lcPreferences, "%s", error.what());
+            }
+        });
 }
 
 Preferences::~Preferences()

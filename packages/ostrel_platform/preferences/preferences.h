@@ -27,9 +27,10 @@ public:
 //
 // Reads are synchronous and served from memory. A write is visible to reads at once and
 // reaches the disk within kWriteDelay (writes in between are coalesced), when flush() returns,
-// or when the store is destroyed. Each value keeps its type: a getter of another type answers
-// absent. A damaged or unreadable file found at opening is renamed aside with a timestamp and
-// the store starts empty; if it cannot be moved, it is left untouched and changes stay in memory.
+// when the application is about to quit, or when the store is destroyed. Each value keeps its
+// type: a getter of another type answers absent. A damaged or unreadable file found at opening
+// is renamed aside with a timestamp and the store starts empty; if it cannot be moved, it is
+// left untouched and changes stay in memory.
 //
 // Lives on one thread (the UI thread); its timer runs on the given scheduler.
 class Preferences : public QObject {

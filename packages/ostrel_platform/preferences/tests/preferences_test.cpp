@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -256,6 +257,15 @@ TEST_F(PreferencesTest, FlushAndDestructionPutPendingChangesOnDisk)
     prefs->setText(QStringLiteral("atExit"), QStringLiteral("yes"));
     prefs.reset();
     EXPECT_EQ(open(QStringLiteral("preferences.json"))->readText(QStringLiteral("atExit")), QStringLiteral("yes"));
+}
+
+TEST_F(PreferencesTest, PendingChangesAreSavedWhenTheApplicationIsAboutToQuit)
+{
+    auto prefs = open();
+    prefs->setText(QStringLiteral("k"), QStringLiteral("v"));
+    ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
+    EXPECT_FALSE(prefs->hasUnsavedChanges());
+    EXPECT_EQ(open()->readText(QStringLiteral("k")), QStringLiteral("v"));
 }
 
 TEST_F(PreferencesTest, FileIsOwnerOnlyAndAnOpenFileIsClosedToOthers)
