@@ -1,7 +1,10 @@
 #pragma once
 
 #include <chrono>
+// moc cannot parse <coroutine>; headers with Q_OBJECT that include this one stay moc-safe.
+#ifndef Q_MOC_RUN
 #include <coroutine>
+#endif
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -51,6 +54,7 @@ public:
 
     // Awaitable pause: `co_await scheduler.sleep(5s);`. If the scheduler is destroyed first
     // the coroutine is never resumed, so owners must outlive their pending sleeps.
+#ifndef Q_MOC_RUN
     struct SleepAwaiter {
         Scheduler* scheduler;
         Millis delay;
@@ -62,6 +66,7 @@ public:
         void await_resume() const noexcept {}
     };
     SleepAwaiter sleep(Millis delay) { return SleepAwaiter{this, delay}; }
+#endif
 
     // The QTimer-backed scheduler of the calling thread's event loop.
     static Scheduler& system();
