@@ -1,0 +1,6 @@
+#pragma once
+
+// A shared library of its own, linking the method channel layer as App does, so the tests see
+// the host program and App reach one registry.
+void registerPeerEchoHandler();
+void clearPeerEchoHandler();
