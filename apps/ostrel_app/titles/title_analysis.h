@@ -39,5 +39,13 @@ bool isQualityTag(QStringView token);
 bool isShortLanguageTag(QStringView token);
 bool isBracketTagPart(QStringView part);
 bool isYearToken(QStringView token);
+// currentYear defaults to this year's calendar year.
+bool isPlausibleYear(int year, std::optional<int> currentYear = std::nullopt);
+std::optional<int> extractReleaseYear(QStringView name, std::optional<int> currentYear = std::nullopt);
+
+std::optional<SeasonEpisode> parseSeasonEpisode(QStringView name);
+std::optional<QString> seasonEpisodeSeriesTitle(QStringView name, QStringView normalized);
+
+StreamProtocol detectStreamProtocol(QStringView url);
 
 } // namespace ostrel

@@ -3,6 +3,7 @@
 // Fixed lookup tables keyed by short ASCII tokens. Tokens are packed into 128 bits so a
 // lookup costs one pack and a probe or two, with no allocation.
 
+#include <QString>
 #include <QStringView>
 
 #include <cstdint>
@@ -39,6 +40,18 @@ inline bool packTokenKey(QStringView token, TokenKey &key)
     }
     key = {lo, hi};
     return true;
+}
+
+inline QString unpackTokenKey(const TokenKey &key)
+{
+    QString out;
+    for (int i = 0; i < maxTokenKeyLength; ++i) {
+        const auto c = char((i < 8 ? key.lo >> (8 * i) : key.hi >> (8 * (i - 8))) & 0xFF);
+        if (!c)
+            break;
+        out.append(QLatin1Char(c));
+    }
+    return out;
 }
 
 inline TokenKey packTokenKey(std::string_view token)
