@@ -595,7 +595,11 @@ QString buildNormalizedAliases(QStringView name)
     const qsizetype n = name.size();
     qsizetype i = 0;
     auto isAliasLetter = [](char32_t c) { return isLetterCp(c) || isMarkCp(c); };
-    while (i < n) {
+    // Real titles have a handful of hyphenated words; the bound keeps a hostile one linear.
+    constexpr int maxCandidates = 64;
+    constexpr int maxAliases = 16;
+    int candidates = 0;
+    while (i < n && candidates < maxCandidates && kept.size() < maxAliases) {
         const CodePoint first = codePointAt(name, i);
         if (!isLetterCp(first.value)) {
             i += first.length;
@@ -622,6 +626,7 @@ QString buildNormalizedAliases(QStringView name)
         i = j;
         if (hyphens == 0)
             continue;
+        ++candidates;
         joined.clear();
         const QStringView match = name.mid(start, j - start);
         for (qsizetype k = 0; k < match.size();) {

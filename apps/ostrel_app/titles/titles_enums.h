@@ -1,0 +1,26 @@
+#pragma once
+
+#include "shell/enum_text.h"
+#include "titles/media_types.h"
+
+namespace ostrel {
+
+OSTREL_ENUM_DESCRIBE(MediaKind, live, movie, series, episode)
+OSTREL_ENUM_DESCRIBE(StreamProtocol, hlsManifest, mpegTs, progressive, unknown)
+// Order fixed: explicit ranks first.
+OSTREL_ENUM_DESCRIBE(PlaybackLanguageSignal, explicit_, neutral)
+
+// State of the sources line under a title's play action.
+OSTREL_ENUM(SourceLineKind, searching, empty, resolved)
+
+// What a series' play action targets.
+OSTREL_ENUM(SeriesPlayTargetKind, next, resume, rewatch, start)
+
+namespace priv {
+
+// Order fixed.
+OSTREL_PRIVATE_ENUM(EpisodeOption, toggleWatched, previousWatched, seasonWatched, restart, sources)
+OSTREL_PRIVATE_ENUM(TvDetailPhase, loading, ready, error)
+
+} // namespace priv
+} // namespace ostrel
