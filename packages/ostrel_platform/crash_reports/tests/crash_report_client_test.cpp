@@ -3,6 +3,8 @@
 #include "clock/fake_clock.h"
 #include "support/fake_http_server.h"
 
+#include "support/wait_for.h"
+
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
@@ -64,7 +66,7 @@ TEST_F(CrashReportClientTest, PostsACapturedErrorAsJsonWithScopeBreadcrumbsAndFi
         scope.setContext("ostrel_handled_error", {{"message", "push failed"}});
     });
     ASSERT_EQ(id.size(), 32);
-    QCoro::waitFor(client.flush());
+    test::waitFor(client.flush());
 
     ASSERT_EQ(server.requestCount(), 1);
     const RecordedRequest request = server.lastRequest();
@@ -96,7 +98,7 @@ TEST_F(CrashReportClientTest, PostsACapturedErrorAsJsonWithScopeBreadcrumbsAndFi
 
     // What the capture prepared belonged to that event only.
     client.captureMessage("later", CrashReportLevel::warning);
-    QCoro::waitFor(client.flush());
+    test::waitFor(client.flush());
     const QJsonObject later = sentEvent(1);
     EXPECT_EQ(later["message"]["formatted"].toString(), "later");
     EXPECT_EQ(later["level"].toString(), "warning");
@@ -130,7 +132,7 @@ TEST_F(CrashReportClientTest, WithoutAnAddressNothingIsSentOrKept)
         EXPECT_TRUE(disabled.breadcrumbs().isEmpty()) << c.name;
         EXPECT_TRUE(disabled.captureMessage("boom").isEmpty()) << c.name;
         EXPECT_EQ(disabled.pendingCount(), 0) << c.name;
-        QCoro::waitFor(disabled.flush());
+        test::waitFor(disabled.flush());
     }
     EXPECT_EQ(server.requestCount(), 0);
 }
@@ -160,7 +162,7 @@ TEST_F(CrashReportClientTest, BreadcrumbsAreABoundedRingPassedThroughTheirHook)
     EXPECT_FALSE(crumbs[2].data.contains("http.query"));
 
     client.captureMessage("m");
-    QCoro::waitFor(client.flush());
+    test::waitFor(client.flush());
     EXPECT_EQ(sentEvent()["breadcrumbs"]["values"].toArray().size(), 3);
 }
 
@@ -182,7 +184,7 @@ TEST_F(CrashReportClientTest, TheSendHookChangesOrDropsEvents)
     EXPECT_TRUE(client.captureMessage("drop").isEmpty());
     EXPECT_TRUE(client.captureMessage("throw").isEmpty());
     EXPECT_FALSE(client.captureMessage("keep someone@example.com").isEmpty());
-    QCoro::waitFor(client.flush());
+    test::waitFor(client.flush());
 
     ASSERT_EQ(server.requestCount(), 1);
     EXPECT_EQ(sentEvent()["message"]["formatted"].toString(), "[scrubbed]");
@@ -206,7 +208,7 @@ TEST_F(CrashReportClientTest, SampleRateKeepsThatShareOfEvents)
         ASSERT_TRUE(sampled.start(opts));
         for (int i = 0; i < 4; ++i)
             sampled.captureMessage("m");
-        QCoro::waitFor(sampled.flush());
+        test::waitFor(sampled.flush());
         EXPECT_EQ(server.requestCount(), c.expectedSent) << "rate " << c.rate;
     }
 }
@@ -216,7 +218,7 @@ TEST_F(CrashReportClientTest, CollectorFailuresAreNotRetried)
     server.route("POST", "/api/store", FakeResponse::text("down", 503));
     ASSERT_TRUE(client.start(options()));
     EXPECT_FALSE(client.captureMessage("one").isEmpty());
-    QCoro::waitFor(client.flush());
+    test::waitFor(client.flush());
     EXPECT_EQ(server.requestCount(), 1);
 
     CrashReportClient refused(clock, scheduler);
@@ -224,7 +226,7 @@ TEST_F(CrashReportClientTest, CollectorFailuresAreNotRetried)
     opts.address = FakeHttpServer::closedPortUrl("/api/store").toString();
     ASSERT_TRUE(refused.start(opts));
     EXPECT_FALSE(refused.captureMessage("two").isEmpty());
-    QCoro::waitFor(refused.flush());
+    test::waitFor(refused.flush());
     EXPECT_EQ(refused.pendingCount(), 0);
 }
 
@@ -246,7 +248,7 @@ TEST_F(CrashReportClientTest, ASilentCollectorIsCutOffAtTheDeadlineAndExtraEvent
     EXPECT_EQ(client.pendingCount(), 2);
     scheduler.advance(1ms);
     EXPECT_EQ(client.pendingCount(), 0);
-    QCoro::waitFor(flushed);
+    test::waitFor(std::move(flushed));
     EXPECT_EQ(server.requestCount(), 2);
 }
 
@@ -256,14 +258,14 @@ TEST_F(CrashReportClientTest, CloseStopsReportingAndForgetsTheRunsScope)
     client.scope().setTag("surface", "desktop");
     client.addBreadcrumb({Micros(0), "default", "c", "before close", CrashReportLevel::info, {}});
     client.captureMessage("sent before close");
-    QCoro::waitFor(client.close()); // waits for the post in flight
+    test::waitFor(client.close()); // waits for the post in flight
     EXPECT_FALSE(client.isEnabled());
     EXPECT_EQ(server.requestCount(), 1);
     EXPECT_TRUE(client.captureMessage("after close").isEmpty());
 
     ASSERT_TRUE(client.start(options()));
     client.captureMessage("restarted");
-    QCoro::waitFor(client.flush());
+    test::waitFor(client.flush());
     ASSERT_EQ(server.requestCount(), 2);
     EXPECT_FALSE(sentEvent(1).contains("tags"));
     EXPECT_FALSE(sentEvent(1).contains("breadcrumbs"));

@@ -3,6 +3,8 @@
 
 #include "clock/fake_clock.h"
 
+#include "support/wait_for.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -35,34 +37,34 @@ TEST_F(MethodChannelTest, AnotherChannelObjectOfTheSameNameReachesTheHandler)
     });
 
     const MethodChannel caller(QStringLiteral("app.ostrel/ota_desktop"));
-    const auto checked = QCoro::waitFor(caller.invokeMethod("checkForUpdates"));
+    const auto checked = test::waitFor(caller.invokeMethod("checkForUpdates"));
     ASSERT_TRUE(checked.isSuccess());
     EXPECT_TRUE(checked.value().isNull());
 
     const QVariantMap arguments{{"title", QStringLiteral("Ostrel é")}, {"list", QVariantList{1, 2}}};
-    EXPECT_EQ(QCoro::waitFor(caller.invokeMethod("echo", arguments)).value(), QVariant(arguments));
+    EXPECT_EQ(test::waitFor(caller.invokeMethod("echo", arguments)).value(), QVariant(arguments));
 
-    const auto refused = QCoro::waitFor(caller.invokeMethod("refuse"));
+    const auto refused = test::waitFor(caller.invokeMethod("refuse"));
     ASSERT_TRUE(refused.isError());
     EXPECT_EQ(refused.errorCode(), "sparkle_not_configured");
     EXPECT_EQ(refused.errorMessage(), "Sparkle is not configured for this build.");
     EXPECT_EQ(refused.errorDetails().toMap().value("retry"), false);
 
-    EXPECT_TRUE(QCoro::waitFor(caller.invokeMethod("install")).isNotImplemented());
+    EXPECT_TRUE(test::waitFor(caller.invokeMethod("install")).isNotImplemented());
     // Names are exact: a neighbour channel has no handler.
-    EXPECT_TRUE(QCoro::waitFor(MethodChannel("app.ostrel/ota").invokeMethod("checkForUpdates")).isNotImplemented());
+    EXPECT_TRUE(test::waitFor(MethodChannel("app.ostrel/ota").invokeMethod("checkForUpdates")).isNotImplemented());
 }
 
 TEST_F(MethodChannelTest, WithoutAHandlerEveryCallIsNotImplemented)
 {
     EXPECT_FALSE(channel.hasMethodCallHandler());
-    EXPECT_TRUE(QCoro::waitFor(channel.invokeMethod("checkForUpdates")).isNotImplemented());
+    EXPECT_TRUE(test::waitFor(channel.invokeMethod("checkForUpdates")).isNotImplemented());
 
     channel.setMethodCallHandler([](MethodCall) -> QCoro::Task<MethodResult> { co_return MethodResult::success(1); });
     EXPECT_TRUE(channel.hasMethodCallHandler());
     channel.setMethodCallHandler({});
     EXPECT_FALSE(channel.hasMethodCallHandler());
-    EXPECT_TRUE(QCoro::waitFor(channel.invokeMethod("checkForUpdates")).isNotImplemented());
+    EXPECT_TRUE(test::waitFor(channel.invokeMethod("checkForUpdates")).isNotImplemented());
 }
 
 TEST_F(MethodChannelTest, AThrowingHandlerAnswersAnError)
@@ -73,11 +75,11 @@ TEST_F(MethodChannelTest, AThrowingHandlerAnswersAnError)
         throw 42;
         co_return MethodResult::success();
     });
-    const auto standard = QCoro::waitFor(channel.invokeMethod("std"));
+    const auto standard = test::waitFor(channel.invokeMethod("std"));
     ASSERT_TRUE(standard.isError());
     EXPECT_EQ(standard.errorCode(), "HANDLER_FAILED");
     EXPECT_EQ(standard.errorMessage(), "Desktop updater is unavailable.");
-    EXPECT_EQ(QCoro::waitFor(channel.invokeMethod("other")).errorCode(), "HANDLER_FAILED");
+    EXPECT_EQ(test::waitFor(channel.invokeMethod("other")).errorCode(), "HANDLER_FAILED");
 }
 
 TEST_F(MethodChannelTest, APendingCallKeepsItsHandlerWhenTheHandlerIsReplaced)
@@ -96,18 +98,18 @@ TEST_F(MethodChannelTest, APendingCallKeepsItsHandlerWhenTheHandlerIsReplaced)
     scheduler.advance(100ms);
 
     ASSERT_TRUE(pending.isReady());
-    EXPECT_EQ(QCoro::waitFor(pending).value().toString(), captured);
-    EXPECT_EQ(QCoro::waitFor(channel.invokeMethod("checkForUpdates")).value(), 2);
+    EXPECT_EQ(test::waitFor(std::move(pending)).value().toString(), captured);
+    EXPECT_EQ(test::waitFor(channel.invokeMethod("checkForUpdates")).value(), 2);
 }
 
 TEST(MethodChannel, AHandlerRegisteredInASharedLibraryAnswersTheProgram)
 {
     registerPeerEchoHandler();
-    const auto answer = QCoro::waitFor(MethodChannel("tests.ostrel/peer").invokeMethod("ping", 7));
+    const auto answer = test::waitFor(MethodChannel("tests.ostrel/peer").invokeMethod("ping", 7));
     clearPeerEchoHandler();
     ASSERT_TRUE(answer.isSuccess());
     EXPECT_EQ(answer.value(), QVariant(QVariantList{"ping", 7}));
-    EXPECT_TRUE(QCoro::waitFor(MethodChannel("tests.ostrel/peer").invokeMethod("ping")).isNotImplemented());
+    EXPECT_TRUE(test::waitFor(MethodChannel("tests.ostrel/peer").invokeMethod("ping")).isNotImplemented());
 }
 
 TEST(MethodChannel, RefusesAnEmptyName)

@@ -4,6 +4,8 @@
 #include "clock/fake_clock.h"
 #include "secure_store/keychain_secure_store.h"
 
+#include "support/wait_for.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -18,18 +20,15 @@ namespace {
 
 const QString kService = QStringLiteral("app.ostrel.tests");
 
-// QCoro::waitFor never returns when the task throws, so failures are caught inside a coroutine.
 template <typename T>
 QString failureCode(QCoro::Task<T> task)
 {
-    return QCoro::waitFor([](QCoro::Task<T> inner) -> QCoro::Task<QString> {
-        try {
-            co_await inner;
-        } catch (const SecureStoreException& error) {
-            co_return error.code();
-        }
-        co_return QString();
-    }(std::move(task)));
+    try {
+        test::waitFor(std::move(task));
+    } catch (const SecureStoreException& error) {
+        return error.code();
+    }
+    return {};
 }
 
 } // namespace
@@ -39,36 +38,36 @@ TEST(Keychain, WritesReadsBackOverwritesAndRemoves)
     KeychainSecureStore store;
     const QString value = QStringLiteral("pässwörd — 東京 🔑 \"q\"\n\t end");
 
-    EXPECT_EQ(QCoro::waitFor(store.read(kService, "session.accessToken")).status, SecureReadStatus::notFound);
+    EXPECT_EQ(test::waitFor(store.read(kService, "session.accessToken")).status, SecureReadStatus::notFound);
 
-    ASSERT_TRUE(QCoro::waitFor(store.write(kService, "session.accessToken", value)).isDone());
-    auto read = QCoro::waitFor(store.read(kService, "session.accessToken"));
+    ASSERT_TRUE(test::waitFor(store.write(kService, "session.accessToken", value)).isDone());
+    auto read = test::waitFor(store.read(kService, "session.accessToken"));
     ASSERT_TRUE(read.isFound()) << read.reason.toStdString();
     EXPECT_EQ(read.value, value);
 
-    ASSERT_TRUE(QCoro::waitFor(store.write(kService, "session.accessToken", "second")).isDone());
-    EXPECT_EQ(QCoro::waitFor(store.read(kService, "session.accessToken")).value, "second");
+    ASSERT_TRUE(test::waitFor(store.write(kService, "session.accessToken", "second")).isDone());
+    EXPECT_EQ(test::waitFor(store.read(kService, "session.accessToken")).value, "second");
 
-    EXPECT_TRUE(QCoro::waitFor(store.remove(kService, "session.accessToken")).isDone());
-    EXPECT_EQ(QCoro::waitFor(store.read(kService, "session.accessToken")).status, SecureReadStatus::notFound);
+    EXPECT_TRUE(test::waitFor(store.remove(kService, "session.accessToken")).isDone());
+    EXPECT_EQ(test::waitFor(store.read(kService, "session.accessToken")).status, SecureReadStatus::notFound);
     // Removing what is not there is not a failure.
-    EXPECT_TRUE(QCoro::waitFor(store.remove(kService, "session.accessToken")).isDone());
+    EXPECT_TRUE(test::waitFor(store.remove(kService, "session.accessToken")).isDone());
 }
 
 TEST(Keychain, KeepsServicesAndKeysApart)
 {
     KeychainSecureStore store;
-    ASSERT_TRUE(QCoro::waitFor(store.write(kService, "a", "1")).isDone());
-    ASSERT_TRUE(QCoro::waitFor(store.write(kService, "b", "2")).isDone());
-    ASSERT_TRUE(QCoro::waitFor(store.write(kService + ".other", "a", "3")).isDone());
+    ASSERT_TRUE(test::waitFor(store.write(kService, "a", "1")).isDone());
+    ASSERT_TRUE(test::waitFor(store.write(kService, "b", "2")).isDone());
+    ASSERT_TRUE(test::waitFor(store.write(kService + ".other", "a", "3")).isDone());
 
-    EXPECT_EQ(QCoro::waitFor(store.read(kService, "a")).value, "1");
-    EXPECT_EQ(QCoro::waitFor(store.read(kService, "b")).value, "2");
-    EXPECT_EQ(QCoro::waitFor(store.read(kService + ".other", "a")).value, "3");
+    EXPECT_EQ(test::waitFor(store.read(kService, "a")).value, "1");
+    EXPECT_EQ(test::waitFor(store.read(kService, "b")).value, "2");
+    EXPECT_EQ(test::waitFor(store.read(kService + ".other", "a")).value, "3");
 
-    QCoro::waitFor(store.remove(kService, "a"));
-    EXPECT_EQ(QCoro::waitFor(store.read(kService, "a")).status, SecureReadStatus::notFound);
-    EXPECT_EQ(QCoro::waitFor(store.read(kService + ".other", "a")).value, "3");
+    test::waitFor(store.remove(kService, "a"));
+    EXPECT_EQ(test::waitFor(store.read(kService, "a")).status, SecureReadStatus::notFound);
+    EXPECT_EQ(test::waitFor(store.read(kService + ".other", "a")).value, "3");
 }
 
 TEST(Keychain, RejectsAnEmptyKeyWithoutTouchingTheKeychain)
@@ -114,14 +113,14 @@ TEST(SilentKeychain, ReadsAndWritesTimeOutAsUnavailable)
     scheduler.advance(2999ms);
     EXPECT_FALSE(read.isReady());
     scheduler.advance(1ms);
-    const auto readResult = QCoro::waitFor(read);
+    const auto readResult = test::waitFor(std::move(read));
     EXPECT_TRUE(readResult.isUnavailable());
     EXPECT_TRUE(readResult.reason.contains("did not answer")) << readResult.reason.toStdString();
 
     auto write = store.write(kService, "k", "secret");
     QCoreApplication::processEvents();
     scheduler.advance(3s);
-    EXPECT_TRUE(QCoro::waitFor(write).isUnavailable());
+    EXPECT_TRUE(test::waitFor(std::move(write)).isUnavailable());
 }
 
 TEST(NoBus, EveryOperationFailsAtOnceAsUnavailable)
@@ -132,9 +131,9 @@ TEST(NoBus, EveryOperationFailsAtOnceAsUnavailable)
     FakeScheduler scheduler(clock);
     KeychainSecureStore store(scheduler);
 
-    const auto read = QCoro::waitFor(store.read(kService, "k"));
+    const auto read = test::waitFor(store.read(kService, "k"));
     EXPECT_TRUE(read.isUnavailable());
     EXPECT_FALSE(read.reason.isEmpty());
-    EXPECT_TRUE(QCoro::waitFor(store.write(kService, "k", "secret")).isUnavailable());
-    EXPECT_TRUE(QCoro::waitFor(store.remove(kService, "k")).isUnavailable());
+    EXPECT_TRUE(test::waitFor(store.write(kService, "k", "secret")).isUnavailable());
+    EXPECT_TRUE(test::waitFor(store.remove(kService, "k")).isUnavailable());
 }

@@ -1,23 +1,22 @@
 #include "secure_store/memory_secure_store.h"
 
+#include "support/wait_for.h"
+
 #include <gtest/gtest.h>
 
 using namespace ostrel;
 
 namespace {
 
-// QCoro::waitFor never returns when the task throws, so failures are caught inside a coroutine.
 template <typename T>
 QString failureCode(QCoro::Task<T> task)
 {
-    return QCoro::waitFor([](QCoro::Task<T> inner) -> QCoro::Task<QString> {
-        try {
-            co_await inner;
-        } catch (const SecureStoreException& error) {
-            co_return error.code();
-        }
-        co_return QString();
-    }(std::move(task)));
+    try {
+        test::waitFor(std::move(task));
+    } catch (const SecureStoreException& error) {
+        return error.code();
+    }
+    return {};
 }
 
 } // namespace
@@ -25,33 +24,33 @@ QString failureCode(QCoro::Task<T> task)
 TEST(MemorySecureStore, WritesReadsOverwritesAndRemovesPerServiceAndKey)
 {
     MemorySecureStore store;
-    EXPECT_EQ(QCoro::waitFor(store.read("svc", "token")).status, SecureReadStatus::notFound);
+    EXPECT_EQ(test::waitFor(store.read("svc", "token")).status, SecureReadStatus::notFound);
 
-    EXPECT_TRUE(QCoro::waitFor(store.write("svc", "token", QStringLiteral("é🔑"))).isDone());
-    EXPECT_TRUE(QCoro::waitFor(store.write("other", "token", "b")).isDone());
-    EXPECT_TRUE(QCoro::waitFor(store.write("svc", "token", "a2")).isDone());
+    EXPECT_TRUE(test::waitFor(store.write("svc", "token", QStringLiteral("é🔑"))).isDone());
+    EXPECT_TRUE(test::waitFor(store.write("other", "token", "b")).isDone());
+    EXPECT_TRUE(test::waitFor(store.write("svc", "token", "a2")).isDone());
 
-    const auto read = QCoro::waitFor(store.read("svc", "token"));
+    const auto read = test::waitFor(store.read("svc", "token"));
     ASSERT_TRUE(read.isFound());
     EXPECT_EQ(read.value, "a2");
-    EXPECT_EQ(QCoro::waitFor(store.read("other", "token")).value, "b");
+    EXPECT_EQ(test::waitFor(store.read("other", "token")).value, "b");
 
-    EXPECT_TRUE(QCoro::waitFor(store.remove("svc", "token")).isDone());
-    EXPECT_EQ(QCoro::waitFor(store.read("svc", "token")).status, SecureReadStatus::notFound);
-    EXPECT_TRUE(QCoro::waitFor(store.remove("svc", "token")).isDone());
+    EXPECT_TRUE(test::waitFor(store.remove("svc", "token")).isDone());
+    EXPECT_EQ(test::waitFor(store.read("svc", "token")).status, SecureReadStatus::notFound);
+    EXPECT_TRUE(test::waitFor(store.remove("svc", "token")).isDone());
     EXPECT_EQ(store.size(), 1);
 }
 
 TEST(MemorySecureStore, SwitchedOffAnswersUnavailableAndKeepsWhatItHeld)
 {
     MemorySecureStore store;
-    QCoro::waitFor(store.write("svc", "k", "v"));
+    test::waitFor(store.write("svc", "k", "v"));
     store.setAvailable(false);
-    EXPECT_TRUE(QCoro::waitFor(store.read("svc", "k")).isUnavailable());
-    EXPECT_TRUE(QCoro::waitFor(store.write("svc", "k", "w")).isUnavailable());
-    EXPECT_TRUE(QCoro::waitFor(store.remove("svc", "k")).isUnavailable());
+    EXPECT_TRUE(test::waitFor(store.read("svc", "k")).isUnavailable());
+    EXPECT_TRUE(test::waitFor(store.write("svc", "k", "w")).isUnavailable());
+    EXPECT_TRUE(test::waitFor(store.remove("svc", "k")).isUnavailable());
     store.setAvailable(true);
-    EXPECT_EQ(QCoro::waitFor(store.read("svc", "k")).value, "v");
+    EXPECT_EQ(test::waitFor(store.read("svc", "k")).value, "v");
 }
 
 TEST(MemorySecureStore, RejectsAnEmptyServiceOrKey)
