@@ -6,7 +6,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cctype>
+#include <thread>
 
 namespace ostrel {
 
@@ -139,6 +141,7 @@ struct Database::Impl {
     QString path;
     std::shared_ptr<detail::StatementCache> cache;
     int transactionDepth = 0;
+    std::chrono::milliseconds busyTimeout{0};
 };
 
 Database::Database() : m_impl(std::make_unique<Impl>()) {}
@@ -313,16 +316,34 @@ void Database::setBusyTimeout(std::chrono::milliseconds timeout)
 {
     const auto ms = std::clamp<std::int64_t>(timeout.count(), 0, std::numeric_limits<int>::max());
     sqlite3_busy_timeout(m_impl->db, int(ms));
+    m_impl->busyTimeout = std::chrono::milliseconds(ms);
 }
 
 bool Database::enableWal()
 {
-    if (journalMode() == QLatin1String("wal"))
-        return true;
-    Statement statement = prepare("PRAGMA journal_mode = WAL");
-    const bool wal = statement.step() && statement.columnText(0).compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
-    statement.run();
-    return wal;
+    // Changing the journal mode needs the file to itself, and SQLite reports SQLITE_BUSY at once
+    // instead of calling the busy handler while another connection (a worker opening the same
+    // file) holds it; so wait here, within the connection's busy time-out.
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + m_impl->busyTimeout;
+    auto pause = std::chrono::milliseconds(1);
+    for (;;) {
+        try {
+            if (journalMode() == QLatin1String("wal"))
+                return true;
+            Statement statement = prepare("PRAGMA journal_mode = WAL");
+            const bool wal = statement.step() && statement.columnText(0).compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+            statement.run();
+            return wal;
+        } catch (const SqliteException& error) {
+            if (error.primaryCode() != SQLITE_BUSY && error.primaryCode() != SQLITE_LOCKED)
+                throw;
+            if (Clock::now() >= deadline)
+                throw;
+        }
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::milliseconds(50));
+    }
 }
 
 QString Database::journalMode()

@@ -95,6 +95,7 @@ public:
     std::string_view columnUtf8(int index) const;
     QByteArray columnBlob(int index) const;
 
+    ColumnType columnType(std::string_view name) const { return columnType(columnIndex(name)); }
     bool isNull(std::string_view name) const { return isNull(columnIndex(name)); }
     std::int64_t columnInt64(std::string_view name) const { return columnInt64(columnIndex(name)); }
     double columnDouble(std::string_view name) const { return columnDouble(columnIndex(name)); }
