@@ -1,0 +1,61 @@
+#pragma once
+
+#include "shell/enum_text.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace ostrel {
+
+// Form factor. Order fixed. Also the manifest's surface wire values.
+OSTREL_ENUM(AppSurface, mobile, desktop, tv)
+OSTREL_ENUM_TEXTS(AppSurface, "mobile", "desktop", "tv")
+
+// "settings.surfaceOverride": absent or any text that is no member name means no override.
+inline std::optional<AppSurface> surfaceOverrideFromStored(const std::optional<QString>& stored)
+{
+    return enumFromName<AppSurface>(stored);
+}
+
+// The app's UI languages. Order fixed.
+OSTREL_ENUM(OstrelLocale, fr, en)
+
+// "settings.locale": absent (or unknown) means follow the system.
+inline std::optional<OstrelLocale> localeChoiceFromStored(const std::optional<QString>& stored)
+{
+    return enumFromName<OstrelLocale>(stored);
+}
+
+// Kind of a background-task notice.
+OSTREL_ENUM(AppActivityCategory, sync, epg)
+
+OSTREL_ENUM(AppUpdatePlatform, android, macos, windows)
+OSTREL_ENUM_TEXTS(AppUpdatePlatform, "android", "macos", "windows")
+
+OSTREL_ENUM(AppUpdateDistribution, private_, play, direct, store)
+OSTREL_ENUM_TEXTS(AppUpdateDistribution, "private", "play", "direct", "store")
+
+OSTREL_ENUM(AppUpdateAvailability, required, optional, none)
+OSTREL_ENUM_TEXTS(AppUpdateAvailability, "required", "optional", "none")
+
+OSTREL_ENUM(AppUpdateTransport, apk, playStore, sparkle, appInstaller, manualInstaller, storeRedirect)
+OSTREL_ENUM_TEXTS(AppUpdateTransport, "apk", "play_store", "sparkle", "appinstaller", "manual_installer",
+                  "store_redirect")
+
+// Order fixed.
+OSTREL_ENUM(AppUpdateInstallPhase, idle, preparing, downloading, verifying, openingInstaller, waitingUserAction,
+            completed, failed)
+
+namespace priv {
+
+// The legal documents, each with its path segment on the makers' site.
+OSTREL_PRIVATE_ENUM(LegalPage, terms, privacy, notice)
+OSTREL_ENUM_TEXTS(LegalPage, "terms", "privacy", "legal-notice")
+
+OSTREL_PRIVATE_ENUM(AppNotificationKind, success, error)
+OSTREL_PRIVATE_ENUM(ActivityPillPhase, idle, running, done)
+OSTREL_PRIVATE_ENUM(BackAction, pop, exitLiveFullscreen, goHome, unhandled)
+
+} // namespace priv
+} // namespace ostrel

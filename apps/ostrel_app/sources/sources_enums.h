@@ -1,0 +1,17 @@
+#pragma once
+
+#include "shell/enum_text.h"
+
+namespace ostrel {
+
+// State of a source's catalogue index.
+OSTREL_ENUM(SourceIndexState, idle, syncing, ready, empty, stale, error)
+
+namespace priv {
+
+OSTREL_PRIVATE_ENUM(SourceAddResultOutcome, success, empty, error, timeout, validationFailed)
+// Order fixed.
+OSTREL_PRIVATE_ENUM(MaintenanceOutcome, success, offline, failed)
+
+} // namespace priv
+} // namespace ostrel

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "shell/enum_text.h"
+
+// MediaKind and StreamProtocol, stored by name in the catalogue and the search index, are
+// declared with the title types (titles/titles_enums.h).
+
+namespace ostrel {
+
+// Why a source's background work is paused.
+OSTREL_ENUM(SourceIndexWaitReason, connectionLimit, playback)
+
+OSTREL_ENUM(OstrelSearchSuggestionKind, live, catalog)
+
+} // namespace ostrel
