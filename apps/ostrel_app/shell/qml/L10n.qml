@@ -1,0 +1,23 @@
+pragma Singleton
+import QtQml
+import Ostrel.Core
+
+// Texts are written where they are shown: L10n.text("Back home", "Retour accueil").
+// Every function reads AppLanguage, so a binding that calls one re-evaluates when the app
+// language changes.
+QtObject {
+    readonly property string language: AppLanguage.code
+    readonly property bool french: AppLanguage.french
+
+    function text(english, french) {
+        return AppLanguage.french ? french : english
+    }
+
+    function legalConsentSentence(termsLabel, privacyLabel) {
+        return AppLanguage.legalConsentSentenceIn(AppLanguage.code, termsLabel, privacyLabel)
+    }
+
+    function accountCreationLegalSentence(termsLabel, privacyLabel) {
+        return AppLanguage.accountCreationLegalSentenceIn(AppLanguage.code, termsLabel, privacyLabel)
+    }
+}
