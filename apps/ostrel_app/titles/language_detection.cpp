@@ -128,7 +128,7 @@ bool delimiterFollows(QStringView s, qsizetype i)
 
 std::optional<QStringView> leadingTagView(QStringView text)
 {
-    const QStringView s = text.trimmed();
+    const QStringView s = trimView(text);
     if (s.isEmpty())
         return std::nullopt;
     if (s[0] == u'|' || s[0] == u'[' || s[0] == u'(') {
@@ -163,14 +163,14 @@ Tag leadingTag(QStringView text)
 
 std::optional<QStringView> bracketTagView(QStringView groupTitle)
 {
-    const QStringView s = groupTitle.trimmed();
+    const QStringView s = trimView(groupTitle);
     if (s.isEmpty() || (s[0] != u'|' && s[0] != u'['))
         return std::nullopt;
     for (qsizetype i = 1; i < s.size() && i <= 9; ++i) {
         if (s[i] == u'|' || s[i] == u']') {
             if (i == 1)
                 return std::nullopt;
-            return s.mid(1, i - 1).trimmed();
+            return trimView(s.mid(1, i - 1));
         }
     }
     return std::nullopt;
@@ -350,7 +350,15 @@ int scriptLanguageIndex(QStringView text)
 LanguageDetection groupWordLanguagesOf(QStringView text)
 {
     const auto &t = titleTables();
-    if (forEachToken(text, [&](const TokenKey &k) { return t.multiTags.find(k) != nullptr; }))
+    // One pass over the tokens: a multi tag anywhere wins, else the group words count.
+    LanguageCodeSet codes;
+    if (forEachToken(text, [&](const TokenKey &k) {
+            if (t.multiTags.find(k))
+                return true;
+            if (const auto *row = t.groupWords.find(k))
+                codes |= *row;
+            return false;
+        }))
         return LanguageDetection::multiLanguage();
     const Tag tag = leadingTag(text);
     if (isMultiTag(tag))
@@ -358,12 +366,6 @@ LanguageDetection groupWordLanguagesOf(QStringView text)
     if (tag.packed && !isMultiCountry(tag) && !isService(tag))
         if (const auto *alias = t.aliasCodes.find(tag.key))
             return LanguageDetection::explicitCodes(LanguageCodeSet::of(*alias));
-    LanguageCodeSet codes;
-    forEachToken(text, [&](const TokenKey &k) {
-        if (const auto *row = t.groupWords.find(k))
-            codes |= *row;
-        return false;
-    });
     if (!codes.isEmpty())
         return LanguageDetection::explicitCodes(codes);
     if (tag.packed)
@@ -470,7 +472,7 @@ LanguageDetection detectLanguage(QStringView groupTitle, QStringView name, const
     }
 
     // 3. The words of the group.
-    if (!groupTitle.trimmed().isEmpty()) {
+    if (!trimView(groupTitle).isEmpty()) {
         const LanguageDetection group = groupWordLanguagesOf(groupTitle);
         if (group.multi || !group.codes.isEmpty())
             return group;
@@ -503,7 +505,7 @@ GroupLanguageTable pickDominantLanguage(const QStringList &groupTitles)
     // tag -> codes seen with it; tags with more than one code are dropped at the end.
     TokenTable<LanguageCodeSet> seen;
     for (const QString &raw : groupTitles) {
-        const QStringView title = QStringView(raw).trimmed();
+        const QStringView title = trimView(QStringView(raw));
         if (title.isEmpty())
             continue;
         const auto tagView = leadingTagView(title);

@@ -182,7 +182,7 @@ std::optional<CatalogEntry> indexEntryFromM3u(const M3uEntry &m3u, const QString
     e.sourceId = sourceId;
     e.mediaKind = m3u.kind;
     e.title = m3u.title;
-    e.searchTextNormalized = buildNormalizedAliases(m3u.title);
+    e.searchTextNormalized = buildNormalizedAliases(m3u.title, normalized);
     if (e.seriesTitle) {
         QString series = normalizeTitle(*e.seriesTitle);
         if (!series.isEmpty()) {

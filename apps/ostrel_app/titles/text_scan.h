@@ -79,6 +79,17 @@ inline void appendCp(QString &out, char32_t c)
     }
 }
 
+// QStringView::trimmed with an inline ASCII path (same Unicode white space).
+inline QStringView trimView(QStringView s)
+{
+    qsizetype b = 0, e = s.size();
+    while (b < e && isSpaceChar(s[b].unicode()))
+        ++b;
+    while (e > b && isSpaceChar(s[e - 1].unicode()))
+        --e;
+    return s.mid(b, e - b);
+}
+
 // The accent replacement of a lower-case code point, or null when it is kept.
 const char *foldReplacement(char32_t c);
 

@@ -179,7 +179,7 @@ bool stripOneLeadingTag(QStringView &name)
                         end = skipSpaces(s, end + 1);
                 }
                 if (isLeadingTagWord(tag)) {
-                    const QStringView rest = s.mid(end).trimmed();
+                    const QStringView rest = trimView(s.mid(end));
                     if (rest.isEmpty())
                         return false;
                     name = rest;
@@ -218,7 +218,7 @@ bool stripOneLeadingTag(QStringView &name)
     const QStringView tag = s.mid(start, groupEnd - start);
     if (!isLeadingTagWord(tag) && hasAsciiLower(tag))
         return false;
-    const QStringView rest = s.mid(end).trimmed();
+    const QStringView rest = trimView(s.mid(end));
     if (rest.isEmpty())
         return false;
     name = rest;
@@ -227,7 +227,7 @@ bool stripOneLeadingTag(QStringView &name)
 
 QStringView stripLeadingTagsView(QStringView name)
 {
-    QStringView s = name.trimmed();
+    QStringView s = trimView(name);
     for (int pass = 0; pass < 2; ++pass)
         if (!stripOneLeadingTag(s))
             break;
@@ -304,28 +304,33 @@ bool isDroppedWord(QStringView lowerWord)
 // are already gone, with tag-only bracket groups skipped, written to out separated by one space.
 void appendNormalizedWords(QStringView v, QString &out, int &kept, int &dropped)
 {
-    qsizetype wordStart = -1;
+    // Folding at most doubles a code unit ("ß" -> "ss"); spaces add at most one per word.
+    out.resize(2 * v.size() + 1);
+    char16_t *const base = reinterpret_cast<char16_t *>(out.data());
+    char16_t *d = base;
+    char16_t *wordStart = nullptr;
     auto endWord = [&] {
-        if (wordStart < 0)
+        if (!wordStart)
             return;
-        if (isDroppedWord(QStringView(out).mid(wordStart)))
+        if (isDroppedWord(QStringView(wordStart, d - wordStart)))
             ++dropped;
         else
             ++kept;
-        wordStart = -1;
+        wordStart = nullptr;
     };
     auto beginWord = [&] {
-        if (wordStart >= 0)
+        if (wordStart)
             return;
-        if (!out.isEmpty())
-            out.append(QLatin1Char(' '));
-        wordStart = out.size();
+        if (d != base)
+            *d++ = u' ';
+        wordStart = d;
     };
 
     qsizetype nextOpen = -1, nextClose = -1;
     bool bracketsLeft = findBracketGroup(v, 0, nextOpen, nextClose);
     qsizetype i = 0;
     const qsizetype n = v.size();
+    const char16_t *src = v.utf16();
     while (i < n) {
         if (bracketsLeft && i == nextOpen) {
             if (bracketGroupIsTags(v.mid(nextOpen + 1, nextClose - nextOpen - 1))) {
@@ -335,15 +340,20 @@ void appendNormalizedWords(QStringView v, QString &out, int &kept, int &dropped)
                 continue;
             }
             // A kept group reads as written; the next group starts after it.
-            const qsizetype after = nextClose + 1;
-            bracketsLeft = findBracketGroup(v, after, nextOpen, nextClose);
+            bracketsLeft = findBracketGroup(v, nextClose + 1, nextOpen, nextClose);
         }
-        const char16_t c = v[i].unicode();
+        const char16_t c = src[i];
         if (c < 0x80) {
             ++i;
-            if (isAsciiAlnum(c)) {
+            if (c >= u'a' && c <= u'z') {
                 beginWord();
-                out.append(QChar((c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c));
+                *d++ = c;
+            } else if ((c >= u'0' && c <= u'9')) {
+                beginWord();
+                *d++ = c;
+            } else if (c >= u'A' && c <= u'Z') {
+                beginWord();
+                *d++ = char16_t(c + 32);
             } else if (c != u'\'' && c != u'`') {
                 endWord();
             }
@@ -353,14 +363,24 @@ void appendNormalizedWords(QStringView v, QString &out, int &kept, int &dropped)
         i += cp.length;
         if (isApostrophe(cp.value))
             continue;
-        if (isWordCp(cp.value)) {
-            beginWord();
-            appendFolded(out, lowerCp(cp.value));
-        } else {
+        if (!isWordCp(cp.value)) {
             endWord();
+            continue;
+        }
+        beginWord();
+        const char32_t lower = lowerCp(cp.value);
+        if (const char *r = foldReplacement(lower)) {
+            for (; *r; ++r)
+                *d++ = char16_t(*r);
+        } else if (lower < 0x10000) {
+            *d++ = char16_t(lower);
+        } else {
+            *d++ = QChar::highSurrogate(lower);
+            *d++ = QChar::lowSurrogate(lower);
         }
     }
     endWord();
+    out.truncate(d - base);
 }
 
 // Removes tag and year words in place, keeping single spaces.
@@ -392,7 +412,6 @@ QString normalizeTitle(QStringView name)
 {
     const QStringView v = stripNumberingPrefixView(stripLeadingTagsView(name));
     QString out;
-    out.reserve(v.size() + 8);
     int kept = 0, dropped = 0;
     appendNormalizedWords(v, out, kept, dropped);
     // A title made only of tags or years keeps them.
@@ -586,10 +605,13 @@ bool isBracketTagPart(QStringView part)
     return part.size() == 4 && isYearToken(part);
 }
 
-QString buildNormalizedAliases(QStringView name)
+QString buildNormalizedAliases(QStringView name) { return buildNormalizedAliases(name, normalizeTitle(name)); }
+
+QString buildNormalizedAliases(QStringView name, const QString &normalized)
 {
-    QString normalized = normalizeTitle(name);
     // Hyphenated words ("Spider-Man") also match when written as one word.
+    if (!name.contains(u'-'))
+        return normalized;
     QVarLengthArray<QString, 4> kept;
     QString joined;
     const qsizetype n = name.size();

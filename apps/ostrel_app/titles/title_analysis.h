@@ -24,6 +24,8 @@ struct SeasonEpisode {
 QString normalizeTitle(QStringView name);
 // The normalised title followed by the joined forms of its hyphenated words ("spider man spiderman").
 QString buildNormalizedAliases(QStringView name);
+// The same with the normalised title already at hand (it must be normalizeTitle(name)).
+QString buildNormalizedAliases(QStringView name, const QString &normalized);
 
 QString stripLeadingTags(QStringView name);
 QString stripNumberingPrefix(QStringView name);

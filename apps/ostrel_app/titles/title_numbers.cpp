@@ -140,7 +140,7 @@ bool isPlausibleYear(int year, std::optional<int> currentYear)
 
 std::optional<int> extractReleaseYear(QStringView name, std::optional<int> currentYear)
 {
-    const QStringView s = name.trimmed();
+    const QStringView s = trimView(name);
     // "(1999)" or "[ 2001 ]" anywhere: the last one wins, whatever its value.
     std::optional<int> bracketed;
     for (qsizetype i = 0; i < s.size(); ++i) {
@@ -213,16 +213,36 @@ std::optional<int> extractReleaseYear(QStringView name, std::optional<int> curre
 
 namespace {
 
-// "s01e02", "S1 - E12"
-std::optional<SeasonEpisode> matchSxxEyy(QStringView s)
+struct DigitRun {
+    qsizetype start;
+    qsizetype length;
+};
+
+using DigitRuns = QVarLengthArray<DigitRun, 16>;
+
+// Every rule reads its numbers from an ASCII digit run, so the runs are found once.
+void findDigitRuns(QStringView s, DigitRuns &runs)
 {
-    for (qsizetype p = 0; p < s.size(); ++p) {
-        if (!isChar(s, p, u's') || !isBoundaryBefore(s, p))
+    const char16_t *p = s.utf16();
+    const qsizetype n = s.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (p[i] < u'0' || p[i] > u'9')
             continue;
-        const qsizetype d1 = digitRun(s, p + 1);
-        if (d1 < 1 || d1 > 3)
+        const qsizetype start = i;
+        while (i < n && p[i] >= u'0' && p[i] <= u'9')
+            ++i;
+        runs.append({start, i - start});
+    }
+}
+
+// "s01e02", "S1 - E12"
+std::optional<SeasonEpisode> matchSxxEyy(QStringView s, const DigitRuns &runs)
+{
+    for (const DigitRun &r : runs) {
+        const qsizetype p = r.start - 1;
+        if (r.length > 3 || !isChar(s, p, u's') || !isBoundaryBefore(s, p))
             continue;
-        qsizetype q = p + 1 + d1;
+        qsizetype q = r.start + r.length;
         while (q < s.size() && !isWordAt(s, q))
             ++q;
         if (!isChar(s, q, u'e'))
@@ -230,46 +250,41 @@ std::optional<SeasonEpisode> matchSxxEyy(QStringView s)
         const qsizetype d2 = digitRun(s, q + 1);
         if (d2 < 1 || d2 > 3)
             continue;
-        return SeasonEpisode{readNumber(s, p + 1, d1), readNumber(s, q + 1, d2)};
+        return SeasonEpisode{readNumber(s, r.start, r.length), readNumber(s, q + 1, d2)};
     }
     return std::nullopt;
 }
 
 // "1x05"
-std::optional<SeasonEpisode> matchNxM(QStringView s)
+std::optional<SeasonEpisode> matchNxM(QStringView s, const DigitRuns &runs)
 {
-    for (qsizetype p = 0; p < s.size(); ++p) {
-        if (!isDigit(s, p) || !isBoundaryBefore(s, p))
+    for (const DigitRun &r : runs) {
+        if (r.length > 2 || !isBoundaryBefore(s, r.start) || !isChar(s, r.start + r.length, u'x'))
             continue;
-        const qsizetype d1 = digitRun(s, p);
-        if (d1 <= 2 && isChar(s, p + d1, u'x')) {
-            const qsizetype d2 = digitRun(s, p + d1 + 1);
-            if (d2 >= 1 && d2 <= 3)
-                return SeasonEpisode{readNumber(s, p, d1), readNumber(s, p + d1 + 1, d2)};
-        }
-        p += d1 - 1;
+        const qsizetype e = r.start + r.length + 1;
+        const qsizetype d2 = digitRun(s, e);
+        if (d2 >= 1 && d2 <= 3)
+            return SeasonEpisode{readNumber(s, r.start, r.length), readNumber(s, e, d2)};
     }
     return std::nullopt;
 }
 
 // "season 2 episode 3", "saison 2 ep. 3"
-std::optional<SeasonEpisode> matchWordSeason(QStringView s, QLatin1StringView word)
+std::optional<SeasonEpisode> matchWordSeason(QStringView s, const DigitRuns &runs, QLatin1StringView word)
 {
-    for (qsizetype p = 0; p + word.size() <= s.size(); ++p) {
-        if (!startsWithAt(s, p, word))
+    for (const DigitRun &r : runs) {
+        if (r.length > 3)
             continue;
-        qsizetype q = p + word.size();
-        const qsizetype sp1 = skipSpacesFrom(s, q);
-        if (sp1 == q)
+        qsizetype w = r.start;
+        while (w > 0 && isSpaceChar(s[w - 1].unicode()))
+            --w;
+        if (w == r.start || !startsWithAt(s, w - word.size(), word) || w - word.size() < 0)
             continue;
-        const qsizetype d1 = digitRun(s, sp1);
-        if (d1 < 1 || d1 > 3)
+        qsizetype q = r.start + r.length;
+        const qsizetype sp = skipSpacesFrom(s, q);
+        if (sp == q || !startsWithAt(s, sp, QLatin1StringView("ep")))
             continue;
-        q = sp1 + d1;
-        const qsizetype sp2 = skipSpacesFrom(s, q);
-        if (sp2 == q || !startsWithAt(s, sp2, QLatin1StringView("ep")))
-            continue;
-        q = sp2 + 2;
+        q = sp + 2;
         if (startsWithAt(s, q, QLatin1StringView("isode")))
             q += 5;
         q = skipSpacesFrom(s, q);
@@ -278,24 +293,21 @@ std::optional<SeasonEpisode> matchWordSeason(QStringView s, QLatin1StringView wo
         const qsizetype d2 = std::min<qsizetype>(digitRun(s, q), 3);
         if (d2 < 1)
             continue;
-        return SeasonEpisode{readNumber(s, sp1, d1), readNumber(s, q, d2)};
+        return SeasonEpisode{readNumber(s, r.start, r.length), readNumber(s, q, d2)};
     }
     return std::nullopt;
 }
 
 // "2-05"
-std::optional<SeasonEpisode> matchDashed(QStringView s)
+std::optional<SeasonEpisode> matchDashed(QStringView s, const DigitRuns &runs)
 {
-    for (qsizetype p = 0; p < s.size(); ++p) {
-        if (!isDigit(s, p) || !isBoundaryBefore(s, p))
+    for (const DigitRun &r : runs) {
+        const qsizetype dash = r.start + r.length;
+        if (r.length > 2 || !isBoundaryBefore(s, r.start) || dash >= s.size() || s[dash] != u'-')
             continue;
-        const qsizetype d1 = digitRun(s, p);
-        if (d1 <= 2 && p + d1 < s.size() && s[p + d1] == u'-') {
-            const qsizetype e = p + d1 + 1;
-            if (digitRun(s, e) == 2 && !isWordAt(s, e + 2))
-                return SeasonEpisode{readNumber(s, p, d1), readNumber(s, e, 2)};
-        }
-        p += d1 - 1;
+        const qsizetype e = dash + 1;
+        if (digitRun(s, e) == 2 && !isWordAt(s, e + 2))
+            return SeasonEpisode{readNumber(s, r.start, r.length), readNumber(s, e, 2)};
     }
     return std::nullopt;
 }
@@ -308,27 +320,51 @@ bool isEpisodeSeparator(QStringView s, qsizetype i)
     return c == u'-' || c == u'_' || c == u'.' || isSpaceChar(c);
 }
 
-// "ep 7", "e.12": season 1
-std::optional<SeasonEpisode> matchEpisodeOnly(QStringView s)
+// "ep 7", "e.12": season 1. Read backwards from the number: spaces, an optional ".", an
+// optional "p", then the "e" at the start of the mark.
+std::optional<SeasonEpisode> matchEpisodeOnly(QStringView s, const DigitRuns &runs)
 {
-    for (qsizetype p = 0; p < s.size(); ++p) {
+    for (const DigitRun &r : runs) {
+        const qsizetype end = r.start + r.length;
+        if (r.length > 3 || (end < s.size() && !isEpisodeSeparator(s, end)))
+            continue;
+        qsizetype p = r.start - 1;
+        while (p >= 0 && isSpaceChar(s[p].unicode()))
+            --p;
+        if (p >= 0 && s[p] == u'.')
+            --p;
+        if (isChar(s, p, u'p'))
+            --p;
         if (!isChar(s, p, u'e') || (p > 0 && !isEpisodeSeparator(s, p - 1)))
             continue;
-        qsizetype q = p + 1;
-        if (isChar(s, q, u'p'))
-            ++q;
-        if (q < s.size() && s[q] == u'.')
-            ++q;
-        q = skipSpacesFrom(s, q);
-        const qsizetype d = digitRun(s, q);
-        if (d < 1 || d > 3)
-            continue;
-        if (q + d < s.size() && !isEpisodeSeparator(s, q + d))
-            continue;
-        return SeasonEpisode{1, readNumber(s, q, d)};
+        return SeasonEpisode{1, readNumber(s, r.start, r.length)};
     }
     return std::nullopt;
 }
+
+} // namespace
+
+std::optional<SeasonEpisode> parseSeasonEpisode(QStringView name)
+{
+    DigitRuns runs;
+    findDigitRuns(name, runs);
+    if (runs.isEmpty())
+        return std::nullopt;
+    // The rules compare ASCII letters in any case, which is what lower-casing first gives them.
+    if (auto r = matchSxxEyy(name, runs))
+        return r;
+    if (auto r = matchNxM(name, runs))
+        return r;
+    if (auto r = matchWordSeason(name, runs, QLatin1StringView("season")))
+        return r;
+    if (auto r = matchWordSeason(name, runs, QLatin1StringView("saison")))
+        return r;
+    if (auto r = matchDashed(name, runs))
+        return r;
+    return matchEpisodeOnly(name, runs);
+}
+
+namespace {
 
 // Replaces each "\bS\d{1,2}E\d{1,2}\b" (sxe false) or "\b\d{1,2}x\d{1,2}\b" (sxe true) with a space.
 QString blankEpisodeMarks(QStringView s, bool crossForm)
@@ -365,22 +401,6 @@ QString blankEpisodeMarks(QStringView s, bool crossForm)
 }
 
 } // namespace
-
-std::optional<SeasonEpisode> parseSeasonEpisode(QStringView name)
-{
-    // The rules compare ASCII letters in any case, which is what lower-casing first gives them.
-    if (auto r = matchSxxEyy(name))
-        return r;
-    if (auto r = matchNxM(name))
-        return r;
-    if (auto r = matchWordSeason(name, QLatin1StringView("season")))
-        return r;
-    if (auto r = matchWordSeason(name, QLatin1StringView("saison")))
-        return r;
-    if (auto r = matchDashed(name))
-        return r;
-    return matchEpisodeOnly(name);
-}
 
 std::optional<QString> seasonEpisodeSeriesTitle(QStringView name, QStringView normalized)
 {
