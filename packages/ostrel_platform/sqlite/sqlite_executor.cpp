@@ -2,6 +2,9 @@
 
 #include <QMetaObject>
 #include <QObject>
+#include <QThread>
+
+#include <sqlite3.h>
 
 #include <condition_variable>
 #include <deque>
@@ -112,6 +115,10 @@ QCoro::Task<std::unique_ptr<SqliteExecutor>> SqliteExecutor::open(QString name, 
 
 void SqliteExecutor::submit(std::unique_ptr<detail::ExecutorJob> job)
 {
+    // Answers are delivered through the creating thread's event loop; a call from elsewhere
+    // would resume its caller on the wrong thread.
+    if (QThread::currentThread() != m_impl->mailbox->thread())
+        throw SqliteException(SQLITE_MISUSE, QStringLiteral("database executor \"%1\" used from another thread").arg(m_name));
     {
         std::lock_guard lock(m_impl->mutex);
         m_impl->queue.push_back(std::move(job));

@@ -12,6 +12,8 @@
 
 #include <sqlite3.h>
 
+#include <thread>
+
 using namespace ostrel;
 
 namespace {
@@ -54,6 +56,10 @@ TEST(SqliteExecutor, RunsCallsInOrderOffTheCallerThreadAndAnswersOnIt)
         }());
     }
     EXPECT_NE(workThread, callerThread);
+
+    // Only the creating thread may submit: answers go back through its event loop.
+    std::thread other([&] { EXPECT_THROW(test::waitFor(executor->run([](Database&) { return 0; })), SqliteException); });
+    other.join();
     const auto values = test::waitFor(executor->run([](Database& db) {
         return db.prepare("SELECT value FROM log ORDER BY seq").collect([](const Statement& row) { return row.get<int>(0); });
     }));
