@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <bit>
 #include <cstdint>
 #include <optional>
 
@@ -34,7 +35,7 @@ public:
     bool containsIndex(int index) const { return (bits_[index >> 6] >> (index & 63)) & 1u; }
     bool contains(QStringView code) const;
     bool isEmpty() const { return (bits_[0] | bits_[1]) == 0; }
-    int size() const { return __builtin_popcountll(bits_[0]) + __builtin_popcountll(bits_[1]); }
+    int size() const { return std::popcount(bits_[0]) + std::popcount(bits_[1]); }
     // The lowest index held, or -1.
     int first() const;
 
@@ -52,7 +53,7 @@ public:
         for (int w = 0; w < 2; ++w) {
             std::uint64_t b = bits_[w];
             while (b) {
-                const int bit = __builtin_ctzll(b);
+                const int bit = std::countr_zero(b);
                 f(w * 64 + bit);
                 b &= b - 1;
             }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <string_view>
 
@@ -69,9 +70,9 @@ bool LanguageCodeSet::contains(QStringView code) const
 int LanguageCodeSet::first() const
 {
     if (bits_[0])
-        return __builtin_ctzll(bits_[0]);
+        return std::countr_zero(bits_[0]);
     if (bits_[1])
-        return 64 + __builtin_ctzll(bits_[1]);
+        return 64 + std::countr_zero(bits_[1]);
     return -1;
 }
 
