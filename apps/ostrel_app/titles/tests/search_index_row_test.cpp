@@ -118,7 +118,7 @@ TEST(IndexEntryFromM3u, AmbiguousTagsNeverCountForPlaylists)
     EXPECT_EQ(entry->languageSignal, PlaybackLanguageSignal::neutral);
 }
 
-TEST(SearchIndexRow, Columns)
+TEST(SearchIndexRowTest, Columns)
 {
     CatalogEntry e;
     e.id = "src1_abc";

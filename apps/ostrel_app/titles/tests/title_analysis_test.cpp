@@ -335,7 +335,7 @@ TEST(AccentedWords, SurviveRulesAimedAtShortTags)
     EXPECT_EQ(seasonEpisodeSeriesTitle(u"ÉpisodeS01E02", u"x"), QString("ÉpisodeS01E02"));
 }
 
-TEST(Tables, HoldTheListedRows)
+TEST(TitleTables, HoldTheListedRows)
 {
     const auto &t = titles_detail::titleTables();
     EXPECT_EQ(t.qualityTags.size(), 66u);
