@@ -1,0 +1,20 @@
+#include "example_view_model.h"
+
+namespace ostrel::example {
+
+QString ExampleViewModel::greeting() const
+{
+    return isAttached() ? read(exampleGreetingSource) : QString();
+}
+
+void ExampleViewModel::rename(const QString& name)
+{
+    notifier(exampleNameSource).setState(name);
+}
+
+void ExampleViewModel::bind()
+{
+    watch(exampleGreetingSource, &ExampleViewModel::greetingChanged);
+}
+
+} // namespace ostrel::example
