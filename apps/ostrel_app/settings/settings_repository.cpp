@@ -1,0 +1,30 @@
+#include "settings/settings_repository.h"
+
+#include <stdexcept>
+
+namespace ostrel {
+
+SettingsRepository::SettingsRepository(
+    Preferences& preferences, SyncOpQueueCallback queueSyncOp, DeviceIdCallback deviceId, Clock& clock)
+    : m_preferences(&preferences)
+    , m_queueSyncOp(std::move(queueSyncOp))
+    , m_deviceId(std::move(deviceId))
+    , m_clock(&clock)
+{
+}
+
+Preferences& SettingsRepository::preferences() const
+{
+    if (!m_preferences)
+        throw std::logic_error("the settings' preferences store is gone");
+    return *m_preferences;
+}
+
+std::optional<QString> SettingsRepository::deviceId() const
+{
+    if (!m_deviceId)
+        return std::nullopt;
+    return m_deviceId();
+}
+
+} // namespace ostrel

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "clock/clock.h"
+#include "preferences/preferences.h"
+#include "sync/sync_op_queue.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace ostrel {
+
+// What the settings record is loaded from and saved through: the preferences store, the queue
+// of sync writes (none when there is no sync scope) and this device's id (may be none). A small
+// value; copies share the store.
+class SettingsRepository {
+public:
+    using DeviceIdCallback = std::function<std::optional<QString>()>;
+
+    explicit SettingsRepository(Preferences& preferences, SyncOpQueueCallback queueSyncOp = {},
+        DeviceIdCallback deviceId = {}, Clock& clock = Clock::system());
+
+    // Throws std::logic_error once the store is gone.
+    Preferences& preferences() const;
+    bool hasSyncQueue() const { return bool(m_queueSyncOp); }
+    const SyncOpQueueCallback& queueSyncOp() const { return m_queueSyncOp; }
+    std::optional<QString> deviceId() const;
+    Clock& clock() const { return *m_clock; }
+
+private:
+    QPointer<Preferences> m_preferences;
+    SyncOpQueueCallback m_queueSyncOp;
+    DeviceIdCallback m_deviceId;
+    Clock* m_clock;
+};
+
+} // namespace ostrel

@@ -1,0 +1,295 @@
+#include "settings/settings_updates.h"
+
+#include "settings/local_settings_store.h"
+#include "shell/app_error_reporter.h"
+#include "shell/log.h"
+#include "sync/sync_model.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <coroutine>
+#include <deque>
+#include <utility>
+
+namespace ostrel {
+namespace {
+
+// Lets one step run at a time, in the order the steps asked. A step holds its Turn until it
+// ends (normally or by an exception); the next waiting step then resumes.
+class SerialQueue {
+public:
+    class Turn {
+    public:
+        explicit Turn(SerialQueue* queue) : m_queue(queue) {}
+        Turn(Turn&& other) noexcept : m_queue(std::exchange(other.m_queue, nullptr)) {}
+        Turn(const Turn&) = delete;
+        Turn& operator=(const Turn&) = delete;
+        Turn& operator=(Turn&&) = delete;
+        ~Turn()
+        {
+            if (m_queue)
+                m_queue->release();
+        }
+
+    private:
+        SerialQueue* m_queue;
+    };
+
+    struct Awaiter {
+        SerialQueue* queue;
+        bool await_ready() const noexcept
+        {
+            if (queue->m_busy)
+                return false;
+            queue->m_busy = true;
+            return true;
+        }
+        void await_suspend(std::coroutine_handle<> handle) { queue->m_waiting.push_back(handle); }
+        Turn await_resume() const noexcept { return Turn(queue); }
+    };
+
+    Awaiter take() { return Awaiter{this}; }
+
+private:
+    void release()
+    {
+        if (m_waiting.empty()) {
+            m_busy = false;
+            return;
+        }
+        // The turn passes straight to the next step, so no newer step can slip in between.
+        const std::coroutine_handle<> next = m_waiting.front();
+        m_waiting.pop_front();
+        next.resume();
+    }
+
+    bool m_busy = false;
+    std::deque<std::coroutine_handle<>> m_waiting;
+};
+
+// One settings record lives in the app, so its writes and its sends each form one line.
+SerialQueue& localWrites()
+{
+    static SerialQueue queue;
+    return queue;
+}
+
+SerialQueue& remoteSends()
+{
+    static SerialQueue queue;
+    return queue;
+}
+
+QString jsonText(const QJsonValue& value)
+{
+    // Wrapped so that null, texts and numbers serialise too.
+    return QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact));
+}
+
+SyncOp makeOp(SyncEntity kind, SyncIdentity identity, const QJsonValue& value, Micros createdAt,
+    const std::optional<QString>& deviceId)
+{
+    SyncOp op;
+    op.opId = newSyncOpId();
+    op.kind = kind;
+    op.action = SyncAction::put;
+    op.identity = std::move(identity);
+    op.createdAt = createdAt;
+    op.data = QJsonObject{{QStringLiteral("value"), value}};
+    op.deviceId = deviceId;
+    return op;
+}
+
+QCoro::Task<LocalSettings> currentSettings(SettingsState& state)
+{
+    if (std::optional<LocalSettings> current = state.current())
+        co_return std::move(*current);
+    // Not loaded yet: change the stored record rather than the defaults.
+    co_return co_await loadLocalSettings(state.repository());
+}
+
+QCoro::Task<void> updateWith(SettingsState& state, LocalSettingsChanges changes, bool remote)
+{
+    const LocalSettings current = co_await currentSettings(state);
+    const LocalSettings next = copyLocalSettings(current, changes);
+    co_await updateLocalSettings(state, next, remote);
+}
+
+} // namespace
+
+std::vector<SyncOp> settingsChangeOps(const LocalSettings& previous, const LocalSettings& next, Micros createdAt,
+    const std::optional<QString>& deviceId)
+{
+    std::vector<SyncOp> ops;
+    if (previous.userAgent != next.userAgent) {
+        ops.push_back(makeOp(SyncEntity::accountFlag, accountFlagSyncIdentity(QStringLiteral("user_agent")),
+            next.userAgent, createdAt, deviceId));
+    }
+    const auto before = settingsSyncFields(previous);
+    const auto after = settingsSyncFields(next);
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        const auto& [field, value] = after[i];
+        if (jsonText(before[i].second) == jsonText(value))
+            continue;
+        ops.push_back(makeOp(SyncEntity::setting, settingSyncIdentity(field), value, createdAt, deviceId));
+    }
+    return ops;
+}
+
+QCoro::Task<void> queueSettingsChanges(
+    SettingsRepository repository, std::optional<LocalSettings> previous, LocalSettings next)
+{
+    if (!repository.hasSyncQueue() || !previous)
+        co_return;
+    const std::optional<QString> deviceId = repository.deviceId();
+    const Micros createdAt = repository.clock().now();
+    const SyncOpQueueCallback queue = repository.queueSyncOp();
+    for (SyncOp& op : settingsChangeOps(*previous, next, createdAt, deviceId))
+        co_await queue(std::move(op));
+}
+
+QCoro::Task<void> saveSettingsAndQueueSync(SettingsRepository repository, LocalSettings next)
+{
+    std::optional<LocalSettings> previous;
+    if (repository.hasSyncQueue())
+        previous = co_await loadLocalSettings(repository);
+    co_await saveLocalSettings(repository, next);
+    co_await queueSettingsChanges(repository, std::move(previous), std::move(next));
+}
+
+QJsonObject profileSettingsBody(const LocalSettings& settings)
+{
+    static const QStringList sent{
+        QStringLiteral("locale_override"),
+        QStringLiteral("preferred_audio_language_code"),
+        QStringLiteral("autoplay_next_episode"),
+        QStringLiteral("subtitle_mode"),
+        QStringLiteral("sorting_rules"),
+        QStringLiteral("epg_guides"),
+        QStringLiteral("adaptive_streaming"),
+        QStringLiteral("default_video_fit"),
+    };
+    QJsonObject body;
+    for (const auto& [field, value] : preferencesJsonFields(settings)) {
+        if (sent.contains(field))
+            body.insert(field, value);
+    }
+    return body;
+}
+
+QCoro::Task<ProfilePreferencesPatch> sendProfileSettings(
+    std::shared_ptr<ProfileSettingsClient> client, LocalSettings settings)
+{
+    const QJsonObject answer = co_await client->sendJsonAuthorised(kProfileSettingsPath, profileSettingsBody(settings));
+    co_return parsePreferencesJson(answer);
+}
+
+QCoro::Task<void> updateLocalSettings(SettingsState& state, LocalSettings next, bool remote)
+{
+    state.publish(next);
+    {
+        const SerialQueue::Turn turn = co_await localWrites().take();
+        co_await saveSettingsAndQueueSync(state.repository(), next);
+    }
+    if (!remote || !state.isSignedIn())
+        co_return;
+    const SerialQueue::Turn turn = co_await remoteSends().take();
+    try {
+        if (std::shared_ptr<ProfileSettingsClient> client = state.profileSettingsClient())
+            co_await sendProfileSettings(std::move(client), next);
+    } catch (...) {
+        logLine(QStringView(), QStringLiteral("Remote settings sync failed (local kept): ") + errorText(std::current_exception()));
+    }
+}
+
+QCoro::Task<void> updateSettingFromPlayer(SettingsState& state, DefaultVideoFit fit)
+{
+    const LocalSettingsChanges changes{.defaultVideoFit = fit};
+    co_await updateWith(state, changes, true);
+}
+
+QCoro::Task<void> setAdaptiveStreaming(SettingsState& state, bool enabled)
+{
+    const LocalSettingsChanges changes{.adaptiveStreaming = enabled};
+    co_await updateWith(state, changes, true);
+}
+
+QCoro::Task<void> setShowAdultContent(SettingsState& state, bool shown)
+{
+    const LocalSettingsChanges changes{.showAdultContent = shown};
+    co_await updateWith(state, changes, false);
+}
+
+QCoro::Task<void> setNextEpisodeOffset(SettingsState& state, NextEpisodeOffset offset)
+{
+    const LocalSettingsChanges changes{.nextEpisodeOffset = offset};
+    co_await updateWith(state, changes, false);
+}
+
+QCoro::Task<void> turnAutoplayOff(SettingsState& state)
+{
+    const LocalSettingsChanges changes{.autoplayNextEpisode = false};
+    co_await updateWith(state, changes, true);
+}
+
+QCoro::Task<void> setNextEpisodeTiming(SettingsState& state, NextEpisodeTiming timing)
+{
+    const LocalSettings current = co_await currentSettings(state);
+    const bool wasOff = !current.autoplayNextEpisode;
+    const LocalSettings next = copyLocalSettings(current, {.autoplayNextEpisode = true, .nextEpisodeTiming = timing});
+    co_await updateLocalSettings(state, next, wasOff);
+}
+
+QCoro::Task<void> setSubtitleMode(SettingsState& state, SubtitleMode mode)
+{
+    const LocalSettingsChanges changes{.subtitleMode = mode};
+    co_await updateWith(state, changes, true);
+}
+
+QCoro::Task<void> setPreferredAudioLanguage(SettingsState& state, std::optional<QString> code)
+{
+    const std::optional<QString> normalized = normalizeLanguageCode(code);
+    const LocalSettingsChanges changes{.preferredAudioLanguageCode = normalized, .clearPreferredAudioLanguageCode = !normalized};
+    co_await updateWith(state, changes, true);
+}
+
+QCoro::Task<void> setLocale(SettingsState& state, std::optional<OstrelLocale> locale)
+{
+    const LocalSettingsChanges changes{.locale = locale, .clearLocale = !locale};
+    co_await updateWith(state, changes, true);
+}
+
+QCoro::Task<void> setUserAgent(SettingsState& state, QString userAgent)
+{
+    const LocalSettingsChanges changes{.userAgent = userAgent.isEmpty() ? kDefaultUserAgent : userAgent};
+    co_await updateWith(state, changes, false);
+}
+
+QCoro::Task<void> setSurroundSound(SettingsState& state, bool enabled)
+{
+    const LocalSettingsChanges changes{.surroundSoundEnabled = enabled};
+    co_await updateWith(state, changes, false);
+}
+
+QCoro::Task<void> setDecoderPreference(SettingsState& state, PlayerDecoderPreference preference)
+{
+    const LocalSettingsChanges changes{.decoderPreference = preference};
+    co_await updateWith(state, changes, false);
+}
+
+QCoro::Task<void> setSortingRules(SettingsState& state, std::optional<std::vector<SortingRule>> rules)
+{
+    const bool clear = !rules;
+    const LocalSettingsChanges changes{.sortingRules = std::move(rules), .clearSortingRules = clear};
+    co_await updateWith(state, changes, true);
+}
+
+QCoro::Task<void> setEpgGuides(SettingsState& state, std::vector<GuideLink> guides)
+{
+    const LocalSettingsChanges changes{.guides = std::move(guides)};
+    co_await updateWith(state, changes, true);
+    state.refreshGuides();
+}
+
+} // namespace ostrel
