@@ -1,0 +1,51 @@
+#include "settings/settings_state.h"
+
+#include "settings/local_settings_store.h"
+
+namespace ostrel {
+
+QCoro::Task<LocalSettings> SettingsNotifier::build(Ref& ref)
+{
+    const SettingsRepository repository = ref.watch(settingsRepositorySource);
+    co_return co_await loadLocalSettings(repository);
+}
+
+std::optional<LocalSettings> ContainerSettingsState::current() const
+{
+    return m_container.read(settingsState).dataValue();
+}
+
+void ContainerSettingsState::publish(const LocalSettings& settings)
+{
+    m_container.notifier(settingsState).publish(settings);
+}
+
+SettingsRepository ContainerSettingsState::repository() const
+{
+    return m_container.read(settingsRepositorySource);
+}
+
+SettingsServices ContainerSettingsState::services() const
+{
+    return m_container.read(settingsServicesSource);
+}
+
+bool ContainerSettingsState::isSignedIn() const
+{
+    const SettingsServices current = services();
+    return current.isSignedIn && current.isSignedIn();
+}
+
+std::shared_ptr<ProfileSettingsClient> ContainerSettingsState::profileSettingsClient() const
+{
+    return services().profileSettingsClient;
+}
+
+void ContainerSettingsState::refreshGuides()
+{
+    const SettingsServices current = services();
+    if (current.refreshGuides)
+        current.refreshGuides();
+}
+
+} // namespace ostrel

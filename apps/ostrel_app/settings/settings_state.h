@@ -1,0 +1,59 @@
+#pragma once
+
+#include "settings/local_settings.h"
+#include "settings/settings_repository.h"
+#include "settings/settings_updates.h"
+#include "state/state_container.h"
+
+#include <functional>
+#include <memory>
+
+namespace ostrel {
+
+// The settings repository the settings state loads from and saves through. Start-up gives it,
+// once the preferences store is open, with settingsRepositorySource.overrideWith(...): a build
+// that is not given one fails, which the start-up gate shows as the settings error.
+inline const ComputedHolder<SettingsRepository> settingsRepositorySource{"settingsRepository",
+    [](Ref&) -> SettingsRepository { throw std::logic_error("no settings repository was given at start-up"); }};
+
+// What a settings change reaches besides the record. The account, the profile client and the
+// guides set their part at start-up; until then a change is saved and queued but not sent, and
+// guides are not refreshed.
+struct SettingsServices {
+    std::function<bool()> isSignedIn;
+    std::shared_ptr<ProfileSettingsClient> profileSettingsClient;
+    std::function<void()> refreshGuides;
+};
+inline const ComputedHolder<SettingsServices> settingsServicesSource{"settingsServices",
+    [](Ref&) { return SettingsServices{}; }};
+
+// The app's current LocalSettings: loaded through the repository, replaced by each change,
+// invalidated when pulled setting or account-flag changes arrive.
+class SettingsNotifier : public AsyncNotifier<LocalSettings> {
+public:
+    void publish(LocalSettings settings) { setState(AsyncValue<LocalSettings>::data(std::move(settings))); }
+
+protected:
+    QCoro::Task<LocalSettings> build(Ref& ref) override;
+};
+inline const AsyncNotifierHolder<SettingsNotifier> settingsState{"settings"};
+
+// The settings state of one container, for updateLocalSettings and the setters. The container
+// must outlive the changes started through it.
+class ContainerSettingsState : public SettingsState {
+public:
+    explicit ContainerSettingsState(StateContainer& container) : m_container(container) {}
+
+    std::optional<LocalSettings> current() const override;
+    void publish(const LocalSettings& settings) override;
+    SettingsRepository repository() const override;
+    bool isSignedIn() const override;
+    std::shared_ptr<ProfileSettingsClient> profileSettingsClient() const override;
+    void refreshGuides() override;
+
+private:
+    SettingsServices services() const;
+    StateContainer& m_container;
+};
+
+} // namespace ostrel

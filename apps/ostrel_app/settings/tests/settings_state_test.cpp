@@ -1,0 +1,91 @@
+#include "settings/settings_state.h"
+
+#include "clock/fake_clock.h"
+#include "settings/local_settings_store.h"
+#include "support/temp_dir.h"
+#include "support/wait_for.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace ostrel;
+namespace keys = ostrel::settings_keys;
+
+namespace {
+
+class CountingClient : public ProfileSettingsClient {
+public:
+    QCoro::Task<QJsonObject> sendJsonAuthorised(QString path, QJsonObject) override
+    {
+        paths.append(path);
+        co_return QJsonObject();
+    }
+    QStringList paths;
+};
+
+class SettingsStateTest : public ::testing::Test {
+protected:
+    Override repositoryOverride()
+    {
+        return settingsRepositorySource.overrideWith([this](Ref&) { return SettingsRepository(preferences, {}, {}, clock); });
+    }
+
+    test::TempDir dir;
+    FakeClock clock;
+    FakeScheduler scheduler{clock};
+    Preferences preferences{dir.file("preferences.json"), scheduler, clock};
+};
+
+} // namespace
+
+TEST_F(SettingsStateTest, LoadsThroughTheGivenRepositoryAndFollowsChanges)
+{
+    preferences.setText(keys::locale, "fr");
+    StateContainer container(scheduler, {repositoryOverride()});
+    const LocalSettings loaded = test::waitFor(container.future(settingsState));
+    EXPECT_EQ(loaded.locale, OstrelLocale::fr);
+
+    ContainerSettingsState state(container);
+    test::waitFor(setSubtitleMode(state, SubtitleMode::uiOnForeignAudio));
+    EXPECT_EQ(container.read(settingsState).dataValue()->subtitleMode, SubtitleMode::uiOnForeignAudio);
+    EXPECT_EQ(container.read(settingsState).dataValue()->locale, OstrelLocale::fr);
+    EXPECT_EQ(preferences.readText(keys::subtitleMode), "ui_on_foreign_audio");
+
+    // A pulled field lands in the store; invalidating the state reads it back.
+    test::waitFor(applySyncedSettingField(state.repository(), "locale_override", QJsonValue(QJsonValue::Null)));
+    container.invalidate(settingsState);
+    EXPECT_FALSE(test::waitFor(container.future(settingsState)).locale);
+}
+
+TEST_F(SettingsStateTest, WithoutARepositoryTheStateFails)
+{
+    StateContainer container(scheduler);
+    EXPECT_TRUE(container.read(settingsState).hasError());
+    EXPECT_EQ(container.read(settingsState).errorMessage(), "no settings repository was given at start-up");
+}
+
+TEST_F(SettingsStateTest, ServicesDecideTheSendAndTheGuideRefresh)
+{
+    auto client = std::make_shared<CountingClient>();
+    int refreshes = 0;
+    bool signedIn = false;
+    {
+        StateContainer container(scheduler, {repositoryOverride()});
+        ContainerSettingsState state(container);
+        test::waitFor(setLocale(state, OstrelLocale::en)); // no services: nothing sent
+        test::waitFor(setEpgGuides(state, {}));
+    }
+    StateContainer container(scheduler,
+        {repositoryOverride(), settingsServicesSource.overrideWith([&](Ref&) {
+            return SettingsServices{[&signedIn] { return signedIn; }, client, [&refreshes] { ++refreshes; }};
+        })});
+    ContainerSettingsState state(container);
+    test::waitFor(setLocale(state, OstrelLocale::fr));
+    EXPECT_TRUE(client->paths.isEmpty()); // signed out
+    signedIn = true;
+    test::waitFor(setLocale(state, OstrelLocale::en));
+    EXPECT_EQ(client->paths, QStringList{"/v1/profile/settings"});
+    test::waitFor(setEpgGuides(state, {}));
+    EXPECT_EQ(refreshes, 1);
+}
