@@ -23,7 +23,8 @@
 //   }};
 //
 //   // watching a selection: rebuilt only when the selected part changes (compared by value)
-//   const QString name = ref.watch(currentProfileSource.select(&AccountProfile::name));
+//   const Micros position = ref.watch(playerStateSource.select(&PlayerState::position));
+//   const QString name = ref.watch(profileSource.select([](const Profile& p) { return p.name; }));
 //
 //   // future: an asynchronous build; ref.future(h) waits for h's next data value
 //   inline const FutureHolder<AppSurface> appSurfaceSource{"appSurface",
@@ -42,7 +43,7 @@
 //   inline const AsyncNotifierHolder<AppSettingsNotifier> appSettingsSource{"appSettings"};
 //
 //   // stream: follows a Stream<T>, which is cancelled when the holder rebuilds or goes away
-//   inline const StreamHolder<Connectivity> connectivitySource{"connectivity", [](Ref& ref) {
+//   inline const StreamHolder<Connectivity> connectivitySource{"connectivity", [](Ref&) {
 //       return connectivityStream();
 //   }};
 //

@@ -132,6 +132,39 @@ TEST_F(StateContainerTest, ListenersSeeOneConsistentValuePerChange)
 
 namespace {
 
+std::vector<std::pair<std::optional<int>, int>> numbersHeard;
+
+// A side-effect holder: it listens while it lives, and its listener ends with each build.
+const ComputedHolder<int> numberEchoSource{"numberEcho", [](Ref& ref) {
+                                               ref.listen(
+                                                   numberSource,
+                                                   [](const std::optional<int>& previous, int next) {
+                                                       numbersHeard.emplace_back(previous, next);
+                                                   },
+                                                   true);
+                                               return ref.watch(otherSource);
+                                           }};
+
+} // namespace
+
+TEST_F(StateContainerTest, ListenInsideABuildLastsAsLongAsThatBuild)
+{
+    numbersHeard.clear();
+    StateContainer container(scheduler);
+    container.read(numberEchoSource);
+    container.notifier(numberSource).setState(1);
+    using Heard = std::vector<std::pair<std::optional<int>, int>>;
+    EXPECT_EQ(numbersHeard, (Heard{{std::nullopt, 0}, {0, 1}}));
+
+    // A rebuild ends the old listener and starts a new one, fired at once again.
+    container.notifier(otherSource).setState(1);
+    container.read(numberEchoSource);
+    container.notifier(numberSource).setState(2);
+    EXPECT_EQ(numbersHeard, (Heard{{std::nullopt, 0}, {0, 1}, {std::nullopt, 1}, {1, 2}}));
+}
+
+namespace {
+
 struct Profile {
     QString id;
     QString name;
