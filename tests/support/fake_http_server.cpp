@@ -536,13 +536,16 @@ private:
                                            m_total - m_sent);
             if (m_nextPause < m_response.pauses.size())
                 size = std::min(size, std::max<qint64>(1, m_response.pauses[m_nextPause].at - m_sent));
+            // A cut inside a chunk announces the whole chunk, then stops partway through it.
+            const qint64 announced = size;
             if (m_response.closeAfterBytes >= 0)
                 size = std::min(size, m_response.closeAfterBytes - m_sent);
             const QByteArray piece = m_response.generatedSize >= 0
                 ? generatedSlice(m_sent, qsizetype(size))
                 : m_response.body.mid(qsizetype(m_sent), qsizetype(size));
             if (m_response.chunked)
-                m_socket->write(QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n");
+                m_socket->write(QByteArray::number(announced, 16) + "\r\n" + piece +
+                                (announced == piece.size() ? "\r\n" : ""));
             else
                 m_socket->write(piece);
             m_sent += piece.size();

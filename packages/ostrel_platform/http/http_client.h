@@ -1,0 +1,164 @@
+#pragma once
+
+#include "clock/clock.h"
+#include "http/http_exception.h"
+#include "http/media_type.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QUrl>
+
+#include <QCoroTask>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+class QNetworkAccessManager;
+
+namespace ostrel {
+
+namespace detail {
+class HttpExchange;
+}
+
+// Cancels the requests that carry it. Copies share one state: keep a copy, put another in the
+// request, call cancel() from anywhere on the UI thread. Cancelling before the request starts
+// makes it fail at once without any I/O.
+class HttpCancelToken {
+public:
+    HttpCancelToken();
+    void cancel();
+    bool isCancelled() const;
+
+private:
+    friend class detail::HttpExchange;
+    int subscribe(std::function<void()> callback);
+    void unsubscribe(int id);
+
+    struct State {
+        bool cancelled = false;
+        int nextId = 0;
+        std::map<int, std::function<void()>> callbacks;
+    };
+    std::shared_ptr<State> m_state;
+};
+
+struct HttpRequest {
+    QByteArray method = "GET";
+    QUrl url;
+    HttpHeaders headers;
+    QByteArray body;
+
+    // Whole request: connection, every redirect, the head and the body (streams: up to the last
+    // chunk, time spent by the reader included). Zero: none.
+    std::chrono::milliseconds deadline = std::chrono::seconds(30);
+    // Longest time with no byte received or sent while waiting for the server. A stream's
+    // reader taking its time between chunks does not count. Zero: none.
+    std::chrono::milliseconds inactivity = std::chrono::seconds(15);
+    // Largest body handed to the caller (decoded bytes; raw bytes when rawBody). A larger
+    // Content-Length fails before the body is read. Negative: no limit.
+    qint64 maxBodyBytes = 32 * 1024 * 1024;
+    int maxRedirects = 5;
+
+    // Non-2xx statuses: by default they throw HttpException(httpStatus) with the status, the
+    // headers and the first HttpException::bodyPrefixLimit bytes of the body. Clients that read
+    // error bodies themselves (API error objects) set this to false and get the response back
+    // (its body still bounded by maxBodyBytes).
+    bool throwOnHttpError = true;
+
+    // Requests carry "Accept-Encoding: gzip, deflate" unless the caller set its own, and gzip
+    // and deflate bodies are inflated here (zlib), whoever asked for them. With rawBody the
+    // bytes come exactly as the server sent them, Content-Encoding untouched, for the caller to
+    // store or to decode later with GzipInflater.
+    bool rawBody = false;
+
+    // Streams only: the most bytes buffered ahead of the reader, and so the largest chunk of
+    // raw bytes read at once (decoded chunks can be larger). A reader that stops reading stops
+    // the transfer (back-pressure to the server).
+    qint64 readBufferSize = 64 * 1024;
+
+    HttpCancelToken cancelToken;
+
+    static HttpRequest get(QUrl url);
+    static HttpRequest post(QUrl url, QByteArray body, QByteArray contentType);
+    HttpRequest& withHeader(QByteArray name, QByteArray value);
+    QByteArray header(const QByteArray& name) const { return headerValue(headers, name); }
+};
+
+struct HttpResponse {
+    int status = 0;
+    QByteArray reason;
+    HttpHeaders headers;
+    QUrl url; // the final address, after redirects
+    QByteArray body;
+
+    QByteArray header(const QByteArray& name) const { return headerValue(headers, name); }
+    MediaType mediaType() const { return MediaType::parse(header("Content-Type")); }
+    bool isSuccess() const { return status >= 200 && status < 300; }
+    // Content-Length as announced, or -1.
+    qint64 contentLength() const;
+};
+
+// A response whose body is read chunk by chunk as it arrives. Destroying the stream (or
+// cancel()) aborts a transfer not read to its end. Do not destroy it while next() is pending.
+class HttpStream {
+public:
+    ~HttpStream();
+    HttpStream(const HttpStream&) = delete;
+    HttpStream& operator=(const HttpStream&) = delete;
+
+    // Status, headers and final address; the body is empty.
+    const HttpResponse& head() const;
+    // The next piece of the body, or nullopt at its end. Throws HttpException on failure
+    // (tooLarge, timeout, inactivity, cancelled, network when the connection drops mid-body).
+    QCoro::Task<std::optional<QByteArray>> next();
+    // The rest of the body at once.
+    QCoro::Task<QByteArray> readAll();
+    void cancel();
+    // Body bytes handed out so far.
+    qint64 bytesRead() const;
+
+private:
+    friend class HttpClient;
+    explicit HttpStream(std::unique_ptr<detail::HttpExchange, void (*)(detail::HttpExchange*)> exchange);
+    std::unique_ptr<detail::HttpExchange, void (*)(detail::HttpExchange*)> m_exchange;
+};
+
+// HTTP over QNetworkAccessManager, on the UI thread. Only http and https addresses are
+// fetched; anything else fails with badScheme before any I/O. Redirects are followed by us,
+// up to HttpRequest::maxRedirects, only to http or https, and a redirect to another origin
+// drops the Authorization and Cookie headers.
+//
+// Failures throw HttpException; see HttpRequest::throwOnHttpError for non-2xx statuses.
+// Time-outs run on the given scheduler, so tests drive them with a FakeScheduler.
+//
+// Known limit: Qt 6.4 now and then reports a chunked body that the server cut off as complete
+// (the missing last chunk is not visible through QNetworkReply). Bodies with a Content-Length
+// and compressed bodies are checked; callers of plain chunked bodies that must be whole check
+// their format's own end (a closed JSON value, a closing tag).
+class HttpClient {
+public:
+    explicit HttpClient(Clock& clock = Clock::system(), Scheduler& scheduler = Scheduler::system());
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    // The whole answer, body included.
+    QCoro::Task<HttpResponse> send(HttpRequest request);
+    QCoro::Task<HttpResponse> get(QUrl url) { return send(HttpRequest::get(std::move(url))); }
+    // Resolves once the final head arrived; the body is then read from the stream.
+    QCoro::Task<std::unique_ptr<HttpStream>> openStream(HttpRequest request);
+
+private:
+    std::unique_ptr<detail::HttpExchange, void (*)(detail::HttpExchange*)> makeExchange(HttpRequest request,
+                                                                                       bool streaming);
+
+    Clock& m_clock;
+    Scheduler& m_scheduler;
+    std::unique_ptr<QNetworkAccessManager> m_nam;
+};
+
+} // namespace ostrel

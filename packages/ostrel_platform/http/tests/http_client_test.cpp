@@ -1,0 +1,608 @@
+#include "clock/fake_clock.h"
+#include "http/gzip_inflater.h"
+#include "http/http_client.h"
+#include "support/fake_http_server.h"
+#include "support/wait_for.h"
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+using namespace ostrel;
+using namespace ostrel::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+class HttpClientTest : public ::testing::Test {
+protected:
+    template <typename T>
+    static T run(QCoro::Task<T>&& task)
+    {
+        return test::waitFor(std::move(task));
+    }
+
+    // Runs the task and returns the HttpException it must end with.
+    template <typename T>
+    static HttpException failure(QCoro::Task<T>&& task)
+    {
+        try {
+            test::waitFor(std::move(task));
+        } catch (const HttpException& e) {
+            return e;
+        }
+        ADD_FAILURE() << "the request did not fail";
+        return HttpException(HttpErrorKind::network, QStringLiteral("no failure"));
+    }
+
+    static HttpRequest request(const QUrl& url)
+    {
+        return HttpRequest::get(url);
+    }
+
+    FakeHttpServer server;
+    FakeClock clock;
+    FakeScheduler scheduler{clock};
+    HttpClient client{clock, scheduler};
+};
+
+QByteArray sample(qsizetype size)
+{
+    QByteArray out;
+    out.reserve(size);
+    for (qsizetype i = 0; i < size; ++i)
+        out += char('a' + (i * 7 + i / 13) % 26);
+    return out;
+}
+
+} // namespace
+
+// --- Main paths -------------------------------------------------------------------------------
+
+TEST_F(HttpClientTest, SendsMethodHeadersAndBodyAndReturnsTheAnswer)
+{
+    server.route("*", "/echo", [](const RecordedRequest& r) {
+        return FakeResponse::json("{\"ok\":true}", r.method == "POST" ? 201 : 200)
+            .withContentType("application/json; charset=UTF-8")
+            .withHeader("X-Seen", r.method + "|" + r.body);
+    });
+
+    struct Case {
+        QByteArray method;
+        QByteArray body;
+        int status;
+    };
+    const Case cases[] = {
+        {"GET", "", 200}, {"POST", "a=1&b=2", 201}, {"PUT", "{\"x\":1}", 200},
+        {"DELETE", "", 200}, {"PATCH", "patch body", 200}, {"DELETE", "with body", 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method.toStdString() + " " + c.body.toStdString());
+        HttpRequest req = request(server.url("/echo?q=caf%C3%A9&n=2"));
+        req.method = c.method;
+        req.body = c.body;
+        req.withHeader("X-Ostrel-Client", "tests").withHeader("Accept-Language", "fr");
+        if (!c.body.isEmpty())
+            req.withHeader("Content-Type", "text/plain");
+
+        const HttpResponse response = run(client.send(req));
+        EXPECT_EQ(response.status, c.status);
+        EXPECT_EQ(response.body, "{\"ok\":true}");
+        EXPECT_EQ(response.header("x-seen"), c.method + "|" + c.body);
+        EXPECT_EQ(response.mediaType().essence, "application/json");
+        EXPECT_EQ(response.mediaType().parameter("charset"), "UTF-8");
+        EXPECT_EQ(response.url, server.url("/echo?q=caf%C3%A9&n=2"));
+
+        const RecordedRequest seen = server.lastRequest();
+        EXPECT_EQ(seen.method, c.method);
+        EXPECT_EQ(seen.body, c.body);
+        EXPECT_EQ(seen.queryValue("q"), QStringLiteral("café"));
+        EXPECT_EQ(seen.header("X-Ostrel-Client"), "tests");
+        EXPECT_EQ(seen.header("Accept-Language"), "fr");
+    }
+    // Kept-alive connections carry the requests one after another.
+    EXPECT_EQ(server.connectionCount(), 1);
+}
+
+TEST_F(HttpClientTest, HeadRequestIgnoresTheAnnouncedLength)
+{
+    server.route("HEAD", "/big", FakeResponse::generated(50'000'000));
+    HttpRequest req = request(server.url("/big"));
+    req.method = "HEAD";
+    req.maxBodyBytes = 1000;
+    const HttpResponse response = run(client.send(req));
+    EXPECT_EQ(response.status, 200);
+    EXPECT_EQ(response.contentLength(), 50'000'000);
+    EXPECT_TRUE(response.body.isEmpty());
+}
+
+TEST_F(HttpClientTest, LargeBodyArrivesWhole)
+{
+    server.route("GET", "/list", FakeResponse::generated(3'000'000).withChunked(100'000));
+    server.route("GET", "/sized", FakeResponse::generated(3'000'000));
+    for (const char* path : {"/list", "/sized"}) {
+        const HttpResponse response = run(client.get(server.url(path)));
+        ASSERT_EQ(response.body.size(), 3'000'000) << path;
+        EXPECT_EQ(response.body.mid(64 * 1000, 10), "0123456789") << path;
+    }
+}
+
+// --- Bad addresses and refused connections ----------------------------------------------------
+
+TEST_F(HttpClientTest, OnlyHttpAndHttpsAreFetched)
+{
+    const char* addresses[] = {
+        "ftp://127.0.0.1/file", "file:///etc/passwd", "javascript:alert(1)", "data:text/plain,hi",
+        "rtmp://example.com/live", "", "http://", "not a url", "//127.0.0.1/x",
+    };
+    for (const char* address : addresses) {
+        SCOPED_TRACE(address);
+        const HttpException e = failure(client.get(QUrl(QString::fromLatin1(address))));
+        EXPECT_EQ(e.kind(), HttpErrorKind::badScheme);
+    }
+    // No I/O at all: the failure is there before the task is awaited.
+    auto task = client.get(QUrl("file:///etc/passwd"));
+    EXPECT_TRUE(task.isReady());
+}
+
+TEST_F(HttpClientTest, RefusedConnection)
+{
+    const HttpException e = failure(client.get(FakeHttpServer::closedPortUrl("/x")));
+    EXPECT_EQ(e.kind(), HttpErrorKind::refused);
+    EXPECT_EQ(QByteArray(e.what()), "refused: connection refused");
+}
+
+TEST_F(HttpClientTest, TlsToAPlainServerFailsAsTls)
+{
+    QUrl url = server.url("/");
+    url.setScheme("https");
+    EXPECT_EQ(failure(client.get(url)).kind(), HttpErrorKind::tls);
+}
+
+TEST_F(HttpClientTest, MessagesNeverCarryTheAddress)
+{
+    // Panel addresses hold the credentials in their path.
+    server.route("GET", "/live/user/secret/1.ts", FakeResponse::text("no", 403));
+    const HttpException e = failure(client.get(server.url("/live/user/secret/1.ts")));
+    EXPECT_EQ(e.status(), 403);
+    EXPECT_EQ(std::string(e.what()).find("secret"), std::string::npos);
+    EXPECT_EQ(e.url().path(), "/live/user/secret/1.ts");
+}
+
+// --- Time-outs --------------------------------------------------------------------------------
+
+TEST_F(HttpClientTest, DeadlineCoversTheWholeRequest)
+{
+    // Inactivity is off: only the deadline can end this stalled body.
+    server.route("GET", "/slow", FakeResponse::text(sample(1000)).withStall(10, "never"));
+    HttpRequest req = request(server.url("/slow"));
+    req.deadline = 10s;
+    req.inactivity = 0ms;
+    auto task = client.send(req);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.bodyBytesSent() >= 10; }));
+    scheduler.advance(9'999ms);
+    EXPECT_FALSE(task.isReady());
+    scheduler.advance(1ms);
+    const HttpException e = failure(std::move(task));
+    EXPECT_EQ(e.kind(), HttpErrorKind::timeout);
+    EXPECT_TRUE(server.waitForNoConnections()); // the transfer was aborted
+
+    // A body that keeps flowing, never silent for the inactivity time, still meets the deadline.
+    server.route("GET", "/drip", FakeResponse::text("aabbcc").withStall(2, "b").withStall(4, "c"));
+    HttpRequest drip = request(server.url("/drip"));
+    drip.deadline = 10s;
+    drip.inactivity = 5s;
+    auto stream = run(client.openStream(drip));
+    EXPECT_EQ(run(stream->next()).value_or("-"), "aa");
+    scheduler.advance(4s);
+    server.release("b");
+    EXPECT_EQ(run(stream->next()).value_or("-"), "bb");
+    scheduler.advance(4s);
+    auto last = stream->next();
+    scheduler.advance(2s);
+    EXPECT_EQ(failure(std::move(last)).kind(), HttpErrorKind::timeout);
+}
+
+TEST_F(HttpClientTest, InactivityEndsASilentServerButNotAFlowingOne)
+{
+    server.route("GET", "/silent", FakeResponse::text("late").withHeadGate("silent-head"));
+    server.route("GET", "/flowing", FakeResponse::text("0123456789").withStall(3, "more").withStall(6, "rest"));
+
+    HttpRequest silent = request(server.url("/silent"));
+    silent.inactivity = 5s;
+    auto waiting = client.send(silent);
+    ASSERT_TRUE(server.waitForRequests(1));
+    scheduler.advance(4'999ms);
+    EXPECT_FALSE(waiting.isReady());
+    scheduler.advance(1ms);
+    EXPECT_EQ(failure(std::move(waiting)).kind(), HttpErrorKind::inactivity);
+
+    HttpRequest flowing = request(server.url("/flowing"));
+    flowing.inactivity = 5s;
+    auto stream = run(client.openStream(flowing));
+    EXPECT_EQ(run(stream->next()).value_or("-"), "012");
+    scheduler.advance(4s);
+    server.release("more");
+    EXPECT_EQ(run(stream->next()).value_or("-"), "345");
+    scheduler.advance(4s); // 8 s since the start, never 5 s of silence
+    server.release("rest");
+    EXPECT_EQ(run(stream->readAll()), "6789");
+}
+
+TEST_F(HttpClientTest, AStreamReaderTakingItsTimeIsNotInactivity)
+{
+    server.route("GET", "/feed", FakeResponse::text("abcdef").withStall(3, "second"));
+    HttpRequest req = request(server.url("/feed"));
+    req.inactivity = 5s;
+    req.deadline = 0ms;
+    auto stream = run(client.openStream(req));
+    EXPECT_EQ(run(stream->next()).value_or("-"), "abc");
+    scheduler.advance(60s); // the reader is busy with "abc"
+    auto next = stream->next();
+    scheduler.advance(4s);
+    server.release("second");
+    EXPECT_EQ(run(std::move(next)).value_or("-"), "def");
+    EXPECT_FALSE(run(stream->next()).has_value());
+}
+
+// --- Size limits ------------------------------------------------------------------------------
+
+TEST_F(HttpClientTest, AnnouncedOversizedBodyFailsBeforeItIsRead)
+{
+    server.route("GET", "/huge", FakeResponse::generated(200'000'000));
+    server.route("GET", "/liar", FakeResponse::text("small").withAnnouncedLength(5'000'000'000).withCloseAfter(5));
+    HttpRequest req = request(server.url("/huge"));
+    req.maxBodyBytes = 1'000'000;
+    const HttpException e = failure(client.send(req));
+    EXPECT_EQ(e.kind(), HttpErrorKind::tooLarge);
+    EXPECT_TRUE(server.waitForNoConnections());
+    EXPECT_LT(server.bodyBytesSent(), 50'000'000); // aborted, not downloaded
+
+    req.url = server.url("/liar");
+    EXPECT_EQ(failure(client.openStream(req)).kind(), HttpErrorKind::tooLarge);
+}
+
+TEST_F(HttpClientTest, StreamedOversizedBodyFailsAsSoonAsItPassesTheLimit)
+{
+    server.route("GET", "/chunked", FakeResponse::generated(20'000'000).withChunked());
+    server.route("GET", "/unsized", [](const RecordedRequest&) {
+        FakeResponse r = FakeResponse::generated(20'000'000);
+        r.noLength = true;
+        return r;
+    });
+    for (const char* path : {"/chunked", "/unsized"}) {
+        SCOPED_TRACE(path);
+        HttpRequest req = request(server.url(path));
+        req.maxBodyBytes = 100'000;
+        EXPECT_EQ(failure(client.send(req)).kind(), HttpErrorKind::tooLarge);
+
+        auto stream = run(client.openStream(req));
+        qint64 read = 0;
+        try {
+            while (auto chunk = run(stream->next()))
+                read += chunk->size();
+            ADD_FAILURE() << "no failure";
+        } catch (const HttpException& e) {
+            EXPECT_EQ(e.kind(), HttpErrorKind::tooLarge);
+        }
+        EXPECT_LE(read, 100'000);
+        EXPECT_EQ(stream->bytesRead(), read);
+    }
+}
+
+TEST_F(HttpClientTest, DecodedSizeIsWhatCountsAgainstTheLimit)
+{
+    // 8 MB of zeros gzip to about 8 KB.
+    server.route("GET", "/bomb", FakeResponse::text(QByteArray(8'000'000, '\0')).withGzip());
+    for (bool manual : {false, true}) {
+        SCOPED_TRACE(manual ? "inflated by us" : "inflated by Qt");
+        HttpRequest req = request(server.url("/bomb"));
+        req.maxBodyBytes = 1'000'000;
+        if (manual)
+            req.withHeader("Accept-Encoding", "gzip");
+        EXPECT_EQ(failure(client.send(req)).kind(), HttpErrorKind::tooLarge);
+    }
+    HttpRequest raw = request(server.url("/bomb"));
+    raw.maxBodyBytes = 1'000'000;
+    raw.rawBody = true;
+    EXPECT_LT(run(client.send(raw)).body.size(), 1'000'000);
+}
+
+// --- Redirects --------------------------------------------------------------------------------
+
+TEST_F(HttpClientTest, FollowsRedirectsUpToTheLimit)
+{
+    for (int i = 1; i <= 4; ++i)
+        server.route("GET", QStringLiteral("/hop%1").arg(i), FakeResponse::redirect(QStringLiteral("/hop%1").arg(i + 1).toUtf8()));
+    server.route("GET", "/hop5", FakeResponse::text("landed"));
+
+    HttpRequest req = request(server.url("/hop1"));
+    req.maxRedirects = 4;
+    const HttpResponse response = run(client.send(req));
+    EXPECT_EQ(response.body, "landed");
+    EXPECT_EQ(response.url, server.url("/hop5"));
+
+    req.maxRedirects = 3;
+    EXPECT_EQ(failure(client.send(req)).kind(), HttpErrorKind::tooManyRedirects);
+    server.route("GET", "/loop", FakeResponse::redirect("/loop", 301));
+    EXPECT_EQ(failure(client.get(server.url("/loop"))).kind(), HttpErrorKind::tooManyRedirects);
+}
+
+TEST_F(HttpClientTest, RefusesRedirectsOutOfHttp)
+{
+    for (const char* target : {"file:///etc/passwd", "ftp://127.0.0.1/x", "javascript:alert(1)"}) {
+        SCOPED_TRACE(target);
+        server.route("GET", "/out", FakeResponse::redirect(target));
+        EXPECT_EQ(failure(client.get(server.url("/out"))).kind(), HttpErrorKind::badScheme);
+    }
+}
+
+TEST_F(HttpClientTest, RedirectMethodsAndCredentials)
+{
+    FakeHttpServer other;
+    other.route("*", "/elsewhere", FakeResponse::text("there"));
+    server.route("*", "/target", FakeResponse::text("here"));
+    server.route("POST", "/see-other", FakeResponse::redirect("/target", 303));
+    server.route("POST", "/temporary", FakeResponse::redirect("/target", 307));
+    server.route("GET", "/away", FakeResponse::redirect(other.origin() + "/elsewhere"));
+    server.route("GET", "/near", FakeResponse::redirect("/target"));
+
+    HttpRequest post = HttpRequest::post(server.url("/see-other"), "form=1", "application/x-www-form-urlencoded");
+    EXPECT_EQ(run(client.send(post)).body, "here");
+    EXPECT_EQ(server.lastRequest().method, "GET");
+    EXPECT_TRUE(server.lastRequest().body.isEmpty());
+
+    post.url = server.url("/temporary");
+    run(client.send(post));
+    EXPECT_EQ(server.lastRequest().method, "POST");
+    EXPECT_EQ(server.lastRequest().body, "form=1");
+
+    HttpRequest authed = request(server.url("/near"));
+    authed.withHeader("Authorization", "Bearer token-1").withHeader("X-Other", "kept");
+    run(client.send(authed));
+    EXPECT_EQ(server.lastRequest().header("Authorization"), "Bearer token-1");
+
+    authed.url = server.url("/away");
+    EXPECT_EQ(run(client.send(authed)).body, "there");
+    ASSERT_EQ(other.requestCount(), 1);
+    EXPECT_FALSE(other.lastRequest().hasHeader("Authorization"));
+    EXPECT_EQ(other.lastRequest().header("X-Other"), "kept");
+}
+
+// --- Encodings --------------------------------------------------------------------------------
+
+TEST_F(HttpClientTest, GzipIsDecodedWhoeverAskedForIt)
+{
+    const QByteArray text = sample(300'000);
+    server.route("GET", "/gz", FakeResponse::text(text).withGzip().withChunked(5000));
+    // "deflate" is a zlib stream (qCompress gives a 4-byte size, then one).
+    server.route("GET", "/deflate", [&](const RecordedRequest&) {
+        FakeResponse r = FakeResponse::text(qCompress(text).mid(4));
+        return r.withHeader("Content-Encoding", "deflate");
+    });
+
+    // Qt asks for gzip and decodes it.
+    HttpResponse automatic = run(client.get(server.url("/gz")));
+    EXPECT_EQ(automatic.body, text);
+    EXPECT_TRUE(server.lastRequest().header("Accept-Encoding").contains("gzip"));
+
+    // A caller-set Accept-Encoding switches Qt's decoding off; we inflate instead.
+    for (const char* path : {"/gz", "/deflate"}) {
+        SCOPED_TRACE(path);
+        HttpRequest manual = request(server.url(path));
+        manual.withHeader("Accept-Encoding", "gzip, deflate");
+        EXPECT_EQ(run(client.send(manual)).body, text);
+        EXPECT_EQ(server.lastRequest().header("Accept-Encoding"), "gzip, deflate");
+
+        auto stream = run(client.openStream(manual));
+        EXPECT_EQ(run(stream->readAll()), text);
+    }
+
+    // Raw: the bytes as sent, for the caller to inflate.
+    HttpRequest raw = request(server.url("/gz"));
+    raw.rawBody = true;
+    const HttpResponse rawResponse = run(client.send(raw));
+    EXPECT_EQ(rawResponse.header("Content-Encoding"), "gzip");
+    EXPECT_TRUE(GzipInflater::looksGzip(rawResponse.body));
+    EXPECT_EQ(GzipInflater::inflateAll(rawResponse.body), text);
+}
+
+TEST_F(HttpClientTest, BrokenCompressedBodiesFail)
+{
+    const QByteArray packed = gzipBytes(sample(100'000));
+    server.route("GET", "/corrupt", [&](const RecordedRequest&) {
+        FakeResponse r = FakeResponse::text(packed.left(20) + QByteArray(200, 'x') + packed.mid(220));
+        return r.withHeader("Content-Encoding", "gzip");
+    });
+    server.route("GET", "/cut", [&](const RecordedRequest&) {
+        FakeResponse r = FakeResponse::text(packed.left(packed.size() / 2));
+        return r.withHeader("Content-Encoding", "gzip");
+    });
+    server.route("GET", "/brotli", FakeResponse::text("xx").withHeader("Content-Encoding", "br"));
+    for (const char* path : {"/corrupt", "/cut", "/brotli"}) {
+        SCOPED_TRACE(path);
+        HttpRequest req = request(server.url(path));
+        req.withHeader("Accept-Encoding", "gzip");
+        EXPECT_EQ(failure(client.send(req)).kind(), HttpErrorKind::network);
+    }
+}
+
+// --- Streams ----------------------------------------------------------------------------------
+
+TEST_F(HttpClientTest, StreamDeliversChunksAsTheyArrive)
+{
+    server.route("GET", "/live", FakeResponse::text("first|second|third").withChunked(100).withStall(6, "two").withStall(13, "three"));
+    auto stream = run(client.openStream(request(server.url("/live"))));
+    EXPECT_EQ(stream->head().status, 200);
+    EXPECT_EQ(stream->head().header("Transfer-Encoding"), "chunked");
+
+    EXPECT_EQ(run(stream->next()).value_or("-"), "first|");
+    auto pending = stream->next();
+    QTest::qWait(20);
+    EXPECT_FALSE(pending.isReady()); // nothing more until the server sends it
+    server.release("two");
+    EXPECT_EQ(run(std::move(pending)).value_or("-"), "second|");
+    server.release("three");
+    EXPECT_EQ(run(stream->next()).value_or("-"), "third");
+    EXPECT_FALSE(run(stream->next()).has_value());
+    EXPECT_FALSE(run(stream->next()).has_value());
+}
+
+TEST_F(HttpClientTest, StreamReadBufferBoundsChunksAndHoldsTheServerBack)
+{
+    const qint64 total = 64'000'000;
+    server.route("GET", "/big", FakeResponse::generated(total));
+    HttpRequest req = request(server.url("/big"));
+    req.maxBodyBytes = -1;
+    req.readBufferSize = 16 * 1024;
+    auto stream = run(client.openStream(req));
+    ASSERT_TRUE(run(stream->next()).has_value());
+    QTest::qWait(100); // the reader pauses; socket buffers fill, then the server must wait
+    EXPECT_LT(server.bodyBytesSent(), total / 4);
+
+    qint64 read = 16 * 1024;
+    qint64 largest = 0;
+    bool contentOk = true;
+    qint64 offset = read;
+    while (auto chunk = run(stream->next())) {
+        largest = std::max<qint64>(largest, chunk->size());
+        if (contentOk && chunk->size() > 0) {
+            const char expected = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ-\n"[offset % 64];
+            contentOk = chunk->front() == expected;
+        }
+        offset += chunk->size();
+        read += chunk->size();
+    }
+    EXPECT_EQ(read, total);
+    EXPECT_LE(largest, 16 * 1024);
+    EXPECT_TRUE(contentOk);
+}
+
+TEST_F(HttpClientTest, ConnectionClosedMidBodyFails)
+{
+    server.route("GET", "/cut", FakeResponse::generated(10'000).withCloseAfter(3000));
+    // Qt sometimes takes a plain chunked body cut by the server for a whole one; a compressed
+    // one is caught by its missing trailer.
+    const QByteArray packed = gzipBytes(sample(20'000));
+    server.route("GET", "/cut-gzip-chunked", FakeResponse::text(packed).withChunked(1000).withCloseAfter(packed.size() / 2).withHeader("Content-Encoding", "gzip"));
+    for (const char* path : {"/cut", "/cut-gzip-chunked"}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(failure(client.get(server.url(path))).kind(), HttpErrorKind::network);
+
+        // The cut may be seen with the head already, or only while reading the body.
+        qint64 read = 0;
+        try {
+            auto stream = run(client.openStream(request(server.url(path))));
+            while (auto chunk = run(stream->next()))
+                read += chunk->size();
+            ADD_FAILURE() << "a cut body read as complete";
+        } catch (const HttpException& e) {
+            EXPECT_EQ(e.kind(), HttpErrorKind::network);
+        }
+        EXPECT_LT(read, 20'000);
+    }
+}
+
+// --- HTTP statuses ----------------------------------------------------------------------------
+
+TEST_F(HttpClientTest, ErrorStatusCarriesTheBodyPrefix)
+{
+    const QByteArray apiError = R"({"error":{"code":"AUTH_FAILED","message":"bad password"}})";
+    server.route("POST", "/login", FakeResponse::json(apiError, 401).withHeader("WWW-Authenticate", "Bearer"));
+    server.route("GET", "/long-error", [](const RecordedRequest&) {
+        FakeResponse r = FakeResponse::generated(1'000'000).withContentType("text/html").withGzip();
+        r.status = 503;
+        return r;
+    });
+    server.route("GET", "/slow-down", FakeResponse::text("", 429).withHeader("Retry-After", "120"));
+
+    const HttpException login = failure(client.send(HttpRequest::post(server.url("/login"), "{}", "application/json")));
+    EXPECT_EQ(login.kind(), HttpErrorKind::httpStatus);
+    EXPECT_EQ(login.status(), 401);
+    EXPECT_EQ(login.bodyPrefix(), apiError);
+
+    HttpRequest small = request(server.url("/long-error"));
+    small.maxBodyBytes = 100; // the prefix has its own bound
+    const HttpException longError = failure(client.send(small));
+    EXPECT_EQ(longError.status(), 503);
+    ASSERT_EQ(longError.bodyPrefix().size(), HttpException::bodyPrefixLimit);
+    EXPECT_TRUE(longError.bodyPrefix().startsWith("0123456789abcdef"));
+
+    const HttpException slow = failure(client.openStream(request(server.url("/slow-down"))));
+    EXPECT_EQ(slow.status(), 429);
+    EXPECT_EQ(slow.header("retry-after"), "120");
+    EXPECT_TRUE(slow.bodyPrefix().isEmpty());
+}
+
+TEST_F(HttpClientTest, ErrorStatusCanBeReturnedInstead)
+{
+    server.route("GET", "/missing", FakeResponse::json(R"({"error":{"code":"NOT_FOUND"}})", 404));
+    server.route("GET", "/broken", FakeResponse::text("oops", 500).withGzip());
+    HttpRequest req = request(server.url("/missing"));
+    req.throwOnHttpError = false;
+    const HttpResponse missing = run(client.send(req));
+    EXPECT_EQ(missing.status, 404);
+    EXPECT_EQ(missing.body, R"({"error":{"code":"NOT_FOUND"}})");
+
+    req.url = server.url("/broken");
+    auto stream = run(client.openStream(req));
+    EXPECT_EQ(stream->head().status, 500);
+    EXPECT_EQ(run(stream->readAll()), "oops");
+}
+
+// --- Cancellation -----------------------------------------------------------------------------
+
+TEST_F(HttpClientTest, CancelTokenEndsARequestAtAnyStage)
+{
+    server.route("GET", "/held", FakeResponse::text("never").withHeadGate("held"));
+    server.route("GET", "/partial", FakeResponse::text("0123456789").withStall(5, "partial"));
+
+    HttpCancelToken token;
+    HttpRequest held = request(server.url("/held"));
+    held.cancelToken = token;
+    auto task = client.send(held);
+    ASSERT_TRUE(server.waitForRequests(1));
+    token.cancel();
+    EXPECT_EQ(failure(std::move(task)).kind(), HttpErrorKind::cancelled);
+    EXPECT_TRUE(server.waitForNoConnections());
+
+    // A token already cancelled stops the request before it is sent.
+    auto early = client.send(held);
+    EXPECT_TRUE(early.isReady());
+    EXPECT_EQ(failure(std::move(early)).kind(), HttpErrorKind::cancelled);
+    EXPECT_EQ(server.requestCount(), 1);
+
+    HttpCancelToken streamToken;
+    HttpRequest partial = request(server.url("/partial"));
+    partial.cancelToken = streamToken;
+    auto stream = run(client.openStream(partial));
+    EXPECT_EQ(run(stream->next()).value_or("-"), "01234");
+    auto next = stream->next();
+    streamToken.cancel();
+    EXPECT_EQ(failure(std::move(next)).kind(), HttpErrorKind::cancelled);
+}
+
+TEST_F(HttpClientTest, DroppingAStreamOrTheClientAbortsTheTransfer)
+{
+    server.route("GET", "/endless", FakeResponse::generated(1'000'000'000));
+    HttpRequest req = request(server.url("/endless"));
+    req.maxBodyBytes = -1;
+    {
+        auto stream = run(client.openStream(req));
+        ASSERT_TRUE(run(stream->next()).has_value());
+        stream->cancel();
+        EXPECT_EQ(failure(stream->next()).kind(), HttpErrorKind::cancelled);
+    }
+    {
+        auto stream = run(client.openStream(req));
+        ASSERT_TRUE(run(stream->next()).has_value());
+    }
+    EXPECT_TRUE(server.waitForNoConnections());
+
+    server.route("GET", "/held", FakeResponse::text("x").withHeadGate("held"));
+    auto owned = std::make_unique<HttpClient>(clock, scheduler);
+    auto task = owned->get(server.url("/held"));
+    ASSERT_TRUE(server.waitForRequests(3));
+    owned.reset();
+    EXPECT_EQ(failure(std::move(task)).kind(), HttpErrorKind::cancelled);
+}
