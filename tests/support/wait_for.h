@@ -4,6 +4,7 @@
 // throws leaves QCoro::waitFor's nested event loop running for ever (the exception is swallowed
 // by its helper coroutine), and it needs a default-constructible result. This one rethrows the
 // task's exception and gives up with WaitTimeout instead of hanging the test binary.
+// Call it qualified (test::waitFor): argument lookup also finds QCoro::waitFor.
 
 #include <QCoroTask>
 #include <QEventLoop>
