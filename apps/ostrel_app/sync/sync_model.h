@@ -6,12 +6,12 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
-#include <set>
 #include <QString>
 #include <QStringView>
 
 #include <exception>
 #include <optional>
+#include <set>
 #include <span>
 #include <utility>
 #include <variant>
