@@ -1,0 +1,543 @@
+#include "sources/source_records_store.h"
+
+#include "shell/app_error_reporter.h"
+#include "shell/log.h"
+#include "sync/profile_payload_codecs.h"
+#include "sync/sync_time.h"
+
+#include <QHash>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QPair>
+#include <QSet>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace ostrel {
+
+namespace {
+
+const QString kConfigValuesKey = QStringLiteral("configValues");
+const QString kSecureRefKey = QStringLiteral("secureRef");
+
+QString secretRef(const QString& listKey, const QString& sourceId, const QString& configKey)
+{
+    return listKey + QLatin1Char('/') + sourceId + QLatin1Char('/') + configKey;
+}
+
+QJsonObject secretRefObject(const QString& ref)
+{
+    return QJsonObject{{kSecureRefKey, ref}};
+}
+
+// The keychain reference a stored config value holds in place of the secret, if it does.
+std::optional<QString> storedSecretRef(const QJsonValue& value)
+{
+    if (!value.isObject())
+        return std::nullopt;
+    const QJsonValue ref = value.toObject().value(kSecureRefKey);
+    return ref.isString() ? std::optional<QString>(ref.toString()) : std::nullopt;
+}
+
+std::optional<QString> itemId(const QJsonObject& item)
+{
+    const QJsonValue id = item.value(QStringLiteral("id"));
+    return id.isString() ? std::optional<QString>(id.toString()) : std::nullopt;
+}
+
+QSet<QString> secretRefsOf(const QJsonObject& item)
+{
+    QSet<QString> refs;
+    const QJsonValue config = item.value(kConfigValuesKey);
+    if (!config.isObject())
+        return refs;
+    const QJsonObject object = config.toObject();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (const std::optional<QString> ref = storedSecretRef(it.value()))
+            refs.insert(*ref);
+    }
+    return refs;
+}
+
+// The stored text as JSON. Texts that are not JSON fail; any JSON value is accepted here.
+QJsonValue decodeStoredText(const QString& text)
+{
+    // QJsonDocument reads only arrays and objects: wrap the text so that any value reads.
+    QJsonParseError error{};
+    const QJsonDocument document
+        = QJsonDocument::fromJson(QByteArray("[") + text.toUtf8() + QByteArray("]"), &error);
+    if (error.error != QJsonParseError::NoError || !document.isArray() || document.array().size() != 1)
+        throw SourceRecordFormatError("the stored source list is not JSON");
+    return document.array().at(0);
+}
+
+void reportUnreadable(const QString& key, qsizetype position, const SourceRecordFormatError& error)
+{
+    // Loads are frequent: each damaged record is reported once per run.
+    static QSet<QString> reported;
+    const QString marker = key + QLatin1Char('#') + QString::number(position) + QLatin1Char('#')
+        + QString::fromUtf8(error.what());
+    if (reported.contains(marker))
+        return;
+    reported.insert(marker);
+    logWarning(u"", QStringLiteral("Skipped an unreadable stored source (item %1): %2")
+                        .arg(position + 1)
+                        .arg(QString::fromUtf8(error.what())));
+    if (const std::shared_ptr<AppErrorReporter> reporter = appErrorReporter())
+        reporter->reportOperationFailure(std::make_exception_ptr(error), QStringLiteral("source_records_load"));
+}
+
+} // namespace
+
+QString sourceRecordsKeyFor(const std::optional<QString>& accountId)
+{
+    const QString id = accountId.value_or(QString()).trimmed();
+    return id.isEmpty() ? kSourceRecordsGuestKey : kSourceRecordsAccountKeyPrefix + id;
+}
+
+// One stored list as a write needs it: the readable records, the items that could not be read
+// (kept as they are), and the keychain references it holds.
+struct SourceRecordsStore::StoredList {
+    struct Unreadable {
+        qsizetype position = 0;
+        QJsonObject item;
+        std::optional<QString> id;
+    };
+
+    QString key; // where the text was read
+    SourceRecordList records;
+    std::vector<Unreadable> unreadable;
+    // (record id, config key) -> reference the keychain could not answer for at load.
+    QHash<QPair<QString, QString>, QString> unresolved;
+    QSet<QString> refs;
+};
+
+SourceRecordsStore::SourceRecordsStore(Preferences& preferences, SourceAccountIdProvider accountId,
+    SyncOpQueueCallback queueSyncOp, SourceDeviceIdProvider deviceId, std::shared_ptr<SourceSecretKeeper> secrets,
+    Clock& clock)
+    : m_preferences(&preferences)
+    , m_accountId(std::move(accountId))
+    , m_queueSyncOp(std::move(queueSyncOp))
+    , m_deviceId(std::move(deviceId))
+    , m_secrets(std::move(secrets))
+    , m_clock(&clock)
+{
+}
+
+Preferences& SourceRecordsStore::preferences() const
+{
+    if (!m_preferences)
+        throw std::logic_error("the preferences store is gone");
+    return *m_preferences;
+}
+
+SourceRecordsStore SourceRecordsStore::withoutSyncFor(std::optional<QString> accountId) const
+{
+    SourceAccountIdProvider provider = [accountId]() -> QCoro::Task<std::optional<QString>> { co_return accountId; };
+    return SourceRecordsStore(preferences(), std::move(provider), {}, {}, m_secrets, *m_clock);
+}
+
+QCoro::Task<QString> SourceRecordsStore::sourceRecordsKey() const
+{
+    std::optional<QString> accountId;
+    if (m_accountId)
+        accountId = co_await m_accountId();
+    co_return sourceRecordsKeyFor(accountId);
+}
+
+QCoro::Task<std::optional<QString>> SourceRecordsStore::deviceId() const
+{
+    if (!m_deviceId)
+        co_return std::nullopt;
+    co_return co_await m_deviceId();
+}
+
+namespace {
+
+struct StoredText {
+    QString key;
+    std::optional<QString> text;
+};
+
+StoredText readStoredText(const Preferences& preferences, const QString& key, bool allowFallback)
+{
+    const std::optional<QString> own = preferences.readText(key);
+    if ((own && !own->isEmpty()) || !allowFallback)
+        return {key, own && !own->isEmpty() ? own : std::nullopt};
+    if (key != kSourceRecordsGuestKey) {
+        const std::optional<QString> guest = preferences.readText(kSourceRecordsGuestKey);
+        if (guest && !guest->isEmpty())
+            return {kSourceRecordsGuestKey, guest};
+    }
+    return {kSourceRecordsLegacyKey, preferences.readText(kSourceRecordsLegacyKey)};
+}
+
+} // namespace
+
+QCoro::Task<std::optional<QString>> SourceRecordsStore::readSourceRecordsJson(bool allowFallback) const
+{
+    const QString key = co_await sourceRecordsKey();
+    co_return readStoredText(preferences(), key, allowFallback).text;
+}
+
+QCoro::Task<SourceRecordsStore::StoredList> SourceRecordsStore::loadList(QString key, bool allowFallback) const
+{
+    const StoredText stored = readStoredText(preferences(), key, allowFallback);
+    StoredList list;
+    list.key = stored.key;
+    if (!stored.text || stored.text->isEmpty())
+        co_return list;
+    const QJsonValue decoded = decodeStoredText(*stored.text);
+    if (!decoded.isArray())
+        co_return list;
+
+    const QJsonArray items = decoded.toArray();
+    qsizetype position = 0;
+    for (const QJsonValue& value : items) {
+        if (!value.isObject())
+            continue;
+        const QJsonObject item = value.toObject();
+        const std::optional<QString> id = itemId(item);
+        list.refs.unite(secretRefsOf(item));
+
+        QJsonObject readable = item;
+        if (const QJsonValue config = item.value(kConfigValuesKey); config.isObject()) {
+            QJsonObject values = config.toObject();
+            const QStringList keys = values.keys();
+            for (const QString& configKey : keys) {
+                const std::optional<QString> ref = storedSecretRef(values.value(configKey));
+                if (!ref)
+                    continue;
+                std::optional<QString> secret;
+                if (m_secrets)
+                    secret = co_await m_secrets->resolve(*ref);
+                if (secret) {
+                    values.insert(configKey, *secret);
+                } else {
+                    values.remove(configKey);
+                    list.unresolved.insert({id.value_or(QString()), configKey}, *ref);
+                }
+            }
+            readable.insert(kConfigValuesKey, values);
+        }
+
+        try {
+            list.records.append(sourceRecordFromJson(readable));
+        } catch (const SourceRecordFormatError& error) {
+            list.unreadable.push_back({position, item, id});
+            reportUnreadable(list.key, position, error);
+        }
+        ++position;
+    }
+    co_return list;
+}
+
+QCoro::Task<void> SourceRecordsStore::writeList(QString key, const StoredList& base, const SourceRecordList& records)
+{
+    QSet<QString> keptRefs;
+    QSet<QString> writtenIds;
+    std::vector<QByteArray> items;
+    items.reserve(std::size_t(records.size() + qsizetype(base.unreadable.size())));
+
+    for (const SourceRecord& record : records) {
+        writtenIds.insert(record.id);
+        OrderedJsonObject json = sourceRecordToJson(record);
+        QJsonObject config;
+        for (auto it = record.configValues.begin(); it != record.configValues.end(); ++it) {
+            if (m_secrets && isSecretSourceConfigKey(it.key()) && !it.value().isEmpty()) {
+                const QString ref = secretRef(key, record.id, it.key());
+                if (co_await m_secrets->keep(ref, it.value())) {
+                    config.insert(it.key(), secretRefObject(ref));
+                    keptRefs.insert(ref);
+                    continue;
+                }
+            }
+            config.insert(it.key(), it.value());
+        }
+        // A secret the keychain could not give back at load stays referenced, not dropped.
+        for (auto it = base.unresolved.begin(); it != base.unresolved.end(); ++it) {
+            if (it.key().first == record.id && !record.configValues.contains(it.key().second)) {
+                config.insert(it.key().second, secretRefObject(it.value()));
+                keptRefs.insert(it.value());
+            }
+        }
+        json.set(kConfigValuesKey, config);
+        items.push_back(json.toJson());
+    }
+
+    // Items that could not be read go back where they were, unless a record with their id
+    // has been written in their place.
+    for (const StoredList::Unreadable& unreadable : base.unreadable) {
+        if (unreadable.id && writtenIds.contains(*unreadable.id))
+            continue;
+        keptRefs.unite(secretRefsOf(unreadable.item));
+        const auto at = std::min<std::size_t>(std::size_t(unreadable.position), items.size());
+        items.insert(items.begin() + qsizetype(at), QJsonDocument(unreadable.item).toJson(QJsonDocument::Compact));
+    }
+
+    QByteArray text("[");
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0)
+            text += ',';
+        text += items[i];
+    }
+    text += ']';
+    preferences().setText(key, QString::fromUtf8(text));
+
+    if (m_secrets && base.key == key) {
+        const QString prefix = key + QLatin1Char('/');
+        for (const QString& ref : base.refs) {
+            if (!keptRefs.contains(ref) && ref.startsWith(prefix))
+                co_await m_secrets->forget(ref);
+        }
+    }
+}
+
+QCoro::Task<SourceRecordList> SourceRecordsStore::loadSourceRecords() const
+{
+    const QString key = co_await sourceRecordsKey();
+    StoredList list = co_await loadList(key, true);
+    co_return std::move(list.records);
+}
+
+QCoro::Task<SourceRecordList> SourceRecordsStore::loadStoredSourceRecords() const
+{
+    const QString key = co_await sourceRecordsKey();
+    StoredList list = co_await loadList(key, false);
+    co_return std::move(list.records);
+}
+
+QCoro::Task<std::optional<SourceRecord>> SourceRecordsStore::findSourceRecord(QString id) const
+{
+    const SourceRecordList records = co_await loadSourceRecords();
+    for (const SourceRecord& record : records) {
+        if (record.id == id && record.syncState != SyncState::pendingDelete)
+            co_return record;
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<SourceRecordList> SourceRecordsStore::listVisibleSourceRecords() const
+{
+    SourceRecordList records = co_await loadSourceRecords();
+    records.removeIf([](const SourceRecord& record) { return record.syncState == SyncState::pendingDelete; });
+    std::stable_sort(records.begin(), records.end(),
+        [](const SourceRecord& a, const SourceRecord& b) { return a.sortOrder < b.sortOrder; });
+    co_return records;
+}
+
+QCoro::Task<void> SourceRecordsStore::updateSourceRecords(SourceRecordsTransform transform)
+{
+    std::function<QCoro::Task<void>(QString)> action = [this, transform = std::move(transform)](
+                                                           QString key) -> QCoro::Task<void> {
+        // A key with no list of its own starts from the list that reads show, so the first
+        // write for an account copies the guest's records instead of hiding them.
+        const StoredList base = co_await loadList(key, true);
+        const std::optional<SourceRecordList> next = transform(base.records);
+        if (!next)
+            co_return;
+        co_await writeList(key, base, *next);
+    };
+    co_await runSerializedSourceWrite<void>(std::move(action));
+}
+
+QCoro::Task<void> SourceRecordsStore::persistSourceRecords(SourceRecordList records)
+{
+    SourceRecordsTransform transform = [records = std::move(records)](const SourceRecordList&) {
+        return std::optional<SourceRecordList>(records);
+    };
+    co_await updateSourceRecords(std::move(transform));
+}
+
+QCoro::Task<void> SourceRecordsStore::upsertSourceRecord(SourceRecord record)
+{
+    SourceRecord copy = record;
+    copy.syncState = SyncState::pendingUpsert;
+    SourceRecordsTransform transform = [copy](const SourceRecordList& stored) {
+        SourceRecordList next = stored;
+        bool replaced = false;
+        for (SourceRecord& existing : next) {
+            if (existing.id == copy.id) {
+                existing = copy;
+                replaced = true;
+            }
+        }
+        if (!replaced)
+            next.append(copy);
+        return std::optional<SourceRecordList>(std::move(next));
+    };
+    co_await updateSourceRecords(std::move(transform));
+    co_await queueSourceUpsertOp(copy);
+}
+
+QCoro::Task<void> SourceRecordsStore::setSourceActive(QString id, bool active)
+{
+    std::optional<SourceRecord> changed;
+    SourceRecordsTransform transform = [&changed, id, active](const SourceRecordList& stored) {
+        SourceRecordList next = stored;
+        for (SourceRecord& record : next) {
+            if (record.id != id)
+                continue;
+            record.isActive = active;
+            record.syncState = SyncState::pendingUpsert;
+            if (!changed)
+                changed = record;
+        }
+        return changed ? std::optional<SourceRecordList>(std::move(next)) : std::nullopt;
+    };
+    co_await updateSourceRecords(std::move(transform));
+    if (changed)
+        co_await queueSourceUpsertOp(*changed);
+}
+
+QCoro::Task<void> SourceRecordsStore::saveSourceStatus(SourceRecord record)
+{
+    SourceRecordsTransform transform = [record](const SourceRecordList& stored) -> std::optional<SourceRecordList> {
+        const auto it = std::find_if(
+            stored.begin(), stored.end(), [&record](const SourceRecord& existing) { return existing.id == record.id; });
+        if (it == stored.end() || it->syncState == SyncState::pendingDelete)
+            return std::nullopt;
+        SourceRecordList next = stored;
+        next[it - stored.begin()] = withLocalStatusOf(*it, record);
+        return next;
+    };
+    co_await updateSourceRecords(std::move(transform));
+}
+
+QCoro::Task<void> SourceRecordsStore::deleteSourceRecord(QString id)
+{
+    bool tombstoned = false;
+    const bool hasQueue = hasSyncQueue();
+    SourceRecordsTransform transform
+        = [&tombstoned, id, hasQueue](const SourceRecordList& stored) -> std::optional<SourceRecordList> {
+        const auto it
+            = std::find_if(stored.begin(), stored.end(), [&id](const SourceRecord& record) { return record.id == id; });
+        if (it == stored.end())
+            return std::nullopt;
+        SourceRecordList next = stored;
+        const qsizetype index = it - stored.begin();
+        // Never seen by the server and nobody to tell: nothing to keep a tombstone for.
+        if (!hasQueue && !it->updatedAt && it->syncState != SyncState::synced) {
+            next.removeAt(index);
+        } else {
+            next[index].syncState = SyncState::pendingDelete;
+            tombstoned = true;
+        }
+        return next;
+    };
+    co_await updateSourceRecords(std::move(transform));
+    if (tombstoned)
+        co_await queueSourceDeleteOp(id);
+}
+
+SyncOp SourceRecordsStore::makeOp(SyncAction action, const QString& id, std::optional<QJsonObject> data) const
+{
+    SyncOp op;
+    op.opId = newSyncOpId();
+    op.kind = SyncEntity::source;
+    op.action = action;
+    op.identity = sourceSyncIdentity(id);
+    op.createdAt = m_clock->now();
+    op.data = std::move(data);
+    return op;
+}
+
+QCoro::Task<void> SourceRecordsStore::queueSourceUpsertOp(SourceRecord record)
+{
+    if (!m_queueSyncOp)
+        co_return;
+    QJsonObject data{
+        {QStringLiteral("name"), record.name},
+        {QStringLiteral("source_type"), record.type.id},
+        {QStringLiteral("config_values"), sourceConfigToJson(record.configValues)},
+        {QStringLiteral("epg_url"), record.epgUrl ? QJsonValue(*record.epgUrl) : QJsonValue(QJsonValue::Null)},
+        {QStringLiteral("is_active"), record.isActive},
+        {QStringLiteral("enforce_single_device_playback"), record.enforceSingleDevicePlayback},
+        {QStringLiteral("sort_order"), record.sortOrder},
+    };
+    SyncOp op = makeOp(SyncAction::put, record.id, std::move(data));
+    op.deviceId = co_await deviceId();
+    co_await m_queueSyncOp(std::move(op));
+}
+
+QCoro::Task<void> SourceRecordsStore::queueSourceDeleteOp(QString id)
+{
+    if (!m_queueSyncOp)
+        co_return;
+    SyncOp op = makeOp(SyncAction::delete_, id, std::nullopt);
+    op.deviceId = co_await deviceId();
+    co_await m_queueSyncOp(std::move(op));
+}
+
+QCoro::Task<int> SourceRecordsStore::requeuePendingSourceDeletes()
+{
+    if (!m_queueSyncOp)
+        co_return 0;
+    const SourceRecordList records = co_await loadStoredSourceRecords();
+    int queued = 0;
+    for (const SourceRecord& record : records) {
+        if (record.syncState != SyncState::pendingDelete)
+            continue;
+        co_await queueSourceDeleteOp(record.id);
+        ++queued;
+    }
+    co_return queued;
+}
+
+QCoro::Task<void> SourceRecordsStore::removeKey(QString key)
+{
+    const SourceWriteTurn turn = co_await enterSourceWriteTurn(key);
+    QSet<QString> refs;
+    if (const std::optional<QString> text = preferences().readText(key); text && !text->isEmpty()) {
+        try {
+            const QJsonValue decoded = decodeStoredText(*text);
+            for (const QJsonValue& item : decoded.toArray())
+                refs.unite(secretRefsOf(item.toObject()));
+        } catch (const SourceRecordFormatError&) {
+            // Nothing readable to release in the keychain; the text goes all the same.
+        }
+    }
+    preferences().remove(key);
+    if (!m_secrets)
+        co_return;
+    const QString prefix = key + QLatin1Char('/');
+    for (const QString& ref : refs) {
+        if (ref.startsWith(prefix))
+            co_await m_secrets->forget(ref);
+    }
+}
+
+QCoro::Task<void> SourceRecordsStore::clearAccountSourceRecords(QString accountId)
+{
+    const QString id = accountId.trimmed();
+    if (id.isEmpty())
+        co_return;
+    co_await removeKey(kSourceRecordsAccountKeyPrefix + id);
+}
+
+QCoro::Task<void> SourceRecordsStore::clearGuestSourceRecords()
+{
+    co_await removeKey(kSourceRecordsGuestKey);
+    co_await removeKey(kSourceRecordsLegacyKey);
+}
+
+QCoro::Task<void> migrateGuestSources(const SourceRecordsStore& store, QString accountId)
+{
+    SourceRecordsStore guestStore = store.withoutSyncFor(std::nullopt);
+    SourceRecordsStore accountStore = store.withoutSyncFor(accountId);
+    const SourceRecordList guest = co_await guestStore.listVisibleSourceRecords();
+    if (guest.isEmpty())
+        co_return;
+    const SourceRecordList account = co_await accountStore.listVisibleSourceRecords();
+    QSet<QString> accountIds;
+    for (const SourceRecord& record : account)
+        accountIds.insert(record.id);
+    for (const SourceRecord& record : guest) {
+        if (accountIds.contains(record.id))
+            continue;
+        co_await accountStore.upsertSourceRecord(record);
+    }
+}
+
+} // namespace ostrel

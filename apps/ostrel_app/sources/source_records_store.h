@@ -1,0 +1,138 @@
+#pragma once
+
+#include "clock/clock.h"
+#include "preferences/preferences.h"
+#include "sources/source_list_change.h"
+#include "sources/source_record.h"
+#include "sources/source_secret_keeper.h"
+#include "sources/source_write_chain.h"
+#include "state/stream.h"
+#include "sync/sync_model.h"
+#include "sync/sync_op_queue.h"
+
+#include <QCoro/QCoroTask>
+#include <QJsonArray>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace ostrel {
+
+inline const QString kSourceRecordsGuestKey = QStringLiteral("sources.records.v2.guest");
+inline const QString kSourceRecordsLegacyKey = QStringLiteral("sources.records.v1");
+inline const QString kSourceRecordsAccountKeyPrefix = QStringLiteral("sources.records.v2.account.");
+
+// "sources.records.v2.account.<id>" for a trimmed, non-empty id, else the guest key.
+QString sourceRecordsKeyFor(const std::optional<QString>& accountId);
+
+// The signed-in account's user id (none when signed out), and this device's id (none before
+// it is known); both asked for at the moment they are needed.
+using SourceAccountIdProvider = std::function<QCoro::Task<std::optional<QString>>()>;
+using SourceDeviceIdProvider = std::function<QCoro::Task<std::optional<QString>>()>;
+
+// Old list in, new list out; none leaves the stored list untouched.
+using SourceRecordsTransform = std::function<std::optional<SourceRecordList>(const SourceRecordList&)>;
+
+// The records of one account (or of the guest) kept as one JSON list in the preferences store.
+// Writes on one key run one at a time in call order (shared by every store on that key); reads
+// do not wait for them. A change to a record's account fields queues a SyncOp.
+//
+// Source passwords are kept in the keychain when one is given and answers; the stored record
+// then holds {"secureRef": …} in their place. Without a keychain they stay in the private
+// preferences file.
+//
+// A stored record that cannot be read is skipped by loads (and reported once), and kept as it
+// is by every write, so one damaged record never blocks or loses the others.
+class SourceRecordsStore {
+public:
+    SourceRecordsStore(Preferences& preferences, SourceAccountIdProvider accountId,
+        SyncOpQueueCallback queueSyncOp = {}, SourceDeviceIdProvider deviceId = {},
+        std::shared_ptr<SourceSecretKeeper> secrets = {}, Clock& clock = Clock::system());
+
+    // Throws std::logic_error once the preferences store is gone.
+    Preferences& preferences() const;
+    const std::shared_ptr<SourceSecretKeeper>& secrets() const { return m_secrets; }
+    Clock& clock() const { return *m_clock; }
+    bool hasSyncQueue() const { return bool(m_queueSyncOp); }
+
+    QCoro::Task<QString> sourceRecordsKey() const;
+    // The stored text; with fallback, an empty account list reads the guest list, and an empty
+    // guest list the v1 list.
+    QCoro::Task<std::optional<QString>> readSourceRecordsJson(bool allowFallback) const;
+    // A text that is not JSON fails; anything else reads as well as it can.
+    QCoro::Task<SourceRecordList> loadSourceRecords() const;
+    QCoro::Task<SourceRecordList> loadStoredSourceRecords() const;
+    // Not pendingDelete.
+    QCoro::Task<std::optional<SourceRecord>> findSourceRecord(QString id) const;
+    // Not pendingDelete, by sortOrder (stable).
+    QCoro::Task<SourceRecordList> listVisibleSourceRecords() const;
+
+    // Every write goes through here. The first write on a key that holds no list yet starts
+    // from what reads show (the guest list, then v1), so that it does not hide those records.
+    QCoro::Task<void> updateSourceRecords(SourceRecordsTransform transform);
+    QCoro::Task<void> persistSourceRecords(SourceRecordList records);
+
+    // Runs `action` (given the key) when every earlier write on this store's key has ended.
+    template <typename T>
+    QCoro::Task<T> runSerializedSourceWrite(std::function<QCoro::Task<T>(QString key)> action)
+    {
+        const QString key = co_await sourceRecordsKey();
+        const SourceWriteTurn turn = co_await enterSourceWriteTurn(key);
+        if constexpr (std::is_void_v<T>)
+            co_await action(key);
+        else
+            co_return co_await action(key);
+    }
+
+    QCoro::Task<void> upsertSourceRecord(SourceRecord record);
+    QCoro::Task<void> setSourceActive(QString id, bool active);
+    // Takes only the record's device-only status; nothing for a missing or deleted record.
+    QCoro::Task<void> saveSourceStatus(SourceRecord record);
+    QCoro::Task<void> deleteSourceRecord(QString id);
+
+    QCoro::Task<void> queueSourceUpsertOp(SourceRecord record);
+    QCoro::Task<void> queueSourceDeleteOp(QString id);
+    QCoro::Task<int> requeuePendingSourceDeletes();
+
+    QCoro::Task<void> clearAccountSourceRecords(QString accountId);
+    QCoro::Task<void> clearGuestSourceRecords();
+
+    Stream<SourceListChange> sourceChanges() const { return m_changes.stream(); }
+
+    // Server rows of the account (changes and snapshots from sync, the bootstrap list).
+    QCoro::Task<void> applySourceChange(SyncChange change);
+    QCoro::Task<void> applySourceRemoval(SyncChange change);
+    QCoro::Task<void> applySourceSnapshot(std::vector<SyncChange> changes);
+    QCoro::Task<void> applyBootstrapSources(QJsonArray rows, Micros requestTime);
+
+    // A store over the same preferences, secrets and clock, for another account, with no sync
+    // queue (used by the guest copy at sign-in).
+    SourceRecordsStore withoutSyncFor(std::optional<QString> accountId) const;
+
+private:
+    struct StoredList;
+
+    QCoro::Task<StoredList> loadList(QString key, bool allowFallback) const;
+    QCoro::Task<void> writeList(QString key, const StoredList& base, const SourceRecordList& records);
+    QCoro::Task<void> removeKey(QString key);
+    QCoro::Task<std::optional<QString>> deviceId() const;
+    SyncOp makeOp(SyncAction action, const QString& id, std::optional<QJsonObject> data) const;
+
+    QPointer<Preferences> m_preferences;
+    SourceAccountIdProvider m_accountId;
+    SyncOpQueueCallback m_queueSyncOp;
+    SourceDeviceIdProvider m_deviceId;
+    std::shared_ptr<SourceSecretKeeper> m_secrets;
+    Clock* m_clock;
+    SourceChangeBroadcast m_changes;
+};
+
+// The signed-in account at sign-in: copies the guest's visible sources that the account's
+// list does not show yet into it (pendingUpsert, no op queued).
+QCoro::Task<void> migrateGuestSources(const SourceRecordsStore& store, QString accountId);
+
+} // namespace ostrel

@@ -1,0 +1,83 @@
+#include "sources/source_secret_keeper.h"
+
+#include "shell/log.h"
+
+namespace ostrel {
+
+bool isSecretSourceConfigKey(const QString& key)
+{
+    return key == u"password";
+}
+
+SourceSecretKeeper::SourceSecretKeeper(std::shared_ptr<SecureStore> secureStore) : m_store(std::move(secureStore)) {}
+
+void SourceSecretKeeper::warnUnavailable(const QString& reason)
+{
+    if (m_warnedUnavailable)
+        return;
+    m_warnedUnavailable = true;
+    logWarning(u"", QStringLiteral("Keychain unavailable (%1); source passwords are kept in the private preferences file")
+                        .arg(reason.isEmpty() ? QStringLiteral("no answer") : reason));
+}
+
+QCoro::Task<bool> SourceSecretKeeper::keep(QString ref, QString value)
+{
+    if (!m_store)
+        co_return false;
+    if (const auto it = m_known.constFind(ref); it != m_known.constEnd() && *it == value)
+        co_return true;
+    SecureWriteResult result;
+    try {
+        result = co_await m_store->write(kSourceSecretService, ref, value);
+    } catch (const SecureStoreException& error) {
+        result = SecureWriteResult::unavailable(error.code());
+    }
+    if (!result.isDone()) {
+        m_known.remove(ref);
+        warnUnavailable(result.reason);
+        co_return false;
+    }
+    m_known.insert(ref, value);
+    co_return true;
+}
+
+QCoro::Task<std::optional<QString>> SourceSecretKeeper::resolve(QString ref)
+{
+    if (const auto it = m_known.constFind(ref); it != m_known.constEnd())
+        co_return *it;
+    if (!m_store)
+        co_return std::nullopt;
+    SecureReadResult result;
+    try {
+        result = co_await m_store->read(kSourceSecretService, ref);
+    } catch (const SecureStoreException& error) {
+        result = SecureReadResult::unavailable(error.code());
+    }
+    if (result.isFound()) {
+        m_known.insert(ref, result.value);
+        co_return result.value;
+    }
+    if (result.isUnavailable()) {
+        warnUnavailable(result.reason);
+    } else if (!m_warnedMissing) {
+        m_warnedMissing = true;
+        logWarning(u"", QStringLiteral("A source password is missing from the keychain"));
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<void> SourceSecretKeeper::forget(QString ref)
+{
+    m_known.remove(ref);
+    if (!m_store)
+        co_return;
+    try {
+        const SecureWriteResult result = co_await m_store->remove(kSourceSecretService, ref);
+        if (!result.isDone())
+            warnUnavailable(result.reason);
+    } catch (const SecureStoreException& error) {
+        logWarning(u"", QStringLiteral("Could not remove a source password from the keychain (%1)").arg(error.code()));
+    }
+}
+
+} // namespace ostrel

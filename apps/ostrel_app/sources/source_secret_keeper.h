@@ -1,0 +1,47 @@
+#pragma once
+
+#include "secure_store/secure_store.h"
+
+#include <QCoro/QCoroTask>
+#include <QHash>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace ostrel {
+
+// Keychain service of the source credentials.
+inline const QString kSourceSecretService = QStringLiteral("app.ostrel.sources");
+
+// The connection values that are secrets: kept in the keychain, never in the clear on disk
+// while a keychain answers.
+bool isSecretSourceConfigKey(const QString& key);
+
+// Source secrets in the keychain, with what this process already knows of them. When the
+// keychain is missing or refuses, keep() answers false and the caller keeps the value in the
+// private (0600) preferences file instead; that is logged once.
+class SourceSecretKeeper {
+public:
+    explicit SourceSecretKeeper(std::shared_ptr<SecureStore> secureStore);
+
+    // Whether the keychain holds `value` under `ref` once this returns.
+    QCoro::Task<bool> keep(QString ref, QString value);
+    // The value under `ref`; none when the keychain does not answer or has no such entry.
+    QCoro::Task<std::optional<QString>> resolve(QString ref);
+    // Removes the entry; failures are logged only.
+    QCoro::Task<void> forget(QString ref);
+
+    // Whether this process already knows the value under `ref`.
+    bool knows(const QString& ref) const { return m_known.contains(ref); }
+
+private:
+    void warnUnavailable(const QString& reason);
+
+    std::shared_ptr<SecureStore> m_store;
+    QHash<QString, QString> m_known;
+    bool m_warnedUnavailable = false;
+    bool m_warnedMissing = false;
+};
+
+} // namespace ostrel
