@@ -6,6 +6,8 @@
 #include <QMessageLogContext>
 
 #include <atomic>
+#include <memory>
+#include <utility>
 #include <cstdio>
 #include <mutex>
 
@@ -18,17 +20,22 @@ std::mutex& sinkMutex()
     return mutex;
 }
 
-LogSink& currentSink()
+std::shared_ptr<const LogSink>& currentSink()
 {
-    static LogSink sink;
+    static std::shared_ptr<const LogSink> sink;
     return sink;
 }
 
+// Set while a line is being written on this thread: a sink that logs itself (or a Qt message
+// raised inside it) goes straight to stderr instead of recursing.
+thread_local bool writingLine = false;
+
 void writeToStderr(const QString& line)
 {
-    const QByteArray bytes = line.toUtf8();
+    QByteArray bytes = line.toUtf8();
+    bytes.append('\n');
+    // One write per line keeps lines from different threads whole.
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
-    std::fputc('\n', stderr);
     std::fflush(stderr);
 }
 
@@ -56,16 +63,21 @@ void debugPrint(const QString& line, QtMsgType type)
         // Redaction never throws by contract; if it ever did, losing the line beats leaking it.
         redacted = QStringLiteral("[Ostrel] (unprintable log line)");
     }
-    std::lock_guard lock(sinkMutex());
-    LogSink& sink = currentSink();
-    if (sink) {
-        try {
-            sink(type, redacted);
-        } catch (...) {
-        }
+    std::shared_ptr<const LogSink> sink;
+    if (!writingLine) {
+        std::lock_guard lock(sinkMutex());
+        sink = currentSink();
+    }
+    if (!sink) {
+        writeToStderr(redacted);
         return;
     }
-    writeToStderr(redacted);
+    writingLine = true;
+    try {
+        (*sink)(type, redacted);
+    } catch (...) {
+    }
+    writingLine = false;
 }
 
 void logLine(QStringView tag, const QString& message)
@@ -86,10 +98,10 @@ void logWarning(QStringView tag, const QString& message)
 
 LogSink setLogSink(LogSink sink)
 {
+    std::shared_ptr<const LogSink> next = sink ? std::make_shared<const LogSink>(std::move(sink)) : nullptr;
     std::lock_guard lock(sinkMutex());
-    LogSink previous = std::move(currentSink());
-    currentSink() = std::move(sink);
-    return previous;
+    std::shared_ptr<const LogSink> previous = std::exchange(currentSink(), std::move(next));
+    return previous ? *previous : LogSink();
 }
 
 void installRedactingMessageHandler()

@@ -47,6 +47,18 @@ TEST(Log, LinesCarryTheTagAndPassRedaction)
     EXPECT_EQ(log.types()[2], QtWarningMsg);
 }
 
+TEST(Log, ASinkThatLogsDoesNotRecurse)
+{
+    QStringList lines;
+    LogSink previous = setLogSink([&lines](QtMsgType, const QString& line) {
+        lines.append(line);
+        logLine("sink", QStringLiteral("nested password=x")); // goes to stderr
+    });
+    logLine("outer", QStringLiteral("hello"));
+    setLogSink(std::move(previous));
+    EXPECT_EQ(lines, QStringList{QStringLiteral("[Ostrel][outer] hello")});
+}
+
 Q_LOGGING_CATEGORY(testCategory, "ostrel.test")
 
 TEST(Log, QtMessagesPassRedactionOnceTheHandlerIsInstalled)
