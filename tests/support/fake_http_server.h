@@ -70,7 +70,8 @@ struct FakeResponse {
     // Between writes of the body (each at most chunkSize): a steady trickle.
     std::chrono::milliseconds writeInterval{0};
 
-    // Close the connection once this many body bytes went out (-1: never).
+    // Close the connection once this many body bytes went out (-1: never). When chunked, a
+    // cut inside a chunk announces the whole chunk first, as a server dying mid-write would.
     qint64 closeAfterBytes = -1;
     // Close the connection after the answer even if the client wants to keep it.
     bool closeConnection = false;
