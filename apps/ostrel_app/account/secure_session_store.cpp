@@ -1,0 +1,151 @@
+#include "account/secure_session_store.h"
+
+#include "account/session_reports.h"
+#include "shell/log.h"
+
+#include <array>
+
+namespace ostrel {
+
+namespace {
+
+const std::array<QString, 4>& sessionKeys()
+{
+    static const std::array<QString, 4> keys{kSessionAccessTokenKey, kSessionRefreshTokenKey, kSessionTokenTypeKey,
+                                             kSessionExpiresAtKey};
+    return keys;
+}
+
+[[noreturn]] void throwUnavailable(const QString& reason)
+{
+    throw SecureStoreException(QStringLiteral("SECURE_STORE_UNAVAILABLE"),
+                               reason.isEmpty() ? QStringLiteral("No keychain is available.") : reason);
+}
+
+bool isUnavailable(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const SecureStoreException& failure) {
+        return failure.code() == QLatin1String("SECURE_STORE_UNAVAILABLE");
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace
+
+SecureSessionStore::SecureSessionStore(std::shared_ptr<SecureStore> secureStore) : m_secure(std::move(secureStore)) {}
+
+QCoro::Task<std::optional<SessionTokens>> SecureSessionStore::readStoredSession()
+{
+    OperationChain::EnterAwaiter entry = m_chain.enter();
+    const OperationChain::Turn turn = co_await entry;
+    if (m_memoryCopy) {
+        // The copy that the keychain refused wins; move it there if the keychain now takes it.
+        const SessionTokens tokens = *m_memoryCopy;
+        co_await writeBody(tokens);
+        co_return tokens;
+    }
+    co_return co_await readKeychain();
+}
+
+QCoro::Task<void> SecureSessionStore::writeStoredSession(SessionTokens tokens)
+{
+    OperationChain::EnterAwaiter entry = m_chain.enter();
+    const OperationChain::Turn turn = co_await entry;
+    co_await writeBody(std::move(tokens));
+}
+
+QCoro::Task<void> SecureSessionStore::clearStoredSession()
+{
+    OperationChain::EnterAwaiter entry = m_chain.enter();
+    const OperationChain::Turn turn = co_await entry;
+    m_memoryCopy.reset();
+    bool reported = false;
+    for (const QString& key : sessionKeys()) {
+        try {
+            const SecureWriteResult result = co_await m_secure->remove(kSessionSecureService, key);
+            if (result.isUnavailable())
+                throwUnavailable(result.reason);
+        } catch (...) {
+            const std::exception_ptr error = std::current_exception();
+            if (!reported)
+                reportSessionFailure(error, QStringLiteral("secure_storage_clear_session"));
+            reported = true;
+            // A missing keychain holds nothing of ours; asking again would only wait again.
+            if (isUnavailable(error))
+                break;
+        }
+    }
+}
+
+QCoro::Task<void> SecureSessionStore::writeBody(SessionTokens tokens)
+{
+    std::exception_ptr failure;
+    try {
+        co_await writeKeychain(tokens);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure) {
+        m_memoryCopy.reset();
+        co_return;
+    }
+    reportSessionFailure(failure, QStringLiteral("secure_storage_write_session"));
+    m_memoryCopy = std::move(tokens);
+    if (!m_warnedMemoryOnly) {
+        m_warnedMemoryOnly = true;
+        logWarning(u"session", QStringLiteral("keychain unavailable; the session is kept in memory for this run"));
+    }
+    co_await removeKeychainEntriesQuietly();
+}
+
+QCoro::Task<void> SecureSessionStore::writeKeychain(const SessionTokens& tokens)
+{
+    // Without its expiry entry a set is unreadable: remove it first, write it last.
+    const SecureWriteResult removed = co_await m_secure->remove(kSessionSecureService, kSessionExpiresAtKey);
+    if (removed.isUnavailable())
+        throwUnavailable(removed.reason);
+    const std::array<QString, 4> values{tokens.accessToken, tokens.refreshToken, tokens.tokenType,
+                                        sessionExpiryText(tokens.expiresAt)};
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const SecureWriteResult written = co_await m_secure->write(kSessionSecureService, sessionKeys()[i], values[i]);
+        if (written.isUnavailable())
+            throwUnavailable(written.reason);
+    }
+}
+
+QCoro::Task<std::optional<SessionTokens>> SecureSessionStore::readKeychain()
+{
+    std::array<std::optional<QString>, 4> values;
+    try {
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const SecureReadResult read = co_await m_secure->read(kSessionSecureService, sessionKeys()[i]);
+            if (read.isUnavailable())
+                throwUnavailable(read.reason);
+            if (!read.isFound())
+                co_return std::nullopt; // an incomplete set is no session
+            values[i] = read.value;
+        }
+    } catch (...) {
+        reportSessionFailure(std::current_exception(), QStringLiteral("secure_storage_read_session"));
+        co_return std::nullopt;
+    }
+    co_return sessionTokensFromStored(values[0], values[1], values[2], values[3]);
+}
+
+QCoro::Task<void> SecureSessionStore::removeKeychainEntriesQuietly()
+{
+    for (const QString& key : sessionKeys()) {
+        try {
+            const SecureWriteResult result = co_await m_secure->remove(kSessionSecureService, key);
+            if (result.isUnavailable())
+                co_return;
+        } catch (...) {
+            // Ignored: the expiry entry went first, so what is left cannot be read as a session.
+        }
+    }
+}
+
+} // namespace ostrel

@@ -1,0 +1,48 @@
+#include "account/session_sources.h"
+
+#include "account/account_device_id.h"
+#include "account/secure_session_store.h"
+#include "account/session_refresh.h"
+#include "secure_store/keychain_secure_store.h"
+#include "shell/app_process_values.h"
+
+namespace ostrel {
+
+std::shared_ptr<SessionStore> initSessionStore(std::shared_ptr<SecureStore> secureStore)
+{
+    if (!secureStore)
+        secureStore = std::make_shared<KeychainSecureStore>();
+    return std::make_shared<SecureSessionStore>(std::move(secureStore));
+}
+
+std::unique_ptr<ApiClient> initApiClient(ApiClientOptions options)
+{
+    Clock& clock = options.clock ? *options.clock : Clock::system();
+    std::shared_ptr<HttpClient> http = options.httpClient ? std::move(options.httpClient)
+                                                          : std::make_shared<HttpClient>(clock);
+    std::shared_ptr<SessionStore> store = options.sessionStore ? std::move(options.sessionStore) : initSessionStore();
+    QString base = options.baseAddress.isEmpty() ? makersApiBaseAddress() : std::move(options.baseAddress);
+    return std::make_unique<ApiClient>(std::move(http), std::move(base), std::move(store),
+                                       std::make_unique<AccountSessionAuthority>(), std::move(options.headers), clock,
+                                       options.requestDeadline);
+}
+
+ApiHeaderSources appApiHeaderSources()
+{
+    ApiHeaderSources sources;
+    sources.userAgent = [] { return currentUserAgent(); };
+    sources.language = []() -> std::optional<QString> { return appLanguageCode(); };
+    sources.deviceId = [] { return cachedAccountDeviceId(); };
+    return sources;
+}
+
+std::shared_ptr<ApiClient> buildAppApiClient(Ref& ref)
+{
+    ApiClientOptions options;
+    options.httpClient = ref.read(httpClientSource);
+    options.sessionStore = ref.read(sessionStoreSource);
+    options.headers = appApiHeaderSources();
+    return initApiClient(std::move(options));
+}
+
+} // namespace ostrel

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "account/session_store.h"
+#include "shell/api_client.h"
+#include "shell/api_client_sources.h"
+#include "state/state_container.h"
+
+#include <memory>
+
+namespace ostrel {
+
+class SecureStore;
+
+// A session store over the system keychain (or over the given secure store).
+std::shared_ptr<SessionStore> initSessionStore(std::shared_ptr<SecureStore> secureStore = {});
+
+struct ApiClientOptions {
+    // None: a new HTTP client on the system clock and scheduler.
+    std::shared_ptr<HttpClient> httpClient;
+    // None: initSessionStore().
+    std::shared_ptr<SessionStore> sessionStore;
+    // None of them: a plain client.
+    ApiHeaderSources headers;
+    // Empty: the makers' server of this build.
+    QString baseAddress;
+    Clock* clock = nullptr;
+    std::chrono::milliseconds requestDeadline = ApiClient::kDefaultRequestDeadline;
+};
+
+// The client with no session in memory, no refresh running and the back-off at rest. With no
+// options: a plain client (its own HTTP client and session store, no header sources).
+std::unique_ptr<ApiClient> initApiClient(ApiClientOptions options = {});
+
+// The header sources of the app's client: the user agent, the UI language and the in-memory
+// device id.
+ApiHeaderSources appApiHeaderSources();
+
+// The app's one session store, shared by the client and the account service.
+inline const ComputedHolder<std::shared_ptr<SessionStore>> sessionStoreSource{"sessionStore",
+    [](Ref&) { return initSessionStore(); }};
+
+// The app's client of the makers' server, with the three header sources. Read, not watched:
+// built once per container and never rebuilt, so its session state lasts the container's life.
+std::shared_ptr<ApiClient> buildAppApiClient(Ref& ref);
+inline const ComputedHolder<std::shared_ptr<ApiClient>> apiClientSource{"apiClient", buildAppApiClient};
+
+} // namespace ostrel
