@@ -143,7 +143,7 @@ QCoro::Task<void> SecureSessionStore::removeKeychainEntriesQuietly()
             if (result.isUnavailable())
                 co_return;
         } catch (...) {
-            // Ignored: the expiry entry went first, so what is left cannot be read as a session.
+            // Ignored: a set left without its expiry entry reads as no session.
         }
     }
 }

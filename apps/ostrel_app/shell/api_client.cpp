@@ -2,6 +2,7 @@
 
 #include "shell/app_language.h"
 #include "sync/sync_enums.h"
+#include "sync/sync_model.h"
 
 #include <QJsonDocument>
 #include <QStringList>
@@ -324,6 +325,20 @@ QString syncEntitiesParam()
     for (SyncEntity kind : enumValues<SyncEntity>())
         kinds << syncEntityWire(kind);
     return kinds.join(QLatin1Char(','));
+}
+
+} // namespace ostrel
+
+namespace ostrel {
+
+QString joinKeyParts(const SyncIdentity& identity)
+{
+    return identity.keyText();
+}
+
+QString compositeKey(const SyncOp& op)
+{
+    return syncEntityWire(op.kind) + QLatin1Char('|') + joinKeyParts(op.identity);
 }
 
 } // namespace ostrel

@@ -28,6 +28,9 @@ namespace ostrel {
 
 class ApiClient;
 
+struct SyncOp;
+class SyncIdentity;
+
 namespace detail {
 struct PendingRefresh;
 }
@@ -191,6 +194,11 @@ QString makersApiBaseAddress();
 // The wire strings of every synchronised kind in their fixed order, joined by ",":
 // the kinds a pull asks for.
 QString syncEntitiesParam();
+// The identity's entries in its order (sorted by key), each "key=value", joined by "|".
+QString joinKeyParts(const SyncIdentity& identity);
+// "<kind wire string>|" + joinKeyParts(identity): the coalescing key of a queued write, so a
+// later write of one record replaces an earlier one (favorite|content_id=603|media_type=movie|...).
+QString compositeKey(const SyncOp& op);
 
 // Sets a header (case-insensitive name), replacing any earlier value.
 void setHttpHeader(HttpHeaders& headers, const QByteArray& name, const QByteArray& value);

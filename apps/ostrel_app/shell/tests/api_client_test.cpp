@@ -4,6 +4,7 @@
 #include "clock/fake_clock.h"
 #include "shell/api_client.h"
 #include "shell/app_language.h"
+#include "sync/sync_model.h"
 
 #include "support/fake_makers_server.h"
 #include "support/wait_for.h"
@@ -411,6 +412,18 @@ TEST(ApiClientFunctions, SyncKindsInTheirFixedOrder)
 {
     EXPECT_EQ(syncEntitiesParam(), "favorite,progress,live_group,setting,live_last_channel,zap_history,epg_binding,"
                                    "source,profile,account_flag,simkl_connection");
+}
+
+TEST(ApiClientFunctions, CompositeKeysNameTheRecordOfAWrite)
+{
+    SyncOp op;
+    op.kind = SyncEntity::favorite;
+    op.identity = SyncIdentity::fromJson(QJsonObject{{"provider", "tmdb"}, {"media_type", "movie"}, {"content_id", 603}});
+    EXPECT_EQ(joinKeyParts(op.identity), "content_id=603|media_type=movie|provider=tmdb");
+    EXPECT_EQ(compositeKey(op), "favorite|content_id=603|media_type=movie|provider=tmdb");
+    op.kind = SyncEntity::liveGroup;
+    op.identity = SyncIdentity::fromJson(QJsonObject{{"source_id", "s1"}});
+    EXPECT_EQ(compositeKey(op), "live_group|source_id=s1");
 }
 
 TEST(ApiClientFunctions, LanguageCodeFollowsTheAppLanguage)
