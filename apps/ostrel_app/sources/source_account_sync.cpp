@@ -174,9 +174,12 @@ QCoro::Task<void> SourceRecordsStore::applySourceChange(SyncChange change)
         next.append(mergeServerSource(*server, local, mergedAt));
         return std::optional<SourceRecordList>(std::move(next));
     };
-    co_await updateSourceRecords(std::move(transform));
-    if (event)
-        m_changes.publish(*event);
+    std::function<QCoro::Task<void>()> publish = [this, &event]() -> QCoro::Task<void> {
+        if (event)
+            m_changes.publish(*event);
+        co_return;
+    };
+    co_await updateThen(std::move(transform), std::move(publish));
 }
 
 QCoro::Task<void> SourceRecordsStore::applySourceRemoval(SyncChange change)
@@ -192,9 +195,12 @@ QCoro::Task<void> SourceRecordsStore::applySourceRemoval(SyncChange change)
             return std::nullopt;
         return next;
     };
-    co_await updateSourceRecords(std::move(transform));
-    if (removed)
-        m_changes.publish(SourceRemoved{*id});
+    std::function<QCoro::Task<void>()> publish = [this, &removed, &id]() -> QCoro::Task<void> {
+        if (removed)
+            m_changes.publish(SourceRemoved{*id});
+        co_return;
+    };
+    co_await updateThen(std::move(transform), std::move(publish));
 }
 
 QCoro::Task<void> SourceRecordsStore::applySourceSnapshot(std::vector<SyncChange> changes)
@@ -237,9 +243,12 @@ QCoro::Task<void> SourceRecordsStore::applySourceSnapshot(std::vector<SyncChange
         }
         return std::optional<SourceRecordList>(std::move(next));
     };
-    co_await updateSourceRecords(std::move(transform));
-    for (const SourceListChange& event : events)
-        m_changes.publish(event);
+    std::function<QCoro::Task<void>()> publish = [this, &events]() -> QCoro::Task<void> {
+        for (const SourceListChange& event : events)
+            m_changes.publish(event);
+        co_return;
+    };
+    co_await updateThen(std::move(transform), std::move(publish));
 }
 
 QCoro::Task<void> SourceRecordsStore::applyBootstrapSources(QJsonArray rows, Micros requestTime)

@@ -1,5 +1,6 @@
 #include "sources/source_record.h"
 
+#include "shell/validation_error.h"
 #include "sync/sync_model.h"
 
 #include <QJsonArray>
@@ -334,6 +335,14 @@ SourceRecord withLocalStatusOf(const SourceRecord& record, const SourceRecord& s
     result.lastEpisodeIndexedAt = status.lastEpisodeIndexedAt;
     result.lastEpisodeIndexError = status.lastEpisodeIndexError;
     return result;
+}
+
+QString requireNonEmptyText(const QString& text, const QString& label)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        throw EmptyValueError(label + QStringLiteral(" is empty"));
+    return trimmed;
 }
 
 SourceRecord demoSource()

@@ -144,6 +144,9 @@ SourceIndexState sourceIndexStateFromText(const std::optional<QString>& text);
 // A missing or unknown text is synced.
 SyncState syncStateFromText(const std::optional<QString>& text);
 
+// The text trimmed; throws EmptyValueError "<label> is empty" when nothing is left.
+QString requireNonEmptyText(const QString& text, const QString& label);
+
 inline bool isXtreamSource(const SourceRecord& record)
 {
     return record.type.id == u"xtream";

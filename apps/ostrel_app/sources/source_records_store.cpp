@@ -72,12 +72,11 @@ QJsonValue decodeStoredText(const QString& text)
     return document.array().at(0);
 }
 
-void reportUnreadable(const QString& key, qsizetype position, const SourceRecordFormatError& error)
+void reportUnreadable(const QString& key, qsizetype position, const QJsonObject& item, const SourceRecordFormatError& error)
 {
     // Loads are frequent: each damaged record is reported once per run.
     static QSet<QString> reported;
-    const QString marker = key + QLatin1Char('#') + QString::number(position) + QLatin1Char('#')
-        + QString::fromUtf8(error.what());
+    const QString marker = key + QLatin1Char('#') + QString::fromUtf8(QJsonDocument(item).toJson(QJsonDocument::Compact));
     if (reported.contains(marker))
         return;
     reported.insert(marker);
@@ -134,7 +133,11 @@ Preferences& SourceRecordsStore::preferences() const
 
 SourceRecordsStore SourceRecordsStore::withoutSyncFor(std::optional<QString> accountId) const
 {
-    SourceAccountIdProvider provider = [accountId]() -> QCoro::Task<std::optional<QString>> { co_return accountId; };
+    SourceAccountIdProvider provider = [accountId]() -> QCoro::Task<std::optional<QString>> {
+        // g++ 12 moves from a captured value named in co_return: answer a copy.
+        std::optional<QString> answer = accountId;
+        co_return answer;
+    };
     return SourceRecordsStore(preferences(), std::move(provider), {}, {}, m_secrets, *m_clock);
 }
 
@@ -226,7 +229,7 @@ QCoro::Task<SourceRecordsStore::StoredList> SourceRecordsStore::loadList(QString
             list.records.append(sourceRecordFromJson(readable));
         } catch (const SourceRecordFormatError& error) {
             list.unreadable.push_back({position, item, id});
-            reportUnreadable(list.key, position, error);
+            reportUnreadable(list.key, position, item, error);
         }
         ++position;
     }
@@ -329,15 +332,24 @@ QCoro::Task<SourceRecordList> SourceRecordsStore::listVisibleSourceRecords() con
 
 QCoro::Task<void> SourceRecordsStore::updateSourceRecords(SourceRecordsTransform transform)
 {
-    std::function<QCoro::Task<void>(QString)> action = [this, transform = std::move(transform)](
-                                                           QString key) -> QCoro::Task<void> {
+    std::function<QCoro::Task<void>()> nothingAfter;
+    co_await updateThen(std::move(transform), std::move(nothingAfter));
+}
+
+QCoro::Task<void> SourceRecordsStore::updateThen(
+    SourceRecordsTransform transform, std::function<QCoro::Task<void>()> afterWrite)
+{
+    std::function<QCoro::Task<void>(QString)> action
+        = [this, transform = std::move(transform), afterWrite = std::move(afterWrite)](
+              QString key) -> QCoro::Task<void> {
         // A key with no list of its own starts from the list that reads show, so the first
         // write for an account copies the guest's records instead of hiding them.
         const StoredList base = co_await loadList(key, true);
         const std::optional<SourceRecordList> next = transform(base.records);
-        if (!next)
-            co_return;
-        co_await writeList(key, base, *next);
+        if (next)
+            co_await writeList(key, base, *next);
+        if (afterWrite)
+            co_await afterWrite();
     };
     co_await runSerializedSourceWrite<void>(std::move(action));
 }
@@ -367,8 +379,8 @@ QCoro::Task<void> SourceRecordsStore::upsertSourceRecord(SourceRecord record)
             next.append(copy);
         return std::optional<SourceRecordList>(std::move(next));
     };
-    co_await updateSourceRecords(std::move(transform));
-    co_await queueSourceUpsertOp(copy);
+    std::function<QCoro::Task<void>()> queue = [this, &copy]() { return queueSourceUpsertOp(copy); };
+    co_await updateThen(std::move(transform), std::move(queue));
 }
 
 QCoro::Task<void> SourceRecordsStore::setSourceActive(QString id, bool active)
@@ -386,9 +398,11 @@ QCoro::Task<void> SourceRecordsStore::setSourceActive(QString id, bool active)
         }
         return changed ? std::optional<SourceRecordList>(std::move(next)) : std::nullopt;
     };
-    co_await updateSourceRecords(std::move(transform));
-    if (changed)
-        co_await queueSourceUpsertOp(*changed);
+    std::function<QCoro::Task<void>()> queue = [this, &changed]() -> QCoro::Task<void> {
+        if (changed)
+            co_await queueSourceUpsertOp(*changed);
+    };
+    co_await updateThen(std::move(transform), std::move(queue));
 }
 
 QCoro::Task<void> SourceRecordsStore::saveSourceStatus(SourceRecord record)
@@ -426,9 +440,11 @@ QCoro::Task<void> SourceRecordsStore::deleteSourceRecord(QString id)
         }
         return next;
     };
-    co_await updateSourceRecords(std::move(transform));
-    if (tombstoned)
-        co_await queueSourceDeleteOp(id);
+    std::function<QCoro::Task<void>()> queue = [this, &tombstoned, &id]() -> QCoro::Task<void> {
+        if (tombstoned)
+            co_await queueSourceDeleteOp(id);
+    };
+    co_await updateThen(std::move(transform), std::move(queue));
 }
 
 SyncOp SourceRecordsStore::makeOp(SyncAction action, const QString& id, std::optional<QJsonObject> data) const

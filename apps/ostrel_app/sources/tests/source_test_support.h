@@ -1,0 +1,156 @@
+#pragma once
+
+#include "clock/fake_clock.h"
+#include "preferences/preferences.h"
+#include "secure_store/memory_secure_store.h"
+#include "sources/source_records_store.h"
+#include "support/temp_dir.h"
+#include "support/wait_for.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <coroutine>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace ostrel::test {
+
+// A keychain whose writes wait until the test lets them through, one at a time.
+class GatedSecureStore : public SecureStore {
+public:
+    QCoro::Task<SecureReadResult> read(QString service, QString key) override
+    {
+        co_return co_await m_inner.read(std::move(service), std::move(key));
+    }
+    QCoro::Task<SecureWriteResult> write(QString service, QString key, QString value) override
+    {
+        co_await Gate{this};
+        co_return co_await m_inner.write(std::move(service), std::move(key), std::move(value));
+    }
+    QCoro::Task<SecureWriteResult> remove(QString service, QString key) override
+    {
+        co_return co_await m_inner.remove(std::move(service), std::move(key));
+    }
+
+    int waiting() const { return int(m_waiting.size()); }
+    void releaseOne()
+    {
+        const std::coroutine_handle<> next = m_waiting.front();
+        m_waiting.pop_front();
+        next.resume();
+    }
+    void open()
+    {
+        m_open = true;
+        while (!m_waiting.empty())
+            releaseOne();
+    }
+
+private:
+    struct Gate {
+        GatedSecureStore* store;
+        bool await_ready() const { return store->m_open; }
+        void await_suspend(std::coroutine_handle<> handle) { store->m_waiting.push_back(handle); }
+        void await_resume() const {}
+    };
+
+    MemorySecureStore m_inner;
+    std::deque<std::coroutine_handle<>> m_waiting;
+    bool m_open = false;
+};
+
+// Preferences in a private folder, a fake clock, the ops a store queues, and the signed-in
+// account the store sees (none: the guest).
+class SourceStoreHarness {
+public:
+    SourceStoreHarness()
+        : scheduler(clock)
+        , preferences(std::make_unique<Preferences>(dir.file("preferences.json"), scheduler, clock))
+    {
+    }
+
+    SourceRecordsStore store(bool withQueue = true, std::shared_ptr<SourceSecretKeeper> secrets = {})
+    {
+        SourceAccountIdProvider accountProvider = [this]() -> QCoro::Task<std::optional<QString>> {
+            // g++ 12 moves from a member named in co_return: answer a copy.
+            std::optional<QString> answer = accountId;
+            co_return answer;
+        };
+        SyncOpQueueCallback queue;
+        if (withQueue) {
+            queue = [this](SyncOp op) -> QCoro::Task<void> {
+                ops.push_back(std::move(op));
+                co_return;
+            };
+        }
+        SourceDeviceIdProvider deviceProvider = []() -> QCoro::Task<std::optional<QString>> {
+            co_return QStringLiteral("ostrel-device");
+        };
+        return SourceRecordsStore(*preferences, std::move(accountProvider), std::move(queue), std::move(deviceProvider),
+            std::move(secrets), clock);
+    }
+
+    void storeText(const QString& key, const QByteArray& json) { preferences->setText(key, QString::fromUtf8(json)); }
+    QJsonArray storedList(const QString& key) const
+    {
+        return QJsonDocument::fromJson(preferences->readText(key).value_or(QString()).toUtf8()).array();
+    }
+    QByteArray fileText()
+    {
+        preferences->flush();
+        QFile file(preferences->filePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    TempDir dir;
+    FakeClock clock;
+    FakeScheduler scheduler;
+    std::unique_ptr<Preferences> preferences;
+    std::optional<QString> accountId;
+    std::vector<SyncOp> ops;
+};
+
+inline SourceRecord sourceRecord(const QString& id, const QString& name = {}, qint64 sortOrder = 0,
+    SyncState state = SyncState::synced)
+{
+    SourceRecord record;
+    record.id = id;
+    record.name = name.isEmpty() ? id : name;
+    record.sortOrder = sortOrder;
+    record.syncState = state;
+    record.isActive = true;
+    record.configValues = {{QStringLiteral("m3uUrl"), QStringLiteral("http://lists.example/") + id}};
+    return record;
+}
+
+inline QStringList idsOf(const SourceRecordList& records)
+{
+    QStringList ids;
+    for (const SourceRecord& record : records)
+        ids.append(record.id);
+    return ids;
+}
+
+inline QStringList idsOf(const QJsonArray& items)
+{
+    QStringList ids;
+    for (const QJsonValue& item : items)
+        ids.append(item.toObject().value(QStringLiteral("id")).toString());
+    return ids;
+}
+
+inline QByteArray listText(const SourceRecordList& records)
+{
+    QByteArray text("[");
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        if (i > 0)
+            text += ',';
+        text += sourceRecordToJson(records[i]).toJson();
+    }
+    return text + ']';
+}
+
+} // namespace ostrel::test
