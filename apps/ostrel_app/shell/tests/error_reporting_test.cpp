@@ -235,6 +235,24 @@ TEST_F(ErrorReportingTest, StartUpRunsTheAppWithReportingOnlyWithConsent)
     EXPECT_EQ(crashReportClient().scope().tags().value("app_version"), "1.4.0");
 }
 
+TEST_F(ErrorReportingTest, SwitchingOnTwiceStartsOnceAndASurfaceResolvedEarlierIsTagged)
+{
+    // Resolved while reporting was off: remembered, and tagged once reporting starts.
+    test::waitFor(tagErrorReportSurface(AppSurface::tv));
+    turnOn();
+    EXPECT_EQ(crashReportClient().scope().tags().value("surface"), "tv");
+    EXPECT_EQ(crashReportClient().scope().contexts().value("ostrel_surface").value("surface"), "tv");
+
+    // A second start would set the run's scope again.
+    crashReportClient().scope().setTag("surface", "marker");
+    test::waitFor(setCrashReportingEnabled(true));
+    EXPECT_EQ(crashReportClient().scope().tags().value("surface"), "marker");
+
+    test::waitFor(setCrashReportingEnabled(false));
+    EXPECT_FALSE(crashReportClient().isEnabled());
+    EXPECT_TRUE(crashReportClient().scope().tags().isEmpty());
+}
+
 TEST_F(ErrorReportingTest, ReportsWithoutMessageOrExtrasCarryNoHandledContext)
 {
     turnOn();
