@@ -1,0 +1,60 @@
+// Runs against a private keyring (Keychain.*) and with no session bus at all (NoBus.*).
+#include "secure_store/keychain_secure_store.h"
+#include "shell/log.h"
+#include "sources/tests/source_test_support.h"
+
+#include <gtest/gtest.h>
+
+using namespace ostrel;
+using namespace ostrel::test;
+
+namespace {
+
+const QString kPassword = QStringLiteral("k3ychain-only");
+
+SourceRecord panel(const QString& id)
+{
+    SourceRecord record = sourceRecord(id);
+    record.type = SourceKind::xtream();
+    record.configValues = {{"baseUrl", "http://panel.example"}, {"username", "bob"}, {"password", kPassword}};
+    return record;
+}
+
+std::shared_ptr<SourceSecretKeeper> systemKeeper()
+{
+    return std::make_shared<SourceSecretKeeper>(std::make_shared<KeychainSecureStore>());
+}
+
+} // namespace
+
+TEST(Keychain, SourcePasswordsGoToTheSystemKeychain)
+{
+    SourceStoreHarness harness;
+    harness.accountId = QStringLiteral("keychain-user");
+    test::waitFor(harness.store(false, systemKeeper()).upsertSourceRecord(panel("p1")));
+    EXPECT_FALSE(harness.fileText().contains(kPassword.toUtf8()));
+
+    const std::optional<SourceRecord> read = test::waitFor(harness.store(false, systemKeeper()).findSourceRecord("p1"));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->configValues.value("password"), kPassword);
+
+    test::waitFor(harness.store(false, systemKeeper()).clearAccountSourceRecords("keychain-user"));
+    const SecureReadResult gone = test::waitFor(
+        KeychainSecureStore().read(kSourceSecretService, "sources.records.v2.account.keychain-user/p1/password"));
+    EXPECT_EQ(gone.status, SecureReadStatus::notFound);
+}
+
+TEST(NoBus, SourcePasswordsFallBackToThePrivateFile)
+{
+    QStringList lines;
+    const LogSink previous = setLogSink([&lines](QtMsgType, const QString& line) { lines.append(line); });
+    SourceStoreHarness harness;
+    SourceRecordsStore store = harness.store(false, systemKeeper());
+    test::waitFor(store.upsertSourceRecord(panel("p1")));
+    test::waitFor(store.upsertSourceRecord(panel("p2")));
+    setLogSink(previous);
+
+    EXPECT_TRUE(harness.fileText().contains(kPassword.toUtf8()));
+    EXPECT_EQ(test::waitFor(store.findSourceRecord("p2"))->configValues.value("password"), kPassword);
+    EXPECT_EQ(lines.filter("Keychain unavailable").size(), 1);
+}

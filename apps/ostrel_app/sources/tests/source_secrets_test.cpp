@@ -1,0 +1,153 @@
+#include "shell/log.h"
+#include "sources/tests/source_test_support.h"
+
+#include <gtest/gtest.h>
+
+using namespace ostrel;
+using namespace ostrel::test;
+
+namespace {
+
+const QString kAccountKey = QStringLiteral("sources.records.v2.account.user-7");
+const QString kPassword = QStringLiteral("s3cret-pa55");
+
+SourceRecord panel(const QString& id, const QString& password = kPassword)
+{
+    SourceRecord record = sourceRecord(id);
+    record.type = SourceKind::xtream();
+    record.configValues = {{"baseUrl", "http://panel.example:8080"}, {"username", "bob"}, {"password", password}};
+    return record;
+}
+
+class LogCapture {
+public:
+    LogCapture() { m_previous = setLogSink([this](QtMsgType, const QString& line) { lines.append(line); }); }
+    ~LogCapture() { setLogSink(m_previous); }
+    int count(const QString& part) const
+    {
+        int n = 0;
+        for (const QString& line : lines)
+            n += line.contains(part) ? 1 : 0;
+        return n;
+    }
+    QStringList lines;
+
+private:
+    LogSink m_previous;
+};
+
+// Source passwords used to sit in the clear in the preferences file.
+class SourceSecretsTest : public ::testing::Test, public SourceStoreHarness {
+protected:
+    SourceSecretsTest() { accountId = QStringLiteral("user-7"); }
+
+    // A keeper as a new run of the app has it: it knows nothing yet.
+    std::shared_ptr<SourceSecretKeeper> freshKeeper() { return std::make_shared<SourceSecretKeeper>(keychain); }
+    QJsonObject storedConfig(int index) { return storedList(kAccountKey)[index].toObject().value("configValues").toObject(); }
+
+    std::shared_ptr<MemorySecureStore> keychain = std::make_shared<MemorySecureStore>();
+};
+
+} // namespace
+
+TEST_F(SourceSecretsTest, PasswordsLiveInTheKeychainAndTheListHoldsAReference)
+{
+    SourceRecordsStore store = this->store(true, freshKeeper());
+    test::waitFor(store.upsertSourceRecord(panel("p1")));
+
+    EXPECT_FALSE(fileText().contains(kPassword.toUtf8()));
+    const QJsonObject config = storedConfig(0);
+    EXPECT_EQ(config.value("username").toString(), "bob");
+    ASSERT_TRUE(config.value("password").isObject());
+    EXPECT_EQ(config.value("password").toObject().value("secureRef").toString(), kAccountKey + "/p1/password");
+    EXPECT_EQ(keychain->size(), 1);
+
+    // What the account server receives is unchanged.
+    ASSERT_EQ(ops.size(), 1u);
+    EXPECT_EQ(ops[0].data->value("config_values").toObject().value("password").toString(), kPassword);
+
+    // A later run reads it back from the keychain.
+    SourceRecordsStore later = this->store(true, freshKeeper());
+    EXPECT_EQ(test::waitFor(later.findSourceRecord("p1"))->configValues.value("password"), kPassword);
+
+    // Empty passwords are nothing to hide.
+    test::waitFor(later.upsertSourceRecord(panel("p2", QString())));
+    EXPECT_EQ(storedConfig(1).value("password"), QJsonValue(""));
+    EXPECT_EQ(keychain->size(), 1);
+}
+
+TEST_F(SourceSecretsTest, WithoutAKeychainPasswordsStayInThePrivateFileWithOneWarning)
+{
+    LogCapture log;
+    keychain->setAvailable(false);
+    SourceRecordsStore store = this->store(true, freshKeeper());
+    test::waitFor(store.upsertSourceRecord(panel("p1")));
+    test::waitFor(store.upsertSourceRecord(panel("p2")));
+    EXPECT_EQ(storedConfig(0).value("password").toString(), kPassword);
+    EXPECT_EQ(test::waitFor(store.findSourceRecord("p2"))->configValues.value("password"), kPassword);
+    EXPECT_EQ(log.count("Keychain unavailable"), 1);
+    EXPECT_FALSE(log.lines.join('\n').contains(kPassword));
+
+    // Once a keychain answers, the next write moves them there.
+    keychain->setAvailable(true);
+    test::waitFor(store.setSourceActive("p1", false));
+    EXPECT_FALSE(fileText().contains(kPassword.toUtf8()));
+    EXPECT_EQ(keychain->size(), 2);
+    EXPECT_EQ(test::waitFor(this->store(true, freshKeeper()).findSourceRecord("p2"))->configValues.value("password"),
+        kPassword);
+}
+
+TEST_F(SourceSecretsTest, AKeychainThatDoesNotAnswerAtLoadLosesNothing)
+{
+    test::waitFor(this->store(true, freshKeeper()).upsertSourceRecord(panel("p1")));
+
+    keychain->setAvailable(false);
+    SourceRecordsStore store = this->store(true, freshKeeper());
+    const std::optional<SourceRecord> loaded = test::waitFor(store.findSourceRecord("p1"));
+    ASSERT_TRUE(loaded);
+    EXPECT_FALSE(loaded->configValues.contains("password"));
+    EXPECT_EQ(loaded->configValues.value("username"), "bob");
+
+    // A write meanwhile keeps the reference rather than dropping the password.
+    test::waitFor(store.setSourceActive("p1", false));
+    EXPECT_TRUE(storedConfig(0).value("password").isObject());
+
+    keychain->setAvailable(true);
+    const std::optional<SourceRecord> again = test::waitFor(this->store(true, freshKeeper()).findSourceRecord("p1"));
+    EXPECT_EQ(again->configValues.value("password"), kPassword);
+    EXPECT_FALSE(again->isActive);
+}
+
+TEST_F(SourceSecretsTest, ARemovedSourceTakesItsPasswordWithIt)
+{
+    SourceRecordsStore store = this->store(true, freshKeeper());
+    test::waitFor(store.upsertSourceRecord(panel("p1")));
+    test::waitFor(store.upsertSourceRecord(panel("p2", "other")));
+    EXPECT_EQ(keychain->size(), 2);
+
+    SyncChange removal;
+    removal.kind = SyncEntity::source;
+    removal.identity = sourceSyncIdentity("p1");
+    removal.deleted = true;
+    test::waitFor(store.applySourceRemoval(removal));
+    EXPECT_EQ(keychain->size(), 1);
+    EXPECT_EQ(test::waitFor(this->store(true, freshKeeper()).findSourceRecord("p2"))->configValues.value("password"),
+        "other");
+
+    test::waitFor(store.clearAccountSourceRecords("user-7"));
+    EXPECT_EQ(keychain->size(), 0);
+}
+
+TEST_F(SourceSecretsTest, TheGuestCopyAtSignInKeepsPasswordsUnderTheAccount)
+{
+    accountId.reset();
+    test::waitFor(this->store(true, freshKeeper()).upsertSourceRecord(panel("g1")));
+    storeText(kAccountKey, "[]");
+    test::waitFor(migrateGuestSources(this->store(true, freshKeeper()), "user-7"));
+
+    accountId = QStringLiteral("user-7");
+    EXPECT_EQ(test::waitFor(this->store(true, freshKeeper()).findSourceRecord("g1"))->configValues.value("password"),
+        kPassword);
+    EXPECT_EQ(storedConfig(0).value("password").toObject().value("secureRef").toString(), kAccountKey + "/g1/password");
+    EXPECT_FALSE(fileText().contains(kPassword.toUtf8()));
+}
