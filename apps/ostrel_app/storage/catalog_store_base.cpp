@@ -1,0 +1,294 @@
+#include "storage/catalog_store_base.h"
+
+#include "folders/folders.h"
+#include "sqlite/transaction.h"
+#include "storage/catalog_sql.h"
+#include "storage/staging_swap.h"
+
+#include <QDir>
+
+#include <stdexcept>
+#include <utility>
+
+namespace ostrel {
+
+void AsyncLock::release()
+{
+    if (m_waiters.empty()) {
+        m_locked = false;
+        return;
+    }
+    // The lock passes straight to the next waiter, so nobody can slip in between.
+    auto next = m_waiters.front();
+    m_waiters.pop_front();
+    next.resume();
+}
+
+CatalogStoreBase::DirectoryProvider CatalogStoreBase::applicationSupportDirectory()
+{
+    return []() -> QCoro::Task<QString> { co_return Folders::applicationSupport(); };
+}
+
+CatalogStoreBase::DirectoryProvider CatalogStoreBase::fixedDirectory(QString path)
+{
+    return [path = std::move(path)]() -> QCoro::Task<QString> { co_return path; };
+}
+
+CatalogStoreBase::CatalogStoreBase(Spec spec, DirectoryProvider directoryProvider)
+    : m_spec(std::move(spec)), m_directoryProvider(std::move(directoryProvider))
+{
+    if (!m_directoryProvider)
+        m_directoryProvider = applicationSupportDirectory();
+}
+
+CatalogStoreBase::~CatalogStoreBase() = default;
+
+QCoro::Task<SqliteExecutor*> CatalogStoreBase::database()
+{
+    if (m_executor) {
+        if (m_recheckFts) {
+            m_recheckFts = false;
+            auto ensure = m_spec.ensureFtsUsable;
+            // Closures are never built inside a co_await expression: GCC 12 destroys them twice.
+            auto recheck = [ensure](Database& db) { return ensure(db); };
+            const bool ready = co_await m_executor->run(std::move(recheck));
+            m_ftsReady = ready;
+        }
+        if (m_executor)
+            co_return m_executor.get();
+    }
+    if (m_pendingOpen) {
+        auto attempt = m_pendingOpen;
+        co_await OpenAwaiter{attempt};
+        if (!m_executor)
+            throw std::runtime_error("catalogue database closed while it was opening");
+        co_return m_executor.get();
+    }
+
+    auto attempt = std::make_shared<OpenAttempt>();
+    m_pendingOpen = attempt;
+    try {
+        co_await openNow(attempt);
+    } catch (...) {
+        attempt->error = std::current_exception();
+    }
+    if (m_pendingOpen == attempt)
+        m_pendingOpen.reset();
+    attempt->done = true;
+    auto waiters = std::move(attempt->waiters);
+    for (auto waiter : waiters)
+        waiter.resume();
+    if (attempt->error)
+        std::rethrow_exception(attempt->error);
+    co_return m_executor.get();
+}
+
+QCoro::Task<void> CatalogStoreBase::openNow(std::shared_ptr<OpenAttempt>)
+{
+    const QString directory = co_await m_directoryProvider();
+    if (!QDir().mkpath(directory))
+        throw std::runtime_error(QStringLiteral("cannot create the folder %1").arg(directory).toStdString());
+    const QString path = QDir(directory).filePath(m_spec.fileName);
+    auto openConnection = m_spec.openConnection;
+    SqliteExecutor::Opener opener = [openConnection, path] { return openConnection(path); };
+    auto executor = co_await SqliteExecutor::open(m_spec.executorName, std::move(opener));
+    auto ensure = m_spec.ensureFtsUsable;
+    auto logOpened = m_spec.logOpened;
+    auto checkAndLog = [ensure, logOpened](Database& db) {
+        const bool ok = ensure(db);
+        if (logOpened)
+            logOpened(db, ok);
+        return ok;
+    };
+    const bool ready = co_await executor->run(std::move(checkAndLog));
+    m_executor = std::move(executor);
+    m_ftsReady = ready;
+    m_recheckFts = false;
+}
+
+QCoro::Task<void> CatalogStoreBase::closeStoreDatabase()
+{
+    if (m_pendingOpen) {
+        auto attempt = m_pendingOpen;
+        try {
+            co_await OpenAwaiter{attempt};
+        } catch (...) {
+            // A failed open leaves nothing to close.
+        }
+    }
+    // A running swap keeps using the connection until it ends.
+    co_await m_writeLock.acquire();
+    auto executor = std::move(m_executor);
+    m_ftsReady = false;
+    m_recheckFts = false;
+    if (executor) {
+        try {
+            co_await executor->close();
+        } catch (...) {
+            m_writeLock.release();
+            throw;
+        }
+    }
+    m_writeLock.release();
+}
+
+void CatalogStoreBase::noteCatalogRevision(qint64 revision)
+{
+    if (m_lastRevision == revision)
+        return;
+    m_lastRevision = revision;
+    // A closed store checks at its next open anyway.
+    if (m_executor)
+        m_recheckFts = true;
+}
+
+namespace {
+
+// SQLite's substr counts characters (code points), not UTF-16 units.
+qint64 sqliteLength(const QString& text) { return text.toUcs4().size(); }
+
+struct SwapSql {
+    std::string deleteSource;
+    std::string countSource;
+    std::string ftsDeleteSource;
+    std::string rename;
+    std::string ftsInsertSource;
+};
+
+SwapSql swapSqlFor(const FtsIndexSpec& fts)
+{
+    const std::string table = fts.contentTable;
+    const std::string index = fts.ftsTable;
+    const std::string column = fts.column;
+    SwapSql sql;
+    sql.deleteSource = "DELETE FROM " + table + " WHERE source_id = ?";
+    sql.countSource = "SELECT COUNT(*) AS total FROM " + table + " WHERE source_id = ?";
+    sql.ftsDeleteSource = "INSERT INTO " + index + "(" + index + ", rowid, " + column + ") SELECT 'delete', rowid, " +
+                          column + " FROM " + table + " WHERE source_id = ?";
+    sql.rename = "UPDATE " + table + " SET id = substr(id, ?), source_id = ? WHERE source_id = ?";
+    sql.ftsInsertSource = "INSERT INTO " + index + "(rowid, " + column + ") SELECT rowid, " + column + " FROM " +
+                          table + " WHERE source_id = ?";
+    return sql;
+}
+
+} // namespace
+
+QCoro::Task<void> CatalogStoreBase::swapSourceRows(QString sourceId, const FtsIndexSpec& fts, bool refuseEmpty,
+                                                   std::function<QCoro::Task<void>(SwapSink)> produce)
+{
+    co_await m_writeLock.acquire();
+    SqliteExecutor* db = nullptr;
+    try {
+        db = co_await database();
+    } catch (...) {
+        m_writeLock.release();
+        throw;
+    }
+    const QString staging = stagingSourceId(sourceId);
+    const QString prefix = stagingIdPrefix(sourceId);
+    const SwapSql sql = swapSqlFor(fts);
+    const FtsIndexSpec* index = &fts;
+
+    // One transaction holds the whole swap: other connections never see the triggers gone or
+    // half a source, and a run that dies half-way leaves nothing behind.
+    struct SwapTransaction {
+        std::unique_ptr<Transaction> transaction;
+    };
+    auto tx = std::make_shared<SwapTransaction>();
+    std::exception_ptr startError;
+    bool wasReady = false;
+    try {
+        const bool flag = m_ftsReady;
+        auto begin = [tx, staging, sql, index, flag](Database& d) {
+            try {
+                tx->transaction = std::make_unique<Transaction>(d, TransactionMode::Immediate);
+                // The flag may be older than the file: per-source index statements need the
+                // index table and its triggers to be there now.
+                const bool ready = flag && sqliteObjectExists(d, "table", QString::fromLatin1(index->ftsTable)) &&
+                                   ftsTriggersPresent(d, *index);
+                // Rows staged by an interrupted earlier run go first, while the triggers still
+                // keep the index exact.
+                d.execute(sql.deleteSource, staging);
+                dropFtsTriggers(d, *index);
+                return ready;
+            } catch (...) {
+                tx->transaction.reset();
+                throw;
+            }
+        };
+        wasReady = co_await db->run(std::move(begin));
+    } catch (...) {
+        startError = std::current_exception();
+    }
+    if (startError) {
+        m_writeLock.release();
+        std::rethrow_exception(startError);
+    }
+    auto written = std::make_shared<qint64>(0);
+    std::exception_ptr failure;
+    std::optional<bool> readyAfter;
+    try {
+        SwapSink sink = [db, written](SwapWriteJob job, qint64 rows) -> QCoro::Task<void> {
+            if (rows <= 0)
+                co_return;
+            *written += rows;
+            co_await db->run(std::move(job));
+        };
+        co_await produce(sink);
+        const qint64 count = *written;
+        auto commitSwap = [tx, sourceId, staging, prefix, sql, index, wasReady, refuseEmpty,
+                     count](Database& d) -> std::optional<bool> {
+            if (refuseEmpty && count == 0) {
+                const qint64 existing = d.queryValue<qint64>(sql.countSource, sourceId).value_or(0);
+                if (existing > 0)
+                    throw LiveIndexWouldEmptyException(sourceId, existing);
+            }
+            if (wasReady)
+                d.execute(sql.ftsDeleteSource, sourceId);
+            d.execute(sql.deleteSource, sourceId);
+            d.execute(sql.rename, sqliteLength(prefix) + 1, sourceId, staging);
+            if (wasReady)
+                d.execute(sql.ftsInsertSource, sourceId);
+            // The triggers come back inside the same transaction.
+            createFtsIndex(d, *index, false);
+            std::optional<bool> ready;
+            if (!wasReady)
+                ready = rebuildFtsAfterSwap(d, *index);
+            tx->transaction->commit();
+            tx->transaction.reset();
+            return ready;
+        };
+        readyAfter = co_await db->run(std::move(commitSwap));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+
+    if (failure) {
+        try {
+            auto rollback = [tx](Database&) {
+                if (tx->transaction) {
+                    tx->transaction->rollback();
+                    tx->transaction.reset();
+                }
+            };
+            co_await db->run(std::move(rollback));
+            // An index that was not usable before gets one full rebuild, as after a success.
+            if (!wasReady) {
+                auto rebuild = [index](Database& d) {
+                    createFtsIndex(d, *index, false);
+                    return rebuildFtsAfterSwap(d, *index);
+                };
+                readyAfter = co_await db->run(std::move(rebuild));
+            }
+        } catch (...) {
+            // The swap's own error is the one worth passing on.
+        }
+    }
+    if (readyAfter)
+        m_ftsReady = *readyAfter;
+    m_writeLock.release();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+} // namespace ostrel

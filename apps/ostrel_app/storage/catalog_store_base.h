@@ -1,0 +1,130 @@
+#pragma once
+
+#include "sqlite/database.h"
+#include "sqlite/sqlite_executor.h"
+#include "storage/catalog_fts.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+#include <coroutine>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace ostrel {
+
+// A first-in first-out lock for coroutines of one thread.
+class AsyncLock {
+public:
+    struct Awaiter {
+        AsyncLock* lock;
+        bool await_ready() const noexcept
+        {
+            if (lock->m_locked)
+                return false;
+            lock->m_locked = true;
+            return true;
+        }
+        void await_suspend(std::coroutine_handle<> handle) { lock->m_waiters.push_back(handle); }
+        void await_resume() const noexcept {}
+    };
+
+    // `co_await lock.acquire();` ... `lock.release();` (ownership passes straight to the next waiter).
+    Awaiter acquire() { return Awaiter{this}; }
+    void release();
+    bool isLocked() const { return m_locked; }
+
+private:
+    bool m_locked = false;
+    std::deque<std::coroutine_handle<>> m_waiters;
+};
+
+// What the two catalogue stores share: the lazily opened connection on its own executor thread,
+// the one open shared by concurrent first calls, the FTS-ready flag and its re-check, and the
+// lock that gives each store a single writer.
+class CatalogStoreBase {
+public:
+    using DirectoryProvider = std::function<QCoro::Task<QString>()>;
+
+    // The app's per-user application-support folder.
+    static DirectoryProvider applicationSupportDirectory();
+    // A fixed folder (workers and tests).
+    static DirectoryProvider fixedDirectory(QString path);
+
+    virtual ~CatalogStoreBase();
+    CatalogStoreBase(const CatalogStoreBase&) = delete;
+    CatalogStoreBase& operator=(const CatalogStoreBase&) = delete;
+
+    bool ftsReady() const { return m_ftsReady; }
+    bool isOpen() const { return m_executor != nullptr; }
+
+    // Forgets the connection and the FTS flag, then closes the old connection; the next query
+    // opens again and repeats the health check.
+    QCoro::Task<void> closeStoreDatabase();
+
+    // Told whenever the catalogue revision counter changes: another connection (an indexing
+    // worker) may have rebuilt or broken the full-text index, so the next query checks it again.
+    void noteCatalogRevision(qint64 revision);
+
+protected:
+    struct Spec {
+        QString executorName;
+        QString fileName;
+        // On the executor thread: open, configure and migrate the file.
+        std::function<Database(const QString& path)> openConnection;
+        // On the executor thread: the FTS health check; answers the FTS-ready flag.
+        std::function<bool(Database&)> ensureFtsUsable;
+        // On the executor thread, after the check: the open log line.
+        std::function<void(Database&, bool ftsReady)> logOpened;
+    };
+
+    CatalogStoreBase(Spec spec, DirectoryProvider directoryProvider);
+
+    // The open connection's executor, opening it first when needed. Errors pass on; nothing is
+    // cached after a failed open.
+    QCoro::Task<SqliteExecutor*> database();
+
+    void setFtsReady(bool ready) { m_ftsReady = ready; }
+    AsyncLock& writeLock() { return m_writeLock; }
+
+    // Staging-and-swap of one source's rows. The producer hands write jobs (run on the executor,
+    // inside the swap's transaction) with the number of rows each writes. With refuseEmpty, a
+    // run that wrote nothing for a source that has rows fails with LiveIndexWouldEmptyException.
+    using SwapWriteJob = std::function<void(Database&)>;
+    using SwapSink = std::function<QCoro::Task<void>(SwapWriteJob job, qint64 rows)>;
+    QCoro::Task<void> swapSourceRows(QString sourceId, const FtsIndexSpec& fts, bool refuseEmpty,
+                                     std::function<QCoro::Task<void>(SwapSink)> produce);
+
+private:
+    struct OpenAttempt {
+        bool done = false;
+        std::exception_ptr error;
+        std::deque<std::coroutine_handle<>> waiters;
+    };
+    struct OpenAwaiter {
+        std::shared_ptr<OpenAttempt> attempt;
+        bool await_ready() const noexcept { return attempt->done; }
+        void await_suspend(std::coroutine_handle<> handle) { attempt->waiters.push_back(handle); }
+        void await_resume() const
+        {
+            if (attempt->error)
+                std::rethrow_exception(attempt->error);
+        }
+    };
+
+    QCoro::Task<void> openNow(std::shared_ptr<OpenAttempt> attempt);
+
+    Spec m_spec;
+    DirectoryProvider m_directoryProvider;
+    std::unique_ptr<SqliteExecutor> m_executor;
+    std::shared_ptr<OpenAttempt> m_pendingOpen;
+    bool m_ftsReady = false;
+    bool m_recheckFts = false;
+    std::optional<qint64> m_lastRevision;
+    AsyncLock m_writeLock;
+};
+
+} // namespace ostrel

@@ -1,0 +1,477 @@
+#include "storage/live_catalog_store.h"
+
+#include "live/live_channel_rows.h"
+#include "live/live_text_rules.h"
+#include "shell/log.h"
+#include "sqlite/migrations.h"
+#include "sqlite/transaction.h"
+#include "titles/title_analysis.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <exception>
+#include <memory>
+#include <utility>
+
+namespace ostrel {
+namespace {
+
+const QString kSqliteTag = QStringLiteral("sqlite");
+
+void logSqlite(const QString& message) { logLine(kSqliteTag, message); }
+
+QString errorText(const std::exception& e) { return QString::fromUtf8(e.what()); }
+
+constexpr const char* kSelectChannel =
+    "SELECT id, source_id, source_name, name, group_name, group_key, stream_url, logo_url, epg_channel_id, "
+    "epg_channel_name, protocol, channel_number, catchup_days, catchup_source, catchup_type, is_adult "
+    "FROM live_channels WHERE ";
+
+constexpr const char* kCreateTable = R"(CREATE TABLE live_channels (
+  id TEXT PRIMARY KEY,
+  source_id TEXT NOT NULL,
+  source_name TEXT,
+  name TEXT NOT NULL,
+  group_name TEXT NOT NULL,
+  group_key TEXT NOT NULL,
+  search_text TEXT NOT NULL,
+  stream_url TEXT NOT NULL,
+  logo_url TEXT,
+  epg_channel_id TEXT,
+  epg_channel_name TEXT,
+  protocol TEXT NOT NULL,
+  last_indexed_at TEXT NOT NULL,
+  channel_number INTEGER,
+  catchup_days INTEGER,
+  catchup_source TEXT,
+  catchup_type TEXT,
+  is_adult INTEGER NOT NULL DEFAULT 0
+))";
+
+constexpr const char* kCreateGroupIndex = "CREATE INDEX idx_live_source_group ON live_channels(source_id, group_key)";
+
+const FtsIndexSpec kLiveFts{
+    "live_channels_fts",
+    "live_channels",
+    "search_text",
+    "CREATE VIRTUAL TABLE IF NOT EXISTS live_channels_fts USING fts5(search_text, content='live_channels', "
+    "content_rowid='rowid')",
+    {
+        "CREATE TRIGGER IF NOT EXISTS live_channels_fts_ai AFTER INSERT ON live_channels BEGIN INSERT INTO "
+        "live_channels_fts(rowid, search_text) VALUES (new.rowid, new.search_text); END",
+        "CREATE TRIGGER IF NOT EXISTS live_channels_fts_ad AFTER DELETE ON live_channels BEGIN INSERT INTO "
+        "live_channels_fts(live_channels_fts, rowid, search_text) VALUES ('delete', old.rowid, old.search_text); END",
+        "CREATE TRIGGER IF NOT EXISTS live_channels_fts_au AFTER UPDATE ON live_channels BEGIN INSERT INTO "
+        "live_channels_fts(live_channels_fts, rowid, search_text) VALUES ('delete', old.rowid, old.search_text); "
+        "INSERT INTO live_channels_fts(rowid, search_text) VALUES (new.rowid, new.search_text); END",
+    },
+    {"live_channels_fts_ai", "live_channels_fts_ad", "live_channels_fts_au"},
+    {"DROP TRIGGER IF EXISTS live_channels_fts_ai", "DROP TRIGGER IF EXISTS live_channels_fts_ad",
+     "DROP TRIGGER IF EXISTS live_channels_fts_au"},
+    "INSERT INTO live_channels_fts(rowid, search_text) SELECT rowid, search_text FROM live_channels",
+    "INSERT INTO live_channels_fts(live_channels_fts) VALUES('rebuild')",
+    "SELECT rowid FROM live_channels_fts WHERE live_channels_fts MATCH ? LIMIT 1",
+    "DROP TABLE IF EXISTS live_channels_fts",
+    "live FTS5 index ready (backfill=%1)",
+    "live FTS5 create failed, search falls back to LIKE: %1",
+    "live FTS5 probe failed: %1",
+    "live FTS5 present but unusable — rebuilding",
+    "live FTS5 drop before rebuild failed: %1",
+    "dropping the live FTS triggers of an unusable index failed — writes may still fail: %1",
+    "live FTS rebuild after bulk swap failed — search falls back to LIKE: %1",
+    "live FTS5 triggers missing — rebuilding the index",
+    "live FTS5 repair failed, search falls back to LIKE: %1",
+    nullptr,
+};
+
+constexpr const char* kInsertChannel =
+    "INSERT OR REPLACE INTO live_channels (id, source_id, source_name, name, group_name, group_key, search_text, "
+    "stream_url, logo_url, epg_channel_id, epg_channel_name, protocol, last_indexed_at, channel_number, "
+    "catchup_days, catchup_source, catchup_type, is_adult) "
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18)";
+
+constexpr qsizetype kBatchChunk = 500;
+
+QList<LiveChannelEntry> collectChannels(Statement& statement)
+{
+    QList<LiveChannelEntry> out;
+    while (statement.step())
+        out.append(liveChannelFromRow(rowToMap(statement)));
+    return out;
+}
+
+QList<LiveChannelEntry> queryChannels(Database& db, const std::string& sql, const SqlArgs& args)
+{
+    Statement statement = db.cached(sql);
+    bindArgs(statement, args);
+    return collectChannels(statement);
+}
+
+void writeChannelChunk(Database& db, const QList<LiveChannelEntry>& entries, qsizetype from, qsizetype to,
+                       const QString& stagingSource, const QString& prefix, const QString& timestamp)
+{
+    Statement insert = db.cached(kInsertChannel);
+    for (qsizetype i = from; i < to; ++i) {
+        const LiveChannelEntry& e = entries.at(i);
+        insert.bindText(1, QStringView(prefix + e.id));
+        insert.bindText(2, QStringView(stagingSource));
+        insert.bind(3, e.sourceName);
+        insert.bindText(4, QStringView(e.name));
+        insert.bindText(5, QStringView(liveChannelGroupName(e)));
+        insert.bindText(6, QStringView(liveChannelGroupKey(e)));
+        insert.bindText(7, QStringView(liveChannelSearchText(e)));
+        insert.bindText(8, QStringView(e.streamUrl.toString()));
+        if (e.logoUrl)
+            insert.bindText(9, QStringView(e.logoUrl->toString()));
+        else
+            insert.bindNull(9);
+        insert.bind(10, e.epgChannelId);
+        insert.bind(11, e.epgChannelName);
+        insert.bindText(12, QStringView(streamProtocolName(e.protocol)));
+        insert.bindText(13, QStringView(timestamp));
+        insert.bind(14, e.channelNumber);
+        insert.bind(15, e.catchupDays);
+        insert.bind(16, e.catchupSource);
+        insert.bind(17, e.catchupType);
+        insert.bindInt64(18, e.isAdult ? 1 : 0);
+        insert.run();
+        insert.reset();
+    }
+}
+
+// Bulk insert of one producer batch, in chunks of 500; the swap's transaction holds them all.
+void writeLiveChannelBatch(Database& db, const QString& stagingSource, const QList<LiveChannelEntry>& entries,
+                           const QString& prefix)
+{
+    const QString timestamp = utcTimestampText();
+    for (qsizetype from = 0; from < entries.size(); from += kBatchChunk) {
+        const qsizetype to = std::min(entries.size(), from + kBatchChunk);
+        writeChannelChunk(db, entries, from, to, stagingSource, prefix, timestamp);
+    }
+}
+
+Migrations liveMigrations()
+{
+    Migrations m;
+    m.version = kLiveCatalogSchemaVersion;
+    m.create = [](Database& db) { live_catalog_schema::create(db); };
+    m.steps.push_back({1, [](Database& db) {
+                           db.exec("ALTER TABLE live_channels ADD COLUMN channel_number INTEGER");
+                           db.exec("ALTER TABLE live_channels ADD COLUMN catchup_days INTEGER");
+                       }});
+    m.steps.push_back({2, [](Database& db) {
+                           db.exec("ALTER TABLE live_channels ADD COLUMN catchup_source TEXT");
+                           db.exec("ALTER TABLE live_channels ADD COLUMN catchup_type TEXT");
+                       }});
+    m.steps.push_back(
+        {3, [](Database& db) { db.exec("ALTER TABLE live_channels ADD COLUMN is_adult INTEGER NOT NULL DEFAULT 0"); }});
+    return m;
+}
+
+bool isLatinBase(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= 0x00C0 && u < 0x0250) ||
+           (u >= 0x1E00 && u <= 0x1EFF);
+}
+
+bool isAscii(const QString& s)
+{
+    for (const QChar c : s)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
+} // namespace
+
+// ---- Pure row rules ----
+
+QString liveChannelGroupName(const LiveChannelEntry& entry)
+{
+    const QString name = entry.groupName.trimmed();
+    return name.isEmpty() ? QStringLiteral("Ungrouped") : name;
+}
+
+QString liveChannelGroupKey(const LiveChannelEntry& entry)
+{
+    const QString key = (entry.categoryId ? *entry.categoryId : entry.groupName).trimmed();
+    return key.isEmpty() ? QStringLiteral("Ungrouped") : key;
+}
+
+QString liveChannelSearchText(const LiveChannelEntry& entry)
+{
+    return foldLiveSearchText(entry.name + QLatin1Char(' ') + liveChannelGroupName(entry)).trimmed();
+}
+
+QString foldLiveSearchText(const QString& text)
+{
+    QString lower = text.toLower();
+    if (isAscii(lower))
+        return lower;
+    QString folded = foldTitleAccents(lower);
+    if (isAscii(folded))
+        return folded;
+    // Remaining accented Latin letters (ǎ, ạ, ...): drop their combining marks.
+    const QString decomposed = folded.normalized(QString::NormalizationForm_D);
+    QString out;
+    out.reserve(decomposed.size());
+    bool afterLatin = false;
+    for (const QChar c : decomposed) {
+        const char16_t u = c.unicode();
+        if (u >= 0x0300 && u <= 0x036F) {
+            if (afterLatin)
+                continue;
+        } else {
+            afterLatin = isLatinBase(c);
+        }
+        out.append(c);
+    }
+    return out.normalized(QString::NormalizationForm_C);
+}
+
+QString liveSearchTerms(const QString& text)
+{
+    static const QRegularExpression blanks(QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption);
+    QStringList terms;
+    for (const QString& piece : foldLiveSearchText(text).split(blanks, Qt::SkipEmptyParts)) {
+        // Quoted, a piece goes through the same tokenizer as the indexed text ("sci-fi" is the
+        // phrase sci fi), so its punctuation can neither break the query nor be lost.
+        const bool hasWord = std::any_of(piece.begin(), piece.end(), [](QChar c) { return c.isLetterOrNumber(); });
+        if (hasWord)
+            terms.append(quotedPrefixTerm(piece));
+    }
+    return terms.join(QLatin1Char(' '));
+}
+
+LiveChannelFilter liveChannelFilterSql(const QStringList& groupKeys, bool showAdult)
+{
+    LiveChannelFilter filter;
+    filter.sql = " AND group_key IN " + inListSql(groupKeys, filter.args);
+    if (!showAdult)
+        filter.sql += " AND is_adult = 0";
+    return filter;
+}
+
+QString liveGroupDisplayName(const std::optional<QString>& groupName)
+{
+    const QString fallback = groupName.value_or(QStringLiteral("Ungrouped")).trimmed();
+    const QString tidy = tidyLiveLabel(fallback);
+    return tidy.isEmpty() ? fallback : tidy;
+}
+
+// ---- Schema ----
+
+namespace live_catalog_schema {
+
+Database open(const QString& path)
+{
+    OpenOptions options;
+    options.mode = OpenMode::ReadWriteCreate;
+    options.busyTimeout = std::chrono::milliseconds(5000);
+    options.wal = false; // the configure step switches to WAL itself
+    return openMigrated(path, options, liveMigrations(), configureCatalogConnection);
+}
+
+void create(Database& db)
+{
+    db.exec(kCreateTable);
+    db.exec(kCreateGroupIndex);
+    createFtsIndex(db, false);
+}
+
+void createFtsIndex(Database& db, bool backfill) { ostrel::createFtsIndex(db, kLiveFts, backfill); }
+void dropFtsTriggers(Database& db) { ostrel::dropFtsTriggers(db, kLiveFts); }
+void dropFtsTriggersSafely(Database& db) { ostrel::dropFtsTriggersSafely(db, kLiveFts); }
+bool ftsTriggersPresent(Database& db) { return ostrel::ftsTriggersPresent(db, kLiveFts); }
+bool ensureFtsUsable(Database& db) { return ostrel::ensureFtsUsable(db, kLiveFts); }
+
+} // namespace live_catalog_schema
+
+// ---- Store ----
+
+LiveCatalogStore::LiveCatalogStore(DirectoryProvider directoryProvider)
+    : CatalogStoreBase(Spec{
+                           QStringLiteral("live"),
+                           QString::fromLatin1(kLiveCatalogFileName),
+                           [](const QString& path) { return live_catalog_schema::open(path); },
+                           [](Database& db) { return live_catalog_schema::ensureFtsUsable(db); },
+                           [](Database&, bool ready) {
+                               logSqlite(
+                                   QStringLiteral("live catalog opened — ftsReady=%1 factory=%2")
+                                       .arg(ready ? u"true" : u"false", QString::fromLatin1(kCatalogFactoryName)));
+                           },
+                       },
+                       std::move(directoryProvider))
+{
+}
+
+QCoro::Task<QList<LiveChannelEntry>> LiveCatalogStore::liveChannelsOfGroup(QString groupKey, int limit,
+                                                                           QStringList sourceIds)
+{
+    if (sourceIds.isEmpty())
+        co_return {};
+    SqlArgs args;
+    std::string sql = kSelectChannel;
+    sql += "source_id IN " + inListSql(sourceIds, args) + " AND group_key = ?";
+    sql += " ORDER BY channel_number IS NULL, channel_number, name COLLATE NOCASE LIMIT ? OFFSET 0";
+    args.emplace_back(groupKey);
+    args.emplace_back(qint64(limit));
+    SqliteExecutor* db = co_await database();
+    auto job = [sql, args](Database& d) { return queryChannels(d, sql, args); };
+    co_return co_await db->run(std::move(job));
+}
+
+QCoro::Task<QList<LiveChannelEntry>> LiveCatalogStore::liveChannelsByIds(QStringList ids)
+{
+    if (ids.isEmpty())
+        co_return {};
+    SqlArgs args;
+    const std::string sql = std::string(kSelectChannel) + "id IN " + inListSql(ids, args);
+    SqliteExecutor* db = co_await database();
+    auto job = [sql, args](Database& d) { return queryChannels(d, sql, args); };
+    co_return co_await db->run(std::move(job));
+}
+
+QCoro::Task<std::optional<LiveChannelEntry>> LiveCatalogStore::liveChannelByNumber(int number, QStringList sourceIds)
+{
+    if (sourceIds.isEmpty())
+        co_return std::nullopt;
+    SqlArgs args;
+    const std::string sql =
+        std::string(kSelectChannel) + "source_id IN " + inListSql(sourceIds, args) + " AND channel_number = ? LIMIT 1";
+    args.emplace_back(qint64(number));
+    SqliteExecutor* db = co_await database();
+    auto job = [sql, args](Database& d) { return queryChannels(d, sql, args); };
+    const auto rows = co_await db->run(std::move(job));
+    if (rows.isEmpty())
+        co_return std::nullopt;
+    co_return rows.first();
+}
+
+QCoro::Task<bool> LiveCatalogStore::liveSourcesHaveChannels(QStringList sourceIds)
+{
+    if (sourceIds.isEmpty())
+        co_return false;
+    SqlArgs args;
+    const std::string sql = "SELECT 1 FROM live_channels WHERE source_id IN " + inListSql(sourceIds, args) + " LIMIT 1";
+    SqliteExecutor* db = co_await database();
+    auto job = [sql, args](Database& d) {
+        Statement statement = d.cached(sql);
+        bindArgs(statement, args);
+        return statement.step();
+    };
+    co_return co_await db->run(std::move(job));
+}
+
+QCoro::Task<QList<LiveGroupSummary>> LiveCatalogStore::liveGroupSummaries(QStringList sourceIds)
+{
+    if (sourceIds.isEmpty())
+        co_return {};
+    SqlArgs args;
+    const std::string sql = "SELECT group_key,\n"
+                            "       MIN(group_name) AS name,\n"
+                            "       COUNT(*) AS total,\n"
+                            "       SUM(is_adult) AS adult_total\n"
+                            "  FROM live_channels\n"
+                            " WHERE source_id IN " +
+                            inListSql(sourceIds, args) +
+                            "\n GROUP BY group_key\n"
+                            " ORDER BY name COLLATE NOCASE";
+    SqliteExecutor* db = co_await database();
+    auto job = [sql, args](Database& d) {
+        Statement statement = d.cached(sql);
+        bindArgs(statement, args);
+        QList<LiveGroupSummary> out;
+        while (statement.step()) {
+            LiveGroupSummary g;
+            g.key = statement.isNull(0) ? QStringLiteral("Ungrouped") : statement.columnText(0);
+            g.displayName = liveGroupDisplayName(statement.get<std::optional<QString>>(1));
+            g.channelCount = statement.isNull(2) ? 0 : statement.columnInt64(2);
+            g.adultChannelCount = statement.isNull(3) ? 0 : statement.columnInt64(3);
+            out.append(std::move(g));
+        }
+        return out;
+    };
+    co_return co_await db->run(std::move(job));
+}
+
+QCoro::Task<qint64> LiveCatalogStore::countLiveChannels(QStringList sourceIds)
+{
+    if (sourceIds.isEmpty())
+        co_return 0;
+    SqlArgs args;
+    const std::string sql =
+        "SELECT COUNT(*) AS total FROM live_channels WHERE source_id IN " + inListSql(sourceIds, args);
+    SqliteExecutor* db = co_await database();
+    auto job = [sql, args](Database& d) {
+        Statement statement = d.cached(sql);
+        bindArgs(statement, args);
+        if (!statement.step() || statement.isNull(0))
+            return qint64(0);
+        return qint64(statement.columnInt64(0));
+    };
+    co_return co_await db->run(std::move(job));
+}
+
+QCoro::Task<QList<LiveChannelEntry>> LiveCatalogStore::searchLiveChannels(bool showAdult, QString query,
+                                                                          QStringList sourceIds, QStringList groupKeys,
+                                                                          int limit)
+{
+    const QString q = query.trimmed();
+    if (sourceIds.isEmpty() || q.isEmpty() || groupKeys.isEmpty())
+        co_return {};
+    const LiveChannelFilter filter = liveChannelFilterSql(groupKeys, showAdult);
+    SqlArgs baseArgs;
+    const std::string base =
+        std::string(kSelectChannel) + "source_id IN " + inListSql(sourceIds, baseArgs) + filter.sql;
+    baseArgs.insert(baseArgs.end(), filter.args.begin(), filter.args.end());
+    const QString terms = liveSearchTerms(q);
+
+    SqliteExecutor* db = co_await database();
+    if (ftsReady() && !terms.isEmpty()) {
+        const std::string sql = base +
+                                " AND rowid IN (SELECT rowid FROM live_channels_fts WHERE live_channels_fts MATCH ?)"
+                                " ORDER BY name COLLATE NOCASE LIMIT ?";
+        SqlArgs args = baseArgs;
+        args.emplace_back(terms);
+        args.emplace_back(qint64(limit));
+        try {
+            auto job = [sql, args](Database& d) { return queryChannels(d, sql, args); };
+            co_return co_await db->run(std::move(job));
+        } catch (const std::exception& e) {
+            logSqlite(QStringLiteral("live FTS5 query failed — falling back to LIKE. match=\"%1\" error=%2")
+                          .arg(terms, errorText(e)));
+        }
+    }
+    const std::string sql = base + " AND search_text LIKE ? ESCAPE '\\' ORDER BY name COLLATE NOCASE LIMIT ?";
+    SqlArgs args = baseArgs;
+    args.emplace_back(containsLikePattern(foldLiveSearchText(q)));
+    args.emplace_back(qint64(limit));
+    auto job = [sql, args](Database& d) { return queryChannels(d, sql, args); };
+    co_return co_await db->run(std::move(job));
+}
+
+QCoro::Task<void> LiveCatalogStore::swapLiveChannels(SwapProducer<LiveChannelEntry> producer, QString sourceId)
+{
+    const QString staging = stagingSourceId(sourceId);
+    const QString prefix = stagingIdPrefix(sourceId);
+    std::function<QCoro::Task<void>(SwapSink)> produce = [producer = std::move(producer), staging,
+                                                          prefix](SwapSink sink) -> QCoro::Task<void> {
+        BatchWriter<LiveChannelEntry> writer = [sink, staging,
+                                                prefix](QList<LiveChannelEntry> entries) -> QCoro::Task<void> {
+            if (entries.isEmpty())
+                co_return;
+            const qint64 rows = entries.size();
+            auto write = [entries = std::move(entries), staging, prefix](Database& d) {
+                writeLiveChannelBatch(d, staging, entries, prefix);
+            };
+            co_await sink(std::move(write), rows);
+        };
+        co_await producer(writer);
+    };
+    co_await swapSourceRows(sourceId, kLiveFts, true, std::move(produce));
+}
+
+} // namespace ostrel

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "sources/live_channel_entry.h"
+#include "storage/catalog_sql.h"
+#include "storage/catalog_store_base.h"
+#include "storage/live_group_summary.h"
+#include "storage/staging_swap.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <string>
+
+namespace ostrel {
+
+inline constexpr int kLiveCatalogSchemaVersion = 4;
+inline constexpr const char* kLiveCatalogFileName = "ostrel_live_catalog.db";
+inline constexpr int kLiveSearchLimit = 200;
+
+// Row values of one channel.
+QString liveChannelGroupName(const LiveChannelEntry& entry);
+QString liveChannelGroupKey(const LiveChannelEntry& entry);
+// Name and group name, lower-cased and folded like the search terms, so the full-text index and
+// the LIKE fallback find the same rows.
+QString liveChannelSearchText(const LiveChannelEntry& entry);
+
+// Lower case, accents and the letters the FTS tokenizer keeps as they are (ß, æ, ø, ł ...)
+// folded to plain letters.
+QString foldLiveSearchText(const QString& text);
+
+// The FTS5 MATCH text of a typed query: one quoted prefix term per word ("canal"* "sport"*);
+// empty when the query holds no letter or digit.
+QString liveSearchTerms(const QString& text);
+
+struct LiveChannelFilter {
+    SqlArgs args;
+    std::string sql; // " AND group_key IN (...)" and/or " AND is_adult = 0"
+};
+LiveChannelFilter liveChannelFilterSql(const QStringList& groupKeys, bool showAdult);
+
+// Display name of a group in the summaries: decorative runs at the ends trimmed.
+QString liveGroupDisplayName(const std::optional<QString>& groupName);
+
+// Owner of the live catalogue file: every live channel of every IPTV source.
+class LiveCatalogStore : public CatalogStoreBase {
+public:
+    explicit LiveCatalogStore(DirectoryProvider directoryProvider = applicationSupportDirectory());
+
+    // The open connection (opening it when needed).
+    QCoro::Task<SqliteExecutor*> liveCatalogDatabase() { return database(); }
+
+    QCoro::Task<QList<LiveChannelEntry>> liveChannelsOfGroup(QString groupKey, int limit, QStringList sourceIds);
+    QCoro::Task<QList<LiveChannelEntry>> liveChannelsByIds(QStringList ids);
+    QCoro::Task<std::optional<LiveChannelEntry>> liveChannelByNumber(int number, QStringList sourceIds);
+    QCoro::Task<bool> liveSourcesHaveChannels(QStringList sourceIds);
+    QCoro::Task<QList<LiveGroupSummary>> liveGroupSummaries(QStringList sourceIds);
+    QCoro::Task<qint64> countLiveChannels(QStringList sourceIds);
+    QCoro::Task<QList<LiveChannelEntry>> searchLiveChannels(bool showAdult, QString query, QStringList sourceIds,
+                                                            QStringList groupKeys, int limit = kLiveSearchLimit);
+
+    // Replaces every channel of the source with what the producer writes. Fails with the
+    // producer's error, LiveIndexWouldEmptyException or a database error; the old channels are
+    // then untouched. Swaps of one store run one after another.
+    QCoro::Task<void> swapLiveChannels(SwapProducer<LiveChannelEntry> producer, QString sourceId);
+};
+
+// Schema and full-text steps, on a connection (used by the store's executor and by tests).
+namespace live_catalog_schema {
+Database open(const QString& path);
+void create(Database& db);
+void createFtsIndex(Database& db, bool backfill = false);
+bool ensureFtsUsable(Database& db);
+void dropFtsTriggers(Database& db);
+void dropFtsTriggersSafely(Database& db);
+bool ftsTriggersPresent(Database& db);
+} // namespace live_catalog_schema
+
+} // namespace ostrel

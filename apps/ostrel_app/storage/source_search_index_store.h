@@ -1,0 +1,90 @@
+#pragma once
+
+#include "addons/scored_title_match.h"
+#include "storage/catalog_sql.h"
+#include "storage/catalog_store_base.h"
+#include "storage/staging_swap.h"
+#include "titles/catalog_entry.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ostrel {
+
+inline constexpr int kSourceSearchSchemaVersion = 8;
+inline constexpr const char* kSourceSearchFileName = "ostrel_source_search.db";
+
+// Entries of one source by kind.
+struct SourceIndexCounts {
+    qint64 total = 0;
+    qint64 movies = 0;
+    qint64 series = 0;
+    qint64 episodes = 0;
+    bool operator==(const SourceIndexCounts&) const = default;
+};
+
+// Row readers.
+CatalogEntry catalogEntryFromRow(const QVariantMap& row);
+QStringList languageCodesOfRow(const QVariantMap& row);
+
+// The FTS5 MATCH text of title variants: ("la"* "casa"*) OR ("lacasa"*). Empty when no variant
+// holds a token.
+QString buildTitleMatchQuery(const QStringList& variants);
+// The normalised title and aliases, each also without blanks, in first-seen order.
+QStringList titleVariants(const QString& title, const QStringList& aliases);
+int titleMatchScore(const QString& candidate, const QString& wanted);
+// At most 24 matches, best first. The year of the wanted title moves scores by 150.
+QList<ScoredTitleMatch> rankTitleMatches(const QList<CatalogEntry>& candidates, const QStringList& aliases,
+                                         const QString& secondaryTitle, const QString& wantedTitle);
+
+// Owner of the source search index file: every film, series and episode of every source.
+class SourceSearchIndexStore : public CatalogStoreBase {
+public:
+    explicit SourceSearchIndexStore(DirectoryProvider directoryProvider = applicationSupportDirectory());
+
+    QCoro::Task<SqliteExecutor*> sourceSearchDatabase() { return database(); }
+
+    QCoro::Task<SourceIndexCounts> countEntriesByKind(QString sourceId);
+    QCoro::Task<bool> sourceHasIndexEntries(QString sourceId);
+
+    // Entries of the sources that meet every extra condition (fixed SQL texts with "?" for the
+    // extra arguments), in the given order, at most `limit`.
+    QCoro::Task<QList<CatalogEntry>> querySearchIndexEntries(int limit, QStringList sourceIds, SqlArgs extraArgs = {},
+                                                             std::vector<std::string> extraConditions = {},
+                                                             std::optional<std::string> order = std::nullopt);
+    QCoro::Task<QList<CatalogEntry>> findEpisodeByTmdb(QString tmdbId, int season, int episode, QStringList sourceIds);
+    QCoro::Task<QList<CatalogEntry>> findEpisodeByImdb(QString imdbId, int season, int episode, QStringList sourceIds);
+
+    // Entries of one kind whose search text holds every word of one of the variants as a prefix;
+    // no ranking here (rankTitleMatches ranks the few that come back).
+    QCoro::Task<QList<CatalogEntry>> searchIndexByTitle(int limit, MediaKind kind, QStringList variants,
+                                                        QStringList sourceIds,
+                                                        std::vector<std::string> extraConditions = {},
+                                                        SqlArgs extraArgs = {});
+    QCoro::Task<QList<CatalogEntry>> searchEpisodesByTitle(QStringList variants, int season, int episode,
+                                                           QStringList sourceIds);
+    QCoro::Task<bool> seriesHasIndexedEpisodes(qint64 seriesId, QString sourceId);
+
+    // Replaces every entry of the source with what the producer writes; on failure the old
+    // entries stay. Swaps of one store run one after another.
+    QCoro::Task<void> swapSourceSearchEntries(SwapProducer<CatalogEntry> producer, QString sourceId);
+};
+
+namespace source_search_schema {
+Database open(const QString& path);
+void create(Database& db);
+void createFtsIndex(Database& db, bool backfill = false);
+bool ensureFtsUsable(Database& db);
+void dropFtsTriggers(Database& db);
+void dropFtsTriggersSafely(Database& db);
+bool ftsTriggersPresent(Database& db);
+} // namespace source_search_schema
+
+} // namespace ostrel

@@ -1,0 +1,506 @@
+#include "storage/live_catalog_store.h"
+
+#include "sqlite/transaction.h"
+#include "storage/tests/storage_test_support.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace ostrel;
+using namespace ostrel::test;
+
+namespace {
+
+QStringList idsOf(const QList<LiveChannelEntry>& channels)
+{
+    QStringList ids;
+    for (const auto& c : channels)
+        ids << c.id;
+    return ids;
+}
+
+QStringList sortedIds(const QList<LiveChannelEntry>& channels)
+{
+    QStringList ids = idsOf(channels);
+    ids.sort();
+    return ids;
+}
+
+class LiveCatalogStoreTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::unique_ptr<LiveCatalogStore> store = makeStore();
+
+    std::unique_ptr<LiveCatalogStore> makeStore()
+    {
+        return std::make_unique<LiveCatalogStore>(CatalogStoreBase::fixedDirectory(dir.path()));
+    }
+    QString file() const { return dir.file(kLiveCatalogFileName); }
+
+    void fill(const QString& sourceId, QList<LiveChannelEntry> channels, LiveCatalogStore* target = nullptr)
+    {
+        for (auto& c : channels)
+            c.sourceId = sourceId;
+        await((target ? target : store.get())->swapLiveChannels(producerOf<LiveChannelEntry>({channels}), sourceId));
+    }
+
+    // A second connection, as the indexing worker or a test fixture has.
+    Database raw() { return Database::open(file()); }
+
+    QList<LiveChannelEntry> sampleChannels()
+    {
+        return {
+            liveChannel("src:1", "TF1 HD", "France", 1),
+            liveChannel("src:2", "France 2", "France", 2),
+            liveChannel("src:3", "T\u00E9l\u00E9 Star", "France", std::nullopt),
+            liveChannel("src:4", "TL Music", "Music", 4),
+            liveChannel("src:5", "Stra\u00DFe TV", "Deutsch", 5),
+            liveChannel("src:6", "Canal+ Sport", "Sport", 6),
+            liveChannel("src:7", "Sci-Fi: Channel", "Movies", 7),
+            liveChannel("src:8", "Night 100% Live", "Night", 8, true),
+            liveChannel("src:9", "Night_Owl", "Night", 9),
+            liveChannel("src:10", "\u0420\u043E\u0441\u0441\u0438\u044F 1", "Russia", 10),
+            liveChannel("src:11", "a channel", "France", 3),
+        };
+    }
+};
+
+} // namespace
+
+TEST_F(LiveCatalogStoreTest, NewFileHasTheSchemaPragmasAndAUsableIndex)
+{
+    EXPECT_EQ(await(store->countLiveChannels({"src"})), 0);
+    EXPECT_TRUE(store->ftsReady());
+    Database db = raw();
+    EXPECT_EQ(
+        columnsOf(db, "live_channels"),
+        (QStringList{"id", "source_id", "source_name", "name", "group_name", "group_key", "search_text", "stream_url",
+                     "logo_url", "epg_channel_id", "epg_channel_name", "protocol", "last_indexed_at", "channel_number",
+                     "catchup_days", "catchup_source", "catchup_type", "is_adult"}));
+    EXPECT_TRUE(indexesOf(db, "live_channels").contains("idx_live_source_group"));
+    EXPECT_EQ(triggersOf(db, "live_channels"),
+              (QStringList{"live_channels_fts_ad", "live_channels_fts_ai", "live_channels_fts_au"}));
+    EXPECT_EQ(db.userVersion(), 4);
+    EXPECT_EQ(db.journalMode(), "wal");
+
+    // The store's own connection carries the pragmas.
+    auto pragmas = await(store->liveCatalogDatabase())->run([](Database& d) {
+        return QList<qint64>{d.pragma("synchronous").toLongLong(), d.pragma("temp_store").toLongLong(),
+                             d.pragma("cache_size").toLongLong(), d.pragma("mmap_size").toLongLong(),
+                             d.pragma("busy_timeout").toLongLong()};
+    });
+    const QList<qint64> expected{1, 2, -4000, 67108864, 5000};
+    EXPECT_EQ(await(std::move(pragmas)), expected);
+}
+
+TEST_F(LiveCatalogStoreTest, EmptyListsAnswerWithoutOpeningTheFile)
+{
+    EXPECT_TRUE(await(store->liveChannelsOfGroup("g", 10, {})).isEmpty());
+    EXPECT_TRUE(await(store->liveChannelsByIds({})).isEmpty());
+    EXPECT_FALSE(await(store->liveChannelByNumber(1, {})).has_value());
+    EXPECT_FALSE(await(store->liveSourcesHaveChannels({})));
+    EXPECT_TRUE(await(store->liveGroupSummaries({})).isEmpty());
+    EXPECT_EQ(await(store->countLiveChannels({})), 0);
+    EXPECT_TRUE(await(store->searchLiveChannels(true, "tf1", {}, {"France"})).isEmpty());
+    EXPECT_TRUE(await(store->searchLiveChannels(true, "   ", {"src"}, {"France"})).isEmpty());
+    EXPECT_TRUE(await(store->searchLiveChannels(true, "tf1", {"src"}, {})).isEmpty());
+    EXPECT_FALSE(store->isOpen());
+    EXPECT_FALSE(QFile::exists(file()));
+}
+
+TEST_F(LiveCatalogStoreTest, GroupAndIdQueries)
+{
+    fill("src", sampleChannels());
+    fill("other", {liveChannel("other:1", "BBC One", "France", 1)});
+
+    // Numbered channels first by number, then the others by name.
+    EXPECT_EQ(idsOf(await(store->liveChannelsOfGroup("France", 2000, {"src"}))),
+              (QStringList{"src:1", "src:2", "src:11", "src:3"}));
+    EXPECT_EQ(idsOf(await(store->liveChannelsOfGroup("France", 2, {"src", "other"}))),
+              (QStringList{"other:1", "src:1"}));
+    EXPECT_EQ(sortedIds(await(store->liveChannelsByIds({"src:4", "other:1", "missing"}))),
+              (QStringList{"other:1", "src:4"}));
+    const auto byNumber = await(store->liveChannelByNumber(6, {"src"}));
+    ASSERT_TRUE(byNumber.has_value());
+    EXPECT_EQ(byNumber->name, "Canal+ Sport");
+    EXPECT_EQ(byNumber->sourceId, "src");
+    EXPECT_EQ(byNumber->categoryId, "Sport");
+    EXPECT_EQ(byNumber->protocol, StreamProtocol::mpegTs);
+    EXPECT_FALSE(await(store->liveChannelByNumber(99, {"src"})).has_value());
+    EXPECT_TRUE(await(store->liveSourcesHaveChannels({"nothing", "other"})));
+    EXPECT_FALSE(await(store->liveSourcesHaveChannels({"nothing"})));
+    EXPECT_EQ(await(store->countLiveChannels({"src", "other"})), 12);
+}
+
+TEST_F(LiveCatalogStoreTest, GroupSummariesTidyNamesAndCount)
+{
+    QList<LiveChannelEntry> channels{
+        liveChannel("a", "One", "### Sports ###", 1),
+        liveChannel("b", "Two", "### Sports ###", 2, true),
+        liveChannel("c", "Three", "#####", 3),
+        liveChannel("d", "Four", "  news  ", 4),
+    };
+    channels[1].categoryId = QStringLiteral("### Sports ###");
+    fill("src", channels);
+    const auto groups = await(store->liveGroupSummaries({"src"}));
+    ASSERT_EQ(groups.size(), 3);
+    // Rows keep the statement's order (by stored name); only the display name is tidied.
+    EXPECT_EQ(groups[0], (LiveGroupSummary{"### Sports ###", "Sports", 2, 1}));
+    EXPECT_EQ(groups[1], (LiveGroupSummary{"#####", "#####", 1, 0}));
+    EXPECT_EQ(groups[2], (LiveGroupSummary{"news", "news", 1, 0}));
+}
+
+TEST_F(LiveCatalogStoreTest, SearchFindsTheSameRowsThroughTheIndexAndThroughLike)
+{
+    fill("src", sampleChannels());
+    const QStringList groups{"France", "Music", "Deutsch", "Sport", "Movies", "Night", "Russia"};
+    struct Case {
+        QString query;
+        QStringList ids;
+    };
+    const Case cases[] = {
+        {"t\u00E9l\u00E9", {"src:3"}}, // accents fold: not "TL Music"
+        {"TELE", {"src:3"}},
+        {"strasse", {"src:5"}}, // ß is folded before it reaches the index
+        {"stra\u00DFe", {"src:5"}},
+        {"canal+", {"src:6"}},
+        {"sci-fi", {"src:7"}},
+        {"\u0440\u043E\u0441\u0441", {"src:10"}}, // other scripts keep their letters
+        {"france", {"src:1", "src:11", "src:2", "src:3"}},
+        {"100%", {"src:8"}},
+        {"owl", {"src:9"}},
+    };
+    for (const auto& c : cases) {
+        const auto viaFts = await(store->searchLiveChannels(true, c.query, {"src"}, groups));
+        EXPECT_EQ(sortedIds(viaFts), c.ids) << c.query.toStdString();
+    }
+
+    // The same data with the index unusable: the LIKE form answers.
+    Database db = raw();
+    db.exec("DROP TABLE live_channels_fts");
+    await(store->closeStoreDatabase());
+    store = makeStore();
+    EXPECT_EQ(await(store->countLiveChannels({"src"})), 11);
+    ASSERT_FALSE(store->ftsReady());
+    for (const auto& c : cases) {
+        const auto viaLike = await(store->searchLiveChannels(true, c.query, {"src"}, groups));
+        EXPECT_EQ(sortedIds(viaLike), c.ids) << c.query.toStdString();
+    }
+}
+
+TEST_F(LiveCatalogStoreTest, SearchTermsAreFoldedAndQuoted)
+{
+    EXPECT_EQ(liveSearchTerms("Canal+ Sport 2"), "\"canal+\"* \"sport\"* \"2\"*");
+    EXPECT_EQ(liveSearchTerms("t\u00E9l\u00E9"), "\"tele\"*");
+    EXPECT_EQ(liveSearchTerms("Stra\u00DFe"), "\"strasse\"*");
+    EXPECT_EQ(liveSearchTerms("say \"hi\" -:"), "\"say\"* \"\"\"hi\"\"\"*");
+    EXPECT_EQ(liveSearchTerms("+ - :"), "");
+    EXPECT_EQ(containsLikePattern("50%_a\\b"), "%50\\%\\_a\\\\b%");
+}
+
+TEST_F(LiveCatalogStoreTest, PunctuationOnlyQueryIsAnsweredByLike)
+{
+    fill("src", {liveChannel("x", "+++ Promo +++", "Promo"), liveChannel("y", "Other", "Promo")});
+    LogCapture logs;
+    EXPECT_EQ(idsOf(await(store->searchLiveChannels(true, "+++", {"src"}, {"Promo"}))), (QStringList{"x"}));
+    EXPECT_FALSE(logs.contains("falling back"));
+}
+
+TEST_F(LiveCatalogStoreTest, LikePatternCharactersMatchLiterally)
+{
+    fill("src", {liveChannel("a", "100% Hits", "Music"), liveChannel("b", "1000 Hits", "Music"),
+                 liveChannel("c", "my_tv", "Music"), liveChannel("d", "myXtv", "Music")});
+    Database db = raw();
+    db.exec("DROP TABLE live_channels_fts");
+    await(store->closeStoreDatabase());
+    store = makeStore();
+    EXPECT_EQ(idsOf(await(store->searchLiveChannels(true, "100%", {"src"}, {"Music"}))), (QStringList{"a"}));
+    EXPECT_EQ(idsOf(await(store->searchLiveChannels(true, "my_", {"src"}, {"Music"}))), (QStringList{"c"}));
+}
+
+TEST_F(LiveCatalogStoreTest, GroupAndAdultFiltersHoldForLongKeyLists)
+{
+    QList<LiveChannelEntry> channels;
+    QStringList shown;
+    for (int i = 0; i < 950; ++i) {
+        const QString group = QStringLiteral("g%1").arg(i);
+        channels << liveChannel(QStringLiteral("c%1").arg(i), QStringLiteral("News %1").arg(i), group);
+        shown << group;
+    }
+    channels << liveChannel("hidden", "News hidden", "hidden-group");
+    channels << liveChannel("adult", "News adult", "g1", std::nullopt, true);
+    fill("src", channels);
+
+    for (const bool indexUsable : {true, false}) {
+        if (!indexUsable) {
+            Database db = raw();
+            db.exec("DROP TABLE live_channels_fts");
+            await(store->closeStoreDatabase());
+            store = makeStore();
+        }
+        const auto found = await(store->searchLiveChannels(false, "news", {"src"}, shown, 2000));
+        EXPECT_EQ(found.size(), 950) << indexUsable;
+        EXPECT_FALSE(idsOf(found).contains("hidden")) << "a hidden group leaked into the results";
+        EXPECT_FALSE(idsOf(found).contains("adult"));
+        const auto withAdult = await(store->searchLiveChannels(true, "news", {"src"}, shown, 2000));
+        EXPECT_EQ(withAdult.size(), 951) << indexUsable;
+    }
+    EXPECT_EQ(await(store->searchLiveChannels(true, "news", {"src"}, shown)).size(), kLiveSearchLimit);
+}
+
+TEST_F(LiveCatalogStoreTest, SwapRenamesStagedRowsExactly)
+{
+    fill("src", {liveChannel("src:a:b:1", "Old", "G"), liveChannel("src:gone", "Gone", "G")});
+    QList<LiveChannelEntry> first{liveChannel("src:a:b:1", "First", "G"), liveChannel("src:x", "X", "G")};
+    QList<LiveChannelEntry> second{liveChannel("src:a:b:1", "Later", "G")};
+    for (auto* list : {&first, &second})
+        for (auto& c : *list)
+            c.sourceId = "src";
+    await(store->swapLiveChannels(producerOf<LiveChannelEntry>({first, second}), "src"));
+
+    const auto rows = await(store->liveChannelsOfGroup("G", 10, {"src"}));
+    EXPECT_EQ(sortedIds(rows), (QStringList{"src:a:b:1", "src:x"}));
+    const auto kept = await(store->liveChannelsByIds({"src:a:b:1"}));
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(kept[0].name, "Later"); // the later write of the same id wins
+    EXPECT_EQ(idsOf(await(store->searchLiveChannels(true, "later", {"src"}, {"G"}))), (QStringList{"src:a:b:1"}));
+    EXPECT_TRUE(await(store->searchLiveChannels(true, "gone", {"src"}, {"G"})).isEmpty());
+    Database db = raw();
+    EXPECT_EQ(db.queryValue<qint64>("SELECT COUNT(*) FROM live_channels WHERE source_id LIKE '__ostrel_staging__%'"),
+              0);
+    EXPECT_TRUE(ftsIndexIsConsistent(db, "live_channels_fts"));
+}
+
+TEST_F(LiveCatalogStoreTest, EmptyResultGuard)
+{
+    QList<LiveChannelEntry> channels;
+    for (int i = 0; i < 42; ++i)
+        channels << liveChannel(QStringLiteral("src:%1").arg(i), QStringLiteral("C%1").arg(i), "G");
+    fill("src", channels);
+    try {
+        await(store->swapLiveChannels(producerOf<LiveChannelEntry>({{}}), "src"));
+        FAIL() << "an empty result replaced 42 channels";
+    } catch (const LiveIndexWouldEmptyException& e) {
+        EXPECT_EQ(e.existingCount(), 42);
+        EXPECT_EQ(e.sourceId(), "src");
+        EXPECT_STREQ(e.what(), "EmptyLiveIndexReplaceException: refused to replace 42 existing channels of source "
+                               "\"src\" with an empty live index.");
+    }
+    EXPECT_EQ(await(store->countLiveChannels({"src"})), 42);
+    EXPECT_TRUE(store->ftsReady());
+    EXPECT_EQ(await(store->searchLiveChannels(true, "c41", {"src"}, {"G"})).size(), 1);
+
+    // A source with no channel may stay empty.
+    await(store->swapLiveChannels(producerOf<LiveChannelEntry>({}), "fresh"));
+    EXPECT_EQ(await(store->countLiveChannels({"fresh"})), 0);
+}
+
+TEST_F(LiveCatalogStoreTest, ProducerFailureKeepsTheOldRows)
+{
+    fill("src", {liveChannel("src:1", "Old one", "G")});
+    QList<LiveChannelEntry> batch{liveChannel("src:2", "New two", "G")};
+    batch[0].sourceId = "src";
+    EXPECT_THROW(await(store->swapLiveChannels(producerOf<LiveChannelEntry>({batch}, true), "src")),
+                 std::runtime_error);
+    EXPECT_EQ(idsOf(await(store->liveChannelsOfGroup("G", 10, {"src"}))), (QStringList{"src:1"}));
+    Database db = raw();
+    EXPECT_EQ(db.queryValue<qint64>("SELECT COUNT(*) FROM live_channels"), 1);
+    EXPECT_EQ(triggersOf(db, "live_channels").size(), 3);
+    EXPECT_TRUE(ftsIndexIsConsistent(db, "live_channels_fts"));
+    EXPECT_EQ(idsOf(await(store->searchLiveChannels(true, "old", {"src"}, {"G"}))), (QStringList{"src:1"}));
+}
+
+TEST_F(LiveCatalogStoreTest, OtherConnectionsNeverSeeAHalfSwap)
+{
+    fill("src", {liveChannel("src:1", "Old", "G")});
+    LiveCatalogStore reader(CatalogStoreBase::fixedDirectory(dir.path()));
+    // Checked after the swap: GCC 12 cannot keep string literals (gtest's too) in a coroutine frame.
+    QStringList seenMidSwap;
+    qsizetype triggersMidSwap = -1;
+    const QString src = QStringLiteral("src");
+    const QString group = QStringLiteral("G");
+    const QString table = QStringLiteral("live_channels");
+    QList<LiveChannelEntry> batch{liveChannel("src:2", "New", "G")};
+    batch[0].sourceId = "src";
+    const QStringList sources{src};
+    auto producer = [&](BatchWriter<LiveChannelEntry> write) -> QCoro::Task<void> {
+        co_await write(batch);
+        seenMidSwap = idsOf(co_await reader.liveChannelsOfGroup(group, 10, sources));
+        Database other = raw();
+        triggersMidSwap = triggersOf(other, table).size();
+    };
+    await(store->swapLiveChannels(producer, "src"));
+    // Mid-swap, another connection still saw the old row and the triggers.
+    EXPECT_EQ(seenMidSwap, (QStringList{"src:1"}));
+    EXPECT_EQ(triggersMidSwap, 3);
+    EXPECT_EQ(idsOf(await(reader.liveChannelsOfGroup("G", 10, {"src"}))), (QStringList{"src:2"}));
+}
+
+TEST_F(LiveCatalogStoreTest, SwapsOfOneStoreRunOneAfterAnother)
+{
+    int active = 0;
+    int maxActive = 0;
+    auto slowProducer = [&](QString id) {
+        return [&, id](BatchWriter<LiveChannelEntry> write) -> QCoro::Task<void> {
+            maxActive = std::max(maxActive, ++active);
+            QList<LiveChannelEntry> batch{liveChannel(id + QStringLiteral(":1"), QStringLiteral("Chan ") + id,
+                                                      QStringLiteral("G"), std::nullopt, false, id)};
+            co_await write(batch);
+            co_await write(batch);
+            --active;
+        };
+    };
+    auto a = store->swapLiveChannels(slowProducer("a"), "a");
+    auto b = store->swapLiveChannels(slowProducer("b"), "b");
+    await(std::move(a));
+    await(std::move(b));
+    EXPECT_EQ(maxActive, 1);
+    EXPECT_EQ(await(store->countLiveChannels({"a", "b"})), 2);
+}
+
+TEST_F(LiveCatalogStoreTest, RecoversFromARunThatQuitMidSwap)
+{
+    fill("src", {liveChannel("src:1", "Alpha", "G"), liveChannel("src:2", "Beta", "G")});
+    await(store->closeStoreDatabase());
+    {
+        // What a quit between dropping the triggers and the commit leaves: staged rows the index
+        // never saw, and no triggers.
+        Database db = raw();
+        db.exec(
+            "DROP TRIGGER live_channels_fts_ai; DROP TRIGGER live_channels_fts_ad; DROP TRIGGER live_channels_fts_au");
+        db.execute(
+            "INSERT INTO live_channels (id, source_id, name, group_name, group_key, search_text, stream_url, "
+            "protocol, last_indexed_at) VALUES (?, ?, 'Gamma', 'G', 'G', 'gamma g', 'http://h/3.ts', 'mpegTs', 'x')",
+            stagingIdPrefix("src") + "src:3", stagingSourceId("src"));
+        db.execute(
+            "INSERT INTO live_channels (id, source_id, name, group_name, group_key, search_text, stream_url, "
+            "protocol, last_indexed_at) VALUES ('other:9', 'other', 'Delta', 'G', 'G', 'delta g', 'http://h/9.ts', "
+            "'mpegTs', 'x')");
+    }
+    store = makeStore();
+    EXPECT_EQ(await(store->countLiveChannels({"src"})), 2);
+    EXPECT_TRUE(store->ftsReady());
+    {
+        Database db = raw();
+        EXPECT_EQ(triggersOf(db, "live_channels").size(), 3);
+        EXPECT_TRUE(ftsIndexIsConsistent(db, "live_channels_fts"));
+    }
+    EXPECT_EQ(idsOf(await(store->searchLiveChannels(true, "delta", {"other"}, {"G"}))), (QStringList{"other:9"}));
+
+    // The next swap of the source removes the leftovers and leaves the index exact.
+    QList<LiveChannelEntry> batch{liveChannel("src:4", "Epsilon", "G")};
+    batch[0].sourceId = "src";
+    await(store->swapLiveChannels(producerOf<LiveChannelEntry>({batch}), "src"));
+    Database db = raw();
+    EXPECT_EQ(db.queryValue<qint64>("SELECT COUNT(*) FROM live_channels WHERE source_id LIKE '__ostrel_staging__%'"),
+              0);
+    EXPECT_TRUE(ftsIndexIsConsistent(db, "live_channels_fts"));
+    EXPECT_TRUE(await(store->searchLiveChannels(true, "gamma", {"src"}, {"G"})).isEmpty());
+    EXPECT_EQ(idsOf(await(store->searchLiveChannels(true, "epsilon", {"src"}, {"G"}))), (QStringList{"src:4"}));
+}
+
+TEST_F(LiveCatalogStoreTest, MissingIndexTableOpensWithoutTriggersAndStillWrites)
+{
+    fill("src", {liveChannel("src:1", "Alpha", "G")});
+    await(store->closeStoreDatabase());
+    {
+        Database db = raw();
+        db.exec("DROP TABLE live_channels_fts");
+    }
+    store = makeStore();
+    EXPECT_EQ(await(store->countLiveChannels({"src"})), 1);
+    EXPECT_FALSE(store->ftsReady());
+    {
+        Database db = raw();
+        EXPECT_TRUE(triggersOf(db, "live_channels").isEmpty());
+        db.execute("INSERT INTO live_channels (id, source_id, name, group_name, group_key, search_text, stream_url, "
+                   "protocol, last_indexed_at) VALUES ('x', 'y', 'n', 'g', 'g', 's', 'u', 'p', 't')");
+        db.execute("DELETE FROM live_channels WHERE id = 'x'");
+    }
+    // A swap brings the index back with one rebuild.
+    QList<LiveChannelEntry> batch{liveChannel("src:2", "Beta", "G")};
+    batch[0].sourceId = "src";
+    await(store->swapLiveChannels(producerOf<LiveChannelEntry>({batch}), "src"));
+    EXPECT_TRUE(store->ftsReady());
+    EXPECT_EQ(idsOf(await(store->searchLiveChannels(true, "beta", {"src"}, {"G"}))), (QStringList{"src:2"}));
+    Database db = raw();
+    EXPECT_TRUE(ftsIndexIsConsistent(db, "live_channels_fts"));
+}
+
+TEST_F(LiveCatalogStoreTest, UnusableIndexIsRebuiltAtOpen)
+{
+    fill("src", {liveChannel("src:1", "Alpha", "G")});
+    await(store->closeStoreDatabase());
+    {
+        Database db = raw();
+        // The index pages are gone but the table itself still opens.
+        db.exec("DELETE FROM live_channels_fts_data WHERE id NOT IN (1, 10)");
+    }
+    LogCapture logs;
+    store = makeStore();
+    EXPECT_EQ(await(store->countLiveChannels({"src"})), 1);
+    EXPECT_TRUE(logs.contains("[Ostrel][sqlite] live FTS5 present but unusable — rebuilding"))
+        << logs.lines().join("\n").toStdString();
+    EXPECT_TRUE(store->ftsReady()) << logs.lines().join("\n").toStdString();
+    EXPECT_EQ(idsOf(await(store->searchLiveChannels(true, "alpha", {"src"}, {"G"}))), (QStringList{"src:1"}));
+}
+
+TEST_F(LiveCatalogStoreTest, ReadyFlagIsCheckedAgainWhenTheRevisionChanges)
+{
+    fill("src", {liveChannel("src:1", "Alpha", "G")});
+    LiveCatalogStore ui(CatalogStoreBase::fixedDirectory(dir.path()));
+    ui.noteCatalogRevision(1);
+    EXPECT_EQ(await(ui.countLiveChannels({"src"})), 1);
+    ASSERT_TRUE(ui.ftsReady());
+
+    // A worker's failed rebuild left the index without its table.
+    {
+        Database db = raw();
+        db.exec("DROP TABLE live_channels_fts");
+    }
+    ui.noteCatalogRevision(1);
+    EXPECT_EQ(idsOf(await(ui.searchLiveChannels(true, "alpha", {"src"}, {"G"}))), (QStringList{"src:1"}));
+    ui.noteCatalogRevision(2);
+    EXPECT_EQ(idsOf(await(ui.searchLiveChannels(true, "alpha", {"src"}, {"G"}))), (QStringList{"src:1"}));
+    EXPECT_FALSE(ui.ftsReady());
+
+    // The next worker swap brings it back; the next revision tells the UI's store.
+    await(store->swapLiveChannels(producerOf<LiveChannelEntry>({{liveChannel("src:1", "Alpha", "G")}}), "src"));
+    EXPECT_TRUE(store->ftsReady());
+    ui.noteCatalogRevision(3);
+    EXPECT_EQ(await(ui.countLiveChannels({"src"})), 1);
+    EXPECT_TRUE(ui.ftsReady());
+}
+
+TEST_F(LiveCatalogStoreTest, ConcurrentFirstCallsShareOneOpen)
+{
+    fill("src", {liveChannel("src:1", "Alpha", "G")});
+    await(store->closeStoreDatabase());
+    LogCapture logs;
+    auto a = store->countLiveChannels({"src"});
+    auto b = store->liveSourcesHaveChannels({"src"});
+    auto c = store->liveChannelsByIds({"src:1"});
+    EXPECT_EQ(await(std::move(a)), 1);
+    EXPECT_TRUE(await(std::move(b)));
+    EXPECT_EQ(await(std::move(c)).size(), 1);
+    int opened = 0;
+    for (const QString& line : logs.lines())
+        opened += line.startsWith("[Ostrel][sqlite] live catalog opened — ftsReady=true factory=");
+    EXPECT_EQ(opened, 1);
+}
+
+TEST_F(LiveCatalogStoreTest, FailedOpenIsRetriedByTheNextCall)
+{
+    const QString blocked = dir.file("not-a-folder");
+    QFile f(blocked);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    bool useGood = false;
+    LiveCatalogStore flaky([&]() -> QCoro::Task<QString> { co_return useGood ? dir.path() : blocked + "/sub"; });
+    EXPECT_ANY_THROW(await(flaky.countLiveChannels({"src"})));
+    EXPECT_FALSE(flaky.isOpen());
+    useGood = true;
+    EXPECT_EQ(await(flaky.countLiveChannels({"src"})), 0);
+}

@@ -1,0 +1,333 @@
+#include "storage/source_search_index_store.h"
+
+#include "storage/tests/storage_test_support.h"
+#include "support/temp_dir.h"
+#include "titles/title_analysis.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+
+using namespace ostrel;
+using namespace ostrel::test;
+
+namespace {
+
+QStringList idsOf(const QList<CatalogEntry>& entries)
+{
+    QStringList ids;
+    for (const auto& e : entries)
+        ids << e.id;
+    ids.sort();
+    return ids;
+}
+
+CatalogEntry episode(const QString& id, const QString& series, int season, int number, const QString& sourceId = "src")
+{
+    CatalogEntry e =
+        catalogEntry(id, MediaKind::episode, QStringLiteral("%1 S%2E%3").arg(series).arg(season).arg(number), sourceId);
+    e.seriesTitle = series;
+    e.normalizedSeriesTitle = normalizeTitle(series);
+    e.searchTextNormalized = e.normalizedTitle + QLatin1Char(' ') + *e.normalizedSeriesTitle;
+    e.seasonNumber = season;
+    e.episodeNumber = number;
+    return e;
+}
+
+class SourceSearchIndexStoreTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::unique_ptr<SourceSearchIndexStore> store = makeStore();
+
+    std::unique_ptr<SourceSearchIndexStore> makeStore()
+    {
+        return std::make_unique<SourceSearchIndexStore>(CatalogStoreBase::fixedDirectory(dir.path()));
+    }
+    QString file() const { return dir.file(kSourceSearchFileName); }
+    Database raw() { return Database::open(file()); }
+
+    void fill(const QString& sourceId, const QList<CatalogEntry>& entries)
+    {
+        await(store->swapSourceSearchEntries(producerOf<CatalogEntry>({entries}), sourceId));
+    }
+
+    void breakIndex()
+    {
+        Database db = raw();
+        db.exec("DROP TABLE search_index_fts_v2");
+        await(store->closeStoreDatabase());
+        store = makeStore();
+        await(store->countEntriesByKind("src"));
+        ASSERT_FALSE(store->ftsReady());
+    }
+
+    QList<CatalogEntry> films()
+    {
+        return {
+            catalogEntry("m1", MediaKind::movie, "La Casa de Papel"),
+            catalogEntry("m2", MediaKind::movie, "Spider-Man: No Way Home (2021)"),
+            catalogEntry("m3", MediaKind::movie, "Die Stra\u00DFe"),
+            catalogEntry("m4", MediaKind::movie, "Am\u00E9lie"),
+            catalogEntry("m5", MediaKind::movie, "100% Wolf"),
+            catalogEntry("m6", MediaKind::movie, "The Office"),
+            catalogEntry("s1", MediaKind::series, "The Office US"),
+            catalogEntry("s2", MediaKind::series, "Casa Grande"),
+        };
+    }
+};
+
+} // namespace
+
+TEST_F(SourceSearchIndexStoreTest, NewFileHasTheSchemaAndIndexes)
+{
+    EXPECT_EQ(await(store->countEntriesByKind("src")), SourceIndexCounts{});
+    EXPECT_TRUE(store->ftsReady());
+    Database db = raw();
+    EXPECT_EQ(columnsOf(db, "search_index_entries"), (QStringList{"id",
+                                                                  "source_id",
+                                                                  "media_kind",
+                                                                  "title",
+                                                                  "normalized_title",
+                                                                  "normalized_aliases",
+                                                                  "search_text_normalized",
+                                                                  "tmdb_id",
+                                                                  "imdb_id",
+                                                                  "series_title",
+                                                                  "normalized_series_title",
+                                                                  "season_number",
+                                                                  "episode_number",
+                                                                  "stream_id",
+                                                                  "series_id",
+                                                                  "episode_id",
+                                                                  "stream_url",
+                                                                  "protocol",
+                                                                  "container_extension",
+                                                                  "quality_hint",
+                                                                  "group_title",
+                                                                  "release_year",
+                                                                  "poster_url",
+                                                                  "language_code",
+                                                                  "language_codes",
+                                                                  "language_multi",
+                                                                  "language_signal",
+                                                                  "last_indexed_at"}));
+    EXPECT_EQ(indexesOf(db, "search_index_entries"),
+              (QStringList{"idx_search_entries_catalog", "idx_search_entries_episode", "idx_search_entries_imdb",
+                           "idx_search_entries_source_kind", "idx_search_entries_tmdb"}));
+    EXPECT_EQ(triggersOf(db, "search_index_entries"),
+              (QStringList{"search_index_fts_v2_ad", "search_index_fts_v2_ai", "search_index_fts_v2_au"}));
+    EXPECT_EQ(db.userVersion(), 8);
+}
+
+TEST_F(SourceSearchIndexStoreTest, CountsByKind)
+{
+    fill("src", films());
+    fill("eps", {episode("e1", "Lost", 1, 1, "eps"), episode("e2", "Lost", 1, 2, "eps")});
+    EXPECT_EQ(await(store->countEntriesByKind("src")), (SourceIndexCounts{8, 6, 2, 0}));
+    EXPECT_EQ(await(store->countEntriesByKind("eps")), (SourceIndexCounts{2, 0, 0, 2}));
+    EXPECT_TRUE(await(store->sourceHasIndexEntries("eps")));
+    EXPECT_FALSE(await(store->sourceHasIndexEntries("nothing")));
+}
+
+TEST_F(SourceSearchIndexStoreTest, EpisodeLookups)
+{
+    QList<CatalogEntry> entries{episode("e1", "Lost", 1, 1), episode("e2", "Lost", 1, 2), episode("e3", "Lost", 2, 1)};
+    for (auto& e : entries) {
+        e.tmdbId = QStringLiteral("4607");
+        e.imdbId = QStringLiteral("tt0411008");
+        e.seriesId = 77;
+    }
+    fill("src", entries);
+    EXPECT_EQ(idsOf(await(store->findEpisodeByTmdb("4607", 1, 2, {"src"}))), (QStringList{"e2"}));
+    EXPECT_EQ(idsOf(await(store->findEpisodeByImdb("tt0411008", 2, 1, {"src"}))), (QStringList{"e3"}));
+    EXPECT_TRUE(await(store->findEpisodeByTmdb("4607", 1, 2, {"other"})).isEmpty());
+    EXPECT_TRUE(await(store->findEpisodeByTmdb("4607", 1, 2, {})).isEmpty());
+    EXPECT_EQ(idsOf(await(store->searchEpisodesByTitle({"lost"}, 1, 1, {"src"}))), (QStringList{"e1"}));
+    EXPECT_TRUE(await(store->seriesHasIndexedEpisodes(77, "src")));
+    EXPECT_FALSE(await(store->seriesHasIndexedEpisodes(78, "src")));
+}
+
+TEST_F(SourceSearchIndexStoreTest, TitleSearchFindsTheSameRowsThroughTheIndexAndThroughLike)
+{
+    fill("src", films());
+    struct Case {
+        MediaKind kind;
+        QStringList variants;
+        QStringList ids;
+    };
+    const QList<Case> cases{
+        {MediaKind::movie, titleVariants("La Casa de Papel", {}), {"m1"}},
+        {MediaKind::movie, titleVariants("Spider-Man", {}), {"m2"}},  // "spider man" and "spiderman"
+        {MediaKind::movie, titleVariants("Die Strasse", {}), {"m3"}}, // ß folded to ss on both sides
+        {MediaKind::movie, titleVariants("AMELIE", {}), {"m4"}},
+        {MediaKind::movie, titleVariants("The Office", {}), {"m6"}},
+        {MediaKind::series, titleVariants("The Office", {}), {"s1"}},
+        {MediaKind::series, titleVariants("Casa", {}), {"s2"}},
+        {MediaKind::movie, {"100"}, {"m5"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(idsOf(await(store->searchIndexByTitle(128, c.kind, c.variants, {"src"}))), c.ids)
+            << c.variants.join("|").toStdString();
+    breakIndex();
+    for (const auto& c : cases)
+        EXPECT_EQ(idsOf(await(store->searchIndexByTitle(128, c.kind, c.variants, {"src"}))), c.ids)
+            << c.variants.join("|").toStdString();
+}
+
+TEST_F(SourceSearchIndexStoreTest, PunctuationInVariantsNeverForcesTheSlowPath)
+{
+    fill("src", films());
+    LogCapture logs;
+    // Not normalised on purpose: quoted terms keep "-", ":" and "+" from breaking the query.
+    EXPECT_EQ(idsOf(await(store->searchIndexByTitle(128, MediaKind::movie, {"spider-man: no+way"}, {"src"}))),
+              (QStringList{"m2"}));
+    EXPECT_TRUE(logs.contains("[Ostrel][sqlite] title search via FTS5 — 1 hits kind=movie"));
+    EXPECT_FALSE(logs.contains("falling back"));
+    // Like patterns match % and _ literally.
+    breakIndex();
+    EXPECT_TRUE(await(store->searchIndexByTitle(128, MediaKind::movie, {"1_0"}, {"src"})).isEmpty());
+    EXPECT_TRUE(await(store->searchIndexByTitle(128, MediaKind::movie, {"%"}, {"src"})).isEmpty());
+}
+
+TEST_F(SourceSearchIndexStoreTest, EmptyInputsAnswerWithoutOpening)
+{
+    EXPECT_TRUE(await(store->searchIndexByTitle(10, MediaKind::movie, {"x"}, {})).isEmpty());
+    EXPECT_TRUE(await(store->searchIndexByTitle(10, MediaKind::movie, {}, {"src"})).isEmpty());
+    EXPECT_TRUE(await(store->querySearchIndexEntries(10, {})).isEmpty());
+    EXPECT_FALSE(store->isOpen());
+    // A variant of blanks only adds no group: the search goes straight to LIKE.
+    EXPECT_EQ(buildTitleMatchQuery({"  "}), "");
+}
+
+TEST_F(SourceSearchIndexStoreTest, SwapReplacesASourceAndKeepsTheIndexExact)
+{
+    fill("src", films());
+    fill("keep", {catalogEntry("k1", MediaKind::movie, "La Casa de Papel", "keep")});
+    QList<CatalogEntry> next{catalogEntry("m1", MediaKind::movie, "Totally New Title"),
+                             catalogEntry("m9", MediaKind::movie, "Another One")};
+    await(store->swapSourceSearchEntries(producerOf<CatalogEntry>({next}), "src"));
+    EXPECT_EQ(await(store->countEntriesByKind("src")), (SourceIndexCounts{2, 2, 0, 0}));
+    EXPECT_EQ(idsOf(await(store->searchIndexByTitle(128, MediaKind::movie, {"totally new"}, {"src"}))),
+              (QStringList{"m1"}));
+    // The old name of m1 no longer finds it; the other source keeps its row.
+    EXPECT_TRUE(await(store->searchIndexByTitle(128, MediaKind::movie, {"la casa de papel"}, {"src"})).isEmpty());
+    EXPECT_EQ(idsOf(await(store->searchIndexByTitle(128, MediaKind::movie, {"la casa de papel"}, {"keep"}))),
+              (QStringList{"k1"}));
+    Database db = raw();
+    EXPECT_TRUE(ftsIndexIsConsistent(db, "search_index_fts_v2"));
+    // A failing producer leaves the entries as they were.
+    EXPECT_THROW(await(store->swapSourceSearchEntries(producerOf<CatalogEntry>({films()}, true), "src")),
+                 std::runtime_error);
+    EXPECT_EQ(await(store->countEntriesByKind("src")).total, 2);
+    EXPECT_TRUE(ftsIndexIsConsistent(db, "search_index_fts_v2"));
+}
+
+TEST_F(SourceSearchIndexStoreTest, SwapWithAnUnusableIndexEndsWithARebuild)
+{
+    fill("src", films());
+    breakIndex();
+    fill("src", films());
+    EXPECT_TRUE(store->ftsReady());
+    EXPECT_EQ(idsOf(await(store->searchIndexByTitle(128, MediaKind::movie, {"amelie"}, {"src"}))), (QStringList{"m4"}));
+    Database db = raw();
+    EXPECT_EQ(triggersOf(db, "search_index_entries").size(), 3);
+    EXPECT_TRUE(ftsIndexIsConsistent(db, "search_index_fts_v2"));
+}
+
+TEST_F(SourceSearchIndexStoreTest, RowsRoundTrip)
+{
+    CatalogEntry e = catalogEntry("m1", MediaKind::movie, "Am\u00E9lie (2001)");
+    e.normalizedAliases = {"amelie poulain"};
+    e.tmdbId = "194";
+    e.imdbId = "tt0211915";
+    e.streamId = 123;
+    e.containerExtension = "mkv";
+    e.qualityHint = "1080p";
+    e.groupTitle = "Films FR";
+    e.releaseYear = 2001;
+    e.posterUrl = "http://img/p.jpg";
+    e.languageCodes = {"en", "fr"};
+    e.languageMulti = true;
+    e.languageSignal = PlaybackLanguageSignal::explicit_;
+    fill("src", {e});
+    const auto rows = await(store->querySearchIndexEntries(10, {"src"}));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0], e);
+}
+
+TEST(CatalogEntryFromRow, LenientReading)
+{
+    const CatalogEntry e = catalogEntryFromRow({{"id", "x"},
+                                                {"media_kind", "documentary"},
+                                                {"normalized_aliases", "{not json"},
+                                                {"language_codes", ",fr,,en"},
+                                                {"language_multi", qint64(2)},
+                                                {"language_signal", "Explicit"},
+                                                {"protocol", "HLS"},
+                                                {"season_number", 2.7},
+                                                {"last_indexed_at", "yesterday"}});
+    EXPECT_EQ(e.mediaKind, MediaKind::movie);
+    EXPECT_TRUE(e.normalizedAliases.isEmpty());
+    EXPECT_EQ(e.languageCodes, (QStringList{"fr", "en"}));
+    EXPECT_FALSE(e.languageMulti);
+    EXPECT_EQ(e.languageSignal, PlaybackLanguageSignal::neutral);
+    EXPECT_EQ(e.protocol, StreamProtocol::unknown);
+    EXPECT_EQ(e.seasonNumber, 2);
+    EXPECT_EQ(e.title, "");
+    EXPECT_LE(qAbs(e.lastIndexedAt.secsTo(QDateTime::currentDateTimeUtc())), 5);
+    EXPECT_EQ(languageCodesOfRow({{"language_code", "de"}}), (QStringList{"de"}));
+    EXPECT_TRUE(languageCodesOfRow({{"language_codes", ""}}).isEmpty());
+    EXPECT_EQ(catalogEntryFromRow({{"normalized_aliases", "[\"a\", 2]"}}).normalizedAliases, (QStringList{"a", "2"}));
+}
+
+TEST(TitleMatching, QueryVariantsAndScores)
+{
+    EXPECT_EQ(titleVariants("La Casa de Papel", {}), (QStringList{"la casa de papel", "lacasadepapel"}));
+    EXPECT_EQ(buildTitleMatchQuery({"la casa de papel", "lacasadepapel"}),
+              "(\"la\"* \"casa\"* \"de\"* \"papel\"*) OR (\"lacasadepapel\"*)");
+    EXPECT_EQ(buildTitleMatchQuery({"  ", "say \"hi\""}), "(\"say\"* \"\"\"hi\"\"\"*)");
+    EXPECT_EQ(titleMatchScore("the office us", "the office"), 850);
+    EXPECT_EQ(titleMatchScore("office", "the office"), 100);
+    EXPECT_EQ(titleMatchScore("the office", "the office"), 1000);
+    EXPECT_EQ(titleMatchScore("best of the office", "the office"), 700);
+    EXPECT_EQ(titleMatchScore("", "x"), 0);
+}
+
+TEST(TitleMatching, RankingWithYearsAndSecondaryTitle)
+{
+    auto candidate = [](const QString& id, const QString& title, std::optional<int> year) {
+        CatalogEntry e = catalogEntry(id, MediaKind::movie, title);
+        e.releaseYear = year;
+        return e;
+    };
+    // "inception 2" against "inception" scores 850; "inception" itself 1000.
+    const QList<CatalogEntry> candidates{candidate("a", "Inception 2", 2011), candidate("b", "Inception", 2010),
+                                         candidate("c", "Unrelated", 2010), candidate("d", "Inception", std::nullopt)};
+    const auto ranked = rankTitleMatches(candidates, {}, {}, "Inception (2010)");
+    ASSERT_EQ(ranked.size(), 3);
+    EXPECT_EQ(ranked[0].entry.id, "b"); // 1000 + 150, clamped
+    EXPECT_DOUBLE_EQ(ranked[0].confidence, 1.0);
+    EXPECT_EQ(ranked[1].entry.id, "d"); // no year: 1000 stays
+    EXPECT_EQ(ranked[2].entry.id, "a"); // 850 - 150
+    EXPECT_DOUBLE_EQ(ranked[2].confidence, 0.7);
+    EXPECT_EQ(ranked[2].matchKind, PlaybackMatchKind::titleFallback);
+    EXPECT_EQ(ranked[0].matchedVariant, "inception");
+
+    // 900 against a wrong year ends at 750; 100 ends at 0 and stays listed.
+    CatalogEntry series = candidate("s", "Lost", 2011);
+    series.normalizedSeriesTitle = "lost";
+    series.normalizedTitle = "pilot part one";
+    const auto withSecondary = rankTitleMatches({series}, {}, "Pilot", "Lost (2010)");
+    ASSERT_EQ(withSecondary.size(), 1);
+    // 1000 for the series name, half of 850 for the episode title, -150 for the year.
+    EXPECT_DOUBLE_EQ(withSecondary[0].confidence, 1.0);
+    CatalogEntry weak = candidate("w", "Office Party", 2011);
+    const auto low = rankTitleMatches({weak}, {}, {}, "The Office 2010");
+    ASSERT_EQ(low.size(), 1);
+    EXPECT_DOUBLE_EQ(low[0].confidence, 0.0);
+
+    QList<CatalogEntry> many;
+    for (int i = 0; i < 30; ++i)
+        many << candidate(QString::number(i), "Inception", std::nullopt);
+    EXPECT_EQ(rankTitleMatches(many, {}, {}, "Inception").size(), 24);
+}

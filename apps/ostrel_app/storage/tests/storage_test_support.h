@@ -1,0 +1,81 @@
+#pragma once
+
+#include "sources/live_channel_entry.h"
+#include "sqlite/database.h"
+#include "storage/staging_swap.h"
+#include "support/wait_for.h"
+#include "titles/catalog_entry.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <ostream>
+#include <stdexcept>
+
+// Readable failure messages for Qt texts.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(", ").toStdString() << ']'; }
+
+#include "storage/live_group_summary.h"
+
+namespace ostrel {
+inline void PrintTo(const LiveGroupSummary& g, std::ostream* os)
+{
+    *os << "{" << g.key.toStdString() << ", " << g.displayName.toStdString() << ", " << g.channelCount << ", "
+        << g.adultChannelCount << "}";
+}
+} // namespace ostrel
+
+namespace ostrel::test {
+
+// Runs a task to completion (rethrowing its error; QCoro 0.8's own waitFor hangs on one).
+template <typename T>
+T await(QCoro::Task<T>&& task)
+{
+    return test::waitFor(std::move(task), std::chrono::seconds(60));
+}
+
+LiveChannelEntry liveChannel(const QString& id, const QString& name, const QString& group,
+                             std::optional<int> number = std::nullopt, bool adult = false,
+                             const QString& sourceId = QStringLiteral("src"));
+
+// An imported entry with its normalised texts filled in as the importers do.
+CatalogEntry catalogEntry(const QString& id, MediaKind kind, const QString& title,
+                          const QString& sourceId = QStringLiteral("src"));
+
+// Hands the batches over one after another; throws after them when failure is set.
+template <typename Entry>
+SwapProducer<Entry> producerOf(QList<QList<Entry>> batches, bool fail = false)
+{
+    return [batches, fail](BatchWriter<Entry> write) -> QCoro::Task<void> {
+        for (const auto& batch : batches)
+            co_await write(batch);
+        if (fail)
+            throw std::runtime_error("download failed");
+    };
+}
+
+// Column names of a table, in order.
+QStringList columnsOf(Database& db, const QString& table);
+QStringList indexesOf(Database& db, const QString& table);
+QStringList triggersOf(Database& db, const QString& table);
+// FTS5's own consistency check of an external-content index against its table.
+bool ftsIndexIsConsistent(Database& db, const QString& ftsTable);
+
+// Collects log lines while alive.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    QStringList lines() const;
+    bool contains(const QString& fragment) const;
+
+private:
+    struct State;
+    State* m_state;
+};
+
+} // namespace ostrel::test
