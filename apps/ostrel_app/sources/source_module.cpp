@@ -1,0 +1,29 @@
+#include "sources/source_module.h"
+
+#include "sources/source_exception.h"
+
+namespace ostrel {
+
+QCoro::Task<QList<LiveChannelEntry>> SourceModule::liveChannelList(SourceConfig, SourceFetchOptions)
+{
+    throw SourceException(QStringLiteral("SOURCE_TYPE_UNSUPPORTED"), QStringLiteral("SOURCE_TYPE_UNSUPPORTED"));
+    co_return {};
+}
+
+SourceModulesByKind sourceModulesByKindOf(const SourceModuleList& modules)
+{
+    SourceModulesByKind byKind;
+    for (const std::shared_ptr<SourceModule>& module : modules) {
+        if (module)
+            byKind[module->kind()] = module;
+    }
+    return byKind;
+}
+
+std::shared_ptr<SourceModule> moduleForSourceRecord(const SourceModulesByKind& registry, const SourceRecord& record)
+{
+    const auto it = registry.find(record.type);
+    return it == registry.end() ? nullptr : it->second;
+}
+
+} // namespace ostrel

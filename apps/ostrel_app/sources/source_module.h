@@ -1,0 +1,55 @@
+#pragma once
+
+#include "sources/live_channel_entry.h"
+#include "sources/source_fetch_options.h"
+#include "sources/source_kind.h"
+#include "sources/source_record.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace ostrel {
+
+// Which protocol a module speaks. Callers check it before a protocol operation: only the
+// Xtream and M3U modules list live channels or import catalogues.
+enum class SourceModuleClass { xtream, m3u, addon };
+
+// What the add-source picker shows of a kind.
+struct SourceKindDescriptor {
+    SourceKind kind;
+    QString title;
+    QString description;
+    QStringList capabilities;
+};
+
+// One kind of source behind the common interface. Modules keep no state beyond their HTTP
+// client and may be called concurrently.
+class SourceModule {
+public:
+    virtual ~SourceModule() = default;
+
+    virtual SourceKindDescriptor descriptor() const = 0;
+    virtual SourceModuleClass moduleClass() const = 0;
+    SourceKind kind() const { return descriptor().kind; }
+
+    // The live channels of one source; modules that list none fail with
+    // "SOURCE_TYPE_UNSUPPORTED".
+    virtual QCoro::Task<QList<LiveChannelEntry>> liveChannelList(SourceConfig config, SourceFetchOptions options);
+};
+
+using SourceModuleList = std::vector<std::shared_ptr<SourceModule>>;
+using SourceModulesByKind = std::map<SourceKind, std::shared_ptr<SourceModule>>;
+
+// Each module under its own kind; a kind listed twice keeps the last.
+SourceModulesByKind sourceModulesByKindOf(const SourceModuleList& modules);
+
+// The module registered for the record's kind, or none.
+std::shared_ptr<SourceModule> moduleForSourceRecord(const SourceModulesByKind& registry, const SourceRecord& record);
+
+} // namespace ostrel

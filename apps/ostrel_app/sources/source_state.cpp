@@ -1,0 +1,136 @@
+#include "sources/source_state.h"
+
+#include "account/account_device_id.h"
+#include "secure_store/keychain_secure_store.h"
+#include "settings/settings_state.h"
+#include "sources/source_exception.h"
+#include "sync/sync_op_queue.h"
+
+#include <QPointer>
+
+namespace ostrel {
+namespace {
+
+SourceException sourceFailure(const QString& code)
+{
+    return SourceException(code, code);
+}
+
+bool listsLiveChannels(const std::shared_ptr<SourceModule>& module)
+{
+    return module
+        && (module->moduleClass() == SourceModuleClass::xtream || module->moduleClass() == SourceModuleClass::m3u);
+}
+
+std::shared_ptr<SourceModule> moduleForKind(const SourceModulesByKind& modules, const SourceKind& kind)
+{
+    const auto it = modules.find(kind);
+    return it == modules.end() ? nullptr : it->second;
+}
+
+} // namespace
+
+Preferences* buildPreferencesAccess(Ref& ref)
+{
+    return &ref.watch(settingsRepositorySource).preferences();
+}
+
+SourceStoreScope defaultSourceStoreScope()
+{
+    SourceStoreScope scope;
+    scope.accountId = [] { return std::optional<QString>(); };
+    scope.deviceId = [] { return cachedAccountDeviceId(); };
+    return scope;
+}
+
+std::shared_ptr<SecureStore> defaultSourceSecureStore(Scheduler& scheduler)
+{
+    return std::make_shared<KeychainSecureStore>(scheduler);
+}
+
+std::shared_ptr<SourceRecordsStore> buildSourceRecordsStore(Ref& ref)
+{
+    Preferences* preferences = ref.watch(preferencesAccess);
+    if (!preferences)
+        throw std::logic_error("the preferences store is not open");
+    const SourceStoreScope scope = ref.watch(sourceStoreScopeSource);
+    std::shared_ptr<SourceSecretKeeper> secrets = ref.watch(sourceSecretKeeperSource);
+
+    SourceAccountIdProvider accountId = [scope]() -> QCoro::Task<std::optional<QString>> {
+        std::optional<QString> id = scope.accountId ? scope.accountId() : std::nullopt;
+        co_return id;
+    };
+    SourceDeviceIdProvider deviceId = [scope]() -> QCoro::Task<std::optional<QString>> {
+        std::optional<QString> id = scope.deviceId ? scope.deviceId() : std::nullopt;
+        co_return id;
+    };
+    SyncOpQueueCallback queue = [](SyncOp op) { return queueSyncOpAndSignal(std::move(op)); };
+    return std::make_shared<SourceRecordsStore>(
+        *preferences, std::move(accountId), std::move(queue), std::move(deviceId), std::move(secrets));
+}
+
+QCoro::Task<SourceRecordList> buildSourceList(Ref ref)
+{
+    const std::shared_ptr<SourceRecordsStore> store = ref.watch(sourceRecordsStoreHolder);
+    co_return co_await store->listVisibleSourceRecords();
+}
+
+QCoro::Task<SourceRecordList> buildActiveSourceRecords(Ref ref)
+{
+    if (const std::optional<SourceRecord> demo = ref.watch(demoSourceRecord)) {
+        SourceRecordList only{*demo};
+        co_return only;
+    }
+    SourceRecordList records = co_await ref.future(sourceListState);
+    records.removeIf([](const SourceRecord& record) { return !record.isActive; });
+    co_return records;
+}
+
+QCoro::Task<SourceFetchOptions> buildSourceFetchOptions(Ref ref)
+{
+    const LocalSettings settings = co_await ref.future(settingsState);
+    SourceFetchOptions options;
+    options.userAgent = settings.userAgent;
+    options.timeout = SourceFetchOptions::kDefaultTimeout;
+    co_return options;
+}
+
+QCoro::Task<QList<LiveChannelEntry>> liveChannelsForSource(Ref ref, QString sourceId)
+{
+    const SourceModulesByKind modules = ref.watch(sourceModulesByKind);
+    if (ref.watch(demoMode) && sourceId == kDemoSourceId) {
+        const std::shared_ptr<SourceModule> module = moduleForKind(modules, SourceKind::m3u());
+        if (!listsLiveChannels(module))
+            throw sourceFailure(QStringLiteral("SOURCE_TYPE_UNSUPPORTED"));
+        const SourceFetchOptions defaults = co_await ref.future(sourceFetchOptionsHolder);
+        SourceFetchOptions options = defaults.withSourceIdentity(kDemoSourceId, QStringLiteral("Demo"));
+        SourceConfig config{{QStringLiteral("m3uUrl"), QString()}};
+        co_return co_await module->liveChannelList(std::move(config), std::move(options));
+    }
+
+    const std::shared_ptr<SourceRecordsStore> store = ref.watch(sourceRecordsStoreHolder);
+    const std::optional<SourceRecord> record = co_await store->findSourceRecord(sourceId);
+    if (!record)
+        throw sourceFailure(QStringLiteral("SOURCE_NOT_FOUND"));
+    const std::shared_ptr<SourceModule> module = moduleForSourceRecord(modules, *record);
+    if (!listsLiveChannels(module))
+        throw sourceFailure(QStringLiteral("SOURCE_TYPE_UNSUPPORTED"));
+    const SourceFetchOptions defaults = co_await ref.future(sourceFetchOptionsHolder);
+    SourceFetchOptions options = defaults.withSourceIdentity(record->id, record->name);
+    SourceConfig config = record->configValues;
+    co_return co_await module->liveChannelList(std::move(config), std::move(options));
+}
+
+Stream<QDateTime> minuteClockStream(Scheduler& scheduler, Clock& clock)
+{
+    return Stream<QDateTime>([&scheduler, &clock](StreamSink<QDateTime> sink) -> Stream<QDateTime>::Cancel {
+        const auto now = [&clock] {
+            return QDateTime::fromMSecsSinceEpoch(clock.now().count() / 1000, Qt::LocalTime);
+        };
+        sink.add(now());
+        TimerHandle timer = scheduler.periodic(std::chrono::seconds(60), [sink, now] { sink.add(now()); });
+        return [timer]() mutable { timer.cancel(); };
+    });
+}
+
+} // namespace ostrel
