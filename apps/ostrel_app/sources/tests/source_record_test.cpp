@@ -1,5 +1,6 @@
 #include "sources/source_labels.h"
 #include "sources/source_record.h"
+#include "shell/validation_error.h"
 
 #include <gtest/gtest.h>
 
@@ -265,4 +266,23 @@ TEST(SourceLabels, XtreamSuggestionFromPlaylistUrl)
     };
     for (const auto& c : cases)
         EXPECT_EQ(xtreamSuggestionFromPlaylistUrl(c.text), c.expected) << c.text;
+}
+
+TEST(SourceRecord, RequireNonEmptyText)
+{
+    EXPECT_EQ(requireNonEmptyText("  src-1 ", "source id"), "src-1");
+    try {
+        requireNonEmptyText(" \t", "source id");
+        FAIL() << "blank text was accepted";
+    } catch (const EmptyValueError& error) {
+        EXPECT_EQ(error.message(), "source id is empty");
+    }
+}
+
+TEST(SourceRecord, KindFromStoredId)
+{
+    EXPECT_EQ(sourceKindFromId(std::nullopt), SourceKind::m3u());
+    EXPECT_EQ(sourceKindFromId(QString("xtream")), SourceKind::xtream());
+    EXPECT_EQ(sourceKindFromId(QString("Other")).id, "Other");
+    EXPECT_TRUE(isXtreamSource(SourceRecord{.type = SourceKind::xtream()}));
 }
