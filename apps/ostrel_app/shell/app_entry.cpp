@@ -1,20 +1,161 @@
 #include "shell/app_entry.h"
 
+#include "account/account_device_id.h"
+#include "package_info/package_info.h"
+#include "preferences/preferences.h"
+#include "settings/local_settings_store.h"
+#include "settings/settings_state.h"
+#include "shell/app_error_reporter.h"
+#include "shell/app_startup.h"
+#include "shell/error_hooks.h"
+#include "shell/error_report_options.h"
+#include "shell/error_reporting.h"
+#include "shell/frame_flush_hook.h"
+#include "shell/image_cache_folders.h"
+#include "shell/log.h"
+#include "shell/run_detached.h"
+#include "state/state_container.h"
+#include "storage/database_factory.h"
+
 #include <QGuiApplication>
-#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQmlEngine>
+
+#include <stdexcept>
 
 namespace ostrel {
 
-int runOstrelApp(QGuiApplication& application)
+AppShell::AppShell(AppEmbedding embedding, Scheduler& scheduler, QUrl rootUrl)
+    : m_embedding(embedding), m_scheduler(scheduler), m_rootUrl(std::move(rootUrl))
 {
-    QQmlApplicationEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &application,
-                     [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
-    engine.load(QUrl(QStringLiteral("qrc:/Ostrel/Shell/qml/Main.qml")));
-    if (engine.rootObjects().isEmpty())
-        return 1;
-    return application.exec();
+}
+
+AppShell::~AppShell()
+{
+    m_purgeTimer.cancel();
+    delete m_root.data();
+    m_container.reset();
+    if (m_preferences) {
+        try {
+            m_preferences->flush();
+        } catch (const std::exception& error) {
+            logWarning("", QStringLiteral("preferences not saved at exit: ") + QString::fromUtf8(error.what()));
+        }
+    }
+}
+
+Preferences& AppShell::preferences()
+{
+    if (!m_preferences)
+        m_preferences = std::make_unique<Preferences>(appPreferencesPath());
+    return *m_preferences;
+}
+
+void AppShell::mountRoot()
+{
+    if (!m_embedding.engine || !m_embedding.view)
+        throw std::logic_error("the App was started without an engine and a view");
+    Preferences& store = preferences();
+    m_container = std::make_unique<StateContainer>(
+        m_scheduler,
+        std::vector<Override>{settingsRepositorySource.overrideWith([&store](Ref&) {
+            return SettingsRepository(store, {}, [] { return cachedAccountDeviceId(); });
+        })},
+        errorReportingFailureObserver());
+    m_container->attach(*m_embedding.engine);
+
+    QQmlComponent component(m_embedding.engine, m_rootUrl);
+    QObject* object = component.create();
+    auto* root = qobject_cast<QQuickItem*>(object);
+    if (!root) {
+        delete object;
+        throw std::runtime_error(("the root surface failed to load: " + component.errorString()).toStdString());
+    }
+    QQuickItem* view = m_embedding.view;
+    root->setParentItem(view);
+    root->setSize(view->size());
+    QObject::connect(view, &QQuickItem::widthChanged, root, [root, view] { root->setWidth(view->width()); });
+    QObject::connect(view, &QQuickItem::heightChanged, root, [root, view] { root->setHeight(view->height()); });
+    m_root = root;
+}
+
+void AppShell::scheduleLegacyPurge()
+{
+    m_purgeTimer.cancel();
+    m_purgeTimer = m_scheduler.singleShot(kLegacyImagePurgeDelay, [] {
+        runDetached(QStringLiteral("purgeLegacyImageCache"), purgeLegacyImageCache());
+    });
+}
+
+QCoro::Task<void> runAppShell(AppShell& shell)
+{
+    runDetached(QStringLiteral("initAppVersionInfo"), initAppVersionInfo());
+    Preferences& preferences = shell.preferences();
+    runDetached(QStringLiteral("accountDeviceId"), [](Preferences& store) -> QCoro::Task<void> {
+        accountDeviceId(store);
+        co_return;
+    }(preferences));
+    installDatabaseFactory();
+    co_await ensureWindowManagerReady();
+    const LocalSettings settings = co_await loadLocalSettings(SettingsRepository(preferences));
+    co_await setUpMainWindow(settings);
+    shell.mountRoot();
+    shell.scheduleLegacyPurge();
+}
+
+QCoro::Task<void> appMain(AppShell& shell)
+{
+    if (!qGuiApp || !shell.embedding().engine)
+        throw std::logic_error("the App needs a Qt application and a QML engine");
+    isAppTestRun(); // read once, now
+    installFrameFlushHook([&shell] { return shell.root(); });
+    installAppErrorReporter();
+    installErrorHooks(*shell.embedding().engine);
+
+    const Preferences* preferences = nullptr;
+    try {
+        preferences = &shell.preferences();
+    } catch (const std::exception& error) {
+        logWarning("", QStringLiteral("preferences not available: ") + QString::fromUtf8(error.what()));
+    }
+    const bool consent = co_await readCrashReportConsent(preferences);
+    const ErrorReportOptions options = buildErrorReportOptions(PackageInfo::current());
+    co_await startWithErrorReporting(consent, options, [&shell]() { return runAppShell(shell); });
+}
+
+namespace {
+
+QCoro::Task<void> startApp(AppShell& shell, QGuiApplication& application)
+{
+    std::exception_ptr error;
+    try {
+        co_await appMain(shell);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!error)
+        co_return;
+    logWarning("", QStringLiteral("start-up failed: ") + errorText(error));
+    if (!dispatchPlatformError(error))
+        reportPlatformError(error, {});
+    // Give the report its chance to leave before the program ends.
+    if (crashReportingEnabled())
+        co_await crashReportClient().flush();
+    application.exit(1);
+}
+
+} // namespace
+
+int runOstrelApp(QGuiApplication& application, AppEmbedding embedding)
+{
+    int status = 0;
+    {
+        AppShell shell(embedding);
+        QCoro::Task<void> start = startApp(shell, application);
+        status = application.exec();
+        // Pending start-up work is abandoned with the shell; the event loop no longer runs.
+    }
+    return status;
 }
 
 } // namespace ostrel

@@ -1,10 +1,68 @@
 #pragma once
 
+#include "clock/clock.h"
+#include "shell/app_embedding.h"
+
+#include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QQuickItem>
+#include <QUrl>
+
+#include <memory>
+
 class QGuiApplication;
 
 namespace ostrel {
 
-// Runs the app inside an existing Qt application until its last window closes.
-int runOstrelApp(QGuiApplication& application);
+class Preferences;
+class StateContainer;
+
+// Delay of the clean-up of what older image caches left behind.
+inline constexpr Millis kLegacyImagePurgeDelay{30000};
+
+// What one run of the App holds: the preferences store, the app-wide state container and the
+// root of the screens. Destroyed before the engine and the window it was given.
+class AppShell {
+public:
+    explicit AppShell(AppEmbedding embedding, Scheduler& scheduler = Scheduler::system(),
+                      QUrl rootUrl = QUrl(QStringLiteral("qrc:/Ostrel/Shell/qml/Main.qml")));
+    ~AppShell();
+    AppShell(const AppShell&) = delete;
+    AppShell& operator=(const AppShell&) = delete;
+
+    const AppEmbedding& embedding() const { return m_embedding; }
+    Scheduler& scheduler() const { return m_scheduler; }
+    // Opened on first use at appPreferencesPath(); throws when no folder is available.
+    Preferences& preferences();
+    Preferences* preferencesIfOpen() const { return m_preferences.get(); }
+    StateContainer* container() const { return m_container.get(); }
+    QQuickItem* root() const { return m_root; }
+    bool legacyPurgeScheduled() const { return m_purgeTimer.isActive(); }
+
+    // Creates the state container (no overrides but the settings' repository over this run's
+    // preferences, failures of holders reported) and mounts the root surface in the view.
+    void mountRoot();
+    void scheduleLegacyPurge();
+
+private:
+    AppEmbedding m_embedding;
+    Scheduler& m_scheduler;
+    QUrl m_rootUrl;
+    std::unique_ptr<Preferences> m_preferences;
+    std::unique_ptr<StateContainer> m_container;
+    QPointer<QQuickItem> m_root;
+    TimerHandle m_purgeTimer;
+};
+
+// The app's entry: the frame hook, the app error reporter, the error hooks, the crash-report
+// consent and options, then runAppShell (inside the crash-report client when allowed).
+QCoro::Task<void> appMain(AppShell& shell);
+// In order: version (not awaited), device id (not awaited), database factory, window manager,
+// local settings, the window, the root; the legacy purge 30 s later.
+QCoro::Task<void> runAppShell(AppShell& shell);
+
+// Runs the App inside the host's engine and window until the application quits. A start-up
+// that fails is reported and ends the program with status 1 rather than leaving it windowless.
+int runOstrelApp(QGuiApplication& application, AppEmbedding embedding);
 
 } // namespace ostrel

@@ -1,0 +1,127 @@
+#include "shell/app_startup.h"
+
+#include "folders/folders.h"
+#include "preferences/preferences.h"
+#include "settings/local_settings_store.h"
+#include "shell/app_process_values.h"
+#include "shell/error_report_options.h"
+#include "window/window_manager.h"
+
+#include <mutex>
+
+namespace ostrel {
+
+namespace {
+
+struct VersionValues {
+    std::mutex mutex;
+    std::optional<QString> appVersion;
+};
+
+VersionValues& versionValues()
+{
+    static VersionValues values;
+    return values;
+}
+
+QString orDefault(const QString& value, const QString& fallback)
+{
+    // A value that is not blank is kept exactly as the package gives it.
+    return value.trimmed().isEmpty() ? fallback : value;
+}
+
+} // namespace
+
+bool isAppTestRun()
+{
+    static const bool testRun = !qEnvironmentVariableIsEmpty(kTestRunVariable);
+    return testRun;
+}
+
+std::optional<QString> currentAppVersion()
+{
+    const std::lock_guard lock(versionValues().mutex);
+    return versionValues().appVersion;
+}
+
+void applyAppVersionInfo(const PackageInfo& package)
+{
+    const QString version = orDefault(package.versionName, QStringLiteral("0.0.0"));
+    const QString build = orDefault(package.buildNumber, QStringLiteral("0"));
+    setCurrentPlatformName(appPlatformName(hostPlatformName()));
+    {
+        const std::lock_guard lock(versionValues().mutex);
+        versionValues().appVersion = version;
+    }
+    setCurrentVersionAndBuild(version + u'+' + build);
+    buildUserAgent();
+}
+
+QCoro::Task<void> initAppVersionInfo(PackageInfo package)
+{
+    applyAppVersionInfo(package);
+    co_return;
+}
+
+QString appPreferencesPath()
+{
+    return Folders::applicationSupport() + QStringLiteral("/preferences.json");
+}
+
+bool crashReportConsent(const Preferences* preferences)
+{
+    if (!preferences)
+        return false;
+    try {
+        if (readPreferenceText(*preferences, settings_keys::legalAcceptedVersion) != kAcceptedLegalVersion)
+            return false;
+        return readBoolPreference(*preferences, settings_keys::crashReports).value_or(true);
+    } catch (...) {
+        return false;
+    }
+}
+
+QCoro::Task<bool> readCrashReportConsent(const Preferences* preferences)
+{
+    co_return crashReportConsent(preferences);
+}
+
+QCoro::Task<void> ensureWindowManagerReady()
+{
+    co_await WindowManager::instance().ensureInitialized();
+}
+
+QSize windowMinimumSizeFor(const LocalSettings& settings)
+{
+    if (!settings.surfaceOverride || *settings.surfaceOverride == AppSurface::desktop)
+        return QSize(720, 480);
+    return QSize(0, 0);
+}
+
+QCoro::Task<void> applyWindowMinimumSize(LocalSettings settings)
+{
+    // Qt sizes are device-independent: the screen's pixel ratio applies by itself.
+    WindowManager::instance().setMinimumSize(windowMinimumSizeFor(settings));
+    co_return;
+}
+
+QCoro::Task<void> showMainWindow(LocalSettings settings)
+{
+    co_await applyWindowMinimumSize(settings);
+    WindowManager& manager = WindowManager::instance();
+    manager.maximize();
+    manager.show();
+    manager.focus();
+}
+
+QCoro::Task<void> setUpMainWindow(LocalSettings settings)
+{
+    WindowManager& manager = WindowManager::instance();
+    co_await manager.ensureInitialized();
+    WindowOptions options;
+    options.title = kAppDisplayName;
+    options.titleBarStyle = TitleBarStyle::hidden;
+    co_await manager.waitUntilReadyToShow(options, [settings]() { return showMainWindow(settings); });
+}
+
+} // namespace ostrel

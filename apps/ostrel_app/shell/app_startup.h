@@ -1,0 +1,51 @@
+#pragma once
+
+#include "package_info/package_info.h"
+#include "settings/local_settings.h"
+
+#include <QCoro/QCoroTask>
+#include <QSize>
+#include <QString>
+
+#include <optional>
+
+namespace ostrel {
+
+class Preferences;
+
+// The product's display name: the window's title.
+inline const QString kAppDisplayName = QStringLiteral("Ostrel");
+// The variable whose presence (not empty) marks a test run; read once, at start-up.
+inline constexpr const char* kTestRunVariable = "OSTREL_TEST_RUN";
+
+bool isAppTestRun();
+
+// The version name of this run ("0.0.0" when the package gives a blank one); none until
+// initAppVersionInfo ran.
+std::optional<QString> currentAppVersion();
+// Sets the platform key ("linux"), the version, "<version>+<build>" (build "0" when blank),
+// then rebuilds the user agent.
+QCoro::Task<void> initAppVersionInfo(PackageInfo package = PackageInfo::current());
+void applyAppVersionInfo(const PackageInfo& package);
+
+// The app's preferences file in the application-support folder.
+QString appPreferencesPath();
+
+// True only when the accepted legal version is the current one and crash reports are allowed
+// (absent counts as allowed). Any failure, or no store, answers false.
+QCoro::Task<bool> readCrashReportConsent(const Preferences* preferences);
+bool crashReportConsent(const Preferences* preferences);
+
+// Completes once the host registered its window.
+QCoro::Task<void> ensureWindowManagerReady();
+
+// 720 × 480 unless the settings force the mobile or TV layout (then none).
+QSize windowMinimumSizeFor(const LocalSettings& settings);
+QCoro::Task<void> applyWindowMinimumSize(LocalSettings settings);
+// The minimum size, maximise, show (restored when minimised), focus.
+QCoro::Task<void> showMainWindow(LocalSettings settings);
+// Once the window can be shown: hidden title bar with its buttons, out of full screen,
+// maximised and minimised states undone, the title; then showMainWindow.
+QCoro::Task<void> setUpMainWindow(LocalSettings settings);
+
+} // namespace ostrel

@@ -1,0 +1,55 @@
+#include "shell/frame_flush_hook.h"
+
+#include "window/window_manager.h"
+
+#include <QMetaObject>
+
+namespace ostrel {
+
+FrameFlushHook::FrameFlushHook(RootSource root, BuildPass pass, QObject* parent)
+    : QObject(parent),
+      m_root(std::move(root)),
+      m_pass(pass ? std::move(pass) : BuildPass([](QQuickItem& item) { item.ensurePolished(); }))
+{
+}
+
+void FrameFlushHook::follow(QQuickWindow* window)
+{
+    if (m_connection)
+        disconnect(m_connection);
+    m_window = window;
+    if (window)
+        m_connection = connect(window, &QQuickWindow::frameSwapped, this, &FrameFlushHook::frameDrawn, Qt::DirectConnection);
+}
+
+void FrameFlushHook::frameDrawn()
+{
+    // The render thread may draw the frame: the pass itself runs on the UI thread.
+    if (m_queued.exchange(true))
+        return;
+    QMetaObject::invokeMethod(this, &FrameFlushHook::afterFrame, Qt::QueuedConnection);
+}
+
+void FrameFlushHook::afterFrame()
+{
+    m_queued = false;
+    QQuickItem* root = m_root ? m_root() : nullptr;
+    if (!root || !root->window())
+        return;
+    ++m_passes;
+    m_pass(*root);
+}
+
+FrameFlushHook& installFrameFlushHook(FrameFlushHook::RootSource root)
+{
+    static FrameFlushHook* hook = nullptr;
+    if (!hook) {
+        hook = new FrameFlushHook(std::move(root), {}, &WindowManager::instance());
+        WindowManager& manager = WindowManager::instance();
+        hook->follow(manager.window());
+        QObject::connect(&manager, &WindowManager::windowRegistered, hook, [&manager] { hook->follow(manager.window()); });
+    }
+    return *hook;
+}
+
+} // namespace ostrel

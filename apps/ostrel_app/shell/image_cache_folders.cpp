@@ -1,0 +1,62 @@
+#include "shell/image_cache_folders.h"
+
+#include "folders/folders.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace ostrel {
+
+namespace {
+
+const char* const kLegacyFolder = "libCachedImageData";
+const char* const kLegacyFiles[] = {"libCachedImageData.db", "libCachedImageData.db-journal", "libCachedImageData.json"};
+
+struct PurgeStopped {};
+
+} // namespace
+
+QString ensureImageCacheDirectory()
+{
+    const QString path = Folders::cache() + QStringLiteral("/ostrelImages");
+    if (!QDir().mkpath(path))
+        throw FoldersError(QStringLiteral("cannot create folder %1").arg(path).toStdString());
+    return path;
+}
+
+QCoro::Task<QString> imageCacheDirectory()
+{
+    co_return ensureImageCacheDirectory();
+}
+
+void purgeLegacyImageCacheNow()
+{
+    try {
+        const QString folder = Folders::temporary() + u'/' + QLatin1String(kLegacyFolder);
+        const QFileInfo folderInfo(folder);
+        if (folderInfo.exists() || folderInfo.isSymLink()) {
+            // A link is removed itself, never followed into what it points at.
+            const bool removed = folderInfo.isDir() && !folderInfo.isSymLink() ? QDir(folder).removeRecursively()
+                                                                               : QFile::remove(folder);
+            if (!removed)
+                throw PurgeStopped{};
+        }
+        const QString support = Folders::applicationSupport();
+        for (const char* name : kLegacyFiles) {
+            const QString path = support + u'/' + QLatin1String(name);
+            const QFileInfo info(path);
+            if ((info.exists() || info.isSymLink()) && !QFile::remove(path))
+                throw PurgeStopped{};
+        }
+    } catch (...) {
+        // Leftovers of older builds are worth no message.
+    }
+}
+
+QCoro::Task<void> purgeLegacyImageCache()
+{
+    purgeLegacyImageCacheNow();
+    co_return;
+}
+
+} // namespace ostrel

@@ -1,0 +1,105 @@
+#include "clock/fake_clock.h"
+#include "folders/folders.h"
+#include "preferences/preferences.h"
+#include "settings/settings_state.h"
+#include "shell/app_entry.h"
+#include "shell/app_startup.h"
+#include "state/state_container.h"
+#include "support/temp_dir.h"
+#include "support/wait_for.h"
+#include "window/window_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <memory>
+
+using namespace ostrel;
+
+namespace {
+
+// A window and an engine as the host gives them, with the app's folders in a temporary place.
+struct HostFixture : ::testing::Test {
+    HostFixture()
+    {
+        view->setParentItem(window.contentItem());
+        view->setSize(QSizeF(1000, 700));
+        WindowManager::instance().registerWindow(&window);
+        WindowManager::instance().setWindowManagerProbe([] { return false; });
+    }
+    ~HostFixture() override
+    {
+        WindowManager::instance().setWindowManagerProbe({});
+        WindowManager::instance().registerWindow(nullptr);
+    }
+
+    void store(const QString& key, const QString& value)
+    {
+        Preferences preferences(appPreferencesPath());
+        preferences.setText(key, value);
+        preferences.flush();
+    }
+
+    test::TempDir dir;
+    ScopedFoldersRoot root{dir.path()};
+    FakeClock clock;
+    FakeScheduler scheduler{clock};
+    QQmlEngine engine;
+    QQuickWindow window;
+    std::unique_ptr<QQuickItem> view = std::make_unique<QQuickItem>();
+};
+
+} // namespace
+
+TEST_F(HostFixture, RunAppShellShowsTheWindowAndMountsTheRoot)
+{
+    const QString legacy = Folders::applicationSupport() + QStringLiteral("/libCachedImageData.db");
+    QFile(legacy).open(QIODevice::WriteOnly);
+    AppShell shell(AppEmbedding{&engine, view.get()}, scheduler);
+
+    test::waitFor(runAppShell(shell));
+
+    EXPECT_EQ(window.title(), QStringLiteral("Ostrel"));
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(window.windowStates().testFlag(Qt::WindowMaximized));
+    EXPECT_EQ(window.minimumSize(), QSize(720, 480));
+    ASSERT_NE(shell.root(), nullptr);
+    EXPECT_EQ(shell.root()->objectName(), QStringLiteral("app:root"));
+    EXPECT_EQ(shell.root()->parentItem(), view.get());
+    EXPECT_EQ(shell.root()->size(), view->size());
+    ASSERT_NE(shell.container(), nullptr);
+    EXPECT_EQ(StateContainer::of(shell.root()), shell.container());
+    // The app-wide settings load through this run's preferences.
+    EXPECT_NO_THROW(test::waitFor(shell.container()->future(settingsState)));
+    // The device id exists once start-up ran.
+    EXPECT_TRUE(shell.preferences().readText(QStringLiteral("account.device_id.v1")).has_value());
+
+    // The purge waits its 30 seconds.
+    EXPECT_TRUE(QFileInfo::exists(legacy));
+    scheduler.advance(Millis(29999));
+    EXPECT_TRUE(QFileInfo::exists(legacy));
+    scheduler.advance(Millis(1));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(QFileInfo::exists(legacy));
+}
+
+TEST_F(HostFixture, ATvOverrideDropsTheMinimumSize)
+{
+    store(QStringLiteral("settings.surfaceOverride"), QStringLiteral("tv"));
+    AppShell shell(AppEmbedding{&engine, view.get()}, scheduler);
+    test::waitFor(runAppShell(shell));
+    EXPECT_EQ(window.minimumSize(), QSize(0, 0));
+}
+
+TEST_F(HostFixture, ARootThatFailsToLoadEndsTheSequence)
+{
+    AppShell shell(AppEmbedding{&engine, view.get()}, scheduler, QUrl(QStringLiteral("qrc:/missing/Root.qml")));
+    EXPECT_THROW(test::waitFor(runAppShell(shell)), std::runtime_error);
+    EXPECT_EQ(shell.root(), nullptr);
+    EXPECT_FALSE(shell.legacyPurgeScheduled());
+}
