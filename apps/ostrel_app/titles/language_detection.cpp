@@ -14,23 +14,6 @@ using namespace titles_detail;
 
 namespace {
 
-// Lower-cases an ASCII token into a key; false for anything else.
-bool packLower(QStringView token, TokenKey &key)
-{
-    const qsizetype n = token.size();
-    if (n == 0 || n > maxTokenKeyLength)
-        return false;
-    char16_t buf[maxTokenKeyLength];
-    for (qsizetype i = 0; i < n; ++i) {
-        char16_t c = token[i].unicode();
-        if (c >= 0x80)
-            return false;
-        if (c >= u'A' && c <= u'Z')
-            c += 32;
-        buf[i] = c;
-    }
-    return packTokenKey(QStringView(buf, n), key);
-}
 
 // A token key that may be absent (a tag that is in no table because it is not short ASCII).
 struct Tag {
@@ -43,7 +26,7 @@ Tag lowerTag(QStringView tag)
 {
     Tag t;
     t.present = true;
-    t.packed = packLower(tag, t.key);
+    t.packed = packLowerTokenKey(tag, t.key);
     return t;
 }
 
@@ -145,7 +128,7 @@ std::optional<QStringView> leadingTagView(QStringView text)
         if (run2 >= 1 && run2 <= 8 && delimiterFollows(s, run1 + 1 + run2)) {
             const QStringView second = s.mid(run1 + 1, run2);
             TokenKey key;
-            if (packLower(second, key) && titleTables().aliasCodes.find(key))
+            if (packLowerTokenKey(second, key) && titleTables().aliasCodes.find(key))
                 return second;
             return s.mid(0, run1);
         }
@@ -405,7 +388,7 @@ std::optional<QString> languageCodeForAlias(QStringView token)
 bool isServiceOrCountryTag(QStringView token)
 {
     TokenKey key;
-    return packLower(token, key) && titleTables().serviceOrCountryTags.find(key);
+    return packLowerTokenKey(token, key) && titleTables().serviceOrCountryTags.find(key);
 }
 
 std::optional<QString> scriptLanguage(QStringView text)

@@ -69,23 +69,6 @@ namespace {
 
 bool isApostrophe(char32_t c) { return c == u'\'' || c == u'`' || c == 0x2019 || c == 0x02BC || c == 0x00B4; }
 
-// ASCII-lowers a short token into a key; false when it holds anything outside ASCII.
-bool packLowerAscii(QStringView token, TokenKey &key)
-{
-    const qsizetype n = token.size();
-    if (n == 0 || n > maxTokenKeyLength)
-        return false;
-    char16_t buf[maxTokenKeyLength];
-    for (qsizetype i = 0; i < n; ++i) {
-        char16_t c = token[i].unicode();
-        if (c >= 0x80)
-            return false;
-        if (c >= u'A' && c <= u'Z')
-            c += 32;
-        buf[i] = c;
-    }
-    return packTokenKey(QStringView(buf, n), key);
-}
 
 // foldTitleAccents of the lower-cased token, packed; false when the result is not a short ASCII word.
 bool packFoldedLower(QStringView token, TokenKey &key)
@@ -117,7 +100,7 @@ bool packFoldedLower(QStringView token, TokenKey &key)
 bool isLeadingTagWord(QStringView tag)
 {
     TokenKey key;
-    if (!packLowerAscii(tag, key))
+    if (!packLowerTokenKey(tag, key))
         return false;
     const auto &t = titleTables();
     return t.shortLanguageTags.find(key) || t.serviceOrCountryTags.find(key) || t.aliasCodes.find(key);

@@ -42,6 +42,24 @@ inline bool packTokenKey(QStringView token, TokenKey &key)
     return true;
 }
 
+// The ASCII-lower-cased token, packed; false for what packTokenKey refuses.
+inline bool packLowerTokenKey(QStringView token, TokenKey &key)
+{
+    const qsizetype n = token.size();
+    if (n == 0 || n > maxTokenKeyLength)
+        return false;
+    char16_t buf[maxTokenKeyLength];
+    for (qsizetype i = 0; i < n; ++i) {
+        char16_t c = token[i].unicode();
+        if (c >= 0x80)
+            return false;
+        if (c >= u'A' && c <= u'Z')
+            c += 32;
+        buf[i] = c;
+    }
+    return packTokenKey(QStringView(buf, n), key);
+}
+
 inline QString unpackTokenKey(const TokenKey &key)
 {
     QString out;
