@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QImage>
 #include <QScreen>
@@ -102,7 +103,12 @@ TEST(MainWindow, KeepsTheButtonsInFullScreenAndLaysThemOutWhenLeavingIt)
 
     close->setPosition(QPointF(4, 4));
     window.resize(900, 600);
-    QCoreApplication::processEvents();
+
+    // The resize reaches the window's items as an event (on X11, from the server).
+    QDeadlineTimer deadline(2000);
+    while (window.contentItem()->width() != 900 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(window.contentItem()->width(), 900);
     EXPECT_EQ(close->position(), QPointF(20, 20));
 }
 
