@@ -224,17 +224,6 @@ QCoro::Task<void> ApiClient::runRefresh(std::shared_ptr<detail::PendingRefresh> 
     pending->finish();
 }
 
-QCoro::Task<QJsonObject> ApiClient::apiGetJson(QString path, bool authorised, std::optional<ApiQuery> query)
-{
-    ApiRequest request = [this, path, query](const HttpHeaders& headers) {
-        HttpRequest built = newRequest("GET", path, query);
-        built.headers = headers;
-        return built;
-    };
-    const HttpResponse response = co_await apiSend(std::move(request), authorised);
-    co_return decodeApiJson(response);
-}
-
 namespace {
 
 QByteArray jsonBody(const std::optional<QJsonObject>& body)
@@ -242,56 +231,53 @@ QByteArray jsonBody(const std::optional<QJsonObject>& body)
     return body ? QJsonDocument(*body).toJson(QJsonDocument::Compact) : QByteArray("{}");
 }
 
+// A request to `path` over whatever headers the send path gives it; a body is sent as JSON.
+ApiRequest apiRequest(const ApiClient& client, QByteArray method, QString path,
+                      std::optional<ApiQuery> query = std::nullopt, std::optional<QByteArray> body = std::nullopt)
+{
+    return [&client, method, path, query, body](const HttpHeaders& headers) {
+        HttpRequest built = client.newRequest(method, path, query);
+        built.headers = headers;
+        if (body) {
+            setHttpHeader(built.headers, "Content-Type", "application/json");
+            built.body = *body;
+        }
+        return built;
+    };
+}
+
 } // namespace
+
+QCoro::Task<QJsonObject> ApiClient::apiGetJson(QString path, bool authorised, std::optional<ApiQuery> query)
+{
+    ApiRequest request = apiRequest(*this, "GET", path, query);
+    const HttpResponse response = co_await apiSend(std::move(request), authorised);
+    co_return decodeApiJson(response);
+}
 
 QCoro::Task<QJsonObject> ApiClient::apiSendJson(QString path, bool authorised, std::optional<QJsonObject> json)
 {
-    const QByteArray body = jsonBody(json);
-    ApiRequest request = [this, path, body](const HttpHeaders& headers) {
-        HttpRequest built = newRequest("POST", path);
-        built.headers = headers;
-        setHttpHeader(built.headers, "Content-Type", "application/json");
-        built.body = body;
-        return built;
-    };
+    ApiRequest request = apiRequest(*this, "POST", path, std::nullopt, jsonBody(json));
     const HttpResponse response = co_await apiSend(std::move(request), authorised);
     co_return decodeApiJson(response);
 }
 
 QCoro::Task<void> ApiClient::apiPostIgnoringReply(QString path, bool authorised, std::optional<QJsonObject> json)
 {
-    const QByteArray body = jsonBody(json);
-    ApiRequest request = [this, path, body](const HttpHeaders& headers) {
-        HttpRequest built = newRequest("POST", path);
-        built.headers = headers;
-        setHttpHeader(built.headers, "Content-Type", "application/json");
-        built.body = body;
-        return built;
-    };
+    ApiRequest request = apiRequest(*this, "POST", path, std::nullopt, jsonBody(json));
     co_await apiSend(std::move(request), authorised);
 }
 
 QCoro::Task<QJsonObject> ApiClient::apiSendJsonAuthorised(QString path, QJsonObject body)
 {
-    const QByteArray bytes = QJsonDocument(body).toJson(QJsonDocument::Compact);
-    ApiRequest request = [this, path, bytes](const HttpHeaders& headers) {
-        HttpRequest built = newRequest("PATCH", path);
-        built.headers = headers;
-        setHttpHeader(built.headers, "Content-Type", "application/json");
-        built.body = bytes;
-        return built;
-    };
+    ApiRequest request = apiRequest(*this, "PATCH", path, std::nullopt, jsonBody(body));
     const HttpResponse response = co_await apiSend(std::move(request), true);
     co_return decodeApiJson(response);
 }
 
 QCoro::Task<void> ApiClient::apiSendNoContent(QString path)
 {
-    ApiRequest request = [this, path](const HttpHeaders& headers) {
-        HttpRequest built = newRequest("DELETE", path);
-        built.headers = headers;
-        return built;
-    };
+    ApiRequest request = apiRequest(*this, "DELETE", path);
     co_await apiSend(std::move(request), true);
 }
 
