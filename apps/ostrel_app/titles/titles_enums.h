@@ -5,10 +5,7 @@
 
 namespace ostrel {
 
-OSTREL_ENUM_DESCRIBE(MediaKind, live, movie, series, episode)
-OSTREL_ENUM_DESCRIBE(StreamProtocol, hlsManifest, mpegTs, progressive, unknown)
-// Order fixed: explicit ranks first.
-OSTREL_ENUM_DESCRIBE(PlaybackLanguageSignal, explicit_, neutral)
+// MediaKind, StreamProtocol and PlaybackLanguageSignal are described in titles/media_types.h.
 
 // State of the sources line under a title's play action.
 OSTREL_ENUM(SourceLineKind, searching, empty, resolved)
