@@ -105,4 +105,43 @@ inline void appendFolded(QString &out, char32_t lower)
     appendCp(out, lower);
 }
 
+// Calls put(unit) for each UTF-16 unit of tokenKey(token): lower-cased, accents folded, only a-z
+// and 0-9 kept. Stops and returns false as soon as put returns false.
+template <typename Put>
+bool forEachTokenKeyUnit(QStringView token, Put &&put)
+{
+    for (qsizetype i = 0; i < token.size();) {
+        const CodePoint cp = codePointAt(token, i);
+        i += cp.length;
+        const char32_t lower = lowerCp(cp.value);
+        if (lower < 0x80) {
+            if (isAsciiLowerAlnum(lower) && !put(char16_t(lower)))
+                return false;
+            continue;
+        }
+        if (const char *r = foldReplacement(lower)) {
+            for (; *r; ++r) {
+                if (!put(char16_t(*r)))
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+
+// tokenKey(token) in a caller's buffer, for checks that only compare it; false when it is longer.
+template <qsizetype N>
+bool shortTokenKey(QStringView token, char16_t (&buf)[N], QStringView &key)
+{
+    qsizetype n = 0;
+    const bool fits = forEachTokenKeyUnit(token, [&](char16_t unit) {
+        if (n >= N)
+            return false;
+        buf[n++] = unit;
+        return true;
+    });
+    key = QStringView(buf, n);
+    return fits;
+}
+
 } // namespace ostrel::titles_detail

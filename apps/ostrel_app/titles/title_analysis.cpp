@@ -444,19 +444,10 @@ QString tokenKey(QStringView token)
 {
     QString out;
     out.reserve(token.size());
-    for (qsizetype i = 0; i < token.size();) {
-        const CodePoint cp = codePointAt(token, i);
-        i += cp.length;
-        const char32_t lower = lowerCp(cp.value);
-        if (lower < 0x80) {
-            if (isAsciiLowerAlnum(lower))
-                out.append(QChar(char16_t(lower)));
-            continue;
-        }
-        if (const char *r = foldReplacement(lower))
-            for (; *r; ++r)
-                out.append(QLatin1Char(*r));
-    }
+    forEachTokenKeyUnit(token, [&](char16_t unit) {
+        out.append(QChar(unit));
+        return true;
+    });
     return out;
 }
 
@@ -483,31 +474,8 @@ namespace {
 bool partKeyIsTagOrYear(QStringView part)
 {
     char16_t buf[maxTokenKeyLength];
-    qsizetype n = 0;
-    for (qsizetype i = 0; i < part.size();) {
-        const CodePoint cp = codePointAt(part, i);
-        i += cp.length;
-        const char32_t lower = lowerCp(cp.value);
-        const char *r = nullptr;
-        char one[2] = {0, 0};
-        if (lower < 0x80) {
-            if (!isAsciiLowerAlnum(lower))
-                continue;
-            one[0] = char(lower);
-            r = one;
-        } else {
-            r = foldReplacement(lower);
-            if (!r)
-                continue;
-        }
-        for (; *r; ++r) {
-            if (n >= maxTokenKeyLength)
-                return false;
-            buf[n++] = char16_t(*r);
-        }
-    }
-    const QStringView key(buf, n);
-    return isQualityTag(key) || isYearToken(key);
+    QStringView key;
+    return shortTokenKey(part, buf, key) && (isQualityTag(key) || isYearToken(key));
 }
 
 bool isDotOrUnderscore(QChar c) { return c == u'.' || c == u'_'; }

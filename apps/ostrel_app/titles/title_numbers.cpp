@@ -3,6 +3,7 @@
 #include "titles/title_analysis.h"
 
 #include "titles/text_scan.h"
+#include "titles/token_table.h"
 
 #include <QDate>
 #include <QVarLengthArray>
@@ -104,29 +105,9 @@ bool isYearDigits(QStringView s, qsizetype i)
 
 bool tokenKeyIsQualityTag(QStringView word)
 {
-    char16_t buf[16];
-    qsizetype n = 0;
-    for (qsizetype i = 0; i < word.size();) {
-        const CodePoint cp = codePointAt(word, i);
-        i += cp.length;
-        const char32_t lower = lowerCp(cp.value);
-        if (lower < 0x80) {
-            if (!isAsciiLowerAlnum(lower))
-                continue;
-            if (n >= 16)
-                return false;
-            buf[n++] = char16_t(lower);
-            continue;
-        }
-        if (const char *r = foldReplacement(lower)) {
-            for (; *r; ++r) {
-                if (n >= 16)
-                    return false;
-                buf[n++] = char16_t(*r);
-            }
-        }
-    }
-    return isQualityTag(QStringView(buf, n));
+    char16_t buf[maxTokenKeyLength];
+    QStringView key;
+    return shortTokenKey(word, buf, key) && isQualityTag(key);
 }
 
 bool isDotOrUnderscore(QChar c) { return c == u'.' || c == u'_'; }
