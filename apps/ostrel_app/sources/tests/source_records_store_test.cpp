@@ -1,7 +1,6 @@
 #include "sources/tests/source_test_support.h"
 
 #include "shell/app_error_reporter.h"
-#include "shell/log.h"
 
 #include <gtest/gtest.h>
 
@@ -23,27 +22,6 @@ public:
     }
     QStringList operations;
     QStringList texts;
-};
-
-// Collects the log lines written while it lives.
-class LogCapture {
-public:
-    LogCapture()
-    {
-        m_previous = setLogSink([this](QtMsgType, const QString& line) { lines.append(line); });
-    }
-    ~LogCapture() { setLogSink(m_previous); }
-    int count(const QString& part) const
-    {
-        int n = 0;
-        for (const QString& line : lines)
-            n += line.contains(part) ? 1 : 0;
-        return n;
-    }
-    QStringList lines;
-
-private:
-    LogSink m_previous;
 };
 
 class SourceRecordsStoreTest : public ::testing::Test, public SourceStoreHarness {};

@@ -1,4 +1,3 @@
-#include "shell/log.h"
 #include "sources/tests/source_test_support.h"
 
 #include <gtest/gtest.h>
@@ -18,23 +17,6 @@ SourceRecord panel(const QString& id, const QString& password = kPassword)
     record.configValues = {{"baseUrl", "http://panel.example:8080"}, {"username", "bob"}, {"password", password}};
     return record;
 }
-
-class LogCapture {
-public:
-    LogCapture() { m_previous = setLogSink([this](QtMsgType, const QString& line) { lines.append(line); }); }
-    ~LogCapture() { setLogSink(m_previous); }
-    int count(const QString& part) const
-    {
-        int n = 0;
-        for (const QString& line : lines)
-            n += line.contains(part) ? 1 : 0;
-        return n;
-    }
-    QStringList lines;
-
-private:
-    LogSink m_previous;
-};
 
 // Source passwords used to sit in the clear in the preferences file.
 class SourceSecretsTest : public ::testing::Test, public SourceStoreHarness {
