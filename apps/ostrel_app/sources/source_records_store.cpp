@@ -2,6 +2,7 @@
 
 #include "shell/app_error_reporter.h"
 #include "shell/log.h"
+#include "sources/source_account_sync.h"
 #include "sync/profile_payload_codecs.h"
 #include "sync/sync_time.h"
 
@@ -463,16 +464,7 @@ QCoro::Task<void> SourceRecordsStore::queueSourceUpsertOp(SourceRecord record)
 {
     if (!m_queueSyncOp)
         co_return;
-    QJsonObject data{
-        {QStringLiteral("name"), record.name},
-        {QStringLiteral("source_type"), record.type.id},
-        {QStringLiteral("config_values"), sourceConfigToJson(record.configValues)},
-        {QStringLiteral("epg_url"), record.epgUrl ? QJsonValue(*record.epgUrl) : QJsonValue(QJsonValue::Null)},
-        {QStringLiteral("is_active"), record.isActive},
-        {QStringLiteral("enforce_single_device_playback"), record.enforceSingleDevicePlayback},
-        {QStringLiteral("sort_order"), record.sortOrder},
-    };
-    SyncOp op = makeOp(SyncAction::put, record.id, std::move(data));
+    SyncOp op = makeOp(SyncAction::put, record.id, sourceServerData(record));
     op.deviceId = co_await deviceId();
     co_await m_queueSyncOp(std::move(op));
 }
