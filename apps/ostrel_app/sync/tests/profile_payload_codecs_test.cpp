@@ -1,6 +1,7 @@
 #include "sync/profile_payload_codecs.h"
 
 #include "settings/language_table.h"
+#include "sync/tests/sync_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -10,25 +11,7 @@
 #include <set>
 
 using namespace ostrel;
-
-namespace {
-
-QJsonObject parseObject(const char* json)
-{
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(QByteArray(json), &error);
-    EXPECT_EQ(error.error, QJsonParseError::NoError) << json;
-    return document.object();
-}
-
-QString compact(const QJsonValue& value)
-{
-    if (value.isArray())
-        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
-    return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
-}
-
-} // namespace
+using namespace ostrel::test;
 
 TEST(LanguageTableTest, HoldsTheRowsInCodeOrder)
 {

@@ -3,29 +3,14 @@
 #include "sync/sync_time.h"
 
 #include "support/wait_for.h"
+#include "sync/tests/sync_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <QJsonDocument>
 
 using namespace ostrel;
-
-namespace {
-
-QJsonObject parseObject(const char* json)
-{
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(QByteArray(json), &error);
-    EXPECT_EQ(error.error, QJsonParseError::NoError) << json;
-    return document.object();
-}
-
-QString compact(const QJsonObject& object)
-{
-    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
-}
-
-} // namespace
+using namespace ostrel::test;
 
 TEST(SyncEntityTest, KindsInOrderWithWireStringsAndScopes)
 {
