@@ -4,6 +4,7 @@
 #include "clock/fake_clock.h"
 #include "secure_store/keychain_secure_store.h"
 
+#include "secure_store/tests/secure_store_test_support.h"
 #include "support/wait_for.h"
 
 #include <gtest/gtest.h>
@@ -14,22 +15,12 @@
 #include <QTest>
 
 using namespace ostrel;
+using namespace ostrel::test;
 using namespace std::chrono_literals;
 
 namespace {
 
 const QString kService = QStringLiteral("app.ostrel.tests");
-
-template <typename T>
-QString failureCode(QCoro::Task<T> task)
-{
-    try {
-        test::waitFor(std::move(task));
-    } catch (const SecureStoreException& error) {
-        return error.code();
-    }
-    return {};
-}
 
 } // namespace
 

@@ -1,25 +1,12 @@
 #include "secure_store/memory_secure_store.h"
 
+#include "secure_store/tests/secure_store_test_support.h"
 #include "support/wait_for.h"
 
 #include <gtest/gtest.h>
 
 using namespace ostrel;
-
-namespace {
-
-template <typename T>
-QString failureCode(QCoro::Task<T> task)
-{
-    try {
-        test::waitFor(std::move(task));
-    } catch (const SecureStoreException& error) {
-        return error.code();
-    }
-    return {};
-}
-
-} // namespace
+using namespace ostrel::test;
 
 TEST(MemorySecureStore, WritesReadsOverwritesAndRemovesPerServiceAndKey)
 {
