@@ -109,14 +109,15 @@ QCoro::Task<LocalSettings> currentSettings(SettingsState& state)
     co_return co_await loadLocalSettings(state.repository());
 }
 
-QCoro::Task<void> updateWith(SettingsState& state, LocalSettingsChanges changes, bool remote)
+} // namespace
+
+QCoro::Task<LocalSettings> updateLocalSettingsWith(SettingsState& state, LocalSettingsChanges changes, bool remote)
 {
     const LocalSettings current = co_await currentSettings(state);
     const LocalSettings next = copyLocalSettings(current, changes);
     co_await updateLocalSettings(state, next, remote);
+    co_return next;
 }
-
-} // namespace
 
 std::vector<SyncOp> settingsChangeOps(const LocalSettings& previous, const LocalSettings& next, Micros createdAt,
     const std::optional<QString>& deviceId)
@@ -206,31 +207,31 @@ QCoro::Task<void> updateLocalSettings(SettingsState& state, LocalSettings next, 
 QCoro::Task<void> updateSettingFromPlayer(SettingsState& state, DefaultVideoFit fit)
 {
     const LocalSettingsChanges changes{.defaultVideoFit = fit};
-    co_await updateWith(state, changes, true);
+    co_await updateLocalSettingsWith(state, changes, true);
 }
 
 QCoro::Task<void> setAdaptiveStreaming(SettingsState& state, bool enabled)
 {
     const LocalSettingsChanges changes{.adaptiveStreaming = enabled};
-    co_await updateWith(state, changes, true);
+    co_await updateLocalSettingsWith(state, changes, true);
 }
 
 QCoro::Task<void> setShowAdultContent(SettingsState& state, bool shown)
 {
     const LocalSettingsChanges changes{.showAdultContent = shown};
-    co_await updateWith(state, changes, false);
+    co_await updateLocalSettingsWith(state, changes, false);
 }
 
 QCoro::Task<void> setNextEpisodeOffset(SettingsState& state, NextEpisodeOffset offset)
 {
     const LocalSettingsChanges changes{.nextEpisodeOffset = offset};
-    co_await updateWith(state, changes, false);
+    co_await updateLocalSettingsWith(state, changes, false);
 }
 
 QCoro::Task<void> turnAutoplayOff(SettingsState& state)
 {
     const LocalSettingsChanges changes{.autoplayNextEpisode = false};
-    co_await updateWith(state, changes, true);
+    co_await updateLocalSettingsWith(state, changes, true);
 }
 
 QCoro::Task<void> setNextEpisodeTiming(SettingsState& state, NextEpisodeTiming timing)
@@ -244,51 +245,51 @@ QCoro::Task<void> setNextEpisodeTiming(SettingsState& state, NextEpisodeTiming t
 QCoro::Task<void> setSubtitleMode(SettingsState& state, SubtitleMode mode)
 {
     const LocalSettingsChanges changes{.subtitleMode = mode};
-    co_await updateWith(state, changes, true);
+    co_await updateLocalSettingsWith(state, changes, true);
 }
 
 QCoro::Task<void> setPreferredAudioLanguage(SettingsState& state, std::optional<QString> code)
 {
     const std::optional<QString> normalized = normalizeLanguageCode(code);
     const LocalSettingsChanges changes{.preferredAudioLanguageCode = normalized, .clearPreferredAudioLanguageCode = !normalized};
-    co_await updateWith(state, changes, true);
+    co_await updateLocalSettingsWith(state, changes, true);
 }
 
 QCoro::Task<void> setLocale(SettingsState& state, std::optional<OstrelLocale> locale)
 {
     const LocalSettingsChanges changes{.locale = locale, .clearLocale = !locale};
-    co_await updateWith(state, changes, true);
+    co_await updateLocalSettingsWith(state, changes, true);
 }
 
 QCoro::Task<void> setUserAgent(SettingsState& state, QString userAgent)
 {
     const LocalSettingsChanges changes{.userAgent = userAgent.isEmpty() ? kDefaultUserAgent : userAgent};
-    co_await updateWith(state, changes, false);
+    co_await updateLocalSettingsWith(state, changes, false);
 }
 
 QCoro::Task<void> setSurroundSound(SettingsState& state, bool enabled)
 {
     const LocalSettingsChanges changes{.surroundSoundEnabled = enabled};
-    co_await updateWith(state, changes, false);
+    co_await updateLocalSettingsWith(state, changes, false);
 }
 
 QCoro::Task<void> setDecoderPreference(SettingsState& state, PlayerDecoderPreference preference)
 {
     const LocalSettingsChanges changes{.decoderPreference = preference};
-    co_await updateWith(state, changes, false);
+    co_await updateLocalSettingsWith(state, changes, false);
 }
 
 QCoro::Task<void> setSortingRules(SettingsState& state, std::optional<std::vector<SortingRule>> rules)
 {
     const bool clear = !rules;
     const LocalSettingsChanges changes{.sortingRules = std::move(rules), .clearSortingRules = clear};
-    co_await updateWith(state, changes, true);
+    co_await updateLocalSettingsWith(state, changes, true);
 }
 
 QCoro::Task<void> setEpgGuides(SettingsState& state, std::vector<GuideLink> guides)
 {
     const LocalSettingsChanges changes{.guides = std::move(guides)};
-    co_await updateWith(state, changes, true);
+    co_await updateLocalSettingsWith(state, changes, true);
     state.refreshGuides();
 }
 

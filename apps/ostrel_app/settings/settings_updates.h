@@ -45,6 +45,10 @@ public:
 // published last; sends are ordered the same way. Failures of saving or queueing propagate.
 // The state must outlive the task.
 QCoro::Task<void> updateLocalSettings(SettingsState& state, LocalSettings next, bool remote = false);
+// The current record (the stored one while the state has none yet) with the changes, updated
+// as updateLocalSettings does; gives the new record.
+QCoro::Task<LocalSettings> updateLocalSettingsWith(
+    SettingsState& state, LocalSettingsChanges changes, bool remote = false);
 
 QCoro::Task<void> saveSettingsAndQueueSync(SettingsRepository repository, LocalSettings next);
 // The sync writes between two records: an account flag for the user agent, then one setting

@@ -1,7 +1,6 @@
 #include "shell/error_reporting.h"
 
 #include "http/http_exception.h"
-#include "settings/local_settings_store.h"
 #include "settings/settings_updates.h"
 #include "shell/log.h"
 #include "shell/redaction.h"
@@ -276,34 +275,19 @@ QCoro::Task<void> setCrashReportingEnabled(bool wanted)
         co_await tagErrorReportSurface(*surface);
 }
 
-namespace {
-
-QCoro::Task<LocalSettings> currentLocalSettings(SettingsState& state)
-{
-    if (std::optional<LocalSettings> current = state.current())
-        co_return std::move(*current);
-    co_return co_await loadLocalSettings(state.repository());
-}
-
-} // namespace
-
 QCoro::Task<void> setCrashReportsSetting(SettingsState& state, bool on)
 {
-    const LocalSettings current = co_await currentLocalSettings(state);
     LocalSettingsChanges changes;
     changes.crashReports = on;
-    const LocalSettings next = copyLocalSettings(current, changes);
-    co_await updateLocalSettings(state, next);
+    const LocalSettings next = co_await updateLocalSettingsWith(state, changes);
     co_await setCrashReportingEnabled(on && next.legalAccepted);
 }
 
 QCoro::Task<void> acceptLegalTerms(SettingsState& state, LegalAcceptanceRecorder recordAcceptance)
 {
-    const LocalSettings current = co_await currentLocalSettings(state);
     LocalSettingsChanges changes;
     changes.legalAccepted = true;
-    const LocalSettings next = copyLocalSettings(current, changes);
-    co_await updateLocalSettings(state, next);
+    const LocalSettings next = co_await updateLocalSettingsWith(state, changes);
     co_await setCrashReportingEnabled(next.crashReports);
     if (recordAcceptance && state.isSignedIn())
         co_await recordAcceptance();
