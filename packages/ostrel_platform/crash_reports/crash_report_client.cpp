@@ -28,6 +28,20 @@ double clampedRate(double rate)
     return std::clamp(rate, 0.0, 1.0);
 }
 
+// What a user hook keeps of a value; none, with one warning, when the hook throws.
+template <typename Hook, typename T>
+std::optional<T> runHook(const Hook& hook, T value, const char* failure)
+{
+    try {
+        return hook(std::move(value));
+    } catch (const std::exception& error) {
+        qCWarning(lcCrashReports, "[Ostrel][crash_reports] %s: %s", failure, error.what());
+    } catch (...) {
+        qCWarning(lcCrashReports, "[Ostrel][crash_reports] %s", failure);
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 // Owns the network side, so posts still running can finish safely around the client.
@@ -133,14 +147,8 @@ void CrashReportClient::addBreadcrumb(CrashReportBreadcrumb breadcrumb)
     if (breadcrumb.timestamp.count() == 0)
         breadcrumb.timestamp = m_clock.now();
     if (m_options.beforeBreadcrumb) {
-        std::optional<CrashReportBreadcrumb> kept;
-        try {
-            kept = m_options.beforeBreadcrumb(std::move(breadcrumb));
-        } catch (const std::exception& error) {
-            qCWarning(lcCrashReports, "[Ostrel][crash_reports] breadcrumb hook failed; breadcrumb dropped: %s", error.what());
-        } catch (...) {
-            qCWarning(lcCrashReports, "[Ostrel][crash_reports] breadcrumb hook failed; breadcrumb dropped");
-        }
+        std::optional<CrashReportBreadcrumb> kept =
+            runHook(m_options.beforeBreadcrumb, std::move(breadcrumb), "breadcrumb hook failed; breadcrumb dropped");
         if (!kept)
             return;
         breadcrumb = std::move(*kept);
@@ -199,14 +207,8 @@ QString CrashReportClient::captureEvent(CrashReportEvent event, const CrashRepor
         return {};
     }
     if (m_options.beforeSend) {
-        std::optional<CrashReportEvent> kept;
-        try {
-            kept = m_options.beforeSend(std::move(event));
-        } catch (const std::exception& error) {
-            qCWarning(lcCrashReports, "[Ostrel][crash_reports] event hook failed; report dropped: %s", error.what());
-        } catch (...) {
-            qCWarning(lcCrashReports, "[Ostrel][crash_reports] event hook failed; report dropped");
-        }
+        std::optional<CrashReportEvent> kept =
+            runHook(m_options.beforeSend, std::move(event), "event hook failed; report dropped");
         if (!kept)
             return {};
         event = std::move(*kept);
