@@ -144,4 +144,30 @@ bool shortTokenKey(QStringView token, char16_t (&buf)[N], QStringView &key)
     return fits;
 }
 
+// tokenKey(token) is a quality tag or a year token.
+bool tokenKeyIsTagOrYear(QStringView token);
+
+// The parts of a name without white space cut at dots and underscores, when it reads as a
+// dotted release name: two parts or more, one of them a quality tag or a year. False otherwise.
+template <typename Parts>
+bool splitDottedName(QStringView name, Parts &parts)
+{
+    const auto isDotOrUnderscore = [](QChar c) { return c == u'.' || c == u'_'; };
+    bool anyTag = false;
+    for (qsizetype i = 0; i < name.size();) {
+        while (i < name.size() && isDotOrUnderscore(name[i]))
+            ++i;
+        const qsizetype start = i;
+        while (i < name.size() && !isDotOrUnderscore(name[i]))
+            ++i;
+        if (i > start) {
+            const QStringView part = name.mid(start, i - start);
+            parts.append(part);
+            if (!anyTag && tokenKeyIsTagOrYear(part))
+                anyTag = true;
+        }
+    }
+    return parts.size() >= 2 && anyTag;
+}
+
 } // namespace ostrel::titles_detail

@@ -468,57 +468,31 @@ QStringList splitWords(QStringView text)
     return out;
 }
 
-namespace {
+namespace titles_detail {
 
-// tokenKey(part) is a quality tag or a year token, without building the key.
-bool partKeyIsTagOrYear(QStringView part)
+bool tokenKeyIsTagOrYear(QStringView token)
 {
     char16_t buf[maxTokenKeyLength];
     QStringView key;
-    return shortTokenKey(part, buf, key) && (isQualityTag(key) || isYearToken(key));
+    return shortTokenKey(token, buf, key) && (isQualityTag(key) || isYearToken(key));
 }
 
-bool isDotOrUnderscore(QChar c) { return c == u'.' || c == u'_'; }
-
-} // namespace
+} // namespace titles_detail
 
 QString spaceOutDottedName(QStringView name)
 {
     for (QChar c : name)
         if (isSpaceChar(c.unicode()))
             return name.toString();
-    int parts = 0;
-    bool anyTag = false;
-    qsizetype i = 0;
-    const qsizetype n = name.size();
-    while (i < n) {
-        while (i < n && isDotOrUnderscore(name[i]))
-            ++i;
-        const qsizetype start = i;
-        while (i < n && !isDotOrUnderscore(name[i]))
-            ++i;
-        if (i > start) {
-            ++parts;
-            if (!anyTag && partKeyIsTagOrYear(name.mid(start, i - start)))
-                anyTag = true;
-        }
-    }
-    if (parts < 2 || !anyTag)
+    QVarLengthArray<QStringView, 24> parts;
+    if (!splitDottedName(name, parts))
         return name.toString();
     QString out;
-    out.reserve(n);
-    i = 0;
-    while (i < n) {
-        while (i < n && isDotOrUnderscore(name[i]))
-            ++i;
-        const qsizetype start = i;
-        while (i < n && !isDotOrUnderscore(name[i]))
-            ++i;
-        if (i > start) {
-            if (!out.isEmpty())
-                out.append(QLatin1Char(' '));
-            out.append(name.mid(start, i - start));
-        }
+    out.reserve(name.size());
+    for (QStringView part : parts) {
+        if (!out.isEmpty())
+            out.append(QLatin1Char(' '));
+        out.append(part);
     }
     return out;
 }

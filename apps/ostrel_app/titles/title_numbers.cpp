@@ -110,8 +110,6 @@ bool tokenKeyIsQualityTag(QStringView word)
     return shortTokenKey(word, buf, key) && isQualityTag(key);
 }
 
-bool isDotOrUnderscore(QChar c) { return c == u'.' || c == u'_'; }
-
 } // namespace
 
 bool isPlausibleYear(int year, std::optional<int> currentYear)
@@ -154,23 +152,8 @@ std::optional<int> extractReleaseYear(QStringView name, std::optional<int> curre
             if (i > start)
                 words.append(s.mid(start, i - start));
         }
-    } else {
-        bool anyTag = false;
-        for (qsizetype i = 0; i < s.size();) {
-            while (i < s.size() && isDotOrUnderscore(s[i]))
-                ++i;
-            const qsizetype start = i;
-            while (i < s.size() && !isDotOrUnderscore(s[i]))
-                ++i;
-            if (i > start) {
-                const QStringView part = s.mid(start, i - start);
-                words.append(part);
-                if (!anyTag && (tokenKeyIsQualityTag(part) || isYearToken(tokenKey(part))))
-                    anyTag = true;
-            }
-        }
-        if (words.size() < 2 || !anyTag)
-            return std::nullopt; // one word: never a year
+    } else if (!splitDottedName(s, words)) {
+        return std::nullopt; // one word: never a year
     }
     qsizetype last = words.size() - 1;
     while (last > 0 && tokenKeyIsQualityTag(words[last]))
