@@ -74,13 +74,6 @@ private:
     std::shared_ptr<State> m_state;
 };
 
-void checkEntryName(const QString& service, const QString& key)
-{
-    if (service.isEmpty() || key.isEmpty())
-        throw SecureStoreException(QStringLiteral("SECURE_STORE_BAD_KEY"),
-                                   QStringLiteral("A secure store entry needs a service and a key."));
-}
-
 void prepare(QKeychain::Job& job, const QString& key)
 {
     job.setAutoDelete(true);

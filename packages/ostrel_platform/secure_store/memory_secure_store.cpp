@@ -6,13 +6,6 @@ namespace {
 
 const QString kUnavailable = QStringLiteral("The secure store is switched off.");
 
-void checkEntryName(const QString& service, const QString& key)
-{
-    if (service.isEmpty() || key.isEmpty())
-        throw SecureStoreException(QStringLiteral("SECURE_STORE_BAD_KEY"),
-                                   QStringLiteral("A secure store entry needs a service and a key."));
-}
-
 } // namespace
 
 QCoro::Task<SecureReadResult> MemorySecureStore::read(QString service, QString key)

@@ -55,6 +55,15 @@ public:
     virtual QCoro::Task<SecureReadResult> read(QString service, QString key) = 0;
     virtual QCoro::Task<SecureWriteResult> write(QString service, QString key, QString value) = 0;
     virtual QCoro::Task<SecureWriteResult> remove(QString service, QString key) = 0;
+
+protected:
+    // Every entry needs a service and a key: SECURE_STORE_BAD_KEY otherwise.
+    static void checkEntryName(const QString& service, const QString& key)
+    {
+        if (service.isEmpty() || key.isEmpty())
+            throw SecureStoreException(QStringLiteral("SECURE_STORE_BAD_KEY"),
+                                       QStringLiteral("A secure store entry needs a service and a key."));
+    }
 };
 
 } // namespace ostrel
