@@ -6,6 +6,7 @@
 #include "shell/log.h"
 
 #include "support/fake_makers_server.h"
+#include "support/qt_print.h"
 
 #include <gtest/gtest.h>
 
@@ -15,17 +16,6 @@
 #include <memory>
 #include <ostream>
 #include <vector>
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-inline void PrintTo(const QByteArray& bytes, std::ostream* os)
-{
-    *os << '"' << bytes.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace ostrel::test {
 

@@ -7,6 +7,7 @@
 #include "sync/sync_model.h"
 
 #include "support/fake_makers_server.h"
+#include "support/qt_print.h"
 #include "support/wait_for.h"
 
 #include <gtest/gtest.h>
@@ -16,17 +17,6 @@
 
 #include <coroutine>
 #include <vector>
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-inline void PrintTo(const QByteArray& bytes, std::ostream* os)
-{
-    *os << '"' << bytes.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 using namespace ostrel;
 using namespace ostrel::test;

@@ -2,15 +2,9 @@
 
 #include "clock/fake_clock.h"
 
+#include "support/qt_print.h"
+
 #include <gtest/gtest.h>
-
-#include <ostream>
-
-// Readable texts in failure messages.
-static void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 using namespace ostrel;
 using namespace std::chrono_literals;

@@ -5,18 +5,11 @@
 #include "settings/settings_updates.h"
 #include "shell/run_detached.h"
 #include "support/fake_http_server.h"
+#include "support/qt_print.h"
 #include "support/temp_dir.h"
 #include "support/wait_for.h"
 
 #include <gtest/gtest.h>
-
-#include <ostream>
-
-// Readable texts in failure messages.
-static void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 #include <QCoreApplication>
 #include <QJsonArray>

@@ -1,14 +1,8 @@
 #include "shell/report_scrub.h"
 
+#include "support/qt_print.h"
+
 #include <gtest/gtest.h>
-
-#include <ostream>
-
-// Readable texts in failure messages.
-static void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 using namespace ostrel;
 

@@ -3,15 +3,9 @@
 #include "http/http_exception.h"
 #include "sync/sync_model.h"
 
+#include "support/qt_print.h"
+
 #include <gtest/gtest.h>
-
-#include <ostream>
-
-// Readable texts in failure messages.
-static void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 #include <QJsonObject>
 

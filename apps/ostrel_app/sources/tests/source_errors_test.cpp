@@ -5,17 +5,10 @@
 #include "shell/error_reporting.h"
 #include "sources/source_record.h"
 #include "support/fake_http_server.h"
+#include "support/qt_print.h"
 #include "support/wait_for.h"
 
 #include <gtest/gtest.h>
-
-#include <ostream>
-
-// Readable texts in failure messages.
-static void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 #include <QJsonArray>
 #include <QJsonDocument>

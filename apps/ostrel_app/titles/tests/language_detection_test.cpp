@@ -1,7 +1,7 @@
 #include "titles/language_detection.h"
 #include "titles/title_tables.h"
 
-#include "titles_test_print.h"
+#include "support/qt_print.h"
 
 #include <gtest/gtest.h>
 

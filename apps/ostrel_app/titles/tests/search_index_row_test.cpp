@@ -1,6 +1,6 @@
 #include "titles/search_index_row.h"
 
-#include "titles_test_print.h"
+#include "support/qt_print.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "titles_test_print.h"
+#include "support/qt_print.h"
 
 using namespace ostrel;
 

@@ -2,6 +2,8 @@
 
 #include "clock/fake_clock.h"
 
+#include "support/qt_print.h"
+
 #include <gtest/gtest.h>
 
 #include <QStringList>
@@ -12,12 +14,6 @@
 #include <string>
 #include <tuple>
 #include <vector>
-
-// Readable failure messages for texts.
-void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 using namespace ostrel;
 using namespace std::chrono_literals;
