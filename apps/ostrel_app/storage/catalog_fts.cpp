@@ -77,6 +77,24 @@ bool ensureFtsUsable(Database& db, const FtsIndexSpec& fts)
         dropFtsTriggersSafely(db, fts);
         return false;
     }
+    // Tables made before the prefix indexes answer one- to three-letter prefixes by merging
+    // every matching term first: make them again, once.
+    const auto definition = db.queryValue<QString>("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?",
+                                                   QString::fromLatin1(fts.ftsTable));
+    if (definition && !definition->contains(QLatin1String(fts.requiredOption))) {
+        logSqlite(fts.logUpgrade);
+        try {
+            withTransaction(db, [&fts](Database& d) {
+                d.exec(fts.dropTable);
+                d.exec(fts.createTable);
+                for (const char* trigger : fts.createTriggers)
+                    d.exec(trigger);
+                d.exec(fts.backfill);
+            });
+        } catch (const std::exception& e) {
+            logSqlite(fts.logCreateFailed, errorText(e));
+        }
+    }
     // Rows written while the triggers were gone (a run that quit half-way) are missing from the
     // index, and deleting them later through the triggers would corrupt it: rebuild it from the
     // table first.

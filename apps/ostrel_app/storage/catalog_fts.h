@@ -34,6 +34,9 @@ struct FtsIndexSpec {
     const char* logTriggerRepairFailed;
     // Logged after the second probe ("succeeded" or "failed (using LIKE)"), when set.
     const char* logRebuildOutcome;
+    // The option every current table is made with; an older table without it is made again.
+    const char* requiredOption;
+    const char* logUpgrade;
 };
 
 // Creates the table when missing, the three triggers, and optionally indexes the rows already

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QStringEncoder>
 
 namespace ostrel {
 
@@ -40,6 +41,15 @@ void bindArgs(Statement& statement, const SqlArgs& args, int firstIndex)
             statement.bindNull(index);
         ++index;
     }
+}
+
+void bindTextQuick(Statement& statement, int index, QStringView text)
+{
+    thread_local std::string buffer;
+    thread_local QStringEncoder encoder(QStringEncoder::Utf8);
+    buffer.resize(std::size_t(text.size()) * 3 + 1);
+    char* end = encoder.appendToBuffer(buffer.data(), text);
+    statement.bindText(index, std::string_view(buffer.data(), std::size_t(end - buffer.data())));
 }
 
 QString containsLikePattern(const QString& text)

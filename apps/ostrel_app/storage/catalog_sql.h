@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -32,6 +33,18 @@ std::string inListSql(const QStringList& values, SqlArgs& args);
 QString jsonArrayOf(const QStringList& values);
 
 void bindArgs(Statement& statement, const SqlArgs& args, int firstIndex = 1);
+
+// Binds text through a per-thread buffer instead of a new UTF-8 copy per value: the bulk writers
+// bind a dozen texts for each of hundreds of thousands of rows.
+void bindTextQuick(Statement& statement, int index, QStringView text);
+template <typename T>
+void bindTextQuick(Statement& statement, int index, const std::optional<T>& text)
+{
+    if (text)
+        bindTextQuick(statement, index, QStringView(*text));
+    else
+        statement.bindNull(index);
+}
 
 // A LIKE pattern that finds the text anywhere; %, _ and the escape character are matched
 // literally (use with ESCAPE '\').

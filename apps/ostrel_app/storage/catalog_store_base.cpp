@@ -144,14 +144,11 @@ void CatalogStoreBase::noteCatalogRevision(qint64 revision)
 
 namespace {
 
-// SQLite's substr counts characters (code points), not UTF-16 units.
-qint64 sqliteLength(const QString& text) { return text.toUcs4().size(); }
-
 struct SwapSql {
     std::string deleteSource;
     std::string countSource;
+    std::string countAll;
     std::string ftsDeleteSource;
-    std::string rename;
     std::string ftsInsertSource;
 };
 
@@ -163,13 +160,19 @@ SwapSql swapSqlFor(const FtsIndexSpec& fts)
     SwapSql sql;
     sql.deleteSource = "DELETE FROM " + table + " WHERE source_id = ?";
     sql.countSource = "SELECT COUNT(*) AS total FROM " + table + " WHERE source_id = ?";
+    sql.countAll = "SELECT COUNT(*) AS total FROM " + table;
+    // In rowid order: FTS5 appends to its lists instead of merging into them.
     sql.ftsDeleteSource = "INSERT INTO " + index + "(" + index + ", rowid, " + column + ") SELECT 'delete', rowid, " +
-                          column + " FROM " + table + " WHERE source_id = ?";
-    sql.rename = "UPDATE " + table + " SET id = substr(id, ?), source_id = ? WHERE source_id = ?";
+                          column + " FROM " + table + " WHERE source_id = ? ORDER BY rowid";
     sql.ftsInsertSource = "INSERT INTO " + index + "(rowid, " + column + ") SELECT rowid, " + column + " FROM " +
-                          table + " WHERE source_id = ?";
+                          table + " WHERE source_id = ? ORDER BY rowid";
     return sql;
 }
+
+// The page cache of a bulk swap: its inserts touch far more index pages than the 4000 KiB kept
+// for reading, and spilling them to the WAL mid-transaction costs more than the inserts.
+constexpr std::int64_t kSwapCacheKiB = -65536;
+constexpr std::int64_t kReadCacheKiB = -4000;
 
 } // namespace
 
@@ -185,34 +188,46 @@ QCoro::Task<void> CatalogStoreBase::swapSourceRows(QString sourceId, const FtsIn
         throw;
     }
     const QString staging = stagingSourceId(sourceId);
-    const QString prefix = stagingIdPrefix(sourceId);
     const SwapSql sql = swapSqlFor(fts);
     const FtsIndexSpec* index = &fts;
 
-    // One transaction holds the whole swap: other connections never see the triggers gone or
-    // half a source, and a run that dies half-way leaves nothing behind.
-    struct SwapTransaction {
+    // One transaction holds the whole swap, so the new rows go straight under the source's real
+    // ids: other connections see the old rows until the commit, never the triggers gone or half a
+    // source, and a run that dies half-way leaves nothing behind.
+    struct SwapState {
         std::unique_ptr<Transaction> transaction;
+        qint64 existing = 0;
+        // A source holding a large share of the rows is re-indexed by one rebuild at the end:
+        // deleting its rows from the index one by one costs more than indexing everything again.
+        bool rebuildAtEnd = false;
     };
-    auto tx = std::make_shared<SwapTransaction>();
+    auto state = std::make_shared<SwapState>();
     std::exception_ptr startError;
     bool wasReady = false;
     try {
         const bool flag = m_ftsReady;
-        auto begin = [tx, staging, sql, index, flag](Database& d) {
+        auto begin = [state, sourceId, staging, sql, index, flag](Database& d) {
             try {
-                tx->transaction = std::make_unique<Transaction>(d, TransactionMode::Immediate);
+                state->transaction = std::make_unique<Transaction>(d, TransactionMode::Immediate);
+                d.setPragma("cache_size", kSwapCacheKiB);
                 // The flag may be older than the file: per-source index statements need the
                 // index table and its triggers to be there now.
                 const bool ready = flag && sqliteObjectExists(d, "table", QString::fromLatin1(index->ftsTable)) &&
                                    ftsTriggersPresent(d, *index);
-                // Rows staged by an interrupted earlier run go first, while the triggers still
-                // keep the index exact.
+                // Rows staged by an interrupted run of an earlier version go first, while the
+                // triggers still keep the index exact.
                 d.execute(sql.deleteSource, staging);
+                state->existing = d.queryValue<qint64>(sql.countSource, sourceId).value_or(0);
+                const qint64 total = d.queryValue<qint64>(sql.countAll).value_or(0);
+                state->rebuildAtEnd = !ready || (state->existing > 0 && state->existing * 3 >= total);
                 dropFtsTriggers(d, *index);
+                if (!state->rebuildAtEnd)
+                    d.execute(sql.ftsDeleteSource, sourceId);
+                d.execute(sql.deleteSource, sourceId);
                 return ready;
             } catch (...) {
-                tx->transaction.reset();
+                state->transaction.reset();
+                d.setPragma("cache_size", kReadCacheKiB);
                 throw;
             }
         };
@@ -224,6 +239,7 @@ QCoro::Task<void> CatalogStoreBase::swapSourceRows(QString sourceId, const FtsIn
         m_writeLock.release();
         std::rethrow_exception(startError);
     }
+
     auto written = std::make_shared<qint64>(0);
     std::exception_ptr failure;
     std::optional<bool> readyAfter;
@@ -236,26 +252,21 @@ QCoro::Task<void> CatalogStoreBase::swapSourceRows(QString sourceId, const FtsIn
         };
         co_await produce(sink);
         const qint64 count = *written;
-        auto commitSwap = [tx, sourceId, staging, prefix, sql, index, wasReady, refuseEmpty,
-                     count](Database& d) -> std::optional<bool> {
-            if (refuseEmpty && count == 0) {
-                const qint64 existing = d.queryValue<qint64>(sql.countSource, sourceId).value_or(0);
-                if (existing > 0)
-                    throw LiveIndexWouldEmptyException(sourceId, existing);
-            }
-            if (wasReady)
-                d.execute(sql.ftsDeleteSource, sourceId);
-            d.execute(sql.deleteSource, sourceId);
-            d.execute(sql.rename, sqliteLength(prefix) + 1, sourceId, staging);
-            if (wasReady)
+        auto commitSwap = [state, sourceId, sql, index, wasReady, refuseEmpty,
+                           count](Database& d) -> std::optional<bool> {
+            if (refuseEmpty && count == 0 && state->existing > 0)
+                throw LiveIndexWouldEmptyException(sourceId, state->existing);
+            if (!state->rebuildAtEnd)
                 d.execute(sql.ftsInsertSource, sourceId);
             // The triggers come back inside the same transaction.
             createFtsIndex(d, *index, false);
             std::optional<bool> ready;
-            if (!wasReady)
+            // A failed rebuild keeps the new rows: search then uses LIKE until the index recovers.
+            if (state->rebuildAtEnd)
                 ready = rebuildFtsAfterSwap(d, *index);
-            tx->transaction->commit();
-            tx->transaction.reset();
+            state->transaction->commit();
+            state->transaction.reset();
+            d.setPragma("cache_size", kReadCacheKiB);
             return ready;
         };
         readyAfter = co_await db->run(std::move(commitSwap));
@@ -265,11 +276,12 @@ QCoro::Task<void> CatalogStoreBase::swapSourceRows(QString sourceId, const FtsIn
 
     if (failure) {
         try {
-            auto rollback = [tx](Database&) {
-                if (tx->transaction) {
-                    tx->transaction->rollback();
-                    tx->transaction.reset();
+            auto rollback = [state](Database& d) {
+                if (state->transaction) {
+                    state->transaction->rollback();
+                    state->transaction.reset();
                 }
+                d.setPragma("cache_size", kReadCacheKiB);
             };
             co_await db->run(std::move(rollback));
             // An index that was not usable before gets one full rebuild, as after a success.

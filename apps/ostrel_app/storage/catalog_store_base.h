@@ -90,9 +90,11 @@ protected:
     void setFtsReady(bool ready) { m_ftsReady = ready; }
     AsyncLock& writeLock() { return m_writeLock; }
 
-    // Staging-and-swap of one source's rows. The producer hands write jobs (run on the executor,
-    // inside the swap's transaction) with the number of rows each writes. With refuseEmpty, a
-    // run that wrote nothing for a source that has rows fails with LiveIndexWouldEmptyException.
+    // Replacement of one source's rows in one transaction: the old rows (and any rows staged
+    // by an interrupted run) are deleted, the producer hands write jobs (run on the executor,
+    // inside the transaction) with the number of rows each writes, then the index catches up
+    // and everything commits at once. With refuseEmpty, a run that wrote nothing for a source
+    // that had rows fails with LiveIndexWouldEmptyException; any failure rolls back.
     using SwapWriteJob = std::function<void(Database&)>;
     using SwapSink = std::function<QCoro::Task<void>(SwapWriteJob job, qint64 rows)>;
     QCoro::Task<void> swapSourceRows(QString sourceId, const FtsIndexSpec& fts, bool refuseEmpty,

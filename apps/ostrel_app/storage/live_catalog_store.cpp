@@ -9,6 +9,8 @@
 
 #include <QRegularExpression>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <exception>
 #include <memory>
@@ -23,10 +25,11 @@ void logSqlite(const QString& message) { logLine(kSqliteTag, message); }
 
 QString errorText(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
-constexpr const char* kSelectChannel =
-    "SELECT id, source_id, source_name, name, group_name, group_key, stream_url, logo_url, epg_channel_id, "
-    "epg_channel_name, protocol, channel_number, catchup_days, catchup_source, catchup_type, is_adult "
-    "FROM live_channels WHERE ";
+constexpr const char* kSelectChannelColumns =
+    "SELECT live_channels.id, source_id, source_name, name, group_name, group_key, stream_url, logo_url, "
+    "epg_channel_id, epg_channel_name, protocol, channel_number, catchup_days, catchup_source, catchup_type, "
+    "is_adult";
+const std::string kSelectChannel = std::string(kSelectChannelColumns) + " FROM live_channels WHERE ";
 
 constexpr const char* kCreateTable = R"(CREATE TABLE live_channels (
   id TEXT PRIMARY KEY,
@@ -50,13 +53,16 @@ constexpr const char* kCreateTable = R"(CREATE TABLE live_channels (
 ))";
 
 constexpr const char* kCreateGroupIndex = "CREATE INDEX idx_live_source_group ON live_channels(source_id, group_key)";
+// Covers the group summaries, so they read the index alone instead of every channel row.
+constexpr const char* kCreateSummaryIndex = "CREATE INDEX IF NOT EXISTS idx_live_group_summary ON "
+                                            "live_channels(source_id, group_key, group_name, is_adult)";
 
 const FtsIndexSpec kLiveFts{
     "live_channels_fts",
     "live_channels",
     "search_text",
     "CREATE VIRTUAL TABLE IF NOT EXISTS live_channels_fts USING fts5(search_text, content='live_channels', "
-    "content_rowid='rowid')",
+    "content_rowid='rowid', prefix='1 2 3')",
     {
         "CREATE TRIGGER IF NOT EXISTS live_channels_fts_ai AFTER INSERT ON live_channels BEGIN INSERT INTO "
         "live_channels_fts(rowid, search_text) VALUES (new.rowid, new.search_text); END",
@@ -83,13 +89,25 @@ const FtsIndexSpec kLiveFts{
     "live FTS5 triggers missing — rebuilding the index",
     "live FTS5 repair failed, search falls back to LIKE: %1",
     nullptr,
+    "prefix='1 2 3'",
+    "live FTS5 index without prefix indexes — rebuilding it",
 };
 
-constexpr const char* kInsertChannel =
-    "INSERT OR REPLACE INTO live_channels (id, source_id, source_name, name, group_name, group_key, search_text, "
+// A later write of the same id in one run replaces the earlier one; an id that another source
+// holds is refused (the swap then fails) rather than taking that source's row.
+constexpr const char* kUpsertChannel =
+    "INSERT INTO live_channels (id, source_id, source_name, name, group_name, group_key, search_text, "
     "stream_url, logo_url, epg_channel_id, epg_channel_name, protocol, last_indexed_at, channel_number, "
     "catchup_days, catchup_source, catchup_type, is_adult) "
-    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18)";
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18) "
+    "ON CONFLICT(id) DO UPDATE SET source_name = excluded.source_name, name = excluded.name, "
+    "group_name = excluded.group_name, group_key = excluded.group_key, search_text = excluded.search_text, "
+    "stream_url = excluded.stream_url, logo_url = excluded.logo_url, epg_channel_id = excluded.epg_channel_id, "
+    "epg_channel_name = excluded.epg_channel_name, protocol = excluded.protocol, "
+    "last_indexed_at = excluded.last_indexed_at, channel_number = excluded.channel_number, "
+    "catchup_days = excluded.catchup_days, catchup_source = excluded.catchup_source, "
+    "catchup_type = excluded.catchup_type, is_adult = excluded.is_adult "
+    "WHERE live_channels.source_id = excluded.source_id";
 
 constexpr qsizetype kBatchChunk = 500;
 
@@ -109,45 +127,49 @@ QList<LiveChannelEntry> queryChannels(Database& db, const std::string& sql, cons
 }
 
 void writeChannelChunk(Database& db, const QList<LiveChannelEntry>& entries, qsizetype from, qsizetype to,
-                       const QString& stagingSource, const QString& prefix, const QString& timestamp)
+                       const QString& sourceId, const QString& timestamp)
 {
-    Statement insert = db.cached(kInsertChannel);
+    Statement upsert = db.cached(kUpsertChannel);
     for (qsizetype i = from; i < to; ++i) {
         const LiveChannelEntry& e = entries.at(i);
-        insert.bindText(1, QStringView(prefix + e.id));
-        insert.bindText(2, QStringView(stagingSource));
-        insert.bind(3, e.sourceName);
-        insert.bindText(4, QStringView(e.name));
-        insert.bindText(5, QStringView(liveChannelGroupName(e)));
-        insert.bindText(6, QStringView(liveChannelGroupKey(e)));
-        insert.bindText(7, QStringView(liveChannelSearchText(e)));
-        insert.bindText(8, QStringView(e.streamUrl.toString()));
+        bindTextQuick(upsert, 1, QStringView(e.id));
+        bindTextQuick(upsert, 2, QStringView(sourceId));
+        bindTextQuick(upsert, 3, e.sourceName);
+        bindTextQuick(upsert, 4, QStringView(e.name));
+        bindTextQuick(upsert, 5, QStringView(liveChannelGroupName(e)));
+        bindTextQuick(upsert, 6, QStringView(liveChannelGroupKey(e)));
+        bindTextQuick(upsert, 7, QStringView(liveChannelSearchText(e)));
+        bindTextQuick(upsert, 8, QStringView(e.streamUrl.toString()));
         if (e.logoUrl)
-            insert.bindText(9, QStringView(e.logoUrl->toString()));
+            bindTextQuick(upsert, 9, QStringView(e.logoUrl->toString()));
         else
-            insert.bindNull(9);
-        insert.bind(10, e.epgChannelId);
-        insert.bind(11, e.epgChannelName);
-        insert.bindText(12, QStringView(streamProtocolName(e.protocol)));
-        insert.bindText(13, QStringView(timestamp));
-        insert.bind(14, e.channelNumber);
-        insert.bind(15, e.catchupDays);
-        insert.bind(16, e.catchupSource);
-        insert.bind(17, e.catchupType);
-        insert.bindInt64(18, e.isAdult ? 1 : 0);
-        insert.run();
-        insert.reset();
+            upsert.bindNull(9);
+        bindTextQuick(upsert, 10, e.epgChannelId);
+        bindTextQuick(upsert, 11, e.epgChannelName);
+        bindTextQuick(upsert, 12, QStringView(streamProtocolName(e.protocol)));
+        bindTextQuick(upsert, 13, QStringView(timestamp));
+        upsert.bind(14, e.channelNumber);
+        upsert.bind(15, e.catchupDays);
+        bindTextQuick(upsert, 16, e.catchupSource);
+        bindTextQuick(upsert, 17, e.catchupType);
+        upsert.bindInt64(18, e.isAdult ? 1 : 0);
+        upsert.run();
+        if (db.changes() == 0)
+            throw SqliteException(SQLITE_CONSTRAINT_PRIMARYKEY,
+                                  QStringLiteral("channel id %1 belongs to another source").arg(e.id),
+                                  QString::fromLatin1(kUpsertChannel));
+        upsert.reset();
     }
 }
 
-// Bulk insert of one producer batch, in chunks of 500; the swap's transaction holds them all.
-void writeLiveChannelBatch(Database& db, const QString& stagingSource, const QList<LiveChannelEntry>& entries,
-                           const QString& prefix)
+// One producer batch, in chunks of 500, under the source's real ids; the swap's transaction
+// holds them all.
+void writeLiveChannelBatch(Database& db, const QString& sourceId, const QList<LiveChannelEntry>& entries)
 {
     const QString timestamp = utcTimestampText();
     for (qsizetype from = 0; from < entries.size(); from += kBatchChunk) {
         const qsizetype to = std::min(entries.size(), from + kBatchChunk);
-        writeChannelChunk(db, entries, from, to, stagingSource, prefix, timestamp);
+        writeChannelChunk(db, entries, from, to, sourceId, timestamp);
     }
 }
 
@@ -271,13 +293,21 @@ Database open(const QString& path)
     options.mode = OpenMode::ReadWriteCreate;
     options.busyTimeout = std::chrono::milliseconds(5000);
     options.wal = false; // the configure step switches to WAL itself
-    return openMigrated(path, options, liveMigrations(), configureCatalogConnection);
+    Database db = openMigrated(path, options, liveMigrations(), configureCatalogConnection);
+    // Files made before the summary index get it once; a busy file gets it at a later open.
+    try {
+        db.exec(kCreateSummaryIndex);
+    } catch (const std::exception& e) {
+        logSqlite(QStringLiteral("live group summary index not created yet: %1").arg(errorText(e)));
+    }
+    return db;
 }
 
 void create(Database& db)
 {
     db.exec(kCreateTable);
     db.exec(kCreateGroupIndex);
+    db.exec(kCreateSummaryIndex);
     createFtsIndex(db, false);
 }
 
@@ -328,7 +358,7 @@ QCoro::Task<QList<LiveChannelEntry>> LiveCatalogStore::liveChannelsByIds(QString
     if (ids.isEmpty())
         co_return {};
     SqlArgs args;
-    const std::string sql = std::string(kSelectChannel) + "id IN " + inListSql(ids, args);
+    const std::string sql = kSelectChannel + "id IN " + inListSql(ids, args);
     SqliteExecutor* db = co_await database();
     auto job = [sql, args](Database& d) { return queryChannels(d, sql, args); };
     co_return co_await db->run(std::move(job));
@@ -340,7 +370,7 @@ QCoro::Task<std::optional<LiveChannelEntry>> LiveCatalogStore::liveChannelByNumb
         co_return std::nullopt;
     SqlArgs args;
     const std::string sql =
-        std::string(kSelectChannel) + "source_id IN " + inListSql(sourceIds, args) + " AND channel_number = ? LIMIT 1";
+        kSelectChannel + "source_id IN " + inListSql(sourceIds, args) + " AND channel_number = ? LIMIT 1";
     args.emplace_back(qint64(number));
     SqliteExecutor* db = co_await database();
     auto job = [sql, args](Database& d) { return queryChannels(d, sql, args); };
@@ -424,18 +454,21 @@ QCoro::Task<QList<LiveChannelEntry>> LiveCatalogStore::searchLiveChannels(bool s
         co_return {};
     const LiveChannelFilter filter = liveChannelFilterSql(groupKeys, showAdult);
     SqlArgs baseArgs;
-    const std::string base =
-        std::string(kSelectChannel) + "source_id IN " + inListSql(sourceIds, baseArgs) + filter.sql;
+    const std::string base = kSelectChannel + "source_id IN " + inListSql(sourceIds, baseArgs) + filter.sql;
     baseArgs.insert(baseArgs.end(), filter.args.begin(), filter.args.end());
     const QString terms = liveSearchTerms(q);
 
     SqliteExecutor* db = co_await database();
     if (ftsReady() && !terms.isEmpty()) {
-        const std::string sql = base +
-                                " AND rowid IN (SELECT rowid FROM live_channels_fts WHERE live_channels_fts MATCH ?)"
-                                " ORDER BY name COLLATE NOCASE LIMIT ?";
-        SqlArgs args = baseArgs;
-        args.emplace_back(terms);
+        // The index drives: each hit is one row lookup. Left to itself SQLite walks the group
+        // index once per selected group and scans every hit each time.
+        SqlArgs args{terms};
+        const std::string sql = std::string(kSelectChannelColumns) +
+                                " FROM live_channels_fts CROSS JOIN live_channels"
+                                " ON live_channels.rowid = live_channels_fts.rowid"
+                                " WHERE live_channels_fts MATCH ? AND source_id IN " +
+                                inListSql(sourceIds, args) + filter.sql + " ORDER BY name COLLATE NOCASE LIMIT ?";
+        args.insert(args.end(), filter.args.begin(), filter.args.end());
         args.emplace_back(qint64(limit));
         try {
             auto job = [sql, args](Database& d) { return queryChannels(d, sql, args); };
@@ -455,17 +488,14 @@ QCoro::Task<QList<LiveChannelEntry>> LiveCatalogStore::searchLiveChannels(bool s
 
 QCoro::Task<void> LiveCatalogStore::swapLiveChannels(SwapProducer<LiveChannelEntry> producer, QString sourceId)
 {
-    const QString staging = stagingSourceId(sourceId);
-    const QString prefix = stagingIdPrefix(sourceId);
-    std::function<QCoro::Task<void>(SwapSink)> produce = [producer = std::move(producer), staging,
-                                                          prefix](SwapSink sink) -> QCoro::Task<void> {
-        BatchWriter<LiveChannelEntry> writer = [sink, staging,
-                                                prefix](QList<LiveChannelEntry> entries) -> QCoro::Task<void> {
+    std::function<QCoro::Task<void>(SwapSink)> produce = [producer = std::move(producer),
+                                                          sourceId](SwapSink sink) -> QCoro::Task<void> {
+        BatchWriter<LiveChannelEntry> writer = [sink, sourceId](QList<LiveChannelEntry> entries) -> QCoro::Task<void> {
             if (entries.isEmpty())
                 co_return;
             const qint64 rows = entries.size();
-            auto write = [entries = std::move(entries), staging, prefix](Database& d) {
-                writeLiveChannelBatch(d, staging, entries, prefix);
+            auto write = [entries = std::move(entries), sourceId](Database& d) {
+                writeLiveChannelBatch(d, sourceId, entries);
             };
             co_await sink(std::move(write), rows);
         };

@@ -3,7 +3,6 @@
 #include "shell/log.h"
 #include "sqlite/migrations.h"
 #include "sqlite/transaction.h"
-#include "titles/search_index_row.h"
 #include "titles/title_analysis.h"
 
 #include <QDateTime>
@@ -13,8 +12,12 @@
 #include <QJsonValue>
 #include <QSet>
 
+#include <sqlite3.h>
+
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <unordered_map>
 #include <utility>
 
 namespace ostrel {
@@ -29,7 +32,7 @@ const FtsIndexSpec kSearchFts{
     "search_index_entries",
     "search_text_normalized",
     "CREATE VIRTUAL TABLE IF NOT EXISTS search_index_fts_v2 USING fts5(search_text_normalized, "
-    "content='search_index_entries', content_rowid='rowid')",
+    "content='search_index_entries', content_rowid='rowid', prefix='1 2 3')",
     {
         "CREATE TRIGGER IF NOT EXISTS search_index_fts_v2_ai AFTER INSERT ON search_index_entries BEGIN INSERT INTO "
         "search_index_fts_v2(rowid, search_text_normalized) VALUES (new.rowid, new.search_text_normalized); END",
@@ -59,6 +62,8 @@ const FtsIndexSpec kSearchFts{
     "FTS5 triggers missing — rebuilding the index",
     "FTS5 repair failed, title search falls back to LIKE: %1",
     "FTS5 rebuild %1",
+    "prefix='1 2 3'",
+    "FTS5 index without prefix indexes — rebuilding it",
 };
 
 constexpr const char* kCreateTable = R"(CREATE TABLE search_index_entries (
@@ -142,74 +147,194 @@ Migrations searchMigrations()
     return m;
 }
 
-const std::string& insertEntrySql()
+// A later write of the same id in one run replaces the earlier one; an id that another source
+// holds is refused (the swap then fails) rather than taking that source's row.
+// The 28 columns in the order SearchRowBinder binds them.
+constexpr std::array<const char*, 28> kEntryColumns{"id",
+                                                    "source_id",
+                                                    "media_kind",
+                                                    "title",
+                                                    "normalized_title",
+                                                    "normalized_aliases",
+                                                    "search_text_normalized",
+                                                    "tmdb_id",
+                                                    "imdb_id",
+                                                    "series_title",
+                                                    "normalized_series_title",
+                                                    "season_number",
+                                                    "episode_number",
+                                                    "stream_id",
+                                                    "series_id",
+                                                    "episode_id",
+                                                    "stream_url",
+                                                    "protocol",
+                                                    "container_extension",
+                                                    "quality_hint",
+                                                    "group_title",
+                                                    "release_year",
+                                                    "poster_url",
+                                                    "language_code",
+                                                    "language_codes",
+                                                    "language_multi",
+                                                    "language_signal",
+                                                    "last_indexed_at"};
+
+// A later write of the same id in one run replaces the earlier one; an id that another source
+// holds is refused (the swap then fails) rather than taking that source's row.
+const std::string& upsertEntrySql()
 {
     static const std::string sql = [] {
-        const auto& columns = SearchIndexRow::columns();
         std::string names;
         std::string values;
-        for (int i = 0; i < SearchIndexRow::columnCount; ++i) {
+        std::string updates;
+        for (std::size_t i = 0; i < kEntryColumns.size(); ++i) {
+            const std::string name = kEntryColumns[i];
             if (i > 0) {
                 names += ", ";
                 values += ", ";
             }
-            names += columns[std::size_t(i)].toStdString();
+            names += name;
             values += '?' + std::to_string(i + 1);
+            if (name != "id" && name != "source_id") {
+                if (!updates.empty())
+                    updates += ", ";
+                updates += name + " = excluded." + name;
+            }
         }
-        return "INSERT OR REPLACE INTO search_index_entries (" + names + ") VALUES (" + values + ")";
+        return "INSERT INTO search_index_entries (" + names + ") VALUES (" + values +
+               ") ON CONFLICT(id) DO UPDATE SET " + updates +
+               " WHERE search_index_entries.source_id = excluded.source_id";
     }();
     return sql;
 }
 
-void bindVariant(Statement& statement, int index, const QVariant& value)
-{
-    if (!value.isValid() || value.isNull()) {
-        statement.bindNull(index);
-        return;
+// Binds one entry as the row searchIndexRow describes, without building its values first (the
+// bulk writer's hot path; a test checks both give the same row).
+class SearchRowBinder {
+public:
+    void bind(Statement& st, const CatalogEntry& e, const QString& sourceId)
+    {
+        bindTextQuick(st, 1, QStringView(e.id));
+        bindTextQuick(st, 2, QStringView(sourceId));
+        st.bindText(3, kindName(e.mediaKind));
+        bindTextQuick(st, 4, QStringView(e.title));
+        bindTextQuick(st, 5, QStringView(e.normalizedTitle));
+        if (e.normalizedAliases.isEmpty())
+            st.bindText(6, std::string_view("[]"));
+        else {
+            const QByteArray json =
+                QJsonDocument(QJsonArray::fromStringList(e.normalizedAliases)).toJson(QJsonDocument::Compact);
+            st.bindText(6, std::string_view(json.constData(), std::size_t(json.size())));
+        }
+        bindTextQuick(st, 7, QStringView(e.searchTextNormalized));
+        bindTextQuick(st, 8, e.tmdbId);
+        bindTextQuick(st, 9, e.imdbId);
+        bindTextQuick(st, 10, e.seriesTitle);
+        bindTextQuick(st, 11, e.normalizedSeriesTitle);
+        st.bind(12, e.seasonNumber);
+        st.bind(13, e.episodeNumber);
+        st.bind(14, e.streamId);
+        st.bind(15, e.seriesId);
+        st.bind(16, e.episodeId);
+        bindTextQuick(st, 17, e.streamUrl);
+        st.bindText(18, protocolName(e.protocol));
+        bindTextQuick(st, 19, e.containerExtension);
+        bindTextQuick(st, 20, e.qualityHint);
+        bindTextQuick(st, 21, e.groupTitle);
+        st.bind(22, e.releaseYear);
+        bindTextQuick(st, 23, e.posterUrl);
+        bindLanguages(st, e.languageCodes);
+        st.bindInt64(26, e.languageMulti ? 1 : 0);
+        st.bindText(27, e.languageSignal == PlaybackLanguageSignal::explicit_ ? std::string_view("explicit")
+                                                                              : std::string_view("neutral"));
+        if (e.lastIndexedAt != m_lastTime || m_lastTimeText.isEmpty()) {
+            m_lastTime = e.lastIndexedAt;
+            m_lastTimeText = e.lastIndexedAt.toUTC().toString(Qt::ISODateWithMs);
+        }
+        bindTextQuick(st, 28, QStringView(m_lastTimeText));
     }
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        statement.bindInt64(index, value.toLongLong());
-        break;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        statement.bindDouble(index, value.toDouble());
-        break;
-    default:
-        statement.bindText(index, QStringView(value.toString()));
-        break;
-    }
-}
 
-void writeSearchEntryBatch(Database& db, const QList<CatalogEntry>& entries, const QString& prefix,
-                           const QString& stagingSource)
+private:
+    static std::string_view kindName(MediaKind kind)
+    {
+        switch (kind) {
+        case MediaKind::live:
+            return "live";
+        case MediaKind::movie:
+            return "movie";
+        case MediaKind::series:
+            return "series";
+        case MediaKind::episode:
+            return "episode";
+        }
+        return "movie";
+    }
+    static std::string_view protocolName(StreamProtocol protocol)
+    {
+        switch (protocol) {
+        case StreamProtocol::hlsManifest:
+            return "hlsManifest";
+        case StreamProtocol::mpegTs:
+            return "mpegTs";
+        case StreamProtocol::progressive:
+            return "progressive";
+        case StreamProtocol::unknown:
+            return "unknown";
+        }
+        return "unknown";
+    }
+    // language_code holds the single code, language_codes all of them sorted and unique.
+    static void bindLanguages(Statement& st, const QStringList& codes)
+    {
+        if (codes.isEmpty()) {
+            st.bindNull(24);
+            st.bindNull(25);
+            return;
+        }
+        if (codes.size() == 1 && !codes.first().isEmpty()) {
+            bindTextQuick(st, 24, QStringView(codes.first()));
+            bindTextQuick(st, 25, QStringView(codes.first()));
+            return;
+        }
+        QStringList sorted = codes;
+        sorted.removeAll(QString());
+        sorted.sort();
+        sorted.removeDuplicates();
+        if (sorted.size() == 1)
+            bindTextQuick(st, 24, QStringView(sorted.first()));
+        else
+            st.bindNull(24);
+        if (sorted.isEmpty())
+            st.bindNull(25);
+        else
+            bindTextQuick(st, 25, QStringView(sorted.join(QLatin1Char(','))));
+    }
+
+    QDateTime m_lastTime;
+    QString m_lastTimeText;
+};
+
+// One producer batch, in chunks of 500, under the source's real ids; the swap's transaction
+// holds them all.
+void writeSearchEntryBatch(Database& db, const QList<CatalogEntry>& entries, const QString& sourceId)
 {
-    Statement insert = db.cached(insertEntrySql());
+    Statement upsert = db.cached(upsertEntrySql());
+    SearchRowBinder binder;
     for (qsizetype from = 0; from < entries.size(); from += kBatchChunk) {
         const qsizetype to = std::min(entries.size(), from + kBatchChunk);
         for (qsizetype i = from; i < to; ++i) {
-            const SearchIndexRow row = searchIndexRow(entries.at(i), prefix, stagingSource);
-            for (int c = 0; c < SearchIndexRow::columnCount; ++c)
-                bindVariant(insert, c + 1, row.values[std::size_t(c)]);
-            insert.run();
-            insert.reset();
+            binder.bind(upsert, entries.at(i), sourceId);
+            upsert.run();
+            if (db.changes() == 0)
+                throw SqliteException(SQLITE_CONSTRAINT_PRIMARYKEY,
+                                      QStringLiteral("entry id %1 belongs to another source").arg(entries.at(i).id),
+                                      QString::fromStdString(upsertEntrySql()));
+            upsert.reset();
         }
     }
 }
 
-QList<CatalogEntry> queryEntries(Database& db, const std::string& sql, const SqlArgs& args)
-{
-    Statement statement = db.cached(sql);
-    bindArgs(statement, args);
-    QList<CatalogEntry> out;
-    while (statement.step())
-        out.append(catalogEntryFromRow(rowToMap(statement)));
-    return out;
-}
+QList<CatalogEntry> queryEntries(Database& db, const std::string& sql, const SqlArgs& args);
 
 std::optional<QString> optionalText(const QVariantMap& row, const char* column)
 {
@@ -240,6 +365,98 @@ std::optional<Int> optionalInteger(const QVariantMap& row, const char* column)
     default:
         return std::nullopt;
     }
+}
+
+// The current row of a statement read by column name, as the row map is: the search pages map
+// up to 256 rows per keystroke, so no map is built.
+class StatementRow {
+public:
+    explicit StatementRow(const Statement& statement) : m_statement(statement)
+    {
+        const int n = statement.columnCount();
+        for (int i = 0; i < n; ++i)
+            m_columns.emplace(statement.columnName(i).toStdString(), i);
+    }
+    const Statement& statement() const { return m_statement; }
+    int indexOf(const char* column) const
+    {
+        const auto it = m_columns.find(std::string_view(column));
+        return it == m_columns.end() ? -1 : it->second;
+    }
+
+private:
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+    const Statement& m_statement;
+    std::unordered_map<std::string, int, NameHash, std::equal_to<>> m_columns;
+};
+
+std::optional<QString> optionalText(const StatementRow& row, const char* column)
+{
+    const int i = row.indexOf(column);
+    if (i < 0)
+        return std::nullopt;
+    const Statement& st = row.statement();
+    switch (st.columnType(i)) {
+    case ColumnType::Null:
+        return std::nullopt;
+    case ColumnType::Integer:
+        return QString::number(st.columnInt64(i));
+    case ColumnType::Float:
+        return QString::number(st.columnDouble(i));
+    case ColumnType::Text:
+    case ColumnType::Blob:
+        break;
+    }
+    return st.columnText(i);
+}
+
+QString text(const StatementRow& row, const char* column) { return optionalText(row, column).value_or(QString()); }
+
+template <typename Int>
+std::optional<Int> optionalInteger(const StatementRow& row, const char* column)
+{
+    const int i = row.indexOf(column);
+    if (i < 0)
+        return std::nullopt;
+    const Statement& st = row.statement();
+    switch (st.columnType(i)) {
+    case ColumnType::Integer:
+        return Int(st.columnInt64(i));
+    case ColumnType::Float: {
+        const double d = st.columnDouble(i);
+        if (!std::isfinite(d))
+            return std::nullopt;
+        return Int(std::trunc(d));
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+// Rows of one run share their time stamp: parse it once.
+struct TimestampCache {
+    QString text;
+    QDateTime value;
+};
+
+QDateTime indexedAt(const QString& text, TimestampCache* cache)
+{
+    if (cache && !cache->text.isNull() && cache->text == text)
+        return cache->value;
+    QDateTime parsed = QDateTime::fromString(text, Qt::ISODateWithMs);
+    if (!parsed.isValid())
+        parsed = QDateTime::fromString(text, Qt::ISODate);
+    if (!parsed.isValid())
+        return QDateTime::currentDateTimeUtc();
+    parsed = parsed.toUTC();
+    if (cache) {
+        cache->text = text;
+        cache->value = parsed;
+    }
+    return parsed;
 }
 
 QString aliasText(const QJsonValue& value)
@@ -280,7 +497,10 @@ std::string andJoined(const std::vector<std::string>& conditions)
 
 // ---- Row readers and ranking ----
 
-QStringList languageCodesOfRow(const QVariantMap& row)
+namespace {
+
+template <typename Row>
+QStringList languageCodesFrom(const Row& row)
 {
     const auto codes = optionalText(row, "language_codes");
     if (codes && !codes->isEmpty()) {
@@ -296,7 +516,8 @@ QStringList languageCodesOfRow(const QVariantMap& row)
     return {};
 }
 
-CatalogEntry catalogEntryFromRow(const QVariantMap& row)
+template <typename Row>
+CatalogEntry catalogEntryFrom(const Row& row, TimestampCache* cache)
 {
     CatalogEntry e;
     e.id = text(row, "id");
@@ -304,11 +525,13 @@ CatalogEntry catalogEntryFromRow(const QVariantMap& row)
     e.title = text(row, "title");
     e.normalizedTitle = text(row, "normalized_title");
     e.searchTextNormalized = text(row, "search_text_normalized");
-    const QJsonDocument aliases =
-        QJsonDocument::fromJson(optionalText(row, "normalized_aliases").value_or(QStringLiteral("[]")).toUtf8());
-    if (aliases.isArray())
-        for (const QJsonValue& alias : aliases.array())
-            e.normalizedAliases.append(aliasText(alias));
+    const QString aliasesText = optionalText(row, "normalized_aliases").value_or(QStringLiteral("[]"));
+    if (aliasesText != u"[]") {
+        const QJsonDocument aliases = QJsonDocument::fromJson(aliasesText.toUtf8());
+        if (aliases.isArray())
+            for (const QJsonValue& alias : aliases.array())
+                e.normalizedAliases.append(aliasText(alias));
+    }
     const QString kind = text(row, "media_kind");
     e.mediaKind = kind == u"series"    ? MediaKind::series
                   : kind == u"episode" ? MediaKind::episode
@@ -330,16 +553,34 @@ CatalogEntry catalogEntryFromRow(const QVariantMap& row)
     e.groupTitle = optionalText(row, "group_title");
     e.releaseYear = optionalInteger<int>(row, "release_year");
     e.posterUrl = optionalText(row, "poster_url");
-    e.languageCodes = languageCodesOfRow(row);
+    e.languageCodes = languageCodesFrom(row);
     e.languageMulti = optionalInteger<qint64>(row, "language_multi") == 1;
     e.languageSignal = text(row, "language_signal") == u"explicit" ? PlaybackLanguageSignal::explicit_
                                                                    : PlaybackLanguageSignal::neutral;
-    QDateTime indexed = QDateTime::fromString(text(row, "last_indexed_at"), Qt::ISODateWithMs);
-    if (!indexed.isValid())
-        indexed = QDateTime::fromString(text(row, "last_indexed_at"), Qt::ISODate);
-    e.lastIndexedAt = indexed.isValid() ? indexed.toUTC() : QDateTime::currentDateTimeUtc();
+    e.lastIndexedAt = indexedAt(text(row, "last_indexed_at"), cache);
     return e;
 }
+
+QList<CatalogEntry> queryEntries(Database& db, const std::string& sql, const SqlArgs& args)
+{
+    Statement statement = db.cached(sql);
+    bindArgs(statement, args);
+    QList<CatalogEntry> out;
+    TimestampCache timestamps;
+    std::optional<StatementRow> row;
+    while (statement.step()) {
+        if (!row)
+            row.emplace(statement);
+        out.append(catalogEntryFrom(*row, &timestamps));
+    }
+    return out;
+}
+
+} // namespace
+
+QStringList languageCodesOfRow(const QVariantMap& row) { return languageCodesFrom(row); }
+
+CatalogEntry catalogEntryFromRow(const QVariantMap& row) { return catalogEntryFrom(row, nullptr); }
 
 QString buildTitleMatchQuery(const QStringList& variants)
 {
@@ -572,11 +813,16 @@ QCoro::Task<QList<CatalogEntry>> SourceSearchIndexStore::searchIndexByTitle(int 
     SqliteExecutor* db = co_await database();
     const QString match = buildTitleMatchQuery(variants);
     if (ftsReady() && !match.isEmpty()) {
-        std::vector<std::string> ftsConditions = conditions;
-        ftsConditions.push_back("rowid IN (SELECT rowid FROM search_index_fts_v2 WHERE search_index_fts_v2 MATCH ?)");
-        const std::string sql = "SELECT * FROM search_index_entries WHERE " + andJoined(ftsConditions) + " LIMIT ?";
-        SqlArgs args = baseArgs;
-        args.emplace_back(match);
+        // The index drives and the scan stops at the limit: a one-letter prefix then costs as
+        // much as the rows it returns, not every hit.
+        std::vector<std::string> ftsConditions{"search_index_fts_v2 MATCH ?"};
+        ftsConditions.insert(ftsConditions.end(), conditions.begin(), conditions.end());
+        const std::string sql =
+            "SELECT search_index_entries.* FROM search_index_fts_v2 CROSS JOIN "
+            "search_index_entries ON search_index_entries.rowid = search_index_fts_v2.rowid WHERE " +
+            andJoined(ftsConditions) + " LIMIT ?";
+        SqlArgs args{match};
+        args.insert(args.end(), baseArgs.begin(), baseArgs.end());
         args.emplace_back(qint64(limit));
         try {
             auto job = [sql, args](Database& d) { return queryEntries(d, sql, args); };
@@ -631,16 +877,14 @@ QCoro::Task<bool> SourceSearchIndexStore::seriesHasIndexedEpisodes(qint64 series
 
 QCoro::Task<void> SourceSearchIndexStore::swapSourceSearchEntries(SwapProducer<CatalogEntry> producer, QString sourceId)
 {
-    const QString staging = stagingSourceId(sourceId);
-    const QString prefix = stagingIdPrefix(sourceId);
-    std::function<QCoro::Task<void>(SwapSink)> produce = [producer = std::move(producer), staging,
-                                                          prefix](SwapSink sink) -> QCoro::Task<void> {
-        BatchWriter<CatalogEntry> writer = [sink, staging, prefix](QList<CatalogEntry> entries) -> QCoro::Task<void> {
+    std::function<QCoro::Task<void>(SwapSink)> produce = [producer = std::move(producer),
+                                                          sourceId](SwapSink sink) -> QCoro::Task<void> {
+        BatchWriter<CatalogEntry> writer = [sink, sourceId](QList<CatalogEntry> entries) -> QCoro::Task<void> {
             if (entries.isEmpty())
                 co_return;
             const qint64 rows = entries.size();
-            auto write = [entries = std::move(entries), staging, prefix](Database& d) {
-                writeSearchEntryBatch(d, entries, prefix, staging);
+            auto write = [entries = std::move(entries), sourceId](Database& d) {
+                writeSearchEntryBatch(d, entries, sourceId);
             };
             co_await sink(std::move(write), rows);
         };

@@ -63,6 +63,9 @@ void makeLiveFixture(const QString& path, int version)
     Database db = Database::open(path);
     db.exec(createTableSql("live_channels", kLiveColumns, version));
     db.exec("CREATE INDEX idx_live_source_group ON live_channels(source_id, group_key)");
+    // The index as earlier versions made it, without prefix indexes.
+    db.exec("CREATE VIRTUAL TABLE live_channels_fts USING fts5(search_text, content='live_channels', "
+            "content_rowid='rowid')");
     live_catalog_schema::createFtsIndex(db, false);
     db.exec("INSERT INTO live_channels (id, source_id, name, group_name, group_key, search_text, stream_url, protocol, "
             "last_indexed_at) VALUES ('src:1', 'src', 'Arte', 'France', 'France', 'arte france', 'http://h/1.ts', "
@@ -125,6 +128,8 @@ void makeSearchFixture(const QString& path, int version)
                 "old.search_text_normalized); INSERT INTO search_index_fts(rowid, search_text_normalized) VALUES "
                 "(new.rowid, new.search_text_normalized); END");
     } else {
+        db.exec("CREATE VIRTUAL TABLE search_index_fts_v2 USING fts5(search_text_normalized, "
+                "content='search_index_entries', content_rowid='rowid')");
         source_search_schema::createFtsIndex(db, false);
     }
     db.exec("INSERT INTO search_index_entries (id, source_id, media_kind, title, normalized_title, normalized_aliases, "
@@ -158,6 +163,10 @@ TEST_P(LiveCatalogMigration, OpensAtTheCurrentVersion)
     // Added columns come in the order channel_number, catchup_days, catchup_source, catchup_type, is_adult.
     EXPECT_EQ(columnsOf(db, "live_channels").mid(13),
               (QStringList{"channel_number", "catchup_days", "catchup_source", "catchup_type", "is_adult"}));
+    EXPECT_TRUE(db.queryValue<QString>("SELECT sql FROM sqlite_master WHERE name = 'live_channels_fts'")
+                    ->contains("prefix='1 2 3'"));
+    EXPECT_TRUE(ftsIndexIsConsistent(db, "live_channels_fts"));
+    EXPECT_TRUE(indexesOf(db, "live_channels").contains("idx_live_group_summary"));
 }
 
 INSTANTIATE_TEST_SUITE_P(FromEveryOlderVersion, LiveCatalogMigration, ::testing::Values(1, 2, 3));
@@ -193,6 +202,8 @@ TEST_P(SourceSearchMigration, OpensAtTheCurrentVersion)
     EXPECT_EQ(triggersOf(db, "search_index_entries"),
               (QStringList{"search_index_fts_v2_ad", "search_index_fts_v2_ai", "search_index_fts_v2_au"}));
     EXPECT_TRUE(ftsIndexIsConsistent(db, "search_index_fts_v2"));
+    EXPECT_TRUE(db.queryValue<QString>("SELECT sql FROM sqlite_master WHERE name = 'search_index_fts_v2'")
+                    ->contains("prefix='1 2 3'"));
 }
 
 INSTANTIATE_TEST_SUITE_P(FromEveryOlderVersion, SourceSearchMigration, ::testing::Values(1, 2, 3, 4, 5, 6, 7));

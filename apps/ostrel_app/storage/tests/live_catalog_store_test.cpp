@@ -250,7 +250,7 @@ TEST_F(LiveCatalogStoreTest, GroupAndAdultFiltersHoldForLongKeyLists)
     EXPECT_EQ(await(store->searchLiveChannels(true, "news", {"src"}, shown)).size(), kLiveSearchLimit);
 }
 
-TEST_F(LiveCatalogStoreTest, SwapRenamesStagedRowsExactly)
+TEST_F(LiveCatalogStoreTest, SwapKeepsIdsExactlyAndTheLaterWriteOfAnId)
 {
     fill("src", {liveChannel("src:a:b:1", "Old", "G"), liveChannel("src:gone", "Gone", "G")});
     QList<LiveChannelEntry> first{liveChannel("src:a:b:1", "First", "G"), liveChannel("src:x", "X", "G")};
@@ -503,4 +503,37 @@ TEST_F(LiveCatalogStoreTest, FailedOpenIsRetriedByTheNextCall)
     EXPECT_FALSE(flaky.isOpen());
     useGood = true;
     EXPECT_EQ(await(flaky.countLiveChannels({"src"})), 0);
+}
+
+TEST_F(LiveCatalogStoreTest, SmallAndLargeSourcesKeepTheIndexExact)
+{
+    QList<LiveChannelEntry> big;
+    for (int i = 0; i < 30; ++i)
+        big << liveChannel(QStringLiteral("big:%1").arg(i), QStringLiteral("Big %1").arg(i), "G");
+    fill("big", big);
+    fill("small", {liveChannel("small:1", "Tiny old", "G")});
+    Database db = raw();
+    // A small share of the rows: its own index entries are replaced one by one.
+    fill("small", {liveChannel("small:1", "Tiny new", "G"), liveChannel("small:2", "Tiny two", "G")});
+    EXPECT_TRUE(ftsIndexIsConsistent(db, "live_channels_fts"));
+    EXPECT_EQ(idsOf(await(store->searchLiveChannels(true, "tiny", {"small"}, {"G"}))).size(), 2);
+    EXPECT_TRUE(await(store->searchLiveChannels(true, "old", {"small"}, {"G"})).isEmpty());
+    // Most of the rows: one rebuild.
+    big.removeLast();
+    fill("big", big);
+    EXPECT_TRUE(ftsIndexIsConsistent(db, "live_channels_fts"));
+    EXPECT_EQ(await(store->searchLiveChannels(true, "big", {"big"}, {"G"}, 100)).size(), 29);
+    EXPECT_TRUE(store->ftsReady());
+}
+
+TEST_F(LiveCatalogStoreTest, AnIdHeldByAnotherSourceFailsTheSwap)
+{
+    fill("a", {liveChannel("shared", "From A", "G")});
+    fill("b", {liveChannel("b:1", "From B", "G")});
+    EXPECT_ANY_THROW(fill("b", {liveChannel("b:1", "From B", "G"), liveChannel("shared", "Stolen", "G")}));
+    EXPECT_EQ(idsOf(await(store->liveChannelsOfGroup("G", 10, {"a"}))), (QStringList{"shared"}));
+    EXPECT_EQ(idsOf(await(store->liveChannelsOfGroup("G", 10, {"b"}))), (QStringList{"b:1"}));
+    EXPECT_EQ(await(store->liveChannelsByIds({"shared"})).value(0).name, "From A");
+    Database db = raw();
+    EXPECT_TRUE(ftsIndexIsConsistent(db, "live_channels_fts"));
 }

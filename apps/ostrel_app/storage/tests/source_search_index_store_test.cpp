@@ -2,6 +2,7 @@
 
 #include "storage/tests/storage_test_support.h"
 #include "support/temp_dir.h"
+#include "titles/search_index_row.h"
 #include "titles/title_analysis.h"
 
 #include <gtest/gtest.h>
@@ -330,4 +331,50 @@ TEST(TitleMatching, RankingWithYearsAndSecondaryTitle)
     for (int i = 0; i < 30; ++i)
         many << candidate(QString::number(i), "Inception", std::nullopt);
     EXPECT_EQ(rankTitleMatches(many, {}, {}, "Inception").size(), 24);
+}
+
+TEST_F(SourceSearchIndexStoreTest, StoredRowsAreTheIndexRowsOfTheEntries)
+{
+    CatalogEntry film = catalogEntry("m1", MediaKind::movie, "Am\u00E9lie (2001)");
+    film.normalizedAliases = {"amelie poulain", "le fabuleux \"destin\""};
+    film.tmdbId = "194";
+    film.languageCodes = {"fr", "en", "fr", ""};
+    film.languageMulti = true;
+    film.languageSignal = PlaybackLanguageSignal::explicit_;
+    CatalogEntry series = catalogEntry("s1", MediaKind::series, "Lost");
+    series.streamUrl.reset();
+    series.protocol = StreamProtocol::unknown;
+    series.seriesId = 9;
+    series.languageCodes = {"de"};
+    CatalogEntry ep = episode("e1", "Lost", 2, 3);
+    ep.episodeId = 77;
+    ep.lastIndexedAt = QDateTime::currentDateTimeUtc();
+    const QList<CatalogEntry> entries{film, series, ep};
+    fill("src", entries);
+
+    auto stored = await(store->sourceSearchDatabase())->run([](Database& d) {
+        Statement st = d.prepare("SELECT * FROM search_index_entries ORDER BY id");
+        QList<QVariantMap> rows;
+        while (st.step())
+            rows << rowToMap(st);
+        return rows;
+    });
+    const QList<QVariantMap> rows = await(std::move(stored));
+    ASSERT_EQ(rows.size(), 3);
+    QHash<QString, QVariantMap> byId;
+    for (const auto& row : rows)
+        byId.insert(row.value("id").toString(), row);
+    for (const CatalogEntry& e : entries) {
+        const SearchIndexRow expected = searchIndexRow(e, {}, QStringLiteral("src"));
+        const QVariantMap row = byId.value(e.id);
+        for (int c = 0; c < SearchIndexRow::columnCount; ++c) {
+            const QString column = SearchIndexRow::columns()[std::size_t(c)];
+            const QVariant want = expected.values[std::size_t(c)];
+            const QVariant got = row.value(column);
+            if (!want.isValid() || want.isNull())
+                EXPECT_FALSE(got.isValid()) << e.id.toStdString() << " " << column.toStdString();
+            else
+                EXPECT_EQ(got.toString(), want.toString()) << e.id.toStdString() << " " << column.toStdString();
+        }
+    }
 }

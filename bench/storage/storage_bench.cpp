@@ -1,0 +1,343 @@
+// Times the catalogue stores on generated data and prints each figure beside its target.
+//   ostrel_storage_bench [--search-rows N] [--live-rows N] [--index-rows N] [--runs N]
+#include "storage/live_catalog_store.h"
+#include "storage/source_search_index_store.h"
+#include "titles/title_analysis.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <random>
+#include <vector>
+
+using namespace ostrel;
+
+namespace {
+
+template <typename T>
+QCoro::Task<void> runInto(QCoro::Task<T> task, std::optional<T>* out, std::exception_ptr* error, bool* done,
+                          QEventLoop* loop)
+{
+    try {
+        out->emplace(co_await std::move(task));
+    } catch (...) {
+        *error = std::current_exception();
+    }
+    *done = true;
+    loop->quit();
+}
+
+QCoro::Task<void> runVoid(QCoro::Task<void> task, std::exception_ptr* error, bool* done, QEventLoop* loop)
+{
+    try {
+        co_await std::move(task);
+    } catch (...) {
+        *error = std::current_exception();
+    }
+    *done = true;
+    loop->quit();
+}
+
+// Runs one task to its end on this thread's event loop.
+template <typename T>
+T wait(QCoro::Task<T>&& task)
+{
+    QEventLoop loop;
+    std::optional<T> out;
+    std::exception_ptr error;
+    bool done = false;
+    auto runner = runInto<T>(std::move(task), &out, &error, &done, &loop);
+    if (!done)
+        loop.exec();
+    if (error)
+        std::rethrow_exception(error);
+    return std::move(*out);
+}
+
+void wait(QCoro::Task<void>&& task)
+{
+    QEventLoop loop;
+    std::exception_ptr error;
+    bool done = false;
+    auto runner = runVoid(std::move(task), &error, &done, &loop);
+    if (!done)
+        loop.exec();
+    if (error)
+        std::rethrow_exception(error);
+}
+
+// Titles of a realistic shape from a fixed vocabulary of made-up words.
+class TitleGenerator {
+public:
+    explicit TitleGenerator(unsigned seed) : m_rng(seed)
+    {
+        static const char* syllables[] = {"ka",  "ma", "tri", "lo",  "ve", "na",  "dor", "sel",
+                                          "qui", "ra", "bel", "tor", "mi", "zen", "pa",  "lu",
+                                          "gor", "fi", "ste", "an",  "el", "o",   "ri",  "da"};
+        std::uniform_int_distribution<int> count(1, 3);
+        std::uniform_int_distribution<int> pick(0, int(std::size(syllables)) - 1);
+        for (int i = 0; i < 4000; ++i) {
+            QString word;
+            const int n = count(m_rng);
+            for (int s = 0; s < n; ++s)
+                word += QLatin1String(syllables[pick(m_rng)]);
+            m_words << word;
+        }
+        m_words << "the"
+                << "of"
+                << "la"
+                << "le"
+                << "de"
+                << "Am\u00E9lie"
+                << "Stra\u00DFe"
+                << "Spider-Man";
+    }
+
+    QString title()
+    {
+        std::uniform_int_distribution<int> length(1, 4);
+        std::uniform_int_distribution<qsizetype> word(0, m_words.size() - 1);
+        std::uniform_int_distribution<int> shape(0, 9);
+        std::uniform_int_distribution<int> year(1950, 2024);
+        QStringList parts;
+        const int n = length(m_rng);
+        for (int i = 0; i < n; ++i) {
+            QString w = m_words.at(word(m_rng));
+            w[0] = w[0].toUpper();
+            parts << w;
+        }
+        QString t = parts.join(QLatin1Char(' '));
+        switch (shape(m_rng)) {
+        case 0:
+            return QStringLiteral("FR - ") + t;
+        case 1:
+            return t + QStringLiteral(" (%1)").arg(year(m_rng));
+        case 2:
+            return t + QStringLiteral(" %1 1080p").arg(year(m_rng));
+        case 3:
+            return QStringLiteral("[MULTI] ") + t;
+        default:
+            return t;
+        }
+    }
+
+    QString word() { return m_words.at(std::uniform_int_distribution<qsizetype>(0, 3999)(m_rng)); }
+
+private:
+    std::mt19937 m_rng;
+    QStringList m_words;
+};
+
+QList<CatalogEntry> makeEntries(int count, const QString& sourceId, unsigned seed)
+{
+    TitleGenerator titles(seed);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QList<CatalogEntry> out;
+    out.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        CatalogEntry e;
+        e.id = QStringLiteral("xtream_movie_%1_%2").arg(sourceId).arg(i);
+        e.sourceId = sourceId;
+        e.mediaKind = i % 5 == 0 ? MediaKind::series : MediaKind::movie;
+        e.title = titles.title();
+        e.normalizedTitle = normalizeTitle(e.title);
+        e.searchTextNormalized = buildNormalizedAliases(e.title);
+        e.streamId = i;
+        e.streamUrl = QStringLiteral("http://panel.example:8080/movie/user/pass/%1.mkv").arg(i);
+        e.protocol = StreamProtocol::progressive;
+        e.containerExtension = QStringLiteral("mkv");
+        e.groupTitle = QStringLiteral("Films %1").arg(i % 40);
+        e.languageCodes = {QStringLiteral("fr")};
+        e.lastIndexedAt = now;
+        out.append(std::move(e));
+    }
+    return out;
+}
+
+QList<LiveChannelEntry> makeChannels(int count, const QString& sourceId, int groups, unsigned seed)
+{
+    TitleGenerator names(seed);
+    QList<LiveChannelEntry> out;
+    out.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        LiveChannelEntry c;
+        c.id = QStringLiteral("%1:xtream_live_%2").arg(sourceId).arg(i);
+        c.name = names.title() + (i % 3 == 0 ? QStringLiteral(" HD") : QString());
+        c.groupName = QStringLiteral("Group %1").arg(i % groups);
+        c.categoryId = QString::number(i % groups);
+        c.streamUrl = QUrl(QStringLiteral("http://panel.example:8080/live/user/pass/%1.ts").arg(i));
+        c.sourceId = sourceId;
+        c.sourceName = QStringLiteral("Bench source");
+        c.protocol = StreamProtocol::mpegTs;
+        c.channelNumber = i + 1;
+        c.isAdult = i % 97 == 0;
+        out.append(std::move(c));
+    }
+    return out;
+}
+
+template <typename Entry>
+SwapProducer<Entry> batchesOf(const QList<Entry>& all)
+{
+    return [&all](BatchWriter<Entry> write) -> QCoro::Task<void> {
+        for (qsizetype from = 0; from < all.size(); from += 500) {
+            QList<Entry> batch = all.mid(from, 500);
+            co_await write(std::move(batch));
+        }
+    };
+}
+
+struct Percentiles {
+    double p50 = 0;
+    double p95 = 0;
+};
+
+Percentiles percentiles(std::vector<double> ms)
+{
+    std::sort(ms.begin(), ms.end());
+    auto at = [&ms](double q) { return ms[std::min(ms.size() - 1, std::size_t(q * double(ms.size() - 1) + 0.5))]; };
+    return {at(0.50), at(0.95)};
+}
+
+int argValue(const QStringList& args, const char* name, int fallback)
+{
+    const int i = args.indexOf(QLatin1String(name));
+    return i >= 0 && i + 1 < args.size() ? args.at(i + 1).toInt() : fallback;
+}
+
+const char* verdict(bool ok) { return ok ? "meets" : "MISSES"; }
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const int searchRows = argValue(args, "--search-rows", 200000);
+    const int liveRows = argValue(args, "--live-rows", 50000);
+    const int indexRows = argValue(args, "--index-rows", 500000);
+    const int runs = argValue(args, "--runs", 200);
+    setvbuf(stdout, nullptr, _IOLBF, 0);
+    try {
+        QTemporaryDir temporary;
+        const int dirArg = args.indexOf(QLatin1String("--dir"));
+        // --dir keeps the generated files for a look with the sqlite3 shell.
+        const QDir dir(dirArg >= 0 && dirArg + 1 < args.size() ? args.at(dirArg + 1) : temporary.path());
+        QElapsedTimer timer;
+
+        // --- Swap of search rows ---
+        {
+            SourceSearchIndexStore store(CatalogStoreBase::fixedDirectory(dir.filePath("swap")));
+            const QList<CatalogEntry> entries = makeEntries(searchRows, "src", 1);
+            wait(store.countEntriesByKind("src"));
+            for (const char* phase : {"into an empty source", "replacing the same source"}) {
+                timer.start();
+                wait(store.swapSourceSearchEntries(batchesOf(entries), "src"));
+                const double s = timer.nsecsElapsed() / 1e9;
+                const double rate = searchRows / s;
+                std::printf("search swap, %d rows %s: %.2f s, %.0f rows/s (target >= 100000: %s)\n", searchRows, phase,
+                            s, rate, verdict(rate >= 100000));
+            }
+        }
+
+        // --- Swap of live channels and group summaries ---
+        {
+            LiveCatalogStore store(CatalogStoreBase::fixedDirectory(dir.filePath("live")));
+            const QList<LiveChannelEntry> channels = makeChannels(liveRows, "src", 600, 2);
+            wait(store.countLiveChannels({"src"}));
+            for (const char* phase : {"into an empty source", "replacing the same source"}) {
+                timer.start();
+                wait(store.swapLiveChannels(batchesOf(channels), "src"));
+                const double s = timer.nsecsElapsed() / 1e9;
+                const double rate = liveRows / s;
+                std::printf("live swap, %d channels %s: %.2f s, %.0f rows/s (target >= 100000: %s)\n", liveRows, phase,
+                            s, rate, verdict(rate >= 100000));
+            }
+            std::vector<double> ms;
+            for (int i = 0; i < std::max(20, runs / 10); ++i) {
+                timer.start();
+                const auto groups = wait(store.liveGroupSummaries({"src"}));
+                ms.push_back(timer.nsecsElapsed() / 1e6);
+                if (groups.size() != std::min(600, liveRows))
+                    throw std::runtime_error("unexpected group count");
+            }
+            const Percentiles p = percentiles(ms);
+            std::printf("group summaries, %d channels in 600 groups: p50 %.2f ms, p95 %.2f ms (target <= 40 ms: %s)\n",
+                        liveRows, p.p50, p.p95, verdict(p.p95 <= 40));
+
+            TitleGenerator words(7);
+            std::vector<double> live;
+            const QStringList allGroups = [] {
+                QStringList keys;
+                for (int g = 0; g < 600; ++g)
+                    keys << QString::number(g);
+                return keys;
+            }();
+            for (int i = 0; i < runs; ++i) {
+                const QString w = words.word();
+                timer.start();
+                wait(store.searchLiveChannels(false, w.left(1 + i % 4), {"src"}, allGroups));
+                live.push_back(timer.nsecsElapsed() / 1e6);
+            }
+            const Percentiles lp = percentiles(live);
+            std::printf(
+                "live channel search (1-4 letters, 600 groups selected) at %d channels: p50 %.2f ms, p95 %.2f ms\n",
+                liveRows, lp.p50, lp.p95);
+        }
+
+        // --- Type-ahead and full search over a large index ---
+        {
+            SourceSearchIndexStore store(CatalogStoreBase::fixedDirectory(dir.filePath("index")));
+            const QStringList sources{"s1", "s2", "s3"};
+            const int perSource = indexRows / 3;
+            QStringList sampleTitles;
+            for (int s = 0; s < 3; ++s) {
+                const QList<CatalogEntry> entries = makeEntries(perSource, sources.at(s), 10 + s);
+                for (int i = 0; i < 40; ++i)
+                    sampleTitles << entries.at(i * 97).title;
+                wait(store.swapSourceSearchEntries(batchesOf(entries), sources.at(s)));
+            }
+            TitleGenerator words(99);
+            std::vector<double> typeAhead;
+            std::vector<double> full;
+            for (int i = 0; i < runs; ++i) {
+                // What the search field sends while a word is typed: its first 1 to 4 letters.
+                const QString prefix = normalizeTitle(words.word()).left(1 + i % 4);
+                timer.start();
+                const auto movies = wait(store.searchIndexByTitle(128, MediaKind::movie, {prefix}, sources));
+                const auto series = wait(store.searchIndexByTitle(128, MediaKind::series, {prefix}, sources));
+                typeAhead.push_back(timer.nsecsElapsed() / 1e6);
+                (void)movies;
+                (void)series;
+
+                const QString title = sampleTitles.at(i % sampleTitles.size());
+                timer.start();
+                const QStringList variants = titleVariants(title, {});
+                const auto found = wait(store.searchIndexByTitle(128, MediaKind::movie, variants, sources));
+                const auto ranked = rankTitleMatches(found, {}, {}, title);
+                full.push_back(timer.nsecsElapsed() / 1e6);
+                (void)ranked;
+            }
+            const Percentiles tp = percentiles(typeAhead);
+            const Percentiles fp = percentiles(full);
+            std::printf("type-ahead (1-4 letters, films then series, 128 each) at %d rows: p50 %.2f ms, p95 %.2f ms "
+                        "(target p95 <= 10 ms: %s)\n",
+                        perSource * 3, tp.p50, tp.p95, verdict(tp.p95 <= 10));
+            std::printf("full title search with ranking at %d rows: p50 %.2f ms, p95 %.2f ms\n", perSource * 3, fp.p50,
+                        fp.p95);
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "benchmark failed: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
