@@ -9,6 +9,7 @@ namespace {
 struct ProcessValues {
     std::mutex mutex;
     std::optional<QString> platformName;
+    std::optional<QString> appVersion;
     std::optional<QString> versionAndBuild;
     std::optional<AppSurface> surface;
     std::optional<QString> userAgent;
@@ -32,6 +33,18 @@ void setCurrentPlatformName(std::optional<QString> name)
 {
     const std::lock_guard lock(values().mutex);
     values().platformName = std::move(name);
+}
+
+std::optional<QString> currentAppVersion()
+{
+    const std::lock_guard lock(values().mutex);
+    return values().appVersion;
+}
+
+void setCurrentAppVersion(std::optional<QString> version)
+{
+    const std::lock_guard lock(values().mutex);
+    values().appVersion = std::move(version);
 }
 
 std::optional<QString> currentVersionAndBuild()

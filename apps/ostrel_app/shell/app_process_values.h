@@ -15,6 +15,11 @@ namespace ostrel {
 std::optional<QString> currentPlatformName();
 void setCurrentPlatformName(std::optional<QString> name);
 
+// The version name alone ("0.0.0" when the build gave none), none until the package
+// information was read.
+std::optional<QString> currentAppVersion();
+void setCurrentAppVersion(std::optional<QString> version);
+
 // "<version>+<build>", none until the package information was read.
 std::optional<QString> currentVersionAndBuild();
 void setCurrentVersionAndBuild(std::optional<QString> versionAndBuild);

@@ -7,22 +7,9 @@
 #include "shell/error_report_options.h"
 #include "window/window_manager.h"
 
-#include <mutex>
-
 namespace ostrel {
 
 namespace {
-
-struct VersionValues {
-    std::mutex mutex;
-    std::optional<QString> appVersion;
-};
-
-VersionValues& versionValues()
-{
-    static VersionValues values;
-    return values;
-}
 
 QString orDefault(const QString& value, const QString& fallback)
 {
@@ -38,21 +25,12 @@ bool isAppTestRun()
     return testRun;
 }
 
-std::optional<QString> currentAppVersion()
-{
-    const std::lock_guard lock(versionValues().mutex);
-    return versionValues().appVersion;
-}
-
 void applyAppVersionInfo(const PackageInfo& package)
 {
     const QString version = orDefault(package.versionName, QStringLiteral("0.0.0"));
     const QString build = orDefault(package.buildNumber, QStringLiteral("0"));
     setCurrentPlatformName(appPlatformName(hostPlatformName()));
-    {
-        const std::lock_guard lock(versionValues().mutex);
-        versionValues().appVersion = version;
-    }
+    setCurrentAppVersion(version);
     setCurrentVersionAndBuild(version + u'+' + build);
     buildUserAgent();
 }

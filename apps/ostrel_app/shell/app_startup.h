@@ -1,6 +1,7 @@
 #pragma once
 
 #include "package_info/package_info.h"
+#include "shell/app_process_values.h"
 #include "settings/local_settings.h"
 
 #include <QCoro/QCoroTask>
@@ -20,9 +21,6 @@ inline constexpr const char* kTestRunVariable = "OSTREL_TEST_RUN";
 
 bool isAppTestRun();
 
-// The version name of this run ("0.0.0" when the package gives a blank one); none until
-// initAppVersionInfo ran.
-std::optional<QString> currentAppVersion();
 // Sets the platform key ("linux"), the version, "<version>+<build>" (build "0" when blank),
 // then rebuilds the user agent.
 QCoro::Task<void> initAppVersionInfo(PackageInfo package = PackageInfo::current());
