@@ -46,7 +46,7 @@ void bindArgs(Statement& statement, const SqlArgs& args, int firstIndex)
 void bindTextQuick(Statement& statement, int index, QStringView text)
 {
     thread_local std::string buffer;
-    thread_local QStringEncoder encoder(QStringEncoder::Utf8);
+    thread_local QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
     buffer.resize(std::size_t(text.size()) * 3 + 1);
     char* end = encoder.appendToBuffer(buffer.data(), text);
     statement.bindText(index, std::string_view(buffer.data(), std::size_t(end - buffer.data())));

@@ -537,3 +537,13 @@ TEST_F(LiveCatalogStoreTest, AnIdHeldByAnotherSourceFailsTheSwap)
     Database db = raw();
     EXPECT_TRUE(ftsIndexIsConsistent(db, "live_channels_fts"));
 }
+
+TEST_F(LiveCatalogStoreTest, TextsWithBrokenSurrogatesDoNotSpillIntoTheNextValue)
+{
+    LiveChannelEntry odd = liveChannel("src:odd", QString(QChar(0xD83D)), "G");
+    LiveChannelEntry next = liveChannel("src:next", "Plain", "G");
+    fill("src", {odd, next});
+    // The value bound right after the broken one is the group name.
+    EXPECT_EQ(await(store->liveChannelsByIds({"src:odd"})).value(0).groupName, "G");
+    EXPECT_EQ(await(store->liveChannelsByIds({"src:next"})).value(0).name, "Plain");
+}
