@@ -292,7 +292,9 @@ TEST(DatabaseWal, ReaderSeesWholeBatchesWhileAWriterWrites)
     std::string writerError;
     std::thread writer([&] {
         try {
-            Database db = Database::open(path, OpenOptions{.busyTimeout = std::chrono::milliseconds(0), .wal = true});
+            Database db = Database::open(path, OpenOptions{.wal = true});
+            // Opening may wait for the other connection's open; the batches themselves must not.
+            db.setBusyTimeout(std::chrono::milliseconds(0));
             for (int b = 0; b < batches; ++b) {
                 Transaction transaction(db);
                 Statement insert = db.cached("INSERT INTO rows (batch) VALUES (?)");
@@ -308,7 +310,8 @@ TEST(DatabaseWal, ReaderSeesWholeBatchesWhileAWriterWrites)
         writerDone = true;
     });
 
-    Database reader = Database::open(path, OpenOptions{.busyTimeout = std::chrono::milliseconds(0), .wal = true});
+    Database reader = Database::open(path, OpenOptions{.wal = true});
+    reader.setBusyTimeout(std::chrono::milliseconds(0));
     std::int64_t last = 0;
     int reads = 0;
     while (!writerDone || reads == 0) {
