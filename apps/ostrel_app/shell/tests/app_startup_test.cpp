@@ -343,8 +343,9 @@ TEST(ImageCacheDirectory, IsInTheUsersCacheFolderAndCreatedOnDemand)
 TEST(DatabaseFactory, IsMissingUntilInstalledAndInstallingTwiceWarns)
 {
     Recorders recorders;
-    if (!isDatabaseFactoryInstalled())
+    if (!isDatabaseFactoryInstalled()) {
         EXPECT_THROW(databaseFactory(), DatabaseFactoryNotInitializedError);
+    }
     installDatabaseFactory();
     const DatabaseFactory& factory = databaseFactory();
     recorders.lines.clear();
