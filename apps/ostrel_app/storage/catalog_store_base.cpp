@@ -34,8 +34,8 @@ CatalogStoreBase::DirectoryProvider CatalogStoreBase::fixedDirectory(QString pat
     return [path = std::move(path)]() -> QCoro::Task<QString> { co_return path; };
 }
 
-CatalogStoreBase::CatalogStoreBase(Spec spec, DirectoryProvider directoryProvider)
-    : m_spec(std::move(spec)), m_directoryProvider(std::move(directoryProvider))
+CatalogStoreBase::CatalogStoreBase(StoreTraits traits, DirectoryProvider directoryProvider)
+    : m_traits(std::move(traits)), m_directoryProvider(std::move(directoryProvider))
 {
     if (!m_directoryProvider)
         m_directoryProvider = applicationSupportDirectory();
@@ -48,7 +48,7 @@ QCoro::Task<SqliteExecutor*> CatalogStoreBase::database()
     if (m_executor) {
         if (m_recheckFts) {
             m_recheckFts = false;
-            auto ensure = m_spec.ensureFtsUsable;
+            auto ensure = m_traits.ensureFtsUsable;
             // Closures are never built inside a co_await expression: GCC 12 destroys them twice.
             auto recheck = [ensure](Database& db) { return ensure(db); };
             const bool ready = co_await m_executor->run(std::move(recheck));
@@ -88,12 +88,12 @@ QCoro::Task<void> CatalogStoreBase::openNow(std::shared_ptr<OpenAttempt>)
     const QString directory = co_await m_directoryProvider();
     if (!QDir().mkpath(directory))
         throw std::runtime_error(QStringLiteral("cannot create the folder %1").arg(directory).toStdString());
-    const QString path = QDir(directory).filePath(m_spec.fileName);
-    auto openConnection = m_spec.openConnection;
+    const QString path = QDir(directory).filePath(m_traits.fileName);
+    auto openConnection = m_traits.openConnection;
     SqliteExecutor::Opener opener = [openConnection, path] { return openConnection(path); };
-    auto executor = co_await SqliteExecutor::open(m_spec.executorName, std::move(opener));
-    auto ensure = m_spec.ensureFtsUsable;
-    auto logOpened = m_spec.logOpened;
+    auto executor = co_await SqliteExecutor::open(m_traits.executorName, std::move(opener));
+    auto ensure = m_traits.ensureFtsUsable;
+    auto logOpened = m_traits.logOpened;
     auto checkAndLog = [ensure, logOpened](Database& db) {
         const bool ok = ensure(db);
         if (logOpened)

@@ -70,7 +70,7 @@ public:
     void noteCatalogRevision(qint64 revision);
 
 protected:
-    struct Spec {
+    struct StoreTraits {
         QString executorName;
         QString fileName;
         // On the executor thread: open, configure and migrate the file.
@@ -81,7 +81,7 @@ protected:
         std::function<void(Database&, bool ftsReady)> logOpened;
     };
 
-    CatalogStoreBase(Spec spec, DirectoryProvider directoryProvider);
+    CatalogStoreBase(StoreTraits traits, DirectoryProvider directoryProvider);
 
     // The open connection's executor, opening it first when needed. Errors pass on; nothing is
     // cached after a failed open.
@@ -119,7 +119,7 @@ private:
 
     QCoro::Task<void> openNow(std::shared_ptr<OpenAttempt> attempt);
 
-    Spec m_spec;
+    StoreTraits m_traits;
     DirectoryProvider m_directoryProvider;
     std::unique_ptr<SqliteExecutor> m_executor;
     std::shared_ptr<OpenAttempt> m_pendingOpen;

@@ -322,7 +322,7 @@ bool ensureFtsUsable(Database& db) { return ostrel::ensureFtsUsable(db, kLiveFts
 // ---- Store ----
 
 LiveCatalogStore::LiveCatalogStore(DirectoryProvider directoryProvider)
-    : CatalogStoreBase(Spec{
+    : CatalogStoreBase(StoreTraits{
                            QStringLiteral("live"),
                            QString::fromLatin1(kLiveCatalogFileName),
                            [](const QString& path) { return live_catalog_schema::open(path); },

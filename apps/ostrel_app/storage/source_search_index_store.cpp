@@ -707,7 +707,7 @@ bool ensureFtsUsable(Database& db) { return ostrel::ensureFtsUsable(db, kSearchF
 
 SourceSearchIndexStore::SourceSearchIndexStore(DirectoryProvider directoryProvider)
     : CatalogStoreBase(
-          Spec{
+          StoreTraits{
               QStringLiteral("search"),
               QString::fromLatin1(kSourceSearchFileName),
               [](const QString& path) { return source_search_schema::open(path); },
