@@ -13,9 +13,11 @@
 
 #include <cmath>
 #include <functional>
+#include <grp.h>
 #include <limits>
 #include <memory>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace ostrel;
@@ -363,16 +365,35 @@ TEST_F(PreferencesTest, UnreadablePathIsMovedAsideAndTheStoreStartsEmpty)
 
 TEST_F(PreferencesTest, FileWithoutReadPermissionIsMovedAside)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permission bits do not stop root";
     const QByteArray bytes = R"({"format": 1, "values": {"a": {"bool": true}}})";
     temp.write(QStringLiteral("preferences.json"), bytes);
     ASSERT_EQ(::chmod(QFile::encodeName(path()).constData(), 0), 0);
-    auto prefs = open();
-    EXPECT_FALSE(prefs->contains(QStringLiteral("a")));
-    ASSERT_FALSE(prefs->movedAsidePath().isEmpty());
-    ::chmod(QFile::encodeName(prefs->movedAsidePath()).constData(), 0600);
-    EXPECT_EQ(readAll(prefs->movedAsidePath()), bytes);
+    const auto opensEmptyAndMovesAside = [this] {
+        auto prefs = open();
+        return !prefs->contains(QStringLiteral("a")) && !prefs->movedAsidePath().isEmpty();
+    };
+    if (::geteuid() != 0) {
+        EXPECT_TRUE(opensEmptyAndMovesAside());
+    } else {
+        // Permission bits do not stop root: the store is opened by a child that dropped to an
+        // unprivileged user owning the folder.
+        constexpr uid_t nobody = 65534;
+        ASSERT_EQ(::chown(QFile::encodeName(temp.path()).constData(), nobody, nobody), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0)
+                ::_exit(2);
+            ::_exit(opensEmptyAndMovesAside() ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+    }
+    const QString aside = path() + QStringLiteral(".damaged-20260101-000000");
+    ASSERT_EQ(asideFiles(), QStringList{QFileInfo(aside).fileName()});
+    ::chmod(QFile::encodeName(aside).constData(), 0600);
+    EXPECT_EQ(readAll(aside), bytes);
 }
 
 TEST_F(PreferencesTest, DamagedFileThatCannotBeMovedIsLeftUntouchedAndChangesStayInMemory)
