@@ -256,6 +256,7 @@ public:
     }
 
     bool isOpen() const { return !m_closed; }
+    bool isHeldAt(const QByteArray& gate) const { return !m_closed && m_heldGate == gate; }
 
 private:
     enum class State { reading, head, body, closing };
@@ -450,12 +451,14 @@ private:
                 next();
                 return;
             }
+            m_heldGate = gate;
             auto link = std::make_shared<QMetaObject::Connection>();
             *link = connect(m_server, &FakeHttpServer::gateReleased, this,
                             [this, gate, link, next](const QByteArray& released) {
                                 if (released != gate)
                                     return;
                                 disconnect(*link);
+                                m_heldGate.clear();
                                 m_waiting = false;
                                 next();
                             });
@@ -579,6 +582,7 @@ private:
     State m_state = State::reading;
     bool m_closed = false;
     bool m_waiting = false;
+    QByteArray m_heldGate; // the closed gate this answer waits at
     bool m_pumping = false;
     bool m_closeAfter = false;
     bool m_isHead = false;
@@ -684,6 +688,21 @@ int FakeHttpServer::openConnectionCount() const
 bool FakeHttpServer::waitForRequests(int count, std::chrono::milliseconds timeout)
 {
     return QTest::qWaitFor([&] { return requestCount() >= count; }, int(timeout.count()));
+}
+
+int FakeHttpServer::heldAt(const QByteArray& gate) const
+{
+    int count = 0;
+    for (QObject* child : children()) {
+        if (auto* c = dynamic_cast<Connection*>(child); c && c->isHeldAt(gate))
+            ++count;
+    }
+    return count;
+}
+
+bool FakeHttpServer::waitForHeld(const QByteArray& gate, int count, std::chrono::milliseconds timeout)
+{
+    return QTest::qWaitFor([&] { return heldAt(gate) >= count; }, int(timeout.count()));
 }
 
 bool FakeHttpServer::waitForNoConnections(std::chrono::milliseconds timeout)

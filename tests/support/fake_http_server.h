@@ -142,6 +142,11 @@ public:
 
     // Runs the event loop until `count` requests have been recorded in total (or the time is up).
     bool waitForRequests(int count, std::chrono::milliseconds timeout = std::chrono::seconds(5));
+    // Answers waiting at a closed gate right now: everything before the gate has been written,
+    // nothing after it. Lets a test check that a client waits without sleeping first.
+    int heldAt(const QByteArray& gate) const;
+    bool waitForHeld(const QByteArray& gate, int count = 1,
+                     std::chrono::milliseconds timeout = std::chrono::seconds(5));
     // Runs the event loop until the client has closed every connection (or the time is up).
     bool waitForNoConnections(std::chrono::milliseconds timeout = std::chrono::seconds(5));
 

@@ -37,8 +37,8 @@ bool QmlHarness::loadData(const QByteArray& qml, const QVariantMap& initialPrope
 
 bool QmlHarness::finish(QQmlComponent& component, const QVariantMap& initialProperties, QSize size)
 {
-    for (int waited = 0; component.isLoading() && waited < 5000; waited += 10)
-        QTest::qWait(10);
+    if (component.isLoading())
+        QTest::qWaitFor([&] { return !component.isLoading(); }, 5000);
     if (component.isError()) {
         m_errors = component.errorString();
         return false;

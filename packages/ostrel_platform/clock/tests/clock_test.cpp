@@ -115,11 +115,14 @@ TEST(QtScheduler, SingleShotFiresOnTheEventLoopAndCancelStopsIt)
     QtScheduler scheduler;
     int fired = 0;
     int cancelledFired = 0;
+    bool later = false;
     scheduler.singleShot(5ms, [&] { ++fired; });
     TimerHandle cancelled = scheduler.singleShot(5ms, [&] { ++cancelledFired; });
     cancelled.cancel();
-    QTRY_COMPARE_WITH_TIMEOUT(fired, 1, 2000);
-    QTest::qWait(20);
+    // Timers fire in the order of their deadlines: once a later one has fired, the cancelled
+    // one would have too.
+    scheduler.singleShot(15ms, [&] { later = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(later, 2000);
     EXPECT_EQ(fired, 1);
     EXPECT_EQ(cancelledFired, 0);
 }
@@ -132,7 +135,9 @@ TEST(QtScheduler, PeriodicKeepsFiringUntilCancelled)
     QTRY_VERIFY_WITH_TIMEOUT(ticks >= 3, 2000);
     handle.cancel();
     const int seen = ticks;
-    QTest::qWait(20);
+    bool later = false;
+    scheduler.singleShot(10ms, [&] { later = true; }); // past several periods
+    QTRY_VERIFY_WITH_TIMEOUT(later, 2000);
     EXPECT_EQ(ticks, seen);
 }
 

@@ -137,8 +137,11 @@ TEST(FakeHttpServer, GatesHoldTheHeadAndTheBodyUntilReleased)
     server.route("GET", "/gated", FakeResponse::text("0123456789").withHeadGate("head").withStall(4, "body"));
     QNetworkAccessManager nam;
     std::unique_ptr<QNetworkReply> reply(nam.get(QNetworkRequest(server.url("/gated"))));
-    ASSERT_TRUE(server.waitForRequests(1));
-    QTest::qWait(20);
+    ASSERT_TRUE(server.waitForHeld("head"));
+    // A whole other exchange gives a head that slipped through the gate time to arrive.
+    server.route("GET", "/other", FakeResponse::text("x"));
+    ASSERT_EQ(get(nam, server.url("/other")).body, "x");
+    EXPECT_EQ(server.heldAt("head"), 1);
     EXPECT_FALSE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid());
 
     server.release("head");

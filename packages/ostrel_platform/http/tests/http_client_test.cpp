@@ -438,7 +438,10 @@ TEST_F(HttpClientTest, StreamDeliversChunksAsTheyArrive)
 
     EXPECT_EQ(run(stream->next()).value_or("-"), "first|");
     auto pending = stream->next();
-    QTest::qWait(20);
+    ASSERT_TRUE(server.waitForHeld("two"));
+    // A whole other exchange gives a chunk delivered too early time to show.
+    server.route("GET", "/other", FakeResponse::text("x"));
+    EXPECT_EQ(run(client.send(request(server.url("/other")))).body, "x");
     EXPECT_FALSE(pending.isReady()); // nothing more until the server sends it
     server.release("two");
     EXPECT_EQ(run(std::move(pending)).value_or("-"), "second|");
