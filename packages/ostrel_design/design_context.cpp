@@ -1,0 +1,52 @@
+#include "design_context.h"
+
+#include "design_theme.h"
+#include "frame_clock.h"
+
+#include <QQmlEngine>
+
+namespace ostrel {
+
+DesignContext::DesignContext(QObject* parent)
+    : QObject(parent)
+    , m_clock(&Clock::system())
+    , m_ownScheduler(std::make_unique<QtScheduler>())
+{
+    m_scheduler = m_ownScheduler.get();
+}
+
+DesignContext::~DesignContext() = default;
+
+DesignContext* DesignContext::of(QQmlEngine* engine)
+{
+    if (!engine)
+        return nullptr;
+    if (auto* context = engine->findChild<DesignContext*>(QString(), Qt::FindDirectChildrenOnly))
+        return context;
+    return new DesignContext(engine);
+}
+
+DesignContext* DesignContext::of(const QObject* object) { return object ? of(qmlEngine(object)) : nullptr; }
+
+void DesignContext::useTime(const Clock& clock, Scheduler& scheduler)
+{
+    m_clock = &clock;
+    m_scheduler = &scheduler;
+    m_frameClock.reset();
+}
+
+DesignTheme* DesignContext::theme()
+{
+    if (!m_theme)
+        m_theme = new DesignTheme(this);
+    return m_theme;
+}
+
+FrameClock& DesignContext::frameClock()
+{
+    if (!m_frameClock)
+        m_frameClock = std::make_unique<FrameClock>(*m_clock, *m_scheduler);
+    return *m_frameClock;
+}
+
+} // namespace ostrel

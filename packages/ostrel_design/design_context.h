@@ -1,0 +1,48 @@
+#pragma once
+
+// What the design layer keeps once per QML engine (the app has one): the theme state, the
+// shared frame clock, the shimmer clock, the gradient raster cache and the wheel pass-through
+// regions. Tests hand it their fake clock and scheduler before loading QML.
+
+#include "clock/clock.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+class QQmlEngine;
+
+namespace ostrel {
+
+class DesignTheme;
+class FrameClock;
+
+class DesignContext : public QObject {
+    Q_OBJECT
+
+public:
+    explicit DesignContext(QObject* parent = nullptr);
+    ~DesignContext() override;
+
+    // The engine's context, created on first use as a child of the engine; null without one.
+    static DesignContext* of(QQmlEngine* engine);
+    static DesignContext* of(const QObject* object);
+
+    // Before any clock is used; both must outlive the context.
+    void useTime(const Clock& clock, Scheduler& scheduler);
+    const Clock& clock() const { return *m_clock; }
+    Scheduler& scheduler() { return *m_scheduler; }
+
+    DesignTheme* theme();
+    FrameClock& frameClock();
+
+private:
+    const Clock* m_clock;
+    Scheduler* m_scheduler;
+    std::unique_ptr<QtScheduler> m_ownScheduler;
+    DesignTheme* m_theme = nullptr;
+    std::unique_ptr<FrameClock> m_frameClock;
+};
+
+} // namespace ostrel
