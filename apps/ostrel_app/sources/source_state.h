@@ -80,7 +80,7 @@ inline const FutureHolder<SourceFetchOptions> sourceFetchOptionsHolder{"sourceFe
 // The live channels of one source, listed by its module. Fails with "SOURCE_NOT_FOUND" for an
 // unknown id and "SOURCE_TYPE_UNSUPPORTED" when no module lists live channels for its kind.
 QCoro::Task<QList<LiveChannelEntry>> liveChannelsForSource(Ref ref, QString sourceId);
-inline const Family<QString, FutureHolder<QList<LiveChannelEntry>>> liveChannelsOfSource{"liveChannelsOfSource",
+inline const FamilyHolder<QString, FutureHolder<QList<LiveChannelEntry>>> liveChannelsOfSource{"liveChannelsOfSource",
     [](Ref& ref, const QString& sourceId) { return liveChannelsForSource(ref, sourceId); }};
 
 // The local time now, then again every 60 s.

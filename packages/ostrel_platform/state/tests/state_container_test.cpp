@@ -247,7 +247,7 @@ struct AliasQuery {
     }
 };
 
-const Family<AliasQuery, ComputedHolder<QString>> aliasesSource{
+const FamilyHolder<AliasQuery, ComputedHolder<QString>> aliasesSource{
     "aliases", [](Ref& ref, const AliasQuery& query) {
         ++builds["aliases"];
         return query.contentId + "/" + query.mediaType + "#" + QString::number(ref.watch(numberSource));
