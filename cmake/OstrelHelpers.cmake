@@ -38,13 +38,44 @@ function(ostrel_add_benchmark name)
 endfunction()
 
 # ostrel_app_module(<folder> [URI <qml uri>] SOURCES ... [QML_FILES ...] [LIBS ...])
-# One subsystem of the App library: a static library ostrel_app_<folder>, with its QML module
-# when URI is given (loaded as qrc:/<uri as path>/...). The App shared library takes every
-# module whole, so QML type registrations survive linking; tests of C++ logic link the module
-# library, tests that load the module's QML link App.
+# One subsystem of the App library: the folder's one target ostrel_app_<folder>, with its QML
+# module when URI is given (loaded as qrc:/<uri as path>/...). A folder of headers alone is an
+# interface target. The App shared library takes every module whole, so QML type
+# registrations survive linking; tests of C++ logic link the module library, tests that load
+# the module's QML link App. A module lists only its own folder's files: a shared type lives
+# in the lowest module that uses it, and the others include it from there.
 function(ostrel_app_module folder)
   cmake_parse_arguments(ARG "" "URI" "SOURCES;QML_FILES;RESOURCES;LIBS" ${ARGN})
   set(target ostrel_app_${folder})
+  cmake_path(GET CMAKE_CURRENT_SOURCE_DIR FILENAME here)
+  if(NOT folder STREQUAL here)
+    message(FATAL_ERROR "${target} is declared in folder '${here}': one folder, one module, named after it")
+  endif()
+  foreach(file IN LISTS ARG_SOURCES ARG_QML_FILES ARG_RESOURCES)
+    set(outside FALSE)
+    if(file MATCHES "(^|/)\\.\\.(/|$)")
+      set(outside TRUE)
+    elseif(IS_ABSOLUTE "${file}")
+      cmake_path(IS_PREFIX CMAKE_CURRENT_SOURCE_DIR "${file}" NORMALIZE in_source)
+      cmake_path(IS_PREFIX CMAKE_CURRENT_BINARY_DIR "${file}" NORMALIZE in_binary)
+      if(NOT in_source AND NOT in_binary)
+        set(outside TRUE)
+      endif()
+    endif()
+    if(outside)
+      message(FATAL_ERROR "${target}: '${file}' is not a file of ${CMAKE_CURRENT_SOURCE_DIR}; "
+        "move the shared type to the lowest module that uses it and link that module")
+    endif()
+  endforeach()
+  set(compiled ${ARG_SOURCES})
+  list(FILTER compiled INCLUDE REGEX "\\.cpp$")
+  if(NOT compiled AND NOT ARG_URI)
+    add_library(${target} INTERFACE ${ARG_SOURCES})
+    target_include_directories(${target} INTERFACE ${OSTREL_APP_ROOT})
+    target_link_libraries(${target} INTERFACE ostrel_platform Qt6::Core ${ARG_LIBS})
+    set_property(GLOBAL APPEND PROPERTY OSTREL_APP_MODULES ${target})
+    return()
+  endif()
   add_library(${target} STATIC ${ARG_SOURCES})
   target_include_directories(${target} PUBLIC ${OSTREL_APP_ROOT})
   target_link_libraries(${target} PUBLIC ostrel_platform Qt6::Core Qt6::Gui Qt6::Qml Qt6::Quick QCoro6::Core ${ARG_LIBS})
@@ -60,4 +91,5 @@ function(ostrel_app_module folder)
       RESOURCES ${ARG_RESOURCES})
   endif()
   set_property(GLOBAL APPEND PROPERTY OSTREL_APP_MODULES ${target})
+  set_property(GLOBAL APPEND PROPERTY OSTREL_APP_ARCHIVES ${target})
 endfunction()

@@ -1,6 +1,6 @@
 #include "bundle_info.h"
 
-#include "shell/log.h"
+#include "core/log.h"
 
 #include <QCoreApplication>
 #include <QFile>

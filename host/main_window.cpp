@@ -1,7 +1,7 @@
 #include "main_window.h"
 
+#include "core/log.h"
 #include "generated_plugin_registrant.h"
-#include "shell/log.h"
 #include "title_strip_layout.h"
 #include "window/window_manager.h"
 

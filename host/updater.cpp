@@ -1,7 +1,7 @@
 #include "updater.h"
 
-#include "shell/log.h"
-#include "shell/run_detached.h"
+#include "core/log.h"
+#include "core/run_detached.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

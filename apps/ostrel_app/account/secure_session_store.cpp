@@ -1,7 +1,7 @@
 #include "account/secure_session_store.h"
 
 #include "account/session_reports.h"
-#include "shell/log.h"
+#include "core/log.h"
 
 #include <array>
 

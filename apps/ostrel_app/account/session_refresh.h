@@ -1,8 +1,8 @@
 #pragma once
 
+#include "account/api_client.h"
 #include "account/session_store.h"
 #include "account/session_tokens.h"
-#include "shell/api_client.h"
 #include "state/stream.h"
 
 #include <exception>

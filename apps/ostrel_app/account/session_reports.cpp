@@ -1,6 +1,6 @@
 #include "account/session_reports.h"
 
-#include "shell/app_error_reporter.h"
+#include "core/app_error_reporter.h"
 
 namespace ostrel {
 

@@ -3,8 +3,8 @@
 #include "account/account_device_id.h"
 #include "account/secure_session_store.h"
 #include "account/session_refresh.h"
+#include "core/app_process_values.h"
 #include "secure_store/keychain_secure_store.h"
-#include "shell/app_process_values.h"
 
 namespace ostrel {
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "account/api_client.h"
+#include "account/api_client_sources.h"
 #include "account/session_store.h"
-#include "shell/api_client.h"
-#include "shell/api_client_sources.h"
 #include "state/state_container.h"
 
 #include <memory>

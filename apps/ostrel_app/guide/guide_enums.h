@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/enum_text.h"
+#include "core/enum_text.h"
 
 #include <QString>
 

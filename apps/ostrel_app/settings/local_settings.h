@@ -1,10 +1,10 @@
 #pragma once
 
 #include "addons/addons_enums.h"
+#include "core/core_enums.h"
 #include "guide/guide_link.h"
 #include "live/live_enums.h"
 #include "settings/settings_enums.h"
-#include "shell/shell_enums.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 #include "settings/local_settings_store.h"
 
-#include "shell/app_error_reporter.h"
-#include "shell/log.h"
-#include "sync/profile_payload_codecs.h"
+#include "core/app_error_reporter.h"
+#include "core/log.h"
+#include "settings/profile_payload_codecs.h"
 #include "sync/sync_time.h"
 
 #include <QJsonArray>

@@ -1,8 +1,8 @@
 #include "settings/settings_updates.h"
 
+#include "core/app_error_reporter.h"
+#include "core/log.h"
 #include "settings/local_settings_store.h"
-#include "shell/app_error_reporter.h"
-#include "shell/log.h"
 #include "sync/sync_model.h"
 
 #include <QJsonArray>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "settings/local_settings.h"
+#include "settings/profile_payload_codecs.h"
 #include "settings/settings_repository.h"
-#include "sync/profile_payload_codecs.h"
 
 #include <QCoro/QCoroTask>
 #include <QJsonObject>

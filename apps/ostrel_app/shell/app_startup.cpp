@@ -1,9 +1,9 @@
 #include "shell/app_startup.h"
 
+#include "core/app_process_values.h"
 #include "folders/folders.h"
 #include "preferences/preferences.h"
 #include "settings/local_settings_store.h"
-#include "shell/app_process_values.h"
 #include "shell/error_report_options.h"
 #include "window/window_manager.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/app_process_values.h"
 #include "package_info/package_info.h"
-#include "shell/app_process_values.h"
 #include "settings/local_settings.h"
 
 #include <QCoro/QCoroTask>

@@ -1,7 +1,7 @@
 #include "shell/error_hooks.h"
 
-#include "shell/app_error_reporter.h"
-#include "shell/log.h"
+#include "core/app_error_reporter.h"
+#include "core/log.h"
 
 #include <QQmlEngine>
 #include <QVariantMap>

@@ -1,9 +1,9 @@
 #include "shell/error_reporting.h"
 
+#include "core/log.h"
+#include "core/redaction.h"
 #include "http/http_exception.h"
 #include "settings/settings_updates.h"
-#include "shell/log.h"
-#include "shell/redaction.h"
 #include "shell/report_scrub.h"
 
 #include <QCoreApplication>
@@ -169,6 +169,11 @@ void CrashReportingErrorReporter::reportOperationFailure(std::exception_ptr erro
                                                          const QVariantMap& extras, bool fatal)
 {
     ostrel::reportOperationFailure(std::move(error), operation, extras, fatal);
+}
+
+void CrashReportingErrorReporter::reportAppError(std::exception_ptr error, const AppErrorReport& report)
+{
+    ostrel::reportAppError(std::move(error), report);
 }
 
 void installAppErrorReporter()

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/app_error_reporter.h"
+#include "core/core_enums.h"
 #include "crash_reports/crash_report_client.h"
-#include "shell/app_error_reporter.h"
 #include "shell/error_report_options.h"
-#include "shell/shell_enums.h"
 #include "state/state_graph.h"
 
 #include <QCoro/QCoroTask>
@@ -21,15 +21,6 @@
 namespace ostrel {
 
 class SettingsState;
-
-// What a report carries besides its error. Every text is scrubbed before it leaves.
-struct AppErrorReport {
-    QStringList stackTrace{};
-    QMap<QString, QString> tags{};
-    QVariantMap extras{};      // the source, channel and title identifiers are dropped
-    QStringList fingerprint{}; // empty: the collector's default grouping
-    std::optional<QString> message{};
-};
 
 // Sends one crash report, only while crash reporting runs; never throws and never waits for
 // delivery. reportAppError(error, {.tags = {{"error_origin", "playback"}}, .message = "..."})
@@ -63,6 +54,7 @@ class CrashReportingErrorReporter final : public AppErrorReporter {
 public:
     void reportOperationFailure(std::exception_ptr error, const QString& operation, const QVariantMap& extras = {},
                                 bool fatal = false) override;
+    void reportAppError(std::exception_ptr error, const AppErrorReport& report) override;
 };
 
 // Makes every detached task's failure, and everything else that reports through

@@ -1,7 +1,7 @@
 #include "shell/report_scrub.h"
 
+#include "core/redaction.h"
 #include "shell/error_reporting.h"
-#include "shell/redaction.h"
 
 namespace ostrel {
 

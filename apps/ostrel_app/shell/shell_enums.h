@@ -1,31 +1,8 @@
 #pragma once
 
-#include "shell/enum_text.h"
-
-#include <QString>
-
-#include <optional>
+#include "core/core_enums.h"
 
 namespace ostrel {
-
-// Form factor. Order fixed. Also the manifest's surface wire values.
-OSTREL_ENUM(AppSurface, mobile, desktop, tv)
-OSTREL_ENUM_TEXTS(AppSurface, "mobile", "desktop", "tv")
-
-// "settings.surfaceOverride": absent or any text that is no member name means no override.
-inline std::optional<AppSurface> surfaceOverrideFromStored(const std::optional<QString>& stored)
-{
-    return enumFromName<AppSurface>(stored);
-}
-
-// The app's UI languages. Order fixed.
-OSTREL_ENUM(OstrelLocale, fr, en)
-
-// "settings.locale": absent (or unknown) means follow the system.
-inline std::optional<OstrelLocale> localeChoiceFromStored(const std::optional<QString>& stored)
-{
-    return enumFromName<OstrelLocale>(stored);
-}
 
 // Kind of a background-task notice.
 OSTREL_ENUM(AppActivityCategory, sync, epg)
@@ -53,7 +30,6 @@ namespace priv {
 OSTREL_PRIVATE_ENUM(LegalPage, terms, privacy, notice)
 OSTREL_ENUM_TEXTS(LegalPage, "terms", "privacy", "legal-notice")
 
-OSTREL_PRIVATE_ENUM(AppNotificationKind, success, error)
 OSTREL_PRIVATE_ENUM(ActivityPillPhase, idle, running, done)
 OSTREL_PRIVATE_ENUM(BackAction, pop, exitLiveFullscreen, goHome, unhandled)
 

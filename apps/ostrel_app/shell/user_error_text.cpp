@@ -1,8 +1,8 @@
 #include "shell/user_error_text.h"
 
+#include "core/app_error_reporter.h"
+#include "core/redaction.h"
 #include "http/http_exception.h"
-#include "shell/app_error_reporter.h"
-#include "shell/redaction.h"
 #include "sources/source_errors.h"
 #include "sync/sync_model.h"
 

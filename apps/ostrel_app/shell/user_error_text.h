@@ -1,8 +1,8 @@
 #pragma once
 
-#include "shell/ostrel_api_exception.h"
-#include "shell/ostrel_l10n.h"
-#include "shell/validation_error.h"
+#include "account/ostrel_api_exception.h"
+#include "core/ostrel_l10n.h"
+#include "core/validation_error.h"
 #include "sources/source_exception.h"
 
 #include <QString>

@@ -1,8 +1,8 @@
 #include "sources/source_errors.h"
 
+#include "core/app_error_reporter.h"
+#include "core/redaction.h"
 #include "http/http_exception.h"
-#include "shell/error_reporting.h"
-#include "shell/redaction.h"
 #include "sources/source_record.h"
 
 #include <QRegularExpression>
@@ -244,7 +244,9 @@ void reportSourceError(const QString& code, const QString& message, const QStrin
         report.tags.insert(QStringLiteral("source_type"), sourceType);
         report.tags.insert(QStringLiteral("source_error_code"), code);
         report.fingerprint = {QStringLiteral("source"), origin, sourceType, code};
-        reportAppError(std::make_exception_ptr(SourceFailureReport(origin, sourceType, code, message)), report);
+        if (const std::shared_ptr<AppErrorReporter> reporter = appErrorReporter())
+            reporter->reportAppError(std::make_exception_ptr(SourceFailureReport(origin, sourceType, code, message)),
+                                     report);
     } catch (...) {
         // Reporting never fails its caller.
     }

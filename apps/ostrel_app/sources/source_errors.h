@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/app_toasts.h"
-#include "shell/ostrel_l10n.h"
+#include "core/app_toasts.h"
+#include "core/ostrel_l10n.h"
 #include "sources/source_exception.h"
 #include "sources/source_kind.h"
 

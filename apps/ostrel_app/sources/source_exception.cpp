@@ -1,6 +1,6 @@
 #include "sources/source_exception.h"
 
-#include "shell/redaction.h"
+#include "core/redaction.h"
 
 #include <QDateTime>
 #include <QLocale>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sources/live_channel_entry.h"
+#include "live/live_channel_entry.h"
 #include "sources/source_fetch_options.h"
 #include "sources/source_kind.h"
 #include "sources/source_record.h"

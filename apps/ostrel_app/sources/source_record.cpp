@@ -1,6 +1,6 @@
 #include "sources/source_record.h"
 
-#include "shell/validation_error.h"
+#include "core/validation_error.h"
 #include "sync/sync_model.h"
 
 #include <QJsonArray>

@@ -1,9 +1,9 @@
 #include "sources/source_records_store.h"
 
-#include "shell/app_error_reporter.h"
-#include "shell/log.h"
+#include "core/app_error_reporter.h"
+#include "core/log.h"
+#include "settings/profile_payload_codecs.h"
 #include "sources/source_account_sync.h"
-#include "sync/profile_payload_codecs.h"
 #include "sync/sync_time.h"
 
 #include <QHash>

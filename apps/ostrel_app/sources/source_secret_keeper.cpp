@@ -1,6 +1,6 @@
 #include "sources/source_secret_keeper.h"
 
-#include "shell/log.h"
+#include "core/log.h"
 
 namespace ostrel {
 

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "live/live_channel_entry.h"
 #include "preferences/preferences.h"
-#include "sources/live_channel_entry.h"
+#include "secure_store/secure_store.h"
 #include "sources/source_fetch_options.h"
 #include "sources/source_module.h"
 #include "sources/source_record.h"
 #include "sources/source_records_store.h"
 #include "sources/source_secret_keeper.h"
-#include "secure_store/secure_store.h"
 #include "state/state_container.h"
 
 #include <QDateTime>

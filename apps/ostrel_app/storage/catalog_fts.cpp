@@ -1,6 +1,6 @@
 #include "storage/catalog_fts.h"
 
-#include "shell/log.h"
+#include "core/log.h"
 #include "sqlite/transaction.h"
 #include "storage/catalog_sql.h"
 

@@ -1,6 +1,6 @@
 #include "storage/database_factory.h"
 
-#include "shell/log.h"
+#include "core/log.h"
 
 #include <QFile>
 

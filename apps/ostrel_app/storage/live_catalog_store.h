@@ -1,9 +1,9 @@
 #pragma once
 
-#include "sources/live_channel_entry.h"
+#include "live/live_channel_entry.h"
+#include "live/live_group_summary.h"
 #include "storage/catalog_sql.h"
 #include "storage/catalog_store_base.h"
-#include "storage/live_group_summary.h"
 #include "storage/staging_swap.h"
 
 #include <QCoro/QCoroTask>

@@ -1,6 +1,6 @@
 #include "storage/source_search_index_store.h"
 
-#include "shell/log.h"
+#include "core/log.h"
 #include "sqlite/migrations.h"
 #include "sqlite/transaction.h"
 #include "titles/title_analysis.h"

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "addons/scored_title_match.h"
 #include "storage/catalog_sql.h"
 #include "storage/catalog_store_base.h"
 #include "storage/staging_swap.h"
 #include "titles/catalog_entry.h"
+#include "titles/scored_title_match.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>

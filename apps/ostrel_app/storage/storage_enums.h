@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/enum_text.h"
+#include "core/enum_text.h"
 
 // MediaKind and StreamProtocol, stored by name in the catalogue and the search index, are
 // declared with the title types (titles/titles_enums.h).

@@ -1,6 +1,6 @@
 #include "sync/sync_op_queue.h"
 
-#include "shell/log.h"
+#include "core/log.h"
 
 #include <utility>
 

@@ -2,8 +2,8 @@
 
 // The bridge from imported entries to rows of the source search index.
 
-#include "sources/m3u_entry.h"
 #include "titles/catalog_entry.h"
+#include "titles/m3u_entry.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "account/session_tokens.h"
+#include "core/app_error_reporter.h"
+#include "core/log.h"
 #include "secure_store/memory_secure_store.h"
-#include "shell/app_error_reporter.h"
-#include "shell/log.h"
 
 #include "support/fake_makers_server.h"
 #include "support/qt_print.h"

@@ -1,7 +1,7 @@
 #include "settings/local_settings_store.h"
 
 #include "clock/fake_clock.h"
-#include "shell/app_error_reporter.h"
+#include "core/app_error_reporter.h"
 #include "support/temp_dir.h"
 #include "support/wait_for.h"
 

@@ -1,8 +1,8 @@
 #include "settings/settings_updates.h"
 
 #include "clock/fake_clock.h"
+#include "core/log.h"
 #include "settings/local_settings_store.h"
-#include "shell/log.h"
 #include "support/temp_dir.h"
 #include "support/wait_for.h"
 

@@ -1,5 +1,6 @@
 #include "account/account_enums.h"
 #include "addons/addons_enums.h"
+#include "core/core_enums.h"
 #include "design_enums.h"
 #include "guide/guide_enums.h"
 #include "live/live_enums.h"

@@ -1,9 +1,9 @@
 #include "shell/error_reporting.h"
 
+#include "core/run_detached.h"
 #include "http/http_exception.h"
 #include "settings/local_settings_store.h"
 #include "settings/settings_updates.h"
-#include "shell/run_detached.h"
 #include "support/fake_http_server.h"
 #include "support/qt_print.h"
 #include "support/temp_dir.h"

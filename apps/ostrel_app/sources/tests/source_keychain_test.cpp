@@ -1,6 +1,6 @@
 // Runs against a private keyring (Keychain.*) and with no session bus at all (NoBus.*).
+#include "core/log.h"
 #include "secure_store/keychain_secure_store.h"
-#include "shell/log.h"
 #include "sources/tests/source_test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
+#include "core/validation_error.h"
 #include "sources/source_labels.h"
 #include "sources/source_record.h"
-#include "shell/validation_error.h"
 
 #include <gtest/gtest.h>
 

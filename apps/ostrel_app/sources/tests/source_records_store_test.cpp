@@ -1,6 +1,6 @@
 #include "sources/tests/source_test_support.h"
 
-#include "shell/app_error_reporter.h"
+#include "core/app_error_reporter.h"
 
 #include <gtest/gtest.h>
 

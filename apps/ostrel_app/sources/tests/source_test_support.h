@@ -1,9 +1,9 @@
 #pragma once
 
 #include "clock/fake_clock.h"
+#include "core/log.h"
 #include "preferences/preferences.h"
 #include "secure_store/memory_secure_store.h"
-#include "shell/log.h"
 #include "sources/source_records_store.h"
 #include "support/temp_dir.h"
 #include "support/wait_for.h"

@@ -1,6 +1,6 @@
 #include "storage/tests/storage_test_support.h"
 
-#include "shell/log.h"
+#include "core/log.h"
 #include "titles/title_analysis.h"
 
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sources/live_channel_entry.h"
+#include "live/live_channel_entry.h"
 #include "sqlite/database.h"
 #include "storage/staging_swap.h"
 #include "support/wait_for.h"
@@ -19,7 +19,7 @@
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(", ").toStdString() << ']'; }
 
-#include "storage/live_group_summary.h"
+#include "live/live_group_summary.h"
 
 namespace ostrel {
 inline void PrintTo(const LiveGroupSummary& g, std::ostream* os)

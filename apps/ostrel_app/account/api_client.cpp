@@ -1,0 +1,330 @@
+#include "account/api_client.h"
+
+#include "core/app_language.h"
+#include "sync/sync_enums.h"
+#include "sync/sync_model.h"
+
+#include <QJsonDocument>
+#include <QStringList>
+#include <QUrlQuery>
+
+#include <coroutine>
+#include <exception>
+#include <vector>
+
+namespace ostrel {
+
+namespace detail {
+
+// The outcome of one refresh, shared by every caller that joined it.
+struct PendingRefresh {
+    bool done = false;
+    std::optional<SessionRefreshResult> result;
+    std::exception_ptr error;
+    std::vector<std::coroutine_handle<>> waiters;
+
+    void finish()
+    {
+        done = true;
+        std::vector<std::coroutine_handle<>> ready = std::move(waiters);
+        waiters.clear();
+        for (std::coroutine_handle<> waiter : ready)
+            waiter.resume();
+    }
+};
+
+} // namespace detail
+
+namespace {
+
+struct PendingRefreshAwaiter {
+    std::shared_ptr<detail::PendingRefresh> pending;
+    bool await_ready() const noexcept { return pending->done; }
+    void await_suspend(std::coroutine_handle<> handle) { pending->waiters.push_back(handle); }
+    void await_resume() const noexcept {}
+};
+
+void setIfPresent(HttpHeaders& headers, const QByteArray& name, const ApiHeaderSource& source)
+{
+    if (!source)
+        return;
+    const std::optional<QString> value = source();
+    if (value && !value->isEmpty())
+        setHttpHeader(headers, name, value->toUtf8());
+}
+
+} // namespace
+
+void setHttpHeader(HttpHeaders& headers, const QByteArray& name, const QByteArray& value)
+{
+    headers.removeIf([&name](const QPair<QByteArray, QByteArray>& header) {
+        return header.first.compare(name, Qt::CaseInsensitive) == 0;
+    });
+    headers.append({name, value});
+}
+
+ApiClient::ApiClient(std::shared_ptr<HttpClient> httpClient, QString baseAddress,
+                     std::shared_ptr<SessionStore> sessionStore, std::unique_ptr<ApiSessionAuthority> authority,
+                     ApiHeaderSources headers, Clock& clock, std::chrono::milliseconds requestDeadline, QObject* parent)
+    : QObject(parent),
+      m_http(std::move(httpClient)),
+      m_baseAddress(std::move(baseAddress)),
+      m_sessionStore(std::move(sessionStore)),
+      m_authority(std::move(authority)),
+      m_headers(std::move(headers)),
+      m_clock(clock),
+      m_requestDeadline(requestDeadline),
+      m_alive(std::make_shared<bool>(true))
+{
+    while (m_baseAddress.endsWith(QLatin1Char('/')))
+        m_baseAddress.chop(1);
+    Q_ASSERT(m_http && m_sessionStore && m_authority);
+}
+
+ApiClient::~ApiClient()
+{
+    *m_alive = false;
+}
+
+QUrl ApiClient::apiUri(const QString& path, const std::optional<ApiQuery>& query) const
+{
+    QUrl url(m_baseAddress + path);
+    if (query) {
+        QUrlQuery items;
+        for (const auto& [key, value] : *query)
+            items.addQueryItem(key, value);
+        url.setQuery(items);
+    }
+    return url;
+}
+
+HttpHeaders ApiClient::apiRequestHeaders(HttpHeaders headers) const
+{
+    setIfPresent(headers, "Accept-Language", m_headers.language);
+    if (m_headers.userAgent) {
+        const std::optional<QString> userAgent = m_headers.userAgent();
+        if (userAgent && !userAgent->isEmpty()) {
+            setHttpHeader(headers, "X-Ostrel-Client", userAgent->toUtf8());
+            setHttpHeader(headers, "User-Agent", userAgent->toUtf8());
+        }
+    }
+    setIfPresent(headers, "X-Ostrel-Device-Id", m_headers.deviceId);
+    return headers;
+}
+
+HttpHeaders ApiClient::authorizationHeaders(const SessionTokens& session) const
+{
+    HttpHeaders headers;
+    setHttpHeader(headers, "Authorization", (session.tokenType + QLatin1Char(' ') + session.accessToken).toUtf8());
+    return apiRequestHeaders(std::move(headers));
+}
+
+HttpRequest ApiClient::newRequest(const QByteArray& method, const QString& path,
+                                  const std::optional<ApiQuery>& query) const
+{
+    HttpRequest request;
+    request.method = method;
+    request.url = apiUri(path, query);
+    request.deadline = m_requestDeadline;
+    request.throwOnHttpError = false;
+    return request;
+}
+
+QCoro::Task<HttpResponse> ApiClient::sendOnce(const ApiRequest& request, const HttpHeaders& headers)
+{
+    HttpRequest built = request(headers);
+    co_return co_await m_http->send(std::move(built));
+}
+
+QCoro::Task<HttpResponse> ApiClient::apiSend(ApiRequest request, bool authorised)
+{
+    HttpResponse response;
+    if (authorised) {
+        response = co_await sendWithSession(request);
+    } else {
+        const HttpHeaders headers = apiRequestHeaders();
+        response = co_await sendOnce(request, headers);
+    }
+    co_return checkApiStatus(std::move(response));
+}
+
+QCoro::Task<HttpResponse> ApiClient::sendWithSession(ApiRequest request)
+{
+    SessionTokens session = co_await requireSession();
+    if (isSessionExpired(session))
+        session = co_await refreshedSession();
+    const HttpHeaders first = authorizationHeaders(session);
+    HttpResponse response = co_await sendOnce(request, first);
+    if (response.status == 401) {
+        // One retry; its answer is final, whatever its status.
+        const SessionTokens renewed = co_await refreshSessionIfStale(session);
+        const HttpHeaders second = authorizationHeaders(renewed);
+        response = co_await sendOnce(request, second);
+    }
+    co_return response;
+}
+
+QCoro::Task<SessionTokens> ApiClient::requireSession()
+{
+    const std::optional<SessionTokens> session = co_await m_authority->currentSession(*this);
+    if (!session)
+        throw OstrelApiException(QStringLiteral("UNAUTHENTICATED"), QStringLiteral("Missing session"));
+    co_return *session;
+}
+
+bool ApiClient::isSessionExpired(const SessionTokens& session) const
+{
+    return m_clock.now() > session.expiresAt;
+}
+
+QCoro::Task<SessionTokens> ApiClient::refreshSessionIfStale(SessionTokens used)
+{
+    const SessionTokens current = co_await requireSession();
+    if (current.accessToken != used.accessToken && !isSessionExpired(current))
+        co_return current;
+    co_return co_await refreshedSession();
+}
+
+QCoro::Task<SessionTokens> ApiClient::refreshedSession()
+{
+    const SessionRefreshResult result = co_await refreshSessionOnce(false);
+    co_return result.tokens;
+}
+
+QCoro::Task<SessionRefreshResult> ApiClient::refreshSessionOnce(bool force)
+{
+    std::shared_ptr<detail::PendingRefresh> pending = m_refreshInFlight;
+    if (!pending) {
+        pending = std::make_shared<detail::PendingRefresh>();
+        m_refreshInFlight = pending;
+        // Runs on its own; everyone, this caller included, waits for the shared outcome.
+        runRefresh(pending, force);
+    }
+    // A named awaiter: g++ 12 destroys a temporary one twice when it does not suspend.
+    PendingRefreshAwaiter awaiter{pending};
+    co_await awaiter;
+    if (pending->error)
+        std::rethrow_exception(pending->error);
+    // A copy: QCoro moves from a non-const lvalue given to co_return, and others share this one.
+    const SessionRefreshResult result = *pending->result;
+    co_return result;
+}
+
+QCoro::Task<void> ApiClient::runRefresh(std::shared_ptr<detail::PendingRefresh> pending, bool force)
+{
+    const std::shared_ptr<bool> alive = m_alive;
+    try {
+        pending->result = co_await m_authority->refreshSession(*this, force);
+    } catch (...) {
+        pending->error = std::current_exception();
+    }
+    // Only the refresh that set the slot clears it, so a late end never drops a newer one.
+    if (*alive && m_refreshInFlight == pending)
+        m_refreshInFlight.reset();
+    pending->finish();
+}
+
+namespace {
+
+QByteArray jsonBody(const std::optional<QJsonObject>& body)
+{
+    return body ? QJsonDocument(*body).toJson(QJsonDocument::Compact) : QByteArray("{}");
+}
+
+// A request to `path` over whatever headers the send path gives it; a body is sent as JSON.
+ApiRequest apiRequest(const ApiClient& client, QByteArray method, QString path,
+                      std::optional<ApiQuery> query = std::nullopt, std::optional<QByteArray> body = std::nullopt)
+{
+    return [&client, method, path, query, body](const HttpHeaders& headers) {
+        HttpRequest built = client.newRequest(method, path, query);
+        built.headers = headers;
+        if (body) {
+            setHttpHeader(built.headers, "Content-Type", "application/json");
+            built.body = *body;
+        }
+        return built;
+    };
+}
+
+} // namespace
+
+QCoro::Task<QJsonObject> ApiClient::apiGetJson(QString path, bool authorised, std::optional<ApiQuery> query)
+{
+    ApiRequest request = apiRequest(*this, "GET", path, query);
+    const HttpResponse response = co_await apiSend(std::move(request), authorised);
+    co_return decodeApiJson(response);
+}
+
+QCoro::Task<QJsonObject> ApiClient::apiSendJson(QString path, bool authorised, std::optional<QJsonObject> json)
+{
+    ApiRequest request = apiRequest(*this, "POST", path, std::nullopt, jsonBody(json));
+    const HttpResponse response = co_await apiSend(std::move(request), authorised);
+    co_return decodeApiJson(response);
+}
+
+QCoro::Task<void> ApiClient::apiPostIgnoringReply(QString path, bool authorised, std::optional<QJsonObject> json)
+{
+    ApiRequest request = apiRequest(*this, "POST", path, std::nullopt, jsonBody(json));
+    co_await apiSend(std::move(request), authorised);
+}
+
+QCoro::Task<QJsonObject> ApiClient::apiSendJsonAuthorised(QString path, QJsonObject body)
+{
+    ApiRequest request = apiRequest(*this, "PATCH", path, std::nullopt, jsonBody(body));
+    const HttpResponse response = co_await apiSend(std::move(request), true);
+    co_return decodeApiJson(response);
+}
+
+QCoro::Task<void> ApiClient::apiSendNoContent(QString path)
+{
+    ApiRequest request = apiRequest(*this, "DELETE", path);
+    co_await apiSend(std::move(request), true);
+}
+
+void ApiClient::setCachedSession(std::optional<SessionTokens> session)
+{
+    m_cachedSession = std::move(session);
+    ++m_sessionGeneration;
+}
+
+void ApiClient::setRefreshBackoff(int failures, std::optional<Micros> nextAllowedAt)
+{
+    m_refreshFailures = failures;
+    m_nextRefreshAllowedAt = nextAllowedAt;
+}
+
+QString appLanguageCode()
+{
+    if (const AppLanguage* language = AppLanguage::existing())
+        return language->code();
+    return languageCode(appLanguageOf(platformLocaleName()));
+}
+
+QString makersApiBaseAddress()
+{
+    return QStringLiteral("https://" OSTREL_API_HOST);
+}
+
+QString syncEntitiesParam()
+{
+    QStringList kinds;
+    for (SyncEntity kind : enumValues<SyncEntity>())
+        kinds << syncEntityWire(kind);
+    return kinds.join(QLatin1Char(','));
+}
+
+} // namespace ostrel
+
+namespace ostrel {
+
+QString joinKeyParts(const SyncIdentity& identity)
+{
+    return identity.keyText();
+}
+
+QString compositeKey(const SyncOp& op)
+{
+    return syncEntityWire(op.kind) + QLatin1Char('|') + joinKeyParts(op.identity);
+}
+
+} // namespace ostrel

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "core/ostrel_l10n.h"
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+class QJSEngine;
+class QQmlEngine;
+
+namespace ostrel {
+
+// The app's current language, one per process. The root applies the language chosen from the
+// settings and the platform; screens read it through l10nOf (C++) or the L10n singleton (QML),
+// whose bindings re-evaluate when it changes.
+class AppLanguage : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(QString code READ code NOTIFY languageChanged)
+    Q_PROPERTY(bool french READ isFrench NOTIFY languageChanged)
+
+public:
+    // Created on first use with the platform locale's language.
+    static AppLanguage& instance();
+    // The instance when it exists, else null.
+    static AppLanguage* existing();
+    static AppLanguage* create(QQmlEngine* qmlEngine, QJSEngine* jsEngine);
+
+    OstrelLocale language() const { return m_language; }
+    void setLanguage(OstrelLocale language);
+    // The settings' choice when there is one, else the platform locale.
+    void applyChoice(std::optional<OstrelLocale> settingsChoice, QStringView platformLocaleName);
+
+    const OstrelL10n& l10n() const { return l10nForLanguage(m_language); }
+    QString code() const { return languageCode(m_language); }
+    bool isFrench() const { return m_language == OstrelLocale::fr; }
+
+    // The sentences in the language of `code` ("en" or "fr"); QML passes AppLanguage.code so
+    // that its bindings follow the language.
+    Q_INVOKABLE QString legalConsentSentenceIn(const QString& code, const QString& termsLabel,
+                                               const QString& privacyLabel) const;
+    Q_INVOKABLE QString accountCreationLegalSentenceIn(const QString& code, const QString& termsLabel,
+                                                       const QString& privacyLabel) const;
+
+signals:
+    void languageChanged();
+
+private:
+    explicit AppLanguage(OstrelLocale language);
+
+    OstrelLocale m_language;
+};
+
+// Gives `scope` and everything under it (child objects, child items) its own language.
+void setL10nScope(QObject* scope, OstrelLocale language);
+void clearL10nScope(QObject* scope);
+
+// The localisation object of the nearest scope above `context`, else the app's. Without
+// either, a programming error: l10nOf throws std::logic_error, maybeL10nOf answers null.
+const OstrelL10n& l10nOf(const QObject* context);
+const OstrelL10n* maybeL10nOf(const QObject* context);
+
+} // namespace ostrel

@@ -1,0 +1,47 @@
+#include "core/app_language.h"
+
+#include "support/qml_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <QQuickItem>
+
+using namespace ostrel;
+
+namespace {
+
+TEST(L10nQml, TextsSwitchWhenTheAppLanguageChanges)
+{
+    AppLanguage& app = AppLanguage::instance();
+    app.setLanguage(OstrelLocale::en);
+
+    test::QmlHarness harness;
+    ASSERT_TRUE(harness.loadData(R"(
+        import QtQuick
+        import Ostrel.Core
+        Item {
+            Text { objectName: "back"; text: L10n.text("Back home", "Retour accueil") }
+            Text { objectName: "consent"; text: L10n.legalConsentSentence("terms of use", "privacy policy") }
+            Text { objectName: "code"; text: L10n.language }
+        })"))
+        << harness.errors().toStdString();
+    auto* back = harness.find<QQuickItem>(QStringLiteral("back"));
+    auto* consent = harness.find<QQuickItem>(QStringLiteral("consent"));
+    auto* code = harness.find<QQuickItem>(QStringLiteral("code"));
+    ASSERT_TRUE(back && consent && code);
+    EXPECT_EQ(back->property("text").toString(), QStringLiteral("Back home"));
+    EXPECT_TRUE(consent->property("text").toString().startsWith(QStringLiteral("Use Ostrel only")));
+    EXPECT_EQ(code->property("text").toString(), QStringLiteral("en"));
+
+    app.setLanguage(OstrelLocale::fr);
+    harness.settle();
+    EXPECT_EQ(back->property("text").toString(), QStringLiteral("Retour accueil"));
+    EXPECT_TRUE(consent->property("text").toString().startsWith(QStringLiteral("Utilise Ostrel uniquement")));
+    EXPECT_EQ(code->property("text").toString(), QStringLiteral("fr"));
+
+    app.setLanguage(OstrelLocale::en);
+    harness.settle();
+    EXPECT_EQ(back->property("text").toString(), QStringLiteral("Back home"));
+}
+
+} // namespace

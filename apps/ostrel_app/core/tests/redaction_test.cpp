@@ -1,0 +1,252 @@
+#include "core/redaction.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QRandomGenerator>
+#include <QTimeZone>
+#include <QUrl>
+
+#include <functional>
+
+using namespace ostrel;
+
+namespace {
+
+// The first host of the build-time list stands for "one of ours", whatever the build chose.
+QString ownHost()
+{
+    return allowedLogHosts().isEmpty() ? QString() : QStringLiteral("api.") + allowedLogHosts().first();
+}
+
+struct TextCase {
+    const char* name;
+    std::function<QString(const QString&)> function;
+    QString input;
+    QString expected;
+};
+
+void PrintTo(const TextCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RedactionTable : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(RedactionTable, GivesTheExpectedText)
+{
+    const TextCase& c = GetParam();
+    EXPECT_EQ(c.function(c.input).toStdString(), c.expected.toStdString()) << "input: " << c.input.toStdString();
+}
+
+const QString kPanelAddress = u"http://panel.example.net:8080/live/alice/s3cr3t/12345.ts?token=abc#frag"_qs;
+
+INSTANTIATE_TEST_SUITE_P(
+    EdgeCases, RedactionTable,
+    ::testing::Values(
+        TextCase{"EmptySecretsStayEmpty", redactSecrets, u""_qs, u""_qs},
+        TextCase{"BlankUrlGivesEmpty", redactUrl, u"   "_qs, u""_qs},
+        TextCase{"ForeignPanelUrlKeepsOnlySchemeAndFile", redactUrl, kPanelAddress,
+                 u"http://[source-host]/\u2026/12345.ts"_qs},
+        TextCase{"ForeignUrlWithoutPathKeepsOnlyTheMask", redactUrl, u"https://1.2.3.4:99/"_qs,
+                 u"https://[source-host]"_qs},
+        TextCase{"ForeignUrlTokenLikeFileIsMasked", redactUrl,
+                 QStringLiteral("https://cdn.example.net/play/") + QString(60, u'k'), u"https://[source-host]/\u2026/***"_qs},
+        TextCase{"LogLineKeepsHostPortAndPanelParameters", redactSecrets,
+                 u"opening http://panel.example.net:8080/live/alice/s3cr3t/12345.ts?action=get_live&username=alice&Type=m3u&output=ts done"_qs,
+                 u"opening http://panel.example.net:8080/live/***/***/12345.ts?action=get_live&Type=m3u&output=ts done"_qs},
+        TextCase{"ShortPanelPathInLog", redactSecrets, u"GET http://p.example:80/alice/s3cr3t/777.m3u8"_qs,
+                 u"GET http://p.example:80/***/***/777.m3u8"_qs},
+        TextCase{"PlaylistQueryLosesCredentials", redactSecrets,
+                 u"fetch http://p.example/get.php?username=alice&password=s3cr3t&type=m3u_plus"_qs,
+                 u"fetch http://p.example/get.php?type=m3u_plus"_qs},
+        TextCase{"UserInfoIsDropped", redactSecrets, u"GET https://bob:hunter2@cdn.example.org/a/b.m3u8 failed"_qs,
+                 u"GET https://cdn.example.org/a/b.m3u8 failed"_qs},
+        TextCase{"UnparsableAddressIsMaskedInLogs", redactSecrets, u"bad http://u:p@h.example:99999999/x here"_qs,
+                 u"bad *** here"_qs},
+        TextCase{"LongDotlessSegmentIsMasked", redactPathSegments, QStringLiteral("/a/") + QString(48, u'x') + u"/b"_qs,
+                 u"/a/***/b"_qs},
+        TextCase{"ShortDotlessSegmentStays", redactPathSegments, QStringLiteral("/a/") + QString(47, u'x'), QStringLiteral("/a/") + QString(47, u'x')},
+        TextCase{"LongFileNameStays", redactPathSegments, QStringLiteral("/a/") + QString(48, u'x') + u".ts"_qs,
+                 QStringLiteral("/a/") + QString(48, u'x') + u".ts"_qs},
+        TextCase{"EqualsSegmentIsMasked", redactPathSegments, u"/a/k=v/b"_qs, u"/a/***/b"_qs},
+        TextCase{"EncodedEqualsSegmentIsMasked", redactPathSegments, u"/a/k%3Dv/b"_qs, u"/a/***/b"_qs},
+        TextCase{"BarSegmentIsMasked", redactPathSegments, u"/a/x|y/b"_qs, u"/a/***/b"_qs},
+        TextCase{"EncodedBarSegmentIsMasked", redactPathSegments, u"/a/x%7cy/b"_qs, u"/a/***/b"_qs},
+        TextCase{"TimeshiftPanelPath", redactPathSegments, u"/timeshift/u/p/120/2024-01-01:10-00/5.ts"_qs,
+                 u"/timeshift/***/***/120/2024-01-01:10-00/5.ts"_qs},
+        TextCase{"XtreamPathKeepsTheDoubleSlash", redactXtreamPath, u"/movie/u/p/9.mkv"_qs, u"/movie/***/***//9.mkv"_qs},
+        TextCase{"OtherPathIsNoXtreamPath", redactXtreamPath, u"/timeshift/u/p/9.ts"_qs, u"/timeshift/u/p/9.ts"_qs},
+        TextCase{"HostFieldIsMasked", redactText, u"lookup failed, host: panel.example.net"_qs,
+                 u"lookup failed, host: [source-host]"_qs},
+        TextCase{"HostLookupFieldKeepsQuote", redactText, u"Failed host lookup: 'panel.example.net'"_qs,
+                 u"Failed host lookup: '[source-host]'"_qs},
+        TextCase{"HostFieldWithIpBecomesIp", redactText, u"address = 10.1.2.3 refused"_qs, u"address = [ip] refused"_qs},
+        TextCase{"AlreadyMaskedPairsStay", redactSecrets, u"password=*** token=[redacted] pass: ***"_qs,
+                 u"password=*** token=[redacted] pass: ***"_qs},
+        TextCase{"CredentialPairs", redactSecrets,
+                 u"Password: hunter2, \"token\": \"abc\"; api_key=k1 apikey=k2 mac=00:1A:79:00:00:01 user=bob&x"_qs,
+                 u"Password: ***, \"token\": \"***\"; api_key=*** apikey=*** mac=*** user=***&x"_qs},
+        TextCase{"WordsThatOnlyStartLikeKeysStay", redactSecrets, u"passes: 3 usernames none userid=5"_qs,
+                 u"passes: 3 usernames none userid=5"_qs},
+        TextCase{"AuthorizationHeader", redactSecrets, u"Authorization: Bearer abc.def-ghi"_qs, u"Authorization: ***"_qs},
+        TextCase{"ProxyAuthorizationHeader", redactSecrets, u"proxy-authorization=Basic dXNlcjpwYXNz, next"_qs,
+                 u"proxy-authorization=***, next"_qs},
+        TextCase{"BearerWordKeepsItsCase", redactSecrets, u"sent bearer abc/def+= ok"_qs, u"sent bearer *** ok"_qs},
+        TextCase{"EmailInSentence", redactText, u"write to jane.doe+tv@example.com now"_qs,
+                 u"write to [redacted-email] now"_qs},
+        TextCase{"BearerInReport", redactText, u"header Bearer eyJhbGci.x"_qs, u"header Bearer [redacted]"_qs},
+        TextCase{"TokenPairInIdentities", maskIdentities, u"refresh-token: r1 secret=s2&x"_qs,
+                 u"refresh-token=[redacted] secret=[redacted]&x"_qs},
+        TextCase{"SourceIds", maskSourceIds, u"src_ab12 and stremio:xyz_9 but my_src_x"_qs,
+                 u"src_*** and stremio:*** but my_src_x"_qs},
+        TextCase{"SourceIdsInReports", redactText, u"failed for src_ab12"_qs, u"failed for src_***"_qs},
+        TextCase{"NestedAddressInLogPath", redactSecrets,
+                 u"via http://proxy.example/fetch/http://u:pw@p.example/live/alice/s3cr3t/1.ts end"_qs,
+                 u"via http://proxy.example/fetch/http://p.example/live/***/***/1.ts end"_qs}));
+
+TEST(Redaction, OwnHostsStayReadable)
+{
+    const QString host = ownHost();
+    ASSERT_FALSE(host.isEmpty()) << "the build lists no host of ours";
+    EXPECT_TRUE(isAllowedHost(host));
+    EXPECT_TRUE(isAllowedHost(host.toUpper()));
+    EXPECT_FALSE(isAllowedHost(QStringLiteral("evil") + allowedLogHosts().first()));
+    EXPECT_FALSE(isAllowedHost(u""));
+
+    EXPECT_EQ(redactUrl(QStringLiteral("https://") + host + QStringLiteral(":8443/live/alice/s3cr3t/12345.ts?x=1#f")),
+              QStringLiteral("https://") + host + QStringLiteral(":8443/live/***/***//12345.ts"));
+    EXPECT_EQ(redactUrl(QStringLiteral("https://") + host + QStringLiteral("/v1/me")), QStringLiteral("https://") + host + QStringLiteral("/v1/me"));
+    // A host field naming one of ours is left as it is.
+    EXPECT_EQ(redactText(QStringLiteral("host: ") + host), QStringLiteral("host: ") + host);
+}
+
+TEST(Redaction, UrlThatIsNoAddressGetsTheTextScrub)
+{
+    EXPECT_EQ(redactUrl(u"  mail jane@example.com please "_qs), u"mail [redacted-email] please"_qs);
+    EXPECT_EQ(redactUrl(u"/live/u/p/1.ts"_qs), u"/live/***/***//1.ts"_qs);
+}
+
+TEST(Redaction, UrlPartsOfParsedAddresses)
+{
+    EXPECT_EQ(redactUrlParts(QUrl(u"http://u:p@[::1]:81/a?output=ts&password=x"_qs)), u"http://[::1]:81/a?output=ts"_qs);
+    EXPECT_EQ(redactUrlParts(QUrl(u"file:///tmp/a.ts"_qs)), u"file:///tmp/a.ts"_qs);
+    EXPECT_EQ(redactUrlParts(QUrl(u"http://h/a?action=a%20b+c"_qs)), u"http://h/a?action=a b c"_qs);
+}
+
+TEST(Redaction, NetworkFailureTexts)
+{
+    EXPECT_TRUE(isNetworkFailureText(u"SocketException: Connection refused (OS Error: x)"_qs));
+    EXPECT_TRUE(isNetworkFailureText(u"Failed host lookup: 'x'"_qs));
+    EXPECT_TRUE(isNetworkFailureText(u"OS Error: No route, errno = 8"_qs));
+    EXPECT_TRUE(isNetworkFailureText(u"OS Error: x, errno = 11001)"_qs));
+    EXPECT_FALSE(isNetworkFailureText(u"OS Error: Permission denied, errno = 13"_qs));
+    EXPECT_FALSE(isNetworkFailureText(u"OS Error: x, errno = 71"_qs));
+    EXPECT_FALSE(isNetworkFailureText(u"errno = 7"_qs));
+    EXPECT_FALSE(isNetworkFailureText(u"connection refused"_qs));
+    EXPECT_TRUE(isNetworkFailureText(std::runtime_error("Connection reset by peer")));
+}
+
+TEST(Redaction, ReportValuesAreScrubbedDeeply)
+{
+    const QDateTime when(QDate(2026, 3, 4), QTime(5, 6, 7), QTimeZone::utc());
+    const QVariantMap input{
+        {u"when"_qs, when},
+        {u"urls"_qs, QVariantList{QUrl(u"http://panel.example.net/live/u/p/1.ts"_qs), u"mail a@b.co"_qs}},
+        {u"nested"_qs, QVariantMap{{u"reason"_qs, u"password=hunter2"_qs}, {u"count"_qs, 3}}},
+        {u"flag"_qs, true},
+        {u"none"_qs, QVariant()},
+    };
+    const QVariantMap out = scrubReportMap(input);
+    EXPECT_EQ(out.value(u"when"_qs).toString(), u"2026-03-04T05:06:07.000Z"_qs);
+    const QVariantList urls = out.value(u"urls"_qs).toList();
+    ASSERT_EQ(urls.size(), 2);
+    EXPECT_EQ(urls[0].toString(), u"http://[source-host]/\u2026/1.ts"_qs);
+    EXPECT_EQ(urls[1].toString(), u"mail [redacted-email]"_qs);
+    const QVariantMap nested = out.value(u"nested"_qs).toMap();
+    EXPECT_EQ(nested.value(u"reason"_qs).toString(), u"password=[redacted]"_qs);
+    EXPECT_EQ(nested.value(u"count"_qs), QVariant(3));
+    EXPECT_EQ(out.value(u"flag"_qs), QVariant(true));
+    EXPECT_FALSE(out.value(u"none"_qs).isValid());
+    EXPECT_EQ(out.keys(), input.keys());
+}
+
+// Hostile and random input: nothing may crash, and no planted credential may survive either scrub.
+TEST(Redaction, HostileTextsNeverLeakPlantedCredentials)
+{
+    const QString secret = u"Zq7SECRETx9"_qs;
+    const QStringList planted{
+        QStringLiteral("password=") + secret,
+        QStringLiteral("Password: ") + secret,
+        QStringLiteral("\"token\": \"") + secret + u'"',
+        QStringLiteral("api_key=") + secret,
+        QStringLiteral("Authorization: Bearer ") + secret,
+        QStringLiteral("bearer ") + secret,
+        QStringLiteral("http://alice:") + secret + QStringLiteral("@panel.example.net/x"),
+        QStringLiteral("http://panel.example.net:8080/live/alice/") + secret + QStringLiteral("/1.ts"),
+        QStringLiteral("http://panel.example.net/movie/alice/") + secret + QStringLiteral("/2.mkv?x=1"),
+        QStringLiteral("http://panel.example.net/alice/") + secret + QStringLiteral("/3"),
+        QStringLiteral("http://panel.example.net/get.php?username=alice&password=") + secret + QStringLiteral("&type=m3u"),
+        QStringLiteral("http://outer.example/go?to=http://p.example/live/u/") + secret + QStringLiteral("/1.ts"),
+        QStringLiteral("http://outer.example/fetch/http://u:") + secret + QStringLiteral("@p.example/live/u/") + secret + QStringLiteral("/1.ts"),
+        QStringLiteral("(http://a.example/series/u/") + secret + QStringLiteral("/4.mp4)"),
+        QStringLiteral("https://") + ownHost() + QStringLiteral("/live/alice/") + secret + QStringLiteral("/1.ts"),
+    };
+    const QStringList junk{
+        u"host:"_qs, u"://"_qs, u"http://"_qs, u"@"_qs, u"'"_qs, u"\""_qs, u"="_qs, u"%"_qs, u"%zz"_qs,
+        u"[::1"_qs, u"é€𝄞"_qs, QString(QChar(0xD800)), QString(QChar(0xDC00)), u"\t\n"_qs, u"1.2.3.4"_qs,
+        u"src_"_qs, u"a@b"_qs, u"/live/"_qs, u"…"_qs, u"(["_qs, u"})"_qs, u","_qs,
+    };
+    QRandomGenerator rng(20260930);
+    for (int round = 0; round < 20000; ++round) {
+        QString text;
+        const int parts = 1 + int(rng.bounded(8));
+        for (int i = 0; i < parts; ++i) {
+            switch (rng.bounded(4)) {
+            case 0: {
+                QByteArray bytes(int(rng.bounded(24)), '\0');
+                for (char& b : bytes)
+                    b = char(rng.bounded(256));
+                text += QString::fromUtf8(bytes);
+                break;
+            }
+            case 1:
+                text += junk.at(int(rng.bounded(junk.size())));
+                break;
+            default:
+                text += u' ' + planted.at(int(rng.bounded(planted.size()))) + u' ';
+                break;
+            }
+            if (rng.bounded(2))
+                text += u' ';
+        }
+        const QString secrets = redactSecrets(text);
+        const QString report = redactText(text);
+        ASSERT_FALSE(secrets.contains(secret)) << "input: " << text.toStdString() << "\nlog: " << secrets.toStdString();
+        ASSERT_FALSE(report.contains(secret)) << "input: " << text.toStdString() << "\nreport: " << report.toStdString();
+        (void)redactUrl(text);
+        (void)maskIdentities(text);
+        (void)redactPathSegments(text);
+    }
+}
+
+TEST(Redaction, VeryLongTextsFinishAndStayScrubbed)
+{
+    const QString secret = u"Zq7SECRETx9"_qs;
+    const QStringList texts{
+        QString(1 << 20, u'a') + QStringLiteral(" password=") + secret,
+        QString(1 << 20, u'a') + u'@' + QString(1 << 20, u'b') + QStringLiteral(" token=") + secret,
+        QString(200000, u'@') + QStringLiteral(" pass=") + secret,
+        QStringLiteral("http://p.example/") + QString(1 << 20, u'x') + QStringLiteral("?password=") + secret,
+        QStringLiteral("http://p.example") + QString(100000, QChar(u'/')) + QStringLiteral("live/u/") + secret + QStringLiteral("/1.ts"),
+        QStringLiteral("http://p.example/") + QStringLiteral("h://").repeated(50000) + QStringLiteral(" secret=") + secret,
+        QStringLiteral("1.2.3.4.").repeated(100000) + QStringLiteral(" pwd=") + secret,
+        QString(1 << 20, QChar(0xD800)) + QStringLiteral(" login=") + secret,
+    };
+    for (const QString& text : texts) {
+        EXPECT_FALSE(redactSecrets(text).contains(secret));
+        EXPECT_FALSE(redactText(text).contains(secret));
+    }
+}
+
+} // namespace
