@@ -29,6 +29,39 @@ void removeFirst(QString& text, const QRegularExpression& re)
         text.remove(m.capturedStart(), m.capturedLength());
 }
 
+bool isTagJoiner(QChar c)
+{
+    static const QString joiners = QStringLiteral(u"-–—/·|:");
+    return joiners.contains(c);
+}
+
+// Removes every match of a tag, together with what the removal would leave broken: a separator
+// that tied the tag to a word ("UHD-HDR", "TF1-HD") and bracket pairs left empty ("(FR)").
+void removeTags(QString& text, const QRegularExpression& tags)
+{
+    static const QRegularExpression emptyBrackets = compiled(QStringLiteral("\\(\\s*\\)|\\[\\s*\\]|\\{\\s*\\}"));
+    QString out;
+    qsizetype kept = 0;
+    bool removed = false;
+    for (QRegularExpressionMatchIterator it = tags.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        qsizetype start = m.capturedStart();
+        qsizetype end = m.capturedEnd();
+        if (end + 1 < text.size() && isTagJoiner(text.at(end)) && text.at(end + 1).isLetterOrNumber())
+            ++end;
+        else if (start - 2 >= kept && isTagJoiner(text.at(start - 1)) && text.at(start - 2).isLetterOrNumber())
+            --start;
+        out += QStringView(text).mid(kept, start - kept);
+        kept = end;
+        removed = true;
+    }
+    if (!removed)
+        return;
+    out += QStringView(text).mid(kept);
+    out.remove(emptyBrackets);
+    text = std::move(out);
+}
+
 QString collapseBlankRuns(QString text)
 {
     static const QRegularExpression blankRuns = compiled(QStringLiteral("\\s{2,}"));
@@ -183,8 +216,8 @@ QString normalizeLiveChannelName(const QString& name)
     QString s = base;
     removeFirst(s, leadingTag);
     s = s.trimmed();
-    s.remove(qualityWords);
-    s.remove(languageWords);
+    removeTags(s, qualityWords);
+    removeTags(s, languageWords);
     s = collapseBlankRuns(s);
     if (s.isEmpty())
         return base;

@@ -80,12 +80,21 @@ TEST(NormalizeLiveChannelName, Steps)
 {
     const TextCase cases[] = {
         {u"[UK] Sky News FHD", u"Sky News"},
-        {u"FR: TF1", u"TF1"},                    // FR removed, then the colon and blank
-        {u"HD", u"HD"},                          // emptied by the steps: base comes back
+        {u"FR: TF1", u"TF1"}, // FR removed, then the colon and blank
+        {u"HD", u"HD"}, // emptied by the steps: base comes back
         {u"VF | Canal  Plus  4K", u"Canal Plus"},
         {u"Fr\u00E9quence Jazz", u"Fr\u00E9quence Jazz"}, // a word starting with Fr is not the tag FR
         {u"  Cin\u00C3\u00A9 SD ", u"Cin\u00E9"},
         {u"ARTE", u"ARTE"},
+        // What a removed tag leaves broken goes with it: an emptied bracket pair, a separator
+        // that tied the tag to a word.
+        {u"CPAC (FR)", u"CPAC"},
+        {u"IRIB UHD-HDR", u"IRIB HDR"},
+        {u"TF1-HD", u"TF1"},
+        {u"Sport [HD] 1", u"Sport 1"},
+        {u"Sport (HD FR)", u"Sport"},
+        {u"RTL-TVI", u"RTL-TVI"}, // a separator between two words stays
+        {u"M6 (Suisse)", u"M6 (Suisse)"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(normalizeLiveChannelName(q(c.input)), q(c.expected)) << q(c.input).toStdString();
