@@ -135,6 +135,7 @@ HttpErrorKind kindOf(QNetworkReply::NetworkError error)
     switch (error) {
     case QNetworkReply::ConnectionRefusedError: return HttpErrorKind::refused;
     case QNetworkReply::HostNotFoundError:
+        return HttpErrorKind::hostNotFound;
     case QNetworkReply::TemporaryNetworkFailureError:
     case QNetworkReply::NetworkSessionFailedError: return HttpErrorKind::unreachable;
     case QNetworkReply::TimeoutError: return HttpErrorKind::timeout;
@@ -722,5 +723,7 @@ QCoro::Task<std::unique_ptr<HttpStream>> HttpClient::openStream(HttpRequest requ
         co_await exchange->throwStatus();
     co_return std::unique_ptr<HttpStream>(new HttpStream(std::move(exchange)));
 }
+
+HttpErrorKind httpErrorKindOf(QNetworkReply::NetworkError error) { return detail::kindOf(error); }
 
 } // namespace ostrel

@@ -5,6 +5,7 @@
 #include "http/media_type.h"
 
 #include <QByteArray>
+#include <QNetworkReply>
 #include <QObject>
 #include <QUrl>
 
@@ -45,6 +46,9 @@ private:
     };
     std::shared_ptr<State> m_state;
 };
+
+// The kind of failure a transport error of Qt's becomes.
+HttpErrorKind httpErrorKindOf(QNetworkReply::NetworkError error);
 
 struct HttpRequest {
     QByteArray method = "GET";

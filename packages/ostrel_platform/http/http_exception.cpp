@@ -8,6 +8,8 @@ const char* httpErrorKindName(HttpErrorKind kind)
     case HttpErrorKind::timeout: return "timeout";
     case HttpErrorKind::inactivity: return "inactivity";
     case HttpErrorKind::refused: return "refused";
+    case HttpErrorKind::hostNotFound:
+        return "hostNotFound";
     case HttpErrorKind::unreachable: return "unreachable";
     case HttpErrorKind::tls: return "tls";
     case HttpErrorKind::tooLarge: return "tooLarge";

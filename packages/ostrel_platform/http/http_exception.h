@@ -14,17 +14,18 @@ namespace ostrel {
 using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
 
 enum class HttpErrorKind {
-    timeout,          // the total deadline passed
-    inactivity,       // nothing moved for the inactivity time
-    refused,          // the host refused the connection
-    unreachable,      // the host name did not resolve or the network is down
-    tls,              // the TLS handshake failed (certificate, protocol)
-    tooLarge,         // the body passed the size limit (announced or received)
-    cancelled,        // cancelled by the caller (token, stream handle, client gone)
-    badScheme,        // not an http or https address, or a redirect to one
+    timeout, // the total deadline passed
+    inactivity, // nothing moved for the inactivity time
+    refused, // the host refused the connection
+    hostNotFound, // the host name did not resolve
+    unreachable, // the network is down
+    tls, // the TLS handshake failed (certificate, protocol)
+    tooLarge, // the body passed the size limit (announced or received)
+    cancelled, // cancelled by the caller (token, stream handle, client gone)
+    badScheme, // not an http or https address, or a redirect to one
     tooManyRedirects, // more redirects than allowed
-    network,          // any other transport failure (connection closed mid-body, corrupt gzip)
-    httpStatus,       // the server answered with a non-2xx status
+    network, // any other transport failure (connection closed mid-body, corrupt gzip)
+    httpStatus, // the server answered with a non-2xx status
 };
 
 // "timeout", "tooLarge", ...: stable names for logs and tests.

@@ -152,6 +152,15 @@ TEST_F(HttpClientTest, RefusedConnection)
     EXPECT_EQ(QByteArray(e.what()), "refused: connection refused");
 }
 
+TEST(HttpErrorKinds, AnUnresolvedHostIsTellableFromADownNetwork)
+{
+    // Resolving a real name would send a query off this machine, so the mapping is checked alone.
+    EXPECT_EQ(httpErrorKindOf(QNetworkReply::HostNotFoundError), HttpErrorKind::hostNotFound);
+    EXPECT_EQ(httpErrorKindOf(QNetworkReply::TemporaryNetworkFailureError), HttpErrorKind::unreachable);
+    EXPECT_EQ(httpErrorKindOf(QNetworkReply::ConnectionRefusedError), HttpErrorKind::refused);
+    EXPECT_STREQ(httpErrorKindName(HttpErrorKind::hostNotFound), "hostNotFound");
+}
+
 TEST_F(HttpClientTest, TlsToAPlainServerFailsAsTls)
 {
     QUrl url = server.url("/");
