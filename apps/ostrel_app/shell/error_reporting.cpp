@@ -129,6 +129,7 @@ bool isNetworkFailure(std::exception_ptr error)
     } catch (const HttpException& failure) {
         switch (failure.kind()) {
         case HttpErrorKind::refused:
+        case HttpErrorKind::hostNotFound:
         case HttpErrorKind::unreachable:
         case HttpErrorKind::network:
             return true;

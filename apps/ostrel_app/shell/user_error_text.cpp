@@ -190,6 +190,7 @@ std::optional<UserErrorText> connectionErrorText(const OstrelL10n& l10n, std::ex
             return pair(l10n, u"The server took too long to respond.", u"Le serveur a mis trop de temps à répondre.",
                         errorDetail(error));
         case HttpErrorKind::refused:
+        case HttpErrorKind::hostNotFound:
         case HttpErrorKind::unreachable:
         case HttpErrorKind::tls:
         case HttpErrorKind::network:

@@ -94,11 +94,8 @@ std::optional<QString> httpFailureCode(const HttpException& failure)
     case HttpErrorKind::timeout:
     case HttpErrorKind::inactivity:
         return QStringLiteral("TIMEOUT");
-    case HttpErrorKind::unreachable:
-        // The same kind also covers a network that is down, which is no unknown host.
-        if (failure.message().contains(QLatin1String("host not found")))
-            return QStringLiteral("HOST_NOT_FOUND");
-        return QStringLiteral("NETWORK_ERROR");
+    case HttpErrorKind::hostNotFound:
+        return QStringLiteral("HOST_NOT_FOUND");
     case HttpErrorKind::tls:
         return QStringLiteral("CERTIFICATE_ERROR");
     case HttpErrorKind::tooLarge:

@@ -278,7 +278,7 @@ TEST_F(ErrorReportingTest, FailingStateHoldersAreReportedUnlessTheNetworkFailed)
     const FailureObserver observer = errorReportingFailureObserver();
     observer({"homeFeed", std::make_exception_ptr(std::runtime_error("Failed host lookup: 'api.ostrel.app'"))});
     observer({"homeFeed", std::make_exception_ptr(HttpException(HttpErrorKind::refused, "connection refused"))});
-    observer({"homeFeed", std::make_exception_ptr(HttpException(HttpErrorKind::unreachable, "host not found"))});
+    observer({"homeFeed", std::make_exception_ptr(HttpException(HttpErrorKind::hostNotFound, "host not found"))});
     observer({"titleAliases(movie:603)", std::make_exception_ptr(std::runtime_error("bad alias row"))});
     observer({"homeFeed", std::make_exception_ptr(HttpException(HttpErrorKind::timeout, "no answer in 15000 ms"))});
 

@@ -60,7 +60,7 @@ TEST(SourceErrorCodes, EachKindOfFailureGetsItsCode)
         {failure(SourceException("ACCOUNT_EXPIRED", "expired")), "ACCOUNT_EXPIRED"},
         {failure(HttpException(HttpErrorKind::timeout, "no answer in 15000 ms")), "TIMEOUT"},
         {failure(HttpException(HttpErrorKind::inactivity, "stalled")), "TIMEOUT"},
-        {failure(HttpException(HttpErrorKind::unreachable, "host not found")), "HOST_NOT_FOUND"},
+        {failure(HttpException(HttpErrorKind::hostNotFound, "host not found")), "HOST_NOT_FOUND"},
         {failure(HttpException(HttpErrorKind::unreachable, "network unavailable")), "NETWORK_ERROR"},
         {failure(HttpException(HttpErrorKind::tls, "TLS handshake failed")), "CERTIFICATE_ERROR"},
         {failure(HttpException(HttpErrorKind::refused, "connection refused")), "NETWORK_ERROR"},
