@@ -107,6 +107,18 @@ bool sameOrigin(const QUrl& a, const QUrl& b)
            defaultPort(a) == defaultPort(b);
 }
 
+// Headers that carry who the caller is: the standard ones and the usual names of custom ones
+// (X-Api-Key, X-Auth-Token, X-Session-Id...).
+bool isCredentialHeader(const QByteArray& name)
+{
+    const QByteArray lower = name.toLower();
+    if (lower == "authorization" || lower == "proxy-authorization" || lower == "cookie")
+        return true;
+    static const char* const parts[] = {"auth",     "token",  "key",        "secret",    "session", "cookie",
+                                        "password", "passwd", "credential", "signature", "csrf",    "xsrf"};
+    return std::any_of(std::begin(parts), std::end(parts), [&](const char* part) { return lower.contains(part); });
+}
+
 void removeHeader(HttpHeaders& headers, const QByteArray& name)
 {
     headers.removeIf([&](const auto& h) { return h.first.compare(name, Qt::CaseInsensitive) == 0; });
@@ -431,10 +443,8 @@ private:
             return;
         }
         // Credentials meant for one origin are not handed to another.
-        if (!sameOrigin(m_url, target)) {
-            removeHeader(m_headers, "Authorization");
-            removeHeader(m_headers, "Cookie");
-        }
+        if (!sameOrigin(m_url, target))
+            m_headers.removeIf([](const auto& h) { return isCredentialHeader(h.first); });
         if ((status == 303 && m_method != "HEAD") || ((status == 301 || status == 302) && m_method == "POST")) {
             m_method = "GET";
             m_body.clear();

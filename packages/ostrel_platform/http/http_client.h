@@ -134,7 +134,7 @@ private:
 // HTTP over QNetworkAccessManager, on the UI thread. Only http and https addresses are
 // fetched; anything else fails with badScheme before any I/O. Redirects are followed by us,
 // up to HttpRequest::maxRedirects, only to http or https, and a redirect to another origin
-// drops the Authorization and Cookie headers.
+// drops every credential header (Authorization, Proxy-Authorization, Cookie, X-Api-Key...).
 //
 // Failures throw HttpException; see HttpRequest::throwOnHttpError for non-2xx statuses.
 // Time-outs run on the given scheduler, so tests drive them with a FakeScheduler.

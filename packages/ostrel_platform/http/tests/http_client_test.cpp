@@ -378,6 +378,56 @@ TEST_F(HttpClientTest, RedirectMethodsAndCredentials)
     EXPECT_EQ(other.lastRequest().header("X-Other"), "kept");
 }
 
+TEST_F(HttpClientTest, CrossOriginRedirectsDropEveryCredentialHeader)
+{
+    FakeHttpServer other;
+    other.route("*", "/elsewhere", FakeResponse::text("there"));
+    const QByteArray otherPort = QByteArray::number(other.port());
+    const QByteArray port = QByteArray::number(server.port());
+    server.route("GET", "/same", FakeResponse::redirect("/landing"));
+    server.route("GET", "/landing", FakeResponse::text("here"));
+    server.route("GET", "/port", FakeResponse::redirect(other.origin() + "/elsewhere"));
+    server.route("GET", "/scheme-relative", FakeResponse::redirect("//127.0.0.1:" + otherPort + "/elsewhere"));
+    server.route("GET", "/host", FakeResponse::redirect("http://localhost:" + port + "/landing"));
+
+    const HttpHeaders credentials = {
+        {"Authorization", "Bearer t1"},
+        {"Proxy-Authorization", "Basic cHc="},
+        {"Cookie", "sid=s1"},
+        {"X-Api-Key", "k1"},
+        {"api-key", "k2"},
+        {"X-Auth-Token", "t2"},
+        {"X-Session-Id", "s2"},
+        {"X-Client-Secret", "c1"},
+    };
+    struct Case {
+        const char* path;
+        FakeHttpServer* landsOn;
+        bool keeps;
+    };
+    const Case cases[] = {
+        {"/same", &server, true},
+        {"/port", &other, false},
+        {"/scheme-relative", &other, false},
+        {"/host", &server, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        HttpRequest req = request(server.url(c.path));
+        req.headers = credentials;
+        req.withHeader("X-Other", "kept").withHeader("User-Agent", "agent/1");
+        c.landsOn->clearRequests();
+        run(client.send(req));
+        ASSERT_GE(c.landsOn->requestCount(), 1);
+        const RecordedRequest seen = c.landsOn->lastRequest();
+        EXPECT_NE(seen.path, QString::fromLatin1(c.path));
+        for (const auto& [name, value] : credentials)
+            EXPECT_EQ(seen.hasHeader(name), c.keeps) << name.constData();
+        EXPECT_EQ(seen.header("X-Other"), "kept");
+        EXPECT_EQ(seen.header("User-Agent"), "agent/1");
+    }
+}
+
 // --- Encodings --------------------------------------------------------------------------------
 
 TEST_F(HttpClientTest, GzipIsDecodedWhoeverAskedForIt)
