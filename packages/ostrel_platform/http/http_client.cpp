@@ -1,6 +1,7 @@
 #include "http/http_client.h"
 
 #include "http/gzip_inflater.h"
+#include "http/network_pool.h"
 
 #include <QMetaEnum>
 #include <QNetworkAccessManager>
@@ -180,10 +181,13 @@ QString messageOf(QNetworkReply::NetworkError error)
 // that the waiting code never runs inside a QNetworkReply signal.
 class HttpExchange : public QObject {
 public:
-    HttpExchange(QNetworkAccessManager* nam, Clock& clock, Scheduler& scheduler, HttpRequest request,
-                 bool streaming)
-        : m_nam(nam), m_clock(clock), m_scheduler(scheduler), m_request(std::move(request)),
-          m_streaming(streaming)
+    HttpExchange(NetworkPool* pool, Clock& clock, Scheduler& scheduler, HttpRequest request, bool streaming)
+        : m_pool(pool)
+        , m_nam(pool->current())
+        , m_clock(clock)
+        , m_scheduler(scheduler)
+        , m_request(std::move(request))
+        , m_streaming(streaming)
     {
     }
 
@@ -256,6 +260,7 @@ public:
 
     void shutdown()
     {
+        noteHeadDropped();
         stopTimers();
         dropReply();
         if (m_cancelSubscription) {
@@ -540,11 +545,20 @@ private:
     {
         if (m_phase == Phase::done || m_phase == Phase::failed)
             return;
+        noteHeadDropped();
         m_phase = Phase::failed;
         m_error = std::make_exception_ptr(HttpException(kind, message, m_url));
         stopTimers();
         dropReply();
         wake();
+    }
+
+    // Qt shows nothing of a head until it is whole, so a server sending header lines without
+    // end looks like silence here; the pool checks whether Qt's thread is stuck on it.
+    void noteHeadDropped()
+    {
+        if (m_phase == Phase::head && m_reply && !m_reply->isFinished() && m_pool && m_nam)
+            m_pool->headDropped(m_nam, m_url);
     }
 
     void dropReply()
@@ -620,6 +634,7 @@ public:
     qint64 reserveHint() const { return m_reserve; }
 
 private:
+    QPointer<NetworkPool> m_pool;
     QPointer<QNetworkAccessManager> m_nam;
     Clock& m_clock;
     Scheduler& m_scheduler;
@@ -694,7 +709,9 @@ qint64 HttpStream::bytesRead() const
 // --- HttpClient -------------------------------------------------------------------------------
 
 HttpClient::HttpClient(Clock& clock, Scheduler& scheduler)
-    : m_clock(clock), m_scheduler(scheduler), m_nam(std::make_unique<QNetworkAccessManager>())
+    : m_clock(clock)
+    , m_scheduler(scheduler)
+    , m_pool(std::make_unique<detail::NetworkPool>(scheduler))
 {
 }
 
@@ -703,7 +720,7 @@ HttpClient::~HttpClient() = default;
 std::unique_ptr<detail::HttpExchange, void (*)(detail::HttpExchange*)> HttpClient::makeExchange(HttpRequest request,
                                                                                                bool streaming)
 {
-    return {new detail::HttpExchange(m_nam.get(), m_clock, m_scheduler, std::move(request), streaming),
+    return {new detail::HttpExchange(m_pool.get(), m_clock, m_scheduler, std::move(request), streaming),
             &detail::HttpExchange::dispose};
 }
 

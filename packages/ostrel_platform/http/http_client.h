@@ -17,13 +17,12 @@
 #include <memory>
 #include <optional>
 
-class QNetworkAccessManager;
-
 namespace ostrel {
 
 namespace detail {
 class HttpExchange;
-}
+class NetworkPool;
+} // namespace detail
 
 // Cancels the requests that carry it. Copies share one state: keep a copy, put another in the
 // request, call cancel() from anywhere on the UI thread. Cancelling before the request starts
@@ -139,6 +138,9 @@ private:
 // Failures throw HttpException; see HttpRequest::throwOnHttpError for non-2xx statuses.
 // Time-outs run on the given scheduler, so tests drive them with a FakeScheduler.
 //
+// A server that holds Qt's network thread (header lines without end) is cut off when one of its
+// requests is dropped, so requests to other hosts keep working; see detail::NetworkPool.
+//
 // Known limit: Qt 6.4 now and then reports a chunked body that the server cut off as complete
 // (the missing last chunk is not visible through QNetworkReply). Bodies with a Content-Length
 // and compressed bodies are checked; callers of plain chunked bodies that must be whole check
@@ -162,7 +164,7 @@ private:
 
     Clock& m_clock;
     Scheduler& m_scheduler;
-    std::unique_ptr<QNetworkAccessManager> m_nam;
+    std::unique_ptr<detail::NetworkPool> m_pool;
 };
 
 } // namespace ostrel

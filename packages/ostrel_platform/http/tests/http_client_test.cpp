@@ -6,7 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QTest>
+
+#include <atomic>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace ostrel;
 using namespace ostrel::test;
@@ -54,6 +65,75 @@ QByteArray sample(qsizetype size)
         out += char('a' + (i * 7 + i / 13) % 26);
     return out;
 }
+
+// Answers a status line, then header lines without end, from its own thread as a remote server
+// would, until the client's side of the connection goes away.
+class HeaderFloodServer {
+public:
+    HeaderFloodServer()
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(m_listener, 4);
+        socklen_t length = sizeof address;
+        ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~HeaderFloodServer()
+    {
+        m_stop = true;
+        ::shutdown(m_listener, SHUT_RDWR);
+        m_thread.join();
+        ::close(m_listener);
+    }
+    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/flood").arg(m_port)); }
+    bool cutOff() const { return m_cutOff; }
+    qint64 bytesSent() const { return m_sent; }
+
+private:
+    void serve()
+    {
+        const int connection = ::accept(m_listener, nullptr, nullptr);
+        if (connection < 0)
+            return;
+        char request[4096];
+        ::recv(connection, request, sizeof request, 0);
+        const std::string status = "HTTP/1.1 200 OK\r\n";
+        ::send(connection, status.data(), status.size(), MSG_NOSIGNAL);
+        std::string block;
+        for (int i = 0; i < 64; ++i)
+            block += "X-Flood-" + std::to_string(i) + ": " + std::string(100, 'a') + "\r\n";
+        ::fcntl(connection, F_SETFL, O_NONBLOCK);
+        size_t offset = 0;
+        while (!m_stop) {
+            const ssize_t sent = ::send(connection, block.data() + offset, block.size() - offset, MSG_NOSIGNAL);
+            if (sent > 0) {
+                m_sent += sent;
+                offset = (offset + size_t(sent)) % block.size();
+                continue;
+            }
+            if (errno != EAGAIN && errno != EWOULDBLOCK)
+                break;
+            pollfd waitFor{connection, POLLOUT | POLLRDHUP, 0};
+            ::poll(&waitFor, 1, 20);
+            if (waitFor.revents & (POLLRDHUP | POLLHUP | POLLERR))
+                break;
+        }
+        m_cutOff = !m_stop;
+        ::close(connection);
+    }
+
+    int m_listener = -1;
+    quint16 m_port = 0;
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_cutOff{false};
+    std::atomic<qint64> m_sent{0};
+};
 
 } // namespace
 
@@ -426,6 +506,28 @@ TEST_F(HttpClientTest, CrossOriginRedirectsDropEveryCredentialHeader)
         EXPECT_EQ(seen.header("X-Other"), "kept");
         EXPECT_EQ(seen.header("User-Agent"), "agent/1");
     }
+}
+
+TEST_F(HttpClientTest, AServerSendingHeadersWithoutEndIsCutOffAndOtherHostsKeepWorking)
+{
+    server.route("GET", "/ok", FakeResponse::text("fine"));
+    HeaderFloodServer flood;
+    HttpClient realClient; // the probe of Qt's thread runs on real time
+
+    HttpRequest flooded = request(flood.url());
+    flooded.inactivity = 300ms;
+    EXPECT_EQ(failure(realClient.send(flooded)).kind(), HttpErrorKind::inactivity);
+
+    QElapsedTimer elapsed;
+    elapsed.start();
+    HttpRequest other = request(server.url("/ok"));
+    other.deadline = 3s;
+    EXPECT_EQ(run(realClient.send(other)).body, "fine");
+    EXPECT_LT(elapsed.elapsed(), 2000);
+
+    // The flooding connection itself is closed, so what Qt buffered for it is let go.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return flood.cutOff(); }, 3000));
+    EXPECT_LT(flood.bytesSent(), 64 * 1024 * 1024);
 }
 
 // --- Encodings --------------------------------------------------------------------------------
