@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/app_services.h"
 #include "http/http_client.h"
 #include "state/state_container.h"
 
@@ -7,10 +8,9 @@
 
 namespace ostrel {
 
-// The HTTP client of the app's makers'-server client and of every service that takes the shared
-// one. Built once per container; an environment that brings its own client (tests, a demo)
-// installs it with httpClientSource.overrideWithValue(client).
-inline const ComputedHolder<std::shared_ptr<HttpClient>> httpClientSource{"httpClient",
-    [](Ref&) { return std::make_shared<HttpClient>(); }};
+// The run's HTTP client, shared by the makers'-server client and every service that takes the
+// shared one. Tests may give their own with httpClientSource.overrideWithValue(client).
+inline const ComputedHolder<std::shared_ptr<HttpClient>> httpClientSource{
+    "httpClient", [](Ref& ref) { return appServicesOf(ref).http; }};
 
 } // namespace ostrel

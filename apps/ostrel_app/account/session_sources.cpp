@@ -36,13 +36,4 @@ ApiHeaderSources appApiHeaderSources()
     return sources;
 }
 
-std::shared_ptr<ApiClient> buildAppApiClient(Ref& ref)
-{
-    ApiClientOptions options;
-    options.httpClient = ref.read(httpClientSource);
-    options.sessionStore = ref.read(sessionStoreSource);
-    options.headers = appApiHeaderSources();
-    return initApiClient(std::move(options));
-}
-
 } // namespace ostrel

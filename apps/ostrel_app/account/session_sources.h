@@ -35,13 +35,13 @@ std::unique_ptr<ApiClient> initApiClient(ApiClientOptions options = {});
 // device id.
 ApiHeaderSources appApiHeaderSources();
 
-// The app's one session store, shared by the client and the account service.
-inline const ComputedHolder<std::shared_ptr<SessionStore>> sessionStoreSource{"sessionStore",
-    [](Ref&) { return initSessionStore(); }};
+// The app's client of the makers' server: the run's one (AppServices::serverClient), so its
+// session state lasts the run.
+inline const ComputedHolder<std::shared_ptr<ApiClient>> apiClientSource{
+    "apiClient", [](Ref& ref) { return appServicesOf(ref).serverClient; }};
 
-// The app's client of the makers' server, with the three header sources. Read, not watched:
-// built once per container and never rebuilt, so its session state lasts the container's life.
-std::shared_ptr<ApiClient> buildAppApiClient(Ref& ref);
-inline const ComputedHolder<std::shared_ptr<ApiClient>> apiClientSource{"apiClient", buildAppApiClient};
+// The app's one session store, the client's, shared with the account service.
+inline const ComputedHolder<std::shared_ptr<SessionStore>> sessionStoreSource{
+    "sessionStore", [](Ref& ref) { return ref.watch(apiClientSource)->sharedSessionStore(); }};
 
 } // namespace ostrel

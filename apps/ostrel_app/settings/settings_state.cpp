@@ -1,8 +1,16 @@
 #include "settings/settings_state.h"
 
+#include "account/account_device_id.h"
 #include "settings/local_settings_store.h"
 
 namespace ostrel {
+
+SettingsRepository buildSettingsRepository(Ref& ref)
+{
+    AppServices& services = appServicesOf(ref);
+    return SettingsRepository(
+        services.preferences, {}, [] { return cachedAccountDeviceId(); }, services.clock);
+}
 
 QCoro::Task<LocalSettings> SettingsNotifier::build(Ref& ref)
 {

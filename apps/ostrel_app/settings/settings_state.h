@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/app_services.h"
 #include "settings/local_settings.h"
 #include "settings/settings_repository.h"
 #include "settings/settings_updates.h"
@@ -10,11 +11,10 @@
 
 namespace ostrel {
 
-// The settings repository the settings state loads from and saves through. Start-up gives it,
-// once the preferences store is open, with settingsRepositorySource.overrideWith(...): a build
-// that is not given one fails, which the start-up gate shows as the settings error.
-inline const ComputedHolder<SettingsRepository> settingsRepositorySource{"settingsRepository",
-    [](Ref&) -> SettingsRepository { throw std::logic_error("no settings repository was given at start-up"); }};
+// The settings repository the settings state loads from and saves through: the run's
+// preferences store with this device's id.
+SettingsRepository buildSettingsRepository(Ref& ref);
+inline const ComputedHolder<SettingsRepository> settingsRepositorySource{"settingsRepository", buildSettingsRepository};
 
 // What a settings change reaches besides the record. The account, the profile client and the
 // guides set their part at start-up; until then a change is saved and queued but not sent, and

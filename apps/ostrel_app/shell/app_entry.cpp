@@ -1,11 +1,14 @@
 #include "shell/app_entry.h"
 
 #include "account/account_device_id.h"
+#include "account/session_sources.h"
 #include "core/app_error_reporter.h"
 #include "core/log.h"
 #include "core/run_detached.h"
+#include "http/http_client.h"
 #include "package_info/package_info.h"
 #include "preferences/preferences.h"
+#include "secure_store/keychain_secure_store.h"
 #include "settings/local_settings_store.h"
 #include "settings/settings_state.h"
 #include "shell/app_startup.h"
@@ -25,8 +28,11 @@
 
 namespace ostrel {
 
-AppShell::AppShell(AppEmbedding embedding, Scheduler& scheduler, QUrl rootUrl)
-    : m_embedding(embedding), m_scheduler(scheduler), m_rootUrl(std::move(rootUrl))
+AppShell::AppShell(AppEmbedding embedding, Scheduler& scheduler, QUrl rootUrl, Clock& clock)
+    : m_embedding(embedding)
+    , m_scheduler(scheduler)
+    , m_clock(clock)
+    , m_rootUrl(std::move(rootUrl))
 {
 }
 
@@ -35,6 +41,7 @@ AppShell::~AppShell()
     m_purgeTimer.cancel();
     delete m_root.data();
     m_container.reset();
+    m_services.reset();
     if (m_preferences) {
         try {
             m_preferences->flush();
@@ -51,17 +58,31 @@ Preferences& AppShell::preferences()
     return *m_preferences;
 }
 
+AppServices& AppShell::services()
+{
+    if (m_services)
+        return *m_services;
+    Preferences& store = preferences();
+    auto http = std::make_shared<HttpClient>(m_clock, m_scheduler);
+    auto secureStore = std::make_shared<KeychainSecureStore>(m_scheduler);
+    ApiClientOptions client;
+    client.httpClient = http;
+    client.sessionStore = initSessionStore(secureStore);
+    client.headers = appApiHeaderSources();
+    client.clock = &m_clock;
+    std::shared_ptr<ApiClient> serverClient = initApiClient(std::move(client));
+    m_services.reset(new AppServices{store, m_clock, m_scheduler, m_reporter, std::move(http), std::move(secureStore),
+                                     std::move(serverClient), std::make_shared<const DatabaseFactory>()});
+    return *m_services;
+}
+
 void AppShell::mountRoot()
 {
     if (!m_embedding.engine || !m_embedding.view)
         throw std::logic_error("the App was started without an engine and a view");
-    Preferences& store = preferences();
-    m_container = std::make_unique<StateContainer>(
-        m_scheduler,
-        std::vector<Override>{settingsRepositorySource.overrideWith([&store](Ref&) {
-            return SettingsRepository(store, {}, [] { return cachedAccountDeviceId(); });
-        })},
-        errorReportingFailureObserver());
+    AppServices& run = services();
+    m_container = std::make_unique<StateContainer>(m_scheduler, std::vector<Override>{},
+                                                   errorReportingFailureObserver(), ContainerServices::of(run));
     m_container->attach(*m_embedding.engine);
 
     QQmlComponent component(m_embedding.engine, m_rootUrl);
@@ -95,7 +116,7 @@ QCoro::Task<void> runAppShell(AppShell& shell)
         accountDeviceId(store);
         co_return;
     }(preferences));
-    installDatabaseFactory();
+    shell.services();
     co_await ensureWindowManagerReady();
     const LocalSettings settings = co_await loadLocalSettings(SettingsRepository(preferences));
     co_await setUpMainWindow(settings);

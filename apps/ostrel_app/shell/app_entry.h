@@ -1,7 +1,9 @@
 #pragma once
 
 #include "clock/clock.h"
+#include "core/app_services.h"
 #include "shell/app_embedding.h"
+#include "shell/error_reporting.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -14,18 +16,23 @@ class QGuiApplication;
 
 namespace ostrel {
 
+class ApiClient;
+class DatabaseFactory;
+class HttpClient;
 class Preferences;
+class SecureStore;
 class StateContainer;
 
 // Delay of the clean-up of what older image caches left behind.
 inline constexpr Millis kLegacyImagePurgeDelay{30000};
 
-// What one run of the App holds: the preferences store, the app-wide state container and the
-// root of the screens. Destroyed before the engine and the window it was given.
+// What one run of the App holds: its services (the preferences store first), the app-wide state
+// container and the root of the screens. Destroyed before the engine and the window it was given.
 class AppShell {
 public:
     explicit AppShell(AppEmbedding embedding, Scheduler& scheduler = Scheduler::system(),
-                      QUrl rootUrl = QUrl(QStringLiteral("qrc:/Ostrel/Shell/qml/Main.qml")));
+                      QUrl rootUrl = QUrl(QStringLiteral("qrc:/Ostrel/Shell/qml/Main.qml")),
+                      Clock& clock = Clock::system());
     ~AppShell();
     AppShell(const AppShell&) = delete;
     AppShell& operator=(const AppShell&) = delete;
@@ -35,20 +42,25 @@ public:
     // Opened on first use at appPreferencesPath(); throws when no folder is available.
     Preferences& preferences();
     Preferences* preferencesIfOpen() const { return m_preferences.get(); }
+    // The run's services, built on first use over preferences(); throws when it cannot open.
+    AppServices& services();
     StateContainer* container() const { return m_container.get(); }
     QQuickItem* root() const { return m_root; }
     bool legacyPurgeScheduled() const { return m_purgeTimer.isActive(); }
 
-    // Creates the state container (no overrides but the settings' repository over this run's
-    // preferences, failures of holders reported) and mounts the root surface in the view.
+    // Creates the state container over this run's services (no overrides, failures of holders
+    // reported) and mounts the root surface in the view.
     void mountRoot();
     void scheduleLegacyPurge();
 
 private:
     AppEmbedding m_embedding;
     Scheduler& m_scheduler;
+    Clock& m_clock;
     QUrl m_rootUrl;
     std::unique_ptr<Preferences> m_preferences;
+    CrashReportingErrorReporter m_reporter;
+    std::unique_ptr<AppServices> m_services;
     std::unique_ptr<StateContainer> m_container;
     QPointer<QQuickItem> m_root;
     TimerHandle m_purgeTimer;
@@ -57,7 +69,7 @@ private:
 // The app's entry: the frame hook, the app error reporter, the error hooks, the crash-report
 // consent and options, then runAppShell (inside the crash-report client when allowed).
 QCoro::Task<void> appMain(AppShell& shell);
-// In order: version (not awaited), device id (not awaited), database factory, window manager,
+// In order: version (not awaited), device id (not awaited), the services, window manager,
 // local settings, the window, the root; the legacy purge 30 s later.
 QCoro::Task<void> runAppShell(AppShell& shell);
 

@@ -1,7 +1,6 @@
 #include "sources/source_state.h"
 
 #include "account/account_device_id.h"
-#include "secure_store/keychain_secure_store.h"
 #include "settings/settings_state.h"
 #include "sources/source_exception.h"
 #include "sync/sync_op_queue.h"
@@ -41,11 +40,6 @@ SourceStoreScope defaultSourceStoreScope()
     scope.accountId = [] { return std::optional<QString>(); };
     scope.deviceId = [] { return cachedAccountDeviceId(); };
     return scope;
-}
-
-std::shared_ptr<SecureStore> defaultSourceSecureStore(Scheduler& scheduler)
-{
-    return std::make_shared<KeychainSecureStore>(scheduler);
 }
 
 std::shared_ptr<SourceRecordsStore> buildSourceRecordsStore(Ref& ref)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/app_services.h"
 #include "live/live_channel_entry.h"
 #include "preferences/preferences.h"
 #include "secure_store/secure_store.h"
@@ -35,10 +36,10 @@ SourceStoreScope defaultSourceStoreScope();
 inline const ComputedHolder<SourceStoreScope> sourceStoreScopeSource{"sourceStoreScope",
     [](Ref&) { return defaultSourceStoreScope(); }};
 
-// Where source passwords are kept: the system keychain (tests give a memory one).
-std::shared_ptr<SecureStore> defaultSourceSecureStore(Scheduler& scheduler);
-inline const ComputedHolder<std::shared_ptr<SourceSecretKeeper>> sourceSecretKeeperSource{"sourceSecretKeeper",
-    [](Ref& ref) { return std::make_shared<SourceSecretKeeper>(defaultSourceSecureStore(ref.scheduler())); }};
+// Where source passwords are kept: the run's secure store (tests give a memory one).
+inline const ComputedHolder<std::shared_ptr<SourceSecretKeeper>> sourceSecretKeeperSource{
+    "sourceSecretKeeper",
+    [](Ref& ref) { return std::make_shared<SourceSecretKeeper>(appServicesOf(ref).secureStore); }};
 
 // The records store of the signed-in account (or of the guest), handing its writes to the
 // app-wide sync queue.

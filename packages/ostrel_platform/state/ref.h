@@ -57,6 +57,8 @@ public:
 
     Scheduler& scheduler() const;
     StateContainer& container() const;
+    // The services the container was made with (see state/container_services.h).
+    template <typename T> T& services() const;
 
 private:
     std::shared_ptr<detail::BuildScope> activeScope() const;

@@ -86,8 +86,11 @@ void Subscription::close()
     graph.unsubscribe(*subscription);
 }
 
-StateContainer::StateContainer(Scheduler& scheduler, std::vector<Override> overrides, FailureObserver observer)
-    : m_graph(*this, scheduler, std::move(overrides), std::move(observer)), m_lifeline(std::make_unique<QObject>())
+StateContainer::StateContainer(Scheduler& scheduler, std::vector<Override> overrides, FailureObserver observer,
+                               ContainerServices services)
+    : m_services(std::move(services))
+    , m_graph(*this, scheduler, std::move(overrides), std::move(observer))
+    , m_lifeline(std::make_unique<QObject>())
 {
 }
 

@@ -69,10 +69,13 @@
 //   StateContainer container(Scheduler::system());
 //   StateContainer container(fakeScheduler, {appSettingsSource.overrideWith(...), demoSeedSource.overrideWithValue(7)},
 //                            [](const HolderFailure& failure) { reportFailure(failure); });
+//   StateContainer container(services.scheduler, {}, observer, ContainerServices::of(services));
+//   ... inside a build: ref.services<AppServices>().preferences
 //   container.read(h); container.listen(h, callback); container.notifier(h).replace(...);
 //
 // Screens reach holders through view models (state/view_model.h).
 
+#include "state/container_services.h"
 #include "state/family.h"
 #include "state/holders.h"
 #include "state/ref.h"
@@ -91,7 +94,8 @@ namespace ostrel {
 // The one app-wide container of holders. Tests create their own with a FakeScheduler.
 class StateContainer {
 public:
-    explicit StateContainer(Scheduler& scheduler, std::vector<Override> overrides = {}, FailureObserver observer = {});
+    explicit StateContainer(Scheduler& scheduler, std::vector<Override> overrides = {}, FailureObserver observer = {},
+                            ContainerServices services = {});
     ~StateContainer();
     StateContainer(const StateContainer&) = delete;
     StateContainer& operator=(const StateContainer&) = delete;
@@ -118,6 +122,9 @@ public:
     template <typename H> bool exists(const H& holder) { return holder.existingIn(m_graph) != nullptr; }
 
     Scheduler& scheduler() const { return m_graph.scheduler(); }
+    // The services the container was made with; throws std::logic_error when it has none of T.
+    template <typename T> T& services() const { return m_services.get<T>(); }
+    const ContainerServices& allServices() const { return m_services; }
 
     // Makes this container the one that view models created by `engine` use.
     void attach(QQmlEngine& engine);
@@ -128,9 +135,12 @@ public:
 
 private:
     friend class Ref;
+    ContainerServices m_services;
     detail::StateGraph m_graph;
     std::unique_ptr<QObject> m_lifeline;
     std::vector<QPointer<QObject>> m_engineLinks;
 };
+
+template <typename T> T& Ref::services() const { return container().services<T>(); }
 
 } // namespace ostrel

@@ -5,8 +5,10 @@
 #include "account/session_refresh.h"
 #include "account/session_sources.h"
 #include "clock/fake_clock.h"
+#include "preferences/preferences.h"
 
 #include "session_test_support.h"
+#include "support/temp_dir.h"
 #include "support/wait_for.h"
 
 #include <QJsonDocument>
@@ -17,6 +19,11 @@ using namespace ostrel::test;
 using namespace std::chrono_literals;
 
 namespace {
+
+class IgnoringReporter : public AppErrorReporter {
+public:
+    void reportOperationFailure(std::exception_ptr, const QString&, const QVariantMap&, bool) override { }
+};
 
 class SessionRefreshTest : public ::testing::Test {
 protected:
@@ -342,25 +349,32 @@ TEST_F(SessionRefreshTest, SessionEndEventsReachTheirListenersUntilCancelled)
     EXPECT_EQ(events, 1);
 }
 
-TEST(SessionSources, TheAppClientIsBuiltOnceOverTheSharedClientAndStore)
+TEST(SessionSources, TheHoldersGiveTheRunsClientItsHttpClientAndItsSessionStore)
 {
     FakeClock clock;
     FakeScheduler scheduler(clock);
+    test::TempDir dir;
+    Preferences preferences(dir.file("preferences.json"), scheduler, clock);
+    IgnoringReporter reporter;
     const auto http = std::make_shared<HttpClient>(clock, scheduler);
-    const std::shared_ptr<SessionStore> store =
-        std::make_shared<SecureSessionStore>(std::make_shared<MemorySecureStore>());
-    StateContainer container(scheduler,
-                             {httpClientSource.overrideWithValue(http), sessionStoreSource.overrideWithValue(store)});
+    const auto secureStore = std::make_shared<MemorySecureStore>();
+    ApiClientOptions options;
+    options.httpClient = http;
+    options.sessionStore = initSessionStore(secureStore);
+    options.clock = &clock;
+    const std::shared_ptr<ApiClient> serverClient = initApiClient(std::move(options));
+    AppServices services{preferences, clock, scheduler, reporter, http, secureStore, serverClient, nullptr};
+    StateContainer container(scheduler, {}, {}, ContainerServices::of(services));
 
-    const std::shared_ptr<ApiClient> client = container.read(apiClientSource);
-    EXPECT_EQ(container.read(apiClientSource), client);
-    EXPECT_EQ(client->sharedHttpClient(), http);
-    EXPECT_EQ(client->sharedSessionStore(), store);
-    EXPECT_EQ(client->baseAddress(), makersApiBaseAddress());
-    EXPECT_TRUE(client->headerSources().userAgent && client->headerSources().language
-                && client->headerSources().deviceId);
-    EXPECT_EQ(client->cachedSession(), std::nullopt);
-    EXPECT_FALSE(client->isRefreshInFlight());
+    EXPECT_EQ(container.read(apiClientSource), serverClient);
+    EXPECT_EQ(container.read(httpClientSource), http);
+    EXPECT_EQ(container.read(sessionStoreSource), serverClient->sharedSessionStore());
+    EXPECT_EQ(serverClient->baseAddress(), makersApiBaseAddress());
+    EXPECT_EQ(serverClient->cachedSession(), std::nullopt);
+    EXPECT_FALSE(serverClient->isRefreshInFlight());
+    // A container made without the run's services is a programming error, not a client.
+    StateContainer bare(scheduler);
+    EXPECT_THROW(bare.read(apiClientSource), std::logic_error);
 }
 
 TEST(SessionAuthFailure, OnlyRefusalsCount)

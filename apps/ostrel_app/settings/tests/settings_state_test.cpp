@@ -1,6 +1,7 @@
 #include "settings/settings_state.h"
 
 #include "clock/fake_clock.h"
+#include "core/app_error_reporter.h"
 #include "settings/local_settings_store.h"
 #include "support/temp_dir.h"
 #include "support/wait_for.h"
@@ -58,11 +59,22 @@ TEST_F(SettingsStateTest, LoadsThroughTheGivenRepositoryAndFollowsChanges)
     EXPECT_FALSE(test::waitFor(container.future(settingsState)).locale);
 }
 
-TEST_F(SettingsStateTest, WithoutARepositoryTheStateFails)
+TEST_F(SettingsStateTest, TheRepositoryIsTheRunsPreferencesAndAContainerWithoutServicesFails)
 {
-    StateContainer container(scheduler);
-    EXPECT_TRUE(container.read(settingsState).hasError());
-    EXPECT_EQ(container.read(settingsState).errorMessage(), "no settings repository was given at start-up");
+    class IgnoringReporter : public AppErrorReporter {
+    public:
+        void reportOperationFailure(std::exception_ptr, const QString&, const QVariantMap&, bool) override { }
+    } reporter;
+    AppServices services{preferences, clock, scheduler, reporter, nullptr, nullptr, nullptr, nullptr};
+    preferences.setText(keys::locale, "en");
+    StateContainer container(scheduler, {}, {}, ContainerServices::of(services));
+    EXPECT_EQ(test::waitFor(container.future(settingsState)).locale, OstrelLocale::en);
+    EXPECT_EQ(&container.read(settingsRepositorySource).preferences(), &preferences);
+
+    StateContainer bare(scheduler);
+    EXPECT_TRUE(bare.read(settingsState).hasError());
+    EXPECT_TRUE(
+        bare.read(settingsState).errorMessage().startsWith("the state container was made without its services"));
 }
 
 TEST_F(SettingsStateTest, ServicesDecideTheSendAndTheGuideRefresh)

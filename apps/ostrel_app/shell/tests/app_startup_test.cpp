@@ -340,20 +340,9 @@ TEST(ImageCacheDirectory, IsInTheUsersCacheFolderAndCreatedOnDemand)
     EXPECT_THROW(ensureImageCacheDirectory(), FoldersError);
 }
 
-TEST(DatabaseFactory, IsMissingUntilInstalledAndInstallingTwiceWarns)
+TEST(DatabaseFactory, OpensAndDeletesAFileWithItsCompanions)
 {
-    Recorders recorders;
-    if (!isDatabaseFactoryInstalled()) {
-        EXPECT_THROW(databaseFactory(), DatabaseFactoryNotInitializedError);
-    }
-    installDatabaseFactory();
-    const DatabaseFactory& factory = databaseFactory();
-    recorders.lines.clear();
-    installDatabaseFactory();
-    EXPECT_EQ(&databaseFactory(), &factory);
-    ASSERT_EQ(recorders.lines.size(), 1);
-    EXPECT_TRUE(recorders.lines.first().startsWith(QStringLiteral("[Ostrel][sqlite] ")));
-
+    const DatabaseFactory factory;
     test::TempDir dir;
     const QString path = dir.file("factory.db");
     {

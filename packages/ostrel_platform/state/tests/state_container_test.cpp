@@ -694,3 +694,21 @@ TEST_F(StateContainerTest, ContainerDestroyedWhileBuildsAndWaitsArePending)
     scheduler.advance(1s);
     EXPECT_EQ(scheduler.pendingCount(), 0);
 }
+
+struct Workshop {
+    QString name;
+};
+
+TEST_F(StateContainerTest, BuildsReachTheServicesTheContainerWasMadeWith)
+{
+    const ComputedHolder<QString> workshopName{"workshopName", [](Ref& ref) { return ref.services<Workshop>().name; }};
+    Workshop workshop{"north"};
+    StateContainer given(scheduler, {}, {}, ContainerServices::of(workshop));
+    EXPECT_EQ(given.read(workshopName), "north");
+    EXPECT_TRUE(given.allServices().has<Workshop>());
+    EXPECT_FALSE(given.allServices().has<Profile>());
+
+    StateContainer without(scheduler);
+    EXPECT_THROW(without.read(workshopName), std::logic_error);
+    EXPECT_EQ(StateContainer(scheduler, {workshopName.overrideWithValue("test")}).read(workshopName), "test");
+}
