@@ -2,6 +2,9 @@
 
 #include "design_theme.h"
 #include "frame_clock.h"
+#include "gradient_layer.h"
+#include "render_boxes.h"
+#include "shimmer.h"
 
 #include <QQmlEngine>
 
@@ -15,7 +18,12 @@ DesignContext::DesignContext(QObject* parent)
     m_scheduler = m_ownScheduler.get();
 }
 
-DesignContext::~DesignContext() = default;
+DesignContext::~DesignContext()
+{
+    // The shimmer clock holds the frame clock; it goes first.
+    m_shimmerClock.reset();
+    m_frameClock.reset();
+}
 
 DesignContext* DesignContext::of(QQmlEngine* engine)
 {
@@ -32,6 +40,7 @@ void DesignContext::useTime(const Clock& clock, Scheduler& scheduler)
 {
     m_clock = &clock;
     m_scheduler = &scheduler;
+    m_shimmerClock.reset();
     m_frameClock.reset();
 }
 
@@ -47,6 +56,27 @@ FrameClock& DesignContext::frameClock()
     if (!m_frameClock)
         m_frameClock = std::make_unique<FrameClock>(*m_clock, *m_scheduler);
     return *m_frameClock;
+}
+
+ShimmerClock& DesignContext::shimmerClock()
+{
+    if (!m_shimmerClock)
+        m_shimmerClock = std::make_unique<ShimmerClock>(frameClock());
+    return *m_shimmerClock;
+}
+
+GradientLayerCache& DesignContext::gradientCache()
+{
+    if (!m_gradientCache)
+        m_gradientCache = std::make_unique<GradientLayerCache>();
+    return *m_gradientCache;
+}
+
+WheelPassThroughRegistry& DesignContext::wheelRegions()
+{
+    if (!m_wheelRegions)
+        m_wheelRegions = std::make_unique<WheelPassThroughRegistry>();
+    return *m_wheelRegions;
 }
 
 } // namespace ostrel

@@ -17,6 +17,9 @@ namespace ostrel {
 
 class DesignTheme;
 class FrameClock;
+class ShimmerClock;
+class GradientLayerCache;
+class WheelPassThroughRegistry;
 
 class DesignContext : public QObject {
     Q_OBJECT
@@ -29,13 +32,16 @@ public:
     static DesignContext* of(QQmlEngine* engine);
     static DesignContext* of(const QObject* object);
 
-    // Before any clock is used; both must outlive the context.
+    // Before any clock is used (tests); both must outlive the context.
     void useTime(const Clock& clock, Scheduler& scheduler);
     const Clock& clock() const { return *m_clock; }
     Scheduler& scheduler() { return *m_scheduler; }
 
     DesignTheme* theme();
     FrameClock& frameClock();
+    ShimmerClock& shimmerClock();
+    GradientLayerCache& gradientCache();
+    WheelPassThroughRegistry& wheelRegions();
 
 private:
     const Clock* m_clock;
@@ -43,6 +49,9 @@ private:
     std::unique_ptr<QtScheduler> m_ownScheduler;
     DesignTheme* m_theme = nullptr;
     std::unique_ptr<FrameClock> m_frameClock;
+    std::unique_ptr<ShimmerClock> m_shimmerClock;
+    std::unique_ptr<GradientLayerCache> m_gradientCache;
+    std::unique_ptr<WheelPassThroughRegistry> m_wheelRegions;
 };
 
 } // namespace ostrel

@@ -1,6 +1,7 @@
 #include "design_theme.h"
 
 #include "design_context.h"
+#include "icon_item.h"
 
 #include <algorithm>
 
@@ -100,13 +101,8 @@ QString DesignTheme::brandAsset(const QString& mark, const QString& tone) const
 
 QString DesignTheme::icon(const QString& role) const
 {
-    QString name = role;
-    if (name.startsWith(u"icon."))
-        name = name.mid(5);
-    // Role names are ours, but keep the address inside the icon folder whatever is passed.
-    name.replace(u'.', u'-');
-    name.remove(u'/');
-    return QStringLiteral("qrc:/Ostrel/Design/assets/icons/") + name + QStringLiteral(".svg");
+    const QString file = IconItem::fileForRole(role);
+    return file.isEmpty() ? QString() : QStringLiteral("qrc") + file;
 }
 
 } // namespace ostrel

@@ -24,6 +24,12 @@ struct DesignHarness {
         scheduler.advance(delta);
         qml.settle();
     }
+    // Draws a frame now: polish, sync and render, as the next vertical refresh would.
+    QImage render()
+    {
+        qml.settle();
+        return qml.grab();
+    }
 };
 
 // The folder a test writes its screenshots to: <build>/screenshots/<test>/.

@@ -1,0 +1,39 @@
+import QtQuick
+import Ostrel.Design
+
+// The slowly moving glow behind the boot and profile screens: a warm vertical gradient, three
+// drifting glows, a diagonal sheen and a vignette, under the screen's content. With reduce-motion
+// on it holds one still frame.
+Item {
+    id: background
+
+    property real intensity: 1
+    default property alias content: layer.data
+
+    Rectangle {
+        anchors.fill: parent
+        gradient: Gradient {
+            GradientStop { position: 0.0; color: "#FF17100E" }
+            GradientStop { position: 0.5; color: "#FF120C0B" }
+            GradientStop { position: 1.0; color: "#FF0C0908" }
+        }
+    }
+
+    AmbientGlowPainter {
+        objectName: "ambient-glow:painter"
+        anchors.fill: parent
+        intensity: background.intensity
+        progress: Theme.reduceMotion ? 0.16 : loop.phase
+    }
+
+    MotionLoop {
+        id: loop
+        period: Theme.durationAmbient
+        running: background.visible && !Theme.reduceMotion
+    }
+
+    Item {
+        id: layer
+        anchors.fill: parent
+    }
+}

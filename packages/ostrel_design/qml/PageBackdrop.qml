@@ -1,0 +1,32 @@
+import QtQuick
+import Ostrel.Design
+
+// The dark backdrop every page stands on: a vertical gradient and two soft glows. On TV the
+// stack comes from the shared raster cache; elsewhere it is drawn directly.
+Item {
+    id: backdrop
+
+    property bool useLayer: Theme.tv
+    default property alias content: holder.data
+
+    GradientLayer {
+        objectName: "page-backdrop:layer"
+        anchors.fill: parent
+        visible: backdrop.useLayer
+        gradients: backdrop.useLayer ? Backdrops.pageBackdropGradients(1) : []
+    }
+
+    Repeater {
+        model: backdrop.useLayer ? [] : Backdrops.pageBackdropGradients(1)
+        delegate: GradientBox {
+            required property var modelData
+            anchors.fill: parent
+            gradients: [modelData]
+        }
+    }
+
+    Item {
+        id: holder
+        anchors.fill: parent
+    }
+}
