@@ -1,6 +1,5 @@
 #include "account/api_client.h"
 
-#include "core/app_language.h"
 #include "sync/sync_enums.h"
 #include "sync/sync_model.h"
 
@@ -291,13 +290,6 @@ void ApiClient::setRefreshBackoff(int failures, std::optional<Micros> nextAllowe
 {
     m_refreshFailures = failures;
     m_nextRefreshAllowedAt = nextAllowedAt;
-}
-
-QString appLanguageCode()
-{
-    if (const AppLanguage* language = AppLanguage::existing())
-        return language->code();
-    return languageCode(appLanguageOf(platformLocaleName()));
 }
 
 QString makersApiBaseAddress()

@@ -182,11 +182,6 @@ private:
 };
 
 #ifndef Q_MOC_RUN
-// --- UI language of the headers ---------------------------------------------------------
-// The app's current language (recorded by the root each time it builds), else the platform
-// locale's: "en" or "fr".
-QString appLanguageCode();
-
 // "https://" + the makers' API host of this build, no trailing "/".
 QString makersApiBaseAddress();
 

@@ -27,11 +27,13 @@ std::unique_ptr<ApiClient> initApiClient(ApiClientOptions options)
                                        options.requestDeadline);
 }
 
-ApiHeaderSources appApiHeaderSources()
+ApiHeaderSources appApiHeaderSources(QPointer<const AppLanguage> language)
 {
     ApiHeaderSources sources;
     sources.userAgent = [] { return currentUserAgent(); };
-    sources.language = []() -> std::optional<QString> { return appLanguageCode(); };
+    sources.language = [language]() -> std::optional<QString> {
+        return language ? language->code() : languageCode(appLanguageOf(platformLocaleName()));
+    };
     sources.deviceId = [] { return cachedAccountDeviceId(); };
     return sources;
 }

@@ -3,7 +3,10 @@
 #include "account/api_client.h"
 #include "account/api_client_sources.h"
 #include "account/session_store.h"
+#include "core/app_language.h"
 #include "state/state_container.h"
+
+#include <QPointer>
 
 #include <memory>
 
@@ -31,9 +34,10 @@ struct ApiClientOptions {
 // options: a plain client (its own HTTP client and session store, no header sources).
 std::unique_ptr<ApiClient> initApiClient(ApiClientOptions options = {});
 
-// The header sources of the app's client: the user agent, the UI language and the in-memory
-// device id.
-ApiHeaderSources appApiHeaderSources();
+// The header sources of the app's client: the user agent, the UI language (the given app
+// language, which the root keeps; the platform's language when there is none) and the
+// in-memory device id.
+ApiHeaderSources appApiHeaderSources(QPointer<const AppLanguage> language);
 
 // The app's client of the makers' server: the run's one (AppServices::serverClient), so its
 // session state lasts the run.

@@ -1,17 +1,16 @@
 #include "core/app_language.h"
 
 #include <QJSEngine>
+#include <QQmlEngine>
 #include <QQuickItem>
 
-#include <atomic>
 #include <stdexcept>
 
 namespace ostrel {
 namespace {
 
 constexpr const char* kScopeProperty = "_ostrelL10nLanguage";
-
-std::atomic<AppLanguage*> g_instance{nullptr};
+constexpr const char* kEngineLanguageName = "ostrel.appLanguage";
 
 const QObject* nextScopeCandidate(const QObject* object)
 {
@@ -24,30 +23,31 @@ const QObject* nextScopeCandidate(const QObject* object)
 
 } // namespace
 
-AppLanguage::AppLanguage(OstrelLocale language) : m_language(language) {}
-
-AppLanguage& AppLanguage::instance()
+AppLanguage::AppLanguage(OstrelLocale language, QObject* parent)
+    : QObject(parent)
+    , m_language(language)
 {
-    static AppLanguage* const language = [] {
-        auto* created = new AppLanguage(chooseAppLanguage(std::nullopt, QStringView(platformLocaleName())));
-        g_instance.store(created);
-        return created;
-    }();
-    return *language;
 }
 
-AppLanguage* AppLanguage::existing()
+AppLanguage& AppLanguage::of(QQmlEngine& engine)
 {
-    return g_instance.load();
+    if (AppLanguage* existing = existingOf(&engine))
+        return *existing;
+    auto* created = new AppLanguage(chooseAppLanguage(std::nullopt, QStringView(platformLocaleName())), &engine);
+    created->setObjectName(QLatin1String(kEngineLanguageName));
+    // The engine owns it as its child; QML must never collect it.
+    QJSEngine::setObjectOwnership(created, QJSEngine::CppOwnership);
+    return *created;
 }
 
-AppLanguage* AppLanguage::create(QQmlEngine*, QJSEngine*)
+AppLanguage* AppLanguage::existingOf(const QQmlEngine* engine)
 {
-    AppLanguage* language = &instance();
-    // Shared by every engine; none of them may delete it.
-    QJSEngine::setObjectOwnership(language, QJSEngine::CppOwnership);
-    return language;
+    if (!engine)
+        return nullptr;
+    return engine->findChild<AppLanguage*>(QLatin1String(kEngineLanguageName), Qt::FindDirectChildrenOnly);
 }
+
+AppLanguage* AppLanguage::create(QQmlEngine* qmlEngine, QJSEngine*) { return &of(*qmlEngine); }
 
 void AppLanguage::setLanguage(OstrelLocale language)
 {
@@ -89,13 +89,16 @@ void clearL10nScope(QObject* scope)
 
 const OstrelL10n* maybeL10nOf(const QObject* context)
 {
+    const QQmlEngine* engine = nullptr;
     for (const QObject* object = context; object; object = nextScopeCandidate(object)) {
         const QVariant scoped = object->property(kScopeProperty);
         if (scoped.isValid())
             return &l10nForLanguage(enumFromName(QStringView(scoped.toString()), OstrelLocale::en));
+        if (!engine)
+            engine = qmlEngine(object);
     }
-    if (const AppLanguage* app = AppLanguage::existing())
-        return &app->l10n();
+    if (const AppLanguage* engineLanguage = AppLanguage::existingOf(engine))
+        return &engineLanguage->l10n();
     return nullptr;
 }
 
@@ -103,7 +106,7 @@ const OstrelL10n& l10nOf(const QObject* context)
 {
     if (const OstrelL10n* l10n = maybeL10nOf(context))
         return *l10n;
-    throw std::logic_error("l10nOf: no localisation scope and no app language");
+    throw std::logic_error("l10nOf: no localisation scope above this object");
 }
 
 } // namespace ostrel

@@ -11,9 +11,10 @@ class QQmlEngine;
 
 namespace ostrel {
 
-// The app's current language, one per process. The root applies the language chosen from the
-// settings and the platform; screens read it through l10nOf (C++) or the L10n singleton (QML),
-// whose bindings re-evaluate when it changes.
+// The app's current language, one per QML engine: the localisation scope of everything the
+// engine shows. The root applies the app language (settings, else the platform) to it; screens
+// read it through l10nOf (C++) or the L10n singleton (QML), whose bindings re-evaluate when it
+// changes.
 class AppLanguage : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -22,10 +23,11 @@ class AppLanguage : public QObject {
     Q_PROPERTY(bool french READ isFrench NOTIFY languageChanged)
 
 public:
-    // Created on first use with the platform locale's language.
-    static AppLanguage& instance();
-    // The instance when it exists, else null.
-    static AppLanguage* existing();
+    // The engine's language, created with the platform locale's language on first use and
+    // owned by the engine.
+    static AppLanguage& of(QQmlEngine& engine);
+    // The engine's language when it exists, else null.
+    static AppLanguage* existingOf(const QQmlEngine* engine);
     static AppLanguage* create(QQmlEngine* qmlEngine, QJSEngine* jsEngine);
 
     OstrelLocale language() const { return m_language; }
@@ -48,7 +50,7 @@ signals:
     void languageChanged();
 
 private:
-    explicit AppLanguage(OstrelLocale language);
+    AppLanguage(OstrelLocale language, QObject* parent);
 
     OstrelLocale m_language;
 };
@@ -57,8 +59,9 @@ private:
 void setL10nScope(QObject* scope, OstrelLocale language);
 void clearL10nScope(QObject* scope);
 
-// The localisation object of the nearest scope above `context`, else the app's. Without
-// either, a programming error: l10nOf throws std::logic_error, maybeL10nOf answers null.
+// The localisation object of the nearest scope above `context`: a scope set on it or an object
+// or item above it, else the language of its QML engine. Without one, a programming error:
+// l10nOf throws std::logic_error at once, maybeL10nOf answers null.
 const OstrelL10n& l10nOf(const QObject* context);
 const OstrelL10n* maybeL10nOf(const QObject* context);
 

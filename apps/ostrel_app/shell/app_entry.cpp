@@ -3,12 +3,14 @@
 #include "account/account_device_id.h"
 #include "account/session_sources.h"
 #include "core/app_error_reporter.h"
+#include "core/app_language.h"
 #include "core/log.h"
 #include "core/run_detached.h"
 #include "http/http_client.h"
 #include "package_info/package_info.h"
 #include "preferences/preferences.h"
 #include "secure_store/keychain_secure_store.h"
+#include "settings/app_language_state.h"
 #include "settings/local_settings_store.h"
 #include "settings/settings_state.h"
 #include "shell/app_startup.h"
@@ -40,6 +42,7 @@ AppShell::~AppShell()
 {
     m_purgeTimer.cancel();
     delete m_root.data();
+    m_languageFollow.close();
     m_container.reset();
     m_services.reset();
     if (m_preferences) {
@@ -68,7 +71,7 @@ AppServices& AppShell::services()
     ApiClientOptions client;
     client.httpClient = http;
     client.sessionStore = initSessionStore(secureStore);
-    client.headers = appApiHeaderSources();
+    client.headers = appApiHeaderSources(m_embedding.engine ? &AppLanguage::of(*m_embedding.engine) : nullptr);
     client.clock = &m_clock;
     std::shared_ptr<ApiClient> serverClient = initApiClient(std::move(client));
     m_services.reset(new AppServices{store, m_clock, m_scheduler, m_reporter, std::move(http), std::move(secureStore),
@@ -84,6 +87,14 @@ void AppShell::mountRoot()
     m_container = std::make_unique<StateContainer>(m_scheduler, std::vector<Override>{},
                                                    errorReportingFailureObserver(), ContainerServices::of(run));
     m_container->attach(*m_embedding.engine);
+    QQmlEngine* engine = m_embedding.engine;
+    m_languageFollow = m_container->listen(
+        appLanguageState,
+        [engine](OstrelLocale next) {
+            AppLanguage::of(*engine).setLanguage(next);
+            engine->setUiLanguage(languageCode(next));
+        },
+        true);
 
     QQmlComponent component(m_embedding.engine, m_rootUrl);
     QObject* object = component.create();

@@ -4,6 +4,7 @@
 #include "core/app_services.h"
 #include "shell/app_embedding.h"
 #include "shell/error_reporting.h"
+#include "state/ref.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -49,7 +50,8 @@ public:
     bool legacyPurgeScheduled() const { return m_purgeTimer.isActive(); }
 
     // Creates the state container over this run's services (no overrides, failures of holders
-    // reported) and mounts the root surface in the view.
+    // reported), makes the engine's language follow the app language, and mounts the root
+    // surface in the view.
     void mountRoot();
     void scheduleLegacyPurge();
 
@@ -62,6 +64,7 @@ private:
     CrashReportingErrorReporter m_reporter;
     std::unique_ptr<AppServices> m_services;
     std::unique_ptr<StateContainer> m_container;
+    Subscription m_languageFollow;
     QPointer<QQuickItem> m_root;
     TimerHandle m_purgeTimer;
 };

@@ -2,6 +2,7 @@
 // bodies, 2xx bodies, the per-request deadline and the shared refresh. The session itself comes
 // from a small authority here; the account layer's session has its own tests.
 #include "account/api_client.h"
+#include "account/session_sources.h"
 #include "clock/fake_clock.h"
 #include "core/app_language.h"
 #include "sync/sync_model.h"
@@ -14,8 +15,10 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QQmlEngine>
 
 #include <coroutine>
+#include <memory>
 #include <vector>
 
 using namespace ostrel;
@@ -416,12 +419,18 @@ TEST(ApiClientFunctions, CompositeKeysNameTheRecordOfAWrite)
     EXPECT_EQ(compositeKey(op), "live_group|source_id=s1");
 }
 
-TEST(ApiClientFunctions, LanguageCodeFollowsTheAppLanguage)
+TEST(ApiClientFunctions, TheLanguageHeaderFollowsTheAppLanguage)
 {
-    AppLanguage::instance().setLanguage(OstrelLocale::en);
-    EXPECT_EQ(appLanguageCode(), "en");
-    AppLanguage::instance().setLanguage(OstrelLocale::fr);
-    EXPECT_EQ(appLanguageCode(), "fr");
+    auto language = std::make_unique<QQmlEngine>();
+    AppLanguage& app = AppLanguage::of(*language);
+    const ApiHeaderSources sources = appApiHeaderSources(&app);
+    app.setLanguage(OstrelLocale::en);
+    EXPECT_EQ(sources.language(), "en");
+    app.setLanguage(OstrelLocale::fr);
+    EXPECT_EQ(sources.language(), "fr");
+    // Once the language is gone: the platform's.
+    language.reset();
+    EXPECT_EQ(sources.language(), languageCode(appLanguageOf(platformLocaleName())));
 }
 
 TEST(ApiClientFunctions, ApiUriAppendsThePathAndQuery)

@@ -12,10 +12,9 @@ namespace {
 
 TEST(L10nQml, TextsSwitchWhenTheAppLanguageChanges)
 {
-    AppLanguage& app = AppLanguage::instance();
-    app.setLanguage(OstrelLocale::en);
-
     test::QmlHarness harness;
+    AppLanguage& app = AppLanguage::of(harness.engine());
+    app.setLanguage(OstrelLocale::en);
     ASSERT_TRUE(harness.loadData(R"(
         import QtQuick
         import Ostrel.Core

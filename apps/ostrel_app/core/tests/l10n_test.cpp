@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QObject>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QSignalSpy>
+
+#include <memory>
 
 using namespace ostrel;
 
@@ -104,36 +108,48 @@ TEST(L10n, ClassesTextsAndSentences)
                              "confidentialité."));
 }
 
-TEST(L10n, LookupWithoutScopeOrAppLanguageFails)
+TEST(L10n, LookupWithoutAScopeFailsAtOnce)
 {
-    if (AppLanguage::existing())
-        GTEST_SKIP() << "the app language of this process already exists";
+    // Even while an engine somewhere has its language: an object outside every scope has none.
+    QQmlEngine engine;
+    AppLanguage::of(engine);
     QObject orphan;
     EXPECT_EQ(maybeL10nOf(&orphan), nullptr);
     EXPECT_THROW(l10nOf(&orphan), std::logic_error);
+    EXPECT_THROW(l10nOf(nullptr), std::logic_error);
 }
 
-TEST(L10n, NearestScopeThenTheAppLanguage)
+TEST(L10n, NearestScopeThenTheLanguageOfTheEngine)
 {
-    AppLanguage& app = AppLanguage::instance();
+    QQmlEngine engine;
+    AppLanguage& app = AppLanguage::of(engine);
+    EXPECT_EQ(&AppLanguage::of(engine), &app) << "one per engine";
+    EXPECT_EQ(app.parent(), &engine);
+    QQmlEngine other;
+    EXPECT_NE(&AppLanguage::of(other), &app);
+
     app.setLanguage(OstrelLocale::en);
-    QObject root;
-    QObject middle(&root);
+    QQmlComponent component(&engine);
+    component.setData("import QtQml\nQtObject {}", QUrl());
+    std::unique_ptr<QObject> root(component.create());
+    ASSERT_TRUE(root) << component.errorString().toStdString();
+    QObject middle(root.get());
     QObject leaf(&middle);
     EXPECT_EQ(&l10nOf(&leaf), &EnglishStrings::instance());
 
-    setL10nScope(&root, OstrelLocale::fr);
+    setL10nScope(root.get(), OstrelLocale::fr);
     EXPECT_EQ(&l10nOf(&leaf), &FrenchStrings::instance());
     setL10nScope(&middle, OstrelLocale::en);
     EXPECT_EQ(&l10nOf(&leaf), &EnglishStrings::instance());
     clearL10nScope(&middle);
-    clearL10nScope(&root);
+    clearL10nScope(root.get());
 
     QSignalSpy changed(&app, &AppLanguage::languageChanged);
     app.applyChoice(std::nullopt, u"iw-IL");
     EXPECT_EQ(app.language(), OstrelLocale::fr);
     EXPECT_EQ(app.code(), QStringLiteral("fr"));
     EXPECT_EQ(&l10nOf(&leaf), &FrenchStrings::instance());
+    EXPECT_EQ(&l10nOf(&leaf), &AppLanguage::of(*qmlEngine(root.get())).l10n());
     app.applyChoice(OstrelLocale::en, u"fr-FR");
     EXPECT_EQ(app.language(), OstrelLocale::en);
     app.setLanguage(OstrelLocale::en); // unchanged: no signal

@@ -2,6 +2,7 @@
 
 #include "clock/fake_clock.h"
 #include "core/app_error_reporter.h"
+#include "settings/app_language_state.h"
 #include "settings/local_settings_store.h"
 #include "support/temp_dir.h"
 #include "support/wait_for.h"
@@ -100,4 +101,40 @@ TEST_F(SettingsStateTest, ServicesDecideTheSendAndTheGuideRefresh)
     EXPECT_EQ(client->paths, QStringList{"/v1/profile/settings"});
     test::waitFor(setEpgGuides(state, {}));
     EXPECT_EQ(refreshes, 1);
+}
+
+TEST_F(SettingsStateTest, TheAppLanguageIsTheChosenOneElseThePlatformsAndFollowsTheSettings)
+{
+    struct Case {
+        const char* platform;
+        const char* stored; // "settings.locale", or none
+        OstrelLocale expected;
+    };
+    for (const Case& c : {Case{"en-GB", nullptr, OstrelLocale::en}, Case{"de-DE", nullptr, OstrelLocale::fr},
+                          Case{"iw-IL", nullptr, OstrelLocale::fr}, Case{"fr-CA", "en", OstrelLocale::en},
+                          Case{"en-US", "fr", OstrelLocale::fr}, Case{"en-US", "klingon", OstrelLocale::en}}) {
+        if (c.stored)
+            preferences.setText(keys::locale, c.stored);
+        else
+            preferences.remove(keys::locale);
+        StateContainer container(scheduler,
+                                 {repositoryOverride(), platformLocaleState.overrideWithValue(QString(c.platform))});
+        test::waitFor(container.future(settingsState));
+        EXPECT_EQ(container.read(appLanguageState), c.expected) << c.platform << " " << (c.stored ? c.stored : "-");
+        EXPECT_EQ(container.read(appLocaleSource), localeOf(c.expected));
+    }
+
+    // While the settings load the platform decides; a choice made later is followed at once.
+    preferences.remove(keys::locale);
+    StateContainer container(scheduler,
+                             {repositoryOverride(), platformLocaleState.overrideWithValue(QStringLiteral("fr-FR"))});
+    std::vector<OstrelLocale> seen;
+    const Subscription follow = container.listen(
+        appLanguageState, [&](OstrelLocale next) { seen.push_back(next); }, true);
+    ContainerSettingsState state(container);
+    test::waitFor(container.future(settingsState));
+    test::waitFor(setLocale(state, OstrelLocale::en));
+    test::waitFor(setLocale(state, std::nullopt));
+    EXPECT_EQ(seen, (std::vector<OstrelLocale>{OstrelLocale::fr, OstrelLocale::en, OstrelLocale::fr}));
+    EXPECT_EQ(container.read(platformLocaleState), "fr-FR");
 }

@@ -1,7 +1,10 @@
+#include "account/api_client.h"
 #include "clock/fake_clock.h"
+#include "core/app_language.h"
 #include "folders/folders.h"
 #include "preferences/preferences.h"
 #include "settings/settings_state.h"
+#include "settings/settings_updates.h"
 #include "shell/app_entry.h"
 #include "shell/app_startup.h"
 #include "state/state_container.h"
@@ -102,4 +105,27 @@ TEST_F(HostFixture, ARootThatFailsToLoadEndsTheSequence)
     EXPECT_THROW(test::waitFor(runAppShell(shell)), std::runtime_error);
     EXPECT_EQ(shell.root(), nullptr);
     EXPECT_FALSE(shell.legacyPurgeScheduled());
+}
+
+TEST_F(HostFixture, TheStoredLanguageReachesTheTextsAndTheServersLanguageHeader)
+{
+    store(QStringLiteral("settings.locale"), QStringLiteral("en"));
+    AppShell shell(AppEmbedding{&engine, view.get()}, scheduler);
+    test::waitFor(runAppShell(shell));
+    test::waitFor(shell.container()->future(settingsState));
+    QCoreApplication::processEvents();
+
+    const AppLanguage& language = AppLanguage::of(engine);
+    const ApiHeaderSources& headers = shell.services().serverClient->headerSources();
+    EXPECT_EQ(language.language(), OstrelLocale::en);
+    EXPECT_EQ(&l10nOf(shell.root()), &EnglishStrings::instance());
+    EXPECT_EQ(headers.language(), "en");
+    EXPECT_EQ(engine.uiLanguage(), "en");
+
+    ContainerSettingsState settings(*shell.container());
+    test::waitFor(setLocale(settings, OstrelLocale::fr));
+    EXPECT_EQ(language.language(), OstrelLocale::fr);
+    EXPECT_EQ(&l10nOf(shell.root()), &FrenchStrings::instance());
+    EXPECT_EQ(headers.language(), "fr");
+    EXPECT_EQ(engine.uiLanguage(), "fr");
 }

@@ -1,0 +1,15 @@
+#include "settings/app_language_state.h"
+
+namespace ostrel {
+
+OstrelLocale buildAppLanguage(Ref& ref)
+{
+    const std::optional<OstrelLocale> chosen =
+        ref.watch(settingsState.select([](const AsyncValue<LocalSettings>& settings) -> std::optional<OstrelLocale> {
+            const std::optional<LocalSettings> loaded = settings.dataValue();
+            return loaded ? loaded->locale : std::nullopt;
+        }));
+    return chooseAppLanguage(chosen, QStringView(ref.watch(platformLocaleState)));
+}
+
+} // namespace ostrel
