@@ -225,6 +225,14 @@ void DotSpinnerPainter::paint(QPainter* painter)
     }
 }
 
+BlackoutRegistry::~BlackoutRegistry()
+{
+    // An owner may be this registry itself, whose destroyed signal comes after our members.
+    for (QObject* owner : std::as_const(m_owners))
+        disconnect(owner, &QObject::destroyed, this, nullptr);
+    m_owners.clear();
+}
+
 void BlackoutRegistry::request(QObject* owner)
 {
     if (!owner || m_owners.contains(owner))

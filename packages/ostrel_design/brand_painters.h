@@ -121,6 +121,7 @@ public:
         : QObject(parent)
     {
     }
+    ~BlackoutRegistry() override;
 
     bool active() const { return !m_owners.isEmpty(); }
     Q_INVOKABLE void request(QObject* owner);
