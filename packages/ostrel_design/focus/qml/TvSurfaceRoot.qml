@@ -1,0 +1,14 @@
+import QtQuick
+
+// Marks a subtree as drawn for the TV surface; it holds its child and nothing else.
+Item {
+    default property alias content: holder.data
+
+    implicitWidth: holder.childrenRect.width
+    implicitHeight: holder.childrenRect.height
+
+    Item {
+        id: holder
+        anchors.fill: parent
+    }
+}
