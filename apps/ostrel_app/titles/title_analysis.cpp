@@ -389,10 +389,28 @@ void dropTagWords(QString &s)
     s.truncate(w);
 }
 
+// True when the text holds a combining mark, so that composing it could change it.
+bool mayNeedComposing(QStringView text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x0300 &&
+            (c.category() == QChar::Mark_NonSpacing || c.category() == QChar::Mark_SpacingCombining))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 QString normalizeTitle(QStringView name)
 {
+    // A decomposed title ("Fre\u0301quence") must read as the composed one; most titles have no
+    // combining mark and skip the copy.
+    QString composed;
+    if (mayNeedComposing(name)) {
+        composed = name.toString().normalized(QString::NormalizationForm_C);
+        name = composed;
+    }
     const QStringView v = stripNumberingPrefixView(stripLeadingTagsView(name));
     QString out;
     int kept = 0, dropped = 0;

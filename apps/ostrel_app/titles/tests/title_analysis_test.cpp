@@ -46,7 +46,7 @@ TEST(NormalizeTitle, Table)
         {"", ""},
         {"   ", ""},
         {"東京物語 (1953)", "東京物語"},
-        {"Fre\u0301quence Jazz", "fre\u0301quence jazz"}, // decomposed accents stay inside the word
+        {"Fre\u0301quence Jazz", "frequence jazz"}, // decomposed accents compose, then fold
         {"Movie (Part One)", "movie part one"},
         {"Movie_Name-2010", "movie name"},
     };
@@ -330,7 +330,9 @@ TEST(AccentedWords, SurviveRulesAimedAtShortTags)
     EXPECT_EQ(stripLeadingTags(u"Fréquence - Jazz"), "Fréquence - Jazz");
     EXPECT_EQ(stripLeadingTags(u"FRÉQUENCE: Jazz"), "FRÉQUENCE: Jazz");
     EXPECT_EQ(normalizeTitle(u"Fréquence Meurtre"), "frequence meurtre");
-    EXPECT_EQ(normalizeTitle(u"Fre\u0301quence Meurtre"), "fre\u0301quence meurtre");
+    // Decomposed (e + combining acute) reads as the composed title.
+    EXPECT_EQ(normalizeTitle(u"Fre\u0301quence Meurtre"), "frequence meurtre");
+    EXPECT_EQ(normalizeTitle(u"E\u0301LE\u0300VE"), normalizeTitle(u"\u00C9L\u00C8VE"));
     EXPECT_EQ(stripTagBrackets(u"(Fréquence) x"), "(Fréquence) x");
     EXPECT_EQ(seasonEpisodeSeriesTitle(u"ÉpisodeS01E02", u"x"), QString("ÉpisodeS01E02"));
 }
