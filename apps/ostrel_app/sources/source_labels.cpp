@@ -60,7 +60,7 @@ std::optional<QString> sourceLabel(const SourceRecord& record, bool hideUser)
 
 std::optional<XtreamSuggestion> xtreamSuggestionFromPlaylistUrl(const QString& text)
 {
-    static const QRegularExpression webScheme(QStringLiteral("^https?://"));
+    static const QRegularExpression webScheme(QStringLiteral("^https?://"), QRegularExpression::CaseInsensitiveOption);
     QString address = text.trimmed();
     if (address.isEmpty())
         return std::nullopt;

@@ -255,9 +255,12 @@ TEST(SourceLabels, XtreamSuggestionFromPlaylistUrl)
         std::optional<XtreamSuggestion> expected;
     } cases[] = {
         {"http://panel.tv:8080/get.php?username=bob&password=secret&type=m3u_plus",
-            XtreamSuggestion{"http://panel.tv:8080", "bob", "secret"}},
+         XtreamSuggestion{"http://panel.tv:8080", "bob", "secret"}},
         {" panel.tv/GET.PHP?username=%20bob%20&password=s ", XtreamSuggestion{"http://panel.tv", "bob", "s"}},
         {"https://panel.tv/iptv/get.php?password=p&username=u", XtreamSuggestion{"https://panel.tv", "u", "p"}},
+        // Schemes compare without case.
+        {"HTTP://panel.tv/get.php?username=u&password=p", XtreamSuggestion{"http://panel.tv", "u", "p"}},
+        {"Https://panel.tv/get.php?username=u&password=p", XtreamSuggestion{"https://panel.tv", "u", "p"}},
         {"http://panel.tv/get.php?username=bob", std::nullopt},
         {"http://panel.tv/get.php?username=bob&password=%20", std::nullopt},
         {"http://panel.tv/playlist.m3u?username=bob&password=p", std::nullopt},
