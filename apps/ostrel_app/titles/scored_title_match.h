@@ -1,13 +1,11 @@
 #pragma once
 
 #include "titles/catalog_entry.h"
+#include "titles/titles_enums.h"
 
 #include <QString>
 
 namespace ostrel {
-
-// How a stream candidate matched its title.
-enum class PlaybackMatchKind { tmdbExact, titleFallback };
 
 // One search-index entry matched to a wanted title by name.
 struct ScoredTitleMatch {

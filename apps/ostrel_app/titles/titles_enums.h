@@ -7,6 +7,9 @@ namespace ostrel {
 
 // MediaKind, StreamProtocol and PlaybackLanguageSignal are described in titles/media_types.h.
 
+// How a stream candidate matched its title.
+OSTREL_ENUM(PlaybackMatchKind, tmdbExact, titleFallback)
+
 // State of the sources line under a title's play action.
 OSTREL_ENUM(SourceLineKind, searching, empty, resolved)
 

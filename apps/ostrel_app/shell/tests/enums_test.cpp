@@ -47,15 +47,15 @@ using AllEnums = ::testing::Types<
     priv::BackAction, OnboardingFlowPath, ProfileBootStatus, RememberedProtectedProfileMode, priv::AccountFormMode,
     priv::PasswordResetStep, priv::DeviceQrPhase, priv::OnboardingHeadlineTone, priv::ProfileSelectionPageMode,
     SourceIndexState, priv::SourceAddResultOutcome, priv::MaintenanceOutcome, SourceIndexWaitReason,
-    OstrelSearchSuggestionKind, MediaKind, StreamProtocol, PlaybackLanguageSignal, SourceLineKind,
+    OstrelSearchSuggestionKind, MediaKind, StreamProtocol, PlaybackLanguageSignal, PlaybackMatchKind, SourceLineKind,
     SeriesPlayTargetKind, priv::EpisodeOption, priv::TvDetailPhase, EpgSyncState, EpgGuideKind, LiveDefaultView,
     priv::LiveTheaterIdleKind, PlaybackFailureKind, PlayerEscapeAction, PlayerControlsVisibilityState,
-    PlayerControlsRevealReason, PlayerTapZone, ForceDecoder, priv::UpNextMode, priv::PlayerVideoFitMode,
-    NoStreamReason, SortingCriterion, priv::StremioAddonImportStatus, SyncState, SyncScope, SyncEntity, SyncAction,
-    SyncOpStatus, StartupProfileSyncStatus, PlaybackLeaseKind, SimklFeature, priv::WizardStep,
-    PlayerDecoderPreference, DefaultVideoFit, SubtitleMode, NextEpisodeTiming, priv::NextEpisodeChoice,
-    priv::SettingsSection, BrandTone, BrandLogoMode, BrandLoaderSize, OstrelStateTone, OstrelStateDensity,
-    OstrelActionTone, OstrelDesktopActionTone, OstrelNoteTone, OstrelSourceFilterSurface>;
+    PlayerControlsRevealReason, PlayerTapZone, ForceDecoder, priv::UpNextMode, priv::PlayerVideoFitMode, NoStreamReason,
+    SortingCriterion, priv::StremioAddonImportStatus, SyncState, SyncScope, SyncEntity, SyncAction, SyncOpStatus,
+    StartupProfileSyncStatus, PlaybackLeaseKind, SimklFeature, priv::WizardStep, PlayerDecoderPreference,
+    DefaultVideoFit, SubtitleMode, NextEpisodeTiming, priv::NextEpisodeChoice, priv::SettingsSection, BrandTone,
+    BrandLogoMode, BrandLoaderSize, OstrelStateTone, OstrelStateDensity, OstrelActionTone, OstrelDesktopActionTone,
+    OstrelNoteTone, OstrelSourceFilterSurface>;
 TYPED_TEST_SUITE(EveryEnum, AllEnums);
 
 TYPED_TEST(EveryEnum, NamesAndTextsRoundTrip)
@@ -114,6 +114,7 @@ TEST(Enums, OrderFixedMembersAndTheirTexts)
     EXPECT_EQ(textsOf<PlaybackFailureKind>(),
               (QStringList{u"unreachable"_qs, u"refused"_qs, u"gone"_qs, u"unsupported"_qs, u"interrupted"_qs,
                            u"unknown"_qs}));
+    EXPECT_EQ(namesOf<PlaybackMatchKind>(), (QStringList{u"tmdbExact"_qs, u"titleFallback"_qs}));
     EXPECT_EQ(namesOf<SortingCriterion>(),
               (QStringList{u"language"_qs, u"quality"_qs, u"fileSize"_qs, u"sourcePriority"_qs, u"confidence"_qs}));
     EXPECT_EQ(namesOf<SyncState>(), (QStringList{u"synced"_qs, u"pendingUpsert"_qs, u"pendingDelete"_qs}));
