@@ -53,7 +53,11 @@ bool crashReportConsent(const Preferences* preferences)
     try {
         if (readPreferenceText(*preferences, settings_keys::legalAcceptedVersion) != kAcceptedLegalVersion)
             return false;
-        return readBoolPreference(*preferences, settings_keys::crashReports).value_or(true);
+        // Absent means allowed; a value that is there but not a bool is a failure to read it,
+        // which must not allow reports.
+        if (!preferences->contains(settings_keys::crashReports))
+            return true;
+        return readBoolPreference(*preferences, settings_keys::crashReports).value_or(false);
     } catch (...) {
         return false;
     }

@@ -112,6 +112,15 @@ TEST(CrashReportConsent, AValueOfAnotherTypeOrNoStoreMeansNoConsent)
     preferences.setBool(QStringLiteral("settings.legal.acceptedVersion"), true);
     EXPECT_FALSE(test::waitFor(readCrashReportConsent(&preferences)));
     EXPECT_FALSE(test::waitFor(readCrashReportConsent(nullptr)));
+
+    // The same for the choice itself: only an absent choice or a true bool allows reports.
+    preferences.setText(QStringLiteral("settings.legal.acceptedVersion"), QStringLiteral("2026-09-30"));
+    preferences.setText(QStringLiteral("settings.privacy.crashReports"), QStringLiteral("true"));
+    EXPECT_FALSE(test::waitFor(readCrashReportConsent(&preferences)));
+    preferences.setInteger(QStringLiteral("settings.privacy.crashReports"), 1);
+    EXPECT_FALSE(test::waitFor(readCrashReportConsent(&preferences)));
+    preferences.remove(QStringLiteral("settings.privacy.crashReports"));
+    EXPECT_TRUE(test::waitFor(readCrashReportConsent(&preferences)));
 }
 
 TEST(ErrorReportOptions, TableOfBuildValues)
