@@ -16,13 +16,7 @@ struct PurgeStopped {};
 
 } // namespace
 
-QString ensureImageCacheDirectory()
-{
-    const QString path = Folders::cache() + QStringLiteral("/ostrelImages");
-    if (!QDir().mkpath(path))
-        throw FoldersError(QStringLiteral("cannot create folder %1").arg(path).toStdString());
-    return path;
-}
+QString ensureImageCacheDirectory() { return Folders::makePrivate(Folders::cache() + QStringLiteral("/ostrelImages")); }
 
 QCoro::Task<QString> imageCacheDirectory()
 {

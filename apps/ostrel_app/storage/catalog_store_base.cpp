@@ -86,8 +86,7 @@ QCoro::Task<SqliteExecutor*> CatalogStoreBase::database()
 QCoro::Task<void> CatalogStoreBase::openNow(std::shared_ptr<OpenAttempt>)
 {
     const QString directory = co_await m_directoryProvider();
-    if (!QDir().mkpath(directory))
-        throw std::runtime_error(QStringLiteral("cannot create the folder %1").arg(directory).toStdString());
+    Folders::makePrivate(directory);
     const QString path = QDir(directory).filePath(m_traits.fileName);
     auto openConnection = m_traits.openConnection;
     SqliteExecutor::Opener opener = [openConnection, path] { return openConnection(path); };

@@ -41,8 +41,13 @@ QString ensureFolder(const QString& location, const char* kind)
     for (const QString& part : parts) {
         prefix += QLatin1Char('/') + part;
         const QByteArray native = QFile::encodeName(prefix);
-        if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+        if (::mkdir(native.constData(), 0700) == 0) {
+            // The umask can only take bits away, but a folder made here is 0700 whatever it is.
+            if (::chmod(native.constData(), 0700) != 0)
+                fail(QStringLiteral("cannot restrict folder"), prefix, errno);
+        } else if (errno != EEXIST) {
             fail(QStringLiteral("cannot create folder"), prefix, errno);
+        }
     }
 
     const QByteArray native = QFile::encodeName(path);
@@ -62,6 +67,8 @@ QString standardLocation(QStandardPaths::StandardLocation location)
 }
 
 } // namespace
+
+QString Folders::makePrivate(const QString& path) { return ensureFolder(path, "app"); }
 
 QString Folders::applicationSupport()
 {

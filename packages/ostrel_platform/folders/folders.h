@@ -25,6 +25,10 @@ public:
     static QString cache();
     static QString temporary();
 
+    // Any other folder of the app's files (a store's folder, a cache inside cache()): created
+    // like the ones above, every missing part 0700 and the folder itself kept at 0700.
+    static QString makePrivate(const QString& path);
+
     // Points every folder inside `root` (support/, cache/, cache/tmp/); an empty root restores
     // the system's locations. Meant for tests.
     static void setRootOverride(const QString& root);

@@ -1,5 +1,7 @@
 #include "preferences/preferences.h"
 
+#include "folders/folders.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -196,13 +198,28 @@ void Preferences::markDirty()
     // writes still reaches the disk every kWriteDelay.
     if (m_writeTimer.isActive())
         return;
-    m_writeTimer = m_scheduler.singleShot(kWriteDelay, [this] {
-        try {
-            writeFile();
-        } catch (const PreferencesError& error) {
-            qCWarning(lcPreferences, "%s", error.what());
-        }
-    });
+    scheduleWrite(kWriteDelay);
+}
+
+void Preferences::scheduleWrite(std::chrono::milliseconds delay)
+{
+    m_writeTimer = m_scheduler.singleShot(delay, [this] { timedWrite(); });
+}
+
+void Preferences::timedWrite()
+{
+    try {
+        writeFile();
+    } catch (const PreferencesError& error) {
+        // A file made read-only (or a full disk) fails every write the same way: say it once,
+        // keep the changes and try again, so they reach the disk once it is writable.
+        if (!m_writeFailing)
+            qCWarning(lcPreferences, "%s; changes are kept and saving is tried again every %lld s", error.what(),
+                      qlonglong(std::chrono::duration_cast<std::chrono::seconds>(kRetryDelay).count()));
+        m_writeFailing = true;
+        if (m_dirty && m_blockedReason.isEmpty())
+            scheduleWrite(kRetryDelay);
+    }
 }
 
 void Preferences::flush()
@@ -224,9 +241,13 @@ void Preferences::writeFile()
 
     const QString folder = QFileInfo(m_path).absolutePath();
     if (!QFileInfo(folder).isDir()) {
-        if (!QDir().mkpath(folder))
-            throw PreferencesError(QStringLiteral("cannot create the preferences folder %1").arg(folder).toStdString());
-        QFile::setPermissions(folder, kOwnerOnly | QFileDevice::ExeOwner);
+        try {
+            Folders::makePrivate(folder);
+        } catch (const FoldersError& error) {
+            throw PreferencesError(QStringLiteral("cannot create the preferences folder %1: %2")
+                                       .arg(folder, QString::fromStdString(error.what()))
+                                       .toStdString());
+        }
     }
 
     QSaveFile file(m_path);
@@ -241,6 +262,7 @@ void Preferences::writeFile()
     if (file.write(bytes) != bytes.size() || !file.commit())
         throw PreferencesError(QStringLiteral("cannot write preferences file %1: %2").arg(m_path, file.errorString()).toStdString());
     m_dirty = false;
+    m_writeFailing = false;
 }
 
 void Preferences::load()
@@ -294,6 +316,8 @@ void Preferences::moveAside(const QString& problem)
         target = base + QLatin1Char('-') + QString::number(n);
 
     if (std::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(target).constData()) == 0) {
+        // It may hold fallback secrets, whatever mode the damaged file had.
+        ::chmod(QFile::encodeName(target).constData(), 0600);
         m_movedAsidePath = target;
         qCWarning(lcPreferences, "preferences file %s %s; moved to %s, starting with empty preferences",
             qUtf8Printable(m_path), qUtf8Printable(problem), qUtf8Printable(target));

@@ -38,6 +38,8 @@ class Preferences : public QObject {
 
 public:
     static constexpr Millis kWriteDelay{200};
+    // Between attempts while writes fail (a read-only file, a full disk).
+    static constexpr Millis kRetryDelay{30'000};
 
     explicit Preferences(const QString& filePath, Scheduler& scheduler = Scheduler::system(),
         Clock& clock = Clock::system(), QObject* parent = nullptr);
@@ -84,6 +86,8 @@ private:
     std::optional<T> read(const QString& key) const;
     void store(const QString& key, Value value);
     void markDirty();
+    void scheduleWrite(std::chrono::milliseconds delay);
+    void timedWrite();
     void load();
     void moveAside(const QString& problem);
     void writeFile();
@@ -96,6 +100,7 @@ private:
     QString m_movedAsidePath;
     QString m_blockedReason;
     bool m_dirty = false;
+    bool m_writeFailing = false;
 };
 
 } // namespace ostrel

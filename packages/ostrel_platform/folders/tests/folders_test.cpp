@@ -55,6 +55,23 @@ TEST(Folders, RootOverridePutsEveryFolderInsideTheRootCreatedPrivate)
     EXPECT_EQ(modeOf(root), 0700);
 }
 
+TEST(Folders, EveryFolderMadeOnTheWayIsPrivateWhateverTheUmask)
+{
+    test::TempDir temp;
+    for (const mode_t mask : {mode_t(0), mode_t(022)}) {
+        SCOPED_TRACE(mask);
+        const mode_t previous = ::umask(mask);
+        const QString base = temp.file(QStringLiteral("umask%1").arg(mask));
+        const QString made = Folders::makePrivate(base + QStringLiteral("/store/inner"));
+        ScopedFoldersRoot scoped(base + QStringLiteral("/root"));
+        const QString cache = Folders::cache();
+        ::umask(previous);
+        EXPECT_EQ(made, base + QStringLiteral("/store/inner"));
+        for (const QString& path : {base, base + QStringLiteral("/store"), made, base + QStringLiteral("/root"), cache})
+            EXPECT_EQ(modeOf(path), 0700) << path.toStdString();
+    }
+}
+
 TEST(Folders, ExistingFolderOpenToOthersIsMadePrivateAndKeepsItsFiles)
 {
     test::TempDir temp;

@@ -291,9 +291,12 @@ TEST_F(PreferencesTest, MissingFolderIsCreatedPrivate)
     const QString nested = QStringLiteral("deeper/still/preferences.json");
     auto prefs = open(nested);
     prefs->setBool(QStringLiteral("x"), true);
+    const mode_t previous = ::umask(0);
     prefs->flush();
+    ::umask(previous);
     EXPECT_EQ(modeOf(path(nested)), 0600);
     EXPECT_EQ(modeOf(temp.file(QStringLiteral("deeper/still"))), 0700);
+    EXPECT_EQ(modeOf(temp.file(QStringLiteral("deeper"))), 0700);
 }
 
 TEST_F(PreferencesTest, DamagedFileIsMovedAsideKeptAndNeverOverwritten)
@@ -315,6 +318,7 @@ TEST_F(PreferencesTest, DamagedFileIsMovedAsideKeptAndNeverOverwritten)
         SCOPED_TRACE(c.name);
         test::TempDir dir;
         const QString file = dir.write(QStringLiteral("preferences.json"), c.bytes);
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0644), 0);
         WarningCapture warnings;
         {
             Preferences prefs(file, scheduler, clock);
@@ -323,6 +327,7 @@ TEST_F(PreferencesTest, DamagedFileIsMovedAsideKeptAndNeverOverwritten)
             ASSERT_FALSE(aside.isEmpty());
             EXPECT_EQ(aside, file + QStringLiteral(".damaged-20260101-000000"));
             EXPECT_EQ(readAll(aside), c.bytes);
+            EXPECT_EQ(modeOf(aside), 0600) << "it may hold fallback secrets";
             EXPECT_FALSE(QFile::exists(file));
             ASSERT_EQ(warnings.lines().size(), 1);
             EXPECT_TRUE(warnings.lines().first().contains(aside));
@@ -435,6 +440,53 @@ TEST_F(PreferencesTest, WriteFailureIsReportedAndRetriedLater)
     ASSERT_TRUE(QFile::remove(blocker));
     EXPECT_NO_THROW(prefs->flush());
     EXPECT_EQ(open(name)->readText(QStringLiteral("k")), QStringLiteral("w"));
+}
+
+TEST_F(PreferencesTest, ReadOnlyFileIsReportedOnceAndWritesKeepBeingTried)
+{
+    const auto check = [this]() -> bool {
+        bool ok = true;
+        const auto expect = [&ok](bool condition) { ok = ok && condition; };
+        {
+            auto prefs = open();
+            prefs->setText(QStringLiteral("k"), QStringLiteral("v"));
+            prefs->flush();
+        }
+        expect(::chmod(QFile::encodeName(path()).constData(), 0400) == 0);
+        WarningCapture warnings;
+        auto prefs = open();
+        prefs->setText(QStringLiteral("k"), QStringLiteral("w"));
+        scheduler.advance(Preferences::kWriteDelay);
+        for (int i = 0; i < 3; ++i)
+            scheduler.advance(Preferences::kRetryDelay);
+        expect(warnings.lines().size() == 1);
+        expect(prefs->hasUnsavedChanges());
+
+        expect(::chmod(QFile::encodeName(path()).constData(), 0600) == 0);
+        scheduler.advance(Preferences::kRetryDelay);
+        expect(!prefs->hasUnsavedChanges());
+        expect(open(QStringLiteral("preferences.json"))->readText(QStringLiteral("k")) == QStringLiteral("w"));
+        expect(warnings.lines().size() == 1);
+        return ok;
+    };
+    if (::geteuid() != 0) {
+        EXPECT_TRUE(check());
+        return;
+    }
+    // Permission bits do not stop root: the store runs in a child that dropped to an
+    // unprivileged user owning the folder.
+    constexpr uid_t nobody = 65534;
+    ASSERT_EQ(::chown(QFile::encodeName(temp.path()).constData(), nobody, nobody), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0)
+            ::_exit(2);
+        ::_exit(check() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
 }
 
 TEST_F(PreferencesTest, InvalidWritesAreRefusedAndChangeNothing)
