@@ -117,8 +117,14 @@ std::optional<std::vector<GuideLink>> loadEpgGuidesMigrating(
     const SettingsRepository& repository, const std::optional<QString>& legacyGuideUrl)
 {
     Preferences& preferences = repository.preferences();
-    if (preferences.contains(keys::epgGuides))
-        return decodeEpgGuides(preferences.readText(keys::epgGuides));
+    if (preferences.contains(keys::epgGuides)) {
+        std::optional<std::vector<GuideLink>> guides = decodeEpgGuides(preferences.readText(keys::epgGuides));
+        // A damaged list reads as none and the next save removes the key: without the flag the
+        // legacy address would then come back as a guide.
+        if (!guides && !preferences.readBool(keys::epgGuidesMigrated).value_or(false))
+            preferences.setBool(keys::epgGuidesMigrated, true);
+        return guides;
+    }
     if (preferences.readBool(keys::epgGuidesMigrated).value_or(false))
         return std::nullopt;
 

@@ -319,6 +319,22 @@ TEST_F(LocalSettingsStoreTest, UnusableLegacyGuideAddressStillMarksTheMigration)
     EXPECT_FALSE(preferences.contains(keys::epgGuidesMigrated));
 }
 
+TEST_F(LocalSettingsStoreTest, ADamagedGuideListNeverBringsTheLegacyAddressBack)
+{
+    for (const char* damaged : {"[broken", "{\"not\": \"a list\"}", "42"}) {
+        SCOPED_TRACE(damaged);
+        preferences.clear();
+        preferences.setText(keys::legacyGuideUrl, "http://x/epg.xml");
+        preferences.setText(keys::epgGuides, QString::fromLatin1(damaged));
+        const LocalSettings first = load();
+        EXPECT_FALSE(first.guides);
+        save(first);
+        EXPECT_FALSE(preferences.contains(keys::epgGuides));
+        EXPECT_FALSE(load().guides);
+        EXPECT_FALSE(preferences.contains(keys::epgGuides));
+    }
+}
+
 TEST_F(LocalSettingsStoreTest, UndecodableListsAreReportedOnce)
 {
     preferences.setText(keys::sortingRules, "{broken");
