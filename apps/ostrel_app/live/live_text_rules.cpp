@@ -179,7 +179,9 @@ QString repairMojibake(const QString& text)
     }
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
     QString decoded = decoder.decode(latin1);
-    if (decoder.hasError())
+    // The decoder holds an incomplete last sequence ("IRMÃ") without an error: only text
+    // that encodes back to every byte was decoded whole.
+    if (decoder.hasError() || decoded.toUtf8() != latin1)
         return trimmed;
     return decoded;
 }
@@ -213,6 +215,8 @@ QString normalizeLiveChannelName(const QString& name)
     static const QRegularExpression leadingSeparators = compiled(QStringLiteral(u"^[\\s|·:–—-]+"));
 
     const QString base = foldStyledCharacters(repairMojibake(name)).trimmed();
+    if (base.isEmpty())
+        return name; // a blank name stays what it was rather than vanish
     QString s = base;
     removeFirst(s, leadingTag);
     s = s.trimmed();
@@ -241,6 +245,8 @@ QString normalizeLiveGroupName(const QString& name)
     static const QRegularExpression leadingSeparators = compiled(QStringLiteral(u"^[\\s|·:–—-]+"));
 
     const QString base = foldStyledCharacters(repairMojibake(name)).trimmed();
+    if (base.isEmpty())
+        return name;
     if (base == QLatin1String("Ungrouped"))
         return base;
     QString s = base;

@@ -29,15 +29,30 @@ QString cps(std::initializer_list<char32_t> points)
 TEST(RepairMojibake, RepairsLatin1ReadUtf8AndKeepsWhatCannotBeRepaired)
 {
     const TextCase cases[] = {
-        {u"  Cin\u00C3\u00A9ma  ", u"Cin\u00E9ma"},          // "Ã©" -> "é"
+        {u"  Cin\u00C3\u00A9ma  ", u"Cin\u00E9ma"}, // "Ã©" -> "é"
         {u"T\u00C3\u00A9l\u00C3\u00A9 Star", u"T\u00E9l\u00E9 Star"},
-        {u"  Plain name ", u"Plain name"},                    // nothing suspicious
-        {u"Brand\u2122 TV", u"Brand\u2122 TV"},               // ™ triggers, but is above 255
-        {u"\u00C3 alone", u"\u00C3 alone"},                   // malformed UTF-8 keeps the text
+        {u"  Plain name ", u"Plain name"}, // nothing suspicious
+        {u"Brand\u2122 TV", u"Brand\u2122 TV"}, // ™ triggers, but is above 255
+        {u"\u00C3 alone", u"\u00C3 alone"}, // malformed UTF-8 keeps the text
         {u"   ", u""},
+        // A lead byte cut off at the end is malformed too, never dropped.
+        {u"IRM\u00C3", u"IRM\u00C3"},
+        {u"\u00C3", u"\u00C3"},
+        {u"\u00C2", u"\u00C2"},
+        {u"\u00E2", u"\u00E2"},
+        {u"T\u00C3\u00A9l\u00C3\u00A9 \u00E2\u0080", u"T\u00C3\u00A9l\u00C3\u00A9 \u00E2\u0080"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(repairMojibake(q(c.input)), q(c.expected)) << q(c.input).toStdString();
+}
+
+TEST(LiveNameCleaning, NonEmptyNamesNeverComeBackEmpty)
+{
+    for (const char16_t* name : {u"   ", u"\t", u"\u00C3", u"IRM\u00C3", u"\u00A0"}) {
+        EXPECT_FALSE(normalizeLiveChannelName(q(name)).isEmpty()) << q(name).toStdString();
+        EXPECT_FALSE(normalizeLiveGroupName(q(name)).isEmpty()) << q(name).toStdString();
+    }
+    EXPECT_EQ(normalizeLiveChannelName(q(u"IRM\u00C3")), q(u"IRM\u00C3"));
 }
 
 TEST(FoldStyledCharacters, TableAndMathematicalRule)
