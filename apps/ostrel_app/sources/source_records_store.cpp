@@ -6,6 +6,7 @@
 #include "sources/source_account_sync.h"
 #include "sync/sync_time.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -73,6 +74,13 @@ QJsonValue decodeStoredText(const QString& text)
     return document.array().at(0);
 }
 
+// Any JSON value as compact text (QJsonDocument holds only arrays and objects).
+QByteArray compactItem(const QJsonValue& value)
+{
+    const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return wrapped.mid(1, wrapped.size() - 2);
+}
+
 void reportUnreadable(const QString& key, qsizetype position, const QJsonObject& item, const SourceRecordFormatError& error)
 {
     // Loads are frequent: each damaged record is reported once per run.
@@ -101,11 +109,13 @@ QString sourceRecordsKeyFor(const std::optional<QString>& accountId)
 struct SourceRecordsStore::StoredList {
     struct Unreadable {
         qsizetype position = 0;
-        QJsonObject item;
+        QJsonValue item; // a record that did not read, or an item that is not an object
         std::optional<QString> id;
     };
 
     QString key; // where the text was read
+    // The stored text could not be read as a list at all; the next write sets it aside.
+    std::optional<QString> damagedText;
     SourceRecordList records;
     std::vector<Unreadable> unreadable;
     // (record id, config key) -> reference the keychain could not answer for at load.
@@ -192,15 +202,29 @@ QCoro::Task<SourceRecordsStore::StoredList> SourceRecordsStore::loadList(QString
     list.key = stored.key;
     if (!stored.text || stored.text->isEmpty())
         co_return list;
-    const QJsonValue decoded = decodeStoredText(*stored.text);
-    if (!decoded.isArray())
+    QJsonValue decoded;
+    try {
+        decoded = decodeStoredText(*stored.text);
+    } catch (const SourceRecordFormatError&) {
+        decoded = QJsonValue::Undefined;
+    }
+    if (decoded.isNull())
         co_return list;
+    if (!decoded.isArray()) {
+        list.damagedText = stored.text;
+        noteDamagedList(list.key);
+        co_return list;
+    }
 
     const QJsonArray items = decoded.toArray();
     qsizetype position = 0;
     for (const QJsonValue& value : items) {
-        if (!value.isObject())
+        if (!value.isObject()) {
+            // Not ours to judge: written back as it is.
+            list.unreadable.push_back({position, value, std::nullopt});
+            ++position;
             continue;
+        }
         const QJsonObject item = value.toObject();
         const std::optional<QString> id = itemId(item);
         list.refs.unite(secretRefsOf(item));
@@ -275,9 +299,9 @@ QCoro::Task<void> SourceRecordsStore::writeList(QString key, const StoredList& b
     for (const StoredList::Unreadable& unreadable : base.unreadable) {
         if (unreadable.id && writtenIds.contains(*unreadable.id))
             continue;
-        keptRefs.unite(secretRefsOf(unreadable.item));
+        keptRefs.unite(secretRefsOf(unreadable.item.toObject()));
         const auto at = std::min<std::size_t>(std::size_t(unreadable.position), items.size());
-        items.insert(items.begin() + qsizetype(at), QJsonDocument(unreadable.item).toJson(QJsonDocument::Compact));
+        items.insert(items.begin() + qsizetype(at), compactItem(unreadable.item));
     }
 
     QByteArray text("[");
@@ -296,6 +320,32 @@ QCoro::Task<void> SourceRecordsStore::writeList(QString key, const StoredList& b
                 co_await m_secrets->forget(ref);
         }
     }
+}
+
+void SourceRecordsStore::noteDamagedList(const QString& key) const
+{
+    if (m_toldDamaged->contains(key))
+        return;
+    m_toldDamaged->insert(key);
+    logWarning(u"",
+               QStringLiteral("The stored source list %1 cannot be read; it reads as empty and is set aside at the "
+                              "next change")
+                   .arg(key));
+    if (m_damagedListNotice)
+        m_damagedListNotice(key);
+}
+
+void SourceRecordsStore::moveDamagedListAside(const QString& key, const QString& text)
+{
+    // Kept beside the list, in the same private file, like a damaged preferences file is.
+    const QString stamp = QDateTime::fromMSecsSinceEpoch(m_clock->nowMicros() / 1000, Qt::UTC)
+                              .toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString base = key + QStringLiteral(".damaged-") + stamp;
+    QString aside = base;
+    for (int n = 2; preferences().contains(aside); ++n)
+        aside = base + QLatin1Char('-') + QString::number(n);
+    preferences().setText(aside, text);
+    logWarning(u"", QStringLiteral("The unreadable source list %1 was moved to %2").arg(key, aside));
 }
 
 QCoro::Task<SourceRecordList> SourceRecordsStore::loadSourceRecords() const
@@ -347,8 +397,11 @@ QCoro::Task<void> SourceRecordsStore::updateThen(
         // write for an account copies the guest's records instead of hiding them.
         const StoredList base = co_await loadList(key, true);
         const std::optional<SourceRecordList> next = transform(base.records);
-        if (next)
+        if (next) {
+            if (base.damagedText)
+                moveDamagedListAside(base.key, *base.damagedText);
             co_await writeList(key, base, *next);
+        }
         if (afterWrite)
             co_await afterWrite();
     };

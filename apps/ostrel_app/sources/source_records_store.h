@@ -13,6 +13,7 @@
 #include <QCoro/QCoroTask>
 #include <QJsonArray>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -56,6 +57,11 @@ public:
     // Throws std::logic_error once the preferences store is gone.
     Preferences& preferences() const;
     const std::shared_ptr<SourceSecretKeeper>& secrets() const { return m_secrets; }
+    // Called once per list key when its stored text cannot be read as a list.
+    void setDamagedListNotice(std::function<void(const QString& key)> notice)
+    {
+        m_damagedListNotice = std::move(notice);
+    }
     Clock& clock() const { return *m_clock; }
     bool hasSyncQueue() const { return bool(m_queueSyncOp); }
 
@@ -63,7 +69,8 @@ public:
     // The stored text; with fallback, an empty account list reads the guest list, and an empty
     // guest list the v1 list.
     QCoro::Task<std::optional<QString>> readSourceRecordsJson(bool allowFallback) const;
-    // A text that is not JSON fails; anything else reads as well as it can.
+    // Reads as well as it can: a text that is not a list (not JSON, a single value) reads as
+    // empty, is told once through the damaged-list notice and set aside by the next write.
     QCoro::Task<SourceRecordList> loadSourceRecords() const;
     QCoro::Task<SourceRecordList> loadStoredSourceRecords() const;
     // Not pendingDelete.
@@ -124,6 +131,8 @@ private:
     QCoro::Task<void> removeKey(QString key);
     QCoro::Task<std::optional<QString>> deviceId() const;
     SyncOp makeOp(SyncAction action, const QString& id, std::optional<QJsonObject> data) const;
+    void noteDamagedList(const QString& key) const;
+    void moveDamagedListAside(const QString& key, const QString& text);
 
     QPointer<Preferences> m_preferences;
     SourceAccountIdProvider m_accountId;
@@ -132,6 +141,8 @@ private:
     std::shared_ptr<SourceSecretKeeper> m_secrets;
     Clock* m_clock;
     SourceChangeBroadcast m_changes;
+    std::function<void(const QString&)> m_damagedListNotice;
+    std::shared_ptr<QSet<QString>> m_toldDamaged = std::make_shared<QSet<QString>>();
 };
 
 // The signed-in account at sign-in: copies the guest's visible sources that the account's

@@ -1,6 +1,7 @@
 #include "sources/source_state.h"
 
 #include "account/account_device_id.h"
+#include "core/app_toasts.h"
 #include "settings/settings_state.h"
 #include "sources/source_exception.h"
 #include "sync/sync_op_queue.h"
@@ -59,8 +60,23 @@ std::shared_ptr<SourceRecordsStore> buildSourceRecordsStore(Ref& ref)
         co_return id;
     };
     SyncOpQueueCallback queue = [](SyncOp op) { return queueSyncOpAndSignal(std::move(op)); };
-    return std::make_shared<SourceRecordsStore>(
-        *preferences, std::move(accountId), std::move(queue), std::move(deviceId), std::move(secrets));
+    auto store = std::make_shared<SourceRecordsStore>(*preferences, std::move(accountId), std::move(queue),
+                                                      std::move(deviceId), std::move(secrets));
+    StateContainer* container = &ref.container();
+    store->setDamagedListNotice([container](const QString&) {
+        AppToast toast;
+        toast.id = QStringLiteral("sources-damaged");
+        toast.kind = AppNotificationKind::error;
+        toast.titleBuilder = [](const OstrelL10n& l10n) {
+            return l10n.text("Your saved sources could not be read", "Vos sources enregistrées n’ont pas pu être lues");
+        };
+        toast.messageBuilder = [](const OstrelL10n& l10n) {
+            return l10n.text("They were set aside and the list starts empty.",
+                             "Elles ont été mises de côté et la liste repart de zéro.");
+        };
+        container->notifier(appToastsSource).show(std::move(toast), Millis(7000));
+    });
+    return store;
 }
 
 QCoro::Task<SourceRecordList> buildSourceList(Ref ref)

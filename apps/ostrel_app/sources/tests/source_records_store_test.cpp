@@ -80,12 +80,48 @@ TEST_F(SourceRecordsStoreTest, StoredTextsThatAreNotListsOfRecords)
         EXPECT_EQ(idsOf(test::waitFor(store.loadSourceRecords())), c.ids) << c.text;
     }
 
-    storeText(kSourceRecordsGuestKey, "[{\"id\": \"a\"");
-    EXPECT_THROW(test::waitFor(store.loadSourceRecords()), SourceRecordFormatError);
-    // A write cannot start from a list it cannot read: the text stays as it was.
-    EXPECT_THROW(test::waitFor(store.upsertSourceRecord(sourceRecord("b"))), SourceRecordFormatError);
-    EXPECT_EQ(preferences->readText(kSourceRecordsGuestKey), "[{\"id\": \"a\"");
     EXPECT_TRUE(ops.empty());
+}
+
+TEST_F(SourceRecordsStoreTest, ADamagedListIsSetAsideToldOnceAndSourcesCanBeAddedAgain)
+{
+    for (const char* damaged : {"[{\"id\": \"a\"", "{\"id\":\"a\"}", "\"text\""}) {
+        SCOPED_TRACE(damaged);
+        preferences->clear();
+        ops.clear();
+        SourceRecordsStore store = this->store();
+        QStringList told;
+        store.setDamagedListNotice([&told](const QString& key) { told.append(key); });
+        storeText(kSourceRecordsGuestKey, damaged);
+        EXPECT_TRUE(test::waitFor(store.loadSourceRecords()).isEmpty());
+        EXPECT_TRUE(test::waitFor(store.loadSourceRecords()).isEmpty());
+        EXPECT_EQ(told, QStringList{kSourceRecordsGuestKey});
+
+        test::waitFor(store.upsertSourceRecord(sourceRecord("b")));
+        EXPECT_EQ(idsOf(test::waitFor(store.loadSourceRecords())), QStringList{"b"});
+        EXPECT_EQ(ops.size(), 1u);
+        const QStringList aside = preferences->keys(kSourceRecordsGuestKey + QStringLiteral(".damaged-"));
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_EQ(preferences->readText(aside.first()), QString::fromUtf8(damaged));
+        test::waitFor(store.upsertSourceRecord(sourceRecord("c")));
+        EXPECT_EQ(preferences->keys(kSourceRecordsGuestKey + QStringLiteral(".damaged-")).size(), 1);
+        EXPECT_EQ(told.size(), 1);
+    }
+}
+
+TEST_F(SourceRecordsStoreTest, ItemsThatAreNotObjectsAreWrittenBackAsTheyAre)
+{
+    SourceRecordsStore store = this->store();
+    storeText(kSourceRecordsGuestKey, "[1,\"x\",null,{\"id\":\"a\"},[],{\"id\":\"b\"}]");
+    test::waitFor(store.setSourceActive(QStringLiteral("a"), false));
+    const QJsonArray written = QJsonDocument::fromJson(preferences->readText(kSourceRecordsGuestKey)->toUtf8()).array();
+    ASSERT_EQ(written.size(), 6);
+    EXPECT_EQ(written.at(0), QJsonValue(1));
+    EXPECT_EQ(written.at(1), QJsonValue(QStringLiteral("x")));
+    EXPECT_TRUE(written.at(2).isNull());
+    EXPECT_EQ(written.at(3).toObject().value(QStringLiteral("id")), QStringLiteral("a"));
+    EXPECT_EQ(written.at(4), QJsonValue(QJsonArray{}));
+    EXPECT_EQ(written.at(5).toObject().value(QStringLiteral("id")), QStringLiteral("b"));
 }
 
 TEST_F(SourceRecordsStoreTest, FindAndListHideDeletedAndSortByOrder)

@@ -1,3 +1,4 @@
+#include "core/app_toasts.h"
 #include "settings/settings_state.h"
 #include "sources/source_exception.h"
 #include "sources/source_state.h"
@@ -120,6 +121,20 @@ TEST_F(SourceStateTest, VisibleAndActiveListsFollowTheStore)
     EXPECT_EQ(idsOf(test::waitFor(container.future(sourceListState))), (QStringList{"a", "b"}));
     EXPECT_EQ(idsOf(test::waitFor(container.future(activeSourceRecords))), QStringList{"b"});
     EXPECT_EQ(container.read(demoSourceRecord), std::nullopt);
+}
+
+TEST_F(SourceStateTest, ADamagedStoredListIsToldToTheUserOnce)
+{
+    storeText(kSourceRecordsGuestKey, "[{\"id\": \"a\"");
+    StateContainer container(scheduler, overrides());
+    EXPECT_TRUE(test::waitFor(container.future(sourceListState)).isEmpty());
+    container.invalidate(sourceListState);
+    EXPECT_TRUE(test::waitFor(container.future(sourceListState)).isEmpty());
+    const std::vector<AppToast> toasts = container.read(appToastsSource);
+    ASSERT_EQ(toasts.size(), 1u);
+    EXPECT_EQ(toasts[0].id, "sources-damaged");
+    EXPECT_EQ(toasts[0].kind, AppNotificationKind::error);
+    EXPECT_EQ(toasts[0].titleFor(FrenchStrings::instance()), "Vos sources enregistrées n’ont pas pu être lues");
 }
 
 TEST_F(SourceStateTest, DemoModeShowsTheDemoSourceAlone)
