@@ -1,0 +1,257 @@
+#include "playback/engine/mpv_video_items.h"
+
+#include "playback/engine/mpv_engine.h"
+
+#include <QMetaObject>
+#include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
+#include <QOpenGLFunctions>
+#include <QPainter>
+#include <QQuickOpenGLUtils>
+#include <QQuickWindow>
+
+#include <mpv/render.h>
+#include <mpv/render_gl.h>
+
+#include <mutex>
+
+namespace ostrel {
+
+struct MpvRenderContext::Target {
+    std::mutex mutex;
+    QPointer<QQuickItem> item;
+};
+
+MpvRenderContext::MpvRenderContext(std::shared_ptr<mpv_handle> handle, mpv_render_context* context)
+    : m_handle(std::move(handle))
+    , m_context(context)
+    , m_target(std::make_unique<Target>())
+{
+}
+
+MpvRenderContext::~MpvRenderContext()
+{
+    mpv_render_context_set_update_callback(m_context, nullptr, nullptr);
+    mpv_render_context_free(m_context);
+}
+
+void MpvRenderContext::setUpdateTarget(QQuickItem* target)
+{
+    {
+        std::lock_guard lock(m_target->mutex);
+        m_target->item = target;
+    }
+    mpv_render_context_set_update_callback(
+        m_context,
+        [](void* data) {
+            auto* t = static_cast<Target*>(data);
+            std::lock_guard lock(t->mutex);
+            if (t->item)
+                QMetaObject::invokeMethod(t->item.data(), &QQuickItem::update, Qt::QueuedConnection);
+        },
+        m_target.get());
+}
+
+// Software renderer
+
+MpvSoftwareVideoItem::MpvSoftwareVideoItem(QQuickItem* parent)
+    : QQuickPaintedItem(parent)
+{
+    setFillColor(Qt::black);
+    setOpaquePainting(true);
+}
+
+MpvSoftwareVideoItem::~MpvSoftwareVideoItem() = default;
+
+QObject* MpvSoftwareVideoItem::engineObject() const { return m_engine.data(); }
+
+void MpvSoftwareVideoItem::setEngineObject(QObject* engine) { setEngine(qobject_cast<MpvEngine*>(engine)); }
+
+void MpvSoftwareVideoItem::setEngine(MpvEngine* engine)
+{
+    if (m_engine == engine)
+        return;
+    m_context.reset();
+    m_engine = engine;
+    if (engine && !engine->isDisposed()) {
+        std::shared_ptr<mpv_handle> handle = engine->sharedHandle();
+        mpv_render_param params[] = {
+            {MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_SW)},
+            {MPV_RENDER_PARAM_INVALID, nullptr},
+        };
+        mpv_render_context* context = nullptr;
+        if (mpv_render_context_create(&context, handle.get(), params) >= 0) {
+            m_context = std::make_unique<MpvRenderContext>(handle, context);
+            m_context->setUpdateTarget(this);
+        } else {
+            qWarning("[Ostrel][engine] the software video renderer could not start");
+        }
+    }
+    emit engineChanged();
+    update();
+}
+
+void MpvSoftwareVideoItem::setActive(bool active)
+{
+    if (m_active == active)
+        return;
+    m_active = active;
+    emit activeChanged();
+    update();
+}
+
+void MpvSoftwareVideoItem::paint(QPainter* painter)
+{
+    if (!m_context || !m_active)
+        return;
+    if (!(mpv_render_context_update(m_context->get()) & MPV_RENDER_UPDATE_FRAME) && !m_frame.isNull()) {
+        painter->drawImage(boundingRect(), m_frame);
+        return;
+    }
+    const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    const QSize size = (boundingRect().size() * ratio).toSize();
+    if (size.isEmpty())
+        return;
+    if (m_frame.size() != size)
+        m_frame = QImage(size, QImage::Format_RGBX8888);
+    int dimensions[2] = {size.width(), size.height()};
+    char format[] = "rgb0";
+    size_t stride = size_t(m_frame.bytesPerLine());
+    mpv_render_param params[] = {
+        {MPV_RENDER_PARAM_SW_SIZE, dimensions}, {MPV_RENDER_PARAM_SW_FORMAT, format},
+        {MPV_RENDER_PARAM_SW_STRIDE, &stride},  {MPV_RENDER_PARAM_SW_POINTER, m_frame.bits()},
+        {MPV_RENDER_PARAM_INVALID, nullptr},
+    };
+    if (mpv_render_context_render(m_context->get(), params) >= 0) {
+        ++m_framesDrawn;
+        emit frameDrawn();
+    }
+    painter->drawImage(boundingRect(), m_frame);
+}
+
+// OpenGL renderer
+
+namespace {
+
+void* glProcAddress(void*, const char* name)
+{
+    QOpenGLContext* context = QOpenGLContext::currentContext();
+    return context ? reinterpret_cast<void*>(context->getProcAddress(name)) : nullptr;
+}
+
+class MpvGlRenderer : public QQuickFramebufferObject::Renderer {
+public:
+    explicit MpvGlRenderer(const MpvVideoItem* item)
+        : m_item(const_cast<MpvVideoItem*>(item))
+    {
+    }
+
+    void synchronize(QQuickFramebufferObject* item) override
+    {
+        auto* video = static_cast<MpvVideoItem*>(item);
+        std::shared_ptr<mpv_handle> handle = video->handleForRenderer();
+        m_active = video->isActive();
+        if (handle != m_handle) {
+            m_context.reset();
+            m_handle = std::move(handle);
+        }
+    }
+
+    QOpenGLFramebufferObject* createFramebufferObject(const QSize& size) override
+    {
+        ensureContext();
+        QOpenGLFramebufferObjectFormat format;
+        format.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
+        return new QOpenGLFramebufferObject(size, format);
+    }
+
+    void render() override
+    {
+        ensureContext();
+        QOpenGLFramebufferObject* target = framebufferObject();
+        if (!m_context || !m_active) {
+            target->bind();
+            QOpenGLContext::currentContext()->functions()->glClearColor(0, 0, 0, 1);
+            QOpenGLContext::currentContext()->functions()->glClear(GL_COLOR_BUFFER_BIT);
+            QQuickOpenGLUtils::resetOpenGLState();
+            return;
+        }
+        mpv_opengl_fbo fbo{int(target->handle()), target->width(), target->height(), 0};
+        int flip = 0;
+        mpv_render_param params[] = {
+            {MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
+            {MPV_RENDER_PARAM_FLIP_Y, &flip},
+            {MPV_RENDER_PARAM_INVALID, nullptr},
+        };
+        mpv_render_context_render(m_context->get(), params);
+        QQuickOpenGLUtils::resetOpenGLState();
+        mpv_render_context_report_swap(m_context->get());
+    }
+
+private:
+    void ensureContext()
+    {
+        if (m_context || !m_handle || !QOpenGLContext::currentContext())
+            return;
+        mpv_opengl_init_params gl{glProcAddress, nullptr};
+        mpv_render_param params[] = {
+            {MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_OPENGL)},
+            {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &gl},
+            {MPV_RENDER_PARAM_INVALID, nullptr},
+        };
+        mpv_render_context* context = nullptr;
+        if (mpv_render_context_create(&context, m_handle.get(), params) < 0) {
+            qWarning("[Ostrel][engine] the OpenGL video renderer could not start");
+            return;
+        }
+        m_context = std::make_unique<MpvRenderContext>(m_handle, context);
+        m_context->setUpdateTarget(m_item);
+    }
+
+    QPointer<MpvVideoItem> m_item;
+    std::shared_ptr<mpv_handle> m_handle;
+    std::unique_ptr<MpvRenderContext> m_context;
+    bool m_active = true;
+};
+
+} // namespace
+
+MpvVideoItem::MpvVideoItem(QQuickItem* parent)
+    : QQuickFramebufferObject(parent)
+{
+}
+
+MpvVideoItem::~MpvVideoItem() = default;
+
+QObject* MpvVideoItem::engineObject() const { return m_engine.data(); }
+
+void MpvVideoItem::setEngineObject(QObject* engine) { setEngine(qobject_cast<MpvEngine*>(engine)); }
+
+void MpvVideoItem::setEngine(MpvEngine* engine)
+{
+    if (m_engine == engine)
+        return;
+    m_engine = engine;
+    emit engineChanged();
+    update();
+}
+
+void MpvVideoItem::setActive(bool active)
+{
+    if (m_active == active)
+        return;
+    m_active = active;
+    emit activeChanged();
+    update();
+}
+
+std::shared_ptr<mpv_handle> MpvVideoItem::handleForRenderer() const
+{
+    if (!m_engine || m_engine->isDisposed())
+        return {};
+    return m_engine->sharedHandle();
+}
+
+QQuickFramebufferObject::Renderer* MpvVideoItem::createRenderer() const { return new MpvGlRenderer(this); }
+
+} // namespace ostrel

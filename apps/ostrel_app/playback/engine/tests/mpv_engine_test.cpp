@@ -1,0 +1,159 @@
+#include "playback/engine/mpv_engine.h"
+
+#include "support/fake_http_server.h"
+#include "support/media_fixtures.h"
+#include "support/wait_for.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace ostrel;
+using namespace ostrel::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Runs the event loop until the condition holds or the time is up.
+template <typename F> bool spinUntil(F condition, std::chrono::milliseconds timeout = 5s)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeout.count())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+struct Outcome {
+    QStringList errors;
+    bool completed = false;
+};
+
+struct EngineRun {
+    MpvEngine engine{MpvEngine::headlessOptions()};
+    Outcome outcome;
+    EngineRun()
+    {
+        QObject::connect(&engine, &PlaybackEngine::errorOccurred,
+                         [this](const QString& t) { outcome.errors.append(t); });
+        QObject::connect(&engine, &PlaybackEngine::completedChanged, [this](bool c) { outcome.completed |= c; });
+    }
+    bool ended() const { return outcome.completed || !outcome.errors.isEmpty(); }
+    void play(const QString& url, QMap<QString, QString> headers = {})
+    {
+        test::waitFor(engine.open(EngineMedia{url, std::move(headers), std::nullopt}));
+    }
+};
+
+} // namespace
+
+class MpvEngineTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!MediaFixtures::ffmpegAvailable())
+            GTEST_SKIP() << "ffmpeg is not installed";
+    }
+    MediaFixtures& media = MediaFixtures::shared();
+    FakeHttpServer server;
+};
+
+TEST_F(MpvEngineTest, LocalClipPlaysThroughAndCompletes)
+{
+    EngineRun run;
+    run.play(media.mpegTs(3));
+    ASSERT_TRUE(spinUntil([&] { return run.ended(); }));
+    EXPECT_TRUE(run.outcome.errors.isEmpty()) << run.outcome.errors.join('\n').toStdString();
+    EXPECT_TRUE(run.outcome.completed);
+    EXPECT_GT(run.engine.duration(), 2s);
+    EXPECT_FALSE(run.engine.tracks().video.isEmpty());
+}
+
+TEST_F(MpvEngineTest, FailuresCarryTheEngineWords)
+{
+    server.route("GET", "/gone.ts", FakeResponse::text("no", 404));
+    server.route("GET", "/forbidden.ts", FakeResponse::text("no", 403));
+    server.route("GET", "/random.ts", MediaFixtures::fileResponse(media.randomBytes()));
+    struct Case {
+        QString url;
+        QString expected;
+    };
+    const QList<Case> cases = {
+        {server.url("/gone.ts").toString(), "HTTP error 404"},
+        {server.url("/forbidden.ts").toString(), "HTTP error 403"},
+        {server.url("/random.ts").toString(), "unrecognized file format"},
+        {FakeHttpServer::closedPortUrl("/x.ts").toString(), "Connection refused"},
+    };
+    for (const Case& c : cases) {
+        EngineRun run;
+        QStringList log;
+        QObject::connect(
+            &run.engine, &PlaybackEngine::logMessage,
+            [&](const QString& p, const QString& l, const QString& t) { log.append(p + "|" + l + "|" + t); });
+        run.play(c.url);
+        ASSERT_TRUE(spinUntil([&] { return run.ended(); })) << c.url.toStdString();
+        ASSERT_EQ(run.outcome.errors.size(), 1) << c.url.toStdString();
+        EXPECT_TRUE(run.outcome.errors.first().contains(c.expected, Qt::CaseInsensitive))
+            << run.outcome.errors.first().toStdString() << "\nlog:\n"
+            << log.join('\n').toStdString();
+    }
+}
+
+TEST_F(MpvEngineTest, AConnectionCutMidFileIsNotACompletion)
+{
+    const QByteArray clip = MediaFixtures::read(media.mpegTs(6));
+    server.route("GET", "/cut.ts", MediaFixtures::fileResponse(media.mpegTs(6)).withCloseAfter(clip.size() / 3));
+    EngineRun run;
+    QStringList log;
+    QObject::connect(&run.engine, &PlaybackEngine::logMessage,
+                     [&](const QString& p, const QString& l, const QString& t) { log.append(p + "|" + l + "|" + t); });
+    run.play(server.url("/cut.ts").toString());
+    ASSERT_TRUE(spinUntil([&] { return run.ended(); }));
+    EXPECT_FALSE(run.outcome.completed) << run.engine.duration().count() << " at " << run.engine.position().count()
+                                        << "\n"
+                                        << log.join('\n').toStdString();
+    ASSERT_EQ(run.outcome.errors.size(), 1);
+    EXPECT_TRUE(run.outcome.errors.first().contains("unexpected end")) << run.outcome.errors.first().toStdString();
+}
+
+TEST_F(MpvEngineTest, TheEndOfAReplacedFileIsIgnored)
+{
+    server.route("GET", "/gone.ts", FakeResponse::text("no", 404).withHeadDelay(100ms));
+    EngineRun run;
+    run.play(server.url("/gone.ts").toString());
+    run.play(media.mpegTs(3));
+    ASSERT_TRUE(spinUntil([&] { return run.ended(); }));
+    QTest::qWait(150);
+    EXPECT_TRUE(run.outcome.errors.isEmpty()) << run.outcome.errors.join('\n').toStdString();
+    EXPECT_TRUE(run.outcome.completed);
+}
+
+TEST_F(MpvEngineTest, HeadersGoAsSentAndUnsafeOnesAreDropped)
+{
+    server.route("GET", "/clip.ts", MediaFixtures::fileResponse(media.mpegTs(3)));
+    EngineRun run;
+    run.play(server.url("/clip.ts").toString(),
+             {{"User-Agent", "Ostrel/1.0 (test, linux)"}, {"X-Token", "a, b"}, {"X-Evil", "x\r\nX-Injected: 1"}});
+    ASSERT_TRUE(spinUntil([&] { return run.ended(); }));
+    ASSERT_GE(server.requestCount(), 1);
+    const RecordedRequest request = server.requests().first();
+    EXPECT_EQ(request.header("User-Agent"), "Ostrel/1.0 (test, linux)");
+    EXPECT_EQ(request.header("X-Token"), "a, b");
+    EXPECT_FALSE(request.hasHeader("X-Evil"));
+    EXPECT_FALSE(request.hasHeader("X-Injected"));
+}
+
+TEST_F(MpvEngineTest, PropertiesAndCommands)
+{
+    EngineRun run;
+    EXPECT_NO_THROW(test::waitFor(run.engine.setEngineProperty("network-timeout", "5")));
+    EXPECT_EQ(test::waitFor(run.engine.getProperty("network-timeout")).toDouble(), 5.0);
+    EXPECT_THROW(test::waitFor(run.engine.setEngineProperty("no-such-property", "1")), EngineError);
+    EXPECT_THROW(test::waitFor(run.engine.setEngineProperty("network-timeout", "soon")), EngineError);
+    run.engine.dispose();
+    EXPECT_THROW(test::waitFor(run.engine.setEngineProperty("network-timeout", "5")), EngineError);
+}
