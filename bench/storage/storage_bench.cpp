@@ -3,6 +3,7 @@
 #include "storage/live_catalog_store.h"
 #include "storage/source_search_index_store.h"
 #include "titles/title_analysis.h"
+#include "titles/title_ranking.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -285,7 +286,7 @@ int main(int argc, char** argv)
             for (int i = 0; i < runs; ++i) {
                 const QString w = words.word();
                 timer.start();
-                wait(store.searchLiveChannels(false, w.left(1 + i % 4), {"src"}, allGroups));
+                wait(store.searchLiveChannels(false, w.left(1 + i % 4), {"src"}, allGroups)).rows;
                 live.push_back(timer.nsecsElapsed() / 1e6);
             }
             const Percentiles lp = percentiles(live);
@@ -322,7 +323,7 @@ int main(int argc, char** argv)
                 const QString title = sampleTitles.at(i % sampleTitles.size());
                 timer.start();
                 const QStringList variants = titleVariants(title, {});
-                const auto found = wait(store.searchIndexByTitle(128, MediaKind::movie, variants, sources));
+                const auto found = wait(store.searchIndexByTitle(128, MediaKind::movie, variants, sources)).rows;
                 const auto ranked = rankTitleMatches(found, {}, {}, title);
                 full.push_back(timer.nsecsElapsed() / 1e6);
                 (void)ranked;

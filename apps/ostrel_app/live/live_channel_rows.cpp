@@ -7,49 +7,29 @@
 namespace ostrel {
 namespace {
 
-bool isAbsent(const QVariant& v) { return !v.isValid() || v.isNull(); }
-
-std::optional<QString> optionalText(const QVariantMap& row, const char* column)
+std::optional<QString> optionalText(const RowReader& row, const char* column)
 {
-    const QVariant v = row.value(QLatin1String(column));
-    if (isAbsent(v))
+    const ColumnType type = row.type(column);
+    if (type == ColumnType::Null)
         return std::nullopt;
-    if (v.typeId() != QMetaType::QString)
-        throw LiveFieldTypeError(QStringLiteral("live_channels.%1 is not a text")
-                                     .arg(QLatin1String(column))
-                                     .toStdString());
-    return v.toString();
+    if (type != ColumnType::Text)
+        throw LiveFieldTypeError(
+            QStringLiteral("live_channels.%1 is not a text").arg(QLatin1String(column)).toStdString());
+    return row.text(column);
 }
 
-bool isNumber(const QVariant& v)
+std::optional<double> optionalNumber(const RowReader& row, const char* column)
 {
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Bool:
-        return true;
-    default:
-        return false;
-    }
-}
-
-std::optional<double> optionalNumber(const QVariantMap& row, const char* column)
-{
-    const QVariant v = row.value(QLatin1String(column));
-    if (isAbsent(v))
+    const ColumnType type = row.type(column);
+    if (type == ColumnType::Null)
         return std::nullopt;
-    if (!isNumber(v))
-        throw LiveFieldTypeError(QStringLiteral("live_channels.%1 is not a number")
-                                     .arg(QLatin1String(column))
-                                     .toStdString());
-    return v.toDouble();
+    if (type != ColumnType::Integer && type != ColumnType::Float)
+        throw LiveFieldTypeError(
+            QStringLiteral("live_channels.%1 is not a number").arg(QLatin1String(column)).toStdString());
+    return row.number(column);
 }
 
-std::optional<int> optionalWholeNumber(const QVariantMap& row, const char* column)
+std::optional<int> optionalWholeNumber(const RowReader& row, const char* column)
 {
     const auto n = optionalNumber(row, column);
     if (!n || !std::isfinite(*n))
@@ -69,7 +49,9 @@ std::optional<QString> jsonOptionalText(const QJsonObject& json, const char* key
 
 } // namespace
 
-LiveChannelEntry liveChannelFromRow(const QVariantMap& row)
+LiveChannelEntry liveChannelFromRow(const QVariantMap& row) { return liveChannelFromRow(RowReader(row)); }
+
+LiveChannelEntry liveChannelFromRow(const RowReader& row)
 {
     LiveChannelEntry e;
     e.id = optionalText(row, "id").value_or(QString());

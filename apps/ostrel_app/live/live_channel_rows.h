@@ -3,6 +3,7 @@
 #include "live/last_live_channel.h"
 #include "live/live_channel_entry.h"
 #include "live/live_group_summary.h"
+#include "sqlite/row_reader.h"
 
 #include <QHash>
 #include <QJsonObject>
@@ -25,6 +26,7 @@ public:
 // One live_channels row (column name -> value; absent and null columns take their defaults).
 // Throws LiveFieldTypeError for a value of the wrong type.
 LiveChannelEntry liveChannelFromRow(const QVariantMap& row);
+LiveChannelEntry liveChannelFromRow(const RowReader& row);
 
 // The stored last-channel record; none when channelId is not a non-empty text or channelName
 // not a text. Throws LiveFieldTypeError for an optional field of the wrong type.

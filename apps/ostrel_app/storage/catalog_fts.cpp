@@ -3,29 +3,87 @@
 #include "core/log.h"
 #include "sqlite/transaction.h"
 #include "storage/catalog_sql.h"
+#include "storage/catalog_swap_lock.h"
+#include "storage/staging_swap.h"
 
 #include <exception>
+#include <optional>
 
 namespace ostrel {
 namespace {
 
-void logSqlite(const char* format, const QString& arg = {})
+void logSqlite(const QString& format, const QString& arg = {})
 {
-    QString text = QString::fromUtf8(format);
-    if (text.contains(QLatin1String("%1")))
-        text = text.arg(arg);
-    logLine(u"sqlite", text);
+    logLine(u"sqlite", format.contains(QLatin1String("%1")) ? format.arg(arg) : format);
 }
 
 QString errorText(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
+QString q(const std::string& text) { return QString::fromStdString(text); }
+
 } // namespace
+
+FtsIndexSpec makeFtsIndexSpec(FtsIndexNames names)
+{
+    const std::string& fts = names.ftsTable;
+    const std::string& table = names.contentTable;
+    const std::string& col = names.column;
+    FtsIndexSpec s;
+    std::string options = "content='" + table + "', content_rowid='rowid'";
+    if (!names.prefixIndexes.empty())
+        options += ", prefix='" + names.prefixIndexes + "'";
+    s.createTable = "CREATE VIRTUAL TABLE IF NOT EXISTS " + fts + " USING fts5(" + col + ", " + options + ")";
+    const std::string insertNew =
+        "INSERT INTO " + fts + "(rowid, " + col + ") VALUES (new.rowid, new." + col + ");";
+    const std::string deleteOld =
+        "INSERT INTO " + fts + "(" + fts + ", rowid, " + col + ") VALUES ('delete', old.rowid, old." + col + ");";
+    const std::array<std::string, 3> suffixes{"_ai", "_ad", "_au"};
+    const std::array<std::string, 3> events{"INSERT", "DELETE", "UPDATE"};
+    const std::array<std::string, 3> bodies{insertNew, deleteOld, deleteOld + " " + insertNew};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const std::string name = fts + suffixes[i];
+        s.triggerNames[i] = q(name);
+        s.createTriggers[i] = "CREATE TRIGGER IF NOT EXISTS " + name + " AFTER " + events[i] + " ON " + table +
+                              " BEGIN " + bodies[i] + " END";
+        s.dropTriggers[i] = "DROP TRIGGER IF EXISTS " + name;
+    }
+    s.backfill = "INSERT INTO " + fts + "(rowid, " + col + ") SELECT rowid, " + col + " FROM " + table;
+    s.rebuild = "INSERT INTO " + fts + "(" + fts + ") VALUES('rebuild')";
+    s.probe = "SELECT rowid FROM " + fts + " WHERE " + fts + " MATCH ? LIMIT 1";
+    s.dropTable = "DROP TABLE IF EXISTS " + fts;
+    s.deleteSourceFromIndex = "INSERT INTO " + fts + "(" + fts + ", rowid, " + col + ") SELECT 'delete', rowid, " +
+                              col + " FROM " + table + " WHERE source_id = ? ORDER BY rowid";
+    // In rowid order: FTS5 then appends to its term lists instead of flushing them at every
+    // rowid that goes backwards.
+    s.insertSourceIntoIndex = "INSERT INTO " + fts + "(rowid, " + col + ") SELECT rowid, " + col + " FROM " + table +
+                              " WHERE source_id = ? ORDER BY rowid";
+
+    const QString& qualifier = names.logQualifier;
+    s.logReady = qualifier + QStringLiteral("FTS5 index ready (backfill=%1)");
+    s.logCreateFailed = qualifier + QStringLiteral("FTS5 create failed, ") + names.fallbackSubject +
+                        QStringLiteral(" falls back to LIKE: %1");
+    s.logProbeFailed = qualifier + QStringLiteral("FTS5 probe failed: %1");
+    s.logUnusable = names.unusableName + QStringLiteral(" present but unusable — rebuilding");
+    s.logDropFailed = qualifier + QStringLiteral("FTS5 drop before rebuild failed: %1");
+    s.logDropTriggersFailed = QStringLiteral("dropping the ") + qualifier +
+                              QStringLiteral("FTS triggers of an unusable index failed — writes may still fail: %1");
+    s.logRebuildAfterSwapFailed =
+        qualifier + QStringLiteral("FTS rebuild after bulk swap failed — search falls back to LIKE: %1");
+    if (names.logsRebuildOutcome)
+        s.logRebuildOutcome = QStringLiteral("FTS5 rebuild %1");
+    s.logTriggersMissing = qualifier + QStringLiteral("FTS5 triggers missing — rebuilding the index");
+    s.logRepairFailed = qualifier + QStringLiteral("FTS5 repair failed, ") + names.fallbackSubject +
+                        QStringLiteral(" falls back to LIKE: %1");
+    s.logUpgrade = qualifier + QStringLiteral("FTS5 index made with other options — making it again");
+    s.names = std::move(names);
+    return s;
+}
 
 void createFtsIndex(Database& db, const FtsIndexSpec& fts, bool backfill)
 {
     try {
         db.exec(fts.createTable);
-        for (const char* trigger : fts.createTriggers)
+        for (const std::string& trigger : fts.createTriggers)
             db.exec(trigger);
         if (backfill)
             db.exec(fts.backfill);
@@ -37,7 +95,7 @@ void createFtsIndex(Database& db, const FtsIndexSpec& fts, bool backfill)
 
 void dropFtsTriggers(Database& db, const FtsIndexSpec& fts)
 {
-    for (const char* drop : fts.dropTriggers)
+    for (const std::string& drop : fts.dropTriggers)
         db.exec(drop);
 }
 
@@ -52,10 +110,15 @@ void dropFtsTriggersSafely(Database& db, const FtsIndexSpec& fts)
 
 bool ftsTriggersPresent(Database& db, const FtsIndexSpec& fts)
 {
-    for (const char* name : fts.triggerNames)
-        if (!sqliteObjectExists(db, "trigger", QString::fromLatin1(name)))
+    for (const QString& name : fts.triggerNames)
+        if (!sqliteObjectExists(db, "trigger", name))
             return false;
     return true;
+}
+
+bool ftsTableExists(Database& db, const FtsIndexSpec& fts)
+{
+    return sqliteObjectExists(db, "table", q(fts.names.ftsTable));
 }
 
 bool probeFts(Database& db, const FtsIndexSpec& fts)
@@ -71,46 +134,67 @@ bool probeFts(Database& db, const FtsIndexSpec& fts)
     }
 }
 
+namespace {
+
+// The table was made with the prefix indexes this code asks for (or none).
+bool hasCurrentOptions(const QString& definition, const FtsIndexNames& names)
+{
+    if (names.prefixIndexes.empty())
+        return !definition.contains(QLatin1String("prefix="));
+    return definition.contains(QStringLiteral("prefix='%1'").arg(q(names.prefixIndexes)));
+}
+
+} // namespace
+
 bool ensureFtsUsable(Database& db, const FtsIndexSpec& fts)
 {
-    if (!sqliteObjectExists(db, "table", QString::fromLatin1(fts.ftsTable))) {
+    if (!ftsTableExists(db, fts)) {
         dropFtsTriggersSafely(db, fts);
         return false;
     }
-    // Tables made before the prefix indexes answer one- to three-letter prefixes by merging
-    // every matching term first: make them again, once.
+    const bool triggersPresent = ftsTriggersPresent(db, fts);
+    // Another connection swapping right now has the triggers off on purpose: leave the file to
+    // it. Its restore step puts them back.
+    std::optional<CatalogSwapLock> lock;
+    if (!triggersPresent) {
+        lock = CatalogSwapLock::tryTake(db.path());
+        if (!lock)
+            return probeFts(db, fts);
+    }
+
     const auto definition = db.queryValue<QString>("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?",
-                                                   QString::fromLatin1(fts.ftsTable));
-    if (definition && !definition->contains(QLatin1String(fts.requiredOption))) {
-        logSqlite(fts.logUpgrade);
-        try {
-            withTransaction(db, [&fts](Database& d) {
-                d.exec(fts.dropTable);
-                d.exec(fts.createTable);
-                for (const char* trigger : fts.createTriggers)
-                    d.exec(trigger);
-                d.exec(fts.backfill);
-            });
-        } catch (const std::exception& e) {
-            logSqlite(fts.logCreateFailed, errorText(e));
+                                                   q(fts.names.ftsTable));
+    if (definition && !hasCurrentOptions(*definition, fts.names)) {
+        if (!lock)
+            lock = CatalogSwapLock::tryTake(db.path());
+        if (lock) {
+            logSqlite(fts.logUpgrade);
+            try {
+                withTransaction(db, [&fts](Database& d) {
+                    d.exec(fts.dropTable);
+                    d.exec(fts.createTable);
+                    d.exec(fts.backfill);
+                });
+            } catch (const std::exception& e) {
+                logSqlite(fts.logCreateFailed, errorText(e));
+            }
         }
     }
-    // Rows written while the triggers were gone (a run that quit half-way) are missing from the
-    // index, and deleting them later through the triggers would corrupt it: rebuild it from the
-    // table first.
-    if (!ftsTriggersPresent(db, fts)) {
+
+    if (!triggersPresent) {
+        // A run quit between dropping the triggers and putting them back. Its staged rows never
+        // reached the index: they go first, then the index is made exact again from the table.
         logSqlite(fts.logTriggersMissing);
         try {
             withTransaction(db, [&fts](Database& d) {
-                createFtsIndex(d, fts, false);
+                d.execute("DELETE FROM " + fts.names.contentTable + " WHERE source_id >= ? AND source_id < ?",
+                          stagingSourceIdLowerBound(), stagingSourceIdUpperBound());
+                for (const std::string& trigger : fts.createTriggers)
+                    d.exec(trigger);
                 d.exec(fts.rebuild);
             });
         } catch (const std::exception& e) {
-            logSqlite(fts.logTriggerRepairFailed, errorText(e));
-            dropFtsTriggersSafely(db, fts);
-            return false;
-        }
-        if (!ftsTriggersPresent(db, fts)) {
+            logSqlite(fts.logRepairFailed, errorText(e));
             dropFtsTriggersSafely(db, fts);
             return false;
         }
@@ -125,7 +209,7 @@ bool ensureFtsUsable(Database& db, const FtsIndexSpec& fts)
     }
     createFtsIndex(db, fts, true);
     const bool ok = probeFts(db, fts);
-    if (fts.logRebuildOutcome)
+    if (!fts.logRebuildOutcome.isEmpty())
         logSqlite(fts.logRebuildOutcome, ok ? QStringLiteral("succeeded") : QStringLiteral("failed (using LIKE)"));
     if (!ok)
         dropFtsTriggersSafely(db, fts);

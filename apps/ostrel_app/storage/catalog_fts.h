@@ -5,39 +5,56 @@
 #include <QString>
 
 #include <array>
+#include <string>
 
 namespace ostrel {
 
-// One external-content FTS5 index kept in step by three triggers, with the texts of its log
-// lines. Both catalogue files have one.
-struct FtsIndexSpec {
-    const char* ftsTable;
-    const char* contentTable;
-    const char* column;
-    const char* createTable;
-    std::array<const char*, 3> createTriggers; // insert, delete, update
-    std::array<const char*, 3> triggerNames;
-    std::array<const char*, 3> dropTriggers;
-    const char* backfill;
-    const char* rebuild;
-    const char* probe;
-    const char* dropTable;
-    // Log texts ("%1" is the error or the flag).
-    const char* logReady;
-    const char* logCreateFailed;
-    const char* logProbeFailed;
-    const char* logUnusable;
-    const char* logDropFailed;
-    const char* logDropTriggersFailed;
-    const char* logRebuildAfterSwapFailed;
-    const char* logTriggersMissing;
-    const char* logTriggerRepairFailed;
-    // Logged after the second probe ("succeeded" or "failed (using LIKE)"), when set.
-    const char* logRebuildOutcome;
-    // The option every current table is made with; an older table without it is made again.
-    const char* requiredOption;
-    const char* logUpgrade;
+// What differs between the full-text indexes of the two catalogue files.
+struct FtsIndexNames {
+    std::string ftsTable;     // "live_channels_fts"
+    std::string contentTable; // "live_channels"
+    std::string column;       // "search_text"
+    // Log wording: "live " or "" before "FTS5 ...", what falls back ("search", "title search"),
+    // and how the unusable index is named ("live FTS5", "FTS5 index").
+    QString logQualifier;
+    QString fallbackSubject;
+    QString unusableName;
+    // Whether the health check's second probe logs "FTS5 rebuild succeeded|failed (using LIKE)".
+    bool logsRebuildOutcome = false;
+    // FTS5 prefix indexes ("1 2"), empty for none: each one costs every insert a term per length.
+    std::string prefixIndexes;
 };
+
+// One external-content FTS5 index kept in step by three triggers: every SQL and log text of it,
+// made from its names. Log texts take the error (or the flag) as "%1".
+struct FtsIndexSpec {
+    FtsIndexNames names;
+    std::string createTable;
+    std::array<std::string, 3> createTriggers; // insert, delete, update
+    std::array<QString, 3> triggerNames;
+    std::array<std::string, 3> dropTriggers;
+    std::string backfill;
+    std::string rebuild;
+    std::string probe;
+    std::string dropTable;
+    // The swap's per-source statements.
+    std::string deleteSourceFromIndex;
+    std::string insertSourceIntoIndex;
+
+    QString logReady;
+    QString logCreateFailed;
+    QString logProbeFailed;
+    QString logUnusable;
+    QString logDropFailed;
+    QString logDropTriggersFailed;
+    QString logRebuildAfterSwapFailed;
+    QString logRebuildOutcome; // empty when not logged
+    QString logTriggersMissing;
+    QString logRepairFailed;
+    QString logUpgrade;
+};
+
+FtsIndexSpec makeFtsIndexSpec(FtsIndexNames names);
 
 // Creates the table when missing, the three triggers, and optionally indexes the rows already
 // there. Logs and swallows its errors.
@@ -46,8 +63,10 @@ void createFtsIndex(Database& db, const FtsIndexSpec& fts, bool backfill);
 void dropFtsTriggers(Database& db, const FtsIndexSpec& fts);
 void dropFtsTriggersSafely(Database& db, const FtsIndexSpec& fts);
 bool ftsTriggersPresent(Database& db, const FtsIndexSpec& fts);
+bool ftsTableExists(Database& db, const FtsIndexSpec& fts);
 bool probeFts(Database& db, const FtsIndexSpec& fts);
-// The health check of every open: answers whether MATCH queries can be used.
+// The health check of every open: answers whether MATCH queries can be used. Missing triggers
+// (a run that quit mid-swap) are put back, unless another connection is swapping right now.
 bool ensureFtsUsable(Database& db, const FtsIndexSpec& fts);
 // 'rebuild' of the whole index; answers false (triggers dropped, logged) when it fails.
 bool rebuildFtsAfterSwap(Database& db, const FtsIndexSpec& fts);

@@ -100,9 +100,11 @@ QVariantMap rowToMap(const Statement& statement)
 
 void configureCatalogConnection(Database& db)
 {
+    // A new file switches to WAL; SQLite answers busy at once (no busy wait) while another
+    // connection has the file open, so the switch retries within the busy time-out.
     const QVariant mode = db.pragma("journal_mode");
     if (mode.toString() != QLatin1String("wal"))
-        db.setPragma("journal_mode", "WAL");
+        db.enableWal();
     db.setPragma("synchronous", "NORMAL");
     db.setPragma("temp_store", "MEMORY");
     db.setPragma("cache_size", -4000);

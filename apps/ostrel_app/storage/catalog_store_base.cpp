@@ -3,6 +3,7 @@
 #include "folders/folders.h"
 #include "sqlite/transaction.h"
 #include "storage/catalog_sql.h"
+#include "storage/catalog_swap_lock.h"
 #include "storage/staging_swap.h"
 
 #include <QDir>
@@ -143,35 +144,37 @@ void CatalogStoreBase::noteCatalogRevision(qint64 revision)
 
 namespace {
 
-struct SwapSql {
-    std::string deleteSource;
-    std::string countSource;
-    std::string countAll;
-    std::string ftsDeleteSource;
-    std::string ftsInsertSource;
-};
-
-SwapSql swapSqlFor(const FtsIndexSpec& fts)
-{
-    const std::string table = fts.contentTable;
-    const std::string index = fts.ftsTable;
-    const std::string column = fts.column;
-    SwapSql sql;
-    sql.deleteSource = "DELETE FROM " + table + " WHERE source_id = ?";
-    sql.countSource = "SELECT COUNT(*) AS total FROM " + table + " WHERE source_id = ?";
-    sql.countAll = "SELECT COUNT(*) AS total FROM " + table;
-    // In rowid order: FTS5 appends to its lists instead of merging into them.
-    sql.ftsDeleteSource = "INSERT INTO " + index + "(" + index + ", rowid, " + column + ") SELECT 'delete', rowid, " +
-                          column + " FROM " + table + " WHERE source_id = ? ORDER BY rowid";
-    sql.ftsInsertSource = "INSERT INTO " + index + "(rowid, " + column + ") SELECT rowid, " + column + " FROM " +
-                          table + " WHERE source_id = ? ORDER BY rowid";
-    return sql;
-}
-
-// The page cache of a bulk swap: its inserts touch far more index pages than the 4000 KiB kept
-// for reading, and spilling them to the WAL mid-transaction costs more than the inserts.
+// The page cache of a swap: its inserts touch far more index pages than the 4000 KiB kept for
+// reading, and spilling them mid-transaction costs more than the inserts.
 constexpr std::int64_t kSwapCacheKiB = -65536;
 constexpr std::int64_t kReadCacheKiB = -4000;
+
+struct SwapState {
+    std::optional<CatalogSwapLock> lock;
+    bool wasReady = false;
+    bool triggersDropped = false;
+};
+
+// Puts the triggers back (and rebuilds the index when it was not usable before), gives the
+// connection its reading cache back and ends the swap for other connections. Answers the new
+// FTS flag when the rebuild ran.
+std::optional<bool> finishSwap(Database& d, SwapState& state, const FtsIndexSpec& fts)
+{
+    std::optional<bool> ready;
+    if (state.triggersDropped) {
+        state.triggersDropped = false;
+        createFtsIndex(d, fts, false);
+        if (!state.wasReady)
+            ready = rebuildFtsAfterSwap(d, fts);
+    }
+    try {
+        d.setPragma("cache_size", kReadCacheKiB);
+    } catch (...) {
+        // Only the cache size is lost.
+    }
+    state.lock.reset();
+    return ready;
+}
 
 } // namespace
 
@@ -187,50 +190,34 @@ QCoro::Task<void> CatalogStoreBase::swapSourceRows(QString sourceId, const FtsIn
         throw;
     }
     const QString staging = stagingSourceId(sourceId);
-    const SwapSql sql = swapSqlFor(fts);
+    const qint64 renameFrom = stagingIdPrefix(sourceId).size() + 1;
     const FtsIndexSpec* index = &fts;
-
-    // One transaction holds the whole swap, so the new rows go straight under the source's real
-    // ids: other connections see the old rows until the commit, never the triggers gone or half a
-    // source, and a run that dies half-way leaves nothing behind.
-    struct SwapState {
-        std::unique_ptr<Transaction> transaction;
-        qint64 existing = 0;
-        // A source holding a large share of the rows is re-indexed by one rebuild at the end:
-        // deleting its rows from the index one by one costs more than indexing everything again.
-        bool rebuildAtEnd = false;
-    };
+    const std::string table = fts.names.contentTable;
+    const std::string deleteSource = "DELETE FROM " + table + " WHERE source_id = ?";
     auto state = std::make_shared<SwapState>();
+
     std::exception_ptr startError;
-    bool wasReady = false;
     try {
         const bool flag = m_ftsReady;
-        auto begin = [state, sourceId, staging, sql, index, flag](Database& d) {
+        auto begin = [state, index, staging, deleteSource, flag](Database& d) {
+            // Until the end of the swap no other connection swaps on this file or repairs its
+            // index.
+            state->lock.emplace(CatalogSwapLock::take(d.path()));
             try {
-                state->transaction = std::make_unique<Transaction>(d, TransactionMode::Immediate);
+                // The flag may be older than the file: the per-source index statements need the
+                // table and its triggers as they are now.
+                state->wasReady = flag && ftsTableExists(d, *index) && ftsTriggersPresent(d, *index);
                 d.setPragma("cache_size", kSwapCacheKiB);
-                // The flag may be older than the file: per-source index statements need the
-                // index table and its triggers to be there now.
-                const bool ready = flag && sqliteObjectExists(d, "table", QString::fromLatin1(index->ftsTable)) &&
-                                   ftsTriggersPresent(d, *index);
-                // Rows staged by an interrupted run of an earlier version go first, while the
-                // triggers still keep the index exact.
-                d.execute(sql.deleteSource, staging);
-                state->existing = d.queryValue<qint64>(sql.countSource, sourceId).value_or(0);
-                const qint64 total = d.queryValue<qint64>(sql.countAll).value_or(0);
-                state->rebuildAtEnd = !ready || (state->existing > 0 && state->existing * 3 >= total);
+                state->triggersDropped = true;
                 dropFtsTriggers(d, *index);
-                if (!state->rebuildAtEnd)
-                    d.execute(sql.ftsDeleteSource, sourceId);
-                d.execute(sql.deleteSource, sourceId);
-                return ready;
+                // Rows staged by a run that quit: they never reached the index.
+                d.execute(deleteSource, staging);
             } catch (...) {
-                state->transaction.reset();
-                d.setPragma("cache_size", kReadCacheKiB);
+                finishSwap(d, *state, *index);
                 throw;
             }
         };
-        wasReady = co_await db->run(std::move(begin));
+        co_await db->run(std::move(begin));
     } catch (...) {
         startError = std::current_exception();
     }
@@ -243,30 +230,34 @@ QCoro::Task<void> CatalogStoreBase::swapSourceRows(QString sourceId, const FtsIn
     std::exception_ptr failure;
     std::optional<bool> readyAfter;
     try {
-        SwapSink sink = [db, written](SwapWriteJob job, qint64 rows) -> QCoro::Task<void> {
+        SwapSink sink = [db, written](SwapChunkJob job, qint64 rows) -> QCoro::Task<void> {
             if (rows <= 0)
                 co_return;
             *written += rows;
-            co_await db->run(std::move(job));
+            auto chunk = [job = std::move(job)](Database& d) { withTransaction(d, job); };
+            co_await db->run(std::move(chunk));
         };
         co_await produce(sink);
         const qint64 count = *written;
-        auto commitSwap = [state, sourceId, sql, index, wasReady, refuseEmpty,
-                           count](Database& d) -> std::optional<bool> {
-            if (refuseEmpty && count == 0 && state->existing > 0)
-                throw LiveIndexWouldEmptyException(sourceId, state->existing);
-            if (!state->rebuildAtEnd)
-                d.execute(sql.ftsInsertSource, sourceId);
-            // The triggers come back inside the same transaction.
-            createFtsIndex(d, *index, false);
-            std::optional<bool> ready;
-            // A failed rebuild keeps the new rows: search then uses LIKE until the index recovers.
-            if (state->rebuildAtEnd)
-                ready = rebuildFtsAfterSwap(d, *index);
-            state->transaction->commit();
-            state->transaction.reset();
-            d.setPragma("cache_size", kReadCacheKiB);
-            return ready;
+        auto commitSwap = [state, index, table, deleteSource, sourceId, staging, renameFrom, refuseEmpty,
+                           count](Database& d) {
+            if (refuseEmpty && count == 0) {
+                const qint64 existing =
+                    d.queryValue<qint64>("SELECT COUNT(*) AS total FROM " + table + " WHERE source_id = ?", sourceId)
+                        .value_or(0);
+                if (existing > 0)
+                    throw LiveIndexWouldEmptyException(sourceId, existing);
+            }
+            Transaction transaction(d, TransactionMode::Immediate);
+            if (state->wasReady)
+                d.execute(index->deleteSourceFromIndex, sourceId);
+            d.execute(deleteSource, sourceId);
+            d.execute("UPDATE " + table + " SET id = substr(id, ?), source_id = ? WHERE source_id = ?", renameFrom,
+                      sourceId, staging);
+            if (state->wasReady)
+                d.execute(index->insertSourceIntoIndex, sourceId);
+            transaction.commit();
+            return finishSwap(d, *state, *index);
         };
         readyAfter = co_await db->run(std::move(commitSwap));
     } catch (...) {
@@ -275,24 +266,23 @@ QCoro::Task<void> CatalogStoreBase::swapSourceRows(QString sourceId, const FtsIn
 
     if (failure) {
         try {
-            auto rollback = [state](Database& d) {
-                if (state->transaction) {
-                    state->transaction->rollback();
-                    state->transaction.reset();
+            auto discard = [state, index, deleteSource, staging](Database& d) {
+                std::exception_ptr deleteError;
+                try {
+                    d.execute(deleteSource, staging);
+                } catch (...) {
+                    deleteError = std::current_exception();
                 }
-                d.setPragma("cache_size", kReadCacheKiB);
+                const auto ready = finishSwap(d, *state, *index);
+                if (deleteError)
+                    std::rethrow_exception(deleteError);
+                return ready;
             };
-            co_await db->run(std::move(rollback));
-            // An index that was not usable before gets one full rebuild, as after a success.
-            if (!wasReady) {
-                auto rebuild = [index](Database& d) {
-                    createFtsIndex(d, *index, false);
-                    return rebuildFtsAfterSwap(d, *index);
-                };
-                readyAfter = co_await db->run(std::move(rebuild));
-            }
+            readyAfter = co_await db->run(std::move(discard));
         } catch (...) {
-            // The swap's own error is the one worth passing on.
+            // The staged rows could not go: that error is the one passed on (the next swap of the
+            // source removes them).
+            failure = std::current_exception();
         }
     }
     if (readyAfter)

@@ -90,15 +90,19 @@ protected:
     void setFtsReady(bool ready) { m_ftsReady = ready; }
     AsyncLock& writeLock() { return m_writeLock; }
 
-    // Replacement of one source's rows in one transaction: the old rows (and any rows staged
-    // by an interrupted run) are deleted, the producer hands write jobs (run on the executor,
-    // inside the transaction) with the number of rows each writes, then the index catches up
-    // and everything commits at once. With refuseEmpty, a run that wrote nothing for a source
-    // that had rows fails with LiveIndexWouldEmptyException; any failure rolls back.
-    using SwapWriteJob = std::function<void(Database&)>;
-    using SwapSink = std::function<QCoro::Task<void>(SwapWriteJob job, qint64 rows)>;
+    // Replacement of one source's rows: the producer stages chunks under the staging ids, each
+    // chunk a write job run in its own transaction; then one short transaction deletes the old
+    // rows and gives the staged ones their real ids, keeping the full-text index exact. Readers
+    // see the old rows until that commit, and other writers wait at most for one chunk in between.
+    // With refuseEmpty, a run that staged nothing for a source that has rows fails with
+    // LiveIndexWouldEmptyException. On any failure the staged rows go and the old rows stay.
+    using SwapChunkJob = std::function<void(Database&)>;
+    using SwapSink = std::function<QCoro::Task<void>(SwapChunkJob job, qint64 rows)>;
     QCoro::Task<void> swapSourceRows(QString sourceId, const FtsIndexSpec& fts, bool refuseEmpty,
                                      std::function<QCoro::Task<void>(SwapSink)> produce);
+
+    // Rows a batch writer puts in one transaction.
+    static constexpr qsizetype kSwapChunkRows = 500;
 
 private:
     struct OpenAttempt {

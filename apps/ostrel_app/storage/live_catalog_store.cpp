@@ -57,65 +57,41 @@ constexpr const char* kCreateGroupIndex = "CREATE INDEX idx_live_source_group ON
 constexpr const char* kCreateSummaryIndex = "CREATE INDEX IF NOT EXISTS idx_live_group_summary ON "
                                             "live_channels(source_id, group_key, group_name, is_adult)";
 
-const FtsIndexSpec kLiveFts{
-    "live_channels_fts",
-    "live_channels",
-    "search_text",
-    "CREATE VIRTUAL TABLE IF NOT EXISTS live_channels_fts USING fts5(search_text, content='live_channels', "
-    "content_rowid='rowid', prefix='1 2 3')",
-    {
-        "CREATE TRIGGER IF NOT EXISTS live_channels_fts_ai AFTER INSERT ON live_channels BEGIN INSERT INTO "
-        "live_channels_fts(rowid, search_text) VALUES (new.rowid, new.search_text); END",
-        "CREATE TRIGGER IF NOT EXISTS live_channels_fts_ad AFTER DELETE ON live_channels BEGIN INSERT INTO "
-        "live_channels_fts(live_channels_fts, rowid, search_text) VALUES ('delete', old.rowid, old.search_text); END",
-        "CREATE TRIGGER IF NOT EXISTS live_channels_fts_au AFTER UPDATE ON live_channels BEGIN INSERT INTO "
-        "live_channels_fts(live_channels_fts, rowid, search_text) VALUES ('delete', old.rowid, old.search_text); "
-        "INSERT INTO live_channels_fts(rowid, search_text) VALUES (new.rowid, new.search_text); END",
-    },
-    {"live_channels_fts_ai", "live_channels_fts_ad", "live_channels_fts_au"},
-    {"DROP TRIGGER IF EXISTS live_channels_fts_ai", "DROP TRIGGER IF EXISTS live_channels_fts_ad",
-     "DROP TRIGGER IF EXISTS live_channels_fts_au"},
-    "INSERT INTO live_channels_fts(rowid, search_text) SELECT rowid, search_text FROM live_channels",
-    "INSERT INTO live_channels_fts(live_channels_fts) VALUES('rebuild')",
-    "SELECT rowid FROM live_channels_fts WHERE live_channels_fts MATCH ? LIMIT 1",
-    "DROP TABLE IF EXISTS live_channels_fts",
-    "live FTS5 index ready (backfill=%1)",
-    "live FTS5 create failed, search falls back to LIKE: %1",
-    "live FTS5 probe failed: %1",
-    "live FTS5 present but unusable — rebuilding",
-    "live FTS5 drop before rebuild failed: %1",
-    "dropping the live FTS triggers of an unusable index failed — writes may still fail: %1",
-    "live FTS rebuild after bulk swap failed — search falls back to LIKE: %1",
-    "live FTS5 triggers missing — rebuilding the index",
-    "live FTS5 repair failed, search falls back to LIKE: %1",
-    nullptr,
-    "prefix='1 2 3'",
-    "live FTS5 index without prefix indexes — rebuilding it",
-};
+// The one- to three-letter prefixes that type-ahead sends would otherwise merge every term they
+// start.
+constexpr const char* kLiveFtsPrefixIndexes = "1 2 3";
 
-// A later write of the same id in one run replaces the earlier one; an id that another source
-// holds is refused (the swap then fails) rather than taking that source's row.
-constexpr const char* kUpsertChannel =
-    "INSERT INTO live_channels (id, source_id, source_name, name, group_name, group_key, search_text, "
+const FtsIndexSpec& liveFts()
+{
+    static const FtsIndexSpec spec = makeFtsIndexSpec(FtsIndexNames{
+        "live_channels_fts",
+        "live_channels",
+        "search_text",
+        QStringLiteral("live "),
+        QStringLiteral("search"),
+        QStringLiteral("live FTS5"),
+        false,
+        kLiveFtsPrefixIndexes,
+    });
+    return spec;
+}
+
+// Staged under the staging ids: a later write of the same id in one run replaces the earlier one.
+constexpr const char* kInsertStagedChannel =
+    "INSERT OR REPLACE INTO live_channels (id, source_id, source_name, name, group_name, group_key, search_text, "
     "stream_url, logo_url, epg_channel_id, epg_channel_name, protocol, last_indexed_at, channel_number, "
     "catchup_days, catchup_source, catchup_type, is_adult) "
-    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18) "
-    "ON CONFLICT(id) DO UPDATE SET source_name = excluded.source_name, name = excluded.name, "
-    "group_name = excluded.group_name, group_key = excluded.group_key, search_text = excluded.search_text, "
-    "stream_url = excluded.stream_url, logo_url = excluded.logo_url, epg_channel_id = excluded.epg_channel_id, "
-    "epg_channel_name = excluded.epg_channel_name, protocol = excluded.protocol, "
-    "last_indexed_at = excluded.last_indexed_at, channel_number = excluded.channel_number, "
-    "catchup_days = excluded.catchup_days, catchup_source = excluded.catchup_source, "
-    "catchup_type = excluded.catchup_type, is_adult = excluded.is_adult "
-    "WHERE live_channels.source_id = excluded.source_id";
-
-constexpr qsizetype kBatchChunk = 500;
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18)";
 
 QList<LiveChannelEntry> collectChannels(Statement& statement)
 {
     QList<LiveChannelEntry> out;
-    while (statement.step())
-        out.append(liveChannelFromRow(rowToMap(statement)));
+    std::optional<RowReader> row;
+    while (statement.step()) {
+        if (!row)
+            row.emplace(statement);
+        out.append(liveChannelFromRow(*row));
+    }
     return out;
 }
 
@@ -126,50 +102,39 @@ QList<LiveChannelEntry> queryChannels(Database& db, const std::string& sql, cons
     return collectChannels(statement);
 }
 
-void writeChannelChunk(Database& db, const QList<LiveChannelEntry>& entries, qsizetype from, qsizetype to,
-                       const QString& sourceId, const QString& timestamp)
+// One chunk of staged channels (its transaction is the swap's).
+void writeStagedChannels(Database& db, const QList<LiveChannelEntry>& entries, const QString& stagingSource,
+                         const QString& idPrefix, const QString& timestamp)
 {
-    Statement upsert = db.cached(kUpsertChannel);
-    for (qsizetype i = from; i < to; ++i) {
-        const LiveChannelEntry& e = entries.at(i);
-        bindTextQuick(upsert, 1, QStringView(e.id));
-        bindTextQuick(upsert, 2, QStringView(sourceId));
-        bindTextQuick(upsert, 3, e.sourceName);
-        bindTextQuick(upsert, 4, QStringView(e.name));
-        bindTextQuick(upsert, 5, QStringView(liveChannelGroupName(e)));
-        bindTextQuick(upsert, 6, QStringView(liveChannelGroupKey(e)));
-        bindTextQuick(upsert, 7, QStringView(liveChannelSearchText(e)));
-        bindTextQuick(upsert, 8, QStringView(e.streamUrl.toString()));
+    Statement insert = db.cached(kInsertStagedChannel);
+    QString id;
+    for (const LiveChannelEntry& e : entries) {
+        id.resize(0);
+        id += idPrefix;
+        id += e.id;
+        bindTextQuick(insert, 1, QStringView(id));
+        bindTextQuick(insert, 2, QStringView(stagingSource));
+        bindTextQuick(insert, 3, e.sourceName);
+        bindTextQuick(insert, 4, QStringView(e.name));
+        bindTextQuick(insert, 5, QStringView(liveChannelGroupName(e)));
+        bindTextQuick(insert, 6, QStringView(liveChannelGroupKey(e)));
+        bindTextQuick(insert, 7, QStringView(liveChannelSearchText(e)));
+        bindTextQuick(insert, 8, QStringView(e.streamUrl.toString()));
         if (e.logoUrl)
-            bindTextQuick(upsert, 9, QStringView(e.logoUrl->toString()));
+            bindTextQuick(insert, 9, QStringView(e.logoUrl->toString()));
         else
-            upsert.bindNull(9);
-        bindTextQuick(upsert, 10, e.epgChannelId);
-        bindTextQuick(upsert, 11, e.epgChannelName);
-        bindTextQuick(upsert, 12, QStringView(streamProtocolName(e.protocol)));
-        bindTextQuick(upsert, 13, QStringView(timestamp));
-        upsert.bind(14, e.channelNumber);
-        upsert.bind(15, e.catchupDays);
-        bindTextQuick(upsert, 16, e.catchupSource);
-        bindTextQuick(upsert, 17, e.catchupType);
-        upsert.bindInt64(18, e.isAdult ? 1 : 0);
-        upsert.run();
-        if (db.changes() == 0)
-            throw SqliteException(SQLITE_CONSTRAINT_PRIMARYKEY,
-                                  QStringLiteral("channel id %1 belongs to another source").arg(e.id),
-                                  QString::fromLatin1(kUpsertChannel));
-        upsert.reset();
-    }
-}
-
-// One producer batch, in chunks of 500, under the source's real ids; the swap's transaction
-// holds them all.
-void writeLiveChannelBatch(Database& db, const QString& sourceId, const QList<LiveChannelEntry>& entries)
-{
-    const QString timestamp = utcTimestampText();
-    for (qsizetype from = 0; from < entries.size(); from += kBatchChunk) {
-        const qsizetype to = std::min(entries.size(), from + kBatchChunk);
-        writeChannelChunk(db, entries, from, to, sourceId, timestamp);
+            insert.bindNull(9);
+        bindTextQuick(insert, 10, e.epgChannelId);
+        bindTextQuick(insert, 11, e.epgChannelName);
+        insert.bindText(12, enumNameView(e.protocol));
+        bindTextQuick(insert, 13, QStringView(timestamp));
+        insert.bind(14, e.channelNumber);
+        insert.bind(15, e.catchupDays);
+        bindTextQuick(insert, 16, e.catchupSource);
+        bindTextQuick(insert, 17, e.catchupType);
+        insert.bindInt64(18, e.isAdult ? 1 : 0);
+        insert.run();
+        insert.reset();
     }
 }
 
@@ -311,11 +276,11 @@ void create(Database& db)
     createFtsIndex(db, false);
 }
 
-void createFtsIndex(Database& db, bool backfill) { ostrel::createFtsIndex(db, kLiveFts, backfill); }
-void dropFtsTriggers(Database& db) { ostrel::dropFtsTriggers(db, kLiveFts); }
-void dropFtsTriggersSafely(Database& db) { ostrel::dropFtsTriggersSafely(db, kLiveFts); }
-bool ftsTriggersPresent(Database& db) { return ostrel::ftsTriggersPresent(db, kLiveFts); }
-bool ensureFtsUsable(Database& db) { return ostrel::ensureFtsUsable(db, kLiveFts); }
+void createFtsIndex(Database& db, bool backfill) { ostrel::createFtsIndex(db, liveFts(), backfill); }
+void dropFtsTriggers(Database& db) { ostrel::dropFtsTriggers(db, liveFts()); }
+void dropFtsTriggersSafely(Database& db) { ostrel::dropFtsTriggersSafely(db, liveFts()); }
+bool ftsTriggersPresent(Database& db) { return ostrel::ftsTriggersPresent(db, liveFts()); }
+bool ensureFtsUsable(Database& db) { return ostrel::ensureFtsUsable(db, liveFts()); }
 
 } // namespace live_catalog_schema
 
@@ -445,17 +410,15 @@ QCoro::Task<qint64> LiveCatalogStore::countLiveChannels(QStringList sourceIds)
     co_return co_await db->run(std::move(job));
 }
 
-QCoro::Task<QList<LiveChannelEntry>> LiveCatalogStore::searchLiveChannels(bool showAdult, QString query,
-                                                                          QStringList sourceIds, QStringList groupKeys,
-                                                                          int limit)
+QCoro::Task<CatalogSearchResult<LiveChannelEntry>>
+LiveCatalogStore::searchLiveChannels(bool showAdult, QString query, QStringList sourceIds, QStringList groupKeys,
+                                     int limit)
 {
     const QString q = query.trimmed();
-    if (sourceIds.isEmpty() || q.isEmpty() || groupKeys.isEmpty())
+    // Past the bound no one is typing a channel name, and LIKE refuses long patterns.
+    if (sourceIds.isEmpty() || q.isEmpty() || groupKeys.isEmpty() || q.size() > kMaxSearchQueryLength)
         co_return {};
     const LiveChannelFilter filter = liveChannelFilterSql(groupKeys, showAdult);
-    SqlArgs baseArgs;
-    const std::string base = kSelectChannel + "source_id IN " + inListSql(sourceIds, baseArgs) + filter.sql;
-    baseArgs.insert(baseArgs.end(), filter.args.begin(), filter.args.end());
     const QString terms = liveSearchTerms(q);
 
     SqliteExecutor* db = co_await database();
@@ -472,36 +435,46 @@ QCoro::Task<QList<LiveChannelEntry>> LiveCatalogStore::searchLiveChannels(bool s
         args.emplace_back(qint64(limit));
         try {
             auto job = [sql, args](Database& d) { return queryChannels(d, sql, args); };
-            co_return co_await db->run(std::move(job));
+            auto rows = co_await db->run(std::move(job));
+            co_return CatalogSearchResult<LiveChannelEntry>{std::move(rows), CatalogSearchPath::fullText};
         } catch (const std::exception& e) {
             logSqlite(QStringLiteral("live FTS5 query failed — falling back to LIKE. match=\"%1\" error=%2")
                           .arg(terms, errorText(e)));
         }
     }
-    const std::string sql = base + " AND search_text LIKE ? ESCAPE '\\' ORDER BY name COLLATE NOCASE LIMIT ?";
-    SqlArgs args = baseArgs;
+    SqlArgs args;
+    const std::string sql = kSelectChannel + "source_id IN " + inListSql(sourceIds, args) + filter.sql +
+                            " AND search_text LIKE ? ESCAPE '\\' ORDER BY name COLLATE NOCASE LIMIT ?";
+    args.insert(args.end(), filter.args.begin(), filter.args.end());
     args.emplace_back(containsLikePattern(foldLiveSearchText(q)));
     args.emplace_back(qint64(limit));
     auto job = [sql, args](Database& d) { return queryChannels(d, sql, args); };
-    co_return co_await db->run(std::move(job));
+    auto rows = co_await db->run(std::move(job));
+    co_return CatalogSearchResult<LiveChannelEntry>{std::move(rows), CatalogSearchPath::like};
 }
 
 QCoro::Task<void> LiveCatalogStore::swapLiveChannels(SwapProducer<LiveChannelEntry> producer, QString sourceId)
 {
     std::function<QCoro::Task<void>(SwapSink)> produce = [producer = std::move(producer),
                                                           sourceId](SwapSink sink) -> QCoro::Task<void> {
-        BatchWriter<LiveChannelEntry> writer = [sink, sourceId](QList<LiveChannelEntry> entries) -> QCoro::Task<void> {
-            if (entries.isEmpty())
-                co_return;
-            const qint64 rows = entries.size();
-            auto write = [entries = std::move(entries), sourceId](Database& d) {
-                writeLiveChannelBatch(d, sourceId, entries);
-            };
-            co_await sink(std::move(write), rows);
+        const QString staging = stagingSourceId(sourceId);
+        const QString prefix = stagingIdPrefix(sourceId);
+        BatchWriter<LiveChannelEntry> writer = [sink, staging,
+                                                prefix](QList<LiveChannelEntry> entries) -> QCoro::Task<void> {
+            // One time stamp per call; each chunk commits by itself.
+            const QString timestamp = utcTimestampText();
+            for (qsizetype from = 0; from < entries.size(); from += kSwapChunkRows) {
+                QList<LiveChannelEntry> chunk = entries.mid(from, kSwapChunkRows);
+                const qint64 rows = chunk.size();
+                auto write = [chunk = std::move(chunk), staging, prefix, timestamp](Database& d) {
+                    writeStagedChannels(d, chunk, staging, prefix, timestamp);
+                };
+                co_await sink(std::move(write), rows);
+            }
         };
         co_await producer(writer);
     };
-    co_await swapSourceRows(sourceId, kLiveFts, true, std::move(produce));
+    co_await swapSourceRows(sourceId, liveFts(), true, std::move(produce));
 }
 
 } // namespace ostrel

@@ -2,6 +2,7 @@
 
 #include "live/live_channel_entry.h"
 #include "live/live_group_summary.h"
+#include "storage/catalog_search_result.h"
 #include "storage/catalog_sql.h"
 #include "storage/catalog_store_base.h"
 #include "storage/staging_swap.h"
@@ -49,17 +50,18 @@ class LiveCatalogStore : public CatalogStoreBase {
 public:
     explicit LiveCatalogStore(DirectoryProvider directoryProvider = applicationSupportDirectory());
 
-    // The open connection (opening it when needed).
-    QCoro::Task<SqliteExecutor*> liveCatalogDatabase() { return database(); }
-
     QCoro::Task<QList<LiveChannelEntry>> liveChannelsOfGroup(QString groupKey, int limit, QStringList sourceIds);
     QCoro::Task<QList<LiveChannelEntry>> liveChannelsByIds(QStringList ids);
     QCoro::Task<std::optional<LiveChannelEntry>> liveChannelByNumber(int number, QStringList sourceIds);
     QCoro::Task<bool> liveSourcesHaveChannels(QStringList sourceIds);
     QCoro::Task<QList<LiveGroupSummary>> liveGroupSummaries(QStringList sourceIds);
     QCoro::Task<qint64> countLiveChannels(QStringList sourceIds);
-    QCoro::Task<QList<LiveChannelEntry>> searchLiveChannels(bool showAdult, QString query, QStringList sourceIds,
-                                                            QStringList groupKeys, int limit = kLiveSearchLimit);
+    // Channels whose name or group holds every word of the query as a prefix (through the
+    // full-text index) or the query as typed (LIKE), by name. Empty for a query over
+    // kMaxSearchQueryLength.
+    QCoro::Task<CatalogSearchResult<LiveChannelEntry>> searchLiveChannels(bool showAdult, QString query,
+                                                                          QStringList sourceIds, QStringList groupKeys,
+                                                                          int limit = kLiveSearchLimit);
 
     // Replaces every channel of the source with what the producer writes. Fails with the
     // producer's error, LiveIndexWouldEmptyException or a database error; the old channels are

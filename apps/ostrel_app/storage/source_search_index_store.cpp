@@ -1,6 +1,8 @@
 #include "storage/source_search_index_store.h"
 
 #include "core/log.h"
+#include "sqlite/row_reader.h"
+#include "storage/catalog_sql.h"
 #include "sqlite/migrations.h"
 #include "sqlite/transaction.h"
 #include "titles/title_analysis.h"
@@ -27,44 +29,24 @@ void logSqlite(const QString& message) { logLine(u"sqlite", message); }
 
 QString errorText(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
-const FtsIndexSpec kSearchFts{
-    "search_index_fts_v2",
-    "search_index_entries",
-    "search_text_normalized",
-    "CREATE VIRTUAL TABLE IF NOT EXISTS search_index_fts_v2 USING fts5(search_text_normalized, "
-    "content='search_index_entries', content_rowid='rowid', prefix='1 2 3')",
-    {
-        "CREATE TRIGGER IF NOT EXISTS search_index_fts_v2_ai AFTER INSERT ON search_index_entries BEGIN INSERT INTO "
-        "search_index_fts_v2(rowid, search_text_normalized) VALUES (new.rowid, new.search_text_normalized); END",
-        "CREATE TRIGGER IF NOT EXISTS search_index_fts_v2_ad AFTER DELETE ON search_index_entries BEGIN INSERT INTO "
-        "search_index_fts_v2(search_index_fts_v2, rowid, search_text_normalized) VALUES ('delete', old.rowid, "
-        "old.search_text_normalized); END",
-        "CREATE TRIGGER IF NOT EXISTS search_index_fts_v2_au AFTER UPDATE ON search_index_entries BEGIN INSERT INTO "
-        "search_index_fts_v2(search_index_fts_v2, rowid, search_text_normalized) VALUES ('delete', old.rowid, "
-        "old.search_text_normalized); INSERT INTO search_index_fts_v2(rowid, search_text_normalized) VALUES "
-        "(new.rowid, new.search_text_normalized); END",
-    },
-    {"search_index_fts_v2_ai", "search_index_fts_v2_ad", "search_index_fts_v2_au"},
-    {"DROP TRIGGER IF EXISTS search_index_fts_v2_ai", "DROP TRIGGER IF EXISTS search_index_fts_v2_ad",
-     "DROP TRIGGER IF EXISTS search_index_fts_v2_au"},
-    "INSERT INTO search_index_fts_v2(rowid, search_text_normalized) SELECT rowid, search_text_normalized FROM "
-    "search_index_entries",
-    "INSERT INTO search_index_fts_v2(search_index_fts_v2) VALUES('rebuild')",
-    "SELECT rowid FROM search_index_fts_v2 WHERE search_index_fts_v2 MATCH ? LIMIT 1",
-    "DROP TABLE IF EXISTS search_index_fts_v2",
-    "FTS5 index ready (backfill=%1)",
-    "FTS5 create failed, title search falls back to LIKE: %1",
-    "FTS5 probe failed: %1",
-    "FTS5 index present but unusable — rebuilding",
-    "FTS5 drop before rebuild failed: %1",
-    "dropping the FTS triggers of an unusable index failed — writes may still fail: %1",
-    "FTS rebuild after bulk swap failed — search falls back to LIKE: %1",
-    "FTS5 triggers missing — rebuilding the index",
-    "FTS5 repair failed, title search falls back to LIKE: %1",
-    "FTS5 rebuild %1",
-    "prefix='1 2 3'",
-    "FTS5 index without prefix indexes — rebuilding it",
-};
+// The one- to three-letter prefixes that type-ahead sends would otherwise merge every term they
+// start.
+constexpr const char* kSearchFtsPrefixIndexes = "1 2 3";
+
+const FtsIndexSpec& searchFts()
+{
+    static const FtsIndexSpec spec = makeFtsIndexSpec(FtsIndexNames{
+        "search_index_fts_v2",
+        "search_index_entries",
+        "search_text_normalized",
+        QString(),
+        QStringLiteral("title search"),
+        QStringLiteral("FTS5 index"),
+        true,
+        kSearchFtsPrefixIndexes,
+    });
+    return spec;
+}
 
 constexpr const char* kCreateTable = R"(CREATE TABLE search_index_entries (
   id TEXT PRIMARY KEY,
@@ -107,8 +89,6 @@ constexpr const char* kCreateIndexes[] = {
     "last_indexed_at DESC)",
 };
 
-constexpr qsizetype kBatchChunk = 500;
-
 Migrations searchMigrations()
 {
     Migrations m;
@@ -128,7 +108,7 @@ Migrations searchMigrations()
                            db.exec("DROP TRIGGER IF EXISTS search_index_fts_ad");
                            db.exec("DROP TRIGGER IF EXISTS search_index_fts_au");
                            if (!sqliteObjectExists(db, "table", QStringLiteral("search_index_fts_v2")))
-                               createFtsIndex(db, kSearchFts, true);
+                               createFtsIndex(db, searchFts(), true);
                        }});
     m.steps.push_back({5, [](Database& db) {
                            db.exec("ALTER TABLE search_index_entries ADD COLUMN group_title TEXT");
@@ -147,8 +127,6 @@ Migrations searchMigrations()
     return m;
 }
 
-// A later write of the same id in one run replaces the earlier one; an id that another source
-// holds is refused (the swap then fails) rather than taking that source's row.
 // The 28 columns in the order SearchRowBinder binds them.
 constexpr std::array<const char*, 28> kEntryColumns{"id",
                                                     "source_id",
@@ -179,31 +157,21 @@ constexpr std::array<const char*, 28> kEntryColumns{"id",
                                                     "language_signal",
                                                     "last_indexed_at"};
 
-// A later write of the same id in one run replaces the earlier one; an id that another source
-// holds is refused (the swap then fails) rather than taking that source's row.
-const std::string& upsertEntrySql()
+// Staged under the staging ids: a later write of the same id in one run replaces the earlier one.
+const std::string& insertStagedEntrySql()
 {
     static const std::string sql = [] {
         std::string names;
         std::string values;
-        std::string updates;
         for (std::size_t i = 0; i < kEntryColumns.size(); ++i) {
-            const std::string name = kEntryColumns[i];
             if (i > 0) {
                 names += ", ";
                 values += ", ";
             }
-            names += name;
+            names += kEntryColumns[i];
             values += '?' + std::to_string(i + 1);
-            if (name != "id" && name != "source_id") {
-                if (!updates.empty())
-                    updates += ", ";
-                updates += name + " = excluded." + name;
-            }
         }
-        return "INSERT INTO search_index_entries (" + names + ") VALUES (" + values +
-               ") ON CONFLICT(id) DO UPDATE SET " + updates +
-               " WHERE search_index_entries.source_id = excluded.source_id";
+        return "INSERT OR REPLACE INTO search_index_entries (" + names + ") VALUES (" + values + ")";
     }();
     return sql;
 }
@@ -212,11 +180,14 @@ const std::string& upsertEntrySql()
 // bulk writer's hot path; a test checks both give the same row).
 class SearchRowBinder {
 public:
-    void bind(Statement& st, const CatalogEntry& e, const QString& sourceId)
+    void bind(Statement& st, const CatalogEntry& e, const QString& idPrefix, const QString& sourceId)
     {
-        bindTextQuick(st, 1, QStringView(e.id));
+        m_id.resize(0);
+        m_id += idPrefix;
+        m_id += e.id;
+        bindTextQuick(st, 1, QStringView(m_id));
         bindTextQuick(st, 2, QStringView(sourceId));
-        st.bindText(3, kindName(e.mediaKind));
+        st.bindText(3, enumNameView(e.mediaKind));
         bindTextQuick(st, 4, QStringView(e.title));
         bindTextQuick(st, 5, QStringView(e.normalizedTitle));
         if (e.normalizedAliases.isEmpty())
@@ -237,7 +208,7 @@ public:
         st.bind(15, e.seriesId);
         st.bind(16, e.episodeId);
         bindTextQuick(st, 17, e.streamUrl);
-        st.bindText(18, protocolName(e.protocol));
+        st.bindText(18, enumNameView(e.protocol));
         bindTextQuick(st, 19, e.containerExtension);
         bindTextQuick(st, 20, e.qualityHint);
         bindTextQuick(st, 21, e.groupTitle);
@@ -245,8 +216,7 @@ public:
         bindTextQuick(st, 23, e.posterUrl);
         bindLanguages(st, e.languageCodes);
         st.bindInt64(26, e.languageMulti ? 1 : 0);
-        st.bindText(27, e.languageSignal == PlaybackLanguageSignal::explicit_ ? std::string_view("explicit")
-                                                                              : std::string_view("neutral"));
+        st.bindText(27, enumNameView(e.languageSignal));
         if (e.lastIndexedAt != m_lastTime || m_lastTimeText.isEmpty()) {
             m_lastTime = e.lastIndexedAt;
             m_lastTimeText = e.lastIndexedAt.toUTC().toString(Qt::ISODateWithMs);
@@ -255,34 +225,6 @@ public:
     }
 
 private:
-    static std::string_view kindName(MediaKind kind)
-    {
-        switch (kind) {
-        case MediaKind::live:
-            return "live";
-        case MediaKind::movie:
-            return "movie";
-        case MediaKind::series:
-            return "series";
-        case MediaKind::episode:
-            return "episode";
-        }
-        return "movie";
-    }
-    static std::string_view protocolName(StreamProtocol protocol)
-    {
-        switch (protocol) {
-        case StreamProtocol::hlsManifest:
-            return "hlsManifest";
-        case StreamProtocol::mpegTs:
-            return "mpegTs";
-        case StreamProtocol::progressive:
-            return "progressive";
-        case StreamProtocol::unknown:
-            return "unknown";
-        }
-        return "unknown";
-    }
     // language_code holds the single code, language_codes all of them sorted and unique.
     static void bindLanguages(Statement& st, const QStringList& codes)
     {
@@ -310,130 +252,35 @@ private:
             bindTextQuick(st, 25, QStringView(sorted.join(QLatin1Char(','))));
     }
 
+    QString m_id;
     QDateTime m_lastTime;
     QString m_lastTimeText;
 };
 
-// One producer batch, in chunks of 500, under the source's real ids; the swap's transaction
-// holds them all.
-void writeSearchEntryBatch(Database& db, const QList<CatalogEntry>& entries, const QString& sourceId)
+// One chunk of staged entries (its transaction is the swap's).
+void writeStagedEntries(Database& db, const QList<CatalogEntry>& entries, const QString& idPrefix,
+                        const QString& stagingSource)
 {
-    Statement upsert = db.cached(upsertEntrySql());
+    Statement insert = db.cached(insertStagedEntrySql());
     SearchRowBinder binder;
-    for (qsizetype from = 0; from < entries.size(); from += kBatchChunk) {
-        const qsizetype to = std::min(entries.size(), from + kBatchChunk);
-        for (qsizetype i = from; i < to; ++i) {
-            binder.bind(upsert, entries.at(i), sourceId);
-            upsert.run();
-            if (db.changes() == 0)
-                throw SqliteException(SQLITE_CONSTRAINT_PRIMARYKEY,
-                                      QStringLiteral("entry id %1 belongs to another source").arg(entries.at(i).id),
-                                      QString::fromStdString(upsertEntrySql()));
-            upsert.reset();
-        }
+    for (const CatalogEntry& e : entries) {
+        binder.bind(insert, e, idPrefix, stagingSource);
+        insert.run();
+        insert.reset();
     }
 }
 
-QList<CatalogEntry> queryEntries(Database& db, const std::string& sql, const SqlArgs& args);
+std::optional<QString> optionalText(const RowReader& row, const char* column) { return row.text(column); }
 
-std::optional<QString> optionalText(const QVariantMap& row, const char* column)
-{
-    const QVariant v = row.value(QLatin1String(column));
-    if (!v.isValid() || v.isNull())
-        return std::nullopt;
-    return v.toString();
-}
-
-QString text(const QVariantMap& row, const char* column) { return optionalText(row, column).value_or(QString()); }
+QString text(const RowReader& row, const char* column) { return row.text(column).value_or(QString()); }
 
 template <typename Int>
-std::optional<Int> optionalInteger(const QVariantMap& row, const char* column)
+std::optional<Int> optionalInteger(const RowReader& row, const char* column)
 {
-    const QVariant v = row.value(QLatin1String(column));
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return Int(v.toLongLong());
-    case QMetaType::Double: {
-        const double d = v.toDouble();
-        if (!std::isfinite(d))
-            return std::nullopt;
-        return Int(std::trunc(d));
-    }
-    default:
+    const auto value = row.integer(column);
+    if (!value)
         return std::nullopt;
-    }
-}
-
-// The current row of a statement read by column name, as the row map is: the search pages map
-// up to 256 rows per keystroke, so no map is built.
-class StatementRow {
-public:
-    explicit StatementRow(const Statement& statement) : m_statement(statement)
-    {
-        const int n = statement.columnCount();
-        for (int i = 0; i < n; ++i)
-            m_columns.emplace(statement.columnName(i).toStdString(), i);
-    }
-    const Statement& statement() const { return m_statement; }
-    int indexOf(const char* column) const
-    {
-        const auto it = m_columns.find(std::string_view(column));
-        return it == m_columns.end() ? -1 : it->second;
-    }
-
-private:
-    struct NameHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
-    };
-    const Statement& m_statement;
-    std::unordered_map<std::string, int, NameHash, std::equal_to<>> m_columns;
-};
-
-std::optional<QString> optionalText(const StatementRow& row, const char* column)
-{
-    const int i = row.indexOf(column);
-    if (i < 0)
-        return std::nullopt;
-    const Statement& st = row.statement();
-    switch (st.columnType(i)) {
-    case ColumnType::Null:
-        return std::nullopt;
-    case ColumnType::Integer:
-        return QString::number(st.columnInt64(i));
-    case ColumnType::Float:
-        return QString::number(st.columnDouble(i));
-    case ColumnType::Text:
-    case ColumnType::Blob:
-        break;
-    }
-    return st.columnText(i);
-}
-
-QString text(const StatementRow& row, const char* column) { return optionalText(row, column).value_or(QString()); }
-
-template <typename Int>
-std::optional<Int> optionalInteger(const StatementRow& row, const char* column)
-{
-    const int i = row.indexOf(column);
-    if (i < 0)
-        return std::nullopt;
-    const Statement& st = row.statement();
-    switch (st.columnType(i)) {
-    case ColumnType::Integer:
-        return Int(st.columnInt64(i));
-    case ColumnType::Float: {
-        const double d = st.columnDouble(i);
-        if (!std::isfinite(d))
-            return std::nullopt;
-        return Int(std::trunc(d));
-    }
-    default:
-        return std::nullopt;
-    }
+    return Int(*value);
 }
 
 // Rows of one run share their time stamp: parse it once.
@@ -493,14 +340,42 @@ std::string andJoined(const std::vector<std::string>& conditions)
     return sql;
 }
 
+// The filter's conditions, in the order of the episode index (kind, season, episode).
+void appendFilter(const SearchIndexFilter& filter, std::vector<std::string>& conditions, SqlArgs& args)
+{
+    if (filter.kind) {
+        conditions.emplace_back("media_kind = ?");
+        args.emplace_back(mediaKindName(*filter.kind));
+    }
+    if (filter.tmdbId) {
+        conditions.emplace_back("tmdb_id = ?");
+        args.emplace_back(*filter.tmdbId);
+    }
+    if (filter.imdbId) {
+        conditions.emplace_back("imdb_id = ?");
+        args.emplace_back(*filter.imdbId);
+    }
+    if (filter.season) {
+        conditions.emplace_back("season_number = ?");
+        args.emplace_back(qint64(*filter.season));
+    }
+    if (filter.episode) {
+        conditions.emplace_back("episode_number = ?");
+        args.emplace_back(qint64(*filter.episode));
+    }
+    if (filter.seriesId) {
+        conditions.emplace_back("series_id = ?");
+        args.emplace_back(*filter.seriesId);
+    }
+}
+
 } // namespace
 
-// ---- Row readers and ranking ----
+// ---- Row readers ----
 
 namespace {
 
-template <typename Row>
-QStringList languageCodesFrom(const Row& row)
+QStringList languageCodesFrom(const RowReader& row)
 {
     const auto codes = optionalText(row, "language_codes");
     if (codes && !codes->isEmpty()) {
@@ -516,8 +391,7 @@ QStringList languageCodesFrom(const Row& row)
     return {};
 }
 
-template <typename Row>
-CatalogEntry catalogEntryFrom(const Row& row, TimestampCache* cache)
+CatalogEntry catalogEntryFrom(const RowReader& row, TimestampCache* cache)
 {
     CatalogEntry e;
     e.id = text(row, "id");
@@ -532,11 +406,7 @@ CatalogEntry catalogEntryFrom(const Row& row, TimestampCache* cache)
             for (const QJsonValue& alias : aliases.array())
                 e.normalizedAliases.append(aliasText(alias));
     }
-    const QString kind = text(row, "media_kind");
-    e.mediaKind = kind == u"series"    ? MediaKind::series
-                  : kind == u"episode" ? MediaKind::episode
-                  : kind == u"live"    ? MediaKind::live
-                                       : MediaKind::movie;
+    e.mediaKind = enumFromName(text(row, "media_kind"), MediaKind::movie);
     e.tmdbId = optionalText(row, "tmdb_id");
     e.imdbId = optionalText(row, "imdb_id");
     e.seriesTitle = optionalText(row, "series_title");
@@ -555,8 +425,7 @@ CatalogEntry catalogEntryFrom(const Row& row, TimestampCache* cache)
     e.posterUrl = optionalText(row, "poster_url");
     e.languageCodes = languageCodesFrom(row);
     e.languageMulti = optionalInteger<qint64>(row, "language_multi") == 1;
-    e.languageSignal = text(row, "language_signal") == u"explicit" ? PlaybackLanguageSignal::explicit_
-                                                                   : PlaybackLanguageSignal::neutral;
+    e.languageSignal = enumFromName(text(row, "language_signal"), PlaybackLanguageSignal::neutral);
     e.lastIndexedAt = indexedAt(text(row, "last_indexed_at"), cache);
     return e;
 }
@@ -567,7 +436,7 @@ QList<CatalogEntry> queryEntries(Database& db, const std::string& sql, const Sql
     bindArgs(statement, args);
     QList<CatalogEntry> out;
     TimestampCache timestamps;
-    std::optional<StatementRow> row;
+    std::optional<RowReader> row;
     while (statement.step()) {
         if (!row)
             row.emplace(statement);
@@ -578,9 +447,9 @@ QList<CatalogEntry> queryEntries(Database& db, const std::string& sql, const Sql
 
 } // namespace
 
-QStringList languageCodesOfRow(const QVariantMap& row) { return languageCodesFrom(row); }
+QStringList languageCodesOfRow(const QVariantMap& row) { return languageCodesFrom(RowReader(row)); }
 
-CatalogEntry catalogEntryFromRow(const QVariantMap& row) { return catalogEntryFrom(row, nullptr); }
+CatalogEntry catalogEntryFromRow(const QVariantMap& row) { return catalogEntryFrom(RowReader(row), nullptr); }
 
 QString buildTitleMatchQuery(const QStringList& variants)
 {
@@ -593,85 +462,6 @@ QString buildTitleMatchQuery(const QStringList& variants)
             groups.append(QLatin1Char('(') + terms.join(QLatin1Char(' ')) + QLatin1Char(')'));
     }
     return groups.join(QLatin1String(" OR "));
-}
-
-QStringList titleVariants(const QString& title, const QStringList& aliases)
-{
-    QStringList out;
-    auto add = [&out](const QString& text) {
-        if (!text.isEmpty() && !out.contains(text))
-            out.append(text);
-    };
-    QStringList all{title};
-    all.append(aliases);
-    for (const QString& item : all) {
-        const QString n = normalizeTitle(item);
-        if (n.isEmpty())
-            continue;
-        add(n);
-        QString joined;
-        joined.reserve(n.size());
-        for (const QChar c : n)
-            if (!c.isSpace())
-                joined.append(c);
-        if (joined != n)
-            add(joined);
-    }
-    return out;
-}
-
-int titleMatchScore(const QString& candidate, const QString& wanted)
-{
-    if (candidate.isEmpty() || wanted.isEmpty())
-        return 0;
-    if (candidate == wanted)
-        return 1000;
-    if (candidate.startsWith(wanted))
-        return 850;
-    if (candidate.contains(wanted))
-        return 700;
-    int score = 0;
-    for (const QString& token : wanted.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        if (candidate.contains(token))
-            score += 100;
-    return score;
-}
-
-QList<ScoredTitleMatch> rankTitleMatches(const QList<CatalogEntry>& candidates, const QStringList& aliases,
-                                         const QString& secondaryTitle, const QString& wantedTitle)
-{
-    const QStringList variants = titleVariants(wantedTitle, aliases);
-    const QString secondary = normalizeTitle(secondaryTitle);
-    const std::optional<int> year = extractReleaseYear(wantedTitle);
-
-    QList<ScoredTitleMatch> matches;
-    for (const CatalogEntry& candidate : candidates) {
-        const QString& name =
-            candidate.normalizedSeriesTitle ? *candidate.normalizedSeriesTitle : candidate.normalizedTitle;
-        int best = 0;
-        QString bestVariant;
-        for (const QString& variant : variants) {
-            const int score = titleMatchScore(name, variant);
-            if (score > best) {
-                best = score;
-                bestVariant = variant;
-            }
-        }
-        if (best < 1)
-            continue;
-        int score = best;
-        if (!secondary.isEmpty())
-            score += titleMatchScore(candidate.normalizedTitle, secondary) / 2;
-        if (year && candidate.releaseYear)
-            score += *candidate.releaseYear == *year ? 150 : -150;
-        score = std::clamp(score, 0, 1000);
-        matches.append(ScoredTitleMatch{candidate, PlaybackMatchKind::titleFallback, score / 1000.0, bestVariant});
-    }
-    std::stable_sort(matches.begin(), matches.end(),
-                     [](const ScoredTitleMatch& a, const ScoredTitleMatch& b) { return a.confidence > b.confidence; });
-    if (matches.size() > 24)
-        matches.resize(24);
-    return matches;
 }
 
 // ---- Schema ----
@@ -695,11 +485,11 @@ void create(Database& db)
     createFtsIndex(db, false);
 }
 
-void createFtsIndex(Database& db, bool backfill) { ostrel::createFtsIndex(db, kSearchFts, backfill); }
-void dropFtsTriggers(Database& db) { ostrel::dropFtsTriggers(db, kSearchFts); }
-void dropFtsTriggersSafely(Database& db) { ostrel::dropFtsTriggersSafely(db, kSearchFts); }
-bool ftsTriggersPresent(Database& db) { return ostrel::ftsTriggersPresent(db, kSearchFts); }
-bool ensureFtsUsable(Database& db) { return ostrel::ensureFtsUsable(db, kSearchFts); }
+void createFtsIndex(Database& db, bool backfill) { ostrel::createFtsIndex(db, searchFts(), backfill); }
+void dropFtsTriggers(Database& db) { ostrel::dropFtsTriggers(db, searchFts()); }
+void dropFtsTriggersSafely(Database& db) { ostrel::dropFtsTriggersSafely(db, searchFts()); }
+bool ftsTriggersPresent(Database& db) { return ostrel::ftsTriggersPresent(db, searchFts()); }
+bool ensureFtsUsable(Database& db) { return ostrel::ensureFtsUsable(db, searchFts()); }
 
 } // namespace source_search_schema
 
@@ -755,20 +545,18 @@ QCoro::Task<bool> SourceSearchIndexStore::sourceHasIndexEntries(QString sourceId
     co_return counts.total > 0;
 }
 
-QCoro::Task<QList<CatalogEntry>>
-SourceSearchIndexStore::querySearchIndexEntries(int limit, QStringList sourceIds, SqlArgs extraArgs,
-                                                std::vector<std::string> extraConditions,
-                                                std::optional<std::string> order)
+QCoro::Task<QList<CatalogEntry>> SourceSearchIndexStore::querySearchIndexEntries(int limit, QStringList sourceIds,
+                                                                                SearchIndexFilter filter,
+                                                                                SearchIndexOrder order)
 {
     if (sourceIds.isEmpty())
         co_return {};
     SqlArgs args;
     std::vector<std::string> conditions{"source_id IN " + inListSql(sourceIds, args)};
-    conditions.insert(conditions.end(), extraConditions.begin(), extraConditions.end());
-    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+    appendFilter(filter, conditions, args);
     std::string sql = "SELECT * FROM search_index_entries WHERE " + andJoined(conditions);
-    if (order)
-        sql += " ORDER BY " + *order;
+    if (order == SearchIndexOrder::newestFirst)
+        sql += " ORDER BY last_indexed_at DESC";
     sql += " LIMIT ?";
     args.emplace_back(qint64(limit));
     SqliteExecutor* db = co_await database();
@@ -779,36 +567,38 @@ SourceSearchIndexStore::querySearchIndexEntries(int limit, QStringList sourceIds
 QCoro::Task<QList<CatalogEntry>> SourceSearchIndexStore::findEpisodeByTmdb(QString tmdbId, int season, int episode,
                                                                            QStringList sourceIds)
 {
-    // Built first: GCC 12 cannot copy braced string literals into a coroutine frame.
-    SqlArgs args{QStringLiteral("episode"), tmdbId, qint64(season), qint64(episode)};
-    std::vector<std::string> conditions{std::string("media_kind = ?"), std::string("tmdb_id = ?"),
-                                        std::string("season_number = ?"), std::string("episode_number = ?")};
-    co_return co_await querySearchIndexEntries(32, std::move(sourceIds), std::move(args), std::move(conditions));
+    SearchIndexFilter filter;
+    filter.kind = MediaKind::episode;
+    filter.tmdbId = tmdbId;
+    filter.season = season;
+    filter.episode = episode;
+    co_return co_await querySearchIndexEntries(32, std::move(sourceIds), std::move(filter));
 }
 
 QCoro::Task<QList<CatalogEntry>> SourceSearchIndexStore::findEpisodeByImdb(QString imdbId, int season, int episode,
                                                                            QStringList sourceIds)
 {
-    // Built first: GCC 12 cannot copy braced string literals into a coroutine frame.
-    SqlArgs args{QStringLiteral("episode"), imdbId, qint64(season), qint64(episode)};
-    std::vector<std::string> conditions{std::string("media_kind = ?"), std::string("imdb_id = ?"),
-                                        std::string("season_number = ?"), std::string("episode_number = ?")};
-    co_return co_await querySearchIndexEntries(32, std::move(sourceIds), std::move(args), std::move(conditions));
+    SearchIndexFilter filter;
+    filter.kind = MediaKind::episode;
+    filter.imdbId = imdbId;
+    filter.season = season;
+    filter.episode = episode;
+    co_return co_await querySearchIndexEntries(32, std::move(sourceIds), std::move(filter));
 }
 
-QCoro::Task<QList<CatalogEntry>> SourceSearchIndexStore::searchIndexByTitle(int limit, MediaKind kind,
-                                                                            QStringList variants, QStringList sourceIds,
-                                                                            std::vector<std::string> extraConditions,
-                                                                            SqlArgs extraArgs)
+QCoro::Task<CatalogSearchResult<CatalogEntry>>
+SourceSearchIndexStore::searchIndexByTitle(int limit, MediaKind kind, QStringList variants, QStringList sourceIds,
+                                           SearchIndexFilter filter)
 {
+    // Past the bound no title is meant, and LIKE refuses long patterns.
+    variants.removeIf([](const QString& v) { return v.size() > kMaxSearchQueryLength; });
     if (sourceIds.isEmpty() || variants.isEmpty())
         co_return {};
+    filter.kind = kind;
     const QString kindName = mediaKindName(kind);
     SqlArgs baseArgs;
-    std::vector<std::string> conditions{"source_id IN " + inListSql(sourceIds, baseArgs), "media_kind = ?"};
-    baseArgs.emplace_back(kindName);
-    conditions.insert(conditions.end(), extraConditions.begin(), extraConditions.end());
-    baseArgs.insert(baseArgs.end(), extraArgs.begin(), extraArgs.end());
+    std::vector<std::string> conditions{"source_id IN " + inListSql(sourceIds, baseArgs)};
+    appendFilter(filter, conditions, baseArgs);
 
     SqliteExecutor* db = co_await database();
     const QString match = buildTitleMatchQuery(variants);
@@ -828,7 +618,7 @@ QCoro::Task<QList<CatalogEntry>> SourceSearchIndexStore::searchIndexByTitle(int 
             auto job = [sql, args](Database& d) { return queryEntries(d, sql, args); };
             auto rows = co_await db->run(std::move(job));
             logSqlite(QStringLiteral("title search via FTS5 — %1 hits kind=%2").arg(rows.size()).arg(kindName));
-            co_return rows;
+            co_return CatalogSearchResult<CatalogEntry>{std::move(rows), CatalogSearchPath::fullText};
         } catch (const std::exception& e) {
             logSqlite(QStringLiteral("FTS5 query failed — falling back to LIKE for this call. match=\"%1\" error=%2")
                           .arg(match, errorText(e)));
@@ -849,16 +639,17 @@ QCoro::Task<QList<CatalogEntry>> SourceSearchIndexStore::searchIndexByTitle(int 
     auto job = [sql, args](Database& d) { return queryEntries(d, sql, args); };
     auto rows = co_await db->run(std::move(job));
     logSqlite(QStringLiteral("title search via LIKE fallback — %1 hits kind=%2").arg(rows.size()).arg(kindName));
-    co_return rows;
+    co_return CatalogSearchResult<CatalogEntry>{std::move(rows), CatalogSearchPath::like};
 }
 
-QCoro::Task<QList<CatalogEntry>> SourceSearchIndexStore::searchEpisodesByTitle(QStringList variants, int season,
-                                                                               int episode, QStringList sourceIds)
+QCoro::Task<CatalogSearchResult<CatalogEntry>>
+SourceSearchIndexStore::searchEpisodesByTitle(QStringList variants, int season, int episode, QStringList sourceIds)
 {
-    std::vector<std::string> conditions{std::string("season_number = ?"), std::string("episode_number = ?")};
-    SqlArgs args{qint64(season), qint64(episode)};
+    SearchIndexFilter filter;
+    filter.season = season;
+    filter.episode = episode;
     co_return co_await searchIndexByTitle(128, MediaKind::episode, std::move(variants), std::move(sourceIds),
-                                          std::move(conditions), std::move(args));
+                                          std::move(filter));
 }
 
 QCoro::Task<bool> SourceSearchIndexStore::seriesHasIndexedEpisodes(qint64 seriesId, QString sourceId)
@@ -879,18 +670,22 @@ QCoro::Task<void> SourceSearchIndexStore::swapSourceSearchEntries(SwapProducer<C
 {
     std::function<QCoro::Task<void>(SwapSink)> produce = [producer = std::move(producer),
                                                           sourceId](SwapSink sink) -> QCoro::Task<void> {
-        BatchWriter<CatalogEntry> writer = [sink, sourceId](QList<CatalogEntry> entries) -> QCoro::Task<void> {
-            if (entries.isEmpty())
-                co_return;
-            const qint64 rows = entries.size();
-            auto write = [entries = std::move(entries), sourceId](Database& d) {
-                writeSearchEntryBatch(d, entries, sourceId);
-            };
-            co_await sink(std::move(write), rows);
+        const QString staging = stagingSourceId(sourceId);
+        const QString prefix = stagingIdPrefix(sourceId);
+        BatchWriter<CatalogEntry> writer = [sink, staging, prefix](QList<CatalogEntry> entries) -> QCoro::Task<void> {
+            // Each chunk commits by itself.
+            for (qsizetype from = 0; from < entries.size(); from += kSwapChunkRows) {
+                QList<CatalogEntry> chunk = entries.mid(from, kSwapChunkRows);
+                const qint64 rows = chunk.size();
+                auto write = [chunk = std::move(chunk), staging, prefix](Database& d) {
+                    writeStagedEntries(d, chunk, prefix, staging);
+                };
+                co_await sink(std::move(write), rows);
+            }
         };
         co_await producer(writer);
     };
-    co_await swapSourceRows(sourceId, kSearchFts, false, std::move(produce));
+    co_await swapSourceRows(sourceId, searchFts(), false, std::move(produce));
 }
 
 } // namespace ostrel

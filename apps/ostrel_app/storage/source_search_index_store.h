@@ -1,5 +1,6 @@
 #pragma once
 
+#include "storage/catalog_search_result.h"
 #include "storage/catalog_sql.h"
 #include "storage/catalog_store_base.h"
 #include "storage/staging_swap.h"
@@ -13,8 +14,6 @@
 #include <QVariantMap>
 
 #include <optional>
-#include <string>
-#include <vector>
 
 namespace ostrel {
 
@@ -37,39 +36,46 @@ QStringList languageCodesOfRow(const QVariantMap& row);
 // The FTS5 MATCH text of title variants: ("la"* "casa"*) OR ("lacasa"*). Empty when no variant
 // holds a token.
 QString buildTitleMatchQuery(const QStringList& variants);
-// The normalised title and aliases, each also without blanks, in first-seen order.
-QStringList titleVariants(const QString& title, const QStringList& aliases);
-int titleMatchScore(const QString& candidate, const QString& wanted);
-// At most 24 matches, best first. The year of the wanted title moves scores by 150.
-QList<ScoredTitleMatch> rankTitleMatches(const QList<CatalogEntry>& candidates, const QStringList& aliases,
-                                         const QString& secondaryTitle, const QString& wantedTitle);
+
+// What a lookup asks of the entries besides their sources; every field left empty asks nothing.
+struct SearchIndexFilter {
+    std::optional<MediaKind> kind;
+    std::optional<QString> tmdbId;
+    std::optional<QString> imdbId;
+    std::optional<int> season;
+    std::optional<int> episode;
+    std::optional<qint64> seriesId;
+};
+
+enum class SearchIndexOrder {
+    none,
+    newestFirst, // by last_indexed_at, newest first
+};
 
 // Owner of the source search index file: every film, series and episode of every source.
 class SourceSearchIndexStore : public CatalogStoreBase {
 public:
     explicit SourceSearchIndexStore(DirectoryProvider directoryProvider = applicationSupportDirectory());
 
-    QCoro::Task<SqliteExecutor*> sourceSearchDatabase() { return database(); }
-
     QCoro::Task<SourceIndexCounts> countEntriesByKind(QString sourceId);
     QCoro::Task<bool> sourceHasIndexEntries(QString sourceId);
 
-    // Entries of the sources that meet every extra condition (fixed SQL texts with "?" for the
-    // extra arguments), in the given order, at most `limit`.
-    QCoro::Task<QList<CatalogEntry>> querySearchIndexEntries(int limit, QStringList sourceIds, SqlArgs extraArgs = {},
-                                                             std::vector<std::string> extraConditions = {},
-                                                             std::optional<std::string> order = std::nullopt);
+    // Entries of the sources that meet the filter, in the given order, at most `limit`.
+    QCoro::Task<QList<CatalogEntry>> querySearchIndexEntries(int limit, QStringList sourceIds,
+                                                             SearchIndexFilter filter = {},
+                                                             SearchIndexOrder order = SearchIndexOrder::none);
     QCoro::Task<QList<CatalogEntry>> findEpisodeByTmdb(QString tmdbId, int season, int episode, QStringList sourceIds);
     QCoro::Task<QList<CatalogEntry>> findEpisodeByImdb(QString imdbId, int season, int episode, QStringList sourceIds);
 
-    // Entries of one kind whose search text holds every word of one of the variants as a prefix;
-    // no ranking here (rankTitleMatches ranks the few that come back).
-    QCoro::Task<QList<CatalogEntry>> searchIndexByTitle(int limit, MediaKind kind, QStringList variants,
-                                                        QStringList sourceIds,
-                                                        std::vector<std::string> extraConditions = {},
-                                                        SqlArgs extraArgs = {});
-    QCoro::Task<QList<CatalogEntry>> searchEpisodesByTitle(QStringList variants, int season, int episode,
-                                                           QStringList sourceIds);
+    // Entries of one kind whose search text holds every word of one of the variants as a prefix
+    // (through the full-text index) or one variant as it is (LIKE); no ranking here
+    // (rankTitleMatches ranks the few that come back). Variants over kMaxSearchQueryLength are
+    // left out. The filter's kind is the given one.
+    QCoro::Task<CatalogSearchResult<CatalogEntry>> searchIndexByTitle(int limit, MediaKind kind, QStringList variants,
+                                                                      QStringList sourceIds,
+                                                                      SearchIndexFilter filter = {});
+    QCoro::Task<CatalogSearchResult<CatalogEntry>> searchEpisodesByTitle(QStringList variants, int season,
+                                                                         int episode, QStringList sourceIds);
     QCoro::Task<bool> seriesHasIndexedEpisodes(qint64 seriesId, QString sourceId);
 
     // Replaces every entry of the source with what the producer writes; on failure the old

@@ -16,6 +16,10 @@ inline QString stagingSourceId(const QString& sourceId)
     return QStringLiteral("__ostrel_staging__:source:") + sourceId;
 }
 
+// Every staging source id sorts from the first bound (included) to the second (excluded).
+inline QString stagingSourceIdLowerBound() { return QStringLiteral("__ostrel_staging__:"); }
+inline QString stagingSourceIdUpperBound() { return QStringLiteral("__ostrel_staging__;"); }
+
 // Staged rows carry this prefix in front of the entry's id.
 inline QString stagingIdPrefix(const QString& sourceId)
 {

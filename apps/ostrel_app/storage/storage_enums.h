@@ -12,4 +12,8 @@ OSTREL_ENUM(SourceIndexWaitReason, connectionLimit, playback)
 
 OSTREL_ENUM(OstrelSearchSuggestionKind, live, catalog)
 
+// How a catalogue search was answered: without a query (empty input), through the full-text
+// index, or by LIKE.
+OSTREL_ENUM(CatalogSearchPath, none, fullText, like)
+
 } // namespace ostrel

@@ -155,7 +155,7 @@ TEST_P(LiveCatalogMigration, OpensAtTheCurrentVersion)
         EXPECT_FALSE(rows[0].isAdult);
         EXPECT_FALSE(rows[0].channelNumber.has_value());
         EXPECT_TRUE(store.ftsReady());
-        EXPECT_EQ(await(store.searchLiveChannels(true, "arte", {"src"}, {"France"})).size(), 1);
+        EXPECT_EQ(await(store.searchLiveChannels(true, "arte", {"src"}, {"France"})).rows.size(), 1);
         await(store.closeStoreDatabase());
     }
     Database db = Database::open(dir.file(kLiveCatalogFileName));
@@ -181,11 +181,10 @@ TEST_P(SourceSearchMigration, OpensAtTheCurrentVersion)
         SourceSearchIndexStore store(CatalogStoreBase::fixedDirectory(dir.path()));
         EXPECT_EQ(await(store.countEntriesByKind("src")).movies, 1);
         EXPECT_TRUE(store.ftsReady());
-        LogCapture logs;
         const auto found = await(store.searchIndexByTitle(10, MediaKind::movie, {"diner de"}, {"src"}));
-        ASSERT_EQ(found.size(), 1);
-        EXPECT_EQ(found[0].title, "Le Dîner de cons");
-        EXPECT_TRUE(logs.contains("title search via FTS5 — 1 hits kind=movie"));
+        ASSERT_EQ(found.rows.size(), 1);
+        EXPECT_EQ(found.rows[0].title, "Le Dîner de cons");
+        EXPECT_EQ(found.path, CatalogSearchPath::fullText);
         await(store.closeStoreDatabase());
     }
     Database db = Database::open(dir.file(kSourceSearchFileName));

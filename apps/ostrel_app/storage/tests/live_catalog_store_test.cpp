@@ -1,6 +1,7 @@
 #include "storage/live_catalog_store.h"
 
 #include "sqlite/transaction.h"
+#include "storage/storage_enums.h"
 #include "storage/tests/storage_test_support.h"
 #include "support/temp_dir.h"
 
@@ -85,14 +86,12 @@ TEST_F(LiveCatalogStoreTest, NewFileHasTheSchemaPragmasAndAUsableIndex)
     EXPECT_EQ(db.userVersion(), 4);
     EXPECT_EQ(db.journalMode(), "wal");
 
-    // The store's own connection carries the pragmas.
-    auto pragmas = await(store->liveCatalogDatabase())->run([](Database& d) {
-        return QList<qint64>{d.pragma("synchronous").toLongLong(), d.pragma("temp_store").toLongLong(),
-                             d.pragma("cache_size").toLongLong(), d.pragma("mmap_size").toLongLong(),
-                             d.pragma("busy_timeout").toLongLong()};
-    });
-    const QList<qint64> expected{1, 2, -4000, 67108864, 5000};
-    EXPECT_EQ(await(std::move(pragmas)), expected);
+    // A connection opened as the store opens its own carries the pragmas.
+    Database own = live_catalog_schema::open(file());
+    const QList<qint64> pragmas{own.pragma("synchronous").toLongLong(), own.pragma("temp_store").toLongLong(),
+                                own.pragma("cache_size").toLongLong(), own.pragma("mmap_size").toLongLong(),
+                                own.pragma("busy_timeout").toLongLong()};
+    EXPECT_EQ(pragmas, (QList<qint64>{1, 2, -4000, 67108864, 5000}));
 }
 
 TEST_F(LiveCatalogStoreTest, EmptyListsAnswerWithoutOpeningTheFile)
@@ -103,9 +102,9 @@ TEST_F(LiveCatalogStoreTest, EmptyListsAnswerWithoutOpeningTheFile)
     EXPECT_FALSE(await(store->liveSourcesHaveChannels({})));
     EXPECT_TRUE(await(store->liveGroupSummaries({})).isEmpty());
     EXPECT_EQ(await(store->countLiveChannels({})), 0);
-    EXPECT_TRUE(await(store->searchLiveChannels(true, "tf1", {}, {"France"})).isEmpty());
-    EXPECT_TRUE(await(store->searchLiveChannels(true, "   ", {"src"}, {"France"})).isEmpty());
-    EXPECT_TRUE(await(store->searchLiveChannels(true, "tf1", {"src"}, {})).isEmpty());
+    EXPECT_TRUE(await(store->searchLiveChannels(true, "tf1", {}, {"France"})).rows.isEmpty());
+    EXPECT_TRUE(await(store->searchLiveChannels(true, "   ", {"src"}, {"France"})).rows.isEmpty());
+    EXPECT_TRUE(await(store->searchLiveChannels(true, "tf1", {"src"}, {})).rows.isEmpty());
     EXPECT_FALSE(store->isOpen());
     EXPECT_FALSE(QFile::exists(file()));
 }
@@ -174,7 +173,8 @@ TEST_F(LiveCatalogStoreTest, SearchFindsTheSameRowsThroughTheIndexAndThroughLike
     };
     for (const auto& c : cases) {
         const auto viaFts = await(store->searchLiveChannels(true, c.query, {"src"}, groups));
-        EXPECT_EQ(sortedIds(viaFts), c.ids) << c.query.toStdString();
+        EXPECT_EQ(sortedIds(viaFts.rows), c.ids) << c.query.toStdString();
+        EXPECT_EQ(viaFts.path, CatalogSearchPath::fullText) << c.query.toStdString();
     }
 
     // The same data with the index unusable: the LIKE form answers.
@@ -186,7 +186,8 @@ TEST_F(LiveCatalogStoreTest, SearchFindsTheSameRowsThroughTheIndexAndThroughLike
     ASSERT_FALSE(store->ftsReady());
     for (const auto& c : cases) {
         const auto viaLike = await(store->searchLiveChannels(true, c.query, {"src"}, groups));
-        EXPECT_EQ(sortedIds(viaLike), c.ids) << c.query.toStdString();
+        EXPECT_EQ(sortedIds(viaLike.rows), c.ids) << c.query.toStdString();
+        EXPECT_EQ(viaLike.path, CatalogSearchPath::like) << c.query.toStdString();
     }
 }
 
@@ -203,9 +204,9 @@ TEST_F(LiveCatalogStoreTest, SearchTermsAreFoldedAndQuoted)
 TEST_F(LiveCatalogStoreTest, PunctuationOnlyQueryIsAnsweredByLike)
 {
     fill("src", {liveChannel("x", "+++ Promo +++", "Promo"), liveChannel("y", "Other", "Promo")});
-    LogCapture logs;
-    EXPECT_EQ(idsOf(await(store->searchLiveChannels(true, "+++", {"src"}, {"Promo"}))), (QStringList{"x"}));
-    EXPECT_FALSE(logs.contains("falling back"));
+    const auto found = await(store->searchLiveChannels(true, "+++", {"src"}, {"Promo"}));
+    EXPECT_EQ(idsOf(found.rows), (QStringList{"x"}));
+    EXPECT_EQ(found.path, CatalogSearchPath::like);
 }
 
 TEST_F(LiveCatalogStoreTest, LikePatternCharactersMatchLiterally)
@@ -216,8 +217,8 @@ TEST_F(LiveCatalogStoreTest, LikePatternCharactersMatchLiterally)
     db.exec("DROP TABLE live_channels_fts");
     await(store->closeStoreDatabase());
     store = makeStore();
-    EXPECT_EQ(idsOf(await(store->searchLiveChannels(true, "100%", {"src"}, {"Music"}))), (QStringList{"a"}));
-    EXPECT_EQ(idsOf(await(store->searchLiveChannels(true, "my_", {"src"}, {"Music"}))), (QStringList{"c"}));
+    EXPECT_EQ(idsOf(await(store->searchLiveChannels(true, "100%", {"src"}, {"Music"})).rows), (QStringList{"a"}));
+    EXPECT_EQ(idsOf(await(store->searchLiveChannels(true, "my_", {"src"}, {"Music"})).rows), (QStringList{"c"}));
 }
 
 TEST_F(LiveCatalogStoreTest, GroupAndAdultFiltersHoldForLongKeyLists)
@@ -240,14 +241,14 @@ TEST_F(LiveCatalogStoreTest, GroupAndAdultFiltersHoldForLongKeyLists)
             await(store->closeStoreDatabase());
             store = makeStore();
         }
-        const auto found = await(store->searchLiveChannels(false, "news", {"src"}, shown, 2000));
+        const auto found = await(store->searchLiveChannels(false, "news", {"src"}, shown, 2000)).rows;
         EXPECT_EQ(found.size(), 950) << indexUsable;
         EXPECT_FALSE(idsOf(found).contains("hidden")) << "a hidden group leaked into the results";
         EXPECT_FALSE(idsOf(found).contains("adult"));
-        const auto withAdult = await(store->searchLiveChannels(true, "news", {"src"}, shown, 2000));
+        const auto withAdult = await(store->searchLiveChannels(true, "news", {"src"}, shown, 2000)).rows;
         EXPECT_EQ(withAdult.size(), 951) << indexUsable;
     }
-    EXPECT_EQ(await(store->searchLiveChannels(true, "news", {"src"}, shown)).size(), kLiveSearchLimit);
+    EXPECT_EQ(await(store->searchLiveChannels(true, "news", {"src"}, shown)).rows.size(), kLiveSearchLimit);
 }
 
 TEST_F(LiveCatalogStoreTest, SwapKeepsIdsExactlyAndTheLaterWriteOfAnId)
@@ -265,8 +266,8 @@ TEST_F(LiveCatalogStoreTest, SwapKeepsIdsExactlyAndTheLaterWriteOfAnId)
     const auto kept = await(store->liveChannelsByIds({"src:a:b:1"}));
     ASSERT_EQ(kept.size(), 1);
     EXPECT_EQ(kept[0].name, "Later"); // the later write of the same id wins
-    EXPECT_EQ(idsOf(await(store->searchLiveChannels(true, "later", {"src"}, {"G"}))), (QStringList{"src:a:b:1"}));
-    EXPECT_TRUE(await(store->searchLiveChannels(true, "gone", {"src"}, {"G"})).isEmpty());
+    EXPECT_EQ(idsOf(await(store->searchLiveChannels(true, "later", {"src"}, {"G"})).rows), (QStringList{"src:a:b:1"}));
+    EXPECT_TRUE(await(store->searchLiveChannels(true, "gone", {"src"}, {"G"})).rows.isEmpty());
     Database db = raw();
     EXPECT_EQ(db.queryValue<qint64>("SELECT COUNT(*) FROM live_channels WHERE source_id LIKE '__ostrel_staging__%'"),
               0);
@@ -290,7 +291,7 @@ TEST_F(LiveCatalogStoreTest, EmptyResultGuard)
     }
     EXPECT_EQ(await(store->countLiveChannels({"src"})), 42);
     EXPECT_TRUE(store->ftsReady());
-    EXPECT_EQ(await(store->searchLiveChannels(true, "c41", {"src"}, {"G"})).size(), 1);
+    EXPECT_EQ(await(store->searchLiveChannels(true, "c41", {"src"}, {"G"})).rows.size(), 1);
 
     // A source with no channel may stay empty.
     await(store->swapLiveChannels(producerOf<LiveChannelEntry>({}), "fresh"));
@@ -309,33 +310,138 @@ TEST_F(LiveCatalogStoreTest, ProducerFailureKeepsTheOldRows)
     EXPECT_EQ(db.queryValue<qint64>("SELECT COUNT(*) FROM live_channels"), 1);
     EXPECT_EQ(triggersOf(db, "live_channels").size(), 3);
     EXPECT_TRUE(ftsIndexIsConsistent(db, "live_channels_fts"));
-    EXPECT_EQ(idsOf(await(store->searchLiveChannels(true, "old", {"src"}, {"G"}))), (QStringList{"src:1"}));
+    EXPECT_EQ(idsOf(await(store->searchLiveChannels(true, "old", {"src"}, {"G"})).rows), (QStringList{"src:1"}));
 }
 
-TEST_F(LiveCatalogStoreTest, OtherConnectionsNeverSeeAHalfSwap)
+TEST_F(LiveCatalogStoreTest, DuringASwapReadersSeeTheOldRowsAndOtherWritersGetIn)
 {
-    fill("src", {liveChannel("src:1", "Old", "G")});
-    LiveCatalogStore reader(CatalogStoreBase::fixedDirectory(dir.path()));
+    fill("src", {liveChannel("src:1", "Old", "G"), liveChannel("src:2", "Kept", "G")});
+    {
+        Database setup = raw();
+        setup.exec("CREATE TABLE other_writes (n INTEGER)");
+    }
+    // Opened mid-swap, when the triggers are off: it must leave them to the swap.
+    std::unique_ptr<LiveCatalogStore> reader;
     // Checked after the swap: GCC 12 cannot keep string literals (gtest's too) in a coroutine frame.
     QStringList seenMidSwap;
-    qsizetype triggersMidSwap = -1;
-    const QString src = QStringLiteral("src");
+    QStringList foundMidSwap;
+    CatalogSearchPath pathMidSwap = CatalogSearchPath::none;
+    int otherWrites = 0;
+    QString otherWriteError;
+    const QStringList sources{QStringLiteral("src")};
+    const QStringList groups{QStringLiteral("G")};
     const QString group = QStringLiteral("G");
-    const QString table = QStringLiteral("live_channels");
-    QList<LiveChannelEntry> batch{liveChannel("src:2", "New", "G")};
-    batch[0].sourceId = "src";
-    const QStringList sources{src};
+    const QString word = QStringLiteral("old");
+    QList<LiveChannelEntry> first;
+    for (int i = 0; i < 1200; ++i)
+        first << liveChannel(QStringLiteral("src:n%1").arg(i), QStringLiteral("New %1").arg(i), "G");
+    const QList<LiveChannelEntry> second{liveChannel("src:2", "Kept again", "G")};
     auto producer = [&](BatchWriter<LiveChannelEntry> write) -> QCoro::Task<void> {
-        co_await write(batch);
-        seenMidSwap = idsOf(co_await reader.liveChannelsOfGroup(group, 10, sources));
-        Database other = raw();
-        triggersMidSwap = triggersOf(other, table).size();
+        co_await write(first);
+        reader = makeStore();
+        seenMidSwap = sortedIds(co_await reader->liveChannelsOfGroup(group, 10, sources));
+        const auto found = co_await reader->searchLiveChannels(true, word, sources, groups);
+        foundMidSwap = idsOf(found.rows);
+        pathMidSwap = found.path;
+        // Between chunks no write lock is held: a writer that does not wait at all gets in.
+        try {
+            OpenOptions noWait;
+            noWait.busyTimeout = std::chrono::milliseconds(0);
+            Database other = Database::open(file(), noWait);
+            withTransaction(other, [](Database& d) { d.exec("INSERT INTO other_writes VALUES (1)"); });
+            ++otherWrites;
+        } catch (const std::exception& e) {
+            otherWriteError = QString::fromUtf8(e.what());
+        }
+        co_await write(second);
     };
     await(store->swapLiveChannels(producer, "src"));
-    // Mid-swap, another connection still saw the old row and the triggers.
-    EXPECT_EQ(seenMidSwap, (QStringList{"src:1"}));
-    EXPECT_EQ(triggersMidSwap, 3);
-    EXPECT_EQ(idsOf(await(reader.liveChannelsOfGroup("G", 10, {"src"}))), (QStringList{"src:2"}));
+
+    EXPECT_EQ(seenMidSwap, (QStringList{"src:1", "src:2"}));
+    EXPECT_EQ(foundMidSwap, (QStringList{"src:1"}));
+    EXPECT_EQ(pathMidSwap, CatalogSearchPath::fullText);
+    EXPECT_EQ(otherWrites, 1) << otherWriteError.toStdString();
+    EXPECT_EQ(await(reader->countLiveChannels({"src"})), 1201);
+    EXPECT_TRUE(await(reader->searchLiveChannels(true, "old", {"src"}, {"G"})).rows.isEmpty());
+    EXPECT_EQ(idsOf(await(reader->searchLiveChannels(true, "again", {"src"}, {"G"})).rows), (QStringList{"src:2"}));
+    Database db = raw();
+    EXPECT_EQ(triggersOf(db, "live_channels").size(), 3);
+    EXPECT_TRUE(ftsIndexIsConsistent(db, "live_channels_fts"));
+}
+
+TEST_F(LiveCatalogStoreTest, AQuitMidSwapRecoversAtTheNextOpen)
+{
+    fill("src", {liveChannel("src:1", "Alpha", "G"), liveChannel("src:2", "Beta", "G")});
+    fill("other", {liveChannel("other:1", "Delta", "G")});
+    // What a quit mid-swap leaves on disk: the files as they are between two chunks.
+    TempDir crashed;
+    QList<LiveChannelEntry> staged;
+    for (int i = 0; i < 700; ++i)
+        staged << liveChannel(QStringLiteral("src:s%1").arg(i), QStringLiteral("Gamma %1").arg(i), "G");
+    const QString from = file();
+    const QString to = crashed.file(kLiveCatalogFileName);
+    bool copied = false;
+    auto producer = [&](BatchWriter<LiveChannelEntry> write) -> QCoro::Task<void> {
+        co_await write(staged);
+        copied = QFile::copy(from, to) && QFile::copy(from + "-wal", to + "-wal");
+        throw std::runtime_error("stopped here");
+    };
+    EXPECT_THROW(await(store->swapLiveChannels(producer, "src")), std::runtime_error);
+    ASSERT_TRUE(copied);
+    {
+        Database db = Database::open(to);
+        EXPECT_TRUE(triggersOf(db, "live_channels").isEmpty());
+        EXPECT_EQ(db.queryValue<qint64>("SELECT COUNT(*) FROM live_channels WHERE source_id = ?", stagingSourceId("src")),
+                  700);
+    }
+
+    LiveCatalogStore reopened(CatalogStoreBase::fixedDirectory(crashed.path()));
+    EXPECT_EQ(await(reopened.countLiveChannels({"src"})), 2);
+    EXPECT_TRUE(reopened.ftsReady());
+    {
+        Database db = Database::open(to);
+        EXPECT_EQ(triggersOf(db, "live_channels").size(), 3);
+        EXPECT_EQ(db.queryValue<qint64>("SELECT COUNT(*) FROM live_channels WHERE source_id LIKE '__ostrel_staging__%'"),
+                  0);
+        EXPECT_TRUE(ftsIndexIsConsistent(db, "live_channels_fts"));
+    }
+    EXPECT_TRUE(await(reopened.searchLiveChannels(true, "gamma", {"src"}, {"G"})).rows.isEmpty());
+    EXPECT_EQ(idsOf(await(reopened.searchLiveChannels(true, "delta", {"other"}, {"G"})).rows),
+              (QStringList{"other:1"}));
+    // The next swap there works as usual.
+    QList<LiveChannelEntry> batch{liveChannel("src:4", "Epsilon", "G")};
+    await(reopened.swapLiveChannels(producerOf<LiveChannelEntry>({batch}), "src"));
+    EXPECT_EQ(idsOf(await(reopened.searchLiveChannels(true, "epsilon", {"src"}, {"G"})).rows), (QStringList{"src:4"}));
+    Database db = Database::open(to);
+    EXPECT_TRUE(ftsIndexIsConsistent(db, "live_channels_fts"));
+}
+
+TEST_F(LiveCatalogStoreTest, SwapsOfTwoStoresOnOneFileDoNotOverlap)
+{
+    LiveCatalogStore second(CatalogStoreBase::fixedDirectory(dir.path()));
+    fill("a", {liveChannel("a:0", "Zero", "G", std::nullopt, false, "a")});
+    auto producerFor = [](QString id) {
+        return [id](BatchWriter<LiveChannelEntry> write) -> QCoro::Task<void> {
+            for (int b = 0; b < 3; ++b) {
+                QList<LiveChannelEntry> batch;
+                for (int i = 0; i < 300; ++i)
+                    batch << liveChannel(QStringLiteral("%1:%2_%3").arg(id).arg(b).arg(i),
+                                         QStringLiteral("Chan %1 %2").arg(id).arg(i), QStringLiteral("G"),
+                                         std::nullopt, false, id);
+                co_await write(batch);
+            }
+        };
+    };
+    auto a = store->swapLiveChannels(producerFor("a"), "a");
+    auto b = second.swapLiveChannels(producerFor("b"), "b");
+    await(std::move(a));
+    await(std::move(b));
+    EXPECT_EQ(await(store->countLiveChannels({"a"})), 900);
+    EXPECT_EQ(await(store->countLiveChannels({"b"})), 900);
+    EXPECT_EQ(await(store->searchLiveChannels(true, "chan", {"a", "b"}, {"G"}, 5000)).rows.size(), 1800);
+    Database db = raw();
+    EXPECT_EQ(triggersOf(db, "live_channels").size(), 3);
+    EXPECT_TRUE(ftsIndexIsConsistent(db, "live_channels_fts"));
 }
 
 TEST_F(LiveCatalogStoreTest, SwapsOfOneStoreRunOneAfterAnother)
@@ -387,7 +493,7 @@ TEST_F(LiveCatalogStoreTest, RecoversFromARunThatQuitMidSwap)
         EXPECT_EQ(triggersOf(db, "live_channels").size(), 3);
         EXPECT_TRUE(ftsIndexIsConsistent(db, "live_channels_fts"));
     }
-    EXPECT_EQ(idsOf(await(store->searchLiveChannels(true, "delta", {"other"}, {"G"}))), (QStringList{"other:9"}));
+    EXPECT_EQ(idsOf(await(store->searchLiveChannels(true, "delta", {"other"}, {"G"})).rows), (QStringList{"other:9"}));
 
     // The next swap of the source removes the leftovers and leaves the index exact.
     QList<LiveChannelEntry> batch{liveChannel("src:4", "Epsilon", "G")};
@@ -397,8 +503,8 @@ TEST_F(LiveCatalogStoreTest, RecoversFromARunThatQuitMidSwap)
     EXPECT_EQ(db.queryValue<qint64>("SELECT COUNT(*) FROM live_channels WHERE source_id LIKE '__ostrel_staging__%'"),
               0);
     EXPECT_TRUE(ftsIndexIsConsistent(db, "live_channels_fts"));
-    EXPECT_TRUE(await(store->searchLiveChannels(true, "gamma", {"src"}, {"G"})).isEmpty());
-    EXPECT_EQ(idsOf(await(store->searchLiveChannels(true, "epsilon", {"src"}, {"G"}))), (QStringList{"src:4"}));
+    EXPECT_TRUE(await(store->searchLiveChannels(true, "gamma", {"src"}, {"G"})).rows.isEmpty());
+    EXPECT_EQ(idsOf(await(store->searchLiveChannels(true, "epsilon", {"src"}, {"G"})).rows), (QStringList{"src:4"}));
 }
 
 TEST_F(LiveCatalogStoreTest, MissingIndexTableOpensWithoutTriggersAndStillWrites)
@@ -424,7 +530,7 @@ TEST_F(LiveCatalogStoreTest, MissingIndexTableOpensWithoutTriggersAndStillWrites
     batch[0].sourceId = "src";
     await(store->swapLiveChannels(producerOf<LiveChannelEntry>({batch}), "src"));
     EXPECT_TRUE(store->ftsReady());
-    EXPECT_EQ(idsOf(await(store->searchLiveChannels(true, "beta", {"src"}, {"G"}))), (QStringList{"src:2"}));
+    EXPECT_EQ(idsOf(await(store->searchLiveChannels(true, "beta", {"src"}, {"G"})).rows), (QStringList{"src:2"}));
     Database db = raw();
     EXPECT_TRUE(ftsIndexIsConsistent(db, "live_channels_fts"));
 }
@@ -444,7 +550,7 @@ TEST_F(LiveCatalogStoreTest, UnusableIndexIsRebuiltAtOpen)
     EXPECT_TRUE(logs.contains("[Ostrel][sqlite] live FTS5 present but unusable — rebuilding"))
         << logs.lines().join("\n").toStdString();
     EXPECT_TRUE(store->ftsReady()) << logs.lines().join("\n").toStdString();
-    EXPECT_EQ(idsOf(await(store->searchLiveChannels(true, "alpha", {"src"}, {"G"}))), (QStringList{"src:1"}));
+    EXPECT_EQ(idsOf(await(store->searchLiveChannels(true, "alpha", {"src"}, {"G"})).rows), (QStringList{"src:1"}));
 }
 
 TEST_F(LiveCatalogStoreTest, ReadyFlagIsCheckedAgainWhenTheRevisionChanges)
@@ -461,9 +567,9 @@ TEST_F(LiveCatalogStoreTest, ReadyFlagIsCheckedAgainWhenTheRevisionChanges)
         db.exec("DROP TABLE live_channels_fts");
     }
     ui.noteCatalogRevision(1);
-    EXPECT_EQ(idsOf(await(ui.searchLiveChannels(true, "alpha", {"src"}, {"G"}))), (QStringList{"src:1"}));
+    EXPECT_EQ(idsOf(await(ui.searchLiveChannels(true, "alpha", {"src"}, {"G"})).rows), (QStringList{"src:1"}));
     ui.noteCatalogRevision(2);
-    EXPECT_EQ(idsOf(await(ui.searchLiveChannels(true, "alpha", {"src"}, {"G"}))), (QStringList{"src:1"}));
+    EXPECT_EQ(idsOf(await(ui.searchLiveChannels(true, "alpha", {"src"}, {"G"})).rows), (QStringList{"src:1"}));
     EXPECT_FALSE(ui.ftsReady());
 
     // The next worker swap brings it back; the next revision tells the UI's store.
@@ -516,13 +622,13 @@ TEST_F(LiveCatalogStoreTest, SmallAndLargeSourcesKeepTheIndexExact)
     // A small share of the rows: its own index entries are replaced one by one.
     fill("small", {liveChannel("small:1", "Tiny new", "G"), liveChannel("small:2", "Tiny two", "G")});
     EXPECT_TRUE(ftsIndexIsConsistent(db, "live_channels_fts"));
-    EXPECT_EQ(idsOf(await(store->searchLiveChannels(true, "tiny", {"small"}, {"G"}))).size(), 2);
-    EXPECT_TRUE(await(store->searchLiveChannels(true, "old", {"small"}, {"G"})).isEmpty());
+    EXPECT_EQ(idsOf(await(store->searchLiveChannels(true, "tiny", {"small"}, {"G"})).rows).size(), 2);
+    EXPECT_TRUE(await(store->searchLiveChannels(true, "old", {"small"}, {"G"})).rows.isEmpty());
     // Most of the rows: one rebuild.
     big.removeLast();
     fill("big", big);
     EXPECT_TRUE(ftsIndexIsConsistent(db, "live_channels_fts"));
-    EXPECT_EQ(await(store->searchLiveChannels(true, "big", {"big"}, {"G"}, 100)).size(), 29);
+    EXPECT_EQ(await(store->searchLiveChannels(true, "big", {"big"}, {"G"}, 100)).rows.size(), 29);
     EXPECT_TRUE(store->ftsReady());
 }
 

@@ -1,9 +1,11 @@
 #include "storage/source_search_index_store.h"
 
+#include "storage/catalog_sql.h"
 #include "storage/tests/storage_test_support.h"
 #include "support/temp_dir.h"
 #include "titles/search_index_row.h"
 #include "titles/title_analysis.h"
+#include "titles/title_ranking.h"
 
 #include <gtest/gtest.h>
 
@@ -143,7 +145,7 @@ TEST_F(SourceSearchIndexStoreTest, EpisodeLookups)
     EXPECT_EQ(idsOf(await(store->findEpisodeByImdb("tt0411008", 2, 1, {"src"}))), (QStringList{"e3"}));
     EXPECT_TRUE(await(store->findEpisodeByTmdb("4607", 1, 2, {"other"})).isEmpty());
     EXPECT_TRUE(await(store->findEpisodeByTmdb("4607", 1, 2, {})).isEmpty());
-    EXPECT_EQ(idsOf(await(store->searchEpisodesByTitle({"lost"}, 1, 1, {"src"}))), (QStringList{"e1"}));
+    EXPECT_EQ(idsOf(await(store->searchEpisodesByTitle({"lost"}, 1, 1, {"src"})).rows), (QStringList{"e1"}));
     EXPECT_TRUE(await(store->seriesHasIndexedEpisodes(77, "src")));
     EXPECT_FALSE(await(store->seriesHasIndexedEpisodes(78, "src")));
 }
@@ -166,38 +168,39 @@ TEST_F(SourceSearchIndexStoreTest, TitleSearchFindsTheSameRowsThroughTheIndexAnd
         {MediaKind::series, titleVariants("Casa", {}), {"s2"}},
         {MediaKind::movie, {"100"}, {"m5"}},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(idsOf(await(store->searchIndexByTitle(128, c.kind, c.variants, {"src"}))), c.ids)
-            << c.variants.join("|").toStdString();
-    breakIndex();
-    for (const auto& c : cases)
-        EXPECT_EQ(idsOf(await(store->searchIndexByTitle(128, c.kind, c.variants, {"src"}))), c.ids)
-            << c.variants.join("|").toStdString();
+    for (const CatalogSearchPath path : {CatalogSearchPath::fullText, CatalogSearchPath::like}) {
+        if (path == CatalogSearchPath::like)
+            breakIndex();
+        for (const auto& c : cases) {
+            const auto found = await(store->searchIndexByTitle(128, c.kind, c.variants, {"src"}));
+            EXPECT_EQ(idsOf(found.rows), c.ids) << c.variants.join("|").toStdString();
+            EXPECT_EQ(found.path, path) << c.variants.join("|").toStdString();
+        }
+    }
 }
 
 TEST_F(SourceSearchIndexStoreTest, PunctuationInVariantsNeverForcesTheSlowPath)
 {
     fill("src", films());
-    LogCapture logs;
     // Not normalised on purpose: quoted terms keep "-", ":" and "+" from breaking the query.
-    EXPECT_EQ(idsOf(await(store->searchIndexByTitle(128, MediaKind::movie, {"spider-man: no+way"}, {"src"}))),
-              (QStringList{"m2"}));
-    EXPECT_TRUE(logs.contains("[Ostrel][sqlite] title search via FTS5 — 1 hits kind=movie"));
-    EXPECT_FALSE(logs.contains("falling back"));
+    const auto found = await(store->searchIndexByTitle(128, MediaKind::movie, {"spider-man: no+way"}, {"src"}));
+    EXPECT_EQ(idsOf(found.rows), (QStringList{"m2"}));
+    EXPECT_EQ(found.path, CatalogSearchPath::fullText);
     // Like patterns match % and _ literally.
     breakIndex();
-    EXPECT_TRUE(await(store->searchIndexByTitle(128, MediaKind::movie, {"1_0"}, {"src"})).isEmpty());
-    EXPECT_TRUE(await(store->searchIndexByTitle(128, MediaKind::movie, {"%"}, {"src"})).isEmpty());
+    EXPECT_TRUE(await(store->searchIndexByTitle(128, MediaKind::movie, {"1_0"}, {"src"})).rows.isEmpty());
+    EXPECT_TRUE(await(store->searchIndexByTitle(128, MediaKind::movie, {"%"}, {"src"})).rows.isEmpty());
 }
 
 TEST_F(SourceSearchIndexStoreTest, EmptyInputsAnswerWithoutOpening)
 {
-    EXPECT_TRUE(await(store->searchIndexByTitle(10, MediaKind::movie, {"x"}, {})).isEmpty());
-    EXPECT_TRUE(await(store->searchIndexByTitle(10, MediaKind::movie, {}, {"src"})).isEmpty());
+    EXPECT_TRUE(await(store->searchIndexByTitle(10, MediaKind::movie, {"x"}, {})).rows.isEmpty());
+    EXPECT_TRUE(await(store->searchIndexByTitle(10, MediaKind::movie, {}, {"src"})).rows.isEmpty());
     EXPECT_TRUE(await(store->querySearchIndexEntries(10, {})).isEmpty());
     EXPECT_FALSE(store->isOpen());
     // A variant of blanks only adds no group: the search goes straight to LIKE.
     EXPECT_EQ(buildTitleMatchQuery({"  "}), "");
+    EXPECT_EQ(await(store->searchIndexByTitle(10, MediaKind::movie, {}, {"src"})).path, CatalogSearchPath::none);
 }
 
 TEST_F(SourceSearchIndexStoreTest, SwapReplacesASourceAndKeepsTheIndexExact)
@@ -208,11 +211,11 @@ TEST_F(SourceSearchIndexStoreTest, SwapReplacesASourceAndKeepsTheIndexExact)
                              catalogEntry("m9", MediaKind::movie, "Another One")};
     await(store->swapSourceSearchEntries(producerOf<CatalogEntry>({next}), "src"));
     EXPECT_EQ(await(store->countEntriesByKind("src")), (SourceIndexCounts{2, 2, 0, 0}));
-    EXPECT_EQ(idsOf(await(store->searchIndexByTitle(128, MediaKind::movie, {"totally new"}, {"src"}))),
+    EXPECT_EQ(idsOf(await(store->searchIndexByTitle(128, MediaKind::movie, {"totally new"}, {"src"})).rows),
               (QStringList{"m1"}));
     // The old name of m1 no longer finds it; the other source keeps its row.
-    EXPECT_TRUE(await(store->searchIndexByTitle(128, MediaKind::movie, {"la casa de papel"}, {"src"})).isEmpty());
-    EXPECT_EQ(idsOf(await(store->searchIndexByTitle(128, MediaKind::movie, {"la casa de papel"}, {"keep"}))),
+    EXPECT_TRUE(await(store->searchIndexByTitle(128, MediaKind::movie, {"la casa de papel"}, {"src"})).rows.isEmpty());
+    EXPECT_EQ(idsOf(await(store->searchIndexByTitle(128, MediaKind::movie, {"la casa de papel"}, {"keep"})).rows),
               (QStringList{"k1"}));
     Database db = raw();
     EXPECT_TRUE(ftsIndexIsConsistent(db, "search_index_fts_v2"));
@@ -229,7 +232,7 @@ TEST_F(SourceSearchIndexStoreTest, SwapWithAnUnusableIndexEndsWithARebuild)
     breakIndex();
     fill("src", films());
     EXPECT_TRUE(store->ftsReady());
-    EXPECT_EQ(idsOf(await(store->searchIndexByTitle(128, MediaKind::movie, {"amelie"}, {"src"}))), (QStringList{"m4"}));
+    EXPECT_EQ(idsOf(await(store->searchIndexByTitle(128, MediaKind::movie, {"amelie"}, {"src"})).rows), (QStringList{"m4"}));
     Database db = raw();
     EXPECT_EQ(triggersOf(db, "search_index_entries").size(), 3);
     EXPECT_TRUE(ftsIndexIsConsistent(db, "search_index_fts_v2"));
@@ -281,56 +284,11 @@ TEST(CatalogEntryFromRow, LenientReading)
     EXPECT_EQ(catalogEntryFromRow({{"normalized_aliases", "[\"a\", 2]"}}).normalizedAliases, (QStringList{"a", "2"}));
 }
 
-TEST(TitleMatching, QueryVariantsAndScores)
+TEST(TitleMatchQuery, VariantsBecomeQuotedPrefixGroups)
 {
-    EXPECT_EQ(titleVariants("La Casa de Papel", {}), (QStringList{"la casa de papel", "lacasadepapel"}));
     EXPECT_EQ(buildTitleMatchQuery({"la casa de papel", "lacasadepapel"}),
               "(\"la\"* \"casa\"* \"de\"* \"papel\"*) OR (\"lacasadepapel\"*)");
     EXPECT_EQ(buildTitleMatchQuery({"  ", "say \"hi\""}), "(\"say\"* \"\"\"hi\"\"\"*)");
-    EXPECT_EQ(titleMatchScore("the office us", "the office"), 850);
-    EXPECT_EQ(titleMatchScore("office", "the office"), 100);
-    EXPECT_EQ(titleMatchScore("the office", "the office"), 1000);
-    EXPECT_EQ(titleMatchScore("best of the office", "the office"), 700);
-    EXPECT_EQ(titleMatchScore("", "x"), 0);
-}
-
-TEST(TitleMatching, RankingWithYearsAndSecondaryTitle)
-{
-    auto candidate = [](const QString& id, const QString& title, std::optional<int> year) {
-        CatalogEntry e = catalogEntry(id, MediaKind::movie, title);
-        e.releaseYear = year;
-        return e;
-    };
-    // "inception 2" against "inception" scores 850; "inception" itself 1000.
-    const QList<CatalogEntry> candidates{candidate("a", "Inception 2", 2011), candidate("b", "Inception", 2010),
-                                         candidate("c", "Unrelated", 2010), candidate("d", "Inception", std::nullopt)};
-    const auto ranked = rankTitleMatches(candidates, {}, {}, "Inception (2010)");
-    ASSERT_EQ(ranked.size(), 3);
-    EXPECT_EQ(ranked[0].entry.id, "b"); // 1000 + 150, clamped
-    EXPECT_DOUBLE_EQ(ranked[0].confidence, 1.0);
-    EXPECT_EQ(ranked[1].entry.id, "d"); // no year: 1000 stays
-    EXPECT_EQ(ranked[2].entry.id, "a"); // 850 - 150
-    EXPECT_DOUBLE_EQ(ranked[2].confidence, 0.7);
-    EXPECT_EQ(ranked[2].matchKind, PlaybackMatchKind::titleFallback);
-    EXPECT_EQ(ranked[0].matchedVariant, "inception");
-
-    // 900 against a wrong year ends at 750; 100 ends at 0 and stays listed.
-    CatalogEntry series = candidate("s", "Lost", 2011);
-    series.normalizedSeriesTitle = "lost";
-    series.normalizedTitle = "pilot part one";
-    const auto withSecondary = rankTitleMatches({series}, {}, "Pilot", "Lost (2010)");
-    ASSERT_EQ(withSecondary.size(), 1);
-    // 1000 for the series name, half of 850 for the episode title, -150 for the year.
-    EXPECT_DOUBLE_EQ(withSecondary[0].confidence, 1.0);
-    CatalogEntry weak = candidate("w", "Office Party", 2011);
-    const auto low = rankTitleMatches({weak}, {}, {}, "The Office 2010");
-    ASSERT_EQ(low.size(), 1);
-    EXPECT_DOUBLE_EQ(low[0].confidence, 0.0);
-
-    QList<CatalogEntry> many;
-    for (int i = 0; i < 30; ++i)
-        many << candidate(QString::number(i), "Inception", std::nullopt);
-    EXPECT_EQ(rankTitleMatches(many, {}, {}, "Inception").size(), 24);
 }
 
 TEST_F(SourceSearchIndexStoreTest, StoredRowsAreTheIndexRowsOfTheEntries)
@@ -352,14 +310,11 @@ TEST_F(SourceSearchIndexStoreTest, StoredRowsAreTheIndexRowsOfTheEntries)
     const QList<CatalogEntry> entries{film, series, ep};
     fill("src", entries);
 
-    auto stored = await(store->sourceSearchDatabase())->run([](Database& d) {
-        Statement st = d.prepare("SELECT * FROM search_index_entries ORDER BY id");
-        QList<QVariantMap> rows;
-        while (st.step())
-            rows << rowToMap(st);
-        return rows;
-    });
-    const QList<QVariantMap> rows = await(std::move(stored));
+    Database db = raw();
+    Statement st = db.prepare("SELECT * FROM search_index_entries ORDER BY id");
+    QList<QVariantMap> rows;
+    while (st.step())
+        rows << rowToMap(st);
     ASSERT_EQ(rows.size(), 3);
     QHash<QString, QVariantMap> byId;
     for (const auto& row : rows)
