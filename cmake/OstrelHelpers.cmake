@@ -17,6 +17,8 @@ function(ostrel_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS;ENVIRONMENT;WRAPPER" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ostrel_test_support ${ARG_LIBS})
+  # Every test prints Qt values readably in its failures, with the one set of printers.
+  target_compile_options(${name} PRIVATE -include ${PROJECT_SOURCE_DIR}/tests/support/qt_print.h)
   set(labels unit ${ARG_LABELS})
   set(env QT_QPA_PLATFORM=offscreen OSTREL_TEST_RUN=1 ${ARG_ENVIRONMENT})
   if(ARG_WRAPPER)

@@ -6,6 +6,7 @@
 #include "secure_store/memory_secure_store.h"
 
 #include "support/fake_makers_server.h"
+#include "support/log_capture.h"
 #include "support/qt_print.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,6 @@ public:
 
     SessionWitness()
     {
-        m_previousSink = setLogSink([this](QtMsgType, const QString& line) { m_lines << line; });
         installRedactingMessageHandler();
         m_previousReporter = setAppErrorReporter(std::make_shared<Recorder>(this));
     }
@@ -38,10 +38,9 @@ public:
     {
         setAppErrorReporter(std::move(m_previousReporter));
         uninstallRedactingMessageHandler();
-        setLogSink(std::move(m_previousSink));
     }
 
-    const QStringList& lines() const { return m_lines; }
+    QStringList lines() const { return m_log.lines(); }
     const std::vector<Report>& reports() const { return m_reports; }
     QStringList reportedOperations() const
     {
@@ -63,7 +62,7 @@ public:
                 }
             }
         };
-        for (const QString& line : m_lines)
+        for (const QString& line : m_log.lines())
             check(line, "log line");
         for (const Report& report : m_reports)
             check(report.text, "report");
@@ -83,9 +82,8 @@ private:
         SessionWitness* m_witness;
     };
 
-    LogSink m_previousSink;
+    LogCapture m_log;
     std::shared_ptr<AppErrorReporter> m_previousReporter;
-    QStringList m_lines;
     std::vector<Report> m_reports;
 };
 

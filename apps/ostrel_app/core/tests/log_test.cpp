@@ -1,6 +1,7 @@
 #include "core/app_error_reporter.h"
 #include "core/log.h"
 #include "core/run_detached.h"
+#include "support/log_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,28 +16,11 @@ using namespace ostrel;
 
 namespace {
 
-class CapturedLog {
-public:
-    CapturedLog()
-    {
-        m_previous = setLogSink([this](QtMsgType type, const QString& line) {
-            m_types.append(type);
-            m_lines.append(line);
-        });
-    }
-    ~CapturedLog() { setLogSink(std::move(m_previous)); }
-    const QStringList& lines() const { return m_lines; }
-    const QList<QtMsgType>& types() const { return m_types; }
-
-private:
-    LogSink m_previous;
-    QStringList m_lines;
-    QList<QtMsgType> m_types;
-};
+using test::LogCapture;
 
 TEST(Log, LinesCarryTheTagAndPassRedaction)
 {
-    CapturedLog log;
+    LogCapture log;
     logLine(u"session", QStringLiteral("open http://p.example/live/alice/s3cr3t/1.ts token=abc"));
     logLine(u"", QStringLiteral("setProperty failed: password=hunter2"));
     logWarning(u"epg", QStringLiteral("Authorization: Bearer xyz"));
@@ -63,7 +47,7 @@ Q_LOGGING_CATEGORY(testCategory, "ostrel.test")
 
 TEST(Log, QtMessagesPassRedactionOnceTheHandlerIsInstalled)
 {
-    CapturedLog log;
+    LogCapture log;
     installRedactingMessageHandler();
     installRedactingMessageHandler(); // twice is harmless
     qWarning().noquote() << "QNetworkReply failed for https://u:pw@cdn.example.org/a/b.m3u8 password=pw";
@@ -103,7 +87,7 @@ protected:
     void TearDown() override { setAppErrorReporter(m_previous); }
     std::shared_ptr<RecordingReporter> m_reporter = std::make_shared<RecordingReporter>();
     std::shared_ptr<AppErrorReporter> m_previous;
-    CapturedLog m_log;
+    LogCapture m_log;
 };
 
 QCoro::Task<void> failAfter(Trigger& trigger, QString message)

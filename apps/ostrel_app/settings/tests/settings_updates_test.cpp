@@ -3,6 +3,7 @@
 #include "clock/fake_clock.h"
 #include "core/log.h"
 #include "settings/local_settings_store.h"
+#include "support/log_capture.h"
 #include "support/temp_dir.h"
 #include "support/wait_for.h"
 
@@ -328,12 +329,11 @@ TEST_F(SettingsUpdatesTest, ProfileSettingsCarryTheEightFields)
 
 TEST_F(SettingsUpdatesTest, AFailedSendIsLoggedAndTheLocalChangeKept)
 {
-    QStringList lines;
-    const LogSink previous = setLogSink([&lines](QtMsgType, const QString& line) { lines.append(line); });
+    test::LogCapture log;
     state.client->failWith = "server away";
     start({});
     test::waitFor(setSubtitleMode(state, SubtitleMode::uiOnForeignAudio));
-    setLogSink(previous);
+    const QStringList lines = log.lines();
     EXPECT_TRUE(lines.contains("[Ostrel] Remote settings sync failed (local kept): server away")) << lines.join('\n').toStdString();
     EXPECT_EQ(preferences.readText(keys::subtitleMode), "ui_on_foreign_audio");
     EXPECT_EQ(state.published->subtitleMode, SubtitleMode::uiOnForeignAudio);

@@ -12,6 +12,7 @@
 #include "shell/frame_flush_hook.h"
 #include "shell/image_cache_folders.h"
 #include "storage/database_factory.h"
+#include "support/log_capture.h"
 #include "support/temp_dir.h"
 #include "support/wait_for.h"
 #include "window/window_manager.h"
@@ -47,22 +48,13 @@ public:
     std::vector<Report> reports;
 };
 
-// Installs a recording reporter and a log sink for the test's life.
+// Installs a recording reporter and captures the log for the test's life.
 struct Recorders {
-    Recorders()
-    {
-        previousReporter = setAppErrorReporter(reporter);
-        previousSink = setLogSink([this](QtMsgType, const QString& line) { lines.append(line); });
-    }
-    ~Recorders()
-    {
-        setAppErrorReporter(previousReporter);
-        setLogSink(previousSink);
-    }
+    Recorders() { previousReporter = setAppErrorReporter(reporter); }
+    ~Recorders() { setAppErrorReporter(previousReporter); }
     std::shared_ptr<RecordingReporter> reporter = std::make_shared<RecordingReporter>();
     std::shared_ptr<AppErrorReporter> previousReporter;
-    LogSink previousSink;
-    QStringList lines;
+    test::LogCapture log;
 };
 
 struct FolderFixture {
@@ -291,7 +283,7 @@ TEST(LegacyImagePurge, DeletesTheLeftoversWithoutAWord)
     EXPECT_FALSE(QFileInfo::exists(support + QStringLiteral("/libCachedImageData.db")));
     EXPECT_FALSE(QFileInfo::exists(support + QStringLiteral("/libCachedImageData.json")));
     EXPECT_TRUE(QFileInfo::exists(current));
-    EXPECT_TRUE(recorders.lines.isEmpty()) << recorders.lines.join('\n').toStdString();
+    EXPECT_TRUE(recorders.log.lines().isEmpty()) << recorders.log.lines().join('\n').toStdString();
     EXPECT_TRUE(recorders.reporter->reports.empty());
 }
 
@@ -319,7 +311,7 @@ TEST(LegacyImagePurge, TheFirstFailureEndsItSilently)
     EXPECT_FALSE(QFileInfo::exists(support + QStringLiteral("/libCachedImageData.db")));
     EXPECT_TRUE(QFileInfo::exists(support + QStringLiteral("/libCachedImageData.db-journal/inside")));
     EXPECT_TRUE(QFileInfo::exists(support + QStringLiteral("/libCachedImageData.json")));
-    EXPECT_TRUE(recorders.lines.isEmpty());
+    EXPECT_TRUE(recorders.log.lines().isEmpty());
     EXPECT_TRUE(recorders.reporter->reports.empty());
 }
 

@@ -46,13 +46,12 @@ TEST(Keychain, SourcePasswordsGoToTheSystemKeychain)
 
 TEST(NoBus, SourcePasswordsFallBackToThePrivateFile)
 {
-    QStringList lines;
-    const LogSink previous = setLogSink([&lines](QtMsgType, const QString& line) { lines.append(line); });
+    test::LogCapture log;
     SourceStoreHarness harness;
     SourceRecordsStore store = harness.store(false, systemKeeper());
     test::waitFor(store.upsertSourceRecord(panel("p1")));
     test::waitFor(store.upsertSourceRecord(panel("p2")));
-    setLogSink(previous);
+    const QStringList lines = log.lines();
 
     EXPECT_TRUE(harness.fileText().contains(kPassword.toUtf8()));
     EXPECT_EQ(test::waitFor(store.findSourceRecord("p2"))->configValues.value("password"), kPassword);

@@ -371,7 +371,7 @@ TEST_F(SourceRecordsStoreTest, AnUnreadableRecordIsSkippedReportedAndKept)
     EXPECT_EQ(idsOf(test::waitFor(store.loadSourceRecords())), (QStringList{"a", "c"}));
     EXPECT_EQ(reporter->operations, QStringList{"source_records_load"});
     ASSERT_EQ(log.count("Skipped an unreadable stored source (item 2)"), 1);
-    EXPECT_FALSE(log.lines.join("\n").contains("bad"));
+    EXPECT_FALSE(log.lines().join("\n").contains("bad"));
 
     test::waitFor(store.setSourceActive("c", false));
     test::waitFor(store.upsertSourceRecord(sourceRecord("d")));

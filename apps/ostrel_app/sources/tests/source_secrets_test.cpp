@@ -68,7 +68,7 @@ TEST_F(SourceSecretsTest, WithoutAKeychainPasswordsStayInThePrivateFileWithOneWa
     EXPECT_EQ(storedConfig(0).value("password").toString(), kPassword);
     EXPECT_EQ(test::waitFor(store.findSourceRecord("p2"))->configValues.value("password"), kPassword);
     EXPECT_EQ(log.count("Keychain unavailable"), 1);
-    EXPECT_FALSE(log.lines.join('\n').contains(kPassword));
+    EXPECT_FALSE(log.lines().join('\n').contains(kPassword));
 
     // Once a keychain answers, the next write moves them there.
     keychain->setAvailable(true);

@@ -5,6 +5,7 @@
 #include "preferences/preferences.h"
 #include "secure_store/memory_secure_store.h"
 #include "sources/source_records_store.h"
+#include "support/log_capture.h"
 #include "support/temp_dir.h"
 #include "support/wait_for.h"
 
@@ -19,24 +20,6 @@
 #include <vector>
 
 namespace ostrel::test {
-
-// Collects the log lines written while it lives.
-class LogCapture {
-public:
-    LogCapture() { m_previous = setLogSink([this](QtMsgType, const QString& line) { lines.append(line); }); }
-    ~LogCapture() { setLogSink(m_previous); }
-    int count(const QString& part) const
-    {
-        int n = 0;
-        for (const QString& line : lines)
-            n += line.contains(part) ? 1 : 0;
-        return n;
-    }
-    QStringList lines;
-
-private:
-    LogSink m_previous;
-};
 
 // A keychain whose writes wait until the test lets them through, one at a time.
 class GatedSecureStore : public SecureStore {

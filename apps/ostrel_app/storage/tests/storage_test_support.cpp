@@ -83,39 +83,4 @@ bool ftsIndexIsConsistent(Database& db, const QString& ftsTable)
     }
 }
 
-struct LogCapture::State {
-    mutable QMutex mutex;
-    QStringList lines;
-    LogSink previous;
-};
-
-LogCapture::LogCapture() : m_state(new State)
-{
-    State* state = m_state;
-    m_state->previous = setLogSink([state](QtMsgType, const QString& line) {
-        QMutexLocker lock(&state->mutex);
-        state->lines << line;
-    });
-}
-
-LogCapture::~LogCapture()
-{
-    setLogSink(m_state->previous);
-    delete m_state;
-}
-
-QStringList LogCapture::lines() const
-{
-    QMutexLocker lock(&m_state->mutex);
-    return m_state->lines;
-}
-
-bool LogCapture::contains(const QString& fragment) const
-{
-    for (const QString& line : lines())
-        if (line.contains(fragment))
-            return true;
-    return false;
-}
-
 } // namespace ostrel::test

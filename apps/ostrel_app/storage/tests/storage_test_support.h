@@ -3,6 +3,8 @@
 #include "live/live_channel_entry.h"
 #include "sqlite/database.h"
 #include "storage/staging_swap.h"
+#include "support/log_capture.h"
+#include "support/qt_print.h"
 #include "support/wait_for.h"
 #include "titles/catalog_entry.h"
 
@@ -14,10 +16,6 @@
 #include <optional>
 #include <ostream>
 #include <stdexcept>
-
-// Readable failure messages for Qt texts.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(", ").toStdString() << ']'; }
 
 #include "live/live_group_summary.h"
 
@@ -64,18 +62,5 @@ QStringList indexesOf(Database& db, const QString& table);
 QStringList triggersOf(Database& db, const QString& table);
 // FTS5's own consistency check of an external-content index against its table.
 bool ftsIndexIsConsistent(Database& db, const QString& ftsTable);
-
-// Collects log lines while alive.
-class LogCapture {
-public:
-    LogCapture();
-    ~LogCapture();
-    QStringList lines() const;
-    bool contains(const QString& fragment) const;
-
-private:
-    struct State;
-    State* m_state;
-};
 
 } // namespace ostrel::test

@@ -1,5 +1,6 @@
 #include "clock/fake_clock.h"
 #include "preferences/preferences.h"
+#include "support/log_capture.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -37,23 +38,13 @@ int modeOf(const QString& path)
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
 }
 
-// Collects the warnings of the preferences category while it lives.
+// The warnings of the preferences category while it lives.
 class WarningCapture {
 public:
-    WarningCapture()
-    {
-        s_lines.clear();
-        m_previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
-            if (type == QtWarningMsg && context.category && QByteArray(context.category) == "ostrel.preferences")
-                s_lines.append(text);
-        });
-    }
-    ~WarningCapture() { qInstallMessageHandler(m_previous); }
-    const QStringList& lines() const { return s_lines; }
+    QStringList lines() const { return m_log.messages("ostrel.preferences", QtWarningMsg); }
 
 private:
-    static inline QStringList s_lines;
-    QtMessageHandler m_previous;
+    test::LogCapture m_log;
 };
 
 class PreferencesTest : public ::testing::Test {
