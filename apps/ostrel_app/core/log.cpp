@@ -40,16 +40,22 @@ void writeToStderr(const QString& line)
 }
 
 std::atomic<bool> handlerInstalled{false};
-QtMessageHandler previousHandler = nullptr;
+std::atomic<QtMessageHandler> previousHandler{nullptr};
 
+// Passes the message, redacted, to the handler that was there before (Qt's own by default), so
+// whatever that handler did with messages it still does.
 void redactingMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    QString line = message;
-    // Named categories other than the default keep their name so Qt's own lines stay traceable.
-    if (context.category && qstrcmp(context.category, "default") != 0 && qstrcmp(context.category, "qml") != 0
-        && qstrcmp(context.category, "js") != 0)
-        line = QString::fromUtf8(context.category) + QStringLiteral(": ") + message;
-    debugPrint(line, type);
+    QString redacted;
+    try {
+        redacted = redactSecrets(message);
+    } catch (...) {
+        redacted = QStringLiteral("(unprintable message)");
+    }
+    if (const QtMessageHandler previous = previousHandler.load())
+        previous(type, context, redacted);
+    else
+        writeToStderr(redacted);
 }
 
 } // namespace
@@ -108,15 +114,14 @@ void installRedactingMessageHandler()
 {
     if (handlerInstalled.exchange(true))
         return;
-    previousHandler = qInstallMessageHandler(redactingMessageHandler);
+    previousHandler.store(qInstallMessageHandler(redactingMessageHandler));
 }
 
 void uninstallRedactingMessageHandler()
 {
     if (!handlerInstalled.exchange(false))
         return;
-    qInstallMessageHandler(previousHandler);
-    previousHandler = nullptr;
+    qInstallMessageHandler(previousHandler.exchange(nullptr));
 }
 
 } // namespace ostrel

@@ -31,8 +31,8 @@ inline void logWarning(const char* tag, const QString& message)
 // sink itself logs goes to stderr.
 LogSink setLogSink(LogSink sink);
 
-// Routes every Qt message (qDebug, qWarning, QML console, Qt's own) through debugPrint.
-// Idempotent; the previous handler is no longer called.
+// Redacts every Qt message (qDebug, qWarning, QML console, Qt's own) before the handler that was
+// installed before (Qt's own by default) gets it. Idempotent.
 void installRedactingMessageHandler();
 void uninstallRedactingMessageHandler();
 

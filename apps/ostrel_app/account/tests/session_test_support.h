@@ -31,7 +31,7 @@ public:
 
     SessionWitness()
     {
-        installRedactingMessageHandler();
+        installRedactingMessageHandler(); // after the capture, which then gets the redacted messages
         m_previousReporter = setAppErrorReporter(std::make_shared<Recorder>(this));
     }
     ~SessionWitness()

@@ -45,18 +45,21 @@ TEST(Log, ASinkThatLogsDoesNotRecurse)
 
 Q_LOGGING_CATEGORY(testCategory, "ostrel.test")
 
-TEST(Log, QtMessagesPassRedactionOnceTheHandlerIsInstalled)
+TEST(Log, QtMessagesReachThePreviousHandlerRedacted)
 {
-    LogCapture log;
+    LogCapture log; // its message handler is the one in place before
     installRedactingMessageHandler();
     installRedactingMessageHandler(); // twice is harmless
     qWarning().noquote() << "QNetworkReply failed for https://u:pw@cdn.example.org/a/b.m3u8 password=pw";
     qCInfo(testCategory) << "user=bob";
     uninstallRedactingMessageHandler();
-    ASSERT_EQ(log.lines().size(), 2);
+    qCInfo(testCategory) << "after";
+    ASSERT_EQ(log.lines().size(), 3);
     EXPECT_EQ(log.lines()[0], QStringLiteral("QNetworkReply failed for https://cdn.example.org/a/b.m3u8 password=***"));
-    EXPECT_EQ(log.lines()[1], QStringLiteral("ostrel.test: user=***"));
     EXPECT_EQ(log.types()[0], QtWarningMsg);
+    // Through the previous handler, with the message's own category and type.
+    EXPECT_EQ(log.messages("ostrel.test", QtInfoMsg),
+              (QStringList{QStringLiteral("user=***"), QStringLiteral("after")}));
     EXPECT_EQ(log.types()[1], QtInfoMsg);
 }
 
