@@ -1,0 +1,53 @@
+#include "playback/player_window.h"
+
+namespace ostrel {
+
+QuickPlayerWindow::QuickPlayerWindow(QQuickWindow* window, QObject* parent)
+    : PlayerWindow(parent)
+    , m_window(window)
+{
+    if (!window)
+        return;
+    m_fullScreen = window->visibility() == QWindow::FullScreen;
+    connect(window, &QWindow::visibilityChanged, this, [this](QWindow::Visibility visibility) {
+        const bool fullScreen = visibility == QWindow::FullScreen;
+        if (fullScreen == m_fullScreen)
+            return;
+        m_fullScreen = fullScreen;
+        emit fullScreenChanged(fullScreen);
+    });
+    connect(window, &QWindow::activeChanged, this, [this] {
+        if (!m_window)
+            return;
+        if (m_window->isActive())
+            emit focused();
+        else
+            emit lostFocus();
+    });
+}
+
+QCoro::Task<bool> QuickPlayerWindow::isFullScreen()
+{
+    co_return m_window && m_window->visibility() == QWindow::FullScreen;
+}
+
+QCoro::Task<void> QuickPlayerWindow::setFullScreen(bool fullScreen)
+{
+    if (!m_window)
+        co_return;
+    if (fullScreen)
+        m_window->showFullScreen();
+    else if (m_window->visibility() == QWindow::FullScreen)
+        m_window->showNormal();
+    co_return;
+}
+
+QCoro::Task<void> leaveFullScreenOnPlayerClose(PlayerFullScreenMark& mark, PlayerWindow& window)
+{
+    if (!mark.set)
+        co_return;
+    mark.set = false;
+    co_await window.setFullScreen(false);
+}
+
+} // namespace ostrel

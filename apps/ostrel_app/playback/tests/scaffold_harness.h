@@ -1,0 +1,117 @@
+#pragma once
+
+#include "clock/fake_clock.h"
+#include "playback/player_scaffold.h"
+#include "playback/tests/fake_playback_engine.h"
+
+#include <QCoreApplication>
+
+#include <memory>
+
+namespace ostrel::test {
+
+// A window whose full-screen state the test sets; the player's requests apply at once.
+class FakePlayerWindow : public PlayerWindow {
+    Q_OBJECT
+
+public:
+    bool fullScreen = false;
+    QList<bool> requests;
+
+    QCoro::Task<bool> isFullScreen() override { co_return fullScreen; }
+    QCoro::Task<void> setFullScreen(bool value) override
+    {
+        requests.append(value);
+        userSets(value);
+        co_return;
+    }
+    // The window changes as if the user did it.
+    void userSets(bool value)
+    {
+        if (value == fullScreen)
+            return;
+        fullScreen = value;
+        emit fullScreenChanged(value);
+    }
+};
+
+// One player on the fake clock with a fake engine. Everything the player reports is kept.
+struct ScaffoldHarness {
+    FakeClock clock;
+    FakeScheduler scheduler{clock};
+    PlayerFullScreenMark mark;
+    FakePlayerWindow window;
+    ManualAppLifecycle lifecycle;
+    FakePlaybackEngine* engine = nullptr;
+    std::unique_ptr<PlayerScaffoldState> state;
+
+    QList<PlaybackFailureKind> failures;
+    QList<bool> playingChanges;
+    int heartbeats = 0;
+    QStringList probes;
+    std::optional<int> probeAnswer;
+    std::chrono::milliseconds probeDelay{0};
+    bool useWindow = true;
+    bool libmpv = true;
+
+    PlayerScaffoldConfig config(PlaybackRequest request)
+    {
+        PlayerScaffoldConfig c;
+        c.request = std::move(request);
+        c.onPlaybackFailed = [this](const PlaybackRequest&, PlaybackFailureKind kind) { failures.append(kind); };
+        c.onPlayingChanged = [this](bool playing) { playingChanges.append(playing); };
+        c.onHeartbeat = [this]() -> QCoro::Task<void> {
+            ++heartbeats;
+            co_return;
+        };
+        return c;
+    }
+
+    void start(PlayerScaffoldConfig c)
+    {
+        PlayerScaffoldServices services{clock, scheduler,
+                                        [this]() -> std::unique_ptr<PlaybackEngine> {
+                                            auto e = std::make_unique<FakePlaybackEngine>(libmpv);
+                                            engine = e.get();
+                                            return e;
+                                        },
+                                        mark};
+        services.window = useWindow ? &window : nullptr;
+        services.lifecycle = &lifecycle;
+        services.cacheFolder = QStringLiteral("/cache/engine");
+        services.probe = [this](QString url, PlaybackHeaders,
+                                std::chrono::milliseconds) -> QCoro::Task<std::optional<int>> {
+            probes.append(url);
+            if (probeDelay.count() > 0)
+                co_await scheduler.sleep(probeDelay);
+            co_return probeAnswer;
+        };
+        state = std::make_unique<PlayerScaffoldState>(std::move(c), std::move(services));
+        state->initPlayerScaffold();
+        settle();
+    }
+
+    void settle()
+    {
+        QCoreApplication::processEvents();
+        scheduler.runDue();
+        QCoreApplication::processEvents();
+    }
+    void advance(std::chrono::milliseconds delta)
+    {
+        scheduler.advance(delta);
+        QCoreApplication::processEvents();
+    }
+};
+
+inline PlaybackRequest makeRequest(QString url, bool live = false, std::optional<QString> candidate = std::nullopt)
+{
+    PlaybackRequest r;
+    r.url = std::move(url);
+    r.title = QStringLiteral("Title");
+    r.isLive = live;
+    r.candidateId = std::move(candidate);
+    return r;
+}
+
+} // namespace ostrel::test
