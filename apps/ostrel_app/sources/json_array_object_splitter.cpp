@@ -1,0 +1,199 @@
+#include "sources/json_array_object_splitter.h"
+
+#include "sources/source_exception.h"
+#include "sources/xtream_response.h"
+
+#include <array>
+#include <cstring>
+
+namespace ostrel {
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Bytes that change the splitter's state inside an element, outside strings.
+constexpr std::array<bool, 256> kStructural = [] {
+    std::array<bool, 256> table{};
+    table['"'] = true;
+    table['{'] = true;
+    table['}'] = true;
+    return table;
+}();
+
+QString limitText(qint64 bytes)
+{
+    if (bytes >= 1048576)
+        return QStringLiteral("%1 MB").arg(bytes / 1048576);
+    return QStringLiteral("%1 byte").arg(bytes);
+}
+
+} // namespace
+
+// --- ResponseSizeLimitSink ----------------------------------------------------------------------
+
+ResponseSizeLimitSink::ResponseSizeLimitSink(qint64 maxBytes, Downstream downstream)
+    : m_downstream(std::move(downstream))
+    , m_maxBytes(maxBytes)
+{
+}
+
+void ResponseSizeLimitSink::add(std::string_view bytes)
+{
+    m_receivedBytes += qint64(bytes.size());
+    if (m_maxBytes >= 0 && m_receivedBytes > m_maxBytes)
+        throw SourcePayloadTooLargeException(xtreamPayloadLimitMessage(m_maxBytes));
+    if (m_downstream)
+        m_downstream(bytes);
+}
+
+// --- JsonArrayObjectSplitter --------------------------------------------------------------------
+
+JsonArrayObjectSplitter::JsonArrayObjectSplitter(Sink sink, JsonListLimits limits)
+    : m_sink(std::move(sink))
+    , m_limits(limits)
+{
+}
+
+void JsonArrayObjectSplitter::feed(std::string_view bytes)
+{
+    size_t i = 0;
+    while (i < bytes.size() && !m_done) {
+        if (m_loneObjectMode || (m_arrayOpened && m_depth > 0))
+            feedInsideElement(bytes, i);
+        else if (m_arrayOpened)
+            feedBetweenElements(bytes, i);
+        else
+            feedBeforeArray(bytes, i);
+    }
+}
+
+void JsonArrayObjectSplitter::feedBeforeArray(std::string_view bytes, size_t& i)
+{
+    while (i < bytes.size()) {
+        const char c = bytes[i++];
+        if (isBlank(c))
+            continue;
+        if (!m_firstCharSeen) {
+            m_firstCharSeen = true;
+            if (c == '<') {
+                m_htmlSeen = true;
+                m_done = true;
+                return;
+            }
+            if (c == '{') {
+                m_loneObjectMode = true;
+                m_depth = 1;
+                m_buffer.clear();
+                append("{");
+                return;
+            }
+        }
+        if (c == '[') {
+            m_arrayOpened = true;
+            return;
+        }
+    }
+}
+
+// Depth 0 and below, inside the array: top-level commas, texts, numbers and literals, none of
+// which is kept. A stray "}" takes the depth below 0, and only the matching "{" brings it back.
+void JsonArrayObjectSplitter::feedBetweenElements(std::string_view bytes, size_t& i)
+{
+    while (i < bytes.size()) {
+        const char c = bytes[i++];
+        if (m_escapeNext) {
+            m_escapeNext = false;
+        } else if (m_inString) {
+            if (c == '\\')
+                m_escapeNext = true;
+            else if (c == '"')
+                m_inString = false;
+        } else if (c == '"') {
+            m_inString = true;
+        } else if (c == '{') {
+            ++m_depth;
+            append("{");
+            if (m_depth > 0)
+                return;
+        } else if (c == '}') {
+            --m_depth;
+            append("}");
+        } else if (c == ']' && m_depth == 0) {
+            m_done = true;
+            m_arrayClosed = true;
+            return;
+        }
+    }
+}
+
+void JsonArrayObjectSplitter::feedInsideElement(std::string_view bytes, size_t& i)
+{
+    const char* const data = bytes.data();
+    const size_t size = bytes.size();
+    const size_t start = i;
+    while (i < size) {
+        if (m_escapeNext) {
+            m_escapeNext = false;
+            ++i;
+            continue;
+        }
+        if (m_inString) {
+            const void* quote = std::memchr(data + i, '"', size - i);
+            const size_t quoteAt = quote ? size_t(static_cast<const char*>(quote) - data) : size;
+            const void* backslash = std::memchr(data + i, '\\', quoteAt - i);
+            if (backslash) {
+                i = size_t(static_cast<const char*>(backslash) - data) + 1;
+                m_escapeNext = true;
+            } else if (quote) {
+                i = quoteAt + 1;
+                m_inString = false;
+            } else {
+                i = size;
+            }
+            continue;
+        }
+        while (i < size && !kStructural[static_cast<unsigned char>(data[i])])
+            ++i;
+        if (i == size)
+            break;
+        const char c = data[i++];
+        if (c == '"') {
+            m_inString = true;
+        } else if (c == '{') {
+            ++m_depth;
+        } else if (--m_depth == 0) {
+            append(bytes.substr(start, i - start));
+            finishElement();
+            return;
+        }
+    }
+    append(bytes.substr(start, size - start));
+}
+
+void JsonArrayObjectSplitter::append(std::string_view part)
+{
+    if (qint64(m_buffer.size() + part.size()) > m_limits.maxElementBytes)
+        throw SourcePayloadTooLargeException(QStringLiteral("Xtream list element exceeds the %1 safety limit.")
+                                                 .arg(limitText(m_limits.maxElementBytes)));
+    m_buffer.append(part);
+}
+
+void JsonArrayObjectSplitter::finishElement()
+{
+    if (m_loneObjectMode) {
+        m_done = true;
+        m_loneObject = m_parser.parseObject(m_buffer);
+        m_buffer.clear();
+        return;
+    }
+    if (++m_elementCount > m_limits.maxElements)
+        throw SourcePayloadTooLargeException(
+            QStringLiteral("Xtream list exceeds the %1 element safety limit.").arg(m_limits.maxElements));
+    std::optional<FlatJsonObject> object = m_parser.parseObject(m_buffer);
+    m_buffer.clear();
+    if (object && m_sink)
+        m_sink(std::move(*object));
+}
+
+} // namespace ostrel

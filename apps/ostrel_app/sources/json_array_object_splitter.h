@@ -1,0 +1,99 @@
+#pragma once
+
+#include "sources/flat_json_object.h"
+
+#include <QtGlobal>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ostrel {
+
+// Bounds on one streamed list, so that a hostile panel or a compressed bomb cannot exhaust
+// memory. Each breach fails with "PAYLOAD_TOO_LARGE" and a message naming the bound.
+struct JsonListLimits {
+    // Decoded body bytes (after gzip).
+    qint64 maxTotalBytes = 256 * 1048576LL;
+    // The text of one element (and of a lone object).
+    qint64 maxElementBytes = 1048576;
+    // Object elements cut from the array.
+    qint64 maxElements = 500000;
+};
+
+// Counts the bytes passing to `downstream` and fails, without forwarding, the chunk that takes
+// the total past `maxBytes` (a total equal to the cap passes).
+class ResponseSizeLimitSink {
+public:
+    using Downstream = std::function<void(std::string_view)>;
+    ResponseSizeLimitSink(qint64 maxBytes, Downstream downstream);
+
+    // Throws SourcePayloadTooLargeException "Xtream response exceeds the <N> MB safety limit.".
+    void add(std::string_view bytes);
+    qint64 receivedBytes() const { return m_receivedBytes; }
+    qint64 maxBytes() const { return m_maxBytes; }
+
+private:
+    Downstream m_downstream;
+    qint64 m_maxBytes;
+    qint64 m_receivedBytes = 0;
+};
+
+// Cuts the top-level objects out of a JSON array as its bytes arrive and decodes each alone,
+// so that no whole-body text or tree is ever built. Chunk borders carry no meaning: all state
+// lives here. Strings may hold braces, brackets and escaped quotes; objects may nest; top-level
+// elements that are not objects are dropped, as are objects that do not decode.
+//
+// Before the array, the first character other than blank decides: "<" is an HTML page (reading
+// ends), "{" a lone object (read whole, kept in loneObject()), anything else only uses up that
+// test, so that a later "[" still opens the array. Malformed UTF-8 inside an element is read
+// leniently (U+FFFD).
+class JsonArrayObjectSplitter {
+public:
+    using Sink = std::function<void(FlatJsonObject&&)>;
+    explicit JsonArrayObjectSplitter(Sink sink, JsonListLimits limits = {});
+
+    // Feeds the next bytes of the body. Throws SourcePayloadTooLargeException when an element
+    // passes maxElementBytes or the array passes maxElements.
+    void feed(std::string_view bytes);
+
+    bool isDone() const { return m_done; }
+    bool arrayOpened() const { return m_arrayOpened; }
+    bool arrayClosed() const { return m_arrayClosed; }
+    bool htmlSeen() const { return m_htmlSeen; }
+    bool loneObjectMode() const { return m_loneObjectMode; }
+    const std::optional<FlatJsonObject>& loneObject() const { return m_loneObject; }
+    // Object elements cut so far (whether they decoded or not).
+    qint64 elementCount() const { return m_elementCount; }
+    // Bytes the element buffer holds on to: bounded by the largest element, whatever the list.
+    qsizetype bufferCapacity() const { return qsizetype(m_buffer.capacity()); }
+
+private:
+    void feedBeforeArray(std::string_view bytes, size_t& i);
+    void feedInsideElement(std::string_view bytes, size_t& i);
+    void feedBetweenElements(std::string_view bytes, size_t& i);
+    void append(std::string_view part);
+    void finishElement();
+
+    Sink m_sink;
+    JsonListLimits m_limits;
+    FlatJsonParser m_parser;
+    std::string m_buffer;
+    bool m_arrayOpened = false;
+    bool m_done = false;
+    bool m_arrayClosed = false;
+    bool m_inString = false;
+    bool m_escapeNext = false;
+    bool m_firstCharSeen = false;
+    bool m_htmlSeen = false;
+    bool m_loneObjectMode = false;
+    std::optional<FlatJsonObject> m_loneObject;
+    qint64 m_depth = 0;
+    qint64 m_elementCount = 0;
+};
+
+// Feeds one decoded chunk to the splitter.
+inline void splitJsonArrayText(JsonArrayObjectSplitter& splitter, std::string_view chunk) { splitter.feed(chunk); }
+
+} // namespace ostrel

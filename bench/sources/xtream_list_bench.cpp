@@ -1,0 +1,204 @@
+// Streams a generated panel live list through the array splitter and the per-element decode,
+// as the list worker does with a body arriving in 64 KiB chunks, and prints each figure beside
+// its target: the rate, and the peak memory for two list lengths (it must not grow with the list).
+//   ostrel_sources_bench
+#include "sources/json_array_object_splitter.h"
+#include "support/fake_xtream_catalog.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+using namespace ostrel;
+using namespace ostrel::test;
+
+namespace {
+
+constexpr int kElements = 150000;
+constexpr qsizetype kChunk = 64 * 1024;
+constexpr double kTargetMBps = 300.0;
+// Peak growth allowed between the short and the long list: allocator noise, not the list.
+constexpr double kPeakSlackMiB = 2.0;
+
+// Peak resident memory since the last reset, in KiB.
+long peakRssKiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stol(line.substr(6));
+    }
+    return -1;
+}
+
+long currentRssKiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    }
+    return -1;
+}
+
+void resetPeakRss() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// The list in 64 KiB chunks, made as they are needed, so that only one chunk exists at a time.
+class ChunkedLiveList {
+public:
+    ChunkedLiveList(const FakeXtreamCatalog& catalog, int count)
+        : m_catalog(catalog)
+        , m_count(count)
+    {
+    }
+
+    // The next chunk, or false at the end.
+    bool next(QByteArray& chunk)
+    {
+        chunk.clear();
+        if (m_index == 0 && !m_opened) {
+            m_pending += '[';
+            m_opened = true;
+        }
+        while (m_pending.size() < kChunk && m_index < m_count) {
+            if (m_index > 0)
+                m_pending += ',';
+            m_catalog.appendLiveStream(m_pending, m_index++);
+        }
+        if (m_index == m_count && !m_closed) {
+            m_pending += ']';
+            m_closed = true;
+        }
+        if (m_pending.isEmpty())
+            return false;
+        const qsizetype take = std::min(kChunk, m_pending.size());
+        chunk = m_pending.left(take);
+        m_pending.remove(0, take);
+        return true;
+    }
+
+private:
+    const FakeXtreamCatalog& m_catalog;
+    int m_count;
+    int m_index = 0;
+    bool m_opened = false;
+    bool m_closed = false;
+    QByteArray m_pending;
+};
+
+struct Pass {
+    qint64 bytes = 0;
+    qint64 objects = 0;
+    qint64 checksum = 0;
+    double seconds = 0;
+    qsizetype bufferCapacity = 0;
+};
+
+JsonListLimits benchLimits()
+{
+    JsonListLimits limits;
+    limits.maxTotalBytes = -1;
+    limits.maxElements = 10'000'000;
+    return limits;
+}
+
+// The consumer reads a field of each object, as a mapper would, then lets it go.
+Pass splitChunks(const std::vector<QByteArray>& chunks)
+{
+    Pass pass;
+    JsonArrayObjectSplitter splitter(
+        [&pass](FlatJsonObject&& object) {
+            ++pass.objects;
+            pass.checksum += object.integer("stream_id").value_or(0);
+        },
+        benchLimits());
+    QElapsedTimer timer;
+    timer.start();
+    for (const QByteArray& chunk : chunks) {
+        splitter.feed(std::string_view(chunk.constData(), size_t(chunk.size())));
+        pass.bytes += chunk.size();
+    }
+    pass.seconds = double(timer.nsecsElapsed()) / 1e9;
+    pass.bufferCapacity = splitter.bufferCapacity();
+    return pass;
+}
+
+Pass splitGenerated(const FakeXtreamCatalog& catalog, int count)
+{
+    Pass pass;
+    JsonArrayObjectSplitter splitter(
+        [&pass](FlatJsonObject&& object) {
+            ++pass.objects;
+            pass.checksum += object.integer("stream_id").value_or(0);
+        },
+        benchLimits());
+    ChunkedLiveList list(catalog, count);
+    QByteArray chunk;
+    while (list.next(chunk)) {
+        splitter.feed(std::string_view(chunk.constData(), size_t(chunk.size())));
+        pass.bytes += chunk.size();
+    }
+    pass.bufferCapacity = splitter.bufferCapacity();
+    return pass;
+}
+
+const char* verdict(bool meets) { return meets ? "meets" : "MISSES"; }
+
+} // namespace
+
+int main()
+{
+    FakeXtreamCatalogShape shape;
+    shape.liveStreams = kElements;
+    shape.liveCategories = 40;
+    const FakeXtreamCatalog catalog(shape);
+
+    // Memory first, on a fresh heap: the list generated chunk by chunk, so that any growth is
+    // the splitter's own.
+    const int lengths[] = {kElements / 10, kElements * 4};
+    long peaks[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        resetPeakRss();
+        const long before = currentRssKiB();
+        const Pass pass = splitGenerated(catalog, lengths[i]);
+        peaks[i] = peakRssKiB() - before;
+        std::printf("peak memory, %d elements (%.0f MB): %.2f MiB over the %.1f MiB before (element buffer %lld "
+                    "bytes)\n",
+                    lengths[i], double(pass.bytes) / 1e6, double(peaks[i]) / 1024.0, double(before) / 1024.0,
+                    static_cast<long long>(pass.bufferCapacity));
+        if (pass.objects != lengths[i])
+            std::printf("  wrong count: %lld objects\n", static_cast<long long>(pass.objects));
+    }
+    const double growth = double(peaks[1] - peaks[0]) / 1024.0;
+    std::printf("peak memory growth from %d to %d elements: %.2f MiB (target: independent of length, <= %.1f MiB) %s\n",
+                lengths[0], lengths[1], growth, kPeakSlackMiB, verdict(growth <= kPeakSlackMiB));
+
+    // Rate: the body already in memory, cut as the network would hand it over.
+    std::vector<QByteArray> chunks;
+    {
+        ChunkedLiveList list(catalog, kElements);
+        QByteArray chunk;
+        while (list.next(chunk))
+            chunks.push_back(chunk);
+    }
+    Pass best;
+    for (int run = 0; run < 5; ++run) {
+        const Pass pass = splitChunks(chunks);
+        if (run == 0 || pass.seconds < best.seconds)
+            best = pass;
+    }
+    const double megabytes = double(best.bytes) / 1e6;
+    const double rate = megabytes / best.seconds;
+    std::printf("list: %d live streams, %.1f MB in %zu chunks of %lld KiB\n", kElements, megabytes, chunks.size(),
+                static_cast<long long>(kChunk / 1024));
+    std::printf("split + decode: %lld objects in %.1f ms: %.0f MB/s (target >= %.0f MB/s) %s\n",
+                static_cast<long long>(best.objects), best.seconds * 1000, rate, kTargetMBps,
+                verdict(rate >= kTargetMBps && best.objects == kElements));
+    return 0;
+}
