@@ -110,8 +110,16 @@ void PlayerScaffoldState::connectEngine()
     m_engineConnections = {
         connect(e, &PlaybackEngine::errorOccurred, this,
                 [this](const QString& text) {
-                    if (m_mounted)
-                        handlePlaybackError(text);
+                    if (!m_mounted)
+                        return;
+                    // A live stream has no end of its own: one cut short after it played ended
+                    // like a completed one, and restarts with the back-off.
+                    if (m_request.isLive && text.startsWith(PlaybackEngine::cutShortPrefix)) {
+                        logLine(tag, QStringLiteral("live stream cut: %1").arg(text));
+                        restartLiveStream();
+                        return;
+                    }
+                    handlePlaybackError(text);
                 }),
         connect(e, &PlaybackEngine::positionChanged, this, &PlayerScaffoldState::onEnginePosition),
         connect(e, &PlaybackEngine::tracksChanged, this, &PlayerScaffoldState::onEngineTracks),

@@ -497,7 +497,7 @@ void MpvEngine::handleEndFile(int reason, int error, qint64 entryId)
     m_cutAt.reset();
     if (cut || (total > Micros(0) && reached + tolerance < total)) {
         emit errorOccurred(
-            QStringLiteral("unexpected end of stream at %1 s of %2 s").arg(secondsText(reached), secondsText(total)));
+            QStringLiteral("%1 at %2 s of %3 s").arg(cutShortPrefix, secondsText(reached), secondsText(total)));
         return;
     }
     setCompletedState(true);

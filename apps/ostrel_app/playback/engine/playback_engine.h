@@ -87,6 +87,10 @@ class PlaybackEngine : public QObject {
 public:
     using Micros = std::chrono::microseconds;
 
+    // How a failure text begins when media that played stopped before its end (a connection
+    // dropped mid-file by a server that cannot resume): the engine itself saw an ordinary end.
+    static constexpr QLatin1StringView cutShortPrefix{"unexpected end of stream"};
+
     explicit PlaybackEngine(QObject* parent = nullptr)
         : QObject(parent)
     {

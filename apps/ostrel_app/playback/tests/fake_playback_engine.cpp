@@ -8,6 +8,8 @@ QCoro::Task<void> FakePlaybackEngine::setEngineProperty(QString name, QString va
 {
     if (disposals > 0)
         throw EngineError(QStringLiteral("the media engine is gone"), -1);
+    if (holdProperties)
+        co_await qCoro(this, &FakePlaybackEngine::propertiesReleased);
     if (failingProperties.contains(name))
         throw EngineError(QStringLiteral("setting %1 failed: unsupported format for accessing property").arg(name), -9);
     properties.append({name, value});
@@ -23,7 +25,7 @@ QCoro::Task<void> FakePlaybackEngine::open(EngineMedia media)
     setBufferingState(true);
     if (holdOpens)
         co_await qCoro(this, &FakePlaybackEngine::opensReleased);
-    if (failOpens)
+    if (failOpens || failingUrls.contains(media.url))
         throw EngineError(QStringLiteral("Failed to open %1.").arg(media.url), -13);
 }
 

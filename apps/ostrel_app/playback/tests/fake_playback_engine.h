@@ -36,13 +36,17 @@ public:
     int disposals = 0;
     // Properties that fail when set.
     QSet<QString> failingProperties;
-    // Opens wait for releaseOpens() while set.
+    // Opens wait for releaseOpens() while set; properties for releaseProperties().
     bool holdOpens = false;
+    bool holdProperties = false;
     bool failOpens = false;
+    // Addresses whose open fails once released.
+    QSet<QString> failingUrls;
     // Where a seek lands: the target (default) or nowhere.
     bool seeksTakeEffect = true;
 
     void releaseOpens() { emit opensReleased(); }
+    void releaseProperties() { emit propertiesReleased(); }
     // The properties set since the last open began (the last open's options).
     QStringList propertyNamesOfLastOpen() const;
     QString lastValue(const QString& name) const;
@@ -66,6 +70,7 @@ public:
 
 signals:
     void opensReleased();
+    void propertiesReleased();
 
 private:
     bool m_libmpv;

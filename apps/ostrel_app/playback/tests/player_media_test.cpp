@@ -181,6 +181,23 @@ TEST_F(PlayerMediaTest, ALiveHlsWindowPlaysWithTheNetworkOptions)
         EXPECT_EQ(request.header("User-Agent"), "Ostrel-test") << request.path.toStdString();
 }
 
+TEST_F(PlayerMediaTest, ALiveStreamCutShortRestartsWithTheBackOff)
+{
+    // The server drops the connection a third of the way in and cannot resume: the engine sees
+    // an ordinary end, the player restarts the channel itself instead of failing it.
+    const QByteArray clip = MediaFixtures::read(media.mpegTs(6));
+    server.route("GET", "/live/cut.ts", MediaFixtures::fileResponse(media.mpegTs(6)).withCloseAfter(clip.size() / 3));
+    RealPlayer player;
+    player.start(player.config(server.url("/live/cut.ts").toString(), true));
+    ASSERT_TRUE(spinUntil([&] { return player.state->isRestarting(); }));
+    EXPECT_FALSE(player.state->isErrorShown());
+    EXPECT_EQ(server.requestCount("/live/cut.ts"), 1);
+    player.scheduler.advance(250ms);
+    ASSERT_TRUE(spinUntil([&] { return server.requestCount("/live/cut.ts") == 2; }));
+    EXPECT_FALSE(player.state->isErrorShown());
+    EXPECT_TRUE(player.failures.isEmpty());
+}
+
 TEST_F(PlayerMediaTest, TracksOfTwoLanguagesAndAnAudioOnlyStream)
 {
     {

@@ -81,29 +81,35 @@ TEST(PlayerScaffoldOpen, AnOlderZapNeverLandsAfterANewerOne)
 {
     ScaffoldHarness h;
     h.start(h.config(makeRequest(tsUrl, true)));
-    h.engine->holdOpens = true;
     const PlaybackRequest first = makeRequest(QStringLiteral("http://h/live/u/p/10.ts"), true);
     const PlaybackRequest second = makeRequest(QStringLiteral("http://h/live/u/p/11.ts"), true);
+
+    // The older zap is still setting the engine's options when the newer one begins: once its
+    // wait ends it finds a newer open and stops before handing its media to the engine.
+    h.engine->holdProperties = true;
     runDetached("zap1", h.state->switchPlayerRequest(first));
     runDetached("zap2", h.state->switchPlayerRequest(second));
-    h.engine->holdOpens = false;
-    h.engine->releaseOpens();
+    h.engine->holdProperties = false;
+    h.engine->releaseProperties();
     h.settle();
-    // Both reached the engine in order; the newer is the current request.
-    ASSERT_EQ(h.engine->opens.size(), 3);
+    ASSERT_EQ(h.engine->opens.size(), 2);
     EXPECT_EQ(h.engine->opens.last().url, second.url);
     EXPECT_EQ(h.state->currentRequest().url, second.url);
-    // A failure of the older open, arriving late, is not handled.
-    h.engine->failOpens = true;
+
+    // The older open fails after the newer one was handed over: its failure is not handled.
     h.engine->holdOpens = true;
+    h.engine->failingUrls = {first.url};
     runDetached("zap3", h.state->switchPlayerRequest(first));
     runDetached("zap4", h.state->switchPlayerRequest(second));
-    h.engine->failOpens = false;
+    ASSERT_EQ(h.engine->opens.size(), 4);
     h.engine->holdOpens = false;
     h.engine->releaseOpens();
     h.settle();
+    EXPECT_EQ(h.state->failureKind(), PlaybackFailureKind::unknown);
+    h.advance(5s);
     EXPECT_FALSE(h.state->isErrorShown());
-    EXPECT_FALSE(h.scheduler.pendingCount() > 0 && h.state->failureKind() != PlaybackFailureKind::unknown);
+    EXPECT_EQ(h.engine->opens.size(), 4);
+    EXPECT_EQ(h.state->currentRequest().url, second.url);
 }
 
 TEST(PlayerScaffoldOpen, TheHeartbeatRunsWhateverThePlaybackDoesUntilDisposal)
