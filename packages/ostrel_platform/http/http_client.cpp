@@ -711,7 +711,7 @@ qint64 HttpStream::bytesRead() const
 HttpClient::HttpClient(Clock& clock, Scheduler& scheduler)
     : m_clock(clock)
     , m_scheduler(scheduler)
-    , m_pool(std::make_unique<detail::NetworkPool>(scheduler))
+    , m_pool(std::make_unique<detail::NetworkPool>())
 {
 }
 

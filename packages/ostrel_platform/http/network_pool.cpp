@@ -23,8 +23,8 @@ struct NetworkPool::Manager {
     QList<QUrl> dropped; // servers to cut off if the probe finds the thread stuck
 };
 
-NetworkPool::NetworkPool(Scheduler& scheduler)
-    : m_scheduler(scheduler)
+NetworkPool::NetworkPool()
+    : m_scheduler(Scheduler::system())
 {
 }
 

@@ -23,7 +23,9 @@ namespace ostrel::detail {
 // the old manager is deleted once it answers and has no transfer left.
 class NetworkPool : public QObject {
 public:
-    explicit NetworkPool(Scheduler& scheduler);
+    // The probe measures Qt's own thread, so it runs on real time whatever scheduler the
+    // client's requests use (a test's fake clock would judge the thread stuck at once).
+    NetworkPool();
     ~NetworkPool() override;
 
     QNetworkAccessManager* current();
@@ -31,7 +33,7 @@ public:
     void headDropped(QNetworkAccessManager* nam, const QUrl& url);
 
     // How long the thread has to answer a probe.
-    static constexpr std::chrono::milliseconds probeTime{250};
+    static constexpr std::chrono::milliseconds probeTime{1000};
     // Managers replaced so far (for tests).
     int replacedCount() const { return m_replaced; }
 

@@ -512,7 +512,7 @@ TEST_F(HttpClientTest, AServerSendingHeadersWithoutEndIsCutOffAndOtherHostsKeepW
 {
     server.route("GET", "/ok", FakeResponse::text("fine"));
     HeaderFloodServer flood;
-    HttpClient realClient; // the probe of Qt's thread runs on real time
+    HttpClient realClient;
 
     HttpRequest flooded = request(flood.url());
     flooded.inactivity = 300ms;
@@ -523,7 +523,7 @@ TEST_F(HttpClientTest, AServerSendingHeadersWithoutEndIsCutOffAndOtherHostsKeepW
     HttpRequest other = request(server.url("/ok"));
     other.deadline = 3s;
     EXPECT_EQ(run(realClient.send(other)).body, "fine");
-    EXPECT_LT(elapsed.elapsed(), 2000);
+    EXPECT_LT(elapsed.elapsed(), 2500);
 
     // The flooding connection itself is closed, so what Qt buffered for it is let go.
     EXPECT_TRUE(QTest::qWaitFor([&] { return flood.cutOff(); }, 3000));
