@@ -33,7 +33,9 @@ QRegularExpression compile(const char* pattern, bool caseInsensitive)
 const QRegularExpression& addressPattern()
 {
     static const QRegularExpression re =
-        compile(R"((?<![A-Za-z0-9+.\-])[A-Za-z][A-Za-z0-9+.\-]*://[^\s'"<>()\[\]{}`,]+)", false);
+        // A bracketed IPv6 host is part of the address; a scheme glued to a digit ("1http://")
+        // still starts one.
+        compile(R"([A-Za-z][A-Za-z0-9+.\-]*://(?:[^\s'"<>()\[\]{}`,]++|\[[0-9A-Za-z:.%]*+\])++)", false);
     return re;
 }
 
@@ -65,7 +67,7 @@ const QRegularExpression& sourceIdPattern()
 const QRegularExpression& authorizationPattern()
 {
     static const QRegularExpression re = compile(
-        R"(\b((?:proxy-)?authorization\s*[:=]\s*)(?:(?:basic|bearer|digest)\s+)?[^\s,;'"]+)", true);
+        R"(\b((?:proxy-)?authorization["']?\s*[:=]\s*["']?)(?:(?:basic|bearer|digest)\s+)?[^\s,;'"]+)", true);
     return re;
 }
 
@@ -75,31 +77,55 @@ const QRegularExpression& bearerPattern()
     return re;
 }
 
-// A value already masked (by us, earlier in the chain) is left alone.
+// A value already masked (by us, earlier in the chain) is left alone. A key may come joined to
+// other words ("client_secret", "X-Api-Key"); a quoted value is masked up to its closing quote.
+// The joined words are bounded so that a long run of them stays linear to scan.
 const QRegularExpression& credentialPairPattern()
 {
     static const QRegularExpression re = compile(
-        R"(\b(username|user|login|password|passwd|pass|pwd|token|access_token|refresh_token|api_?key|secret|auth_token|mac))"
-        R"(("?\s*[:=]\s*"?)(?!\*\*\*|\[redacted\])[^\s&,;'"]+)",
+        R"(\b((?:[A-Za-z0-9]{1,32}[_-]){0,3})"
+        R"((?:username|user|login|password|passwd|pass|pwd|token|access_token|refresh_token|api[_-]?key|secret|auth_token|mac)))"
+        R"((["']?\s*[:=]\s*)(?:(["'])(?!\*\*\*|\[redacted\])[^"'\r\n]+|(?!\*\*\*|\[redacted\])[^\s&,;'"]+))",
         true);
     return re;
 }
 
+// A cookie header carries its session in any of its pairs: the whole value goes.
+const QRegularExpression& cookiePattern()
+{
+    static const QRegularExpression re =
+        compile(R"(\b((?:set-)?cookie["']?\s*[:=]\s*["']?)(?!\*\*\*)[^\r\n"']+)", true);
+    return re;
+}
+
+// "bob:pw@host" and "//bob:pw@host" outside a full address: the user information goes, as it
+// does from a parsed address. The user starts after a delimiter and neither part spans one,
+// so each character is scanned a bounded number of times.
+const QRegularExpression& bareUserInfoPattern()
+{
+    static const QRegularExpression re = compile(
+        R"((?<![^\s'"<>()\[\]{}`,/=])[^\s'"<>()\[\]{}`,/=@:]+:[^\s'"<>()\[\]{}`,/=@]+@(?=[A-Za-z0-9\[]))", false);
+    return re;
+}
+
+// Panels also serve their paths behind a prefix ("/xtream/live/..."), in capitals, and without a
+// stream id ("/live/user/password/"): the two segments after the kind are masked in every shape.
 const QRegularExpression& panelPathPattern()
 {
-    static const QRegularExpression re = compile(R"(^/(live|movie|series|timeshift)/([^/]+)/([^/]+)/(.+)$)", false);
+    static const QRegularExpression re =
+        compile(R"((?s)^(.*?/)?(live|movie|series|timeshift)/([^/]+)/([^/]+)(/.*)?$)", true);
     return re;
 }
 
 const QRegularExpression& shortPanelPathPattern()
 {
-    static const QRegularExpression re = compile(R"(^/[^/]+/[^/]+/(\d+(?:\.[A-Za-z0-9]+)?)$)", false);
+    static const QRegularExpression re = compile(R"((?s)^(.*?/)?[^/]+/[^/]+/(\d+(?:\.[A-Za-z0-9]+)?)$)", false);
     return re;
 }
 
 const QRegularExpression& xtreamPathPattern()
 {
-    static const QRegularExpression re = compile(R"(^/(live|movie|series)/([^/]+)/([^/]+)/(.+)$)", false);
+    static const QRegularExpression re = compile(R"((?s)^(.*?/)?(live|movie|series)/([^/]+)/([^/]+)(?:/(.*))?$)", true);
     return re;
 }
 
@@ -112,7 +138,8 @@ const QRegularExpression& identityBearerPattern()
 const QRegularExpression& tokenPairPattern()
 {
     static const QRegularExpression re = compile(
-        R"(\b(access[_-]?token|refresh[_-]?token|token|password|passwd|secret|api[_-]?key)\s*[:=]\s*([^\s,;&]+))",
+        R"(\b((?:[A-Za-z0-9]{1,32}[_-]){0,3}(?:access[_-]?token|refresh[_-]?token|token|password|passwd|secret|api[_-]?key)))"
+        R"(["']?\s*[:=]\s*(?:["'][^"'\r\n]+|[^\s,;&'"]+))",
         true);
     return re;
 }
@@ -318,13 +345,49 @@ QString collapsedSlashes(const QString& path)
     return out;
 }
 
+bool isDotSegment(QStringView segment)
+{
+    return segment == u"." || segment.compare(u"%2e", Qt::CaseInsensitive) == 0;
+}
+
+bool isDotDotSegment(QStringView segment)
+{
+    if (segment.size() < 2 || segment.size() > 6)
+        return false;
+    const QString lower = segment.toString().toLower().replace(QStringLiteral("%2e"), QStringLiteral("."));
+    return lower == u"..";
+}
+
+// "/./live/..." and "/x/../live/..." reach the server as "/live/...": the panel patterns see
+// the path the server sees.
+QString withoutDotSegments(const QString& path)
+{
+    if (!path.contains(u'.') && !path.contains(u"%2e", Qt::CaseInsensitive))
+        return path;
+    QStringList out;
+    for (QStringView segment : QStringView(path).split(u'/')) {
+        if (isDotSegment(segment))
+            continue;
+        if (isDotDotSegment(segment)) {
+            if (!out.isEmpty() && !(out.size() == 1 && out.front().isEmpty()))
+                out.removeLast();
+            continue;
+        }
+        out.append(segment.toString());
+    }
+    return out.join(u'/');
+}
+
 QString redactXtreamPathImpl(const QString& rawPath)
 {
-    const QString path = collapsedSlashes(rawPath);
+    const QString path = collapsedSlashes(withoutDotSegments(rawPath));
     const QRegularExpressionMatch m = xtreamPathPattern().match(path, 0, QRegularExpression::NormalMatch, kNoCheck);
     if (!m.hasMatch())
         return rawPath;
-    return u'/' + m.captured(1) + QStringLiteral("/***/***//") + m.captured(4);
+    QString out = m.captured(1) + m.captured(2) + QStringLiteral("/***/***");
+    if (m.hasCaptured(5))
+        out += QStringLiteral("//") + m.captured(5);
+    return out;
 }
 
 const QRegularExpression& embeddedAddressPattern()
@@ -350,13 +413,13 @@ QString redactPathSegmentsImpl(const QString& path, int depth = 0)
         return redactPathSegmentsImpl(path.left(at), depth)
             + (inner ? redactUrlPartsImpl(*inner, depth + 1) : kMaskedCredential);
     }
-    const QString collapsed = collapsedSlashes(path);
+    const QString collapsed = collapsedSlashes(withoutDotSegments(path));
     QRegularExpressionMatch m = panelPathPattern().match(collapsed, 0, QRegularExpression::NormalMatch, kNoCheck);
     if (m.hasMatch())
-        return u'/' + m.captured(1) + QStringLiteral("/***/***/") + m.captured(4);
+        return m.captured(1) + m.captured(2) + QStringLiteral("/***/***") + m.captured(5);
     m = shortPanelPathPattern().match(collapsed, 0, QRegularExpression::NormalMatch, kNoCheck);
     if (m.hasMatch())
-        return QStringLiteral("/***/***/") + m.captured(1);
+        return m.captured(1) + QStringLiteral("***/***/") + m.captured(2);
     if (path.isEmpty())
         return path;
     QStringList segments = path.split(u'/');
@@ -377,8 +440,10 @@ QString redactParsedUrlImpl(const QUrl& url)
     const QString path = encodedPath(url);
     if (!host.isEmpty() && !isAllowedHost(host)) {
         out += kMaskedHost;
+        // The last segment of the masked path: in "/live/user/password/" it is the password.
         QString last;
-        for (QStringView segment : QStringView(path).split(u'/', Qt::SkipEmptyParts))
+        const QString masked = redactPathSegmentsImpl(path);
+        for (QStringView segment : QStringView(masked).split(u'/', Qt::SkipEmptyParts))
             last = segment.toString();
         if (!last.isEmpty()) {
             out += kPathMarker;
@@ -469,8 +534,12 @@ QString maskAuthorizationValues(QString out)
 QString maskCredentialPairs(QString out)
 {
     if (out.contains(u':') || out.contains(u'=')) {
+        if (out.contains(u"cookie", Qt::CaseInsensitive)) {
+            out = replaceAll(out, cookiePattern(),
+                             [](const QRegularExpressionMatch& m) { return m.captured(1) + kMaskedCredential; });
+        }
         out = replaceAll(out, credentialPairPattern(), [](const QRegularExpressionMatch& m) {
-            return m.captured(1) + m.captured(2) + kMaskedCredential;
+            return m.captured(1) + m.captured(2) + m.captured(3) + kMaskedCredential;
         });
     }
     return out;
@@ -499,6 +568,8 @@ QString redactSecretsImpl(const QString& text)
             return url ? redactUrlPartsImpl(*url) : kMaskedCredential;
         });
     }
+    if (out.contains(u'@'))
+        out = replaceAll(out, bareUserInfoPattern(), [](const QRegularExpressionMatch&) { return QString(); });
     return maskCredentialWords(std::move(out));
 }
 

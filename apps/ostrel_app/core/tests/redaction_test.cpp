@@ -103,7 +103,18 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"SourceIdsInReports", redactText, u"failed for src_ab12"_qs, u"failed for src_***"_qs},
         TextCase{"NestedAddressInLogPath", redactSecrets,
                  u"via http://proxy.example/fetch/http://u:pw@p.example/live/alice/s3cr3t/1.ts end"_qs,
-                 u"via http://proxy.example/fetch/http://p.example/live/***/***/1.ts end"_qs}));
+                 u"via http://proxy.example/fetch/http://p.example/live/***/***/1.ts end"_qs},
+        TextCase{"Ipv6PanelAddressInLog", redactSecrets, u"GET http://[2001:db8::1]:8080/live/bob/pw/1.ts"_qs,
+                 u"GET http://[2001:db8::1]:8080/live/***/***/1.ts"_qs},
+        TextCase{"PrefixedPanelPathInCapitals", redactPathSegments, u"/xtream/LIVE/bob/pw/1.ts"_qs,
+                 u"/xtream/LIVE/***/***/1.ts"_qs},
+        TextCase{"PanelPathWithoutStreamKeepsNoPassword", redactUrl, u"http://h.example/live/bob/pw/"_qs,
+                 u"http://[source-host]/\u2026/***"_qs},
+        TextCase{"CookieValueGoesWhole", redactSecrets, u"Cookie: lang=fr; sid=x1"_qs, u"Cookie: ***"_qs},
+        TextCase{"QuotedValueGoesToItsQuote", redactSecrets, u"{'password': 'a b', 'n': 1}"_qs,
+                 u"{'password': '***', 'n': 1}"_qs},
+        TextCase{"JoinedKey", redactSecrets, u"client_secret=x1&scope=a"_qs, u"client_secret=***&scope=a"_qs},
+        TextCase{"BareUserInfo", redactSecrets, u"at //bob:pw@h.example/p"_qs, u"at //h.example/p"_qs}));
 
 TEST(Redaction, OwnHostsStayReadable)
 {
@@ -230,6 +241,94 @@ TEST(Redaction, HostileTextsNeverLeakPlantedCredentials)
     }
 }
 
+// One secret in every place a log line or a report can carry it, through every function that
+// claims to remove it. A case names the functions beyond the text scrubbers that must catch it.
+TEST(Redaction, ASecretInAnyPositionIsRemovedByEveryScrub)
+{
+    const QString secret = u"Zq7SECRETx9"_qs;
+    enum Also { none = 0, address = 1, panelPath = 2, xtreamPath = 4, identity = 8 };
+    struct Case {
+        QString text;
+        int also;
+    };
+    const auto s = [&](const char* before, const char* after = "") {
+        return QString::fromUtf8(before) + secret + QString::fromUtf8(after);
+    };
+    const QList<Case> cases{
+        // Addresses.
+        {s("http://[2001:db8::1]:8080/live/bob/", "/1.ts"), address | panelPath | xtreamPath},
+        {s("http://bob:", "@[2001:db8::1]/x"), address},
+        {s("http://h.example/xtream/live/bob/", "/1.ts"), address | panelPath | xtreamPath},
+        {s("http://h.example/iptv/bob/", "/123.ts"), address | panelPath},
+        {s("http://h.example/LIVE/bob/", "/1.ts"), address | panelPath | xtreamPath},
+        {s("http://h.example/Movie/bob/", "/2.mkv"), address | panelPath | xtreamPath},
+        {s("http://h.example/./live/bob/", "/1.ts"), address | panelPath | xtreamPath},
+        {s("http://h.example/x/../live/bob/", "/1.ts"), address | panelPath | xtreamPath},
+        {s("http://h.example/live/./bob/", "/1.ts"), address | panelPath | xtreamPath},
+        {s("http://h.example/live/bob/", "/"), address | panelPath | xtreamPath},
+        {s("http://h.example/live/bob/"), address | panelPath | xtreamPath},
+        {QStringLiteral("https://%1/LIVE/bob/%2/").arg(ownHost(), secret), address | panelPath | xtreamPath},
+        {QStringLiteral("https://%1/x/live/bob/%2/1.ts").arg(ownHost(), secret), address | panelPath | xtreamPath},
+        {s("http://h.example/get.php?username=bob&password=", "&type=m3u"), address},
+        {s("1http://bob:", "@h.example/"), none},
+        // User information without a scheme.
+        {s("//bob:", "@h.example/p"), none},
+        {s("bob:", "@h.example:8080"), none},
+        // Credential words.
+        {s("password=", " next"), identity},
+        {s("client_secret=", "&x=1"), identity},
+        {s("id_token=", ","), identity},
+        {s("session_token: "), identity},
+        {s("api_token=", ";"), identity},
+        {s("X_Auth_Token=", " "), identity},
+        {s("password='", "'"), identity},
+        {s("{'password': '", "'}"), identity},
+        {s("password: \"two words ", "\""), identity},
+        {s("Cookie: PHPSESSID=", "; lang=fr"), none},
+        {s("Cookie: lang=fr; sid=", "; x=1"), none},
+        {s("Set-Cookie: sid=", "; Path=/; HttpOnly"), none},
+        {s("X-Api-Key: "), identity},
+        {s("api-key: "), identity},
+        {s("x-api-key=", "&y=2"), identity},
+        {s("Authorization: '", "'"), none},
+    };
+    using Scrub = std::pair<const char*, std::function<QString(const QString&)>>;
+    const QList<Scrub> textScrubs{
+        {"redactText", [](const QString& t) { return redactText(t); }},
+        {"redactSecrets", [](const QString& t) { return redactSecrets(t); }},
+        {"redactUrl", [](const QString& t) { return redactUrl(t); }},
+        {"scrubReportValue", [](const QString& t) { return scrubReportValue(t).toString(); }},
+        {"scrubReportValue(bytes)", [](const QString& t) { return scrubReportValue(t.toUtf8()).toString(); }},
+        {"scrubReportMap",
+         [](const QString& t) { return scrubReportMap({{u"detail"_qs, t}}).value(u"detail"_qs).toString(); }},
+    };
+    const QList<Scrub> addressScrubs{
+        {"redactParsedUrl", [](const QString& t) { return redactParsedUrl(QUrl(t)); }},
+        {"redactUrlParts", [](const QString& t) { return redactUrlParts(QUrl(t)); }},
+        {"redactUrlsAndHosts", [](const QString& t) { return redactUrlsAndHosts(t); }},
+        {"redactUrlsAndHosts(sentence)", [](const QString& t) { return redactUrlsAndHosts(u"GET "_qs + t + u" failed"_qs); }},
+    };
+    const auto path = [](const QString& t) { return QUrl(t).path(QUrl::FullyEncoded); };
+    for (const Case& c : cases) {
+        QList<Scrub> scrubs = textScrubs;
+        for (const Scrub& scrub : textScrubs) {
+            scrubs.append({scrub.first, [f = scrub.second](const QString& t) { return f(u"failed: "_qs + t + u" (retry)"_qs); }});
+        }
+        if (c.also & address)
+            scrubs += addressScrubs;
+        if (c.also & panelPath)
+            scrubs.append({"redactPathSegments", [&](const QString& t) { return redactPathSegments(path(t)); }});
+        if (c.also & xtreamPath)
+            scrubs.append({"redactXtreamPath", [&](const QString& t) { return redactXtreamPath(path(t)); }});
+        if (c.also & identity)
+            scrubs.append({"maskIdentities", [](const QString& t) { return maskIdentities(t); }});
+        for (const auto& [name, scrub] : scrubs) {
+            const QString out = scrub(c.text);
+            EXPECT_FALSE(out.contains(secret)) << name << ": " << c.text.toStdString() << " -> " << out.toStdString();
+        }
+    }
+}
+
 TEST(Redaction, VeryLongTextsFinishAndStayScrubbed)
 {
     const QString secret = u"Zq7SECRETx9"_qs;
@@ -244,8 +343,8 @@ TEST(Redaction, VeryLongTextsFinishAndStayScrubbed)
         QString(1 << 20, QChar(0xD800)) + QStringLiteral(" login=") + secret,
     };
     for (const QString& text : texts) {
-        EXPECT_FALSE(redactSecrets(text).contains(secret));
-        EXPECT_FALSE(redactText(text).contains(secret));
+        EXPECT_FALSE(redactSecrets(text).contains(secret)) << text.left(20).toStdString() << " / " << redactSecrets(text).right(60).toStdString();
+        EXPECT_FALSE(redactText(text).contains(secret)) << text.left(20).toStdString() << " / " << redactText(text).right(60).toStdString();
     }
 }
 
