@@ -154,6 +154,9 @@ const char* verdict(bool meets) { return meets ? "meets" : "MISSES"; }
 
 int main()
 {
+#ifndef __OPTIMIZE__
+    std::printf("built without optimisation: the rate below says little (build with -DCMAKE_BUILD_TYPE=Release)\n");
+#endif
     FakeXtreamCatalogShape shape;
     shape.liveStreams = kElements;
     shape.liveCategories = 40;
