@@ -21,7 +21,10 @@ namespace ostrel {
 namespace {
 
 const QString kConfigValuesKey = QStringLiteral("configValues");
+const QString kEpgUrlKey = QStringLiteral("epgUrl");
 const QString kSecureRefKey = QStringLiteral("secureRef");
+// The guide address's reference, apart from config keys (an add-on may name its own "epgUrl").
+const QString kGuideRefName = QStringLiteral("#epgUrl");
 
 QString secretRef(const QString& listKey, const QString& sourceId, const QString& configKey)
 {
@@ -51,6 +54,8 @@ std::optional<QString> itemId(const QJsonObject& item)
 QSet<QString> secretRefsOf(const QJsonObject& item)
 {
     QSet<QString> refs;
+    if (const std::optional<QString> ref = storedSecretRef(item.value(kEpgUrlKey)))
+        refs.insert(*ref);
     const QJsonValue config = item.value(kConfigValuesKey);
     if (!config.isObject())
         return refs;
@@ -120,6 +125,8 @@ struct SourceRecordsStore::StoredList {
     std::vector<Unreadable> unreadable;
     // (record id, config key) -> reference the keychain could not answer for at load.
     QHash<QPair<QString, QString>, QString> unresolved;
+    // record id -> reference of a guide address the keychain could not answer for at load.
+    QHash<QString, QString> unresolvedGuides;
     QSet<QString> refs;
 };
 
@@ -249,6 +256,14 @@ QCoro::Task<SourceRecordsStore::StoredList> SourceRecordsStore::loadList(QString
             }
             readable.insert(kConfigValuesKey, values);
         }
+        if (const std::optional<QString> ref = storedSecretRef(item.value(kEpgUrlKey))) {
+            std::optional<QString> secret;
+            if (m_secrets)
+                secret = co_await m_secrets->resolve(*ref);
+            readable.insert(kEpgUrlKey, secret ? QJsonValue(*secret) : QJsonValue(QJsonValue::Null));
+            if (!secret)
+                list.unresolvedGuides.insert(id.value_or(QString()), *ref);
+        }
 
         try {
             list.records.append(sourceRecordFromJson(readable));
@@ -273,7 +288,7 @@ QCoro::Task<void> SourceRecordsStore::writeList(QString key, const StoredList& b
         OrderedJsonObject json = sourceRecordToJson(record);
         QJsonObject config;
         for (auto it = record.configValues.begin(); it != record.configValues.end(); ++it) {
-            if (m_secrets && isSecretSourceConfigKey(it.key()) && !it.value().isEmpty()) {
+            if (m_secrets && isSecretSourceConfigValue(record.type, it.key(), it.value())) {
                 const QString ref = secretRef(key, record.id, it.key());
                 if (co_await m_secrets->keep(ref, it.value())) {
                     config.insert(it.key(), secretRefObject(ref));
@@ -291,6 +306,17 @@ QCoro::Task<void> SourceRecordsStore::writeList(QString key, const StoredList& b
             }
         }
         json.set(kConfigValuesKey, config);
+        if (m_secrets && record.epgUrl && addressCarriesSecret(*record.epgUrl)) {
+            const QString ref = secretRef(key, record.id, kGuideRefName);
+            if (co_await m_secrets->keep(ref, *record.epgUrl)) {
+                json.set(kEpgUrlKey, secretRefObject(ref));
+                keptRefs.insert(ref);
+            }
+        } else if (!record.epgUrl && base.unresolvedGuides.contains(record.id)) {
+            const QString ref = base.unresolvedGuides.value(record.id);
+            json.set(kEpgUrlKey, secretRefObject(ref));
+            keptRefs.insert(ref);
+        }
         items.push_back(json.toJson());
     }
 

@@ -1,12 +1,51 @@
 #include "sources/source_secret_keeper.h"
 
 #include "core/log.h"
+#include "core/redaction.h"
+
+#include <QUrl>
+#include <QUrlQuery>
 
 namespace ostrel {
 
-bool isSecretSourceConfigKey(const QString& key)
+bool addressCarriesSecret(const QString& address)
 {
-    return key == u"password";
+    const QString trimmed = address.trimmed();
+    if (trimmed.isEmpty())
+        return false;
+    const QUrl url(trimmed, QUrl::TolerantMode);
+    if (!url.isValid())
+        return true; // nothing can be told of it: kept safe
+    if (!url.userName().isEmpty() || !url.password().isEmpty())
+        return true;
+    // Only the parameters a log line may show are harmless.
+    const QList<std::pair<QString, QString>> items = QUrlQuery(url).queryItems();
+    for (const auto& [name, value] : items) {
+        const QString lower = name.toLower();
+        if (lower != u"action" && lower != u"type" && lower != u"output")
+            return true;
+    }
+    const QString path = url.path(QUrl::FullyEncoded);
+    return redactPathSegments(path) != path;
+}
+
+bool isSecretSourceConfigValue(const SourceKind& kind, const QString& key, const QString& value)
+{
+    if (value.isEmpty())
+        return false;
+    if (key == u"password")
+        return true;
+    if (!key.endsWith(u"url", Qt::CaseInsensitive))
+        return false;
+    if (addressCarriesSecret(value))
+        return true;
+    if (!kind.isStremio())
+        return false;
+    // An add-on's own configuration (often its token) sits in the path before the manifest.
+    QStringList segments = QUrl(value.trimmed()).path().split(u'/', Qt::SkipEmptyParts);
+    if (!segments.isEmpty() && segments.last() == u"manifest.json")
+        segments.removeLast();
+    return !segments.isEmpty();
 }
 
 SourceSecretKeeper::SourceSecretKeeper(std::shared_ptr<SecureStore> secureStore) : m_store(std::move(secureStore)) {}
@@ -16,7 +55,7 @@ void SourceSecretKeeper::warnUnavailable(const QString& reason)
     if (m_warnedUnavailable)
         return;
     m_warnedUnavailable = true;
-    logWarning(u"", QStringLiteral("Keychain unavailable (%1); source passwords are kept in the private preferences file")
+    logWarning(u"", QStringLiteral("Keychain unavailable (%1); source passwords and credential-bearing addresses are kept in the private preferences file")
                         .arg(reason.isEmpty() ? QStringLiteral("no answer") : reason));
 }
 
@@ -61,7 +100,7 @@ QCoro::Task<std::optional<QString>> SourceSecretKeeper::resolve(QString ref)
         warnUnavailable(result.reason);
     } else if (!m_warnedMissing) {
         m_warnedMissing = true;
-        logWarning(u"", QStringLiteral("A source password is missing from the keychain"));
+        logWarning(u"", QStringLiteral("A source secret is missing from the keychain"));
     }
     co_return std::nullopt;
 }

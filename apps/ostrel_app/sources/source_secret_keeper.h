@@ -1,6 +1,7 @@
 #pragma once
 
 #include "secure_store/secure_store.h"
+#include "sources/source_kind.h"
 
 #include <QCoro/QCoroTask>
 #include <QHash>
@@ -15,8 +16,11 @@ namespace ostrel {
 inline const QString kSourceSecretService = QStringLiteral("app.ostrel.sources");
 
 // The connection values that are secrets: kept in the keychain, never in the clear on disk
-// while a keychain answers.
-bool isSecretSourceConfigKey(const QString& key);
+// while a keychain answers. The password always; an address when it carries credentials or a
+// token (user info, query parameters, credential path segments, an add-on's configuration path).
+bool isSecretSourceConfigValue(const SourceKind& kind, const QString& key, const QString& value);
+// Whether a source or guide address carries credentials or a token.
+bool addressCarriesSecret(const QString& address);
 
 // Source secrets in the keychain, with what this process already knows of them. When the
 // keychain is missing or refuses, keep() answers false and the caller keeps the value in the

@@ -57,3 +57,51 @@ TEST(NoBus, SourcePasswordsFallBackToThePrivateFile)
     EXPECT_EQ(test::waitFor(store.findSourceRecord("p2"))->configValues.value("password"), kPassword);
     EXPECT_EQ(lines.filter("Keychain unavailable").size(), 1);
 }
+
+namespace {
+
+const QString kPlaylist = QStringLiteral("http://m3u.example/get.php?username=bob&password=m3u-k3ychain");
+const QString kGuide = QStringLiteral("http://guide.example/xmltv.php?password=guide-k3ychain");
+const QString kAddon = QStringLiteral("https://addon.example/addon-k3ychain/manifest.json");
+
+void addAddressSources(SourceRecordsStore& store)
+{
+    SourceRecord m3u = sourceRecord("m1");
+    m3u.configValues = {{"m3uUrl", kPlaylist}};
+    m3u.epgUrl = kGuide;
+    SourceRecord addon = sourceRecord("a1");
+    addon.type = SourceKind::stremio();
+    addon.configValues = {{"baseUrl", kAddon}};
+    test::waitFor(store.upsertSourceRecord(m3u));
+    test::waitFor(store.upsertSourceRecord(addon));
+}
+
+} // namespace
+
+TEST(Keychain, AddressesCarryingCredentialsGoToTheSystemKeychain)
+{
+    SourceStoreHarness harness;
+    SourceRecordsStore store = harness.store(false, systemKeeper());
+    addAddressSources(store);
+    EXPECT_FALSE(harness.fileText().contains("k3ychain"));
+
+    SourceRecordsStore later = harness.store(false, systemKeeper());
+    const std::optional<SourceRecord> m3u = test::waitFor(later.findSourceRecord("m1"));
+    ASSERT_TRUE(m3u);
+    EXPECT_EQ(m3u->configValues.value("m3uUrl"), kPlaylist);
+    EXPECT_EQ(m3u->epgUrl, kGuide);
+    EXPECT_EQ(test::waitFor(later.findSourceRecord("a1"))->configValues.value("baseUrl"), kAddon);
+}
+
+TEST(NoBus, AddressesCarryingCredentialsFallBackToThePrivateFile)
+{
+    test::LogCapture log;
+    SourceStoreHarness harness;
+    SourceRecordsStore store = harness.store(false, systemKeeper());
+    addAddressSources(store);
+    const QByteArray file = harness.fileText();
+    for (const QString& address : {kPlaylist, kGuide, kAddon})
+        EXPECT_TRUE(file.contains(address.toUtf8())) << address.toStdString();
+    EXPECT_EQ(test::waitFor(store.findSourceRecord("m1"))->epgUrl, kGuide);
+    EXPECT_EQ(log.lines().filter("Keychain unavailable").size(), 1);
+}

@@ -58,6 +58,101 @@ TEST_F(SourceSecretsTest, PasswordsLiveInTheKeychainAndTheListHoldsAReference)
     EXPECT_EQ(keychain->size(), 1);
 }
 
+TEST_F(SourceSecretsTest, AddressesCarryingCredentialsOrATokenLiveInTheKeychainToo)
+{
+    const QString playlist = QStringLiteral("http://m3u.example/get.php?username=bob&password=M3U-PW-41&type=m3u_plus");
+    const QString guide = QStringLiteral("http://guide.example/xmltv.php?username=bob&password=GUIDE-PW-42");
+    const QString addon = QStringLiteral("https://addon.example/ADDON-TOKEN-43/manifest.json");
+    const QString plainList = QStringLiteral("https://lists.example/index.m3u");
+    const QString plainGuide = QStringLiteral("https://guide.example/all.xml");
+
+    SourceRecord m3u = sourceRecord("m1");
+    m3u.configValues = {{"m3uUrl", playlist}};
+    m3u.epgUrl = guide;
+    SourceRecord stremio = sourceRecord("a1");
+    stremio.type = SourceKind::stremio();
+    stremio.configValues = {{"baseUrl", addon}, {"name", "Add-on"}};
+    SourceRecord plain = sourceRecord("m2");
+    plain.configValues = {{"m3uUrl", plainList}};
+    plain.epgUrl = plainGuide;
+
+    SourceRecordsStore store = this->store(true, freshKeeper());
+    for (const SourceRecord& record : {m3u, stremio, plain})
+        test::waitFor(store.upsertSourceRecord(record));
+
+    const QByteArray file = fileText();
+    for (const char* secret : {"M3U-PW-41", "GUIDE-PW-42", "ADDON-TOKEN-43"})
+        EXPECT_FALSE(file.contains(secret)) << secret;
+    EXPECT_TRUE(storedConfig(0).value("m3uUrl").isObject());
+    EXPECT_TRUE(storedList(kAccountKey)[0].toObject().value("epgUrl").isObject());
+    EXPECT_TRUE(storedConfig(1).value("baseUrl").isObject());
+    // Addresses with nothing to hide stay readable where they were.
+    EXPECT_EQ(storedConfig(2).value("m3uUrl").toString(), plainList);
+    EXPECT_EQ(storedList(kAccountKey)[2].toObject().value("epgUrl").toString(), plainGuide);
+    EXPECT_EQ(keychain->size(), 3);
+
+    // What the account server receives is unchanged.
+    ASSERT_EQ(ops.size(), 3u);
+    EXPECT_EQ(ops[0].data->value("config_values").toObject().value("m3uUrl").toString(), playlist);
+    EXPECT_EQ(ops[0].data->value("epg_url").toString(), guide);
+    EXPECT_EQ(ops[1].data->value("config_values").toObject().value("baseUrl").toString(), addon);
+
+    // A later run reads them back.
+    SourceRecordsStore later = this->store(true, freshKeeper());
+    const std::optional<SourceRecord> readM3u = test::waitFor(later.findSourceRecord("m1"));
+    ASSERT_TRUE(readM3u);
+    EXPECT_EQ(readM3u->configValues.value("m3uUrl"), playlist);
+    EXPECT_EQ(readM3u->epgUrl, guide);
+    EXPECT_EQ(test::waitFor(later.findSourceRecord("a1"))->configValues.value("baseUrl"), addon);
+
+    // A keychain that does not answer at load loses none of them on the next write.
+    keychain->setAvailable(false);
+    SourceRecordsStore offline = this->store(true, freshKeeper());
+    const std::optional<SourceRecord> unresolved = test::waitFor(offline.findSourceRecord("m1"));
+    ASSERT_TRUE(unresolved);
+    EXPECT_FALSE(unresolved->epgUrl);
+    test::waitFor(offline.setSourceActive("m1", false));
+    keychain->setAvailable(true);
+    const std::optional<SourceRecord> again = test::waitFor(this->store(true, freshKeeper()).findSourceRecord("m1"));
+    EXPECT_EQ(again->configValues.value("m3uUrl"), playlist);
+    EXPECT_EQ(again->epgUrl, guide);
+
+    // Removing the source takes its addresses out of the keychain.
+    test::waitFor(store.clearAccountSourceRecords("user-7"));
+    EXPECT_EQ(keychain->size(), 0);
+}
+
+TEST(SourceSecretAddresses, WhatCountsAsCarryingASecret)
+{
+    const SourceKind m3u = SourceKind::m3u();
+    const SourceKind addon = SourceKind::stremio();
+    const struct {
+        SourceKind kind;
+        const char* key;
+        const char* value;
+        bool secret;
+    } cases[] = {
+        {m3u, "password", "x", true},
+        {m3u, "m3uUrl", "http://h.example/get.php?username=u&password=p", true},
+        {m3u, "m3uUrl", "http://u:p@h.example/list.m3u", true},
+        {m3u, "m3uUrl", "http://h.example/list.m3u?token=abc", true},
+        {m3u, "m3uUrl", "http://h.example/live/u/p/list.m3u", true},
+        {m3u, "m3uUrl", "http://h.example/k=v/list.m3u", true},
+        {m3u, "m3uUrl", "https://lists.example/index.m3u", false},
+        {m3u, "m3uUrl", "https://lists.example/index.m3u?type=m3u_plus", false},
+        {m3u, "username", "bob", false},
+        {m3u, "m3uUrl", "", false},
+        {addon, "baseUrl", "https://addon.example/manifest.json", false},
+        {addon, "baseUrl", "https://addon.example/", false},
+        {addon, "baseUrl", "https://addon.example/t0ken/manifest.json", true},
+        {addon, "baseUrl", "https://addon.example/manifest.json?key=1", true},
+        {SourceKind::xtream(), "baseUrl", "http://panel.example:8080", false},
+        {SourceKind::xtream(), "baseUrl", "http://bob:pw@panel.example:8080", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(isSecretSourceConfigValue(c.kind, c.key, c.value), c.secret) << c.key << " " << c.value;
+}
+
 TEST_F(SourceSecretsTest, WithoutAKeychainPasswordsStayInThePrivateFileWithOneWarning)
 {
     LogCapture log;
