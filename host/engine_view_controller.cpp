@@ -14,7 +14,12 @@ QQmlEngine& PluginRegistrar::engine() const
     return m_controller.engine();
 }
 
-EngineViewController::EngineViewController() : m_engine(std::make_unique<QQmlEngine>()), m_view(std::make_unique<QQuickItem>())
+WindowManager& PluginRegistrar::windowManager() const { return m_controller.windowManager(); }
+
+EngineViewController::EngineViewController()
+    : m_windowManager(std::make_unique<WindowManager>())
+    , m_engine(std::make_unique<QQmlEngine>())
+    , m_view(std::make_unique<QQuickItem>())
 {
     m_engine->addImportPath(QStringLiteral("qrc:/"));
     m_view->setObjectName(QStringLiteral("host:view"));

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "shell/app_embedding.h"
+#include "window/window_manager.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QQuickItem>
@@ -24,6 +27,7 @@ public:
     const QString& key() const { return m_key; }
     QQuickWindow* window() const;
     QQmlEngine& engine() const;
+    WindowManager& windowManager() const;
 
 private:
     QString m_key;
@@ -38,8 +42,9 @@ public:
     virtual PluginRegistrar& registrarForPlugin(const QString& key) = 0;
 };
 
-// Runs the App inside the host's window: owns the QML engine and the view the App's screens
-// fill, and is the registry of the native services.
+// Runs the App inside the host's window: owns the QML engine, the view the App's screens fill
+// and the window's manager the App drives it through, and is the registry of the native
+// services.
 class EngineViewController : public QObject, public PluginRegistry {
     Q_OBJECT
 
@@ -51,6 +56,9 @@ public:
     // The item the App mounts its root into; filling the window once attached.
     QQuickItem* view() const { return m_view.get(); }
     QQuickWindow* window() const { return m_window; }
+    WindowManager& windowManager() const { return *m_windowManager; }
+    // What the App is given to run in.
+    AppEmbedding embedding() const { return AppEmbedding{m_engine.get(), m_view.get(), m_windowManager.get()}; }
 
     // Makes the view the window's content (beneath anything the host draws over it).
     void attachToWindow(QQuickWindow& window);
@@ -60,6 +68,7 @@ public:
     QStringList pluginKeys() const { return m_keysInOrder; }
 
 private:
+    std::unique_ptr<WindowManager> m_windowManager;
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<QQuickItem> m_view;
     QPointer<QQuickWindow> m_window;

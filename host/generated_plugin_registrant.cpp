@@ -27,10 +27,7 @@ void registerMediaEngineVideo(PluginRegistrar&)
     std::setlocale(LC_NUMERIC, "C");
 }
 
-void registerWindowManager(PluginRegistrar& registrar)
-{
-    WindowManager::instance().registerWindow(registrar.window());
-}
+void registerWindowManager(PluginRegistrar& registrar) { registrar.windowManager().registerWindow(registrar.window()); }
 
 struct NativePlugin {
     const char* key;

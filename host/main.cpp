@@ -18,6 +18,5 @@ int main(int argc, char** argv)
     ostrel::AppDelegate delegate(ostrel::BundleInfo::load());
     delegate.applicationDidFinishLaunching(&window);
 
-    ostrel::EngineViewController& controller = window.engineViewController();
-    return ostrel::runOstrelApp(application, ostrel::AppEmbedding{&controller.engine(), controller.view()});
+    return ostrel::runOstrelApp(application, window.engineViewController().embedding());
 }

@@ -65,8 +65,9 @@ MainWindow::MainWindow(PluginRegistration registerPlugins) : m_controller(std::m
 
 MainWindow::~MainWindow()
 {
-    if (WindowManager::instance().window() == this)
-        WindowManager::instance().registerWindow(nullptr);
+    WindowManager& manager = m_controller->windowManager();
+    if (manager.window() == this)
+        manager.registerWindow(nullptr);
     delete m_chrome;
 }
 
@@ -96,7 +97,7 @@ void MainWindow::loadChrome()
 
 void MainWindow::followWindowManager()
 {
-    WindowManager& manager = WindowManager::instance();
+    WindowManager& manager = m_controller->windowManager();
     auto apply = [this, &manager] {
         if (manager.window() != this || !m_chrome)
             return;
@@ -109,7 +110,7 @@ void MainWindow::followWindowManager()
 
 void MainWindow::zoom()
 {
-    WindowManager& manager = WindowManager::instance();
+    WindowManager& manager = m_controller->windowManager();
     if (manager.window() == this) {
         if (manager.isMaximized())
             manager.unmaximize();

@@ -1,7 +1,6 @@
 #include "updater.h"
 
 #include "core/log.h"
-#include "core/run_detached.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -156,8 +155,15 @@ void FeedUpdater::checkForUpdates()
     if (m_checking)
         return;
     m_checking = true;
-    runDetached(QStringLiteral("updater"), [](FeedUpdater* self, std::shared_ptr<bool> alive) -> QCoro::Task<void> {
-        const UpdateCheckResult result = co_await self->check();
+    // Not awaited: the coroutine frees itself once the check ends. A failure the check did not
+    // turn into its result still ends it as a failed check.
+    [](FeedUpdater* self, std::shared_ptr<bool> alive) -> QCoro::Task<void> {
+        UpdateCheckResult result;
+        try {
+            result = co_await self->check();
+        } catch (const std::exception& error) {
+            result = failure(QString::fromUtf8(error.what()));
+        }
         if (!*alive)
             co_return;
         self->m_checking = false;
@@ -173,7 +179,7 @@ void FeedUpdater::checkForUpdates()
             break;
         }
         emit self->checkFinished(result);
-    }(this, m_alive));
+    }(this, m_alive);
 }
 
 QCoro::Task<UpdateCheckResult> FeedUpdater::check()

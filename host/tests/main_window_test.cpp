@@ -65,7 +65,7 @@ TEST(MainWindow, OpensFramelessWithItsMinimumSizeServicesAndLaidOutButtons)
     MainWindow window;
     EXPECT_EQ(window.minimumSize(), QSize(720, 480));
     EXPECT_TRUE(window.flags().testFlag(Qt::FramelessWindowHint));
-    EXPECT_EQ(WindowManager::instance().window(), &window);
+    EXPECT_EQ(window.engineViewController().windowManager().window(), &window);
     EXPECT_EQ(window.engineViewController().pluginKeys(),
               (QStringList{"ConnectivityMonitorPlugin", "SecureStorePlugin", "MediaEngineLibrariesPlugin",
                            "MediaEngineVideoPlugin", "PackageInfoPlugin", "FoldersPlugin", "ScreenInfoPlugin",
@@ -119,7 +119,7 @@ TEST(MainWindow, RunsTheAppMaximisedAndDraws)
     MainWindow window;
     EngineViewController& controller = window.engineViewController();
     {
-        AppShell shell(AppEmbedding{&controller.engine(), controller.view()});
+        AppShell shell(controller.embedding());
         test::waitFor(runAppShell(shell));
 
         EXPECT_EQ(window.title(), QStringLiteral("Ostrel"));

@@ -35,7 +35,11 @@ bool isUnavailable(const std::exception_ptr& error)
 
 } // namespace
 
-SecureSessionStore::SecureSessionStore(std::shared_ptr<SecureStore> secureStore) : m_secure(std::move(secureStore)) {}
+SecureSessionStore::SecureSessionStore(std::shared_ptr<SecureStore> secureStore, AppErrorReporter& reporter)
+    : m_secure(std::move(secureStore))
+    , m_reporter(reporter)
+{
+}
 
 QCoro::Task<std::optional<SessionTokens>> SecureSessionStore::readStoredSession()
 {
@@ -71,7 +75,7 @@ QCoro::Task<void> SecureSessionStore::clearStoredSession()
         } catch (...) {
             const std::exception_ptr error = std::current_exception();
             if (!reported)
-                reportSessionFailure(error, QStringLiteral("secure_storage_clear_session"));
+                reportSessionFailure(m_reporter, error, QStringLiteral("secure_storage_clear_session"));
             reported = true;
             // A missing keychain holds nothing of ours; asking again would only wait again.
             if (isUnavailable(error))
@@ -92,7 +96,7 @@ QCoro::Task<void> SecureSessionStore::writeBody(SessionTokens tokens)
         m_memoryCopy.reset();
         co_return;
     }
-    reportSessionFailure(failure, QStringLiteral("secure_storage_write_session"));
+    reportSessionFailure(m_reporter, failure, QStringLiteral("secure_storage_write_session"));
     m_memoryCopy = std::move(tokens);
     if (!m_warnedMemoryOnly) {
         m_warnedMemoryOnly = true;
@@ -129,7 +133,7 @@ QCoro::Task<std::optional<SessionTokens>> SecureSessionStore::readKeychain()
             values[i] = read.value;
         }
     } catch (...) {
-        reportSessionFailure(std::current_exception(), QStringLiteral("secure_storage_read_session"));
+        reportSessionFailure(m_reporter, std::current_exception(), QStringLiteral("secure_storage_read_session"));
         co_return std::nullopt;
     }
     co_return sessionTokensFromStored(values[0], values[1], values[2], values[3]);

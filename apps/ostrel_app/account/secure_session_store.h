@@ -2,6 +2,7 @@
 
 #include "account/operation_chain.h"
 #include "account/session_store.h"
+#include "core/app_error_reporter.h"
 #include "secure_store/secure_store.h"
 
 #include <memory>
@@ -21,7 +22,7 @@ namespace ostrel {
 // "secure_storage_write_session" and "secure_storage_clear_session"; none reaches the caller.
 class SecureSessionStore : public SessionStore {
 public:
-    explicit SecureSessionStore(std::shared_ptr<SecureStore> secureStore);
+    SecureSessionStore(std::shared_ptr<SecureStore> secureStore, AppErrorReporter& reporter);
 
     QCoro::Task<std::optional<SessionTokens>> readStoredSession() override;
     QCoro::Task<void> writeStoredSession(SessionTokens tokens) override;
@@ -38,6 +39,7 @@ private:
     QCoro::Task<void> removeKeychainEntriesQuietly();
 
     std::shared_ptr<SecureStore> m_secure;
+    AppErrorReporter& m_reporter;
     OperationChain m_chain;
     std::optional<SessionTokens> m_memoryCopy;
     bool m_warnedMemoryOnly = false;

@@ -52,13 +52,14 @@ void resetRefreshBackoff(ApiClient& client)
     client.setRefreshBackoff(0, std::nullopt);
 }
 
-QCoro::Task<void> dropRefusedSession(ApiClient& client, SessionTokens refused, std::exception_ptr error)
+QCoro::Task<void> dropRefusedSession(ApiClient& client, SessionTokens refused, std::exception_ptr error,
+                                     AppErrorReporter& reporter)
 {
     const std::optional<SessionTokens> stored = co_await currentSession(client);
     if (!stored || stored->refreshToken != refused.refreshToken)
         co_return; // a newer session replaced the refused one and stays
     co_await forgetSession(client);
-    reportSessionFailure(error, QStringLiteral("auth_session_refused"));
+    reportSessionFailure(reporter, error, QStringLiteral("auth_session_refused"));
     client.emitSessionEnded();
 }
 
@@ -86,7 +87,7 @@ SessionRefreshResult readRefreshAnswer(const HttpResponse& response, const Clock
 
 } // namespace
 
-QCoro::Task<SessionRefreshResult> refreshSession(ApiClient& client, bool force)
+QCoro::Task<SessionRefreshResult> refreshSession(ApiClient& client, bool force, AppErrorReporter& reporter)
 {
     const std::optional<SessionTokens> tokens = co_await currentSession(client);
     if (!tokens)
@@ -112,7 +113,7 @@ QCoro::Task<SessionRefreshResult> refreshSession(ApiClient& client, bool force)
     if (response.status == 401 || response.status == 403) {
         const OstrelApiException refusal = mapApiError(response);
         const std::exception_ptr error = std::make_exception_ptr(refusal);
-        co_await dropRefusedSession(client, *tokens, error);
+        co_await dropRefusedSession(client, *tokens, error, reporter);
         throw refusal;
     }
     if (response.status < 200 || response.status > 299) {
@@ -173,7 +174,7 @@ QCoro::Task<std::optional<SessionTokens>> AccountSessionAuthority::currentSessio
 
 QCoro::Task<SessionRefreshResult> AccountSessionAuthority::refreshSession(ApiClient& client, bool force)
 {
-    co_return co_await ostrel::refreshSession(client, force);
+    co_return co_await ostrel::refreshSession(client, force, m_reporter);
 }
 
 } // namespace ostrel

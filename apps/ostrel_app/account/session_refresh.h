@@ -3,6 +3,7 @@
 #include "account/api_client.h"
 #include "account/session_store.h"
 #include "account/session_tokens.h"
+#include "core/app_error_reporter.h"
 #include "state/stream.h"
 
 #include <exception>
@@ -29,7 +30,7 @@ QCoro::Task<void> forgetSession(ApiClient& client);
 // sent then); a 401 or 403 drops the refused session (sessionEnded) and fails with the mapped
 // error; no answer, any other status, or a 2xx answer without usable tokens advance the
 // back-off and fail. Only refreshSessionOnce calls it.
-QCoro::Task<SessionRefreshResult> refreshSession(ApiClient& client, bool force);
+QCoro::Task<SessionRefreshResult> refreshSession(ApiClient& client, bool force, AppErrorReporter& reporter);
 
 // 5 s × 2^(n−1) after the n-th failure in a row, n at most 7.
 Millis refreshBackoffDelay(int failures);
@@ -38,7 +39,8 @@ void resetRefreshBackoff(ApiClient& client);
 
 // Forgets the session when the stored one is still the refused one (same refresh token),
 // reports "auth_session_refused" and emits sessionEnded; otherwise a newer session stays.
-QCoro::Task<void> dropRefusedSession(ApiClient& client, SessionTokens refused, std::exception_ptr error);
+QCoro::Task<void> dropRefusedSession(ApiClient& client, SessionTokens refused, std::exception_ptr error,
+                                     AppErrorReporter& reporter);
 
 // One event each time a refused session was dropped; a listener that comes later misses the
 // earlier ones. Listen for as long as the client lives (cancel before it goes).
@@ -54,8 +56,15 @@ bool isAuthFailure(const std::exception& error);
 // The ApiClient's session authority over the functions above.
 class AccountSessionAuthority : public ApiSessionAuthority {
 public:
+    explicit AccountSessionAuthority(AppErrorReporter& reporter)
+        : m_reporter(reporter)
+    {
+    }
     QCoro::Task<std::optional<SessionTokens>> currentSession(ApiClient& client) override;
     QCoro::Task<SessionRefreshResult> refreshSession(ApiClient& client, bool force) override;
+
+private:
+    AppErrorReporter& m_reporter;
 };
 
 } // namespace ostrel

@@ -4,13 +4,10 @@
 
 namespace ostrel {
 
-void reportSessionFailure(std::exception_ptr error, const QString& operation)
+void reportSessionFailure(AppErrorReporter& reporter, std::exception_ptr error, const QString& operation)
 {
-    const std::shared_ptr<AppErrorReporter> reporter = appErrorReporter();
-    if (!reporter)
-        return;
     try {
-        reporter->reportOperationFailure(std::move(error), operation);
+        reporter.reportOperationFailure(std::move(error), operation);
     } catch (...) {
         // A failing reporter must not break the session.
     }

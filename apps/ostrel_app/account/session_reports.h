@@ -1,13 +1,15 @@
 #pragma once
 
+#include "core/app_error_reporter.h"
+
 #include <QString>
 
 #include <exception>
 
 namespace ostrel {
 
-// Hands a session failure to the app error reporter under its operation label
+// Hands a session failure to the reporter under its operation label
 // ("secure_storage_write_session", "auth_session_refused", ...). Never throws.
-void reportSessionFailure(std::exception_ptr error, const QString& operation);
+void reportSessionFailure(AppErrorReporter& reporter, std::exception_ptr error, const QString& operation);
 
 } // namespace ostrel

@@ -8,23 +8,24 @@
 
 namespace ostrel {
 
-std::shared_ptr<SessionStore> initSessionStore(std::shared_ptr<SecureStore> secureStore)
+std::shared_ptr<SessionStore> initSessionStore(std::shared_ptr<SecureStore> secureStore, AppErrorReporter& reporter)
 {
     if (!secureStore)
         secureStore = std::make_shared<KeychainSecureStore>();
-    return std::make_shared<SecureSessionStore>(std::move(secureStore));
+    return std::make_shared<SecureSessionStore>(std::move(secureStore), reporter);
 }
 
-std::unique_ptr<ApiClient> initApiClient(ApiClientOptions options)
+std::unique_ptr<ApiClient> initApiClient(AppErrorReporter& reporter, ApiClientOptions options)
 {
     Clock& clock = options.clock ? *options.clock : Clock::system();
     std::shared_ptr<HttpClient> http = options.httpClient ? std::move(options.httpClient)
                                                           : std::make_shared<HttpClient>(clock);
-    std::shared_ptr<SessionStore> store = options.sessionStore ? std::move(options.sessionStore) : initSessionStore();
+    std::shared_ptr<SessionStore> store =
+        options.sessionStore ? std::move(options.sessionStore) : initSessionStore(nullptr, reporter);
     QString base = options.baseAddress.isEmpty() ? makersApiBaseAddress() : std::move(options.baseAddress);
     return std::make_unique<ApiClient>(std::move(http), std::move(base), std::move(store),
-                                       std::make_unique<AccountSessionAuthority>(), std::move(options.headers), clock,
-                                       options.requestDeadline);
+                                       std::make_unique<AccountSessionAuthority>(reporter), std::move(options.headers),
+                                       clock, options.requestDeadline);
 }
 
 ApiHeaderSources appApiHeaderSources(QPointer<const AppLanguage> language)

@@ -14,13 +14,13 @@ namespace ostrel {
 
 class SecureStore;
 
-// A session store over the system keychain (or over the given secure store).
-std::shared_ptr<SessionStore> initSessionStore(std::shared_ptr<SecureStore> secureStore = {});
+// A session store over the given secure store, reporting its failures to the reporter.
+std::shared_ptr<SessionStore> initSessionStore(std::shared_ptr<SecureStore> secureStore, AppErrorReporter& reporter);
 
 struct ApiClientOptions {
     // None: a new HTTP client on the system clock and scheduler.
     std::shared_ptr<HttpClient> httpClient;
-    // None: initSessionStore().
+    // None: initSessionStore() over the system keychain.
     std::shared_ptr<SessionStore> sessionStore;
     // None of them: a plain client.
     ApiHeaderSources headers;
@@ -30,9 +30,10 @@ struct ApiClientOptions {
     std::chrono::milliseconds requestDeadline = ApiClient::kDefaultRequestDeadline;
 };
 
-// The client with no session in memory, no refresh running and the back-off at rest. With no
-// options: a plain client (its own HTTP client and session store, no header sources).
-std::unique_ptr<ApiClient> initApiClient(ApiClientOptions options = {});
+// The client with no session in memory, no refresh running and the back-off at rest; the
+// session's failures go to `reporter`, which must outlive it. With no options: a plain client
+// (its own HTTP client and session store, no header sources).
+std::unique_ptr<ApiClient> initApiClient(AppErrorReporter& reporter, ApiClientOptions options = {});
 
 // The header sources of the app's client: the user agent, the UI language (the given app
 // language, which the root keeps; the platform's language when there is none) and the

@@ -1,37 +1,14 @@
 #include "core/app_error_reporter.h"
 
-#include <mutex>
-#include <stdexcept>
-
 namespace ostrel {
-namespace {
-
-std::mutex& reporterMutex()
+void reportQuietly(AppErrorReporter& reporter, std::exception_ptr error, const QString& operation,
+                   const QVariantMap& extras)
 {
-    static std::mutex mutex;
-    return mutex;
-}
-
-std::shared_ptr<AppErrorReporter>& currentReporter()
-{
-    static std::shared_ptr<AppErrorReporter> reporter;
-    return reporter;
-}
-
-} // namespace
-
-std::shared_ptr<AppErrorReporter> setAppErrorReporter(std::shared_ptr<AppErrorReporter> reporter)
-{
-    std::lock_guard lock(reporterMutex());
-    std::shared_ptr<AppErrorReporter> previous = std::move(currentReporter());
-    currentReporter() = std::move(reporter);
-    return previous;
-}
-
-std::shared_ptr<AppErrorReporter> appErrorReporter()
-{
-    std::lock_guard lock(reporterMutex());
-    return currentReporter();
+    try {
+        reporter.reportOperationFailure(std::move(error), operation, extras);
+    } catch (...) {
+        // A failing reporter must not turn a handled failure into a crash.
+    }
 }
 
 QString errorText(std::exception_ptr error)

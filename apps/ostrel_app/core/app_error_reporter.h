@@ -20,8 +20,8 @@ struct AppErrorReport {
     std::optional<QString> message{};
 };
 
-// The process-wide receiver of failures worth the makers' attention. Start-up installs the
-// real one; until then (and in tests that set none) failures are only logged.
+// The receiver of failures worth the makers' attention. One run has one (in AppServices); it
+// is handed by reference to whatever reports, and tests give their own.
 class AppErrorReporter {
 public:
     virtual ~AppErrorReporter() = default;
@@ -36,9 +36,10 @@ public:
     }
 };
 
-// Replaces the reporter; returns the previous one. Call from the UI thread.
-std::shared_ptr<AppErrorReporter> setAppErrorReporter(std::shared_ptr<AppErrorReporter> reporter);
-std::shared_ptr<AppErrorReporter> appErrorReporter();
+// Hands the failure to the reporter; a reporter that fails is ignored, so reporting never
+// breaks its caller.
+void reportQuietly(AppErrorReporter& reporter, std::exception_ptr error, const QString& operation,
+                   const QVariantMap& extras = {});
 
 // The failure's text form, with the first "Exception: " removed.
 QString errorText(std::exception_ptr error);

@@ -83,7 +83,7 @@ void PlayerScaffoldState::initPlayerScaffold()
         m_observerConnections.append(connect(m_services.lifecycle, &AppLifecycle::stateChanged, this,
                                              &PlayerScaffoldState::handlePlayerLifecycle));
     if (m_services.wakeLock)
-        runDetached(QStringLiteral("wakelock_enable"), m_services.wakeLock->enable());
+        runDetached(m_services.reporter, QStringLiteral("wakelock_enable"), m_services.wakeLock->enable());
     if (m_services.window) {
         PlayerWindow* window = m_services.window;
         m_observerConnections.append(
@@ -95,13 +95,14 @@ void PlayerScaffoldState::initPlayerScaffold()
         m_observerConnections.append(
             connect(window, &PlayerWindow::lostFocus, this, [this] { hidePlayerControlsNow(); }));
         // Not awaited: a failure ends with the app's handler of detached work.
-        runDetached(QStringLiteral("player_window_full_screen_setup"), setUpWindowFullScreen(QPointer(this)));
+        runDetached(m_services.reporter, QStringLiteral("player_window_full_screen_setup"),
+                    setUpWindowFullScreen(QPointer(this)));
     }
     m_heartbeatTimer = m_services.scheduler.periodic(heartbeatInterval, [this] {
         if (m_config.onHeartbeat)
-            runDetached(QStringLiteral("playback_heartbeat"), callHeld(m_config.onHeartbeat));
+            runDetached(m_services.reporter, QStringLiteral("playback_heartbeat"), callHeld(m_config.onHeartbeat));
     });
-    runDetached(QStringLiteral("player_init_open_playback"), openPlayback());
+    runDetached(m_services.reporter, QStringLiteral("player_init_open_playback"), openPlayback());
 }
 
 void PlayerScaffoldState::connectEngine()
@@ -470,7 +471,7 @@ void PlayerScaffoldState::handlePlaybackError(const QString& text)
         m_softwareFallback = true;
         m_hwdec = QStringLiteral("no");
         logLine(tag, QStringLiteral("decoder failed, opening again with software decoding"));
-        runDetached(QStringLiteral("player_software_decoding"), openPlayback());
+        runDetached(m_services.reporter, QStringLiteral("player_software_decoding"), openPlayback());
         return;
     }
     std::optional<int> status = m_lastHttpStatus;
@@ -495,7 +496,7 @@ void PlayerScaffoldState::scheduleStreamProbe(const PlaybackRequest& request, co
     if (!m_services.probe)
         return;
     m_probesInFlight.insert(request.url);
-    runDetached(QStringLiteral("player_stream_probe"),
+    runDetached(m_services.reporter, QStringLiteral("player_stream_probe"),
                 runStreamProbe(QPointer(this), request.url, request.headers, text, m_failureGeneration));
 }
 
@@ -556,7 +557,8 @@ void PlayerScaffoldState::failOverOrShowError()
     if (m_request.candidateId)
         m_failedCandidateIds.insert(*m_request.candidateId);
     if (m_alternativesAllowed && m_config.failoverResolver && !m_failoverInProgress)
-        runDetached(QStringLiteral("player_failover"), failOverToAlternativeSource(QPointer(this)));
+        runDetached(m_services.reporter, QStringLiteral("player_failover"),
+                    failOverToAlternativeSource(QPointer(this)));
     else
         showPlaybackErrorCard();
 }
@@ -645,7 +647,7 @@ void PlayerScaffoldState::startAutoSwitchCountdown()
             m_countdownTimer = {};
             m_countdown.reset();
             rebuild();
-            runDetached(QStringLiteral("player_auto_switch_source"), switchSource());
+            runDetached(m_services.reporter, QStringLiteral("player_auto_switch_source"), switchSource());
             return;
         }
         m_countdown = a - 1;
@@ -687,7 +689,7 @@ void PlayerScaffoldState::retry()
     m_errorCard.reset();
     releaseControlsPin();
     rebuild();
-    runDetached(QStringLiteral("player_retry"), openPlayback());
+    runDetached(m_services.reporter, QStringLiteral("player_retry"), openPlayback());
 }
 
 void PlayerScaffoldState::resetFailureState()
@@ -813,7 +815,8 @@ void PlayerScaffoldState::restartLiveStream()
         if (m_request.candidateId)
             m_failedCandidateIds.insert(*m_request.candidateId);
         if (m_alternativesAllowed && m_config.failoverResolver)
-            runDetached(QStringLiteral("player_failover"), failOverToAlternativeSource(QPointer(this)));
+            runDetached(m_services.reporter, QStringLiteral("player_failover"),
+                        failOverToAlternativeSource(QPointer(this)));
         else
             showPlaybackErrorCard();
         return;
@@ -829,7 +832,7 @@ void PlayerScaffoldState::restartLiveStream()
     m_liveRestartTimer = m_services.scheduler.singleShot(toMillis(*delay), [this] {
         m_liveRestartTimer = {};
         if (m_mounted && m_request.isLive)
-            runDetached(QStringLiteral("live_stream_restart"), openPlayback(true));
+            runDetached(m_services.reporter, QStringLiteral("live_stream_restart"), openPlayback(true));
     });
 }
 
@@ -871,7 +874,8 @@ void PlayerScaffoldState::armReconnectBurstSkip(Micros rewind)
     m_burstSkipTimer.cancel();
     m_burstSkipTimer = m_services.scheduler.singleShot(burstSkipDelay, [this, rewind] {
         m_burstSkipTimer = {};
-        runDetached(QStringLiteral("live_rewind_skip"), skipReconnectBurst(QPointer(this), rewind));
+        runDetached(m_services.reporter, QStringLiteral("live_rewind_skip"),
+                    skipReconnectBurst(QPointer(this), rewind));
     });
 }
 
@@ -947,9 +951,9 @@ void PlayerScaffoldState::refreshLiveOsdSchedule()
     m_liveOsdTimer = {};
     if (m_request.isLive) {
         m_liveOsdTimer = m_services.scheduler.periodic(liveOsdRefreshInterval, [this] {
-            runDetached(QStringLiteral("live_osd_refresh"), refreshLiveOsd(QPointer(this)));
+            runDetached(m_services.reporter, QStringLiteral("live_osd_refresh"), refreshLiveOsd(QPointer(this)));
         });
-        runDetached(QStringLiteral("live_osd_refresh"), refreshLiveOsd(QPointer(this)));
+        runDetached(m_services.reporter, QStringLiteral("live_osd_refresh"), refreshLiveOsd(QPointer(this)));
     } else if (m_liveOsdInfo && m_mounted) {
         m_liveOsdInfo.reset();
         rebuild();
@@ -1184,7 +1188,7 @@ void PlayerScaffoldState::tearDownPlayer()
     if (m_teardownStarted || !m_engine)
         return;
     m_teardownStarted = true;
-    runDetached(QStringLiteral("player_teardown"), tearDownEngine(m_engine));
+    runDetached(m_services.reporter, QStringLiteral("player_teardown"), tearDownEngine(m_engine));
 }
 
 QCoro::Task<void> PlayerScaffoldState::tearDownEngine(std::shared_ptr<PlaybackEngine> engine)
@@ -1220,7 +1224,7 @@ void PlayerScaffoldState::disposePlayerScaffold()
     m_disposed = true;
     m_playerHoldsFullScreen = false;
     if (m_services.window)
-        runDetached(QStringLiteral("player_dispose_exit_fullscreen"),
+        runDetached(m_services.reporter, QStringLiteral("player_dispose_exit_fullscreen"),
                     exitFullScreenAtDisposal(QPointer(this), m_services.window, &m_services.fullScreenMark, held,
                                              m_config.embedded));
 
@@ -1233,7 +1237,7 @@ void PlayerScaffoldState::disposePlayerScaffold()
     m_engineConnections.clear();
 
     if (m_initialised && m_services.wakeLock)
-        runDetached(QStringLiteral("wakelock_disable"), m_services.wakeLock->disable());
+        runDetached(m_services.reporter, QStringLiteral("wakelock_disable"), m_services.wakeLock->disable());
 
     if (!m_teardownStarted && m_engine) {
         m_teardownStarted = true;

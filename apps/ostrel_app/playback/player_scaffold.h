@@ -1,6 +1,7 @@
 #pragma once
 
 #include "clock/clock.h"
+#include "core/app_error_reporter.h"
 #include "lifecycle/app_lifecycle.h"
 #include "playback/engine/playback_engine.h"
 #include "playback/live_osd_info.h"
@@ -76,6 +77,8 @@ struct PlayerScaffoldConfig {
 struct PlayerScaffoldServices {
     Clock& clock;
     Scheduler& scheduler;
+    // Where the failures of work the player does not wait for go.
+    AppErrorReporter& reporter;
     std::function<std::unique_ptr<PlaybackEngine>()> createEngine;
     PlayerFullScreenMark& fullScreenMark;
     PlayerWindow* window = nullptr;

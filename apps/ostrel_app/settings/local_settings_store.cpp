@@ -37,26 +37,21 @@ const SyncedField kSyncedFields[] = {
     {u"default_video_fit", &keys::defaultVideoFit},
 };
 
-void reportDecodeFailure(const QString& context, const QString& problem)
+void reportDecodeFailure(AppErrorReporter& reporter, const QString& context, const QString& problem)
 {
     logWarning(u"settings", context + QStringLiteral(": ") + problem);
-    const std::shared_ptr<AppErrorReporter> reporter = appErrorReporter();
-    if (!reporter)
-        return;
-    try {
-        reporter->reportOperationFailure(std::make_exception_ptr(std::runtime_error(problem.toStdString())), context);
-    } catch (...) {
-        // Reporting must never stop the settings from loading.
-    }
+    // Reporting must never stop the settings from loading.
+    reportQuietly(reporter, std::make_exception_ptr(std::runtime_error(problem.toStdString())), context);
 }
 
 // The stored JSON, or none (reported) when it does not parse.
-std::optional<QJsonDocument> parseStoredJson(const QString& text, const QString& context)
+std::optional<QJsonDocument> parseStoredJson(const QString& text, const QString& context, AppErrorReporter& reporter)
 {
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError) {
-        reportDecodeFailure(context, QStringLiteral("stored value is not JSON (%1)").arg(error.errorString()));
+        reportDecodeFailure(reporter, context,
+                            QStringLiteral("stored value is not JSON (%1)").arg(error.errorString()));
         return std::nullopt;
     }
     return document;
@@ -77,11 +72,13 @@ void setOrRemoveText(Preferences& preferences, const QString& key, const std::op
 
 } // namespace
 
-std::optional<std::vector<SortingRule>> decodeSortingRules(const std::optional<QString>& stored)
+std::optional<std::vector<SortingRule>> decodeSortingRules(const std::optional<QString>& stored,
+                                                           AppErrorReporter& reporter)
 {
     if (!stored || stored->isEmpty())
         return std::nullopt;
-    const std::optional<QJsonDocument> document = parseStoredJson(*stored, QStringLiteral("local_settings_decode_sorting_rules"));
+    const std::optional<QJsonDocument> document =
+        parseStoredJson(*stored, QStringLiteral("local_settings_decode_sorting_rules"), reporter);
     if (!document || !document->isArray())
         return std::nullopt;
     std::vector<SortingRule> rules;
@@ -96,11 +93,12 @@ std::optional<std::vector<SortingRule>> decodeSortingRules(const std::optional<Q
     return rules;
 }
 
-std::optional<std::vector<GuideLink>> decodeEpgGuides(const std::optional<QString>& stored)
+std::optional<std::vector<GuideLink>> decodeEpgGuides(const std::optional<QString>& stored, AppErrorReporter& reporter)
 {
     if (!stored)
         return std::nullopt;
-    const std::optional<QJsonDocument> document = parseStoredJson(*stored, QStringLiteral("local_settings_decode_epg_guides"));
+    const std::optional<QJsonDocument> document =
+        parseStoredJson(*stored, QStringLiteral("local_settings_decode_epg_guides"), reporter);
     if (!document || !document->isArray())
         return std::nullopt;
     std::vector<GuideLink> links; // an empty list stays an empty list
@@ -118,7 +116,8 @@ std::optional<std::vector<GuideLink>> loadEpgGuidesMigrating(
 {
     Preferences& preferences = repository.preferences();
     if (preferences.contains(keys::epgGuides)) {
-        std::optional<std::vector<GuideLink>> guides = decodeEpgGuides(preferences.readText(keys::epgGuides));
+        std::optional<std::vector<GuideLink>> guides =
+            decodeEpgGuides(preferences.readText(keys::epgGuides), repository.reporter());
         // A damaged list reads as none and the next save removes the key: without the flag the
         // legacy address would then come back as a guide.
         if (!guides && !preferences.readBool(keys::epgGuidesMigrated).value_or(false))
@@ -164,7 +163,7 @@ LocalSettings readLocalSettings(const SettingsRepository& repository)
     settings.legacyGuideUrl = preferences.readText(keys::legacyGuideUrl);
     settings.guides = loadEpgGuidesMigrating(repository, settings.legacyGuideUrl);
     settings.surfaceOverride = surfaceOverrideFromStored(preferences.readText(keys::surfaceOverride));
-    settings.sortingRules = decodeSortingRules(preferences.readText(keys::sortingRules));
+    settings.sortingRules = decodeSortingRules(preferences.readText(keys::sortingRules), repository.reporter());
     settings.adaptiveStreaming = preferences.readBool(keys::adaptiveStreaming).value_or(true);
     // A damaged decoder value counts as present: only a missing key lets the legacy flag speak.
     settings.decoderPreference = preferences.contains(keys::decoderPreference)

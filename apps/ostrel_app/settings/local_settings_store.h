@@ -58,8 +58,10 @@ void writeLocalSettings(const SettingsRepository& repository, const LocalSetting
 // false writes nothing.
 void storeLegalAcceptance(const SettingsRepository& repository, bool accepted);
 
-std::optional<std::vector<SortingRule>> decodeSortingRules(const std::optional<QString>& stored);
-std::optional<std::vector<GuideLink>> decodeEpgGuides(const std::optional<QString>& stored);
+// Undecodable texts are reported to `reporter` and read as none.
+std::optional<std::vector<SortingRule>> decodeSortingRules(const std::optional<QString>& stored,
+                                                           AppErrorReporter& reporter);
+std::optional<std::vector<GuideLink>> decodeEpgGuides(const std::optional<QString>& stored, AppErrorReporter& reporter);
 std::optional<std::vector<GuideLink>> loadEpgGuidesMigrating(
     const SettingsRepository& repository, const std::optional<QString>& legacyGuideUrl);
 

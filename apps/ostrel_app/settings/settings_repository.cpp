@@ -4,9 +4,10 @@
 
 namespace ostrel {
 
-SettingsRepository::SettingsRepository(
-    Preferences& preferences, SyncOpQueueCallback queueSyncOp, DeviceIdCallback deviceId, Clock& clock)
+SettingsRepository::SettingsRepository(Preferences& preferences, AppErrorReporter& reporter,
+                                       SyncOpQueueCallback queueSyncOp, DeviceIdCallback deviceId, Clock& clock)
     : m_preferences(&preferences)
+    , m_reporter(&reporter)
     , m_queueSyncOp(std::move(queueSyncOp))
     , m_deviceId(std::move(deviceId))
     , m_clock(&clock)

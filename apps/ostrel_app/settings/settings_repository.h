@@ -1,6 +1,7 @@
 #pragma once
 
 #include "clock/clock.h"
+#include "core/app_error_reporter.h"
 #include "preferences/preferences.h"
 #include "sync/sync_op_queue.h"
 
@@ -12,18 +13,19 @@
 
 namespace ostrel {
 
-// What the settings record is loaded from and saved through: the preferences store, the queue
-// of sync writes (none when there is no sync scope) and this device's id (may be none). A small
-// value; copies share the store.
+// What the settings record is loaded from and saved through: the preferences store, where
+// undecodable stored values are reported, the queue of sync writes (none when there is no sync
+// scope) and this device's id (may be none). A small value; copies share the store.
 class SettingsRepository {
 public:
     using DeviceIdCallback = std::function<std::optional<QString>()>;
 
-    explicit SettingsRepository(Preferences& preferences, SyncOpQueueCallback queueSyncOp = {},
-        DeviceIdCallback deviceId = {}, Clock& clock = Clock::system());
+    SettingsRepository(Preferences& preferences, AppErrorReporter& reporter, SyncOpQueueCallback queueSyncOp = {},
+                       DeviceIdCallback deviceId = {}, Clock& clock = Clock::system());
 
     // Throws std::logic_error once the store is gone.
     Preferences& preferences() const;
+    AppErrorReporter& reporter() const { return *m_reporter; }
     bool hasSyncQueue() const { return bool(m_queueSyncOp); }
     const SyncOpQueueCallback& queueSyncOp() const { return m_queueSyncOp; }
     std::optional<QString> deviceId() const;
@@ -31,6 +33,7 @@ public:
 
 private:
     QPointer<Preferences> m_preferences;
+    AppErrorReporter* m_reporter;
     SyncOpQueueCallback m_queueSyncOp;
     DeviceIdCallback m_deviceId;
     Clock* m_clock;

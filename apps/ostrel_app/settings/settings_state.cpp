@@ -9,7 +9,7 @@ SettingsRepository buildSettingsRepository(Ref& ref)
 {
     AppServices& services = appServicesOf(ref);
     return SettingsRepository(
-        services.preferences, {}, [] { return cachedAccountDeviceId(); }, services.clock);
+        services.preferences, services.reporter, {}, [] { return cachedAccountDeviceId(); }, services.clock);
 }
 
 QCoro::Task<LocalSettings> SettingsNotifier::build(Ref& ref)

@@ -5,11 +5,14 @@ class QQuickItem;
 
 namespace ostrel {
 
-// What the host program gives the App to run in: its QML engine, and the item of its window
-// that the App's screens fill. Both outlive the App's run.
+class WindowManager;
+
+// What the host program gives the App to run in: its QML engine, the item of its window that
+// the App's screens fill, and the manager of that window. All outlive the App's run.
 struct AppEmbedding {
     QQmlEngine* engine = nullptr;
     QQuickItem* view = nullptr;
+    WindowManager* windowManager = nullptr;
 };
 
 } // namespace ostrel

@@ -41,6 +41,9 @@ AppShell::AppShell(AppEmbedding embedding, Scheduler& scheduler, QUrl rootUrl, C
 AppShell::~AppShell()
 {
     m_purgeTimer.cancel();
+    m_frameFlush.reset();
+    if (m_hooksInstalled && m_embedding.engine)
+        clearErrorHooks(*m_embedding.engine);
     delete m_root.data();
     m_languageFollow.close();
     m_container.reset();
@@ -70,13 +73,33 @@ AppServices& AppShell::services()
     auto secureStore = std::make_shared<KeychainSecureStore>(m_scheduler);
     ApiClientOptions client;
     client.httpClient = http;
-    client.sessionStore = initSessionStore(secureStore);
+    client.sessionStore = initSessionStore(secureStore, m_reporter);
     client.headers = appApiHeaderSources(m_embedding.engine ? &AppLanguage::of(*m_embedding.engine) : nullptr);
     client.clock = &m_clock;
-    std::shared_ptr<ApiClient> serverClient = initApiClient(std::move(client));
+    std::shared_ptr<ApiClient> serverClient = initApiClient(m_reporter, std::move(client));
     m_services.reset(new AppServices{store, m_clock, m_scheduler, m_reporter, std::move(http), std::move(secureStore),
                                      std::move(serverClient), std::make_shared<const DatabaseFactory>()});
     return *m_services;
+}
+
+WindowManager& AppShell::windowManager() const
+{
+    if (!m_embedding.windowManager)
+        throw std::logic_error("the App was started without the host's window manager");
+    return *m_embedding.windowManager;
+}
+
+void AppShell::followFrames()
+{
+    m_frameFlush = followAppWindow(windowManager(), [this] { return root(); });
+}
+
+void AppShell::installErrorHooks()
+{
+    if (!m_embedding.engine)
+        throw std::logic_error("the App was started without an engine");
+    ostrel::installErrorHooks(*m_embedding.engine, m_reporter);
+    m_hooksInstalled = true;
 }
 
 void AppShell::mountRoot()
@@ -114,23 +137,24 @@ void AppShell::mountRoot()
 void AppShell::scheduleLegacyPurge()
 {
     m_purgeTimer.cancel();
-    m_purgeTimer = m_scheduler.singleShot(kLegacyImagePurgeDelay, [] {
-        runDetached(QStringLiteral("purgeLegacyImageCache"), purgeLegacyImageCache());
+    m_purgeTimer = m_scheduler.singleShot(kLegacyImagePurgeDelay, [this] {
+        runDetached(m_reporter, QStringLiteral("purgeLegacyImageCache"), purgeLegacyImageCache());
     });
 }
 
 QCoro::Task<void> runAppShell(AppShell& shell)
 {
-    runDetached(QStringLiteral("initAppVersionInfo"), initAppVersionInfo());
+    AppErrorReporter& reporter = shell.reporter();
+    runDetached(reporter, QStringLiteral("initAppVersionInfo"), initAppVersionInfo());
     Preferences& preferences = shell.preferences();
-    runDetached(QStringLiteral("accountDeviceId"), [](Preferences& store) -> QCoro::Task<void> {
+    runDetached(reporter, QStringLiteral("accountDeviceId"), [](Preferences& store) -> QCoro::Task<void> {
         accountDeviceId(store);
         co_return;
     }(preferences));
     shell.services();
-    co_await ensureWindowManagerReady();
-    const LocalSettings settings = co_await loadLocalSettings(SettingsRepository(preferences));
-    co_await setUpMainWindow(settings);
+    co_await ensureWindowManagerReady(shell.windowManager());
+    const LocalSettings settings = co_await loadLocalSettings(SettingsRepository(preferences, reporter));
+    co_await setUpMainWindow(shell.windowManager(), settings);
     shell.mountRoot();
     shell.scheduleLegacyPurge();
 }
@@ -140,9 +164,8 @@ QCoro::Task<void> appMain(AppShell& shell)
     if (!qGuiApp || !shell.embedding().engine)
         throw std::logic_error("the App needs a Qt application and a QML engine");
     isAppTestRun(); // read once, now
-    installFrameFlushHook([&shell] { return shell.root(); });
-    installAppErrorReporter();
-    installErrorHooks(*shell.embedding().engine);
+    shell.followFrames();
+    shell.installErrorHooks();
 
     const Preferences* preferences = nullptr;
     try {
@@ -169,7 +192,7 @@ QCoro::Task<void> startApp(AppShell& shell, QGuiApplication& application)
         co_return;
     logWarning("", QStringLiteral("start-up failed: ") + errorText(error));
     if (!dispatchPlatformError(error))
-        reportPlatformError(error, {});
+        reportPlatformError(shell.reporter(), error, {});
     // Give the report its chance to leave before the program ends.
     if (crashReportingEnabled())
         co_await crashReportClient().flush();

@@ -23,6 +23,8 @@ class HttpClient;
 class Preferences;
 class SecureStore;
 class StateContainer;
+class FrameFlushHook;
+class WindowManager;
 
 // Delay of the clean-up of what older image caches left behind.
 inline constexpr Millis kLegacyImagePurgeDelay{30000};
@@ -47,6 +49,14 @@ public:
     AppServices& services();
     StateContainer* container() const { return m_container.get(); }
     QQuickItem* root() const { return m_root; }
+    // The run's reporter: the crash-report client's, whether or not that client runs.
+    AppErrorReporter& reporter() { return m_reporter; }
+    // The engine's and the platform's error hooks, reporting to reporter() until the shell goes.
+    void installErrorHooks();
+    // The host's manager of the window the App runs in; throws when the host gave none.
+    WindowManager& windowManager() const;
+    // After every frame of that window, one layout pass over the root, until the shell goes.
+    void followFrames();
     bool legacyPurgeScheduled() const { return m_purgeTimer.isActive(); }
 
     // Creates the state container over this run's services (no overrides, failures of holders
@@ -67,6 +77,8 @@ private:
     Subscription m_languageFollow;
     QPointer<QQuickItem> m_root;
     TimerHandle m_purgeTimer;
+    bool m_hooksInstalled = false;
+    std::unique_ptr<FrameFlushHook> m_frameFlush;
 };
 
 // The app's entry: the frame hook, the app error reporter, the error hooks, the crash-report

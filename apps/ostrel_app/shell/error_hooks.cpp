@@ -61,9 +61,8 @@ void wrapDebugPrintWithRedaction()
     installRedactingMessageHandler();
 }
 
-void reportFrameworkError(const QList<QQmlError>& errors)
+void reportFrameworkError(AppErrorReporter& reporter, const QList<QQmlError>& errors)
 {
-    const std::shared_ptr<AppErrorReporter> reporter = appErrorReporter();
     for (const QQmlError& error : errors) {
         QVariantMap extras{{QStringLiteral("library"), QStringLiteral("qml")}};
         if (error.url().isValid()) {
@@ -74,34 +73,41 @@ void reportFrameworkError(const QList<QQmlError>& errors)
                 context += u':' + QString::number(error.column());
             extras.insert(QStringLiteral("context"), context);
         }
-        if (reporter)
-            reporter->reportOperationFailure(std::make_exception_ptr(FrameworkError(error)), kFrameworkErrorOperation, extras);
+        reporter.reportOperationFailure(std::make_exception_ptr(FrameworkError(error)), kFrameworkErrorOperation,
+                                        extras);
     }
 }
 
-bool reportPlatformError(std::exception_ptr error, const QStringList& stack)
+bool reportPlatformError(AppErrorReporter& reporter, std::exception_ptr error, const QStringList& stack)
 {
     QVariantMap extras;
     if (!stack.isEmpty())
         extras.insert(QStringLiteral("stack"), stack.join(u'\n'));
-    if (const std::shared_ptr<AppErrorReporter> reporter = appErrorReporter())
-        reporter->reportOperationFailure(std::move(error), kPlatformErrorOperation, extras, true);
-    else
-        logWarning("", QStringLiteral("uncaught failure: ") + errorText(error));
+    reporter.reportOperationFailure(std::move(error), kPlatformErrorOperation, extras, true);
     return true;
 }
 
-void installErrorHooks(QQmlEngine& engine)
+void installErrorHooks(QQmlEngine& engine, AppErrorReporter& reporter)
 {
     wrapDebugPrintWithRedaction();
     // Printing stays with the engine (through the redacting handler); the hook only reports.
     engine.setOutputWarningsToStandardError(true);
-    static const char* const kHooked = "ostrelErrorHooks";
-    if (!engine.property(kHooked).toBool()) {
-        engine.setProperty(kHooked, true);
-        QObject::connect(&engine, &QQmlEngine::warnings, &engine, &reportFrameworkError);
-    }
-    setPlatformErrorHandler(&reportPlatformError);
+    // One hook per engine: a second install replaces the first (and its reporter).
+    const QString kHookName = QStringLiteral("ostrelErrorHooks");
+    delete engine.findChild<QObject*>(kHookName, Qt::FindDirectChildrenOnly);
+    auto* hook = new QObject(&engine);
+    hook->setObjectName(kHookName);
+    QObject::connect(&engine, &QQmlEngine::warnings, hook,
+                     [&reporter](const QList<QQmlError>& errors) { reportFrameworkError(reporter, errors); });
+    setPlatformErrorHandler([&reporter](std::exception_ptr error, const QStringList& stack) {
+        return reportPlatformError(reporter, std::move(error), stack);
+    });
+}
+
+void clearErrorHooks(QQmlEngine& engine)
+{
+    delete engine.findChild<QObject*>(QStringLiteral("ostrelErrorHooks"), Qt::FindDirectChildrenOnly);
+    setPlatformErrorHandler({});
 }
 
 } // namespace ostrel

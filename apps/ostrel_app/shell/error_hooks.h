@@ -13,6 +13,8 @@ class QQmlEngine;
 
 namespace ostrel {
 
+class AppErrorReporter;
+
 // The operation name of reports about the QML engine's own errors.
 inline const QString kFrameworkErrorOperation = QStringLiteral("qml_framework_error");
 inline const QString kPlatformErrorOperation = QStringLiteral("platform_dispatcher");
@@ -38,11 +40,14 @@ bool dispatchPlatformError(std::exception_ptr error, const QStringList& stack = 
 void wrapDebugPrintWithRedaction();
 // The engine prints its errors itself; each is then reported through the app error reporter
 // with the extras "library" and "context" (where it happened, when known).
-void reportFrameworkError(const QList<QQmlError>& errors);
+void reportFrameworkError(AppErrorReporter& reporter, const QList<QQmlError>& errors);
 // Reports the failure as fatal under "platform_dispatcher"; answers true (handled).
-bool reportPlatformError(std::exception_ptr error, const QStringList& stack);
+bool reportPlatformError(AppErrorReporter& reporter, std::exception_ptr error, const QStringList& stack);
 
-// In this order: the redacting print, the engine's error handler, the platform error handler.
-void installErrorHooks(QQmlEngine& engine);
+// In this order: the redacting print, the engine's error handler, the platform error handler,
+// both reporting to `reporter`, which must outlive them (clearErrorHooks takes them back).
+void installErrorHooks(QQmlEngine& engine, AppErrorReporter& reporter);
+// Takes back what installErrorHooks gave the engine and the platform handler.
+void clearErrorHooks(QQmlEngine& engine);
 
 } // namespace ostrel

@@ -177,11 +177,6 @@ void CrashReportingErrorReporter::reportAppError(std::exception_ptr error, const
     ostrel::reportAppError(std::move(error), report);
 }
 
-void installAppErrorReporter()
-{
-    setAppErrorReporter(std::make_shared<CrashReportingErrorReporter>());
-}
-
 FailureObserver errorReportingFailureObserver()
 {
     return [](const HolderFailure& failure) { reportStateSourceFailure(failure.holder, failure.error); };

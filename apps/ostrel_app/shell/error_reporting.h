@@ -49,7 +49,7 @@ bool isNetworkFailure(std::exception_ptr error);
 inline const QString kStateFailureOrigin = QStringLiteral("state_container");
 inline const QString kStateFailureMessage = QStringLiteral("A state holder failed");
 
-// The process-wide reporter behind appErrorReporter(): reportOperationFailure above.
+// The run's reporter (AppServices::reporter): reportOperationFailure and reportAppError above.
 class CrashReportingErrorReporter final : public AppErrorReporter {
 public:
     void reportOperationFailure(std::exception_ptr error, const QString& operation, const QVariantMap& extras = {},
@@ -57,9 +57,6 @@ public:
     void reportAppError(std::exception_ptr error, const AppErrorReport& report) override;
 };
 
-// Makes every detached task's failure, and everything else that reports through
-// appErrorReporter(), reach the crash-report client. Start-up calls it before anything can fail.
-void installAppErrorReporter();
 // The observer start-up gives the app's state container.
 FailureObserver errorReportingFailureObserver();
 

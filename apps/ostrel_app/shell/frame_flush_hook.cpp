@@ -40,16 +40,14 @@ void FrameFlushHook::afterFrame()
     m_pass(*root);
 }
 
-FrameFlushHook& installFrameFlushHook(FrameFlushHook::RootSource root)
+std::unique_ptr<FrameFlushHook> followAppWindow(WindowManager& manager, FrameFlushHook::RootSource root)
 {
-    static FrameFlushHook* hook = nullptr;
-    if (!hook) {
-        hook = new FrameFlushHook(std::move(root), {}, &WindowManager::instance());
-        WindowManager& manager = WindowManager::instance();
-        hook->follow(manager.window());
-        QObject::connect(&manager, &WindowManager::windowRegistered, hook, [&manager] { hook->follow(manager.window()); });
-    }
-    return *hook;
+    auto hook = std::make_unique<FrameFlushHook>(std::move(root));
+    hook->follow(manager.window());
+    FrameFlushHook* followed = hook.get();
+    QObject::connect(&manager, &WindowManager::windowRegistered, followed,
+                     [followed, &manager] { followed->follow(manager.window()); });
+    return hook;
 }
 
 } // namespace ostrel

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 
 namespace ostrel {
 
@@ -40,7 +41,9 @@ private:
     int m_passes = 0;
 };
 
-// The hook of the app's window, installed once by start-up.
-FrameFlushHook& installFrameFlushHook(FrameFlushHook::RootSource root);
+class WindowManager;
+
+// The hook of the app's window: follows whichever window the manager holds. The caller owns it.
+std::unique_ptr<FrameFlushHook> followAppWindow(WindowManager& manager, FrameFlushHook::RootSource root);
 
 } // namespace ostrel

@@ -233,7 +233,8 @@ SourceFailureReport::SourceFailureReport(QString origin, QString sourceType, QSt
 {
 }
 
-void reportSourceError(const QString& code, const QString& message, const QString& sourceType, const QString& origin)
+void reportSourceError(AppErrorReporter& reporter, const QString& code, const QString& message,
+                       const QString& sourceType, const QString& origin)
 {
     try {
         AppErrorReport report;
@@ -241,9 +242,8 @@ void reportSourceError(const QString& code, const QString& message, const QStrin
         report.tags.insert(QStringLiteral("source_type"), sourceType);
         report.tags.insert(QStringLiteral("source_error_code"), code);
         report.fingerprint = {QStringLiteral("source"), origin, sourceType, code};
-        if (const std::shared_ptr<AppErrorReporter> reporter = appErrorReporter())
-            reporter->reportAppError(std::make_exception_ptr(SourceFailureReport(origin, sourceType, code, message)),
-                                     report);
+        reporter.reportAppError(std::make_exception_ptr(SourceFailureReport(origin, sourceType, code, message)),
+                                report);
     } catch (...) {
         // Reporting never fails its caller.
     }

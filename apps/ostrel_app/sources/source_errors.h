@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/app_error_reporter.h"
+
 #include "core/app_toasts.h"
 #include "core/ostrel_l10n.h"
 #include "sources/source_exception.h"
@@ -54,7 +56,8 @@ private:
 
 // Reports a source failure with the tags error_origin ("source_<origin>"), source_type and
 // source_error_code, grouped by ["source", origin, type, code]. Never throws.
-void reportSourceError(const QString& code, const QString& message, const QString& sourceType, const QString& origin);
+void reportSourceError(AppErrorReporter& reporter, const QString& code, const QString& message,
+                       const QString& sourceType, const QString& origin);
 
 // "<index state>:<last index error, else last error code>", the error part trimmed.
 QString sourceStatusKey(const SourceRecord& record);

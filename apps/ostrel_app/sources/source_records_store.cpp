@@ -86,19 +86,17 @@ QByteArray compactItem(const QJsonValue& value)
     return wrapped.mid(1, wrapped.size() - 2);
 }
 
-void reportUnreadable(const QString& key, qsizetype position, const QJsonObject& item, const SourceRecordFormatError& error)
+void reportUnreadable(SourceListLedger& ledger, AppErrorReporter& reporter, const QString& key, qsizetype position,
+                      const QJsonObject& item, const SourceRecordFormatError& error)
 {
     // Loads are frequent: each damaged record is reported once per run.
-    static QSet<QString> reported;
     const QString marker = key + QLatin1Char('#') + QString::fromUtf8(QJsonDocument(item).toJson(QJsonDocument::Compact));
-    if (reported.contains(marker))
+    if (!ledger.firstSighting(marker))
         return;
-    reported.insert(marker);
     logWarning(u"", QStringLiteral("Skipped an unreadable stored source (item %1): %2")
                         .arg(position + 1)
                         .arg(QString::fromUtf8(error.what())));
-    if (const std::shared_ptr<AppErrorReporter> reporter = appErrorReporter())
-        reporter->reportOperationFailure(std::make_exception_ptr(error), QStringLiteral("source_records_load"));
+    reportQuietly(reporter, std::make_exception_ptr(error), QStringLiteral("source_records_load"));
 }
 
 } // namespace
@@ -130,10 +128,12 @@ struct SourceRecordsStore::StoredList {
     QSet<QString> refs;
 };
 
-SourceRecordsStore::SourceRecordsStore(Preferences& preferences, SourceAccountIdProvider accountId,
-    SyncOpQueueCallback queueSyncOp, SourceDeviceIdProvider deviceId, std::shared_ptr<SourceSecretKeeper> secrets,
-    Clock& clock)
+SourceRecordsStore::SourceRecordsStore(Preferences& preferences, AppErrorReporter& reporter,
+                                       SourceAccountIdProvider accountId, SyncOpQueueCallback queueSyncOp,
+                                       SourceDeviceIdProvider deviceId, std::shared_ptr<SourceSecretKeeper> secrets,
+                                       Clock& clock)
     : m_preferences(&preferences)
+    , m_reporter(&reporter)
     , m_accountId(std::move(accountId))
     , m_queueSyncOp(std::move(queueSyncOp))
     , m_deviceId(std::move(deviceId))
@@ -149,6 +149,8 @@ Preferences& SourceRecordsStore::preferences() const
     return *m_preferences;
 }
 
+SourceListLedger& SourceRecordsStore::ledger() const { return SourceListLedger::of(preferences()); }
+
 SourceRecordsStore SourceRecordsStore::withoutSyncFor(std::optional<QString> accountId) const
 {
     SourceAccountIdProvider provider = [accountId]() -> QCoro::Task<std::optional<QString>> {
@@ -156,7 +158,7 @@ SourceRecordsStore SourceRecordsStore::withoutSyncFor(std::optional<QString> acc
         std::optional<QString> answer = accountId;
         co_return answer;
     };
-    return SourceRecordsStore(preferences(), std::move(provider), {}, {}, m_secrets, *m_clock);
+    return SourceRecordsStore(preferences(), *m_reporter, std::move(provider), {}, {}, m_secrets, *m_clock);
 }
 
 QCoro::Task<QString> SourceRecordsStore::sourceRecordsKey() const
@@ -269,7 +271,7 @@ QCoro::Task<SourceRecordsStore::StoredList> SourceRecordsStore::loadList(QString
             list.records.append(sourceRecordFromJson(readable));
         } catch (const SourceRecordFormatError& error) {
             list.unreadable.push_back({position, item, id});
-            reportUnreadable(list.key, position, item, error);
+            reportUnreadable(ledger(), *m_reporter, list.key, position, item, error);
         }
         ++position;
     }
@@ -574,7 +576,7 @@ QCoro::Task<int> SourceRecordsStore::requeuePendingSourceDeletes()
 
 QCoro::Task<void> SourceRecordsStore::removeKey(QString key)
 {
-    const SourceWriteTurn turn = co_await enterSourceWriteTurn(key);
+    const SourceWriteTurn turn = co_await ledger().enterWriteTurn(key);
     QSet<QString> refs;
     if (const std::optional<QString> text = preferences().readText(key); text && !text->isEmpty()) {
         try {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "clock/clock.h"
+#include "core/app_error_reporter.h"
 #include "preferences/preferences.h"
 #include "sources/source_list_change.h"
 #include "sources/source_record.h"
@@ -39,8 +40,8 @@ using SourceDeviceIdProvider = std::function<QCoro::Task<std::optional<QString>>
 using SourceRecordsTransform = std::function<std::optional<SourceRecordList>(const SourceRecordList&)>;
 
 // The records of one account (or of the guest) kept as one JSON list in the preferences store.
-// Writes on one key run one at a time in call order (shared by every store on that key); reads
-// do not wait for them. A change to a record's account fields queues a SyncOp.
+// Writes on one key run one at a time in call order (shared by every store over the same
+// preferences store, see SourceListLedger); reads do not wait for them. A change to a record's account fields queues a SyncOp.
 //
 // Source passwords are kept in the keychain when one is given and answers; the stored record
 // then holds {"secureRef": …} in their place. Without a keychain they stay in the private
@@ -50,9 +51,9 @@ using SourceRecordsTransform = std::function<std::optional<SourceRecordList>(con
 // is by every write, so one damaged record never blocks or loses the others.
 class SourceRecordsStore {
 public:
-    SourceRecordsStore(Preferences& preferences, SourceAccountIdProvider accountId,
-        SyncOpQueueCallback queueSyncOp = {}, SourceDeviceIdProvider deviceId = {},
-        std::shared_ptr<SourceSecretKeeper> secrets = {}, Clock& clock = Clock::system());
+    SourceRecordsStore(Preferences& preferences, AppErrorReporter& reporter, SourceAccountIdProvider accountId,
+                       SyncOpQueueCallback queueSyncOp = {}, SourceDeviceIdProvider deviceId = {},
+                       std::shared_ptr<SourceSecretKeeper> secrets = {}, Clock& clock = Clock::system());
 
     // Throws std::logic_error once the preferences store is gone.
     Preferences& preferences() const;
@@ -63,6 +64,7 @@ public:
         m_damagedListNotice = std::move(notice);
     }
     Clock& clock() const { return *m_clock; }
+    AppErrorReporter& reporter() const { return *m_reporter; }
     bool hasSyncQueue() const { return bool(m_queueSyncOp); }
 
     QCoro::Task<QString> sourceRecordsKey() const;
@@ -88,7 +90,7 @@ public:
     QCoro::Task<T> runSerializedSourceWrite(std::function<QCoro::Task<T>(QString key)> action)
     {
         const QString key = co_await sourceRecordsKey();
-        const SourceWriteTurn turn = co_await enterSourceWriteTurn(key);
+        const SourceWriteTurn turn = co_await ledger().enterWriteTurn(key);
         if constexpr (std::is_void_v<T>)
             co_await action(key);
         else
@@ -134,7 +136,11 @@ private:
     void noteDamagedList(const QString& key) const;
     void moveDamagedListAside(const QString& key, const QString& text);
 
+    // Throws std::logic_error once the preferences store is gone.
+    SourceListLedger& ledger() const;
+
     QPointer<Preferences> m_preferences;
+    AppErrorReporter* m_reporter;
     SourceAccountIdProvider m_accountId;
     SyncOpQueueCallback m_queueSyncOp;
     SourceDeviceIdProvider m_deviceId;

@@ -59,9 +59,10 @@ std::shared_ptr<SourceRecordsStore> buildSourceRecordsStore(Ref& ref)
         std::optional<QString> id = scope.deviceId ? scope.deviceId() : std::nullopt;
         co_return id;
     };
-    SyncOpQueueCallback queue = [](SyncOp op) { return queueSyncOpAndSignal(std::move(op)); };
-    auto store = std::make_shared<SourceRecordsStore>(*preferences, std::move(accountId), std::move(queue),
-                                                      std::move(deviceId), std::move(secrets));
+    SyncOpQueueCallback queue = ref.watch(syncOpQueueSource);
+    auto store = std::make_shared<SourceRecordsStore>(*preferences, ref.watch(settingsRepositorySource).reporter(),
+                                                      std::move(accountId), std::move(queue), std::move(deviceId),
+                                                      std::move(secrets));
     StateContainer* container = &ref.container();
     store->setDamagedListNotice([container](const QString&) {
         AppToast toast;

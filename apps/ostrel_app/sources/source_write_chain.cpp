@@ -1,42 +1,50 @@
 #include "sources/source_write_chain.h"
 
-#include <QHash>
-
-#include <deque>
 #include <utility>
 
 namespace ostrel {
+
 namespace {
 
-struct KeyQueue {
-    std::deque<std::coroutine_handle<>> waiting;
-};
-
-// A key is present exactly while a write holds its turn.
-QHash<QString, KeyQueue>& queues()
-{
-    static QHash<QString, KeyQueue> map;
-    return map;
-}
+const QString kLedgerName = QStringLiteral("ostrelSourceListLedger");
 
 } // namespace
 
+SourceListLedger::SourceListLedger(QObject* owner)
+    : QObject(owner)
+{
+    setObjectName(kLedgerName);
+}
+
+SourceListLedger& SourceListLedger::of(QObject& preferences)
+{
+    if (auto* ledger =
+            dynamic_cast<SourceListLedger*>(preferences.findChild<QObject*>(kLedgerName, Qt::FindDirectChildrenOnly)))
+        return *ledger;
+    return *new SourceListLedger(&preferences);
+}
+
 bool SourceWriteTurnAwaiter::await_ready()
 {
-    auto& map = queues();
-    if (map.contains(key))
+    if (ledger->m_queues.contains(key))
         return false;
-    map.insert(key, KeyQueue{});
+    ledger->m_queues.insert(key, {});
     return true;
 }
 
-void SourceWriteTurnAwaiter::await_suspend(std::coroutine_handle<> handle)
+void SourceWriteTurnAwaiter::await_suspend(std::coroutine_handle<> handle) { ledger->m_queues[key].push_back(handle); }
+
+SourceWriteTurn::SourceWriteTurn(SourceListLedger* ledger, QString key)
+    : m_ledger(ledger)
+    , m_key(std::move(key))
+    , m_held(true)
 {
-    queues()[key].waiting.push_back(handle);
 }
 
 SourceWriteTurn::SourceWriteTurn(SourceWriteTurn&& other) noexcept
-    : m_key(std::move(other.m_key)), m_held(std::exchange(other.m_held, false))
+    : m_ledger(std::move(other.m_ledger))
+    , m_key(std::move(other.m_key))
+    , m_held(std::exchange(other.m_held, false))
 {
 }
 
@@ -44,6 +52,7 @@ SourceWriteTurn& SourceWriteTurn::operator=(SourceWriteTurn&& other) noexcept
 {
     if (this != &other) {
         end();
+        m_ledger = std::move(other.m_ledger);
         m_key = std::move(other.m_key);
         m_held = std::exchange(other.m_held, false);
     }
@@ -52,25 +61,20 @@ SourceWriteTurn& SourceWriteTurn::operator=(SourceWriteTurn&& other) noexcept
 
 void SourceWriteTurn::end()
 {
-    if (!std::exchange(m_held, false))
+    if (!std::exchange(m_held, false) || !m_ledger)
         return;
-    auto& map = queues();
-    const auto it = map.find(m_key);
-    if (it == map.end())
+    auto& queues = m_ledger->m_queues;
+    const auto it = queues.find(m_key);
+    if (it == queues.end())
         return;
-    if (it->waiting.empty()) {
-        map.erase(it);
+    if (it->empty()) {
+        queues.erase(it);
         return;
     }
     // The turn passes straight to the next write, so no newer write can slip in between.
-    const std::coroutine_handle<> next = it->waiting.front();
-    it->waiting.pop_front();
+    const std::coroutine_handle<> next = it->front();
+    it->pop_front();
     next.resume();
-}
-
-int pendingSourceWriteKeys()
-{
-    return int(queues().size());
 }
 
 } // namespace ostrel

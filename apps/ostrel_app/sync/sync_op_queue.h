@@ -1,5 +1,6 @@
 #pragma once
 
+#include "state/state_container.h"
 #include "sync/sync_model.h"
 
 #include <QCoro/QCoroTask>
@@ -12,10 +13,12 @@ namespace ostrel {
 // that cannot be queued is reported by the callback itself.
 using SyncOpQueueCallback = std::function<QCoro::Task<void>(SyncOp op)>;
 
-// The app-wide queue callback that every store of synchronised records hands its writes to.
-// Start-up installs the sync queue's; until then (and in tests that set none) ops are dropped
-// with a log line, as without a sync scope.
-SyncOpQueueCallback setQueueSyncOpAndSignal(SyncOpQueueCallback callback);
-QCoro::Task<void> queueSyncOpAndSignal(SyncOp op);
+// Drops the op with a log line, as without a sync scope.
+QCoro::Task<void> dropSyncOp(SyncOp op);
+
+// The queue every store of synchronised records in the container hands its writes to. Until
+// the sync queue is built, ops are dropped (dropSyncOp); tests give their own.
+inline const ComputedHolder<SyncOpQueueCallback> syncOpQueueSource{
+    "syncOpQueue", [](Ref&) { return SyncOpQueueCallback(&dropSyncOp); }};
 
 } // namespace ostrel

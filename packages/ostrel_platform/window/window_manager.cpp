@@ -20,12 +20,6 @@ Qt::WindowStates withoutState(Qt::WindowStates states, Qt::WindowState state)
 
 } // namespace
 
-WindowManager& WindowManager::instance()
-{
-    static WindowManager* manager = new WindowManager(); // lives as long as the process
-    return *manager;
-}
-
 void WindowManager::registerWindow(QQuickWindow* window)
 {
     if (m_window == window)

@@ -25,16 +25,18 @@ struct WindowOptions {
     std::optional<TitleBarStyle> titleBarStyle;
 };
 
-// The app's main window as the app drives it: the host program registers its window here, the
-// app sets its title, minimum size and state. Maximising fills the screen's available area
+// The app's main window as the app drives it: the host program owns one, registers its window
+// there and hands it to the app, which sets the window's title, minimum size and state. Maximising fills the screen's available area
 // through the window manager of the desktop; when none runs (a bare X server) the layer does it
 // itself and keeps the size to go back to. Used on the UI thread.
 class WindowManager : public QObject {
     Q_OBJECT
 
 public:
-    // The one window manager of the process.
-    static WindowManager& instance();
+    explicit WindowManager(QObject* parent = nullptr)
+        : QObject(parent)
+    {
+    }
 
     // The host hands its window over (null takes it back). The window must outlive its use here.
     void registerWindow(QQuickWindow* window);
@@ -83,7 +85,6 @@ signals:
     void titleBarStyleChanged();
 
 private:
-    WindowManager() = default;
     bool desktopMaximizes() const;
 
     QPointer<QQuickWindow> m_window;

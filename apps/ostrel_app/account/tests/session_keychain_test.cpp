@@ -40,12 +40,12 @@ QStringList filesHoldingTokens()
     return found;
 }
 
-std::unique_ptr<ApiClient> clientOver(std::shared_ptr<SessionStore> store, const QString& base)
+std::unique_ptr<ApiClient> clientOver(SessionWitness& witness, std::shared_ptr<SessionStore> store, const QString& base)
 {
     ApiClientOptions options;
     options.sessionStore = std::move(store);
     options.baseAddress = base;
-    return initApiClient(std::move(options));
+    return initApiClient(witness.reporter(), std::move(options));
 }
 
 TEST(KeychainRestart, TokensSurviveARestart)
@@ -54,9 +54,9 @@ TEST(KeychainRestart, TokensSurviveARestart)
     if (phase.isEmpty())
         GTEST_SKIP() << "runs in two processes with OSTREL_SESSION_PHASE=write, then read";
     SessionWitness witness;
-    auto store = std::make_shared<SecureSessionStore>(std::make_shared<KeychainSecureStore>());
+    auto store = std::make_shared<SecureSessionStore>(std::make_shared<KeychainSecureStore>(), witness.reporter());
     FakeHttpServer server;
-    std::unique_ptr<ApiClient> client = clientOver(store, QString::fromLatin1(server.origin()));
+    std::unique_ptr<ApiClient> client = clientOver(witness, store, QString::fromLatin1(server.origin()));
 
     if (phase == "write") {
         test::waitFor(adoptSession(*client, kTokens), 30s);
@@ -82,8 +82,9 @@ TEST(KeychainRestart, TokensSurviveARestart)
 TEST(NoKeychain, TokensStayInMemoryForTheRunOnly)
 {
     SessionWitness witness;
-    auto store = std::make_shared<SecureSessionStore>(std::make_shared<KeychainSecureStore>(Scheduler::system(), 3s));
-    std::unique_ptr<ApiClient> client = clientOver(store, QStringLiteral("http://127.0.0.1:1"));
+    auto store = std::make_shared<SecureSessionStore>(std::make_shared<KeychainSecureStore>(Scheduler::system(), 3s),
+                                                      witness.reporter());
+    std::unique_ptr<ApiClient> client = clientOver(witness, store, QStringLiteral("http://127.0.0.1:1"));
 
     test::waitFor(adoptSession(*client, kTokens), 30s);
     EXPECT_TRUE(store->holdsMemoryCopy());
@@ -91,8 +92,9 @@ TEST(NoKeychain, TokensStayInMemoryForTheRunOnly)
     EXPECT_TRUE(test::waitFor(store->readStoredSession(), 30s) == kTokens);
 
     // The next run starts signed out.
-    auto nextRun = std::make_shared<SecureSessionStore>(std::make_shared<KeychainSecureStore>(Scheduler::system(), 3s));
-    std::unique_ptr<ApiClient> nextClient = clientOver(nextRun, QStringLiteral("http://127.0.0.1:1"));
+    auto nextRun = std::make_shared<SecureSessionStore>(std::make_shared<KeychainSecureStore>(Scheduler::system(), 3s),
+                                                        witness.reporter());
+    std::unique_ptr<ApiClient> nextClient = clientOver(witness, nextRun, QStringLiteral("http://127.0.0.1:1"));
     EXPECT_EQ(test::waitFor(currentSession(*nextClient), 30s), std::nullopt);
 
     EXPECT_EQ(filesHoldingTokens(), QStringList()) << "a token was written in the clear";

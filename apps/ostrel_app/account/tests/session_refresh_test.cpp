@@ -44,7 +44,7 @@ protected:
         options.headers.userAgent = [] { return std::optional<QString>(QStringLiteral("Ostrel/1.4.0+57 (linux)")); };
         options.headers.language = [] { return std::optional<QString>(QStringLiteral("fr")); };
         options.headers.deviceId = [] { return std::optional<QString>(QStringLiteral("ostrel-42")); };
-        return initApiClient(std::move(options));
+        return initApiClient(witness.reporter(), std::move(options));
     }
 
     FakeSession signIn(std::chrono::seconds lifetime = 1h)
@@ -73,7 +73,7 @@ protected:
     FakeScheduler scheduler{clock};
     FakeMakersServer server;
     std::shared_ptr<ScriptedSecureStore> keychain = std::make_shared<ScriptedSecureStore>();
-    std::shared_ptr<SecureSessionStore> store = std::make_shared<SecureSessionStore>(keychain);
+    std::shared_ptr<SecureSessionStore> store = std::make_shared<SecureSessionStore>(keychain, witness.reporter());
     std::unique_ptr<ApiClient> client;
 };
 
@@ -360,9 +360,9 @@ TEST(SessionSources, TheHoldersGiveTheRunsClientItsHttpClientAndItsSessionStore)
     const auto secureStore = std::make_shared<MemorySecureStore>();
     ApiClientOptions options;
     options.httpClient = http;
-    options.sessionStore = initSessionStore(secureStore);
+    options.sessionStore = initSessionStore(secureStore, reporter);
     options.clock = &clock;
-    const std::shared_ptr<ApiClient> serverClient = initApiClient(std::move(options));
+    const std::shared_ptr<ApiClient> serverClient = initApiClient(reporter, std::move(options));
     AppServices services{preferences, clock, scheduler, reporter, http, secureStore, serverClient, nullptr};
     StateContainer container(scheduler, {}, {}, ContainerServices::of(services));
 

@@ -44,7 +44,7 @@ protected:
 
     SessionWitness witness;
     std::shared_ptr<ScriptedSecureStore> keychain = std::make_shared<ScriptedSecureStore>();
-    SecureSessionStore store{keychain};
+    SecureSessionStore store{keychain, witness.reporter()};
 };
 
 TEST_F(SessionStoreTest, WritesTheFourEntriesAndReadsThemBack)
@@ -57,7 +57,7 @@ TEST_F(SessionStoreTest, WritesTheFourEntriesAndReadsThemBack)
               "2026-01-02T03:04:05.123456Z");
 
     // A restart: a new store over the same keychain.
-    SecureSessionStore restarted(keychain);
+    SecureSessionStore restarted(keychain, witness.reporter());
     EXPECT_EQ(read(restarted), oldTokens());
     test::waitFor(restarted.clearStoredSession());
     EXPECT_EQ(read(restarted), std::nullopt);
@@ -79,7 +79,7 @@ TEST_F(SessionStoreTest, WithoutAKeychainTheSessionLivesInMemoryForThisRunOnly)
     EXPECT_EQ(witness.lines().filter("keychain unavailable").count(), 1);
 
     // The next run finds nothing: the user signs in again.
-    SecureSessionStore nextRun(keychain);
+    SecureSessionStore nextRun(keychain, witness.reporter());
     EXPECT_EQ(read(nextRun), std::nullopt);
 
     // Once the keychain answers again, the next read moves the copy there.
@@ -98,7 +98,7 @@ TEST_F(SessionStoreTest, AWriteCutShortNeverLeavesAMixOfOldAndNewTokens)
     for (int answered = 0; answered <= 5; ++answered) {
         SCOPED_TRACE(answered);
         auto underlying = std::make_shared<ScriptedSecureStore>();
-        SecureSessionStore first(underlying);
+        SecureSessionStore first(underlying, witness.reporter());
         test::waitFor(first.writeStoredSession(oldTokens()));
 
         underlying->availableFor = answered;
@@ -109,7 +109,7 @@ TEST_F(SessionStoreTest, AWriteCutShortNeverLeavesAMixOfOldAndNewTokens)
             EXPECT_TRUE(first.holdsMemoryCopy());
             EXPECT_EQ(read(first), newTokens()) << "this run keeps the new tokens";
         }
-        SecureSessionStore restarted(underlying);
+        SecureSessionStore restarted(underlying, witness.reporter());
         const std::optional<SessionTokens> found = read(restarted);
         EXPECT_TRUE(!found || *found == oldTokens() || *found == newTokens());
         if (found) {

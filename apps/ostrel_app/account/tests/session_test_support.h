@@ -32,14 +32,11 @@ public:
     SessionWitness()
     {
         installRedactingMessageHandler(); // after the capture, which then gets the redacted messages
-        m_previousReporter = setAppErrorReporter(std::make_shared<Recorder>(this));
     }
-    ~SessionWitness()
-    {
-        setAppErrorReporter(std::move(m_previousReporter));
-        uninstallRedactingMessageHandler();
-    }
+    ~SessionWitness() { uninstallRedactingMessageHandler(); }
 
+    // Where the session code under test reports.
+    AppErrorReporter& reporter() { return m_recorder; }
     QStringList lines() const { return m_log.lines(); }
     const std::vector<Report>& reports() const { return m_reports; }
     QStringList reportedOperations() const
@@ -83,7 +80,7 @@ private:
     };
 
     LogCapture m_log;
-    std::shared_ptr<AppErrorReporter> m_previousReporter;
+    Recorder m_recorder{this};
     std::vector<Report> m_reports;
 };
 

@@ -86,10 +86,7 @@ public:
 
 class RunDetached : public ::testing::Test {
 protected:
-    void SetUp() override { m_previous = setAppErrorReporter(m_reporter); }
-    void TearDown() override { setAppErrorReporter(m_previous); }
-    std::shared_ptr<RecordingReporter> m_reporter = std::make_shared<RecordingReporter>();
-    std::shared_ptr<AppErrorReporter> m_previous;
+    RecordingReporter m_reporter;
     LogCapture m_log;
 };
 
@@ -109,16 +106,17 @@ TEST_F(RunDetached, FailureReachesTheReporterUnderItsLabel)
 {
     Trigger trigger;
     bool returned = false;
-    runDetached(QStringLiteral("playback_heartbeat"), failAfter(trigger, QStringLiteral("Exception: lease lost token=abc")));
+    runDetached(m_reporter, QStringLiteral("playback_heartbeat"),
+                failAfter(trigger, QStringLiteral("Exception: lease lost token=abc")));
     returned = true;
     EXPECT_TRUE(returned);
-    EXPECT_TRUE(m_reporter->failures.isEmpty()); // not waited for
+    EXPECT_TRUE(m_reporter.failures.isEmpty()); // not waited for
 
     emit trigger.fired();
     QCoreApplication::processEvents();
-    ASSERT_EQ(m_reporter->failures.size(), 1);
-    EXPECT_EQ(m_reporter->failures[0].operation, QStringLiteral("playback_heartbeat"));
-    EXPECT_EQ(m_reporter->failures[0].text, QStringLiteral("lease lost token=abc"));
+    ASSERT_EQ(m_reporter.failures.size(), 1);
+    EXPECT_EQ(m_reporter.failures[0].operation, QStringLiteral("playback_heartbeat"));
+    EXPECT_EQ(m_reporter.failures[0].text, QStringLiteral("lease lost token=abc"));
     ASSERT_EQ(m_log.lines().size(), 1);
     EXPECT_EQ(m_log.lines()[0], QStringLiteral("[Ostrel] playback_heartbeat failed: lease lost token=***"));
 }
@@ -126,24 +124,29 @@ TEST_F(RunDetached, FailureReachesTheReporterUnderItsLabel)
 TEST_F(RunDetached, SuccessAndSynchronousFailure)
 {
     Trigger trigger;
-    runDetached(QStringLiteral("player_mute"), answerAfter(trigger));
+    runDetached(m_reporter, QStringLiteral("player_mute"), answerAfter(trigger));
     emit trigger.fired();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(m_reporter->failures.isEmpty());
+    EXPECT_TRUE(m_reporter.failures.isEmpty());
 
-    runDetached(QStringLiteral("wakelock_enable"), []() -> QCoro::Task<void> {
+    runDetached(m_reporter, QStringLiteral("wakelock_enable"), []() -> QCoro::Task<void> {
         throw std::logic_error("no bus");
         co_return;
     }());
-    ASSERT_EQ(m_reporter->failures.size(), 1);
-    EXPECT_EQ(m_reporter->failures[0].operation, QStringLiteral("wakelock_enable"));
-    EXPECT_EQ(m_reporter->failures[0].text, QStringLiteral("no bus"));
+    ASSERT_EQ(m_reporter.failures.size(), 1);
+    EXPECT_EQ(m_reporter.failures[0].operation, QStringLiteral("wakelock_enable"));
+    EXPECT_EQ(m_reporter.failures[0].text, QStringLiteral("no bus"));
 }
 
-TEST_F(RunDetached, WithoutReporterTheFailureIsStillLogged)
+TEST_F(RunDetached, AFailingReporterLeavesTheFailureLogged)
 {
-    setAppErrorReporter(nullptr);
-    runDetached(QStringLiteral("player_teardown"), []() -> QCoro::Task<void> {
+    struct ThrowingReporter : AppErrorReporter {
+        void reportOperationFailure(std::exception_ptr, const QString&, const QVariantMap&, bool) override
+        {
+            throw std::runtime_error("collector down");
+        }
+    } reporter;
+    runDetached(reporter, QStringLiteral("player_teardown"), []() -> QCoro::Task<void> {
         throw 7;
         co_return;
     }());

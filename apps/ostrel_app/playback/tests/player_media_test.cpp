@@ -8,6 +8,7 @@
 #include "http/http_client.h"
 #include "support/fake_http_server.h"
 #include "support/media_fixtures.h"
+#include "support/recording_reporter.h"
 #include "support/wait_for.h"
 
 #include <QDir>
@@ -40,6 +41,7 @@ template <typename F> bool spinUntil(F condition, std::chrono::milliseconds time
 struct RealPlayer {
     FakeClock clock;
     FakeScheduler scheduler{clock};
+    test::RecordingReporter reporter;
     PlayerFullScreenMark mark;
     MpvEngine* engine = nullptr;
     std::unique_ptr<PlayerScaffoldState> state;
@@ -62,7 +64,7 @@ struct RealPlayer {
 
     void start(PlayerScaffoldConfig c)
     {
-        PlayerScaffoldServices services{clock, scheduler,
+        PlayerScaffoldServices services{clock, scheduler, reporter,
                                         [this]() -> std::unique_ptr<PlaybackEngine> {
                                             auto e = std::make_unique<MpvEngine>(options);
                                             engine = e.get();

@@ -87,8 +87,8 @@ TEST(PlayerScaffoldOpen, AnOlderZapNeverLandsAfterANewerOne)
     // The older zap is still setting the engine's options when the newer one begins: once its
     // wait ends it finds a newer open and stops before handing its media to the engine.
     h.engine->holdProperties = true;
-    runDetached("zap1", h.state->switchPlayerRequest(first));
-    runDetached("zap2", h.state->switchPlayerRequest(second));
+    runDetached(h.reporter, "zap1", h.state->switchPlayerRequest(first));
+    runDetached(h.reporter, "zap2", h.state->switchPlayerRequest(second));
     h.engine->holdProperties = false;
     h.engine->releaseProperties();
     h.settle();
@@ -99,8 +99,8 @@ TEST(PlayerScaffoldOpen, AnOlderZapNeverLandsAfterANewerOne)
     // The older open fails after the newer one was handed over: its failure is not handled.
     h.engine->holdOpens = true;
     h.engine->failingUrls = {first.url};
-    runDetached("zap3", h.state->switchPlayerRequest(first));
-    runDetached("zap4", h.state->switchPlayerRequest(second));
+    runDetached(h.reporter, "zap3", h.state->switchPlayerRequest(first));
+    runDetached(h.reporter, "zap4", h.state->switchPlayerRequest(second));
     ASSERT_EQ(h.engine->opens.size(), 4);
     h.engine->holdOpens = false;
     h.engine->releaseOpens();
@@ -451,8 +451,8 @@ TEST(PlayerScaffoldLive, ZapsRunOneAtATime)
         co_return makeRequest(QStringLiteral("http://h/live/u/p/%1.ts").arg(100 + offset), true);
     };
     h.start(config);
-    runDetached("step", h.state->stepLiveChannel(1));
-    runDetached("step", h.state->stepLiveChannel(1));
+    runDetached(h.reporter, "step", h.state->stepLiveChannel(1));
+    runDetached(h.reporter, "step", h.state->stepLiveChannel(1));
     EXPECT_TRUE(h.state->isZapInFlight());
     h.advance(1s);
     EXPECT_EQ(steps, 1);

@@ -3,6 +3,7 @@
 #include "clock/fake_clock.h"
 #include "playback/player_scaffold.h"
 #include "playback/tests/fake_playback_engine.h"
+#include "support/recording_reporter.h"
 
 #include <QCoreApplication>
 
@@ -39,6 +40,7 @@ public:
 struct ScaffoldHarness {
     FakeClock clock;
     FakeScheduler scheduler{clock};
+    test::RecordingReporter reporter;
     PlayerFullScreenMark mark;
     FakePlayerWindow window;
     ManualAppLifecycle lifecycle;
@@ -69,7 +71,7 @@ struct ScaffoldHarness {
 
     void start(PlayerScaffoldConfig c)
     {
-        PlayerScaffoldServices services{clock, scheduler,
+        PlayerScaffoldServices services{clock, scheduler, reporter,
                                         [this]() -> std::unique_ptr<PlaybackEngine> {
                                             auto e = std::make_unique<FakePlaybackEngine>(libmpv);
                                             engine = e.get();

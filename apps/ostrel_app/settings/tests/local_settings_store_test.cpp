@@ -1,7 +1,7 @@
 #include "settings/local_settings_store.h"
 
 #include "clock/fake_clock.h"
-#include "core/app_error_reporter.h"
+#include "support/recording_reporter.h"
 #include "support/temp_dir.h"
 #include "support/wait_for.h"
 
@@ -18,23 +18,8 @@ namespace keys = ostrel::settings_keys;
 
 namespace {
 
-class RecordingReporter : public AppErrorReporter {
-public:
-    void reportOperationFailure(std::exception_ptr, const QString& operation, const QVariantMap&, bool) override
-    {
-        operations.append(operation);
-    }
-    QStringList operations;
-};
-
 class LocalSettingsStoreTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        previousReporter = setAppErrorReporter(reporter);
-    }
-    void TearDown() override { setAppErrorReporter(previousReporter); }
-
     LocalSettings load() { return test::waitFor(loadLocalSettings(repository)); }
     void save(const LocalSettings& settings) { test::waitFor(saveLocalSettings(repository, settings)); }
 
@@ -69,9 +54,8 @@ protected:
     FakeClock clock;
     FakeScheduler scheduler{clock};
     Preferences preferences{dir.file("preferences.json"), scheduler, clock};
-    SettingsRepository repository{preferences, {}, {}, clock};
-    std::shared_ptr<RecordingReporter> reporter = std::make_shared<RecordingReporter>();
-    std::shared_ptr<AppErrorReporter> previousReporter;
+    test::RecordingReporter reporter;
+    SettingsRepository repository{preferences, reporter, {}, {}, clock};
 };
 
 } // namespace
@@ -101,7 +85,7 @@ TEST_F(LocalSettingsStoreTest, EmptyStoreGivesTheDefaults)
     EXPECT_TRUE(s.audienceMeasurement);
     EXPECT_TRUE(s.crashReports);
     EXPECT_EQ(s, LocalSettings());
-    EXPECT_TRUE(reporter->operations.isEmpty());
+    EXPECT_TRUE(reporter.reports.empty());
     // The guide migration ran once, with nothing to carry over.
     EXPECT_EQ(preferences.keys("settings."), QStringList{keys::epgGuidesMigrated});
 }
@@ -340,16 +324,16 @@ TEST_F(LocalSettingsStoreTest, UndecodableListsAreReportedOnce)
     preferences.setText(keys::sortingRules, "{broken");
     preferences.setText(keys::epgGuides, "[broken");
     load();
-    EXPECT_EQ(reporter->operations,
-        (QStringList{"local_settings_decode_epg_guides", "local_settings_decode_sorting_rules"}));
+    EXPECT_EQ(reporter.operations(),
+              (QStringList{"local_settings_decode_epg_guides", "local_settings_decode_sorting_rules"}));
 
-    reporter->operations.clear();
+    reporter.reports.clear();
     preferences.setText(keys::sortingRules, R"({"criterion": "quality"})"); // JSON, just not a list
     preferences.setText(keys::epgGuides, R"([{"kind": "custom", "id": "a", "url": "  "}, 3])");
     const LocalSettings s = load();
     EXPECT_FALSE(s.sortingRules);
     EXPECT_EQ(s.guides, std::vector<GuideLink>{});
-    EXPECT_TRUE(reporter->operations.isEmpty());
+    EXPECT_TRUE(reporter.reports.empty());
 }
 
 TEST_F(LocalSettingsStoreTest, SortingRulesDecoding)
@@ -368,7 +352,7 @@ TEST_F(LocalSettingsStoreTest, SortingRulesDecoding)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.stored.value_or("<absent>").toStdString());
-        EXPECT_EQ(decodeSortingRules(row.stored), row.rules);
+        EXPECT_EQ(decodeSortingRules(row.stored, reporter), row.rules);
     }
 }
 

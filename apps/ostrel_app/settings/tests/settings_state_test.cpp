@@ -4,6 +4,7 @@
 #include "core/app_error_reporter.h"
 #include "settings/app_language_state.h"
 #include "settings/local_settings_store.h"
+#include "support/recording_reporter.h"
 #include "support/temp_dir.h"
 #include "support/wait_for.h"
 
@@ -30,13 +31,15 @@ class SettingsStateTest : public ::testing::Test {
 protected:
     Override repositoryOverride()
     {
-        return settingsRepositorySource.overrideWith([this](Ref&) { return SettingsRepository(preferences, {}, {}, clock); });
+        return settingsRepositorySource.overrideWith(
+            [this](Ref&) { return SettingsRepository(preferences, reporter, {}, {}, clock); });
     }
 
     test::TempDir dir;
     FakeClock clock;
     FakeScheduler scheduler{clock};
     Preferences preferences{dir.file("preferences.json"), scheduler, clock};
+    test::RecordingReporter reporter;
 };
 
 } // namespace

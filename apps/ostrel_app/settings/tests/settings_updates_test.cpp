@@ -4,6 +4,7 @@
 #include "core/log.h"
 #include "settings/local_settings_store.h"
 #include "support/log_capture.h"
+#include "support/recording_reporter.h"
 #include "support/temp_dir.h"
 #include "support/wait_for.h"
 
@@ -103,7 +104,8 @@ class SettingsUpdatesTest : public ::testing::Test {
 protected:
     SettingsUpdatesTest()
     {
-        state.repo = std::make_unique<SettingsRepository>(preferences, queueCallback(), [] { return QString("ostrel-42"); }, clock);
+        state.repo = std::make_unique<SettingsRepository>(
+            preferences, reporter, queueCallback(), [] { return QString("ostrel-42"); }, clock);
     }
 
     SyncOpQueueCallback queueCallback()
@@ -135,6 +137,7 @@ protected:
     FakeClock clock;
     FakeScheduler scheduler{clock};
     Preferences preferences{dir.file("preferences.json"), scheduler, clock};
+    test::RecordingReporter reporter;
     FakeSettingsState state;
     std::vector<SyncOp> queued;
     std::map<QString, SyncOp> outbox; // coalesced by key, as the sync queue keeps it
@@ -288,7 +291,8 @@ TEST_F(SettingsUpdatesTest, EveryFieldChangedQueuesInTheFixedOrder)
 
 TEST_F(SettingsUpdatesTest, WithoutSyncScopeTheChangeIsSavedAndNothingQueued)
 {
-    state.repo = std::make_unique<SettingsRepository>(preferences, SyncOpQueueCallback(), SettingsRepository::DeviceIdCallback(), clock);
+    state.repo = std::make_unique<SettingsRepository>(preferences, reporter, SyncOpQueueCallback(),
+                                                      SettingsRepository::DeviceIdCallback(), clock);
     start({});
     test::waitFor(setLocale(state, OstrelLocale::fr));
     EXPECT_TRUE(queued.empty());
@@ -342,7 +346,8 @@ TEST_F(SettingsUpdatesTest, AFailedSendIsLoggedAndTheLocalChangeKept)
 
 TEST_F(SettingsUpdatesTest, AFailedQueueReachesTheCaller)
 {
-    state.repo = std::make_unique<SettingsRepository>(preferences,
+    state.repo = std::make_unique<SettingsRepository>(
+        preferences, reporter,
         [](SyncOp) -> QCoro::Task<void> {
             throw std::runtime_error("outbox closed");
             co_return;
@@ -352,7 +357,8 @@ TEST_F(SettingsUpdatesTest, AFailedQueueReachesTheCaller)
     EXPECT_THROW(test::waitFor(setLocale(state, OstrelLocale::fr)), std::runtime_error);
     EXPECT_EQ(preferences.readText(keys::locale), "fr"); // saved before queueing
     // The failed step let go of its turn: the next change goes through.
-    state.repo = std::make_unique<SettingsRepository>(preferences, queueCallback(), SettingsRepository::DeviceIdCallback(), clock);
+    state.repo = std::make_unique<SettingsRepository>(preferences, reporter, queueCallback(),
+                                                      SettingsRepository::DeviceIdCallback(), clock);
     test::waitFor(setLocale(state, OstrelLocale::en));
     EXPECT_EQ(queuedDescriptions(), QStringList{R"(setting|field_key=locale_override {"value":"en"})"});
 }

@@ -32,13 +32,8 @@ struct HostFixture : ::testing::Test {
     {
         view->setParentItem(window.contentItem());
         view->setSize(QSizeF(1000, 700));
-        WindowManager::instance().registerWindow(&window);
-        WindowManager::instance().setWindowManagerProbe([] { return false; });
-    }
-    ~HostFixture() override
-    {
-        WindowManager::instance().setWindowManagerProbe({});
-        WindowManager::instance().registerWindow(nullptr);
+        windowManager.registerWindow(&window);
+        windowManager.setWindowManagerProbe([] { return false; });
     }
 
     void store(const QString& key, const QString& value)
@@ -54,6 +49,7 @@ struct HostFixture : ::testing::Test {
     FakeScheduler scheduler{clock};
     QQmlEngine engine;
     QQuickWindow window;
+    WindowManager windowManager;
     std::unique_ptr<QQuickItem> view = std::make_unique<QQuickItem>();
 };
 
@@ -63,7 +59,7 @@ TEST_F(HostFixture, RunAppShellShowsTheWindowAndMountsTheRoot)
 {
     const QString legacy = Folders::applicationSupport() + QStringLiteral("/libCachedImageData.db");
     QFile(legacy).open(QIODevice::WriteOnly);
-    AppShell shell(AppEmbedding{&engine, view.get()}, scheduler);
+    AppShell shell(AppEmbedding{&engine, view.get(), &windowManager}, scheduler);
 
     test::waitFor(runAppShell(shell));
 
@@ -94,14 +90,15 @@ TEST_F(HostFixture, RunAppShellShowsTheWindowAndMountsTheRoot)
 TEST_F(HostFixture, ATvOverrideDropsTheMinimumSize)
 {
     store(QStringLiteral("settings.surfaceOverride"), QStringLiteral("tv"));
-    AppShell shell(AppEmbedding{&engine, view.get()}, scheduler);
+    AppShell shell(AppEmbedding{&engine, view.get(), &windowManager}, scheduler);
     test::waitFor(runAppShell(shell));
     EXPECT_EQ(window.minimumSize(), QSize(0, 0));
 }
 
 TEST_F(HostFixture, ARootThatFailsToLoadEndsTheSequence)
 {
-    AppShell shell(AppEmbedding{&engine, view.get()}, scheduler, QUrl(QStringLiteral("qrc:/missing/Root.qml")));
+    AppShell shell(AppEmbedding{&engine, view.get(), &windowManager}, scheduler,
+                   QUrl(QStringLiteral("qrc:/missing/Root.qml")));
     EXPECT_THROW(test::waitFor(runAppShell(shell)), std::runtime_error);
     EXPECT_EQ(shell.root(), nullptr);
     EXPECT_FALSE(shell.legacyPurgeScheduled());
@@ -109,23 +106,24 @@ TEST_F(HostFixture, ARootThatFailsToLoadEndsTheSequence)
 
 TEST_F(HostFixture, TheStoredLanguageReachesTheTextsAndTheServersLanguageHeader)
 {
-    store(QStringLiteral("settings.locale"), QStringLiteral("en"));
-    AppShell shell(AppEmbedding{&engine, view.get()}, scheduler);
+    // French stored, whatever the platform's language is.
+    store(QStringLiteral("settings.locale"), QStringLiteral("fr"));
+    AppShell shell(AppEmbedding{&engine, view.get(), &windowManager}, scheduler);
     test::waitFor(runAppShell(shell));
     test::waitFor(shell.container()->future(settingsState));
     QCoreApplication::processEvents();
 
     const AppLanguage& language = AppLanguage::of(engine);
     const ApiHeaderSources& headers = shell.services().serverClient->headerSources();
-    EXPECT_EQ(language.language(), OstrelLocale::en);
-    EXPECT_EQ(&l10nOf(shell.root()), &EnglishStrings::instance());
-    EXPECT_EQ(headers.language(), "en");
-    EXPECT_EQ(engine.uiLanguage(), "en");
-
-    ContainerSettingsState settings(*shell.container());
-    test::waitFor(setLocale(settings, OstrelLocale::fr));
     EXPECT_EQ(language.language(), OstrelLocale::fr);
     EXPECT_EQ(&l10nOf(shell.root()), &FrenchStrings::instance());
     EXPECT_EQ(headers.language(), "fr");
     EXPECT_EQ(engine.uiLanguage(), "fr");
+
+    ContainerSettingsState settings(*shell.container());
+    test::waitFor(setLocale(settings, OstrelLocale::en));
+    EXPECT_EQ(language.language(), OstrelLocale::en);
+    EXPECT_EQ(&l10nOf(shell.root()), &EnglishStrings::instance());
+    EXPECT_EQ(headers.language(), "en");
+    EXPECT_EQ(engine.uiLanguage(), "en");
 }

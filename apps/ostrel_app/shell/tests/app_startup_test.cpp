@@ -21,6 +21,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QQmlEngine>
 #include <QQuickWindow>
 #include <QScreen>
 
@@ -48,12 +49,9 @@ public:
     std::vector<Report> reports;
 };
 
-// Installs a recording reporter and captures the log for the test's life.
+// A recording reporter, and the log captured for the test's life.
 struct Recorders {
-    Recorders() { previousReporter = setAppErrorReporter(reporter); }
-    ~Recorders() { setAppErrorReporter(previousReporter); }
-    std::shared_ptr<RecordingReporter> reporter = std::make_shared<RecordingReporter>();
-    std::shared_ptr<AppErrorReporter> previousReporter;
+    RecordingReporter reporter;
     test::LogCapture log;
 };
 
@@ -194,16 +192,16 @@ TEST(WindowMinimumSize, DependsOnTheSurfaceOverride)
         {AppSurface::mobile, {0, 0}},
     };
     QQuickWindow window;
-    WindowManager::instance().registerWindow(&window);
+    WindowManager manager;
+    manager.registerWindow(&window);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.override ? enumName(*c.override).toStdString() : std::string("none"));
         LocalSettings settings;
         settings.surfaceOverride = c.override;
         EXPECT_EQ(windowMinimumSizeFor(settings), c.expected);
-        test::waitFor(applyWindowMinimumSize(settings));
+        test::waitFor(applyWindowMinimumSize(manager, settings));
         EXPECT_EQ(window.minimumSize(), c.expected);
     }
-    WindowManager::instance().registerWindow(nullptr);
 }
 
 TEST(MainWindowSetUp, LeavesOldStatesThenShowsTheTitledWindowMaximised)
@@ -211,13 +209,13 @@ TEST(MainWindowSetUp, LeavesOldStatesThenShowsTheTitledWindowMaximised)
     QQuickWindow window;
     window.setGeometry(40, 40, 800, 600);
     window.setWindowStates(Qt::WindowFullScreen);
-    WindowManager& manager = WindowManager::instance();
+    WindowManager manager;
     manager.registerWindow(&window);
     // As on a bare X server: nothing maximises for the app.
     manager.setWindowManagerProbe([] { return false; });
 
     LocalSettings settings;
-    test::waitFor(setUpMainWindow(settings));
+    test::waitFor(setUpMainWindow(manager, settings));
 
     EXPECT_EQ(window.title(), QStringLiteral("Ostrel"));
     EXPECT_TRUE(window.flags().testFlag(Qt::FramelessWindowHint));
@@ -231,26 +229,22 @@ TEST(MainWindowSetUp, LeavesOldStatesThenShowsTheTitledWindowMaximised)
 
     manager.unmaximize();
     EXPECT_FALSE(manager.isMaximized());
-    manager.setWindowManagerProbe({});
-    manager.registerWindow(nullptr);
 }
 
 TEST(WindowManagerReady, WaitsForTheHostsWindow)
 {
-    WindowManager& manager = WindowManager::instance();
-    manager.registerWindow(nullptr);
+    WindowManager manager;
     bool ready = false;
-    auto task = [](bool& flag) -> QCoro::Task<void> {
-        co_await ensureWindowManagerReady();
+    auto task = [](WindowManager& from, bool& flag) -> QCoro::Task<void> {
+        co_await ensureWindowManagerReady(from);
         flag = true;
-    }(ready);
+    }(manager, ready);
     QCoreApplication::processEvents();
     EXPECT_FALSE(ready);
     QQuickWindow window;
     manager.registerWindow(&window);
     test::waitFor(std::move(task));
     EXPECT_TRUE(ready);
-    manager.registerWindow(nullptr);
 }
 
 namespace {
@@ -284,7 +278,6 @@ TEST(LegacyImagePurge, DeletesTheLeftoversWithoutAWord)
     EXPECT_FALSE(QFileInfo::exists(support + QStringLiteral("/libCachedImageData.json")));
     EXPECT_TRUE(QFileInfo::exists(current));
     EXPECT_TRUE(recorders.log.lines().isEmpty()) << recorders.log.lines().join('\n').toStdString();
-    EXPECT_TRUE(recorders.reporter->reports.empty());
 }
 
 TEST(LegacyImagePurge, WithoutTheFolderTheFilesStillGo)
@@ -312,7 +305,6 @@ TEST(LegacyImagePurge, TheFirstFailureEndsItSilently)
     EXPECT_TRUE(QFileInfo::exists(support + QStringLiteral("/libCachedImageData.db-journal/inside")));
     EXPECT_TRUE(QFileInfo::exists(support + QStringLiteral("/libCachedImageData.json")));
     EXPECT_TRUE(recorders.log.lines().isEmpty());
-    EXPECT_TRUE(recorders.reporter->reports.empty());
 }
 
 TEST(LegacyImagePurge, AMissingTemporaryFolderStopsBeforeTheFiles)
@@ -381,28 +373,37 @@ TEST(ErrorHooks, FrameworkAndPlatformErrorsReachTheReporter)
     error.setLine(3);
     error.setColumn(5);
     error.setDescription(QStringLiteral("TypeError: Cannot read property 'x' of undefined"));
-    reportFrameworkError({error});
+    reportFrameworkError(recorders.reporter, {error});
 
-    EXPECT_TRUE(reportPlatformError(std::make_exception_ptr(std::runtime_error("escaped")), {"frame 1"}));
+    EXPECT_TRUE(
+        reportPlatformError(recorders.reporter, std::make_exception_ptr(std::runtime_error("escaped")), {"frame 1"}));
 
-    ASSERT_EQ(recorders.reporter->reports.size(), 2u);
-    const auto& framework = recorders.reporter->reports[0];
+    ASSERT_EQ(recorders.reporter.reports.size(), 2u);
+    const auto& framework = recorders.reporter.reports[0];
     EXPECT_EQ(framework.operation, kFrameworkErrorOperation);
     EXPECT_EQ(framework.text, error.description());
     EXPECT_EQ(framework.extras.value("library").toString(), QStringLiteral("qml"));
     EXPECT_EQ(framework.extras.value("context").toString(), QStringLiteral("qrc:/Ostrel/Shell/qml/Main.qml:3:5"));
     EXPECT_FALSE(framework.fatal);
-    const auto& platform = recorders.reporter->reports[1];
+    const auto& platform = recorders.reporter.reports[1];
     EXPECT_EQ(platform.operation, QStringLiteral("platform_dispatcher"));
     EXPECT_EQ(platform.text, QStringLiteral("escaped"));
     EXPECT_TRUE(platform.fatal);
 
     setPlatformErrorHandler({});
     EXPECT_FALSE(dispatchPlatformError(std::make_exception_ptr(std::runtime_error("nobody"))));
-    setPlatformErrorHandler(&reportPlatformError);
+    // Installed on an engine, both hooks report to the given reporter until taken back.
+    QQmlEngine engine;
+    installErrorHooks(engine, recorders.reporter);
     EXPECT_TRUE(dispatchPlatformError(std::make_exception_ptr(std::runtime_error("handled"))));
-    EXPECT_EQ(recorders.reporter->reports.size(), 3u);
-    setPlatformErrorHandler({});
+    emit engine.warnings({error});
+    ASSERT_EQ(recorders.reporter.reports.size(), 4u);
+    EXPECT_EQ(recorders.reporter.reports[2].operation, QStringLiteral("platform_dispatcher"));
+    EXPECT_EQ(recorders.reporter.reports[3].operation, kFrameworkErrorOperation);
+    clearErrorHooks(engine);
+    EXPECT_FALSE(dispatchPlatformError(std::make_exception_ptr(std::runtime_error("nobody"))));
+    emit engine.warnings({error});
+    EXPECT_EQ(recorders.reporter.reports.size(), 4u);
 }
 
 TEST(FrameFlushHook, RunsOnePassAfterAFrameAndNothingWithoutARoot)

@@ -6,6 +6,7 @@
 #include "settings/settings_updates.h"
 #include "support/fake_http_server.h"
 #include "support/qt_print.h"
+#include "support/recording_reporter.h"
 #include "support/temp_dir.h"
 #include "support/wait_for.h"
 
@@ -46,7 +47,6 @@ protected:
     {
         test::waitFor(setCrashReportingEnabled(false));
         setErrorReportOptions(std::nullopt);
-        setAppErrorReporter(nullptr);
     }
 
     void turnOn()
@@ -294,11 +294,11 @@ TEST_F(ErrorReportingTest, FailingStateHoldersAreReportedUnlessTheNetworkFailed)
     EXPECT_EQ(shortStateSourceName("guide(open"), "guide(open");
 }
 
-TEST_F(ErrorReportingTest, DetachedFailuresReachTheCollectorOnceTheReporterIsInstalled)
+TEST_F(ErrorReportingTest, DetachedFailuresReachTheCollectorThroughTheRunsReporter)
 {
     turnOn();
-    installAppErrorReporter();
-    runDetached("player_teardown", []() -> QCoro::Task<void> {
+    CrashReportingErrorReporter reporter;
+    runDetached(reporter, "player_teardown", []() -> QCoro::Task<void> {
         throw std::runtime_error("teardown failed");
         co_return;
     }());
@@ -312,7 +312,10 @@ namespace {
 
 class PreferencesSettingsState : public SettingsState {
 public:
-    explicit PreferencesSettingsState(Preferences& preferences) : m_repository(preferences) {}
+    explicit PreferencesSettingsState(Preferences& preferences)
+        : m_repository(preferences, m_reporter)
+    {
+    }
     std::optional<LocalSettings> current() const override { return published; }
     void publish(const LocalSettings& settings) override { published = settings; }
     SettingsRepository repository() const override { return m_repository; }
@@ -324,6 +327,7 @@ public:
     bool signedIn = false;
 
 private:
+    test::RecordingReporter m_reporter;
     SettingsRepository m_repository;
 };
 

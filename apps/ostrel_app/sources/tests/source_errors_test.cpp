@@ -230,13 +230,11 @@ TEST(SourceErrorReports, CarryTheFixedTagsAndNoSourceIdentity)
                                                   {collector.url("/api/store").toString(), "stable", "", "0"}, "linux"));
     test::waitFor(setCrashReportingEnabled(true));
     ASSERT_TRUE(crashReportingEnabled());
-    const std::shared_ptr<AppErrorReporter> previous =
-        setAppErrorReporter(std::make_shared<CrashReportingErrorReporter>());
+    CrashReportingErrorReporter reporter;
 
-    reportSourceError("AUTH_FAILED", "HTTP 401 for http://panel.example.net:8080/live/alice/pw/7.ts src_9b", "xtream",
-                      "index");
+    reportSourceError(reporter, "AUTH_FAILED", "HTTP 401 for http://panel.example.net:8080/live/alice/pw/7.ts src_9b",
+                      "xtream", "index");
     test::waitFor(crashReportClient().flush());
-    setAppErrorReporter(previous);
     test::waitFor(setCrashReportingEnabled(false));
     setErrorReportOptions(std::nullopt);
 

@@ -13,17 +13,6 @@ namespace {
 
 const QString kAccountKey = QStringLiteral("sources.records.v2.account.user-7");
 
-class RecordingReporter : public AppErrorReporter {
-public:
-    void reportOperationFailure(std::exception_ptr error, const QString& operation, const QVariantMap&, bool) override
-    {
-        operations.append(operation);
-        texts.append(errorText(error));
-    }
-    QStringList operations;
-    QStringList texts;
-};
-
 class SourceRecordsStoreTest : public ::testing::Test, public SourceStoreHarness {};
 
 } // namespace
@@ -298,7 +287,10 @@ TEST_F(SourceRecordsStoreTest, ClearsAccountAndGuestLists)
 TEST_F(SourceRecordsStoreTest, WritesOnOneKeyRunInCallOrder)
 {
     auto keychain = std::make_shared<GatedSecureStore>();
-    SourceRecordsStore store = this->store(true, std::make_shared<SourceSecretKeeper>(keychain));
+    const auto secrets = std::make_shared<SourceSecretKeeper>(keychain);
+    SourceRecordsStore store = this->store(true, secrets);
+    // A second store over the same preferences takes its turn on the same key.
+    SourceRecordsStore sibling = this->store(true, secrets);
     const auto withPassword = [](const QString& id, const QString& name) {
         SourceRecord record = sourceRecord(id, name);
         record.type = SourceKind::xtream();
@@ -308,10 +300,10 @@ TEST_F(SourceRecordsStoreTest, WritesOnOneKeyRunInCallOrder)
 
     // Each write stops at the keychain; a later write must not read the list meanwhile.
     QCoro::Task<void> first = store.upsertSourceRecord(withPassword("a", "1"));
-    QCoro::Task<void> second = store.upsertSourceRecord(withPassword("b", "1"));
+    QCoro::Task<void> second = sibling.upsertSourceRecord(withPassword("b", "1"));
     QCoro::Task<void> third = store.upsertSourceRecord(withPassword("a", "2"));
     EXPECT_EQ(keychain->waiting(), 1);
-    EXPECT_EQ(pendingSourceWriteKeys(), 1);
+    EXPECT_EQ(SourceListLedger::of(*preferences).pendingWriteKeys(), 1);
     keychain->releaseOne();
     EXPECT_EQ(keychain->waiting(), 1);
     EXPECT_EQ(idsOf(storedList(kSourceRecordsGuestKey)), QStringList{"a"});
@@ -319,7 +311,7 @@ TEST_F(SourceRecordsStoreTest, WritesOnOneKeyRunInCallOrder)
     test::waitFor(std::move(first));
     test::waitFor(std::move(second));
     test::waitFor(std::move(third));
-    EXPECT_EQ(pendingSourceWriteKeys(), 0);
+    EXPECT_EQ(SourceListLedger::of(*preferences).pendingWriteKeys(), 0);
 
     const SourceRecordList records = test::waitFor(store.loadStoredSourceRecords());
     ASSERT_EQ(idsOf(records), (QStringList{"a", "b"}));
@@ -344,7 +336,7 @@ TEST_F(SourceRecordsStoreTest, AFailedWriteLeavesTheListAndDoesNotBlockTheNext)
     };
     EXPECT_THROW(test::waitFor(store.updateSourceRecords(std::move(failing))), std::runtime_error);
     EXPECT_EQ(preferences->readText(kSourceRecordsGuestKey), before);
-    EXPECT_EQ(pendingSourceWriteKeys(), 0);
+    EXPECT_EQ(SourceListLedger::of(*preferences).pendingWriteKeys(), 0);
     test::waitFor(store.upsertSourceRecord(sourceRecord("b")));
     EXPECT_EQ(idsOf(storedList(kSourceRecordsGuestKey)), (QStringList{"a", "b"}));
 
@@ -358,8 +350,6 @@ TEST_F(SourceRecordsStoreTest, AFailedWriteLeavesTheListAndDoesNotBlockTheNext)
 // One record with a value of the wrong type used to fail every load and every write.
 TEST_F(SourceRecordsStoreTest, AnUnreadableRecordIsSkippedReportedAndKept)
 {
-    auto reporter = std::make_shared<RecordingReporter>();
-    const std::shared_ptr<AppErrorReporter> previous = setAppErrorReporter(reporter);
     LogCapture log;
     SourceRecordsStore store = this->store();
     storeText(kSourceRecordsGuestKey,
@@ -369,7 +359,10 @@ TEST_F(SourceRecordsStoreTest, AnUnreadableRecordIsSkippedReportedAndKept)
 
     EXPECT_EQ(idsOf(test::waitFor(store.listVisibleSourceRecords())), (QStringList{"a", "c"}));
     EXPECT_EQ(idsOf(test::waitFor(store.loadSourceRecords())), (QStringList{"a", "c"}));
-    EXPECT_EQ(reporter->operations, QStringList{"source_records_load"});
+    // Another store over the same preferences knows it was reported.
+    SourceRecordsStore other = this->store();
+    EXPECT_EQ(idsOf(test::waitFor(other.loadSourceRecords())), (QStringList{"a", "c"}));
+    EXPECT_EQ(reporter.operations(), QStringList{"source_records_load"});
     ASSERT_EQ(log.count("Skipped an unreadable stored source (item 2)"), 1);
     EXPECT_FALSE(log.lines().join("\n").contains("bad"));
 
@@ -391,8 +384,7 @@ TEST_F(SourceRecordsStoreTest, AnUnreadableRecordIsSkippedReportedAndKept)
     stored = storedList(kSourceRecordsGuestKey);
     ASSERT_EQ(idsOf(stored), QStringList{"bad"});
     EXPECT_EQ(stored[0].toObject().value("name"), "Mended");
-    EXPECT_EQ(reporter->operations.size(), 1);
-    setAppErrorReporter(previous);
+    EXPECT_EQ(reporter.reports.size(), 1u);
 }
 
 TEST_F(SourceRecordsStoreTest, SourceChangesReachEveryListener)

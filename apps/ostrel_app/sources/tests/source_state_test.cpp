@@ -43,20 +43,12 @@ private:
 
 class SourceStateTest : public ::testing::Test, public SourceStoreHarness {
 protected:
-    SourceStateTest()
-    {
-        m_previousQueue = setQueueSyncOpAndSignal([this](SyncOp op) -> QCoro::Task<void> {
-            ops.push_back(std::move(op));
-            co_return;
-        });
-    }
-    ~SourceStateTest() override { setQueueSyncOpAndSignal(std::move(m_previousQueue)); }
-
     std::vector<Override> overrides(bool demo = false, std::optional<SourceModuleList> modules = std::nullopt)
     {
         const SourceModuleList registered = modules.value_or(SourceModuleList{xtream, m3u, addon});
         std::vector<Override> list{
-            settingsRepositorySource.overrideWith([this](Ref&) { return SettingsRepository(*preferences, {}, {}, clock); }),
+            settingsRepositorySource.overrideWith(
+                [this](Ref&) { return SettingsRepository(*preferences, reporter, {}, {}, clock); }),
             sourceSecretKeeperSource.overrideWith(
                 [this](Ref&) { return std::make_shared<SourceSecretKeeper>(keychain); }),
             sourceStoreScopeSource.overrideWith([this](Ref&) {
@@ -66,6 +58,12 @@ protected:
                 return scope;
             }),
             sourceModules.overrideWith([registered](Ref&) { return registered; }),
+            syncOpQueueSource.overrideWith([this](Ref&) {
+                return SyncOpQueueCallback([this](SyncOp op) -> QCoro::Task<void> {
+                    ops.push_back(std::move(op));
+                    co_return;
+                });
+            }),
         };
         if (demo)
             list.push_back(demoMode.overrideWithValue(true));
@@ -76,9 +74,6 @@ protected:
     std::shared_ptr<RecordingModule> xtream = std::make_shared<RecordingModule>("xtream", SourceModuleClass::xtream);
     std::shared_ptr<RecordingModule> m3u = std::make_shared<RecordingModule>("m3u", SourceModuleClass::m3u);
     std::shared_ptr<RecordingModule> addon = std::make_shared<RecordingModule>("stremio", SourceModuleClass::addon);
-
-private:
-    SyncOpQueueCallback m_previousQueue;
 };
 
 QString failureCode(const std::function<void()>& run)

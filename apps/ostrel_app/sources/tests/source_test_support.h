@@ -6,6 +6,7 @@
 #include "secure_store/memory_secure_store.h"
 #include "sources/source_records_store.h"
 #include "support/log_capture.h"
+#include "support/recording_reporter.h"
 #include "support/temp_dir.h"
 #include "support/wait_for.h"
 
@@ -65,8 +66,8 @@ private:
     bool m_open = false;
 };
 
-// Preferences in a private folder, a fake clock, the ops a store queues, and the signed-in
-// account the store sees (none: the guest).
+// Preferences in a private folder, a fake clock, the ops a store queues, what it reports, and
+// the signed-in account the store sees (none: the guest).
 class SourceStoreHarness {
 public:
     SourceStoreHarness()
@@ -92,8 +93,8 @@ public:
         SourceDeviceIdProvider deviceProvider = []() -> QCoro::Task<std::optional<QString>> {
             co_return QStringLiteral("ostrel-device");
         };
-        return SourceRecordsStore(*preferences, std::move(accountProvider), std::move(queue), std::move(deviceProvider),
-            std::move(secrets), clock);
+        return SourceRecordsStore(*preferences, reporter, std::move(accountProvider), std::move(queue),
+                                  std::move(deviceProvider), std::move(secrets), clock);
     }
 
     void storeText(const QString& key, const QByteArray& json) { preferences->setText(key, QString::fromUtf8(json)); }
@@ -112,6 +113,7 @@ public:
     FakeClock clock;
     FakeScheduler scheduler;
     std::unique_ptr<Preferences> preferences;
+    RecordingReporter reporter;
     std::optional<QString> accountId;
     std::vector<SyncOp> ops;
 };

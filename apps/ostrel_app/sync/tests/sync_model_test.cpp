@@ -1,4 +1,6 @@
 #include "sync/sync_model.h"
+
+#include "clock/fake_clock.h"
 #include "sync/sync_op_queue.h"
 #include "sync/sync_time.h"
 
@@ -258,23 +260,16 @@ TEST(SyncWireTest, OpResultsDevicesAndBumps)
     EXPECT_FALSE(syncBumpFromJson(parseObject(R"({"type": "hello", "seq": 4})")));
 }
 
-TEST(SyncOpQueueTest, TheHookReceivesOpsAndCanBeReplaced)
+TEST(SyncOpQueueTest, WithoutASyncQueueOpsAreDroppedWithoutFailing)
 {
-    std::vector<SyncOp> received;
-    const SyncOpQueueCallback previous = setQueueSyncOpAndSignal([&received](SyncOp op) -> QCoro::Task<void> {
-        received.push_back(std::move(op));
-        co_return;
-    });
+    FakeClock clock;
+    FakeScheduler scheduler(clock);
+    StateContainer container(scheduler);
+    const SyncOpQueueCallback queue = container.read(syncOpQueueSource);
+    ASSERT_TRUE(queue);
     SyncOp op;
     op.opId = "x";
     op.kind = SyncEntity::setting;
     op.identity = settingSyncIdentity("locale_override");
-    test::waitFor(queueSyncOpAndSignal(op));
-    ASSERT_EQ(received.size(), 1u);
-    EXPECT_EQ(received[0], op);
-
-    setQueueSyncOpAndSignal({});
-    test::waitFor(queueSyncOpAndSignal(op)); // dropped, no failure
-    EXPECT_EQ(received.size(), 1u);
-    setQueueSyncOpAndSignal(previous);
+    test::waitFor(queue(op)); // dropped, no failure
 }

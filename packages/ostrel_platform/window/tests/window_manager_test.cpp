@@ -20,14 +20,8 @@ struct WindowManagerTest : ::testing::Test {
         window.setGeometry(50, 60, 800, 600);
         manager.registerWindow(&window);
     }
-    ~WindowManagerTest() override
-    {
-        manager.setWindowManagerProbe({});
-        manager.registerWindow(nullptr);
-    }
-
     QQuickWindow window;
-    WindowManager& manager = WindowManager::instance();
+    WindowManager manager;
 };
 
 template <typename T>
