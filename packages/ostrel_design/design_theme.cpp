@@ -43,6 +43,48 @@ void DesignTheme::setReduceMotion(bool value)
     emit reduceMotionChanged();
 }
 
+void DesignTheme::setLanguage(const QString& value)
+{
+    const bool french = value.trimmed().left(2).compare(u"fr", Qt::CaseInsensitive) == 0;
+    if (french == m_french)
+        return;
+    m_french = french;
+    emit languageChanged();
+}
+
+QColor DesignTheme::toneColor(const QString& tone) const
+{
+    if (tone == u"invite")
+        return m_accentRed;
+    if (tone == u"warning")
+        return m_amber;
+    if (tone == u"error")
+        return m_errorRed;
+    return m_white40;
+}
+
+QColor DesignTheme::toneBannerFill(const QString& tone) const
+{
+    if (tone == u"invite")
+        return QColor::fromRgba((tokens::brandRed & 0x00FFFFFFu) | (26u << 24));
+    if (tone == u"warning")
+        return tokens::color(tokens::withAlpha(tokens::amber, 0.14));
+    if (tone == u"error")
+        return tokens::color(tokens::withAlpha(tokens::errorRed, 0.14));
+    return QColor::fromRgba((tokens::white & 0x00FFFFFFu) | (18u << 24));
+}
+
+QColor DesignTheme::toneBannerBorder(const QString& tone) const
+{
+    if (tone == u"invite")
+        return QColor::fromRgba((tokens::brandRed & 0x00FFFFFFu) | (51u << 24));
+    if (tone == u"warning")
+        return tokens::color(tokens::withAlpha(tokens::amber, 0.33));
+    if (tone == u"error")
+        return tokens::color(tokens::withAlpha(tokens::errorRed, 0.33));
+    return QColor::fromRgba((tokens::white & 0x00FFFFFFu) | (23u << 24));
+}
+
 int DesignTheme::motionDuration(int milliseconds) const { return m_reduceMotion ? 0 : std::max(0, milliseconds); }
 
 namespace {

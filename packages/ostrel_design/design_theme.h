@@ -22,6 +22,10 @@ class DesignTheme : public QObject {
     Q_PROPERTY(bool tv READ tv NOTIFY surfaceChanged)
     Q_PROPERTY(bool reduceMotion READ reduceMotion WRITE setReduceMotion NOTIFY reduceMotionChanged)
     Q_PROPERTY(double textScale READ textScale NOTIFY surfaceChanged)
+    // The app language the design layer's own texts follow: "en" or "fr" (anything else is
+    // English). The app root keeps it equal to the app language.
+    Q_PROPERTY(QString language READ language WRITE setLanguage NOTIFY languageChanged)
+    Q_PROPERTY(bool french READ french NOTIFY languageChanged)
 
     // Colours.
     Q_PROPERTY(QColor brandRed MEMBER m_brandRed CONSTANT)
@@ -119,6 +123,9 @@ public:
     bool reduceMotion() const { return m_reduceMotion; }
     void setReduceMotion(bool value);
     double textScale() const { return m_theme.textScale; }
+    QString language() const { return m_french ? QStringLiteral("fr") : QStringLiteral("en"); }
+    void setLanguage(const QString& value);
+    bool french() const { return m_french; }
     const AppTheme& appTheme() const { return m_theme; }
 
     QColor primary() const { return m_theme.scheme.primary; }
@@ -153,6 +160,12 @@ public:
     int reduceMotionDuration(int milliseconds) const { return motionDuration(milliseconds); }
     Q_INVOKABLE bool isTvTheme() const { return tv(); }
 
+    // The colours of a state tone ("neutral", "invite", "warning", "error"): its own, and the
+    // fill and 1 px border of its banner.
+    Q_INVOKABLE QColor toneColor(const QString& tone) const;
+    Q_INVOKABLE QColor toneBannerFill(const QString& tone) const;
+    Q_INVOKABLE QColor toneBannerBorder(const QString& tone) const;
+
     // A curve (x1, y1, x2, y2, ...) at t, and over [begin, end] of t.
     Q_INVOKABLE double ease(const QVariantList& curve, double t) const;
     Q_INVOKABLE double easeInterval(const QVariantList& curve, double t, double begin, double end) const;
@@ -169,12 +182,14 @@ public:
 signals:
     void surfaceChanged();
     void reduceMotionChanged();
+    void languageChanged();
 
 private:
     ButtonKind buttonKind(const QString& kind) const;
 
     QString m_surfaceName = QStringLiteral("desktop");
     bool m_reduceMotion = false;
+    bool m_french = false;
     AppTheme m_theme = buildAppTheme(false);
 
     QColor m_brandRed = tokens::color(tokens::brandRed);

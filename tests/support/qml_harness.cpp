@@ -109,4 +109,17 @@ bool QmlHarness::savePng(const QString& path)
     return !image.isNull() && image.save(path, "PNG");
 }
 
+QQuickItem* QmlHarness::findVisual(QQuickItem* item, const QString& objectName)
+{
+    if (!item)
+        return nullptr;
+    for (QQuickItem* child : item->childItems()) {
+        if (child->objectName() == objectName)
+            return child;
+        if (QQuickItem* found = findVisual(child, objectName))
+            return found;
+    }
+    return nullptr;
+}
+
 } // namespace ostrel::test

@@ -39,8 +39,15 @@ public:
         if (auto* found = m_root->findChild<T*>(objectName))
             return found;
         // Items parented only visually (delegates, popups) are reached through the window.
-        return m_window ? m_window->contentItem()->findChild<T*>(objectName) : nullptr;
+        if (!m_window)
+            return nullptr;
+        if (auto* found = m_window->contentItem()->findChild<T*>(objectName))
+            return found;
+        return qobject_cast<T*>(findVisual(m_window->contentItem(), objectName));
     }
+
+    // The first item named `objectName` among the visual descendants of `item`.
+    static QQuickItem* findVisual(QQuickItem* item, const QString& objectName);
 
     void sendKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     void typeText(const QString& text);

@@ -1,0 +1,13 @@
+import QtQuick
+import Ostrel.Design
+
+// The whole area in the backdrop colour with the large colour loader in its centre.
+Rectangle {
+    color: Theme.backdrop
+
+    LoadingIndicator {
+        objectName: "loading-view:loader"
+        anchors.centerIn: parent
+        sizeClass: "xl"
+    }
+}

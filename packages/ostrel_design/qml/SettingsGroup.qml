@@ -1,0 +1,41 @@
+import QtQuick
+import Ostrel.Design
+
+// A group of settings rows: an optional heading, then the rows in one rounded surface.
+Column {
+    id: group
+
+    property string title
+    property real padding: 0
+    default property alias rows: body.data
+
+    spacing: 0
+
+    Text {
+        visible: group.title.length > 0
+        leftPadding: 4
+        bottomPadding: 8
+        text: group.title
+        color: Theme.white70
+        font: Theme.title3.font
+    }
+
+    Rectangle {
+        width: group.width
+        height: body.implicitHeight + group.padding * 2
+        radius: Theme.radiusGroup
+        color: Theme.white04
+        clip: true
+        antialiasing: true
+
+        Behavior on color {
+            ColorAnimation { duration: Motion.motionDuration(Theme.durationInk) }
+        }
+
+        Column {
+            id: body
+            y: group.padding
+            width: parent.width
+        }
+    }
+}
