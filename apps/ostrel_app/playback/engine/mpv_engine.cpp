@@ -305,6 +305,7 @@ void MpvEngine::dispose()
     mpv_set_wakeup_callback(h, nullptr, nullptr);
     mpv_command_string(h, "stop");
     m_handle.reset();
+    m_confirmed.clear();
     failPendingReplies();
 }
 
@@ -520,6 +521,11 @@ QCoro::Task<void> MpvEngine::setEngineProperty(QString name, QString value)
 {
     if (!m_handle)
         throw EngineError(QStringLiteral("the media engine is gone"), MPV_ERROR_UNINITIALIZED);
+    // A value the engine already took from us is not sent again: every open sets its dozen
+    // options, and each round trip to the engine delays the load.
+    if (const auto it = m_confirmed.constFind(name); it != m_confirmed.constEnd() && *it == QVariant(value))
+        co_return;
+    m_confirmed.remove(name);
     const QByteArray key = name.toUtf8();
     QByteArray text = value.toUtf8();
     char* data = text.data();
@@ -530,12 +536,16 @@ QCoro::Task<void> MpvEngine::setEngineProperty(QString name, QString value)
         throw EngineError(
             QStringLiteral("setting %1 failed: %2").arg(name, QString::fromUtf8(mpv_error_string(reply.error))),
             reply.error);
+    m_confirmed.insert(name, QVariant(value));
 }
 
 QCoro::Task<void> MpvEngine::setNodeProperty(QString name, QVariant value)
 {
     if (!m_handle)
         throw EngineError(QStringLiteral("the media engine is gone"), MPV_ERROR_UNINITIALIZED);
+    if (const auto it = m_confirmed.constFind(name); it != m_confirmed.constEnd() && *it == value)
+        co_return;
+    m_confirmed.remove(name);
     const QByteArray key = name.toUtf8();
     NodeBuilder builder;
     mpv_node node = builder.build(value);
@@ -546,6 +556,7 @@ QCoro::Task<void> MpvEngine::setNodeProperty(QString name, QVariant value)
         throw EngineError(
             QStringLiteral("setting %1 failed: %2").arg(name, QString::fromUtf8(mpv_error_string(reply.error))),
             reply.error);
+    m_confirmed.insert(name, value);
 }
 
 QCoro::Task<QVariant> MpvEngine::getProperty(QString name)
@@ -563,7 +574,12 @@ QCoro::Task<QVariant> MpvEngine::getProperty(QString name)
     co_return reply.value;
 }
 
-QCoro::Task<QVariant> MpvEngine::command(QVariantList arguments) { return runCommand(std::move(arguments)); }
+QCoro::Task<QVariant> MpvEngine::command(QVariantList arguments)
+{
+    // Any command may change options behind the values kept as confirmed.
+    m_confirmed.clear();
+    return runCommand(std::move(arguments));
+}
 
 QCoro::Task<QVariant> MpvEngine::runCommand(QVariantList arguments)
 {

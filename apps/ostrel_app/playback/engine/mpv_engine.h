@@ -3,6 +3,7 @@
 #include "playback/engine/playback_engine.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QStringList>
@@ -125,6 +126,8 @@ private:
     QList<EarlyEvent> m_earlyEvents;
     // Position when the transport reported that the server closed before the end.
     std::optional<Micros> m_cutAt;
+    // Property values the engine confirmed, by name, as set through this wrapper.
+    QHash<QString, QVariant> m_confirmed;
     // The engine's error code of a failed load whose failure is not told yet.
     std::optional<int> m_failedLoad;
 

@@ -21,6 +21,7 @@ QCoro::Task<void> FakePlaybackEngine::open(EngineMedia media)
     if (disposals > 0)
         throw EngineError(QStringLiteral("the media engine is gone"), -1);
     opens.append(media);
+    openBoundaries.append(properties.size());
     resetMediaState();
     setBufferingState(true);
     if (holdOpens)
@@ -61,15 +62,10 @@ void FakePlaybackEngine::start(Micros position)
 QStringList FakePlaybackEngine::propertyNamesOfLastOpen() const
 {
     QStringList names;
-    // The options of one open begin with the decoder choice.
-    qsizetype first = 0;
-    for (qsizetype i = properties.size() - 1; i >= 0; --i) {
-        if (properties[i].first == QLatin1String("hwdec")) {
-            first = i;
-            break;
-        }
-    }
-    for (qsizetype i = first; i < properties.size(); ++i)
+    const qsizetype n = openBoundaries.size();
+    const qsizetype first = n >= 2 ? openBoundaries[n - 2] : 0;
+    const qsizetype last = n >= 1 ? openBoundaries[n - 1] : properties.size();
+    for (qsizetype i = first; i < last; ++i)
         names.append(properties[i].first);
     return names;
 }

@@ -31,6 +31,8 @@ public:
     // What the player did.
     QList<QPair<QString, QString>> properties;
     QList<EngineMedia> opens;
+    // How many properties were set when each open began.
+    QList<qsizetype> openBoundaries;
     QList<Micros> seeks;
     int stops = 0;
     int disposals = 0;

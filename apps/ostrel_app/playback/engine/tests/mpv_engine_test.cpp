@@ -154,6 +154,10 @@ TEST_F(MpvEngineTest, PropertiesAndCommands)
     EXPECT_EQ(test::waitFor(run.engine.getProperty("network-timeout")).toDouble(), 5.0);
     EXPECT_THROW(test::waitFor(run.engine.setEngineProperty("no-such-property", "1")), EngineError);
     EXPECT_THROW(test::waitFor(run.engine.setEngineProperty("network-timeout", "soon")), EngineError);
+    // A value set again after a command changed it behind the wrapper reaches the engine.
+    test::waitFor(run.engine.command({"set", "network-timeout", "9"}));
+    test::waitFor(run.engine.setEngineProperty("network-timeout", "5"));
+    EXPECT_EQ(test::waitFor(run.engine.getProperty("network-timeout")).toDouble(), 5.0);
     run.engine.dispose();
     EXPECT_THROW(test::waitFor(run.engine.setEngineProperty("network-timeout", "5")), EngineError);
 }
