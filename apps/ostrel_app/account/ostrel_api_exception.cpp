@@ -61,18 +61,13 @@ QString capped(const QString& text)
 
 OstrelApiException::OstrelApiException(QString code, QString message, std::optional<int> status,
                                        std::optional<QJsonObject> details)
-    : std::runtime_error(whatText(code, message)),
-      m_code(std::move(code)),
-      m_message(std::move(message)),
-      m_status(status),
-      m_details(std::move(details))
+    : AppError(code, message, whatText(code, message))
+    , m_status(status)
+    , m_details(std::move(details))
 {
 }
 
-QString OstrelApiException::text() const
-{
-    return QStringLiteral("OstrelApiException(%1, %2)").arg(m_code, m_message);
-}
+QString OstrelApiException::text() const { return QString::fromUtf8(what()); }
 
 QString apiJsonText(const QJsonValue& value)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/app_error.h"
 #include "http/http_client.h"
 
 #include <QJsonObject>
@@ -12,13 +13,11 @@ namespace ostrel {
 
 // A failure of the makers' server: an upper-case code ("UNAUTHENTICATED", "HTTP_503", ...), a
 // message, the HTTP status when an answer was involved, and the error object's details.
-class OstrelApiException : public std::runtime_error {
+class OstrelApiException : public AppError {
 public:
     OstrelApiException(QString code, QString message, std::optional<int> status = std::nullopt,
                        std::optional<QJsonObject> details = std::nullopt);
 
-    const QString& code() const { return m_code; }
-    const QString& message() const { return m_message; }
     std::optional<int> status() const { return m_status; }
     const std::optional<QJsonObject>& details() const { return m_details; }
 
@@ -26,16 +25,14 @@ public:
     QString text() const;
 
 private:
-    QString m_code;
-    QString m_message;
     std::optional<int> m_status;
     std::optional<QJsonObject> m_details;
 };
 
 // A body that is not JSON at all.
-class ApiJsonFormatError : public std::runtime_error {
+class ApiJsonFormatError : public DataFormatError {
 public:
-    using std::runtime_error::runtime_error;
+    using DataFormatError::DataFormatError;
 };
 
 // Longest error message taken from a body that is not an error object (an HTML error page of a

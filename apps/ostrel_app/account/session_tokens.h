@@ -1,6 +1,7 @@
 #pragma once
 
 #include "clock/clock.h"
+#include "core/app_error.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -29,9 +30,9 @@ struct SessionRefreshResult {
 };
 
 // A member of a token answer of the wrong JSON type.
-class SessionTokensTypeError : public std::runtime_error {
+class SessionTokensTypeError : public DataFormatError {
 public:
-    using std::runtime_error::runtime_error;
+    using DataFormatError::DataFormatError;
 };
 
 // Keychain entries of the session, and their order (written and removed in this order).

@@ -23,9 +23,6 @@ QString errorText(std::exception_ptr error)
     } catch (...) {
         text = QStringLiteral("unknown error");
     }
-    const qsizetype at = text.indexOf(QLatin1String("Exception: "));
-    if (at >= 0)
-        text.remove(at, 11);
     return text;
 }
 

@@ -41,7 +41,7 @@ public:
 void reportQuietly(AppErrorReporter& reporter, std::exception_ptr error, const QString& operation,
                    const QVariantMap& extras = {});
 
-// The failure's text form, with the first "Exception: " removed.
+// The failure's text form (what() as it stands; "unknown error" for a thrown non-exception).
 QString errorText(std::exception_ptr error);
 
 } // namespace ostrel

@@ -1,5 +1,7 @@
 #include "core/app_language.h"
 
+#include "core/app_error.h"
+
 #include <QJSEngine>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -106,7 +108,7 @@ const OstrelL10n& l10nOf(const QObject* context)
 {
     if (const OstrelL10n* l10n = maybeL10nOf(context))
         return *l10n;
-    throw std::logic_error("l10nOf: no localisation scope above this object");
+    throw ProgramError(QStringLiteral("l10nOf: no localisation scope above this object"));
 }
 
 } // namespace ostrel

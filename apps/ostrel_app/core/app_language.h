@@ -61,7 +61,7 @@ void clearL10nScope(QObject* scope);
 
 // The localisation object of the nearest scope above `context`: a scope set on it or an object
 // or item above it, else the language of its QML engine. Without one, a programming error:
-// l10nOf throws std::logic_error at once, maybeL10nOf answers null.
+// l10nOf throws ProgramError at once, maybeL10nOf answers null.
 const OstrelL10n& l10nOf(const QObject* context);
 const OstrelL10n* maybeL10nOf(const QObject* context);
 

@@ -133,7 +133,7 @@ const OstrelL10n& loadL10nForLocale(const QLocale& locale)
         return EnglishStrings::instance();
     if (code == u"fr")
         return FrenchStrings::instance();
-    throw UnsupportedLocaleError(unsupportedLocaleMessage(locale.name()).toStdString());
+    throw UnsupportedLocaleError(unsupportedLocaleMessage(locale.name()));
 }
 
 const OstrelL10n& loadL10nForLocale(QStringView localeName)
@@ -143,7 +143,7 @@ const OstrelL10n& loadL10nForLocale(QStringView localeName)
         return EnglishStrings::instance();
     if (code == u"fr")
         return FrenchStrings::instance();
-    throw UnsupportedLocaleError(unsupportedLocaleMessage(localeName.toString()).toStdString());
+    throw UnsupportedLocaleError(unsupportedLocaleMessage(localeName.toString()));
 }
 
 const OstrelL10n& l10nForLanguage(OstrelLocale language)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/app_error.h"
 #include "core/core_enums.h"
 
 #include <QList>
@@ -68,9 +69,12 @@ private:
     FrenchStrings();
 };
 
-class UnsupportedLocaleError : public std::runtime_error {
+class UnsupportedLocaleError : public AppError {
 public:
-    using std::runtime_error::runtime_error;
+    explicit UnsupportedLocaleError(const QString& message)
+        : AppError(QStringLiteral("UNSUPPORTED_LOCALE"), message)
+    {
+    }
 };
 
 // The language subtag with deprecated codes replaced through Qt's alias table ("iw" -> "he",

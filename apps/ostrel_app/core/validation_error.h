@@ -1,18 +1,21 @@
 #pragma once
 
+#include "core/app_error.h"
+
 #include <QString>
 
 #include <optional>
-#include <stdexcept>
 
 namespace ostrel {
 
 // A value the user or a caller gave that the app refuses before sending anything. The account,
 // live and playback layers raise the kinds below; userErrorText gives each its own words.
-class ValidationError : public std::runtime_error {
+class ValidationError : public AppError {
 public:
-    explicit ValidationError(const QString& message) : std::runtime_error(message.toStdString()) {}
-    QString message() const { return QString::fromUtf8(what()); }
+    explicit ValidationError(const QString& message)
+        : AppError(QStringLiteral("VALIDATION_ERROR"), message)
+    {
+    }
 };
 
 // "code must be 6 digits"

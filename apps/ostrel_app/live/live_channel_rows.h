@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/app_error.h"
 #include "live/last_live_channel.h"
 #include "live/live_channel_entry.h"
 #include "live/live_group_summary.h"
@@ -18,9 +19,9 @@
 namespace ostrel {
 
 // A stored value of the wrong type (a number in a text column, a text in a JSON number field).
-class LiveFieldTypeError : public std::runtime_error {
+class LiveFieldTypeError : public DataFormatError {
 public:
-    using std::runtime_error::runtime_error;
+    using DataFormatError::DataFormatError;
 };
 
 // One live_channels row (column name -> value; absent and null columns take their defaults).

@@ -1,5 +1,6 @@
 #include "settings/local_settings_store.h"
 
+#include "core/app_error.h"
 #include "core/app_error_reporter.h"
 #include "core/log.h"
 #include "settings/profile_payload_codecs.h"
@@ -41,7 +42,7 @@ void reportDecodeFailure(AppErrorReporter& reporter, const QString& context, con
 {
     logWarning(u"settings", context + QStringLiteral(": ") + problem);
     // Reporting must never stop the settings from loading.
-    reportQuietly(reporter, std::make_exception_ptr(std::runtime_error(problem.toStdString())), context);
+    reportQuietly(reporter, std::make_exception_ptr(DataFormatError(problem)), context);
 }
 
 // The stored JSON, or none (reported) when it does not parse.

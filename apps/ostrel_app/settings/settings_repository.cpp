@@ -1,5 +1,7 @@
 #include "settings/settings_repository.h"
 
+#include "core/app_error.h"
+
 #include <stdexcept>
 
 namespace ostrel {
@@ -17,7 +19,7 @@ SettingsRepository::SettingsRepository(Preferences& preferences, AppErrorReporte
 Preferences& SettingsRepository::preferences() const
 {
     if (!m_preferences)
-        throw std::logic_error("the settings' preferences store is gone");
+        throw ProgramError(QStringLiteral("the settings' preferences store is gone"));
     return *m_preferences;
 }
 

@@ -23,7 +23,7 @@ public:
     SettingsRepository(Preferences& preferences, AppErrorReporter& reporter, SyncOpQueueCallback queueSyncOp = {},
                        DeviceIdCallback deviceId = {}, Clock& clock = Clock::system());
 
-    // Throws std::logic_error once the store is gone.
+    // Throws ProgramError once the store is gone.
     Preferences& preferences() const;
     AppErrorReporter& reporter() const { return *m_reporter; }
     bool hasSyncQueue() const { return bool(m_queueSyncOp); }

@@ -2,6 +2,7 @@
 
 #include "account/account_device_id.h"
 #include "account/session_sources.h"
+#include "core/app_error.h"
 #include "core/app_error_reporter.h"
 #include "core/app_language.h"
 #include "core/log.h"
@@ -85,7 +86,7 @@ AppServices& AppShell::services()
 WindowManager& AppShell::windowManager() const
 {
     if (!m_embedding.windowManager)
-        throw std::logic_error("the App was started without the host's window manager");
+        throw ProgramError(QStringLiteral("the App was started without the host's window manager"));
     return *m_embedding.windowManager;
 }
 
@@ -97,7 +98,7 @@ void AppShell::followFrames()
 void AppShell::installErrorHooks()
 {
     if (!m_embedding.engine)
-        throw std::logic_error("the App was started without an engine");
+        throw ProgramError(QStringLiteral("the App was started without an engine"));
     ostrel::installErrorHooks(*m_embedding.engine, m_reporter);
     m_hooksInstalled = true;
 }
@@ -105,7 +106,7 @@ void AppShell::installErrorHooks()
 void AppShell::mountRoot()
 {
     if (!m_embedding.engine || !m_embedding.view)
-        throw std::logic_error("the App was started without an engine and a view");
+        throw ProgramError(QStringLiteral("the App was started without an engine and a view"));
     AppServices& run = services();
     m_container = std::make_unique<StateContainer>(m_scheduler, std::vector<Override>{},
                                                    errorReportingFailureObserver(), ContainerServices::of(run));
@@ -124,7 +125,7 @@ void AppShell::mountRoot()
     auto* root = qobject_cast<QQuickItem*>(object);
     if (!root) {
         delete object;
-        throw std::runtime_error(("the root surface failed to load: " + component.errorString()).toStdString());
+        throw ProgramError(QStringLiteral("the root surface failed to load: ") + component.errorString());
     }
     QQuickItem* view = m_embedding.view;
     root->setParentItem(view);
@@ -162,7 +163,7 @@ QCoro::Task<void> runAppShell(AppShell& shell)
 QCoro::Task<void> appMain(AppShell& shell)
 {
     if (!qGuiApp || !shell.embedding().engine)
-        throw std::logic_error("the App needs a Qt application and a QML engine");
+        throw ProgramError(QStringLiteral("the App needs a Qt application and a QML engine"));
     isAppTestRun(); // read once, now
     shell.followFrames();
     shell.installErrorHooks();

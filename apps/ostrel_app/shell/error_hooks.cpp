@@ -24,15 +24,18 @@ PlatformErrorHandler& platformHandler()
     return handler;
 }
 
-std::string frameworkErrorText(const QQmlError& error)
+QString frameworkErrorText(const QQmlError& error)
 {
-    const QString description = error.description().isEmpty() ? QStringLiteral("QML error") : error.description();
-    return description.toStdString();
+    return error.description().isEmpty() ? QStringLiteral("QML error") : error.description();
 }
 
 } // namespace
 
-FrameworkError::FrameworkError(const QQmlError& error) : std::runtime_error(frameworkErrorText(error)), m_error(error) {}
+FrameworkError::FrameworkError(const QQmlError& error)
+    : AppError(QStringLiteral("QML_ERROR"), frameworkErrorText(error))
+    , m_error(error)
+{
+}
 
 void setPlatformErrorHandler(PlatformErrorHandler handler)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/app_error.h"
+
 #include <QList>
 #include <QQmlError>
 #include <QString>
@@ -20,7 +22,7 @@ inline const QString kFrameworkErrorOperation = QStringLiteral("qml_framework_er
 inline const QString kPlatformErrorOperation = QStringLiteral("platform_dispatcher");
 
 // A QML error (a failed binding, a script error) carried as an exception for its report.
-class FrameworkError : public std::runtime_error {
+class FrameworkError : public AppError {
 public:
     explicit FrameworkError(const QQmlError& error);
     const QQmlError& qmlError() const { return m_error; }

@@ -117,7 +117,7 @@ void reportOperationIssue(const QString& code, const QVariantMap& extras, const 
     report.tags.insert(QStringLiteral("operation"), operation);
     report.message = code;
     report.extras = extras;
-    reportAppError(std::make_exception_ptr(ReportedIssueError(code.toStdString())), report);
+    reportAppError(std::make_exception_ptr(ReportedIssueError(code)), report);
 }
 
 bool isNetworkFailure(std::exception_ptr error)

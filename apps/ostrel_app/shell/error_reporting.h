@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/app_error.h"
 #include "core/app_error_reporter.h"
 #include "core/core_enums.h"
 #include "crash_reports/crash_report_client.h"
@@ -33,9 +34,12 @@ void reportOperationFailure(std::exception_ptr error, const QString& operation, 
 void reportOperationIssue(const QString& code, const QVariantMap& extras, const QString& operation);
 
 // The error a reported issue is carried by.
-class ReportedIssueError : public std::logic_error {
+class ReportedIssueError : public AppError {
 public:
-    using std::logic_error::logic_error;
+    explicit ReportedIssueError(const QString& code)
+        : AppError(code, code)
+    {
+    }
 };
 
 // The state container's failure observer: reports a failing holder unless the failure is a

@@ -1,5 +1,6 @@
 #include "shell/user_error_text.h"
 
+#include "core/app_error.h"
 #include "core/app_error_reporter.h"
 #include "core/redaction.h"
 #include "http/http_exception.h"
@@ -68,37 +69,43 @@ std::optional<QString> detailOf(const QString& text)
     return redacted.isEmpty() ? std::nullopt : std::optional<QString>(redacted);
 }
 
-// The text form of a failure: its text with the first "Exception: " removed.
-QString textForm(const std::exception& error)
-{
-    QString text = QString::fromUtf8(error.what());
-    const qsizetype at = text.indexOf(QLatin1String("Exception: "));
-    if (at >= 0)
-        text.remove(at, 11);
-    return text;
-}
+QString textForm(const std::exception& error) { return QString::fromUtf8(error.what()); }
 
 QString syncStepErrorText(const SyncStepError& error)
 {
-    QString text = error.message;
-    if (error.cause)
-        text += QStringLiteral(": ") + errorText(error.cause);
+    QString text = error.message();
+    if (error.cause())
+        text += QStringLiteral(": ") + errorText(error.cause());
     return text;
 }
 
-// The failure's text as the Stremio and module rules read it; empty for a failure without one.
+// The failure's text as details show it; empty for a failure without one.
 QString textOf(const std::exception_ptr& error)
 {
     if (!error)
         return QString();
     try {
         std::rethrow_exception(error);
-    } catch (const std::exception&) {
-        return errorText(error);
     } catch (const SyncStepError& step) {
         return syncStepErrorText(step);
+    } catch (const std::exception&) {
+        return errorText(error);
     } catch (...) {
         return QString();
+    }
+}
+
+// The app's own failure behind the pointer; none for anything else.
+std::optional<AppError> appErrorOf(const std::exception_ptr& error)
+{
+    if (!error)
+        return std::nullopt;
+    try {
+        std::rethrow_exception(error);
+    } catch (const AppError& failure) {
+        return failure;
+    } catch (...) {
+        return std::nullopt;
     }
 }
 
@@ -141,7 +148,7 @@ UserErrorText syncErrorText(const OstrelL10n& l10n, const SyncStepError& error)
 {
     const std::optional<QString> detail = detailOf(syncStepErrorText(error));
     // A write that could not be queued never reached the server.
-    if (error.message == kCouldNotQueueSyncOp)
+    if (dynamic_cast<const SyncQueueError*>(&error))
         return generic(l10n, detail);
     return pair(l10n, kServerBusyEnglish, kServerBusyFrench, detail);
 }
@@ -206,28 +213,35 @@ std::optional<UserErrorText> connectionErrorText(const OstrelL10n& l10n, std::ex
 
 std::optional<UserErrorText> sourceModuleErrorText(const OstrelL10n& l10n, std::exception_ptr error)
 {
-    const QString text = textOf(error).trimmed();
-    if (text == u"SOURCE_TYPE_UNSUPPORTED")
+    const std::optional<AppError> failure = appErrorOf(error);
+    if (!failure)
+        return std::nullopt;
+    const QString& code = failure->code();
+    const QString text = failure->text().trimmed();
+    if (code == u"SOURCE_TYPE_UNSUPPORTED")
         return pair(l10n, u"The source module does not support this playback yet.",
                     u"Le module de source ne supporte pas encore cette lecture.", text);
-    if (text == u"XTREAM_VOD_NOT_FOUND" || text == u"XTREAM_SERIES_NOT_FOUND" || text == u"M3U_MOVIE_NOT_FOUND")
+    if (code == u"XTREAM_VOD_NOT_FOUND" || code == u"XTREAM_SERIES_NOT_FOUND" || code == u"M3U_MOVIE_NOT_FOUND")
         return pair(l10n, u"No stream was found for this content.", u"Aucun flux n’a été trouvé pour ce contenu.", text);
-    if (text == u"XTREAM_EPISODE_NOT_FOUND" || text == u"M3U_EPISODE_NOT_FOUND")
+    if (code == u"XTREAM_EPISODE_NOT_FOUND" || code == u"M3U_EPISODE_NOT_FOUND")
         return pair(l10n, u"No stream was found for this episode.", u"Aucun flux n’a été trouvé pour cet épisode.", text);
     return std::nullopt;
 }
 
 std::optional<UserErrorText> stremioErrorText(const OstrelL10n& l10n, std::exception_ptr error)
 {
-    const QString text = textOf(error);
-    if (!text.contains(QLatin1String("STREMIO_")))
+    const std::optional<AppError> failure = appErrorOf(error);
+    if (!failure)
+        return std::nullopt;
+    const QString& code = failure->code();
+    if (!code.contains(QLatin1String("STREMIO_")))
         return std::nullopt;
     const std::optional<QString> detail = errorDetail(error);
-    if (text.contains(QLatin1String("STREMIO_LOGIN_HTTP_4")) || text.contains(QLatin1String("STREMIO_LOGIN_ERROR")) ||
-        text.contains(QLatin1String("STREMIO_LOGIN_NO_AUTH_KEY")))
+    if (code.contains(QLatin1String("STREMIO_LOGIN_HTTP_4")) || code.contains(QLatin1String("STREMIO_LOGIN_ERROR")) ||
+        code.contains(QLatin1String("STREMIO_LOGIN_NO_AUTH_KEY")))
         return pair(l10n, u"Stremio didn't accept this email or password.",
                     u"Stremio n'a pas accepté cet e-mail ou ce mot de passe.", detail);
-    if (text.contains(QLatin1String("_HTTP_5")))
+    if (code.contains(QLatin1String("_HTTP_5")))
         return pair(l10n, kServerBusyEnglish, kServerBusyFrench, detail);
     return generic(l10n, detail);
 }

@@ -5,8 +5,6 @@
 #include "http/http_exception.h"
 #include "sources/source_record.h"
 
-#include <QRegularExpression>
-
 #include <typeinfo>
 #include <variant>
 
@@ -61,15 +59,6 @@ constexpr const char16_t* kGenericToastFrench = u"La lecture de cette source a Ã
 QString pick(const OstrelL10n& l10n, const char16_t* english, const char16_t* french)
 {
     return l10n.isFrench() ? QString::fromUtf16(french) : QString::fromUtf16(english);
-}
-
-bool containsAny(const QString& text, std::initializer_list<const char*> markers)
-{
-    for (const char* marker : markers) {
-        if (text.contains(QLatin1String(marker)))
-            return true;
-    }
-    return false;
 }
 
 QString rawErrorText(const std::exception_ptr& error)
@@ -138,7 +127,7 @@ QString sourceErrorCode(std::exception_ptr error)
         return sourceErrorCode(failure);
     } catch (const HttpException& failure) {
         return *httpFailureCode(failure);
-    } catch (const SourceRecordFormatError&) {
+    } catch (const DataFormatError&) {
         return QStringLiteral("INVALID_RESPONSE");
     } catch (const std::bad_cast&) {
         return QStringLiteral("INVALID_RESPONSE");
@@ -146,9 +135,8 @@ QString sourceErrorCode(std::exception_ptr error)
         return QStringLiteral("INVALID_RESPONSE");
     } catch (const std::invalid_argument&) {
         return QStringLiteral("INVALID_RESPONSE");
-    } catch (const std::exception& failure) {
-        return sourceErrorCodeFromText(QString::fromUtf8(failure.what()));
     } catch (...) {
+        // Any other failure is told by its type alone; what it says is never read.
         return QStringLiteral("NETWORK_ERROR");
     }
 }
@@ -158,28 +146,6 @@ QString sourceErrorCode(const SourceException& error)
     if (const auto* status = dynamic_cast<const SourceHttpStatusException*>(&error))
         return sourceErrorCodeForStatus(status->status());
     return error.code();
-}
-
-QString sourceErrorCodeFromText(const QString& text)
-{
-    static const QRegularExpression named(QStringLiteral(R"(SourceException\((\w+)\))"));
-    static const QRegularExpression httpCode(QStringLiteral(R"(^HTTP_(\d{3})$)"));
-    if (const QRegularExpressionMatch match = named.match(text); match.hasMatch()) {
-        const QString code = match.captured(1);
-        if (const QRegularExpressionMatch http = httpCode.match(code); http.hasMatch())
-            return sourceErrorCodeForStatus(http.captured(1).toInt());
-        return code;
-    }
-    if (text.contains(QLatin1String("TimeoutException")))
-        return QStringLiteral("TIMEOUT");
-    if (containsAny(text, {"Failed host lookup", "nodename nor servname", "No address associated with hostname",
-                           "Name or service not known", "No such host is known"}))
-        return QStringLiteral("HOST_NOT_FOUND");
-    if (containsAny(text, {"HandshakeException", "CERTIFICATE_VERIFY_FAILED", "TlsException", "BadCertificate"}))
-        return QStringLiteral("CERTIFICATE_ERROR");
-    if (text.contains(QLatin1String("FormatException")))
-        return QStringLiteral("INVALID_RESPONSE");
-    return QStringLiteral("NETWORK_ERROR");
 }
 
 QString m3uSourceErrorCode(std::exception_ptr error)
@@ -225,11 +191,9 @@ std::string failureReportText(const QString& origin, const QString& type, const 
 } // namespace
 
 SourceFailureReport::SourceFailureReport(QString origin, QString sourceType, QString code, QString detail)
-    : std::runtime_error(failureReportText(origin, sourceType, code, detail)),
-      m_origin(std::move(origin)),
-      m_sourceType(std::move(sourceType)),
-      m_code(std::move(code)),
-      m_detail(std::move(detail))
+    : AppError(code, detail, failureReportText(origin, sourceType, code, detail))
+    , m_origin(std::move(origin))
+    , m_sourceType(std::move(sourceType))
 {
 }
 

@@ -23,9 +23,6 @@ QString sourceErrorCodeForStatus(int status);
 // The code of any failure met while reading a source; never throws.
 QString sourceErrorCode(std::exception_ptr error);
 QString sourceErrorCode(const SourceException& error);
-// The code a failure's text names ("SourceException(CODE)", time-outs, host lookups,
-// certificates, formats), else "NETWORK_ERROR".
-QString sourceErrorCodeFromText(const QString& text);
 // M3U sources say "LINK_REJECTED" where others say "AUTH_FAILED" or "NOT_FOUND": a playlist
 // link carries its own access.
 QString m3uSourceErrorCode(std::exception_ptr error);
@@ -38,20 +35,17 @@ QString sourceErrorMessage(const QString& text);
 
 // What a source failure report carries as its error: "Source <origin> failed (<type>, <code>)",
 // then ": " and the detail (fully scrubbed) when there is one.
-class SourceFailureReport : public std::runtime_error {
+class SourceFailureReport : public AppError {
 public:
     SourceFailureReport(QString origin, QString sourceType, QString code, QString detail);
 
     const QString& origin() const { return m_origin; }
     const QString& sourceType() const { return m_sourceType; }
-    const QString& code() const { return m_code; }
-    const QString& detail() const { return m_detail; }
+    const QString& detail() const { return message(); }
 
 private:
     QString m_origin;
     QString m_sourceType;
-    QString m_code;
-    QString m_detail;
 };
 
 // Reports a source failure with the tags error_origin ("source_<origin>"), source_type and

@@ -25,7 +25,7 @@ QString httpStatusMessage(int status, const QUrl& address)
 } // namespace
 
 SourceException::SourceException(QString code, QString message)
-    : std::runtime_error(sourceExceptionText(code, message)), m_code(std::move(code)), m_message(std::move(message))
+    : AppError(code, message, sourceExceptionText(code, message))
 {
 }
 

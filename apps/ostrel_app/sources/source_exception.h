@@ -1,6 +1,7 @@
 #pragma once
 
 #include "clock/clock.h"
+#include "core/app_error.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -13,17 +14,9 @@ namespace ostrel {
 
 // The failure of a source: a short upper-case code and a message. Its text form (what()) is
 // "SourceException(<code>): <message>".
-class SourceException : public std::runtime_error {
+class SourceException : public AppError {
 public:
     SourceException(QString code, QString message);
-
-    const QString& code() const { return m_code; }
-    const QString& message() const { return m_message; }
-    QString text() const { return QString::fromUtf8(what()); }
-
-private:
-    QString m_code;
-    QString m_message;
 };
 
 // A source answered outside 200..299: code "HTTP_<status>", message "HTTP <status>", followed

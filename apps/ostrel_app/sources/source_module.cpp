@@ -1,12 +1,15 @@
 #include "sources/source_module.h"
 
-#include "sources/source_exception.h"
-
 namespace ostrel {
+
+AppError unsupportedBySourceModule()
+{
+    return AppError(QStringLiteral("SOURCE_TYPE_UNSUPPORTED"), QStringLiteral("SOURCE_TYPE_UNSUPPORTED"));
+}
 
 QCoro::Task<QList<LiveChannelEntry>> SourceModule::liveChannelList(SourceConfig, SourceFetchOptions)
 {
-    throw SourceException(QStringLiteral("SOURCE_TYPE_UNSUPPORTED"), QStringLiteral("SOURCE_TYPE_UNSUPPORTED"));
+    throw unsupportedBySourceModule();
     co_return {};
 }
 

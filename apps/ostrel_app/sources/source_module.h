@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/app_error.h"
 #include "live/live_channel_entry.h"
 #include "sources/source_fetch_options.h"
 #include "sources/source_kind.h"
@@ -42,6 +43,10 @@ public:
     // "SOURCE_TYPE_UNSUPPORTED".
     virtual QCoro::Task<QList<LiveChannelEntry>> liveChannelList(SourceConfig config, SourceFetchOptions options);
 };
+
+// What a source kind without a module, or a module that cannot do what was asked, fails with:
+// a plain failure (not a source error) with the code and text "SOURCE_TYPE_UNSUPPORTED".
+AppError unsupportedBySourceModule();
 
 using SourceModuleList = std::vector<std::shared_ptr<SourceModule>>;
 using SourceModulesByKind = std::map<SourceKind, std::shared_ptr<SourceModule>>;

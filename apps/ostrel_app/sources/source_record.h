@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/app_error.h"
 #include "sources/source_kind.h"
 #include "sources/sources_enums.h"
 #include "sync/sync_enums.h"
@@ -60,9 +61,9 @@ struct SourceRecord {
 using SourceRecordList = QList<SourceRecord>;
 
 // A stored record that cannot be read: a member holds a value of the wrong JSON type.
-class SourceRecordFormatError : public std::runtime_error {
+class SourceRecordFormatError : public DataFormatError {
 public:
-    using std::runtime_error::runtime_error;
+    using DataFormatError::DataFormatError;
 };
 
 // A JSON object whose members keep the order they were added in (QJsonObject sorts them).

@@ -1,5 +1,6 @@
 #include "sources/source_records_store.h"
 
+#include "core/app_error.h"
 #include "core/app_error_reporter.h"
 #include "core/log.h"
 #include "settings/profile_payload_codecs.h"
@@ -145,7 +146,7 @@ SourceRecordsStore::SourceRecordsStore(Preferences& preferences, AppErrorReporte
 Preferences& SourceRecordsStore::preferences() const
 {
     if (!m_preferences)
-        throw std::logic_error("the preferences store is gone");
+        throw ProgramError(QStringLiteral("the preferences store is gone"));
     return *m_preferences;
 }
 

@@ -55,7 +55,7 @@ public:
                        SyncOpQueueCallback queueSyncOp = {}, SourceDeviceIdProvider deviceId = {},
                        std::shared_ptr<SourceSecretKeeper> secrets = {}, Clock& clock = Clock::system());
 
-    // Throws std::logic_error once the preferences store is gone.
+    // Throws ProgramError once the preferences store is gone.
     Preferences& preferences() const;
     const std::shared_ptr<SourceSecretKeeper>& secrets() const { return m_secrets; }
     // Called once per list key when its stored text cannot be read as a list.
@@ -136,7 +136,7 @@ private:
     void noteDamagedList(const QString& key) const;
     void moveDamagedListAside(const QString& key, const QString& text);
 
-    // Throws std::logic_error once the preferences store is gone.
+    // Throws ProgramError once the preferences store is gone.
     SourceListLedger& ledger() const;
 
     QPointer<Preferences> m_preferences;

@@ -1,6 +1,7 @@
 #include "sources/source_state.h"
 
 #include "account/account_device_id.h"
+#include "core/app_error.h"
 #include "core/app_toasts.h"
 #include "settings/settings_state.h"
 #include "sources/source_exception.h"
@@ -47,7 +48,7 @@ std::shared_ptr<SourceRecordsStore> buildSourceRecordsStore(Ref& ref)
 {
     Preferences* preferences = ref.watch(preferencesAccess);
     if (!preferences)
-        throw std::logic_error("the preferences store is not open");
+        throw ProgramError(QStringLiteral("the preferences store is not open"));
     const SourceStoreScope scope = ref.watch(sourceStoreScopeSource);
     std::shared_ptr<SourceSecretKeeper> secrets = ref.watch(sourceSecretKeeperSource);
 
@@ -112,7 +113,7 @@ QCoro::Task<QList<LiveChannelEntry>> liveChannelsForSource(Ref ref, QString sour
     if (ref.watch(demoMode) && sourceId == kDemoSourceId) {
         const std::shared_ptr<SourceModule> module = moduleForKind(modules, SourceKind::m3u());
         if (!listsLiveChannels(module))
-            throw sourceFailure(QStringLiteral("SOURCE_TYPE_UNSUPPORTED"));
+            throw unsupportedBySourceModule();
         const SourceFetchOptions defaults = co_await ref.future(sourceFetchOptionsHolder);
         SourceFetchOptions options = defaults.withSourceIdentity(kDemoSourceId, QStringLiteral("Demo"));
         SourceConfig config{{QStringLiteral("m3uUrl"), QString()}};
@@ -125,7 +126,7 @@ QCoro::Task<QList<LiveChannelEntry>> liveChannelsForSource(Ref ref, QString sour
         throw sourceFailure(QStringLiteral("SOURCE_NOT_FOUND"));
     const std::shared_ptr<SourceModule> module = moduleForSourceRecord(modules, *record);
     if (!listsLiveChannels(module))
-        throw sourceFailure(QStringLiteral("SOURCE_TYPE_UNSUPPORTED"));
+        throw unsupportedBySourceModule();
     const SourceFetchOptions defaults = co_await ref.future(sourceFetchOptionsHolder);
     SourceFetchOptions options = defaults.withSourceIdentity(record->id, record->name);
     SourceConfig config = record->configValues;

@@ -1,5 +1,6 @@
 #include "storage/catalog_store_base.h"
 
+#include "core/app_error.h"
 #include "folders/folders.h"
 #include "sqlite/transaction.h"
 #include "storage/catalog_sql.h"
@@ -62,7 +63,7 @@ QCoro::Task<SqliteExecutor*> CatalogStoreBase::database()
         auto attempt = m_pendingOpen;
         co_await OpenAwaiter{attempt};
         if (!m_executor)
-            throw std::runtime_error("catalogue database closed while it was opening");
+            throw ProgramError(QStringLiteral("catalogue database closed while it was opening"));
         co_return m_executor.get();
     }
 
@@ -246,7 +247,7 @@ QCoro::Task<void> CatalogStoreBase::swapSourceRows(QString sourceId, const FtsIn
                     d.queryValue<qint64>("SELECT COUNT(*) AS total FROM " + table + " WHERE source_id = ?", sourceId)
                         .value_or(0);
                 if (existing > 0)
-                    throw LiveIndexWouldEmptyException(sourceId, existing);
+                    throw EmptyLiveIndexReplaceException(sourceId, existing);
             }
             Transaction transaction(d, TransactionMode::Immediate);
             if (state->wasReady)

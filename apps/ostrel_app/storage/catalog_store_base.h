@@ -95,7 +95,7 @@ protected:
     // rows and gives the staged ones their real ids, keeping the full-text index exact. Readers
     // see the old rows until that commit, and other writers wait at most for one chunk in between.
     // With refuseEmpty, a run that staged nothing for a source that has rows fails with
-    // LiveIndexWouldEmptyException. On any failure the staged rows go and the old rows stay.
+    // EmptyLiveIndexReplaceException. On any failure the staged rows go and the old rows stay.
     using SwapChunkJob = std::function<void(Database&)>;
     using SwapSink = std::function<QCoro::Task<void>(SwapChunkJob job, qint64 rows)>;
     QCoro::Task<void> swapSourceRows(QString sourceId, const FtsIndexSpec& fts, bool refuseEmpty,

@@ -1,5 +1,7 @@
 #include "storage/catalog_swap_lock.h"
 
+#include "core/app_error.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -17,7 +19,8 @@ int CatalogSwapLock::openLockFile(const QString& databasePath)
     const QByteArray path = QFile::encodeName(databasePath + QStringLiteral("-swap"));
     const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0)
-        throw std::runtime_error(std::string("cannot open the catalogue swap lock: ") + std::strerror(errno));
+        throw AppError(QStringLiteral("STORAGE_UNAVAILABLE"), QStringLiteral("cannot open the catalogue swap lock: ") +
+                                                                  QString::fromLocal8Bit(std::strerror(errno)));
     return fd;
 }
 
@@ -30,7 +33,9 @@ CatalogSwapLock CatalogSwapLock::take(const QString& databasePath)
         if (errno != EINTR) {
             const int error = errno;
             ::close(fd);
-            throw std::runtime_error(std::string("cannot lock the catalogue for a swap: ") + std::strerror(error));
+            throw AppError(QStringLiteral("STORAGE_UNAVAILABLE"),
+                           QStringLiteral("cannot lock the catalogue for a swap: ") +
+                               QString::fromLocal8Bit(std::strerror(error)));
         }
     }
     return CatalogSwapLock(fd);

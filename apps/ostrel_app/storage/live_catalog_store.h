@@ -64,7 +64,7 @@ public:
                                                                           int limit = kLiveSearchLimit);
 
     // Replaces every channel of the source with what the producer writes. Fails with the
-    // producer's error, LiveIndexWouldEmptyException or a database error; the old channels are
+    // producer's error, EmptyLiveIndexReplaceException or a database error; the old channels are
     // then untouched. Swaps of one store run one after another.
     QCoro::Task<void> swapLiveChannels(SwapProducer<LiveChannelEntry> producer, QString sourceId);
 };

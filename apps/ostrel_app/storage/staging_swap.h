@@ -1,5 +1,7 @@
 #pragma once
 
+#include "live/live_errors.h"
+
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QString>
@@ -31,28 +33,5 @@ template <typename Entry>
 using BatchWriter = std::function<QCoro::Task<void>(QList<Entry>)>;
 template <typename Entry>
 using SwapProducer = std::function<QCoro::Task<void>(BatchWriter<Entry>)>;
-
-// A live import produced no channel while the source still has some: the old channels stay.
-class LiveIndexWouldEmptyException : public std::runtime_error {
-public:
-    LiveIndexWouldEmptyException(QString sourceId, qint64 existingCount)
-        : std::runtime_error(QStringLiteral("EmptyLiveIndexReplaceException: refused to replace %1 existing "
-                                            "channels of source \"%2\" with an empty live index.")
-                                 .arg(existingCount)
-                                 .arg(sourceId)
-                                 .toStdString()),
-          m_sourceId(std::move(sourceId)), m_existingCount(existingCount)
-    {
-    }
-    const QString& sourceId() const { return m_sourceId; }
-    qint64 existingCount() const { return m_existingCount; }
-
-private:
-    QString m_sourceId;
-    qint64 m_existingCount;
-};
-
-// The live screens know this error by this name.
-using EmptyLiveIndexReplaceException = LiveIndexWouldEmptyException;
 
 } // namespace ostrel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "clock/clock.h"
+#include "core/app_error.h"
 #include "sync/sync_enums.h"
 
 #include <QJsonArray>
@@ -146,16 +147,41 @@ struct SyncPullOutcome {
     std::set<SyncEntity> changedKinds;
 };
 
-// Why a sync step ended.
-struct SyncStepError {
-    QString message; // "sync pull failed", "sync push failed", ...
-    std::exception_ptr cause;
-};
-
 inline const QString kSyncPullFailed = QStringLiteral("sync pull failed");
 inline const QString kSyncPushFailed = QStringLiteral("sync push failed");
 inline const QString kSyncSnapshotDidNotTerminate = QStringLiteral("sync snapshot did not terminate");
 inline const QString kCouldNotQueueSyncOp = QStringLiteral("could not queue sync op");
+
+// Why a sync step ended: its message ("sync pull failed", "sync push failed", ...) and the
+// failure behind it, when there is one.
+class SyncStepError : public AppError {
+public:
+    explicit SyncStepError(QString message, std::exception_ptr cause = nullptr)
+        : AppError(QStringLiteral("SYNC_FAILED"), std::move(message))
+        , m_cause(std::move(cause))
+    {
+    }
+    const std::exception_ptr& cause() const { return m_cause; }
+
+protected:
+    SyncStepError(QString code, QString message, std::exception_ptr cause)
+        : AppError(std::move(code), std::move(message))
+        , m_cause(std::move(cause))
+    {
+    }
+
+private:
+    std::exception_ptr m_cause;
+};
+
+// A write that could not be queued for sync: it never reached the server.
+class SyncQueueError : public SyncStepError {
+public:
+    explicit SyncQueueError(std::exception_ptr cause = nullptr)
+        : SyncStepError(QStringLiteral("SYNC_QUEUE_FAILED"), kCouldNotQueueSyncOp, std::move(cause))
+    {
+    }
+};
 
 // Sync steps answer values instead of throwing.
 template <typename T>

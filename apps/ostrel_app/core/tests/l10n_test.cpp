@@ -115,8 +115,8 @@ TEST(L10n, LookupWithoutAScopeFailsAtOnce)
     AppLanguage::of(engine);
     QObject orphan;
     EXPECT_EQ(maybeL10nOf(&orphan), nullptr);
-    EXPECT_THROW(l10nOf(&orphan), std::logic_error);
-    EXPECT_THROW(l10nOf(nullptr), std::logic_error);
+    EXPECT_THROW(l10nOf(&orphan), ProgramError);
+    EXPECT_THROW(l10nOf(nullptr), ProgramError);
 }
 
 TEST(L10n, NearestScopeThenTheLanguageOfTheEngine)

@@ -106,8 +106,7 @@ TEST_F(RunDetached, FailureReachesTheReporterUnderItsLabel)
 {
     Trigger trigger;
     bool returned = false;
-    runDetached(m_reporter, QStringLiteral("playback_heartbeat"),
-                failAfter(trigger, QStringLiteral("Exception: lease lost token=abc")));
+    runDetached(m_reporter, QStringLiteral("playback_heartbeat"), failAfter(trigger, QStringLiteral("lease lost token=abc")));
     returned = true;
     EXPECT_TRUE(returned);
     EXPECT_TRUE(m_reporter.failures.isEmpty()); // not waited for

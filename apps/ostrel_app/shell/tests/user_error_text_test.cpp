@@ -1,6 +1,8 @@
 #include "shell/user_error_text.h"
 
 #include "http/http_exception.h"
+#include "live/live_errors.h"
+#include "sources/source_module.h"
 #include "sync/sync_model.h"
 
 #include "support/qt_print.h"
@@ -20,6 +22,9 @@ std::exception_ptr failure(E error)
 {
     return std::make_exception_ptr(std::move(error));
 }
+
+// A plain failure of the app whose code is its text.
+AppError plain(const char* code) { return AppError(QString::fromLatin1(code), QString::fromLatin1(code)); }
 
 const OstrelL10n& english = EnglishStrings::instance();
 const OstrelL10n& french = FrenchStrings::instance();
@@ -145,25 +150,29 @@ TEST(UserErrorText, TransportModuleStremioAndSyncFailures)
         {"dns", failure(HttpException(HttpErrorKind::hostNotFound, "host not found")),
          u"We couldn't reach the server. Check your connection.",
          u"Impossible de joindre le serveur. Vérifie ta connexion."},
-        {"unsupported", failure(std::runtime_error("Exception: SOURCE_TYPE_UNSUPPORTED")),
+        {"no module for the kind", failure(unsupportedBySourceModule()),
          u"The source module does not support this playback yet.",
          u"Le module de source ne supporte pas encore cette lecture."},
-        {"vod", failure(std::runtime_error("XTREAM_VOD_NOT_FOUND")), u"No stream was found for this content.",
+        {"vod", failure(plain("XTREAM_VOD_NOT_FOUND")), u"No stream was found for this content.",
          u"Aucun flux n’a été trouvé pour ce contenu."},
-        {"episode", failure(std::runtime_error("Exception: M3U_EPISODE_NOT_FOUND")),
-         u"No stream was found for this episode.", u"Aucun flux n’a été trouvé pour cet épisode."},
-        {"stremio login", failure(std::runtime_error("STREMIO_LOGIN_HTTP_401")),
-         u"Stremio didn't accept this email or password.", u"Stremio n'a pas accepté cet e-mail ou ce mot de passe."},
-        {"stremio 5xx", failure(std::runtime_error("STREMIO_ADDON_HTTP_502")),
+        {"episode", failure(plain("M3U_EPISODE_NOT_FOUND")), u"No stream was found for this episode.",
+         u"Aucun flux n’a été trouvé pour cet épisode."},
+        // Only the app's own failures are told by their code; a foreign text is never read.
+        {"foreign text naming a code", failure(std::runtime_error("SOURCE_TYPE_UNSUPPORTED")), u"Something went wrong.",
+         u"Une erreur est survenue."},
+        {"stremio login", failure(plain("STREMIO_LOGIN_HTTP_401")), u"Stremio didn't accept this email or password.",
+         u"Stremio n'a pas accepté cet e-mail ou ce mot de passe."},
+        {"stremio 5xx", failure(plain("STREMIO_ADDON_HTTP_502")), u"The server can't handle this request right now.",
+         u"Le serveur ne peut pas traiter cette demande pour le moment."},
+        {"stremio other", failure(plain("STREMIO_MODULE_UNAVAILABLE")), u"Something went wrong.",
+         u"Une erreur est survenue."},
+        {"sync pull", failure(SyncStepError(kSyncPullFailed, failure(std::runtime_error("HTTP 500")))),
          u"The server can't handle this request right now.",
          u"Le serveur ne peut pas traiter cette demande pour le moment."},
-        {"stremio other", failure(std::runtime_error("STREMIO_MODULE_UNAVAILABLE")), u"Something went wrong.",
-         u"Une erreur est survenue."},
-        {"sync pull", failure(SyncStepError{kSyncPullFailed, failure(std::runtime_error("HTTP 500"))}),
+        {"sync queue", failure(SyncQueueError()), u"Something went wrong.", u"Une erreur est survenue."},
+        {"sync step named as the queue's", failure(SyncStepError(kCouldNotQueueSyncOp)),
          u"The server can't handle this request right now.",
          u"Le serveur ne peut pas traiter cette demande pour le moment."},
-        {"sync queue", failure(SyncStepError{kCouldNotQueueSyncOp, nullptr}), u"Something went wrong.",
-         u"Une erreur est survenue."},
         {"other", failure(std::logic_error("vector::_M_range_check")), u"Something went wrong.",
          u"Une erreur est survenue."},
         {"not a std exception", failure(7), u"Something went wrong.", u"Une erreur est survenue."},
@@ -172,10 +181,15 @@ TEST(UserErrorText, TransportModuleStremioAndSyncFailures)
     for (const Case& c : cases)
         expectTexts(c);
 
-    EXPECT_EQ(userErrorText(english, failure(std::runtime_error("Exception: M3U_EPISODE_NOT_FOUND"))).detail,
-              "M3U_EPISODE_NOT_FOUND");
-    EXPECT_EQ(userErrorText(english, failure(SyncStepError{kSyncPushFailed, failure(std::runtime_error("boom"))})).detail,
-              "sync push failed: boom");
+    EXPECT_EQ(userErrorText(english, failure(plain("M3U_EPISODE_NOT_FOUND"))).detail, "M3U_EPISODE_NOT_FOUND");
+    EXPECT_EQ(userErrorText(english, failure(unsupportedBySourceModule())).detail, "SOURCE_TYPE_UNSUPPORTED");
+    EXPECT_EQ(
+        userErrorText(english, failure(SyncStepError(kSyncPushFailed, failure(std::runtime_error("boom"))))).detail,
+        "sync push failed: boom");
+    // Our texts are shown as they are: nothing named "...Exception: " loses a piece.
+    EXPECT_EQ(userErrorText(english, failure(EmptyLiveIndexReplaceException("src", 3))).detail,
+              "EmptyLiveIndexReplaceException: refused to replace 3 existing channels of source \"src\" with an empty "
+              "live index.");
     EXPECT_EQ(userErrorText(english, failure(std::runtime_error("   "))),
               (UserErrorText{"Something went wrong.", std::nullopt}));
     EXPECT_EQ(userErrorText(english, failure(std::runtime_error(" Authorization: Bearer abc.def "))).detail,

@@ -2,6 +2,7 @@
 
 #include "clock/fake_clock.h"
 #include "http/http_exception.h"
+#include "live/live_channel_rows.h"
 #include "shell/error_reporting.h"
 #include "sources/source_record.h"
 #include "support/fake_http_server.h"
@@ -67,16 +68,15 @@ TEST(SourceErrorCodes, EachKindOfFailureGetsItsCode)
         {failure(HttpException(HttpErrorKind::tooLarge, "over the limit")), "PAYLOAD_TOO_LARGE"},
         {failure(HttpException(458, "", {}, QUrl("http://panel.example.net/"))), "CONNECTION_LIMIT"},
         {failure(SourceRecordFormatError("isActive is not a bool")), "INVALID_RESPONSE"},
+        {failure(LiveFieldTypeError("channelNumber is not a number")), "INVALID_RESPONSE"},
+        {failure(DataFormatError("not JSON")), "INVALID_RESPONSE"},
         {failure(std::bad_cast()), "INVALID_RESPONSE"},
         {failure(std::invalid_argument("stoi")), "INVALID_RESPONSE"},
-        {failure(std::runtime_error("wrapped: SourceException(HTTP_503): HTTP 503")), "SERVER_ERROR"},
-        {failure(std::runtime_error("SourceException(HTTP_418)")), "HTTP_418"},
-        {failure(std::runtime_error("SourceException(EMPTY_PLAYLIST): nothing")), "EMPTY_PLAYLIST"},
-        {failure(std::runtime_error("TimeoutException after 0:00:15")), "TIMEOUT"},
-        {failure(std::runtime_error("SocketException: Failed host lookup: 'x'")), "HOST_NOT_FOUND"},
-        {failure(std::runtime_error("Name or service not known")), "HOST_NOT_FOUND"},
-        {failure(std::runtime_error("HandshakeException: CERTIFICATE_VERIFY_FAILED")), "CERTIFICATE_ERROR"},
-        {failure(std::runtime_error("FormatException: Unexpected character")), "INVALID_RESPONSE"},
+        // Told by type alone: a text that names a code, a time-out or a host lookup is not read.
+        {failure(std::runtime_error("wrapped: SourceException(HTTP_503): HTTP 503")), "NETWORK_ERROR"},
+        {failure(std::runtime_error("TimeoutException after 0:00:15")), "NETWORK_ERROR"},
+        {failure(std::runtime_error("FormatException: Unexpected character")), "NETWORK_ERROR"},
+        {failure(AppError("SOURCE_TYPE_UNSUPPORTED", "SOURCE_TYPE_UNSUPPORTED")), "NETWORK_ERROR"},
         {failure(std::runtime_error("something odd")), "NETWORK_ERROR"},
         {failure(42), "NETWORK_ERROR"},
         {nullptr, "NETWORK_ERROR"},

@@ -76,11 +76,14 @@ protected:
     std::shared_ptr<RecordingModule> addon = std::make_shared<RecordingModule>("stremio", SourceModuleClass::addon);
 };
 
+// The code of the failure, marked "source:" when it is a source error.
 QString failureCode(const std::function<void()>& run)
 {
     try {
         run();
     } catch (const SourceException& error) {
+        return QStringLiteral("source:") + error.code();
+    } catch (const AppError& error) {
         return error.code();
     }
     return QString();
@@ -184,14 +187,15 @@ TEST_F(SourceStateTest, LiveChannelsOfASourceGoThroughItsModule)
     EXPECT_EQ(xtream->requests[0], defaults.withSourceIdentity("panel", "My panel"));
 
     EXPECT_EQ(failureCode([&] { test::waitFor(container.future(liveChannelsOfSource("missing"))); }),
-        "SOURCE_NOT_FOUND");
+              "source:SOURCE_NOT_FOUND");
+    // No module for the kind is no fault of the source: a plain failure, not a source error.
     EXPECT_EQ(failureCode([&] { test::waitFor(container.future(liveChannelsOfSource("addon"))); }),
         "SOURCE_TYPE_UNSUPPORTED");
     EXPECT_EQ(failureCode([&] { test::waitFor(container.future(liveChannelsOfSource("odd"))); }),
         "SOURCE_TYPE_UNSUPPORTED");
     // Outside demo mode the demo id is just an unknown source.
     EXPECT_EQ(failureCode([&] { test::waitFor(container.future(liveChannelsOfSource("demo_live"))); }),
-        "SOURCE_NOT_FOUND");
+              "source:SOURCE_NOT_FOUND");
     EXPECT_TRUE(addon->requests.isEmpty());
 }
 

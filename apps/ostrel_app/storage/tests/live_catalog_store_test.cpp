@@ -283,7 +283,7 @@ TEST_F(LiveCatalogStoreTest, EmptyResultGuard)
     try {
         await(store->swapLiveChannels(producerOf<LiveChannelEntry>({{}}), "src"));
         FAIL() << "an empty result replaced 42 channels";
-    } catch (const LiveIndexWouldEmptyException& e) {
+    } catch (const EmptyLiveIndexReplaceException& e) {
         EXPECT_EQ(e.existingCount(), 42);
         EXPECT_EQ(e.sourceId(), "src");
         EXPECT_STREQ(e.what(), "EmptyLiveIndexReplaceException: refused to replace 42 existing channels of source "
