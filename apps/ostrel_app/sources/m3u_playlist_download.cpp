@@ -48,8 +48,10 @@ QCoro::Task<void> streamPlaylistEntries(QUrl address, SourceFetchOptions options
     QList<M3uEntry> entries;
     QByteArray inflated;
     const auto handOver = [&]() -> QCoro::Task<void> {
-        if (!entries.isEmpty())
-            co_await sink(std::exchange(entries, {}));
+        if (entries.isEmpty())
+            co_return;
+        QCoro::Task<void> handed = sink(std::exchange(entries, {}));
+        co_await std::move(handed);
     };
     while (std::optional<QByteArray> chunk = co_await stream->next()) {
         if (inflater) {
@@ -82,8 +84,9 @@ QCoro::Task<void> streamM3uEntries(SourceConfig config, SourceFetchOptions optio
 {
     QUrl address = validatedPlaylistUri(config);
     M3uParseState own;
-    co_await streamPlaylistEntries(std::move(address), std::move(options), state ? *state : own, std::move(sink),
-                                   limits);
+    QCoro::Task<void> read =
+        streamPlaylistEntries(std::move(address), std::move(options), state ? *state : own, std::move(sink), limits);
+    co_await std::move(read);
 }
 
 } // namespace ostrel
