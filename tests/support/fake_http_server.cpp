@@ -622,6 +622,24 @@ QByteArray FakeHttpServer::origin() const
     return "http://127.0.0.1:" + QByteArray::number(port());
 }
 
+QString RecordedRequest::queryValue(const QString& key) const
+{
+    const qsizetype question = target.indexOf('?');
+    if (question < 0)
+        return QString();
+    const auto formDecoded = [](QByteArray part) {
+        part.replace('+', ' ');
+        return QUrl::fromPercentEncoding(part);
+    };
+    for (const QByteArray& item : target.mid(question + 1).split('&')) {
+        const qsizetype equals = item.indexOf('=');
+        const QByteArray name = equals < 0 ? item : item.left(equals);
+        if (formDecoded(name) == key)
+            return equals < 0 ? QString() : formDecoded(item.mid(equals + 1));
+    }
+    return QString();
+}
+
 QUrl FakeHttpServer::url(const QString& pathAndQuery) const
 {
     return QUrl(QString::fromLatin1(origin()) + pathAndQuery);

@@ -32,7 +32,9 @@ struct RecordedRequest {
     // First value of a header, by case-insensitive name; empty when absent.
     QByteArray header(const QByteArray& name) const;
     bool hasHeader(const QByteArray& name) const;
-    QString queryValue(const QString& key) const { return query.queryItemValue(key, QUrl::FullyDecoded); }
+    // First value of a query item, read as a form-decoding server reads it: "+" is a space and
+    // only "%2B" is a plus. Empty when absent.
+    QString queryValue(const QString& key) const;
 };
 
 // What a route answers, with the knobs that make a server misbehave.

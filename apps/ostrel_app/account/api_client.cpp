@@ -1,11 +1,6 @@
 #include "account/api_client.h"
 
-#include "sync/sync_enums.h"
-#include "sync/sync_model.h"
-
 #include <QJsonDocument>
-#include <QStringList>
-#include <QUrlQuery>
 
 #include <coroutine>
 #include <exception>
@@ -63,21 +58,19 @@ void setHttpHeader(HttpHeaders& headers, const QByteArray& name, const QByteArra
 }
 
 ApiClient::ApiClient(std::shared_ptr<HttpClient> httpClient, QString baseAddress,
-                     std::shared_ptr<SessionStore> sessionStore, std::unique_ptr<ApiSessionAuthority> authority,
-                     ApiHeaderSources headers, Clock& clock, std::chrono::milliseconds requestDeadline, QObject* parent)
-    : QObject(parent),
-      m_http(std::move(httpClient)),
-      m_baseAddress(std::move(baseAddress)),
-      m_sessionStore(std::move(sessionStore)),
-      m_authority(std::move(authority)),
-      m_headers(std::move(headers)),
-      m_clock(clock),
-      m_requestDeadline(requestDeadline),
-      m_alive(std::make_shared<bool>(true))
+                     std::unique_ptr<ApiSessionAuthority> authority, ApiHeaderSources headers, Clock& clock,
+                     std::chrono::milliseconds requestDeadline)
+    : m_http(std::move(httpClient))
+    , m_baseAddress(std::move(baseAddress))
+    , m_authority(std::move(authority))
+    , m_headers(std::move(headers))
+    , m_clock(clock)
+    , m_requestDeadline(requestDeadline)
+    , m_alive(std::make_shared<bool>(true))
 {
     while (m_baseAddress.endsWith(QLatin1Char('/')))
         m_baseAddress.chop(1);
-    Q_ASSERT(m_http && m_sessionStore && m_authority);
+    Q_ASSERT(m_http && m_authority);
 }
 
 ApiClient::~ApiClient()
@@ -89,10 +82,14 @@ QUrl ApiClient::apiUri(const QString& path, const std::optional<ApiQuery>& query
 {
     QUrl url(m_baseAddress + path);
     if (query) {
-        QUrlQuery items;
-        for (const auto& [key, value] : *query)
-            items.addQueryItem(key, value);
-        url.setQuery(items);
+        // QUrlQuery leaves "+" as it is, which a form-decoding server reads as a space.
+        QByteArray encoded;
+        for (const auto& [key, value] : *query) {
+            if (!encoded.isEmpty())
+                encoded += '&';
+            encoded += QUrl::toPercentEncoding(key) + '=' + QUrl::toPercentEncoding(value);
+        }
+        url.setQuery(QString::fromLatin1(encoded), QUrl::StrictMode);
     }
     return url;
 }
@@ -135,7 +132,7 @@ QCoro::Task<HttpResponse> ApiClient::sendOnce(const ApiRequest& request, const H
     co_return co_await m_http->send(std::move(built));
 }
 
-QCoro::Task<HttpResponse> ApiClient::apiSend(ApiRequest request, bool authorised)
+QCoro::Task<HttpResponse> ApiClient::send(ApiRequest request, bool authorised)
 {
     HttpResponse response;
     if (authorised) {
@@ -247,76 +244,42 @@ ApiRequest apiRequest(const ApiClient& client, QByteArray method, QString path,
 
 } // namespace
 
-QCoro::Task<QJsonObject> ApiClient::apiGetJson(QString path, bool authorised, std::optional<ApiQuery> query)
+QCoro::Task<QJsonObject> ApiClient::getJson(QString path, bool authorised, std::optional<ApiQuery> query)
 {
     ApiRequest request = apiRequest(*this, "GET", path, query);
-    const HttpResponse response = co_await apiSend(std::move(request), authorised);
+    const HttpResponse response = co_await send(std::move(request), authorised);
     co_return decodeApiJson(response);
 }
 
-QCoro::Task<QJsonObject> ApiClient::apiSendJson(QString path, bool authorised, std::optional<QJsonObject> json)
+QCoro::Task<QJsonObject> ApiClient::postJson(QString path, bool authorised, std::optional<QJsonObject> json)
 {
     ApiRequest request = apiRequest(*this, "POST", path, std::nullopt, jsonBody(json));
-    const HttpResponse response = co_await apiSend(std::move(request), authorised);
+    const HttpResponse response = co_await send(std::move(request), authorised);
     co_return decodeApiJson(response);
 }
 
-QCoro::Task<void> ApiClient::apiPostIgnoringReply(QString path, bool authorised, std::optional<QJsonObject> json)
+QCoro::Task<void> ApiClient::postJsonIgnoringReply(QString path, bool authorised, std::optional<QJsonObject> json)
 {
     ApiRequest request = apiRequest(*this, "POST", path, std::nullopt, jsonBody(json));
-    co_await apiSend(std::move(request), authorised);
+    co_await send(std::move(request), authorised);
 }
 
-QCoro::Task<QJsonObject> ApiClient::apiSendJsonAuthorised(QString path, QJsonObject body)
+QCoro::Task<QJsonObject> ApiClient::patchJson(QString path, QJsonObject body)
 {
     ApiRequest request = apiRequest(*this, "PATCH", path, std::nullopt, jsonBody(body));
-    const HttpResponse response = co_await apiSend(std::move(request), true);
+    const HttpResponse response = co_await send(std::move(request), true);
     co_return decodeApiJson(response);
 }
 
-QCoro::Task<void> ApiClient::apiSendNoContent(QString path)
+QCoro::Task<void> ApiClient::deleteIgnoringReply(QString path)
 {
     ApiRequest request = apiRequest(*this, "DELETE", path);
-    co_await apiSend(std::move(request), true);
-}
-
-void ApiClient::setCachedSession(std::optional<SessionTokens> session)
-{
-    m_cachedSession = std::move(session);
-    ++m_sessionGeneration;
-}
-
-void ApiClient::setRefreshBackoff(int failures, std::optional<Micros> nextAllowedAt)
-{
-    m_refreshFailures = failures;
-    m_nextRefreshAllowedAt = nextAllowedAt;
+    co_await send(std::move(request), true);
 }
 
 QString makersApiBaseAddress()
 {
     return QStringLiteral("https://" OSTREL_API_HOST);
-}
-
-QString syncEntitiesParam()
-{
-    QStringList kinds;
-    for (SyncEntity kind : enumValues<SyncEntity>())
-        kinds << syncEntityWire(kind);
-    return kinds.join(QLatin1Char(','));
-}
-
-} // namespace ostrel
-
-namespace ostrel {
-
-QString joinKeyParts(const SyncIdentity& identity)
-{
-    return identity.keyText();
-}
-
-QString compositeKey(const SyncOp& op)
-{
-    return syncEntityWire(op.kind) + QLatin1Char('|') + joinKeyParts(op.identity);
 }
 
 } // namespace ostrel

@@ -3,36 +3,100 @@
 #include "account/session_reports.h"
 
 #include <QJsonDocument>
-#include <QPointer>
+
+#include <stdexcept>
 
 namespace ostrel {
 
+struct AccountSessionAuthority::Listeners {
+    int nextId = 0;
+    std::vector<std::pair<int, StreamSink<SessionEndedEvent>>> sinks;
+};
+
+AccountSessionAuthority::AccountSessionAuthority(std::shared_ptr<SessionStore> store, AppErrorReporter& reporter)
+    : m_store(std::move(store))
+    , m_reporter(reporter)
+    , m_listeners(std::make_shared<Listeners>())
+{
+    if (!m_store)
+        throw std::invalid_argument("a session authority needs a session store");
+}
+
+AccountSessionAuthority::~AccountSessionAuthority() = default;
+
+void AccountSessionAuthority::setCachedSession(std::optional<SessionTokens> session)
+{
+    m_cachedSession = std::move(session);
+    ++m_sessionGeneration;
+}
+
+void AccountSessionAuthority::setRefreshBackoff(int failures, std::optional<Micros> nextAllowedAt)
+{
+    m_refreshFailures = failures;
+    m_nextRefreshAllowedAt = nextAllowedAt;
+}
+
+Stream<SessionEndedEvent> AccountSessionAuthority::sessionEnded() const
+{
+    std::weak_ptr<Listeners> weak = m_listeners;
+    return Stream<SessionEndedEvent>([weak](StreamSink<SessionEndedEvent> sink) -> Stream<SessionEndedEvent>::Cancel {
+        const std::shared_ptr<Listeners> listeners = weak.lock();
+        if (!listeners)
+            return {};
+        const int id = listeners->nextId++;
+        listeners->sinks.emplace_back(id, std::move(sink));
+        return [weak, id] {
+            if (const std::shared_ptr<Listeners> current = weak.lock())
+                std::erase_if(current->sinks, [id](const auto& entry) { return entry.first == id; });
+        };
+    });
+}
+
+void AccountSessionAuthority::announceSessionEnded()
+{
+    // A listener may cancel itself while it is told.
+    const auto sinks = m_listeners->sinks;
+    for (const auto& entry : sinks)
+        entry.second.add({});
+}
+
+AccountSessionAuthority& accountSession(ApiClient& client)
+{
+    auto* authority = dynamic_cast<AccountSessionAuthority*>(&client.sessionAuthority());
+    if (!authority)
+        throw std::logic_error("this client's session is not the account's");
+    return *authority;
+}
+
 QCoro::Task<std::optional<SessionTokens>> currentSession(ApiClient& client)
 {
-    if (client.cachedSession())
-        co_return client.cachedSession();
-    const quint64 generation = client.sessionGeneration();
-    std::optional<SessionTokens> stored = co_await client.sessionStore().readStoredSession();
+    AccountSessionAuthority& session = accountSession(client);
+    if (session.cachedSession())
+        co_return session.cachedSession();
+    const quint64 generation = session.sessionGeneration();
+    std::optional<SessionTokens> stored = co_await session.sessionStore().readStoredSession();
     // An adopt or a forget that ran meanwhile is newer than what the store held when read.
-    if (client.sessionGeneration() != generation)
-        co_return client.cachedSession();
+    if (session.sessionGeneration() != generation)
+        co_return session.cachedSession();
     if (stored)
-        client.setCachedSession(stored);
+        session.setCachedSession(stored);
     co_return stored;
 }
 
 QCoro::Task<void> adoptSession(ApiClient& client, SessionTokens tokens)
 {
-    client.setCachedSession(tokens);
+    AccountSessionAuthority& session = accountSession(client);
+    session.setCachedSession(tokens);
     resetRefreshBackoff(client);
-    co_await client.sessionStore().writeStoredSession(std::move(tokens));
+    co_await session.sessionStore().writeStoredSession(std::move(tokens));
 }
 
 QCoro::Task<void> forgetSession(ApiClient& client)
 {
-    client.setCachedSession(std::nullopt);
+    AccountSessionAuthority& session = accountSession(client);
+    session.setCachedSession(std::nullopt);
     resetRefreshBackoff(client);
-    co_await client.sessionStore().clearStoredSession();
+    co_await session.sessionStore().clearStoredSession();
 }
 
 Millis refreshBackoffDelay(int failures)
@@ -43,14 +107,12 @@ Millis refreshBackoffDelay(int failures)
 
 void noteRefreshFailure(ApiClient& client)
 {
-    const int count = std::min(client.refreshFailures() + 1, kMaxRefreshFailures);
-    client.setRefreshBackoff(count, client.clock().now() + refreshBackoffDelay(count));
+    AccountSessionAuthority& session = accountSession(client);
+    const int count = std::min(session.refreshFailures() + 1, kMaxRefreshFailures);
+    session.setRefreshBackoff(count, client.clock().now() + refreshBackoffDelay(count));
 }
 
-void resetRefreshBackoff(ApiClient& client)
-{
-    client.setRefreshBackoff(0, std::nullopt);
-}
+void resetRefreshBackoff(ApiClient& client) { accountSession(client).setRefreshBackoff(0, std::nullopt); }
 
 QCoro::Task<void> dropRefusedSession(ApiClient& client, SessionTokens refused, std::exception_ptr error,
                                      AppErrorReporter& reporter)
@@ -60,7 +122,7 @@ QCoro::Task<void> dropRefusedSession(ApiClient& client, SessionTokens refused, s
         co_return; // a newer session replaced the refused one and stays
     co_await forgetSession(client);
     reportSessionFailure(reporter, error, QStringLiteral("auth_session_refused"));
-    client.emitSessionEnded();
+    accountSession(client).announceSessionEnded();
 }
 
 namespace {
@@ -92,7 +154,8 @@ QCoro::Task<SessionRefreshResult> refreshSession(ApiClient& client, bool force, 
     const std::optional<SessionTokens> tokens = co_await currentSession(client);
     if (!tokens)
         throw OstrelApiException(QStringLiteral("UNAUTHENTICATED"), QStringLiteral("Missing session"));
-    if (!force && client.nextRefreshAllowedAt() && client.clock().now() < *client.nextRefreshAllowedAt())
+    const std::optional<Micros> allowedAt = accountSession(client).nextRefreshAllowedAt();
+    if (!force && allowedAt && client.clock().now() < *allowedAt)
         throw OstrelApiException(QStringLiteral("REFRESH_BACKOFF"),
                                  QStringLiteral("Session refresh deferred after a failure"));
 
@@ -132,17 +195,7 @@ QCoro::Task<SessionRefreshResult> refreshSession(ApiClient& client, bool force, 
     co_return result;
 }
 
-Stream<SessionEndedEvent> sessionEndedEvents(ApiClient& client)
-{
-    QPointer<ApiClient> source(&client);
-    return Stream<SessionEndedEvent>([source](StreamSink<SessionEndedEvent> sink) -> Stream<SessionEndedEvent>::Cancel {
-        if (!source)
-            return {};
-        const QMetaObject::Connection connection =
-            QObject::connect(source.data(), &ApiClient::sessionEnded, source.data(), [sink] { sink.add({}); });
-        return [connection] { QObject::disconnect(connection); };
-    });
-}
+Stream<SessionEndedEvent> sessionEndedEvents(ApiClient& client) { return accountSession(client).sessionEnded(); }
 
 bool isAuthFailure(const std::exception& error)
 {

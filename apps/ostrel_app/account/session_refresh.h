@@ -7,7 +7,9 @@
 #include "state/stream.h"
 
 #include <exception>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace ostrel {
 
@@ -15,8 +17,9 @@ inline const QString kSessionRefreshPath = QStringLiteral("/v1/auth/refresh");
 // Failed refreshes in a row that the back-off counts at most; the window then stays at 320 s.
 inline constexpr int kMaxRefreshFailures = 7;
 
-// The session half of the ApiClient: the tokens in memory, the refresh with its back-off, and
-// the end of a session that the server refuses.
+// The session half of the ApiClient, kept by its AccountSessionAuthority: the tokens in memory,
+// the refresh with its back-off, and the end of a session that the server refuses. The
+// functions below take the client and work on its authority.
 
 // cachedSession, else the stored session (read once and kept); none when signed out.
 QCoro::Task<std::optional<SessionTokens>> currentSession(ApiClient& client);
@@ -43,7 +46,7 @@ QCoro::Task<void> dropRefusedSession(ApiClient& client, SessionTokens refused, s
                                      AppErrorReporter& reporter);
 
 // One event each time a refused session was dropped; a listener that comes later misses the
-// earlier ones. Listen for as long as the client lives (cancel before it goes).
+// earlier ones. A listener left when the client goes hears nothing more.
 struct SessionEndedEvent {
     friend bool operator==(const SessionEndedEvent&, const SessionEndedEvent&) = default;
 };
@@ -53,18 +56,45 @@ Stream<SessionEndedEvent> sessionEndedEvents(ApiClient& client);
 bool isAuthFailure(const std::exception_ptr& error);
 bool isAuthFailure(const std::exception& error);
 
-// The ApiClient's session authority over the functions above.
+// The session state of one client: the session store, the tokens in memory, the refresh
+// back-off and who hears that a session ended. The functions above read and write it.
 class AccountSessionAuthority : public ApiSessionAuthority {
 public:
-    explicit AccountSessionAuthority(AppErrorReporter& reporter)
-        : m_reporter(reporter)
-    {
-    }
+    AccountSessionAuthority(std::shared_ptr<SessionStore> store, AppErrorReporter& reporter);
+    ~AccountSessionAuthority() override;
+
     QCoro::Task<std::optional<SessionTokens>> currentSession(ApiClient& client) override;
     QCoro::Task<SessionRefreshResult> refreshSession(ApiClient& client, bool force) override;
 
+    SessionStore& sessionStore() const { return *m_store; }
+    const std::shared_ptr<SessionStore>& sharedSessionStore() const { return m_store; }
+    AppErrorReporter& reporter() const { return m_reporter; }
+
+    const std::optional<SessionTokens>& cachedSession() const { return m_cachedSession; }
+    void setCachedSession(std::optional<SessionTokens> session);
+    // Counts every change of cachedSession, so a store read that an adopt or a forget
+    // overtook does not put back what it read.
+    quint64 sessionGeneration() const { return m_sessionGeneration; }
+    int refreshFailures() const { return m_refreshFailures; }
+    std::optional<Micros> nextRefreshAllowedAt() const { return m_nextRefreshAllowedAt; }
+    void setRefreshBackoff(int failures, std::optional<Micros> nextAllowedAt);
+
+    Stream<SessionEndedEvent> sessionEnded() const;
+    void announceSessionEnded();
+
 private:
+    struct Listeners;
+
+    std::shared_ptr<SessionStore> m_store;
     AppErrorReporter& m_reporter;
+    std::optional<SessionTokens> m_cachedSession;
+    quint64 m_sessionGeneration = 0;
+    int m_refreshFailures = 0;
+    std::optional<Micros> m_nextRefreshAllowedAt;
+    std::shared_ptr<Listeners> m_listeners;
 };
+
+// The session authority of a client made by initApiClient; std::logic_error for any other.
+AccountSessionAuthority& accountSession(ApiClient& client);
 
 } // namespace ostrel

@@ -23,9 +23,9 @@ std::unique_ptr<ApiClient> initApiClient(AppErrorReporter& reporter, ApiClientOp
     std::shared_ptr<SessionStore> store =
         options.sessionStore ? std::move(options.sessionStore) : initSessionStore(nullptr, reporter);
     QString base = options.baseAddress.isEmpty() ? makersApiBaseAddress() : std::move(options.baseAddress);
-    return std::make_unique<ApiClient>(std::move(http), std::move(base), std::move(store),
-                                       std::make_unique<AccountSessionAuthority>(reporter), std::move(options.headers),
-                                       clock, options.requestDeadline);
+    return std::make_unique<ApiClient>(std::move(http), std::move(base),
+                                       std::make_unique<AccountSessionAuthority>(std::move(store), reporter),
+                                       std::move(options.headers), clock, options.requestDeadline);
 }
 
 ApiHeaderSources appApiHeaderSources(QPointer<const AppLanguage> language)

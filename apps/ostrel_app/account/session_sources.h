@@ -2,6 +2,7 @@
 
 #include "account/api_client.h"
 #include "account/api_client_sources.h"
+#include "account/session_refresh.h"
 #include "account/session_store.h"
 #include "core/app_language.h"
 #include "state/state_container.h"
@@ -47,6 +48,6 @@ inline const ComputedHolder<std::shared_ptr<ApiClient>> apiClientSource{
 
 // The app's one session store, the client's, shared with the account service.
 inline const ComputedHolder<std::shared_ptr<SessionStore>> sessionStoreSource{
-    "sessionStore", [](Ref& ref) { return ref.watch(apiClientSource)->sharedSessionStore(); }};
+    "sessionStore", [](Ref& ref) { return accountSession(*ref.watch(apiClientSource)).sharedSessionStore(); }};
 
 } // namespace ostrel

@@ -2,9 +2,7 @@
 
 #include "account/session_tokens.h"
 
-#ifndef Q_MOC_RUN
 #include <QCoro/QCoroTask>
-#endif
 
 #include <optional>
 

@@ -4,6 +4,7 @@
 
 #include <QJsonDocument>
 #include <QLocale>
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
@@ -196,6 +197,14 @@ SyncIdentity accountFlagSyncIdentity(const QString& flagKey)
 QString syncCoalesceKey(SyncEntity kind, const SyncIdentity& identity)
 {
     return syncEntityWire(kind) + QLatin1Char('|') + identity.keyText();
+}
+
+QString syncEntitiesParam()
+{
+    QStringList kinds;
+    for (SyncEntity kind : enumValues<SyncEntity>())
+        kinds << syncEntityWire(kind);
+    return kinds.join(QLatin1Char(','));
 }
 
 QString SyncCursor::displayText() const

@@ -77,6 +77,10 @@ SyncIdentity accountFlagSyncIdentity(const QString& flagKey);
 // "<kind wire>|<identity key text>": writes with one coalesce key replace each other in the outbox.
 QString syncCoalesceKey(SyncEntity kind, const SyncIdentity& identity);
 
+// The wire strings of every synchronised kind in their fixed order, joined by ",": the kinds a
+// pull asks for.
+QString syncEntitiesParam();
+
 // The pull position; absent or empty means the initial one.
 struct SyncCursor {
     std::optional<QString> value;

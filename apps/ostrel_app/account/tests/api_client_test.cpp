@@ -27,14 +27,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// A session store the client never needs here (the authority below keeps the session).
-class UnusedSessionStore : public SessionStore {
-public:
-    QCoro::Task<std::optional<SessionTokens>> readStoredSession() override { co_return std::nullopt; }
-    QCoro::Task<void> writeStoredSession(SessionTokens) override { co_return; }
-    QCoro::Task<void> clearStoredSession() override { co_return; }
-};
-
 // An awaitable that a test opens by hand.
 struct ManualGate {
     bool open = false;
@@ -104,8 +96,8 @@ protected:
 
     std::unique_ptr<ApiClient> makeClient(std::unique_ptr<ApiSessionAuthority> authority, ApiHeaderSources headers)
     {
-        return std::make_unique<ApiClient>(m_http, server.baseAddress(), std::make_shared<UnusedSessionStore>(),
-                                           std::move(authority), std::move(headers), clock);
+        return std::make_unique<ApiClient>(m_http, server.baseAddress(), std::move(authority), std::move(headers),
+                                           clock);
     }
 
     ApiHeaderSources headerSources()
@@ -127,7 +119,7 @@ protected:
     OstrelApiException getError(const QString& path)
     {
         try {
-            test::waitFor(client().apiGetJson(path));
+            test::waitFor(client().getJson(path));
         } catch (const OstrelApiException& error) {
             return error;
         }
@@ -155,7 +147,7 @@ TEST_F(ApiClientTest, AddsTheAppHeadersOnlyWhenTheyHaveAValue)
 {
     server.script("GET", "/v1/ping", FakeResponse::json("{}"));
 
-    test::waitFor(client().apiGetJson(QStringLiteral("/v1/ping")));
+    test::waitFor(client().getJson(QStringLiteral("/v1/ping")));
     RecordedRequest sent = server.http().lastRequest();
     EXPECT_EQ(sent.header("Accept-Language"), "fr");
     EXPECT_EQ(sent.header("X-Ostrel-Client"), "Ostrel/1.4.0+57 (linux)");
@@ -166,7 +158,7 @@ TEST_F(ApiClientTest, AddsTheAppHeadersOnlyWhenTheyHaveAValue)
     // Before the version is known there is no user agent; an empty device id is left out too.
     userAgent.reset();
     deviceId = QString();
-    test::waitFor(client().apiGetJson(QStringLiteral("/v1/ping")));
+    test::waitFor(client().getJson(QStringLiteral("/v1/ping")));
     sent = server.http().lastRequest();
     EXPECT_FALSE(sent.hasHeader("X-Ostrel-Client"));
     EXPECT_NE(sent.header("User-Agent"), "");
@@ -183,7 +175,7 @@ TEST_F(ApiClientTest, APlainClientSendsNoneOfTheAppHeaders)
     std::unique_ptr<ApiClient> plain = makeClient(std::move(authority), {});
     server.requireBearer("GET", "/v1/me/bootstrap", FakeResponse::json(R"({"ok":true})"));
 
-    const QJsonObject answer = test::waitFor(plain->apiGetJson(QStringLiteral("/v1/me/bootstrap"), true));
+    const QJsonObject answer = test::waitFor(plain->getJson(QStringLiteral("/v1/me/bootstrap"), true));
     EXPECT_EQ(answer.value("ok"), true);
     const RecordedRequest sent = server.http().lastRequest();
     EXPECT_EQ(sent.header("Authorization"), session.authorization());
@@ -203,19 +195,19 @@ TEST_F(ApiClientTest, VerbsSendTheirMethodBodyAndContentType)
     server.requireBearer("DELETE", "/v1/me/profiles/p1", FakeMakersServer::noContent());
     server.script("GET", "/v1/sync/changes", FakeResponse::json("{}"));
 
-    test::waitFor(client().apiSendJson(QStringLiteral("/v1/auth/password/forgot")));
+    test::waitFor(client().postJson(QStringLiteral("/v1/auth/password/forgot")));
     RecordedRequest sent = server.http().lastRequest();
     EXPECT_EQ(sent.method, "POST");
     EXPECT_EQ(sent.body, "{}");
     EXPECT_EQ(sent.header("Content-Type"), "application/json");
     EXPECT_FALSE(sent.hasHeader("Authorization"));
 
-    const QJsonObject login = test::waitFor(client().apiSendJson(
-        QStringLiteral("/v1/auth/login"), false, QJsonObject{{"email", "a@b.c"}}));
+    const QJsonObject login =
+        test::waitFor(client().postJson(QStringLiteral("/v1/auth/login"), false, QJsonObject{{"email", "a@b.c"}}));
     EXPECT_EQ(login.value("done"), 1);
     EXPECT_EQ(QJsonDocument::fromJson(server.http().lastRequest().body).object().value("email"), "a@b.c");
 
-    const QJsonObject saved = test::waitFor(client().apiSendJsonAuthorised(
+    const QJsonObject saved = test::waitFor(client().patchJson(
         QStringLiteral("/v1/me/account-settings"), QJsonObject{{"limit_playback_to_one_device_at_a_time", true}}));
     EXPECT_EQ(saved.value("saved"), true);
     sent = server.http().lastRequest();
@@ -223,16 +215,18 @@ TEST_F(ApiClientTest, VerbsSendTheirMethodBodyAndContentType)
     EXPECT_EQ(sent.header("Content-Type"), "application/json");
     EXPECT_EQ(sent.body, R"({"limit_playback_to_one_device_at_a_time":true})");
 
-    test::waitFor(client().apiSendNoContent(QStringLiteral("/v1/me/profiles/p1")));
+    test::waitFor(client().deleteIgnoringReply(QStringLiteral("/v1/me/profiles/p1")));
     EXPECT_EQ(server.http().lastRequest().method, "DELETE");
     EXPECT_EQ(server.http().lastRequest().body, "");
 
-    test::waitFor(client().apiGetJson(QStringLiteral("/v1/sync/changes"),
-                                      false, ApiQuery{{"kinds", syncEntitiesParam()}, {"q", "a b+c&d"}}));
+    test::waitFor(client().getJson(QStringLiteral("/v1/sync/changes"), false,
+                                   ApiQuery{{"kinds", syncEntitiesParam()}, {"q", "a b+c&d"}, {"token", "ab+c/d=="}}));
     sent = server.http().lastRequest();
     EXPECT_EQ(sent.method, "GET");
     EXPECT_EQ(sent.queryValue("kinds"), syncEntitiesParam());
+    // The fake server reads the query as a form-decoding server does ("+" is a space there).
     EXPECT_EQ(sent.queryValue("q"), "a b+c&d");
+    EXPECT_EQ(sent.queryValue("token"), "ab+c/d==");
 }
 
 TEST_F(ApiClientTest, AnAuthorisedCallWithoutSessionSendsNothing)
@@ -240,7 +234,7 @@ TEST_F(ApiClientTest, AnAuthorisedCallWithoutSessionSendsNothing)
     server.script("GET", "/v1/me/bootstrap", FakeResponse::json("{}"));
     const OstrelApiException error = [&] {
         try {
-            test::waitFor(client().apiGetJson(QStringLiteral("/v1/me/bootstrap"), true));
+            test::waitFor(client().getJson(QStringLiteral("/v1/me/bootstrap"), true));
         } catch (const OstrelApiException& e) {
             return e;
         }
@@ -304,10 +298,9 @@ TEST_F(ApiClientTest, SuccessBodiesDecodeToObjects)
     server.script("GET", "/v1/empty", FakeMakersServer::noContent());
     server.script("GET", "/v1/blank", FakeResponse::json("  \n "));
     server.script("GET", "/v1/object", FakeResponse::json(R"({"a":[1]})"));
-    EXPECT_EQ(test::waitFor(client().apiGetJson(QStringLiteral("/v1/empty"))), QJsonObject());
-    EXPECT_EQ(test::waitFor(client().apiGetJson(QStringLiteral("/v1/blank"))), QJsonObject());
-    EXPECT_EQ(test::waitFor(client().apiGetJson(QStringLiteral("/v1/object"))),
-              (QJsonObject{{"a", QJsonArray{1}}}));
+    EXPECT_EQ(test::waitFor(client().getJson(QStringLiteral("/v1/empty"))), QJsonObject());
+    EXPECT_EQ(test::waitFor(client().getJson(QStringLiteral("/v1/blank"))), QJsonObject());
+    EXPECT_EQ(test::waitFor(client().getJson(QStringLiteral("/v1/object"))), (QJsonObject{{"a", QJsonArray{1}}}));
 
     for (const QByteArray& body : {QByteArray("[1,2]"), QByteArray("\"text\""), QByteArray("12")}) {
         SCOPED_TRACE(body.toStdString());
@@ -319,13 +312,13 @@ TEST_F(ApiClientTest, SuccessBodiesDecodeToObjects)
     }
 
     server.script("GET", "/v1/html", FakeMakersServer::htmlPage(200, "<html>hello</html>"));
-    EXPECT_THROW(test::waitFor(client().apiGetJson(QStringLiteral("/v1/html"))), ApiJsonFormatError);
+    EXPECT_THROW(test::waitFor(client().getJson(QStringLiteral("/v1/html"))), ApiJsonFormatError);
 }
 
 TEST_F(ApiClientTest, AStalledServerFailsTheCallAtItsDeadline)
 {
     server.script("GET", "/v1/me/bootstrap", FakeMakersServer::hang());
-    QCoro::Task<QJsonObject> call = client().apiGetJson(QStringLiteral("/v1/me/bootstrap"));
+    QCoro::Task<QJsonObject> call = client().getJson(QStringLiteral("/v1/me/bootstrap"));
     ASSERT_TRUE(server.http().waitForRequests(1));
 
     scheduler.advance(client().requestDeadline() - 1ms);
@@ -357,7 +350,7 @@ TEST_F(ApiClientTest, AnExpiredSessionIsRefreshedBeforeSending)
     authority().refreshed.push_back(tokensFor(fresh, clock.now() + 1h));
     server.requireBearer("GET", "/v1/me/bootstrap", FakeResponse::json("{}"));
 
-    test::waitFor(client().apiGetJson(QStringLiteral("/v1/me/bootstrap"), true));
+    test::waitFor(client().getJson(QStringLiteral("/v1/me/bootstrap"), true));
     EXPECT_EQ(authority().refreshCalls, 1);
     ASSERT_EQ(server.requestCount("/v1/me/bootstrap"), 1);
     EXPECT_EQ(server.http().lastRequest().header("Authorization"), fresh.authorization());
@@ -365,8 +358,7 @@ TEST_F(ApiClientTest, AnExpiredSessionIsRefreshedBeforeSending)
     // A failed refresh reaches the caller and nothing is sent.
     authority().session->expiresAt = clock.now() - Micros(1);
     authority().refreshFailure = OstrelApiException("REFRESH_BACKOFF", "Session refresh deferred after a failure");
-    EXPECT_THROW(test::waitFor(client().apiGetJson(QStringLiteral("/v1/me/bootstrap"), true)),
-                 OstrelApiException);
+    EXPECT_THROW(test::waitFor(client().getJson(QStringLiteral("/v1/me/bootstrap"), true)), OstrelApiException);
     EXPECT_EQ(server.requestCount("/v1/me/bootstrap"), 1);
 }
 
@@ -401,24 +393,6 @@ TEST_F(ApiClientTest, ConcurrentCallersShareOneRefresh)
     EXPECT_FALSE(client().isRefreshInFlight());
 }
 
-TEST(ApiClientFunctions, SyncKindsInTheirFixedOrder)
-{
-    EXPECT_EQ(syncEntitiesParam(), "favorite,progress,live_group,setting,live_last_channel,zap_history,epg_binding,"
-                                   "source,profile,account_flag,simkl_connection");
-}
-
-TEST(ApiClientFunctions, CompositeKeysNameTheRecordOfAWrite)
-{
-    SyncOp op;
-    op.kind = SyncEntity::favorite;
-    op.identity = SyncIdentity::fromJson(QJsonObject{{"provider", "tmdb"}, {"media_type", "movie"}, {"content_id", 603}});
-    EXPECT_EQ(joinKeyParts(op.identity), "content_id=603|media_type=movie|provider=tmdb");
-    EXPECT_EQ(compositeKey(op), "favorite|content_id=603|media_type=movie|provider=tmdb");
-    op.kind = SyncEntity::liveGroup;
-    op.identity = SyncIdentity::fromJson(QJsonObject{{"source_id", "s1"}});
-    EXPECT_EQ(compositeKey(op), "live_group|source_id=s1");
-}
-
 TEST(ApiClientFunctions, TheLanguageHeaderFollowsTheAppLanguage)
 {
     auto language = std::make_unique<QQmlEngine>();
@@ -438,11 +412,14 @@ TEST(ApiClientFunctions, ApiUriAppendsThePathAndQuery)
     FakeClock clock;
     FakeScheduler scheduler(clock);
     ApiClient client(std::make_shared<HttpClient>(clock, scheduler), QStringLiteral("https://api.example.org/"),
-                     std::make_shared<UnusedSessionStore>(), std::make_unique<ScriptedAuthority>());
+                     std::make_unique<ScriptedAuthority>());
     EXPECT_EQ(client.baseAddress(), "https://api.example.org");
     EXPECT_EQ(client.apiUri(QStringLiteral("/v1/me/bootstrap")).toString(), "https://api.example.org/v1/me/bootstrap");
     EXPECT_EQ(client.apiUri(QStringLiteral("/v1/sync/changes"), ApiQuery{{"cursor", "a b"}, {"limit", "5"}}).toEncoded(),
               "https://api.example.org/v1/sync/changes?cursor=a%20b&limit=5");
+    // "+" must not reach a form-decoding server as a space.
+    EXPECT_EQ(client.apiUri(QStringLiteral("/v1/x"), ApiQuery{{"token", "ab+c/d=="}}).toEncoded(),
+              "https://api.example.org/v1/x?token=ab%2Bc%2Fd%3D%3D");
     EXPECT_TRUE(makersApiBaseAddress().startsWith("https://"));
     EXPECT_FALSE(makersApiBaseAddress().endsWith('/'));
 }

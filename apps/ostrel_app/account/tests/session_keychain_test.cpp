@@ -71,7 +71,7 @@ TEST(KeychainRestart, TokensSurviveARestart)
             const bool ok = request.header("Authorization") == "Bearer " + kTokens.accessToken.toUtf8();
             return FakeResponse::json(ok ? R"({"ok":true})" : "{}", ok ? 200 : 401);
         });
-        EXPECT_EQ(test::waitFor(client->apiGetJson(QStringLiteral("/v1/me/bootstrap"), true)).value("ok"), true);
+        EXPECT_EQ(test::waitFor(client->getJson(QStringLiteral("/v1/me/bootstrap"), true)).value("ok"), true);
         EXPECT_EQ(filesHoldingTokens(), QStringList()) << "a token was written in the clear";
         test::waitFor(forgetSession(*client), 30s);
         EXPECT_EQ(test::waitFor(store->readStoredSession(), 30s), std::nullopt);

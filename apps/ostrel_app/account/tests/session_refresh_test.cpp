@@ -12,7 +12,6 @@
 #include "support/wait_for.h"
 
 #include <QJsonDocument>
-#include <QSignalSpy>
 
 using namespace ostrel;
 using namespace ostrel::test;
@@ -23,6 +22,19 @@ namespace {
 class IgnoringReporter : public AppErrorReporter {
 public:
     void reportOperationFailure(std::exception_ptr, const QString&, const QVariantMap&, bool) override { }
+};
+
+// Counts the session-ended events while it lives.
+struct EndedCount {
+    explicit EndedCount(ApiClient& client)
+    {
+        auto sink = std::make_shared<ostrel::detail::SinkState<SessionEndedEvent>>();
+        sink->deliver = [this](AsyncValue<SessionEndedEvent> value) { count += value.hasData() ? 1 : 0; };
+        cancel = sessionEndedEvents(client).listen(StreamSink(sink));
+    }
+    ~EndedCount() { cancel(); }
+    int count = 0;
+    Stream<SessionEndedEvent>::Cancel cancel;
 };
 
 class SessionRefreshTest : public ::testing::Test {
@@ -87,7 +99,7 @@ TEST_F(SessionRefreshTest, ConcurrentUnauthorisedCallsShareOneRefreshAndRetryOnc
 
     std::vector<QCoro::Task<QJsonObject>> calls;
     for (int i = 0; i < callers; ++i)
-        calls.push_back(client->apiGetJson(QStringLiteral("/v1/me/bootstrap"), true));
+        calls.push_back(client->getJson(QStringLiteral("/v1/me/bootstrap"), true));
     // Every first attempt answered 401 while the one refresh is held at the server.
     ASSERT_TRUE(server.http().waitForRequests(callers + 1));
     EXPECT_EQ(server.refreshCount(), 1);
@@ -104,14 +116,14 @@ TEST_F(SessionRefreshTest, ConcurrentUnauthorisedCallsShareOneRefreshAndRetryOnc
         EXPECT_EQ(sent[i].header("Authorization"), first.authorization());
         EXPECT_EQ(sent[callers + i].header("Authorization"), renewed.authorization());
     }
-    EXPECT_EQ(client->cachedSession()->accessToken, renewed.accessToken);
+    EXPECT_EQ(accountSession(*client).cachedSession()->accessToken, renewed.accessToken);
     EXPECT_EQ(stored()->refreshToken, renewed.refreshToken);
 }
 
 TEST_F(SessionRefreshTest, ALate401UsesTheSessionAnotherCallAlreadyRenewed)
 {
     const FakeSession first = signIn();
-    const SessionTokens used = *client->cachedSession();
+    const SessionTokens used = *accountSession(*client).cachedSession();
     test::waitFor(client->refreshSessionOnce());
     ASSERT_EQ(server.refreshCount(), 1);
 
@@ -151,11 +163,11 @@ TEST_F(SessionRefreshTest, AnExpiredSessionIsRefreshedBeforeTheCall)
     server.requireBearer("GET", "/v1/me/bootstrap", FakeResponse::json("{}"));
 
     clock.advance(10s); // expires exactly now: still usable
-    test::waitFor(client->apiGetJson(QStringLiteral("/v1/me/bootstrap"), true));
+    test::waitFor(client->getJson(QStringLiteral("/v1/me/bootstrap"), true));
     EXPECT_EQ(server.refreshCount(), 0);
 
     clock.advance(Micros(1));
-    test::waitFor(client->apiGetJson(QStringLiteral("/v1/me/bootstrap"), true));
+    test::waitFor(client->getJson(QStringLiteral("/v1/me/bootstrap"), true));
     EXPECT_EQ(server.refreshCount(), 1);
     const QList<RecordedRequest> sent = server.requests(QStringLiteral("/v1/me/bootstrap"));
     ASSERT_EQ(sent.size(), 2);
@@ -168,7 +180,7 @@ TEST_F(SessionRefreshTest, TheAnswerAfterTheRetryIsFinal)
     signIn();
     server.script("GET", "/v1/me/bootstrap", FakeMakersServer::unauthorized());
 
-    const OstrelApiException error = apiError(client->apiGetJson(QStringLiteral("/v1/me/bootstrap"), true));
+    const OstrelApiException error = apiError(client->getJson(QStringLiteral("/v1/me/bootstrap"), true));
     EXPECT_EQ(error.code(), "UNAUTHENTICATED");
     EXPECT_EQ(error.status(), 401);
     EXPECT_EQ(server.requestCount(QStringLiteral("/v1/me/bootstrap")), 2);
@@ -187,9 +199,9 @@ TEST_F(SessionRefreshTest, FailedRefreshesBackOffFrom5To320Seconds)
         const OstrelApiException failure = apiError(client->refreshSessionOnce());
         EXPECT_EQ(failure.code(), "MAINTENANCE");
         EXPECT_EQ(server.refreshCount(), before + 1);
-        EXPECT_EQ(client->refreshFailures(), std::min<int>(int(i) + 1, 7));
-        ASSERT_TRUE(client->nextRefreshAllowedAt());
-        EXPECT_EQ(*client->nextRefreshAllowedAt() - clock.now(), Micros(windows[i]));
+        EXPECT_EQ(accountSession(*client).refreshFailures(), std::min<int>(int(i) + 1, 7));
+        ASSERT_TRUE(accountSession(*client).nextRefreshAllowedAt());
+        EXPECT_EQ(*accountSession(*client).nextRefreshAllowedAt() - clock.now(), Micros(windows[i]));
 
         // Inside the window nothing is sent, up to its last millisecond.
         scheduler.advance(windows[i] - 1ms);
@@ -207,8 +219,8 @@ TEST_F(SessionRefreshTest, FailedRefreshesBackOffFrom5To320Seconds)
     const SessionRefreshResult result = test::waitFor(client->refreshSessionOnce(true));
     EXPECT_EQ(result.tokens.accessToken, server.latestSession()->accessToken);
     EXPECT_EQ(result.response.value("user").toObject().value("id"), "user-1");
-    EXPECT_EQ(client->refreshFailures(), 0);
-    EXPECT_EQ(client->nextRefreshAllowedAt(), std::nullopt);
+    EXPECT_EQ(accountSession(*client).refreshFailures(), 0);
+    EXPECT_EQ(accountSession(*client).nextRefreshAllowedAt(), std::nullopt);
     // The session itself was kept through the failures.
     EXPECT_EQ(stored()->accessToken, result.tokens.accessToken);
 }
@@ -219,23 +231,23 @@ TEST_F(SessionRefreshTest, ARefusedRefreshEndsTheSession)
         SCOPED_TRACE(status);
         witness.clearReports();
         signIn();
-        client->setRefreshBackoff(2, clock.now() - 1s); // a past back-off is not touched
+        accountSession(*client).setRefreshBackoff(2, clock.now() - 1s); // a past back-off is not touched
         server.failRefresh(FakeMakersServer::errorObject(status, "SESSION_REVOKED", "Signed out elsewhere"), 1);
-        QSignalSpy ended(client.get(), &ApiClient::sessionEnded);
+        EndedCount ended(*client);
 
         const OstrelApiException error = apiError(client->refreshSessionOnce());
         EXPECT_EQ(error.code(), "SESSION_REVOKED");
         EXPECT_EQ(error.status(), status);
         EXPECT_TRUE(isAuthFailure(error));
-        EXPECT_EQ(ended.count(), 1);
-        EXPECT_EQ(client->cachedSession(), std::nullopt);
+        EXPECT_EQ(ended.count, 1);
+        EXPECT_EQ(accountSession(*client).cachedSession(), std::nullopt);
         EXPECT_EQ(stored(), std::nullopt);
         EXPECT_EQ(keychain->entries.size(), 0);
         EXPECT_TRUE(witness.reportedOperations().contains("auth_session_refused"));
-        EXPECT_EQ(client->refreshFailures(), 0); // forgetting resets, a refusal never advances
+        EXPECT_EQ(accountSession(*client).refreshFailures(), 0); // forgetting resets, a refusal never advances
 
         const int sent = server.http().requestCount();
-        EXPECT_EQ(apiError(client->apiGetJson(QStringLiteral("/v1/me/bootstrap"), true)).code(), "UNAUTHENTICATED");
+        EXPECT_EQ(apiError(client->getJson(QStringLiteral("/v1/me/bootstrap"), true)).code(), "UNAUTHENTICATED");
         EXPECT_EQ(server.http().requestCount(), sent);
     }
 }
@@ -245,7 +257,7 @@ TEST_F(SessionRefreshTest, ARefusalOfAReplacedSessionDropsNothing)
     signIn();
     server.failRefresh(FakeMakersServer::errorObject(401, "INVALID_REFRESH_TOKEN", "Refused"), 1);
     server.holdRefresh();
-    QSignalSpy ended(client.get(), &ApiClient::sessionEnded);
+    EndedCount ended(*client);
 
     QCoro::Task<SessionRefreshResult> refresh = client->refreshSessionOnce();
     ASSERT_TRUE(server.http().waitForRequests(1));
@@ -254,8 +266,8 @@ TEST_F(SessionRefreshTest, ARefusalOfAReplacedSessionDropsNothing)
     server.releaseRefresh();
 
     EXPECT_EQ(apiError(std::move(refresh)).status(), 401);
-    EXPECT_EQ(ended.count(), 0);
-    EXPECT_EQ(client->cachedSession()->accessToken, replacement.accessToken);
+    EXPECT_EQ(ended.count, 0);
+    EXPECT_EQ(accountSession(*client).cachedSession()->accessToken, replacement.accessToken);
     EXPECT_EQ(stored()->refreshToken, replacement.refreshToken);
     EXPECT_FALSE(witness.reportedOperations().contains("auth_session_refused"));
 }
@@ -281,8 +293,8 @@ TEST_F(SessionRefreshTest, ASuccessWithoutTokensIsAFailedRefresh)
         resetRefreshBackoff(*client);
         server.failRefresh(c.answer, 1);
         EXPECT_ANY_THROW(test::waitFor(client->refreshSessionOnce()));
-        EXPECT_EQ(client->refreshFailures(), 1);
-        EXPECT_EQ(client->cachedSession()->accessToken, session.accessToken);
+        EXPECT_EQ(accountSession(*client).refreshFailures(), 1);
+        EXPECT_EQ(accountSession(*client).cachedSession()->accessToken, session.accessToken);
         EXPECT_EQ(stored()->refreshToken, session.refreshToken);
     }
 }
@@ -292,8 +304,8 @@ TEST_F(SessionRefreshTest, ANetworkFailureAdvancesTheBackoff)
     client = makeClient(FakeHttpServer::closedPortUrl().toString(QUrl::RemovePath));
     signIn();
     EXPECT_THROW(test::waitFor(client->refreshSessionOnce()), HttpException);
-    EXPECT_EQ(client->refreshFailures(), 1);
-    EXPECT_EQ(client->cachedSession()->refreshToken, stored()->refreshToken);
+    EXPECT_EQ(accountSession(*client).refreshFailures(), 1);
+    EXPECT_EQ(accountSession(*client).cachedSession()->refreshToken, stored()->refreshToken);
 }
 
 TEST_F(SessionRefreshTest, WithoutASessionNothingIsSent)
@@ -327,7 +339,7 @@ TEST_F(SessionRefreshTest, AReadOvertakenByASignOutDoesNotBringTheSessionBack)
     gate.release();
     EXPECT_EQ(test::waitFor(std::move(reading)), std::nullopt);
     test::waitFor(std::move(forgetting));
-    EXPECT_EQ(client->cachedSession(), std::nullopt);
+    EXPECT_EQ(accountSession(*client).cachedSession(), std::nullopt);
     EXPECT_EQ(stored(), std::nullopt);
 }
 
@@ -368,9 +380,9 @@ TEST(SessionSources, TheHoldersGiveTheRunsClientItsHttpClientAndItsSessionStore)
 
     EXPECT_EQ(container.read(apiClientSource), serverClient);
     EXPECT_EQ(container.read(httpClientSource), http);
-    EXPECT_EQ(container.read(sessionStoreSource), serverClient->sharedSessionStore());
+    EXPECT_EQ(container.read(sessionStoreSource), accountSession(*serverClient).sharedSessionStore());
     EXPECT_EQ(serverClient->baseAddress(), makersApiBaseAddress());
-    EXPECT_EQ(serverClient->cachedSession(), std::nullopt);
+    EXPECT_EQ(accountSession(*serverClient).cachedSession(), std::nullopt);
     EXPECT_FALSE(serverClient->isRefreshInFlight());
     // A container made without the run's services is a programming error, not a client.
     StateContainer bare(scheduler);

@@ -260,6 +260,12 @@ TEST(SyncWireTest, OpResultsDevicesAndBumps)
     EXPECT_FALSE(syncBumpFromJson(parseObject(R"({"type": "hello", "seq": 4})")));
 }
 
+TEST(SyncModelTest, APullAsksForEveryKindInItsFixedOrder)
+{
+    EXPECT_EQ(syncEntitiesParam(), "favorite,progress,live_group,setting,live_last_channel,zap_history,epg_binding,"
+                                   "source,profile,account_flag,simkl_connection");
+}
+
 TEST(SyncOpQueueTest, WithoutASyncQueueOpsAreDroppedWithoutFailing)
 {
     FakeClock clock;
