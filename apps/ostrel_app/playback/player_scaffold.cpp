@@ -98,6 +98,7 @@ void PlayerScaffoldState::initPlayerScaffold()
         runDetached(m_services.reporter, QStringLiteral("player_window_full_screen_setup"),
                     setUpWindowFullScreen(QPointer(this)));
     }
+    setLiveFullScreenExitSignal(m_config.liveFullScreenExitSignal);
     m_heartbeatTimer = m_services.scheduler.periodic(heartbeatInterval, [this] {
         if (m_config.onHeartbeat)
             runDetached(m_services.reporter, QStringLiteral("playback_heartbeat"), callHeld(m_config.onHeartbeat));
@@ -1168,10 +1169,12 @@ void PlayerScaffoldState::handlePlayerLifecycle(AppLifecycleState state)
         break;
     case AppLifecycleState::inactive:
         hidePlayerControlsNow();
+        emit progressReportDue();
         break;
     case AppLifecycleState::paused:
     case AppLifecycleState::hidden:
         hidePlayerControlsNow();
+        emit progressReportDue();
         if (m_config.onBackgroundChanged)
             m_config.onBackgroundChanged(true);
         break;
@@ -1181,6 +1184,19 @@ void PlayerScaffoldState::handlePlayerLifecycle(AppLifecycleState state)
         tearDownPlayer();
         break;
     }
+}
+
+void PlayerScaffoldState::setLiveFullScreenExitSignal(PlayerNotice* signal)
+{
+    if (signal == m_exitSignal && (signal == nullptr || m_exitSignalConnection))
+        return;
+    disconnect(m_exitSignalConnection);
+    m_exitSignalConnection = {};
+    m_exitSignal = signal;
+    if (signal && !m_disposed)
+        m_exitSignalConnection = connect(signal, &PlayerNotice::notified, this, [this] {
+            runDetached(m_services.reporter, QStringLiteral("player_live_exit_fullscreen"), exitPlayerFullScreen());
+        });
 }
 
 void PlayerScaffoldState::tearDownPlayer()
@@ -1219,6 +1235,8 @@ void PlayerScaffoldState::disposePlayerScaffold()
     for (const auto& connection : std::as_const(m_observerConnections))
         disconnect(connection);
     m_observerConnections.clear();
+    disconnect(m_exitSignalConnection);
+    m_exitSignalConnection = {};
 
     const bool held = m_playerHoldsFullScreen;
     m_disposed = true;
@@ -1238,6 +1256,8 @@ void PlayerScaffoldState::disposePlayerScaffold()
 
     if (m_initialised && m_services.wakeLock)
         runDetached(m_services.reporter, QStringLiteral("wakelock_disable"), m_services.wakeLock->disable());
+    if (m_initialised)
+        emit progressReportDue();
 
     if (!m_teardownStarted && m_engine) {
         m_teardownStarted = true;

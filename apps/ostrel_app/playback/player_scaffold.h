@@ -31,6 +31,19 @@ namespace ostrel {
 
 class WakeLock;
 
+// A notification without a value: the live screen asks the player it embeds to leave the full
+// screen through one.
+class PlayerNotice : public QObject {
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+    void notify() { emit notified(); }
+
+signals:
+    void notified();
+};
+
 #ifndef Q_MOC_RUN
 // What the launcher connects a player to. Callbacks run on the UI thread; an absent callback is
 // a feature the surface does not offer.
@@ -66,6 +79,8 @@ struct PlayerScaffoldConfig {
     std::function<QCoro::Task<LiveOsdInfo>(PlaybackRequest)> liveOsdInfoLoader;
     // Present only when embedded: whether the player holds the window's full screen.
     std::function<void(bool)> onLiveFullScreenChanged;
+    // Present only when embedded: each notice makes the player leave the full screen.
+    QPointer<PlayerNotice> liveFullScreenExitSignal;
     bool openPickerOnStart = false;
     bool embedded = false;
     bool autoplayNext = true;
@@ -161,6 +176,8 @@ public:
     Q_INVOKABLE void retry();
     void resetFailureState();
     void handlePlayerLifecycle(AppLifecycleState state);
+    // The screen was built again with another exit notice: the player listens to that one.
+    void setLiveFullScreenExitSignal(PlayerNotice* signal);
 
     // Controls visibility.
     void showPlayerControls(PlayerControlsRevealReason reason);
@@ -219,6 +236,8 @@ signals:
     // An open begins (after the watchdogs and live records were reset): track choice and
     // position reports reset their own fields here.
     void openStarted(bool atLiveEdge);
+    // The position should be saved now: the app lost the viewer's attention or the player goes.
+    void progressReportDue();
     // The engine took the media of an open.
     void mediaHanded();
     // Each position the engine reports, after the recovery steps.
@@ -348,6 +367,8 @@ private:
     bool m_windowInFullScreen = false;
     bool m_playerFullScreen = false;
     QList<QMetaObject::Connection> m_observerConnections;
+    QPointer<PlayerNotice> m_exitSignal;
+    QMetaObject::Connection m_exitSignalConnection;
 
     // Controls.
     PlayerControlsVisibility m_controls;

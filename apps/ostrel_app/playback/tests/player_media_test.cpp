@@ -1,10 +1,12 @@
 // The player over the real engine, against media made by ffmpeg and served on 127.0.0.1.
 #include "playback/engine/mpv_engine.h"
 #include "playback/engine/mpv_video_items.h"
+#include "playback/player_ports.h"
 #include "playback/player_scaffold.h"
 #include "playback/stream_probe.h"
 
 #include "clock/fake_clock.h"
+#include "folders/folders.h"
 #include "http/http_client.h"
 #include "support/fake_http_server.h"
 #include "support/media_fixtures.h"
@@ -219,6 +221,34 @@ TEST_F(PlayerMediaTest, TracksOfTwoLanguagesAndAnAudioOnlyStream)
     ASSERT_TRUE(spinUntil([&] { return player.state->hasStarted(); }));
     player.scheduler.advance(3s);
     EXPECT_TRUE(player.state->isAudioOnly());
+}
+
+TEST_F(PlayerMediaTest, ThePortsOfTheRunPlayAFilmWithTheDiskCacheInTheUsersFolder)
+{
+    QTemporaryDir root;
+    ScopedFoldersRoot folders(root.path());
+    server.route("GET", "/film.ts", MediaFixtures::fileResponse(media.mpegTs(3)));
+    FakeClock clock;
+    FakeScheduler scheduler{clock};
+    test::RecordingReporter reporter;
+    PlayerPorts ports;
+    PlayerScaffoldServices services = ports.servicesFor(clock, scheduler, reporter, std::make_shared<HttpClient>());
+    EXPECT_TRUE(services.cacheFolder.startsWith(Folders::cache()));
+    EXPECT_TRUE(QDir(services.cacheFolder).exists());
+    EXPECT_EQ(services.window, nullptr);
+    // The app's engine, made headless here: the same player otherwise.
+    services.createEngine = [] { return std::make_unique<MpvEngine>(MpvEngine::headlessOptions()); };
+    PlayerScaffoldConfig config;
+    config.request.url = server.url("/film.ts").toString();
+    config.request.title = QStringLiteral("Film");
+    PlayerScaffoldState state(std::move(config), std::move(services));
+    bool completed = false;
+    QObject::connect(&state, &PlayerScaffoldState::playbackCompleted, [&] { completed = true; });
+    state.initPlayerScaffold();
+    ASSERT_TRUE(spinUntil([&] { return completed; }));
+    EXPECT_FALSE(state.isErrorShown());
+    EXPECT_TRUE(
+        ports.servicesFor(clock, scheduler, reporter, std::make_shared<HttpClient>()).createEngine()->isLibmpv());
 }
 
 TEST(SoftwareVideoItem, DrawsAFrameOffscreen)

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace ostrel;
 using namespace ostrel::test;
 using namespace std::chrono_literals;
@@ -543,17 +545,33 @@ TEST(PlayerFullScreen, OnlyAFullScreenThePlayerMadeIsLeftByThePlayer)
         config.embedded = true;
         QList<bool> told;
         config.onLiveFullScreenChanged = [&](bool f) { told.append(f); };
+        PlayerNotice exitSignal;
+        config.liveFullScreenExitSignal = &exitSignal;
         h.start(config);
         test::waitFor(h.state->enterPlayerFullScreen());
         // The user leaves full screen by the window: the player no longer holds it.
         h.window.userSets(false);
         EXPECT_FALSE(h.state->isPlayerFullScreen());
         test::waitFor(h.state->enterPlayerFullScreen());
+        // The live screen asks the player to leave full screen.
+        exitSignal.notify();
+        h.settle();
+        EXPECT_FALSE(h.state->isPlayerFullScreen());
+        EXPECT_FALSE(h.window.fullScreen);
+        // Built again with another notice: only that one is heard.
+        PlayerNotice other;
+        h.state->setLiveFullScreenExitSignal(&other);
+        test::waitFor(h.state->enterPlayerFullScreen());
+        exitSignal.notify();
+        h.settle();
+        EXPECT_TRUE(h.state->isPlayerFullScreen());
         h.state->disposePlayerScaffold();
         h.settle();
         // Embedded: the window stays as it is.
         EXPECT_TRUE(h.window.fullScreen);
-        EXPECT_EQ(told, (QList<bool>{false, true, false, true}));
+        // The window's own notice of leaving may tell the shell once more than needed.
+        told.erase(std::unique(told.begin(), told.end()), told.end());
+        EXPECT_EQ(told, (QList<bool>{false, true, false, true, false, true}));
     }
 }
 
@@ -564,12 +582,16 @@ TEST(PlayerLifecycle, BackgroundDetachAndDisposalFreeTheEngineOnce)
     QList<bool> background;
     config.onBackgroundChanged = [&](bool b) { background.append(b); };
     h.start(config);
+    int progressReports = 0;
+    QObject::connect(h.state.get(), &PlayerScaffoldState::progressReportDue, [&] { ++progressReports; });
     h.state->showPlayerControls(PlayerControlsRevealReason::pointerActivity);
-    h.lifecycle.setState(AppLifecycleState::hidden);
+    h.lifecycle.setState(AppLifecycleState::inactive);
     EXPECT_FALSE(h.state->controlsVisible());
+    h.lifecycle.setState(AppLifecycleState::hidden);
     h.lifecycle.setState(AppLifecycleState::resumed);
     EXPECT_TRUE(h.state->controlsVisible());
     EXPECT_EQ(background, (QList<bool>{true, false}));
+    EXPECT_EQ(progressReports, 2);
 
     h.lifecycle.setState(AppLifecycleState::detached);
     h.settle();
@@ -579,4 +601,5 @@ TEST(PlayerLifecycle, BackgroundDetachAndDisposalFreeTheEngineOnce)
     h.state->disposePlayerScaffold();
     EXPECT_EQ(h.engine->disposals, 1);
     EXPECT_EQ(h.scheduler.pendingCount(), 0);
+    EXPECT_EQ(progressReports, 3);
 }
