@@ -425,6 +425,13 @@ QCoro::Task<void> SourceRecordsStore::updateThen(
         // A key with no list of its own starts from the list that reads show, so the first
         // write for an account copies the guest's records instead of hiding them.
         const StoredList base = co_await loadList(key, true);
+        // Writes run one at a time: the ops this one queues are checked against its own list.
+        QHash<QString, QSet<QString>> unresolved;
+        for (auto it = base.unresolved.begin(); it != base.unresolved.end(); ++it)
+            unresolved[it.key().first].insert(it.key().second);
+        for (auto it = base.unresolvedGuides.begin(); it != base.unresolvedGuides.end(); ++it)
+            unresolved[it.key()].insert(kGuideRefName);
+        *m_unresolvedSecrets = std::move(unresolved);
         const std::optional<SourceRecordList> next = transform(base.records);
         if (next) {
             if (base.damagedText)
@@ -546,6 +553,19 @@ QCoro::Task<void> SourceRecordsStore::queueSourceUpsertOp(SourceRecord record)
 {
     if (!m_queueSyncOp)
         co_return;
+    // The server takes a put whole: one without a secret the keychain did not give back would
+    // erase it there, and the next merge here. The record stays pending until it can go whole.
+    for (const QString& name : m_unresolvedSecrets->value(record.id)) {
+        const bool lacking = name == kGuideRefName ? !record.epgUrl : !record.configValues.contains(name);
+        if (!lacking)
+            continue;
+        if (!*m_toldHeldBack) {
+            *m_toldHeldBack = true;
+            logWarning(u"", QStringLiteral("A source change is not sent to the account while the keychain does not "
+                                           "give back its secrets"));
+        }
+        co_return;
+    }
     SyncOp op = makeOp(SyncAction::put, record.id, sourceServerData(record));
     op.deviceId = co_await deviceId();
     co_await m_queueSyncOp(std::move(op));

@@ -14,6 +14,7 @@
 #include <QCoro/QCoroTask>
 #include <QJsonArray>
 #include <QPointer>
+#include <QHash>
 #include <QSet>
 #include <QString>
 
@@ -149,6 +150,11 @@ private:
     SourceChangeBroadcast m_changes;
     std::function<void(const QString&)> m_damagedListNotice;
     std::shared_ptr<QSet<QString>> m_toldDamaged = std::make_shared<QSet<QString>>();
+    // Of the list the running write read: record id -> the secrets the keychain did not give back (config
+    // keys, or the guide address), so that a change is not pushed without them.
+    std::shared_ptr<QHash<QString, QSet<QString>>> m_unresolvedSecrets
+        = std::make_shared<QHash<QString, QSet<QString>>>();
+    std::shared_ptr<bool> m_toldHeldBack = std::make_shared<bool>(false);
 };
 
 // The signed-in account at sign-in: copies the guest's visible sources that the account's

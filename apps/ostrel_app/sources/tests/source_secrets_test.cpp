@@ -195,6 +195,33 @@ TEST_F(SourceSecretsTest, AKeychainThatDoesNotAnswerAtLoadLosesNothing)
     EXPECT_FALSE(again->isActive);
 }
 
+TEST_F(SourceSecretsTest, AChangeMadeWhileTheKeychainIsSilentIsNotSentWithoutItsSecrets)
+{
+    SourceRecord m3u = sourceRecord("m1");
+    m3u.configValues = {{"m3uUrl", "http://m3u.example/get.php?username=bob&password=pw"}};
+    m3u.epgUrl = QStringLiteral("http://guide.example/xmltv.php?password=pw");
+    test::waitFor(this->store(true, freshKeeper()).upsertSourceRecord(panel("p1")));
+    test::waitFor(this->store(true, freshKeeper()).upsertSourceRecord(m3u));
+    ops.clear();
+
+    LogCapture log;
+    keychain->setAvailable(false);
+    SourceRecordsStore offline = this->store(true, freshKeeper());
+    test::waitFor(offline.setSourceActive("p1", false));
+    test::waitFor(offline.setSourceActive("m1", false));
+    // A put without them would wipe the password and the addresses on the account server.
+    EXPECT_TRUE(ops.empty());
+    EXPECT_EQ(log.count("not sent to the account"), 1);
+    EXPECT_EQ(test::waitFor(offline.findSourceRecord("p1"))->syncState, SyncState::pendingUpsert);
+
+    // Once the keychain answers, the next change goes out whole.
+    keychain->setAvailable(true);
+    SourceRecordsStore online = this->store(true, freshKeeper());
+    test::waitFor(online.setSourceActive("p1", true));
+    ASSERT_EQ(ops.size(), 1u);
+    EXPECT_EQ(ops[0].data->value("config_values").toObject().value("password").toString(), kPassword);
+}
+
 TEST_F(SourceSecretsTest, ARemovedSourceTakesItsPasswordWithIt)
 {
     SourceRecordsStore store = this->store(true, freshKeeper());
