@@ -53,7 +53,10 @@ double median(std::vector<double> values)
 // Failures of detached work end up here; the benchmark says so when a load fails.
 class QuietReporter : public AppErrorReporter {
 public:
-    void reportOperationFailure(std::exception_ptr, const QString&, const QVariantMap&, bool) override { }
+    void reportOperationFailure(std::exception_ptr, const QString&, const QVariantMap&, bool,
+                                const QStringList&) override
+    {
+    }
 };
 
 void spin(const bool& done)

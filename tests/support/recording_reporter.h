@@ -22,9 +22,9 @@ public:
     };
 
     void reportOperationFailure(std::exception_ptr error, const QString& operation, const QVariantMap& extras,
-                                bool fatal) override
+                                bool fatal, const QStringList& stackTrace) override
     {
-        reports.push_back({operation, errorText(error), extras, fatal, {}});
+        reports.push_back({operation, errorText(error), extras, fatal, {.stackTrace = stackTrace}});
     }
     void reportAppError(std::exception_ptr error, const AppErrorReport& report) override
     {

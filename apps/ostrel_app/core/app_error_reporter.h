@@ -25,8 +25,10 @@ struct AppErrorReport {
 class AppErrorReporter {
 public:
     virtual ~AppErrorReporter() = default;
+    // The stack, innermost call first, when the failure has one.
     virtual void reportOperationFailure(std::exception_ptr error, const QString& operation,
-                                        const QVariantMap& extras = {}, bool fatal = false) = 0;
+                                        const QVariantMap& extras = {}, bool fatal = false,
+                                        const QStringList& stackTrace = {}) = 0;
     // One report with its own tags and grouping, e.g. {.tags = {{"error_origin", "playback"}}}.
     // Reporters that only follow failed operations leave it out.
     virtual void reportAppError(std::exception_ptr error, const AppErrorReport& report)

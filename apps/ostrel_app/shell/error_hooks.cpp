@@ -2,6 +2,7 @@
 
 #include "core/app_error_reporter.h"
 #include "core/log.h"
+#include "core/stack_trace.h"
 
 #include <QQmlEngine>
 #include <QVariantMap>
@@ -76,17 +77,15 @@ void reportFrameworkError(AppErrorReporter& reporter, const QList<QQmlError>& er
                 context += u':' + QString::number(error.column());
             extras.insert(QStringLiteral("context"), context);
         }
+        // A QML error carries no stack of its own: the stack that reports it stands in.
         reporter.reportOperationFailure(std::make_exception_ptr(FrameworkError(error)), kFrameworkErrorOperation,
-                                        extras);
+                                        extras, false, currentStackTrace());
     }
 }
 
 bool reportPlatformError(AppErrorReporter& reporter, std::exception_ptr error, const QStringList& stack)
 {
-    QVariantMap extras;
-    if (!stack.isEmpty())
-        extras.insert(QStringLiteral("stack"), stack.join(u'\n'));
-    reporter.reportOperationFailure(std::move(error), kPlatformErrorOperation, extras, true);
+    reporter.reportOperationFailure(std::move(error), kPlatformErrorOperation, {}, true, stack);
     return true;
 }
 

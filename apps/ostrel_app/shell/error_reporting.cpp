@@ -167,9 +167,10 @@ void reportStateSourceFailure(const QString& source, std::exception_ptr error)
 }
 
 void CrashReportingErrorReporter::reportOperationFailure(std::exception_ptr error, const QString& operation,
-                                                         const QVariantMap& extras, bool fatal)
+                                                         const QVariantMap& extras, bool fatal,
+                                                         const QStringList& stackTrace)
 {
-    ostrel::reportOperationFailure(std::move(error), operation, extras, fatal);
+    ostrel::reportOperationFailure(std::move(error), operation, extras, fatal, stackTrace);
 }
 
 void CrashReportingErrorReporter::reportAppError(std::exception_ptr error, const AppErrorReport& report)

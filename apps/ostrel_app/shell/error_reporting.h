@@ -57,7 +57,7 @@ inline const QString kStateFailureMessage = QStringLiteral("A state holder faile
 class CrashReportingErrorReporter final : public AppErrorReporter {
 public:
     void reportOperationFailure(std::exception_ptr error, const QString& operation, const QVariantMap& extras = {},
-                                bool fatal = false) override;
+                                bool fatal = false, const QStringList& stackTrace = {}) override;
     void reportAppError(std::exception_ptr error, const AppErrorReport& report) override;
 };
 

@@ -21,7 +21,10 @@ namespace {
 
 class IgnoringReporter : public AppErrorReporter {
 public:
-    void reportOperationFailure(std::exception_ptr, const QString&, const QVariantMap&, bool) override { }
+    void reportOperationFailure(std::exception_ptr, const QString&, const QVariantMap&, bool,
+                                const QStringList&) override
+    {
+    }
 };
 
 // Counts the session-ended events while it lives.

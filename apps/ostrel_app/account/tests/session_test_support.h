@@ -69,8 +69,8 @@ private:
     class Recorder : public AppErrorReporter {
     public:
         explicit Recorder(SessionWitness* witness) : m_witness(witness) {}
-        void reportOperationFailure(std::exception_ptr error, const QString& operation, const QVariantMap&,
-                                    bool) override
+        void reportOperationFailure(std::exception_ptr error, const QString& operation, const QVariantMap&, bool,
+                                    const QStringList&) override
         {
             m_witness->m_reports.push_back({operation, errorText(error)});
         }

@@ -76,7 +76,8 @@ struct RecordedFailure {
 
 class RecordingReporter : public AppErrorReporter {
 public:
-    void reportOperationFailure(std::exception_ptr error, const QString& operation, const QVariantMap&, bool fatal) override
+    void reportOperationFailure(std::exception_ptr error, const QString& operation, const QVariantMap&, bool fatal,
+                                const QStringList&) override
     {
         EXPECT_FALSE(fatal);
         failures.append({operation, errorText(error)});
@@ -140,7 +141,8 @@ TEST_F(RunDetached, SuccessAndSynchronousFailure)
 TEST_F(RunDetached, AFailingReporterLeavesTheFailureLogged)
 {
     struct ThrowingReporter : AppErrorReporter {
-        void reportOperationFailure(std::exception_ptr, const QString&, const QVariantMap&, bool) override
+        void reportOperationFailure(std::exception_ptr, const QString&, const QVariantMap&, bool,
+                                    const QStringList&) override
         {
             throw std::runtime_error("collector down");
         }

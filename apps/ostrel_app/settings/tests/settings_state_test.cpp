@@ -67,7 +67,10 @@ TEST_F(SettingsStateTest, TheRepositoryIsTheRunsPreferencesAndAContainerWithoutS
 {
     class IgnoringReporter : public AppErrorReporter {
     public:
-        void reportOperationFailure(std::exception_ptr, const QString&, const QVariantMap&, bool) override { }
+        void reportOperationFailure(std::exception_ptr, const QString&, const QVariantMap&, bool,
+                                    const QStringList&) override
+        {
+        }
     } reporter;
     AppServices services{preferences, clock, scheduler, reporter, nullptr, nullptr, nullptr, nullptr};
     preferences.setText(keys::locale, "en");

@@ -42,7 +42,7 @@ public:
         bool fatal = false;
     };
     void reportOperationFailure(std::exception_ptr error, const QString& operation, const QVariantMap& extras,
-                                bool fatal) override
+                                bool fatal, const QStringList&) override
     {
         reports.push_back({errorText(error), operation, extras, fatal});
     }

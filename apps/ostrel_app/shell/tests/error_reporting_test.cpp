@@ -4,6 +4,7 @@
 #include "http/http_exception.h"
 #include "settings/local_settings_store.h"
 #include "settings/settings_updates.h"
+#include "shell/error_hooks.h"
 #include "support/fake_http_server.h"
 #include "support/qt_print.h"
 #include "support/recording_reporter.h"
@@ -306,6 +307,31 @@ TEST_F(ErrorReportingTest, DetachedFailuresReachTheCollectorThroughTheRunsReport
     ASSERT_EQ(events.size(), 1);
     EXPECT_EQ(events[0]["tags"]["operation"].toString(), "player_teardown");
     EXPECT_EQ(events[0]["exception"]["values"][0]["value"].toString(), "teardown failed");
+}
+
+TEST_F(ErrorReportingTest, StacksReachTheCollectorThroughTheRunsReporter)
+{
+    turnOn();
+    CrashReportingErrorReporter reporter;
+    reportPlatformError(reporter, std::make_exception_ptr(std::runtime_error("escaped")), {"onKey", "dispatch"});
+    QQmlError qml;
+    qml.setDescription(QStringLiteral("TypeError: x is undefined"));
+    reportFrameworkError(reporter, {qml});
+
+    const QList<QJsonObject> events = sentEvents();
+    ASSERT_EQ(events.size(), 2);
+    const auto framesOf = [](const QJsonObject& event) {
+        QStringList frames;
+        for (const QJsonValue& frame : event["exception"]["values"][0]["stacktrace"]["frames"].toArray())
+            frames << frame["function"].toString();
+        return frames;
+    };
+    EXPECT_EQ(framesOf(events[0]), QStringList({"onKey", "dispatch"}));
+    EXPECT_EQ(events[0]["tags"]["fatal"].toString(), "true");
+    // A QML error has no stack of its own: the one that reported it, starting at the reporter.
+    const QStringList reporting = framesOf(events[1]);
+    ASSERT_FALSE(reporting.isEmpty());
+    EXPECT_TRUE(reporting.first().startsWith("ostrel::reportFrameworkError")) << reporting.join('\n').toStdString();
 }
 
 namespace {
