@@ -230,4 +230,37 @@ QCoro::Task<int> importM3uOnDemand(SourceConfig config, SourceFetchOptions optio
     co_return skipped;
 }
 
+QCoro::Task<int> importM3uCatalogue(SourceConfig config, SourceFetchOptions options,
+                                    M3uBatchSink<CatalogEntry> onEntries, M3uBatchSink<LiveChannelEntry> onChannels,
+                                    M3uProgressSink onProgress, QString sourceId)
+{
+    report(onProgress, 0.08);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    int skipped = 0;
+    Batcher<CatalogEntry> entries(std::move(onEntries));
+    Batcher<LiveChannelEntry> channels(std::move(onChannels));
+    M3uEntrySink sink = [&](QList<M3uEntry> read) -> QCoro::Task<void> {
+        for (const M3uEntry& entry : read) {
+            if (entry.kind == MediaKind::live) {
+                QCoro::Task<void> added = channels.add(m3uChannelToLiveEntry(entry, options));
+                co_await std::move(added);
+                continue;
+            }
+            std::optional<CatalogEntry> record = indexEntryFromM3u(entry, sourceId, now);
+            if (!record) {
+                ++skipped;
+                continue;
+            }
+            QCoro::Task<void> added = entries.add(std::move(*record));
+            co_await std::move(added);
+        }
+    };
+    QCoro::Task<void> read = streamM3uEntries(std::move(config), options, std::move(sink));
+    co_await std::move(read);
+    co_await entries.flush();
+    co_await channels.flush();
+    report(onProgress, 1.0);
+    co_return skipped;
+}
+
 } // namespace ostrel

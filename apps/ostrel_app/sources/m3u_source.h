@@ -100,4 +100,11 @@ QCoro::Task<void> importM3uLiveChannels(SourceConfig config, SourceFetchOptions 
 QCoro::Task<int> importM3uOnDemand(SourceConfig config, SourceFetchOptions options, M3uBatchSink<CatalogEntry> onBatch,
                                    M3uProgressSink onProgress, QString sourceId);
 
+// The one-pass import of a playlist for an indexing job: live channels to onChannels, films and
+// episodes to onEntries, each in batches of 500; at the end the remaining entries, then the
+// remaining channels. Answers the skipped count as importM3uOnDemand does.
+QCoro::Task<int> importM3uCatalogue(SourceConfig config, SourceFetchOptions options,
+                                    M3uBatchSink<CatalogEntry> onEntries, M3uBatchSink<LiveChannelEntry> onChannels,
+                                    M3uProgressSink onProgress, QString sourceId);
+
 } // namespace ostrel

@@ -76,16 +76,19 @@ TEST(M3uSource, TestsPlaylists)
         {u"/films.m3u"_qs, true, std::nullopt, std::nullopt, 0, true, std::nullopt},
         {u"/empty.m3u"_qs, false, u"EMPTY_PLAYLIST"_qs, u"Empty playlist."_qs, 0, false,
          u"https://guide.example/e.xml"_qs},
-        {u"/gone.m3u"_qs, false, u"LINK_REJECTED"_qs, u"SourceException(HTTP_404): HTTP 404"_qs},
-        {u"/refused.m3u"_qs, false, u"LINK_REJECTED"_qs, u"SourceException(HTTP_403): HTTP 403"_qs},
-        {u"/login"_qs, false, u"INVALID_RESPONSE"_qs, std::nullopt},
+        {u"/gone.m3u"_qs, false, u"LINK_REJECTED"_qs, u"SourceException(HTTP_404): HTTP 404"_qs, std::nullopt,
+         std::nullopt, std::nullopt},
+        {u"/refused.m3u"_qs, false, u"LINK_REJECTED"_qs, u"SourceException(HTTP_403): HTTP 403"_qs, std::nullopt,
+         std::nullopt, std::nullopt},
+        {u"/login"_qs, false, u"INVALID_RESPONSE"_qs, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
     };
     for (const Case& c : cases) {
         const SourceValidationResult r = test::waitFor(validateM3uSource(configFor(server.url(c.path)), {}));
         EXPECT_EQ(r.ok, c.ok) << c.path.toStdString();
         EXPECT_EQ(r.errorCode, c.code) << c.path.toStdString();
-        if (c.message)
+        if (c.message) {
             EXPECT_EQ(r.message, c.message) << c.path.toStdString();
+        }
         EXPECT_EQ(r.channelCount, c.channels) << c.path.toStdString();
         EXPECT_EQ(r.hasVod, c.hasVod) << c.path.toStdString();
         EXPECT_EQ(r.guideUrl, c.guide) << c.path.toStdString();

@@ -1,0 +1,114 @@
+#include "live/live_errors.h"
+#include "sources/m3u_index.h"
+#include "sources/source_exception.h"
+#include "support/fake_http_server.h"
+#include "support/temp_dir.h"
+#include "support/wait_for.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+using namespace ostrel;
+using ostrel::test::FakeHttpServer;
+using ostrel::test::FakeResponse;
+
+namespace {
+
+QByteArray playlist(int live, const QList<QByteArray>& films)
+{
+    QByteArray out = "#EXTM3U\n";
+    for (int i = 0; i < live; ++i)
+        out += "#EXTINF:-1 group-title=\"News\",Channel " + QByteArray::number(i) + "\nhttp://tv.example/live/" +
+               QByteArray::number(i) + ".ts\n";
+    for (const QByteArray& film : films)
+        out += "#EXTINF:-1 group-title=\"Movies\"," + film + "\nhttp://tv.example/movie/" + film.toLower() + ".mp4\n";
+    return out;
+}
+
+// The source's rows in both real catalogue files.
+class M3uIndex : public ::testing::Test {
+protected:
+    QCoro::Task<M3uIndexOutcome> index()
+    {
+        SourceFetchOptions options;
+        options.sourceId = source;
+        options.sourceName = u"Home"_qs;
+        return indexM3uCatalogue(search, live, {{u"m3uUrl"_qs, server.url(u"/list.m3u"_qs).toString()}}, options,
+                                 source);
+    }
+    qint64 channels() { return test::waitFor(live.countLiveChannels({source})); }
+    QStringList titles()
+    {
+        QStringList out;
+        for (const CatalogEntry& e : test::waitFor(search.querySearchIndexEntries(100, {source})))
+            out.append(e.title);
+        out.sort();
+        return out;
+    }
+
+    const QString source = u"m3u:home"_qs;
+    test::TempDir dir;
+    FakeHttpServer server;
+    SourceSearchIndexStore search{SourceSearchIndexStore::fixedDirectory(dir.path())};
+    LiveCatalogStore live{LiveCatalogStore::fixedDirectory(dir.path())};
+};
+
+} // namespace
+
+TEST_F(M3uIndex, OneReadingReplacesBothCatalogues)
+{
+    server.route("GET", u"/list.m3u"_qs, FakeResponse::text(playlist(3, {"Heat", "Alien", "[FR]"})));
+    const M3uIndexOutcome first = test::waitFor(index());
+    EXPECT_EQ(first.skipped, 1);
+    EXPECT_EQ(first.liveErrorCode, std::nullopt);
+    EXPECT_EQ(channels(), 3);
+    EXPECT_EQ(titles(), (QStringList{u"Alien"_qs, u"Heat"_qs}));
+
+    server.route("GET", u"/list.m3u"_qs, FakeResponse::text(playlist(2, {"Ronin"})));
+    test::waitFor(index());
+    EXPECT_EQ(channels(), 2);
+    EXPECT_EQ(titles(), (QStringList{u"Ronin"_qs}));
+}
+
+TEST_F(M3uIndex, FilmsOnlyPlaylistKeepsTheChannelsAndReplacesTheFilms)
+{
+    server.route("GET", u"/list.m3u"_qs, FakeResponse::text(playlist(3, {"Heat"})));
+    test::waitFor(index());
+
+    server.route("GET", u"/list.m3u"_qs, FakeResponse::text(playlist(0, {"Ronin", "Alien"})));
+    const M3uIndexOutcome outcome = test::waitFor(index());
+    EXPECT_EQ(outcome.liveErrorCode, u"LIVE_INDEX_WOULD_EMPTY");
+    EXPECT_EQ(channels(), 3);
+    EXPECT_EQ(titles(), (QStringList{u"Alien"_qs, u"Ronin"_qs}));
+
+    // A playlist that now gives nothing at all, or fails, changes neither catalogue.
+    server.route("GET", u"/list.m3u"_qs, FakeResponse::text("#EXTM3U\n"));
+    EXPECT_THROW(test::waitFor(index()), EmptyLiveIndexReplaceException);
+    server.route("GET", u"/list.m3u"_qs, FakeResponse::text("<html></html>"));
+    EXPECT_THROW(test::waitFor(index()), SourceInvalidResponseException);
+    EXPECT_EQ(channels(), 3);
+    EXPECT_EQ(titles(), (QStringList{u"Alien"_qs, u"Ronin"_qs}));
+}
+
+TEST(M3uCatalogueImport, BatchesEachKindAndHandsTheFilmsRemainderFirst)
+{
+    FakeHttpServer server;
+    QList<QByteArray> films;
+    for (int i = 0; i < 10; ++i)
+        films.append("Film" + QByteArray::number(i));
+    server.route("GET", u"/list.m3u"_qs, FakeResponse::text(playlist(1201, films)).withChunked(8192));
+    QStringList handed;
+    M3uBatchSink<CatalogEntry> onEntries = [&](QList<CatalogEntry> batch) -> QCoro::Task<void> {
+        handed.append(u"films %1"_qs.arg(batch.size()));
+        co_return;
+    };
+    M3uBatchSink<LiveChannelEntry> onChannels = [&](QList<LiveChannelEntry> batch) -> QCoro::Task<void> {
+        handed.append(u"live %1"_qs.arg(batch.size()));
+        co_return;
+    };
+    const int skipped = test::waitFor(importM3uCatalogue({{u"m3uUrl"_qs, server.url(u"/list.m3u"_qs).toString()}}, {},
+                                                         onEntries, onChannels, {}, u"s"_qs));
+    EXPECT_EQ(skipped, 0);
+    EXPECT_EQ(handed, (QStringList{u"live 500"_qs, u"live 500"_qs, u"films 10"_qs, u"live 201"_qs}));
+}
