@@ -1,12 +1,12 @@
 import QtQuick
 import Ostrel.Design
 
-// One row per option (value, label, subtitle, enabled); the selected one carries a red check.
-// Tapping another row hands its value to `selected`; tapping the selected row does nothing.
+// One row per option ({value, label, subtitle, enabled}); the selected one carries a red check
+// that fades in over 200 ms. Choosing another row hands its value to `selected`; choosing the
+// selected row does nothing.
 Column {
     id: list
 
-    // [{value, label, subtitle, enabled}]
     property var options: []
     property var selectedValue
     property string keyPrefix: "choice"
@@ -17,12 +17,12 @@ Column {
         for (let i = 0; i < rows.count; ++i) {
             const row = rows.itemAt(i)
             if (row && row.isSelected) {
-                row.forceActiveFocus()
+                row.requestFocus()
                 return
             }
         }
         if (rows.count > 0)
-            rows.itemAt(0).forceActiveFocus()
+            rows.itemAt(0).requestFocus()
     }
 
     Repeater {
@@ -35,7 +35,8 @@ Column {
             required property int index
             readonly property bool isSelected: modelData.value === list.selectedValue
 
-            objectName: list.keyPrefix + ":option:" + (modelData.value === "" ? "none" : modelData.value)
+            objectName: list.keyPrefix + ":option:" + (modelData.value === "" ? "none" : String(modelData.value))
+            focusId: objectName
             width: list.width
             title: modelData.label
             subtitle: modelData.subtitle === undefined ? "" : modelData.subtitle
@@ -43,6 +44,7 @@ Column {
             divider: index < rows.count - 1
             trailing: Component {
                 Icon {
+                    objectName: "choice:check"
                     name: "icon.check"
                     width: 20
                     height: 20
@@ -53,9 +55,9 @@ Column {
                     }
                 }
             }
-            KeyNavigation.up: index > 0 ? rows.itemAt(index - 1) : null
-            KeyNavigation.down: index < rows.count - 1 ? rows.itemAt(index + 1) : null
-            onTapped: if (!isSelected) list.selected(modelData.value)
+            KeyNavigation.up: Theme.tv || index === 0 ? null : rows.itemAt(index - 1)
+            KeyNavigation.down: Theme.tv || index === rows.count - 1 ? null : rows.itemAt(index + 1)
+            onActivated: if (!isSelected) list.selected(modelData.value)
         }
     }
 }

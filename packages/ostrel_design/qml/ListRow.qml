@@ -1,103 +1,78 @@
 import QtQuick
 import Ostrel.Design
+import Ostrel.Design.Focus
 
-// One row of a settings group: title, optional subtitle, optional leading and trailing items.
-// On TV the focused row shows the white focus border.
-FocusScope {
+// One row of a settings group: optional leading item, the title with an optional subtitle,
+// optional trailing item and a divider. A focusable row of "tv-page": the TV focus frame on
+// TV, a hover fill elsewhere; the activation keys and a tap say `activated`.
+FocusableRow {
     id: row
 
     property string title
     property string subtitle
     property bool divider: false
-    property bool enabled: true
+    property color titleColor: enabled ? Theme.textPrimary : Theme.white40
     property Component leading
     property Component trailing
 
-    signal tapped()
-
+    radius: Theme.tv ? 12 : 0
+    implicitWidth: 320
     implicitHeight: Math.max(Theme.tv ? 60 : 52, texts.implicitHeight + 20)
-    activeFocusOnTab: true
 
-    Keys.onReturnPressed: if (row.enabled) row.tapped()
-    Keys.onEnterPressed: if (row.enabled) row.tapped()
-    Keys.onSpacePressed: if (row.enabled) row.tapped()
+    Item {
+        width: row.width
+        height: row.height
 
-    Rectangle {
-        anchors.fill: parent
-        anchors.margins: 2
-        radius: Theme.radiusInput
-        color: area.containsMouse && row.enabled ? Theme.hoverTint : "transparent"
-        border.width: Theme.tv && row.activeFocus ? 2.5 : 0
-        border.color: "#FFFFFFFF"
-
-        Behavior on color {
-            ColorAnimation { duration: Motion.motionDuration(Theme.durationInk) }
+        Loader {
+            id: lead
+            active: row.leading !== null
+            sourceComponent: row.leading
+            x: 16
+            anchors.verticalCenter: parent.verticalCenter
         }
-    }
 
-    Loader {
-        id: lead
-        active: row.leading !== null
-        sourceComponent: row.leading
-        anchors.left: parent.left
-        anchors.leftMargin: 16
-        anchors.verticalCenter: parent.verticalCenter
-    }
+        Column {
+            id: texts
+            x: lead.active ? lead.x + lead.width + 12 : 16
+            width: trail.x - x - 12
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 2
 
-    Column {
-        id: texts
-        anchors.left: lead.active ? lead.right : parent.left
-        anchors.leftMargin: lead.active ? 12 : 16
-        anchors.right: trail.left
-        anchors.rightMargin: 12
-        anchors.verticalCenter: parent.verticalCenter
-        spacing: 2
-
-        Text {
-            width: parent.width
-            text: row.title
-            elide: Text.ElideRight
-            color: row.enabled ? Theme.textPrimary : Theme.white40
-            font: Theme.body1.font
+            Text {
+                objectName: "list-row:title"
+                width: parent.width
+                text: row.title
+                elide: Text.ElideRight
+                color: row.titleColor
+                font: Theme.body1.font
+            }
+            Text {
+                width: parent.width
+                visible: row.subtitle.length > 0
+                text: row.subtitle
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+                color: Theme.white70
+                font: Theme.body3.font
+            }
         }
-        Text {
-            width: parent.width
-            visible: row.subtitle.length > 0
-            text: row.subtitle
-            elide: Text.ElideRight
-            color: Theme.white70
-            font: Theme.body3.font
+
+        Loader {
+            id: trail
+            active: row.trailing !== null
+            sourceComponent: row.trailing
+            x: parent.width - 16 - (active ? width : 0)
+            anchors.verticalCenter: parent.verticalCenter
         }
-    }
 
-    Loader {
-        id: trail
-        active: row.trailing !== null
-        sourceComponent: row.trailing
-        anchors.right: parent.right
-        anchors.rightMargin: 16
-        anchors.verticalCenter: parent.verticalCenter
-        width: active ? implicitWidth : 0
-    }
-
-    Rectangle {
-        visible: row.divider
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.leftMargin: 16
-        anchors.bottom: parent.bottom
-        height: 1
-        color: Theme.white08
-    }
-
-    MouseArea {
-        id: area
-        anchors.fill: parent
-        hoverEnabled: true
-        enabled: row.enabled
-        onClicked: {
-            row.forceActiveFocus()
-            row.tapped()
+        Rectangle {
+            visible: row.divider
+            x: 16
+            width: parent.width - 16
+            anchors.bottom: parent.bottom
+            height: 1
+            color: Theme.white08
         }
     }
 }

@@ -1,12 +1,14 @@
 import QtQuick
 import Ostrel.Design
 
-// A group of settings rows: an optional heading, then the rows in one rounded surface.
+// A group of settings rows: an optional heading, then the rows in one rounded surface padded
+// by `padding` above and below (callers pass 4).
 Column {
     id: group
 
     property string title
     property real padding: 0
+    property color surfaceColor: Theme.white04
     default property alias rows: body.data
 
     spacing: 0
@@ -21,10 +23,11 @@ Column {
     }
 
     Rectangle {
+        objectName: "settings-group:surface"
         width: group.width
         height: body.implicitHeight + group.padding * 2
         radius: Theme.radiusGroup
-        color: Theme.white04
+        color: group.surfaceColor
         clip: true
         antialiasing: true
 

@@ -187,6 +187,151 @@ TEST_F(Components, EntranceJumpsToItsEndWithReduceMotion)
     EXPECT_DOUBLE_EQ(find("own")->property("eased").toDouble(), 1);
 }
 
+TEST_F(Components, PageHeaderPlacesItsTitleAndBackLabelByTheRoomLeft)
+{
+    h.context().theme()->setLanguage(QStringLiteral("fr"));
+    load(R"(
+        Column {
+            width: 600
+            PageHeader { objectName: "short"; width: 600; title: "Sources"; backLabel: "Réglages" }
+            PageHeader {
+                objectName: "long"; width: 600; backLabel: "Réglages"
+                title: "Une liste de lecture au titre vraiment très long qui ne tient pas sur la ligne du haut"
+            }
+            PageHeader {
+                objectName: "crowded"; width: 600; title: "Sources"
+                backLabel: "Une page parente au nom beaucoup trop long pour la moitié de la place"
+            }
+        }
+    )");
+    QQuickItem* shortHeader = find("short");
+    QQuickItem* longHeader = find("long");
+    QQuickItem* crowded = find("crowded");
+    ASSERT_TRUE(shortHeader && longHeader && crowded);
+    EXPECT_TRUE(shortHeader->property("titleInline").toBool());
+    EXPECT_TRUE(shortHeader->property("labelShown").toBool());
+    EXPECT_EQ(shortHeader->height(), 52);
+    EXPECT_FALSE(longHeader->property("titleInline").toBool());
+    EXPECT_GT(longHeader->height(), 52 + 20);
+    EXPECT_FALSE(crowded->property("labelShown").toBool());
+    EXPECT_TRUE(crowded->property("backName").toString().startsWith(u"Retour à Une page parente"));
+    h.context().theme()->setLanguage(QStringLiteral("en"));
+    h.qml.settle();
+    EXPECT_TRUE(crowded->property("backName").toString().startsWith(u"Back to Une page parente"));
+}
+
+TEST_F(Components, CountsAreGroupedByThreeFrom1000)
+{
+    load(R"(
+        Column {
+            ContentCountChip { objectName: "small"; label: "Channels"; count: 999 }
+            ContentCountChip { objectName: "large"; label: "Channels"; count: 1000 }
+        }
+    )");
+    auto countOf = [&](const char* chip) {
+        return find(chip)->findChild<QQuickItem*>(QStringLiteral("count-chip:count"))->property("text").toString();
+    };
+    EXPECT_EQ(countOf("small"), "999");
+    EXPECT_EQ(countOf("large"), QStringLiteral("1\u202F000"));
+}
+
+TEST_F(Components, DialogActionsConfirmCancelAndTheirFocusChoice)
+{
+    load(R"(
+        Column {
+            width: 600
+            TvOverlayScope {
+                width: 600; height: 80
+                DialogActions {
+                    objectName: "overlay"; width: 600; confirmLabel: "Delete"; cancelLabel: "Cancel"
+                    tone: "destructive"; confirmKey: "o:confirm"; cancelKey: "o:cancel"
+                    onConfirmed: root.note("confirm"); onCancelled: root.note("cancel")
+                }
+            }
+            DialogActions {
+                objectName: "page"; width: 600; confirmLabel: "Save"; cancelLabel: "Cancel"
+                confirmKey: "p:confirm"; cancelKey: "p:cancel"
+            }
+            DialogActions {
+                objectName: "narrow"; width: 120; confirmLabel: "Install now"; cancelLabel: "Remind me later"
+                confirmKey: "n:confirm"; cancelKey: "n:cancel"; busy: true
+            }
+        }
+    )");
+    QQuickItem* cancel = find("o:cancel");
+    QQuickItem* confirm = find("o:confirm");
+    ASSERT_TRUE(cancel && confirm);
+    EXPECT_TRUE(cancel->property("autofocus").toBool());
+    EXPECT_TRUE(cancel->hasActiveFocus());
+    EXPECT_FALSE(find("p:cancel")->property("autofocus").toBool());
+    // Cancel stands before confirm, both at the end of the row.
+    EXPECT_LT(cancel->x(), confirm->x());
+    EXPECT_EQ(cancel->y(), confirm->y() + (confirm->height() - cancel->height()) / 2);
+    h.qml.sendKey(Qt::Key_Return);
+    click(confirm);
+    EXPECT_EQ(log(), (QStringList{"cancel", "confirm"}));
+
+    // Too narrow: stacked, confirm on top; busy turns both off.
+    QQuickItem* narrowConfirm = find("n:confirm");
+    QQuickItem* narrowCancel = find("n:cancel");
+    EXPECT_GT(narrowCancel->y(), narrowConfirm->y());
+    EXPECT_FALSE(narrowConfirm->isEnabled());
+    EXPECT_FALSE(narrowCancel->isEnabled());
+}
+
+TEST_F(Components, ChoicesSwitchesAndActionRows)
+{
+    load(R"(
+        Column {
+            width: 400
+            ChoiceList {
+                width: 400; keyPrefix: "lang"; selectedValue: "fr"
+                options: [({ value: "", label: "System" }), ({ value: "fr", label: "Français" }), ({ value: "en", label: "English" })]
+                onSelected: value => root.note("pick:" + value)
+            }
+            SettingsSwitchRow { objectName: "switch"; width: 400; title: "Adult content"; value: false; onToggled: v => root.note("switch:" + v) }
+            SettingsActionRow { objectName: "busy"; width: 400; title: "Rebuild"; busy: true; onTriggered: root.note("rebuild") }
+            SettingsActionRow { objectName: "reset"; width: 400; title: "Reset"; destructive: true; onTriggered: root.note("reset") }
+        }
+    )");
+    click(find("lang:option:fr"));
+    click(find("lang:option:none"));
+    find("lang:option:en")->forceActiveFocus();
+    h.qml.sendKey(Qt::Key_Return);
+    click(find("switch"));
+    click(find("busy"));
+    click(find("reset"));
+    EXPECT_EQ(log(), (QStringList{"pick:", "pick:en", "switch:true", "reset"}));
+    EXPECT_NE(find("busy")->findChild<QQuickItem*>(QStringLiteral("settings-action:busy")), nullptr);
+    EXPECT_FALSE(find("busy")->isEnabled());
+}
+
+TEST_F(Components, PasswordFieldHidesUntilRevealed)
+{
+    load(R"(
+        DesignTextField {
+            objectName: "field"; width: 360; fieldKey: "login:password"; label: "Password"; password: true
+            hint: "At least 8 characters"; text: "secret"
+        }
+    )");
+    QQuickItem* input = find("login:password");
+    QQuickItem* reveal = find("login:password:reveal");
+    ASSERT_TRUE(input && reveal);
+    const int passwordMode = 2; // TextInput.Password
+    EXPECT_EQ(input->property("echoMode").toInt(), passwordMode);
+    EXPECT_EQ(reveal->property("tip").toString(), "Show password");
+    click(reveal);
+    EXPECT_EQ(input->property("echoMode").toInt(), 0);
+    EXPECT_EQ(reveal->property("tip").toString(), "Hide password");
+    h.context().theme()->setLanguage(QStringLiteral("fr"));
+    h.qml.settle();
+    EXPECT_EQ(reveal->property("tip").toString(), "Masquer le mot de passe");
+    EXPECT_EQ(find("login:password:below")->property("text").toString(), "At least 8 characters");
+    find("field")->setProperty("errorText", QStringLiteral("Wrong password"));
+    h.qml.settle();
+    EXPECT_EQ(find("login:password:below")->property("text").toString(), "Wrong password");
+}
+
 TEST(PresenceSet, NotifiesForTheFirstHolderAndWhenTheLastLeaves)
 {
     PresenceSet set;

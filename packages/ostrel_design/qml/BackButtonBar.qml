@@ -1,0 +1,21 @@
+import QtQuick
+
+// Puts its content at the page's back-button place: 56, 44 or 24 from the left for pages at
+// least 1600, at least 1200 or less wide, 82 from the top, unclipped.
+Item {
+    id: bar
+
+    default property alias content: holder.data
+    readonly property real leftInset: width >= 1600 ? 56 : width >= 1200 ? 44 : 24
+    readonly property real topInset: 82
+
+    clip: false
+
+    Item {
+        id: holder
+        x: bar.leftInset
+        y: bar.topInset
+        width: childrenRect.width
+        height: childrenRect.height
+    }
+}

@@ -1,0 +1,39 @@
+#include "design_test_support.h"
+#include "design_theme.h"
+
+#include <gtest/gtest.h>
+
+namespace ostrel {
+namespace {
+
+using namespace std::chrono_literals;
+
+// One page of every panel density, dialog and shared component per surface, for review.
+TEST(ComponentsShowcase, OneScreenshotPerSurface)
+{
+    struct Surface {
+        const char* name;
+        QSize size;
+    };
+    for (const Surface surface :
+         {Surface{"tv", {1920, 2200}}, Surface{"desktop", {1440, 2200}}, Surface{"mobile", {390, 5400}}}) {
+        test::DesignHarness h;
+        h.context().theme()->setSurface(QString::fromLatin1(surface.name));
+        ASSERT_TRUE(h.qml.load(QUrl::fromLocalFile(QStringLiteral(OSTREL_SOURCE_DIR "/tests/ComponentsShowcase.qml")),
+                               {}, surface.size))
+            << h.qml.errors().toStdString();
+        h.advance(700ms);
+        const QImage image = h.render();
+        ASSERT_FALSE(image.isNull());
+        const QString path = test::screenshotFolder(QStringLiteral("ComponentsShowcase")) + u'/' +
+                             QString::fromLatin1(surface.name) + QStringLiteral(".png");
+        EXPECT_TRUE(image.save(path)) << path.toStdString();
+        // The tall phone page also in slices a reviewer can read at full size.
+        for (int top = 0, part = 1; surface.size.height() > 2400 && top < image.height(); top += 1800, ++part)
+            image.copy(0, top, image.width(), std::min(1800, image.height() - top))
+                .save(path.chopped(4) + u'-' + QString::number(part) + QStringLiteral(".png"));
+    }
+}
+
+} // namespace
+} // namespace ostrel
