@@ -1,12 +1,15 @@
 #include "main_window.h"
 
 #include "core/log.h"
+#include "design_tokens.h"
 #include "generated_plugin_registrant.h"
-#include "title_strip_layout.h"
 #include "window/window_manager.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
+
+// Generated with the Ostrel.Host module of this static library.
+void qml_register_types_Ostrel_Host();
 
 namespace ostrel {
 
@@ -16,17 +19,15 @@ constexpr QSize kMinimumSize(720, 480);
 // The size the window opens at before the App decides (it maximises it).
 constexpr QSize kInitialSize(1280, 800);
 
-QQuickItem* childItem(QQuickItem* root, const char* name)
-{
-    return root ? root->findChild<QQuickItem*>(QString::fromLatin1(name)) : nullptr;
-}
-
 } // namespace
 
 MainWindow::MainWindow(PluginRegistration registerPlugins) : m_controller(std::make_unique<EngineViewController>())
 {
+    // Referenced so that the linker keeps the module's registration of its types.
+    volatile auto keepHostTypes = &qml_register_types_Ostrel_Host;
+    (void)keepHostTypes;
     setTitle(QStringLiteral("Ostrel"));
-    setColor(QColor(0x0b, 0x0d, 0x12));
+    setColor(tokens::color(tokens::backdrop));
     const QRect frame = geometry();
     m_controller->attachToWindow(*this);
     // Keep where the window was placed; only give it its opening size.
@@ -40,27 +41,15 @@ MainWindow::MainWindow(PluginRegistration registerPlugins) : m_controller(std::m
         registerPlugins = registerGeneratedPlugins;
     registerPlugins(*m_controller);
 
-    m_lastStates = windowStates();
-    connect(this, &QWindow::widthChanged, this, &MainWindow::layoutTrafficLights);
-    connect(this, &QWindow::heightChanged, this, &MainWindow::layoutTrafficLights);
     connect(this, &QWindow::windowStateChanged, this, [this] {
         const Qt::WindowStates states = windowStates();
-        const bool leftFullScreen = m_lastStates.testFlag(Qt::WindowFullScreen) && !states.testFlag(Qt::WindowFullScreen);
-        m_lastStates = states;
-        if (m_chrome) {
-            m_chrome->setProperty("fullScreen", states.testFlag(Qt::WindowFullScreen));
-            m_chrome->setProperty("maximized", states.testFlag(Qt::WindowMaximized));
-        }
-        if (leftFullScreen)
-            layoutTrafficLights();
+        m_controls.setFullScreen(states.testFlag(Qt::WindowFullScreen));
+        m_controls.setMaximised(states.testFlag(Qt::WindowMaximized));
     });
-    connect(this, &QWindow::activeChanged, this, [this] {
-        if (isActive())
-            layoutTrafficLights();
-    });
-    connect(this, &QWindow::screenChanged, this, &MainWindow::layoutTrafficLights);
+    connect(&m_controls, &WindowControls::closeRequested, this, &QWindow::close);
+    connect(&m_controls, &WindowControls::minimiseRequested, this, &QWindow::showMinimized);
+    connect(&m_controls, &WindowControls::maximiseToggleRequested, this, &MainWindow::toggleMaximised);
     followWindowManager();
-    layoutTrafficLights();
 }
 
 MainWindow::~MainWindow()
@@ -73,8 +62,9 @@ MainWindow::~MainWindow()
 
 void MainWindow::loadChrome()
 {
-    QQmlComponent component(&m_controller->engine(), QUrl(QStringLiteral("qrc:/ostrel_host/qml/WindowChrome.qml")));
-    QObject* object = component.create();
+    QQmlComponent component(&m_controller->engine(), QUrl(QStringLiteral("qrc:/Ostrel/Host/qml/WindowChrome.qml")));
+    QObject* object =
+        component.createWithInitialProperties({{QStringLiteral("controls"), QVariant::fromValue(&m_controls)}});
     auto* chrome = qobject_cast<QQuickItem*>(object);
     if (!chrome) {
         delete object;
@@ -88,27 +78,22 @@ void MainWindow::loadChrome()
     chrome->setSize(content->size());
     connect(content, &QQuickItem::widthChanged, chrome, [chrome, content] { chrome->setWidth(content->width()); });
     connect(content, &QQuickItem::heightChanged, chrome, [chrome, content] { chrome->setHeight(content->height()); });
-
-    // The chrome is QML: its signals are reached by name.
-    connect(chrome, SIGNAL(closeRequested()), this, SLOT(close()));
-    connect(chrome, SIGNAL(minimiseRequested()), this, SLOT(showMinimized()));
-    connect(chrome, SIGNAL(zoomRequested()), this, SLOT(zoom()));
 }
 
 void MainWindow::followWindowManager()
 {
     WindowManager& manager = m_controller->windowManager();
     auto apply = [this, &manager] {
-        if (manager.window() != this || !m_chrome)
+        if (manager.window() != this)
             return;
-        m_chrome->setProperty("buttonsVisible",
-                              manager.titleBarStyle() == TitleBarStyle::normal || manager.windowButtonsVisible());
+        m_controls.setButtonsVisible(manager.titleBarStyle() == TitleBarStyle::normal ||
+                                     manager.windowButtonsVisible());
     };
     connect(&manager, &WindowManager::titleBarStyleChanged, this, apply);
     connect(&manager, &WindowManager::windowRegistered, this, apply);
 }
 
-void MainWindow::zoom()
+void MainWindow::toggleMaximised()
 {
     WindowManager& manager = m_controller->windowManager();
     if (manager.window() == this) {
@@ -119,37 +104,6 @@ void MainWindow::zoom()
         return;
     }
     setWindowStates(windowStates() ^ Qt::WindowMaximized);
-}
-
-void MainWindow::layoutTrafficLights()
-{
-    if (windowStates().testFlag(Qt::WindowFullScreen))
-        return;
-    QQuickItem* strip = childItem(m_chrome, "window:title-strip");
-    QQuickItem* close = childItem(m_chrome, "window:close");
-    QQuickItem* minimise = childItem(m_chrome, "window:minimise");
-    QQuickItem* zoomButton = childItem(m_chrome, "window:zoom");
-    if (!strip || !close || !minimise || !zoomButton)
-        return;
-    const std::array<QQuickItem*, 3> buttons{close, minimise, zoomButton};
-
-    TitleStripGeometry current;
-    current.strip = QRectF(strip->mapToScene(QPointF(0, 0)), strip->size());
-    for (int i = 0; i < 3; ++i)
-        current.buttons[i] = QRectF(buttons[i]->position(), buttons[i]->size());
-
-    const TitleStripMoves moves = layoutTitleStrip(current, false);
-    if (moves.strip) {
-        // The strip keeps its own x and width (it follows the window's width); only its top
-        // and height are ours.
-        const QPointF local = strip->parentItem()->mapFromScene(moves.strip->topLeft());
-        strip->setY(local.y());
-        strip->setHeight(moves.strip->height());
-    }
-    for (int i = 0; i < 3; ++i) {
-        if (moves.buttonOrigins[i])
-            buttons[i]->setPosition(*moves.buttonOrigins[i]);
-    }
 }
 
 } // namespace ostrel

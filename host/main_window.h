@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine_view_controller.h"
+#include "window_controls.h"
 
 #include <QPointer>
 #include <QQuickItem>
@@ -14,9 +15,8 @@ namespace ostrel {
 class PluginRegistry;
 
 // The one window of the host program: frameless, at least 720 × 480, with the App's view as
-// its content and the host's own title strip (window buttons, move by dragging, resize edges)
-// drawn over it. The buttons are laid out again whenever the window resizes, leaves full
-// screen, becomes active or moves to another screen.
+// its content and the host's own frame (Ostrel.Host's WindowChrome: title strip with the window
+// buttons, move by dragging, resize edges) drawn over it.
 class MainWindow : public QQuickWindow {
     Q_OBJECT
 
@@ -31,21 +31,18 @@ public:
     // The title strip and its buttons (window:title-strip, window:close, window:minimise,
     // window:zoom), or null when the chrome failed to load.
     QQuickItem* chrome() const { return m_chrome; }
+    WindowControls& controls() { return m_controls; }
 
-    // Lays the title strip and its buttons out; does nothing in full screen.
-    void layoutTrafficLights();
-
-private slots:
     // Maximises, or goes back from maximised.
-    void zoom();
+    void toggleMaximised();
 
 private:
     void loadChrome();
     void followWindowManager();
 
     std::unique_ptr<EngineViewController> m_controller;
+    WindowControls m_controls;
     QPointer<QQuickItem> m_chrome;
-    Qt::WindowStates m_lastStates;
 };
 
 } // namespace ostrel

@@ -1,18 +1,16 @@
 import QtQuick
 import QtQuick.Window
+import Ostrel.Design
+import Ostrel.Host
 
-// The host's own frame over the app's content: the title strip with the window buttons (the
-// host lays them out), and the edges that resize the frameless window.
+// The host's own frame over the app's content: the title strip along the top with the window
+// buttons 20 from its left edge, and the edges that resize the frameless window.
 Item {
     id: chrome
 
-    property bool buttonsVisible: true
-    property bool fullScreen: false
-    property bool maximized: false
-
-    signal closeRequested()
-    signal minimiseRequested()
-    signal zoomRequested()
+    required property WindowControls controls
+    readonly property int edge: 6
+    readonly property bool buttonsShown: controls.buttonsVisible && !controls.fullScreen
 
     component WindowButton: Item {
         id: button
@@ -28,8 +26,8 @@ Item {
             width: 14
             height: 14
             radius: 7
-            color: area.pressed ? "#8a90a0" : area.containsMouse
-                   ? (button.kind === "close" ? "#e5484d" : "#6b7180") : "#3a3f4b"
+            color: area.pressed ? Theme.white70 : area.containsMouse
+                   ? (button.kind === "close" ? Theme.errorRed : Theme.white40) : Theme.surfaceAlt
 
             // Glyphs show on hover, drawn with bars so no font is needed.
             Item {
@@ -41,23 +39,23 @@ Item {
                 Rectangle {
                     visible: button.kind === "close"
                     anchors.centerIn: parent
-                    width: 10; height: 1.5; rotation: 45; color: "#101217"
+                    width: 10; height: 1.5; rotation: 45; color: Theme.backdrop
                 }
                 Rectangle {
                     visible: button.kind === "close"
                     anchors.centerIn: parent
-                    width: 10; height: 1.5; rotation: -45; color: "#101217"
+                    width: 10; height: 1.5; rotation: -45; color: Theme.backdrop
                 }
                 Rectangle {
                     visible: button.kind === "minimise"
                     anchors.centerIn: parent
-                    width: 8; height: 1.5; color: "#101217"
+                    width: 8; height: 1.5; color: Theme.backdrop
                 }
                 Rectangle {
-                    visible: button.kind === "zoom"
+                    visible: button.kind === "maximise"
                     anchors.centerIn: parent
                     width: 7; height: 7; color: "transparent"
-                    border.color: "#101217"; border.width: 1.5
+                    border.color: Theme.backdrop; border.width: 1.5
                 }
             }
         }
@@ -75,6 +73,7 @@ Item {
         objectName: "window:title-strip"
         anchors.left: parent.left
         anchors.right: parent.right
+        anchors.top: parent.top
         height: 68
 
         // Dragging the strip moves the window the way the desktop moves windows.
@@ -83,55 +82,56 @@ Item {
             onActiveChanged: if (active && chrome.Window.window) chrome.Window.window.startSystemMove()
         }
         TapHandler {
-            onDoubleTapped: chrome.zoomRequested()
+            onDoubleTapped: chrome.controls.requestMaximiseToggle()
         }
 
-        // Placed side by side here; the host then lays them out.
-        WindowButton {
-            objectName: "window:close"
-            kind: "close"
-            x: 0
-            visible: chrome.buttonsVisible && !chrome.fullScreen
-            onActivated: chrome.closeRequested()
-        }
-        WindowButton {
-            objectName: "window:minimise"
-            kind: "minimise"
-            x: 36
-            visible: chrome.buttonsVisible && !chrome.fullScreen
-            onActivated: chrome.minimiseRequested()
-        }
-        WindowButton {
-            objectName: "window:zoom"
-            kind: "zoom"
-            x: 72
-            visible: chrome.buttonsVisible && !chrome.fullScreen
-            onActivated: chrome.zoomRequested()
+        Row {
+            x: 20
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 8
+            visible: chrome.buttonsShown
+
+            WindowButton {
+                objectName: "window:close"
+                kind: "close"
+                onActivated: chrome.controls.requestClose()
+            }
+            WindowButton {
+                objectName: "window:minimise"
+                kind: "minimise"
+                onActivated: chrome.controls.requestMinimise()
+            }
+            WindowButton {
+                objectName: "window:zoom"
+                kind: "maximise"
+                onActivated: chrome.controls.requestMaximiseToggle()
+            }
         }
     }
 
     // Resize edges of the frameless window; idle while it fills the screen.
     component ResizeEdge: MouseArea {
+        id: resizeEdge
+        required property WindowControls controls
         property int edges
-        enabled: !chrome.maximized && !chrome.fullScreen
-        onPressed: if (chrome.Window.window) chrome.Window.window.startSystemResize(edges)
+        enabled: !controls.maximised && !controls.fullScreen
+        onPressed: if (resizeEdge.Window.window) resizeEdge.Window.window.startSystemResize(resizeEdge.edges)
     }
-    readonly property int edge: 6
 
-    ResizeEdge { edges: Qt.LeftEdge; cursorShape: Qt.SizeHorCursor
+    ResizeEdge { controls: chrome.controls; edges: Qt.LeftEdge; cursorShape: Qt.SizeHorCursor
         x: 0; y: chrome.edge; width: chrome.edge; height: chrome.height - 2 * chrome.edge }
-    ResizeEdge { edges: Qt.RightEdge; cursorShape: Qt.SizeHorCursor
+    ResizeEdge { controls: chrome.controls; edges: Qt.RightEdge; cursorShape: Qt.SizeHorCursor
         x: chrome.width - chrome.edge; y: chrome.edge; width: chrome.edge; height: chrome.height - 2 * chrome.edge }
-    ResizeEdge { edges: Qt.TopEdge; cursorShape: Qt.SizeVerCursor
+    ResizeEdge { controls: chrome.controls; edges: Qt.TopEdge; cursorShape: Qt.SizeVerCursor
         x: chrome.edge; y: 0; width: chrome.width - 2 * chrome.edge; height: chrome.edge }
-    ResizeEdge { edges: Qt.BottomEdge; cursorShape: Qt.SizeVerCursor
+    ResizeEdge { controls: chrome.controls; edges: Qt.BottomEdge; cursorShape: Qt.SizeVerCursor
         x: chrome.edge; y: chrome.height - chrome.edge; width: chrome.width - 2 * chrome.edge; height: chrome.edge }
-    ResizeEdge { edges: Qt.TopEdge | Qt.LeftEdge; cursorShape: Qt.SizeFDiagCursor
+    ResizeEdge { controls: chrome.controls; edges: Qt.TopEdge | Qt.LeftEdge; cursorShape: Qt.SizeFDiagCursor
         x: 0; y: 0; width: chrome.edge; height: chrome.edge }
-    ResizeEdge { edges: Qt.TopEdge | Qt.RightEdge; cursorShape: Qt.SizeBDiagCursor
+    ResizeEdge { controls: chrome.controls; edges: Qt.TopEdge | Qt.RightEdge; cursorShape: Qt.SizeBDiagCursor
         x: chrome.width - chrome.edge; y: 0; width: chrome.edge; height: chrome.edge }
-    ResizeEdge { edges: Qt.BottomEdge | Qt.LeftEdge; cursorShape: Qt.SizeBDiagCursor
+    ResizeEdge { controls: chrome.controls; edges: Qt.BottomEdge | Qt.LeftEdge; cursorShape: Qt.SizeBDiagCursor
         x: 0; y: chrome.height - chrome.edge; width: chrome.edge; height: chrome.edge }
-    ResizeEdge { edges: Qt.BottomEdge | Qt.RightEdge; cursorShape: Qt.SizeFDiagCursor
+    ResizeEdge { controls: chrome.controls; edges: Qt.BottomEdge | Qt.RightEdge; cursorShape: Qt.SizeFDiagCursor
         x: chrome.width - chrome.edge; y: chrome.height - chrome.edge; width: chrome.edge; height: chrome.edge }
 }
