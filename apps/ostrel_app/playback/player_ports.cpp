@@ -9,7 +9,7 @@ namespace ostrel {
 
 PlayerPorts::PlayerPorts(QQuickWindow* window)
     : m_window(window ? std::make_unique<QuickPlayerWindow>(window) : nullptr)
-    , m_wakeLock(QStringLiteral("Ostrel"), QStringLiteral("Playing a video"))
+    , m_wakeLock(QStringLiteral("Ostrel"), QStringLiteral("Playing video"))
 {
 }
 

@@ -99,6 +99,17 @@ void PlayerScaffoldState::initPlayerScaffold()
                     setUpWindowFullScreen(QPointer(this)));
     }
     setLiveFullScreenExitSignal(m_config.liveFullScreenExitSignal);
+    if (m_config.openPickerOnStart) {
+        // Once the screen's first frame had its turn on the event loop.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_mounted && m_request.isLive)
+                    runDetached(m_services.reporter, QStringLiteral("player_open_picker_on_start"),
+                                openLiveChannelPicker());
+            },
+            Qt::QueuedConnection);
+    }
     m_heartbeatTimer = m_services.scheduler.periodic(heartbeatInterval, [this] {
         if (m_config.onHeartbeat)
             runDetached(m_services.reporter, QStringLiteral("playback_heartbeat"), callHeld(m_config.onHeartbeat));
@@ -381,23 +392,73 @@ void PlayerScaffoldState::installRequest(const PlaybackRequest& request)
     m_hwdec = hwdecForDecoder(m_config.decoder);
 }
 
-QCoro::Task<void> PlayerScaffoldState::switchPlayerRequest(PlaybackRequest request, bool sameSource)
+QCoro::Task<void> PlayerScaffoldState::switchPlayerRequest(PlaybackRequest request)
 {
     if (!m_mounted)
         co_return;
+    QPointer<PlayerScaffoldState> self(this);
+    const bool otherSource = request.sourceId != m_request.sourceId;
     m_countdownTimer.cancel();
-    m_countdown.reset();
+    m_countdownTimer = {};
+    m_failedCandidateIds.clear();
     resetFailureState();
     installRequest(request);
+    m_countdown.reset();
+    m_liveOsdInfo.reset();
     rebuild();
-    showPlayerControls(PlayerControlsRevealReason::pointerActivity);
-    if (sameSource) {
-        if (m_config.onRequestReplaced)
-            m_config.onRequestReplaced(request);
-    } else if (m_config.onRequestChanged) {
-        m_config.onRequestChanged(request);
+    if (otherSource) {
+        if (m_config.onRequestChanged)
+            m_config.onRequestChanged(request);
+    } else if (m_config.onRequestReplaced) {
+        m_config.onRequestReplaced(request);
     }
+    showPlayerControls(PlayerControlsRevealReason::pointerActivity);
     co_await openPlayback();
+    if (self && m_mounted)
+        emit requestSwitched();
+}
+
+QCoro::Task<void> PlayerScaffoldState::openLiveChannelPicker()
+{
+    if (m_pickerOpen)
+        co_return;
+    QPointer<PlayerScaffoldState> self(this);
+    m_pickerOpen = true;
+    pinControlsForOverlay();
+    std::optional<PlaybackRequest> answer;
+    if (m_config.channelPicker) {
+        // A channel chosen while the picker stays open plays at once; the picker keeps the pin.
+        auto applyNow = [self](PlaybackRequest request) -> QCoro::Task<void> {
+            if (!self || !self->m_mounted)
+                co_return;
+            co_await self->switchPlayerRequest(std::move(request));
+            if (self && self->m_mounted && self->m_pickerOpen)
+                self->pinControlsForOverlay();
+        };
+        try {
+            auto picker = m_config.channelPicker;
+            PlaybackRequest current = m_request;
+            answer = co_await picker(std::move(current), std::move(applyNow));
+        } catch (...) {
+            if (self)
+                m_pickerOpen = false;
+            throw;
+        }
+    }
+    if (!self)
+        co_return;
+    if (!m_mounted) {
+        m_pickerOpen = false;
+        co_return;
+    }
+    if (!answer) {
+        releaseControlsPin();
+        m_pickerOpen = false;
+        co_return;
+    }
+    co_await switchPlayerRequest(*answer);
+    if (self)
+        m_pickerOpen = false;
 }
 
 QCoro::Task<void> PlayerScaffoldState::stepLiveChannel(int offset)

@@ -76,6 +76,11 @@ struct PlayerScaffoldConfig {
     std::function<void(const PlaybackRequest&)> onRequestReplaced;
     ChannelResolver channelStep;
     ChannelResolver channelByNumber;
+    // The in-player channel picker: answers the chosen channel's request, or none. A channel it
+    // hands to `applyNow` while it stays open plays at once.
+    std::function<QCoro::Task<OptionalRequest>(PlaybackRequest,
+                                               std::function<QCoro::Task<void>(PlaybackRequest)> applyNow)>
+        channelPicker;
     std::function<QCoro::Task<LiveOsdInfo>(PlaybackRequest)> liveOsdInfoLoader;
     // Present only when embedded: whether the player holds the window's full screen.
     std::function<void(bool)> onLiveFullScreenChanged;
@@ -161,7 +166,11 @@ public:
     // starts a live HLS stream at its newest segment.
     QCoro::Task<void> openPlayback(bool atLiveEdge = false);
     QCoro::Task<void> switchSource();
-    QCoro::Task<void> switchPlayerRequest(PlaybackRequest request, bool sameSource = true);
+    // Plays another request: a fresh failure state, the source's callback (another source, or a
+    // request of the same one), the controls revealed, an open from its start position.
+    QCoro::Task<void> switchPlayerRequest(PlaybackRequest request);
+    // The in-player live channel picker, through the configuration's picker; one at a time.
+    QCoro::Task<void> openLiveChannelPicker();
     QCoro::Task<void> stepLiveChannel(int offset);
     QCoro::Task<void> playPreviousLiveChannel();
     QCoro::Task<void> zapToChannelNumber(int number);
@@ -213,6 +222,7 @@ public:
     const QSet<QString>& failedCandidateIds() const { return m_failedCandidateIds; }
     bool isFailoverInProgress() const { return m_failoverInProgress; }
     bool isZapInFlight() const { return m_zapInFlight; }
+    bool isPickerOpen() const { return m_pickerOpen; }
     std::optional<PlaybackRequest> previousLiveRequest() const { return m_previousLiveRequest; }
     bool alternativesAllowed() const { return m_alternativesAllowed; }
     void setAlternativesAllowed(bool allowed) { m_alternativesAllowed = allowed; }
@@ -236,6 +246,8 @@ signals:
     // An open begins (after the watchdogs and live records were reset): track choice and
     // position reports reset their own fields here.
     void openStarted(bool atLiveEdge);
+    // A switch of request opened its new request: the live display flashes the new channel.
+    void requestSwitched();
     // The position should be saved now: the app lost the viewer's attention or the player goes.
     void progressReportDue();
     // The engine took the media of an open.
@@ -318,6 +330,7 @@ private:
     std::optional<PlaybackRequest> m_previousLiveRequest;
     bool m_alternativesAllowed = true;
     bool m_zapInFlight = false;
+    bool m_pickerOpen = false;
     QString m_hwdec;
     bool m_softwareFallback = false;
 

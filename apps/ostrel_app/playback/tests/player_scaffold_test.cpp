@@ -464,6 +464,72 @@ TEST(PlayerScaffoldLive, ZapsRunOneAtATime)
     EXPECT_EQ(h.state->currentRequest().url, tsUrl);
 }
 
+TEST(PlayerScaffoldLive, ThePickerOpensOnceAtStartAndPlaysWhatIsChosen)
+{
+    ScaffoldHarness h;
+    PlaybackRequest start = makeRequest(tsUrl, true);
+    start.sourceId = QStringLiteral("s1");
+    PlaybackRequest browsed = makeRequest(QStringLiteral("http://h/live/u/p/20.ts"), true);
+    browsed.sourceId = QStringLiteral("s1");
+    PlaybackRequest chosen = makeRequest(QStringLiteral("http://h/live/u/p/30.ts"), true);
+    chosen.sourceId = QStringLiteral("s2");
+
+    PlayerScaffoldConfig config = h.config(start);
+    config.openPickerOnStart = true;
+    QStringList replaced, changed;
+    config.onRequestReplaced = [&](const PlaybackRequest& r) { replaced.append(r.url); };
+    config.onRequestChanged = [&](const PlaybackRequest& r) { changed.append(r.url); };
+    int pickers = 0;
+    std::optional<PlaybackRequest> answer = chosen;
+    config.channelPicker =
+        [&](PlaybackRequest,
+            std::function<QCoro::Task<void>(PlaybackRequest)> applyNow) -> QCoro::Task<std::optional<PlaybackRequest>> {
+        ++pickers;
+        // Browsing plays a channel while the picker stays open over the pinned controls.
+        if (answer)
+            co_await applyNow(browsed);
+        co_await h.scheduler.sleep(1s);
+        co_return answer;
+    };
+    h.start(config);
+    EXPECT_EQ(pickers, 1);
+    EXPECT_TRUE(h.state->isPickerOpen());
+    EXPECT_EQ(h.engine->opens.last().url, browsed.url);
+    EXPECT_EQ(h.state->controlsState(), PlayerControlsVisibilityState::visiblePinnedByOverlay);
+    // One picker at a time.
+    runDetached(h.reporter, "picker", h.state->openLiveChannelPicker());
+    EXPECT_EQ(pickers, 1);
+    h.advance(1s);
+    EXPECT_FALSE(h.state->isPickerOpen());
+    EXPECT_EQ(h.engine->opens.last().url, chosen.url);
+    EXPECT_EQ(replaced, QStringList{browsed.url});
+    EXPECT_EQ(changed, QStringList{chosen.url});
+    EXPECT_EQ(h.state->previousLiveRequest()->url, browsed.url);
+
+    // Dismissed: the pin goes and the channel plays on.
+    answer.reset();
+    const qsizetype opens = h.engine->opens.size();
+    runDetached(h.reporter, "picker", h.state->openLiveChannelPicker());
+    h.advance(1s);
+    EXPECT_FALSE(h.state->isPickerOpen());
+    EXPECT_NE(h.state->controlsState(), PlayerControlsVisibilityState::visiblePinnedByOverlay);
+    EXPECT_EQ(h.engine->opens.size(), opens);
+
+    // On-demand media opens no picker at start.
+    ScaffoldHarness film;
+    PlayerScaffoldConfig filmConfig = film.config(makeRequest(filmUrl));
+    filmConfig.openPickerOnStart = true;
+    int filmPickers = 0;
+    filmConfig.channelPicker =
+        [&](PlaybackRequest,
+            std::function<QCoro::Task<void>(PlaybackRequest)>) -> QCoro::Task<std::optional<PlaybackRequest>> {
+        ++filmPickers;
+        co_return std::nullopt;
+    };
+    film.start(filmConfig);
+    EXPECT_EQ(filmPickers, 0);
+}
+
 TEST(PlayerControls, RevealAutoHidePinAndFocus)
 {
     ScaffoldHarness h;
