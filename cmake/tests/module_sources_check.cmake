@@ -1,0 +1,45 @@
+# Configures a small project whose one module lists a file of another folder and expects the
+# configure to stop with the module check's message; the same module listing only its own
+# files configures.
+cmake_minimum_required(VERSION 3.25)
+foreach(var HELPERS WORK)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "module_sources_check: -D${var}=... is needed")
+  endif()
+endforeach()
+
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}/project/inside" "${WORK}/project/outside")
+file(WRITE "${WORK}/project/inside/own.h" "#pragma once\n")
+file(WRITE "${WORK}/project/outside/shared.h" "#pragma once\n")
+file(WRITE "${WORK}/project/CMakeLists.txt"
+  "cmake_minimum_required(VERSION 3.25)\n"
+  "project(module_sources_check NONE)\n"
+  "include(\"${HELPERS}\")\n"
+  "add_subdirectory(inside)\n")
+
+function(configure_with sources out_result out_output)
+  file(WRITE "${WORK}/project/inside/CMakeLists.txt" "ostrel_app_module(inside SOURCES ${sources})\n")
+  file(REMOVE_RECURSE "${WORK}/build")
+  execute_process(
+    COMMAND "${CMAKE_COMMAND}" -S "${WORK}/project" -B "${WORK}/build"
+    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  set(${out_result} "${result}" PARENT_SCOPE)
+  set(${out_output} "${output}" PARENT_SCOPE)
+endfunction()
+
+configure_with("own.h" result output)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "a module listing its own header failed to configure:\n${output}")
+endif()
+
+foreach(outside "../outside/shared.h" "${WORK}/project/outside/shared.h")
+  configure_with("own.h ${outside}" result output)
+  if(result EQUAL 0)
+    message(FATAL_ERROR "a module listing '${outside}' configured")
+  endif()
+  if(NOT output MATCHES "is not a file of")
+    message(FATAL_ERROR "configure of a module listing '${outside}' failed for another reason:\n${output}")
+  endif()
+endforeach()
+message(STATUS "module_sources_check: a file of another folder stops the configure")
