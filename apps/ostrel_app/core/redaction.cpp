@@ -1,5 +1,7 @@
 #include "core/redaction.h"
 
+#include "http/http_client.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QJsonArray>
@@ -767,32 +769,18 @@ QVariant scrubReportValue(const QVariant& value)
 
 bool isNetworkFailureText(const QString& errorText)
 {
-    static const char16_t* const markers[] = {
-        u"Failed host lookup",
-        u"No address associated with hostname",
-        u"nodename nor servname provided",
-        u"No such host is known",
-        u"SocketException",
-        u"Connection refused",
-        u"Connection reset",
-        u"Software caused connection abort",
-        u"Connection closed before full header",
-    };
-    for (const char16_t* marker : markers) {
-        if (errorText.contains(QStringView(marker)))
+    // The texts the HTTP client gives a connection that could not be made or was dropped.
+    static const QStringList markers = [] {
+        QStringList texts;
+        for (const QNetworkReply::NetworkError error :
+             {QNetworkReply::ConnectionRefusedError, QNetworkReply::HostNotFoundError,
+              QNetworkReply::TemporaryNetworkFailureError, QNetworkReply::RemoteHostClosedError})
+            texts.append(httpTransportErrorText(error));
+        return texts;
+    }();
+    for (const QString& marker : markers) {
+        if (errorText.contains(marker))
             return true;
-    }
-    if (errorText.contains(u"OS Error")) {
-        // Digits right after "errno = 7" would make it another errno.
-        for (QStringView code : {QStringView(u"errno = 7"), QStringView(u"errno = 8"), QStringView(u"errno = 11001")}) {
-            qsizetype from = 0;
-            while ((from = errorText.indexOf(code, from)) >= 0) {
-                const qsizetype after = from + code.size();
-                if (after >= errorText.size() || !errorText.at(after).isDigit())
-                    return true;
-                from = after;
-            }
-        }
     }
     return false;
 }

@@ -54,7 +54,8 @@ bool looksLikeCredential(QStringView segment);
 QVariant scrubReportValue(const QVariant& value);
 QVariantMap scrubReportMap(const QVariantMap& map);
 
-// Connection failures (host lookup, refused, reset ...) that are not worth reporting.
+// Connection failures (refused, host not found, network down, connection dropped) as this
+// program words them: not worth reporting.
 bool isNetworkFailureText(const QString& errorText);
 bool isNetworkFailureText(const std::exception& error);
 

@@ -753,4 +753,9 @@ QCoro::Task<std::unique_ptr<HttpStream>> HttpClient::openStream(HttpRequest requ
 
 HttpErrorKind httpErrorKindOf(QNetworkReply::NetworkError error) { return detail::kindOf(error); }
 
+QString httpTransportErrorText(QNetworkReply::NetworkError error)
+{
+    return QString::fromUtf8(HttpException(detail::kindOf(error), detail::messageOf(error)).what());
+}
+
 } // namespace ostrel

@@ -48,6 +48,8 @@ private:
 
 // The kind of failure a transport error of Qt's becomes.
 HttpErrorKind httpErrorKindOf(QNetworkReply::NetworkError error);
+// The text (what()) of the failure a transport error of Qt's becomes, e.g. "refused: connection refused".
+QString httpTransportErrorText(QNetworkReply::NetworkError error);
 
 struct HttpRequest {
     QByteArray method = "GET";

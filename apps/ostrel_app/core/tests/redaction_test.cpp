@@ -1,9 +1,14 @@
 #include "core/redaction.h"
 
+#include "clock/fake_clock.h"
+#include "http/http_client.h"
+#include "support/wait_for.h"
+
 #include <gtest/gtest.h>
 
 #include <QDateTime>
 #include <QRandomGenerator>
+#include <QTcpServer>
 #include <QTimeZone>
 #include <QUrl>
 
@@ -145,17 +150,41 @@ TEST(Redaction, UrlPartsOfParsedAddresses)
     EXPECT_EQ(redactUrlParts(QUrl(u"http://h/a?action=a%20b+c"_qs)), u"http://h/a?action=a b c"_qs);
 }
 
+namespace {
+
+// A port of 127.0.0.1 that nothing listens on.
+quint16 closedPort()
+{
+    QTcpServer server;
+    EXPECT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    return server.serverPort();
+}
+
+} // namespace
+
 TEST(Redaction, NetworkFailureTexts)
 {
-    EXPECT_TRUE(isNetworkFailureText(u"SocketException: Connection refused (OS Error: x)"_qs));
-    EXPECT_TRUE(isNetworkFailureText(u"Failed host lookup: 'x'"_qs));
-    EXPECT_TRUE(isNetworkFailureText(u"OS Error: No route, errno = 8"_qs));
-    EXPECT_TRUE(isNetworkFailureText(u"OS Error: x, errno = 11001)"_qs));
-    EXPECT_FALSE(isNetworkFailureText(u"OS Error: Permission denied, errno = 13"_qs));
-    EXPECT_FALSE(isNetworkFailureText(u"OS Error: x, errno = 71"_qs));
-    EXPECT_FALSE(isNetworkFailureText(u"errno = 7"_qs));
-    EXPECT_FALSE(isNetworkFailureText(u"connection refused"_qs));
-    EXPECT_TRUE(isNetworkFailureText(std::runtime_error("Connection reset by peer")));
+    // What our HTTP client says when a request meets a closed port.
+    FakeClock clock;
+    FakeScheduler scheduler{clock};
+    HttpClient client{clock, scheduler};
+    QString refused;
+    try {
+        test::waitFor(client.get(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(closedPort()))));
+    } catch (const HttpException& failure) {
+        EXPECT_EQ(failure.kind(), HttpErrorKind::refused);
+        refused = QString::fromUtf8(failure.what());
+    }
+    EXPECT_TRUE(isNetworkFailureText(refused)) << refused.toStdString();
+    EXPECT_TRUE(isNetworkFailureText(u"sync pull failed: "_qs + refused));
+    EXPECT_TRUE(isNetworkFailureText(httpTransportErrorText(QNetworkReply::HostNotFoundError)));
+    EXPECT_TRUE(isNetworkFailureText(httpTransportErrorText(QNetworkReply::TemporaryNetworkFailureError)));
+    EXPECT_TRUE(isNetworkFailureText(
+        std::runtime_error(httpTransportErrorText(QNetworkReply::RemoteHostClosedError).toStdString())));
+
+    EXPECT_FALSE(isNetworkFailureText(httpTransportErrorText(QNetworkReply::SslHandshakeFailedError)));
+    EXPECT_FALSE(isNetworkFailureText(u"login refused: password=x"_qs));
+    EXPECT_FALSE(isNetworkFailureText(u"bad alias row"_qs));
 }
 
 TEST(Redaction, ReportValuesAreScrubbedDeeply)

@@ -1,6 +1,7 @@
 #include "shell/error_reporting.h"
 
 #include "core/run_detached.h"
+#include "http/http_client.h"
 #include "http/http_exception.h"
 #include "settings/local_settings_store.h"
 #include "settings/settings_updates.h"
@@ -277,7 +278,10 @@ TEST_F(ErrorReportingTest, FailingStateHoldersAreReportedUnlessTheNetworkFailed)
 {
     turnOn();
     const FailureObserver observer = errorReportingFailureObserver();
-    observer({"homeFeed", std::make_exception_ptr(std::runtime_error("Failed host lookup: 'api.ostrel.app'"))});
+    // Our own words for a failed lookup, carried in the text of another failure.
+    observer(
+        {"homeFeed", std::make_exception_ptr(std::runtime_error(
+                         ("feed failed: " + httpTransportErrorText(QNetworkReply::HostNotFoundError)).toStdString()))});
     observer({"homeFeed", std::make_exception_ptr(HttpException(HttpErrorKind::refused, "connection refused"))});
     observer({"homeFeed", std::make_exception_ptr(HttpException(HttpErrorKind::hostNotFound, "host not found"))});
     observer({"titleAliases(movie:603)", std::make_exception_ptr(std::runtime_error("bad alias row"))});
