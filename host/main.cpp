@@ -1,6 +1,6 @@
-#include "app_delegate.h"
 #include "folders/folders.h"
 #include "host_application.h"
+#include "host_services.h"
 #include "main_window.h"
 #include "shell/app_entry.h"
 #include "single_instance/single_instance.h"
@@ -57,8 +57,8 @@ int main(int argc, char** argv)
             window.requestActivate();
         });
     }
-    ostrel::AppDelegate delegate(ostrel::BundleInfo::load());
-    delegate.applicationDidFinishLaunching(&window);
+    ostrel::HostServices services(ostrel::BundleInfo::load());
+    services.start(&window);
 
     return ostrel::runOstrelApp(application, window.engineViewController().embedding());
 }
