@@ -167,37 +167,29 @@ struct AttrValues {
     }
 };
 
-constexpr std::array<bool, 256> kLineSpecials = [] {
-    std::array<bool, 256> t{};
-    t[std::size_t('"')] = t[std::size_t(',')] = t[std::size_t('=')] = true;
-    return t;
-}();
-
-// The next '"', ',' or '=' at or after i (n when none): 16 bytes at a time where SSE2 is there.
-inline std::size_t nextSpecial(const char* s, std::size_t i, std::size_t n)
+// The next '"' or ',' at or after i (n when none): 16 bytes at a time where SSE2 is there.
+inline std::size_t nextQuoteOrComma(const char* s, std::size_t i, std::size_t n)
 {
 #ifdef __SSE2__
     const __m128i quote = _mm_set1_epi8('"');
     const __m128i comma = _mm_set1_epi8(',');
-    const __m128i equals = _mm_set1_epi8('=');
     while (i + 16 <= n) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, quote), _mm_cmpeq_epi8(block, comma)),
-                                         _mm_cmpeq_epi8(block, equals));
-        const int mask = _mm_movemask_epi8(hit);
+        const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, quote), _mm_cmpeq_epi8(block, comma)));
         if (mask != 0)
             return i + std::size_t(__builtin_ctz(unsigned(mask)));
         i += 16;
     }
 #endif
-    while (i < n && !kLineSpecials[static_cast<unsigned char>(s[i])])
+    while (i < n && s[i] != '"' && s[i] != ',')
         ++i;
     return i;
 }
 
 // One walk over a line. Calls found(index of the name, raw value) for the first match of each
 // name: every `="value"` is tried against each name still missing that ends right before it,
-// which finds what a search for `name="[^"]+"` finds, name by name. Answers where the first
+// which finds what a search for `name="[^"]+"` finds, name by name. A value closes at the next
+// double quote, which may itself open the next `="` (as in `a="x=" b`). Answers where the first
 // comma outside double quotes is (npos when none).
 template <std::size_t N, typename Found>
 std::size_t scanLine(std::string_view line, const std::array<std::string_view, N>& names, Found found)
@@ -208,16 +200,12 @@ std::size_t scanLine(std::string_view line, const std::array<std::string_view, N
     bool inQuotes = false;
     const char* const s = line.data();
     const std::size_t n = line.size();
+    std::size_t open = 0; // where the value of the pending `="` starts; 0: none pending
     for (std::size_t i = 0; i < n; ++i) {
-        i = nextSpecial(s, i, n);
+        i = nextQuoteOrComma(s, i, n);
         if (i >= n)
             break;
-        const char c = s[i];
-        if (c == '"') {
-            inQuotes = !inQuotes;
-            continue;
-        }
-        if (c == ',') {
+        if (s[i] == ',') {
             if (!inQuotes && comma == std::string_view::npos) {
                 comma = i;
                 if (missing == 0)
@@ -225,26 +213,24 @@ std::size_t scanLine(std::string_view line, const std::array<std::string_view, N
             }
             continue;
         }
-        if (missing == 0 || i + 1 >= n || s[i + 1] != '"')
-            continue;
-        const char* close = static_cast<const char*>(std::memchr(s + i + 2, '"', n - i - 2));
-        if (!close) {
-            missing = 0; // no later `="` can close either
-            continue;
+        inQuotes = !inQuotes;
+        if (open != 0) {
+            const std::size_t nameEnd = open - 2; // the "=" before the value
+            if (i > open) {
+                for (std::size_t k = 0; k < N; ++k) {
+                    const std::string_view name = names[k];
+                    if (seen[k] || nameEnd < name.size() || s[nameEnd - 1] != name.back() ||
+                        std::memcmp(s + nameEnd - name.size(), name.data(), name.size()) != 0)
+                        continue;
+                    seen[k] = true;
+                    --missing;
+                    found(k, std::string_view(s + open, i - open));
+                }
+            }
+            open = 0;
         }
-        const std::size_t valueStart = i + 2;
-        const std::size_t valueEnd = std::size_t(close - s);
-        if (valueEnd == valueStart)
-            continue;
-        for (std::size_t k = 0; k < N; ++k) {
-            const std::string_view name = names[k];
-            if (seen[k] || i < name.size() || s[i - 1] != name.back() ||
-                std::memcmp(s + i - name.size(), name.data(), name.size()) != 0)
-                continue;
-            seen[k] = true;
-            --missing;
-            found(k, std::string_view(s + valueStart, valueEnd - valueStart));
-        }
+        if (missing > 0 && i > 0 && s[i - 1] == '=')
+            open = i + 1;
     }
     return comma;
 }

@@ -126,6 +126,33 @@ TEST(M3uReader, SplitsLinesAtEveryTerminatorInPiecesOfAnySize)
     EXPECT_EQ(readAll(cut), expected);
 }
 
+TEST(M3uReader, FindsAttributesAsAnUnanchoredSearch)
+{
+    struct Case {
+        const char* line;
+        const char* name;
+        std::optional<QString> value;
+    };
+    const Case cases[] = {
+        {R"(#EXTINF:-1 tvg-name="" tvg-name="Second",T)", "tvg-name", u"Second"_qs},
+        {R"(#EXTINF:-1 x-tvg-name="Suffix",T)", "tvg-name", u"Suffix"_qs},
+        {R"(#EXTINF:-1 group-title="a=" tvg-id="b",T)", "group-title", u"a="_qs},
+        {R"(#EXTINF:-1 group-title="a=" tvg-id="b",T)", "tvg-id", u"b"_qs},
+        {R"(#EXTINF:-1,Title tvg-logo="http://x/l.png")", "tvg-logo", u"http://x/l.png"_qs},
+        {R"(#EXTINF:-1 tvg-id="  spaced  ",T)", "tvg-id", u"spaced"_qs},
+        {R"(#EXTINF:-1 tvg-id="   ",T)", "tvg-id", u""_qs},
+        {R"(#EXTINF:-1 tvg-id="open,T)", "tvg-id", std::nullopt},
+        {R"(#EXTINF:-1 TVG-ID="caps",T)", "tvg-id", std::nullopt},
+        {R"(#EXTINF:-1 tvg-id=unquoted,T)", "tvg-id", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(m3uAttribute(c.line, c.name), c.value) << c.line << " / " << c.name;
+    EXPECT_EQ(m3uEntryTitle(R"(#EXTINF:-1 group-title="a,b",T, "x")"), u"T, \"x\"");
+    EXPECT_EQ(m3uChannelNumber(R"(#EXTINF:-1 tvg-chno=" 42 ",T)"), 42);
+    EXPECT_EQ(m3uChannelNumber(R"(#EXTINF:-1 tvg-chno="-3",T)"), std::nullopt);
+    EXPECT_EQ(m3uChannelNumber(R"(#EXTINF:-1 tvg-chno="4a",T)"), std::nullopt);
+}
+
 TEST(M3uReader, DecidesKindsFromGroupAddressAndTitle)
 {
     struct Case {
@@ -389,6 +416,19 @@ TEST_F(M3uDownload, FailuresCarryTheirCodes)
     const Read bare = read(u"/bare.m3u"_qs);
     EXPECT_EQ(bare.code, u"INVALID_RESPONSE");
     EXPECT_EQ(bare.entries.size(), 2);
+
+    // Silence longer than the timeout: the playlist stops after its header and never goes on.
+    server.route("GET", u"/silent.m3u"_qs, FakeResponse::text("#EXTM3U\n#EXTINF:-1,A\n").withStall(8, "never"));
+    try {
+        SourceFetchOptions quick;
+        quick.timeout = Millis(200);
+        M3uParseState state;
+        test::waitFor(streamPlaylistEntries(server.url(u"/silent.m3u"_qs), quick, state,
+                                            [](QList<M3uEntry>) -> QCoro::Task<void> { co_return; }));
+        ADD_FAILURE() << "no failure";
+    } catch (...) {
+        EXPECT_EQ(sourceErrorCode(std::current_exception()), u"TIMEOUT");
+    }
 
     // A 404 carries the status only, never the playlist address with its credentials.
     try {
