@@ -515,7 +515,8 @@ QUrl validatedPlaylistUri(const SourceConfig& config)
     if (!address.isEmpty() && !address.startsWith(u"http://") && !address.startsWith(u"https://"))
         address.prepend(u"http://");
     const QByteArray bytes = address.toUtf8();
-    QUrl url(address, QUrl::StrictMode);
+    // Pasted addresses often hold blanks or other characters to encode: taken as a browser would.
+    QUrl url(address, QUrl::TolerantMode);
     if (address.isEmpty() || !isPlayableAddress(std::string_view(bytes.constData(), std::size_t(bytes.size()))) ||
         !url.isValid() || url.host().isEmpty())
         throw SourceConfigException(QStringLiteral("Invalid source configuration."));

@@ -322,6 +322,7 @@ TEST(M3uReader, PlaylistAddressOfASource)
     };
     EXPECT_EQ(address(" https://h/list.m3u "), u"https://h/list.m3u");
     EXPECT_EQ(address("h.example/get.php?type=m3u"), u"http://h.example/get.php?type=m3u");
+    EXPECT_EQ(address("https://h/my list.m3u"), u"https://h/my list.m3u");
     for (const char* bad : {static_cast<const char*>(nullptr), "", "   ", "http://", "http:// /x"})
         EXPECT_EQ(codeOf([&] { address(bad); }), u"INVALID_SOURCE") << (bad ? bad : "(absent)");
 }
