@@ -6,6 +6,8 @@
 #include "playback/playback_failure.h"
 #include "wake_lock/wake_lock.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QtGlobal>
 
 namespace ostrel {
@@ -82,6 +84,11 @@ void PlayerScaffoldState::initPlayerScaffold()
     if (m_services.lifecycle)
         m_observerConnections.append(connect(m_services.lifecycle, &AppLifecycle::stateChanged, this,
                                              &PlayerScaffoldState::handlePlayerLifecycle));
+    // Sees every key and pointer event of the app; never takes one.
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        app->installEventFilter(this);
+        m_watchingInput = true;
+    }
     if (m_services.wakeLock)
         runDetached(m_services.reporter, QStringLiteral("wakelock_enable"), m_services.wakeLock->enable());
     if (m_services.window) {
@@ -1247,6 +1254,23 @@ void PlayerScaffoldState::handlePlayerLifecycle(AppLifecycleState state)
     }
 }
 
+bool PlayerScaffoldState::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::TouchBegin:
+    case QEvent::Wheel:
+        // At the window only: the copies a window hands on to its items are the same event.
+        if (watched->isWindowType())
+            emit viewerActivity();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
 void PlayerScaffoldState::setLiveFullScreenExitSignal(PlayerNotice* signal)
 {
     if (signal == m_exitSignal && (signal == nullptr || m_exitSignalConnection))
@@ -1298,6 +1322,11 @@ void PlayerScaffoldState::disposePlayerScaffold()
     m_observerConnections.clear();
     disconnect(m_exitSignalConnection);
     m_exitSignalConnection = {};
+    if (m_watchingInput) {
+        if (QCoreApplication* app = QCoreApplication::instance())
+            app->removeEventFilter(this);
+        m_watchingInput = false;
+    }
 
     const bool held = m_playerHoldsFullScreen;
     m_disposed = true;

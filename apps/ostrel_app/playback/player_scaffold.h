@@ -246,6 +246,9 @@ signals:
     // An open begins (after the watchdogs and live records were reset): track choice and
     // position reports reset their own fields here.
     void openStarted(bool atLiveEdge);
+    // The viewer pressed a key, pressed or touched the screen, or scrolled, anywhere in the app
+    // (the count of automatic episode advances starts again).
+    void viewerActivity();
     // A switch of request opened its new request: the live display flashes the new channel.
     void requestSwitched();
     // The position should be saved now: the app lost the viewer's attention or the player goes.
@@ -258,6 +261,9 @@ signals:
     void tracksReported();
     // An on-demand media reached its end; the position is its duration.
     void playbackCompleted(ostrel::Micros duration);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
 #ifndef Q_MOC_RUN
@@ -380,6 +386,7 @@ private:
     bool m_windowInFullScreen = false;
     bool m_playerFullScreen = false;
     QList<QMetaObject::Connection> m_observerConnections;
+    bool m_watchingInput = false;
     QPointer<PlayerNotice> m_exitSignal;
     QMetaObject::Connection m_exitSignalConnection;
 

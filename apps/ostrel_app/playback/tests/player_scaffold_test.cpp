@@ -3,6 +3,10 @@
 #include "core/run_detached.h"
 #include "support/wait_for.h"
 
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWindow>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -668,4 +672,26 @@ TEST(PlayerLifecycle, BackgroundDetachAndDisposalFreeTheEngineOnce)
     EXPECT_EQ(h.engine->disposals, 1);
     EXPECT_EQ(h.scheduler.pendingCount(), 0);
     EXPECT_EQ(progressReports, 3);
+}
+
+TEST(PlayerLifecycle, KeysPressesAndScrollsAnywhereCountAsViewerActivityUntilDisposal)
+{
+    ScaffoldHarness h;
+    h.start(h.config(makeRequest(filmUrl)));
+    int activity = 0;
+    QObject::connect(h.state.get(), &PlayerScaffoldState::viewerActivity, [&] { ++activity; });
+    QWindow window;
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &key);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &press);
+    QMouseEvent move(QEvent::MouseMove, QPointF(6, 6), QPointF(6, 6), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &move);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Right, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &release);
+    EXPECT_EQ(activity, 2);
+    h.state->disposePlayerScaffold();
+    QCoreApplication::sendEvent(&window, &key);
+    EXPECT_EQ(activity, 2);
 }
