@@ -39,7 +39,7 @@ foreach(outside "../outside/shared.h" "${WORK}/project/outside/shared.h")
     message(FATAL_ERROR "a module listing '${outside}' configured")
   endif()
   # CMake wraps long messages, so the words may stand on two lines.
-  if(NOT output MATCHES "is not a[ \t\r\n]+file of")
+  if(NOT output MATCHES "is[ \t\r\n]+not[ \t\r\n]+a[ \t\r\n]+file[ \t\r\n]+of")
     message(FATAL_ERROR "configure of a module listing '${outside}' failed for another reason:\n${output}")
   endif()
 endforeach()
