@@ -40,19 +40,19 @@ constexpr auto ostrelEnumInfo(BrandLoaderSize)
     return design_detail::EnumNames<5>{"BrandLoaderSize", {"xs", "sm", "md", "lg", "xl"}};
 }
 
-// Tone of a StatePanel.
-enum class OstrelStateTone { neutral, warning, error, invite };
+// Tone of a StatePanel. Order fixed.
+enum class OstrelStateTone { neutral, invite, warning, error };
 constexpr auto ostrelEnumInfo(OstrelStateTone)
 {
-    return design_detail::EnumNames<4>{"OstrelStateTone", {"neutral", "warning", "error", "invite"}};
+    return design_detail::EnumNames<4>{"OstrelStateTone", {"neutral", "invite", "warning", "error"}};
 }
 
-// Density of a StatePanel.
-enum class OstrelStateDensity { page, section, compact, banner, overlay, sliver };
+// Density of a StatePanel. Order fixed.
+enum class OstrelStateDensity { page, sliver, section, compact, banner, overlay };
 constexpr auto ostrelEnumInfo(OstrelStateDensity)
 {
     return design_detail::EnumNames<6>{"OstrelStateDensity",
-                                       {"page", "section", "compact", "banner", "overlay", "sliver"}};
+                                       {"page", "sliver", "section", "compact", "banner", "overlay"}};
 }
 
 // Tone of dialog actions.
@@ -76,11 +76,11 @@ constexpr auto ostrelEnumInfo(OstrelNoteTone)
     return design_detail::EnumNames<2>{"OstrelNoteTone", {"neutral", "warning"}};
 }
 
-// Layout of the source filter bar; same member names as the app's surfaces.
-enum class OstrelSourceFilterSurface { mobile, desktop, tv };
+// Layout of the source filter bar; same member names as the app's surfaces. Order fixed.
+enum class OstrelSourceFilterSurface { desktop, mobile, tv };
 constexpr auto ostrelEnumInfo(OstrelSourceFilterSurface)
 {
-    return design_detail::EnumNames<3>{"OstrelSourceFilterSurface", {"mobile", "desktop", "tv"}};
+    return design_detail::EnumNames<3>{"OstrelSourceFilterSurface", {"desktop", "mobile", "tv"}};
 }
 
 } // namespace ostrel

@@ -242,5 +242,39 @@ Rectangle {
             StatusText { width: 200; text: "Breaking News - Live Coverage From The Capital Tonight And Tomorrow"; font: Theme.title3.font }
             MiddleEllipsisText { width: 220; text: "Holiday.Recording.From.The.Beach.Summer.2024.Final.Cut.mkv" }
         }
-    }
+    
+        Column {
+            width: page.cell
+            spacing: 12
+            Caption { text: "filter bar, panels, notice lines, indicators" }
+            SourceFilterBar {
+                width: page.cell
+                allLabel: "All sources"
+                surface: Theme.tv ? "tv" : "desktop"
+                selectedId: "films"
+                sources: [({ id: "home", label: "Home panel" }), ({ id: "films", label: "Films M3U" }), ({ id: "sport", label: "Sport" })]
+            }
+            FramedPanel {
+                width: page.cell
+                Text { text: "A framed panel"; color: Theme.textPrimary; font: Theme.body2.font }
+            }
+            RaisedCard {
+                width: page.cell
+                Text { text: "A raised card"; color: Theme.textPrimary; font: Theme.body2.font }
+            }
+            HomeSourceBanner { width: page.cell; message: "No source configured"; actionLabel: "Set up my sources" }
+            HomeSourceBanner { width: page.cell; message: "A source needs attention"; actionLabel: "Check"; dotColor: Theme.amber }
+            HomeSourceBanner { width: page.cell; message: "Offline. Trying again shortly."; dotColor: Qt.rgba(1, 1, 1, 0.4); centred: true }
+            Rectangle {
+                width: 240
+                height: 135
+                radius: 10
+                color: Theme.surfaceAlt
+                clip: true
+                ProgressBarThin { anchors.bottom: parent.bottom; width: parent.width; value: 0.35 }
+            }
+            AppVersionChip { width: page.cell }
+            AppVersionChip { width: page.cell; compact: true }
+        }
+}
 }

@@ -2,6 +2,7 @@
 // keys and the pointer.
 
 #include "design_test_support.h"
+#include "design_text.h"
 #include "design_theme.h"
 #include "interaction_sets.h"
 
@@ -330,6 +331,152 @@ TEST_F(Components, PasswordFieldHidesUntilRevealed)
     find("field")->setProperty("errorText", QStringLiteral("Wrong password"));
     h.qml.settle();
     EXPECT_EQ(find("login:password:below")->property("text").toString(), "Wrong password");
+}
+
+TEST_F(Components, SourceFilterBarChipsAndTheirSelection)
+{
+    load(R"(
+        Column {
+            SourceFilterBar { objectName: "empty"; width: 600; allLabel: "All sources" }
+            SourceFilterBar {
+                objectName: "bar"; width: 600; allLabel: "All sources"; selectedId: "b"
+                sources: [({ id: "a", label: "Panel" }), ({ id: "b", label: "Panel" })]
+                onSelected: id => { root.note("pick:" + id); selectedId = id }
+            }
+        }
+    )");
+    QQuickItem* all = find("empty")->findChild<QQuickItem*>(QStringLiteral("source_filter_all"));
+    if (!all)
+        all = test::QmlHarness::findVisual(find("empty"), QStringLiteral("source_filter_all"));
+    ASSERT_NE(all, nullptr);
+    EXPECT_TRUE(all->property("selected").toBool());
+    EXPECT_EQ(find("empty")->property("count").toInt(), 1);
+
+    QQuickItem* bar = find("bar");
+    QQuickItem* a = test::QmlHarness::findVisual(bar, QStringLiteral("source_filter_a"));
+    QQuickItem* b = test::QmlHarness::findVisual(bar, QStringLiteral("source_filter_b"));
+    QQuickItem* barAll = test::QmlHarness::findVisual(bar, QStringLiteral("source_filter_all"));
+    ASSERT_TRUE(a && b && barAll);
+    EXPECT_FALSE(a->property("selected").toBool());
+    EXPECT_TRUE(b->property("selected").toBool());
+    click(a);
+    EXPECT_TRUE(a->property("selected").toBool());
+    EXPECT_FALSE(b->property("selected").toBool());
+    click(barAll);
+    EXPECT_TRUE(barAll->property("selected").toBool());
+    EXPECT_EQ(log(), (QStringList{"pick:a", "pick:null"}));
+    // An id that is not in the list selects no chip.
+    bar->setProperty("selectedId", QStringLiteral("gone"));
+    h.qml.settle();
+    EXPECT_FALSE(a->property("selected").toBool() || b->property("selected").toBool() ||
+                 barAll->property("selected").toBool());
+}
+
+TEST_F(Components, WideContentIsLimitedOnlyWhenTheScreensShortSideIsAtLeast600)
+{
+    const QByteArray body =
+        R"(WideContentLimit { objectName: "limit"; width: 1024; Rectangle { width: parent.width; height: 10 } })";
+    load(body, {1024, 768});
+    EXPECT_EQ(h.qml.find(QStringLiteral("wide-content-limit:box"))->width(), 720);
+    test::DesignHarness small;
+    ASSERT_TRUE(small.qml.loadData("import QtQuick\nimport Ostrel.Design\nItem {\n" + body + "\n}\n", {}, {1024, 560}));
+    small.qml.settle();
+    EXPECT_EQ(small.qml.find(QStringLiteral("wide-content-limit:box"))->width(), 1024);
+}
+
+TEST_F(Components, NoticeLinesIndicatorsAndTheArrowUpWrapper)
+{
+    load(R"(
+        Column {
+            width: 500
+            HomeSourceBanner { objectName: "plain"; width: 500; message: "No source configured" }
+            HomeSourceBanner { objectName: "action"; width: 500; message: "Offline. Trying again shortly."; actionLabel: "Retry"; onActivated: root.note("retry") }
+            HomeSourceBanner { objectName: "centred"; width: 500; centred: true; message: "Check"; actionLabel: "Check" }
+            HomeSourceBanner {
+                objectName: "long"; width: 300
+                message: "A source needs your attention because its playlist could not be read the last three times we tried to refresh it tonight"
+            }
+            ProgressBarThin { objectName: "over"; width: 100; value: 1.4 }
+            ProgressBarThin { objectName: "under"; width: 100; value: -0.2 }
+            FirstRowUpKeyWrapper {
+                objectName: "wrapper"; onUpPressed: root.note("up")
+                Keys.onReleased: event => root.note("released")
+                Rectangle { objectName: "inside"; width: 10; height: 10; focus: true }
+            }
+        }
+    )");
+    auto tileOf = [&](const char* banner) {
+        return test::QmlHarness::findVisual(find(banner), QStringLiteral("home-source-banner:tile"));
+    };
+    EXPECT_FALSE(tileOf("plain")->isVisible());
+    EXPECT_FALSE(tileOf("plain")->isEnabled());
+    EXPECT_TRUE(tileOf("action")->isVisible());
+    EXPECT_EQ(tileOf("action")->parentItem()->x(), -8);
+    EXPECT_NE(tileOf("centred")->parentItem()->x(), -8);
+    click(tileOf("action"));
+    EXPECT_EQ(log(), QStringList{"retry"});
+    EXPECT_TRUE(test::QmlHarness::findVisual(find("long"), QStringLiteral("home-source-banner:message"))
+                    ->property("truncated")
+                    .toBool());
+
+    auto fillOf = [&](const char* bar) {
+        return test::QmlHarness::findVisual(find(bar), QStringLiteral("progress-bar:fill"))->width();
+    };
+    EXPECT_EQ(fillOf("over"), 100);
+    EXPECT_EQ(fillOf("under"), 0);
+
+    find("inside")->forceActiveFocus();
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier, QString(), true);
+    QCoreApplication::sendEvent(h.qml.window(), &repeat);
+    h.qml.sendKey(Qt::Key_Up);
+    find("wrapper")->setProperty("enabled", false);
+    h.qml.sendKey(Qt::Key_Up);
+    EXPECT_EQ(log(), (QStringList{"retry", "up", "released", "released"}));
+}
+
+TEST_F(Components, VersionChipShowsTheBuildAndCopiesItsLabel)
+{
+    EXPECT_EQ(DesignText::versionLabel(QStringLiteral("1.2.3"), QString()), "v1.2.3");
+    EXPECT_EQ(DesignText::versionLabel(QStringLiteral("1.2.3"), QStringLiteral("45")), "v1.2.3 (45)");
+    h.context().theme()->setLanguage(QStringLiteral("fr"));
+    load(R"(AppVersionChip { objectName: "chip"; compact: true; onCopied: notice => root.note(notice) })");
+    QQuickItem* chip = find("chip");
+    const QString label = chip->property("label").toString();
+    ASSERT_TRUE(label.startsWith(u'v'));
+    click(find("version-chip"));
+    EXPECT_EQ(log(), QStringList{"Version copiée"});
+}
+
+TEST_F(Components, ValuePickerChoosesDismissesAndIgnoresTheCurrentValue)
+{
+    load(R"(
+        ValuePickerSheet {
+            id: picker
+            objectName: "picker"
+            onChosen: value => root.note("chose:" + value)
+        }
+        function show() {
+            picker.present({ title: "Audio language", value: "fr", noneLabel: "Automatic",
+                             entries: [{ value: "fr", label: "Français" }, { value: "en", label: "English" }] })
+        }
+    )");
+    QObject* picker = h.qml.root()->findChild<QObject*>(QStringLiteral("picker"));
+    ASSERT_NE(picker, nullptr);
+    QMetaObject::invokeMethod(h.qml.root(), "show");
+    h.advance(400ms);
+    ASSERT_TRUE(picker->property("opened").toBool());
+    click(find("value-picker:option:fr"));
+    h.advance(400ms);
+    EXPECT_TRUE(picker->property("visible").toBool());
+    click(find("value-picker:option:none"));
+    h.advance(400ms);
+    EXPECT_FALSE(picker->property("visible").toBool());
+    QMetaObject::invokeMethod(picker, "open");
+    h.advance(400ms);
+    h.qml.sendKey(Qt::Key_Escape);
+    h.advance(400ms);
+    EXPECT_FALSE(picker->property("visible").toBool());
+    EXPECT_EQ(log(), QStringList{"chose:"});
 }
 
 TEST(PresenceSet, NotifiesForTheFirstHolderAndWhenTheLastLeaves)

@@ -1,0 +1,54 @@
+import QtQuick
+import Ostrel.Design
+
+// The app's version ("v1.2.3 (45)") as a small text button in a pill; pressing it copies the
+// label and says `copied` with the notice text ("Version copied"), which the caller shows as a
+// status notice. Nothing is shown until the label is known.
+Item {
+    id: chip
+
+    property bool compact: false
+    property string label
+    readonly property string copiedText: Motion.text("Version copied", "Version copiée")
+
+    signal copied(string notice)
+
+    function copy() {
+        DesignText.copyToClipboard(label)
+        chip.copied(copiedText)
+    }
+
+    implicitWidth: label.length > 0 ? pill.width : 0
+    implicitHeight: label.length > 0 ? pill.height : 0
+
+    Component.onCompleted: label = DesignText.versionLabel()
+
+    Rectangle {
+        id: pill
+        objectName: "version-chip:pill"
+        visible: chip.label.length > 0
+        width: text.implicitWidth + (chip.compact ? 16 : 24)
+        height: text.implicitHeight + (chip.compact ? 8 : 16)
+        x: chip.compact ? 0 : (chip.width - width) / 2
+        radius: 20
+        color: "transparent"
+
+        Text {
+            id: text
+            objectName: "version-chip:label"
+            anchors.centerIn: parent
+            text: chip.label
+            font: Theme.body3.font
+            color: Theme.white40
+        }
+
+        PressableButton {
+            objectName: "version-chip"
+            focusId: "version-chip"
+            anchors.fill: parent
+            framed: false
+            semanticLabel: chip.label
+            onActivated: chip.copy()
+        }
+    }
+}

@@ -1,0 +1,97 @@
+import QtQuick
+import Ostrel.Design
+
+// The home's notice line: a dot, the message (up to 2 lines) and, with an action, its label
+// and an arrow; then it is a focusable tile of "tv-page", shifted 8 left unless centred.
+Item {
+    id: banner
+
+    property string message
+    property string actionLabel
+    property color dotColor: Theme.brandRed
+    property bool centred: false
+    readonly property bool hasAction: actionLabel.length > 0
+    readonly property font roleFont: Theme.tv ? Theme.body1.font : Theme.body2.font
+
+    signal activated()
+
+    implicitWidth: frame.width
+    implicitHeight: 12 + frame.height
+
+    Item {
+        id: frame
+        y: 12
+        x: banner.hasAction && !banner.centred ? -8 : 0
+        width: banner.hasAction ? tile.width : lineRow.width
+        height: banner.hasAction ? tile.height : lineRow.height
+        anchors.horizontalCenter: banner.centred ? parent.horizontalCenter : undefined
+
+        TvFocusTile {
+            id: tile
+            objectName: "home-source-banner:tile"
+            visible: banner.hasAction
+            enabled: banner.hasAction
+            radius: 10
+            padding: 0
+            onActivated: banner.activated()
+
+            Item {
+                width: lineRow.width + 16
+                height: lineRow.height
+            }
+        }
+
+        Row {
+            id: lineRow
+            x: banner.hasAction ? 8 : 0
+            topPadding: 6
+            bottomPadding: 6
+            spacing: 0
+
+            Rectangle {
+                anchors.verticalCenter: parent.verticalCenter
+                width: 7
+                height: 7
+                radius: 3.5
+                color: banner.dotColor
+            }
+            Item { width: 10; height: 1 }
+            Text {
+                id: messageText
+                objectName: "home-source-banner:message"
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, Math.max(60, banner.width - 7 - 10 - (banner.hasAction ? actionRow.width + 14 + 16 : 0)))
+                text: banner.message
+                font: banner.roleFont
+                lineHeight: 1.35
+                color: Qt.rgba(1, 1, 1, 0.7)
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+                horizontalAlignment: banner.centred ? Text.AlignHCenter : Text.AlignLeft
+            }
+            Item { visible: banner.hasAction; width: 14; height: 1 }
+            Row {
+                id: actionRow
+                visible: banner.hasAction
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 2
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: banner.actionLabel
+                    font.family: banner.roleFont.family
+                    font.pixelSize: banner.roleFont.pixelSize
+                    font.weight: 700
+                    color: "#FFF5F5F5"
+                }
+                Icon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 18
+                    height: 18
+                    name: "icon.chevron-right"
+                    color: "#FFF5F5F5"
+                }
+            }
+        }
+    }
+}

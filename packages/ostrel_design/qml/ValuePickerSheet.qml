@@ -1,0 +1,84 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Templates as T
+import Ostrel.Design
+
+// The one modal value picker of settings rows: a group headed by the row's title with the
+// empty option first, then the values in their order, the current one selected. Choosing an
+// option closes it and says `chosen` (also for the empty value); dismissing it says nothing.
+// Choosing the option already selected does nothing and the picker stays open.
+Popup {
+    id: sheet
+
+    property string title
+    property var currentValue: ""
+    property string noneLabel
+    // [{value, label}], in their order.
+    property var entries: []
+
+    signal chosen(var value)
+
+    function withNone(list, label) {
+        const out = [{ value: "", label: label }]
+        for (let i = 0; i < list.length; ++i)
+            out.push(list[i])
+        return out
+    }
+
+    function present(row) {
+        title = row.title
+        currentValue = row.value === undefined || row.value === null ? "" : row.value
+        noneLabel = row.noneLabel || ""
+        entries = row.entries || []
+        open()
+    }
+
+    parent: T.Overlay.overlay
+    modal: true
+    dim: true
+    width: Math.min(parent ? parent.width : 480, 560)
+    height: Math.min(parent ? parent.height : 640, scroller.contentHeight + 32)
+    x: parent ? (parent.width - width) / 2 : 0
+    y: parent ? (parent.height - height) / 2 : 0
+    padding: 0
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    onOpened: options.focusSelected()
+
+    T.Overlay.modal: Rectangle { color: Theme.scrim }
+    background: Rectangle {
+        radius: 24
+        color: Theme.backdrop
+        border.width: 1
+        border.color: Theme.white10
+    }
+
+    Flickable {
+        id: scroller
+        anchors.fill: parent
+        clip: true
+        contentWidth: width
+        contentHeight: group.implicitHeight + 32
+        boundsBehavior: Flickable.StopAtBounds
+
+        SettingsGroup {
+            id: group
+            x: 16
+            y: 16
+            width: scroller.width - 32
+            title: sheet.title
+            padding: 4
+
+            ChoiceList {
+                id: options
+                width: group.width
+                keyPrefix: "value-picker"
+                selectedValue: sheet.currentValue
+                options: sheet.withNone(sheet.entries || [], sheet.noneLabel)
+                onSelected: value => {
+                    sheet.close()
+                    sheet.chosen(value)
+                }
+            }
+        }
+    }
+}
