@@ -140,6 +140,10 @@ int main(int argc, char** argv)
 
     const double mbPerSecond = megabytes / (bestMs / 1000.0);
     std::printf("M3U parse: %lld entries, %.1f MB\n", static_cast<long long>(entries), megabytes);
+#ifndef NDEBUG
+    std::printf("  (built without optimisation: configure with -DCMAKE_BUILD_TYPE=Release for figures that mean "
+                "something)\n");
+#endif
     std::printf("  speed        %8.0f MB/s   target >= 500 MB/s   %s\n", mbPerSecond,
                 mbPerSecond >= 500 ? "meets" : "MISSES");
     std::printf("  time         %8.1f ms     target <= 50 ms      %s\n", bestMs, bestMs <= 50 ? "meets" : "MISSES");
