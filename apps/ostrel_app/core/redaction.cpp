@@ -627,6 +627,25 @@ bool looksLikeCredential(QStringView segment)
     return segment.size() >= 48 && !segment.contains(u'.');
 }
 
+bool addressCarriesCredentials(const QString& address)
+{
+    const QString trimmed = address.trimmed();
+    if (trimmed.isEmpty())
+        return false;
+    const QUrl url(trimmed, QUrl::TolerantMode);
+    if (!url.isValid())
+        return true;
+    if (!url.userName().isEmpty() || !url.password().isEmpty())
+        return true;
+    for (const auto& [name, value] : safeQueryParameters(url.query(QUrl::FullyEncoded))) {
+        const QString lower = name.toLower();
+        if (lower != u"action" && lower != u"type" && lower != u"output")
+            return true;
+    }
+    const QString path = encodedPath(url);
+    return redactPathSegmentsImpl(sanitized(path)) != sanitized(path);
+}
+
 QString redactText(const QString& text)
 {
     return redactTextImpl(sanitized(text));

@@ -51,6 +51,11 @@ const QStringList& allowedLogHosts();
 
 bool looksLikeCredential(QStringView segment);
 
+// Whether an address (a playlist, a guide, an add-on) carries credentials or a token: user
+// info, a query parameter other than the action, type and output a log may show, or a path
+// that redactPathSegments would mask. One that does not parse counts as carrying one.
+bool addressCarriesCredentials(const QString& address);
+
 QVariant scrubReportValue(const QVariant& value);
 QVariantMap scrubReportMap(const QVariantMap& map);
 

@@ -3,6 +3,7 @@
 #include "core/app_error.h"
 #include "core/app_error_reporter.h"
 #include "core/log.h"
+#include "settings/guide_secrets.h"
 #include "settings/profile_payload_codecs.h"
 #include "sync/sync_time.h"
 
@@ -103,7 +104,8 @@ std::optional<std::vector<GuideLink>> decodeEpgGuides(const std::optional<QStrin
     if (!document || !document->isArray())
         return std::nullopt;
     std::vector<GuideLink> links; // an empty list stays an empty list
-    for (const QJsonValue& element : document->array()) {
+    // A keychain reference reads as its held address, so no reader drops the link.
+    for (const QJsonValue& element : heldGuideLinks(document->array())) {
         if (!element.isObject())
             continue;
         if (std::optional<GuideLink> link = parseGuideLink(element.toObject()))
@@ -112,13 +114,14 @@ std::optional<std::vector<GuideLink>> decodeEpgGuides(const std::optional<QStrin
     return links;
 }
 
-std::optional<std::vector<GuideLink>> loadEpgGuidesMigrating(
-    const SettingsRepository& repository, const std::optional<QString>& legacyGuideUrl)
+std::optional<std::vector<GuideLink>> loadEpgGuidesMigrating(const SettingsRepository& repository,
+                                                             const std::optional<QString>& legacyGuideUrl,
+                                                             const std::optional<QString>& resolvedGuides)
 {
     Preferences& preferences = repository.preferences();
     if (preferences.contains(keys::epgGuides)) {
-        std::optional<std::vector<GuideLink>> guides =
-            decodeEpgGuides(preferences.readText(keys::epgGuides), repository.reporter());
+        std::optional<std::vector<GuideLink>> guides = decodeEpgGuides(
+            resolvedGuides ? resolvedGuides : preferences.readText(keys::epgGuides), repository.reporter());
         // A damaged list reads as none and the next save removes the key: without the flag the
         // legacy address would then come back as a guide.
         if (!guides && !preferences.readBool(keys::epgGuidesMigrated).value_or(false))
@@ -146,7 +149,18 @@ std::optional<std::vector<GuideLink>> loadEpgGuidesMigrating(
     return guides;
 }
 
-LocalSettings readLocalSettings(const SettingsRepository& repository)
+namespace {
+
+std::optional<QJsonArray> storedGuideArray(const Preferences& preferences)
+{
+    const std::optional<QString> text = preferences.readText(keys::epgGuides);
+    if (!text)
+        return std::nullopt;
+    const QJsonDocument document = QJsonDocument::fromJson(text->toUtf8());
+    return document.isArray() ? std::optional<QJsonArray>(document.array()) : std::nullopt;
+}
+
+LocalSettings readLocalSettingsWith(const SettingsRepository& repository, const std::optional<QString>& resolvedGuides)
 {
     const Preferences& preferences = repository.preferences();
     LocalSettings settings;
@@ -162,7 +176,7 @@ LocalSettings readLocalSettings(const SettingsRepository& repository)
     settings.userAgent = preferences.readText(keys::userAgent).value_or(kDefaultUserAgent);
     settings.legalAccepted = preferences.readText(keys::legalAcceptedVersion) == kAcceptedLegalVersion;
     settings.legacyGuideUrl = preferences.readText(keys::legacyGuideUrl);
-    settings.guides = loadEpgGuidesMigrating(repository, settings.legacyGuideUrl);
+    settings.guides = loadEpgGuidesMigrating(repository, settings.legacyGuideUrl, resolvedGuides);
     settings.surfaceOverride = surfaceOverrideFromStored(preferences.readText(keys::surfaceOverride));
     settings.sortingRules = decodeSortingRules(preferences.readText(keys::sortingRules), repository.reporter());
     settings.adaptiveStreaming = preferences.readBool(keys::adaptiveStreaming).value_or(true);
@@ -182,9 +196,24 @@ LocalSettings readLocalSettings(const SettingsRepository& repository)
     return settings;
 }
 
+} // namespace
+
+LocalSettings readLocalSettings(const SettingsRepository& repository)
+{
+    return readLocalSettingsWith(repository, std::nullopt);
+}
+
 QCoro::Task<LocalSettings> loadLocalSettings(SettingsRepository repository)
 {
-    co_return readLocalSettings(repository);
+    std::optional<QString> resolved;
+    const std::optional<QJsonArray> stored = storedGuideArray(repository.preferences());
+    if (stored && holdsHeldGuideAddress(*stored)) {
+        const GuideKeychain keychain = repository.guideKeychain();
+        const QJsonArray storedLinks = *stored;
+        const QJsonArray links = co_await resolveGuideLinks(keychain, storedLinks);
+        resolved = compactJson(links);
+    }
+    co_return readLocalSettingsWith(repository, resolved);
 }
 
 void storeLegalAcceptance(const SettingsRepository& repository, bool accepted)
@@ -211,7 +240,8 @@ void writeLocalSettings(const SettingsRepository& repository, const LocalSetting
     preferences.setText(keys::userAgent, settings.userAgent);
     storeLegalAcceptance(repository, settings.legalAccepted);
     setOrRemoveText(preferences, keys::epgGuides,
-        settings.guides ? std::optional(compactJson(guideLinksToJson(*settings.guides))) : std::nullopt);
+                    settings.guides ? std::optional(compactJson(storedGuideLinks(guideLinksToJson(*settings.guides))))
+                                    : std::nullopt);
     setOrRemoveText(preferences, keys::surfaceOverride,
         settings.surfaceOverride ? std::optional(enumName(*settings.surfaceOverride)) : std::nullopt);
     setOrRemoveText(preferences, keys::sortingRules,
@@ -231,8 +261,19 @@ void writeLocalSettings(const SettingsRepository& repository, const LocalSetting
 
 QCoro::Task<void> saveLocalSettings(SettingsRepository repository, LocalSettings settings)
 {
+    std::optional<QJsonArray> kept;
+    if (repository.guideKeychain().store) {
+        // Locals, not temporaries, in the co_await (g++ 12 destroys a conditional's twice).
+        const std::optional<QJsonArray> previous = storedGuideArray(repository.preferences());
+        QJsonArray links;
+        if (settings.guides)
+            links = guideLinksToJson(*settings.guides);
+        const GuideKeychain keychain = repository.guideKeychain();
+        kept = co_await keepGuideLinks(keychain, links, previous);
+    }
     writeLocalSettings(repository, settings);
-    co_return;
+    if (kept && settings.guides)
+        repository.preferences().setText(keys::epgGuides, compactJson(*kept));
 }
 
 std::optional<QString> settingsKeyForSyncedField(QStringView wireField)
@@ -283,8 +324,18 @@ void writeSyncedSettingField(const SettingsRepository& repository, QStringView w
 
 QCoro::Task<void> applySyncedSettingField(SettingsRepository repository, QString wireField, QJsonValue value)
 {
+    // Guides pulled from the account go to the keychain as the user's own do.
+    if (wireField == u"epg_guides" && repository.guideKeychain().store) {
+        const std::optional<QJsonArray> previous = storedGuideArray(repository.preferences());
+        QJsonArray links;
+        if (value.isArray())
+            links = value.toArray();
+        const GuideKeychain keychain = repository.guideKeychain();
+        const QJsonArray kept = co_await keepGuideLinks(keychain, links, previous);
+        if (value.isArray())
+            value = kept;
+    }
     writeSyncedSettingField(repository, wireField, value);
-    co_return;
 }
 
 std::vector<std::pair<QString, QJsonValue>> settingsSyncFields(const LocalSettings& settings)

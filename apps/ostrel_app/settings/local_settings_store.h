@@ -62,8 +62,11 @@ void storeLegalAcceptance(const SettingsRepository& repository, bool accepted);
 std::optional<std::vector<SortingRule>> decodeSortingRules(const std::optional<QString>& stored,
                                                            AppErrorReporter& reporter);
 std::optional<std::vector<GuideLink>> decodeEpgGuides(const std::optional<QString>& stored, AppErrorReporter& reporter);
-std::optional<std::vector<GuideLink>> loadEpgGuidesMigrating(
-    const SettingsRepository& repository, const std::optional<QString>& legacyGuideUrl);
+// `resolvedGuides`: the stored list with its keychain references answered, read instead of the
+// stored text when given.
+std::optional<std::vector<GuideLink>>
+loadEpgGuidesMigrating(const SettingsRepository& repository, const std::optional<QString>& legacyGuideUrl,
+                       const std::optional<QString>& resolvedGuides = std::nullopt);
 
 // The preference key of a synced settings field ("live_auto_play_on_entry" ->
 // "settings.liveAutoPlayOnEntry.v2"), or none for a name outside the table.

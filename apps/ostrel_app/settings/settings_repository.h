@@ -3,6 +3,7 @@
 #include "clock/clock.h"
 #include "core/app_error_reporter.h"
 #include "preferences/preferences.h"
+#include "settings/guide_secrets.h"
 #include "sync/sync_op_queue.h"
 
 #include <QPointer>
@@ -30,6 +31,9 @@ public:
     const SyncOpQueueCallback& queueSyncOp() const { return m_queueSyncOp; }
     std::optional<QString> deviceId() const;
     Clock& clock() const { return *m_clock; }
+    // The keychain of the guide addresses that carry credentials; none keeps them in the file.
+    const GuideKeychain& guideKeychain() const { return m_guideKeychain; }
+    void setSecureStore(std::shared_ptr<SecureStore> store) { m_guideKeychain.store = std::move(store); }
 
 private:
     QPointer<Preferences> m_preferences;
@@ -37,6 +41,7 @@ private:
     SyncOpQueueCallback m_queueSyncOp;
     DeviceIdCallback m_deviceId;
     Clock* m_clock;
+    GuideKeychain m_guideKeychain;
 };
 
 } // namespace ostrel

@@ -8,8 +8,10 @@ namespace ostrel {
 SettingsRepository buildSettingsRepository(Ref& ref)
 {
     AppServices& services = appServicesOf(ref);
-    return SettingsRepository(
+    SettingsRepository repository(
         services.preferences, services.reporter, {}, [] { return cachedAccountDeviceId(); }, services.clock);
+    repository.setSecureStore(services.secureStore);
+    return repository;
 }
 
 QCoro::Task<LocalSettings> SettingsNotifier::build(Ref& ref)

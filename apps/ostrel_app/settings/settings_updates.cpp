@@ -2,6 +2,7 @@
 
 #include "core/app_error_reporter.h"
 #include "core/log.h"
+#include "settings/guide_secrets.h"
 #include "settings/local_settings_store.h"
 #include "sync/sync_model.h"
 
@@ -133,6 +134,9 @@ std::vector<SyncOp> settingsChangeOps(const LocalSettings& previous, const Local
         const auto& [field, value] = after[i];
         if (jsonText(before[i].second) == jsonText(value))
             continue;
+        // A guide whose address the keychain did not give back would reach the server without it.
+        if (value.isArray() && holdsHeldGuideAddress(value.toArray()))
+            continue;
         ops.push_back(makeOp(SyncEntity::setting, settingSyncIdentity(field), value, createdAt, deviceId));
     }
     return ops;
@@ -173,7 +177,7 @@ QJsonObject profileSettingsBody(const LocalSettings& settings)
     };
     QJsonObject body;
     for (const auto& [field, value] : preferencesJsonFields(settings)) {
-        if (sent.contains(field))
+        if (sent.contains(field) && !(value.isArray() && holdsHeldGuideAddress(value.toArray())))
             body.insert(field, value);
     }
     return body;

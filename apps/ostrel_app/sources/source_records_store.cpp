@@ -3,6 +3,7 @@
 #include "core/app_error.h"
 #include "core/app_error_reporter.h"
 #include "core/log.h"
+#include "core/redaction.h"
 #include "settings/profile_payload_codecs.h"
 #include "sources/source_account_sync.h"
 #include "sync/sync_time.h"
@@ -309,7 +310,7 @@ QCoro::Task<void> SourceRecordsStore::writeList(QString key, const StoredList& b
             }
         }
         json.set(kConfigValuesKey, config);
-        if (m_secrets && record.epgUrl && addressCarriesSecret(*record.epgUrl)) {
+        if (m_secrets && record.epgUrl && addressCarriesCredentials(*record.epgUrl)) {
             const QString ref = secretRef(key, record.id, kGuideRefName);
             if (co_await m_secrets->keep(ref, *record.epgUrl)) {
                 json.set(kEpgUrlKey, secretRefObject(ref));

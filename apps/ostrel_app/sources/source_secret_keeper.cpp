@@ -4,30 +4,8 @@
 #include "core/redaction.h"
 
 #include <QUrl>
-#include <QUrlQuery>
 
 namespace ostrel {
-
-bool addressCarriesSecret(const QString& address)
-{
-    const QString trimmed = address.trimmed();
-    if (trimmed.isEmpty())
-        return false;
-    const QUrl url(trimmed, QUrl::TolerantMode);
-    if (!url.isValid())
-        return true; // nothing can be told of it: kept safe
-    if (!url.userName().isEmpty() || !url.password().isEmpty())
-        return true;
-    // Only the parameters a log line may show are harmless.
-    const QList<std::pair<QString, QString>> items = QUrlQuery(url).queryItems();
-    for (const auto& [name, value] : items) {
-        const QString lower = name.toLower();
-        if (lower != u"action" && lower != u"type" && lower != u"output")
-            return true;
-    }
-    const QString path = url.path(QUrl::FullyEncoded);
-    return redactPathSegments(path) != path;
-}
 
 bool isSecretSourceConfigValue(const SourceKind& kind, const QString& key, const QString& value)
 {
@@ -37,7 +15,7 @@ bool isSecretSourceConfigValue(const SourceKind& kind, const QString& key, const
         return true;
     if (!key.endsWith(u"url", Qt::CaseInsensitive))
         return false;
-    if (addressCarriesSecret(value))
+    if (addressCarriesCredentials(value))
         return true;
     if (!kind.isStremio())
         return false;

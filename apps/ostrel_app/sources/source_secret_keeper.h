@@ -19,8 +19,6 @@ inline const QString kSourceSecretService = QStringLiteral("app.ostrel.sources")
 // while a keychain answers. The password always; an address when it carries credentials or a
 // token (user info, query parameters, credential path segments, an add-on's configuration path).
 bool isSecretSourceConfigValue(const SourceKind& kind, const QString& key, const QString& value);
-// Whether a source or guide address carries credentials or a token.
-bool addressCarriesSecret(const QString& address);
 
 // Source secrets in the keychain, with what this process already knows of them. When the
 // keychain is missing or refuses, keep() answers false and the caller keeps the value in the

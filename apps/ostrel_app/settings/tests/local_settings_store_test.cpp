@@ -1,12 +1,17 @@
 #include "settings/local_settings_store.h"
 
 #include "clock/fake_clock.h"
+#include "secure_store/memory_secure_store.h"
+#include "settings/guide_secrets.h"
+#include "settings/settings_updates.h"
+#include "support/log_capture.h"
 #include "support/recording_reporter.h"
 #include "support/temp_dir.h"
 #include "support/wait_for.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -433,4 +438,92 @@ TEST_F(LocalSettingsStoreTest, SyncedFieldsAreWrittenByTheirTable)
     EXPECT_EQ(syncedSettingFields().size(), 13);
     for (const QString& field : syncedSettingFields())
         EXPECT_TRUE(settingsKeyForSyncedField(field)) << field.toStdString();
+}
+
+namespace {
+
+// Guide addresses the user added used to sit in the clear in the preferences file.
+class GuideSecretsTest : public LocalSettingsStoreTest {
+protected:
+    GuideSecretsTest() { repository.setSecureStore(keychain); }
+
+    QByteArray fileText()
+    {
+        preferences.flush();
+        QFile file(preferences.filePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // A repository as a new run of the app has it.
+    SettingsRepository laterRun()
+    {
+        SettingsRepository later{preferences, reporter, {}, {}, clock};
+        later.setSecureStore(keychain);
+        return later;
+    }
+
+    const QString panelGuide = QStringLiteral("http://panel.example/xmltv.php?username=bob&password=GUIDE-PW-7");
+    const QString plainGuide = QStringLiteral("https://epg.example/all.xml");
+    std::shared_ptr<MemorySecureStore> keychain = std::make_shared<MemorySecureStore>();
+};
+
+LocalSettings withGuides(std::vector<GuideLink> guides)
+{
+    LocalSettings s;
+    s.guides = std::move(guides);
+    return s;
+}
+
+} // namespace
+
+TEST_F(GuideSecretsTest, AGuideAddressCarryingCredentialsLivesInTheKeychain)
+{
+    const std::vector<GuideLink> guides{
+        {"usr_1", EpgGuideKind::custom, std::nullopt, panelGuide, "Panel", true},
+        {"usr_2", EpgGuideKind::custom, std::nullopt, plainGuide, "EPG", true},
+        {"s1", EpgGuideKind::sourceOwn, QStringLiteral("s1"), std::nullopt, std::nullopt, true},
+    };
+    save(withGuides(guides));
+    EXPECT_FALSE(fileText().contains("GUIDE-PW-7"));
+    EXPECT_TRUE(fileText().contains(plainGuide.toUtf8()));
+    EXPECT_EQ(keychain->size(), 1);
+    EXPECT_EQ(test::waitFor(loadLocalSettings(laterRun())).guides, guides);
+
+    // A keychain that does not answer at load loses nothing, and nothing half-empty is sent.
+    test::LogCapture log;
+    keychain->setAvailable(false);
+    const LocalSettings offline = test::waitFor(loadLocalSettings(laterRun()));
+    ASSERT_TRUE(offline.guides);
+    ASSERT_EQ(offline.guides->size(), 3u);
+    EXPECT_TRUE(isHeldGuideAddress(offline.guides->at(0).url.value_or(QString())));
+    EXPECT_EQ(offline.guides->at(1).url, plainGuide);
+    LocalSettings edited = offline;
+    edited.guides->at(1).enabled = false;
+    for (const SyncOp& op : settingsChangeOps(offline, edited, Micros{0}, std::nullopt))
+        EXPECT_NE(op.identity.text(u"field"), QStringLiteral("epg_guides"));
+    test::waitFor(saveLocalSettings(laterRun(), edited));
+    EXPECT_EQ(log.count("Keychain unavailable"), 1);
+    keychain->setAvailable(true);
+    const LocalSettings back = test::waitFor(loadLocalSettings(laterRun()));
+    EXPECT_EQ(back.guides->at(0).url, panelGuide);
+    EXPECT_FALSE(back.guides->at(1).enabled);
+
+    // Removing the guide takes its address out of the keychain.
+    save(withGuides({guides[1]}));
+    EXPECT_EQ(keychain->size(), 0);
+}
+
+TEST_F(GuideSecretsTest, WithoutAKeychainTheAddressStaysInThePrivateFile)
+{
+    keychain->setAvailable(false);
+    const std::vector<GuideLink> guides{{"usr_1", EpgGuideKind::custom, std::nullopt, panelGuide, "Panel", true}};
+    save(withGuides(guides));
+    EXPECT_TRUE(fileText().contains("GUIDE-PW-7"));
+    EXPECT_EQ(load().guides, guides);
+
+    // Guides pulled from the account go to the keychain once it answers.
+    keychain->setAvailable(true);
+    const QJsonArray pulled{guideLinkToJson(guides[0])};
+    test::waitFor(applySyncedSettingField(repository, "epg_guides", pulled));
+    EXPECT_FALSE(fileText().contains("GUIDE-PW-7"));
+    EXPECT_EQ(test::waitFor(loadLocalSettings(laterRun())).guides, guides);
 }
