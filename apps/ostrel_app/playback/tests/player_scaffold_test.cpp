@@ -134,6 +134,15 @@ TEST(PlayerScaffoldFailures, StatusesFromTheEngineLogDecideTheKind)
 {
     ScaffoldHarness h;
     h.start(h.config(makeRequest(filmUrl)));
+    // A decoder that gives way to another says so in the log while playback goes on: log lines
+    // alone are no failure.
+    h.engine->reportLog("ffmpeg/video", "h264_cuvid: Could not open codec; falling back");
+    h.engine->start(1s);
+    h.advance(5s);
+    EXPECT_FALSE(h.state->isErrorShown());
+    EXPECT_EQ(h.state->failureKind(), PlaybackFailureKind::unknown);
+    h.state->resetFailureState();
+
     h.engine->reportLog("ffmpeg", "http: HTTP error 403 Forbidden");
     h.engine->reportError("loading failed: [stream] Failed to open http://h/movie/3.mkv.");
     EXPECT_EQ(h.state->failureKind(), PlaybackFailureKind::refused);
