@@ -1,6 +1,9 @@
 #include "support/media_fixtures.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QStandardPaths>
@@ -35,20 +38,48 @@ FakeResponse MediaFixtures::fileResponse(const QString& path, QByteArray content
     return response;
 }
 
+QString MediaFixtures::cacheRoot() const
+{
+#ifdef OSTREL_TEST_MEDIA_CACHE
+    // Shared by the test processes of one build: each test case runs in its own process.
+    const QString root = QStringLiteral(OSTREL_TEST_MEDIA_CACHE);
+    if (QDir().mkpath(root))
+        return root;
+#endif
+    return m_dir.path();
+}
+
 QString MediaFixtures::make(const QString& name, const QStringList& arguments)
 {
     if (const auto it = m_made.find(name); it != m_made.end())
         return *it;
-    const QString path = m_dir.filePath(name);
-    QProcess ffmpeg;
-    QStringList all{QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
-                    QStringLiteral("-y")};
-    all += arguments;
-    all.append(path);
-    ffmpeg.start(QStringLiteral("ffmpeg"), all);
-    if (!ffmpeg.waitForFinished(60'000) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0)
-        throw std::runtime_error("ffmpeg could not make " + name.toStdString() + ": " +
-                                 ffmpeg.readAllStandardError().toStdString());
+    // One folder per recipe; it appears whole (made aside, then renamed), so a process never
+    // sees another's half-written file.
+    const QString root = cacheRoot();
+    const QByteArray recipe = (arguments.join(QChar(0x1f)) + QChar(0x1e) + name).toUtf8();
+    const QString folder =
+        root + QLatin1Char('/') +
+        QString::fromLatin1(QCryptographicHash::hash(recipe, QCryptographicHash::Sha1).toHex().left(16));
+    const QString path = folder + QLatin1Char('/') + name;
+    if (!QFileInfo::exists(folder)) {
+        QTemporaryDir work(root + QStringLiteral("/making-XXXXXX"));
+        if (!work.isValid())
+            throw std::runtime_error("cannot make a folder for fixture " + name.toStdString());
+        QProcess ffmpeg;
+        QStringList all{QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
+                        QStringLiteral("-y")};
+        all += arguments;
+        all.append(work.filePath(name));
+        ffmpeg.start(QStringLiteral("ffmpeg"), all);
+        if (!ffmpeg.waitForFinished(60'000) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0)
+            throw std::runtime_error("ffmpeg could not make " + name.toStdString() + ": " +
+                                     ffmpeg.readAllStandardError().toStdString());
+        // Another process may have won the race: its folder is as good.
+        if (QDir().rename(work.path(), folder))
+            work.setAutoRemove(false);
+        else if (!QFileInfo::exists(folder))
+            throw std::runtime_error("cannot keep fixture " + name.toStdString());
+    }
     m_made.insert(name, path);
     return path;
 }
@@ -114,17 +145,13 @@ QString MediaFixtures::randomBytes(int size)
 
 QStringList MediaFixtures::hlsSegments(int count)
 {
-    const QString pattern = QStringLiteral("live%1_%03d.ts").arg(count);
-    const QString first = m_dir.filePath(QStringLiteral("live%1_000.ts").arg(count));
-    if (!QFile::exists(first)) {
-        QStringList arguments = picture(count) + tone(count) + h264 + aac;
-        arguments += {QStringLiteral("-f"), QStringLiteral("segment"),         QStringLiteral("-segment_time"),
-                      QStringLiteral("1"),  QStringLiteral("-segment_format"), QStringLiteral("mpegts")};
-        make(pattern, arguments);
-    }
+    QStringList arguments = picture(count) + tone(count) + h264 + aac;
+    arguments += {QStringLiteral("-f"), QStringLiteral("segment"),         QStringLiteral("-segment_time"),
+                  QStringLiteral("1"),  QStringLiteral("-segment_format"), QStringLiteral("mpegts")};
+    const QDir folder = QFileInfo(make(QStringLiteral("live%1_%03d.ts").arg(count), arguments)).dir();
     QStringList files;
     for (int i = 0; i < count; ++i) {
-        const QString path = m_dir.filePath(QStringLiteral("live%1_%2.ts").arg(count).arg(i, 3, 10, QLatin1Char('0')));
+        const QString path = folder.filePath(QStringLiteral("live%1_%2.ts").arg(count).arg(i, 3, 10, QLatin1Char('0')));
         if (!QFile::exists(path))
             break;
         files.append(path);

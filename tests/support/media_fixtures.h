@@ -10,8 +10,8 @@
 
 namespace ostrel::test {
 
-// Small media made with ffmpeg at test time, in a folder that lives as long as the maker. Each
-// file is made once per maker and then reused.
+// Small media made with ffmpeg at test time. Each file is made once per build and kept in the
+// build's fixture folder (once per maker when the build names none), then reused.
 //
 //   MediaFixtures media;
 //   const QString ts = media.mpegTs(4);         // 4 s of moving test picture and a tone
@@ -41,6 +41,7 @@ public:
     static FakeResponse fileResponse(const QString& path, QByteArray contentType = "video/mp2t");
 
 private:
+    QString cacheRoot() const;
     QString make(const QString& name, const QStringList& arguments);
 
     QTemporaryDir m_dir;
