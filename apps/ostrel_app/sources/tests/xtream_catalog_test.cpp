@@ -1,0 +1,290 @@
+#include "sources/xtream_catalog.h"
+
+#include "clock/fake_clock.h"
+#include "http/http_client.h"
+#include "sources/xtream_client.h"
+#include "support/fake_http_server.h"
+#include "support/fake_xtream_panel.h"
+#include "support/qt_print.h"
+#include "support/wait_for.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonDocument>
+
+using namespace ostrel;
+using namespace ostrel::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+FlatJsonObject object(const char* json)
+{
+    std::optional<FlatJsonObject> parsed = FlatJsonObject::parse(json);
+    EXPECT_TRUE(parsed) << json;
+    return parsed.value_or(FlatJsonObject{});
+}
+
+const XtreamLiveContext kPanel{QStringLiteral("http://panel.test:8080"), QStringLiteral("joe"),
+                               QStringLiteral("pa/ss?#1"), QStringLiteral("src1"), QStringLiteral("My panel")};
+
+TEST(XtreamCatalogMapping, LiveStreamsMapTheirFields)
+{
+    const XtreamCategoryNames names{{QStringLiteral("7"), QStringLiteral("Sports")}};
+    const std::optional<LiveChannelEntry> a = parseXtreamLiveStream(
+        object(R"j({"stream_id":"42","name":"  Canal One  ","category_id":"7","num":"3","tv_archive":1,
+                   "tv_archive_duration":0,"epg_channel_id":"c1.fr","stream_icon":"https://img.test/a.png"})j"),
+        names, kPanel);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->id, u"src1:xtream_live_42");
+    EXPECT_EQ(a->epgChannelName, u"Canal One");
+    EXPECT_EQ(a->groupName, u"Sports");
+    EXPECT_EQ(a->channelNumber, 3);
+    EXPECT_EQ(a->catchupDays, 1);
+    EXPECT_EQ(a->protocol, StreamProtocol::mpegTs);
+    EXPECT_EQ(a->logoUrl, QUrl(QStringLiteral("https://img.test/a.png")));
+    // Credentials are percent-encoded: a "/", "?" or "#" in a password cannot move the id.
+    EXPECT_EQ(a->streamUrl.toString(QUrl::FullyEncoded), u"http://panel.test:8080/live/joe/pa%2Fss%3F%231/42.ts");
+    EXPECT_EQ(a->streamUrl.path(QUrl::FullyEncoded), u"/live/joe/pa%2Fss%3F%231/42.ts");
+    EXPECT_FALSE(a->streamUrl.hasQuery());
+    EXPECT_FALSE(a->streamUrl.hasFragment());
+
+    struct Case {
+        const char* json;
+        QString group;
+        std::optional<int> number;
+        std::optional<int> catchup;
+        bool logo;
+        bool adult;
+    };
+    const Case cases[] = {
+        {R"j({"stream_id":1,"name":"A","category_id":"99"})j", "Ungrouped", {}, {}, false, false},
+        {R"j({"stream_id":1,"name":"A","category_name":"   "})j", "Ungrouped", {}, {}, false, false},
+        {R"j({"stream_id":1,"name":"A","num":0,"tv_archive":0,"tv_archive_duration":5})j",
+         "Ungrouped",
+         {},
+         {},
+         false,
+         false},
+        {R"j({"stream_id":1,"name":"A","tv_archive":"1","tv_archive_duration":"4"})j",
+         "Ungrouped",
+         {},
+         4,
+         false,
+         false},
+        {R"j({"stream_id":1,"name":"A","stream_icon":"file:///etc/passwd"})j", "Ungrouped", {}, {}, false, false},
+        {R"j({"stream_id":1,"name":"A","stream_icon":"javascript:alert(1)"})j", "Ungrouped", {}, {}, false, false},
+        {R"j({"stream_id":1,"name":"A","is_adult":"1"})j", "Ungrouped", {}, {}, false, true},
+        {R"j({"stream_id":1,"name":"A","category_name":"XXX Adult"})j", "XXX Adult", {}, {}, false, true},
+    };
+    for (const Case& c : cases) {
+        const std::optional<LiveChannelEntry> e = parseXtreamLiveStream(object(c.json), names, kPanel);
+        ASSERT_TRUE(e) << c.json;
+        EXPECT_EQ(e->groupName, c.group) << c.json;
+        EXPECT_EQ(e->channelNumber, c.number) << c.json;
+        EXPECT_EQ(e->catchupDays, c.catchup) << c.json;
+        EXPECT_EQ(e->logoUrl.has_value(), c.logo) << c.json;
+        EXPECT_EQ(e->isAdult, c.adult) << c.json;
+    }
+    EXPECT_FALSE(parseXtreamLiveStream(object(R"j({"name":"A"})j"), names, kPanel));
+    EXPECT_FALSE(parseXtreamLiveStream(object(R"j({"stream_id":"x1","name":"A"})j"), names, kPanel));
+    EXPECT_FALSE(parseXtreamLiveStream(object(R"j({"stream_id":5,"name":"  "})j"), names, kPanel));
+
+    const QList<LiveChannelEntry> sorted = buildXtreamLiveCatalog(
+        {object(R"j({"stream_id":1,"name":"beta","category_id":"2"})j"),
+         object(R"j({"stream_id":2,"name":"Alpha","category_id":"2"})j"),
+         object(R"j({"stream_id":3,"name":"Zed","category_id":"1"})j"), object(R"j({"name":"no id"})j")},
+        {object(R"j({"category_id":"1","category_name":"a news"})j"),
+         object(R"j({"category_id":"2","category_name":"B movies"})j")},
+        kPanel);
+    QStringList order;
+    for (const LiveChannelEntry& e : sorted)
+        order.append(e.name);
+    EXPECT_EQ(order, QStringList({"Zed", "Alpha", "beta"}));
+}
+
+TEST(XtreamCatalogMapping, FilmsAndSeriesMapTheirFields)
+{
+    XtreamClientContext context;
+    std::unique_ptr<XtreamClient> client = createXtreamClient(
+        {{"baseUrl", "http://panel.test/"}, {"username", "joe doe"}, {"password", "p&w=1"}}, {}, context);
+    const QDateTime at = QDateTime::fromMSecsSinceEpoch(1700000000000, Qt::UTC);
+    const XtreamCategoryNames names{{QStringLiteral("3"), QStringLiteral("FR| Films")}};
+    const GroupLanguageTable summary = pickDominantLanguage({QStringLiteral("FR| Films")});
+
+    struct Case {
+        const char* json;
+        QString address;
+        StreamProtocol protocol;
+        std::optional<QString> imdb;
+        std::optional<QString> tmdb;
+        std::optional<int> year;
+    };
+    const Case cases[] = {
+        {R"j({"stream_id":9,"name":"Heat","container_extension":".MKV","tmdb":"tt0113277","releaseDate":"1995-12-15"})j",
+         "http://panel.test/movie/joe%20doe/p%26w%3D1/9.mkv",
+         StreamProtocol::progressive,
+         "tt0113277",
+         {},
+         1995},
+        {R"j({"stream_id":9,"name":"Heat","container_extension":"m3u8","tmdb":"949","release_date":"15-12-1995"})j",
+         "http://panel.test/movie/joe%20doe/p%26w%3D1/9.m3u8",
+         StreamProtocol::hlsManifest,
+         {},
+         "949",
+         {}},
+        {R"j({"stream_id":9,"name":"Heat (1995)","container_extension":"ts","tmdb":"N/A","releaseDate":"15/12/1995"})j",
+         "http://panel.test/movie/joe%20doe/p%26w%3D1/9.ts",
+         StreamProtocol::mpegTs,
+         {},
+         {},
+         1995},
+        // Anything that is not 1 to 8 letters or digits would change the address: the default.
+        {R"j({"stream_id":9,"name":"Heat","container_extension":"mp4?token=x","tmdb":"0"})j",
+         "http://panel.test/movie/joe%20doe/p%26w%3D1/9.mp4",
+         StreamProtocol::progressive,
+         {},
+         {},
+         {}},
+        {R"j({"stream_id":9,"name":"Heat","container_extension":"../../a"})j",
+         "http://panel.test/movie/joe%20doe/p%26w%3D1/9.mp4",
+         StreamProtocol::progressive,
+         {},
+         {},
+         {}},
+        {R"j({"stream_id":9,"name":"Heat","container_extension":"  "})j",
+         "http://panel.test/movie/joe%20doe/p%26w%3D1/9.mp4",
+         StreamProtocol::progressive,
+         {},
+         {},
+         {}},
+    };
+    for (const Case& c : cases) {
+        const std::optional<CatalogEntry> e = parseXtreamMovie(*client, object(c.json), "s", at, names, summary);
+        ASSERT_TRUE(e) << c.json;
+        EXPECT_EQ(e->streamUrl, c.address) << c.json;
+        EXPECT_EQ(e->protocol, c.protocol) << c.json;
+        EXPECT_EQ(e->imdbId, c.imdb) << c.json;
+        EXPECT_EQ(e->tmdbId, c.tmdb) << c.json;
+        EXPECT_EQ(e->releaseYear, c.year) << c.json;
+    }
+    const std::optional<CatalogEntry> film = parseXtreamMovie(
+        *client,
+        object(R"j({"stream_id":"12","name":"Le Film 1080p","category_id":"3","stream_icon":"file:///x.png"})j"), "s",
+        at, names, summary);
+    ASSERT_TRUE(film);
+    EXPECT_EQ(film->id, u"xtream_movie_s_12");
+    EXPECT_EQ(film->groupTitle, u"FR| Films");
+    EXPECT_EQ(film->qualityHint, u"1080p");
+    EXPECT_EQ(film->containerExtension, u"mp4");
+    EXPECT_FALSE(film->posterUrl);
+    EXPECT_EQ(film->languageCodes, QStringList{"fr"});
+    EXPECT_EQ(film->lastIndexedAt, at);
+    EXPECT_FALSE(parseXtreamMovie(*client, object(R"j({"stream_id":1,"name":"[4K]"})j"), "s", at, names, summary));
+
+    const std::optional<CatalogEntry> series =
+        parseXtreamSeries(object(R"j({"series_id":77,"name":"Dark","cover":"http://img.test/d.jpg","tmdb":"70523"})j"),
+                          "s", at, names, summary);
+    ASSERT_TRUE(series);
+    EXPECT_EQ(series->id, u"xtream_series_s_77");
+    EXPECT_EQ(series->mediaKind, MediaKind::series);
+    EXPECT_EQ(series->qualityHint, u"Series");
+    EXPECT_FALSE(series->streamUrl);
+    EXPECT_EQ(series->posterUrl, u"http://img.test/d.jpg");
+    EXPECT_EQ(series->tmdbId, u"70523");
+
+    const QJsonObject document =
+        QJsonDocument::fromJson(R"j({"episodes":{"1":[{"id":"501","episode_num":3,"container_extension":".MP4",
+            "info":{"video":{"height":720}}},{"id":502},"x"],"special":[{"id":503,"episode_num":1,"title":"Pilot"}],
+            "2":{"not":"a list"}}})j")
+            .object();
+    const QList<CatalogEntry> episodes =
+        xtreamEpisodesOf(*client, object(R"j({"series_id":77,"name":"Dark 4K","tmdb":"tt1"})j"), document, at, "s");
+    ASSERT_EQ(episodes.size(), 2);
+    EXPECT_EQ(episodes[0].title, u"Dark 4K E3");
+    EXPECT_EQ(episodes[0].seasonNumber, 1);
+    EXPECT_EQ(episodes[0].episodeNumber, 3);
+    EXPECT_EQ(episodes[0].streamUrl, u"http://panel.test/series/joe%20doe/p%26w%3D1/501.mp4");
+    EXPECT_EQ(episodes[0].qualityHint, u"720p");
+    EXPECT_EQ(episodes[0].imdbId, u"tt1");
+    EXPECT_EQ(episodes[0].id, u"xtream_episode_s_501");
+    EXPECT_EQ(episodes[1].title, u"Pilot");
+    EXPECT_FALSE(episodes[1].seasonNumber);
+    EXPECT_EQ(episodes[1].qualityHint, u"4K");
+    EXPECT_EQ(episodes[1].containerExtension, u"mkv");
+    EXPECT_EQ(episodes[1].searchTextNormalized, u"pilot dark");
+    EXPECT_TRUE(xtreamEpisodesOf(*client, object(R"j({"name":"Dark"})j"), document, at, "s").isEmpty());
+}
+
+class XtreamImportTest : public ::testing::Test {
+protected:
+    FakeHttpServer server;
+    FakeXtreamPanel panel{server, FakeXtreamCatalogShape{.liveStreams = 1234, .vodStreams = 700, .series = 30}};
+    XtreamClientContext context;
+    SourceFetchOptions options =
+        SourceFetchOptions{QStringLiteral("OstrelTest/1.0"), 10000ms}.withSourceIdentity("src", "Panel");
+};
+
+TEST_F(XtreamImportTest, LiveChannelsArriveInBatchesOf500WithProgress)
+{
+    QList<int> batches;
+    QList<double> progress;
+    QStringList ids;
+    waitFor(importXtreamLiveChannels(
+                {context, nullptr}, panel.config(), options,
+                [&](QList<LiveChannelEntry> batch) -> QCoro::Task<void> {
+                    batches.append(int(batch.size()));
+                    for (const LiveChannelEntry& e : batch)
+                        ids.append(e.id);
+                    co_return;
+                },
+                [&](double p) { progress.append(p); }),
+            20s);
+    EXPECT_EQ(batches, QList<int>({500, 500, 234}));
+    EXPECT_EQ(progress, QList<double>({0.05, 0.15, 1.0}));
+    EXPECT_EQ(ids.first(), QStringLiteral("src:xtream_live_%1").arg(FakeXtreamCatalog::liveStreamId(0)));
+}
+
+TEST_F(XtreamImportTest, FilmsThenSeriesInBatchesAndAFailingCategoryListOnlyLosesGroups)
+{
+    panel.setActionMode(QStringLiteral("get_vod_categories"), FakeXtreamMode::notFound404);
+    QList<int> batches;
+    int movies = 0;
+    int series = 0;
+    int grouped = 0;
+    const int skipped = waitFor(importXtreamOnDemand(
+                                    {context, nullptr}, panel.config(), options,
+                                    [&](QList<CatalogEntry> batch) -> QCoro::Task<void> {
+                                        batches.append(int(batch.size()));
+                                        for (const CatalogEntry& e : batch) {
+                                            (e.mediaKind == MediaKind::movie ? movies : series) += 1;
+                                            if (e.mediaKind == MediaKind::movie && e.groupTitle)
+                                                ++grouped;
+                                        }
+                                        co_return;
+                                    },
+                                    {}, "src"),
+                                20s);
+    EXPECT_EQ(skipped, 0);
+    EXPECT_EQ(movies, 700);
+    EXPECT_EQ(series, 30);
+    EXPECT_EQ(grouped, 0);
+    EXPECT_EQ(batches, QList<int>({500, 200, 30}));
+}
+
+TEST_F(XtreamImportTest, AFailedListFailsTheImportAfterTheBatchesHandedOver)
+{
+    panel.setActionMode(QStringLiteral("get_series"), FakeXtreamMode::notFound404);
+    int handed = 0;
+    EXPECT_ANY_THROW(waitFor(importXtreamOnDemand(
+                                 {context, nullptr}, panel.config(), options,
+                                 [&](QList<CatalogEntry> batch) -> QCoro::Task<void> {
+                                     handed += int(batch.size());
+                                     co_return;
+                                 },
+                                 {}, "src"),
+                             20s));
+    EXPECT_EQ(handed, 700);
+}
+
+} // namespace
