@@ -2,7 +2,7 @@
 # configure to stop with the module check's message; the same module listing only its own
 # files configures.
 cmake_minimum_required(VERSION 3.25)
-foreach(var HELPERS WORK)
+foreach(var HELPERS WORK GENERATOR)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "module_sources_check: -D${var}=... is needed")
   endif()
@@ -18,11 +18,17 @@ file(WRITE "${WORK}/project/CMakeLists.txt"
   "include(\"${HELPERS}\")\n"
   "add_subdirectory(inside)\n")
 
+# The build's own generator: a clean machine may have no make.
+set(make_program "")
+if(MAKE_PROGRAM)
+  set(make_program "-DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM}")
+endif()
+
 function(configure_with sources out_result out_output)
   file(WRITE "${WORK}/project/inside/CMakeLists.txt" "ostrel_app_module(inside SOURCES ${sources})\n")
   file(REMOVE_RECURSE "${WORK}/build")
   execute_process(
-    COMMAND "${CMAKE_COMMAND}" -S "${WORK}/project" -B "${WORK}/build"
+    COMMAND "${CMAKE_COMMAND}" -S "${WORK}/project" -B "${WORK}/build" -G "${GENERATOR}" ${make_program}
     RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
   set(${out_result} "${result}" PARENT_SCOPE)
   set(${out_output} "${output}" PARENT_SCOPE)
