@@ -1,6 +1,7 @@
 #include "account/session_refresh.h"
 
 #include "account/session_reports.h"
+#include "core/app_error.h"
 
 #include <QJsonDocument>
 
@@ -19,7 +20,7 @@ AccountSessionAuthority::AccountSessionAuthority(std::shared_ptr<SessionStore> s
     , m_listeners(std::make_shared<Listeners>())
 {
     if (!m_store)
-        throw std::invalid_argument("a session authority needs a session store");
+        throw ProgramError(QStringLiteral("a session authority needs a session store"));
 }
 
 AccountSessionAuthority::~AccountSessionAuthority() = default;
@@ -64,7 +65,7 @@ AccountSessionAuthority& accountSession(ApiClient& client)
 {
     auto* authority = dynamic_cast<AccountSessionAuthority*>(&client.sessionAuthority());
     if (!authority)
-        throw std::logic_error("this client's session is not the account's");
+        throw ProgramError(QStringLiteral("this client's session is not the account's"));
     return *authority;
 }
 

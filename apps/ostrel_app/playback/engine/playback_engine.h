@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/app_error.h"
+
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -61,18 +63,18 @@ struct EngineMedia {
     std::optional<std::chrono::microseconds> start;
 };
 
-// A command or property the engine refused.
-class EngineError : public std::runtime_error {
+// A command or property the engine refused, with the engine's own status number.
+class EngineError : public AppError {
 public:
-    EngineError(const QString& message, int code)
-        : std::runtime_error(message.toStdString())
-        , m_code(code)
+    EngineError(const QString& message, int engineStatus)
+        : AppError(QStringLiteral("ENGINE_ERROR"), message)
+        , m_engineStatus(engineStatus)
     {
     }
-    int code() const { return m_code; }
+    int engineStatus() const { return m_engineStatus; }
 
 private:
-    int m_code;
+    int m_engineStatus;
 };
 
 // The player logic's view of one media engine player: asynchronous property setting and
