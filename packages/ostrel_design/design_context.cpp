@@ -6,6 +6,10 @@
 #include "render_boxes.h"
 #include "shimmer.h"
 
+#include "folders/folders.h"
+#include "http/http_client.h"
+#include "image_cache/image_cache.h"
+
 #include <QQmlEngine>
 
 namespace ostrel {
@@ -23,6 +27,9 @@ DesignContext::~DesignContext()
     // The shimmer clock holds the frame clock; it goes first.
     m_shimmerClock.reset();
     m_frameClock.reset();
+    // Our own cache uses our own client.
+    m_ownImageCache.reset();
+    m_ownHttp.reset();
 }
 
 DesignContext* DesignContext::of(QQmlEngine* engine)
@@ -77,6 +84,46 @@ WheelPassThroughRegistry& DesignContext::wheelRegions()
     if (!m_wheelRegions)
         m_wheelRegions = std::make_unique<WheelPassThroughRegistry>();
     return *m_wheelRegions;
+}
+
+void DesignContext::useImageCache(ImageCache& cache)
+{
+    m_imageCache = &cache;
+    m_ownImageCache.reset();
+    m_ownHttp.reset();
+}
+
+ImageCache& DesignContext::imageCache()
+{
+    if (m_imageCache)
+        return *m_imageCache;
+    if (!m_ownImageCache) {
+        QString folder;
+        try {
+            folder = Folders::makePrivate(Folders::cache() + QStringLiteral("/ostrelImages"));
+        } catch (const std::exception&) {
+            // No usable cache folder: images are kept in memory only.
+        }
+        m_ownHttp = std::make_unique<HttpClient>();
+        m_ownImageCache = std::make_unique<ImageCache>(*m_ownHttp, folder);
+    }
+    return *m_ownImageCache;
+}
+
+void DesignContext::setArtworkRules(ArtworkAddressRule address, ArtworkHeaderRule headers)
+{
+    m_artworkAddress = std::move(address);
+    m_artworkHeaders = std::move(headers);
+}
+
+QUrl DesignContext::resolveArtworkAddress(const QUrl& address, std::optional<int> targetWidth) const
+{
+    return m_artworkAddress ? m_artworkAddress(address, targetWidth) : address;
+}
+
+HttpHeaders DesignContext::artworkHeaders(const QUrl& address) const
+{
+    return m_artworkHeaders ? m_artworkHeaders(address) : HttpHeaders{};
 }
 
 } // namespace ostrel

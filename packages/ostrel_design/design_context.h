@@ -5,11 +5,16 @@
 // regions. Tests hand it their fake clock and scheduler before loading QML.
 
 #include "clock/clock.h"
+#include "http/http_exception.h"
 
 #include <QObject>
 #include <QPointer>
 
+#include <QUrl>
+
+#include <functional>
 #include <memory>
+#include <optional>
 
 class QQmlEngine;
 
@@ -20,6 +25,8 @@ class FrameClock;
 class ShimmerClock;
 class GradientLayerCache;
 class WheelPassThroughRegistry;
+class HttpClient;
+class ImageCache;
 
 class DesignContext : public QObject {
     Q_OBJECT
@@ -43,6 +50,18 @@ public:
     GradientLayerCache& gradientCache();
     WheelPassThroughRegistry& wheelRegions();
 
+    // Artwork loads through the app's image cache when it hands one over (it must outlive the
+    // context); otherwise through one of our own over the per-user cache folder.
+    void useImageCache(ImageCache& cache);
+    ImageCache& imageCache();
+    // The metadata layer's rules for artwork addresses (sizes of the image host) and their
+    // request headers; without them addresses are used as they are, with no extra header.
+    using ArtworkAddressRule = std::function<QUrl(const QUrl& address, std::optional<int> targetWidth)>;
+    using ArtworkHeaderRule = std::function<HttpHeaders(const QUrl& address)>;
+    void setArtworkRules(ArtworkAddressRule address, ArtworkHeaderRule headers);
+    QUrl resolveArtworkAddress(const QUrl& address, std::optional<int> targetWidth) const;
+    HttpHeaders artworkHeaders(const QUrl& address) const;
+
 private:
     const Clock* m_clock;
     Scheduler* m_scheduler;
@@ -52,6 +71,11 @@ private:
     std::unique_ptr<ShimmerClock> m_shimmerClock;
     std::unique_ptr<GradientLayerCache> m_gradientCache;
     std::unique_ptr<WheelPassThroughRegistry> m_wheelRegions;
+    ImageCache* m_imageCache = nullptr;
+    std::unique_ptr<HttpClient> m_ownHttp;
+    std::unique_ptr<ImageCache> m_ownImageCache;
+    ArtworkAddressRule m_artworkAddress;
+    ArtworkHeaderRule m_artworkHeaders;
 };
 
 } // namespace ostrel

@@ -1,0 +1,77 @@
+import QtQuick
+import Ostrel.Design
+
+// Artwork from the network: decoded at the size its box needs on this screen, loaded through
+// the app's image cache, faded in over `fadeDuration` (cubic(0.42, 0, 1, 1)) with no fade-out.
+// While it loads the placeholder shows (ArtworkPlaceholder unless given); on failure the
+// error component, or nothing.
+Item {
+    id: artwork
+
+    property url source
+    // "cover", "contain" or "fill".
+    property string fit: "cover"
+    property int alignment: Qt.AlignCenter
+    property int fadeDuration: Theme.durationImageFade
+    // 1, or 1.06 for focused cards.
+    property real imageScale: 1
+    property real fixedWidth: 0
+    property string cacheKey
+    property Component placeholder: defaultPlaceholder
+    property Component error: null
+    readonly property int status: image.status
+    readonly property alias decodeWidth: image.decodeWidth
+    readonly property alias decodeHeight: image.decodeHeight
+
+    clip: true
+
+    Loader {
+        objectName: "artwork:placeholder"
+        anchors.fill: parent
+        active: image.status === ArtworkImageItem.Loading || image.status === ArtworkImageItem.Null
+        sourceComponent: artwork.placeholder
+    }
+    Loader {
+        objectName: "artwork:error"
+        anchors.fill: parent
+        active: image.status === ArtworkImageItem.Error && artwork.error !== null
+        sourceComponent: artwork.error
+    }
+
+    ArtworkImageItem {
+        id: image
+        objectName: "artwork:image"
+        anchors.fill: parent
+        source: artwork.source
+        cacheKey: artwork.cacheKey
+        fit: artwork.fit
+        alignment: artwork.alignment
+        scaleFactor: artwork.imageScale
+        fixedWidth: artwork.fixedWidth
+        opacity: 0
+        onStatusChanged: {
+            if (status === ArtworkImageItem.Ready) {
+                fade.duration = Motion.motionDuration(artwork.fadeDuration)
+                fade.restart()
+            } else {
+                fade.stop()
+                opacity = 0
+            }
+        }
+
+        NumberAnimation {
+            id: fade
+            target: image
+            property: "opacity"
+            from: 0
+            to: 1
+            easing.type: Easing.Bezier
+            easing.bezierCurve: Theme.curveEaseIn
+        }
+    }
+
+    Component {
+        id: defaultPlaceholder
+        ArtworkPlaceholder {}
+    }
+}

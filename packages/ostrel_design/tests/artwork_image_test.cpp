@@ -1,0 +1,132 @@
+// ArtworkImage in an offscreen window against a local image server: placeholder while
+// loading, the image once there, the error look on failure, and the cache on a second use.
+
+#include "artwork_image.h"
+#include "design_test_support.h"
+#include "design_theme.h"
+#include "image_cache/image_cache.h"
+
+#include "support/fake_http_server.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImage>
+
+namespace ostrel {
+namespace {
+
+using namespace std::chrono_literals;
+using test::FakeResponse;
+
+TEST(ArtworkPlan, DecodesAtTheSmallerSideOfTheBoxTimesThePixelFactor)
+{
+    struct Case {
+        double fixedWidth, maxWidth, maxHeight, ratio, scale;
+        ArtworkFit fit;
+        ArtworkPlan expected;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const Case& c : {
+             Case{0, 200, 300, 2, 1, ArtworkFit::cover, {400, 0, 600}},
+             Case{0, 200, 300, 2, 1, ArtworkFit::fill, {400, 600, 600}},
+             Case{0, 300, 200, 1, 1, ArtworkFit::contain, {0, 200, 300}},
+             Case{0, 200, 200, 1, 1, ArtworkFit::cover, {200, 0, 200}},
+             Case{0, 200, inf, 1, 1.06, ArtworkFit::cover, {212, 0, 212}},
+             Case{0, inf, inf, 1, 1, ArtworkFit::cover, {0, 0, std::nullopt}},
+             Case{150, 400, 400, 2, 1, ArtworkFit::cover, {300, 0, 300}},
+         }) {
+        EXPECT_EQ(artworkPlan(c.fixedWidth, c.maxWidth, c.maxHeight, c.ratio, c.scale, c.fit), c.expected)
+            << c.maxWidth << "x" << c.maxHeight << " at " << c.ratio;
+    }
+}
+
+class Artwork : public ::testing::Test {
+protected:
+    Artwork()
+    {
+        QImage image(300, 450, QImage::Format_ARGB32);
+        image.fill(QColor(0, 200, 0));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        server.route("GET", "/poster.png",
+                     FakeResponse::text(bytes).withContentType("image/png").withHeadGate("poster"));
+        h.context().useImageCache(cache);
+    }
+    void load(const QString& address)
+    {
+        const QByteArray qml = R"(
+            import QtQuick
+            import Ostrel.Design
+            Item {
+                property url address
+                property bool second: false
+                ArtworkImage {
+                    objectName: "first"; width: 200; height: 300; source: parent.address
+                    error: Component { Rectangle { objectName: "failed"; color: "red" } }
+                }
+                Loader {
+                    active: parent.second
+                    sourceComponent: ArtworkImage { objectName: "again"; width: 200; height: 300; source: address }
+                }
+            }
+        )";
+        ASSERT_TRUE(h.qml.loadData(qml, {{"address", address}}, {400, 400})) << h.qml.errors().toStdString();
+        h.qml.settle();
+    }
+    int statusOf(const char* name) { return h.qml.find(QString::fromLatin1(name))->property("status").toInt(); }
+    bool waitStatus(const char* name, int status)
+    {
+        for (int i = 0; i < 500 && statusOf(name) != status; ++i)
+            h.qml.settle(10);
+        return statusOf(name) == status;
+    }
+
+    test::FakeHttpServer server;
+    test::TempDir folder;
+    HttpClient http;
+    ImageCache cache{http, folder.path()};
+    test::DesignHarness h;
+};
+
+TEST_F(Artwork, ShowsThePlaceholderThenTheImageAndHitsTheCacheNextTime)
+{
+    // The fade-in is immediate, so the frame shows the image as soon as it is there.
+    h.context().theme()->setReduceMotion(true);
+    load(server.url("/poster.png").toString());
+    QQuickItem* first = h.qml.find("first");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(statusOf("first"), ArtworkImageItem::Loading);
+    EXPECT_NE(
+        test::QmlHarness::findVisual(first, QStringLiteral("artwork:placeholder"))->property("item").value<QObject*>(),
+        nullptr);
+    ASSERT_TRUE(server.waitForHeld("poster"));
+    server.release("poster");
+    ASSERT_TRUE(waitStatus("first", ArtworkImageItem::Ready));
+    EXPECT_EQ(first->property("decodeWidth").toInt(), 200);
+    EXPECT_EQ(first->property("decodeHeight").toInt(), 0);
+    h.advance(200ms);
+    const QImage frame = h.render();
+    EXPECT_EQ(frame.pixelColor(100, 150), QColor(0, 200, 0));
+    EXPECT_EQ(
+        test::QmlHarness::findVisual(first, QStringLiteral("artwork:placeholder"))->property("item").value<QObject*>(),
+        nullptr);
+
+    h.qml.root()->setProperty("second", true);
+    h.qml.settle();
+    ASSERT_TRUE(waitStatus("again", ArtworkImageItem::Ready));
+    EXPECT_EQ(server.requestCount("/poster.png"), 1);
+}
+
+TEST_F(Artwork, AFailedLoadShowsTheErrorLook)
+{
+    load(server.url("/missing.png").toString());
+    ASSERT_TRUE(waitStatus("first", ArtworkImageItem::Error));
+    EXPECT_NE(h.qml.find("failed"), nullptr);
+}
+
+} // namespace
+} // namespace ostrel

@@ -1,0 +1,252 @@
+#include "image_cache/image_cache.h"
+
+#include <QBuffer>
+#include <QCoroSignal>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace ostrel {
+
+// One download that every request for the same image waits on.
+class ImageCache::Download : public QObject {
+    Q_OBJECT
+public:
+    bool done = false;
+    QByteArray bytes;
+    std::exception_ptr error;
+signals:
+    void finished();
+};
+
+// A request waiting for one of the download slots.
+class ImageCache::SlotWaiter : public QObject {
+    Q_OBJECT
+signals:
+    void granted();
+};
+
+QImage decodeImage(const QByteArray& bytes, int decodeWidth, int decodeHeight)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    const QSize natural = reader.size();
+    if (natural.isValid() && (decodeWidth > 0 || decodeHeight > 0)) {
+        double factor = 1;
+        if (decodeWidth > 0 && decodeHeight > 0)
+            factor = std::min(double(decodeWidth) / natural.width(), double(decodeHeight) / natural.height());
+        else if (decodeWidth > 0)
+            factor = double(decodeWidth) / natural.width();
+        else
+            factor = double(decodeHeight) / natural.height();
+        // Never larger than the file itself.
+        if (factor < 1)
+            reader.setScaledSize(QSize(std::max(1, int(std::lround(natural.width() * factor))),
+                                       std::max(1, int(std::lround(natural.height() * factor)))));
+    }
+    return reader.read();
+}
+
+ImageCache::ImageCache(HttpClient& http, QString folder, ImageCacheLimits limits, const Clock& clock)
+    : m_http(http)
+    , m_folder(std::move(folder))
+    , m_limits(limits)
+    , m_clock(clock)
+{
+}
+
+ImageCache::~ImageCache() { *m_alive = false; }
+
+QString ImageCache::memoryKey(const ImageRequest& request)
+{
+    return request.key() + QStringLiteral("#") + QString::number(request.decodeWidth) + u'x' +
+           QString::number(request.decodeHeight);
+}
+
+QImage ImageCache::cached(const ImageRequest& request)
+{
+    const auto it = m_index.find(memoryKey(request));
+    if (it == m_index.end())
+        return {};
+    m_lru.splice(m_lru.begin(), m_lru, it->second);
+    return it->second->image;
+}
+
+void ImageCache::setLimits(const ImageCacheLimits& limits)
+{
+    m_limits = limits;
+    trimMemory();
+}
+
+void ImageCache::remember(const QString& key, const QImage& image)
+{
+    if (const auto it = m_index.find(key); it != m_index.end()) {
+        m_bytes -= it->second->bytes;
+        m_lru.erase(it->second);
+        m_index.erase(it);
+    }
+    const qint64 bytes = image.sizeInBytes();
+    m_lru.push_front({key, image, bytes});
+    m_index[key] = m_lru.begin();
+    m_bytes += bytes;
+    trimMemory();
+}
+
+void ImageCache::trimMemory()
+{
+    // The newest image stays even when it alone is above the byte budget.
+    while (m_lru.size() > 1 && (int(m_lru.size()) > m_limits.memoryImages || m_bytes > m_limits.memoryBytes)) {
+        m_bytes -= m_lru.back().bytes;
+        m_index.erase(m_lru.back().key);
+        m_lru.pop_back();
+    }
+}
+
+QCoro::Task<QImage> ImageCache::load(ImageRequest request)
+{
+    if (QImage hit = cached(request); !hit.isNull())
+        co_return hit;
+    const std::shared_ptr<bool> alive = m_alive;
+    const QByteArray bytes = co_await bytesFor(request);
+    QImage image = decodeImage(bytes, request.decodeWidth, request.decodeHeight);
+    if (image.isNull())
+        throw ImageCacheError("not an image");
+    if (*alive)
+        remember(memoryKey(request), image);
+    co_return image;
+}
+
+QCoro::Task<QByteArray> ImageCache::bytesFor(const ImageRequest& request)
+{
+    const QString key = request.key();
+    if (auto stored = readDisk(key))
+        co_return *stored;
+    if (const auto it = m_inFlight.find(key); it != m_inFlight.end()) {
+        const std::shared_ptr<Download> shared = it->second;
+        if (!shared->done)
+            co_await qCoro(shared.get(), &Download::finished);
+        if (shared->error)
+            std::rethrow_exception(shared->error);
+        QByteArray copy = shared->bytes;
+        co_return copy;
+    }
+    auto shared = std::make_shared<Download>();
+    m_inFlight[key] = shared;
+    const std::shared_ptr<bool> alive = m_alive;
+    try {
+        shared->bytes = co_await download(request);
+    } catch (...) {
+        shared->error = std::current_exception();
+    }
+    shared->done = true;
+    if (*alive) {
+        m_inFlight.erase(key);
+        if (!shared->error)
+            writeDisk(key, shared->bytes);
+    }
+    emit shared->finished();
+    if (shared->error)
+        std::rethrow_exception(shared->error);
+    // Returned as a local: the task moves what it is given, and the waiters read it after us.
+    QByteArray copy = shared->bytes;
+    co_return copy;
+}
+
+QCoro::Task<QByteArray> ImageCache::download(const ImageRequest& request)
+{
+    const std::shared_ptr<bool> alive = m_alive;
+    co_await waitForSlot();
+    if (!*alive)
+        throw ImageCacheError("image cache closed");
+    ++m_downloadsStarted;
+    struct SlotGuard {
+        ImageCache* cache;
+        std::shared_ptr<bool> alive;
+        ~SlotGuard()
+        {
+            if (*alive)
+                cache->releaseSlot();
+        }
+    } guard{this, alive};
+    HttpRequest http = HttpRequest::get(request.url);
+    http.headers = request.headers;
+    http.maxBodyBytes = m_limits.maxDownloadBytes;
+    const HttpResponse response = co_await m_http.send(std::move(http));
+    co_return response.body;
+}
+
+QCoro::Task<void> ImageCache::waitForSlot()
+{
+    if (m_running < std::max(1, m_limits.concurrentDownloads)) {
+        ++m_running;
+        co_return;
+    }
+    auto waiter = std::make_shared<SlotWaiter>();
+    m_waiting.push_back(waiter);
+    // releaseSlot hands its slot straight to the first waiter.
+    co_await qCoro(waiter.get(), &SlotWaiter::granted);
+}
+
+void ImageCache::releaseSlot()
+{
+    if (!m_waiting.empty()) {
+        const std::shared_ptr<SlotWaiter> next = m_waiting.front();
+        m_waiting.pop_front();
+        emit next->granted();
+        return;
+    }
+    --m_running;
+}
+
+QString ImageCache::diskPath(const QString& key) const
+{
+    const QByteArray hash = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex();
+    return m_folder + u'/' + QString::fromLatin1(hash);
+}
+
+std::optional<QByteArray> ImageCache::readDisk(const QString& key) const
+{
+    if (m_folder.isEmpty())
+        return std::nullopt;
+    QFile file(diskPath(key));
+    const QFileInfo info(file);
+    if (!info.exists())
+        return std::nullopt;
+    const auto age = std::chrono::microseconds(m_clock.nowMicros()) -
+                     std::chrono::milliseconds(info.lastModified().toMSecsSinceEpoch());
+    if (age > m_limits.diskMaxAge || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
+void ImageCache::writeDisk(const QString& key, const QByteArray& bytes)
+{
+    if (m_folder.isEmpty() || !QDir().mkpath(m_folder))
+        return;
+    QSaveFile file(diskPath(key));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return;
+    QFile::setPermissions(diskPath(key), QFile::ReadOwner | QFile::WriteOwner);
+    trimDisk();
+}
+
+void ImageCache::trimDisk()
+{
+    QDir dir(m_folder);
+    const QFileInfoList files = dir.entryInfoList(QDir::Files, QDir::Time | QDir::Reversed);
+    for (qsizetype i = 0; i + m_limits.diskObjects < files.size(); ++i)
+        QFile::remove(files[i].absoluteFilePath());
+}
+
+} // namespace ostrel
+
+#include "image_cache.moc"

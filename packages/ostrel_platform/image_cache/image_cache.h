@@ -1,0 +1,113 @@
+#pragma once
+
+// The app's network image cache: decoded images in a memory LRU bounded by count and bytes,
+// the downloaded bytes in a disk store (entries stale after 60 days, at most 1500 of them) and
+// at most 10 downloads at once. Requests for the same image share one download. UI thread.
+
+#include "http/http_client.h"
+
+#include <QCoroTask>
+#include <QHash>
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <QUrl>
+
+#include <chrono>
+#include <list>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+namespace ostrel {
+
+struct ImageRequest {
+    QUrl url;
+    HttpHeaders headers;
+    // Names the entry instead of the address (images whose address changes).
+    QString cacheKey;
+    // Decode at this width and/or height, keeping the aspect; zero: not limited.
+    int decodeWidth = 0;
+    int decodeHeight = 0;
+
+    QString key() const { return cacheKey.isEmpty() ? url.toString(QUrl::FullyEncoded) : cacheKey; }
+};
+
+struct ImageCacheLimits {
+    int memoryImages = 400;
+    qint64 memoryBytes = 96LL * 1024 * 1024;
+    int diskObjects = 1500;
+    std::chrono::hours diskMaxAge{24 * 60};
+    int concurrentDownloads = 10;
+    qint64 maxDownloadBytes = 16LL * 1024 * 1024;
+};
+
+class ImageCacheError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class ImageCache {
+public:
+    // `folder` empty: memory only.
+    ImageCache(HttpClient& http, QString folder, ImageCacheLimits limits = {}, const Clock& clock = Clock::system());
+    ~ImageCache();
+    ImageCache(const ImageCache&) = delete;
+    ImageCache& operator=(const ImageCache&) = delete;
+
+    // The decoded image; throws HttpException or ImageCacheError (not an image).
+    QCoro::Task<QImage> load(ImageRequest request);
+    // From memory only, or a null image.
+    QImage cached(const ImageRequest& request);
+
+    void setLimits(const ImageCacheLimits& limits);
+    const ImageCacheLimits& limits() const { return m_limits; }
+
+    int memoryCount() const { return int(m_lru.size()); }
+    qint64 memoryBytes() const { return m_bytes; }
+    int downloadsRunning() const { return m_running; }
+    int downloadsStarted() const { return m_downloadsStarted; }
+
+private:
+    struct MemoryEntry {
+        QString key;
+        QImage image;
+        qint64 bytes;
+    };
+    class Download;
+    class SlotWaiter;
+
+    static QString memoryKey(const ImageRequest& request);
+    void remember(const QString& key, const QImage& image);
+    void trimMemory();
+    QCoro::Task<QByteArray> bytesFor(const ImageRequest& request);
+    QCoro::Task<QByteArray> download(const ImageRequest& request);
+    QCoro::Task<void> waitForSlot();
+    void releaseSlot();
+    QString diskPath(const QString& key) const;
+    std::optional<QByteArray> readDisk(const QString& key) const;
+    void writeDisk(const QString& key, const QByteArray& bytes);
+    void trimDisk();
+
+    HttpClient& m_http;
+    QString m_folder;
+    ImageCacheLimits m_limits;
+    const Clock& m_clock;
+
+    std::list<MemoryEntry> m_lru; // most recent first
+    std::unordered_map<QString, std::list<MemoryEntry>::iterator> m_index;
+    qint64 m_bytes = 0;
+
+    std::unordered_map<QString, std::shared_ptr<Download>> m_inFlight;
+    int m_running = 0;
+    int m_downloadsStarted = 0;
+    std::list<std::shared_ptr<SlotWaiter>> m_waiting;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+// Decodes `bytes` at the requested size, keeping the aspect; a null image when they are not
+// an image.
+QImage decodeImage(const QByteArray& bytes, int decodeWidth, int decodeHeight);
+
+} // namespace ostrel
