@@ -13,6 +13,27 @@ QCoro::Task<QList<LiveChannelEntry>> SourceModule::liveChannelList(SourceConfig,
     co_return {};
 }
 
+QCoro::Task<SourceValidationResult> SourceModule::test(SourceConfig, SourceFetchOptions)
+{
+    SourceValidationResult result;
+    result.ok = false;
+    result.errorCode = QStringLiteral("SOURCE_TYPE_UNSUPPORTED");
+    result.message = QStringLiteral("SOURCE_TYPE_UNSUPPORTED");
+    co_return result;
+}
+
+QCoro::Task<void> SourceModule::importLiveChannels(SourceConfig, SourceFetchOptions, LiveBatchSink, ProgressSink)
+{
+    throw unsupportedBySourceModule();
+    co_return;
+}
+
+QCoro::Task<int> SourceModule::importOnDemand(SourceConfig, SourceFetchOptions, EntryBatchSink, ProgressSink, QString)
+{
+    throw unsupportedBySourceModule();
+    co_return 0;
+}
+
 SourceModulesByKind sourceModulesByKindOf(const SourceModuleList& modules)
 {
     SourceModulesByKind byKind;

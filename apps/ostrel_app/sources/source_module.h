@@ -5,12 +5,15 @@
 #include "sources/source_fetch_options.h"
 #include "sources/source_kind.h"
 #include "sources/source_record.h"
+#include "sources/source_validation_result.h"
+#include "titles/catalog_entry.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -42,6 +45,22 @@ public:
     // The live channels of one source; modules that list none fail with
     // "SOURCE_TYPE_UNSUPPORTED".
     virtual QCoro::Task<QList<LiveChannelEntry>> liveChannelList(SourceConfig config, SourceFetchOptions options);
+
+    // Tests the source; never fails (a module that cannot test answers "SOURCE_TYPE_UNSUPPORTED").
+    virtual QCoro::Task<SourceValidationResult> test(SourceConfig config, SourceFetchOptions options);
+
+    using LiveBatchSink = std::function<QCoro::Task<void>(QList<LiveChannelEntry>)>;
+    using EntryBatchSink = std::function<QCoro::Task<void>(QList<CatalogEntry>)>;
+    using ProgressSink = std::function<void(double)>;
+
+    // The source's live channels in awaited batches of 500; modules that import nothing fail
+    // with "SOURCE_TYPE_UNSUPPORTED".
+    virtual QCoro::Task<void> importLiveChannels(SourceConfig config, SourceFetchOptions options, LiveBatchSink onBatch,
+                                                 ProgressSink onProgress);
+    // The source's films, series and episodes in awaited batches of 500; answers how many of the
+    // source's items gave no entry.
+    virtual QCoro::Task<int> importOnDemand(SourceConfig config, SourceFetchOptions options, EntryBatchSink onBatch,
+                                            ProgressSink onProgress, QString sourceId);
 };
 
 // What a source kind without a module, or a module that cannot do what was asked, fails with:

@@ -5,6 +5,7 @@
 #include "core/app_toasts.h"
 #include "settings/settings_state.h"
 #include "sources/source_exception.h"
+#include "sources/source_modules.h"
 #include "sync/sync_op_queue.h"
 
 #include <QPointer>
@@ -30,6 +31,17 @@ std::shared_ptr<SourceModule> moduleForKind(const SourceModulesByKind& modules, 
 }
 
 } // namespace
+
+SourceModuleList buildSourceModules(Ref& ref)
+{
+    std::shared_ptr<HttpClient> http;
+    try {
+        http = appServicesOf(ref).http;
+    } catch (const std::logic_error&) {
+        // A container made without the run's services: each client makes its own.
+    }
+    return buildIptvSourceModules(std::move(http));
+}
 
 Preferences* buildPreferencesAccess(Ref& ref)
 {

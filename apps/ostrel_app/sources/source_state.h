@@ -66,9 +66,10 @@ QCoro::Task<SourceRecordList> buildActiveSourceRecords(Ref ref);
 inline const FutureHolder<SourceRecordList> activeSourceRecords{"activeSourceRecords",
     [](Ref& ref) { return buildActiveSourceRecords(ref); }};
 
-// The registered source modules. The Xtream, M3U and add-on modules are registered here as
-// their protocols are built; overrides give others.
-inline const ComputedHolder<SourceModuleList> sourceModules{"sourceModules", [](Ref&) { return SourceModuleList{}; }};
+// The registered source modules: Xtream and M3U over the app's HTTP client (the add-on module
+// joins them when it is built); overrides give others.
+SourceModuleList buildSourceModules(Ref& ref);
+inline const ComputedHolder<SourceModuleList> sourceModules{"sourceModules", buildSourceModules};
 
 inline const ComputedHolder<SourceModulesByKind> sourceModulesByKind{"sourceModulesByKind",
     [](Ref& ref) { return sourceModulesByKindOf(ref.watch(sourceModules)); }};
