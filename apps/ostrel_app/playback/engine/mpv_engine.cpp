@@ -406,7 +406,7 @@ void MpvEngine::handleEvent(const mpv_event& event)
         const auto* start = static_cast<mpv_event_start_file*>(event.data);
         const qint64 entryId = start->playlist_entry_id;
         if (m_currentEntryId < 0 && m_loading)
-            m_earlyEvents.append({entryId, true, 0, 0});
+            m_earlyEvents.append({entryId, true, 0, 0, -1, 0});
         else if (entryId == m_currentEntryId)
             m_loadStarted = true;
         return;
@@ -421,9 +421,11 @@ void MpvEngine::handleEvent(const mpv_event& event)
     case MPV_EVENT_END_FILE: {
         const auto* end = static_cast<mpv_event_end_file*>(event.data);
         if (m_currentEntryId < 0 && m_loading)
-            m_earlyEvents.append({end->playlist_entry_id, false, end->reason, end->error});
+            m_earlyEvents.append({end->playlist_entry_id, false, end->reason, end->error, end->playlist_insert_id,
+                                  end->playlist_insert_num_entries});
         else
-            handleEndFile(end->reason, end->error, end->playlist_entry_id);
+            handleEndFile(end->reason, end->error, end->playlist_entry_id, end->playlist_insert_id,
+                          end->playlist_insert_num_entries);
         return;
     }
     default:
@@ -471,11 +473,25 @@ void MpvEngine::handleProperty(const QByteArray& name, const QVariant& value)
     emit propertyChanged(QString::fromUtf8(name), value);
 }
 
-void MpvEngine::handleEndFile(int reason, int error, qint64 entryId)
+void MpvEngine::handleEndFile(int reason, int error, qint64 entryId, qint64 insertId, int insertCount)
 {
     // The end of a file an open replaced, or of a load already superseded.
     if (entryId != m_currentEntryId || m_currentEntryId < 0)
         return;
+    if (reason == MPV_END_FILE_REASON_REDIRECT && insertCount > 0) {
+        // The address was a playlist: its first entry plays next, as the same load.
+        m_currentEntryId = insertId;
+        m_loadStarted = false;
+        m_loading = true;
+        updateBuffering();
+        return;
+    }
+    if (reason == MPV_END_FILE_REASON_REDIRECT) {
+        // A playlist with nothing the engine would play (or may play: local files and other
+        // unsafe entries of a remote playlist are refused).
+        reason = MPV_END_FILE_REASON_ERROR;
+        error = MPV_ERROR_NOTHING_TO_PLAY;
+    }
     const bool wasStarted = m_loadStarted;
     m_loadStarted = false;
     m_loading = false;
@@ -652,7 +668,7 @@ QCoro::Task<void> MpvEngine::open(EngineMedia media)
         if (event.started)
             m_loadStarted = true;
         else
-            handleEndFile(event.reason, event.error, event.entryId);
+            handleEndFile(event.reason, event.error, event.entryId, event.insertId, event.insertCount);
     }
 }
 

@@ -99,7 +99,7 @@ private:
     void emitLoadFailure();
     void handleEvent(const mpv_event& event);
     void handleProperty(const QByteArray& name, const QVariant& value);
-    void handleEndFile(int reason, int error, qint64 entryId);
+    void handleEndFile(int reason, int error, qint64 entryId, qint64 insertId = -1, int insertCount = 0);
     void updatePlaying();
     void updateBuffering();
     void failPendingReplies();
@@ -122,6 +122,8 @@ private:
         bool started;
         int reason;
         int error;
+        qint64 insertId;
+        int insertCount;
     };
     QList<EarlyEvent> m_earlyEvents;
     // Position when the transport reported that the server closed before the end.

@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QQuickWindow>
 #include <QTest>
 
@@ -200,6 +201,19 @@ TEST_F(PlayerMediaTest, ALiveStreamCutShortRestartsWithTheBackOff)
     ASSERT_TRUE(spinUntil([&] { return server.requestCount("/live/cut.ts") == 2; }));
     EXPECT_FALSE(player.state->isErrorShown());
     EXPECT_TRUE(player.failures.isEmpty());
+}
+
+TEST_F(PlayerMediaTest, ARemotePlaylistCannotPullALocalFileIntoPlayback)
+{
+    const QString local = media.mpegTs(3);
+    const QByteArray playlist = "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:3\n#EXTINF:3.0,\nfile://" +
+                                QFile::encodeName(local) + "\n#EXT-X-ENDLIST\n";
+    server.route("GET", "/vod/index.m3u8",
+                 FakeResponse::text(playlist).withContentType("application/vnd.apple.mpegurl"));
+    RealPlayer player;
+    player.start(player.config(server.url("/vod/index.m3u8").toString()));
+    ASSERT_TRUE(spinUntil([&] { return player.state->isErrorShown(); }));
+    EXPECT_FALSE(player.state->hasStarted());
 }
 
 TEST_F(PlayerMediaTest, TracksOfTwoLanguagesAndAnAudioOnlyStream)

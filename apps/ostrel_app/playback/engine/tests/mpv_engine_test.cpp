@@ -147,6 +147,20 @@ TEST_F(MpvEngineTest, HeadersGoAsSentAndUnsafeOnesAreDropped)
     EXPECT_FALSE(request.hasHeader("X-Injected"));
 }
 
+TEST_F(MpvEngineTest, AnAddressThatIsAPlaylistPlaysItsEntry)
+{
+    server.route("GET", "/clip.ts", MediaFixtures::fileResponse(media.mpegTs(3)));
+    server.route("GET", "/channel.m3u",
+                 FakeResponse::text("#EXTM3U\n#EXTINF:-1,Channel\n" + server.url("/clip.ts").toEncoded() + "\n")
+                     .withContentType("audio/x-mpegurl"));
+    EngineRun run;
+    run.play(server.url("/channel.m3u").toString());
+    ASSERT_TRUE(spinUntil([&] { return run.ended(); }));
+    EXPECT_TRUE(run.outcome.errors.isEmpty()) << run.outcome.errors.join('\n').toStdString();
+    EXPECT_TRUE(run.outcome.completed);
+    EXPECT_EQ(server.requestCount("/clip.ts"), 1);
+}
+
 TEST_F(MpvEngineTest, PropertiesAndCommands)
 {
     EngineRun run;
