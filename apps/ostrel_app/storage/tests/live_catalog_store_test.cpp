@@ -209,6 +209,30 @@ TEST_F(LiveCatalogStoreTest, PunctuationOnlyQueryIsAnsweredByLike)
     EXPECT_EQ(found.path, CatalogSearchPath::like);
 }
 
+TEST_F(LiveCatalogStoreTest, OverlongQueriesAnswerEmptyOnBothPaths)
+{
+    fill("src", {liveChannel("src:1", "Alpha", "G"), liveChannel("src:2", "--", "G")});
+    // Past 50,000 bytes LIKE fails with "pattern too complex"; such a query is no one's typing.
+    const QStringList queries{QString(60000, QLatin1Char('a')), QString(60000, QLatin1Char('-')),
+                              QString(30000, QChar(0x00E9)), QStringLiteral("alpha ").repeated(9000)};
+    for (const bool withIndex : {true, false}) {
+        if (!withIndex) {
+            await(store->closeStoreDatabase());
+            raw().exec("DROP TABLE live_channels_fts");
+            store = makeStore();
+        }
+        for (const QString& query : queries) {
+            CatalogSearchResult<LiveChannelEntry> found;
+            EXPECT_NO_THROW(found = await(store->searchLiveChannels(true, query, {"src"}, {"G"})))
+                << query.left(8).toStdString();
+            EXPECT_TRUE(found.rows.isEmpty()) << query.left(8).toStdString();
+        }
+        EXPECT_EQ(store->ftsReady(), withIndex);
+        // A query of ordinary length still finds its channel.
+        EXPECT_EQ(idsOf(await(store->searchLiveChannels(true, "alpha", {"src"}, {"G"})).rows), (QStringList{"src:1"}));
+    }
+}
+
 TEST_F(LiveCatalogStoreTest, LikePatternCharactersMatchLiterally)
 {
     fill("src", {liveChannel("a", "100% Hits", "Music"), liveChannel("b", "1000 Hits", "Music"),

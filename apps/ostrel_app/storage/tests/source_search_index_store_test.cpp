@@ -192,6 +192,28 @@ TEST_F(SourceSearchIndexStoreTest, PunctuationInVariantsNeverForcesTheSlowPath)
     EXPECT_TRUE(await(store->searchIndexByTitle(128, MediaKind::movie, {"%"}, {"src"})).rows.isEmpty());
 }
 
+TEST_F(SourceSearchIndexStoreTest, OverlongVariantsAnswerEmptyOnBothPaths)
+{
+    fill("src", films());
+    // Past 50,000 bytes LIKE fails with "pattern too complex"; such a title is no one's.
+    const QStringList variants{QString(60000, QLatin1Char('a')), QString(60000, QLatin1Char('-')),
+                               QString(30000, QChar(0x00E9)), QStringLiteral("casa ").repeated(12000)};
+    for (const bool withIndex : {true, false}) {
+        if (!withIndex)
+            breakIndex();
+        for (const QString& variant : variants) {
+            CatalogSearchResult<CatalogEntry> found;
+            EXPECT_NO_THROW(found = await(store->searchIndexByTitle(128, MediaKind::movie, {variant}, {"src"})))
+                << variant.left(8).toStdString();
+            EXPECT_TRUE(found.rows.isEmpty()) << variant.left(8).toStdString();
+        }
+        // Ordinary variants beside an overlong one are still searched.
+        const auto found =
+            await(store->searchIndexByTitle(128, MediaKind::movie, {variants.first(), "la casa de papel"}, {"src"}));
+        EXPECT_EQ(idsOf(found.rows), (QStringList{"m1"}));
+    }
+}
+
 TEST_F(SourceSearchIndexStoreTest, EmptyInputsAnswerWithoutOpening)
 {
     EXPECT_TRUE(await(store->searchIndexByTitle(10, MediaKind::movie, {"x"}, {})).rows.isEmpty());
