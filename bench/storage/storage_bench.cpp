@@ -1,5 +1,8 @@
 // Times the catalogue stores on generated data and prints each figure beside its target.
 //   ostrel_storage_bench [--search-rows N] [--live-rows N] [--index-rows N] [--runs N]
+#include "sqlite/database.h"
+#include "sqlite/transaction.h"
+#include "storage/catalog_swap_lock.h"
 #include "storage/live_catalog_store.h"
 #include "storage/source_search_index_store.h"
 #include "titles/title_analysis.h"
@@ -13,11 +16,15 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <random>
+#include <thread>
 #include <vector>
 
 using namespace ostrel;
@@ -186,15 +193,136 @@ QList<LiveChannelEntry> makeChannels(int count, const QString& sourceId, int gro
     return out;
 }
 
-template <typename Entry>
-SwapProducer<Entry> batchesOf(const QList<Entry>& all)
+const char* verdict(bool ok) { return ok ? "meets" : "MISSES"; }
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point from, Clock::time_point to = Clock::now())
 {
-    return [&all](BatchWriter<Entry> write) -> QCoro::Task<void> {
-        for (qsizetype from = 0; from < all.size(); from += 500) {
-            QList<Entry> batch = all.mid(from, 500);
-            co_await write(std::move(batch));
-        }
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+// What a producer saw: the longest batch (one chunk of 500 rows each) and when staging ended.
+struct StagingTimes {
+    double longestChunkMs = 0;
+    Clock::time_point end;
+};
+
+// A free function, not a lambda: GCC 12 can lose the by-value parameters of a lambda coroutine.
+template <typename Entry>
+QCoro::Task<void> writeInBatches(const QList<Entry>* all, StagingTimes* times, BatchWriter<Entry> write)
+{
+    for (qsizetype from = 0; from < all->size(); from += 500) {
+        const auto start = Clock::now();
+        QCoro::Task<void> written = write(all->mid(from, 500));
+        co_await std::move(written);
+        times->longestChunkMs = std::max(times->longestChunkMs, msSince(start));
+    }
+    times->end = Clock::now();
+}
+
+template <typename Entry> SwapProducer<Entry> batchesOf(const QList<Entry>& all, StagingTimes* times)
+{
+    return [&all, times](BatchWriter<Entry> write) { return writeInBatches(&all, times, std::move(write)); };
+}
+
+// Another connection writing small transactions to the same file all along, as the language pass
+// or a purge of another source does, with the usual busy time-out and its write turn.
+class SideWriter {
+public:
+    explicit SideWriter(const QString& path)
+        : m_path(path)
+        , m_db(Database::open(path))
+    {
+        m_db.exec("CREATE TABLE IF NOT EXISTS bench_side_writes (n INTEGER)");
+        // Its times are waits for the lock, not checkpoints of the swap's pages.
+        m_db.setPragma("wal_autocheckpoint", 0);
+        m_thread = std::thread([this] { loop(); });
+    }
+    ~SideWriter() { stop(); }
+
+    void stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    struct Write {
+        Clock::time_point start;
+        double waitMs;
     };
+    std::vector<Write> writes() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_writes;
+    }
+    int refused() const { return m_refused; }
+
+private:
+    void loop()
+    {
+        qint64 n = 0;
+        while (!m_stop) {
+            const auto start = Clock::now();
+            try {
+                const CatalogWriteTurn turn = CatalogWriteTurn::waitToWrite(m_path);
+                withTransaction(m_db,
+                                [&n](Database& d) { d.execute("INSERT INTO bench_side_writes VALUES (?)", ++n); });
+                std::lock_guard lock(m_mutex);
+                m_writes.push_back({start, msSince(start)});
+            } catch (const std::exception&) {
+                ++m_refused;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+
+    QString m_path;
+    Database m_db;
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_refused{0};
+    mutable std::mutex m_mutex;
+    std::vector<Write> m_writes;
+};
+
+// Times one swap while a second connection writes, and prints the rate and the writer's waits.
+template <typename Swap>
+void timeSwapWithSideWriter(const char* what, int rows, const char* phase, const QString& path, Swap swap)
+{
+    StagingTimes times;
+    SideWriter side(path);
+    const auto start = Clock::now();
+    swap(&times);
+    const auto end = Clock::now();
+    side.stop();
+    const double s = msSince(start, end) / 1000;
+    const double rate = rows / s;
+    std::printf("%s swap, %d rows %s, a second connection writing meanwhile: %.2f s, %.0f rows/s "
+                "(target >= 100000: %s)\n",
+                what, rows, phase, s, rate, verdict(rate >= 100000));
+    double stagingWait = 0;
+    double switchWait = 0;
+    int count = 0;
+    for (const auto& w : side.writes()) {
+        if (w.start < start || w.start > end)
+            continue;
+        ++count;
+        // A write that ends after staging waited for the switch.
+        if (w.start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(w.waitMs)) <
+            times.end)
+            stagingWait = std::max(stagingWait, w.waitMs);
+        else
+            switchWait = std::max(switchWait, w.waitMs);
+    }
+    // A writer that comes mid-chunk waits for the rest of it, plus one poll of SQLite's busy
+    // handler (at most 100 ms).
+    const double allowed = times.longestChunkMs + 100;
+    std::printf("  its %d writes, %d refused: longest wait while rows were staged %.1f ms (target <= one chunk "
+                "%.1f ms + one busy poll 100 ms: %s); longest wait over the switch %.1f ms\n",
+                count, side.refused(), stagingWait, times.longestChunkMs,
+                verdict(stagingWait <= allowed && side.refused() == 0), switchWait);
 }
 
 struct Percentiles {
@@ -214,8 +342,6 @@ int argValue(const QStringList& args, const char* name, int fallback)
     const int i = args.indexOf(QLatin1String(name));
     return i >= 0 && i + 1 < args.size() ? args.at(i + 1).toInt() : fallback;
 }
-
-const char* verdict(bool ok) { return ok ? "meets" : "MISSES"; }
 
 } // namespace
 
@@ -241,12 +367,10 @@ int main(int argc, char** argv)
             const QList<CatalogEntry> entries = makeEntries(searchRows, "src", 1);
             wait(store.countEntriesByKind("src"));
             for (const char* phase : {"into an empty source", "replacing the same source"}) {
-                timer.start();
-                wait(store.swapSourceSearchEntries(batchesOf(entries), "src"));
-                const double s = timer.nsecsElapsed() / 1e9;
-                const double rate = searchRows / s;
-                std::printf("search swap, %d rows %s: %.2f s, %.0f rows/s (target >= 100000: %s)\n", searchRows, phase,
-                            s, rate, verdict(rate >= 100000));
+                timeSwapWithSideWriter("search", searchRows, phase, dir.filePath("swap/") + kSourceSearchFileName,
+                                       [&](StagingTimes* times) {
+                                           wait(store.swapSourceSearchEntries(batchesOf(entries, times), "src"));
+                                       });
             }
         }
 
@@ -256,12 +380,9 @@ int main(int argc, char** argv)
             const QList<LiveChannelEntry> channels = makeChannels(liveRows, "src", 600, 2);
             wait(store.countLiveChannels({"src"}));
             for (const char* phase : {"into an empty source", "replacing the same source"}) {
-                timer.start();
-                wait(store.swapLiveChannels(batchesOf(channels), "src"));
-                const double s = timer.nsecsElapsed() / 1e9;
-                const double rate = liveRows / s;
-                std::printf("live swap, %d channels %s: %.2f s, %.0f rows/s (target >= 100000: %s)\n", liveRows, phase,
-                            s, rate, verdict(rate >= 100000));
+                timeSwapWithSideWriter(
+                    "live", liveRows, phase, dir.filePath("live/") + kLiveCatalogFileName,
+                    [&](StagingTimes* times) { wait(store.swapLiveChannels(batchesOf(channels, times), "src")); });
             }
             std::vector<double> ms;
             for (int i = 0; i < std::max(20, runs / 10); ++i) {
@@ -304,8 +425,9 @@ int main(int argc, char** argv)
             for (int s = 0; s < 3; ++s) {
                 const QList<CatalogEntry> entries = makeEntries(perSource, sources.at(s), 10 + s);
                 for (int i = 0; i < 40; ++i)
-                    sampleTitles << entries.at(i * 97).title;
-                wait(store.swapSourceSearchEntries(batchesOf(entries), sources.at(s)));
+                    sampleTitles << entries.at((i * 97) % entries.size()).title;
+                StagingTimes times;
+                wait(store.swapSourceSearchEntries(batchesOf(entries, &times), sources.at(s)));
             }
             TitleGenerator words(99);
             std::vector<double> typeAhead;

@@ -152,6 +152,7 @@ constexpr std::int64_t kReadCacheKiB = -4000;
 
 struct SwapState {
     std::optional<CatalogSwapLock> lock;
+    std::optional<CatalogWriteTurn> turn;
     bool wasReady = false;
     bool triggersDropped = false;
 };
@@ -173,8 +174,23 @@ std::optional<bool> finishSwap(Database& d, SwapState& state, const FtsIndexSpec
     } catch (...) {
         // Only the cache size is lost.
     }
+    state.turn.reset();
     state.lock.reset();
     return ready;
+}
+
+// A free function, not a lambda: GCC 12 can lose the by-value parameters of a lambda coroutine.
+QCoro::Task<void> commitChunk(SqliteExecutor* db, std::shared_ptr<SwapState> state, std::shared_ptr<qint64> written,
+                              SwapChunkJob job, qint64 rows)
+{
+    if (rows <= 0)
+        co_return;
+    *written += rows;
+    auto chunk = [state, job = std::move(job)](Database& d) {
+        state->turn->letWaitingWritersIn();
+        withTransaction(d, job);
+    };
+    co_await db->run(std::move(chunk));
 }
 
 } // namespace
@@ -205,6 +221,7 @@ QCoro::Task<void> CatalogStoreBase::swapSourceRows(QString sourceId, const FtsIn
             // index.
             state->lock.emplace(CatalogSwapLock::take(d.path()));
             try {
+                state->turn.emplace(CatalogWriteTurn::forSwap(d.path()));
                 // The flag may be older than the file: the per-source index statements need the
                 // table and its triggers as they are now.
                 state->wasReady = flag && ftsTableExists(d, *index) && ftsTriggersPresent(d, *index);
@@ -231,14 +248,11 @@ QCoro::Task<void> CatalogStoreBase::swapSourceRows(QString sourceId, const FtsIn
     std::exception_ptr failure;
     std::optional<bool> readyAfter;
     try {
-        SwapSink sink = [db, written](SwapChunkJob job, qint64 rows) -> QCoro::Task<void> {
-            if (rows <= 0)
-                co_return;
-            *written += rows;
-            auto chunk = [job = std::move(job)](Database& d) { withTransaction(d, job); };
-            co_await db->run(std::move(chunk));
+        SwapSink sink = [db, state, written](SwapChunkJob job, qint64 rows) {
+            return commitChunk(db, state, written, std::move(job), rows);
         };
-        co_await produce(sink);
+        QCoro::Task<void> produced = produce(sink);
+        co_await std::move(produced);
         const qint64 count = *written;
         auto commitSwap = [state, index, table, deleteSource, sourceId, staging, renameFrom, refuseEmpty,
                            count](Database& d) {
@@ -249,6 +263,7 @@ QCoro::Task<void> CatalogStoreBase::swapSourceRows(QString sourceId, const FtsIn
                 if (existing > 0)
                     throw EmptyLiveIndexReplaceException(sourceId, existing);
             }
+            state->turn->letWaitingWritersIn();
             Transaction transaction(d, TransactionMode::Immediate);
             if (state->wasReady)
                 d.execute(index->deleteSourceFromIndex, sourceId);

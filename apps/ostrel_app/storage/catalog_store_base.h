@@ -16,6 +16,13 @@
 
 namespace ostrel {
 
+// One chunk of staged rows, written on the store's connection in a transaction of its own.
+using SwapChunkJob = std::function<void(Database&)>;
+// Takes a chunk and the number of rows in it; done when the chunk is committed.
+using SwapSink = std::function<QCoro::Task<void>(SwapChunkJob job, qint64 rows)>;
+// Rows a batch writer puts in one transaction.
+inline constexpr qsizetype kSwapChunkRows = 500;
+
 // A first-in first-out lock for coroutines of one thread.
 class AsyncLock {
 public:
@@ -96,13 +103,8 @@ protected:
     // see the old rows until that commit, and other writers wait at most for one chunk in between.
     // With refuseEmpty, a run that staged nothing for a source that has rows fails with
     // EmptyLiveIndexReplaceException. On any failure the staged rows go and the old rows stay.
-    using SwapChunkJob = std::function<void(Database&)>;
-    using SwapSink = std::function<QCoro::Task<void>(SwapChunkJob job, qint64 rows)>;
     QCoro::Task<void> swapSourceRows(QString sourceId, const FtsIndexSpec& fts, bool refuseEmpty,
                                      std::function<QCoro::Task<void>(SwapSink)> produce);
-
-    // Rows a batch writer puts in one transaction.
-    static constexpr qsizetype kSwapChunkRows = 500;
 
 private:
     struct OpenAttempt {

@@ -14,14 +14,33 @@
 
 namespace ostrel {
 
+namespace {
+
+int openLockFileNamed(const QString& path, const char* what)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        throw AppError(QStringLiteral("STORAGE_UNAVAILABLE"), QStringLiteral("cannot open the catalogue %1: %2")
+                                                                  .arg(QLatin1String(what),
+                                                                       QString::fromLocal8Bit(std::strerror(errno))));
+    return fd;
+}
+
+void lockOrThrow(int fd, int operation, const char* what)
+{
+    while (::flock(fd, operation) != 0) {
+        if (errno != EINTR)
+            throw AppError(QStringLiteral("STORAGE_UNAVAILABLE"),
+                           QStringLiteral("cannot lock the catalogue %1: %2")
+                               .arg(QLatin1String(what), QString::fromLocal8Bit(std::strerror(errno))));
+    }
+}
+
+} // namespace
+
 int CatalogSwapLock::openLockFile(const QString& databasePath)
 {
-    const QByteArray path = QFile::encodeName(databasePath + QStringLiteral("-swap"));
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
-        throw AppError(QStringLiteral("STORAGE_UNAVAILABLE"), QStringLiteral("cannot open the catalogue swap lock: ") +
-                                                                  QString::fromLocal8Bit(std::strerror(errno)));
-    return fd;
+    return openLockFileNamed(databasePath + QStringLiteral("-swap"), "swap lock");
 }
 
 CatalogSwapLock CatalogSwapLock::take(const QString& databasePath)
@@ -70,6 +89,47 @@ CatalogSwapLock& CatalogSwapLock::operator=(CatalogSwapLock&& other) noexcept
 CatalogSwapLock::~CatalogSwapLock()
 {
     // Closing the file releases the lock.
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+CatalogWriteTurn CatalogWriteTurn::waitToWrite(const QString& databasePath)
+{
+    CatalogWriteTurn turn(openLockFileNamed(databasePath + QStringLiteral("-turn"), "write turn"));
+    // Shared: writers do not hold each other up here; SQLite's own lock orders them.
+    lockOrThrow(turn.m_fd, LOCK_SH, "write turn");
+    return turn;
+}
+
+CatalogWriteTurn CatalogWriteTurn::forSwap(const QString& databasePath)
+{
+    return CatalogWriteTurn(openLockFileNamed(databasePath + QStringLiteral("-turn"), "write turn"));
+}
+
+void CatalogWriteTurn::letWaitingWritersIn()
+{
+    // The swap holds no SQLite lock here, so the writers it waits for can finish.
+    lockOrThrow(m_fd, LOCK_EX, "write turn");
+    lockOrThrow(m_fd, LOCK_UN, "write turn");
+}
+
+CatalogWriteTurn::CatalogWriteTurn(CatalogWriteTurn&& other) noexcept
+    : m_fd(std::exchange(other.m_fd, -1))
+{
+}
+
+CatalogWriteTurn& CatalogWriteTurn::operator=(CatalogWriteTurn&& other) noexcept
+{
+    if (this != &other) {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = std::exchange(other.m_fd, -1);
+    }
+    return *this;
+}
+
+CatalogWriteTurn::~CatalogWriteTurn()
+{
     if (m_fd >= 0)
         ::close(m_fd);
 }

@@ -29,4 +29,32 @@ private:
     int m_fd = -1;
 };
 
+// Keeps a swap from shutting other writers out. SQLite lets a waiting writer poll, up to 100 ms
+// apart, and a swap commits one chunk after the other with hardly a gap between them, so a
+// writer polling could miss every gap until its busy time-out. A writer holds its turn while it
+// waits and writes; between two chunks the swap waits until no one holds one.
+class CatalogWriteTurn {
+public:
+    // For a writer of the file other than a swap: held until destroyed.
+    static CatalogWriteTurn waitToWrite(const QString& databasePath);
+
+    // For the swap: opened once, then asked before each chunk.
+    static CatalogWriteTurn forSwap(const QString& databasePath);
+    // Returns once no other writer holds its turn (at once when none is waiting).
+    void letWaitingWritersIn();
+
+    CatalogWriteTurn(CatalogWriteTurn&& other) noexcept;
+    CatalogWriteTurn& operator=(CatalogWriteTurn&& other) noexcept;
+    CatalogWriteTurn(const CatalogWriteTurn&) = delete;
+    CatalogWriteTurn& operator=(const CatalogWriteTurn&) = delete;
+    ~CatalogWriteTurn();
+
+private:
+    explicit CatalogWriteTurn(int fd)
+        : m_fd(fd)
+    {
+    }
+    int m_fd = -1;
+};
+
 } // namespace ostrel

@@ -156,6 +156,32 @@ Migrations liveMigrations()
     return m;
 }
 
+// Free functions, not lambdas: GCC 12 can lose the by-value parameters of a lambda coroutine.
+QCoro::Task<void> stageChannels(SwapSink sink, QString staging, QString prefix, QList<LiveChannelEntry> entries)
+{
+    // One time stamp per call; each chunk commits by itself.
+    const QString timestamp = utcTimestampText();
+    for (qsizetype from = 0; from < entries.size(); from += kSwapChunkRows) {
+        QList<LiveChannelEntry> chunk = entries.mid(from, kSwapChunkRows);
+        const qint64 rows = chunk.size();
+        SwapChunkJob job = [chunk = std::move(chunk), staging, prefix, timestamp](Database& d) {
+            writeStagedChannels(d, chunk, staging, prefix, timestamp);
+        };
+        QCoro::Task<void> written = sink(std::move(job), rows);
+        co_await std::move(written);
+    }
+}
+
+QCoro::Task<void> produceStagedChannels(SwapProducer<LiveChannelEntry> producer, QString sourceId, SwapSink sink)
+{
+    BatchWriter<LiveChannelEntry> writer = [sink, staging = stagingSourceId(sourceId),
+                                            prefix = stagingIdPrefix(sourceId)](QList<LiveChannelEntry> entries) {
+        return stageChannels(sink, staging, prefix, std::move(entries));
+    };
+    QCoro::Task<void> produced = producer(writer);
+    co_await std::move(produced);
+}
+
 bool isLatinBase(QChar c)
 {
     const char16_t u = c.unicode();
@@ -455,24 +481,8 @@ LiveCatalogStore::searchLiveChannels(bool showAdult, QString query, QStringList 
 
 QCoro::Task<void> LiveCatalogStore::swapLiveChannels(SwapProducer<LiveChannelEntry> producer, QString sourceId)
 {
-    std::function<QCoro::Task<void>(SwapSink)> produce = [producer = std::move(producer),
-                                                          sourceId](SwapSink sink) -> QCoro::Task<void> {
-        const QString staging = stagingSourceId(sourceId);
-        const QString prefix = stagingIdPrefix(sourceId);
-        BatchWriter<LiveChannelEntry> writer = [sink, staging,
-                                                prefix](QList<LiveChannelEntry> entries) -> QCoro::Task<void> {
-            // One time stamp per call; each chunk commits by itself.
-            const QString timestamp = utcTimestampText();
-            for (qsizetype from = 0; from < entries.size(); from += kSwapChunkRows) {
-                QList<LiveChannelEntry> chunk = entries.mid(from, kSwapChunkRows);
-                const qint64 rows = chunk.size();
-                auto write = [chunk = std::move(chunk), staging, prefix, timestamp](Database& d) {
-                    writeStagedChannels(d, chunk, staging, prefix, timestamp);
-                };
-                co_await sink(std::move(write), rows);
-            }
-        };
-        co_await producer(writer);
+    std::function<QCoro::Task<void>(SwapSink)> produce = [producer = std::move(producer), sourceId](SwapSink sink) {
+        return produceStagedChannels(producer, sourceId, std::move(sink));
     };
     co_await swapSourceRows(sourceId, liveFts(), true, std::move(produce));
 }

@@ -371,6 +371,35 @@ void appendFilter(const SearchIndexFilter& filter, std::vector<std::string>& con
 
 } // namespace
 
+namespace {
+
+// Free functions, not lambdas: GCC 12 can lose the by-value parameters of a lambda coroutine.
+QCoro::Task<void> stageEntries(SwapSink sink, QString staging, QString prefix, QList<CatalogEntry> entries)
+{
+    // Each chunk commits by itself.
+    for (qsizetype from = 0; from < entries.size(); from += kSwapChunkRows) {
+        QList<CatalogEntry> chunk = entries.mid(from, kSwapChunkRows);
+        const qint64 rows = chunk.size();
+        SwapChunkJob job = [chunk = std::move(chunk), staging, prefix](Database& d) {
+            writeStagedEntries(d, chunk, prefix, staging);
+        };
+        QCoro::Task<void> written = sink(std::move(job), rows);
+        co_await std::move(written);
+    }
+}
+
+QCoro::Task<void> produceStagedEntries(SwapProducer<CatalogEntry> producer, QString sourceId, SwapSink sink)
+{
+    BatchWriter<CatalogEntry> writer = [sink, staging = stagingSourceId(sourceId),
+                                        prefix = stagingIdPrefix(sourceId)](QList<CatalogEntry> entries) {
+        return stageEntries(sink, staging, prefix, std::move(entries));
+    };
+    QCoro::Task<void> produced = producer(writer);
+    co_await std::move(produced);
+}
+
+} // namespace
+
 // ---- Row readers ----
 
 namespace {
@@ -668,22 +697,8 @@ QCoro::Task<bool> SourceSearchIndexStore::seriesHasIndexedEpisodes(qint64 series
 
 QCoro::Task<void> SourceSearchIndexStore::swapSourceSearchEntries(SwapProducer<CatalogEntry> producer, QString sourceId)
 {
-    std::function<QCoro::Task<void>(SwapSink)> produce = [producer = std::move(producer),
-                                                          sourceId](SwapSink sink) -> QCoro::Task<void> {
-        const QString staging = stagingSourceId(sourceId);
-        const QString prefix = stagingIdPrefix(sourceId);
-        BatchWriter<CatalogEntry> writer = [sink, staging, prefix](QList<CatalogEntry> entries) -> QCoro::Task<void> {
-            // Each chunk commits by itself.
-            for (qsizetype from = 0; from < entries.size(); from += kSwapChunkRows) {
-                QList<CatalogEntry> chunk = entries.mid(from, kSwapChunkRows);
-                const qint64 rows = chunk.size();
-                auto write = [chunk = std::move(chunk), staging, prefix](Database& d) {
-                    writeStagedEntries(d, chunk, prefix, staging);
-                };
-                co_await sink(std::move(write), rows);
-            }
-        };
-        co_await producer(writer);
+    std::function<QCoro::Task<void>(SwapSink)> produce = [producer = std::move(producer), sourceId](SwapSink sink) {
+        return produceStagedEntries(producer, sourceId, std::move(sink));
     };
     co_await swapSourceRows(sourceId, searchFts(), false, std::move(produce));
 }

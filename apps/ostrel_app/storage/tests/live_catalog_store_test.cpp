@@ -1,13 +1,21 @@
 #include "storage/live_catalog_store.h"
 
 #include "sqlite/transaction.h"
+#include "storage/catalog_swap_lock.h"
 #include "storage/storage_enums.h"
 #include "storage/tests/storage_test_support.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTextStream>
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <sys/stat.h>
+#include <thread>
 
 using namespace ostrel;
 using namespace ostrel::test;
@@ -391,6 +399,105 @@ TEST_F(LiveCatalogStoreTest, DuringASwapReadersSeeTheOldRowsAndOtherWritersGetIn
     Database db = raw();
     EXPECT_EQ(triggersOf(db, "live_channels").size(), 3);
     EXPECT_TRUE(ftsIndexIsConsistent(db, "live_channels_fts"));
+}
+
+namespace {
+
+// Whether some process waits right now for an exclusive flock on the file (Linux lists waiters
+// with "->" in /proc/locks).
+bool someoneWaitsToLock(const QString& path)
+{
+    struct stat info { };
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return false;
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly))
+        return false;
+    const QString inode = QStringLiteral(":%1 ").arg(qulonglong(info.st_ino));
+    for (const QString& line : QTextStream(&locks).readAll().split(QLatin1Char('\n')))
+        if (line.contains(QLatin1String("->")) && line.contains(QLatin1String("FLOCK")) && line.contains(inode))
+            return true;
+    return false;
+}
+
+// A writer on another connection and thread: takes its turn, waits until the swap stands
+// aside for it, then writes without any busy wait and records how many rows were staged.
+struct TurnWriter {
+    QString file;
+    std::atomic<bool> holdsTurn{false};
+    std::atomic<bool> wrote{false};
+    std::atomic<qint64> stagedSeen{-1};
+    std::string error;
+    std::thread thread;
+
+    void start()
+    {
+        thread = std::thread([this] {
+            try {
+                OpenOptions noWait;
+                noWait.busyTimeout = std::chrono::milliseconds(0);
+                Database db = Database::open(file, noWait);
+                const CatalogWriteTurn turn = CatalogWriteTurn::waitToWrite(file);
+                holdsTurn = true;
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                while (!someoneWaitsToLock(file + QStringLiteral("-turn"))) {
+                    if (std::chrono::steady_clock::now() > deadline)
+                        throw std::runtime_error("the swap never stood aside");
+                    std::this_thread::yield();
+                }
+                withTransaction(db, [this](Database& d) {
+                    stagedSeen = d.queryValue<qint64>("SELECT COUNT(*) FROM live_channels WHERE source_id = ?",
+                                                      stagingSourceId(QStringLiteral("src")))
+                                     .value_or(-1);
+                    d.exec("INSERT INTO other_writes VALUES (1)");
+                });
+                wrote = true;
+            } catch (const std::exception& e) {
+                error = e.what();
+            }
+        });
+    }
+};
+
+QCoro::Task<void> writeAroundTurnWriter(TurnWriter* writer, QList<LiveChannelEntry> first,
+                                        QList<LiveChannelEntry> second, BatchWriter<LiveChannelEntry> write)
+{
+    QCoro::Task<void> written = write(first);
+    co_await std::move(written);
+    writer->start();
+    while (!writer->holdsTurn && writer->error.empty())
+        std::this_thread::yield();
+    // This chunk waits until the writer is done.
+    written = write(second);
+    co_await std::move(written);
+}
+
+} // namespace
+
+TEST_F(LiveCatalogStoreTest, AWriterWaitingDuringASwapGetsInBeforeTheNextChunk)
+{
+    fill("src", {liveChannel("src:1", "Old", "G")});
+    raw().exec("CREATE TABLE other_writes (n INTEGER)");
+    QList<LiveChannelEntry> first;
+    QList<LiveChannelEntry> second;
+    for (int i = 0; i < 500; ++i) {
+        first << liveChannel(QStringLiteral("src:a%1").arg(i), QStringLiteral("A %1").arg(i), "G");
+        second << liveChannel(QStringLiteral("src:b%1").arg(i), QStringLiteral("B %1").arg(i), "G");
+    }
+    TurnWriter writer;
+    writer.file = file();
+    SwapProducer<LiveChannelEntry> producer = [&](BatchWriter<LiveChannelEntry> write) {
+        return writeAroundTurnWriter(&writer, first, second, std::move(write));
+    };
+    await(store->swapLiveChannels(producer, "src"));
+    if (writer.thread.joinable())
+        writer.thread.join();
+
+    EXPECT_TRUE(writer.wrote) << writer.error;
+    // It wrote between the two chunks, with no busy wait.
+    EXPECT_EQ(writer.stagedSeen, 500);
+    EXPECT_EQ(raw().queryValue<qint64>("SELECT COUNT(*) FROM other_writes"), 1);
+    EXPECT_EQ(await(store->countLiveChannels({"src"})), 1000);
 }
 
 TEST_F(LiveCatalogStoreTest, AQuitMidSwapRecoversAtTheNextOpen)

@@ -44,16 +44,23 @@ LiveChannelEntry liveChannel(const QString& id, const QString& name, const QStri
 CatalogEntry catalogEntry(const QString& id, MediaKind kind, const QString& title,
                           const QString& sourceId = QStringLiteral("src"));
 
-// Hands the batches over one after another; throws after them when failure is set.
+template <typename Entry>
+QCoro::Task<void> writeBatches(QList<QList<Entry>> batches, bool fail, BatchWriter<Entry> write)
+{
+    for (const auto& batch : batches) {
+        QCoro::Task<void> written = write(batch);
+        co_await std::move(written);
+    }
+    if (fail)
+        throw std::runtime_error("download failed");
+}
+
+// Hands the batches over one after another; throws after them when failure is set. (A free
+// function does the writing: GCC 12 can lose the by-value parameters of a lambda coroutine.)
 template <typename Entry>
 SwapProducer<Entry> producerOf(QList<QList<Entry>> batches, bool fail = false)
 {
-    return [batches, fail](BatchWriter<Entry> write) -> QCoro::Task<void> {
-        for (const auto& batch : batches)
-            co_await write(batch);
-        if (fail)
-            throw std::runtime_error("download failed");
-    };
+    return [batches, fail](BatchWriter<Entry> write) { return writeBatches(batches, fail, std::move(write)); };
 }
 
 // Column names of a table, in order.
