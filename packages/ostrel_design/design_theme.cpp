@@ -1,5 +1,7 @@
 #include "design_theme.h"
 
+#include "focus/focus_motion.h"
+
 #include "design_context.h"
 #include "icon_item.h"
 
@@ -40,6 +42,13 @@ void DesignTheme::setReduceMotion(bool value)
     if (value == m_reduceMotion)
         return;
     m_reduceMotion = value;
+    // The focus layer's animations follow the same setting.
+    for (QObject* owner = parent(); owner; owner = owner->parent()) {
+        if (auto* engine = qobject_cast<QQmlEngine*>(owner)) {
+            FocusMotion::of(engine)->setReduceMotion(value);
+            break;
+        }
+    }
     emit reduceMotionChanged();
 }
 

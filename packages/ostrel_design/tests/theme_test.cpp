@@ -116,5 +116,23 @@ TEST(ThemeQml, ReduceMotionZeroesDurationsAndTvScalesText)
     EXPECT_TRUE(theme->tv());
 }
 
+TEST(ThemeQml, TheFocusLayerFollowsReduceMotion)
+{
+    test::DesignHarness h;
+    ASSERT_TRUE(h.qml.loadData(R"(
+        import QtQuick
+        import Ostrel.Design.Focus
+        Item {
+            property int focusMs: FocusLook.focusDuration
+            property int hoverMs: FocusLook.hoverDuration
+        }
+    )")) << h.qml.errors().toStdString();
+    EXPECT_EQ(h.qml.root()->property("focusMs").toInt(), 120);
+    h.context().theme()->setReduceMotion(true);
+    h.qml.settle();
+    EXPECT_EQ(h.qml.root()->property("focusMs").toInt(), 0);
+    EXPECT_EQ(h.qml.root()->property("hoverMs").toInt(), 0);
+}
+
 } // namespace
 } // namespace ostrel
