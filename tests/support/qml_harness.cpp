@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QQmlComponent>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 namespace ostrel::test {
 
@@ -96,6 +97,10 @@ void QmlHarness::settle(int milliseconds)
     if (milliseconds > 0)
         QTest::qWait(milliseconds);
     QCoreApplication::processEvents();
+    // Positioners and layouts size themselves at polish, which the render loop runs on its own
+    // schedule: on a busy machine it can come after the next click, so wait for it here.
+    if (m_window && QQuickTest::qIsPolishScheduled(m_window))
+        QQuickTest::qWaitForPolish(m_window, 2000);
 }
 
 QImage QmlHarness::grab()
