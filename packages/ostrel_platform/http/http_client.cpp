@@ -536,6 +536,13 @@ private:
             fail(HttpErrorKind::network, QStringLiteral("the compressed body ends early"));
             return;
         }
+        // Qt now and then reports a body cut by the server as complete: hold it to its length.
+        const qint64 announced = m_head.contentLength();
+        const bool bodyless = m_method == "HEAD" || m_head.status == 204 || m_head.status == 304;
+        if (!bodyless && announced >= 0 && m_wireBytes < announced) {
+            fail(HttpErrorKind::network, QStringLiteral("the connection closed before the body ended"));
+            return;
+        }
         m_phase = Phase::done;
         stopTimers();
         dropReply();

@@ -128,7 +128,9 @@ TEST(FakeHttpServer, BodyKnobsShapeWhatGoesOnTheWire)
     EXPECT_EQ(get(nam, server.url("/html")).header("Content-Type"), "text/html");
     const Reply announced = get(nam, server.url("/long"));
     EXPECT_EQ(announced.header("Content-Length"), "1000000000");
-    EXPECT_EQ(announced.error, QNetworkReply::RemoteHostClosedError);
+    // Qt usually says RemoteHostClosedError here but now and then reports the cut body as
+    // whole; the client checks the length itself.
+    EXPECT_EQ(announced.body, "short");
 }
 
 TEST(FakeHttpServer, GatesHoldTheHeadAndTheBodyUntilReleased)

@@ -667,6 +667,16 @@ TEST_F(HttpClientTest, ConnectionClosedMidBodyFails)
     }
 }
 
+TEST_F(HttpClientTest, ABodyShorterThanItsAnnouncedLengthFailsEveryTime)
+{
+    // Qt reports such a cut as a complete body once in a few dozen tries: ask often enough to see it.
+    server.route("GET", "/short", FakeResponse::text("short").withAnnouncedLength(1'000'000).withCloseAfter(5));
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        SCOPED_TRACE(attempt);
+        EXPECT_EQ(failure(client.get(server.url("/short"))).kind(), HttpErrorKind::network);
+    }
+}
+
 // --- HTTP statuses ----------------------------------------------------------------------------
 
 TEST_F(HttpClientTest, ErrorStatusCarriesTheBodyPrefix)
