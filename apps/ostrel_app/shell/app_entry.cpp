@@ -133,6 +133,8 @@ void AppShell::mountRoot()
     QObject::connect(view, &QQuickItem::widthChanged, root, [root, view] { root->setWidth(view->width()); });
     QObject::connect(view, &QQuickItem::heightChanged, root, [root, view] { root->setHeight(view->height()); });
     m_root = root;
+    // The shell's quit confirmation ends the run through the engine's quit.
+    QObject::connect(m_embedding.engine, &QQmlEngine::quit, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
 void AppShell::scheduleLegacyPurge()

@@ -1,20 +1,47 @@
 import QtQuick
+import Ostrel.Design
+import Ostrel.Shell
 
-// The app's root surface until the start-up gate and the shells take its place: the window's
-// background with the product's name.
+// The app's root surface: the shell of the form factor around the main router's pages, and
+// the quit confirmation over everything.
 Rectangle {
     id: root
     objectName: "app:root"
-    color: "#0b0d12"
+    color: Theme.backdrop
 
-    Text {
-        objectName: "app:root:name"
-        anchors.centerIn: parent
-        text: "Ostrel"
-        color: "#e8eaf0"
-        opacity: 0.85
-        font.pixelSize: 44
-        font.weight: Font.DemiBold
-        font.letterSpacing: 1
+    AppShellState {
+        id: shellState
+        reduceMotion: Theme.reduceMotion
+        onQuitRequested: Qt.quit()
+    }
+
+    Binding {
+        target: Theme
+        property: "surface"
+        value: shellState.surface
+    }
+
+    Loader {
+        id: frame
+        anchors.fill: parent
+        focus: !shellState.quitDialogOpen
+        sourceComponent: desktopShell
+    }
+
+    Component {
+        id: desktopShell
+        DesktopShell {
+            shell: shellState
+            focus: true
+        }
+    }
+
+    QuitDialog {
+        anchors.fill: parent
+        z: 10
+        open: shellState.quitDialogOpen
+        tv: shellState.surface === "tv"
+        onAnswered: (answer) => shellState.answerQuit(answer)
+        onOpenChanged: if (!open) frame.forceActiveFocus()
     }
 }

@@ -30,6 +30,8 @@ namespace {
 struct HostFixture : ::testing::Test {
     HostFixture()
     {
+        // As the host does: the App's QML modules are found in its resources.
+        engine.addImportPath(QStringLiteral("qrc:/"));
         view->setParentItem(window.contentItem());
         view->setSize(QSizeF(1000, 700));
         windowManager.registerWindow(&window);

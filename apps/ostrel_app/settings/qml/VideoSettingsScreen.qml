@@ -1,0 +1,19 @@
+import QtQuick
+import Ostrel.Core
+import Ostrel.Design
+
+// The page of the video settings: it holds the route's place until its screen is built.
+Item {
+    id: page
+    objectName: "route:settings-video"
+
+    // The screen's arguments from the route (location, path and query values, extra value).
+    property var route: ({})
+
+    StatePanel {
+        anchors.fill: parent
+        icon: "icon.play"
+        title: L10n.text("Video", "Vidéo")
+        message: page.route.location || ""
+    }
+}

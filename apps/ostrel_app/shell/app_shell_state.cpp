@@ -1,0 +1,455 @@
+#include "shell/app_shell_state.h"
+
+#include "core/app_language.h"
+#include "core/log.h"
+#include "router/route_location.h"
+#include "settings/settings_state.h"
+#include "shell/back_navigation.h"
+#include "shell/main_routes.h"
+#include "shell/page_transitions.h"
+
+#include <QPointer>
+#include <QQmlEngine>
+
+namespace ostrel {
+
+const ComputedHolder<std::shared_ptr<Router>> mainRouteTable{
+    "mainRouteTable", [](Ref&) { return std::make_shared<Router>(buildMainRouteTable()); }};
+
+const ComputedHolder<AppSurface> shellSurfaceSource{"shellSurface", [](Ref& ref) {
+                                                        const std::optional<LocalSettings> settings =
+                                                            ref.watch(settingsState).dataValue();
+                                                        if (settings && settings->surfaceOverride)
+                                                            return *settings->surfaceOverride;
+                                                        return AppSurface::desktop;
+                                                    }};
+
+namespace {
+
+struct Destination {
+    const char* path;
+    const char* english;
+    const char* french;
+    const char* icon;
+};
+
+constexpr Destination kDestinations[] = {
+    {"/home", "Home", "Accueil", "icon.home"},
+    {"/search", "Search", "Recherche", "icon.search"},
+    {"/live", "Live", "Live", "icon.live"},
+    {"/settings", "Settings", "Réglages", "icon.settings"},
+};
+
+bool isDestinationPath(const QString& path)
+{
+    for (const Destination& d : kDestinations) {
+        if (path == QLatin1String(d.path))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+AppShellState::AppShellState(QObject* parent)
+    : ViewModel(parent)
+{
+}
+
+AppShellState::~AppShellState() { m_debounce.cancel(); }
+
+void AppShellState::bind()
+{
+    m_router = read(mainRouteTable);
+    m_pages.setRouter(m_router.get());
+    connect(m_router.get(), &Router::pagesChanged, this, &AppShellState::onPagesChanged);
+    m_surface = read(shellSurfaceSource);
+    listen(shellSurfaceSource, [this](AppSurface next) {
+        if (next != m_surface) {
+            m_surface = next;
+            emit surfaceChanged();
+            emit framedChanged();
+        }
+    });
+    m_liveFullScreen = read(liveFullScreenFlag);
+    listen(liveFullScreenFlag, [this](bool next) {
+        m_liveFullScreen = next;
+        emit liveFullScreenChanged();
+        emit framedChanged();
+    });
+    listen(liveChannelSearchText, [this](const QString& next) {
+        if (path() == QStringLiteral("/live") && !m_updating && next != m_text)
+            setShellSearchText(next);
+    });
+    // Creation: the field starts with what the location holds.
+    m_lastPath = path();
+    m_lastFramed = framed();
+    if (m_lastPath == QStringLiteral("/live"))
+        setShellSearchText(read(liveChannelSearchText));
+    else if (m_lastPath == QStringLiteral("/search"))
+        setShellSearchText(RouteLocation::parse(location()).queryValue(QStringLiteral("q")).value_or(QString()));
+    emit locationChanged();
+    emit surfaceChanged();
+    emit destinationsChanged();
+    emit framedChanged();
+}
+
+QString AppShellState::surface() const { return enumName(m_surface); }
+
+QString AppShellState::location() const { return m_router ? m_router->location() : QString(); }
+
+QString AppShellState::path() const { return m_router ? m_router->path() : QString(); }
+
+QString AppShellState::topPageKind() const
+{
+    if (!m_router || m_router->pages().empty())
+        return QString();
+    return m_router->top().match.spec->data.value(QStringLiteral("kind")).toString();
+}
+
+bool AppShellState::framed() const
+{
+    if (!m_router || m_router->pages().empty())
+        return false;
+    const RoutePage& top = m_router->top();
+    if (!top.match.spec->data.value(QStringLiteral("shell")).toBool())
+        return false;
+    // On the player the shell leaves the page alone; on TV it stays while a live channel plays
+    // there, which needs the live playback request this shell does not see yet.
+    if (top.match.location.path == QStringLiteral("/player"))
+        return false;
+    if (top.match.location.path == QStringLiteral("/live") && m_liveFullScreen && m_surface == AppSurface::tv)
+        return false;
+    return true;
+}
+
+QVariantList AppShellState::destinations() const
+{
+    const AppLanguage* language = AppLanguage::existingOf(qmlEngine(this));
+    const bool french = language && language->isFrench();
+    const QString current = path();
+    QVariantList out;
+    for (const Destination& d : kDestinations) {
+        const QString path = QString::fromLatin1(d.path);
+        out.append(QVariantMap{{QStringLiteral("path"), path},
+                               {QStringLiteral("label"), QString::fromUtf8(french ? d.french : d.english)},
+                               {QStringLiteral("english"), QString::fromUtf8(d.english)},
+                               {QStringLiteral("french"), QString::fromUtf8(d.french)},
+                               {QStringLiteral("icon"), QString::fromLatin1(d.icon)},
+                               {QStringLiteral("selected"), current.startsWith(path)}});
+    }
+    return out;
+}
+
+QString AppShellState::searchHint() const
+{
+    const AppLanguage* language = AppLanguage::existingOf(qmlEngine(this));
+    const bool french = language && language->isFrench();
+    if (path() == QStringLiteral("/live"))
+        return french ? QStringLiteral("Rechercher une chaîne") : QStringLiteral("Search for a channel");
+    return french ? QStringLiteral("Rechercher un film, une série, une chaîne...")
+                  : QStringLiteral("Search for a movie, series, channel...");
+}
+
+void AppShellState::onPagesChanged()
+{
+    const QString next = path();
+    const QString old = m_lastPath;
+    m_lastPath = next;
+    syncShellWithLocation(old, next);
+    emit locationChanged();
+    emit destinationsChanged();
+    const bool nowFramed = framed();
+    if (nowFramed != m_lastFramed) {
+        m_lastFramed = nowFramed;
+        emit framedChanged();
+    }
+}
+
+void AppShellState::syncShellWithLocation(const QString& oldPath, const QString& newPath)
+{
+    if (oldPath == newPath && newPath != QStringLiteral("/search"))
+        return;
+    const QString live = QStringLiteral("/live");
+    if (oldPath == live && newPath != live && newPath != QStringLiteral("/player"))
+        setShellSearchText(QString());
+    if (newPath == live) {
+        if (oldPath != live && (oldPath == QStringLiteral("/home") || oldPath == QStringLiteral("/search") ||
+                                oldPath == QStringLiteral("/settings")))
+            container().notifier(liveReturnLocation).setState(oldPath);
+        setShellSearchText(read(liveChannelSearchText));
+    } else if (newPath == QStringLiteral("/search")) {
+        setShellSearchText(RouteLocation::parse(location()).queryValue(QStringLiteral("q")).value_or(QString()));
+    } else if (newPath == QStringLiteral("/home") || newPath.startsWith(QStringLiteral("/settings"))) {
+        setShellSearchText(QString());
+    }
+}
+
+void AppShellState::setShellSearchText(const QString& text)
+{
+    if (m_text == text)
+        return;
+    m_updating = true;
+    m_text = text;
+    m_lastSeen = text;
+    emit searchTextChanged();
+    m_updating = false;
+}
+
+void AppShellState::typeSearchText(const QString& text)
+{
+    if (m_updating) {
+        m_lastSeen = text;
+        return;
+    }
+    m_text = text;
+    if (text == m_lastSeen)
+        return;
+    m_lastSeen = text;
+    emit searchTextChanged();
+    m_debounce.cancel();
+    QPointer<AppShellState> self(this);
+    m_debounce = container().scheduler().singleShot(typeAheadDelay, [self] {
+        if (self)
+            self->typeAheadFired();
+    });
+}
+
+void AppShellState::typeAheadFired()
+{
+    if (path() == QStringLiteral("/live"))
+        container().notifier(liveChannelSearchText).setState(m_text);
+    m_dismissed = false;
+    m_selected = -1;
+    refreshSuggestions();
+}
+
+bool AppShellState::suggestionsActive() const
+{
+    return !m_dismissed && m_text.trimmed().size() >= minimumSuggestionLength;
+}
+
+void AppShellState::refreshSuggestions()
+{
+    const quint64 generation = ++m_generation;
+    if (!suggestionsActive()) {
+        m_suggestions.clear();
+        m_loading = false;
+        emit suggestionsChanged();
+        return;
+    }
+    const std::shared_ptr<const ShellSuggestionProvider> provider = read(shellSuggestionProviderSource);
+    if (!provider || !provider->suggest) {
+        m_suggestions.clear();
+        m_loading = false;
+        emit suggestionsChanged();
+        return;
+    }
+    m_loading = true;
+    emit suggestionsChanged();
+    QPointer<AppShellState> self(this);
+    auto run = [](QPointer<AppShellState> self, std::shared_ptr<const ShellSuggestionProvider> provider, QString text,
+                  bool live, quint64 generation) -> QCoro::Task<void> {
+        QList<ShellSuggestion> found;
+        try {
+            found = co_await provider->suggest(text, live);
+        } catch (const std::exception& error) {
+            logWarning("", QStringLiteral("type-ahead failed: ") + QString::fromUtf8(error.what()));
+        }
+        if (!self || self->m_generation != generation)
+            co_return;
+        self->m_suggestions = found;
+        self->m_loading = false;
+        emit self->suggestionsChanged();
+    };
+    run(self, provider, m_text.trimmed(), path() == QStringLiteral("/live"), generation);
+}
+
+QVariantList AppShellState::suggestions() const
+{
+    QVariantList out;
+    if (!suggestionsActive())
+        return out;
+    for (const ShellSuggestion& s : m_suggestions)
+        out.append(QVariantMap{{QStringLiteral("id"), s.id},
+                               {QStringLiteral("title"), s.title},
+                               {QStringLiteral("subtitle"), s.subtitle},
+                               {QStringLiteral("location"), s.location}});
+    return out;
+}
+
+int AppShellState::selectedIndex() const
+{
+    if (!suggestionsActive() || m_selected < 0 || m_selected >= m_suggestions.size())
+        return -1;
+    return m_selected;
+}
+
+void AppShellState::setSelectedIndex(int index)
+{
+    if (index == m_selected)
+        return;
+    m_selected = index;
+    emit suggestionsChanged();
+}
+
+void AppShellState::moveSelection(int step)
+{
+    if (!suggestionsActive() || m_suggestions.isEmpty())
+        return;
+    const int count = int(m_suggestions.size());
+    const int current = selectedIndex();
+    int next;
+    if (current < 0)
+        next = step > 0 ? 0 : count - 1;
+    else
+        next = std::clamp(current + step, 0, count - 1);
+    setSelectedIndex(next);
+}
+
+void AppShellState::dismiss()
+{
+    m_debounce.cancel();
+    m_dismissed = true;
+    m_selected = -1;
+    emit suggestionsChanged();
+}
+
+void AppShellState::dismissSuggestions() { dismiss(); }
+
+void AppShellState::searchFocused()
+{
+    if (m_selected >= 0 || m_dismissed) {
+        m_selected = -1;
+        m_dismissed = false;
+        emit suggestionsChanged();
+    }
+}
+
+void AppShellState::clearSearch()
+{
+    m_debounce.cancel();
+    setShellSearchText(QString());
+    if (path() == QStringLiteral("/live"))
+        container().notifier(liveChannelSearchText).setState(QString());
+    refreshSuggestions();
+}
+
+void AppShellState::submitSearch()
+{
+    const int selected = selectedIndex();
+    if (selected >= 0) {
+        chooseSuggestion(selected);
+        return;
+    }
+    const QString text = m_text.trimmed();
+    dismiss();
+    emit searchFocusReleased();
+    if (path() == QStringLiteral("/live")) {
+        container().notifier(liveChannelSearchText).setState(text);
+        return;
+    }
+    goOrPush(text.isEmpty() ? QStringLiteral("/search") : QStringLiteral("/search?q=") + encodeQueryComponent(text));
+}
+
+void AppShellState::chooseSuggestion(int index)
+{
+    if (index < 0 || index >= m_suggestions.size())
+        return;
+    chooseLocation(m_suggestions[index].location);
+}
+
+void AppShellState::chooseLocation(const QString& location)
+{
+    dismiss();
+    emit searchFocusReleased();
+    if (!location.isEmpty())
+        goOrPush(location);
+}
+
+void AppShellState::selectDestination(const QString& destination)
+{
+    if (destination == QStringLiteral("/live") && path() == QStringLiteral("/live"))
+        return;
+    goOrPush(destination);
+}
+
+void AppShellState::goOrPush(const QString& location, const QVariant& extra)
+{
+    if (!m_router)
+        return;
+    if (isDestinationPath(RouteLocation::parse(location).path))
+        m_router->go(location, extra);
+    else
+        m_router->push(location, extra);
+}
+
+void AppShellState::go(const QString& location)
+{
+    if (m_router)
+        m_router->go(location);
+}
+
+void AppShellState::push(const QString& location)
+{
+    if (m_router)
+        m_router->push(location);
+}
+
+bool AppShellState::back()
+{
+    if (!m_router)
+        return false;
+    // The TV focus shell asks without the live state; elsewhere the full-screen live page
+    // leaves full screen first.
+    StateContainer* state = m_surface == AppSurface::tv ? nullptr : &container();
+    if (handleBackKey(*m_router, state))
+        return true;
+    confirmQuit();
+    return true;
+}
+
+void AppShellState::confirmQuit()
+{
+    auto& guard = container().notifier(quitConfirmationShown);
+    if (guard.state() || m_quitDialogOpen)
+        return;
+    guard.setState(true);
+    m_quitDialogOpen = true;
+    emit quitDialogOpenChanged();
+}
+
+void AppShellState::answerQuit(const QVariant& answer)
+{
+    if (!m_quitDialogOpen)
+        return;
+    m_quitDialogOpen = false;
+    container().notifier(quitConfirmationShown).setState(false);
+    emit quitDialogOpenChanged();
+    if (answer.isValid() && answer.toBool())
+        emit quitRequested();
+}
+
+void AppShellState::setReduceMotion(bool reduce)
+{
+    if (reduce == m_reduceMotion)
+        return;
+    m_reduceMotion = reduce;
+    emit reduceMotionChanged();
+}
+
+QVariantMap AppShellState::transitionFor(const QString& kind, const QVariant& arguments) const
+{
+    const QVariantMap args = arguments.toMap();
+    const QVariantMap hero = args.value(QStringLiteral("hero")).toMap();
+    const bool heroOnMobile =
+        m_surface == AppSurface::mobile && !hero.value(QStringLiteral("tag")).toString().isEmpty();
+    return toVariant(pageTransition(pageKindFromName(kind), m_surface, heroOnMobile, m_reduceMotion));
+}
+
+QString AppShellState::coveredEffectFor(const QString& kind, const QString& aboveKind) const
+{
+    return coveredEffectName(coveredEffect(pageKindFromName(kind), pageKindFromName(aboveKind), m_surface));
+}
+
+} // namespace ostrel

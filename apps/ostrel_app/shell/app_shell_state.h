@@ -1,0 +1,144 @@
+#pragma once
+
+#include "router/route_stack_model.h"
+#include "state/view_model.h"
+
+#ifndef Q_MOC_RUN
+#include "shell/shell_holders.h"
+#endif
+
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+namespace ostrel {
+
+// The frame around the signed-in app's pages: the page stack of the main router, the shell's
+// search field kept in step with the location, the type-ahead, the destinations, the back
+// rules and the quit confirmation. One per shown shell.
+class AppShellState : public ViewModel {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString surface READ surface NOTIFY surfaceChanged)
+    Q_PROPERTY(QString location READ location NOTIFY locationChanged)
+    Q_PROPERTY(QString path READ path NOTIFY locationChanged)
+    Q_PROPERTY(ostrel::RouteStackModel* pages READ pages CONSTANT)
+    Q_PROPERTY(QString topPageKind READ topPageKind NOTIFY locationChanged)
+    // Whether the shell's chrome frames the top page ("/player" and the profile pages go alone).
+    Q_PROPERTY(bool framed READ framed NOTIFY framedChanged)
+    Q_PROPERTY(bool liveFullScreen READ liveFullScreen NOTIFY liveFullScreenChanged)
+    Q_PROPERTY(QVariantList destinations READ destinations NOTIFY destinationsChanged)
+    Q_PROPERTY(QString searchText READ searchText NOTIFY searchTextChanged)
+    Q_PROPERTY(QString searchHint READ searchHint NOTIFY locationChanged)
+    Q_PROPERTY(QVariantList suggestions READ suggestions NOTIFY suggestionsChanged)
+    Q_PROPERTY(bool suggestionsOpen READ suggestionsOpen NOTIFY suggestionsChanged)
+    Q_PROPERTY(bool suggestionsLoading READ suggestionsLoading NOTIFY suggestionsChanged)
+    Q_PROPERTY(int selectedIndex READ selectedIndex WRITE setSelectedIndex NOTIFY suggestionsChanged)
+    Q_PROPERTY(bool quitDialogOpen READ quitDialogOpen NOTIFY quitDialogOpenChanged)
+    Q_PROPERTY(bool reduceMotion READ reduceMotion WRITE setReduceMotion NOTIFY reduceMotionChanged)
+
+public:
+    static constexpr Millis typeAheadDelay{320};
+    static constexpr int minimumSuggestionLength = 2;
+
+    explicit AppShellState(QObject* parent = nullptr);
+    ~AppShellState() override;
+
+    QString surface() const;
+    AppSurface surfaceValue() const { return m_surface; }
+    QString location() const;
+    QString path() const;
+    RouteStackModel* pages() { return &m_pages; }
+    QString topPageKind() const;
+    bool framed() const;
+    bool liveFullScreen() const { return m_liveFullScreen; }
+    QVariantList destinations() const;
+    QString searchText() const { return m_text; }
+    QString searchHint() const;
+    QVariantList suggestions() const;
+    bool suggestionsOpen() const { return suggestionsActive() && !m_suggestions.isEmpty(); }
+    bool suggestionsLoading() const { return suggestionsActive() && m_loading; }
+    int selectedIndex() const;
+    void setSelectedIndex(int index);
+    bool quitDialogOpen() const { return m_quitDialogOpen; }
+    bool reduceMotion() const { return m_reduceMotion; }
+    void setReduceMotion(bool reduce);
+
+    Router* router() const { return m_router.get(); }
+
+    // The field's text as the user typed it.
+    Q_INVOKABLE void typeSearchText(const QString& text);
+    // The shell writing its own field: no type-ahead follows.
+    void setShellSearchText(const QString& text);
+    Q_INVOKABLE void clearSearch();
+    Q_INVOKABLE void submitSearch();
+    Q_INVOKABLE void moveSelection(int step);
+    Q_INVOKABLE void chooseSuggestion(int index);
+    Q_INVOKABLE void chooseLocation(const QString& location);
+    Q_INVOKABLE void dismissSuggestions();
+    // The field gained focus: a selection or a dismissal from before is forgotten.
+    Q_INVOKABLE void searchFocused();
+    Q_INVOKABLE void selectDestination(const QString& path);
+
+    // The main router: "go" to a shell destination, push anything else.
+    Q_INVOKABLE void goOrPush(const QString& location, const QVariant& extra = {});
+    Q_INVOKABLE void go(const QString& location);
+    Q_INVOKABLE void push(const QString& location);
+
+    // A back request (Escape, the back button): walks the routes, then asks whether to quit.
+    Q_INVOKABLE bool back();
+    // The answer of the quit dialog: true quits, false or none (dismissed) stays.
+    Q_INVOKABLE void answerQuit(const QVariant& answer);
+    // Asks whether to quit unless the question is already asked.
+    Q_INVOKABLE void confirmQuit();
+
+    Q_INVOKABLE QVariantMap transitionFor(const QString& kind, const QVariant& arguments) const;
+    Q_INVOKABLE QString coveredEffectFor(const QString& kind, const QString& aboveKind) const;
+
+signals:
+    void surfaceChanged();
+    void locationChanged();
+    void framedChanged();
+    void liveFullScreenChanged();
+    void destinationsChanged();
+    void searchTextChanged();
+    void suggestionsChanged();
+    void quitDialogOpenChanged();
+    void reduceMotionChanged();
+    // The user confirmed quitting.
+    void quitRequested();
+    // The field should give up focus (after a submit or a choice).
+    void searchFocusReleased();
+
+protected:
+    void bind() override;
+
+private:
+    void onPagesChanged();
+    void syncShellWithLocation(const QString& oldPath, const QString& newPath);
+    bool suggestionsActive() const;
+    void typeAheadFired();
+    void refreshSuggestions();
+    void dismiss();
+
+    std::shared_ptr<Router> m_router;
+    RouteStackModel m_pages;
+    AppSurface m_surface = AppSurface::desktop;
+    QString m_lastPath;
+    bool m_lastFramed = false;
+    bool m_liveFullScreen = false;
+
+    QString m_text;
+    QString m_lastSeen;
+    bool m_updating = false;
+    TimerHandle m_debounce;
+    bool m_dismissed = false;
+    int m_selected = -1;
+    QList<ShellSuggestion> m_suggestions;
+    bool m_loading = false;
+    quint64 m_generation = 0;
+    bool m_quitDialogOpen = false;
+    bool m_reduceMotion = false;
+};
+
+} // namespace ostrel

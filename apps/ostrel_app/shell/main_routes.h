@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/core_enums.h"
+#include "router/route_table.h"
+
+#include <QMetaType>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <optional>
+
+namespace ostrel {
+
+// How a page enters, covers and leaves, and which wrappers it gets.
+enum class PageKind { topLevel, details, standard, noTransition, profileSelection, onboardingStep };
+
+QString pageKindName(PageKind kind);
+
+// The hero data a details page is opened with (extra value of the route): a shared tag for
+// the artwork, the poster, the image shown while the page loads.
+struct HeroData {
+    QString tag;
+    QString poster;
+    QString image;
+
+    friend bool operator==(const HeroData&, const HeroData&) = default;
+};
+
+// The route table of the signed-in app; its initial location is "/home". Every page's data
+// holds "page" (its screen), "kind" (pageKindName), "shell" (framed by the app shell) and, for
+// onboarding, "onboarding".
+std::shared_ptr<const RouteTable> buildMainRouteTable();
+// Signed-out and set-up routes, initial location "/".
+std::shared_ptr<const RouteTable> buildOnboardingRouteTable();
+// Start-up profile choice for the profile whose PIN is required (none when no PIN is).
+std::shared_ptr<const RouteTable> buildProfileSelectionRouteTable(std::optional<QString> pinRequiredProfileId);
+
+// "/settings/sources" and "/settings" lead to "/sources", "/settings/account" to "/profiles".
+std::optional<QString> onboardingRedirect(const RouteLocation& location);
+
+// "/home", or a path beginning "/details/" or "/series/".
+bool isHomeOrDetailsPath(const QString& path);
+
+} // namespace ostrel
+
+Q_DECLARE_METATYPE(ostrel::HeroData)

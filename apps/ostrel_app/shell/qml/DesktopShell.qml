@@ -1,0 +1,222 @@
+import QtQuick
+import Ostrel.Core
+import Ostrel.Design
+import Ostrel.Design.Focus
+
+// The desktop frame: the pages under a 68-high top bar with the wordmark, the destinations
+// and the search field, and the type-ahead list under it. Escape, Meta+[ and the mouse's back
+// button go back.
+FocusScope {
+    id: desktop
+    objectName: "desktop-shell"
+
+    required property var shell
+    readonly property bool compact: width < 980
+    readonly property real sidePadding: compact ? 16 : 28
+    readonly property bool chromeVisible: !(shell.path === "/live" && shell.liveFullScreen)
+    readonly property real topBarHeight: chromeVisible ? 68 : 0
+    readonly property real panelWidth: compact ? 280 : 380
+    readonly property real panelExtent: compact ? 420 : 480
+    // Room kept at the left of the bar for the window's own buttons.
+    property real windowButtonsRoom: 104
+
+    Keys.onPressed: (event) => {
+        if (event.key === Qt.Key_Escape
+                || (event.key === Qt.Key_BracketLeft && (event.modifiers & Qt.MetaModifier))) {
+            desktop.shell.back()
+            event.accepted = true
+        }
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.BackButton
+        onPressed: desktop.shell.back()
+    }
+
+    PageStack {
+        id: pages
+        anchors.fill: parent
+        focus: true
+        shell: desktop.shell
+        topBarHeight: desktop.topBarHeight
+    }
+
+    // Taps outside the bar and the list close the suggestions.
+    TapHandler {
+        enabled: desktop.shell.suggestionsOpen
+        onTapped: (point) => {
+            const inBar = bar.contains(bar.mapFromItem(desktop, point.position))
+            const inList = suggestionList.visible && suggestionList.contains(suggestionList.mapFromItem(desktop, point.position))
+            if (!inBar && !inList)
+                desktop.shell.dismissSuggestions()
+        }
+    }
+
+    Item {
+        id: bar
+        objectName: "desktop-search-shell"
+        visible: desktop.chromeVisible
+        anchors.left: parent.left
+        anchors.right: parent.right
+        height: 68
+
+        Rectangle {
+            anchors.fill: parent
+            gradient: Gradient {
+                GradientStop { position: 0; color: Qt.rgba(0, 0, 0, 0.65) }
+                GradientStop { position: 1; color: Qt.rgba(0, 0, 0, 0) }
+            }
+        }
+
+        // The bar is the window's title area: dragging its empty parts moves the window.
+        DragHandler {
+            target: null
+            onActiveChanged: if (active && desktop.Window.window) desktop.Window.window.startSystemMove()
+        }
+
+        Row {
+            id: leading
+            anchors.left: parent.left
+            anchors.leftMargin: desktop.windowButtonsRoom + desktop.sidePadding
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: desktop.compact ? 14 : 28
+
+            FocusItemCore {
+                objectName: "desktop-header:home"
+                width: wordmark.width
+                height: 30
+                activeFocusOnTab: true
+                onActivated: desktop.shell.selectDestination("/home")
+                BrandWordmark {
+                    id: wordmark
+                    height: 30
+                    tone: "light"
+                }
+                TapHandler { onTapped: parent.activated() }
+            }
+
+            Row {
+                spacing: 4
+                anchors.verticalCenter: parent.verticalCenter
+
+                Repeater {
+                    model: desktop.shell.destinations.filter((d) => d.path !== "/search")
+
+                    delegate: DesignButton {
+                        required property var modelData
+                        objectName: "desktop-header:" + modelData.path.substring(1)
+                        kind: "text"
+                        icon: modelData.icon
+                        text: L10n.text(modelData.english, modelData.french)
+                        foreground: modelData.selected || hovered ? "white" : Theme.white70
+                        fill: modelData.selected ? Theme.white12 : hovered ? Qt.rgba(1, 1, 1, 0.06) : "transparent"
+                        radius: height / 2
+                        activeFocusOnTab: true
+                        onClicked: desktop.shell.selectDestination(modelData.path)
+                    }
+                }
+            }
+        }
+
+        Rectangle {
+            id: searchBox
+            objectName: "desktop-header:search"
+            anchors.left: leading.right
+            anchors.leftMargin: 16
+            anchors.right: parent.right
+            anchors.rightMargin: desktop.sidePadding
+            anchors.verticalCenter: parent.verticalCenter
+            height: 44
+            radius: 22
+            color: Qt.rgba(1, 1, 1, 0.05)
+            border.width: 1
+            border.color: field.activeFocus ? Qt.rgba(Theme.brandRed.r, Theme.brandRed.g, Theme.brandRed.b, 0.4)
+                                            : Qt.rgba(1, 1, 1, 0.15)
+
+            Icon {
+                id: glyph
+                anchors.left: parent.left
+                anchors.leftMargin: 16
+                anchors.verticalCenter: parent.verticalCenter
+                width: 18
+                height: 18
+                name: "icon.search"
+                color: Theme.white70
+            }
+
+            TextInput {
+                id: field
+                objectName: "shell:search-field"
+                anchors.left: glyph.right
+                anchors.leftMargin: 10
+                anchors.right: clear.left
+                anchors.verticalCenter: parent.verticalCenter
+                color: "white"
+                font: Theme.body2.font
+                clip: true
+                activeFocusOnTab: true
+                selectByMouse: true
+                text: desktop.shell.searchText
+                onTextEdited: desktop.shell.typeSearchText(text)
+                onActiveFocusChanged: if (activeFocus) desktop.shell.searchFocused()
+                Keys.onDownPressed: desktop.shell.moveSelection(1)
+                Keys.onUpPressed: desktop.shell.moveSelection(-1)
+                Keys.onReturnPressed: desktop.shell.submitSearch()
+                Keys.onEnterPressed: desktop.shell.submitSearch()
+                Keys.onEscapePressed: {
+                    desktop.shell.dismissSuggestions()
+                    pages.forceActiveFocus()
+                }
+
+                Connections {
+                    target: desktop.shell
+                    function onSearchFocusReleased() { if (field.activeFocus) pages.forceActiveFocus() }
+                }
+
+                Text {
+                    anchors.fill: parent
+                    verticalAlignment: Text.AlignVCenter
+                    visible: field.text.length === 0
+                    text: L10n.text("Search", "Rechercher")
+                    color: Theme.white40
+                    font: field.font
+                    elide: Text.ElideRight
+                }
+            }
+
+            Item {
+                id: clear
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                width: field.text.length > 0 ? 44 : 12
+                height: 44
+                Icon {
+                    anchors.centerIn: parent
+                    visible: field.text.length > 0
+                    width: 16
+                    height: 16
+                    name: "icon.close"
+                    color: Theme.white70
+                }
+                TapHandler {
+                    enabled: field.text.length > 0
+                    onTapped: desktop.shell.clearSearch()
+                }
+            }
+        }
+    }
+
+    ShellSuggestionList {
+        id: suggestionList
+        objectName: "shell:suggestions"
+        visible: desktop.chromeVisible && (desktop.shell.suggestionsOpen || desktop.shell.suggestionsLoading)
+        anchors.top: bar.bottom
+        anchors.topMargin: 8
+        anchors.right: parent.right
+        anchors.rightMargin: desktop.sidePadding
+        width: 320
+        maxHeight: desktop.panelExtent - 68
+        shell: desktop.shell
+    }
+}

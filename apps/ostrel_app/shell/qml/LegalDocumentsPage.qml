@@ -1,0 +1,19 @@
+import QtQuick
+import Ostrel.Core
+import Ostrel.Design
+
+// The page of the legal documents page: it holds the route's place until its screen is built.
+Item {
+    id: page
+    objectName: "route:settings-legal"
+
+    // The screen's arguments from the route (location, path and query values, extra value).
+    property var route: ({})
+
+    StatePanel {
+        anchors.fill: parent
+        icon: "icon.info"
+        title: L10n.text("Legal", "Mentions légales")
+        message: page.route.location || ""
+    }
+}

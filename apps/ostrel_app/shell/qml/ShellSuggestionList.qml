@@ -1,0 +1,89 @@
+import QtQuick
+import Ostrel.Design
+
+// The type-ahead under the shell's search field: a busy row while loading, else one row per
+// suggestion with the selected one lit; hovering selects, clicking chooses.
+Rectangle {
+    id: list
+
+    required property var shell
+    property real maxHeight: 280
+
+    color: "#0D0F17"
+    radius: 20
+    height: shell.suggestionsLoading && shell.suggestions.length === 0 ? 72
+            : Math.min(maxHeight, column.implicitHeight + 20)
+    clip: true
+
+    LoadingIndicator {
+        anchors.centerIn: parent
+        visible: list.shell.suggestionsLoading && list.shell.suggestions.length === 0
+    }
+
+    Column {
+        id: column
+        y: 10
+        width: parent.width
+
+        Repeater {
+            model: list.shell.suggestions
+
+            delegate: Rectangle {
+                id: row
+                required property var modelData
+                required property int index
+                objectName: "search-suggestion-" + modelData.id
+                width: column.width
+                height: 60
+                color: index === list.shell.selectedIndex ? Theme.white08 : "transparent"
+
+                Behavior on color { ColorAnimation { duration: 120 } }
+
+                Column {
+                    anchors.left: parent.left
+                    anchors.leftMargin: 16
+                    anchors.right: arrow.left
+                    anchors.rightMargin: 8
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 4
+                    Text {
+                        width: parent.width
+                        text: row.modelData.title
+                        color: "white"
+                        font.bold: true
+                        elide: Text.ElideRight
+                    }
+                    Text {
+                        width: parent.width
+                        visible: text.length > 0
+                        text: row.modelData.subtitle
+                        color: Theme.white70
+                        elide: Text.ElideRight
+                    }
+                }
+                Icon {
+                    id: arrow
+                    anchors.right: parent.right
+                    anchors.rightMargin: 16
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 20
+                    height: 20
+                    name: "icon.chevron-right"
+                    color: row.index === list.shell.selectedIndex ? "white" : Theme.white40
+                }
+                Rectangle {
+                    visible: row.index > 0
+                    width: parent.width
+                    height: 1
+                    color: Theme.white10
+                }
+                HoverHandler {
+                    onHoveredChanged: if (hovered) list.shell.selectedIndex = row.index
+                }
+                TapHandler {
+                    onTapped: list.shell.chooseSuggestion(row.index)
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "core/core_enums.h"
+#include "router/router.h"
+#include "state/state_container.h"
+
+#ifndef Q_MOC_RUN
+#include <QCoro/QCoroTask>
+#endif
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace ostrel {
+
+// One row of the shell's type-ahead: what it shows and where choosing it leads.
+struct ShellSuggestion {
+    QString id;
+    QString title;
+    QString subtitle;
+    QString location;
+
+    friend bool operator==(const ShellSuggestion&, const ShellSuggestion&) = default;
+};
+
+// The type-ahead behind the shell's search field: titles for a text, or channels on "/live".
+// The search index answers it; until one is given the list stays empty.
+struct ShellSuggestionProvider {
+    std::function<QCoro::Task<QList<ShellSuggestion>>(QString text, bool live)> suggest;
+};
+
+inline const ComputedHolder<std::shared_ptr<const ShellSuggestionProvider>> shellSuggestionProviderSource{
+    "shellSuggestionProvider", [](Ref&) { return std::make_shared<const ShellSuggestionProvider>(); }};
+
+// The router of the signed-in app, made once and kept for the container's life.
+extern const ComputedHolder<std::shared_ptr<Router>> mainRouteTable;
+
+// The location to return to when leaving "/live".
+inline const ValueHolder<QString> liveReturnLocation{"liveReturnLocation", QStringLiteral("/home")};
+// The live page's channel filter.
+inline const ValueHolder<QString> liveChannelSearchText{"liveChannelSearchText", QString()};
+// True while the live page fills the window.
+inline const ValueHolder<bool> liveFullScreenFlag{"liveFullScreenFlag", false};
+// Counts requests of the live page to leave full screen; the live page follows it.
+inline const ValueHolder<int> liveFullScreenExitSignal{"liveFullScreenExitSignal", 0};
+
+// The form factor the shell lays out for: the settings' override, else the detected one. Only
+// the desktop is detected on this platform.
+extern const ComputedHolder<AppSurface> shellSurfaceSource;
+
+} // namespace ostrel
+
+namespace ostrel {
+
+// True while the quit confirmation is shown, so a second back cannot open another.
+inline const ValueHolder<bool> quitConfirmationShown{"quitConfirmationShown", false};
+
+} // namespace ostrel

@@ -1,0 +1,263 @@
+#include "clock/fake_clock.h"
+#include "router/router.h"
+#include "shell/app_shell_state.h"
+#include "shell/back_navigation.h"
+#include "shell/main_routes.h"
+#include "shell/page_transitions.h"
+#include "shell/shell_holders.h"
+#include "state/state_container.h"
+
+#include <gtest/gtest.h>
+
+using namespace ostrel;
+
+namespace {
+
+struct RouteCase {
+    const char* location;
+    const char* page;
+    const char* kind;
+    const char* argument;
+    QVariant expected;
+};
+
+TEST(MainRoutes, EveryLocationOpensItsScreenWithItsArguments)
+{
+    const auto table = buildMainRouteTable();
+    const RouteCase cases[] = {
+        {"/home", "Home/qml/HomeScreen", "topLevel", "path", QStringLiteral("/home")},
+        {"/search", "Storage/qml/SearchScreen", "topLevel", "query", QString()},
+        {"/search?q=star+wars", "Storage/qml/SearchScreen", "topLevel", "query", QStringLiteral("star wars")},
+        {"/search?q=a%2Bb", "Storage/qml/SearchScreen", "topLevel", "query", QStringLiteral("a+b")},
+        {"/live", "Live/qml/LiveScreen", "topLevel", "path", QStringLiteral("/live")},
+        {"/details/42", "Titles/qml/MovieDetailsScreen", "details", "provider", QStringLiteral("tmdb")},
+        {"/details/42?provider=local", "Titles/qml/MovieDetailsScreen", "details", "provider", QStringLiteral("local")},
+        {"/series/7?season=3", "Titles/qml/SeriesDetailsScreen", "details", "season", 3},
+        {"/series/7?season=x", "Titles/qml/SeriesDetailsScreen", "details", "season", QVariant()},
+        {"/player", "Playback/qml/PlayerScreen", "noTransition", "path", QStringLiteral("/player")},
+        {"/settings", "Settings/qml/SettingsIndexScreen", "topLevel", "path", QStringLiteral("/settings")},
+        {"/settings/playback/audio", "Settings/qml/LanguageSettingsScreen", "standard", "path",
+         QStringLiteral("/settings/language")},
+        {"/settings/preferences", "Settings/qml/AdvancedSettingsScreen", "standard", "path",
+         QStringLiteral("/settings/advanced")},
+        {"/settings/sources/add/m3u", "Sources/qml/AddSourceFormScreen", "standard", "type", QStringLiteral("m3u")},
+        {"/settings/sources/add-result/s1", "Sources/qml/AddSourceResultScreen", "standard", "openedFromOnboarding",
+         false},
+        {"/settings/sources/s1/edit", "Sources/qml/SourceEditScreen", "standard", "id", QStringLiteral("s1")},
+        {"/settings/sources/import/stremio", "Sources/qml/StremioImportScreen", "standard", "path",
+         QStringLiteral("/settings/sources/import/stremio")},
+        {"/settings/guide", "Guide/qml/GuideSettingsScreen", "standard", "path", QStringLiteral("/settings/guide")},
+        {"/settings/simkl", "Sync/qml/SimklSettingsScreen", "standard", "path", QStringLiteral("/settings/simkl")},
+        {"/settings/legal", "Shell/qml/LegalDocumentsPage", "standard", "path", QStringLiteral("/settings/legal")},
+        {"/update-required", "Shell/qml/UpdateRequiredScreen", "noTransition", "path",
+         QStringLiteral("/update-required")},
+        {"/profiles/select", "Account/qml/ProfileSelectionScreen", "profileSelection", "mode", QStringLiteral("inApp")},
+        {"/profiles/p1/edit", "Account/qml/ProfileEditorScreen", "standard", "id", QStringLiteral("p1")},
+    };
+    for (const RouteCase& c : cases) {
+        SCOPED_TRACE(c.location);
+        const auto match = table->match(QString::fromLatin1(c.location));
+        ASSERT_TRUE(match);
+        EXPECT_TRUE(
+            match->spec->data.value(QStringLiteral("page")).toString().endsWith(QLatin1String(c.page) + ".qml"));
+        EXPECT_EQ(match->spec->data.value(QStringLiteral("kind")).toString(), QLatin1String(c.kind));
+        const QVariantMap args = match->spec->arguments(*match, {});
+        EXPECT_EQ(args.value(QString::fromLatin1(c.argument)), c.expected);
+    }
+    EXPECT_FALSE(table->match(QStringLiteral("/profiles/select"))->spec->data.value(QStringLiteral("shell")).toBool());
+    EXPECT_TRUE(table->match(QStringLiteral("/home"))->spec->data.value(QStringLiteral("shell")).toBool());
+}
+
+TEST(MainRoutes, ExtraValuesReachOnlyTheScreensThatTakeThem)
+{
+    const auto table = buildMainRouteTable();
+    const auto details = table->match(QStringLiteral("/details/9"));
+    const HeroData hero{QStringLiteral("tag"), QStringLiteral("p.jpg"), QStringLiteral("b.jpg")};
+    const QVariantMap withHero = details->spec->arguments(*details, QVariant::fromValue(hero));
+    EXPECT_EQ(withHero.value(QStringLiteral("hero")).toMap().value(QStringLiteral("image")), QStringLiteral("b.jpg"));
+    EXPECT_FALSE(details->spec->arguments(*details, QVariant(5)).contains(QStringLiteral("hero")));
+}
+
+TEST(OnboardingRoutes, SettingsLeadToTheStepsAndAddResultKnowsWhereItOpened)
+{
+    const auto table = buildOnboardingRouteTable();
+    EXPECT_EQ(table->initialLocation(), QStringLiteral("/"));
+    EXPECT_EQ(table->match(QStringLiteral("/settings"))->location.path, QStringLiteral("/sources"));
+    EXPECT_EQ(table->match(QStringLiteral("/settings/sources"))->location.path, QStringLiteral("/sources"));
+    EXPECT_EQ(table->match(QStringLiteral("/settings/account"))->location.path, QStringLiteral("/profiles"));
+    const auto result = table->match(QStringLiteral("/settings/sources/add-result/s9"));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->spec->arguments(*result, {}).value(QStringLiteral("openedFromOnboarding")), true);
+    EXPECT_TRUE(result->spec->data.value(QStringLiteral("onboarding")).toBool());
+    EXPECT_EQ(table->match(QStringLiteral("/login"))->spec->data.value(QStringLiteral("kind")),
+              QStringLiteral("onboardingStep"));
+
+    const auto profiles = buildProfileSelectionRouteTable(QStringLiteral("p2"));
+    const auto select = profiles->match(profiles->initialLocation());
+    ASSERT_TRUE(select);
+    const QVariantMap args = select->spec->arguments(*select, {});
+    EXPECT_EQ(args.value(QStringLiteral("mode")), QStringLiteral("startup"));
+    EXPECT_EQ(args.value(QStringLiteral("pinRequiredProfileId")), QStringLiteral("p2"));
+}
+
+TEST(BackRules, RouterFirstThenLiveFullScreenThenHome)
+{
+    EXPECT_EQ(chooseBackAction(true, QStringLiteral("/live"), true), BackAction::pop);
+    EXPECT_EQ(chooseBackAction(false, QStringLiteral("/live"), true), BackAction::exitLiveFullscreen);
+    EXPECT_EQ(chooseBackAction(false, QStringLiteral("/live"), false), BackAction::goHome);
+    EXPECT_EQ(chooseBackAction(false, QStringLiteral("/search"), false), BackAction::goHome);
+    EXPECT_EQ(chooseBackAction(false, QStringLiteral("/settings"), false), BackAction::goHome);
+    EXPECT_EQ(chooseBackAction(false, QStringLiteral("/home"), false), BackAction::unhandled);
+
+    FakeClock clock;
+    FakeScheduler scheduler(clock);
+    StateContainer container(scheduler);
+    Router& router = *container.read(mainRouteTable);
+    router.go(QStringLiteral("/settings/about"));
+    EXPECT_TRUE(handleBackKey(router, &container));
+    EXPECT_EQ(router.path(), QStringLiteral("/settings"));
+    EXPECT_TRUE(handleBackKey(router, &container));
+    EXPECT_EQ(router.path(), QStringLiteral("/home"));
+    EXPECT_FALSE(handleBackKey(router, &container));
+
+    router.go(QStringLiteral("/live"));
+    container.notifier(liveFullScreenFlag).setState(true);
+    EXPECT_TRUE(handleBackKey(router, &container));
+    EXPECT_EQ(router.path(), QStringLiteral("/live"));
+    EXPECT_EQ(container.read(liveFullScreenExitSignal), 1);
+}
+
+TEST(PageTransitions, DurationsPerKindAndSurfaceAndReducedMotion)
+{
+    struct Case {
+        PageKind kind;
+        AppSurface surface;
+        bool hero;
+        bool reduce;
+        int forward;
+        int back;
+    } cases[] = {
+        {PageKind::topLevel, AppSurface::mobile, false, false, 240, 240},
+        {PageKind::topLevel, AppSurface::mobile, false, true, 0, 0},
+        {PageKind::topLevel, AppSurface::desktop, false, false, 0, 0},
+        {PageKind::details, AppSurface::tv, false, false, 600, 380},
+        {PageKind::details, AppSurface::tv, false, true, 0, 0},
+        {PageKind::details, AppSurface::desktop, false, false, 460, 300},
+        {PageKind::details, AppSurface::desktop, false, true, 0, 0},
+        {PageKind::details, AppSurface::mobile, true, true, 360, 300},
+        {PageKind::details, AppSurface::mobile, false, true, 320, 220},
+        {PageKind::profileSelection, AppSurface::mobile, false, false, 320, 240},
+        {PageKind::profileSelection, AppSurface::tv, false, false, 0, 0},
+        {PageKind::noTransition, AppSurface::mobile, false, false, 0, 0},
+        {PageKind::onboardingStep, AppSurface::desktop, false, false, 350, 250},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(pageKindName(c.kind).toStdString() + " " + enumName(c.surface).toStdString());
+        const PageTransition t = pageTransition(c.kind, c.surface, c.hero, c.reduce);
+        EXPECT_EQ(t.forwardMs, c.forward);
+        EXPECT_EQ(t.backMs, c.back);
+    }
+    EXPECT_EQ(coveredEffect(PageKind::topLevel, PageKind::details, AppSurface::tv), CoveredEffect::tvExit);
+    EXPECT_EQ(coveredEffect(PageKind::topLevel, PageKind::standard, AppSurface::tv), CoveredEffect::none);
+    EXPECT_EQ(coveredEffect(PageKind::details, PageKind::standard, AppSurface::desktop), CoveredEffect::desktopRecede);
+    EXPECT_EQ(coveredEffect(PageKind::topLevel, PageKind::topLevel, AppSurface::mobile), CoveredEffect::fadeOut);
+}
+
+// The shell's state over a container, with a type-ahead that answers every text it is asked.
+struct ShellStateFixture : ::testing::Test {
+    ShellStateFixture()
+    {
+        auto provider = std::make_shared<ShellSuggestionProvider>();
+        provider->suggest = [this](QString text, bool live) -> QCoro::Task<QList<ShellSuggestion>> {
+            asked.append(text + (live ? QStringLiteral(" (live)") : QString()));
+            co_return QList<ShellSuggestion>{
+                {QStringLiteral("1"), text + QStringLiteral(" one"), QString(), QStringLiteral("/details/1")},
+                {QStringLiteral("2"), text + QStringLiteral(" two"), QString(), QStringLiteral("/details/2")}};
+        };
+        container = std::make_unique<StateContainer>(
+            scheduler, std::vector<Override>{shellSurfaceSource.overrideWithValue(AppSurface::desktop),
+                                             shellSuggestionProviderSource.overrideWithValue(provider)});
+        state.attach(*container);
+    }
+
+    FakeClock clock;
+    FakeScheduler scheduler{clock};
+    std::unique_ptr<StateContainer> container;
+    AppShellState state;
+    QStringList asked;
+};
+
+TEST_F(ShellStateFixture, TwoCharactersShowSuggestions320msAfterTheLastKeystroke)
+{
+    state.typeSearchText(QStringLiteral("a"));
+    scheduler.advance(Millis(320));
+    EXPECT_TRUE(state.suggestions().isEmpty());
+    EXPECT_FALSE(state.suggestionsOpen());
+
+    state.typeSearchText(QStringLiteral("ab"));
+    scheduler.advance(Millis(319));
+    EXPECT_FALSE(state.suggestionsOpen());
+    scheduler.advance(Millis(1));
+    ASSERT_TRUE(state.suggestionsOpen());
+    EXPECT_EQ(state.suggestions().size(), 2);
+    EXPECT_EQ(asked, QStringList{QStringLiteral("ab")});
+
+    state.moveSelection(-1);
+    EXPECT_EQ(state.selectedIndex(), 1);
+    state.moveSelection(1);
+    EXPECT_EQ(state.selectedIndex(), 1);
+    state.submitSearch();
+    EXPECT_EQ(state.router()->location(), QStringLiteral("/details/2"));
+    EXPECT_FALSE(state.suggestionsOpen());
+}
+
+TEST_F(ShellStateFixture, SubmitGoesToSearchAndTheFieldFollowsTheLocation)
+{
+    state.typeSearchText(QStringLiteral("  "));
+    state.submitSearch();
+    EXPECT_EQ(state.router()->location(), QStringLiteral("/search"));
+
+    state.typeSearchText(QStringLiteral("star wars+"));
+    state.submitSearch();
+    EXPECT_EQ(state.router()->location(), QStringLiteral("/search?q=star+wars%2B"));
+    EXPECT_EQ(state.searchText(), QStringLiteral("star wars+"));
+
+    // Home → live → details → back to live: the return location stays home.
+    state.selectDestination(QStringLiteral("/home"));
+    EXPECT_EQ(state.searchText(), QString());
+    container->notifier(liveChannelSearchText).setState(QStringLiteral("tf1"));
+    state.selectDestination(QStringLiteral("/live"));
+    EXPECT_EQ(state.searchText(), QStringLiteral("tf1"));
+    state.goOrPush(QStringLiteral("/details/3"));
+    EXPECT_EQ(state.router()->pages().size(), 2u);
+    EXPECT_TRUE(state.back());
+    EXPECT_EQ(state.path(), QStringLiteral("/live"));
+    EXPECT_EQ(container->read(liveReturnLocation), QStringLiteral("/home"));
+    // Leaving for the player keeps the filter; leaving for home clears it.
+    state.goOrPush(QStringLiteral("/player"));
+    EXPECT_EQ(state.searchText(), QStringLiteral("tf1"));
+    EXPECT_FALSE(state.framed());
+    state.back();
+    state.selectDestination(QStringLiteral("/home"));
+    EXPECT_EQ(state.searchText(), QString());
+}
+
+TEST_F(ShellStateFixture, BackOnHomeAsksOnceWhetherToQuit)
+{
+    int quits = 0;
+    QObject::connect(&state, &AppShellState::quitRequested, [&quits] { ++quits; });
+    EXPECT_TRUE(state.back());
+    EXPECT_TRUE(state.quitDialogOpen());
+    EXPECT_TRUE(container->read(quitConfirmationShown));
+    EXPECT_TRUE(state.back());
+    EXPECT_TRUE(state.quitDialogOpen());
+    state.answerQuit(QVariant());
+    EXPECT_FALSE(state.quitDialogOpen());
+    EXPECT_EQ(quits, 0);
+    state.back();
+    state.answerQuit(true);
+    EXPECT_EQ(quits, 1);
+    EXPECT_FALSE(container->read(quitConfirmationShown));
+}
+
+} // namespace
