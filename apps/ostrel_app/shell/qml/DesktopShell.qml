@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Ostrel.Core
 import Ostrel.Design
@@ -104,16 +105,18 @@ FocusScope {
                     model: desktop.shell.destinations.filter((d) => d.path !== "/search")
 
                     delegate: DesignButton {
+                        id: destination
                         required property var modelData
-                        objectName: "desktop-header:" + modelData.path.substring(1)
+                        objectName: "desktop-header:" + destination.modelData.path.substring(1)
                         kind: "text"
-                        icon: modelData.icon
-                        text: L10n.text(modelData.english, modelData.french)
-                        foreground: modelData.selected || hovered ? "white" : Theme.white70
-                        fill: modelData.selected ? Theme.white12 : hovered ? Qt.rgba(1, 1, 1, 0.06) : "transparent"
-                        radius: height / 2
+                        icon: destination.modelData.icon
+                        text: L10n.text(destination.modelData.english, destination.modelData.french)
+                        foreground: destination.modelData.selected || destination.hovered ? "white" : Theme.white70
+                        fill: destination.modelData.selected ? Theme.white12
+                              : destination.hovered ? Qt.rgba(1, 1, 1, 0.06) : "transparent"
+                        radius: destination.height / 2
                         activeFocusOnTab: true
-                        onClicked: desktop.shell.selectDestination(modelData.path)
+                        onClicked: desktop.shell.selectDestination(destination.modelData.path)
                     }
                 }
             }

@@ -9,39 +9,38 @@ Rectangle {
     objectName: "app:root"
     color: Theme.backdrop
 
-    AppShellState {
-        id: shellState
+    readonly property AppShellState shellState: AppShellState {
         reduceMotion: Theme.reduceMotion
         onQuitRequested: Qt.quit()
+        onSurfaceChanged: if (frame.status !== Loader.Null) frame.load()
     }
 
     Binding {
         target: Theme
         property: "surface"
-        value: shellState.surface
+        value: root.shellState.surface
     }
 
+    // The shell of the current form factor, made again when the form factor changes.
     Loader {
         id: frame
         anchors.fill: parent
-        focus: !shellState.quitDialogOpen
-        sourceComponent: desktopShell
+        focus: !root.shellState.quitDialogOpen
+
+        function load() {
+            frame.setSource(Qt.resolvedUrl("DesktopShell.qml"), { shell: root.shellState, focus: true })
+        }
+
+        Component.onCompleted: frame.load()
     }
 
-    Component {
-        id: desktopShell
-        DesktopShell {
-            shell: shellState
-            focus: true
-        }
-    }
 
     QuitDialog {
         anchors.fill: parent
         z: 10
-        open: shellState.quitDialogOpen
-        tv: shellState.surface === "tv"
-        onAnswered: (answer) => shellState.answerQuit(answer)
+        open: root.shellState.quitDialogOpen
+        tv: root.shellState.surface === "tv"
+        onAnswered: (answer) => root.shellState.answerQuit(answer)
         onOpenChanged: if (!open) frame.forceActiveFocus()
     }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Ostrel.Design
 
@@ -61,37 +62,36 @@ Item {
             required property bool pageLeaving
             required property int index
 
-            readonly property var transition: stack.shell.transitionFor(pageData.kind, pageArguments)
+            readonly property var transition: stack.shell.transitionFor(page.pageData.kind, page.pageArguments)
             property real progress: 1
-            readonly property bool reversing: pageLeaving
-            readonly property Item above: {
-                repeater.count
-                return repeater.itemAt(index + 1)
-            }
-            readonly property string coveredEffect: above ? stack.shell.coveredEffectFor(pageData.kind, above.pageData.kind) : "none"
-            readonly property bool isTop: !above || above.pageLeaving
-            readonly property var room: stack.insets(pageData.kind, pagePath)
+            readonly property bool reversing: page.pageLeaving
+            // The page over this one (its delegate), or null at the top.
+            readonly property var above: repeater.count > page.index + 1 ? repeater.itemAt(page.index + 1) : null
+            readonly property string coveredEffect: page.above ? stack.shell.coveredEffectFor(page.pageData.kind, page.above.pageData.kind) : "none"
+            readonly property bool isTop: !page.above || page.above.pageLeaving
+            readonly property var room: stack.insets(page.pageData.kind, page.pagePath)
 
-            objectName: "page:" + pagePath
+            objectName: "page:" + page.pagePath
             width: stack.width
             height: stack.height
-            z: index
+            z: page.index
             // A page fully covered by a settled page needs no drawing.
-            visible: !above || above.progress < 1 || above.pageLeaving
-            enabled: isTop && !pageLeaving
+            visible: !page.above || page.above.progress < 1 || page.above.pageLeaving
+            enabled: page.isTop && !page.pageLeaving
 
-            readonly property real coverT: above ? above.progress : 0
-            readonly property bool coverReversing: above ? above.reversing : false
-            readonly property real exitX: coveredEffect !== "tvExit" ? 0
-                : (coverReversing ? Theme.easeInterval([0.42, 0, 1, 1, 1, 1], coverT, 0, 0.6)
-                                  : Theme.easeInterval([0.42, 0, 1, 1, 1, 1], coverT, 0, 0.35))
-            readonly property real recede: coveredEffect !== "desktopRecede" ? 0
-                : Theme.ease(coverReversing ? [0.55, 0.055, 0.675, 0.19, 1, 1] : [0.215, 0.61, 0.355, 1, 1, 1], coverT)
-            readonly property real fadeCover: coveredEffect !== "fadeOut" ? 0
-                : Theme.easeInterval([0.215, 0.61, 0.355, 1, 1, 1], coverT, 0, 0.35)
+            readonly property real coverT: page.above ? page.above.progress : 0
+            readonly property bool coverReversing: page.above ? page.above.reversing : false
+            readonly property real exitX: page.coveredEffect !== "tvExit" ? 0
+                : (page.coverReversing ? Theme.easeInterval([0.42, 0, 1, 1, 1, 1], page.coverT, 0, 0.6)
+                                       : Theme.easeInterval([0.42, 0, 1, 1, 1, 1], page.coverT, 0, 0.35))
+            readonly property real recede: page.coveredEffect !== "desktopRecede" ? 0
+                : Theme.ease(page.coverReversing ? [0.55, 0.055, 0.675, 0.19, 1, 1] : [0.215, 0.61, 0.355, 1, 1, 1], page.coverT)
+            readonly property real fadeCover: page.coveredEffect !== "fadeOut" ? 0
+                : Theme.easeInterval([0.215, 0.61, 0.355, 1, 1, 1], page.coverT, 0, 0.35)
 
-            opacity: stack.tween(transition.opacity, progress, reversing) * (1 - 0.6 * recede) * (1 - exitX) * (1 - fadeCover)
-            scale: stack.tween(transition.scale, progress, reversing) * (1 - 0.035 * recede)
+            opacity: stack.tween(page.transition.opacity, page.progress, page.reversing) * (1 - 0.6 * page.recede)
+                     * (1 - page.exitX) * (1 - page.fadeCover)
+            scale: stack.tween(page.transition.scale, page.progress, page.reversing) * (1 - 0.035 * page.recede)
             transform: Translate {
                 x: stack.tween(page.transition.slideX, page.progress, page.reversing) * page.width
                 y: page.coverReversing ? 20 * page.exitX : 28 * page.exitX
@@ -114,21 +114,21 @@ Item {
             }
 
             Component.onCompleted: {
-                if (stack.ready && transition.forward > 0) {
-                    progress = 0
+                if (stack.ready && page.transition.forward > 0) {
+                    page.progress = 0
                     enter.start()
                 }
             }
             onPageLeavingChanged: {
-                if (!pageLeaving)
+                if (!page.pageLeaving)
                     return
                 enter.stop()
-                if (transition.back > 0)
+                if (page.transition.back > 0)
                     leave.start()
                 else
                     Qt.callLater(() => stack.shell.pages.finishLeaving(page.pageKey))
             }
-            onIsTopChanged: if (isTop && loader.item) loader.forceActiveFocus()
+            onIsTopChanged: if (page.isTop && loader.item) loader.forceActiveFocus()
 
             Loader {
                 id: loader

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Ostrel.Design
 
@@ -35,7 +36,7 @@ Rectangle {
                 objectName: "search-suggestion-" + modelData.id
                 width: column.width
                 height: 60
-                color: index === list.shell.selectedIndex ? Theme.white08 : "transparent"
+                color: row.index === list.shell.selectedIndex ? Theme.white08 : "transparent"
 
                 Behavior on color { ColorAnimation { duration: 120 } }
 
@@ -78,7 +79,8 @@ Rectangle {
                     color: Theme.white10
                 }
                 HoverHandler {
-                    onHoveredChanged: if (hovered) list.shell.selectedIndex = row.index
+                    id: hover
+                    onHoveredChanged: if (hover.hovered) list.shell.selectedIndex = row.index
                 }
                 TapHandler {
                     onTapped: list.shell.chooseSuggestion(row.index)
