@@ -135,6 +135,8 @@ class PlayerScaffoldState : public QObject {
     Q_PROPERTY(bool tornDown READ isTornDown NOTIFY changed)
     Q_PROPERTY(bool live READ isLive NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
+    // For the video item (its engine); null before initialisation.
+    Q_PROPERTY(QObject* engine READ engineObject NOTIFY changed)
 
 public:
     static constexpr std::chrono::milliseconds heartbeatInterval{10'000};
@@ -197,6 +199,7 @@ public:
 
     // Read by the screen.
     PlaybackEngine* engine() const { return m_engine.get(); }
+    QObject* engineObject() const { return m_engine.get(); }
     const PlaybackRequest& currentRequest() const { return m_request; }
     quint64 openGeneration() const { return m_openGeneration; }
     bool isMounted() const { return m_mounted; }
