@@ -1,15 +1,13 @@
 #include "clock/fake_clock.h"
-#include "core/log.h"
 #include "sources/m3u_source.h"
 #include "sources/source_exception.h"
 #include "support/fake_http_server.h"
+#include "support/log_capture.h"
 #include "support/wait_for.h"
 
 #include <gtest/gtest.h>
 
 #include <QStringList>
-
-#include <mutex>
 
 using namespace ostrel;
 using namespace std::chrono_literals;
@@ -33,21 +31,6 @@ const QByteArray kFilmsOnly = "#EXTM3U\n"
                               "#EXTINF:-1 group-title=\"Movies\",[FR]\nhttp://tv.example/movie/tag.mp4\n";
 
 SourceConfig configFor(const QUrl& url) { return SourceConfig{{QStringLiteral("m3uUrl"), url.toString()}}; }
-
-// Collects every log line written while it lives, from any thread.
-struct LogLines {
-    LogLines()
-    {
-        previous = setLogSink([this](QtMsgType, const QString& line) {
-            std::lock_guard lock(mutex);
-            lines.append(line);
-        });
-    }
-    ~LogLines() { setLogSink(previous); }
-    std::mutex mutex;
-    QStringList lines;
-    LogSink previous;
-};
 
 } // namespace
 
@@ -112,7 +95,7 @@ TEST(M3uSource, PasswordsOfPlaylistAddressesReachNoResultNorLogLine)
         server.url(u"/get.php?username=alice&password=Hunter2Secret&type=m3u_plus"_qs).toString(),
         server.url(u"/alice/Hunter2Secret/playlist.m3u"_qs).toString(),
     };
-    LogLines logs;
+    test::LogCapture logs;
     M3uLiveChannelCache cache;
     for (const QString& address : addresses) {
         const SourceValidationResult r = test::waitFor(validateM3uSource({{u"m3uUrl"_qs, address}}, {}));
@@ -125,8 +108,7 @@ TEST(M3uSource, PasswordsOfPlaylistAddressesReachNoResultNorLogLine)
             EXPECT_FALSE(e.text().contains(u"Hunter2Secret"));
         }
     }
-    std::lock_guard lock(logs.mutex);
-    for (const QString& line : logs.lines)
+    for (const QString& line : logs.lines())
         EXPECT_FALSE(line.contains(u"Hunter2Secret")) << line.toStdString();
 }
 
