@@ -81,6 +81,11 @@ public:
     // Replaces every entry of the source with what the producer writes; on failure the old
     // entries stay. Swaps of one store run one after another.
     QCoro::Task<void> swapSourceSearchEntries(SwapProducer<CatalogEntry> producer, QString sourceId);
+
+    // Gives language codes to the source's entries that have none, by what its group titles say
+    // of its languages; pages of 500 rows in rowid order, each page written in one transaction.
+    // Answers the number of rows updated (0 when the group titles name no language).
+    QCoro::Task<int> detectMissingLanguages(QString sourceId);
 };
 
 namespace source_search_schema {

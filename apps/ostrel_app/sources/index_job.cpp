@@ -1,0 +1,187 @@
+#include "sources/index_job.h"
+
+#include "core/log.h"
+#include "sources/m3u_index.h"
+#include "sources/source_errors.h"
+#include "sources/source_exception.h"
+#include "sources/source_modules.h"
+#include "worker/worker.h"
+
+#include <QUrl>
+
+#include <exception>
+#include <memory>
+
+namespace ostrel {
+
+bool IndexProgressThrottle::shouldReport()
+{
+    const qint64 nowMs = m_clock.nowMicros() / 1000;
+    if (nowMs - m_lastMs <= 299)
+        return false;
+    m_lastMs = nowMs;
+    return true;
+}
+
+QString withoutSourcePassword(QString text, const SourceConfig& config)
+{
+    const QString password = config.value(QStringLiteral("password")).trimmed();
+    if (password.isEmpty())
+        return text;
+    text.replace(QString::fromLatin1(QUrl::toPercentEncoding(password)), QStringLiteral("***"));
+    text.replace(password, QStringLiteral("***"));
+    return text;
+}
+
+QCoro::Task<void> runLanguageSecondPass(SourceSearchIndexStore& search, QString sourceId)
+{
+    try {
+        const int updated = co_await search.detectMissingLanguages(sourceId);
+        if (updated > 0)
+            logLine("", QStringLiteral("language second pass: %1 rows for %2").arg(updated).arg(sourceId));
+    } catch (...) {
+        logLine("", QStringLiteral("language second pass failed for %1: %2")
+                        .arg(sourceId, sourceErrorMessage(std::current_exception())));
+    }
+}
+
+namespace {
+
+struct JobCounts {
+    IndexJobResult result;
+    IndexProgressThrottle throttle;
+    IndexProgressSink onProgress;
+    QString sourceId;
+
+    void countEntries(const QList<CatalogEntry>& batch)
+    {
+        result.entriesWritten += batch.size();
+        for (const CatalogEntry& e : batch) {
+            if (e.mediaKind == MediaKind::movie)
+                ++result.movieCount;
+            else if (e.mediaKind == MediaKind::series || e.mediaKind == MediaKind::episode)
+                ++result.seriesCount;
+        }
+        report();
+    }
+    void countChannels(const QList<LiveChannelEntry>& batch)
+    {
+        result.liveChannelsWritten += batch.size();
+        report();
+    }
+    void report()
+    {
+        if (onProgress && throttle.shouldReport())
+            onProgress({sourceId, result.entriesWritten, result.liveChannelsWritten});
+    }
+};
+
+} // namespace
+
+QCoro::Task<IndexJobResult> indexSourceCatalogInWorker(IndexJobRequest request, SourceSearchIndexStore& search,
+                                                       LiveCatalogStore& live, IndexProgressSink onProgress,
+                                                       const Clock& clock)
+{
+    const SourceKind kind{request.sourceKind};
+    if (!kind.isXtream() && !kind.isM3u())
+        co_return IndexJobResult{};
+    JobCounts counts{{}, IndexProgressThrottle(clock), std::move(onProgress), request.sourceId};
+    SourceFetchOptions plain;
+    plain.userAgent = request.userAgent;
+    plain.timeout = Millis(request.timeoutMs);
+    const SourceFetchOptions named = plain.withSourceIdentity(request.sourceId, request.sourceName);
+    const QString sourceId = request.sourceId;
+    const SourceConfig config = request.config;
+
+    if (kind.isM3u()) {
+        M3uIndexObserver observer;
+        observer.entriesWritten = [&counts](const QList<CatalogEntry>& batch) { counts.countEntries(batch); };
+        observer.channelsWritten = [&counts](const QList<LiveChannelEntry>& batch) { counts.countChannels(batch); };
+        const M3uIndexOutcome outcome = co_await indexM3uCatalogue(search, live, config, named, sourceId, observer);
+        counts.result.skippedCount = outcome.skipped;
+        counts.result.liveErrorCode = outcome.liveErrorCode;
+        co_await runLanguageSecondPass(search, sourceId);
+        co_return counts.result;
+    }
+
+    // The worker's own module: its clients make their own HTTP clients on this thread.
+    XtreamSourceModule module(nullptr, Clock::system(), Scheduler::system());
+    SwapProducer<CatalogEntry> onDemand = [&](BatchWriter<CatalogEntry> write) -> QCoro::Task<void> {
+        SourceModule::EntryBatchSink sink = [&counts, write](QList<CatalogEntry> batch) -> QCoro::Task<void> {
+            co_await write(batch);
+            counts.countEntries(batch);
+        };
+        counts.result.skippedCount = co_await module.importOnDemand(config, plain, std::move(sink), {}, sourceId);
+    };
+    co_await search.swapSourceSearchEntries(std::move(onDemand), sourceId);
+    co_await runLanguageSecondPass(search, sourceId);
+
+    SwapProducer<LiveChannelEntry> liveProducer = [&](BatchWriter<LiveChannelEntry> write) -> QCoro::Task<void> {
+        SourceModule::LiveBatchSink sink = [&counts, write](QList<LiveChannelEntry> batch) -> QCoro::Task<void> {
+            co_await write(batch);
+            counts.countChannels(batch);
+        };
+        co_await module.importLiveChannels(config, named, std::move(sink), {});
+    };
+    std::exception_ptr liveFailure;
+    try {
+        co_await live.swapLiveChannels(std::move(liveProducer), sourceId);
+    } catch (...) {
+        liveFailure = std::current_exception();
+    }
+    if (liveFailure) {
+        counts.result.liveErrorCode = sourceErrorCode(liveFailure);
+        logLine("", QStringLiteral("Live index failed for %1 in isolate: %2")
+                        .arg(sourceId, withoutSourcePassword(sourceErrorMessage(liveFailure), config)));
+    }
+    co_return counts.result;
+}
+
+QCoro::Task<IndexJobResult> runIndexJob(IndexJobRequest request, IndexProgressSink onProgress)
+{
+    SourceSearchIndexStore search(CatalogStoreBase::fixedDirectory(request.databaseDirectory));
+    LiveCatalogStore live(CatalogStoreBase::fixedDirectory(request.databaseDirectory));
+    const SourceConfig config = request.config;
+    std::exception_ptr failure;
+    IndexJobResult result;
+    try {
+        result = co_await indexSourceCatalogInWorker(std::move(request), search, live, std::move(onProgress));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    try {
+        co_await search.closeStoreDatabase();
+    } catch (...) {
+    }
+    try {
+        co_await live.closeStoreDatabase();
+    } catch (...) {
+    }
+    if (failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const SourceException&) {
+            throw;
+        } catch (const EmptyLiveIndexReplaceException&) {
+            throw;
+        } catch (...) {
+            throw IndexJobError(withoutSourcePassword(sourceErrorMessage(failure), config));
+        }
+    }
+    co_return result;
+}
+
+QCoro::Task<IndexJobResult> runIndexJobInWorker(IndexJobRequest request, IndexProgressSink onProgress)
+{
+    Worker<IndexJobResult, IndexJobProgress> worker(
+        QStringLiteral("index"),
+        [request = std::move(request)](WorkerContext<IndexJobProgress>& context) -> QCoro::Task<IndexJobResult> {
+            return runIndexJob(request,
+                               [&context](IndexJobProgress progress) { context.reportProgress(std::move(progress)); });
+        });
+    if (onProgress)
+        worker.onProgress(std::move(onProgress));
+    co_return co_await worker.result();
+}
+
+} // namespace ostrel

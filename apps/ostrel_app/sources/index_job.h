@@ -1,0 +1,95 @@
+#pragma once
+
+// The indexing job of one source, run in a background worker with its own database
+// connections: the source module's imports replace the source's rows in the search index and
+// the live catalogue by staging and swap, then entries without a language get one from what
+// the source's group titles say. Only the request, progress messages and the result cross.
+
+#include "clock/clock.h"
+#include "core/app_error.h"
+#include "sources/source_record.h"
+#include "storage/live_catalog_store.h"
+#include "storage/source_search_index_store.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace ostrel {
+
+struct IndexJobRequest {
+    QString databaseDirectory;
+    QString sourceId;
+    QString sourceName;
+    QString sourceKind; // "xtream" or "m3u"; any other kind gives an all-zero result
+    SourceConfig config;
+    QString userAgent;
+    qint64 timeoutMs = 45000;
+};
+
+struct IndexJobResult {
+    qint64 entriesWritten = 0;
+    qint64 movieCount = 0;
+    qint64 seriesCount = 0; // series and episodes
+    int skippedCount = 0;
+    qint64 liveChannelsWritten = 0;
+    // Set when the live part of an Xtream job failed while its films and series were indexed.
+    std::optional<QString> liveErrorCode;
+
+    friend bool operator==(const IndexJobResult&, const IndexJobResult&) = default;
+};
+
+struct IndexJobProgress {
+    QString sourceId;
+    qint64 entriesWritten = 0;
+    qint64 liveChannelsWritten = 0;
+};
+
+// What the job raises for any failure that is not a source error; it carries the failure's text.
+class IndexJobError : public AppError {
+public:
+    explicit IndexJobError(const QString& text)
+        : AppError(QStringLiteral("INDEX_JOB_FAILED"), text)
+    {
+    }
+};
+
+using IndexProgressSink = std::function<void(IndexJobProgress)>;
+
+// Progress no more than once per 300 ms: the first batch always reports, a batch that ends
+// within 300 ms of the previous report does not.
+class IndexProgressThrottle {
+public:
+    explicit IndexProgressThrottle(const Clock& clock = Clock::system())
+        : m_clock(clock)
+    {
+    }
+    bool shouldReport();
+
+private:
+    const Clock& m_clock;
+    qint64 m_lastMs = 0;
+};
+
+// The job over stores the caller opened (their connections belong to the calling thread).
+QCoro::Task<IndexJobResult> indexSourceCatalogInWorker(IndexJobRequest request, SourceSearchIndexStore& search,
+                                                       LiveCatalogStore& live, IndexProgressSink onProgress,
+                                                       const Clock& clock = Clock::system());
+
+// The worker's whole job: opens both stores in the request's directory, runs the job, closes
+// them (closing never fails the job). Source errors pass unchanged; anything else becomes an
+// IndexJobError.
+QCoro::Task<IndexJobResult> runIndexJob(IndexJobRequest request, IndexProgressSink onProgress);
+
+// runIndexJob on a new background worker named "index"; progress arrives on this thread.
+QCoro::Task<IndexJobResult> runIndexJobInWorker(IndexJobRequest request, IndexProgressSink onProgress);
+
+// The language pass after a swap; logs what it did and never fails.
+QCoro::Task<void> runLanguageSecondPass(SourceSearchIndexStore& search, QString sourceId);
+
+// The text with the source's password (as typed and percent-encoded) masked, for log lines.
+QString withoutSourcePassword(QString text, const SourceConfig& config);
+
+} // namespace ostrel

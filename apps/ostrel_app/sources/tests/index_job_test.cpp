@@ -1,0 +1,154 @@
+#include "sources/index_job.h"
+
+#include "sources/source_exception.h"
+
+#include "clock/fake_clock.h"
+#include "support/fake_http_server.h"
+#include "support/fake_xtream_panel.h"
+#include "support/log_capture.h"
+#include "support/qt_print.h"
+#include "support/temp_dir.h"
+#include "support/wait_for.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+using namespace ostrel;
+using namespace ostrel::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+class IndexJobTest : public ::testing::Test {
+protected:
+    IndexJobRequest request(const QString& kind = QStringLiteral("xtream"))
+    {
+        QMap<QString, QString> config = panel.config();
+        config.insert(QStringLiteral("password"), password);
+        return {dir.path(), QStringLiteral("src"), QStringLiteral("Panel"), kind, config, "OstrelTest/1.0", 10000};
+    }
+
+    TempDir dir;
+    FakeHttpServer server;
+    const QString password = QStringLiteral("s3cr/et");
+    FakeXtreamPanel panel{server, FakeXtreamCatalogShape{.liveStreams = 1100, .vodStreams = 600, .series = 40},
+                          QStringLiteral("user"), password};
+};
+
+TEST_F(IndexJobTest, AnXtreamJobFillsBothCataloguesInAWorkerAndReportsProgress)
+{
+    QList<IndexJobProgress> progress;
+    const IndexJobResult result =
+        waitFor(runIndexJobInWorker(request(), [&](IndexJobProgress p) { progress.append(p); }), 30s);
+    EXPECT_EQ(result.movieCount, 600);
+    EXPECT_EQ(result.seriesCount, 40);
+    EXPECT_EQ(result.entriesWritten, 640);
+    EXPECT_EQ(result.liveChannelsWritten, 1100);
+    EXPECT_FALSE(result.liveErrorCode);
+    ASSERT_FALSE(progress.isEmpty());
+    EXPECT_EQ(progress.first().sourceId, u"src");
+
+    // The rows are there for this thread's own stores.
+    SourceSearchIndexStore search(CatalogStoreBase::fixedDirectory(dir.path()));
+    LiveCatalogStore live(CatalogStoreBase::fixedDirectory(dir.path()));
+    EXPECT_EQ(waitFor(search.countEntriesByKind(QStringLiteral("src")), 10s).total, 640);
+    EXPECT_EQ(waitFor(live.countLiveChannels({QStringLiteral("src")}), 10s), 1100);
+    waitFor(search.closeStoreDatabase(), 10s);
+    waitFor(live.closeStoreDatabase(), 10s);
+}
+
+TEST_F(IndexJobTest, AFailedLiveListKeepsTheFilmsAndAnswersItsCodeWithoutThePasswordInTheLog)
+{
+    LogCapture log;
+    panel.setActionMode(QStringLiteral("get_live_streams"), FakeXtreamMode::connectionLimit458);
+    const IndexJobResult result = waitFor(runIndexJobInWorker(request(), {}), 30s);
+    EXPECT_EQ(result.liveErrorCode, u"CONNECTION_LIMIT");
+    EXPECT_EQ(result.movieCount, 600);
+    EXPECT_EQ(result.liveChannelsWritten, 0);
+    EXPECT_TRUE(log.contains(QStringLiteral("Live index failed for src in isolate")));
+    for (const QString& line : log.lines()) {
+        EXPECT_FALSE(line.contains(password)) << line.toStdString();
+        EXPECT_FALSE(line.contains(u"s3cr%2Fet")) << line.toStdString();
+    }
+
+    // A failing films list fails the job with the source's code and leaves the old rows.
+    panel.setActionMode(QStringLiteral("get_vod_streams"), FakeXtreamMode::notFound404);
+    try {
+        waitFor(runIndexJobInWorker(request(), {}), 30s);
+        ADD_FAILURE() << "no failure";
+    } catch (const SourceException& error) {
+        EXPECT_EQ(error.code(), u"HTTP_404");
+    }
+    SourceSearchIndexStore search(CatalogStoreBase::fixedDirectory(dir.path()));
+    EXPECT_EQ(waitFor(search.countEntriesByKind(QStringLiteral("src")), 10s).movies, 600);
+    waitFor(search.closeStoreDatabase(), 10s);
+}
+
+TEST_F(IndexJobTest, AKindWithoutAModuleAnswersZerosAndTouchesNoDatabase)
+{
+    EXPECT_EQ(waitFor(runIndexJobInWorker(request(QStringLiteral("stremio")), {}), 10s), IndexJobResult{});
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST(IndexProgressThrottle, ReportsTheFirstBatchThenAtMostOncePer300Ms)
+{
+    FakeClock clock;
+    IndexProgressThrottle throttle(clock);
+    QList<bool> sent;
+    for (const int stepMs : {0, 100, 199, 1, 300, 299, 301}) {
+        clock.advance(Micros(stepMs * 1000));
+        sent.append(throttle.shouldReport());
+    }
+    // At 0, 100, 299, 300 (+1), 600, 899, 1200 ms.
+    EXPECT_EQ(sent, QList<bool>({true, false, false, true, true, false, true}));
+}
+
+CatalogEntry entry(int i, const QString& group, QStringList codes = {})
+{
+    CatalogEntry e;
+    e.id = QStringLiteral("e%1").arg(i);
+    e.sourceId = QStringLiteral("src");
+    e.title = QStringLiteral("Film %1").arg(i);
+    e.normalizedTitle = e.title.toLower();
+    e.searchTextNormalized = e.normalizedTitle;
+    e.groupTitle = group;
+    e.languageCodes = std::move(codes);
+    e.lastIndexedAt = QDateTime::currentDateTimeUtc();
+    return e;
+}
+
+TEST(LanguageSecondPass, PagesByRowidOverEveryRowWithoutACode)
+{
+    TempDir dir;
+    SourceSearchIndexStore search(CatalogStoreBase::fixedDirectory(dir.path()));
+    // 1,300 rows that get a code (several full pages that all leave the selection), 600 that
+    // get none (no language is dominant; full pages stepped over), and rows that already have one.
+    QList<CatalogEntry> entries;
+    for (int i = 0; i < 1900; ++i)
+        entries.append(entry(i, i % 19 < 7    ? QStringLiteral("FR| Films")
+                                : i % 19 < 13 ? QStringLiteral("DE| Filme")
+                                              : QStringLiteral("Divers")));
+    for (int i = 1900; i < 1910; ++i)
+        entries.append(entry(i, QStringLiteral("FR| Films"), {QStringLiteral("de")}));
+    waitFor(search.swapSourceSearchEntries(
+                [&](BatchWriter<CatalogEntry> write) -> QCoro::Task<void> { co_await write(entries); },
+                QStringLiteral("src")),
+            20s);
+    EXPECT_EQ(waitFor(search.detectMissingLanguages(QStringLiteral("src")), 20s), 1300);
+    SearchIndexFilter none;
+    const QList<CatalogEntry> rows = waitFor(search.querySearchIndexEntries(5000, {QStringLiteral("src")}, none), 20s);
+    int french = 0;
+    int german = 0;
+    for (const CatalogEntry& row : rows) {
+        french += row.languageCodes == QStringList{"fr"};
+        german += row.languageCodes == QStringList{"de"};
+    }
+    EXPECT_EQ(french, 700);
+    EXPECT_EQ(german, 610);
+    // Nothing left to do: a second pass changes nothing.
+    EXPECT_EQ(waitFor(search.detectMissingLanguages(QStringLiteral("src")), 20s), 0);
+    waitFor(search.closeStoreDatabase(), 10s);
+}
+
+} // namespace
