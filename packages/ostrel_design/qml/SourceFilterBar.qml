@@ -32,6 +32,8 @@ ListView {
     spacing: 8
     clip: true
     boundsBehavior: Flickable.StopAtBounds
+    // Arrows belong to the focus layer (TV) or the chips, not to the list's current index.
+    keyNavigationEnabled: false
     model: items
 
     delegate: Item {

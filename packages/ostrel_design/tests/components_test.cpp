@@ -21,7 +21,8 @@ class Components : public ::testing::Test {
 protected:
     void load(const QByteArray& body, QSize size = {900, 900})
     {
-        const QByteArray qml = "import QtQuick\nimport Ostrel.Design\nItem {\n id: root\n property var log: []\n"
+        const QByteArray qml = "import QtQuick\nimport Ostrel.Design\nimport Ostrel.Design.Focus\nItem {\n id: root\n "
+                               "property var log: []\n"
                                " function note(t) { log = log.concat([t]) }\n" +
                                body + "\n}\n";
         ASSERT_TRUE(h.qml.loadData(qml, {}, size)) << h.qml.errors().toStdString();
@@ -477,6 +478,92 @@ TEST_F(Components, ValuePickerChoosesDismissesAndIgnoresTheCurrentValue)
     h.advance(400ms);
     EXPECT_FALSE(picker->property("visible").toBool());
     EXPECT_EQ(log(), QStringList{"chose:"});
+}
+
+TEST_F(Components, BrandSlotSwapsToTheLoaderWhileItsScopeLoads)
+{
+    load(R"(
+        BrandSlotScope {
+            id: scope
+            objectName: "scope"
+            width: 200; height: 100
+            BrandSlot { objectName: "slot"; mode: "wordmark"; size: 20 }
+            BrandSlot { objectName: "big"; size: 40; tone: "mono" }
+        }
+    )");
+    QQuickItem* slot = find("slot");
+    ASSERT_NE(slot, nullptr);
+    EXPECT_DOUBLE_EQ(slot->width(), 20 * 2.042016806722689);
+    EXPECT_EQ(slot->property("loaderSize").toString(), "sm");
+    EXPECT_EQ(find("big")->property("loaderSize").toString(), "xl");
+    EXPECT_FALSE(slot->property("loading").toBool());
+    QObject* scope = find("scope");
+    scope->setProperty("loading", true);
+    scope->setProperty("statusLines", QStringList{"Indexing Home panel", "Guide refresh"});
+    h.qml.settle();
+    EXPECT_TRUE(slot->property("loading").toBool());
+    EXPECT_EQ(slot->property("tooltipText").toString(), QStringLiteral("• Indexing Home panel\n• Guide refresh"));
+    scope->setProperty("statusLines", QStringList{"Indexing Home panel"});
+    h.qml.settle();
+    EXPECT_EQ(slot->property("tooltipText").toString(), "Indexing Home panel");
+}
+
+TEST_F(Components, OnTvTheFilterChipsAreTilesThatArrowsWalkAlong)
+{
+    h.context().theme()->setSurface(QStringLiteral("tv"));
+    load(R"(
+        TvFocusShell {
+            id: shell
+            objectName: "shell"
+            width: 900; height: 200
+            tv: true
+            SourceFilterBar {
+                objectName: "bar"; y: 40; width: 900; surface: "tv"; allLabel: "All sources"
+                sources: [({ id: "a", label: "Home panel" }), ({ id: "b", label: "Films M3U" })]
+                onSelected: id => root.note("pick:" + id)
+            }
+        }
+    )");
+    QQuickItem* all = test::QmlHarness::findVisual(find("bar"), QStringLiteral("source_filter_all"));
+    ASSERT_NE(all, nullptr);
+    EXPECT_TRUE(all->property("tvSurface").toBool());
+    all->forceActiveFocus();
+    h.qml.settle();
+    auto focusedName = [&] {
+        QQuickItem* item = h.qml.window()->activeFocusItem();
+        return item ? item->objectName() : QString();
+    };
+    h.qml.sendKey(Qt::Key_Right);
+    h.qml.settle();
+    EXPECT_EQ(focusedName(), "source_filter_a");
+    h.qml.sendKey(Qt::Key_Right);
+    h.qml.settle();
+    EXPECT_EQ(focusedName(), "source_filter_b");
+    h.qml.sendKey(Qt::Key_Left);
+    h.qml.settle();
+    EXPECT_EQ(focusedName(), "source_filter_a");
+    h.qml.sendKey(Qt::Key_Return);
+    EXPECT_EQ(log(), QStringList{"pick:a"});
+}
+
+TEST_F(Components, ProgressIsRegisteredOnceTheEntranceHasFinished)
+{
+    load(R"(
+        property RouteAnimation entrance: RouteAnimation { status: RouteAnimation.Forward; value: 0.2 }
+        property KeyedProgressRegistry registry: KeyedProgressRegistry {}
+        property ProgressRegistration row: ProgressRegistration {
+            registry: root.registry; key: "continue"; recordId: "movie:42"; recordValue: 0.5; animation: root.entrance
+        }
+    )");
+    auto* registry = qvariant_cast<KeyedProgressRegistry*>(h.qml.root()->property("registry"));
+    auto* entrance = qvariant_cast<RouteAnimation*>(h.qml.root()->property("entrance"));
+    ASSERT_TRUE(registry && entrance);
+    h.qml.settle();
+    EXPECT_FALSE(registry->contains(QStringLiteral("continue")));
+    entrance->setStatus(RouteAnimation::Completed);
+    h.qml.settle();
+    ASSERT_TRUE(registry->contains(QStringLiteral("continue")));
+    EXPECT_EQ(registry->entry(QStringLiteral("continue"))->record->id, "movie:42");
 }
 
 TEST(PresenceSet, NotifiesForTheFirstHolderAndWhenTheLastLeaves)
