@@ -1,0 +1,30 @@
+#pragma once
+
+#include "state/state_container.h"
+#include "storage/live_catalog_store.h"
+#include "storage/source_search_index_store.h"
+
+#include <memory>
+
+namespace ostrel {
+
+// Revision counters of the two catalogues, 0 at start: whatever changes a catalogue (a finished
+// indexing run, a purge, a reset) adds one, and the readers of that catalogue reload.
+inline const ValueHolder<qint64> searchIndexRevision{"searchIndexRevision", 0};
+inline const ValueHolder<qint64> liveCatalogRevision{"liveCatalogRevision", 0};
+
+// The counter's value before the call; the counter goes one up.
+qint64 nextSequenceNumber(ValueNotifier<qint64>& counter);
+
+// The app's own stores, on the application-support folder, made on first read. Each hears of
+// every revision of its catalogue: the change came from another connection (an indexing
+// worker), which may have rebuilt or broken the full-text index, so the store checks it again.
+std::shared_ptr<LiveCatalogStore> buildLiveCatalogStore(Ref& ref);
+inline const ComputedHolder<std::shared_ptr<LiveCatalogStore>> liveCatalogStoreSource{"liveCatalogStore",
+                                                                                      buildLiveCatalogStore};
+
+std::shared_ptr<SourceSearchIndexStore> buildSourceSearchIndexStore(Ref& ref);
+inline const ComputedHolder<std::shared_ptr<SourceSearchIndexStore>> sourceSearchIndexStoreSource{
+    "sourceSearchIndexStore", buildSourceSearchIndexStore};
+
+} // namespace ostrel
