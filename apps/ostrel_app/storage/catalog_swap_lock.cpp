@@ -20,9 +20,9 @@ int openLockFileNamed(const QString& path, const char* what)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0)
-        throw AppError(QStringLiteral("STORAGE_UNAVAILABLE"), QStringLiteral("cannot open the catalogue %1: %2")
-                                                                  .arg(QLatin1String(what),
-                                                                       QString::fromLocal8Bit(std::strerror(errno))));
+        throw AppError(QStringLiteral("STORAGE_UNAVAILABLE"),
+                       QStringLiteral("cannot open the catalogue %1: %2")
+                           .arg(QLatin1String(what), QString::fromLocal8Bit(std::strerror(errno))));
     return fd;
 }
 
