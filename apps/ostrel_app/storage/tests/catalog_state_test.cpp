@@ -54,3 +54,27 @@ TEST(CatalogState, TheAppsStoresCheckTheIndexAgainAtEachRevision)
     EXPECT_EQ(await(search->searchIndexByTitle(10, MediaKind::movie, {"beta"}, {"src"})).rows.size(), 1);
     EXPECT_TRUE(await(search->searchIndexByTitle(10, MediaKind::movie, {"alpha"}, {"src"})).rows.isEmpty());
 }
+
+// Two stores (the app's and an indexing worker's) open one new file at the same time. While one
+// connection holds the file, SQLite refuses the other's switch to WAL at once instead of waiting,
+// so each store retries it within its busy wait.
+TEST(CatalogStores, TwoStoresOpeningOneNewFileBothSwitchItToWal)
+{
+    for (int round = 0; round < 8; ++round) {
+        TempDir dir;
+        LiveCatalogStore liveA(CatalogStoreBase::fixedDirectory(dir.path()));
+        LiveCatalogStore liveB(CatalogStoreBase::fixedDirectory(dir.path()));
+        SourceSearchIndexStore searchA(CatalogStoreBase::fixedDirectory(dir.path()));
+        SourceSearchIndexStore searchB(CatalogStoreBase::fixedDirectory(dir.path()));
+        auto a = liveA.countLiveChannels({QStringLiteral("src")});
+        auto b = liveB.countLiveChannels({QStringLiteral("src")});
+        auto c = searchA.countEntriesByKind(QStringLiteral("src"));
+        auto d = searchB.countEntriesByKind(QStringLiteral("src"));
+        EXPECT_NO_THROW(await(std::move(a))) << round;
+        EXPECT_NO_THROW(await(std::move(b))) << round;
+        EXPECT_NO_THROW(await(std::move(c))) << round;
+        EXPECT_NO_THROW(await(std::move(d))) << round;
+        EXPECT_EQ(Database::open(dir.file(kLiveCatalogFileName)).journalMode(), QStringLiteral("wal"));
+        EXPECT_EQ(Database::open(dir.file(kSourceSearchFileName)).journalMode(), QStringLiteral("wal"));
+    }
+}
