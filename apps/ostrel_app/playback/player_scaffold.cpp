@@ -247,7 +247,9 @@ QCoro::Task<void> PlayerScaffoldState::applyEngineOptions(QPointer<PlayerScaffol
             try {
                 co_await engine->setEngineProperty(std::move(name), std::move(value));
             } catch (...) {
-                logLine(QString(), group.failure.arg(errorMessage(std::current_exception())));
+                // An engine disposed under a newer open or the player's end is no failure to tell.
+                if (!stale())
+                    logLine(QString(), group.failure.arg(errorMessage(std::current_exception())));
                 failed = true;
             }
             if (stale())
