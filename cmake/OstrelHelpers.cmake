@@ -89,6 +89,8 @@ function(ostrel_app_module folder)
       OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${uri_path}
       RESOURCE_PREFIX /
       NO_PLUGIN
+      # Types derived from Qt Quick's items resolve for the linter.
+      DEPENDENCIES QtQuick
       QML_FILES ${ARG_QML_FILES}
       RESOURCES ${ARG_RESOURCES})
   endif()

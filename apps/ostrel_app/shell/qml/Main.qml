@@ -28,7 +28,8 @@ Rectangle {
         focus: !root.shellState.quitDialogOpen
 
         function load() {
-            frame.setSource(Qt.resolvedUrl("DesktopShell.qml"), { shell: root.shellState, focus: true })
+            frame.setSource(Qt.resolvedUrl(root.shellState.surface === "tv" ? "TvShell.qml" : "DesktopShell.qml"),
+                           { shell: root.shellState, focus: true })
         }
 
         Component.onCompleted: frame.load()

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QtTest/QTest>
+
 using namespace ostrel;
 using test::ShellFixture;
 
@@ -52,6 +54,100 @@ TEST(DesktopShell, CompactBelow980)
         EXPECT_EQ(frame->property("compact").toBool(), width < 980);
         shell.shot(QStringLiteral("DesktopShell"), QStringLiteral("home-%1").arg(width));
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(TvShell, EightFastDownPressesMoveElevenStepsAndAPauseStartsAgain)
+{
+    FakeClock clock;
+    FakeScheduler scheduler(clock);
+    test::QmlHarness harness;
+    DesignContext::of(&harness.engine())->useTime(clock, scheduler);
+    ASSERT_TRUE(harness.loadData(R"(
+        import QtQuick
+        import Ostrel.Design.Focus
+        import Ostrel.Shell
+        TvFocusShell {
+            tv: true
+            TvShellState {
+                anchors.fill: parent
+                Column {
+                    Repeater {
+                        model: 20
+                        FocusableTile {
+                            required property int index
+                            objectName: "tile" + index
+                            focusId: "tile" + index
+                            autofocus: index === 0
+                            entryPriority: index === 0 ? 100 : 0
+                            width: 200; height: 30
+                        }
+                    }
+                }
+            }
+        })"))
+        << harness.errors().toStdString();
+    auto focusedIndex = [&harness]() {
+        for (int i = 0; i < 20; ++i) {
+            QQuickItem* tile = harness.find<QQuickItem>(QStringLiteral("tile%1").arg(i));
+            if (tile && tile->hasActiveFocus())
+                return i;
+        }
+        return -1;
+    };
+    harness.find<QQuickItem>(QStringLiteral("tile0"))->forceActiveFocus();
+    ASSERT_EQ(focusedIndex(), 0);
+    auto press = [&](int gapMs) {
+        clock.advance(Millis(gapMs));
+        QTest::keyPress(harness.window(), Qt::Key_Down);
+        // Each extra step waits for the frame after its press.
+        harness.window()->update();
+        QTest::qWaitFor([&] { return false; }, 20);
+    };
+    for (int i = 0; i < 8; ++i)
+        press(100);
+    QTest::keyRelease(harness.window(), Qt::Key_Down);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return focusedIndex() == 11; }, 2000)) << focusedIndex();
+
+    // Presses more than 220 ms apart are plain steps.
+    for (int i = 0; i < 4; ++i) {
+        press(221);
+        QTest::keyRelease(harness.window(), Qt::Key_Down);
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return focusedIndex() == 15; }, 2000)) << focusedIndex();
+}
+
+TEST(TvShell, TheRailWidensTo268WhenFocusedAndNarrowsBackTo80)
+{
+    ShellFixture shell(AppSurface::tv, {}, QSize(1280, 720));
+    ASSERT_TRUE(shell.loaded) << shell.harness.errors().toStdString();
+    QQuickItem* rail = shell.find("tv-rail");
+    QQuickItem* home = shell.find("rail:home");
+    ASSERT_TRUE(rail && home);
+    EXPECT_EQ(rail->width(), 80);
+    home->forceActiveFocus();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rail->width() == 268; }, 3000)) << rail->width();
+    shell.shot(QStringLiteral("TvShell"), QStringLiteral("rail-open"));
+
+    QQuickItem* settings = shell.find("rail:settings");
+    ASSERT_TRUE(settings);
+    settings->forceActiveFocus();
+    shell.harness.sendKey(Qt::Key_Return);
+    EXPECT_EQ(shell.state->path(), QStringLiteral("/settings"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shell.find("route:settings") != nullptr; }, 2000));
+    // Back from settings goes home.
+    shell.harness.sendKey(Qt::Key_Escape);
+    EXPECT_EQ(shell.state->path(), QStringLiteral("/home"));
+
+    shell.state->pages();
+    QQuickItem* page = shell.find("page:/home");
+    ASSERT_TRUE(page);
+    page->forceActiveFocus();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rail->width() == 80; }, 3000)) << rail->width();
+    shell.shot(QStringLiteral("TvShell"), QStringLiteral("rail-closed"));
 }
 
 } // namespace

@@ -1,0 +1,158 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Ostrel.Core
+import Ostrel.Design
+import Ostrel.Design.Focus
+import Ostrel.Shell
+
+// The TV frame: a side rail that widens from 80 to 268 px while focus is in it, the page to its
+// right, arrow keys across the "tv-rail" and "tv-page" regions, held arrows sped up, and the
+// back keys walking the routes.
+// The focus shell's base type is not exported to the linter, so it does not see its default
+// property and object name.
+// qmllint disable property
+TvFocusShell {
+    id: tvShell
+
+    required property var shell
+    // 0 collapsed, 1 expanded.
+    property real expansion: keys.railFocused ? 1 : 0
+    readonly property real railWidth: 80 + (268 - 80) * tvShell.expansion
+    readonly property real labelOpacity: Theme.easeInterval([0, 0, 0.58, 1, 1, 1], tvShell.expansion, 0.2, 0.7)
+    readonly property real labelSlide: 1 - Theme.easeInterval([0.215, 0.61, 0.355, 1, 1, 1], tvShell.expansion, 0.15, 0.65)
+
+    tv: true
+    route: tvShell.shell.path
+    onBackRequested: tvShell.shell.back()
+
+    Behavior on expansion {
+        NumberAnimation {
+            duration: Motion.motionDuration(keys.railFocused ? 260 : 320)
+            easing.type: Easing.Bezier
+            easing.bezierCurve: [0.4, 0, 0.2, 1, 1, 1]
+        }
+    }
+
+    TvShellState {
+        id: keys
+        objectName: "tv-shell:keys"
+        anchors.fill: parent
+
+        Rectangle {
+            anchors.fill: parent
+            gradient: Gradient {
+                GradientStop { position: 0; color: "#0E1018" }
+                GradientStop { position: 1; color: Theme.backdrop }
+            }
+        }
+
+        PageStack {
+            id: pages
+            anchors.fill: parent
+            anchors.leftMargin: 80
+            shell: tvShell.shell
+        }
+
+        Rectangle {
+            objectName: "tv-rail:shadow"
+            x: 80
+            width: 268
+            height: parent.height
+            opacity: keys.railFocused ? 1 : 0
+            gradient: Gradient {
+                orientation: Gradient.Horizontal
+                GradientStop { position: 0; color: Qt.rgba(0, 0, 0, 0.8) }
+                GradientStop { position: 1; color: "transparent" }
+            }
+            Behavior on opacity {
+                NumberAnimation { duration: Motion.motionDuration(220); easing.type: Easing.Bezier; easing.bezierCurve: [0, 0, 0.58, 1, 1, 1] }
+            }
+        }
+
+        Item {
+            id: rail
+            objectName: "tv-rail"
+            width: tvShell.railWidth
+            height: parent.height
+
+            Rectangle {
+                anchors.fill: parent
+                gradient: Gradient {
+                    orientation: Gradient.Horizontal
+                    GradientStop { position: 0; color: Qt.rgba(0, 0, 0, 0.9 + 0.1 * tvShell.expansion) }
+                    GradientStop { position: 1; color: Qt.rgba(0, 0, 0, tvShell.expansion) }
+                }
+            }
+            Rectangle {
+                anchors.right: parent.right
+                width: 1
+                height: parent.height
+                color: Qt.rgba(1, 1, 1, 0.0784 * tvShell.expansion)
+            }
+
+            Column {
+                x: 16 + 32 * tvShell.expansion
+                y: 30
+                width: rail.width - x - (16 + 6 * tvShell.expansion)
+                spacing: 12
+
+                BrandRailMorph {
+                    objectName: "tv-rail:brand"
+                    expansion: tvShell.expansion
+                    height: 34
+                    width: parent.width
+                }
+
+                Item { width: 1; height: 22 }
+
+                Repeater {
+                    model: tvShell.shell.destinations
+
+                    delegate: FocusableTile {
+                        id: item
+                        required property var modelData
+                        readonly property string label: L10n.text(item.modelData.english, item.modelData.french)
+                        objectName: "rail:" + item.modelData.path.substring(1)
+                        region: "tv-rail"
+                        focusId: "rail:" + item.label
+                        autofocus: true
+                        entryPriority: item.modelData.selected ? 100 : 0
+                        showRing: false
+                        radius: 14
+                        width: parent.width
+                        height: 44 + 12 * tvShell.expansion
+                        onActivated: tvShell.shell.selectDestination(item.modelData.path)
+
+                        Rectangle {
+                            anchors.fill: parent
+                            radius: 14
+                            color: item.modelData.selected ? Qt.rgba(Theme.brandRed.r, Theme.brandRed.g, Theme.brandRed.b, 0.2)
+                                   : item.focused ? Theme.white10 : "transparent"
+                        }
+                        Row {
+                            x: 6 + 12 * tvShell.expansion
+                            anchors.verticalCenter: parent.verticalCenter
+                            spacing: 14 * tvShell.expansion
+                            Icon {
+                                width: 24 - 2 * tvShell.expansion
+                                height: width
+                                name: item.modelData.icon
+                                color: item.modelData.selected || item.focused ? "white" : Theme.white70
+                            }
+                            Text {
+                                visible: tvShell.expansion > 0.05
+                                text: item.label
+                                color: item.modelData.selected || item.focused ? "white" : Theme.white70
+                                font.pixelSize: 20
+                                font.weight: Font.Bold
+                                elide: Text.ElideRight
+                                opacity: tvShell.labelOpacity
+                                transform: Translate { x: 0.15 * tvShell.labelSlide * 100 }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
