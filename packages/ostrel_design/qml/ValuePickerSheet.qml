@@ -36,10 +36,12 @@ Popup {
     parent: T.Overlay.overlay
     modal: true
     dim: true
-    width: Math.min(parent ? parent.width : 480, 560)
-    height: Math.min(parent ? parent.height : 640, scroller.contentHeight + 32)
+    // A bottom sheet on phones, a centred panel elsewhere.
+    readonly property bool sheetLayout: Theme.surface === "mobile"
+    width: sheetLayout ? (parent ? parent.width : 390) : Math.min(parent ? parent.width : 480, 560)
+    height: Math.min(parent ? parent.height * (sheetLayout ? 0.85 : 1) : 640, scroller.contentHeight)
     x: parent ? (parent.width - width) / 2 : 0
-    y: parent ? (parent.height - height) / 2 : 0
+    y: parent ? (sheetLayout ? parent.height - height : (parent.height - height) / 2) : 0
     padding: 0
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     onOpened: options.focusSelected()
@@ -50,6 +52,15 @@ Popup {
         color: Theme.backdrop
         border.width: 1
         border.color: Theme.white10
+
+        // Square bottom corners on the sheet.
+        Rectangle {
+            visible: sheet.sheetLayout
+            anchors.bottom: parent.bottom
+            width: parent.width
+            height: parent.radius
+            color: Theme.backdrop
+        }
     }
 
     Flickable {

@@ -35,5 +35,41 @@ TEST(ComponentsShowcase, OneScreenshotPerSurface)
     }
 }
 
+// The settings value picker open over a page, per surface.
+TEST(ComponentsShowcase, ValuePickerPerSurface)
+{
+    struct Surface {
+        const char* name;
+        QSize size;
+    };
+    for (const Surface surface :
+         {Surface{"tv", {1920, 1080}}, Surface{"desktop", {1280, 800}}, Surface{"mobile", {390, 844}}}) {
+        test::DesignHarness h;
+        h.context().theme()->setSurface(QString::fromLatin1(surface.name));
+        ASSERT_TRUE(h.qml.loadData(R"(
+            import QtQuick
+            import Ostrel.Design
+            Rectangle {
+                color: Theme.backdrop
+                ValuePickerSheet { id: picker }
+                function show() {
+                    picker.present({ title: "Preferred audio language", value: "fr", noneLabel: "Automatic",
+                                     entries: [{ value: "fr", label: "Français" }, { value: "en", label: "English" },
+                                               { value: "de", label: "Deutsch" }] })
+                }
+            }
+        )",
+                                   {}, surface.size))
+            << h.qml.errors().toStdString();
+        QMetaObject::invokeMethod(h.qml.root(), "show");
+        h.advance(400ms);
+        h.qml.settle(300);
+        const QImage image = h.render();
+        EXPECT_TRUE(image.save(test::screenshotFolder(QStringLiteral("ComponentsShowcase")) +
+                               QStringLiteral("/value-picker-") + QString::fromLatin1(surface.name) +
+                               QStringLiteral(".png")));
+    }
+}
+
 } // namespace
 } // namespace ostrel
