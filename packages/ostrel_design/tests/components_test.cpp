@@ -4,6 +4,8 @@
 #include "design_test_support.h"
 #include "design_text.h"
 #include "design_theme.h"
+#include "focus/focus_regions.h"
+#include "focus/tv_focus_shell.h"
 #include "interaction_sets.h"
 
 #include <gtest/gtest.h>
@@ -564,6 +566,35 @@ TEST_F(Components, ProgressIsRegisteredOnceTheEntranceHasFinished)
     h.qml.settle();
     ASSERT_TRUE(registry->contains(QStringLiteral("continue")));
     EXPECT_EQ(registry->entry(QStringLiteral("continue"))->record->id, "movie:42");
+}
+
+TEST_F(Components, TheLoadingAnchorIsThePageEntryWhileTheSkeletonShows)
+{
+    h.context().theme()->setSurface(QStringLiteral("tv"));
+    load(R"(
+        TvFocusShell {
+            id: shell
+            objectName: "shell"
+            width: 900; height: 400
+            tv: true
+            FocusableTile { objectName: "rail"; region: "tv-rail"; isEntryPoint: true; width: 100; height: 40 }
+            FocusableTile { objectName: "card"; region: "tv-page"; isEntryPoint: true; x: 200; width: 100; height: 40 }
+            LoadingAnchorLayer {
+                objectName: "layer"; x: 200; y: 100; width: 600; height: 300
+                Rectangle { anchors.fill: parent; color: "#222" }
+            }
+        }
+    )");
+    auto* shell = h.qml.find<TvFocusShell>(QStringLiteral("shell"));
+    ASSERT_NE(shell, nullptr);
+    QQuickItem* entry = shell->registry()->regionEntryNode(QStringLiteral("tv-page"));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->objectName(), "home:loading-anchor");
+    EXPECT_EQ(h.qml.window()->activeFocusItem(), entry);
+    // When the skeleton goes, the page's own entry takes over.
+    delete find("layer");
+    h.qml.settle();
+    EXPECT_EQ(shell->registry()->regionEntryNode(QStringLiteral("tv-page"))->objectName(), "card");
 }
 
 TEST(PresenceSet, NotifiesForTheFirstHolderAndWhenTheLastLeaves)
