@@ -20,6 +20,8 @@
 #include "shell/error_reporting.h"
 #include "shell/frame_flush_hook.h"
 #include "shell/image_cache_folders.h"
+#include "shell/shell_holders.h"
+#include "shell/smooth_wheel.h"
 #include "state/state_container.h"
 #include "storage/database_factory.h"
 
@@ -47,6 +49,7 @@ AppShell::~AppShell()
         clearErrorHooks(*m_embedding.engine);
     delete m_root.data();
     m_languageFollow.close();
+    m_wheelFollow.close();
     m_container.reset();
     m_services.reset();
     if (m_preferences) {
@@ -133,6 +136,17 @@ void AppShell::mountRoot()
     QObject::connect(view, &QQuickItem::widthChanged, root, [root, view] { root->setWidth(view->width()); });
     QObject::connect(view, &QQuickItem::heightChanged, root, [root, view] { root->setHeight(view->height()); });
     m_root = root;
+    // Smooth wheel scrolling on the desktop form factor; it stays installed and idles elsewhere.
+    if (QQuickWindow* window = view->window()) {
+        auto* wheel = new SmoothWheelFilter(window, m_clock);
+        m_wheelFollow = m_container->listen(
+            shellSurfaceSource,
+            [wheel = QPointer<SmoothWheelFilter>(wheel)](AppSurface surface) {
+                if (wheel)
+                    wheel->setEnabled(surface == AppSurface::desktop);
+            },
+            true);
+    }
     // The shell's quit confirmation ends the run through the engine's quit.
     QObject::connect(m_embedding.engine, &QQmlEngine::quit, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }

@@ -75,6 +75,7 @@ private:
     std::unique_ptr<AppServices> m_services;
     std::unique_ptr<StateContainer> m_container;
     Subscription m_languageFollow;
+    Subscription m_wheelFollow;
     QPointer<QQuickItem> m_root;
     TimerHandle m_purgeTimer;
     bool m_hooksInstalled = false;

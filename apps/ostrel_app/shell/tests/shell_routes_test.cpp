@@ -5,6 +5,7 @@
 #include "shell/main_routes.h"
 #include "shell/page_transitions.h"
 #include "shell/shell_holders.h"
+#include "shell/smooth_wheel.h"
 #include "state/state_container.h"
 
 #include <gtest/gtest.h>
@@ -258,6 +259,60 @@ TEST_F(ShellStateFixture, BackOnHomeAsksOnceWhetherToQuit)
     state.answerQuit(true);
     EXPECT_EQ(quits, 1);
     EXPECT_FALSE(container->read(quitConfirmationShown));
+}
+
+} // namespace
+
+namespace {
+
+TEST(WheelSmoother, NineteenPassesTwentyIsSpreadOver160msAndNotchesAddUp)
+{
+    WheelSmoother wheel;
+    EXPECT_FALSE(wheel.offer(0, QPointF(0, 19), true, false));
+    EXPECT_FALSE(wheel.offer(0, QPointF(0, 120), false, false)); // trackpad
+    ASSERT_TRUE(wheel.offer(0, QPointF(0, -20), true, false));
+    double sum = 0;
+    Micros now{1000000};
+    int frames = 0;
+    while (wheel.pending()) {
+        for (const auto& step : wheel.frameAt(now, false))
+            sum += step.delta.y();
+        now += WheelSmoother::frame;
+        ++frames;
+    }
+    EXPECT_DOUBLE_EQ(sum, -20);
+    EXPECT_EQ(frames, 10); // the first frame counts as one frame in, then 160 ms
+
+    // A second notch the same way adds what was left of the first; the other way drops it.
+    ASSERT_TRUE(wheel.offer(0, QPointF(0, 120), true, false));
+    double first = 0;
+    for (const auto& step : wheel.frameAt(now, false))
+        first += step.delta.y();
+    ASSERT_TRUE(wheel.offer(0, QPointF(0, 120), true, false));
+    double rest = 0;
+    for (now += WheelSmoother::frame; wheel.pending(); now += WheelSmoother::frame)
+        for (const auto& step : wheel.frameAt(now, false))
+            rest += step.delta.y();
+    EXPECT_DOUBLE_EQ(first + rest, 240);
+
+    ASSERT_TRUE(wheel.offer(0, QPointF(0, 120), true, false));
+    first = 0;
+    for (const auto& step : wheel.frameAt(now, false))
+        first += step.delta.y();
+    ASSERT_TRUE(wheel.offer(0, QPointF(0, -120), true, false));
+    rest = 0;
+    for (now += WheelSmoother::frame; wheel.pending(); now += WheelSmoother::frame)
+        for (const auto& step : wheel.frameAt(now, false))
+            rest += step.delta.y();
+    EXPECT_DOUBLE_EQ(rest, -120);
+
+    // Shift pressed mid-scroll: the steps are exchanged so the movement keeps its direction.
+    ASSERT_TRUE(wheel.offer(0, QPointF(0, 120), true, false));
+    const auto steps = wheel.frameAt(now, true);
+    ASSERT_FALSE(steps.empty());
+    EXPECT_TRUE(steps.front().swapped);
+    EXPECT_GT(steps.front().delta.x(), 0);
+    EXPECT_EQ(steps.front().delta.y(), 0);
 }
 
 } // namespace
