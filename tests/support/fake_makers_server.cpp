@@ -4,6 +4,8 @@
 #include <QJsonDocument>
 #include <QRandomGenerator>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 
 namespace ostrel::test {
@@ -202,6 +204,130 @@ QList<RecordedRequest> FakeMakersServer::requests(const QString& path) const
             out << request;
     }
     return out;
+}
+
+std::chrono::microseconds FakeMakersServer::leaseNow() const
+{
+    if (m_leaseNow)
+        return m_leaseNow();
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch());
+}
+
+bool FakeMakersServer::isLeaseLive(const FakeLease& lease) const
+{
+    return !lease.stopped && leaseNow() - lease.lastSeen < m_leaseTtl;
+}
+
+void FakeMakersServer::serveLeases()
+{
+    requireBearer("POST", QStringLiteral("/v1/playback/lease/start"),
+                  [this](const RecordedRequest& request) { return answerLeaseStart(request); });
+    requireBearer("POST", QStringLiteral("/v1/playback/lease/*"),
+                  [this](const RecordedRequest& request) { return answerLeaseAction(request); });
+}
+
+QString FakeMakersServer::addForeignLease(const QString& deviceId, const QString& profileName)
+{
+    FakeLease lease{QStringLiteral("lease-%1").arg(++m_leaseSerial), deviceId, profileName, leaseNow(), false};
+    m_leases << lease;
+    return lease.id;
+}
+
+void FakeMakersServer::holdLeaseStarts(bool held)
+{
+    m_leaseStartsHeld = held;
+    if (held)
+        m_http.reset(kLeaseGate);
+}
+
+QStringList FakeMakersServer::liveLeases() const
+{
+    QStringList out;
+    for (const FakeLease& lease : m_leases) {
+        if (isLeaseLive(lease))
+            out << lease.id;
+    }
+    return out;
+}
+
+FakeResponse FakeMakersServer::answerLeaseStart(const RecordedRequest& request)
+{
+    FakeResponse answer;
+    const auto holder =
+        std::find_if(m_leases.cbegin(), m_leases.cend(), [this](const FakeLease& lease) { return isLeaseLive(lease); });
+    if (holder != m_leases.cend()) {
+        const QJsonObject details{
+            {QStringLiteral("device"), m_deviceNames.value(holder->deviceId, holder->deviceId)},
+            {QStringLiteral("profile"), holder->profileName},
+        };
+        answer = errorObject(409, QStringLiteral("PLAYBACK_CONFLICT"),
+                             QStringLiteral("This account is already playing on another device"), details);
+    } else {
+        const QJsonObject body = QJsonDocument::fromJson(request.body).object();
+        const QString deviceId = QString::fromUtf8(request.header("X-Ostrel-Device-Id"));
+        const QString id = addForeignLease(deviceId, m_leaseProfile);
+        QJsonObject reply{{QStringLiteral("playback_kind"), body.value(QStringLiteral("playback_kind"))},
+                          {QStringLiteral("expires_at"), QStringLiteral("2030-01-01T00:00:00Z")}};
+        if (body.contains(QStringLiteral("source_id")))
+            reply.insert(QStringLiteral("source_id"), body.value(QStringLiteral("source_id")));
+        if (!m_omitLeaseIds)
+            reply.insert(QStringLiteral("lease_id"), id);
+        answer = FakeResponse::json(compact(reply));
+    }
+    if (m_leaseStartsHeld)
+        answer.headGate = kLeaseGate;
+    return answer;
+}
+
+FakeResponse FakeMakersServer::answerLeaseAction(const RecordedRequest& request)
+{
+    static const QString prefix = QStringLiteral("/v1/playback/lease/");
+    QString rest = request.path.mid(prefix.size());
+    const qsizetype slash = rest.lastIndexOf(QLatin1Char('/'));
+    const QString action = slash < 0 ? QString() : rest.mid(slash + 1);
+    const QString id = slash < 0 ? rest : rest.left(slash);
+    if (action != QLatin1String("heartbeat") && action != QLatin1String("stop"))
+        return errorObject(404, QStringLiteral("NOT_FOUND"), QStringLiteral("No such route"));
+    for (FakeLease& lease : m_leases) {
+        if (lease.id != id || !isLeaseLive(lease))
+            continue;
+        if (action == QLatin1String("stop"))
+            lease.stopped = true;
+        else
+            lease.lastSeen = leaseNow();
+        return noContent();
+    }
+    return errorObject(404, QStringLiteral("NOT_FOUND"), QStringLiteral("Lease not found"));
+}
+
+void FakeMakersServer::serveProfileLists(QJsonArray favorites, QJsonArray progress)
+{
+    m_favorites = std::move(favorites);
+    m_progress = std::move(progress);
+    requireBearer("GET", QStringLiteral("/v1/profile/favorites"),
+                  [this](const RecordedRequest& request) { return answerProfileList(request, m_favorites); });
+    requireBearer("GET", QStringLiteral("/v1/profile/progress"),
+                  [this](const RecordedRequest& request) { return answerProfileList(request, m_progress); });
+}
+
+FakeResponse FakeMakersServer::answerProfileList(const RecordedRequest& request, const QJsonArray& items)
+{
+    bool ok = false;
+    int limit = request.query.queryItemValue(QStringLiteral("limit")).toInt(&ok);
+    if (!ok || limit <= 0)
+        limit = 100;
+    const int start = std::max(0, request.query.queryItemValue(QStringLiteral("cursor")).toInt());
+    if (m_failPage && m_failPage->first == start)
+        return m_failPage->second;
+    QJsonArray page;
+    for (int i = start; i < std::min<int>(start + limit, int(items.size())); ++i)
+        page.append(items.at(i));
+    QJsonObject reply{{QStringLiteral("items"), page}};
+    if (m_repeatCursor)
+        reply.insert(QStringLiteral("next_cursor"), *m_repeatCursor);
+    else if (start + limit < items.size())
+        reply.insert(QStringLiteral("next_cursor"), QString::number(start + limit));
+    return FakeResponse::json(compact(reply));
 }
 
 FakeResponse FakeMakersServer::errorObject(int status, const QString& code, const QString& message,

@@ -3,6 +3,7 @@
 #include "support/fake_http_server.h"
 
 #include <QHash>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QSet>
@@ -10,6 +11,7 @@
 #include <QStringList>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 
 namespace ostrel::test {
@@ -101,6 +103,46 @@ public:
     QList<RecordedRequest> requests(const QString& path) const;
     int requestCount(const QString& path) const { return m_http.requestCount(path); }
 
+    // --- Playback leases -----------------------------------------------------------------
+    // Serves POST /v1/playback/lease/start, /v1/playback/lease/<id>/heartbeat and /stop with
+    // bearer checks. One lease per account at a time, whichever device holds it: a start while
+    // a lease lives answers 409 PLAYBACK_CONFLICT with details {"device", "profile"} of its
+    // holder. A lease lives for the time to live after its start or last heartbeat, on the
+    // lease clock (a test's fake clock); an unknown, stopped or expired id answers 404 NOT_FOUND.
+    void serveLeases();
+    void setLeaseClock(std::function<std::chrono::microseconds()> now) { m_leaseNow = std::move(now); }
+    void setLeaseTimeToLive(std::chrono::seconds ttl) { m_leaseTtl = ttl; }
+    // The name the conflict details give for a device id (the device id itself otherwise), and
+    // the profile name of the leases this fake grants.
+    void setDeviceName(const QString& deviceId, const QString& name) { m_deviceNames.insert(deviceId, name); }
+    void setLeaseProfileName(const QString& name) { m_leaseProfile = name; }
+    // A lease held by another device, as if it played there now; answers its id.
+    QString addForeignLease(const QString& deviceId, const QString& profileName);
+    // Lease starts are decided (the lease exists) when they arrive, and answered only after
+    // releaseLeaseStarts().
+    void holdLeaseStarts(bool held = true);
+    void releaseLeaseStarts() { m_http.release(kLeaseGate); }
+    int heldLeaseStarts() const { return m_http.heldAt(kLeaseGate); }
+    // Answers without "lease_id" from now on.
+    void omitLeaseIds(bool omit = true) { m_omitLeaseIds = omit; }
+    // Ids of the leases alive now (not stopped, not expired).
+    QStringList liveLeases() const;
+    int leaseStarts() const { return requestCount(QStringLiteral("/v1/playback/lease/start")); }
+    int leaseCalls(const QString& leaseId, const QString& action) const
+    {
+        return requestCount(QStringLiteral("/v1/playback/lease/%1/%2").arg(leaseId, action));
+    }
+
+    // --- Profile lists ------------------------------------------------------------------
+    // Serves GET /v1/profile/favorites and /v1/profile/progress (bearer checked) in pages of
+    // `limit` items (the query's "limit", else 100), "cursor" being the index of the page's
+    // first item; the last page has no "next_cursor". Items are served as given.
+    void serveProfileLists(QJsonArray favorites, QJsonArray progress);
+    // Every page answers this cursor (a server stuck on one page).
+    void repeatProfileCursor(const QString& cursor) { m_repeatCursor = cursor; }
+    // The page starting at this cursor index answers `response` instead (a cut transfer, 500).
+    void failProfilePageAt(int index, FakeResponse response) { m_failPage = {index, std::move(response)}; }
+
     // --- Canned answers -----------------------------------------------------------------
     // {"error": {"code", "message"[, "details"]}} with the status.
     static FakeResponse errorObject(int status, const QString& code, const QString& message,
@@ -115,6 +157,20 @@ public:
 private:
     static inline const QByteArray kHangGate = "makers-hang";
     static inline const QByteArray kRefreshGate = "makers-refresh";
+    static inline const QByteArray kLeaseGate = "makers-lease";
+
+    struct FakeLease {
+        QString id;
+        QString deviceId;
+        QString profileName;
+        std::chrono::microseconds lastSeen{0};
+        bool stopped = false;
+    };
+    std::chrono::microseconds leaseNow() const;
+    bool isLeaseLive(const FakeLease& lease) const;
+    FakeResponse answerLeaseStart(const RecordedRequest& request);
+    FakeResponse answerLeaseAction(const RecordedRequest& request);
+    FakeResponse answerProfileList(const RecordedRequest& request, const QJsonArray& items);
 
     QString newToken(const char* kind);
     FakeResponse answerRefresh(const RecordedRequest& request);
@@ -141,6 +197,20 @@ private:
         int next = 0;
     };
     QHash<QString, Script> m_scripts;
+
+    std::function<std::chrono::microseconds()> m_leaseNow;
+    std::chrono::seconds m_leaseTtl{60};
+    QHash<QString, QString> m_deviceNames;
+    QString m_leaseProfile = QStringLiteral("Main");
+    QList<FakeLease> m_leases;
+    int m_leaseSerial = 0;
+    bool m_leaseStartsHeld = false;
+    bool m_omitLeaseIds = false;
+
+    QJsonArray m_favorites;
+    QJsonArray m_progress;
+    std::optional<QString> m_repeatCursor;
+    std::optional<std::pair<int, FakeResponse>> m_failPage;
 };
 
 } // namespace ostrel::test

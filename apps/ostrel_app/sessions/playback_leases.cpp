@@ -1,0 +1,447 @@
+#include "sessions/playback_leases.h"
+
+#include "account/account_session.h"
+#include "account/ostrel_api_exception.h"
+#include "core/app_error_reporter.h"
+#include "core/app_services.h"
+#include "core/log.h"
+#include "core/run_detached.h"
+#include "core/validation_error.h"
+#include "http/http_exception.h"
+#include "sources/source_state.h"
+
+#include <QUrl>
+
+#include <coroutine>
+#include <memory>
+#include <utility>
+
+namespace ostrel {
+
+namespace {
+
+constexpr auto kPlaybackTag = "playback";
+const QString kLeasePath = QStringLiteral("/v1/playback/lease/");
+
+QString leaseActionPath(const LeaseHeartbeatRequest& request, const char* action)
+{
+    return kLeasePath + QString::fromLatin1(QUrl::toPercentEncoding(request.leaseId)) + QLatin1Char('/') +
+           QLatin1String(action);
+}
+
+std::shared_ptr<ApiClient> clientOf(StateContainer& container)
+{
+    const std::shared_ptr<ApiClient> client = container.services<AppServices>().serverClient;
+    if (!client)
+        throw ProgramError(QStringLiteral("no server client"));
+    return client;
+}
+
+// A start whose answer nobody waits for any more (it timed out, or a newer start or a release
+// came first) may still have made a lease on the server: release it, or the next start of
+// this account meets its own lease as a conflict.
+QCoro::Task<void> releaseUnwantedLease(std::shared_ptr<ApiClient> client, QString leaseId)
+{
+    try {
+        QCoro::Task<void> stopping = stopPlaybackLease(*client, leaseId);
+        co_await std::move(stopping);
+        logLine(kPlaybackTag, QStringLiteral("late lease released"));
+    } catch (...) {
+        logLine(kPlaybackTag, QStringLiteral("late lease not released: ") + errorText(std::current_exception()));
+    }
+}
+
+// One lease start raced against the lease time-out.
+struct LeaseStartRace {
+    std::optional<PlaybackLease> lease;
+    std::exception_ptr error;
+    bool settled = false;
+    bool timedOut = false;
+    std::coroutine_handle<> waiter;
+    TimerHandle timer;
+
+    void wake()
+    {
+        if (waiter)
+            std::exchange(waiter, {}).resume();
+    }
+};
+
+struct LeaseStartAwaiter {
+    std::shared_ptr<LeaseStartRace> race;
+    bool await_ready() const noexcept { return race->settled || race->timedOut; }
+    void await_suspend(std::coroutine_handle<> handle) { race->waiter = handle; }
+    void await_resume() const noexcept { }
+};
+
+// Runs on its own: when the time-out won, a lease that arrives later is released at once.
+QCoro::Task<void> runLeaseStart(std::shared_ptr<ApiClient> client, std::optional<QString> sourceId,
+                                std::shared_ptr<LeaseStartRace> race)
+{
+    try {
+        QCoro::Task<PlaybackLease> starting = startPlaybackLease(*client, PlaybackLeaseKind::playerMain, sourceId);
+        race->lease = co_await std::move(starting);
+    } catch (...) {
+        race->error = std::current_exception();
+    }
+    if (race->timedOut) {
+        if (race->lease && !race->lease->leaseId.trimmed().isEmpty())
+            releaseUnwantedLease(client, race->lease->leaseId);
+        co_return;
+    }
+    race->settled = true;
+    race->timer.cancel();
+    race->wake();
+}
+
+QCoro::Task<PlaybackLease> startLeaseWithin(std::shared_ptr<ApiClient> client, Scheduler& scheduler,
+                                            std::optional<QString> sourceId, Millis timeout)
+{
+    auto race = std::make_shared<LeaseStartRace>();
+    race->timer = scheduler.singleShot(timeout, [race] {
+        if (race->settled)
+            return;
+        race->timedOut = true;
+        race->wake();
+    });
+    runLeaseStart(client, std::move(sourceId), race);
+    LeaseStartAwaiter settled{race};
+    co_await settled;
+    if (race->timedOut)
+        throw HttpException(HttpErrorKind::timeout,
+                            QStringLiteral("lease start took longer than %1 ms").arg(timeout.count()));
+    if (race->error)
+        std::rethrow_exception(race->error);
+    co_return *race->lease;
+}
+
+bool hasApiCode(const std::exception_ptr& error, const char* code)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const OstrelApiException& api) {
+        return api.code() == QLatin1String(code);
+    } catch (...) {
+        return false;
+    }
+}
+
+void removeLeaseIfHeld(PlaybackLeaseHolder& holder, const PlaybackLease& lease)
+{
+    PlaybackLeases leases = holder.state();
+    if (leases.value(PlaybackLeaseKind::playerMain) == lease && leases.contains(PlaybackLeaseKind::playerMain)) {
+        leases.remove(PlaybackLeaseKind::playerMain);
+        holder.setState(leases);
+    }
+}
+
+void track(StateContainer& container, const AnalyticsEvent& event)
+{
+    const PlaybackUsage usage = container.read(playbackUsageSource);
+    if (usage.trackUsage)
+        usage.trackUsage(event);
+}
+
+} // namespace
+
+// --- Watch-time tracking ------------------------------------------------------------------
+
+void WatchTimeTracker::start(QString label, QString itemKey, FirstPlay onFirstPlay)
+{
+    m_tracking = true;
+    m_paused = false;
+    m_anyItemPlayed = false;
+    m_label = std::move(label);
+    m_itemKey = std::move(itemKey);
+    m_pending = std::move(onFirstPlay);
+}
+
+void WatchTimeTracker::continueWith(QString label, QString itemKey, FirstPlay onFirstPlay)
+{
+    if (!m_tracking) {
+        start(std::move(label), std::move(itemKey), std::move(onFirstPlay));
+        return;
+    }
+    m_paused = false;
+    if (itemKey == m_itemKey)
+        return;
+    m_label = std::move(label);
+    m_itemKey = std::move(itemKey);
+    m_pending = std::move(onFirstPlay);
+}
+
+void WatchTimeTracker::markPlaying()
+{
+    if (!m_tracking)
+        return;
+    m_paused = false;
+    if (FirstPlay pending = std::exchange(m_pending, {})) {
+        const bool earlier = m_anyItemPlayed;
+        m_anyItemPlayed = true;
+        pending(earlier);
+    }
+}
+
+void WatchTimeTracker::pause()
+{
+    if (m_tracking)
+        m_paused = true;
+}
+
+void WatchTimeTracker::end() { *this = WatchTimeTracker(); }
+
+// --- Leases -------------------------------------------------------------------------------
+
+PlaybackLease parsePlaybackLease(const QJsonObject& answer)
+{
+    const QJsonValue id = answer.value(QStringLiteral("lease_id"));
+    return PlaybackLease{id.isString() ? id.toString() : QString()};
+}
+
+LeaseHeartbeatRequest::LeaseHeartbeatRequest(const QString& id)
+    : leaseId(id.trimmed())
+{
+    if (leaseId.isEmpty())
+        throw EmptyValueError(QStringLiteral("lease id") + QStringLiteral(" is empty"));
+}
+
+QCoro::Task<PlaybackLease> startPlaybackLease(ApiClient& client, PlaybackLeaseKind kind,
+                                              std::optional<QString> sourceId)
+{
+    QJsonObject body{{QStringLiteral("playback_kind"), enumWireText(kind)}};
+    const QString trimmed = sourceId.value_or(QString()).trimmed();
+    if (!trimmed.isEmpty())
+        body.insert(QStringLiteral("source_id"), trimmed);
+    std::optional<QJsonObject> json = body;
+    try {
+        const QString path = kLeasePath + QStringLiteral("start");
+        QCoro::Task<QJsonObject> posting = client.postJson(path, true, json);
+        const QJsonObject answer = co_await std::move(posting);
+        co_return parsePlaybackLease(answer);
+    } catch (const OstrelApiException& error) {
+        if (error.code() != QLatin1String("PLAYBACK_CONFLICT"))
+            throw;
+        const QJsonObject details = error.details().value_or(QJsonObject());
+        auto text = [&](const char* key) -> std::optional<QString> {
+            const QJsonValue value = details.value(QLatin1String(key));
+            return value.isString() ? std::optional<QString>(value.toString()) : std::nullopt;
+        };
+        throw PlaybackConflictError(error.message(), text("device"), text("profile"));
+    }
+}
+
+QCoro::Task<void> postLeaseHeartbeat(ApiClient& client, LeaseHeartbeatRequest request)
+{
+    const QString path = leaseActionPath(request, "heartbeat");
+    QCoro::Task<void> posting = client.postJsonIgnoringReply(path, true);
+    co_await std::move(posting);
+}
+
+QCoro::Task<void> stopPlaybackLease(ApiClient& client, QString leaseId)
+{
+    const LeaseHeartbeatRequest request(leaseId);
+    const QString path = leaseActionPath(request, "stop");
+    QCoro::Task<void> posting = client.postJsonIgnoringReply(path, true);
+    co_await std::move(posting);
+}
+
+// --- Playback session ---------------------------------------------------------------------
+
+void setActivePlaybackSource(StateContainer& container, const std::optional<QString>& sourceId)
+{
+    auto& holder = container.notifier(activePlaybackSources);
+    QMap<PlaybackLeaseKind, QString> sources = holder.state();
+    if (!sourceId || sourceId->isEmpty()) {
+        if (sources.remove(PlaybackLeaseKind::playerMain) > 0)
+            holder.setState(sources);
+        return;
+    }
+    if (sources.value(PlaybackLeaseKind::playerMain) == *sourceId && sources.contains(PlaybackLeaseKind::playerMain))
+        return;
+    sources.insert(PlaybackLeaseKind::playerMain, *sourceId);
+    holder.setState(sources);
+}
+
+void clearActivePlaybackSource(StateContainer& container) { setActivePlaybackSource(container, std::nullopt); }
+
+std::optional<QString> sourceKindForId(StateContainer& container, const std::optional<QString>& sourceId)
+{
+    if (!sourceId || sourceId->isEmpty())
+        return std::nullopt;
+    const std::optional<SourceRecordList> sources = container.read(sourceListState).dataValue();
+    if (!sources)
+        return std::nullopt;
+    for (const SourceRecord& source : *sources) {
+        if (source.id == *sourceId)
+            return source.type.id;
+    }
+    return std::nullopt;
+}
+
+void reportPlaybackEvent(StateContainer& container, const QString& action, const QString& name)
+{
+    track(container, AnalyticsEvent{QStringLiteral("playback"), action, name, std::nullopt});
+}
+
+void reportPlaybackBootstrapFailure(StateContainer& container, const std::exception_ptr& error)
+{
+    QString code = QStringLiteral("UNKNOWN");
+    try {
+        std::rethrow_exception(error);
+    } catch (const PlaybackConflictError&) {
+        code = QStringLiteral("PLAYBACK_CONFLICT");
+    } catch (const OstrelApiException& api) {
+        code = api.code();
+    } catch (...) {
+    }
+    reportPlaybackEvent(container, QStringLiteral("fail"), QStringLiteral("bootstrap:") + code);
+}
+
+QCoro::Task<void> endPlaybackLease(StateContainer& container)
+{
+    clearActivePlaybackSource(container);
+    auto& holder = container.notifier(playbackLeaseHolder);
+    holder.generation += 1; // a start still on its way is released when it answers
+    const PlaybackLeases leases = holder.state();
+    if (!leases.contains(PlaybackLeaseKind::playerMain))
+        co_return;
+    const PlaybackLease lease = leases.value(PlaybackLeaseKind::playerMain);
+    std::exception_ptr failure;
+    try {
+        const std::shared_ptr<ApiClient> client = clientOf(container);
+        QCoro::Task<void> stopping = stopPlaybackLease(*client, lease.leaseId);
+        co_await std::move(stopping);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    removeLeaseIfHeld(container.notifier(playbackLeaseHolder), lease);
+    if (!failure)
+        co_return;
+    if (isServerAwayError(failure)) {
+        container.notifier(accountSessionState).markSessionOffline();
+        co_return;
+    }
+    std::rethrow_exception(failure);
+}
+
+QCoro::Task<void> beginPlaybackSession(StateContainer& container, PlaybackSessionStart start)
+{
+    // A lease still held (a switch, a start that never ended its predecessor) would make the
+    // server refuse the new one as a second device.
+    if (container.read(playbackLeaseHolder).contains(PlaybackLeaseKind::playerMain)) {
+        try {
+            QCoro::Task<void> ending = endPlaybackLease(container);
+            co_await std::move(ending);
+        } catch (...) {
+            logLine(kPlaybackTag, QStringLiteral("previous lease not stopped: ") + errorText(std::current_exception()));
+        }
+    }
+
+    const std::optional<AccountSession> session = container.read(accountSessionState);
+    const bool profileSelected = container.read(activeProfileState).has_value();
+    if (session && (!session->offline || session->restoredOffline) && profileSelected) {
+        auto& holder = container.notifier(playbackLeaseHolder);
+        const quint64 generation = ++holder.generation;
+        const std::shared_ptr<ApiClient> client = clientOf(container);
+        const Millis timeout = container.read(playbackLeaseTimeout);
+        try {
+            QCoro::Task<PlaybackLease> starting =
+                startLeaseWithin(client, container.scheduler(), start.sourceId, timeout);
+            const PlaybackLease lease = co_await std::move(starting);
+            auto& current = container.notifier(playbackLeaseHolder);
+            if (current.generation != generation) {
+                if (!lease.leaseId.trimmed().isEmpty())
+                    releaseUnwantedLease(client, lease.leaseId);
+            } else {
+                PlaybackLeases leases = current.state();
+                leases.insert(PlaybackLeaseKind::playerMain, lease);
+                current.setState(leases);
+            }
+        } catch (...) {
+            const std::exception_ptr error = std::current_exception();
+            if (!isServerAwayError(error))
+                throw;
+            logLine(kPlaybackTag, QStringLiteral("no lease, server away: ") + errorText(error));
+            container.notifier(accountSessionState).markSessionOffline();
+        }
+    }
+
+    setActivePlaybackSource(container, start.sourceId);
+
+    const std::optional<QString> kind = sourceKindForId(container, start.sourceId);
+    const QString label = kind.value_or(QStringLiteral("unknown")) + QLatin1Char(':') + start.playbackKind;
+    const QString name = start.origin ? label + QLatin1Char(':') + *start.origin : label;
+    const QString itemKey = start.watchItemKey.value_or(QString());
+    StateContainer* where = &container;
+    QPointer<QObject> lifeline = container.lifeline();
+    WatchTimeTracker::FirstPlay onFirstPlay = [where, lifeline, name, kind](bool earlierItemPlayed) {
+        if (!lifeline)
+            return;
+        if (earlierItemPlayed) {
+            reportPlaybackEvent(*where, QStringLiteral("switch"), name);
+            return;
+        }
+        reportPlaybackEvent(*where, QStringLiteral("start"), name);
+        const PlaybackUsage usage = where->read(playbackUsageSource);
+        if (usage.trackFirstPlay)
+            usage.trackFirstPlay(kind.value_or(QStringLiteral("unknown")));
+    };
+    WatchTimeTracker& tracker = container.notifier(playbackLeaseHolder).tracker;
+    if (start.isSwitch)
+        tracker.continueWith(label, itemKey, std::move(onFirstPlay));
+    else
+        tracker.start(label, itemKey, std::move(onFirstPlay));
+}
+
+QCoro::Task<void> sendLeaseHeartbeat(StateContainer& container)
+{
+    auto& holder = container.notifier(playbackLeaseHolder);
+    const PlaybackLeases leases = holder.state();
+    if (!leases.contains(PlaybackLeaseKind::playerMain))
+        co_return;
+    const PlaybackLease lease = leases.value(PlaybackLeaseKind::playerMain);
+    const std::optional<AccountSession> session = container.read(accountSessionState);
+    if (session && session->offline && !session->restoredOffline)
+        co_return;
+    std::exception_ptr failure;
+    try {
+        const std::shared_ptr<ApiClient> client = clientOf(container);
+        LeaseHeartbeatRequest request(lease.leaseId);
+        QCoro::Task<void> posting = postLeaseHeartbeat(*client, std::move(request));
+        co_await std::move(posting);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    auto& after = container.notifier(playbackLeaseHolder);
+    if (!failure) {
+        after.heartbeatFailureReported = false;
+        co_return;
+    }
+    if (isServerAwayError(failure)) {
+        container.notifier(accountSessionState).markSessionOffline();
+        co_return;
+    }
+    if (hasApiCode(failure, "NOT_FOUND") || hasApiCode(failure, "UNAUTHENTICATED")) {
+        // Only the lease that was refused: a switch may have taken a new one meanwhile.
+        removeLeaseIfHeld(after, lease);
+        co_return;
+    }
+    if (after.heartbeatFailureReported)
+        co_return;
+    after.heartbeatFailureReported = true;
+    std::rethrow_exception(failure);
+}
+
+TimerHandle startLeaseHeartbeat(StateContainer& container)
+{
+    StateContainer* where = &container;
+    QPointer<QObject> lifeline = container.lifeline();
+    return container.scheduler().periodic(kLeaseHeartbeatInterval, [where, lifeline] {
+        if (!lifeline)
+            return;
+        runDetached(where->services<AppServices>().reporter, QStringLiteral("playback_heartbeat"),
+                    sendLeaseHeartbeat(*where));
+    });
+}
+
+} // namespace ostrel

@@ -1,0 +1,158 @@
+#pragma once
+
+#include "account/api_client.h"
+#include "clock/clock.h"
+#include "state/state_container.h"
+#include "sync/sync_enums.h"
+
+#include <QJsonObject>
+#include <QMap>
+#include <QString>
+
+#include <exception>
+#include <functional>
+#include <optional>
+
+namespace ostrel {
+
+// --- Usage events -------------------------------------------------------------------------
+
+struct AnalyticsEvent {
+    QString category;
+    QString action;
+    std::optional<QString> name;
+    std::optional<double> value;
+
+    friend bool operator==(const AnalyticsEvent&, const AnalyticsEvent&) = default;
+};
+
+// Where playback's usage events go: the shell's audience measurement sets it at start-up;
+// without it (measurement not set up) events are dropped.
+struct PlaybackUsage {
+    std::function<void(const AnalyticsEvent&)> trackUsage;
+    // The once-per-account activation event of the first playback, with the source kind.
+    std::function<void(const QString& sourceKind)> trackFirstPlay;
+};
+inline const ComputedHolder<PlaybackUsage> playbackUsageSource{"playbackUsage", [](Ref&) { return PlaybackUsage{}; }};
+
+// --- Watch-time tracking ------------------------------------------------------------------
+
+// Follows one viewing across switches of stream or episode. Each tracked item carries a
+// one-time callback that runs when its playback first plays; the callback learns whether an
+// earlier item of the same tracking already played.
+class WatchTimeTracker {
+public:
+    using FirstPlay = std::function<void(bool earlierItemPlayed)>;
+
+    // A new tracking.
+    void start(QString label, QString itemKey, FirstPlay onFirstPlay);
+    // A switch: the running tracking goes on, with the new item when the key differs; a new
+    // tracking when none runs.
+    void continueWith(QString label, QString itemKey, FirstPlay onFirstPlay);
+    // The player: the current item plays.
+    void markPlaying();
+    void pause();
+    void end();
+
+    bool isTracking() const { return m_tracking; }
+    bool isPaused() const { return m_paused; }
+    const QString& label() const { return m_label; }
+    const QString& itemKey() const { return m_itemKey; }
+
+private:
+    bool m_tracking = false;
+    bool m_paused = false;
+    bool m_anyItemPlayed = false;
+    QString m_label;
+    QString m_itemKey;
+    FirstPlay m_pending;
+};
+
+// --- Leases -------------------------------------------------------------------------------
+
+struct PlaybackLease {
+    QString leaseId; // empty when the answer had no "lease_id"
+
+    friend bool operator==(const PlaybackLease&, const PlaybackLease&) = default;
+};
+using PlaybackLeases = QMap<PlaybackLeaseKind, PlaybackLease>;
+
+// "lease_id" of a start answer; the other members are not kept.
+PlaybackLease parsePlaybackLease(const QJsonObject& answer);
+
+// A lease id for a heartbeat or a stop: blank ids throw EmptyValueError("lease id is empty").
+struct LeaseHeartbeatRequest {
+    explicit LeaseHeartbeatRequest(const QString& leaseId);
+    QString leaseId;
+};
+
+// POST /v1/playback/lease/start {"playback_kind", "source_id" when the trimmed id is not
+// empty}. A "PLAYBACK_CONFLICT" answer throws PlaybackConflictError with the holder's device
+// and profile; every other failure passes unchanged.
+QCoro::Task<PlaybackLease> startPlaybackLease(ApiClient& client, PlaybackLeaseKind kind,
+                                              std::optional<QString> sourceId);
+QCoro::Task<void> postLeaseHeartbeat(ApiClient& client, LeaseHeartbeatRequest request);
+// Blank ids throw like a heartbeat's.
+QCoro::Task<void> stopPlaybackLease(ApiClient& client, QString leaseId);
+
+// The app's leases, the heartbeat's failure flag and the watch-time tracker of playback.
+class PlaybackLeaseHolder : public Notifier<PlaybackLeases> {
+public:
+    bool heartbeatFailureReported = false;
+    WatchTimeTracker tracker;
+    // Counts lease starts and releases: a start that answers after a newer start or a release
+    // began is no longer wanted.
+    quint64 generation = 0;
+
+protected:
+    PlaybackLeases build(Ref&) override { return {}; }
+};
+inline const NotifierHolder<PlaybackLeaseHolder> playbackLeaseHolder{"playbackLeases"};
+
+// Kind -> the id of the source now playing.
+inline const ValueHolder<QMap<PlaybackLeaseKind, QString>> activePlaybackSources{"activePlaybackSources", {}};
+
+// How long a lease start may take before playback goes on without one.
+inline const ValueHolder<Millis> playbackLeaseTimeout{"playbackLeaseTimeout", Millis(8000)};
+inline constexpr Millis kLeaseHeartbeatInterval{10000};
+
+// --- Playback session ---------------------------------------------------------------------
+
+struct PlaybackSessionStart {
+    QString playbackKind; // "live", "movie", "episode" or "vod"
+    std::optional<QString> sourceId;
+    std::optional<QString> watchItemKey;
+    bool isSwitch = false;
+    std::optional<QString> origin; // such as "home_local"
+};
+
+// Before playback: releases a lease still held, takes a new one when an account is signed in
+// (online, or offline as restored at start-up) and a profile selected, then records the source
+// and hands the playback to the watch-time tracker. A server that is away or slower than the
+// lease time-out lets playback go on without a lease and marks the session offline; a
+// conflict (PlaybackConflictError) and other failures propagate, and playback must not start.
+QCoro::Task<void> beginPlaybackSession(StateContainer& container, PlaybackSessionStart start);
+
+// The player's heartbeat, every 10 s while it is open.
+QCoro::Task<void> sendLeaseHeartbeat(StateContainer& container);
+// The periodic heartbeat of an open player, run detached under "playback_heartbeat"; the
+// player cancels the handle when it closes.
+TimerHandle startLeaseHeartbeat(StateContainer& container);
+
+// The end of a playback's lease: removes the active source, stops the held lease (a server
+// that is away marks the session offline; other failures propagate) and forgets it in every
+// case.
+QCoro::Task<void> endPlaybackLease(StateContainer& container);
+
+void setActivePlaybackSource(StateContainer& container, const std::optional<QString>& sourceId);
+void clearActivePlaybackSource(StateContainer& container);
+
+// "xtream", "m3u" or "stremio" for a source of the loaded list; none otherwise.
+std::optional<QString> sourceKindForId(StateContainer& container, const std::optional<QString>& sourceId);
+
+// ("playback", "fail", "bootstrap:<code>"): "PLAYBACK_CONFLICT", a server error's code, else
+// "UNKNOWN".
+void reportPlaybackBootstrapFailure(StateContainer& container, const std::exception_ptr& error);
+void reportPlaybackEvent(StateContainer& container, const QString& action, const QString& name);
+
+} // namespace ostrel
