@@ -105,10 +105,10 @@ struct PlayerScaffoldServices {
     WakeLock* wakeLock = nullptr;
     AppLifecycle* lifecycle = nullptr;
 #ifndef Q_MOC_RUN
-    StreamProbe probe;
+    StreamProbe probe{};
 #endif
     // Per-user cache folder for the engine's on-disk cache of on-demand media.
-    QString cacheFolder;
+    QString cacheFolder{};
 };
 
 // The state behind every player surface: one engine player and one current request. Opens the

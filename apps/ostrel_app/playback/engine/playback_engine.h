@@ -20,9 +20,9 @@ namespace ostrel {
 // One track as the engine lists it. Ids are the engine's own texts ("1", "2", ...).
 struct EngineTrack {
     QString id;
-    std::optional<QString> language;
-    std::optional<QString> title;
-    std::optional<QString> codec;
+    std::optional<QString> language{};
+    std::optional<QString> title{};
+    std::optional<QString> codec{};
     bool isDefault = false;
     bool selected = false;
 
