@@ -329,13 +329,15 @@ LiveCatalogStore::LiveCatalogStore(DirectoryProvider directoryProvider)
 }
 
 QCoro::Task<QList<LiveChannelEntry>> LiveCatalogStore::liveChannelsOfGroup(QString groupKey, int limit,
-                                                                           QStringList sourceIds)
+                                                                           QStringList sourceIds, bool showAdult)
 {
     if (sourceIds.isEmpty())
         co_return {};
     SqlArgs args;
     std::string sql = kSelectChannel;
     sql += "source_id IN " + inListSql(sourceIds, args) + " AND group_key = ?";
+    if (!showAdult)
+        sql += " AND is_adult = 0";
     sql += " ORDER BY channel_number IS NULL, channel_number, name COLLATE NOCASE LIMIT ? OFFSET 0";
     args.emplace_back(groupKey);
     args.emplace_back(qint64(limit));
@@ -355,14 +357,24 @@ QCoro::Task<QList<LiveChannelEntry>> LiveCatalogStore::liveChannelsByIds(QString
     co_return co_await db->run(std::move(job));
 }
 
-QCoro::Task<std::optional<LiveChannelEntry>> LiveCatalogStore::liveChannelByNumber(int number, QStringList sourceIds)
+QCoro::Task<std::optional<LiveChannelEntry>> LiveCatalogStore::liveChannelByNumber(int number, QStringList sourceIds,
+                                                                                   bool showAdult)
 {
     if (sourceIds.isEmpty())
         co_return std::nullopt;
     SqlArgs args;
-    const std::string sql =
-        kSelectChannel + "source_id IN " + inListSql(sourceIds, args) + " AND channel_number = ? LIMIT 1";
+    std::string sql = kSelectChannel + "source_id IN " + inListSql(sourceIds, args) + " AND channel_number = ?";
     args.emplace_back(qint64(number));
+    if (!showAdult)
+        sql += " AND is_adult = 0";
+    // Several sources can number a channel alike: the user's source order decides, then the
+    // order the source listed them in, so the same digits always open the same channel.
+    sql += " ORDER BY CASE source_id";
+    for (qsizetype i = 0; i < sourceIds.size(); ++i) {
+        sql += " WHEN ? THEN " + std::to_string(i);
+        args.emplace_back(sourceIds.at(i));
+    }
+    sql += " END, live_channels.rowid LIMIT 1";
     SqliteExecutor* db = co_await database();
     auto job = [sql, args](Database& d) { return queryChannels(d, sql, args); };
     const auto rows = co_await db->run(std::move(job));

@@ -50,9 +50,15 @@ class LiveCatalogStore : public CatalogStoreBase {
 public:
     explicit LiveCatalogStore(DirectoryProvider directoryProvider = applicationSupportDirectory());
 
-    QCoro::Task<QList<LiveChannelEntry>> liveChannelsOfGroup(QString groupKey, int limit, QStringList sourceIds);
+    // Channels with a number first, by number, then by name. Adult channels are left out when
+    // showAdult is false (the live screens pass the user's setting).
+    QCoro::Task<QList<LiveChannelEntry>> liveChannelsOfGroup(QString groupKey, int limit, QStringList sourceIds,
+                                                             bool showAdult = true);
     QCoro::Task<QList<LiveChannelEntry>> liveChannelsByIds(QStringList ids);
-    QCoro::Task<std::optional<LiveChannelEntry>> liveChannelByNumber(int number, QStringList sourceIds);
+    // The channel with that number: of the first source in the given order that has one, the
+    // first in its list order. Adult channels are skipped when showAdult is false.
+    QCoro::Task<std::optional<LiveChannelEntry>> liveChannelByNumber(int number, QStringList sourceIds,
+                                                                     bool showAdult = true);
     QCoro::Task<bool> liveSourcesHaveChannels(QStringList sourceIds);
     QCoro::Task<QList<LiveGroupSummary>> liveGroupSummaries(QStringList sourceIds);
     QCoro::Task<qint64> countLiveChannels(QStringList sourceIds);

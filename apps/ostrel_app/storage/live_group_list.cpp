@@ -95,7 +95,7 @@ QCoro::Task<std::optional<LiveChannelEntry>> initialLiveChannelFor(LiveCatalogSt
     if (!chosen && !groups.groups.isEmpty()) {
         const QString key = groups.groups.first().key;
         QStringList sources = groups.groupSources.value(key);
-        const QList<LiveChannelEntry> first = co_await store.liveChannelsOfGroup(key, 8, std::move(sources));
+        const QList<LiveChannelEntry> first = co_await store.liveChannelsOfGroup(key, 8, std::move(sources), showAdult);
         const auto channel = std::find_if(first.cbegin(), first.cend(), allowed);
         if (channel != first.cend())
             chosen = *channel;

@@ -1,0 +1,356 @@
+#include "live_state/live_state_holders.h"
+
+#include "account/account_scope.h"
+#include "live_state/tests/live_test_support.h"
+#include "settings/settings_state.h"
+#include "sources/source_state.h"
+#include "storage/live_catalog_state.h"
+#include "support/log_capture.h"
+#include "support/temp_dir.h"
+#include "sync/playback_session_state.h"
+
+#include <gtest/gtest.h>
+
+using namespace ostrel;
+using namespace ostrel::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Settings as loaded; changed through publish() like any settings change.
+LocalSettings gSettings;
+class TestSettingsNotifier : public SettingsNotifier {
+protected:
+    QCoro::Task<LocalSettings> build(Ref&) override { co_return gSettings; }
+};
+
+// The registry entry of one protocol class; the live holders only ask which class a kind has.
+class KindModule : public SourceModule {
+public:
+    KindModule(SourceKind kind, SourceModuleClass moduleClass)
+        : m_kind(std::move(kind))
+        , m_class(moduleClass)
+    {
+    }
+    SourceKindDescriptor descriptor() const override { return {m_kind, m_kind.id, {}, {}}; }
+    SourceModuleClass moduleClass() const override { return m_class; }
+
+private:
+    SourceKind m_kind;
+    SourceModuleClass m_class;
+};
+
+SourceRecord source(const QString& id, const QString& name, SourceKind kind, SourceConfig config = {})
+{
+    SourceRecord r;
+    r.id = id;
+    r.name = name;
+    r.type = std::move(kind);
+    r.isActive = true;
+    r.configValues = std::move(config);
+    return r;
+}
+
+LiveChannelEntry channel(const QString& id, const QString& name, const QString& group, std::optional<int> number = {},
+                         bool adult = false)
+{
+    LiveChannelEntry e;
+    e.id = id;
+    e.name = name;
+    e.groupName = group;
+    e.categoryId = group;
+    e.streamUrl = QUrl("http://panel.example/live/" + id + ".ts");
+    e.protocol = StreamProtocol::mpegTs;
+    e.channelNumber = number;
+    e.isAdult = adult;
+    return e;
+}
+
+QStringList idsOf(const QList<LiveChannelEntry>& channels)
+{
+    QStringList ids;
+    for (const auto& c : channels)
+        ids << c.id;
+    return ids;
+}
+
+QCoro::Task<void> noRecompute() { co_return; }
+
+class LiveStateHoldersTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    FakeClock clock;
+    FakeScheduler scheduler{clock};
+    Preferences preferences{dir.file("prefs.json"), scheduler, clock};
+    std::shared_ptr<LiveCatalogStore> catalog =
+        std::make_shared<LiveCatalogStore>(CatalogStoreBase::fixedDirectory(dir.path()));
+    SourceRecordList sources{source("a", "Panel", SourceKind::xtream(), {{"baseUrl", "http://one.example:8080"}}),
+                             source("b", "Playlist", SourceKind::m3u(), {{"m3uUrl", "http://two.example/list.m3u"}}),
+                             source("addons", "Add-ons", SourceKind::stremio())};
+    std::unique_ptr<StateContainer> container;
+
+    void SetUp() override
+    {
+        gSettings = LocalSettings{};
+        fill("a", {channel("a:1", "TF1", "News", 1), channel("a:2", "Hot Night", "News", 2, true),
+                   channel("a:3", "Télé Star", "News", 3), channel("a:4", "Cartoons", "Kids", 4),
+                   channel("a:5", "Club X", "XXX Adults", 5, true)});
+        fill("b", {channel("b:1", "BBC One", "News", 1), channel("b:5", "Late Show", "Films", 5, true),
+                   channel("b:6", "Movie Five", "Films", 5), channel("b:7", "Cinema", "Films")});
+        start();
+    }
+
+    void start()
+    {
+        const SourceModulesByKind modules{
+            {SourceKind::xtream(), std::make_shared<KindModule>(SourceKind::xtream(), SourceModuleClass::xtream)},
+            {SourceKind::m3u(), std::make_shared<KindModule>(SourceKind::m3u(), SourceModuleClass::m3u)},
+            {SourceKind::stremio(), std::make_shared<KindModule>(SourceKind::stremio(), SourceModuleClass::addon)}};
+        container = std::make_unique<StateContainer>(
+            scheduler, std::vector<Override>{
+                           preferencesAccess.overrideWithValue(&preferences),
+                           liveCatalogStoreHolder.overrideWithValue(catalog),
+                           sourceListState.overrideWith([this](Ref&) { return readySources(sources); }),
+                           activeSourceRecords.overrideWith([this](Ref&) { return readySources(sources); }),
+                           sourceModulesByKind.overrideWithValue(modules),
+                           settingsState.overrideWith([] { return std::make_shared<TestSettingsNotifier>(); }),
+                       });
+    }
+
+    static QCoro::Task<SourceRecordList> readySources(SourceRecordList list) { co_return list; }
+
+    void fill(const QString& sourceId, QList<LiveChannelEntry> channels)
+    {
+        for (auto& c : channels)
+            c.sourceId = sourceId;
+        SwapProducer<LiveChannelEntry> producer = [channels](BatchWriter<LiveChannelEntry> write) {
+            return write(channels);
+        };
+        await(catalog->swapLiveChannels(std::move(producer), sourceId));
+    }
+
+    void setShowAdult(bool show)
+    {
+        gSettings.showAdultContent = show;
+        container->notifier(settingsState).publish(gSettings);
+    }
+
+    template <typename H> auto value(const H& holder) { return await(container->future(holder)); }
+};
+
+TEST_F(LiveStateHoldersTest, GroupListAndGroupChannelsLeaveOutAdultAndHiddenOnes)
+{
+    await(saveLiveGroupPreferences(container->read(liveGroupPreferencesStore), "a", {{"Kids", false}}, {}, false));
+    EXPECT_EQ(value(liveSourceIds), (QStringList{"a", "b"})) << "add-on sources list no channels";
+
+    const LiveGroupList list = value(liveGroupList);
+    QStringList keys;
+    for (const auto& g : list.groups)
+        keys << g.key;
+    EXPECT_EQ(keys, (QStringList{"Films", "News"})) << "Kids hidden by the user, the adult group by its name";
+    EXPECT_EQ(list.totalChannelCount, 7);
+    EXPECT_EQ(list.hiddenAdultGroupCount, 1);
+    EXPECT_EQ(list.groupSources.value("News"), (QStringList{"a", "b"}));
+
+    // Adult channels of a group that is not adult as a whole stay out too.
+    EXPECT_EQ(idsOf(value(liveChannelsOfGroupState("News"))), (QStringList{"b:1", "a:1", "a:3"}));
+    EXPECT_EQ(idsOf(value(liveChannelsOfGroupState("Kids"))), QStringList{});
+
+    setShowAdult(true);
+    EXPECT_EQ(idsOf(value(liveChannelsOfGroupState("News"))), (QStringList{"b:1", "a:1", "a:2", "a:3"}));
+    EXPECT_TRUE(value(liveGroupList).groupSources.contains("XXX Adults"));
+}
+
+TEST_F(LiveStateHoldersTest, NumberZapHonoursTheAdultSettingAndTheSourceOrder)
+{
+    struct Case {
+        bool showAdult;
+        SourceRecordList order;
+        int number;
+        std::optional<QString> id;
+    } cases[] = {
+        {false, {sources[1], sources[0]}, 5, "b:6"}, // b's adult 5 comes first in its list: skipped
+        {true, {sources[1], sources[0]}, 5, "b:5"},  {false, {sources[0], sources[1]}, 5, "b:6"}, // a's only 5 is adult
+        {true, {sources[0], sources[1]}, 5, "a:5"},  {false, {sources[0], sources[1]}, 1, "a:1"},
+        {false, {sources[1], sources[0]}, 1, "b:1"}, {false, {sources[0], sources[1]}, 99, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        sources = c.order;
+        gSettings.showAdultContent = c.showAdult;
+        start();
+        const auto found = await(liveChannelForNumber(*container, c.number));
+        EXPECT_EQ(found ? std::optional<QString>(found->id) : std::nullopt, c.id)
+            << c.number << " adult shown " << c.showAdult << " first " << c.order[0].id.toStdString();
+    }
+}
+
+TEST_F(LiveStateHoldersTest, InitialChannelSkipsAnAdultLastChannel)
+{
+    await(saveLastLiveChannel(container->read(lastLiveChannelStore),
+                              LastLiveChannel{"a:2", "Hot Night", "News", "a", "Panel", std::nullopt, 2}));
+    EXPECT_EQ(value(initialLiveChannel)->id, "b:6") << "no favourite: the first group's first allowed channel";
+
+    container = nullptr;
+    start();
+    auto favourites = liveFavoriteRows.overrideWith([](Ref&) -> QCoro::Task<QList<LiveFavoriteRow>> {
+        co_return QList<LiveFavoriteRow>{{"b:5", Micros(3)}, {"gone", Micros(2)}, {"a:4", Micros(1)}};
+    });
+    container = std::make_unique<StateContainer>(
+        scheduler,
+        std::vector<Override>{
+            preferencesAccess.overrideWithValue(&preferences), liveCatalogStoreHolder.overrideWithValue(catalog),
+            sourceListState.overrideWith([this](Ref&) { return readySources(sources); }),
+            activeSourceRecords.overrideWith([this](Ref&) { return readySources(sources); }),
+            sourceModulesByKind.overrideWithValue(SourceModulesByKind{
+                {SourceKind::xtream(), std::make_shared<KindModule>(SourceKind::xtream(), SourceModuleClass::xtream)},
+                {SourceKind::m3u(), std::make_shared<KindModule>(SourceKind::m3u(), SourceModuleClass::m3u)}}),
+            settingsState.overrideWith([] { return std::make_shared<TestSettingsNotifier>(); }),
+            std::move(favourites)});
+    EXPECT_EQ(idsOf(value(myLiveChannels)), QStringList{"a:4"}) << "newest first, adult and lost ones skipped";
+    EXPECT_EQ(value(initialLiveChannel)->id, "a:4");
+    EXPECT_EQ(container->read(favoriteLiveChannelIds), (QSet<QString>{"b:5", "gone", "a:4"}));
+
+    setShowAdult(true);
+    EXPECT_EQ(value(initialLiveChannel)->id, "a:2") << "the last channel once adult channels are shown";
+}
+
+TEST_F(LiveStateHoldersTest, SearchKeepsAccentsAndShownGroupsOnly)
+{
+    await(saveLiveGroupPreferences(container->read(liveGroupPreferencesStore), "b", {{"Films", false}}, {}, false));
+    struct Case {
+        QString text;
+        QStringList ids;
+    } cases[] = {
+        {"télé", {"a:3"}}, {"TÉLÉ st", {"a:3"}}, {"tele", {"a:3"}}, {"movie", {}}, // its group is hidden
+        {"night", {}}, // adult
+        {"cart", {"a:4"}}, {"   ", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(idsOf(value(liveSearchResults(c.text))), c.ids) << c.text.toStdString();
+}
+
+TEST_F(LiveStateHoldersTest, RecentChannelsFollowTheHistory)
+{
+    const LiveUserStateStore history = container->read(zapHistoryStore);
+    for (int i = 0; i < 25; ++i)
+        await(addZapHistoryEntry(history, ZapHistoryEntry{QString("gone%1").arg(i), "x", {}, {}, {}, {}, {}, {}}));
+    for (const char* id : {"a:4", "a:2", "b:6", "a:1"})
+        await(addZapHistoryEntry(history, ZapHistoryEntry{id, id, {}, {}, {}, {}, {}, {}}));
+    EXPECT_EQ(idsOf(value(recentLiveChannels)), (QStringList{"a:1", "b:6", "a:4"}));
+
+    Subscription watching = container->listen(recentLiveChannels, [](const auto&) {});
+    await(addZapHistoryEntry(history, ZapHistoryEntry{"a:3", "Télé Star", {}, {}, {}, {}, {}, {}}));
+    container->notifier(currentLiveChannel)
+        .setState(CurrentLiveChannel{channel("a:3", "Télé Star", "News"), std::nullopt});
+    EXPECT_EQ(idsOf(value(recentLiveChannels)).first(), "a:3") << "the list follows each zap";
+
+    fill("b", {channel("b:1", "BBC One", "News", 1)});
+    bumpLiveCatalogRevision(*container);
+    EXPECT_EQ(idsOf(value(recentLiveChannels)), (QStringList{"a:3", "a:1", "a:4"}));
+}
+
+TEST_F(LiveStateHoldersTest, GroupChannelsStayTwoMinutesAfterTheLastReader)
+{
+    Subscription reader = container->listen(liveChannelsOfGroupState("News"), [](const auto&) {});
+    EXPECT_EQ(value(liveChannelsOfGroupState("News")).size(), 3);
+    reader.close();
+    scheduler.advance(119s);
+    EXPECT_TRUE(container->exists(liveChannelsOfGroupState("News")));
+    scheduler.advance(1s);
+    EXPECT_FALSE(container->exists(liveChannelsOfGroupState("News")));
+}
+
+TEST_F(LiveStateHoldersTest, GroupSummariesTellSameNamedSourcesApart)
+{
+    sources = {source("a", "Home", SourceKind::xtream(), {{"baseUrl", "http://one.example:8080"}}),
+               source("b", "home ", SourceKind::m3u(), {{"m3uUrl", "http://two.example/list.m3u"}})};
+    start();
+    await(saveLiveGroupPreferences(container->read(liveGroupPreferencesStore), "a", {{"Kids", false}},
+                                   QStringList{"Kids", "News"}, false));
+    QList<LiveGroupListItem> items = await(buildLiveGroupSummaries(*container));
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[0].label, "Home · one.example:8080");
+    EXPECT_EQ(items[1].label, "home  · two.example");
+    QStringList keys;
+    for (const auto& g : items[0].groups)
+        keys << g.key;
+    EXPECT_EQ(keys, (QStringList{"Kids", "News"})) << "hidden groups stay, in the user's order; adult ones go";
+    EXPECT_EQ(items[0].visibility, (QHash<QString, bool>{{"Kids", false}}));
+
+    sources[1].configValues = {{"m3uUrl", "http://one.example:8080/x.m3u"}};
+    start();
+    items = await(buildLiveGroupSummaries(*container));
+    EXPECT_EQ(items[0].label, "Home") << "equal detail labels: both keep the bare name";
+    EXPECT_EQ(items[1].label, "home ");
+}
+
+TEST_F(LiveStateHoldersTest, OnScreenDisplayWithoutGuideShowsTheChannelAlone)
+{
+    EXPECT_EQ(await(currentLiveOsdInfo(*container)), std::nullopt);
+    int asked = 0;
+    for (int number : {0, 10000, 42}) {
+        LiveChannelEntry c = channel("a:1", "[FR] TF1 HD", "FR | News HD/SD", number);
+        container->notifier(currentLiveChannel).setState(CurrentLiveChannel{c, std::nullopt});
+        const auto info = await(currentLiveOsdInfo(*container));
+        ASSERT_TRUE(info.has_value());
+        EXPECT_EQ(info->channelName, "TF1");
+        EXPECT_EQ(info->group, "News");
+        EXPECT_EQ(info->channelNumber, number == 42 ? std::optional<int>(42) : std::nullopt);
+        EXPECT_FALSE(info->nowTitle.has_value());
+    }
+    EXPECT_EQ(asked, 0);
+}
+
+TEST_F(LiveStateHoldersTest, GuideMatchingRunsOnceAfterABurstOfChanges)
+{
+    int runs = 0;
+    container = std::make_unique<StateContainer>(
+        scheduler, std::vector<Override>{
+                       sourceListState.overrideWith([this](Ref&) { return readySources(sources); }),
+                       settingsState.overrideWith([] { return std::make_shared<TestSettingsNotifier>(); }),
+                       liveGuideAccess.overrideWithValue(LiveGuideAccess{{},
+                                                                         [&runs]() {
+                                                                             ++runs;
+                                                                             return noRecompute();
+                                                                         }}),
+                   });
+    Subscription trigger = container->listen(guideMatchRefreshTrigger, [](int) {});
+    value(sourceListState);
+    value(settingsState);
+    scheduler.advance(250ms);
+    EXPECT_EQ(runs, 0) << "the first run waits 2 s more";
+    scheduler.advance(2s);
+    EXPECT_EQ(runs, 1);
+
+    container->notifier(settingsState).publish(gSettings);
+    scheduler.advance(1s);
+    EXPECT_EQ(runs, 1) << "a settings change with the same guide list does not count";
+
+    gSettings.guides = std::vector<GuideLink>{GuideLink{"usr_1", EpgGuideKind::custom, {}, {}, {}, true}};
+    container->notifier(settingsState).publish(gSettings);
+    scheduler.advance(100ms);
+    gSettings.guides->push_back(GuideLink{"usr_2", EpgGuideKind::custom, {}, {}, {}, true});
+    container->notifier(settingsState).publish(gSettings);
+    scheduler.advance(249ms);
+    EXPECT_EQ(runs, 1);
+    scheduler.advance(1ms);
+    EXPECT_EQ(runs, 2) << "a burst gives one run, 250 ms after its last change";
+
+    trigger.close();
+    scheduler.advance(1s);
+}
+
+TEST_F(LiveStateHoldersTest, WarmupComputesTheGroupsUnlessASourceIsPlaying)
+{
+    container->notifier(activePlaybackSourceMap).setState({{kPlayerMainLeaseKind, "b"}});
+    Subscription warmup = container->listen(liveCatalogWarmup, [](int) {});
+    value(sourceListState);
+    EXPECT_FALSE(container->exists(liveGroupList)) << "never while one of the sources plays";
+
+    container->notifier(activePlaybackSourceMap).setState({});
+    bumpLiveCatalogRevision(*container);
+    EXPECT_TRUE(container->exists(liveGroupList)) << "started by the catalogue change";
+    EXPECT_EQ(value(liveGroupList).groups.size(), 3);
+}
+
+} // namespace
