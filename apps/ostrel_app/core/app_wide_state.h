@@ -1,0 +1,68 @@
+#pragma once
+
+// Small app-wide pieces the shell and its services share: the replaceable clock of usage
+// timing, the visitor id store of audience measurement and the key of the TV rail's avatar.
+
+#include "clock/clock.h"
+#include "core/app_services.h"
+#include "state/state_container.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace ostrel {
+
+class Preferences;
+
+// What "now" is for usage timing. Tests and demo runs put their own function here; an empty
+// one means the system clock.
+using AppClockFunction = std::function<Micros()>;
+inline const ComputedHolder<AppClockFunction> appClockOverride{
+    "appClockOverride", [](Ref&) { return AppClockFunction([] { return Clock::system().now(); }); }};
+
+// The holder's time, or the system clock's when it holds none.
+inline Micros appClockNow(const AppClockFunction& clock) { return clock ? clock() : Clock::system().now(); }
+
+// The anonymous id of this installation for audience measurement: 16 lower-case hexadecimal
+// digits under "analytics.visitorId", with its creation time under
+// "analytics.visitorIdCreatedAt". A stored id that is malformed, 395 days old or more, or
+// created in the future is replaced by a new one.
+class AnalyticsVisitorIdStore {
+public:
+    static inline const QString kIdKey = QStringLiteral("analytics.visitorId");
+    static inline const QString kCreatedAtKey = QStringLiteral("analytics.visitorIdCreatedAt");
+    static constexpr Micros kMaxAge{395LL * 24 * 3600 * 1'000'000};
+
+    // random answers 8 bytes each time it is asked; none means the system's secure source.
+    AnalyticsVisitorIdStore(Preferences& preferences, Clock& clock, std::function<quint64()> random = {});
+
+    // Loads or creates the id on the first call; later calls answer the same id.
+    QCoro::Task<QString> ensureAnalyticsVisitorId();
+
+private:
+    QString loadOrCreate();
+
+    Preferences& m_preferences;
+    Clock& m_clock;
+    std::function<quint64()> m_random;
+    std::optional<QString> m_id;
+};
+
+// 8 random bytes as 16 lower-case hexadecimal digits.
+QString newAnalyticsVisitorId(quint64 bytes);
+
+inline const ComputedHolder<std::shared_ptr<AnalyticsVisitorIdStore>> analyticsVisitorIdStoreHolder{
+    "analyticsVisitorIdStore", [](Ref& ref) {
+        AppServices& services = appServicesOf(ref);
+        return std::make_shared<AnalyticsVisitorIdStore>(services.preferences, Clock::system());
+    }};
+
+// The key the TV side rail puts on the repaint boundary around its profile avatar (its
+// objectName), by which the avatar capture finds it.
+inline const QString kRailProfileAvatarKey = QStringLiteral("ostrel-tv-rail-profile");
+
+} // namespace ostrel
