@@ -1,4 +1,5 @@
 import QtQuick
+import Ostrel.Core
 import Ostrel.Design
 import Ostrel.Shell
 
@@ -19,6 +20,13 @@ Rectangle {
         target: Theme
         property: "surface"
         value: root.shellState.surface
+    }
+
+    // The design layer's own texts ("Details", "Show password") follow the app language.
+    Binding {
+        target: Theme
+        property: "language"
+        value: L10n.language
     }
 
     // The shell of the current form factor, made again when the form factor changes.

@@ -1,6 +1,8 @@
 #include "account/api_client.h"
 #include "clock/fake_clock.h"
 #include "core/app_language.h"
+#include "design_context.h"
+#include "design_theme.h"
 #include "folders/folders.h"
 #include "preferences/preferences.h"
 #include "settings/settings_state.h"
@@ -121,6 +123,7 @@ TEST_F(HostFixture, TheStoredLanguageReachesTheTextsAndTheServersLanguageHeader)
     EXPECT_EQ(&l10nOf(shell.root()), &FrenchStrings::instance());
     EXPECT_EQ(headers.language(), "fr");
     EXPECT_EQ(engine.uiLanguage(), "fr");
+    EXPECT_EQ(DesignContext::of(&engine)->theme()->language(), "fr");
 
     ContainerSettingsState settings(*shell.container());
     test::waitFor(setLocale(settings, OstrelLocale::en));
@@ -128,4 +131,5 @@ TEST_F(HostFixture, TheStoredLanguageReachesTheTextsAndTheServersLanguageHeader)
     EXPECT_EQ(&l10nOf(shell.root()), &EnglishStrings::instance());
     EXPECT_EQ(headers.language(), "en");
     EXPECT_EQ(engine.uiLanguage(), "en");
+    EXPECT_EQ(DesignContext::of(&engine)->theme()->language(), "en");
 }
