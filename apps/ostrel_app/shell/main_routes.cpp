@@ -250,3 +250,15 @@ std::shared_ptr<const RouteTable> buildProfileSelectionRouteTable(std::optional<
 }
 
 } // namespace ostrel
+
+namespace ostrel {
+
+QString contentDetailsLocation(const QString& id, const QString& mediaType, const QString& source)
+{
+    const QString base = mediaType == QStringLiteral("tv") ? QStringLiteral("/series/") : QStringLiteral("/details/");
+    return base + encodePathSegment(id) + QStringLiteral("?provider=") + encodeQueryComponent(source);
+}
+
+bool isLargeScreen(QSizeF size) { return std::min(size.width(), size.height()) >= 600; }
+
+} // namespace ostrel

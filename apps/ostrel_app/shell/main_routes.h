@@ -4,6 +4,7 @@
 #include "router/route_table.h"
 
 #include <QMetaType>
+#include <QSizeF>
 #include <QString>
 #include <QVariant>
 
@@ -45,3 +46,15 @@ bool isHomeOrDetailsPath(const QString& path);
 } // namespace ostrel
 
 Q_DECLARE_METATYPE(ostrel::HeroData)
+
+namespace ostrel {
+
+// The details location of a title: "/series/<id>" for "tv", else "/details/<id>", with the id
+// as one encoded path segment (so "/", "?" and "#" stay inside it) and the source as a query
+// component.
+QString contentDetailsLocation(const QString& id, const QString& mediaType, const QString& source);
+
+// The shortest side is at least 600 logical pixels.
+bool isLargeScreen(QSizeF size);
+
+} // namespace ostrel

@@ -316,3 +316,25 @@ TEST(WheelSmoother, NineteenPassesTwentyIsSpreadOver160msAndNotchesAddUp)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ContentDetails, IdsWithSlashQuestionAndHashMatchTheirOwnPage)
+{
+    const auto table = buildMainRouteTable();
+    const QString location =
+        contentDetailsLocation(QStringLiteral("a/b?c#d"), QStringLiteral("tv"), QStringLiteral("my src"));
+    EXPECT_EQ(location, QStringLiteral("/series/a%2Fb%3Fc%23d?provider=my+src"));
+    const auto match = table->match(location);
+    ASSERT_TRUE(match);
+    const QVariantMap args = match->spec->arguments(*match, {});
+    EXPECT_EQ(args.value(QStringLiteral("id")), QStringLiteral("a/b?c#d"));
+    EXPECT_EQ(args.value(QStringLiteral("provider")), QStringLiteral("my src"));
+    EXPECT_TRUE(contentDetailsLocation(QStringLiteral("1"), QStringLiteral("movie"), QStringLiteral("tmdb"))
+                    .startsWith("/details/1"));
+
+    EXPECT_TRUE(isLargeScreen(QSizeF(600, 1000)));
+    EXPECT_FALSE(isLargeScreen(QSizeF(599, 1000)));
+}
+
+} // namespace
