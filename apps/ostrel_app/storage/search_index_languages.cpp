@@ -3,6 +3,7 @@
 #include "sqlite/sqlite_executor.h"
 #include "sqlite/statement.h"
 #include "sqlite/transaction.h"
+#include "storage/catalog_swap_lock.h"
 #include "titles/language_detection.h"
 
 #include <algorithm>
@@ -66,6 +67,8 @@ LanguagePage detectPage(Database& db, const QString& sourceId, qint64 afterRowid
     }
     if (updates.empty())
         return page;
+    // A swap on another connection gives way to this write between two of its chunks.
+    const CatalogWriteTurn turn = CatalogWriteTurn::waitToWrite(db.path());
     withTransaction(db, [&](Database& d) {
         Statement update = d.cached("UPDATE search_index_entries SET language_codes = ?, language_multi = ?,"
                                     " language_signal = ? WHERE id = ?");
