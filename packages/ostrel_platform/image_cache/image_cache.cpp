@@ -1,6 +1,7 @@
 #include "image_cache/image_cache.h"
 
 #include <QBuffer>
+#include <QCoroFuture>
 #include <QCoroSignal>
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QSaveFile>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -117,7 +119,11 @@ QCoro::Task<QImage> ImageCache::load(ImageRequest request)
         co_return hit;
     const std::shared_ptr<bool> alive = m_alive;
     const QByteArray bytes = co_await bytesFor(request);
-    QImage image = decodeImage(bytes, request.decodeWidth, request.decodeHeight);
+    // Decoded on a pool thread, so a page of posters does not hold up the frames.
+    const int width = request.decodeWidth;
+    const int height = request.decodeHeight;
+    QFuture<QImage> decoding = QtConcurrent::run([bytes, width, height] { return decodeImage(bytes, width, height); });
+    QImage image = co_await decoding;
     if (image.isNull())
         throw ImageCacheError("not an image");
     if (*alive)
