@@ -36,7 +36,8 @@ QString withoutSourcePassword(QString text, const SourceConfig& config)
 QCoro::Task<void> runLanguageSecondPass(SourceSearchIndexStore& search, QString sourceId)
 {
     try {
-        const int updated = co_await search.detectMissingLanguages(sourceId);
+        auto updatedTask = search.detectMissingLanguages(sourceId);
+        const int updated = co_await std::move(updatedTask);
         if (updated > 0)
             logLine("", QStringLiteral("language second pass: %1 rows for %2").arg(updated).arg(sourceId));
     } catch (...) {
@@ -97,10 +98,12 @@ QCoro::Task<IndexJobResult> indexSourceCatalogInWorker(IndexJobRequest request, 
         M3uIndexObserver observer;
         observer.entriesWritten = [&counts](const QList<CatalogEntry>& batch) { counts.countEntries(batch); };
         observer.channelsWritten = [&counts](const QList<LiveChannelEntry>& batch) { counts.countChannels(batch); };
-        const M3uIndexOutcome outcome = co_await indexM3uCatalogue(search, live, config, named, sourceId, observer);
+        auto outcomeTask = indexM3uCatalogue(search, live, config, named, sourceId, observer);
+        const M3uIndexOutcome outcome = co_await std::move(outcomeTask);
         counts.result.skippedCount = outcome.skipped;
         counts.result.liveErrorCode = outcome.liveErrorCode;
-        co_await runLanguageSecondPass(search, sourceId);
+        QCoro::Task<void> step3 = runLanguageSecondPass(search, sourceId);
+        co_await std::move(step3);
         co_return counts.result;
     }
 
@@ -108,24 +111,31 @@ QCoro::Task<IndexJobResult> indexSourceCatalogInWorker(IndexJobRequest request, 
     XtreamSourceModule module(nullptr, Clock::system(), Scheduler::system());
     SwapProducer<CatalogEntry> onDemand = [&](BatchWriter<CatalogEntry> write) -> QCoro::Task<void> {
         SourceModule::EntryBatchSink sink = [&counts, write](QList<CatalogEntry> batch) -> QCoro::Task<void> {
-            co_await write(batch);
+            QCoro::Task<void> step4 = write(batch);
+            co_await std::move(step4);
             counts.countEntries(batch);
         };
-        counts.result.skippedCount = co_await module.importOnDemand(config, plain, std::move(sink), {}, sourceId);
+        QCoro::Task<int> imported = module.importOnDemand(config, plain, std::move(sink), {}, sourceId);
+        counts.result.skippedCount = co_await std::move(imported);
     };
-    co_await search.swapSourceSearchEntries(std::move(onDemand), sourceId);
-    co_await runLanguageSecondPass(search, sourceId);
+    QCoro::Task<void> step5 = search.swapSourceSearchEntries(std::move(onDemand), sourceId);
+    co_await std::move(step5);
+    QCoro::Task<void> step6 = runLanguageSecondPass(search, sourceId);
+    co_await std::move(step6);
 
     SwapProducer<LiveChannelEntry> liveProducer = [&](BatchWriter<LiveChannelEntry> write) -> QCoro::Task<void> {
         SourceModule::LiveBatchSink sink = [&counts, write](QList<LiveChannelEntry> batch) -> QCoro::Task<void> {
-            co_await write(batch);
+            QCoro::Task<void> step7 = write(batch);
+            co_await std::move(step7);
             counts.countChannels(batch);
         };
-        co_await module.importLiveChannels(config, named, std::move(sink), {});
+        QCoro::Task<void> step8 = module.importLiveChannels(config, named, std::move(sink), {});
+        co_await std::move(step8);
     };
     std::exception_ptr liveFailure;
     try {
-        co_await live.swapLiveChannels(std::move(liveProducer), sourceId);
+        QCoro::Task<void> step9 = live.swapLiveChannels(std::move(liveProducer), sourceId);
+        co_await std::move(step9);
     } catch (...) {
         liveFailure = std::current_exception();
     }
@@ -145,7 +155,8 @@ QCoro::Task<IndexJobResult> runIndexJob(IndexJobRequest request, IndexProgressSi
     std::exception_ptr failure;
     IndexJobResult result;
     try {
-        result = co_await indexSourceCatalogInWorker(std::move(request), search, live, std::move(onProgress));
+        auto resultTask = indexSourceCatalogInWorker(std::move(request), search, live, std::move(onProgress));
+        result = co_await std::move(resultTask);
     } catch (...) {
         failure = std::current_exception();
     }

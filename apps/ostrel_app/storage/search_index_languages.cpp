@@ -90,7 +90,8 @@ LanguagePage detectPage(Database& db, const QString& sourceId, qint64 afterRowid
 QCoro::Task<int> SourceSearchIndexStore::detectMissingLanguages(QString sourceId)
 {
     SqliteExecutor* db = co_await database();
-    const QStringList groups = co_await db->run([sourceId](Database& d) { return groupTitlesOf(d, sourceId); });
+    auto groupsTask = db->run([sourceId](Database& d) { return groupTitlesOf(d, sourceId); });
+    const QStringList groups = co_await std::move(groupsTask);
     auto table = std::make_shared<GroupLanguageTable>(pickDominantLanguage(groups));
     if (table->isEmpty())
         co_return 0;

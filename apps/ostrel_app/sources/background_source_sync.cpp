@@ -1,0 +1,732 @@
+#include "sources/background_source_sync.h"
+
+#include "account/api_client.h"
+#include "core/log.h"
+#include "sources/source_errors.h"
+#include "sources/source_modules.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <coroutine>
+#include <typeinfo>
+
+namespace ostrel {
+
+namespace {
+
+constexpr qint64 kTwelveHoursMicros = 43'200'000'000;
+
+std::optional<Micros> parseIsoMicros(const std::optional<QString>& text)
+{
+    if (!text)
+        return std::nullopt;
+    QDateTime parsed = QDateTime::fromString(*text, Qt::ISODateWithMs);
+    if (!parsed.isValid())
+        parsed = QDateTime::fromString(*text, Qt::ISODate);
+    if (!parsed.isValid())
+        return std::nullopt;
+    return Micros(parsed.toMSecsSinceEpoch() * 1000);
+}
+
+QString isoNow(const Clock& clock)
+{
+    return QDateTime::fromMSecsSinceEpoch(clock.nowMicros() / 1000, Qt::UTC).toString(Qt::ISODateWithMs);
+}
+
+QString noticeKey(const QString& id) { return QStringLiteral("sync:catalog:") + id; }
+
+// Whichever comes first: the task's answer or the time-out.
+struct RaceState {
+    bool done = false;
+    bool timedOut = false;
+    std::optional<QList<ActivePlayback>> value;
+    std::exception_ptr error;
+    std::coroutine_handle<> waiter;
+    void finish()
+    {
+        done = true;
+        if (waiter)
+            std::exchange(waiter, {}).resume();
+    }
+};
+
+QCoro::Task<void> driveRace(std::shared_ptr<RaceState> state, QCoro::Task<QList<ActivePlayback>> task)
+{
+    try {
+        auto valueTask = std::move(task);
+        QList<ActivePlayback> value = co_await std::move(valueTask);
+        if (!state->done) {
+            state->value = std::move(value);
+            state->finish();
+        }
+    } catch (...) {
+        if (!state->done) {
+            state->error = std::current_exception();
+            state->finish();
+        }
+    }
+}
+
+struct RaceAwaiter {
+    RaceState* state;
+    bool await_ready() const noexcept { return state->done; }
+    void await_suspend(std::coroutine_handle<> handle) noexcept { state->waiter = handle; }
+    void await_resume() const noexcept { }
+};
+
+QString errorTypeName(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return QString::fromLatin1(typeid(e).name());
+    } catch (...) {
+        return QStringLiteral("unknown");
+    }
+}
+
+} // namespace
+
+bool sourceNeedsIndexing(const SourceRecord& record, bool force, bool skip, Micros now, bool withEpisodes)
+{
+    if (force)
+        return true;
+    if (skip)
+        return false;
+    if (record.indexVersion != kSourceIndexVersion)
+        return true;
+    const std::optional<Micros> indexedAt = parseIsoMicros(record.lastIndexedAt);
+    if (!indexedAt)
+        return true;
+    if ((now - *indexedAt).count() > kTwelveHoursMicros)
+        return true;
+    if (record.indexState != SourceIndexState::ready && record.indexState != SourceIndexState::empty)
+        return true;
+    if (!withEpisodes)
+        return false;
+    return record.episodeIndexState != SourceIndexState::ready;
+}
+
+bool sourceMustWaitForPlayback(const SourceRecord& record, const QSet<QString>& playingHere, Micros now,
+                               const QList<ActivePlayback>& activePlaybacks, std::optional<Micros> waitingSince)
+{
+    if (!isXtreamSource(record))
+        return false;
+    if (waitingSince && (now - *waitingSince) >= Micros(7'200'000'000))
+        return false;
+    if (playingHere.contains(record.id))
+        return true;
+    for (const ActivePlayback& playback : activePlaybacks) {
+        if (!playback.current && playback.sourceId == record.id)
+            return true;
+    }
+    return false;
+}
+
+SourceRecord applyIndexResult(const SourceRecord& record, qint64 channelCount, const QString& indexedAt,
+                              const std::optional<QString>& liveErrorCode, qint64 movieCount, qint64 seriesCount)
+{
+    SourceRecordChanges changes;
+    changes.lastIndexedAt = indexedAt;
+    changes.indexVersion = kSourceIndexVersion;
+    changes.lastIndexMovieCount = movieCount;
+    changes.lastIndexSeriesCount = seriesCount;
+    changes.episodeIndexState = SourceIndexState::ready;
+    changes.lastEpisodeIndexedAt = indexedAt;
+    changes.clearLastEpisodeIndexError = true;
+    if (!liveErrorCode) {
+        changes.indexState =
+            channelCount + movieCount + seriesCount != 0 ? SourceIndexState::ready : SourceIndexState::empty;
+        changes.clearLastIndexError = true;
+    } else {
+        changes.indexState = SourceIndexState::stale;
+        changes.lastIndexError = *liveErrorCode;
+    }
+    return copySourceRecord(record, changes);
+}
+
+std::optional<Millis> syncRetryDelay(int failures)
+{
+    static constexpr Millis delays[] = {Millis(30000), Millis(120000), Millis(600000)};
+    if (failures < 1 || failures > 3)
+        return std::nullopt;
+    return delays[failures - 1];
+}
+
+std::optional<Millis> connectionLimitRetryDelay(int refusals)
+{
+    static constexpr int minutes[] = {2, 5, 15, 30, 60};
+    if (refusals < 1 || refusals > 5)
+        return std::nullopt;
+    return Millis(qint64(minutes[refusals - 1]) * 60000);
+}
+
+QList<ActivePlayback> activePlaybacksFromJson(const QJsonObject& answer)
+{
+    QList<ActivePlayback> out;
+    const QJsonValue list = answer.value(u"active_playbacks");
+    if (!list.isArray())
+        return out;
+    for (const QJsonValue& value : list.toArray()) {
+        if (!value.isObject())
+            continue;
+        const QJsonObject element = value.toObject();
+        for (const char* field : {"device_id", "device_name"}) {
+            const QJsonValue v = element.value(QLatin1String(field));
+            if (!v.isUndefined() && !v.isNull() && !v.isString())
+                throw DataFormatError(QStringLiteral("active playback %1 is not a text").arg(QLatin1String(field)));
+        }
+        const QJsonValue source = element.value(u"source_id");
+        if (!source.isString() || source.toString().isEmpty())
+            continue;
+        out.append({source.toString(), element.value(u"current") == QJsonValue(true)});
+    }
+    return out;
+}
+
+QCoro::Task<QList<ActivePlayback>> fetchActivePlaybacks(ApiClient& client)
+{
+    ApiRequest request = [&client](const HttpHeaders& headers) {
+        HttpRequest built = client.newRequest("GET", QStringLiteral("/v1/sync/devices"));
+        built.headers = headers;
+        return built;
+    };
+    auto responseTask = client.send(std::move(request), true);
+    const HttpResponse response = co_await std::move(responseTask);
+    co_return activePlaybacksFromJson(QJsonDocument::fromJson(response.body).object());
+}
+
+// --- Controller ---------------------------------------------------------------------------------
+
+BackgroundSourceSync::BackgroundSourceSync(SourceSyncPorts ports, Clock& clock, Scheduler& scheduler,
+                                           SourceSyncTiming timing, unsigned seed)
+    : m_ports(std::move(ports))
+    , m_clock(clock)
+    , m_scheduler(scheduler)
+    , m_timing(timing)
+    , m_random(seed)
+{
+}
+
+BackgroundSourceSync::~BackgroundSourceSync() { dispose(); }
+
+void BackgroundSourceSync::dispose()
+{
+    for (auto& [id, timer] : m_retryTimers)
+        timer.cancel();
+    for (auto& [id, timer] : m_pending)
+        timer.cancel();
+    for (auto& [key, wait] : m_waits)
+        wait.timer.cancel();
+    m_retryTimers.clear();
+    m_pending.clear();
+    m_waits.clear();
+}
+
+int BackgroundSourceSync::retryCount(const QString& id) const
+{
+    const auto it = m_retryCounts.find(id);
+    return it == m_retryCounts.end() ? 0 : it->second;
+}
+
+int BackgroundSourceSync::connectionLimitCount(const QString& id) const
+{
+    const auto it = m_limitCounts.find(id);
+    return it == m_limitCounts.end() ? 0 : it->second;
+}
+
+QCoro::Task<void> BackgroundSourceSync::runSourceSync(QString id, bool force)
+{
+    if (force) {
+        clearSourceSyncBackoff(id);
+        if (auto it = m_pending.find(id); it != m_pending.end()) {
+            it->second.cancel();
+            m_pending.erase(it);
+        }
+    }
+    std::shared_ptr<InFlightCall<bool>> call;
+    if (auto it = m_inFlight.find(id); it != m_inFlight.end()) {
+        if (force)
+            m_rerun.insert(id);
+        call = it->second;
+    } else {
+        std::weak_ptr<BackgroundSourceSync> weak = weak_from_this();
+        call = InFlightCall<bool>::start(chainedSync(m_chain, id, force), [weak, id] {
+            if (auto self = weak.lock()) {
+                self->m_inFlight.erase(id);
+                self->m_rerun.erase(id);
+            }
+        });
+        // The call may have ended at once (nothing to do): then it is already gone.
+        if (!call->isDone())
+            m_inFlight[id] = call;
+        m_chain = call;
+    }
+    co_await InFlightCall<bool>::join(call);
+}
+
+QCoro::Task<bool> BackgroundSourceSync::chainedSync(std::shared_ptr<InFlightCall<bool>> previous, QString id,
+                                                    bool force)
+{
+    std::shared_ptr<BackgroundSourceSync> self = shared_from_this();
+    if (previous && !previous->isDone()) {
+        try {
+            co_await InFlightCall<bool>::join(previous);
+        } catch (...) {
+            // The chain swallows failures: the next sync still runs.
+        }
+    }
+    QCoro::Task<void> step13 = requestSourceIndexing(id, force);
+    co_await std::move(step13);
+    co_return true;
+}
+
+QCoro::Task<void> BackgroundSourceSync::requestSourceIndexing(QString id, bool force)
+{
+    QCoro::Task<void> step14 = indexSourceCatalog(id, force);
+    co_await std::move(step14);
+    while (m_rerun.erase(id) > 0) {
+        QCoro::Task<void> step15 = indexSourceCatalog(id, true);
+        co_await std::move(step15);
+    }
+}
+
+void BackgroundSourceSync::requestSourceSync(QString id, std::optional<Millis> delay, bool force)
+{
+    if (!delay || delay->count() <= 0) {
+        [](std::shared_ptr<BackgroundSourceSync> self, QString id, bool force) -> QCoro::Task<void> {
+            try {
+                QCoro::Task<void> step16 = self->runSourceSync(id, force);
+                co_await std::move(step16);
+            } catch (...) {
+                const std::exception_ptr error = std::current_exception();
+                logLine("", QStringLiteral("Background source sync failed for %1: %2 %3")
+                                .arg(id, sourceErrorCode(error), sourceErrorMessage(error)));
+            }
+        }(shared_from_this(), std::move(id), force);
+        return;
+    }
+    if (auto it = m_pending.find(id); it != m_pending.end())
+        it->second.cancel();
+    std::weak_ptr<BackgroundSourceSync> weak = weak_from_this();
+    m_pending[id] = m_scheduler.singleShot(*delay, [weak, id, force] {
+        if (auto self = weak.lock()) {
+            self->m_pending.erase(id);
+            self->requestSourceSync(id, std::nullopt, force);
+        }
+    });
+}
+
+void BackgroundSourceSync::scheduleSyncRetry(const QString& id)
+{
+    const int n = retryCount(id) + 1;
+    m_retryCounts[id] = n;
+    const std::optional<Millis> delay = syncRetryDelay(n);
+    if (!delay)
+        return;
+    if (auto it = m_retryTimers.find(id); it != m_retryTimers.end())
+        it->second.cancel();
+    std::weak_ptr<BackgroundSourceSync> weak = weak_from_this();
+    m_retryTimers[id] = m_scheduler.singleShot(*delay, [weak, id] {
+        if (auto self = weak.lock()) {
+            self->m_retryTimers.erase(id);
+            self->requestSourceSync(id);
+        }
+    });
+}
+
+bool BackgroundSourceSync::scheduleConnectionLimitRetry(const QString& id)
+{
+    const int n = connectionLimitCount(id) + 1;
+    m_limitCounts[id] = n;
+    const std::optional<Millis> delay = connectionLimitRetryDelay(n);
+    if (!delay) {
+        clearSourceSyncBlock(id, SourceIndexWaitReason::connectionLimit);
+        return false;
+    }
+    if (auto it = m_retryTimers.find(id); it != m_retryTimers.end())
+        it->second.cancel();
+    const Micros since = m_clock.now();
+    setSourceSyncBlock(
+        id, {SourceIndexWaitReason::connectionLimit, since, since + std::chrono::duration_cast<Micros>(*delay)});
+    logLine(
+        "index",
+        QStringLiteral("%1: provider connection limit, retry %2 in %3 min").arg(id).arg(n).arg(delay->count() / 60000));
+    std::weak_ptr<BackgroundSourceSync> weak = weak_from_this();
+    m_retryTimers[id] = m_scheduler.singleShot(*delay, [weak, id] {
+        if (auto self = weak.lock()) {
+            self->m_retryTimers.erase(id);
+            self->requestSourceSync(id);
+        }
+    });
+    return true;
+}
+
+void BackgroundSourceSync::clearSourceSyncBackoff(const QString& id)
+{
+    if (auto it = m_retryTimers.find(id); it != m_retryTimers.end()) {
+        it->second.cancel();
+        m_retryTimers.erase(it);
+    }
+    m_retryCounts.erase(id);
+    m_limitCounts.erase(id);
+    clearSourceSyncBlock(id, SourceIndexWaitReason::connectionLimit);
+}
+
+void BackgroundSourceSync::setSourceSyncBlock(const QString& id, const SourceSyncBlock& block)
+{
+    const auto it = m_blocks.find(id);
+    if (it != m_blocks.end() && it->second == block)
+        return;
+    m_blocks[id] = block;
+    publishBlocks();
+}
+
+void BackgroundSourceSync::clearSourceSyncBlock(const QString& id, std::optional<SourceIndexWaitReason> reason)
+{
+    const auto it = m_blocks.find(id);
+    if (it == m_blocks.end() || (reason && it->second.reason != *reason))
+        return;
+    m_blocks.erase(it);
+    publishBlocks();
+}
+
+void BackgroundSourceSync::publishBlocks()
+{
+    if (m_ports.blocksChanged)
+        m_ports.blocksChanged(m_blocks);
+}
+
+void BackgroundSourceSync::endPlaybackSyncBlock(const QString& key)
+{
+    const auto it = m_waits.find(key);
+    if (it == m_waits.end())
+        return;
+    WaitEntry entry = std::move(it->second);
+    m_waits.erase(it);
+    entry.timer.cancel();
+    if (entry.pause)
+        clearSourceSyncBlock(entry.sourceId, SourceIndexWaitReason::playback);
+}
+
+void BackgroundSourceSync::armWaitTimer(const QString& key, Millis delay)
+{
+    const auto it = m_waits.find(key);
+    if (it == m_waits.end())
+        return;
+    it->second.timer.cancel();
+    std::weak_ptr<BackgroundSourceSync> weak = weak_from_this();
+    it->second.timer = m_scheduler.singleShot(delay, [weak, key] {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        const auto found = self->m_waits.find(key);
+        if (found == self->m_waits.end())
+            return;
+        found->second.timer = TimerHandle();
+        const std::function<void(bool)> retry = found->second.retry;
+        const bool force = found->second.force;
+        if (retry)
+            retry(force);
+    });
+}
+
+QCoro::Task<QList<ActivePlayback>> BackgroundSourceSync::fetchActivePlaybacksSafely()
+{
+    if (!m_ports.activePlaybacks)
+        co_return QList<ActivePlayback>{};
+    auto state = std::make_shared<RaceState>();
+    TimerHandle timer = m_scheduler.singleShot(m_timing.activePlaybacksTimeout, [state] {
+        if (!state->done) {
+            state->timedOut = true;
+            state->finish();
+        }
+    });
+    try {
+        driveRace(state, m_ports.activePlaybacks());
+    } catch (...) {
+        if (!state->done) {
+            state->error = std::current_exception();
+            state->finish();
+        }
+    }
+    co_await RaceAwaiter{state.get()};
+    timer.cancel();
+    if (state->value)
+        co_return *state->value;
+    logLine("index", QStringLiteral("active playbacks unknown: %1")
+                         .arg(state->timedOut ? QStringLiteral("TimeoutException") : errorTypeName(state->error)));
+    co_return QList<ActivePlayback>{};
+}
+
+QCoro::Task<bool> BackgroundSourceSync::waitWhileSourcePlays(QString key, bool force, SourceRecord record,
+                                                             std::function<void(bool)> retry, bool pause)
+{
+    if (!isXtreamSource(record))
+        co_return false;
+    const QSet<QString> here = m_ports.playingHere ? m_ports.playingHere() : QSet<QString>{};
+    QList<ActivePlayback> remote;
+    if (!here.contains(record.id))
+        remote = co_await fetchActivePlaybacksSafely();
+    std::optional<Micros> since;
+    if (auto it = m_waits.find(key); it != m_waits.end())
+        since = it->second.since;
+    const Micros now = m_clock.now();
+    if (!sourceMustWaitForPlayback(record, here, now, remote, since)) {
+        endPlaybackSyncBlock(key);
+        co_return false;
+    }
+    auto it = m_waits.find(key);
+    if (it == m_waits.end())
+        it = m_waits.emplace(key, WaitEntry{record.id, now, false, false, {}, {}}).first;
+    WaitEntry& entry = it->second;
+    entry.force = entry.force || force;
+    entry.pause = entry.pause || pause;
+    entry.retry = std::move(retry);
+    if (entry.pause)
+        setSourceSyncBlock(record.id, {SourceIndexWaitReason::playback, entry.since, std::nullopt});
+    logLine("index",
+            QStringLiteral("%1 waits: the same source is being played (%2)")
+                .arg(key, here.contains(record.id) ? QStringLiteral("here") : QStringLiteral("on another device")));
+    armWaitTimer(key, m_timing.waitRecheck);
+    co_return true;
+}
+
+void BackgroundSourceSync::playingHereChanged(const QSet<QString>& previous, const QSet<QString>& next)
+{
+    QSet<QString> stopped = previous;
+    stopped.subtract(next);
+    if (stopped.isEmpty())
+        return;
+    QStringList keys;
+    for (const auto& [key, entry] : m_waits) {
+        if (stopped.contains(entry.sourceId))
+            keys.append(key);
+    }
+    for (const QString& key : keys)
+        armWaitTimer(key, m_timing.recheckAfterPlaybackStops);
+}
+
+Millis BackgroundSourceSync::remoteChangeDelay(std::optional<Micros> changedAt)
+{
+    std::uniform_int_distribution<int> spread(0, m_timing.remoteChangeSpreadMs);
+    Millis delay = m_timing.remoteChangeBaseDelay + Millis(spread(m_random));
+    if (changedAt) {
+        delay -= std::chrono::duration_cast<Millis>(m_clock.now() - *changedAt);
+        if (delay.count() < 0)
+            delay = Millis(0);
+    }
+    return delay;
+}
+
+void BackgroundSourceSync::handleRemoteChange(const SourceListChange& change)
+{
+    if (const auto* added = std::get_if<SourceAdded>(&change)) {
+        if (!added->isActive)
+            return;
+        requestSourceSync(added->sourceId, remoteChangeDelay(added->changedAt), true);
+    } else if (const auto* changed = std::get_if<SourceChanged>(&change)) {
+        const Millis delay = remoteChangeDelay(changed->changedAt);
+        if (m_ports.purgeForChange)
+            m_ports.purgeForChange(changed->sourceId, changed->isActive, delay);
+        else if (changed->isActive)
+            requestSourceSync(changed->sourceId, delay, true);
+    } else if (const auto* removed = std::get_if<SourceRemoved>(&change)) {
+        if (m_ports.purgeRemoved)
+            m_ports.purgeRemoved(removed->sourceId);
+    }
+}
+
+void BackgroundSourceSync::setProgress(const QString& id, std::optional<IndexProgressCounts> counts)
+{
+    if (counts) {
+        m_progress[id] = *counts;
+    } else if (m_progress.erase(id) == 0) {
+        return;
+    }
+    if (m_ports.progressChanged)
+        m_ports.progressChanged(m_progress);
+}
+
+QCoro::Task<void> BackgroundSourceSync::indexSourceCatalog(QString rawId, bool force)
+{
+    std::shared_ptr<BackgroundSourceSync> self = shared_from_this();
+    const QString id = requireNonEmptyText(rawId, QStringLiteral("source id"));
+    auto recordTask = m_ports.findRecord(id);
+    const std::optional<SourceRecord> record = co_await std::move(recordTask);
+    if (!record) {
+        endPlaybackSyncBlock(id);
+        clearSourceSyncBackoff(id);
+        co_return;
+    }
+    const std::shared_ptr<SourceModule> module = m_ports.moduleFor ? m_ports.moduleFor(*record) : nullptr;
+    if (!isIptvModule(module))
+        co_return;
+    if (!force && hasPendingSyncRequest(id))
+        co_return;
+    const bool isXtream = module->moduleClass() == SourceModuleClass::xtream;
+    if (!sourceNeedsIndexingNow(*record, force, m_clock.now(), isXtream)) {
+        endPlaybackSyncBlock(id);
+        co_return;
+    }
+    SourceFetchOptions options;
+    if (m_ports.userAgent)
+        options.userAgent = co_await m_ports.userAgent();
+    options.timeout = kIndexRunTimeout;
+    std::weak_ptr<BackgroundSourceSync> weak = weak_from_this();
+    auto retry = [weak, id](bool retryForce) {
+        if (auto s = weak.lock())
+            s->requestSourceSync(id, std::nullopt, retryForce);
+    };
+    QCoro::Task<bool> waiting = waitWhileSourcePlays(id, force, *record, retry, true);
+    if (co_await std::move(waiting))
+        co_return;
+
+    const BackgroundTaskNotice notice{noticeKey(id),
+                                      m_ports.noticeLabel ? m_ports.noticeLabel(record->name)
+                                                          : QStringLiteral("Indexing ") + record->name,
+                                      QStringLiteral("sync")};
+    if (m_ports.addNotice)
+        m_ports.addNotice(notice);
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<void> step18 = runSourceIndexing(*record, options, module);
+        co_await std::move(step18);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (m_ports.removeNotice)
+        m_ports.removeNotice(notice.key);
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+QCoro::Task<void> BackgroundSourceSync::runSourceIndexing(SourceRecord record, SourceFetchOptions options,
+                                                          std::shared_ptr<SourceModule> module)
+{
+    const QString id = record.id;
+    endPlaybackSyncBlock(id);
+    clearSourceSyncBlock(id);
+    const bool isXtream = module->moduleClass() == SourceModuleClass::xtream;
+    SourceRecordChanges syncing;
+    syncing.indexState = SourceIndexState::syncing;
+    syncing.clearLastIndexError = true;
+    if (isXtream) {
+        syncing.episodeIndexState = SourceIndexState::syncing;
+        syncing.clearLastEpisodeIndexedAt = true;
+        syncing.clearLastEpisodeIndexError = true;
+    }
+    QCoro::Task<void> step19 = m_ports.saveStatus(copySourceRecord(record, syncing));
+    co_await std::move(step19);
+
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<void> step20 = indexSourceInWorker(record, options);
+        co_await std::move(step20);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure)
+        co_return;
+
+    bool hasEntries = false;
+    if (m_ports.sourceHasIndexEntries) {
+        QCoro::Task<bool> asked = m_ports.sourceHasIndexEntries(id);
+        hasEntries = co_await std::move(asked);
+    }
+    const QString code = sourceErrorCodeForKind(failure, record.type);
+    const bool limit = code == u"CONNECTION_LIMIT";
+    if (m_ports.reportError)
+        m_ports.reportError(code, sourceErrorMessage(failure), record.type.id);
+    auto currentTask = m_ports.findRecord(id);
+    const std::optional<SourceRecord> current = co_await std::move(currentTask);
+    if (!current) {
+        clearSourceSyncBackoff(id);
+        co_return;
+    }
+    bool retried = false;
+    if (current->isActive) {
+        if (limit)
+            retried = scheduleConnectionLimitRetry(id);
+        else
+            scheduleSyncRetry(id);
+    }
+    const SourceIndexState state = hasEntries ? SourceIndexState::stale : SourceIndexState::error;
+    SourceRecordChanges failed;
+    failed.indexState = state;
+    failed.lastIndexError = code;
+    if (isXtream) {
+        failed.episodeIndexState = state;
+        failed.lastEpisodeIndexError = code;
+    }
+    const SourceRecord stored = copySourceRecord(*current, failed);
+    QCoro::Task<void> step22 = m_ports.saveStatus(stored);
+    co_await std::move(step22);
+    if (hasEntries)
+        co_return;
+    const bool noticeDue = current->isActive && (limit ? !retried : retryCount(id) < 2);
+    if (noticeDue && m_ports.showErrorNotice)
+        m_ports.showErrorNotice(code, stored);
+    std::rethrow_exception(failure);
+}
+
+QCoro::Task<void> BackgroundSourceSync::indexSourceInWorker(SourceRecord record, SourceFetchOptions options)
+{
+    const QString id = record.id;
+    IndexJobRequest request;
+    if (m_ports.databaseDirectory) {
+        QCoro::Task<QString> directory = m_ports.databaseDirectory();
+        request.databaseDirectory = co_await std::move(directory);
+    }
+    request.sourceId = id;
+    request.sourceName = record.name;
+    request.sourceKind = record.type.id;
+    request.config = record.configValues;
+    request.userAgent = options.userAgent;
+    request.timeoutMs = options.timeout.count();
+    std::weak_ptr<BackgroundSourceSync> weak = weak_from_this();
+    IndexProgressSink onProgress = [weak](IndexJobProgress progress) {
+        if (auto self = weak.lock())
+            self->setProgress(progress.sourceId,
+                              IndexProgressCounts{progress.liveChannelsWritten, progress.entriesWritten});
+    };
+    IndexJobResult result;
+    try {
+        auto resultTask = m_ports.runJob(std::move(request), std::move(onProgress));
+        result = co_await std::move(resultTask);
+    } catch (...) {
+        setProgress(id, std::nullopt);
+        throw;
+    }
+    setProgress(id, std::nullopt);
+    if (m_ports.catalogsRevised)
+        m_ports.catalogsRevised();
+    const QString indexedAt = isoNow(m_clock);
+    auto currentTask = m_ports.findRecord(id);
+    const std::optional<SourceRecord> current = co_await std::move(currentTask);
+    if (!result.liveErrorCode) {
+        clearSourceSyncBackoff(id);
+    } else if (current && current->isActive) {
+        if (*result.liveErrorCode == u"CONNECTION_LIMIT")
+            scheduleConnectionLimitRetry(id);
+        else
+            scheduleSyncRetry(id);
+    }
+    if (current) {
+        QCoro::Task<void> saving =
+            m_ports.saveStatus(applyIndexResult(*current, result.liveChannelsWritten, indexedAt, result.liveErrorCode,
+                                                result.movieCount, result.seriesCount));
+        co_await std::move(saving);
+    }
+    if (m_ports.usageEvent) {
+        const qint64 onDemand = result.movieCount + result.seriesCount;
+        QString name = record.type.id;
+        if (onDemand == 0)
+            name += result.liveChannelsWritten == 0 ? QStringLiteral(":empty") : QStringLiteral(":live_only");
+        m_ports.usageEvent(QStringLiteral("index_completed"), name, onDemand);
+    }
+}
+
+} // namespace ostrel

@@ -1,0 +1,212 @@
+#pragma once
+
+// The one app-wide controller that decides when each Xtream or M3U source's catalogues are
+// (re)indexed: one run at a time, repeated requests joined, delayed requests, retries on fixed
+// schedules, back-off when the provider refuses another connection, waits while the source is
+// being played, and the record written back after each run. Everything runs on the UI thread;
+// the indexing job itself runs in a background worker.
+
+#include "clock/clock.h"
+#include "core/background_tasks.h"
+#include "sources/in_flight_call.h"
+#include "sources/index_job.h"
+#include "sources/source_list_change.h"
+#include "sources/source_module.h"
+#include "sources/source_record.h"
+#include "storage/storage_enums.h"
+
+#include <QCoro/QCoroTask>
+#include <QJsonObject>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <set>
+
+namespace ostrel {
+
+class ApiClient;
+
+// SourceIndexWaitReason (playback, connectionLimit) comes with the storage enumerations.
+
+// Why a source's background work waits, shown by the source screens.
+struct SourceSyncBlock {
+    SourceIndexWaitReason reason = SourceIndexWaitReason::playback;
+    Micros since{0};
+    std::optional<Micros> until;
+    friend bool operator==(const SourceSyncBlock&, const SourceSyncBlock&) = default;
+};
+using SourceSyncBlocks = std::map<QString, SourceSyncBlock>;
+
+// One playback running on one of the account's devices.
+struct ActivePlayback {
+    QString sourceId;
+    bool current = false; // on this very device
+    friend bool operator==(const ActivePlayback&, const ActivePlayback&) = default;
+};
+
+// Written channels and titles of each source being indexed.
+struct IndexProgressCounts {
+    qint64 liveChannels = 0;
+    qint64 entries = 0;
+    friend bool operator==(const IndexProgressCounts&, const IndexProgressCounts&) = default;
+};
+using IndexProgressMap = std::map<QString, IndexProgressCounts>;
+
+struct SourceSyncTiming {
+    Millis waitRecheck{60000};
+    Millis longestWait{7200000};
+    Millis recheckAfterPlaybackStops{5000};
+    Millis activePlaybacksTimeout{10000};
+    Millis remoteChangeBaseDelay{120000};
+    int remoteChangeSpreadMs = 240000;
+};
+
+inline constexpr qint64 kSourceIndexVersion = 6;
+inline constexpr Millis kIndexRunTimeout{45000};
+
+// --- Rules ------------------------------------------------------------------------------------
+
+// force, then skip, then: another index version, no or unreadable lastIndexedAt, more than 12 h
+// since it, a state other than ready or empty, and (withEpisodes) episodes not ready.
+bool sourceNeedsIndexing(const SourceRecord& record, bool force, bool skip, Micros now, bool withEpisodes);
+inline bool sourceNeedsIndexingNow(const SourceRecord& record, bool force, Micros now, bool withEpisodes)
+{
+    return sourceNeedsIndexing(record, force, false, now, withEpisodes);
+}
+// Only Xtream sources wait, and never once they have waited 2 h.
+bool sourceMustWaitForPlayback(const SourceRecord& record, const QSet<QString>& playingHere, Micros now,
+                               const QList<ActivePlayback>& activePlaybacks, std::optional<Micros> waitingSince);
+// The record after a run: version 6, the counts, and ready, empty or (live part failed) stale.
+SourceRecord applyIndexResult(const SourceRecord& record, qint64 channelCount, const QString& indexedAt,
+                              const std::optional<QString>& liveErrorCode, qint64 movieCount, qint64 seriesCount);
+// 30 s, 2 min, 10 min for the 1st to 3rd failure; none after.
+std::optional<Millis> syncRetryDelay(int failures);
+// 2, 5, 15, 30, 60 min for the 1st to 5th refusal; none after.
+std::optional<Millis> connectionLimitRetryDelay(int refusals);
+// The answer of GET /v1/sync/devices; throws DataFormatError for a device field of another type.
+QList<ActivePlayback> activePlaybacksFromJson(const QJsonObject& answer);
+// The account's playbacks on all its devices (needs a signed-in session).
+QCoro::Task<QList<ActivePlayback>> fetchActivePlaybacks(ApiClient& client);
+
+// --- Controller -------------------------------------------------------------------------------
+
+// What the controller uses of the rest of the app; tests give their own.
+struct SourceSyncPorts {
+    std::function<QCoro::Task<std::optional<SourceRecord>>(QString id)> findRecord;
+    // Stores the record's local status and lets the source lists reload.
+    std::function<QCoro::Task<void>(SourceRecord record)> saveStatus;
+    std::function<std::shared_ptr<SourceModule>(const SourceRecord& record)> moduleFor;
+    std::function<QCoro::Task<QString>()> userAgent;
+    // Source ids played on this device now.
+    std::function<QSet<QString>()> playingHere;
+    // The account's playbacks; none when nobody is signed in. May fail.
+    std::function<QCoro::Task<QList<ActivePlayback>>()> activePlaybacks;
+    std::function<QCoro::Task<IndexJobResult>(IndexJobRequest request, IndexProgressSink progress)> runJob;
+    std::function<QCoro::Task<QString>()> databaseDirectory;
+    std::function<QCoro::Task<bool>(QString id)> sourceHasIndexEntries;
+    std::function<void(const QString& code, const QString& message, const QString& kind)> reportError;
+    // The error notice, when the user has not acknowledged this status and is not on TV.
+    std::function<void(const QString& code, const SourceRecord& record)> showErrorNotice;
+    std::function<void(const QString& kind, const QString& name, qint64 value)> usageEvent;
+    std::function<void(const BackgroundTaskNotice& notice)> addNotice;
+    std::function<void(const QString& key)> removeNotice;
+    std::function<QString(const QString& sourceName)> noticeLabel;
+    // Both catalogue revision counters move on.
+    std::function<void()> catalogsRevised;
+    std::function<void(const IndexProgressMap&)> progressChanged;
+    std::function<void(const SourceSyncBlocks&)> blocksChanged;
+    // A source whose connection values changed on another device; by default a forced sync.
+    std::function<void(const QString& id, bool active, Millis delay)> purgeForChange;
+    std::function<void(const QString& id)> purgeRemoved;
+};
+
+class BackgroundSourceSync : public std::enable_shared_from_this<BackgroundSourceSync> {
+public:
+    BackgroundSourceSync(SourceSyncPorts ports, Clock& clock, Scheduler& scheduler, SourceSyncTiming timing = {},
+                         unsigned seed = std::random_device{}());
+    ~BackgroundSourceSync();
+    BackgroundSourceSync(const BackgroundSourceSync&) = delete;
+    BackgroundSourceSync& operator=(const BackgroundSourceSync&) = delete;
+
+    // Starts the source's sync after the ones queued before it, or joins the one in flight
+    // (a forced call then asks for one more forced pass). Fails with the sync's failure.
+    QCoro::Task<void> runSourceSync(QString id, bool force = false);
+    // Runs now, or after `delay` (replacing an earlier delayed request); never fails (logs).
+    void requestSourceSync(QString id, std::optional<Millis> delay = std::nullopt, bool force = false);
+
+    bool isSourceSyncInFlight(const QString& id) const { return m_inFlight.count(id) > 0; }
+    bool hasPendingSyncRequest(const QString& id) const { return m_pending.count(id) > 0; }
+
+    void scheduleSyncRetry(const QString& id);
+    bool scheduleConnectionLimitRetry(const QString& id);
+    void clearSourceSyncBackoff(const QString& id);
+    void setSourceSyncBlock(const QString& id, const SourceSyncBlock& block);
+    void clearSourceSyncBlock(const QString& id, std::optional<SourceIndexWaitReason> reason = std::nullopt);
+    void endPlaybackSyncBlock(const QString& key);
+
+    // True when the work of `key` must wait because the source is being played (a re-check is
+    // then armed); false when it may go on.
+    QCoro::Task<bool> waitWhileSourcePlays(QString key, bool force, SourceRecord record,
+                                           std::function<void(bool force)> retry, bool pause = false);
+    QCoro::Task<QList<ActivePlayback>> fetchActivePlaybacksSafely();
+
+    // The sources played on this device changed: waits of the ones that stopped re-check in 5 s.
+    void playingHereChanged(const QSet<QString>& previous, const QSet<QString>& next);
+    // A change that came from the account server.
+    void handleRemoteChange(const SourceListChange& change);
+    Millis remoteChangeDelay(std::optional<Micros> changedAt);
+
+    const SourceSyncBlocks& blocks() const { return m_blocks; }
+    const IndexProgressMap& progress() const { return m_progress; }
+    int retryCount(const QString& id) const;
+    int connectionLimitCount(const QString& id) const;
+    bool hasRetryTimer(const QString& id) const { return m_retryTimers.count(id) > 0; }
+    bool isWaiting(const QString& key) const { return m_waits.count(key) > 0; }
+
+    // Cancels every timer and forgets every wait.
+    void dispose();
+
+private:
+    struct WaitEntry {
+        QString sourceId;
+        Micros since{0};
+        bool force = false;
+        bool pause = false;
+        std::function<void(bool)> retry;
+        TimerHandle timer;
+    };
+
+    QCoro::Task<bool> chainedSync(std::shared_ptr<InFlightCall<bool>> previous, QString id, bool force);
+    QCoro::Task<void> requestSourceIndexing(QString id, bool force);
+    QCoro::Task<void> indexSourceCatalog(QString id, bool force);
+    QCoro::Task<void> runSourceIndexing(SourceRecord record, SourceFetchOptions options,
+                                        std::shared_ptr<SourceModule> module);
+    QCoro::Task<void> indexSourceInWorker(SourceRecord record, SourceFetchOptions options);
+    void armWaitTimer(const QString& key, Millis delay);
+    void setProgress(const QString& id, std::optional<IndexProgressCounts> counts);
+    void publishBlocks();
+
+    SourceSyncPorts m_ports;
+    Clock& m_clock;
+    Scheduler& m_scheduler;
+    SourceSyncTiming m_timing;
+    std::map<QString, std::shared_ptr<InFlightCall<bool>>> m_inFlight;
+    std::set<QString> m_rerun;
+    std::map<QString, int> m_retryCounts;
+    std::map<QString, TimerHandle> m_retryTimers;
+    std::map<QString, int> m_limitCounts;
+    std::map<QString, TimerHandle> m_pending;
+    std::mt19937 m_random;
+    std::shared_ptr<InFlightCall<bool>> m_chain;
+    std::map<QString, WaitEntry> m_waits;
+    SourceSyncBlocks m_blocks;
+    IndexProgressMap m_progress;
+};
+
+} // namespace ostrel

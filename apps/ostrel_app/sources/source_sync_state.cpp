@@ -1,0 +1,160 @@
+#include "sources/source_sync_state.h"
+
+#include "account/api_client.h"
+#include "account/session_sources.h"
+#include "core/app_error_reporter.h"
+#include "core/app_services.h"
+#include "core/app_toasts.h"
+#include "core/log.h"
+#include "settings/app_language_state.h"
+#include "sources/source_errors.h"
+#include "sources/source_state.h"
+
+#include <QLocale>
+
+namespace ostrel {
+
+QString indexingNoticeLabel(const OstrelL10n& l10n, const QString& sourceName)
+{
+    return l10n.text(QStringLiteral("Indexing ") + sourceName, QStringLiteral("Indexation de ") + sourceName);
+}
+
+QString indexingProgressText(const OstrelL10n& l10n, qint64 channels, qint64 titles)
+{
+    const QLocale locale(l10n.isFrench() ? QLocale::French : QLocale::English);
+    const QString t = locale.toString(titles);
+    if (channels == 0)
+        return l10n.text(t + QStringLiteral(" titles indexed\u2026"), t + QStringLiteral(" titres index\u00e9s\u2026"));
+    const QString c = locale.toString(channels);
+    return l10n.text(c + QStringLiteral(" channels \u00b7 ") + t + QStringLiteral(" titles indexed\u2026"),
+                     c + QStringLiteral(" cha\u00eenes \u00b7 ") + t + QStringLiteral(" titres index\u00e9s\u2026"));
+}
+
+namespace {
+
+template <typename H> auto readOr(StateContainer& container, const H& holder, decltype(container.read(holder)) fallback)
+{
+    try {
+        return container.read(holder);
+    } catch (...) {
+        return fallback;
+    }
+}
+
+} // namespace
+
+std::shared_ptr<BackgroundSourceSync> buildBackgroundSourceSync(Ref& ref)
+{
+    StateContainer* container = &ref.container();
+    SourceSyncPorts ports;
+    ports.findRecord = [container](QString id) -> QCoro::Task<std::optional<SourceRecord>> {
+        const std::shared_ptr<SourceRecordsStore> store = container->read(sourceRecordsStoreHolder);
+        QCoro::Task<std::optional<SourceRecord>> found = store->findSourceRecord(std::move(id));
+        co_return co_await std::move(found);
+    };
+    ports.saveStatus = [container](SourceRecord record) -> QCoro::Task<void> {
+        const std::shared_ptr<SourceRecordsStore> store = container->read(sourceRecordsStoreHolder);
+        QCoro::Task<void> step25 = store->saveSourceStatus(std::move(record));
+        co_await std::move(step25);
+        container->invalidate(sourceListState);
+    };
+    ports.moduleFor = [container](const SourceRecord& record) {
+        return moduleForSourceRecord(container->read(sourceModulesByKind), record);
+    };
+    ports.userAgent = [container]() -> QCoro::Task<QString> {
+        auto optionsTask = container->future(sourceFetchOptionsHolder);
+        const SourceFetchOptions options = co_await std::move(optionsTask);
+        co_return options.userAgent;
+    };
+    ports.playingHere = [container] { return container->read(sourcesPlayingHere); };
+    ports.activePlaybacks = [container]() -> QCoro::Task<QList<ActivePlayback>> {
+        std::shared_ptr<ApiClient> client;
+        try {
+            client = container->read(apiClientSource);
+        } catch (const std::logic_error&) {
+        }
+        if (!client)
+            co_return QList<ActivePlayback>{};
+        // Nobody signed in: no playback elsewhere to wait for.
+        try {
+            co_await client->requireSession();
+        } catch (...) {
+            co_return QList<ActivePlayback>{};
+        }
+        QCoro::Task<QList<ActivePlayback>> fetched = fetchActivePlaybacks(*client);
+        co_return co_await std::move(fetched);
+    };
+    ports.runJob = [container](IndexJobRequest request, IndexProgressSink progress) {
+        return container->read(indexJobRunner)(std::move(request), std::move(progress));
+    };
+    ports.databaseDirectory = [container] { return container->read(indexDatabaseDirectory)(); };
+    ports.sourceHasIndexEntries = [container](QString id) -> QCoro::Task<bool> {
+        const std::shared_ptr<SourceSearchIndexStore> store = container->read(sourceSearchIndexStoreSource);
+        QCoro::Task<bool> asked = store->sourceHasIndexEntries(std::move(id));
+        co_return co_await std::move(asked);
+    };
+    ports.reportError = [container](const QString& code, const QString& message, const QString& kind) {
+        try {
+            reportSourceError(container->services<AppServices>().reporter, code, message, kind,
+                              QStringLiteral("index"));
+        } catch (const std::logic_error&) {
+            logLine("index", QStringLiteral("%1 %2").arg(code, message));
+        }
+    };
+    ports.showErrorNotice = [container](const QString& code, const SourceRecord& record) {
+        showSourceErrorToast(container->notifier(appToastsSource), code, record.id, record.name);
+    };
+    ports.addNotice = [container](const BackgroundTaskNotice& notice) {
+        container->notifier(backgroundTaskList).addOrReplace(notice);
+    };
+    ports.removeNotice = [container](const QString& key) { container->notifier(backgroundTaskList).remove(key); };
+    ports.noticeLabel = [container](const QString& name) {
+        const OstrelLocale language = readOr(*container, appLanguageState, OstrelLocale::en);
+        return indexingNoticeLabel(l10nForLanguage(language), name);
+    };
+    ports.catalogsRevised = [container] {
+        auto& search = container->notifier(searchIndexRevision);
+        search.setState(search.state() + 1);
+        auto& live = container->notifier(liveCatalogRevision);
+        live.setState(live.state() + 1);
+    };
+    ports.progressChanged = [container](const IndexProgressMap& map) {
+        container->notifier(indexProgress).setState(map);
+    };
+    ports.blocksChanged = [container](const SourceSyncBlocks& blocks) {
+        container->notifier(sourceSyncBlocks).setState(blocks);
+    };
+    auto sync = std::make_shared<BackgroundSourceSync>(std::move(ports), Clock::system(), ref.scheduler(),
+                                                       ref.watch(sourceSyncTiming));
+    std::weak_ptr<BackgroundSourceSync> weak = sync;
+    ref.listen(sourcesPlayingHere, [weak](const std::optional<QSet<QString>>& previous, const QSet<QString>& next) {
+        if (auto self = weak.lock())
+            self->playingHereChanged(previous.value_or(QSet<QString>{}), next);
+    });
+    ref.onDispose([weak] {
+        if (auto self = weak.lock())
+            self->dispose();
+    });
+    return sync;
+}
+
+bool listenToRemoteSourceChanges(Ref& ref)
+{
+    std::weak_ptr<BackgroundSourceSync> weak = ref.watch(backgroundSourceSyncSource);
+    const std::shared_ptr<SourceRecordsStore> store = ref.watch(sourceRecordsStoreHolder);
+    auto state = std::make_shared<detail::SinkState<SourceListChange>>();
+    state->deliver = [weak](AsyncValue<SourceListChange> change) {
+        auto self = weak.lock();
+        if (self && change.hasData())
+            self->handleRemoteChange(change.value());
+    };
+    Stream<SourceListChange>::Cancel cancel = store->sourceChanges().listen(StreamSink<SourceListChange>(state));
+    ref.onDispose([state, cancel] {
+        state->active = false;
+        if (cancel)
+            cancel();
+    });
+    return true;
+}
+
+} // namespace ostrel

@@ -1,0 +1,63 @@
+#pragma once
+
+// The app-wide state around background indexing: the controller, the blocks and progress that
+// screens show, the catalogue revision counters, and the sources played on this device.
+
+#include "core/ostrel_l10n.h"
+#include "sources/background_source_sync.h"
+#include "state/state_container.h"
+#include "storage/source_search_index_store.h"
+
+#include <QSet>
+
+#include <functional>
+#include <memory>
+
+namespace ostrel {
+
+inline const ValueHolder<SourceSyncBlocks> sourceSyncBlocks{"sourceSyncBlocks", {}};
+inline const ValueHolder<IndexProgressMap> indexProgress{"indexProgress", {}};
+// Each completed indexing run adds 1 to both; readers of the catalogues reload on a change.
+inline const ValueHolder<qint64> searchIndexRevision{"searchIndexRevision", 0};
+inline const ValueHolder<qint64> liveCatalogRevision{"liveCatalogRevision", 0};
+// Source ids played on this device now; the playback session keeps it.
+inline const ValueHolder<QSet<QString>> sourcesPlayingHere{"sourcesPlayingHere", {}};
+inline const ComputedHolder<SourceSyncTiming> sourceSyncTiming{"sourceSyncTiming",
+                                                               [](Ref&) { return SourceSyncTiming{}; }};
+
+// The UI thread's search index store (the indexing worker opens its own).
+inline const ComputedHolder<std::shared_ptr<SourceSearchIndexStore>> sourceSearchIndexStoreSource{
+    "sourceSearchIndexStore", [](Ref&) { return std::make_shared<SourceSearchIndexStore>(); }};
+
+// How an indexing job is run and where the databases are; replaceable for tests.
+using IndexJobRunner = std::function<QCoro::Task<IndexJobResult>(IndexJobRequest, IndexProgressSink)>;
+inline const ComputedHolder<IndexJobRunner> indexJobRunner{"indexJobRunner",
+                                                           [](Ref&) -> IndexJobRunner { return runIndexJobInWorker; }};
+inline const ComputedHolder<std::function<QCoro::Task<QString>()>> indexDatabaseDirectory{
+    "indexDatabaseDirectory", [](Ref&) { return CatalogStoreBase::applicationSupportDirectory(); }};
+
+std::shared_ptr<BackgroundSourceSync> buildBackgroundSourceSync(Ref& ref);
+inline const ComputedHolder<std::shared_ptr<BackgroundSourceSync>> backgroundSourceSyncSource{
+    "backgroundSourceSync", buildBackgroundSourceSync};
+
+// Hands the account's source changes to the controller for the life of the container; the root
+// reads it once at start.
+bool listenToRemoteSourceChanges(Ref& ref);
+inline const ComputedHolder<bool> sourceRemoteChangeListener{"sourceRemoteChangeListener", listenToRemoteSourceChanges};
+
+// Starts or joins the sync of a source (the add-source result screen waits on it).
+inline const ComputedHolder<std::function<QCoro::Task<void>(QString)>> syncSourceRunner{
+    "syncSourceRunner", [](Ref& ref) -> std::function<QCoro::Task<void>(QString)> {
+        std::weak_ptr<BackgroundSourceSync> sync = ref.watch(backgroundSourceSyncSource);
+        return [sync](QString id) -> QCoro::Task<void> {
+            if (auto self = sync.lock())
+                co_await self->runSourceSync(std::move(id));
+        };
+    }};
+
+// "Indexing <name>" / "Indexation de <name>".
+QString indexingNoticeLabel(const OstrelL10n& l10n, const QString& sourceName);
+// "<t> titles indexed…", or "<c> channels · <t> titles indexed…" (and in French).
+QString indexingProgressText(const OstrelL10n& l10n, qint64 channels, qint64 titles);
+
+} // namespace ostrel

@@ -1,0 +1,100 @@
+#include "sources/source_sync_state.h"
+
+#include "secure_store/memory_secure_store.h"
+#include "settings/settings_state.h"
+#include "sources/source_state.h"
+#include "sources/tests/source_test_support.h"
+#include "support/fake_http_server.h"
+#include "support/fake_xtream_panel.h"
+#include "support/qt_print.h"
+#include "sync/sync_op_queue.h"
+
+#include <gtest/gtest.h>
+
+using namespace ostrel;
+using namespace ostrel::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+class SourceSyncStateTest : public ::testing::Test, public SourceStoreHarness {
+protected:
+    std::vector<Override> overrides()
+    {
+        return {
+            settingsRepositorySource.overrideWith(
+                [this](Ref&) { return SettingsRepository(*preferences, reporter, {}, {}, clock); }),
+            sourceSecretKeeperSource.overrideWith(
+                [this](Ref&) { return std::make_shared<SourceSecretKeeper>(keychain); }),
+            syncOpQueueSource.overrideWith(
+                [](Ref&) { return SyncOpQueueCallback([](SyncOp) -> QCoro::Task<void> { co_return; }); }),
+            indexDatabaseDirectory.overrideWith([this](Ref&) { return CatalogStoreBase::fixedDirectory(dir.path()); }),
+            sourceSearchIndexStoreSource.overrideWith([this](Ref&) {
+                return std::make_shared<SourceSearchIndexStore>(CatalogStoreBase::fixedDirectory(dir.path()));
+            }),
+        };
+    }
+
+    std::shared_ptr<MemorySecureStore> keychain = std::make_shared<MemorySecureStore>();
+    FakeHttpServer server;
+    FakeXtreamPanel panel{server, FakeXtreamCatalogShape{.liveStreams = 700, .vodStreams = 300, .series = 20}};
+};
+
+TEST_F(SourceSyncStateTest, ASyncRunsFromThePanelToSearchableRowsUnderItsBackgroundTask)
+{
+    StateContainer container(scheduler, overrides());
+    const std::shared_ptr<SourceRecordsStore> store = container.read(sourceRecordsStoreHolder);
+    SourceRecord record = sourceRecord(QStringLiteral("xt1"), QStringLiteral("My panel"));
+    record.type = SourceKind::xtream();
+    record.configValues = panel.config();
+    test::waitFor(store->upsertSourceRecord(record));
+
+    QStringList tasksSeen;
+    Subscription tasks = container.listen(backgroundTaskList, [&](const QList<BackgroundTaskNotice>& list) {
+        for (const BackgroundTaskNotice& notice : list)
+            tasksSeen.append(notice.key + QLatin1Char('|') + notice.label + QLatin1Char('|') + notice.kind);
+    });
+    QList<qint64> channelProgress;
+    Subscription progress = container.listen(indexProgress, [&](const IndexProgressMap& map) {
+        if (auto it = map.find(QStringLiteral("xt1")); it != map.end())
+            channelProgress.append(it->second.entries + it->second.liveChannels);
+    });
+
+    test::waitFor(container.read(syncSourceRunner)(QStringLiteral("xt1")), 30s);
+
+    ASSERT_FALSE(tasksSeen.isEmpty());
+    EXPECT_EQ(tasksSeen.first(), u"sync:catalog:xt1|Indexing My panel|sync");
+    EXPECT_TRUE(container.read(backgroundTaskList).isEmpty());
+    EXPECT_FALSE(channelProgress.isEmpty());
+    EXPECT_TRUE(container.read(indexProgress).empty());
+    EXPECT_EQ(container.read(searchIndexRevision), 1);
+    EXPECT_EQ(container.read(liveCatalogRevision), 1);
+
+    const std::optional<SourceRecord> indexed = test::waitFor(store->findSourceRecord(QStringLiteral("xt1")));
+    ASSERT_TRUE(indexed);
+    EXPECT_EQ(indexed->indexState, SourceIndexState::ready);
+    EXPECT_EQ(indexed->lastIndexMovieCount, 300);
+    EXPECT_EQ(indexed->lastIndexSeriesCount, 20);
+
+    // The films are found by title in this thread's own store.
+    const std::shared_ptr<SourceSearchIndexStore> search = container.read(sourceSearchIndexStoreSource);
+    const QList<CatalogEntry> films = test::waitFor(search->querySearchIndexEntries(1, {QStringLiteral("xt1")}));
+    ASSERT_EQ(films.size(), 1);
+    const CatalogSearchResult<CatalogEntry> found = test::waitFor(
+        search->searchIndexByTitle(5, films[0].mediaKind, {films[0].normalizedTitle}, {QStringLiteral("xt1")}));
+    ASSERT_FALSE(found.rows.isEmpty());
+    EXPECT_EQ(found.rows[0].sourceId, u"xt1");
+    test::waitFor(search->closeStoreDatabase());
+}
+
+TEST(IndexingTexts, NoticeAndProgressInBothLanguages)
+{
+    const OstrelL10n& en = l10nForLanguage(OstrelLocale::en);
+    const OstrelL10n& fr = l10nForLanguage(OstrelLocale::fr);
+    EXPECT_EQ(indexingNoticeLabel(fr, QStringLiteral("Maison")), u"Indexation de Maison");
+    EXPECT_EQ(indexingProgressText(en, 0, 1200), QStringLiteral("1,200 titles indexed\u2026"));
+    EXPECT_EQ(indexingProgressText(en, 3, 4), QStringLiteral("3 channels \u00b7 4 titles indexed\u2026"));
+    EXPECT_EQ(indexingProgressText(fr, 3, 4), QStringLiteral("3 cha\u00eenes \u00b7 4 titres index\u00e9s\u2026"));
+}
+
+} // namespace
