@@ -376,6 +376,8 @@ void MpvEngine::handleEvent(const mpv_event& event)
     }
     case MPV_EVENT_PROPERTY_CHANGE: {
         const auto* property = static_cast<mpv_event_property*>(event.data);
+        // A value the engine changes by itself ("pause", ...) is no longer known to be ours.
+        m_confirmed.remove(QString::fromUtf8(property->name));
         QVariant value;
         if (property->format == MPV_FORMAT_NODE)
             value = nodeToVariant(*static_cast<mpv_node*>(property->data));

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <mpv/client.h>
+
 using namespace ostrel;
 using namespace ostrel::test;
 using namespace std::chrono_literals;
@@ -168,6 +170,17 @@ TEST_F(MpvEngineTest, PropertiesAndCommands)
     EXPECT_EQ(test::waitFor(run.engine.getProperty("network-timeout")).toDouble(), 5.0);
     EXPECT_THROW(test::waitFor(run.engine.setEngineProperty("no-such-property", "1")), EngineError);
     EXPECT_THROW(test::waitFor(run.engine.setEngineProperty("network-timeout", "soon")), EngineError);
+    // A watched value changed behind the wrapper (as the engine may change "pause" itself): the
+    // next set reaches the engine again.
+    test::waitFor(run.engine.setPaused(true));
+    bool resumed = false;
+    QObject::connect(&run.engine, &MpvEngine::propertyChanged, [&](const QString& name, const QVariant& value) {
+        resumed = resumed || (name == QLatin1String("pause") && !value.toBool());
+    });
+    mpv_set_property_string(run.engine.sharedHandle().get(), "pause", "no");
+    ASSERT_TRUE(spinUntil([&] { return resumed; }));
+    test::waitFor(run.engine.setPaused(true));
+    EXPECT_TRUE(test::waitFor(run.engine.getProperty("pause")).toBool());
     // A value set again after a command changed it behind the wrapper reaches the engine.
     test::waitFor(run.engine.command({"set", "network-timeout", "9"}));
     test::waitFor(run.engine.setEngineProperty("network-timeout", "5"));
