@@ -221,7 +221,9 @@ TEST_F(PlaybackLeasesTest, WithoutProfileOrOnlineSessionNoLeaseIsAsked)
 {
     run.container->notifier(activeProfileState).setState(std::nullopt);
     test::waitFor(begin());
-    run.container->notifier(activeProfileState).setState(AccountProfile{QStringLiteral("p")});
+    AccountProfile profile;
+    profile.id = QStringLiteral("p");
+    run.container->notifier(activeProfileState).setState(profile);
     AccountSession offline = *run.session();
     offline.offline = true;
     run.container->notifier(accountSessionState).setSession(offline);

@@ -39,9 +39,16 @@ public:
         texts << errorText(error);
         this->tags << tags;
     }
+    void reportAppError(std::exception_ptr error, const AppErrorReport& report) override
+    {
+        appReports << report;
+        appTexts << errorText(error);
+    }
     QStringList operations;
     QStringList texts;
     QList<QVariantMap> tags;
+    QList<AppErrorReport> appReports;
+    QStringList appTexts;
 };
 
 // Runs the event loop until the condition holds (false after 5 s of real time).
@@ -96,7 +103,8 @@ public:
         SessionTokens tokens{issued.accessToken, issued.refreshToken, issued.tokenType,
                              clock.now() + std::chrono::hours(1)};
         test::waitFor(adoptSession(*client, tokens));
-        container->notifier(accountSessionState).setSession(AccountSession{AccountUser{QStringLiteral("acc-1")}});
+        container->notifier(accountSessionState)
+            .setSession(AccountSession{AccountUser{QStringLiteral("acc-1"), std::nullopt}});
         AccountProfile profile;
         profile.id = QStringLiteral("prof-1");
         profile.name = QStringLiteral("Main");
