@@ -249,16 +249,17 @@ QCoro::Task<void> stopPlaybackLease(ApiClient& client, QString leaseId)
 
 void setActivePlaybackSource(StateContainer& container, const std::optional<QString>& sourceId)
 {
-    auto& holder = container.notifier(activePlaybackSources);
-    QMap<PlaybackLeaseKind, QString> sources = holder.state();
+    auto& holder = container.notifier(activePlaybackSourceMap);
+    QHash<QString, QString> sources = holder.state();
+    const QString kind = enumWireText(PlaybackLeaseKind::playerMain);
     if (!sourceId || sourceId->isEmpty()) {
-        if (sources.remove(PlaybackLeaseKind::playerMain) > 0)
+        if (sources.remove(kind) > 0)
             holder.setState(sources);
         return;
     }
-    if (sources.value(PlaybackLeaseKind::playerMain) == *sourceId && sources.contains(PlaybackLeaseKind::playerMain))
+    if (sources.contains(kind) && sources.value(kind) == *sourceId)
         return;
-    sources.insert(PlaybackLeaseKind::playerMain, *sourceId);
+    sources.insert(kind, *sourceId);
     holder.setState(sources);
 }
 

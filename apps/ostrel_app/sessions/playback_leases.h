@@ -3,6 +3,7 @@
 #include "account/api_client.h"
 #include "clock/clock.h"
 #include "state/state_container.h"
+#include "sync/playback_session_state.h"
 #include "sync/sync_enums.h"
 
 #include <QJsonObject>
@@ -109,8 +110,8 @@ protected:
 };
 inline const NotifierHolder<PlaybackLeaseHolder> playbackLeaseHolder{"playbackLeases"};
 
-// Kind -> the id of the source now playing.
-inline const ValueHolder<QMap<PlaybackLeaseKind, QString>> activePlaybackSources{"activePlaybackSources", {}};
+// The source each lease kind plays is kept in activePlaybackSourceMap (sync/playback_session_state.h),
+// under the kind's wire text.
 
 // How long a lease start may take before playback goes on without one.
 inline const ValueHolder<Millis> playbackLeaseTimeout{"playbackLeaseTimeout", Millis(8000)};

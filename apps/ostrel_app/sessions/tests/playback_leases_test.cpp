@@ -55,16 +55,17 @@ protected:
 
 TEST_F(PlaybackLeasesTest, StartTakesALeaseRecordsTheSourceAndReportsTheFirstPlay)
 {
+    ASSERT_EQ(enumWireText(PlaybackLeaseKind::playerMain), kPlayerMainLeaseKind);
     test::waitFor(begin(QStringLiteral("  src-x ")));
     EXPECT_EQ(startBody(0), (QJsonObject{{"playback_kind", "player_main"}, {"source_id", "src-x"}}));
     EXPECT_EQ(run.server.liveLeases(), QStringList{heldId()});
-    EXPECT_EQ(run.container->read(activePlaybackSources).value(PlaybackLeaseKind::playerMain), u"  src-x "_qs);
+    EXPECT_EQ(run.container->read(activePlaybackSourceMap).value(kPlayerMainLeaseKind), u"  src-x "_qs);
     EXPECT_EQ(tracker().label(), u"unknown:live"_qs); // the untrimmed id names no loaded source
 
     test::waitFor(endPlaybackLease(*run.container));
     EXPECT_TRUE(run.server.liveLeases().isEmpty());
     EXPECT_EQ(held(), std::nullopt);
-    EXPECT_TRUE(run.container->read(activePlaybackSources).isEmpty());
+    EXPECT_TRUE(run.container->read(activePlaybackSourceMap).isEmpty());
 
     // A source id of spaces sends no "source_id".
     test::waitFor(begin(QStringLiteral("   ")));
@@ -94,7 +95,7 @@ TEST_F(PlaybackLeasesTest, AnotherDevicePlayingRefusesTheStartWithItsDeviceAndPr
         reportPlaybackBootstrapFailure(*run.container, std::current_exception());
     }
     EXPECT_EQ(held(), std::nullopt);
-    EXPECT_TRUE(run.container->read(activePlaybackSources).isEmpty());
+    EXPECT_TRUE(run.container->read(activePlaybackSourceMap).isEmpty());
     EXPECT_FALSE(tracker().isTracking());
     EXPECT_FALSE(run.session()->offline);
     EXPECT_EQ(events, QStringList{u"fail bootstrap:PLAYBACK_CONFLICT"_qs});
@@ -117,7 +118,7 @@ TEST_F(PlaybackLeasesTest, ASwitchReleasesTheOldLeaseBeforeTakingTheNext)
     EXPECT_EQ(run.server.liveLeases(), QStringList{heldId()});
     tracker().markPlaying();
     EXPECT_EQ(events, (QStringList{u"start xtream:live:home_local"_qs, u"switch m3u:live:home_local"_qs}));
-    EXPECT_EQ(run.container->read(activePlaybackSources).value(PlaybackLeaseKind::playerMain), u"src-m"_qs);
+    EXPECT_EQ(run.container->read(activePlaybackSourceMap).value(kPlayerMainLeaseKind), u"src-m"_qs);
 }
 
 TEST_F(PlaybackLeasesTest, AStartSlowerThanEightSecondsPlaysWithoutLeaseAndItsLateLeaseIsReleased)
@@ -132,7 +133,7 @@ TEST_F(PlaybackLeasesTest, AStartSlowerThanEightSecondsPlaysWithoutLeaseAndItsLa
     EXPECT_EQ(held(), std::nullopt);
     EXPECT_TRUE(run.session()->offline);
     EXPECT_TRUE(run.log.contains(u"[Ostrel][playback] no lease, server away:"_qs));
-    EXPECT_EQ(run.container->read(activePlaybackSources).value(PlaybackLeaseKind::playerMain), u"src-x"_qs);
+    EXPECT_EQ(run.container->read(activePlaybackSourceMap).value(kPlayerMainLeaseKind), u"src-x"_qs);
 
     // The server made the lease all the same: once its id arrives it is released.
     ASSERT_EQ(run.server.liveLeases().size(), 1);
