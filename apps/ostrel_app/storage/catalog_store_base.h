@@ -100,7 +100,9 @@ protected:
     // Replacement of one source's rows: the producer stages chunks under the staging ids, each
     // chunk a write job run in its own transaction; then one short transaction deletes the old
     // rows and gives the staged ones their real ids, keeping the full-text index exact. Readers
-    // see the old rows until that commit, and other writers wait at most for one chunk in between.
+    // see the old rows until that commit. Another writer that takes its write turn
+    // (CatalogWriteTurn) waits at most for the chunk under way; the switch holds it for its whole
+    // run.
     // With refuseEmpty, a run that staged nothing for a source that has rows fails with
     // EmptyLiveIndexReplaceException. On any failure the staged rows go and the old rows stay.
     QCoro::Task<void> swapSourceRows(QString sourceId, const FtsIndexSpec& fts, bool refuseEmpty,
