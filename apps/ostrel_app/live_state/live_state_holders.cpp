@@ -187,6 +187,35 @@ void invalidateLiveGroupPreferenceStates(StateContainer& container)
     container.invalidate(liveGroupVisibility);
 }
 
+QCoro::Task<bool> buildIsFavoriteState(Ref ref, FavoriteKey key)
+{
+    const LiveFavoritesAccess access = ref.watch(liveFavoritesAccess);
+    if (!access.hasSession || !access.hasSession() || !access.isFavorite)
+        co_return false;
+    co_return co_await access.isFavorite(std::move(key));
+}
+
+QCoro::Task<void> toggleLiveChannelFavorite(StateContainer& container, LiveChannelEntry channel)
+{
+    const LiveFavoritesAccess access = container.read(liveFavoritesAccess);
+    if (!access.hasSession || !access.hasSession() || !access.toggleFavorite)
+        co_return;
+    const QString live = QString::fromUtf8("live");
+    FavoriteSnapshot snapshot;
+    snapshot.title = channel.name;
+    snapshot.provider = live;
+    snapshot.mediaType = live;
+    if (channel.logoUrl)
+        snapshot.posterUrl = channel.logoUrl->toString();
+    FavoriteKey key;
+    key.provider = live;
+    key.mediaType = live;
+    key.contentId = channel.id;
+    co_await access.toggleFavorite(key, std::move(snapshot));
+    container.invalidate(isFavoriteState(key));
+    container.invalidate(liveFavoriteRows);
+}
+
 QCoro::Task<bool> buildLiveShowAdultContent(Ref ref)
 {
     const LocalSettings settings = co_await ref.future(settingsState);

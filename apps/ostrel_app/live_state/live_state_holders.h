@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/validation_error.h"
 #include "live/live_channel_entry.h"
 #include "live/live_group_summary.h"
 #include "live_state/live_user_state.h"
@@ -15,8 +16,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <tuple>
 
 namespace ostrel {
 
@@ -65,6 +69,17 @@ struct PickedLiveChannel {
     bool operator==(const PickedLiveChannel&) const = default;
 };
 
+// Why the live theatre plays nothing.
+enum class LiveTheaterIdleKind { firstRun, conflict, stopped, error };
+struct LiveTheaterState {
+    LiveTheaterIdleKind kind = LiveTheaterIdleKind::firstRun;
+    std::shared_ptr<const PlaybackConflictError> conflict; // kind conflict
+    std::exception_ptr error; // kinds conflict and error
+
+    static LiveTheaterState firstRun() { return {}; }
+    static LiveTheaterState stopped() { return {LiveTheaterIdleKind::stopped, nullptr, nullptr}; }
+};
+
 // ---- Favourites --------------------------------------------------------------------------
 
 // One favourite of the profile whose media type is "live".
@@ -78,6 +93,50 @@ struct LiveFavoriteRow {
 // is given (without an account session there are none).
 inline const FutureHolder<QList<LiveFavoriteRow>> liveFavoriteRows{
     "liveFavoriteRows", [](Ref&) -> QCoro::Task<QList<LiveFavoriteRow>> { co_return {}; }};
+
+// The key of one title's is-favourite state; a live channel is ("live", "live", channel id).
+struct FavoriteKey {
+    QString provider;
+    QString mediaType;
+    QString contentId;
+
+    bool operator==(const FavoriteKey&) const = default;
+    bool operator<(const FavoriteKey& other) const
+    {
+        return std::tie(provider, mediaType, contentId) < std::tie(other.provider, other.mediaType, other.contentId);
+    }
+};
+
+// The display data kept with a favourite.
+struct FavoriteSnapshot {
+    QString title;
+    QString provider;
+    QString mediaType;
+    std::optional<QString> posterUrl;
+
+    bool operator==(const FavoriteSnapshot&) const = default;
+};
+
+// What the live holders ask of the favourites store of the user-data database: whether a
+// session is held, the presence test of a title (a row pending deletion does not count) and
+// the toggle (which also queues its sync write). The store sets them at start-up; until then
+// nobody is signed in and nothing is a favourite.
+struct LiveFavoritesAccess {
+    std::function<bool()> hasSession;
+    std::function<QCoro::Task<bool>(FavoriteKey key)> isFavorite;
+    std::function<QCoro::Task<void>(FavoriteKey key, FavoriteSnapshot snapshot)> toggleFavorite;
+};
+inline const ComputedHolder<LiveFavoritesAccess> liveFavoritesAccess{"liveFavoritesAccess",
+                                                                     [](Ref&) { return LiveFavoritesAccess{}; }};
+
+// False at once without a session; else the store's presence test.
+QCoro::Task<bool> buildIsFavoriteState(Ref ref, FavoriteKey key);
+inline const FamilyHolder<FavoriteKey, FutureHolder<bool>> isFavoriteState{
+    "isFavoriteState", [](Ref& ref, FavoriteKey key) { return buildIsFavoriteState(ref, std::move(key)); }};
+
+// Adds the channel to "My channels" or takes it out; without a session, nothing happens.
+// Completes when the favourite row has been written.
+QCoro::Task<void> toggleLiveChannelFavorite(StateContainer& container, LiveChannelEntry channel);
 
 // The channel ids of the live favourites (empty until they are known).
 inline const ComputedHolder<QSet<QString>> favoriteLiveChannelIds{"favoriteLiveChannelIds", [](Ref& ref) {

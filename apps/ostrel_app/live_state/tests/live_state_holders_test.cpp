@@ -354,3 +354,93 @@ TEST_F(LiveStateHoldersTest, WarmupComputesTheGroupsUnlessASourceIsPlaying)
 }
 
 } // namespace
+
+namespace {
+
+// The rows the favourites store would hold: key -> pending deletion.
+struct FavoriteRows {
+    bool signedIn = false;
+    std::map<FavoriteKey, bool> pendingDelete;
+    std::vector<FavoriteSnapshot> snapshots;
+};
+
+QCoro::Task<bool> presentIn(FavoriteRows* rows, FavoriteKey key)
+{
+    const auto it = rows->pendingDelete.find(key);
+    co_return it != rows->pendingDelete.end() && !it->second;
+}
+
+QCoro::Task<void> toggleIn(FavoriteRows* rows, FavoriteKey key, FavoriteSnapshot snapshot)
+{
+    auto [it, added] = rows->pendingDelete.try_emplace(key, false);
+    if (!added)
+        it->second = !it->second;
+    rows->snapshots.push_back(std::move(snapshot));
+    co_return;
+}
+
+TEST_F(LiveStateHoldersTest, TogglingAChannelTwiceLeavesItNoFavourite)
+{
+    FavoriteRows rows;
+    LiveFavoritesAccess access;
+    access.hasSession = [&rows] { return rows.signedIn; };
+    access.isFavorite = [&rows](FavoriteKey key) { return presentIn(&rows, std::move(key)); };
+    access.toggleFavorite = [&rows](FavoriteKey key, FavoriteSnapshot s) {
+        return toggleIn(&rows, std::move(key), std::move(s));
+    };
+    container = std::make_unique<StateContainer>(scheduler,
+                                                 std::vector<Override>{liveFavoritesAccess.overrideWithValue(access)});
+    LiveChannelEntry tf1 = channel("a:1", "TF1 HD", "News", 1);
+    tf1.logoUrl = QUrl("http://img.example/tf1.png");
+    const FavoriteKey key{"live", "live", "a:1"};
+
+    await(toggleLiveChannelFavorite(*container, tf1));
+    EXPECT_TRUE(rows.pendingDelete.empty()) << "without a session nothing happens";
+    EXPECT_FALSE(value(isFavoriteState(key)));
+
+    rows.signedIn = true;
+    container->invalidate(isFavoriteState(key));
+    await(toggleLiveChannelFavorite(*container, tf1));
+    EXPECT_TRUE(value(isFavoriteState(key)));
+    await(toggleLiveChannelFavorite(*container, tf1));
+    EXPECT_FALSE(value(isFavoriteState(key)));
+    EXPECT_EQ(rows.pendingDelete, (std::map<FavoriteKey, bool>{{key, true}})) << "one row, pending deletion";
+    EXPECT_EQ(rows.snapshots.front(), (FavoriteSnapshot{"TF1 HD", "live", "live", "http://img.example/tf1.png"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LiveStateHoldersTest, AFiftyThousandChannelCatalogueKeepsItsLimitsAndFilters)
+{
+    // 1,000 groups are more than the SQL group filter takes: hidden and adult channels must
+    // still stay out of the search. One group holds 2,500 channels, above the group cap.
+    QList<LiveChannelEntry> many;
+    many.reserve(50000);
+    for (int i = 0; i < 50000; ++i) {
+        const QString group = i < 2500 ? QStringLiteral("big") : QString::number(i % 1000);
+        many.append(channel(QString("a:%1").arg(i), QString("Chan %1").arg(i), group, i + 1, i % 97 == 0));
+    }
+    fill("a", many);
+    await(saveLiveGroupPreferences(container->read(liveGroupPreferencesStore), "a", {{"7", false}}, {}, false));
+    bumpLiveCatalogRevision(*container);
+
+    const LiveGroupList list = value(liveGroupList);
+    EXPECT_EQ(list.groups.size(), 1000 + 3 - 1) << "a's 1,000 groups and big, b's News and Films, 7 hidden";
+    EXPECT_EQ(value(liveChannelsOfGroupState("big")).size(), 2000);
+
+    const QList<LiveChannelEntry> found = value(liveSearchResults("chan"));
+    EXPECT_EQ(found.size(), 200);
+    for (const LiveChannelEntry& c : found) {
+        EXPECT_FALSE(c.isAdult) << c.id.toStdString();
+        EXPECT_NE(c.categoryId, "7") << c.id.toStdString();
+    }
+    // Words match as prefixes: "3007" also finds 30070 to 30079, of shown groups; 30070 is adult.
+    const QStringList seven = idsOf(value(liveSearchResults("chan 3007")));
+    EXPECT_EQ(seven.size(), 9);
+    EXPECT_FALSE(seven.contains("a:3007")) << "Chan 3007 sits in the hidden group 7";
+    EXPECT_TRUE(idsOf(value(liveSearchResults("chan 3008"))).contains("a:3008"));
+}
+
+} // namespace
