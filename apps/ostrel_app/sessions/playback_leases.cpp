@@ -5,7 +5,6 @@
 #include "core/app_error_reporter.h"
 #include "core/app_services.h"
 #include "core/log.h"
-#include "core/run_detached.h"
 #include "core/validation_error.h"
 #include "http/http_exception.h"
 #include "sources/source_state.h"
@@ -431,18 +430,6 @@ QCoro::Task<void> sendLeaseHeartbeat(StateContainer& container)
         co_return;
     after.heartbeatFailureReported = true;
     std::rethrow_exception(failure);
-}
-
-TimerHandle startLeaseHeartbeat(StateContainer& container)
-{
-    StateContainer* where = &container;
-    QPointer<QObject> lifeline = container.lifeline();
-    return container.scheduler().periodic(kLeaseHeartbeatInterval, [where, lifeline] {
-        if (!lifeline)
-            return;
-        runDetached(where->services<AppServices>().reporter, QStringLiteral("playback_heartbeat"),
-                    sendLeaseHeartbeat(*where));
-    });
 }
 
 } // namespace ostrel

@@ -115,7 +115,6 @@ inline const NotifierHolder<PlaybackLeaseHolder> playbackLeaseHolder{"playbackLe
 
 // How long a lease start may take before playback goes on without one.
 inline const ValueHolder<Millis> playbackLeaseTimeout{"playbackLeaseTimeout", Millis(8000)};
-inline constexpr Millis kLeaseHeartbeatInterval{10000};
 
 // --- Playback session ---------------------------------------------------------------------
 
@@ -136,9 +135,6 @@ QCoro::Task<void> beginPlaybackSession(StateContainer& container, PlaybackSessio
 
 // The player's heartbeat, every 10 s while it is open.
 QCoro::Task<void> sendLeaseHeartbeat(StateContainer& container);
-// The periodic heartbeat of an open player, run detached under "playback_heartbeat"; the
-// player cancels the handle when it closes.
-TimerHandle startLeaseHeartbeat(StateContainer& container);
 
 // The end of a playback's lease: removes the active source, stops the held lease (a server
 // that is away marks the session offline; other failures propagate) and forgets it in every
