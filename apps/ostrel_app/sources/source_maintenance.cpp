@@ -1,0 +1,362 @@
+#include "sources/source_maintenance.h"
+
+#include "account/ostrel_api_exception.h"
+#include "core/log.h"
+#include "core/stack_trace.h"
+#include "http/http_exception.h"
+#include "preferences/preferences.h"
+#include "sources/source_modules.h"
+#include "sqlite/sqlite_executor.h"
+#include "sqlite/transaction.h"
+#include "storage/catalog_swap_lock.h"
+#include "storage/database_factory.h"
+#include "sync/sync_time.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+
+#include <vector>
+
+namespace ostrel {
+
+namespace {
+
+const QStringList kOwnedPreferenceKeys = {QStringLiteral("sources.records.v2.guest"),
+                                          QStringLiteral("sources.records.v1")};
+const QStringList kOwnedPreferencePrefixes = {QStringLiteral("sources.records.v2.account."),
+                                              QStringLiteral("live.groupPreferences.v1."),
+                                              QStringLiteral("live.groupPreferences.dirty.v1.")};
+
+void call(const std::function<void()>& callback)
+{
+    if (callback)
+        callback();
+}
+
+} // namespace
+
+bool isOfflineAccountFailure(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const OstrelApiException& api) {
+        return api.status() && *api.status() >= 500 && *api.status() <= 599;
+    } catch (const HttpException& http) {
+        switch (http.kind()) {
+        case HttpErrorKind::httpStatus:
+            return http.status() >= 500 && http.status() <= 599;
+        case HttpErrorKind::timeout:
+        case HttpErrorKind::inactivity:
+        case HttpErrorKind::refused:
+        case HttpErrorKind::hostNotFound:
+        case HttpErrorKind::unreachable:
+        case HttpErrorKind::network:
+            return true;
+        default:
+            return false;
+        }
+    } catch (...) {
+        return false;
+    }
+}
+
+QCoro::Task<void> deleteSourceLiveChannels(QString databaseDirectory, QString sourceId)
+{
+    const QString path = QDir(databaseDirectory).filePath(QString::fromLatin1(kLiveCatalogFileName));
+    if (!QFileInfo::exists(path))
+        co_return;
+    // Named first: g++ 12 frees a temporary's captures twice inside co_await.
+    SqliteExecutor::Opener opener = [path] { return live_catalog_schema::open(path); };
+    const QString name = QStringLiteral("live-purge");
+    QCoro::Task<std::unique_ptr<SqliteExecutor>> opening = SqliteExecutor::open(name, std::move(opener));
+    std::unique_ptr<SqliteExecutor> executor = co_await std::move(opening);
+    std::exception_ptr failure;
+    try {
+        auto purge = [sourceId](Database& db) {
+            // The full-text triggers are gone while a swap runs: wait for it, so that the delete
+            // trigger keeps the index in step.
+            const CatalogSwapLock lock = CatalogSwapLock::take(db.path());
+            const CatalogWriteTurn turn = CatalogWriteTurn::waitToWrite(db.path());
+            Transaction transaction(db, TransactionMode::Immediate);
+            db.execute("DELETE FROM live_channels WHERE source_id = ?", sourceId);
+            transaction.commit();
+        };
+        co_await executor->run(std::move(purge));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    co_await executor->close();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+// Sets the running flag for one job and clears it on every way out.
+class SourceMaintenance::RunningTurn {
+public:
+    explicit RunningTurn(SourceMaintenance& owner)
+        : m_owner(owner)
+    {
+        m_owner.setRunning(true);
+    }
+    ~RunningTurn() { m_owner.setRunning(false); }
+
+private:
+    SourceMaintenance& m_owner;
+};
+
+SourceMaintenance::SourceMaintenance(SourceMaintenanceDeps deps)
+    : m_deps(std::move(deps))
+{
+}
+
+AppErrorReporter& SourceMaintenance::reporter() const
+{
+    return m_deps.reporter ? *m_deps.reporter : m_deps.store->reporter();
+}
+
+void SourceMaintenance::setRunning(bool running)
+{
+    if (m_running == running)
+        return;
+    m_running = running;
+    if (m_runningListener)
+        m_runningListener(running);
+}
+
+void SourceMaintenance::report(std::exception_ptr error, const QString& message, const QString& origin)
+{
+    AppErrorReport report{
+        .stackTrace = currentStackTrace(), .tags = {{QStringLiteral("error_origin"), origin}}, .message = message};
+    reporter().reportAppError(error, report);
+}
+
+QCoro::Task<void> SourceMaintenance::deleteCatalogueFile(CatalogStoreBase& store, const char* fileName)
+{
+    co_await store.closeStoreDatabase();
+    const QString directory = co_await m_deps.databaseDirectory();
+    DatabaseFactory{}.deleteDatabase(QDir(directory).filePath(QString::fromLatin1(fileName)));
+}
+
+QCoro::Task<void> SourceMaintenance::resetGuideStore()
+{
+    if (m_deps.guide) {
+        co_await m_deps.guide->resetGuideStore();
+        co_return;
+    }
+    const QString support = co_await m_deps.applicationSupportDirectory();
+    QDir dir(QDir(support).filePath(kGuideFolderName));
+    if (dir.exists() && !dir.removeRecursively())
+        throw AppError(QStringLiteral("GUIDE_RESET_FAILED"), QStringLiteral("The guide folder could not be deleted"));
+}
+
+void SourceMaintenance::removeOwnedPreferences()
+{
+    Preferences& preferences = m_deps.store->preferences();
+    for (const QString& key : kOwnedPreferenceKeys)
+        preferences.remove(key);
+    for (const QString& prefix : kOwnedPreferencePrefixes) {
+        for (const QString& key : preferences.keys(prefix))
+            preferences.remove(key);
+    }
+}
+
+QCoro::Task<MaintenanceOutcome> SourceMaintenance::resetLocalData()
+{
+    if (m_running)
+        co_return MaintenanceOutcome::failed;
+    RunningTurn turn(*this);
+    bool offline = false;
+    try {
+        // Writes still queued for the account go first. When they cannot, they stay queued
+        // (the outbox is not part of the reset) and reach the server later.
+        if (m_deps.account.pushQueuedWrites) {
+            try {
+                co_await m_deps.account.pushQueuedWrites();
+            } catch (...) {
+                logLine(QStringLiteral("maintenance"), QStringLiteral("Queued writes not sent before the reset; kept"));
+            }
+        }
+        // No indexing job may write to the files while they go, nor recreate them after.
+        co_await m_deps.sync->stopSourceSyncs();
+
+        if (m_deps.account.closeUserDataStores)
+            co_await m_deps.account.closeUserDataStores();
+        const QString support = co_await m_deps.applicationSupportDirectory();
+        DatabaseFactory{}.deleteDatabase(QDir(support).filePath(kUserDataDatabaseFileName));
+
+        co_await deleteCatalogueFile(*m_deps.search, kSourceSearchFileName);
+        co_await deleteCatalogueFile(*m_deps.live, kLiveCatalogFileName);
+        call(m_deps.liveRevised);
+
+        co_await resetGuideStore();
+        removeOwnedPreferences();
+        if (m_deps.account.clearSyncCursors)
+            co_await m_deps.account.clearSyncCursors();
+
+        if (m_deps.account.isSignedIn && m_deps.account.isSignedIn()) {
+            try {
+                const Micros requestTime = m_deps.clock->now();
+                const QJsonObject bootstrap = co_await m_deps.account.fetchAccountBootstrap();
+                QJsonArray rows = bootstrap.value(QStringLiteral("sources")).toArray();
+                co_await m_deps.store->applyBootstrapSources(std::move(rows), requestTime);
+                const std::optional<QString> profile =
+                    m_deps.account.selectedProfileId ? m_deps.account.selectedProfileId() : std::nullopt;
+                if (profile && !profile->isEmpty() && m_deps.account.syncSelectedProfile)
+                    co_await m_deps.account.syncSelectedProfile(true);
+            } catch (...) {
+                if (!isOfflineAccountFailure(std::current_exception()))
+                    throw;
+                offline = true;
+            }
+        }
+
+        SourceRecordList visible = co_await m_deps.store->listVisibleSourceRecords();
+        co_await resyncDueSources(std::move(visible));
+        call(m_deps.reloadSourceList);
+        call(m_deps.invalidateGroupVisibility);
+    } catch (...) {
+        report(std::current_exception(), QStringLiteral("Reset local data failed"),
+               QStringLiteral("maintenance_reset"));
+        co_return MaintenanceOutcome::failed;
+    }
+    co_return offline ? MaintenanceOutcome::offline : MaintenanceOutcome::success;
+}
+
+QCoro::Task<MaintenanceOutcome> SourceMaintenance::rebuildCatalogueAndSearch()
+{
+    if (m_running)
+        co_return MaintenanceOutcome::failed;
+    RunningTurn turn(*this);
+    try {
+        co_await m_deps.sync->stopSourceSyncs();
+        co_await deleteCatalogueFile(*m_deps.search, kSourceSearchFileName);
+        co_await resetGuideStore();
+        const SourceRecordList visible = co_await m_deps.store->listVisibleSourceRecords();
+        for (const SourceRecord& record : visible)
+            co_await resetSourceIndex(record.id);
+        SourceRecordList again = co_await m_deps.store->listVisibleSourceRecords();
+        co_await resyncDueSources(std::move(again));
+        call(m_deps.reloadSourceList);
+    } catch (...) {
+        report(std::current_exception(), QStringLiteral("Rebuild catalogue & search index failed"),
+               QStringLiteral("maintenance_rebuild"));
+        co_return MaintenanceOutcome::failed;
+    }
+    co_return MaintenanceOutcome::success;
+}
+
+QCoro::Task<void> SourceMaintenance::resyncDueSources(SourceRecordList records)
+{
+    std::vector<QCoro::Task<void>> started;
+    for (const SourceRecord& record : records) {
+        if (!record.isActive)
+            continue;
+        const std::shared_ptr<SourceModule> module = moduleForSourceRecord(m_deps.modules, record);
+        if (!isIptvModule(module))
+            continue;
+        const bool withEpisodes = module->moduleClass() == SourceModuleClass::xtream;
+        if (m_deps.sync->sourceSyncDue(record, withEpisodes))
+            started.push_back(m_deps.sync->runSourceSync(record.id));
+    }
+    std::exception_ptr first;
+    for (QCoro::Task<void>& sync : started) {
+        try {
+            co_await std::move(sync);
+        } catch (...) {
+            if (!first)
+                first = std::current_exception();
+        }
+    }
+    if (first)
+        std::rethrow_exception(first);
+}
+
+QCoro::Task<void> SourceMaintenance::purgeSourceSearchEntries(QString sourceId)
+{
+    // A swap that writes nothing removes the source's entries and their full-text rows.
+    SwapProducer<CatalogEntry> nothing = [](BatchWriter<CatalogEntry>) -> QCoro::Task<void> { co_return; };
+    co_await m_deps.search->swapSourceSearchEntries(std::move(nothing), std::move(sourceId));
+}
+
+QCoro::Task<void> SourceMaintenance::purgeSourceLiveChannels(QString sourceId)
+{
+    const QString directory = co_await m_deps.databaseDirectory();
+    co_await deleteSourceLiveChannels(directory, std::move(sourceId));
+}
+
+QCoro::Task<void> SourceMaintenance::resetSourceIndex(QString sourceId)
+{
+    m_deps.sync->clearSourceSyncBackoff(sourceId);
+    const QString id = requireNonEmptyText(sourceId, QStringLiteral("source id"));
+    const std::optional<SourceRecord> record = co_await m_deps.store->findSourceRecord(id);
+    if (!record)
+        co_return;
+    co_await purgeSourceSearchEntries(id);
+    call(m_deps.searchRevised);
+    co_await purgeSourceLiveChannels(id);
+    call(m_deps.liveRevised);
+    SourceRecord idle = copySourceRecord(*record, {.indexState = SourceIndexState::idle,
+                                                   .episodeIndexState = SourceIndexState::idle,
+                                                   .clearLastIndexedAt = true,
+                                                   .clearIndexVersion = true,
+                                                   .clearLastIndexError = true,
+                                                   .clearLastEpisodeIndexedAt = true,
+                                                   .clearLastEpisodeIndexError = true});
+    co_await m_deps.store->saveSourceStatus(std::move(idle));
+    call(m_deps.reloadSourceList);
+}
+
+QCoro::Task<void> SourceMaintenance::guardPurgeStep(QCoro::Task<void> step)
+{
+    try {
+        co_await std::move(step);
+    } catch (...) {
+        reporter().reportAppError(
+            std::current_exception(),
+            AppErrorReport{.stackTrace = currentStackTrace(),
+                           .message = QStringLiteral("Failed to purge derived data for a source")});
+    }
+}
+
+QCoro::Task<void> SourceMaintenance::purgeSourceDerivedData(QString sourceId)
+{
+    if (m_deps.guide) {
+        QCoro::Task<void> guideStep = m_deps.guide->deleteGuideData(sourceId);
+        co_await guardPurgeStep(std::move(guideStep));
+    }
+    if (m_deps.dropLiveChannelsOfSource)
+        m_deps.dropLiveChannelsOfSource(sourceId);
+    if (m_deps.guide)
+        m_deps.guide->invalidateGuideState(sourceId);
+    QCoro::Task<void> searchStep = purgeSourceSearchEntries(sourceId);
+    co_await guardPurgeStep(std::move(searchStep));
+    QCoro::Task<void> liveStep = purgeSourceLiveChannels(sourceId);
+    co_await guardPurgeStep(std::move(liveStep));
+    call(m_deps.liveRevised);
+}
+
+QCoro::Task<void> SourceMaintenance::purgeSourceForChange(QString sourceId, bool active, std::optional<Millis> delay)
+{
+    if (m_deps.guide)
+        co_await m_deps.guide->deleteGuideData(sourceId);
+    if (m_deps.dropLiveChannelsOfSource)
+        m_deps.dropLiveChannelsOfSource(sourceId);
+    if (m_deps.guide)
+        m_deps.guide->invalidateGuideState(sourceId);
+    co_await resetSourceIndex(sourceId);
+    m_deps.sync->requestSourceSync(sourceId, delay, true);
+    if (active && m_deps.guide) {
+        if (!delay || delay->count() <= 0) {
+            m_deps.guide->requestGuideRefresh(sourceId, true);
+        } else {
+            std::weak_ptr<GuideControl> guide = m_deps.guide;
+            m_deps.scheduler->singleShot(*delay, [guide, sourceId] {
+                if (auto alive = guide.lock())
+                    alive->requestGuideRefresh(sourceId, true);
+            });
+        }
+    }
+}
+
+} // namespace ostrel

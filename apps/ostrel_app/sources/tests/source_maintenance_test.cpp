@@ -1,0 +1,368 @@
+#include "sources/source_list_ops.h"
+#include "sources/source_maintenance.h"
+
+#include "account/ostrel_api_exception.h"
+#include "http/http_client.h"
+#include "sources/source_modules.h"
+#include "sources/tests/source_test_support.h"
+#include "sqlite/database.h"
+#include "support/fake_http_server.h"
+#include "support/fake_xtream_panel.h"
+#include "support/qt_print.h"
+#include "titles/title_analysis.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QTcpServer>
+
+#include <gtest/gtest.h>
+
+using namespace ostrel;
+using namespace ostrel::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+template <typename T> T run(QCoro::Task<T>&& task) { return waitFor(std::move(task), 20s); }
+
+LiveChannelEntry channel(const QString& id, const QString& sourceId)
+{
+    LiveChannelEntry e;
+    e.id = id;
+    e.name = QStringLiteral("Channel ") + id;
+    e.groupName = QStringLiteral("News");
+    e.categoryId = QStringLiteral("News");
+    e.streamUrl = QUrl(QStringLiteral("http://panel.example/live/u/p/%1.ts").arg(id));
+    e.sourceId = sourceId;
+    e.sourceName = sourceId;
+    e.protocol = StreamProtocol::mpegTs;
+    return e;
+}
+
+CatalogEntry film(const QString& id, const QString& sourceId)
+{
+    CatalogEntry e;
+    e.id = id;
+    e.sourceId = sourceId;
+    e.mediaKind = MediaKind::movie;
+    e.title = QStringLiteral("Film ") + id;
+    e.normalizedTitle = normalizeTitle(e.title);
+    e.searchTextNormalized = buildNormalizedAliases(e.title);
+    e.streamUrl = QStringLiteral("http://panel.example/movie/u/p/%1.mkv").arg(id);
+    e.protocol = StreamProtocol::progressive;
+    e.languageSignal = PlaybackLanguageSignal::neutral;
+    e.lastIndexedAt = QDateTime::fromString(QStringLiteral("2024-05-01T10:00:00.000Z"), Qt::ISODateWithMs);
+    return e;
+}
+
+QCoro::Task<void> writeOne(LiveChannelEntry entry, BatchWriter<LiveChannelEntry> write)
+{
+    QCoro::Task<void> written = write({entry});
+    co_await std::move(written);
+}
+QCoro::Task<void> writeOneFilm(CatalogEntry entry, BatchWriter<CatalogEntry> write)
+{
+    QCoro::Task<void> written = write({entry});
+    co_await std::move(written);
+}
+
+void fillCatalogues(LiveCatalogStore& live, SourceSearchIndexStore& search, const QString& sourceId)
+{
+    const LiveChannelEntry c = channel(sourceId + QStringLiteral(":1"), sourceId);
+    run(live.swapLiveChannels([c](BatchWriter<LiveChannelEntry> w) { return writeOne(c, std::move(w)); }, sourceId));
+    const CatalogEntry f = film(sourceId + QStringLiteral(":m1"), sourceId);
+    run(search.swapSourceSearchEntries([f](BatchWriter<CatalogEntry> w) { return writeOneFilm(f, std::move(w)); },
+                                       sourceId));
+}
+
+// The background sync as the jobs see it: what they asked for, and an indexing run that is
+// still writing when the reset begins.
+class RecordingSync final : public SourceSyncControl {
+public:
+    explicit RecordingSync(std::vector<QString>& events)
+        : m_events(events)
+    {
+    }
+    void requestSourceSync(QString id, std::optional<Millis> delay, bool force) override
+    {
+        m_events.push_back(QStringLiteral("request:%1:%2:%3")
+                               .arg(id, delay ? QStringLiteral("later") : QStringLiteral("now"),
+                                    force ? QStringLiteral("force") : QStringLiteral("plain")));
+    }
+    QCoro::Task<void> runSourceSync(QString id, bool) override
+    {
+        m_events.push_back(QStringLiteral("run:") + id);
+        co_return;
+    }
+    bool isSourceSyncInFlight(const QString&) const override { return false; }
+    void clearSourceSyncBackoff(const QString& id) override { m_events.push_back(QStringLiteral("clear:") + id); }
+    bool sourceSyncDue(const SourceRecord& record, bool) const override
+    {
+        return record.indexState != SourceIndexState::ready;
+    }
+    QCoro::Task<void> stopSourceSyncs() override
+    {
+        m_events.push_back(QStringLiteral("stop"));
+        if (runningJob) {
+            // The run still writes one batch, then closes its connection.
+            fillCatalogues(*runningJob, *runningSearch, QStringLiteral("late"));
+            co_await runningJob->closeStoreDatabase();
+            co_await runningSearch->closeStoreDatabase();
+            m_events.push_back(QStringLiteral("job ended"));
+        }
+    }
+
+    std::unique_ptr<LiveCatalogStore> runningJob;
+    std::unique_ptr<SourceSearchIndexStore> runningSearch;
+
+private:
+    std::vector<QString>& m_events;
+};
+
+// Database files with their journals (the storage's lock files beside them may stay).
+QStringList databaseFilesIn(const QString& folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*.db"), QStringLiteral("*.db-wal"), QStringLiteral("*.db-shm"),
+                                   QStringLiteral("*.db-journal")},
+                                  QDir::Files);
+}
+
+struct MaintenanceFixture {
+    MaintenanceFixture()
+        : dbDir(h.dir.file("db"))
+        , supportDir(h.dir.file("support"))
+    {
+        QDir().mkpath(dbDir);
+        QDir().mkpath(supportDir);
+        store = std::make_shared<SourceRecordsStore>(h.store());
+        live = std::make_shared<LiveCatalogStore>(CatalogStoreBase::fixedDirectory(dbDir));
+        search = std::make_shared<SourceSearchIndexStore>(CatalogStoreBase::fixedDirectory(dbDir));
+        sync = std::make_shared<RecordingSync>(events);
+    }
+
+    SourceMaintenanceDeps deps()
+    {
+        SourceMaintenanceDeps d;
+        d.store = store;
+        d.search = search;
+        d.live = live;
+        d.databaseDirectory = CatalogStoreBase::fixedDirectory(dbDir);
+        d.applicationSupportDirectory = CatalogStoreBase::fixedDirectory(supportDir);
+        d.sync = sync;
+        d.modules = sourceModulesByKindOf(buildIptvSourceModules(http));
+        d.liveRevised = [this] { ++liveRevisions; };
+        d.reloadSourceList = [this] { events.push_back(QStringLiteral("reload")); };
+        d.clock = &h.clock;
+        d.scheduler = &h.scheduler;
+        return d;
+    }
+
+    SourceStoreHarness h;
+    QString dbDir;
+    QString supportDir;
+    std::shared_ptr<HttpClient> http = std::make_shared<HttpClient>();
+    std::shared_ptr<SourceRecordsStore> store;
+    std::shared_ptr<LiveCatalogStore> live;
+    std::shared_ptr<SourceSearchIndexStore> search;
+    std::vector<QString> events;
+    std::shared_ptr<RecordingSync> sync;
+    int liveRevisions = 0;
+};
+
+qsizetype indexOf(const std::vector<QString>& events, const QString& event)
+{
+    const auto found = std::find(events.begin(), events.end(), event);
+    return found == events.end() ? -1 : found - events.begin();
+}
+
+TEST(SourceMaintenance, ResetSendsQueuedWritesStopsIndexingAndLeavesNoDatabaseFileOrOwnedKey)
+{
+    MaintenanceFixture f;
+    run(f.store->upsertSourceRecord(sourceRecord(QStringLiteral("s1"))));
+    fillCatalogues(*f.live, *f.search, QStringLiteral("s1"));
+    // An indexing run on its own connections is writing while the reset starts.
+    f.sync->runningJob = std::make_unique<LiveCatalogStore>(CatalogStoreBase::fixedDirectory(f.dbDir));
+    f.sync->runningSearch = std::make_unique<SourceSearchIndexStore>(CatalogStoreBase::fixedDirectory(f.dbDir));
+    fillCatalogues(*f.sync->runningJob, *f.sync->runningSearch, QStringLiteral("s1"));
+    ASSERT_TRUE(databaseFilesIn(f.dbDir).contains(QStringLiteral("ostrel_live_catalog.db-wal")));
+
+    // The favourites file, open in WAL mode until its stores close.
+    std::optional<Database> userData = Database::open(QDir(f.supportDir).filePath(kUserDataDatabaseFileName));
+    userData->execute("PRAGMA journal_mode=WAL");
+    userData->execute("CREATE TABLE favorites (id TEXT)");
+    userData->execute("INSERT INTO favorites VALUES ('x')");
+    QDir(f.supportDir).mkpath(QStringLiteral("ostrel_epg/guides"));
+    QFile guideFile(QDir(f.supportDir).filePath(QStringLiteral("ostrel_epg/guides/g.db")));
+    ASSERT_TRUE(guideFile.open(QIODevice::WriteOnly));
+    guideFile.close();
+
+    Preferences& prefs = *f.h.preferences;
+    prefs.setText(QStringLiteral("sources.records.v1"), QStringLiteral("[]"));
+    prefs.setText(QStringLiteral("sources.records.v2.account.u1"), QStringLiteral("[]"));
+    prefs.setText(QStringLiteral("live.groupPreferences.v1.s1"), QStringLiteral("{}"));
+    prefs.setText(QStringLiteral("live.groupPreferences.dirty.v1.s1"), QStringLiteral("{}"));
+    prefs.setText(QStringLiteral("settings.userAgent"), QStringLiteral("Mine"));
+
+    SourceMaintenanceDeps deps = f.deps();
+    deps.account.pushQueuedWrites = [&f]() -> QCoro::Task<void> {
+        f.events.push_back(QStringLiteral("push"));
+        co_return;
+    };
+    deps.account.closeUserDataStores = [&f, &userData]() -> QCoro::Task<void> {
+        f.events.push_back(QStringLiteral("close user data"));
+        userData.reset();
+        co_return;
+    };
+    SourceMaintenance maintenance(std::move(deps));
+    EXPECT_EQ(run(maintenance.resetLocalData()), MaintenanceOutcome::success);
+    EXPECT_FALSE(maintenance.running());
+
+    EXPECT_LT(indexOf(f.events, QStringLiteral("push")), indexOf(f.events, QStringLiteral("stop")));
+    EXPECT_LT(indexOf(f.events, QStringLiteral("job ended")), indexOf(f.events, QStringLiteral("close user data")));
+    EXPECT_EQ(databaseFilesIn(f.dbDir), QStringList());
+    EXPECT_EQ(databaseFilesIn(f.supportDir), QStringList());
+    EXPECT_FALSE(QDir(f.supportDir).exists(QStringLiteral("ostrel_epg")));
+    for (const QString& prefix : {QStringLiteral("sources.records."), QStringLiteral("live.groupPreferences.")})
+        EXPECT_EQ(prefs.keys(prefix), QStringList()) << prefix.toStdString();
+    EXPECT_EQ(prefs.readText(QStringLiteral("settings.userAgent")), QStringLiteral("Mine"));
+    // The guest's sources went with the reset: nothing to index again.
+    EXPECT_EQ(indexOf(f.events, QStringLiteral("run:s1")), -1);
+    EXPECT_EQ(f.liveRevisions, 1);
+
+    // The stores open afresh on their next use.
+    EXPECT_EQ(run(f.live->countLiveChannels({QStringLiteral("s1"), QStringLiteral("late")})), 0);
+}
+
+TEST(SourceMaintenance, AnAccountThatRefusesIsAFailureAndOnlyAnUnreachableServerIsOffline)
+{
+    FakeHttpServer server;
+    server.route("GET", "/401", FakeResponse::json(R"({"error":{"code":"UNAUTHENTICATED","message":"no"}})", 401));
+    server.route("GET", "/403", FakeResponse::json(R"({"error":{"code":"FORBIDDEN","message":"no"}})", 403));
+    server.route("GET", "/503", FakeResponse::text("down", 503));
+    server.route("GET", "/ok", FakeResponse::json(R"({"sources":[{"source_id":"srv","name":"From server",
+        "source_type":"m3u","config_values":{"m3uUrl":"http://lists.example/srv"},"is_active":true}]})"));
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const QUrl refused(QStringLiteral("http://127.0.0.1:%1/v1/me/bootstrap").arg(closed.serverPort()));
+    closed.close();
+
+    const std::pair<QUrl, MaintenanceOutcome> cases[] = {
+        {server.url(QStringLiteral("/401")), MaintenanceOutcome::failed},
+        {server.url(QStringLiteral("/403")), MaintenanceOutcome::failed},
+        {server.url(QStringLiteral("/503")), MaintenanceOutcome::offline},
+        {refused, MaintenanceOutcome::offline},
+        {server.url(QStringLiteral("/ok")), MaintenanceOutcome::success},
+    };
+    for (const auto& [url, expected] : cases) {
+        MaintenanceFixture f;
+        SourceMaintenanceDeps deps = f.deps();
+        deps.account.isSignedIn = [] { return true; };
+        HttpClient& http = *f.http;
+        deps.account.fetchAccountBootstrap = [&http, url]() -> QCoro::Task<QJsonObject> {
+            // As the server client reads answers: a refusal is the server's own error.
+            HttpRequest request = HttpRequest::get(url);
+            request.throwOnHttpError = false;
+            const HttpResponse response = co_await http.send(std::move(request));
+            co_return decodeApiJson(checkApiStatus(response));
+        };
+        SourceMaintenance maintenance(std::move(deps));
+        EXPECT_EQ(run(maintenance.resetLocalData()), expected) << url.toString().toStdString();
+        EXPECT_EQ(f.h.reporter.reports.size(), expected == MaintenanceOutcome::failed ? 1u : 0u)
+            << url.toString().toStdString();
+        if (expected == MaintenanceOutcome::success) {
+            // The account's sources came back and are indexed again.
+            EXPECT_EQ(idsOf(run(f.store->listVisibleSourceRecords())), QStringList{QStringLiteral("srv")});
+            EXPECT_NE(indexOf(f.events, QStringLiteral("run:srv")), -1);
+        }
+    }
+}
+
+TEST(SourceMaintenance, AJobStartedWhileAnotherRunsFailsAndTouchesNothing)
+{
+    MaintenanceFixture f;
+    run(f.store->upsertSourceRecord(sourceRecord(QStringLiteral("s1"))));
+    SourceMaintenanceDeps deps = f.deps();
+    std::optional<QCoro::Task<MaintenanceOutcome>> rebuild;
+    SourceMaintenance* self = nullptr;
+    deps.account.pushQueuedWrites = [&rebuild, &self]() -> QCoro::Task<void> {
+        rebuild.emplace(self->rebuildCatalogueAndSearch());
+        co_return;
+    };
+    SourceMaintenance maintenance(std::move(deps));
+    self = &maintenance;
+    EXPECT_EQ(run(maintenance.resetLocalData()), MaintenanceOutcome::success);
+    ASSERT_TRUE(rebuild);
+    EXPECT_EQ(run(std::move(*rebuild)), MaintenanceOutcome::failed);
+    EXPECT_EQ(std::count(f.events.begin(), f.events.end(), QStringLiteral("stop")), 1);
+}
+
+// Runs the event loop until the condition holds (at most 20 s).
+bool eventually(const std::function<bool()>& condition)
+{
+    QDeadlineTimer deadline(20s);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+TEST(SourceListOperations, AnEditWhoseTestFailsKeepsTheCatalogueAndOneThatPassesReplacesIt)
+{
+    FakeHttpServer server;
+    FakeXtreamPanel panel(server);
+    MaintenanceFixture f;
+    auto maintenance = std::make_shared<SourceMaintenance>(f.deps());
+    SourceListOpsDeps deps;
+    deps.store = f.store;
+    deps.modules = sourceModulesByKindOf(buildIptvSourceModules(f.http));
+    deps.fetchOptions = []() -> QCoro::Task<SourceFetchOptions> {
+        SourceFetchOptions options;
+        options.userAgent = QStringLiteral("Test");
+        co_return options;
+    };
+    deps.sync = f.sync;
+    deps.maintenance = maintenance;
+    deps.reloadSourceList = [&f] { f.events.push_back(QStringLiteral("reload")); };
+    deps.clock = &f.h.clock;
+    SourceListOperations ops(std::move(deps));
+
+    const QString base = panel.baseUrl();
+    const auto [added, result] = run(ops.addXtreamSource(base + QStringLiteral("//"), QStringLiteral(" Panel "),
+                                                         panel.password(), panel.username()));
+    ASSERT_TRUE(result.ok) << result.errorCode.value_or(QString()).toStdString();
+    EXPECT_TRUE(added.isActive);
+    EXPECT_EQ(added.health, u"healthy");
+    EXPECT_EQ(added.name, u"Panel");
+    EXPECT_EQ(added.configValues.value(QStringLiteral("baseUrl")), base + u'/');
+    EXPECT_TRUE(added.id.startsWith(QStringLiteral("src_panel_")));
+    EXPECT_NE(indexOf(f.events, QStringLiteral("request:%1:now:plain").arg(added.id)), -1);
+    fillCatalogues(*f.live, *f.search, added.id);
+
+    // Refused values are stored as the user typed them, but the source keeps its catalogue.
+    const SourceRecord refused =
+        run(ops.updateXtreamSource(base, QStringLiteral("Panel"), QStringLiteral("wrong"), added.id, panel.username()));
+    EXPECT_EQ(refused.health, u"unhealthy");
+    EXPECT_TRUE(refused.isActive);
+    EXPECT_TRUE(refused.lastErrorCode.has_value());
+
+    const SourceRecord accepted =
+        run(ops.updateXtreamSource(base, QStringLiteral("Panel"), panel.password(), added.id, panel.username()));
+    EXPECT_EQ(accepted.health, u"healthy");
+    const QString forced = QStringLiteral("request:%1:now:force").arg(added.id);
+    ASSERT_TRUE(eventually([&] { return indexOf(f.events, forced) != -1; }));
+    EXPECT_EQ(std::count(f.events.begin(), f.events.end(), forced), 1);
+    EXPECT_EQ(std::count(f.events.begin(), f.events.end(), QStringLiteral("clear:") + added.id), 1);
+    EXPECT_EQ(run(f.live->countLiveChannels({added.id})), 0);
+    EXPECT_EQ(run(f.search->countEntriesByKind(added.id)).total, 0);
+    const std::optional<SourceRecord> stored = run(f.store->findSourceRecord(added.id));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->indexState, SourceIndexState::idle);
+    EXPECT_EQ(stored->configValues.value(QStringLiteral("password")), panel.password());
+}
+
+} // namespace
