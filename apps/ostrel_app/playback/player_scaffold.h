@@ -199,6 +199,8 @@ public:
 
     // Read by the screen.
     PlaybackEngine* engine() const { return m_engine.get(); }
+    // For work that awaits the engine and must keep it alive meanwhile.
+    std::shared_ptr<PlaybackEngine> engineShared() const { return m_engine; }
     QObject* engineObject() const { return m_engine.get(); }
     const PlaybackRequest& currentRequest() const { return m_request; }
     quint64 openGeneration() const { return m_openGeneration; }

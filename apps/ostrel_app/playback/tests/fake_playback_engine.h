@@ -61,6 +61,7 @@ public:
     void reportBuffering(bool value) { setBufferingState(value); }
     void reportCompleted(bool value) { setCompletedState(value); }
     void reportTracks(const EngineTracks& value) { setTracksState(value); }
+    void reportSelectedTracks(const EngineSelectedTracks& value) { setSelectedTracksState(value); }
     void reportVideoParams(const EngineVideoParams& value) { setVideoParamsState(value); }
     void reportError(const QString& text) { emit errorOccurred(text); }
     void reportLog(const QString& prefix, const QString& text)
