@@ -7,9 +7,12 @@
 #include "core/app_toasts.h"
 #include "core/log.h"
 #include "settings/app_language_state.h"
+#include "settings/settings_state.h"
 #include "sources/source_errors.h"
 #include "sources/source_state.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocale>
 
 namespace ostrel {
@@ -38,6 +41,36 @@ template <typename H> auto readOr(StateContainer& container, const H& holder, de
         return container.read(holder);
     } catch (...) {
         return fallback;
+    }
+}
+
+std::optional<AppSurface> surfaceOverrideOf(StateContainer& container)
+{
+    try {
+        const std::optional<LocalSettings> settings = container.read(settingsState).dataValue();
+        return settings ? settings->surfaceOverride : std::nullopt;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+// The status key the user last acknowledged for the source, from the seen issues the sources
+// list keeps.
+std::optional<QString> acknowledgedIssueKey(StateContainer& container, const QString& sourceId)
+{
+    try {
+        Preferences* preferences = container.read(preferencesAccess);
+        if (!preferences)
+            return std::nullopt;
+        const std::optional<QString> text = preferences->readText(kSourceIssueSeenKey);
+        if (!text)
+            return std::nullopt;
+        const QJsonValue value = QJsonDocument::fromJson(text->toUtf8()).object().value(sourceId);
+        if (!value.isString())
+            return std::nullopt;
+        return value.toString();
+    } catch (...) {
+        return std::nullopt;
     }
 }
 
@@ -102,6 +135,10 @@ std::shared_ptr<BackgroundSourceSync> buildBackgroundSourceSync(Ref& ref)
         }
     };
     ports.showErrorNotice = [container](const QString& code, const SourceRecord& record) {
+        if (surfaceOverrideOf(*container) == AppSurface::tv)
+            return;
+        if (acknowledgedIssueKey(*container, record.id) == sourceStatusKey(record))
+            return;
         showSourceErrorToast(container->notifier(appToastsSource), code, record.id, record.name);
     };
     ports.addNotice = [container](const BackgroundTaskNotice& notice) {

@@ -1,5 +1,6 @@
 #include "sources/source_sync_state.h"
 
+#include "core/app_toasts.h"
 #include "secure_store/memory_secure_store.h"
 #include "settings/settings_state.h"
 #include "sources/source_state.h"
@@ -85,6 +86,44 @@ TEST_F(SourceSyncStateTest, ASyncRunsFromThePanelToSearchableRowsUnderItsBackgro
     ASSERT_FALSE(found.rows.isEmpty());
     EXPECT_EQ(found.rows[0].sourceId, u"xt1");
     test::waitFor(search->closeStoreDatabase());
+}
+
+TEST_F(SourceSyncStateTest, AFailedFirstRunShowsItsNoticeUnlessSeenOrOnTv)
+{
+    panel.setActionMode(QStringLiteral("get_vod_streams"), FakeXtreamMode::notFound404);
+    struct Case {
+        const char* name;
+        std::optional<QString> seen;
+        std::optional<QString> surface;
+        bool notice;
+    };
+    const Case cases[] = {
+        {"first failure", std::nullopt, std::nullopt, true},
+        {"this status already seen", QStringLiteral("error:NOT_FOUND"), std::nullopt, false},
+        {"another status seen", QStringLiteral("error:TIMEOUT"), std::nullopt, true},
+        {"on the TV surface", std::nullopt, QStringLiteral("tv"), false},
+    };
+    for (const Case& c : cases) {
+        preferences->remove(kSourceIssueSeenKey);
+        preferences->remove(QStringLiteral("settings.surfaceOverride"));
+        if (c.seen)
+            storeText(kSourceIssueSeenKey, "{\"xt1\":\"" + c.seen->toUtf8() + "\"}");
+        if (c.surface)
+            storeText(QStringLiteral("settings.surfaceOverride"), c.surface->toUtf8());
+        StateContainer container(scheduler, overrides());
+        test::waitFor(container.future(settingsState));
+        const std::shared_ptr<SourceRecordsStore> store = container.read(sourceRecordsStoreHolder);
+        SourceRecord record = sourceRecord(QStringLiteral("xt1"), QStringLiteral("My panel"));
+        record.type = SourceKind::xtream();
+        record.configValues = panel.config();
+        test::waitFor(store->upsertSourceRecord(record));
+        EXPECT_ANY_THROW(test::waitFor(container.read(syncSourceRunner)(QStringLiteral("xt1")), 30s)) << c.name;
+        const std::vector<AppToast> toasts = container.read(appToastsSource);
+        EXPECT_EQ(!toasts.empty(), c.notice) << c.name;
+        const std::optional<SourceRecord> failed = test::waitFor(store->findSourceRecord(QStringLiteral("xt1")));
+        EXPECT_EQ(failed->indexState, SourceIndexState::error) << c.name;
+        container.read(backgroundSourceSyncSource)->dispose();
+    }
 }
 
 TEST(IndexingTexts, NoticeAndProgressInBothLanguages)
