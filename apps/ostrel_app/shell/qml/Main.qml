@@ -44,6 +44,12 @@ Rectangle {
     }
 
 
+    NoticesOverlay {
+        anchors.fill: parent
+        z: 5
+        surface: root.shellState.surface
+    }
+
     QuitDialog {
         anchors.fill: parent
         z: 10

@@ -1,3 +1,4 @@
+#include "shell/app_notices.h"
 #include "shell_fixture.h"
 
 #include <gtest/gtest.h>
@@ -148,6 +149,48 @@ TEST(TvShell, TheRailWidensTo268WhenFocusedAndNarrowsBackTo80)
     page->forceActiveFocus();
     EXPECT_TRUE(QTest::qWaitFor([&] { return rail->width() == 80; }, 3000)) << rail->width();
     shell.shot(QStringLiteral("TvShell"), QStringLiteral("rail-closed"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(Notices, AFifthToastDropsTheOldestAndTheCloseButtonDismisses)
+{
+    ShellFixture shell(AppSurface::desktop);
+    ASSERT_TRUE(shell.loaded) << shell.harness.errors().toStdString();
+    auto& toasts = shell.container->notifier(appToastsSource);
+    for (int i = 1; i <= 5; ++i) {
+        AppToast toast;
+        toast.id = QStringLiteral("t%1").arg(i);
+        toast.kind = i == 5 ? AppNotificationKind::error : AppNotificationKind::success;
+        toast.titleBuilder = [i](const OstrelL10n&) { return QStringLiteral("Toast %1").arg(i); };
+        toast.message = QStringLiteral("Message");
+        showAppToast(toasts, toast);
+    }
+    shell.harness.settle();
+    EXPECT_FALSE(shell.find("toast:t1"));
+    for (const char* id : {"toast:t2", "toast:t3", "toast:t4", "toast:t5"})
+        EXPECT_TRUE(shell.find(id)) << id;
+    QQuickItem* newest = shell.find("toast:t5");
+    QQuickItem* older = shell.find("toast:t4");
+    ASSERT_TRUE(newest && older);
+    EXPECT_LT(newest->y(), older->y());
+    shell.container->notifier(backgroundTasksSource)
+        .setState(
+            {BackgroundTaskNotice{QStringLiteral("sync:epg:g"), QStringLiteral("Guide"), AppActivityCategory::epg}});
+    shell.harness.settle();
+    EXPECT_TRUE(shell.find("activity-pill")->isVisible());
+    shell.shot(QStringLiteral("Notices"), QStringLiteral("four-toasts"));
+
+    QQuickItem* close = shell.find("toast-close:t5");
+    ASSERT_TRUE(close);
+    QTest::mouseClick(shell.harness.window(), Qt::LeftButton, {}, close->mapToScene(QPointF(16, 16)).toPoint());
+    shell.harness.settle();
+    EXPECT_FALSE(shell.find("toast:t5"));
+    // Each toast leaves when its time is up.
+    shell.advance(4000);
+    EXPECT_FALSE(shell.find("toast:t2"));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "clock/fake_clock.h"
 #include "router/router.h"
+#include "shell/app_notices.h"
 #include "shell/app_shell_state.h"
 #include "shell/back_navigation.h"
 #include "shell/main_routes.h"
@@ -335,6 +336,51 @@ TEST(ContentDetails, IdsWithSlashQuestionAndHashMatchTheirOwnPage)
 
     EXPECT_TRUE(isLargeScreen(QSizeF(600, 1000)));
     EXPECT_FALSE(isLargeScreen(QSizeF(599, 1000)));
+}
+
+} // namespace
+
+namespace {
+
+BackgroundTaskNotice task(const char* key, AppActivityCategory category = AppActivityCategory::sync)
+{
+    return {QString::fromLatin1(key), QStringLiteral("Indexing ") + QString::fromLatin1(key), category};
+}
+
+TEST(ActivityPill, RunsExpandsAndEndsWithTheTextOfItsRun)
+{
+    FakeClock clock;
+    FakeScheduler scheduler(clock);
+    ActivityPill pill(scheduler);
+    pill.update({task("sync:catalog:a")}, 0);
+    EXPECT_EQ(pill.phase(), ActivityPillPhase::running);
+    EXPECT_TRUE(pill.shown());
+    EXPECT_EQ(pill.text(false), QStringLiteral("Indexing sync:catalog:a"));
+    scheduler.advance(Millis(3000));
+    // A task that appears while another runs re-expands for 4 s.
+    pill.update({task("sync:catalog:a"), task("sync:catalog:b")}, 0);
+    EXPECT_EQ(pill.text(false), QStringLiteral("Indexing sync:catalog:a · +1"));
+    scheduler.advance(Millis(3999));
+    EXPECT_TRUE(pill.expanded());
+    scheduler.advance(Millis(1));
+    EXPECT_FALSE(pill.shown());
+    pill.update({}, 0);
+    EXPECT_EQ(pill.phase(), ActivityPillPhase::done);
+    EXPECT_EQ(pill.text(false), QStringLiteral("Indexing finished"));
+    EXPECT_EQ(pill.text(true), QStringLiteral("Indexation terminée"));
+    scheduler.advance(Millis(4000));
+    EXPECT_EQ(pill.phase(), ActivityPillPhase::idle);
+
+    pill.update({task("sync:catalog:c"), task("sync:epg:g", AppActivityCategory::epg)}, 0);
+    pill.update({task("sync:catalog:c")}, 0);
+    pill.update({}, 0);
+    EXPECT_EQ(pill.text(false), QStringLiteral("Guide sync finished"));
+    EXPECT_EQ(pill.text(true), QStringLiteral("Synchronisation du guide terminée"));
+
+    // While a source is being added the pill stays idle.
+    pill.update({task("sync:catalog:d")}, 1);
+    EXPECT_EQ(pill.phase(), ActivityPillPhase::idle);
+    EXPECT_FALSE(pill.shown());
 }
 
 } // namespace

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "core/app_toasts.h"
+#include "shell/shell_enums.h"
+#include "state/view_model.h"
+
+#include <QSet>
+
+#include <QString>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+#include <set>
+
+namespace ostrel {
+
+// One running background task as its producer announces it ("sync:catalog:<source>",
+// "sync:epg:<guide>").
+struct BackgroundTaskNotice {
+    QString key;
+    QString label;
+    AppActivityCategory category = AppActivityCategory::sync;
+
+    friend bool operator==(const BackgroundTaskNotice&, const BackgroundTaskNotice&) = default;
+};
+
+inline const ValueHolder<QList<BackgroundTaskNotice>> backgroundTasksSource{"backgroundTasks", {}};
+// Raised while a source is being added: the pill stays quiet meanwhile.
+inline const ValueHolder<int> sourceAdditionCount{"sourceAdditionCount", 0};
+// The tasks the pill shows: none while a source is being added.
+inline const ComputedHolder<QList<BackgroundTaskNotice>> visibleBackgroundTasks{
+    "visibleBackgroundTasks", [](Ref& ref) {
+        return ref.watch(sourceAdditionCount) > 0 ? QList<BackgroundTaskNotice>{} : ref.watch(backgroundTasksSource);
+    }};
+
+using ActivityPillPhase = priv::ActivityPillPhase;
+
+// The background-activity pill: running while tasks run, "done" for 4 s after the last one,
+// expanded for 4 s after each new task.
+class ActivityPill {
+public:
+    static constexpr Millis showFor{4000};
+
+    explicit ActivityPill(Scheduler& scheduler);
+    ~ActivityPill();
+
+    // On every change of the task list or of the source-addition count.
+    void update(const QList<BackgroundTaskNotice>& tasks, int sourceAdditions);
+
+    ActivityPillPhase phase() const { return m_phase; }
+    bool expanded() const { return m_expanded; }
+    bool shown() const
+    {
+        return m_phase != ActivityPillPhase::idle && (m_phase == ActivityPillPhase::done || m_expanded);
+    }
+    bool busy() const { return m_phase == ActivityPillPhase::running; }
+    QString text(bool french) const;
+
+    std::function<void()> onChange;
+
+private:
+    void show(std::function<void()> atEnd);
+    void changed();
+
+    Scheduler& m_scheduler;
+    TimerHandle m_timer;
+    ActivityPillPhase m_phase = ActivityPillPhase::idle;
+    bool m_expanded = false;
+    QSet<QString> m_seenKeys;
+    std::set<AppActivityCategory> m_categories;
+    QList<BackgroundTaskNotice> m_visible;
+};
+
+// What the notices overlay shows: the toasts (newest first, at most four) and the activity pill.
+class AppNoticesState : public ViewModel {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QVariantList toasts READ toasts NOTIFY toastsChanged)
+    Q_PROPERTY(bool pillShown READ pillShown NOTIFY pillChanged)
+    Q_PROPERTY(bool pillBusy READ pillBusy NOTIFY pillChanged)
+    Q_PROPERTY(QString pillText READ pillText NOTIFY pillChanged)
+
+public:
+    explicit AppNoticesState(QObject* parent = nullptr);
+    ~AppNoticesState() override;
+
+    QVariantList toasts() const;
+    bool pillShown() const { return m_pill && m_pill->shown(); }
+    bool pillBusy() const { return m_pill && m_pill->busy(); }
+    QString pillText() const;
+
+    Q_INVOKABLE void dismiss(const QString& id);
+
+signals:
+    void toastsChanged();
+    void pillChanged();
+
+protected:
+    void bind() override;
+
+private:
+    bool french() const;
+
+    std::unique_ptr<ActivityPill> m_pill;
+};
+
+} // namespace ostrel

@@ -1,0 +1,104 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Ostrel.Core
+import Ostrel.Design
+import Ostrel.Shell
+
+// Above the pages: the background-activity pill (top right, not interactive) and the toasts,
+// placed per form factor (TV bottom centre 520 wide; desktop top right 420 wide, 96 from the
+// top; mobile bottom 560 wide), each closed by its button or when its time is up.
+Item {
+    id: overlay
+    objectName: "notices"
+
+    property string surface: "desktop"
+    readonly property AppNoticesState notices: AppNoticesState {}
+
+    NoticeBanner {
+        objectName: "activity-pill"
+        visible: overlay.notices.pillShown && text.length > 0
+        readonly property string text: overlay.notices.pillText
+        message: text
+        busy: overlay.notices.pillBusy
+        icon: "icon.check"
+        iconColor: "#34C759"
+        anchors.top: parent.top
+        anchors.topMargin: 28
+        anchors.right: parent.right
+        anchors.rightMargin: 40
+        width: Math.min(560, implicitWidth)
+        enabled: false
+    }
+
+    Column {
+        id: toasts
+        objectName: "toasts"
+        spacing: 10
+        width: overlay.surface === "tv" ? 520 : overlay.surface === "mobile" ? Math.min(560, overlay.width - 24) : 420
+        x: overlay.surface === "desktop" ? overlay.width - width - 28 : (overlay.width - width) / 2
+        y: overlay.surface === "desktop" ? 96 : overlay.height - height - 28
+
+        Repeater {
+            model: overlay.notices.toasts
+
+            delegate: Rectangle {
+                id: toast
+                required property var modelData
+                objectName: "toast:" + toast.modelData.id
+                width: toasts.width
+                height: body.implicitHeight + 28
+                radius: 18
+                color: Theme.surfaceDeep
+                border.width: 1
+                border.color: toast.modelData.kind === "error" ? Qt.rgba(Theme.errorRed.r, Theme.errorRed.g, Theme.errorRed.b, 0.5)
+                                                               : Qt.rgba(Theme.successGreen.r, Theme.successGreen.g, Theme.successGreen.b, 0.5)
+
+                Row {
+                    id: body
+                    x: 16
+                    y: 14
+                    width: parent.width - 32
+                    spacing: 12
+                    Icon {
+                        width: 20
+                        height: 20
+                        name: toast.modelData.kind === "error" ? "icon.error" : "icon.check"
+                        color: toast.modelData.kind === "error" ? Theme.errorRed : Theme.successGreen
+                    }
+                    Column {
+                        width: body.width - 20 - 12 - 32 - 12
+                        spacing: 4
+                        Text {
+                            width: parent.width
+                            visible: text.length > 0
+                            text: toast.modelData.title
+                            color: "white"
+                            font.bold: true
+                            wrapMode: Text.Wrap
+                        }
+                        Text {
+                            width: parent.width
+                            visible: text.length > 0
+                            text: toast.modelData.message
+                            color: Theme.white70
+                            wrapMode: Text.Wrap
+                        }
+                    }
+                    Item {
+                        objectName: "toast-close:" + toast.modelData.id
+                        width: 32
+                        height: 32
+                        Icon {
+                            anchors.centerIn: parent
+                            width: 16
+                            height: 16
+                            name: "icon.close"
+                            color: Theme.white70
+                        }
+                        TapHandler { onTapped: overlay.notices.dismiss(toast.modelData.id) }
+                    }
+                }
+            }
+        }
+    }
+}
