@@ -17,6 +17,8 @@ Item {
     property real mobileBottomInset: 0
     readonly property int count: repeater.count
     property bool ready: false
+    // Off on TV, where the focus shell places focus on the page's own controls.
+    property bool claimFocus: true
 
     Component.onCompleted: ready = true
 
@@ -128,21 +130,21 @@ Item {
                 else
                     Qt.callLater(() => stack.shell.pages.finishLeaving(page.pageKey))
             }
-            onIsTopChanged: if (page.isTop && loader.item) loader.forceActiveFocus()
+            onIsTopChanged: if (stack.claimFocus && page.isTop && loader.item) loader.forceActiveFocus()
 
             Loader {
                 id: loader
                 anchors.fill: parent
                 anchors.topMargin: page.room.top
                 anchors.bottomMargin: page.room.bottom
-                focus: page.isTop
+                focus: stack.claimFocus && page.isTop
                 source: page.pageData.page
                 onLoaded: {
                     const route = Object.assign({}, page.pageArguments)
                     route.navigator = stack.shell
                     if (item.route !== undefined)
                         item.route = route
-                    if (page.isTop)
+                    if (stack.claimFocus && page.isTop)
                         loader.forceActiveFocus()
                 }
             }

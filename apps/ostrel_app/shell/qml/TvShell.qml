@@ -23,6 +23,8 @@ TvFocusShell {
 
     tv: true
     route: tvShell.shell.path
+    // A new location hands focus from the rail, or from nowhere, to the page's controls.
+    onRouteChanged: placeFocus.restart()
     onBackRequested: tvShell.shell.back()
 
     Behavior on expansion {
@@ -51,6 +53,31 @@ TvFocusShell {
             anchors.fill: parent
             anchors.leftMargin: 80
             shell: tvShell.shell
+            claimFocus: false
+        }
+
+        // Focus moves to the page's controls when a page appears and comes back from the rail
+        // when the location changes.
+        // Up to 12 frames for the new page's controls to appear.
+        Timer {
+            id: placeFocus
+            property int tries: 0
+            interval: 16
+            repeat: true
+            onRunningChanged: if (running) placeFocus.tries = 0
+            onTriggered: {
+                placeFocus.tries += 1
+                const placed = keys.railFocused ? pageFocus.handOverFromRail() : pageFocus.restorePageFocus(true)
+                if (placed || placeFocus.tries >= 12)
+                    placeFocus.stop()
+            }
+        }
+
+        TvPageFocusState {
+            id: pageFocus
+            shell: tvShell
+            routeKey: tvShell.shell.location
+            page: pages
         }
 
         Rectangle {

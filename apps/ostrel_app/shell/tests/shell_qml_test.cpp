@@ -143,10 +143,11 @@ TEST(TvShell, TheRailWidensTo268WhenFocusedAndNarrowsBackTo80)
     shell.harness.sendKey(Qt::Key_Escape);
     EXPECT_EQ(shell.state->path(), QStringLiteral("/home"));
 
-    shell.state->pages();
-    QQuickItem* page = shell.find("page:/home");
-    ASSERT_TRUE(page);
-    page->forceActiveFocus();
+    // A page whose control takes focus narrows the rail again.
+    shell.state->goOrPush(QStringLiteral("/player"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shell.find("playback-missing:home") != nullptr; }, 2000));
+    // The new page's first control takes focus.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shell.find("playback-missing:home")->hasActiveFocus(); }, 2000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return rail->width() == 80; }, 3000)) << rail->width();
     shell.shot(QStringLiteral("TvShell"), QStringLiteral("rail-closed"));
 }
