@@ -1,5 +1,6 @@
 #pragma once
 
+#include "account/account_session.h"
 #include "state/state_container.h"
 
 #include <QString>
@@ -8,11 +9,18 @@
 
 namespace ostrel {
 
-// The id of the signed-in account's user; none when signed out. The account session sets it
-// when it adopts or ends a session.
-inline const ValueHolder<std::optional<QString>> signedInAccountId{"signedInAccountId", std::nullopt};
+// The id of the signed-in account's user; none when signed out. Follows the account session.
+inline const ComputedHolder<std::optional<QString>> signedInAccountId{
+    "signedInAccountId", [](Ref& ref) {
+        const std::optional<AccountSession> session = ref.watch(accountSessionState);
+        return session ? std::optional<QString>(session->user.id) : std::nullopt;
+    }};
 
-// The selected profile; choosing a profile sets it and signing out clears it.
-inline const ValueHolder<std::optional<QString>> currentProfileId{"currentProfileId", std::nullopt};
+// The selected profile's id; none while no profile is chosen. Follows the selected profile.
+inline const ComputedHolder<std::optional<QString>> currentProfileId{
+    "currentProfileId", [](Ref& ref) {
+        const std::optional<AccountProfile> profile = ref.watch(activeProfileState);
+        return profile ? std::optional<QString>(profile->id) : std::nullopt;
+    }};
 
 } // namespace ostrel

@@ -30,7 +30,7 @@ constexpr int kGroupChannelsLimit = 2000;
 constexpr int kRecentLimit = 20;
 
 QCoro::Task<std::optional<QString>> readIdOf(StateContainer* container,
-                                             const ValueHolder<std::optional<QString>>* holder)
+                                             const ComputedHolder<std::optional<QString>>* holder)
 {
     co_return container->read(*holder);
 }

@@ -1,5 +1,7 @@
 // The account kept offline while the makers' server is away, and tried again on the 5, 10, 20,
 // then 30 s schedule until it answers.
+#include "account/account_scope.h"
+
 #include "sessions_test_support.h"
 
 using namespace ostrel;
@@ -72,10 +74,15 @@ TEST_F(SessionOfflineTest, RecheckNowRunsOnlyAPendingRecheck)
 
 TEST_F(SessionOfflineTest, ASessionRefusedWhileOfflineEndsAndNothingIsKeptOffline)
 {
+    // The scope of the user's local data follows the session and the profile.
+    EXPECT_EQ(run.container->read(signedInAccountId), u"acc-1"_qs);
+    EXPECT_EQ(run.container->read(currentProfileId), u"prof-1"_qs);
     session().markSessionOffline();
+    EXPECT_EQ(run.container->read(signedInAccountId), u"acc-1"_qs);
     run.server.revokeRefreshToken(run.server.latestSession()->refreshToken);
     fireRecheck(5s);
     EXPECT_EQ(run.session(), std::nullopt);
+    EXPECT_EQ(run.container->read(signedInAccountId), std::nullopt);
     EXPECT_FALSE(session().isRecheckPending());
     session().markSessionOffline();
     EXPECT_EQ(run.scheduler.pendingCount(), 0);
