@@ -172,11 +172,17 @@ TEST_F(MpvEngineTest, PropertiesAndCommands)
     EXPECT_THROW(test::waitFor(run.engine.setEngineProperty("network-timeout", "soon")), EngineError);
     // A watched value changed behind the wrapper (as the engine may change "pause" itself): the
     // next set reaches the engine again.
-    test::waitFor(run.engine.setPaused(true));
+    bool paused = false;
     bool resumed = false;
     QObject::connect(&run.engine, &MpvEngine::propertyChanged, [&](const QString& name, const QVariant& value) {
-        resumed = resumed || (name == QLatin1String("pause") && !value.toBool());
+        if (name != QLatin1String("pause"))
+            return;
+        paused = paused || value.toBool();
+        resumed = paused && !value.toBool();
     });
+    test::waitFor(run.engine.setPaused(true));
+    // The engine tells a change only against the value it last told: wait for "paused" first.
+    ASSERT_TRUE(spinUntil([&] { return paused; }));
     mpv_set_property_string(run.engine.sharedHandle().get(), "pause", "no");
     ASSERT_TRUE(spinUntil([&] { return resumed; }));
     test::waitFor(run.engine.setPaused(true));
