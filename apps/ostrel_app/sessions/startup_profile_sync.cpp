@@ -3,7 +3,13 @@
 #include "core/app_error.h"
 #include "core/app_error_reporter.h"
 #include "core/app_services.h"
+#include "live_state/live_state_holders.h"
 #include "preferences/preferences.h"
+
+#include <QPointer>
+#include <QSet>
+
+#include <algorithm>
 
 #include <coroutine>
 #include <vector>
@@ -42,6 +48,34 @@ QString startupSyncErrorCode(const std::exception_ptr& error)
 void saveLastProfileForAccount(Preferences& preferences, const QString& accountId, const QString& profileId)
 {
     preferences.setText(QStringLiteral("account.last_profile.") + accountId, profileId);
+}
+
+StartupProfileSyncSteps buildStartupProfileSyncSteps(Ref& ref)
+{
+    StartupProfileSyncSteps steps;
+    StateContainer* container = &ref.container();
+    QPointer<QObject> lifeline = container->lifeline();
+    steps.storeLiveGroupPreferences = [container, lifeline](QHash<QString, QHash<QString, bool>> visibility,
+                                                            QHash<QString, QStringList> order) -> QCoro::Task<void> {
+        if (!lifeline)
+            co_return;
+        const LiveUserStateStore store = container->read(liveGroupPreferencesStore);
+        QStringList sourceIds = visibility.keys() + order.keys();
+        std::sort(sourceIds.begin(), sourceIds.end());
+        sourceIds.erase(std::unique(sourceIds.begin(), sourceIds.end()), sourceIds.end());
+        for (const QString& sourceId : sourceIds) {
+            if (sourceId.trimmed().isEmpty())
+                continue; // an entry without its source belongs to none
+            std::optional<QStringList> groups;
+            if (order.contains(sourceId))
+                groups = order.value(sourceId);
+            // The server's own copy: nothing to send back.
+            QCoro::Task<void> saving =
+                saveLiveGroupPreferences(store, sourceId, visibility.value(sourceId), groups, false);
+            co_await std::move(saving);
+        }
+    };
+    return steps;
 }
 
 StartupProfileSyncState::StartupProfileSyncState()

@@ -38,8 +38,10 @@ struct StartupProfileSyncSteps {
         storeLiveGroupPreferences;
     std::function<QCoro::Task<void>()> requeueLegacyWrites;
 };
-inline const ComputedHolder<StartupProfileSyncSteps> startupProfileSyncSteps{
-    "startupProfileSyncSteps", [](Ref&) { return StartupProfileSyncSteps{}; }};
+// The steps of the stores built so far: the live group preferences.
+StartupProfileSyncSteps buildStartupProfileSyncSteps(Ref& ref);
+inline const ComputedHolder<StartupProfileSyncSteps> startupProfileSyncSteps{"startupProfileSyncSteps",
+                                                                             buildStartupProfileSyncSteps};
 
 inline const QString kUnknownStartupSyncError = QStringLiteral("unknown_startup_sync_error");
 // The code of a run that had to leave a list out because the server gave only part of it.

@@ -2,6 +2,8 @@
 // of a profile with its four states.
 #include "sessions/startup_profile_sync.h"
 
+#include "live_state/live_state_holders.h"
+
 #include "sync/sync_time.h"
 
 #include "sessions_test_support.h"
@@ -301,6 +303,40 @@ TEST_F(StartupProfileSyncTest, AFailedStepLeavesTheProfileUsableAndIsReported)
 
     saveLastProfileForAccount(run.preferences, "acc-1", "p3");
     EXPECT_EQ(run.preferences.readText("account.last_profile.acc-1"), u"p3"_qs);
+}
+
+} // namespace
+
+namespace {
+
+// The live group preferences of the snapshot land in the live user state of this account and
+// profile, and nothing goes back to the server.
+TEST(StartupProfileSyncStores, LiveGroupPreferencesAreStoredWithoutQueuingSyncWrites)
+{
+    int queued = 0;
+    SessionsRun run({syncOpQueueSource.overrideWith([&queued](Ref&) {
+        return SyncOpQueueCallback([&queued](SyncOp) -> QCoro::Task<void> {
+            ++queued;
+            co_return;
+        });
+    })});
+    run.signInWithProfile();
+    const ProfileSnapshot snapshot = parseProfileSnapshot(json(R"({"profile": {"id": "prof-1"},
+        "live_group_preferences": [
+            {"source_id": "src-x", "preferences": {"news": true, "kids": false, "__order__": ["kids", "news"]}},
+            {"source_id": "", "preferences": {"lost": false}}
+        ]})"),
+                                                          run.clock.now());
+    const StartupProfileSync result =
+        test::waitFor(run.container->notifier(startupProfileSyncState).runStartupProfileSync(snapshot));
+    EXPECT_EQ(result.status, StartupProfileSyncStatus::ready) << result.errorCode.value_or("").toStdString();
+
+    const LiveUserStateStore store = run.container->read(liveGroupPreferencesStore);
+    const QHash<QString, bool> visibility = test::waitFor(readLiveGroupVisibility(store, "src-x"));
+    EXPECT_EQ(visibility, (QHash<QString, bool>{{"news", true}, {"kids", false}}));
+    EXPECT_EQ(test::waitFor(readLiveGroupOrder(store, "src-x")), (QStringList{"kids", "news"}));
+    EXPECT_TRUE(test::waitFor(liveGroupPreferencesKey(store, "src-x")).contains(u"acc-1.prof-1"_qs));
+    EXPECT_EQ(queued, 0);
 }
 
 } // namespace
