@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QJsonDocument>
 
 #include <coroutine>
 #include <deque>
@@ -389,6 +390,43 @@ TEST_F(SourceSyncTest, DelayedAndRemoteRequests)
     run(QStringLiteral("x1"), true);
     EXPECT_EQ(saved.size(), writes);
     EXPECT_FALSE(sync->hasRetryTimer(QStringLiteral("x1")));
+}
+
+TEST(ActivePlaybacks, TheDevicesAnswerAndItsSafeFetch)
+{
+    const QJsonObject answer = QJsonDocument::fromJson(R"j({"active_playbacks":[
+        {"source_id":"a","current":true,"device_id":"d1","device_name":null},
+        {"source_id":"b","current":"true"},
+        {"source_id":""},
+        {"current":true},
+        7,
+        {"source_id":"c"}]})j")
+                                   .object();
+    EXPECT_EQ(activePlaybacksFromJson(answer), QList<ActivePlayback>({{"a", true}, {"b", false}, {"c", false}}));
+    EXPECT_TRUE(activePlaybacksFromJson(QJsonObject{{"active_playbacks", QJsonValue()}}).isEmpty());
+    EXPECT_THROW(activePlaybacksFromJson(
+                     QJsonDocument::fromJson(R"j({"active_playbacks":[{"source_id":"a","device_id":5}]})j").object()),
+                 DataFormatError);
+
+    // A server that never answers counts as no playback elsewhere after 10 s.
+    LogCapture log;
+    FakeClock clock;
+    FakeScheduler scheduler(clock);
+    SourceSyncPorts ports;
+    auto never = std::make_shared<JobGate>();
+    ports.activePlaybacks = [never]() -> QCoro::Task<QList<ActivePlayback>> {
+        co_await never->run({});
+        co_return QList<ActivePlayback>{{"x", false}};
+    };
+    never->holding = true;
+    auto sync = std::make_shared<BackgroundSourceSync>(std::move(ports), clock, scheduler);
+    QCoro::Task<QList<ActivePlayback>> asked = sync->fetchActivePlaybacksSafely();
+    EXPECT_EQ(scheduler.nextDelay(), 10s);
+    scheduler.advance(10s);
+    EXPECT_TRUE(test::waitFor(std::move(asked), 5s).isEmpty());
+    EXPECT_TRUE(log.contains(QStringLiteral("[Ostrel][index] active playbacks unknown: ")));
+    // The late answer changes nothing.
+    never->releaseOne();
 }
 
 } // namespace
