@@ -390,6 +390,12 @@ void PlayerScaffoldState::evaluatePlaying()
 
 // Switching the current request
 
+void PlayerScaffoldState::replaceCurrentRequest(const PlaybackRequest& request)
+{
+    m_request = request;
+    rebuild();
+}
+
 void PlayerScaffoldState::installRequest(const PlaybackRequest& request)
 {
     if (m_request.isLive && request.isLive && request.url != m_request.url)

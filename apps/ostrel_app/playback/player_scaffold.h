@@ -183,6 +183,8 @@ public:
 #endif
     // The single entry of every failure: engine errors, failed opens, watchdogs.
     void handlePlaybackError(const QString& text);
+    // The same media with more to show (an episode's title and image found later): no new open.
+    void replaceCurrentRequest(const PlaybackRequest& request);
     // The error card's Retry: a fresh failure state and a new open.
     Q_INVOKABLE void retry();
     void resetFailureState();
