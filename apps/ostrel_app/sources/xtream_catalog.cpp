@@ -454,12 +454,24 @@ QList<CatalogEntry> xtreamEpisodesOf(const XtreamClient& client, const FlatJsonO
         return out;
     const QJsonObject seasons = episodes.toObject();
     const std::optional<QString> seriesQuality = qualityLabelFromName(seriesObject);
-    for (auto season = seasons.constBegin(); season != seasons.constEnd(); ++season) {
-        if (!season->isArray())
+    // The parsed document no longer knows its key order: seasons go by number, the others after.
+    QStringList seasonKeys = seasons.keys();
+    std::stable_sort(seasonKeys.begin(), seasonKeys.end(), [](const QString& a, const QString& b) {
+        bool aNumber = false;
+        bool bNumber = false;
+        const int x = a.trimmed().toInt(&aNumber);
+        const int y = b.trimmed().toInt(&bNumber);
+        if (aNumber != bNumber)
+            return aNumber;
+        return aNumber && x < y;
+    });
+    for (const QString& seasonKey : std::as_const(seasonKeys)) {
+        const QJsonValue season = seasons.value(seasonKey);
+        if (!season.isArray())
             continue;
         bool seasonOk = false;
-        const int seasonNumber = season.key().trimmed().toInt(&seasonOk);
-        const QJsonArray list = season->toArray();
+        const int seasonNumber = seasonKey.trimmed().toInt(&seasonOk);
+        const QJsonArray list = season.toArray();
         for (const QJsonValue& value : list) {
             if (!value.isObject())
                 continue;

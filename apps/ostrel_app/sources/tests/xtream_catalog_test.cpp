@@ -214,6 +214,16 @@ TEST(XtreamCatalogMapping, FilmsAndSeriesMapTheirFields)
     EXPECT_EQ(episodes[1].containerExtension, u"mkv");
     EXPECT_EQ(episodes[1].searchTextNormalized, u"pilot dark");
     EXPECT_TRUE(xtreamEpisodesOf(*client, object(R"j({"name":"Dark"})j"), document, at, "s").isEmpty());
+
+    // Seasons in their numeric order, not the text order "1", "10", "2".
+    const QJsonObject seasons = QJsonDocument::fromJson(R"j({"episodes":{"10":[{"id":3,"episode_num":1}],
+        "2":[{"id":2,"episode_num":1}],"1":[{"id":1,"episode_num":1}]}})j")
+                                    .object();
+    QList<std::optional<int>> order;
+    for (const CatalogEntry& e :
+         xtreamEpisodesOf(*client, object(R"j({"series_id":7,"name":"Dark"})j"), seasons, at, "s"))
+        order.append(e.seasonNumber);
+    EXPECT_EQ(order, QList<std::optional<int>>({1, 2, 10}));
 }
 
 class XtreamImportTest : public ::testing::Test {
