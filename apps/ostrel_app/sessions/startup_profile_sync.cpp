@@ -45,6 +45,16 @@ QString startupSyncErrorCode(const std::exception_ptr& error)
     return text.isEmpty() ? kUnknownStartupSyncError : text;
 }
 
+bool isStartupProfileSyncPending(const std::optional<AccountSession>& session,
+                                 const std::optional<AccountProfile>& profile, const StartupProfileSync& sync)
+{
+    if (!session || !profile)
+        return false;
+    const bool settled =
+        sync.status == StartupProfileSyncStatus::ready || sync.status == StartupProfileSyncStatus::failedUsable;
+    return !(settled && sync.profileId == profile->id);
+}
+
 void saveLastProfileForAccount(Preferences& preferences, const QString& accountId, const QString& profileId)
 {
     preferences.setText(QStringLiteral("account.last_profile.") + accountId, profileId);

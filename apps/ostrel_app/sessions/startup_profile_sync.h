@@ -1,5 +1,6 @@
 #pragma once
 
+#include "account/account_session.h"
 #include "sessions/profile_snapshot.h"
 #include "state/state_container.h"
 #include "sync/sync_enums.h"
@@ -77,6 +78,16 @@ private:
     std::shared_ptr<bool> m_alive;
 };
 inline const NotifierHolder<StartupProfileSyncState> startupProfileSyncState{"startupProfileSync"};
+
+// What the start-up gate waits on: an account signed in, a profile chosen, and the start-up
+// sync of that profile neither ready nor failedUsable.
+bool isStartupProfileSyncPending(const std::optional<AccountSession>& session,
+                                 const std::optional<AccountProfile>& profile, const StartupProfileSync& sync);
+inline const ComputedHolder<bool> startupProfileSyncPending{
+    "startupProfileSyncPending", [](Ref& ref) {
+        return isStartupProfileSyncPending(ref.watch(accountSessionState), ref.watch(activeProfileState),
+                                           ref.watch(startupProfileSyncState));
+    }};
 
 // The error code of a failed run: the error's text trimmed, or kUnknownStartupSyncError.
 QString startupSyncErrorCode(const std::exception_ptr& error);

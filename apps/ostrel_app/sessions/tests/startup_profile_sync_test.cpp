@@ -31,6 +31,32 @@ QJsonArray favoriteItems(int count)
     return items;
 }
 
+TEST(StartupGate, WaitsOnlyForTheChosenProfileOfASignedInAccount)
+{
+    const AccountSession session{AccountUser{"a", std::nullopt}};
+    AccountProfile profile;
+    profile.id = QStringLiteral("p1");
+    using S = StartupProfileSyncStatus;
+    struct Case {
+        std::optional<AccountSession> session;
+        std::optional<AccountProfile> profile;
+        StartupProfileSync sync;
+        bool pending;
+    };
+    const Case cases[] = {
+        {std::nullopt, profile, {S::idle, "", std::nullopt}, false},
+        {session, std::nullopt, {S::idle, "", std::nullopt}, false},
+        {session, profile, {S::idle, "", std::nullopt}, true},
+        {session, profile, {S::syncing, "p1", std::nullopt}, true},
+        {session, profile, {S::ready, "p1", std::nullopt}, false},
+        {session, profile, {S::failedUsable, "p1", QStringLiteral("x")}, false},
+        {session, profile, {S::ready, "p0", std::nullopt}, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(isStartupProfileSyncPending(c.session, c.profile, c.sync), c.pending)
+            << enumName(c.sync.status).toStdString() << " " << c.sync.profileId.toStdString();
+}
+
 TEST(ProfileSnapshot, ItemsAreReadWithTheirDefaultsAndSnapshots)
 {
     const QJsonObject answer = json(R"({
@@ -244,6 +270,8 @@ TEST_F(StartupProfileSyncTest, PagingStopsAtItsCap)
 
 TEST_F(StartupProfileSyncTest, OneRunPerProfileSharedByItsCallersThenAnsweredFromItsState)
 {
+    // Signed in with profile "prof-1": the gate waits until that profile's run settles.
+    EXPECT_TRUE(run.container->read(startupProfileSyncPending));
     QList<StartupProfileSyncStatus> seen;
     const Subscription listening =
         run.container->listen(startupProfileSyncState, [&](const StartupProfileSync& next) { seen << next.status; });
