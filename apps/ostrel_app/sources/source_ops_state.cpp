@@ -1,0 +1,149 @@
+#include "sources/source_ops_state.h"
+
+#include "core/app_services.h"
+#include "core/run_detached.h"
+#include "sources/background_source_sync.h"
+#include "sources/source_ops_catalog.h"
+#include "sources/source_state.h"
+#include "sources/source_sync_state.h"
+
+namespace ostrel {
+
+namespace {
+
+// The background source sync behind the interface the operations and jobs use.
+class BackgroundSyncControl final : public SourceSyncControl {
+public:
+    BackgroundSyncControl(std::weak_ptr<BackgroundSourceSync> sync, std::shared_ptr<SourceRecordsStore> store,
+                          Clock& clock)
+        : m_sync(std::move(sync))
+        , m_store(std::move(store))
+        , m_clock(clock)
+    {
+    }
+
+    void requestSourceSync(QString id, std::optional<Millis> delay, bool force) override
+    {
+        if (auto sync = m_sync.lock())
+            sync->requestSourceSync(std::move(id), delay, force);
+    }
+    QCoro::Task<void> runSourceSync(QString id, bool force) override
+    {
+        if (auto sync = m_sync.lock()) {
+            QCoro::Task<void> running = sync->runSourceSync(std::move(id), force);
+            co_await std::move(running);
+        }
+    }
+    bool isSourceSyncInFlight(const QString& id) const override
+    {
+        const auto sync = m_sync.lock();
+        return sync && sync->isSourceSyncInFlight(id);
+    }
+    void clearSourceSyncBackoff(const QString& id) override
+    {
+        if (auto sync = m_sync.lock())
+            sync->clearSourceSyncBackoff(id);
+    }
+    bool sourceSyncDue(const SourceRecord& record, bool withEpisodes) const override
+    {
+        return sourceNeedsIndexing(record, false, isSourceSyncInFlight(record.id), m_clock.now(), withEpisodes);
+    }
+    QCoro::Task<void> stopSourceSyncs() override
+    {
+        std::shared_ptr<BackgroundSourceSync> sync = m_sync.lock();
+        if (!sync)
+            co_return;
+        // No timer starts another run; then every run in flight is joined until none is left.
+        sync->dispose();
+        const SourceRecordList stored = co_await m_store->loadStoredSourceRecords();
+        for (const SourceRecord& record : stored) {
+            while (sync->isSourceSyncInFlight(record.id)) {
+                try {
+                    QCoro::Task<void> joined = sync->runSourceSync(record.id);
+                    co_await std::move(joined);
+                } catch (...) {
+                    // Its failure belongs to its own callers.
+                }
+            }
+        }
+    }
+
+private:
+    std::weak_ptr<BackgroundSourceSync> m_sync;
+    std::shared_ptr<SourceRecordsStore> m_store;
+    Clock& m_clock;
+};
+
+void bump(StateContainer& container, const ValueHolder<qint64>& counter)
+{
+    auto& notifier = container.notifier(counter);
+    notifier.setState(notifier.state() + 1);
+}
+
+} // namespace
+
+std::shared_ptr<SourceSyncControl> buildSourceSyncControl(Ref& ref)
+{
+    return std::make_shared<BackgroundSyncControl>(ref.watch(backgroundSourceSyncSource),
+                                                   ref.watch(sourceRecordsStoreHolder), Clock::system());
+}
+
+std::shared_ptr<SourceMaintenance> buildSourceMaintenance(Ref& ref)
+{
+    StateContainer* container = &ref.container();
+    SourceMaintenanceDeps deps;
+    deps.store = ref.watch(sourceRecordsStoreHolder);
+    deps.search = ref.watch(sourceSearchIndexStoreSource);
+    deps.live = appLiveCatalogStore(ref);
+    deps.databaseDirectory = ref.watch(indexDatabaseDirectory);
+    deps.applicationSupportDirectory = CatalogStoreBase::applicationSupportDirectory();
+    deps.sync = ref.watch(sourceSyncControlSource);
+    deps.modules = ref.watch(sourceModulesByKind);
+    deps.account = ref.watch(accountResetPortsSource);
+    deps.searchRevised = [container] { bump(*container, searchIndexRevision); };
+    deps.liveRevised = [container] { bump(*container, liveCatalogRevision); };
+    deps.reloadSourceList = [container] { container->invalidate(sourceListState); };
+    deps.dropLiveChannelsOfSource = [container](const QString& id) { container->invalidate(liveChannelsOfSource(id)); };
+    deps.scheduler = &ref.scheduler();
+    auto maintenance = std::make_shared<SourceMaintenance>(std::move(deps));
+    maintenance->setRunningListener(
+        [container](bool running) { container->notifier(localMaintenanceJobs).setState(running); });
+    return maintenance;
+}
+
+std::shared_ptr<SourceListOperations> buildSourceListOperations(Ref& ref)
+{
+    StateContainer* container = &ref.container();
+    SourceListOpsDeps deps;
+    deps.store = ref.watch(sourceRecordsStoreHolder);
+    deps.modules = ref.watch(sourceModulesByKind);
+    deps.fetchOptions = [container]() -> QCoro::Task<SourceFetchOptions> {
+        co_return co_await container->future(sourceFetchOptionsHolder);
+    };
+    deps.sync = ref.watch(sourceSyncControlSource);
+    deps.maintenance = ref.watch(sourceMaintenanceSource);
+    deps.reloadSourceList = [container] { container->invalidate(sourceListState); };
+    deps.dropLiveChannelsOfSource = [container](const QString& id) { container->invalidate(liveChannelsOfSource(id)); };
+    deps.deleteSource = [container](QString id) { return ostrel::deleteSource(*container, std::move(id)); };
+    return std::make_shared<SourceListOperations>(std::move(deps));
+}
+
+QCoro::Task<void> deleteSource(StateContainer& container, QString sourceId)
+{
+    const std::shared_ptr<SourceRecordsStore> store = container.read(sourceRecordsStoreHolder);
+    co_await store->deleteSourceRecord(sourceId);
+    container.invalidate(sourceListState);
+    const std::shared_ptr<SourceMaintenance> maintenance = container.read(sourceMaintenanceSource);
+    runDetached(store->reporter(), QStringLiteral("purgeSourceDerivedData"),
+                maintenance->purgeSourceDerivedData(sourceId));
+}
+
+SourceRecordList buildUnacknowledgedSourceIssues(Ref& ref)
+{
+    const SourceRecordList needing = ref.watch(sourcesNeedingAttention).dataValue().value_or(SourceRecordList{});
+    const std::optional<SourceIssueSeenMap> seen = ref.watch(sourceIssueSeenMap).dataValue();
+    const SourceSyncBlocks blocks = ref.watch(sourceSyncBlocks);
+    return unacknowledgedSourceIssuesOf(needing, seen, [&blocks](const QString& id) { return blocks.count(id) > 0; });
+}
+
+} // namespace ostrel
