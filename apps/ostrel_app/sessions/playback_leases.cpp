@@ -9,6 +9,7 @@
 #include "http/http_exception.h"
 #include "sources/source_state.h"
 
+#include <QPointer>
 #include <QUrl>
 
 #include <coroutine>
@@ -297,12 +298,12 @@ void reportPlaybackBootstrapFailure(StateContainer& container, const std::except
     reportPlaybackEvent(container, QStringLiteral("fail"), QStringLiteral("bootstrap:") + code);
 }
 
-QCoro::Task<void> endPlaybackLease(StateContainer& container)
+// Stops the held lease and forgets it in every case; a server that is away marks the session
+// offline, other failures pass.
+static QCoro::Task<void> stopHeldLease(StateContainer& container)
 {
-    clearActivePlaybackSource(container);
-    auto& holder = container.notifier(playbackLeaseHolder);
-    holder.generation += 1; // a start still on its way is released when it answers
-    const PlaybackLeases leases = holder.state();
+    const QPointer<QObject> lifeline = container.lifeline();
+    const PlaybackLeases leases = container.read(playbackLeaseHolder);
     if (!leases.contains(PlaybackLeaseKind::playerMain))
         co_return;
     const PlaybackLease lease = leases.value(PlaybackLeaseKind::playerMain);
@@ -314,6 +315,8 @@ QCoro::Task<void> endPlaybackLease(StateContainer& container)
     } catch (...) {
         failure = std::current_exception();
     }
+    if (!lifeline)
+        co_return; // the app is closing
     removeLeaseIfHeld(container.notifier(playbackLeaseHolder), lease);
     if (!failure)
         co_return;
@@ -324,30 +327,43 @@ QCoro::Task<void> endPlaybackLease(StateContainer& container)
     std::rethrow_exception(failure);
 }
 
+QCoro::Task<void> endPlaybackLease(StateContainer& container)
+{
+    clearActivePlaybackSource(container);
+    container.notifier(playbackLeaseHolder).generation += 1; // a start still on its way is released when it answers
+    QCoro::Task<void> stopping = stopHeldLease(container);
+    co_await std::move(stopping);
+}
+
 QCoro::Task<void> beginPlaybackSession(StateContainer& container, PlaybackSessionStart start)
 {
+    const QPointer<QObject> lifeline = container.lifeline();
+    // Whatever this start decides, an earlier start still on its way is no longer wanted.
+    const quint64 generation = ++container.notifier(playbackLeaseHolder).generation;
     // A lease still held (a switch, a start that never ended its predecessor) would make the
     // server refuse the new one as a second device.
     if (container.read(playbackLeaseHolder).contains(PlaybackLeaseKind::playerMain)) {
         try {
-            QCoro::Task<void> ending = endPlaybackLease(container);
-            co_await std::move(ending);
+            QCoro::Task<void> stopping = stopHeldLease(container);
+            co_await std::move(stopping);
         } catch (...) {
             logLine(kPlaybackTag, QStringLiteral("previous lease not stopped: ") + errorText(std::current_exception()));
         }
+        if (!lifeline)
+            co_return;
     }
 
     const std::optional<AccountSession> session = container.read(accountSessionState);
     const bool profileSelected = container.read(activeProfileState).has_value();
     if (session && (!session->offline || session->restoredOffline) && profileSelected) {
-        auto& holder = container.notifier(playbackLeaseHolder);
-        const quint64 generation = ++holder.generation;
         const std::shared_ptr<ApiClient> client = clientOf(container);
         const Millis timeout = container.read(playbackLeaseTimeout);
         try {
             QCoro::Task<PlaybackLease> starting =
                 startLeaseWithin(client, container.scheduler(), start.sourceId, timeout);
             const PlaybackLease lease = co_await std::move(starting);
+            if (!lifeline)
+                co_return;
             auto& current = container.notifier(playbackLeaseHolder);
             if (current.generation != generation) {
                 if (!lease.leaseId.trimmed().isEmpty())
@@ -359,6 +375,8 @@ QCoro::Task<void> beginPlaybackSession(StateContainer& container, PlaybackSessio
             }
         } catch (...) {
             const std::exception_ptr error = std::current_exception();
+            if (!lifeline)
+                co_return;
             if (!isServerAwayError(error))
                 throw;
             logLine(kPlaybackTag, QStringLiteral("no lease, server away: ") + errorText(error));
@@ -373,7 +391,6 @@ QCoro::Task<void> beginPlaybackSession(StateContainer& container, PlaybackSessio
     const QString name = start.origin ? label + QLatin1Char(':') + *start.origin : label;
     const QString itemKey = start.watchItemKey.value_or(QString());
     StateContainer* where = &container;
-    QPointer<QObject> lifeline = container.lifeline();
     WatchTimeTracker::FirstPlay onFirstPlay = [where, lifeline, name, kind](bool earlierItemPlayed) {
         if (!lifeline)
             return;
@@ -395,6 +412,7 @@ QCoro::Task<void> beginPlaybackSession(StateContainer& container, PlaybackSessio
 
 QCoro::Task<void> sendLeaseHeartbeat(StateContainer& container)
 {
+    const QPointer<QObject> lifeline = container.lifeline();
     auto& holder = container.notifier(playbackLeaseHolder);
     const PlaybackLeases leases = holder.state();
     if (!leases.contains(PlaybackLeaseKind::playerMain))
@@ -412,6 +430,8 @@ QCoro::Task<void> sendLeaseHeartbeat(StateContainer& container)
     } catch (...) {
         failure = std::current_exception();
     }
+    if (!lifeline)
+        co_return;
     auto& after = container.notifier(playbackLeaseHolder);
     if (!failure) {
         after.heartbeatFailureReported = false;

@@ -144,16 +144,24 @@ TEST_F(PlaybackLeasesTest, AStartSlowerThanEightSecondsPlaysWithoutLeaseAndItsLa
     EXPECT_EQ(held(), std::nullopt);
 }
 
-TEST_F(PlaybackLeasesTest, ALeaseThatAnswersAfterItsPlaybackEndedIsReleased)
+TEST_F(PlaybackLeasesTest, ALeaseThatAnswersAfterItsPlaybackEndedOrWasReplacedIsReleased)
 {
-    run.server.holdLeaseStarts();
-    QCoro::Task<void> starting = begin();
-    ASSERT_TRUE(run.server.http().waitForHeld("makers-lease"));
-    test::waitFor(endPlaybackLease(*run.container));
-    run.server.releaseLeaseStarts();
-    test::waitFor(std::move(starting));
-    ASSERT_TRUE(waitUntil([&] { return run.server.liveLeases().isEmpty(); }));
-    EXPECT_EQ(held(), std::nullopt);
+    for (const bool replaced : {false, true}) {
+        run.server.holdLeaseStarts();
+        QCoro::Task<void> starting = begin();
+        ASSERT_TRUE(run.server.http().waitForHeld("makers-lease"));
+        if (replaced) {
+            // Another playback starts meanwhile, one that takes no lease (no profile now).
+            run.container->notifier(activeProfileState).setState(std::nullopt);
+            test::waitFor(begin(QStringLiteral("src-m")));
+        } else {
+            test::waitFor(endPlaybackLease(*run.container));
+        }
+        run.server.releaseLeaseStarts();
+        test::waitFor(std::move(starting));
+        ASSERT_TRUE(waitUntil([&] { return run.server.liveLeases().isEmpty(); })) << replaced;
+        EXPECT_EQ(held(), std::nullopt);
+    }
 }
 
 TEST_F(PlaybackLeasesTest, HeartbeatsKeepTheLeaseForgetARefusedOneAndReportOtherFailuresOnce)
