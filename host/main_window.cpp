@@ -88,6 +88,7 @@ void MainWindow::followWindowManager()
             return;
         m_controls.setButtonsVisible(manager.titleBarStyle() == TitleBarStyle::normal ||
                                      manager.windowButtonsVisible());
+        m_controls.setStripDragEnabled(!manager.appOwnsTitleArea());
     };
     connect(&manager, &WindowManager::titleBarStyleChanged, this, apply);
     connect(&manager, &WindowManager::windowRegistered, this, apply);

@@ -14,6 +14,8 @@ class WindowControls : public QObject {
     Q_PROPERTY(bool buttonsVisible READ buttonsVisible NOTIFY changed)
     Q_PROPERTY(bool fullScreen READ isFullScreen NOTIFY changed)
     Q_PROPERTY(bool maximised READ isMaximised NOTIFY changed)
+    // Off while the app's own top bar moves the window.
+    Q_PROPERTY(bool stripDragEnabled READ stripDragEnabled NOTIFY changed)
 
 public:
     explicit WindowControls(QObject* parent = nullptr)
@@ -24,6 +26,14 @@ public:
     bool buttonsVisible() const { return m_buttonsVisible; }
     bool isFullScreen() const { return m_fullScreen; }
     bool isMaximised() const { return m_maximised; }
+    bool stripDragEnabled() const { return m_stripDragEnabled; }
+    void setStripDragEnabled(bool enabled)
+    {
+        if (m_stripDragEnabled == enabled)
+            return;
+        m_stripDragEnabled = enabled;
+        emit changed();
+    }
     void setButtonsVisible(bool visible);
     void setFullScreen(bool fullScreen);
     void setMaximised(bool maximised);
@@ -42,6 +52,7 @@ private:
     bool m_buttonsVisible = true;
     bool m_fullScreen = false;
     bool m_maximised = false;
+    bool m_stripDragEnabled = true;
 };
 
 } // namespace ostrel

@@ -78,10 +78,12 @@ Item {
 
         // Dragging the strip moves the window the way the desktop moves windows.
         DragHandler {
+            enabled: chrome.controls.stripDragEnabled
             target: null
             onActiveChanged: if (active && chrome.Window.window) chrome.Window.window.startSystemMove()
         }
         TapHandler {
+            enabled: chrome.controls.stripDragEnabled
             onDoubleTapped: chrome.controls.requestMaximiseToggle()
         }
 

@@ -74,6 +74,13 @@ TEST(MainWindow, TheButtonsLeaveInFullScreenAndTheirRequestsReachTheWindow)
     manager.setTitleBarStyle(TitleBarStyle::hidden, true);
     EXPECT_TRUE(close->isVisible());
 
+    // The app's own top bar takes over moving the window: the strip no longer drags.
+    EXPECT_TRUE(window.controls().stripDragEnabled());
+    manager.setAppOwnsTitleArea(true);
+    EXPECT_FALSE(window.controls().stripDragEnabled());
+    manager.setAppOwnsTitleArea(false);
+    EXPECT_TRUE(window.controls().stripDragEnabled());
+
     window.controls().requestMaximiseToggle();
     QCoreApplication::processEvents();
     EXPECT_TRUE(window.windowStates().testFlag(Qt::WindowMaximized));

@@ -24,6 +24,7 @@
 #include "shell/smooth_wheel.h"
 #include "state/state_container.h"
 #include "storage/database_factory.h"
+#include "window/window_manager.h"
 
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -141,9 +142,12 @@ void AppShell::mountRoot()
         auto* wheel = new SmoothWheelFilter(window, m_clock);
         m_wheelFollow = m_container->listen(
             shellSurfaceSource,
-            [wheel = QPointer<SmoothWheelFilter>(wheel)](AppSurface surface) {
+            [wheel = QPointer<SmoothWheelFilter>(wheel), manager = m_embedding.windowManager](AppSurface surface) {
                 if (wheel)
                     wheel->setEnabled(surface == AppSurface::desktop);
+                // The desktop and mobile top bars move the window themselves.
+                if (manager)
+                    manager->setAppOwnsTitleArea(surface != AppSurface::tv);
             },
             true);
     }

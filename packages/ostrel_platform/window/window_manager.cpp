@@ -67,6 +67,14 @@ void WindowManager::setTitleBarStyle(TitleBarStyle style, bool windowButtonsVisi
         emit titleBarStyleChanged();
 }
 
+void WindowManager::setAppOwnsTitleArea(bool owns)
+{
+    if (m_appOwnsTitleArea == owns)
+        return;
+    m_appOwnsTitleArea = owns;
+    emit titleBarStyleChanged();
+}
+
 void WindowManager::setTitle(const QString& title)
 {
     if (m_window)

@@ -56,6 +56,11 @@ public:
     TitleBarStyle titleBarStyle() const { return m_titleBarStyle; }
     bool windowButtonsVisible() const { return m_windowButtonsVisible; }
 
+    // The app draws its own top bar over the title area and moves the window from it; the
+    // host's strip then only holds the window buttons, so no app control lies under a drag area.
+    void setAppOwnsTitleArea(bool owns);
+    bool appOwnsTitleArea() const { return m_appOwnsTitleArea; }
+
     void setTitle(const QString& title);
     QString title() const;
     // In device-independent pixels, which already account for the screen's pixel ratio.
@@ -90,6 +95,7 @@ private:
     QPointer<QQuickWindow> m_window;
     TitleBarStyle m_titleBarStyle = TitleBarStyle::normal;
     bool m_windowButtonsVisible = true;
+    bool m_appOwnsTitleArea = false;
     // The geometry before a maximise the layer did itself.
     std::optional<QRect> m_normalGeometry;
     std::function<bool()> m_probe;

@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Window
 import Ostrel.Core
 import Ostrel.Design
 import Ostrel.Design.Focus
@@ -70,10 +71,18 @@ FocusScope {
             }
         }
 
-        // The bar is the window's title area: dragging its empty parts moves the window.
+        // The bar is the window's title area: dragging its empty parts moves the window and a
+        // double click maximises it or gives it back its size.
         DragHandler {
             target: null
             onActiveChanged: if (active && desktop.Window.window) desktop.Window.window.startSystemMove()
+        }
+        TapHandler {
+            onDoubleTapped: {
+                const window = desktop.Window.window
+                if (window)
+                    window.visibility === Window.Maximized ? window.showNormal() : window.showMaximized()
+            }
         }
 
         Row {

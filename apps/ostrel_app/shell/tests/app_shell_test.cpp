@@ -73,6 +73,8 @@ TEST_F(HostFixture, RunAppShellShowsTheWindowAndMountsTheRoot)
     EXPECT_EQ(window.minimumSize(), QSize(720, 480));
     ASSERT_NE(shell.root(), nullptr);
     EXPECT_EQ(shell.root()->objectName(), QStringLiteral("app:root"));
+    // The desktop shell's top bar moves the window; the host's strip does not drag over it.
+    EXPECT_TRUE(windowManager.appOwnsTitleArea());
     EXPECT_EQ(shell.root()->parentItem(), view.get());
     EXPECT_EQ(shell.root()->size(), view->size());
     ASSERT_NE(shell.container(), nullptr);
