@@ -157,8 +157,8 @@ void AppShellState::onPagesChanged()
     const QString old = m_lastPath;
     m_lastPath = next;
     syncShellWithLocation(old, next);
+    // The destinations stay (their controls keep focus); screens read the selection from path.
     emit locationChanged();
-    emit destinationsChanged();
     const bool nowFramed = framed();
     if (nowFramed != m_lastFramed) {
         m_lastFramed = nowFramed;

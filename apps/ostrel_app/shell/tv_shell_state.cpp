@@ -3,6 +3,7 @@
 #include "design_context.h"
 #include "focus/focus_item_core.h"
 #include "focus/tv_focus_shell.h"
+#include "focus/tv_page_focus_state.h"
 
 #include <QKeyEvent>
 #include <QQuickWindow>
@@ -128,6 +129,27 @@ bool TvShellState::eventFilter(QObject* watched, QEvent* event)
     if (extra)
         boost(key->key());
     return false;
+}
+
+void TvShellState::retryFocusRequest(TvPageFocusState* pageFocus)
+{
+    retryStep(pageFocus, ++m_focusGeneration, focusRetryFrames);
+}
+
+void TvShellState::retryStep(QPointer<TvPageFocusState> pageFocus, quint64 generation, int left)
+{
+    if (left <= 0)
+        return;
+    QPointer<TvShellState> self(this);
+    runAfterFrame(this, [self, pageFocus, generation, left] {
+        if (!self || !pageFocus || self->m_focusGeneration != generation)
+            return;
+        const bool placed = self->m_railFocused ? pageFocus->handOverFromRail() : pageFocus->restorePageFocus(true);
+        if (!placed)
+            self->retryStep(pageFocus, generation, left - 1);
+    });
+    if (m_window)
+        m_window->update();
 }
 
 void TvShellState::boost(int key)

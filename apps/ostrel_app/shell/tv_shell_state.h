@@ -1,6 +1,8 @@
 #pragma once
 
 #include "clock/clock.h"
+#include "focus/tv_focus_shell.h"
+#include "focus/tv_page_focus_state.h"
 
 #include <QObject>
 #include <QPointer>
@@ -10,6 +12,8 @@
 #include <optional>
 
 namespace ostrel {
+
+class TvPageFocusState;
 
 // Held arrows on the TV surface: presses closer than 220 ms of the same arrow count up, and
 // from the fourth on every second press moves focus one step more.
@@ -41,7 +45,13 @@ public:
     explicit TvShellState(QQuickItem* parent = nullptr);
     ~TvShellState() override;
 
+    static constexpr int focusRetryFrames = 12;
+
     bool railFocused() const { return m_railFocused; }
+
+    // After each of the next 12 frames, until one succeeds: focus in the rail is handed to the
+    // page, focus on nothing goes to the page's entry. A newer request stops an older one.
+    Q_INVOKABLE void retryFocusRequest(ostrel::TvPageFocusState* pageFocus);
     int repeatCount() const { return m_counter.count(); }
 
     // Before focused items see a key: counts arrows (never consumes the key).
@@ -58,11 +68,13 @@ private:
     void followWindow(QQuickWindow* window);
     void onFocusChanged();
     void boost(int key);
+    void retryStep(QPointer<TvPageFocusState> pageFocus, quint64 generation, int left);
 
     ArrowRepeatCounter m_counter;
     bool m_railFocused = false;
     QPointer<QQuickWindow> m_window;
     QMetaObject::Connection m_focusWatch;
+    quint64 m_focusGeneration = 0;
 };
 
 } // namespace ostrel

@@ -116,12 +116,13 @@ FocusScope {
                     delegate: DesignButton {
                         id: destination
                         required property var modelData
+                        readonly property bool selected: desktop.shell.path.startsWith(destination.modelData.path)
                         objectName: "desktop-header:" + destination.modelData.path.substring(1)
                         kind: "text"
                         icon: destination.modelData.icon
                         text: L10n.text(destination.modelData.english, destination.modelData.french)
-                        foreground: destination.modelData.selected || destination.hovered ? "white" : Theme.white70
-                        fill: destination.modelData.selected ? Theme.white12
+                        foreground: destination.selected || destination.hovered ? "white" : Theme.white70
+                        fill: destination.selected ? Theme.white12
                               : destination.hovered ? Qt.rgba(1, 1, 1, 0.06) : "transparent"
                         radius: destination.height / 2
                         activeFocusOnTab: true

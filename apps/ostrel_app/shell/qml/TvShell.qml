@@ -24,7 +24,7 @@ TvFocusShell {
     tv: true
     route: tvShell.shell.path
     // A new location hands focus from the rail, or from nowhere, to the page's controls.
-    onRouteChanged: placeFocus.restart()
+    onRouteChanged: keys.retryFocusRequest(pageFocus)
     onBackRequested: tvShell.shell.back()
 
     Behavior on expansion {
@@ -58,21 +58,6 @@ TvFocusShell {
 
         // Focus moves to the page's controls when a page appears and comes back from the rail
         // when the location changes.
-        // Up to 12 frames for the new page's controls to appear.
-        Timer {
-            id: placeFocus
-            property int tries: 0
-            interval: 16
-            repeat: true
-            onRunningChanged: if (running) placeFocus.tries = 0
-            onTriggered: {
-                placeFocus.tries += 1
-                const placed = keys.railFocused ? pageFocus.handOverFromRail() : pageFocus.restorePageFocus(true)
-                if (placed || placeFocus.tries >= 12)
-                    placeFocus.stop()
-            }
-        }
-
         TvPageFocusState {
             id: pageFocus
             shell: tvShell
@@ -138,12 +123,13 @@ TvFocusShell {
                     delegate: FocusableTile {
                         id: item
                         required property var modelData
+                        readonly property bool selected: tvShell.shell.path.startsWith(item.modelData.path)
                         readonly property string label: L10n.text(item.modelData.english, item.modelData.french)
                         objectName: "rail:" + item.modelData.path.substring(1)
                         region: "tv-rail"
                         focusId: "rail:" + item.label
                         autofocus: true
-                        entryPriority: item.modelData.selected ? 100 : 0
+                        entryPriority: item.selected ? 100 : 0
                         showRing: false
                         radius: 14
                         width: parent.width
@@ -153,7 +139,7 @@ TvFocusShell {
                         Rectangle {
                             anchors.fill: parent
                             radius: 14
-                            color: item.modelData.selected ? Qt.rgba(Theme.brandRed.r, Theme.brandRed.g, Theme.brandRed.b, 0.2)
+                            color: item.selected ? Qt.rgba(Theme.brandRed.r, Theme.brandRed.g, Theme.brandRed.b, 0.2)
                                    : item.focused ? Theme.white10 : "transparent"
                         }
                         Row {
@@ -164,12 +150,12 @@ TvFocusShell {
                                 width: 24 - 2 * tvShell.expansion
                                 height: width
                                 name: item.modelData.icon
-                                color: item.modelData.selected || item.focused ? "white" : Theme.white70
+                                color: item.selected || item.focused ? "white" : Theme.white70
                             }
                             Text {
                                 visible: tvShell.expansion > 0.05
                                 text: item.label
-                                color: item.modelData.selected || item.focused ? "white" : Theme.white70
+                                color: item.selected || item.focused ? "white" : Theme.white70
                                 font.pixelSize: 20
                                 font.weight: Font.Bold
                                 elide: Text.ElideRight
