@@ -1,7 +1,9 @@
 #pragma once
 
-// The app-wide list of background jobs that the shell's background-job banner shows.
+// The app-wide list of running background tasks that the shell's activity pill shows. Producers
+// (indexing, guide refresh) add their notice while they run and remove it when they end.
 
+#include "core/core_enums.h"
 #include "state/state_container.h"
 
 #include <QList>
@@ -9,42 +11,40 @@
 
 namespace ostrel {
 
+// One running background task as its producer announces it ("sync:catalog:<source>",
+// "sync:epg:<guide>").
 struct BackgroundTaskNotice {
     QString key;
     QString label;
-    QString kind; // "sync", ...
+    AppActivityCategory category = AppActivityCategory::sync;
+
     friend bool operator==(const BackgroundTaskNotice&, const BackgroundTaskNotice&) = default;
 };
 
-class BackgroundTaskListNotifier : public Notifier<QList<BackgroundTaskNotice>> {
-public:
-    // Adds the notice, or puts it in the place of the one with its key when that one differs.
-    void addOrReplace(const BackgroundTaskNotice& notice)
-    {
-        QList<BackgroundTaskNotice> list = state();
-        for (BackgroundTaskNotice& shown : list) {
-            if (shown.key == notice.key) {
-                if (shown == notice)
-                    return;
-                shown = notice;
-                setState(std::move(list));
+inline const ValueHolder<QList<BackgroundTaskNotice>> backgroundTasksSource{"backgroundTasks", {}};
+
+// Adds the notice, or puts it in the place of the one with its key when that one differs.
+inline void addBackgroundTask(ValueNotifier<QList<BackgroundTaskNotice>>& tasks, const BackgroundTaskNotice& notice)
+{
+    QList<BackgroundTaskNotice> list = tasks.state();
+    for (BackgroundTaskNotice& shown : list) {
+        if (shown.key == notice.key) {
+            if (shown == notice)
                 return;
-            }
+            shown = notice;
+            tasks.setState(std::move(list));
+            return;
         }
-        list.append(notice);
-        setState(std::move(list));
     }
-    void remove(const QString& key)
-    {
-        QList<BackgroundTaskNotice> list = state();
-        if (list.removeIf([&key](const BackgroundTaskNotice& n) { return n.key == key; }) > 0)
-            setState(std::move(list));
-    }
+    list.append(notice);
+    tasks.setState(std::move(list));
+}
 
-protected:
-    QList<BackgroundTaskNotice> build(Ref&) override { return {}; }
-};
-
-inline const NotifierHolder<BackgroundTaskListNotifier> backgroundTaskList{"backgroundTaskList"};
+inline void removeBackgroundTask(ValueNotifier<QList<BackgroundTaskNotice>>& tasks, const QString& key)
+{
+    QList<BackgroundTaskNotice> list = tasks.state();
+    if (list.removeIf([&key](const BackgroundTaskNotice& n) { return n.key == key; }) > 0)
+        tasks.setState(std::move(list));
+}
 
 } // namespace ostrel

@@ -32,4 +32,7 @@ namespace priv {
 OSTREL_PRIVATE_ENUM(AppNotificationKind, success, error)
 
 } // namespace priv
+// Kind of a background-task notice.
+OSTREL_ENUM(AppActivityCategory, sync, epg)
+
 } // namespace ostrel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/app_toasts.h"
+#include "core/background_tasks.h"
 #include "shell/shell_enums.h"
 #include "state/view_model.h"
 
@@ -13,17 +14,6 @@
 
 namespace ostrel {
 
-// One running background task as its producer announces it ("sync:catalog:<source>",
-// "sync:epg:<guide>").
-struct BackgroundTaskNotice {
-    QString key;
-    QString label;
-    AppActivityCategory category = AppActivityCategory::sync;
-
-    friend bool operator==(const BackgroundTaskNotice&, const BackgroundTaskNotice&) = default;
-};
-
-inline const ValueHolder<QList<BackgroundTaskNotice>> backgroundTasksSource{"backgroundTasks", {}};
 // Raised while a source is being added: the pill stays quiet meanwhile.
 inline const ValueHolder<int> sourceAdditionCount{"sourceAdditionCount", 0};
 // The tasks the pill shows: none while a source is being added.

@@ -4,9 +4,6 @@
 
 namespace ostrel {
 
-// Kind of a background-task notice.
-OSTREL_ENUM(AppActivityCategory, sync, epg)
-
 OSTREL_ENUM(AppUpdatePlatform, android, macos, windows)
 OSTREL_ENUM_TEXTS(AppUpdatePlatform, "android", "macos", "windows")
 

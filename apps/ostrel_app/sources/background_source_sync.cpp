@@ -225,6 +225,39 @@ void BackgroundSourceSync::dispose()
     m_waits.clear();
 }
 
+bool BackgroundSourceSync::sourceSyncDue(const SourceRecord& record, bool withEpisodes) const
+{
+    return !isSourceSyncInFlight(record.id) && sourceNeedsIndexingNow(record, false, m_clock.now(), withEpisodes);
+}
+
+QCoro::Task<void> BackgroundSourceSync::stopSourceSyncs()
+{
+    std::shared_ptr<BackgroundSourceSync> self = shared_from_this();
+    ++m_generation;
+    m_rerun.clear();
+    QStringList waits;
+    for (const auto& [key, entry] : m_waits)
+        waits.append(key);
+    for (const QString& key : waits)
+        endPlaybackSyncBlock(key);
+    QStringList retrying;
+    for (const auto& [id, timer] : m_retryTimers)
+        retrying.append(id);
+    for (const QString& id : retrying)
+        clearSourceSyncBackoff(id);
+    for (auto& [id, timer] : m_pending)
+        timer.cancel();
+    m_pending.clear();
+    while (m_chain && !m_chain->isDone()) {
+        std::shared_ptr<InFlightCall<bool>> last = m_chain;
+        try {
+            QCoro::Task<bool> joined = InFlightCall<bool>::join(last);
+            co_await std::move(joined);
+        } catch (...) {
+        }
+    }
+}
+
 int BackgroundSourceSync::retryCount(const QString& id) const
 {
     const auto it = m_retryCounts.find(id);
@@ -253,7 +286,7 @@ QCoro::Task<void> BackgroundSourceSync::runSourceSync(QString id, bool force)
         call = it->second;
     } else {
         std::weak_ptr<BackgroundSourceSync> weak = weak_from_this();
-        call = InFlightCall<bool>::start(chainedSync(m_chain, id, force), [weak, id] {
+        call = InFlightCall<bool>::start(chainedSync(m_chain, id, force, m_generation), [weak, id] {
             if (auto self = weak.lock()) {
                 self->m_inFlight.erase(id);
                 self->m_rerun.erase(id);
@@ -268,7 +301,7 @@ QCoro::Task<void> BackgroundSourceSync::runSourceSync(QString id, bool force)
 }
 
 QCoro::Task<bool> BackgroundSourceSync::chainedSync(std::shared_ptr<InFlightCall<bool>> previous, QString id,
-                                                    bool force)
+                                                    bool force, quint64 generation)
 {
     std::shared_ptr<BackgroundSourceSync> self = shared_from_this();
     if (previous && !previous->isDone()) {
@@ -278,6 +311,8 @@ QCoro::Task<bool> BackgroundSourceSync::chainedSync(std::shared_ptr<InFlightCall
             // The chain swallows failures: the next sync still runs.
         }
     }
+    if (generation != m_generation)
+        co_return true; // stopped while it was queued
     QCoro::Task<void> step13 = requestSourceIndexing(id, force);
     co_await std::move(step13);
     co_return true;
@@ -587,7 +622,7 @@ QCoro::Task<void> BackgroundSourceSync::indexSourceCatalog(QString rawId, bool f
     const BackgroundTaskNotice notice{noticeKey(id),
                                       m_ports.noticeLabel ? m_ports.noticeLabel(record->name)
                                                           : QStringLiteral("Indexing ") + record->name,
-                                      QStringLiteral("sync")};
+                                      AppActivityCategory::sync};
     if (m_ports.addNotice)
         m_ports.addNotice(notice);
     std::exception_ptr failure;

@@ -10,6 +10,7 @@
 #include "core/background_tasks.h"
 #include "sources/in_flight_call.h"
 #include "sources/index_job.h"
+#include "sources/source_followups.h"
 #include "sources/source_list_change.h"
 #include "sources/source_module.h"
 #include "sources/source_record.h"
@@ -126,26 +127,31 @@ struct SourceSyncPorts {
     std::function<void(const QString& id)> purgeRemoved;
 };
 
-class BackgroundSourceSync : public std::enable_shared_from_this<BackgroundSourceSync> {
+class BackgroundSourceSync final : public SourceSyncControl, public std::enable_shared_from_this<BackgroundSourceSync> {
 public:
     BackgroundSourceSync(SourceSyncPorts ports, Clock& clock, Scheduler& scheduler, SourceSyncTiming timing = {},
                          unsigned seed = std::random_device{}());
-    ~BackgroundSourceSync();
+    ~BackgroundSourceSync() override;
     BackgroundSourceSync(const BackgroundSourceSync&) = delete;
     BackgroundSourceSync& operator=(const BackgroundSourceSync&) = delete;
 
     // Starts the source's sync after the ones queued before it, or joins the one in flight
     // (a forced call then asks for one more forced pass). Fails with the sync's failure.
-    QCoro::Task<void> runSourceSync(QString id, bool force = false);
+    QCoro::Task<void> runSourceSync(QString id, bool force = false) override;
     // Runs now, or after `delay` (replacing an earlier delayed request); never fails (logs).
-    void requestSourceSync(QString id, std::optional<Millis> delay = std::nullopt, bool force = false);
+    void requestSourceSync(QString id, std::optional<Millis> delay = std::nullopt, bool force = false) override;
 
-    bool isSourceSyncInFlight(const QString& id) const { return m_inFlight.count(id) > 0; }
+    bool isSourceSyncInFlight(const QString& id) const override { return m_inFlight.count(id) > 0; }
+    // An unforced sync of the record is due now and none is in flight.
+    bool sourceSyncDue(const SourceRecord& record, bool withEpisodes) const override;
+    // Cancels every pending request, retry and wait, drops the syncs still queued, and returns
+    // once the running one has ended.
+    QCoro::Task<void> stopSourceSyncs() override;
     bool hasPendingSyncRequest(const QString& id) const { return m_pending.count(id) > 0; }
 
     void scheduleSyncRetry(const QString& id);
     bool scheduleConnectionLimitRetry(const QString& id);
-    void clearSourceSyncBackoff(const QString& id);
+    void clearSourceSyncBackoff(const QString& id) override;
     void setSourceSyncBlock(const QString& id, const SourceSyncBlock& block);
     void clearSourceSyncBlock(const QString& id, std::optional<SourceIndexWaitReason> reason = std::nullopt);
     void endPlaybackSyncBlock(const QString& key);
@@ -182,7 +188,8 @@ private:
         TimerHandle timer;
     };
 
-    QCoro::Task<bool> chainedSync(std::shared_ptr<InFlightCall<bool>> previous, QString id, bool force);
+    QCoro::Task<bool> chainedSync(std::shared_ptr<InFlightCall<bool>> previous, QString id, bool force,
+                                  quint64 generation);
     QCoro::Task<void> requestSourceIndexing(QString id, bool force);
     QCoro::Task<void> indexSourceCatalog(QString id, bool force);
     QCoro::Task<void> runSourceIndexing(SourceRecord record, SourceFetchOptions options,
@@ -204,6 +211,7 @@ private:
     std::map<QString, TimerHandle> m_pending;
     std::mt19937 m_random;
     std::shared_ptr<InFlightCall<bool>> m_chain;
+    quint64 m_generation = 0; // moves on when the syncs are stopped
     std::map<QString, WaitEntry> m_waits;
     SourceSyncBlocks m_blocks;
     IndexProgressMap m_progress;

@@ -142,9 +142,11 @@ std::shared_ptr<BackgroundSourceSync> buildBackgroundSourceSync(Ref& ref)
         showSourceErrorToast(container->notifier(appToastsSource), code, record.id, record.name);
     };
     ports.addNotice = [container](const BackgroundTaskNotice& notice) {
-        container->notifier(backgroundTaskList).addOrReplace(notice);
+        addBackgroundTask(container->notifier(backgroundTasksSource), notice);
     };
-    ports.removeNotice = [container](const QString& key) { container->notifier(backgroundTaskList).remove(key); };
+    ports.removeNotice = [container](const QString& key) {
+        removeBackgroundTask(container->notifier(backgroundTasksSource), key);
+    };
     ports.noticeLabel = [container](const QString& name) {
         const OstrelLocale language = readOr(*container, appLanguageState, OstrelLocale::en);
         return indexingNoticeLabel(l10nForLanguage(language), name);

@@ -392,6 +392,32 @@ TEST_F(SourceSyncTest, DelayedAndRemoteRequests)
     EXPECT_FALSE(sync->hasRetryTimer(QStringLiteral("x1")));
 }
 
+TEST_F(SourceSyncTest, StoppingCancelsWhatWaitsAndReturnsOnceTheRunningSyncEnds)
+{
+    jobs.holding = true;
+    QCoro::Task<void> running = sync->runSourceSync(QStringLiteral("x1"), true);
+    QCoro::Task<void> queued = sync->runSourceSync(QStringLiteral("m1"), true);
+    sync->requestSourceSync(QStringLiteral("m1"), 30s, true);
+    sync->scheduleSyncRetry(QStringLiteral("x1"));
+    EXPECT_FALSE(sync->sourceSyncDue(records["x1"], true)); // in flight
+    bool stopped = false;
+    auto stopping = [](std::shared_ptr<BackgroundSourceSync> s, bool* done) -> QCoro::Task<void> {
+        QCoro::Task<void> stop = s->stopSourceSyncs();
+        co_await std::move(stop);
+        *done = true;
+    }(sync, &stopped);
+    EXPECT_FALSE(stopped);
+    EXPECT_EQ(scheduler.pendingCount(), 0);
+    jobs.releaseOne();
+    test::waitFor(std::move(running), 5s);
+    test::waitFor(std::move(queued), 5s);
+    test::waitFor(std::move(stopping), 5s);
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(jobs.requests.size(), 1u); // the queued sync of m1 never ran
+    EXPECT_FALSE(sync->sourceSyncDue(records["x1"], true)); // just indexed
+    EXPECT_TRUE(sync->sourceSyncDue(records["m1"], false));
+}
+
 TEST(ActivePlaybacks, TheDevicesAnswerAndItsSafeFetch)
 {
     const QJsonObject answer = QJsonDocument::fromJson(R"j({"active_playbacks":[

@@ -51,9 +51,10 @@ TEST_F(SourceSyncStateTest, ASyncRunsFromThePanelToSearchableRowsUnderItsBackgro
     test::waitFor(store->upsertSourceRecord(record));
 
     QStringList tasksSeen;
-    Subscription tasks = container.listen(backgroundTaskList, [&](const QList<BackgroundTaskNotice>& list) {
+    Subscription tasks = container.listen(backgroundTasksSource, [&](const QList<BackgroundTaskNotice>& list) {
         for (const BackgroundTaskNotice& notice : list)
-            tasksSeen.append(notice.key + QLatin1Char('|') + notice.label + QLatin1Char('|') + notice.kind);
+            tasksSeen.append(notice.key + QLatin1Char('|') + notice.label + QLatin1Char('|') +
+                             enumName(notice.category));
     });
     QList<qint64> channelProgress;
     Subscription progress = container.listen(indexProgress, [&](const IndexProgressMap& map) {
@@ -65,7 +66,7 @@ TEST_F(SourceSyncStateTest, ASyncRunsFromThePanelToSearchableRowsUnderItsBackgro
 
     ASSERT_FALSE(tasksSeen.isEmpty());
     EXPECT_EQ(tasksSeen.first(), u"sync:catalog:xt1|Indexing My panel|sync");
-    EXPECT_TRUE(container.read(backgroundTaskList).isEmpty());
+    EXPECT_TRUE(container.read(backgroundTasksSource).isEmpty());
     EXPECT_FALSE(channelProgress.isEmpty());
     EXPECT_TRUE(container.read(indexProgress).empty());
     EXPECT_EQ(container.read(searchIndexRevision), 1);
