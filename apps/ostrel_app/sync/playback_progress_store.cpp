@@ -1,0 +1,485 @@
+#include "sync/playback_progress_store.h"
+
+#include "core/log.h"
+#include "sqlite/migrations.h"
+#include "sqlite/sqlite_executor.h"
+#include "sync/sync_model.h"
+#include "sync/sync_time.h"
+
+#include <QJsonObject>
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <array>
+
+namespace ostrel {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kCreate = R"(CREATE TABLE IF NOT EXISTS playback_progress (
+  account_id TEXT NOT NULL DEFAULT '', profile_id TEXT NOT NULL DEFAULT '', provider TEXT NOT NULL,
+  media_type TEXT NOT NULL, content_id TEXT NOT NULL, season_number INTEGER, episode_number INTEGER,
+  remote_id TEXT, position_ms INTEGER NOT NULL, duration_ms INTEGER, completed INTEGER NOT NULL DEFAULT 0,
+  completed_at TEXT, updated_at TEXT NOT NULL, sync_state TEXT NOT NULL, snapshot_title TEXT NOT NULL,
+  snapshot_overview TEXT, snapshot_poster TEXT, snapshot_backdrop TEXT, snapshot_rating REAL, snapshot_year TEXT,
+  snapshot_provider TEXT NOT NULL, snapshot_media_type TEXT NOT NULL, last_source_id TEXT, last_source_name TEXT,
+  last_candidate_id TEXT, last_pushed_at TEXT, generation INTEGER, origin_device TEXT,
+  PRIMARY KEY (account_id, profile_id, provider, media_type, content_id, season_number, episode_number));
+CREATE UNIQUE INDEX IF NOT EXISTS idx_playback_progress_identity_norm ON playback_progress(account_id, profile_id,
+  provider, media_type, content_id, IFNULL(season_number, -1), IFNULL(episode_number, -1));)";
+
+constexpr const char* kColumns =
+    "remote_id, provider, media_type, content_id, season_number, episode_number, position_ms, duration_ms, "
+    "completed, completed_at, updated_at, sync_state, snapshot_title, snapshot_provider, snapshot_media_type, "
+    "snapshot_overview, snapshot_poster, snapshot_backdrop, snapshot_rating, snapshot_year, last_source_id, "
+    "last_source_name, last_candidate_id, last_pushed_at, generation, origin_device";
+
+qint64 millis(Micros value) { return value.count() / 1000; }
+
+std::optional<QString> timeText(const std::optional<Micros>& value)
+{
+    return value ? std::optional<QString>(formatSyncTime(*value)) : std::nullopt;
+}
+
+SyncState readSyncState(const std::optional<QString>& text)
+{
+    if (text == QLatin1String("pendingUpsert"))
+        return SyncState::pendingUpsert;
+    if (text == QLatin1String("pendingDelete"))
+        return SyncState::pendingDelete;
+    return SyncState::synced;
+}
+
+WatchProgressRecord readRecord(const Statement& row)
+{
+    WatchProgressRecord r;
+    r.remoteId = row.get<std::optional<QString>>(0);
+    r.key.provider = row.get<std::optional<QString>>(1).value_or(QStringLiteral("tmdb"));
+    r.key.mediaType = row.get<std::optional<QString>>(2).value_or(QStringLiteral("movie"));
+    r.key.contentId = row.get<std::optional<QString>>(3).value_or(QString());
+    if (const auto season = row.get<std::optional<qint64>>(4))
+        r.key.seasonNumber = int(*season);
+    if (const auto episode = row.get<std::optional<qint64>>(5))
+        r.key.episodeNumber = int(*episode);
+    r.position = Micros(row.get<std::optional<qint64>>(6).value_or(0) * 1000);
+    if (const auto duration = row.get<std::optional<qint64>>(7))
+        r.duration = Micros(*duration * 1000);
+    r.completed = row.get<std::optional<qint64>>(8) == 1;
+    if (const auto text = row.get<std::optional<QString>>(9))
+        r.completedAt = parseSyncTime(*text);
+    r.updatedAt = parseSyncTime(row.get<std::optional<QString>>(10).value_or(QString())).value_or(kSyncEpoch);
+    r.syncState = readSyncState(row.get<std::optional<QString>>(11));
+    r.snapshot.title = row.get<std::optional<QString>>(12).value_or(QString());
+    r.snapshot.provider = row.get<std::optional<QString>>(13).value_or(QStringLiteral("tmdb"));
+    r.snapshot.mediaType = row.get<std::optional<QString>>(14).value_or(QStringLiteral("movie"));
+    r.snapshot.overview = row.get<std::optional<QString>>(15);
+    r.snapshot.posterUrl = row.get<std::optional<QString>>(16);
+    r.snapshot.backdropUrl = row.get<std::optional<QString>>(17);
+    r.snapshot.rating = row.get<std::optional<double>>(18);
+    r.snapshot.year = row.get<std::optional<QString>>(19);
+    r.lastSourceId = row.get<std::optional<QString>>(20);
+    r.lastSourceName = row.get<std::optional<QString>>(21);
+    r.lastCandidateId = row.get<std::optional<QString>>(22);
+    if (const auto text = row.get<std::optional<QString>>(23))
+        r.lastPushedAt = parseSyncTime(*text);
+    r.generation = row.get<std::optional<qint64>>(24).value_or(0);
+    r.originDevice = row.get<std::optional<QString>>(25);
+    return r;
+}
+
+void writeRecord(Database& db, const UserDataScope& scope, const WatchProgressRecord& r)
+{
+    Statement statement = db.cached(
+        "INSERT OR REPLACE INTO playback_progress (account_id, profile_id, remote_id, provider, media_type, "
+        "content_id, season_number, episode_number, position_ms, duration_ms, completed, completed_at, updated_at, "
+        "sync_state, snapshot_title, snapshot_provider, snapshot_media_type, snapshot_overview, snapshot_poster, "
+        "snapshot_backdrop, snapshot_rating, snapshot_year, last_source_id, last_source_name, last_candidate_id, "
+        "last_pushed_at, generation, origin_device) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, "
+        "?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23, ?24, ?25, ?26, ?27, ?28)");
+    statement.bindAll(scope.accountId, scope.profileId, r.remoteId, r.key.provider, r.key.mediaType, r.key.contentId,
+                      r.key.seasonNumber, r.key.episodeNumber, millis(r.position),
+                      r.duration ? std::optional<qint64>(millis(*r.duration)) : std::nullopt,
+                      qint64(r.completed ? 1 : 0), timeText(r.completedAt), formatSyncTime(r.updatedAt),
+                      enumName(r.syncState), r.snapshot.title, r.snapshot.provider, r.snapshot.mediaType,
+                      r.snapshot.overview, r.snapshot.posterUrl, r.snapshot.backdropUrl, r.snapshot.rating,
+                      r.snapshot.year, r.lastSourceId, r.lastSourceName, r.lastCandidateId, timeText(r.lastPushedAt),
+                      r.generation, r.originDevice);
+    statement.run();
+}
+
+// Season then episode, a missing number as 0.
+qint64 episodeOrder(const WatchProgressKey& key)
+{
+    return qint64(key.seasonNumber.value_or(0)) * 100000 + key.episodeNumber.value_or(0);
+}
+
+QString randomOpId()
+{
+    std::array<quint32, 4> words{};
+    QRandomGenerator::system()->fillRange(words.data(), words.size());
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(words.data()), sizeof(words)).toHex());
+}
+
+bool isPastThresholdBeforeHalf(Micros position, std::optional<Micros> duration)
+{
+    const bool known = duration && *duration > Micros(0);
+    Micros threshold = 300s;
+    if (known) {
+        const Micros tenth = std::chrono::milliseconds(std::llround(double(millis(*duration)) * 0.1));
+        threshold = std::clamp(tenth, Micros(120s), Micros(300s));
+    }
+    return position >= threshold && (!known || position <= *duration / 2);
+}
+
+} // namespace
+
+QString episodeIdentityKey(const WatchProgressKey& key)
+{
+    const auto number = [](const std::optional<int>& n) { return n ? QString::number(*n) : QString(); };
+    return QStringList{key.provider, key.mediaType, key.contentId, number(key.seasonNumber), number(key.episodeNumber)}
+        .join(QLatin1Char('|'));
+}
+
+std::optional<WatchProgressRecord> mergeWatchProgress(const std::optional<WatchProgressRecord>& stored,
+                                                      const ProgressWrite& write, Micros now)
+{
+    const bool storedDone = stored && stored->completed;
+    const bool rewound =
+        write.rewound && stored && !write.completed && !storedDone && stored->position - write.position > Micros(30s);
+    if (stored && !write.completed && !storedDone && write.position < stored->position && !rewound)
+        return std::nullopt;
+    const bool restart = storedDone && !write.completed;
+    if (restart && !isPastThresholdBeforeHalf(write.position, write.duration ? write.duration : stored->duration))
+        return std::nullopt;
+    WatchProgressRecord row = stored.value_or(WatchProgressRecord{});
+    if (!stored) {
+        row.key = write.key;
+        row.generation = 0;
+        row.completed = false;
+    }
+    row.key = write.key;
+    row.position = write.position;
+    if (write.duration)
+        row.duration = write.duration;
+    row.completed = restart ? false : (write.completed || row.completed);
+    // A rewatch is no longer finished: its finishing time goes with it.
+    if (write.completed)
+        row.completedAt = now;
+    else if (restart)
+        row.completedAt.reset();
+    row.updatedAt = now;
+    row.syncState = SyncState::pendingUpsert;
+    row.snapshot = write.snapshot;
+    if (write.sourceId)
+        row.lastSourceId = write.sourceId;
+    if (write.sourceName)
+        row.lastSourceName = write.sourceName;
+    if (write.candidateId)
+        row.lastCandidateId = write.candidateId;
+    if (restart || rewound)
+        ++row.generation;
+    row.originDevice.reset();
+    return row;
+}
+
+PlaybackProgressStore::PlaybackProgressStore(QString databasePath, ScopeGetter scope, SyncOpQueueCallback queue,
+                                             DeviceIdGetter deviceId, Clock& clock)
+    : m_scope(std::move(scope))
+    , m_queue(std::move(queue))
+    , m_deviceId(std::move(deviceId))
+    , m_clock(clock)
+{
+    m_executor = std::make_unique<SqliteExecutor>(QStringLiteral("user-data"), [path = std::move(databasePath)] {
+        Migrations migrations;
+        migrations.version = 7;
+        migrations.create = [](Database& db) { db.exec(kCreate); };
+        OpenOptions options;
+        options.wal = true;
+        Database db = openMigrated(path, options, migrations);
+        // Idempotent: a file made by an older build gets the table and index too.
+        db.exec(kCreate);
+        return db;
+    });
+}
+
+PlaybackProgressStore::~PlaybackProgressStore() = default;
+
+std::optional<UserDataScope> PlaybackProgressStore::scope() const
+{
+    std::optional<UserDataScope> scope = m_scope ? m_scope() : std::nullopt;
+    if (!scope || scope->accountId.trimmed().isEmpty() || scope->profileId.trimmed().isEmpty())
+        return std::nullopt;
+    return scope;
+}
+
+void PlaybackProgressStore::notifyChanged()
+{
+    for (const auto& listener : m_listeners)
+        listener();
+}
+
+struct PlaybackProgressStore::Turn {
+    PlaybackProgressStore* store;
+    bool await_ready()
+    {
+        if (store->m_busy)
+            return false;
+        store->m_busy = true;
+        return true;
+    }
+    void await_suspend(std::coroutine_handle<> handle) { store->m_waiting.push_back(handle); }
+    void await_resume() { }
+};
+
+QCoro::Task<void> PlaybackProgressStore::waitTurn()
+{
+    Turn turn{this};
+    co_await turn;
+}
+
+void PlaybackProgressStore::releaseTurn()
+{
+    if (m_waiting.empty()) {
+        m_busy = false;
+        return;
+    }
+    // The turn passes straight to the next step in line.
+    std::coroutine_handle<> next = m_waiting.front();
+    m_waiting.pop_front();
+    next.resume();
+}
+
+QCoro::Task<std::optional<WatchProgressRecord>> PlaybackProgressStore::find(UserDataScope scope, WatchProgressKey key)
+{
+    QCoro::Task<std::optional<WatchProgressRecord>> query =
+        m_executor->run([scope, key](Database& db) -> std::optional<WatchProgressRecord> {
+            const bool film = !key.seasonNumber && !key.episodeNumber;
+            const std::string sql =
+                std::string("SELECT ") + kColumns +
+                " FROM playback_progress WHERE account_id = ?1 AND profile_id = ?2 AND provider = ?3 AND "
+                "media_type = ?4 AND content_id = ?5 AND " +
+                (film ? "season_number IS NULL AND episode_number IS NULL AND ?6 IS NULL AND ?7 IS NULL"
+                      : "season_number = ?6 AND episode_number = ?7") +
+                " AND sync_state != ?8 LIMIT 1";
+            Statement statement = db.prepare(sql);
+            statement.bindAll(scope.accountId, scope.profileId, key.provider, key.mediaType, key.contentId,
+                              key.seasonNumber, key.episodeNumber, QStringLiteral("pendingDelete"));
+            if (!statement.step())
+                return std::nullopt;
+            return readRecord(statement);
+        });
+    co_return co_await std::move(query);
+}
+
+QCoro::Task<QList<WatchProgressRecord>> PlaybackProgressStore::loadTitle(UserDataScope scope, QString provider,
+                                                                         QString mediaType, QString contentId)
+{
+    QCoro::Task<QList<WatchProgressRecord>> query = m_executor->run([=](Database& db) {
+        Statement statement = db.cached(
+            "SELECT remote_id, provider, media_type, content_id, season_number, episode_number, position_ms, "
+            "duration_ms, completed, completed_at, updated_at, sync_state, snapshot_title, snapshot_provider, "
+            "snapshot_media_type, snapshot_overview, snapshot_poster, snapshot_backdrop, snapshot_rating, "
+            "snapshot_year, last_source_id, last_source_name, last_candidate_id, last_pushed_at, generation, "
+            "origin_device FROM playback_progress WHERE account_id = ?1 AND profile_id = ?2 AND provider = ?3 AND "
+            "media_type = ?4 AND content_id = ?5 AND sync_state != ?6 ORDER BY completed ASC, updated_at DESC, "
+            "IFNULL(season_number, -1) ASC, IFNULL(episode_number, -1) ASC");
+        statement.bindAll(scope.accountId, scope.profileId, provider, mediaType, contentId,
+                          QStringLiteral("pendingDelete"));
+        QList<WatchProgressRecord> rows;
+        while (statement.step())
+            rows.append(readRecord(statement));
+        return rows;
+    });
+    co_return co_await std::move(query);
+}
+
+QCoro::Task<std::optional<WatchProgressRecord>> PlaybackProgressStore::findProgress(WatchProgressKey key)
+{
+    const std::optional<UserDataScope> current = scope();
+    if (!current)
+        co_return std::nullopt;
+    QCoro::Task<std::optional<WatchProgressRecord>> query = find(*current, std::move(key));
+    co_return co_await std::move(query);
+}
+
+QCoro::Task<QList<WatchProgressRecord>> PlaybackProgressStore::loadProgressForTitle(QString provider, QString mediaType,
+                                                                                    QString contentId)
+{
+    const std::optional<UserDataScope> current = scope();
+    if (!current)
+        co_return {};
+    QCoro::Task<QList<WatchProgressRecord>> query = loadTitle(*current, provider, mediaType, contentId);
+    co_return co_await std::move(query);
+}
+
+QCoro::Task<void> PlaybackProgressStore::queueProgressOp(const WatchProgressRecord& record, SyncAction action)
+{
+    SyncOp op;
+    op.opId = randomOpId();
+    op.kind = SyncEntity::progress;
+    op.action = action;
+    op.identity = progressSyncIdentity(record.key.provider, record.key.mediaType, record.key.contentId,
+                                       record.key.seasonNumber, record.key.episodeNumber);
+    op.createdAt = m_clock.now();
+    op.deviceId = m_deviceId ? m_deviceId() : std::nullopt;
+    if (action == SyncAction::put) {
+        const auto number = [](const std::optional<int>& n) { return n ? QJsonValue(*n) : QJsonValue(); };
+        const auto text = [](const std::optional<QString>& t) { return t ? QJsonValue(*t) : QJsonValue(); };
+        op.data = QJsonObject{
+            {QStringLiteral("season_number"), number(record.key.seasonNumber)},
+            {QStringLiteral("episode_number"), number(record.key.episodeNumber)},
+            {QStringLiteral("position_seconds"), qint64(record.position.count() / 1'000'000)},
+            {QStringLiteral("duration_seconds"),
+             record.duration ? QJsonValue(qint64(record.duration->count() / 1'000'000)) : QJsonValue()},
+            {QStringLiteral("completed"), record.completed},
+            {QStringLiteral("generation"), record.generation},
+            {QStringLiteral("last_source_id"), text(record.lastSourceId)},
+            {QStringLiteral("last_source_name"), text(record.lastSourceName)},
+            {QStringLiteral("last_candidate_id"), text(record.lastCandidateId)},
+        };
+    }
+    SyncOpQueueCallback queue = m_queue;
+    if (queue)
+        co_await queue(std::move(op));
+}
+
+QCoro::Task<void> PlaybackProgressStore::saveStep(UserDataScope scope, ProgressWrite write)
+{
+    QCoro::Task<std::optional<WatchProgressRecord>> reading = find(scope, write.key);
+    const std::optional<WatchProgressRecord> stored = co_await std::move(reading);
+    const std::optional<WatchProgressRecord> row = mergeWatchProgress(stored, write, m_clock.now());
+    if (!row)
+        co_return;
+    QCoro::Task<void> writing =
+        m_executor->run([scope, record = *row](Database& db) { writeRecord(db, scope, record); });
+    co_await std::move(writing);
+    notifyChanged();
+    QCoro::Task<void> queueing = queueProgressOp(*row, SyncAction::put);
+    co_await std::move(queueing);
+}
+
+QCoro::Task<void> PlaybackProgressStore::removeStep(UserDataScope scope, WatchProgressKey key)
+{
+    const Micros now = m_clock.now();
+    QCoro::Task<qint64> updating = m_executor->run([scope, key, now](Database& db) -> qint64 {
+        const bool film = !key.seasonNumber && !key.episodeNumber;
+        const std::string sql = std::string("UPDATE playback_progress SET sync_state = ?1, updated_at = ?2 WHERE "
+                                            "account_id = ?3 AND profile_id = ?4 AND provider = ?5 AND media_type = ?6 "
+                                            "AND content_id = ?7 AND ") +
+                                (film ? "season_number IS NULL AND episode_number IS NULL AND ?8 IS NULL AND ?9 IS NULL"
+                                      : "season_number = ?8 AND episode_number = ?9");
+        Statement statement = db.prepare(sql);
+        statement.bindAll(QStringLiteral("pendingDelete"), formatSyncTime(now), scope.accountId, scope.profileId,
+                          key.provider, key.mediaType, key.contentId, key.seasonNumber, key.episodeNumber);
+        statement.run();
+        return db.changes();
+    });
+    const qint64 changed = co_await std::move(updating);
+    if (changed == 0)
+        co_return;
+    notifyChanged();
+    WatchProgressRecord record;
+    record.key = key;
+    QCoro::Task<void> queueing = queueProgressOp(record, SyncAction::delete_);
+    co_await std::move(queueing);
+}
+
+QCoro::Task<void> PlaybackProgressStore::savePlaybackProgress(ProgressWrite write)
+{
+    QCoro::Task<void> turn = waitTurn();
+    co_await std::move(turn);
+    try {
+        // The scope is read in the step: a write queued before a sign-out writes nothing.
+        if (const std::optional<UserDataScope> current = scope()) {
+            QCoro::Task<void> step = saveStep(*current, std::move(write));
+            co_await std::move(step);
+        }
+    } catch (...) {
+        releaseTurn();
+        throw;
+    }
+    releaseTurn();
+}
+
+QCoro::Task<void> PlaybackProgressStore::removeWatchProgress(WatchProgressKey key)
+{
+    QCoro::Task<void> turn = waitTurn();
+    co_await std::move(turn);
+    try {
+        if (const std::optional<UserDataScope> current = scope()) {
+            QCoro::Task<void> step = removeStep(*current, std::move(key));
+            co_await std::move(step);
+        }
+    } catch (...) {
+        releaseTurn();
+        throw;
+    }
+    releaseTurn();
+}
+
+QCoro::Task<std::optional<WatchProgressKey>> PlaybackProgressStore::recordWatchProgress(WatchProgressUpdate update,
+                                                                                        NextCoordinatesFinder findNext)
+{
+    QCoro::Task<std::optional<WatchProgressRecord>> reading = findProgress(update.key);
+    const std::optional<WatchProgressRecord> stored = co_await std::move(reading);
+    ProgressWrite finished;
+    finished.completed = true;
+    finished.key = update.key;
+    finished.candidateId = update.candidateId;
+    finished.sourceId = update.sourceId;
+    finished.sourceName = update.sourceName;
+    finished.snapshot = update.snapshot;
+    finished.duration = update.duration ? update.duration : (stored ? stored->duration : std::nullopt);
+    finished.position = update.position > Micros(0)  ? update.position
+                        : update.duration            ? *update.duration
+                        : stored && stored->duration ? *stored->duration
+                        : stored                     ? stored->position
+                                                     : Micros(0);
+    QCoro::Task<void> saving = savePlaybackProgress(finished);
+    co_await std::move(saving);
+
+    QCoro::Task<QList<WatchProgressRecord>> loading =
+        loadProgressForTitle(update.key.provider, update.key.mediaType, update.key.contentId);
+    const QList<WatchProgressRecord> rows = co_await std::move(loading);
+    const qint64 current = episodeOrder(update.key);
+    for (const WatchProgressRecord& row : rows) {
+        // Next-episode rows of earlier episodes nobody started.
+        if (!row.completed && row.position == Micros(0) && episodeOrder(row.key) <= current && row.key != update.key) {
+            QCoro::Task<void> removing = removeWatchProgress(row.key);
+            co_await std::move(removing);
+        }
+    }
+    for (const WatchProgressRecord& row : rows) {
+        if (episodeOrder(row.key) > current && (row.completed || row.position > Micros(0)))
+            co_return std::nullopt;
+    }
+    std::optional<NextEpisodeEntry> entry = update.next;
+    if (!entry && findNext && update.key.seasonNumber && update.key.episodeNumber) {
+        QCoro::Task<std::optional<std::pair<int, int>>> finding = findNext(update.key, update.language);
+        const std::optional<std::pair<int, int>> next = co_await std::move(finding);
+        if (!next)
+            co_return std::nullopt;
+        WatchProgressKey key = update.key;
+        key.seasonNumber = next->first;
+        key.episodeNumber = next->second;
+        entry = NextEpisodeEntry{key, update.snapshot, update.sourceId, update.sourceName, update.candidateId};
+    }
+    if (!entry)
+        co_return std::nullopt;
+    QCoro::Task<std::optional<WatchProgressRecord>> checking = findProgress(entry->key);
+    const std::optional<WatchProgressRecord> existing = co_await std::move(checking);
+    if (!existing) {
+        ProgressWrite ready;
+        ready.key = entry->key;
+        ready.candidateId = entry->candidateId;
+        ready.sourceId = entry->sourceId;
+        ready.sourceName = entry->sourceName;
+        ready.snapshot = entry->snapshot;
+        QCoro::Task<void> preparing = savePlaybackProgress(ready);
+        co_await std::move(preparing);
+    }
+    co_return entry->key;
+}
+
+} // namespace ostrel

@@ -1,0 +1,135 @@
+#pragma once
+
+#include "clock/clock.h"
+#include "sync/playback_request.h"
+#include "sync/sync_op_queue.h"
+#include "sync/user_data_records.h"
+
+#include <QList>
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+#include <coroutine>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace ostrel {
+
+class SqliteExecutor;
+
+// The account and profile every row of the user data belongs to.
+struct UserDataScope {
+    QString accountId;
+    QString profileId;
+
+    friend bool operator==(const UserDataScope&, const UserDataScope&) = default;
+};
+
+// "<provider>|<media type>|<content id>|<season>|<episode>", an absent number written empty.
+QString episodeIdentityKey(const WatchProgressKey& key);
+
+// What one progress report writes.
+struct ProgressWrite {
+    bool completed = false;
+    WatchProgressKey key;
+    std::optional<QString> candidateId;
+    std::optional<QString> sourceId;
+    std::optional<QString> sourceName;
+    Micros position{0};
+    ContentSnapshot snapshot;
+    std::optional<Micros> duration;
+    // The viewer just jumped back.
+    bool rewound = false;
+};
+
+// The row a report makes of the stored one, or none when the stored row stays: a position
+// never moves back by itself (only a jump back of more than 30 s moves it), and a finished
+// title becomes unfinished only when watched again from early on.
+std::optional<WatchProgressRecord> mergeWatchProgress(const std::optional<WatchProgressRecord>& stored,
+                                                      const ProgressWrite& write, Micros now);
+
+// The next episode to keep ready after one was finished.
+struct NextEpisodeEntry {
+    WatchProgressKey key;
+    ContentSnapshot snapshot;
+    std::optional<QString> sourceId;
+    std::optional<QString> sourceName;
+    std::optional<QString> candidateId;
+
+    friend bool operator==(const NextEpisodeEntry&, const NextEpisodeEntry&) = default;
+};
+
+// A finished episode.
+struct WatchProgressUpdate {
+    WatchProgressKey key;
+    ContentSnapshot snapshot;
+    QString language;
+    Micros position{0};
+    std::optional<Micros> duration;
+    std::optional<QString> sourceId;
+    std::optional<QString> sourceName;
+    std::optional<QString> candidateId;
+    std::optional<NextEpisodeEntry> next;
+};
+
+// How far each film and episode has been watched, per account and profile, in the table
+// "playback_progress" of the user-data database. Writes run one at a time in call order (a
+// failed one does not stop the next); each local change is queued for sync as a progress op.
+class PlaybackProgressStore {
+public:
+    using ScopeGetter = std::function<std::optional<UserDataScope>()>;
+    using DeviceIdGetter = std::function<std::optional<QString>()>;
+    // The season and episode after a key's, in a language; for a finished episode without a
+    // queued next one.
+    using NextCoordinatesFinder =
+        std::function<QCoro::Task<std::optional<std::pair<int, int>>>(WatchProgressKey, QString language)>;
+
+    PlaybackProgressStore(QString databasePath, ScopeGetter scope, SyncOpQueueCallback queue, DeviceIdGetter deviceId,
+                          Clock& clock);
+    ~PlaybackProgressStore();
+    PlaybackProgressStore(const PlaybackProgressStore&) = delete;
+    PlaybackProgressStore& operator=(const PlaybackProgressStore&) = delete;
+
+    // Called after each write that changed a row (the views of a title's progress reload).
+    void addChangeListener(std::function<void()> listener) { m_listeners.push_back(std::move(listener)); }
+
+    std::optional<UserDataScope> scope() const;
+
+    QCoro::Task<std::optional<WatchProgressRecord>> findProgress(WatchProgressKey key);
+    QCoro::Task<QList<WatchProgressRecord>> loadProgressForTitle(QString provider, QString mediaType,
+                                                                 QString contentId);
+
+    QCoro::Task<void> savePlaybackProgress(ProgressWrite write);
+    QCoro::Task<void> removeWatchProgress(WatchProgressKey key);
+    // Marks the episode finished, drops stale next-episode rows of earlier episodes and, unless
+    // a later episode already has progress, makes the next episode's row at 0. Answers that key.
+    QCoro::Task<std::optional<WatchProgressKey>> recordWatchProgress(WatchProgressUpdate update,
+                                                                     NextCoordinatesFinder findNext = {});
+
+private:
+    struct Turn;
+    QCoro::Task<void> waitTurn();
+    void releaseTurn();
+    QCoro::Task<void> saveStep(UserDataScope scope, ProgressWrite write);
+    QCoro::Task<void> removeStep(UserDataScope scope, WatchProgressKey key);
+    QCoro::Task<std::optional<WatchProgressRecord>> find(UserDataScope scope, WatchProgressKey key);
+    QCoro::Task<QList<WatchProgressRecord>> loadTitle(UserDataScope scope, QString provider, QString mediaType,
+                                                      QString contentId);
+    QCoro::Task<void> queueProgressOp(const WatchProgressRecord& record, SyncAction action);
+    void notifyChanged();
+
+    ScopeGetter m_scope;
+    SyncOpQueueCallback m_queue;
+    DeviceIdGetter m_deviceId;
+    Clock& m_clock;
+    std::unique_ptr<SqliteExecutor> m_executor;
+    bool m_busy = false;
+    std::deque<std::coroutine_handle<>> m_waiting;
+    std::vector<std::function<void()>> m_listeners;
+};
+
+} // namespace ostrel
