@@ -6,9 +6,11 @@
 #include "core/app_services.h"
 #include "core/app_toasts.h"
 #include "core/log.h"
+#include "core/run_detached.h"
 #include "settings/app_language_state.h"
 #include "settings/settings_state.h"
 #include "sources/source_errors.h"
+#include "sources/source_ops_state.h"
 #include "sources/source_state.h"
 
 #include <QJsonDocument>
@@ -162,6 +164,17 @@ std::shared_ptr<BackgroundSourceSync> buildBackgroundSourceSync(Ref& ref)
     };
     ports.blocksChanged = [container](const SourceSyncBlocks& blocks) {
         container->notifier(sourceSyncBlocks).setState(blocks);
+    };
+    // Changes from the account server purge what the source's old values gave.
+    ports.purgeForChange = [container](const QString& id, bool active, Millis delay) {
+        const std::shared_ptr<SourceMaintenance> maintenance = container->read(sourceMaintenanceSource);
+        runDetached(container->read(sourceRecordsStoreHolder)->reporter(), QStringLiteral("purgeSourceForChange"),
+                    maintenance->purgeSourceForChange(id, active, delay));
+    };
+    ports.purgeRemoved = [container](const QString& id) {
+        const std::shared_ptr<SourceMaintenance> maintenance = container->read(sourceMaintenanceSource);
+        runDetached(container->read(sourceRecordsStoreHolder)->reporter(), QStringLiteral("purgeSourceDerivedData"),
+                    maintenance->purgeSourceDerivedData(id));
     };
     auto sync = std::make_shared<BackgroundSourceSync>(std::move(ports), Clock::system(), ref.scheduler(),
                                                        ref.watch(sourceSyncTiming));

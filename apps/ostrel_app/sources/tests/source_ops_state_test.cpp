@@ -6,11 +6,14 @@
 #include "sources/source_state.h"
 #include "sources/source_sync_state.h"
 #include "sources/tests/source_test_support.h"
+#include "sqlite/database.h"
 #include "support/fake_http_server.h"
 #include "support/fake_xtream_panel.h"
 #include "support/qt_print.h"
 #include "sync/sync_op_queue.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 
 #include <gtest/gtest.h>
@@ -102,6 +105,32 @@ TEST_F(SourceOpsStateTest, TheBannerLeavesOutSourcesHeldBackByTheBackgroundSync)
 
     container.notifier(sourceIssueSeenMap).acknowledgeSourceIssues({a, b});
     EXPECT_EQ(container.read(unacknowledgedSourceIssues), SourceRecordList());
+}
+
+TEST_F(SourceOpsStateTest, ASourceRemovedOnAnotherDeviceLosesItsCatalogueRowsHere)
+{
+    StateContainer container(scheduler, overrides());
+    const std::shared_ptr<SourceRecordsStore> store = container.read(sourceRecordsStoreHolder);
+    SourceRecord record = sourceRecord(QStringLiteral("xt1"), QStringLiteral("My panel"));
+    record.type = SourceKind::xtream();
+    record.configValues = panel.config();
+    test::waitFor(store->upsertSourceRecord(record));
+    test::waitFor(container.read(syncSourceRunner)(QStringLiteral("xt1")), 30s);
+    const std::shared_ptr<SourceSearchIndexStore> search = container.read(sourceSearchIndexStoreSource);
+    ASSERT_GT(test::waitFor(search->countEntriesByKind(QStringLiteral("xt1"))).total, 0);
+    const qint64 liveRevision = container.read(liveCatalogRevision);
+
+    container.read(backgroundSourceSyncSource)->handleRemoteChange(SourceRemoved{QStringLiteral("xt1")});
+    QDeadlineTimer deadline(20s);
+    while (container.read(liveCatalogRevision) == liveRevision && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(container.read(liveCatalogRevision), liveRevision + 1);
+    EXPECT_EQ(test::waitFor(search->countEntriesByKind(QStringLiteral("xt1"))).total, 0);
+    Database live =
+        Database::open(QDir(Folders::applicationSupport()).filePath(QStringLiteral("ostrel_live_catalog.db")));
+    EXPECT_EQ(live.queryValue<qint64>("SELECT COUNT(*) FROM live_channels WHERE source_id = ?", QStringLiteral("xt1")),
+              0);
+    test::waitFor(search->closeStoreDatabase());
 }
 
 } // namespace
