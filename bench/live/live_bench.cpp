@@ -5,7 +5,7 @@
 #include "preferences/preferences.h"
 #include "settings/settings_state.h"
 #include "sources/source_state.h"
-#include "storage/live_catalog_state.h"
+#include "storage/catalog_state.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -178,7 +178,7 @@ int main(int argc, char** argv)
             {SourceKind::m3u(), std::make_shared<KindModule>(SourceKind::m3u(), SourceModuleClass::m3u)}};
         StateContainer container(Scheduler::system(),
                                  {preferencesAccess.overrideWithValue(&preferences),
-                                  liveCatalogStoreHolder.overrideWithValue(catalog),
+                                  liveCatalogStoreSource.overrideWithValue(catalog),
                                   sourceListState.overrideWith([sources](Ref&) { return readySources(sources); }),
                                   activeSourceRecords.overrideWith([sources](Ref&) { return readySources(sources); }),
                                   sourceModulesByKind.overrideWithValue(modules),

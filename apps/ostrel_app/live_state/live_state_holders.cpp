@@ -10,7 +10,7 @@
 #include "settings/settings_state.h"
 #include "sources/source_labels.h"
 #include "sources/source_state.h"
-#include "storage/live_catalog_state.h"
+#include "storage/catalog_state.h"
 #include "sync/playback_session_state.h"
 #include "sync/sync_op_queue.h"
 
@@ -39,7 +39,7 @@ QCoro::Task<std::optional<QString>> readDeviceId() { co_return cachedAccountDevi
 
 std::shared_ptr<LiveCatalogStore> catalogOf(Ref& ref)
 {
-    std::shared_ptr<LiveCatalogStore> store = ref.watch(liveCatalogStoreHolder);
+    std::shared_ptr<LiveCatalogStore> store = ref.watch(liveCatalogStoreSource);
     if (!store)
         throw ProgramError(QString::fromUtf8("the live catalogue is not open"));
     return store;
@@ -346,7 +346,7 @@ QCoro::Task<QList<LiveChannelEntry>> buildRecentLiveChannels(Ref ref)
 
 QCoro::Task<std::optional<LiveChannelEntry>> liveChannelForNumber(StateContainer& container, int number)
 {
-    const std::shared_ptr<LiveCatalogStore> store = container.read(liveCatalogStoreHolder);
+    const std::shared_ptr<LiveCatalogStore> store = container.read(liveCatalogStoreSource);
     const bool showAdult = co_await container.future(liveShowAdultContent);
     QStringList ids = co_await container.future(liveSourceIds);
     co_return co_await store->liveChannelByNumber(number, std::move(ids), showAdult);
@@ -355,7 +355,7 @@ QCoro::Task<std::optional<LiveChannelEntry>> liveChannelForNumber(StateContainer
 QCoro::Task<QList<LiveGroupListItem>> buildLiveGroupSummaries(StateContainer& container)
 {
     StateContainer* c = &container;
-    const std::shared_ptr<LiveCatalogStore> store = container.read(liveCatalogStoreHolder);
+    const std::shared_ptr<LiveCatalogStore> store = container.read(liveCatalogStoreSource);
     const SourceRecordList records = co_await container.future(sourceListState);
     const QStringList liveIds = co_await container.future(liveSourceIds);
     const bool showAdult = co_await container.future(liveShowAdultContent);
@@ -456,7 +456,7 @@ int buildLiveCatalogWarmup(Ref& ref)
     };
     ref.listen(
         sourceListState, [kick](const AsyncValue<SourceRecordList>&) { kick(); }, true);
-    ref.listen(liveCatalogRevision, [kick](int) { kick(); });
+    ref.listen(liveCatalogRevision, [kick](qint64) { kick(); });
     return kLiveWarmupHolderValue;
 }
 

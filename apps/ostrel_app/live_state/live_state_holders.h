@@ -2,6 +2,7 @@
 
 #include "core/validation_error.h"
 #include "live/live_channel_entry.h"
+#include "live/live_enums.h"
 #include "live/live_group_summary.h"
 #include "live_state/live_user_state.h"
 #include "playback/live_osd_info.h"
@@ -70,14 +71,13 @@ struct PickedLiveChannel {
 };
 
 // Why the live theatre plays nothing.
-enum class LiveTheaterIdleKind { firstRun, conflict, stopped, error };
 struct LiveTheaterState {
-    LiveTheaterIdleKind kind = LiveTheaterIdleKind::firstRun;
+    priv::LiveTheaterIdleKind kind = priv::LiveTheaterIdleKind::firstRun;
     std::shared_ptr<const PlaybackConflictError> conflict; // kind conflict
     std::exception_ptr error; // kinds conflict and error
 
     static LiveTheaterState firstRun() { return {}; }
-    static LiveTheaterState stopped() { return {LiveTheaterIdleKind::stopped, nullptr, nullptr}; }
+    static LiveTheaterState stopped() { return {priv::LiveTheaterIdleKind::stopped, nullptr, nullptr}; }
 };
 
 // ---- Favourites --------------------------------------------------------------------------

@@ -4,7 +4,7 @@
 #include "live_state/tests/live_test_support.h"
 #include "settings/settings_state.h"
 #include "sources/source_state.h"
-#include "storage/live_catalog_state.h"
+#include "storage/catalog_state.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 #include "sync/playback_session_state.h"
@@ -109,7 +109,7 @@ protected:
         container = std::make_unique<StateContainer>(
             scheduler, std::vector<Override>{
                            preferencesAccess.overrideWithValue(&preferences),
-                           liveCatalogStoreHolder.overrideWithValue(catalog),
+                           liveCatalogStoreSource.overrideWithValue(catalog),
                            sourceListState.overrideWith([this](Ref&) { return readySources(sources); }),
                            activeSourceRecords.overrideWith([this](Ref&) { return readySources(sources); }),
                            sourceModulesByKind.overrideWithValue(modules),
@@ -198,7 +198,7 @@ TEST_F(LiveStateHoldersTest, InitialChannelSkipsAnAdultLastChannel)
     container = std::make_unique<StateContainer>(
         scheduler,
         std::vector<Override>{
-            preferencesAccess.overrideWithValue(&preferences), liveCatalogStoreHolder.overrideWithValue(catalog),
+            preferencesAccess.overrideWithValue(&preferences), liveCatalogStoreSource.overrideWithValue(catalog),
             sourceListState.overrideWith([this](Ref&) { return readySources(sources); }),
             activeSourceRecords.overrideWith([this](Ref&) { return readySources(sources); }),
             sourceModulesByKind.overrideWithValue(SourceModulesByKind{
@@ -245,7 +245,7 @@ TEST_F(LiveStateHoldersTest, RecentChannelsFollowTheHistory)
     EXPECT_EQ(idsOf(value(recentLiveChannels)).first(), "a:3") << "the list follows each zap";
 
     fill("b", {channel("b:1", "BBC One", "News", 1)});
-    bumpLiveCatalogRevision(*container);
+    nextSequenceNumber(container->notifier(liveCatalogRevision));
     EXPECT_EQ(idsOf(value(recentLiveChannels)), (QStringList{"a:3", "a:1", "a:4"}));
 }
 
@@ -348,7 +348,7 @@ TEST_F(LiveStateHoldersTest, WarmupComputesTheGroupsUnlessASourceIsPlaying)
     EXPECT_FALSE(container->exists(liveGroupList)) << "never while one of the sources plays";
 
     container->notifier(activePlaybackSourceMap).setState({});
-    bumpLiveCatalogRevision(*container);
+    nextSequenceNumber(container->notifier(liveCatalogRevision));
     EXPECT_TRUE(container->exists(liveGroupList)) << "started by the catalogue change";
     EXPECT_EQ(value(liveGroupList).groups.size(), 3);
 }
@@ -424,7 +424,7 @@ TEST_F(LiveStateHoldersTest, AFiftyThousandChannelCatalogueKeepsItsLimitsAndFilt
     }
     fill("a", many);
     await(saveLiveGroupPreferences(container->read(liveGroupPreferencesStore), "a", {{"7", false}}, {}, false));
-    bumpLiveCatalogRevision(*container);
+    nextSequenceNumber(container->notifier(liveCatalogRevision));
 
     const LiveGroupList list = value(liveGroupList);
     EXPECT_EQ(list.groups.size(), 1000 + 3 - 1) << "a's 1,000 groups and big, b's News and Films, 7 hidden";
