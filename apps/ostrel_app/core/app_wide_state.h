@@ -5,12 +5,10 @@
 
 #include "clock/clock.h"
 #include "core/app_services.h"
-#include "core/background_tasks.h"
 #include "state/state_container.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
-#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -62,18 +60,6 @@ inline const ComputedHolder<std::shared_ptr<AnalyticsVisitorIdStore>> analyticsV
         AppServices& services = appServicesOf(ref);
         return std::make_shared<AnalyticsVisitorIdStore>(services.preferences, Clock::system());
     }};
-
-// The labels of the running background tasks, in the list's order, and whether any runs: the
-// app root hands both to the carrier above the main routes.
-inline const ComputedHolder<QStringList> backgroundTaskLabels{"backgroundTaskLabels", [](Ref& ref) {
-                                                                  QStringList labels;
-                                                                  for (const BackgroundTaskNotice& notice :
-                                                                       ref.watch(backgroundTaskList))
-                                                                      labels.append(notice.label);
-                                                                  return labels;
-                                                              }};
-inline const ComputedHolder<bool> backgroundTaskRunning{
-    "backgroundTaskRunning", [](Ref& ref) { return !ref.watch(backgroundTaskList).isEmpty(); }};
 
 // The key the TV side rail puts on the repaint boundary around its profile avatar (its
 // objectName), by which the avatar capture finds it.

@@ -165,6 +165,9 @@ LiveUserStateStore buildLiveUserStateStore(Ref& ref)
 
 QCoro::Task<QStringList> buildLiveGroupOrder(Ref ref, QString sourceId)
 {
+    // Another account or profile has its own preferences: read them again on a switch.
+    ref.watch(signedInAccountId);
+    ref.watch(currentProfileId);
     const LiveUserStateStore store = ref.watch(liveGroupPreferencesStore);
     const QString id = sourceId.trimmed();
     if (id.isEmpty())
@@ -174,6 +177,9 @@ QCoro::Task<QStringList> buildLiveGroupOrder(Ref ref, QString sourceId)
 
 QCoro::Task<QHash<QString, bool>> buildLiveGroupVisibility(Ref ref, QString sourceId)
 {
+    // Another account or profile has its own preferences: read them again on a switch.
+    ref.watch(signedInAccountId);
+    ref.watch(currentProfileId);
     const LiveUserStateStore store = ref.watch(liveGroupPreferencesStore);
     const QString id = sourceId.trimmed();
     if (id.isEmpty())
@@ -327,7 +333,9 @@ QCoro::Task<QList<LiveChannelEntry>> buildLiveSearchResults(Ref ref, QString tex
 QCoro::Task<QList<LiveChannelEntry>> buildRecentLiveChannels(Ref ref)
 {
     ref.watch(liveCatalogRevision);
-    ref.watch(currentLiveChannel);
+    ref.watch(currentLiveChannelState);
+    ref.watch(signedInAccountId);
+    ref.watch(currentProfileId);
     const std::shared_ptr<LiveCatalogStore> store = catalogOf(ref);
     const LiveUserStateStore history = ref.watch(zapHistoryStore);
     const QList<ZapHistoryEntry> entries = co_await loadZapHistory(history);
@@ -410,7 +418,7 @@ LiveOsdInfo basicLiveOsdInfo(const LiveChannelEntry& channel)
 
 QCoro::Task<std::optional<LiveOsdInfo>> currentLiveOsdInfo(StateContainer& container)
 {
-    const std::optional<CurrentLiveChannel> current = container.read(currentLiveChannel);
+    const std::optional<CurrentLiveChannel> current = container.read(currentLiveChannelState);
     if (!current)
         co_return std::nullopt;
     LiveOsdInfo info = basicLiveOsdInfo(current->channel);

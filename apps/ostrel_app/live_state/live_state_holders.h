@@ -6,6 +6,7 @@
 #include "live/live_group_summary.h"
 #include "live_state/live_user_state.h"
 #include "playback/live_osd_info.h"
+#include "sessions/current_playback.h"
 #include "state/state_container.h"
 #include "storage/live_group_list.h"
 
@@ -51,16 +52,6 @@ inline const FamilyHolder<QString, FutureHolder<QHash<QString, bool>>> liveGroup
 void invalidateLiveGroupPreferenceStates(StateContainer& container);
 
 // ---- What plays now ----------------------------------------------------------------------
-
-// The live channel on air and, for a pick in "My channels" or "Recent", the ids that zapping
-// stays within.
-struct CurrentLiveChannel {
-    LiveChannelEntry channel;
-    std::optional<QStringList> zapContext;
-
-    bool operator==(const CurrentLiveChannel&) const = default;
-};
-inline const ValueHolder<std::optional<CurrentLiveChannel>> currentLiveChannel{"currentLiveChannel", std::nullopt};
 
 // What the picker and the mobile browser answer.
 struct PickedLiveChannel {

@@ -76,26 +76,4 @@ TEST(AppClockOverride, AnEmptyOverrideMeansTheSystemClock)
     EXPECT_EQ(appClockNow(replaced.read(appClockOverride)), clock.now());
 }
 
-TEST(BackgroundTaskValues, FollowTheRunningNotices)
-{
-    FakeClock clock;
-    FakeScheduler scheduler(clock);
-    StateContainer container(scheduler);
-    std::vector<bool> running;
-    Subscription watching = container.listen(backgroundTaskRunning, [&running](bool now) { running.push_back(now); });
-    EXPECT_TRUE(container.read(backgroundTaskLabels).isEmpty());
-    EXPECT_FALSE(container.read(backgroundTaskRunning));
-
-    auto& tasks = container.notifier(backgroundTaskList);
-    tasks.addOrReplace({"index:a", "Indexing Panel", "sync"});
-    tasks.addOrReplace({"guide:g", "Refreshing the guide for TV", "guide"});
-    EXPECT_EQ(container.read(backgroundTaskLabels), (QStringList{"Indexing Panel", "Refreshing the guide for TV"}));
-    tasks.addOrReplace({"index:a", "Indexing Panel 2", "sync"});
-    EXPECT_EQ(container.read(backgroundTaskLabels).first(), "Indexing Panel 2");
-    tasks.remove("index:a");
-    tasks.remove("guide:g");
-    EXPECT_TRUE(container.read(backgroundTaskLabels).isEmpty());
-    EXPECT_EQ(running, (std::vector<bool>{true, false}));
-}
-
 } // namespace

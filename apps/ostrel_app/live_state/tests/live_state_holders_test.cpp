@@ -240,7 +240,7 @@ TEST_F(LiveStateHoldersTest, RecentChannelsFollowTheHistory)
 
     Subscription watching = container->listen(recentLiveChannels, [](const auto&) {});
     await(addZapHistoryEntry(history, ZapHistoryEntry{"a:3", "Télé Star", {}, {}, {}, {}, {}, {}}));
-    container->notifier(currentLiveChannel)
+    container->notifier(currentLiveChannelState)
         .setState(CurrentLiveChannel{channel("a:3", "Télé Star", "News"), std::nullopt});
     EXPECT_EQ(idsOf(value(recentLiveChannels)).first(), "a:3") << "the list follows each zap";
 
@@ -290,7 +290,7 @@ TEST_F(LiveStateHoldersTest, OnScreenDisplayWithoutGuideShowsTheChannelAlone)
     int asked = 0;
     for (int number : {0, 10000, 42}) {
         LiveChannelEntry c = channel("a:1", "[FR] TF1 HD", "FR | News HD/SD", number);
-        container->notifier(currentLiveChannel).setState(CurrentLiveChannel{c, std::nullopt});
+        container->notifier(currentLiveChannelState).setState(CurrentLiveChannel{c, std::nullopt});
         const auto info = await(currentLiveOsdInfo(*container));
         ASSERT_TRUE(info.has_value());
         EXPECT_EQ(info->channelName, "TF1");
@@ -441,6 +441,45 @@ TEST_F(LiveStateHoldersTest, AFiftyThousandChannelCatalogueKeepsItsLimitsAndFilt
     EXPECT_EQ(seven.size(), 9);
     EXPECT_FALSE(seven.contains("a:3007")) << "Chan 3007 sits in the hidden group 7";
     EXPECT_TRUE(idsOf(value(liveSearchResults("chan 3008"))).contains("a:3008"));
+}
+
+} // namespace
+
+namespace {
+
+const ValueHolder<std::optional<QString>> testProfile{"testProfile", std::nullopt};
+
+TEST_F(LiveStateHoldersTest, SwitchingProfileShowsThatProfilesGroups)
+{
+    container = std::make_unique<StateContainer>(
+        scheduler,
+        std::vector<Override>{
+            preferencesAccess.overrideWithValue(&preferences), liveCatalogStoreSource.overrideWithValue(catalog),
+            sourceListState.overrideWith([this](Ref&) { return readySources(sources); }),
+            activeSourceRecords.overrideWith([this](Ref&) { return readySources(sources); }),
+            sourceModulesByKind.overrideWithValue(SourceModulesByKind{
+                {SourceKind::xtream(), std::make_shared<KindModule>(SourceKind::xtream(), SourceModuleClass::xtream)},
+                {SourceKind::m3u(), std::make_shared<KindModule>(SourceKind::m3u(), SourceModuleClass::m3u)}}),
+            settingsState.overrideWith([] { return std::make_shared<TestSettingsNotifier>(); }),
+            signedInAccountId.overrideWithValue(QStringLiteral("acc")),
+            currentProfileId.overrideWith([](Ref& ref) { return ref.watch(testProfile); })});
+    const auto groupKeys = [this] {
+        QStringList keys;
+        for (const auto& g : value(liveGroupList).groups)
+            keys << g.key;
+        return keys;
+    };
+    container->notifier(testProfile).setState("kid");
+    await(saveLiveGroupPreferences(container->read(liveGroupPreferencesStore), "b", {{"Films", false}}, {}, false));
+    EXPECT_EQ(groupKeys(), (QStringList{"Kids", "News"}));
+    EXPECT_TRUE(preferences.contains("live.groupPreferences.v1.acc.kid.b"));
+
+    container->notifier(testProfile).setState("parent");
+    EXPECT_EQ(groupKeys(), (QStringList{"Films", "Kids", "News"})) << "the other profile hid nothing";
+    container->notifier(testProfile).setState(std::nullopt);
+    EXPECT_EQ(groupKeys(), (QStringList{"Films", "Kids", "News"})) << "no profile: the unscoped preferences";
+    container->notifier(testProfile).setState("kid");
+    EXPECT_EQ(groupKeys(), (QStringList{"Kids", "News"}));
 }
 
 } // namespace
