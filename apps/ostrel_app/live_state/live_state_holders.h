@@ -2,11 +2,11 @@
 
 #include "core/validation_error.h"
 #include "live/live_channel_entry.h"
+#include "live/current_live_channel.h"
 #include "live/live_enums.h"
 #include "live/live_group_summary.h"
 #include "live_state/live_user_state.h"
 #include "playback/live_osd_info.h"
-#include "sessions/current_playback.h"
 #include "state/state_container.h"
 #include "storage/live_group_list.h"
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "live/current_live_channel.h"
 #include "live/live_channel_entry.h"
 #include "sources/source_fetch_options.h"
 #include "state/state_container.h"
@@ -14,14 +15,6 @@ namespace ostrel {
 // The request the player has open now, or none.
 inline const ValueHolder<std::optional<PlaybackRequest>> currentPlaybackState{"currentPlayback", std::nullopt};
 
-// The live channel playing now and the channel ids it was chosen from (none: no such list).
-struct CurrentLiveChannel {
-    LiveChannelEntry channel;
-    std::optional<QStringList> zapContext;
-
-    friend bool operator==(const CurrentLiveChannel&, const CurrentLiveChannel&) = default;
-};
-inline const ValueHolder<std::optional<CurrentLiveChannel>> currentLiveChannelState{"currentLiveChannel", std::nullopt};
 
 // A live request for the channel: its address, name and protocol, the source's user agent as
 // "User-Agent", the given source; no start position, no follow-ups.
