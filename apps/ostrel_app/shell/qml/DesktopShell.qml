@@ -132,7 +132,7 @@ FocusScope {
             }
         }
 
-        Rectangle {
+        ShellSearchField {
             id: searchBox
             objectName: "desktop-header:search"
             anchors.left: leading.right
@@ -140,83 +140,9 @@ FocusScope {
             anchors.right: parent.right
             anchors.rightMargin: desktop.sidePadding
             anchors.verticalCenter: parent.verticalCenter
-            height: 44
-            radius: 22
-            color: Qt.rgba(1, 1, 1, 0.05)
-            border.width: 1
-            border.color: field.activeFocus ? Qt.rgba(Theme.brandRed.r, Theme.brandRed.g, Theme.brandRed.b, 0.4)
-                                            : Qt.rgba(1, 1, 1, 0.15)
-
-            Icon {
-                id: glyph
-                anchors.left: parent.left
-                anchors.leftMargin: 16
-                anchors.verticalCenter: parent.verticalCenter
-                width: 18
-                height: 18
-                name: "icon.search"
-                color: Theme.white70
-            }
-
-            TextInput {
-                id: field
-                objectName: "shell:search-field"
-                anchors.left: glyph.right
-                anchors.leftMargin: 10
-                anchors.right: clear.left
-                anchors.verticalCenter: parent.verticalCenter
-                color: "white"
-                font: Theme.body2.font
-                clip: true
-                activeFocusOnTab: true
-                selectByMouse: true
-                text: desktop.shell.searchText
-                onTextEdited: desktop.shell.typeSearchText(text)
-                onActiveFocusChanged: if (activeFocus) desktop.shell.searchFocused()
-                Keys.onDownPressed: desktop.shell.moveSelection(1)
-                Keys.onUpPressed: desktop.shell.moveSelection(-1)
-                Keys.onReturnPressed: desktop.shell.submitSearch()
-                Keys.onEnterPressed: desktop.shell.submitSearch()
-                Keys.onEscapePressed: {
-                    desktop.shell.dismissSuggestions()
-                    pages.forceActiveFocus()
-                }
-
-                Connections {
-                    target: desktop.shell
-                    function onSearchFocusReleased() { if (field.activeFocus) pages.forceActiveFocus() }
-                }
-
-                Text {
-                    anchors.fill: parent
-                    verticalAlignment: Text.AlignVCenter
-                    visible: field.text.length === 0
-                    text: L10n.text("Search", "Rechercher")
-                    color: Theme.white40
-                    font: field.font
-                    elide: Text.ElideRight
-                }
-            }
-
-            Item {
-                id: clear
-                anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
-                width: field.text.length > 0 ? 44 : 12
-                height: 44
-                Icon {
-                    anchors.centerIn: parent
-                    visible: field.text.length > 0
-                    width: 16
-                    height: 16
-                    name: "icon.close"
-                    color: Theme.white70
-                }
-                TapHandler {
-                    enabled: field.text.length > 0
-                    onTapped: desktop.shell.clearSearch()
-                }
-            }
+            shell: desktop.shell
+            hint: L10n.text("Search", "Rechercher")
+            onReleased: pages.forceActiveFocus()
         }
     }
 

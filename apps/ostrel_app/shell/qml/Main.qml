@@ -36,7 +36,8 @@ Rectangle {
         focus: !root.shellState.quitDialogOpen
 
         function load() {
-            frame.setSource(Qt.resolvedUrl(root.shellState.surface === "tv" ? "TvShell.qml" : "DesktopShell.qml"),
+            const surface = root.shellState.surface
+            frame.setSource(Qt.resolvedUrl(surface === "tv" ? "TvShell.qml" : surface === "mobile" ? "MobileShell.qml" : "DesktopShell.qml"),
                            { shell: root.shellState, focus: true })
         }
 

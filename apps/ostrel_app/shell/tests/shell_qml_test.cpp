@@ -195,3 +195,38 @@ TEST(Notices, AFifthToastDropsTheOldestAndTheCloseButtonDismisses)
 }
 
 } // namespace
+
+namespace {
+
+TEST(MobileShell, NavigationLeadsToSettingsTheBarsLeaveOnDetailsAndBackComesHome)
+{
+    ShellFixture shell(AppSurface::mobile, {}, QSize(420, 860));
+    ASSERT_TRUE(shell.loaded) << shell.harness.errors().toStdString();
+    QQuickItem* frame = shell.find("mobile-shell");
+    ASSERT_TRUE(frame && shell.find("mobile-search-shell") && shell.find("mobile-bottom-nav-container"));
+    EXPECT_EQ(frame->property("topInset").toDouble(), 68);
+    EXPECT_EQ(frame->property("bottomInset").toDouble(), 82);
+    shell.shot(QStringLiteral("MobileShell"), QStringLiteral("home"));
+
+    QQuickItem* settings = shell.find("mobile-nav:settings");
+    ASSERT_TRUE(settings);
+    for (int i = 0; i < 8 && !settings->hasActiveFocus(); ++i)
+        shell.harness.sendKey(Qt::Key_Tab);
+    ASSERT_TRUE(settings->hasActiveFocus());
+    shell.harness.sendKey(Qt::Key_Return);
+    EXPECT_EQ(shell.state->path(), QStringLiteral("/settings"));
+    // No search on the settings pages: the top bar leaves, the navigation stays.
+    EXPECT_FALSE(frame->property("topBarShown").toBool());
+    EXPECT_TRUE(frame->property("navShown").toBool());
+    shell.harness.sendKey(Qt::Key_Escape);
+    EXPECT_EQ(shell.state->path(), QStringLiteral("/home"));
+
+    shell.state->goOrPush(QStringLiteral("/details/7"));
+    EXPECT_TRUE(frame->property("chromeHidden").toBool());
+    EXPECT_EQ(frame->property("bottomInset").toDouble(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shell.find("route:details") != nullptr; }, 2000));
+    shell.harness.sendKey(Qt::Key_Escape);
+    EXPECT_EQ(shell.state->path(), QStringLiteral("/home"));
+}
+
+} // namespace

@@ -1,0 +1,202 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Ostrel.Core
+import Ostrel.Design
+import Ostrel.Design.Focus
+
+// The mobile frame: a top bar with the home button, the search field and the suggestions
+// under it, and the bottom navigation of the four destinations; both slide away on details
+// pages and while the live page fills the screen.
+FocusScope {
+    id: mobile
+    objectName: "mobile-shell"
+
+    required property var shell
+    // The platform's safe-area paddings.
+    property real topPadding: 0
+    property real bottomPadding: 0
+    property bool keyboardUp: false
+
+    readonly property bool chromeHidden: mobile.shell.path.startsWith("/details") || mobile.shell.path.startsWith("/series")
+                                         || (mobile.shell.path === "/live" && mobile.shell.liveFullScreen)
+    readonly property bool searchShown: !mobile.shell.path.startsWith("/settings") && mobile.shell.path !== "/live"
+    readonly property bool topBarShown: !mobile.chromeHidden && mobile.searchShown
+    readonly property bool navShown: !mobile.chromeHidden && !mobile.keyboardUp
+    readonly property bool largeScreen: Math.min(mobile.width, mobile.height) >= 600
+    readonly property real topInset: mobile.topBarShown ? mobile.topPadding + 68 : 0
+    readonly property real bottomInset: mobile.navShown ? 56 + mobile.bottomPadding + 16 + 10 : 0
+    readonly property real suggestionInset: mobile.largeScreen && mobile.width > 144 + 720 ? (mobile.width - 144 - 720) / 2 + 72 : 72
+
+    Keys.onPressed: (event) => {
+        if (event.key === Qt.Key_Escape || event.key === Qt.Key_Back) {
+            mobile.shell.back()
+            event.accepted = true
+        }
+    }
+
+    PageStack {
+        id: pages
+        anchors.fill: parent
+        focus: true
+        shell: mobile.shell
+        mobileTopInset: mobile.topInset
+        mobileTopPadding: mobile.topPadding
+        mobileBottomInset: mobile.bottomInset
+    }
+
+    TapHandler {
+        enabled: mobile.shell.suggestionsOpen
+        onTapped: (point) => {
+            const inBar = topBar.contains(topBar.mapFromItem(mobile, point.position))
+            const inList = suggestions.visible && suggestions.contains(suggestions.mapFromItem(mobile, point.position))
+            if (!inBar && !inList)
+                mobile.shell.dismissSuggestions()
+        }
+    }
+
+    Rectangle {
+        id: topBar
+        objectName: "mobile-search-shell"
+        width: parent.width
+        height: mobile.topPadding + 68
+        opacity: mobile.topBarShown ? 1 : 0
+        visible: opacity > 0
+        color: Qt.rgba(0, 0, 0, 0.8)
+        transform: Translate {
+            y: mobile.topBarShown ? 0 : -topBar.height
+            Behavior on y { NumberAnimation { duration: Motion.motionDuration(mobile.chromeHidden ? 200 : 240); easing.type: Easing.OutCubic } }
+        }
+
+        Behavior on opacity { NumberAnimation { duration: Motion.motionDuration(mobile.chromeHidden ? 200 : 240) } }
+
+        Rectangle {
+            anchors.bottom: parent.bottom
+            width: parent.width
+            height: 1
+            color: Theme.white10
+        }
+
+        Item {
+            x: 16
+            y: mobile.topPadding
+            width: parent.width - 32
+            height: 68
+
+            FocusItemCore {
+                id: homeButton
+                objectName: "mobile:home"
+                width: 44
+                height: 44
+                anchors.verticalCenter: parent.verticalCenter
+                activeFocusOnTab: true
+                onActivated: mobile.shell.selectDestination("/home")
+                TapHandler { onTapped: homeButton.activated() }
+                BrandIcon {
+                    anchors.centerIn: parent
+                    size: 30
+                }
+            }
+
+            ShellSearchField {
+                objectName: "mobile:search"
+                readonly property real room: parent.width - 44 - 12
+                width: mobile.largeScreen ? Math.min(720, room) : room
+                x: mobile.largeScreen ? 44 + 12 + (room - width) / 2 : 44 + 12
+                anchors.verticalCenter: parent.verticalCenter
+                shell: mobile.shell
+                hint: mobile.shell.searchHint
+                onReleased: pages.forceActiveFocus()
+            }
+        }
+    }
+
+    ShellSuggestionList {
+        id: suggestions
+        objectName: "mobile:suggestions"
+        visible: mobile.topBarShown && (mobile.shell.suggestionsOpen || mobile.shell.suggestionsLoading)
+        x: mobile.suggestionInset
+        y: mobile.topPadding + 58
+        width: mobile.width - 2 * mobile.suggestionInset
+        maxHeight: 280
+        shell: mobile.shell
+    }
+
+    Rectangle {
+        objectName: "mobile-bottom-fade"
+        visible: !mobile.keyboardUp
+        anchors.bottom: parent.bottom
+        width: parent.width
+        height: mobile.bottomInset + 28
+        opacity: mobile.navShown ? 1 : 0
+        gradient: Gradient {
+            GradientStop { position: 0; color: "transparent" }
+            GradientStop { position: 1; color: Qt.rgba(0x09 / 255, 0x0B / 255, 0x11 / 255, 0.85) }
+        }
+        Behavior on opacity { NumberAnimation { duration: Motion.motionDuration(200) } }
+    }
+
+    Rectangle {
+        id: nav
+        objectName: "mobile-bottom-nav-container"
+        visible: !mobile.keyboardUp
+        readonly property real side: mobile.largeScreen ? Math.max((mobile.width - 480) / 2, 12) : 12
+        x: nav.side
+        width: mobile.width - 2 * nav.side
+        height: 56 + 16
+        y: mobile.height - mobile.bottomPadding - 10 - nav.height
+        opacity: mobile.navShown ? 1 : 0
+        radius: 28
+        color: Qt.rgba(0x11 / 255, 0x13 / 255, 0x1B / 255, 0.92)
+        transform: Translate {
+            y: mobile.navShown ? 0 : 1.4 * nav.height
+            Behavior on y { NumberAnimation { duration: Motion.motionDuration(200); easing.type: Easing.OutCubic } }
+        }
+
+        Behavior on opacity { NumberAnimation { duration: Motion.motionDuration(200) } }
+
+        Row {
+            anchors.fill: parent
+            anchors.margins: 8
+
+            Repeater {
+                model: mobile.shell.destinations
+
+                delegate: FocusItemCore {
+                    id: tab
+                    required property var modelData
+                    readonly property bool selected: mobile.shell.path.startsWith(tab.modelData.path)
+                    objectName: "mobile-nav:" + tab.modelData.path.substring(1)
+                    width: (nav.width - 16) / 4
+                    height: 56
+                    activeFocusOnTab: true
+                    onActivated: mobile.shell.selectDestination(tab.modelData.path)
+                    TapHandler { onTapped: tab.activated() }
+
+                    Rectangle {
+                        anchors.fill: parent
+                        radius: 22
+                        color: tab.selected ? Theme.white12 : tab.focused ? Theme.white08 : "transparent"
+                    }
+                    Column {
+                        anchors.centerIn: parent
+                        spacing: 2
+                        Icon {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            width: 22
+                            height: 22
+                            name: tab.modelData.icon
+                            color: tab.selected ? "white" : Theme.white70
+                        }
+                        Text {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            text: L10n.text(tab.modelData.english, tab.modelData.french)
+                            color: tab.selected ? "white" : Theme.white70
+                            font.pixelSize: 12
+                            font.weight: Font.DemiBold
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
