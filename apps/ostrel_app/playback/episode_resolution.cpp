@@ -325,6 +325,15 @@ std::optional<NextEpisodeEntry> findNextIndexedEpisode(const PlaybackRequest& re
                             best->sourceName, best->candidateId};
 }
 
+QCoro::Task<std::optional<Micros>> resumePositionFor(PlaybackProgressStore& store, WatchProgressKey key)
+{
+    QCoro::Task<std::optional<WatchProgressRecord>> reading = store.findProgress(std::move(key));
+    const std::optional<WatchProgressRecord> row = co_await std::move(reading);
+    if (!row || row->completed)
+        co_return std::nullopt;
+    co_return row->position;
+}
+
 PlaybackProgressSaver::PlaybackProgressSaver(PlaybackProgressStore& store,
                                              PlaybackProgressStore::NextCoordinatesFinder findNext)
     : m_store(store)
