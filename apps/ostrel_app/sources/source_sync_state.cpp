@@ -10,11 +10,10 @@
 #include "settings/app_language_state.h"
 #include "settings/settings_state.h"
 #include "sources/source_errors.h"
+#include "sources/source_issues.h"
 #include "sources/source_ops_state.h"
 #include "sources/source_state.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLocale>
 
 namespace ostrel {
@@ -56,21 +55,20 @@ std::optional<AppSurface> surfaceOverrideOf(StateContainer& container)
     }
 }
 
-// The status key the user last acknowledged for the source, from the seen issues the sources
-// list keeps.
+// The status key the user last acknowledged for the source: the running app's seen map, or the
+// stored one while that is still loading.
 std::optional<QString> acknowledgedIssueKey(StateContainer& container, const QString& sourceId)
 {
     try {
-        Preferences* preferences = container.read(preferencesAccess);
-        if (!preferences)
-            return std::nullopt;
-        const std::optional<QString> text = preferences->readText(kSourceIssueSeenKey);
-        if (!text)
-            return std::nullopt;
-        const QJsonValue value = QJsonDocument::fromJson(text->toUtf8()).object().value(sourceId);
-        if (!value.isString())
-            return std::nullopt;
-        return value.toString();
+        std::optional<SourceIssueSeenMap> seen = container.read(sourceIssueSeenMap).dataValue();
+        if (!seen) {
+            Preferences* preferences = container.read(preferencesAccess);
+            if (!preferences)
+                return std::nullopt;
+            seen = readSourceIssueSeenMap(*preferences);
+        }
+        const auto it = seen->constFind(sourceId);
+        return it == seen->constEnd() ? std::nullopt : std::optional<QString>(*it);
     } catch (...) {
         return std::nullopt;
     }

@@ -15,9 +15,7 @@
 
 namespace ostrel {
 
-// Where the sources list keeps the status key of each source issue the user has seen.
-inline const QString kSourceIssueSeenKey = QStringLiteral("ostrel_source_issue_seen");
-
+// Why each source's background work waits (the source screens and the source issues read it).
 inline const ValueHolder<SourceSyncBlocks> sourceSyncBlocks{"sourceSyncBlocks", {}};
 inline const ValueHolder<IndexProgressMap> indexProgress{"indexProgress", {}};
 // Each completed indexing run adds 1 to both; readers of the catalogues reload on a change.

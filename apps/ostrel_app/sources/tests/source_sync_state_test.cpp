@@ -3,6 +3,7 @@
 #include "core/app_toasts.h"
 #include "secure_store/memory_secure_store.h"
 #include "settings/settings_state.h"
+#include "sources/source_issues.h"
 #include "sources/source_state.h"
 #include "sources/tests/source_test_support.h"
 #include "support/fake_http_server.h"
@@ -105,10 +106,10 @@ TEST_F(SourceSyncStateTest, AFailedFirstRunShowsItsNoticeUnlessSeenOrOnTv)
         {"on the TV surface", std::nullopt, QStringLiteral("tv"), false},
     };
     for (const Case& c : cases) {
-        preferences->remove(kSourceIssueSeenKey);
+        preferences->remove(kSourceIssueSeenMapKey);
         preferences->remove(QStringLiteral("settings.surfaceOverride"));
         if (c.seen)
-            storeText(kSourceIssueSeenKey, "{\"xt1\":\"" + c.seen->toUtf8() + "\"}");
+            storeText(kSourceIssueSeenMapKey, "{\"xt1\":\"" + c.seen->toUtf8() + "\"}");
         if (c.surface)
             storeText(QStringLiteral("settings.surfaceOverride"), c.surface->toUtf8());
         StateContainer container(scheduler, overrides());
