@@ -325,6 +325,20 @@ std::optional<NextEpisodeEntry> findNextIndexedEpisode(const PlaybackRequest& re
                             best->sourceName, best->candidateId};
 }
 
+PlaybackProgressStore::NextCoordinatesFinder nextCoordinatesFinder(EpisodeResolution& resolution)
+{
+    return [&resolution](WatchProgressKey key, QString language) -> QCoro::Task<std::optional<std::pair<int, int>>> {
+        return
+            [](EpisodeResolution* r, WatchProgressKey k, QString l) -> QCoro::Task<std::optional<std::pair<int, int>>> {
+                QCoro::Task<std::optional<EpisodeCoordinates>> finding = r->findNextEpisodeCoordinates(k, l);
+                const std::optional<EpisodeCoordinates> next = co_await std::move(finding);
+                if (!next)
+                    co_return std::nullopt;
+                co_return std::make_pair(next->season, next->episode);
+            }(&resolution, std::move(key), std::move(language));
+    };
+}
+
 QCoro::Task<std::optional<Micros>> resumePositionFor(PlaybackProgressStore& store, WatchProgressKey key)
 {
     QCoro::Task<std::optional<WatchProgressRecord>> reading = store.findProgress(std::move(key));

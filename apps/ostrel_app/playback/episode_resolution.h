@@ -108,6 +108,9 @@ private:
 std::optional<NextEpisodeEntry> findNextIndexedEpisode(const PlaybackRequest& request,
                                                        const ContentSnapshot& currentSnapshot);
 
+// The next season and episode of a finished one, for the progress store when nothing is queued.
+PlaybackProgressStore::NextCoordinatesFinder nextCoordinatesFinder(EpisodeResolution& resolution);
+
 // Where an episode or film resumes: its stored position unless it was finished.
 QCoro::Task<std::optional<Micros>> resumePositionFor(PlaybackProgressStore& store, WatchProgressKey key);
 

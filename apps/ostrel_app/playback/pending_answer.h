@@ -46,7 +46,9 @@ public:
         co_await awaiter;
         if (m_error)
             std::rethrow_exception(m_error);
-        co_return *m_value;
+        // A copy for each waiter: QCoro moves from a non-const lvalue handed to co_return.
+        T copy = *m_value;
+        co_return copy;
     }
 
     void finish(std::optional<T> value, std::exception_ptr error)

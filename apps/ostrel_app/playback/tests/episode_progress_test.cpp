@@ -352,4 +352,30 @@ TEST(ProgressSaving, AFinishedEpisodeIsRecordedOncePerProfileAndPreparesTheNext)
     EXPECT_EQ(f.ops.size(), before);
 }
 
+TEST(ProgressSaving, TheLastEpisodeOfASeasonPreparesTheFirstOfTheNextFromTheSeriesDetails)
+{
+    ProgressFixture f;
+    ScriptedSeries source;
+    source.series.seasons = {{1, 8}, {2, 10}};
+    source.season(1, 8);
+    source.season(2, 10);
+    EpisodeMetadataResolver metadata(source, f.clock);
+    EpisodeResolution resolution(metadata, f.clock, {});
+    PlaybackProgressSaver saver(f.store, nextCoordinatesFinder(resolution));
+    // An untouched next-episode row of an earlier episode goes when a later one is finished.
+    PlaybackRequest earlier = episodePlayback(1, 6);
+    earlier.followUps.clear();
+    test::waitFor(saver.saveWatchProgress(earlier, minutes(44), false, minutes(45), false, "en"));
+    ASSERT_TRUE(test::waitFor(f.store.findProgress(episodeKey(1, 7))).has_value());
+
+    PlaybackRequest last = episodePlayback(1, 8);
+    last.followUps.clear();
+    test::waitFor(saver.saveWatchProgress(last, minutes(44), false, minutes(45), false, "en"));
+    EXPECT_TRUE(test::waitFor(f.store.findProgress(episodeKey(1, 8)))->completed);
+    EXPECT_FALSE(test::waitFor(f.store.findProgress(episodeKey(1, 7))).has_value());
+    const auto next = test::waitFor(f.store.findProgress(episodeKey(2, 1)));
+    ASSERT_TRUE(next.has_value());
+    EXPECT_EQ(next->position, Micros(0));
+}
+
 } // namespace
