@@ -5,6 +5,7 @@
 
 #include "clock/clock.h"
 #include "core/app_error_reporter.h"
+#include "core/ostrel_l10n.h"
 #include "sources/source_followups.h"
 #include "sources/source_module.h"
 #include "sources/source_records_store.h"
@@ -24,6 +25,10 @@
 namespace ostrel {
 
 enum class MaintenanceOutcome { success, offline, failed };
+enum class MaintenanceJob { reset, rebuild };
+
+// The settings' notice once a job has ended.
+QString maintenanceOutcomeText(const OstrelL10n& l10n, MaintenanceJob job, MaintenanceOutcome outcome);
 
 inline const QString kUserDataDatabaseFileName = QStringLiteral("ostrel_sync.db");
 inline const QString kGuideFolderName = QStringLiteral("ostrel_epg");

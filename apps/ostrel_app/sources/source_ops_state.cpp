@@ -3,6 +3,7 @@
 #include "core/app_services.h"
 #include "core/run_detached.h"
 #include "sources/background_source_sync.h"
+#include "sources/source_errors.h"
 #include "sources/source_ops_catalog.h"
 #include "sources/source_state.h"
 #include "sources/source_sync_state.h"
@@ -125,6 +126,14 @@ std::shared_ptr<SourceListOperations> buildSourceListOperations(Ref& ref)
     deps.reloadSourceList = [container] { container->invalidate(sourceListState); };
     deps.dropLiveChannelsOfSource = [container](const QString& id) { container->invalidate(liveChannelsOfSource(id)); };
     deps.deleteSource = [container](QString id) { return ostrel::deleteSource(*container, std::move(id)); };
+    std::weak_ptr<SourceRecordsStore> weakStore = deps.store;
+    deps.logAddOutcome = [weakStore](const SourceAddOutcome& outcome) {
+        const std::shared_ptr<SourceRecordsStore> store = weakStore.lock();
+        if (outcome.ok || !store)
+            return;
+        reportSourceError(store->reporter(), outcome.errorCode.value_or(QStringLiteral("UNKNOWN")),
+                          outcome.message.value_or(QString()), outcome.kind, QStringLiteral("validation"));
+    };
     return std::make_shared<SourceListOperations>(std::move(deps));
 }
 

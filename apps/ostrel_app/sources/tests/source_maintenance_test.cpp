@@ -365,4 +365,141 @@ TEST(SourceListOperations, AnEditWhoseTestFailsKeepsTheCatalogueAndOneThatPasses
     EXPECT_EQ(stored->configValues.value(QStringLiteral("password")), panel.password());
 }
 
+TEST(SourceListOperations, OnlyAPanelThatAllowsOneConnectionHoldsPlaybackToOneDevice)
+{
+    struct Case {
+        const char* what;
+        QByteArray account;
+        bool ok;
+        bool single;
+    };
+    const Case cases[] = {
+        {"one connection", R"({"user_info":{"auth":1,"status":"Active","max_connections":"1"},"server_info":{}})", true,
+         true},
+        {"two connections", R"({"user_info":{"auth":1,"status":"Active","max_connections":2},"server_info":{}})", true,
+         false},
+        {"not said", R"({"user_info":{"auth":1,"status":"Active"},"server_info":{}})", true, false},
+        {"refused", R"({"user_info":{"auth":0,"max_connections":"1"}})", false, false},
+    };
+    for (const Case& c : cases) {
+        FakeHttpServer server;
+        const QByteArray account = c.account;
+        const bool refused = !c.ok;
+        server.route("GET", "/player_api.php", [account, refused](const RecordedRequest& request) {
+            // A panel that refuses the account answers every action that way.
+            const QString action = request.queryValue(QStringLiteral("action"));
+            if (action.isEmpty() || refused)
+                return FakeResponse::json(account);
+            return FakeResponse::json(
+                action == u"get_live_streams" ? R"([{"stream_id":1,"name":"One","category_id":"1"}])" : "[]");
+        });
+        MaintenanceFixture f;
+        SourceListOpsDeps deps;
+        deps.store = f.store;
+        deps.modules = sourceModulesByKindOf(buildIptvSourceModules(f.http));
+        deps.fetchOptions = []() -> QCoro::Task<SourceFetchOptions> { co_return SourceFetchOptions{}; };
+        deps.sync = f.sync;
+        deps.clock = &f.h.clock;
+        SourceListOperations ops(std::move(deps));
+        const auto [record, result] = run(
+            ops.addXtreamSource(QString::fromLatin1(server.origin()), {}, QStringLiteral("pw"), QStringLiteral("me")));
+        EXPECT_EQ(result.ok, c.ok) << c.what;
+        EXPECT_EQ(record.enforceSingleDevicePlayback, c.single) << c.what;
+        EXPECT_EQ(record.isActive, c.ok) << c.what;
+        EXPECT_EQ(record.name, u"My Xtream source") << c.what;
+        // A refused test starts no sync.
+        EXPECT_EQ(indexOf(f.events, QStringLiteral("request:%1:now:plain").arg(record.id)) != -1, c.ok) << c.what;
+    }
+}
+
+// A guide store whose deletions fail.
+class FailingGuide final : public GuideControl {
+public:
+    QCoro::Task<void> deleteGuideData(QString) override
+    {
+        throw AppError(QStringLiteral("GUIDE_BROKEN"), QStringLiteral("guide database is damaged"));
+        co_return;
+    }
+    void invalidateGuideState(std::optional<QString> guideId) override { invalidated.append(guideId.value_or("")); }
+    void requestGuideRefresh(QString, bool) override { }
+    QCoro::Task<void> resetGuideStore() override { co_return; }
+    QStringList invalidated;
+};
+
+TEST(SourceMaintenance, APurgeWhoseGuideStepFailsStillRemovesTheRowsAndTellsTheReaders)
+{
+    MaintenanceFixture f;
+    fillCatalogues(*f.live, *f.search, QStringLiteral("s1"));
+    fillCatalogues(*f.live, *f.search, QStringLiteral("s2"));
+    SourceMaintenanceDeps deps = f.deps();
+    auto guide = std::make_shared<FailingGuide>();
+    deps.guide = guide;
+    SourceMaintenance maintenance(std::move(deps));
+    run(maintenance.purgeSourceDerivedData(QStringLiteral("s1")));
+
+    EXPECT_EQ(run(f.live->countLiveChannels({QStringLiteral("s1")})), 0);
+    EXPECT_EQ(run(f.search->countEntriesByKind(QStringLiteral("s1"))).total, 0);
+    EXPECT_EQ(run(f.live->countLiveChannels({QStringLiteral("s2")})), 1);
+    EXPECT_EQ(run(f.search->countEntriesByKind(QStringLiteral("s2"))).total, 1);
+    // The full-text index of the live channels is still in step with its table.
+    Database db = Database::open(QDir(f.dbDir).filePath(QStringLiteral("ostrel_live_catalog.db")));
+    EXPECT_NO_THROW(db.execute("INSERT INTO live_channels_fts(live_channels_fts, rank) VALUES('integrity-check', 1)"));
+    EXPECT_EQ(f.liveRevisions, 1);
+    EXPECT_EQ(guide->invalidated, QStringList{QStringLiteral("s1")});
+    ASSERT_EQ(f.h.reporter.reports.size(), 1u);
+}
+
+TEST(SourceMaintenance, ARebuildLeavesEveryVisibleSourceIdleAndSyncsTheActiveOnes)
+{
+    MaintenanceFixture f;
+    SourceRecord on = sourceRecord(QStringLiteral("on"));
+    on.indexState = SourceIndexState::ready;
+    on.indexVersion = 6;
+    on.lastIndexedAt = QStringLiteral("2026-12-31T10:00:00Z");
+    on.lastIndexError = QStringLiteral("TIMEOUT");
+    on.channelCount = 12;
+    SourceRecord off = sourceRecord(QStringLiteral("off"), QStringLiteral("off"), 1);
+    off.isActive = false;
+    off.indexState = SourceIndexState::error;
+    run(f.store->upsertSourceRecord(on));
+    run(f.store->upsertSourceRecord(off));
+    fillCatalogues(*f.live, *f.search, QStringLiteral("on"));
+    SourceMaintenance maintenance(f.deps());
+    EXPECT_EQ(run(maintenance.rebuildCatalogueAndSearch()), MaintenanceOutcome::success);
+
+    for (const SourceRecord& record : run(f.store->listVisibleSourceRecords())) {
+        EXPECT_EQ(record.indexState, SourceIndexState::idle) << record.id.toStdString();
+        EXPECT_EQ(record.indexVersion, std::nullopt);
+        EXPECT_EQ(record.lastIndexedAt, std::nullopt);
+        EXPECT_EQ(record.lastIndexError, std::nullopt);
+    }
+    EXPECT_EQ(run(f.store->findSourceRecord(QStringLiteral("on")))->channelCount, 12);
+    EXPECT_NE(indexOf(f.events, QStringLiteral("run:on")), -1);
+    EXPECT_EQ(indexOf(f.events, QStringLiteral("run:off")), -1);
+    EXPECT_EQ(run(f.live->countLiveChannels({QStringLiteral("on")})), 0);
+    EXPECT_EQ(databaseFilesIn(f.dbDir).contains(QStringLiteral("ostrel_live_catalog.db")), true);
+}
+
+TEST(SourceMaintenance, TheSettingsTellEachOutcomeInTheUsersLanguage)
+{
+    const EnglishStrings& en = EnglishStrings::instance();
+    const FrenchStrings& fr = FrenchStrings::instance();
+    EXPECT_EQ(maintenanceOutcomeText(en, MaintenanceJob::reset, MaintenanceOutcome::failed),
+              u"Maintenance failed. Please try again.");
+    EXPECT_EQ(maintenanceOutcomeText(fr, MaintenanceJob::rebuild, MaintenanceOutcome::failed),
+              u"Échec de la maintenance. Réessaie.");
+    EXPECT_EQ(maintenanceOutcomeText(en, MaintenanceJob::reset, MaintenanceOutcome::offline),
+              u"Local data reset. Your data will return once you're back online.");
+    EXPECT_EQ(maintenanceOutcomeText(fr, MaintenanceJob::reset, MaintenanceOutcome::offline),
+              u"Données locales réinitialisées. Tes données reviendront une fois en ligne.");
+    EXPECT_EQ(maintenanceOutcomeText(en, MaintenanceJob::reset, MaintenanceOutcome::success),
+              u"Local data reset and restored");
+    EXPECT_EQ(maintenanceOutcomeText(fr, MaintenanceJob::reset, MaintenanceOutcome::success),
+              u"Données locales réinitialisées et restaurées");
+    EXPECT_EQ(maintenanceOutcomeText(en, MaintenanceJob::rebuild, MaintenanceOutcome::success),
+              u"Catalogue & search rebuilt");
+    EXPECT_EQ(maintenanceOutcomeText(fr, MaintenanceJob::rebuild, MaintenanceOutcome::success),
+              u"Catalogue et recherche reconstruits");
+}
+
 } // namespace
