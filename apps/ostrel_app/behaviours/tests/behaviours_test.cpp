@@ -1,5 +1,6 @@
 #include "behaviours/engagement_keeper.h"
 #include "clock/fake_clock.h"
+#include "design_context.h"
 #include "support/qml_harness.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +91,40 @@ TEST(RememberedScrollView, ComingBackWithTheSameKeyRestoresTheOffsetAnotherKeySt
         test::QmlHarness harness;
         ASSERT_TRUE(harness.loadData(qml, {{QStringLiteral("offsetKey"), QStringLiteral("other")}}, QSize(200, 100)));
         EXPECT_EQ(harness.root()->property("contentY").toDouble(), 0);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(IdleDismissWrapper, ExpiresAfterEightSecondsUnlessAKeyCancelsItForGood)
+{
+    for (const bool press : {false, true}) {
+        FakeClock clock;
+        FakeScheduler scheduler(clock);
+        test::QmlHarness harness;
+        DesignContext::of(&harness.engine())->useTime(clock, scheduler);
+        const QByteArray qml = R"(
+            import QtQuick
+            import Ostrel.Behaviours
+            Item {
+                id: root
+                property int expiries: 0
+                // Away from where the pointer rests, which would cancel it.
+                IdleDismissWrapper {
+                    x: 300; y: 150; width: 80; height: 40
+                    onExpired: root.expiries += 1
+                }
+            })";
+        ASSERT_TRUE(harness.loadData(qml, {}, QSize(400, 200))) << harness.errors().toStdString();
+        scheduler.advance(Millis(7999));
+        if (press)
+            harness.sendKey(Qt::Key_Down);
+        scheduler.advance(Millis(1));
+        EXPECT_EQ(harness.root()->property("expiries").toInt(), press ? 0 : 1) << press;
+        scheduler.advance(Millis(60000));
+        EXPECT_EQ(harness.root()->property("expiries").toInt(), press ? 0 : 1) << press;
     }
 }
 
