@@ -239,6 +239,7 @@ public:
     int controlsFadeDuration() const { return int(m_fadeDuration.count()); }
     bool isPlayerFullScreen() const { return m_playerFullScreen; }
     bool isWindowInFullScreen() const { return m_windowInFullScreen; }
+    bool playerHoldsFullScreen() const { return m_playerHoldsFullScreen; }
     bool isTornDown() const { return m_tornDown; }
     bool isLive() const { return m_request.isLive; }
     QString title() const { return m_request.title; }

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QMap>
+#include <QMetaType>
 #include <QString>
 
 #include <chrono>
@@ -93,3 +94,6 @@ PlaybackRequest copyPlaybackRequestWith(const PlaybackRequest& request, const Pl
 QString playbackRequestKey(const PlaybackRequest& request);
 
 } // namespace ostrel
+
+// A request travels as a route's extra value.
+Q_DECLARE_METATYPE(ostrel::PlaybackRequest)

@@ -1,18 +1,41 @@
 import QtQuick
 import Ostrel.Core
 import Ostrel.Design
+import Ostrel.Playback
 
-// The "/player" page. While no playback request reaches it, it is the page that says so and
-// leads back home.
+// The "/player" page: the player over the whole page for the page's request, else the
+// playback open now; with neither, the page that says so and leads back home. Leaving the page
+// ends the playback.
 Item {
     id: page
     objectName: "route:player"
 
     property var route: ({})
 
+    readonly property PlayerScreenModel screen: PlayerScreenModel {
+        request: page.route.request === undefined ? null : page.route.request
+        embedded: false
+        host: page
+        onCloseRequested: if (page.route.navigator) page.route.navigator.back()
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: "black"
+        visible: page.screen.hasRequest
+    }
+
+    PlayerView {
+        anchors.fill: parent
+        visible: page.screen.hasRequest
+        focus: page.screen.hasRequest
+        screen: page.screen
+    }
+
     StatePanel {
         objectName: "playback-missing"
         anchors.fill: parent
+        visible: !page.screen.hasRequest
         icon: "icon.play"
         title: L10n.text("Playback unavailable", "Playback indisponible")
         message: L10n.text("No stream has been prepared for this session. Start playback from a details page or a live channel.",

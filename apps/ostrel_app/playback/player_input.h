@@ -1,0 +1,104 @@
+#pragma once
+
+#include "clock/clock.h"
+#include "playback/playback_enums.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QKeyEvent;
+
+namespace ostrel {
+
+class AppErrorReporter;
+class PlayerScaffoldState;
+
+// The user's backward seeks of one player: how many moved more than 1 s back, and the last one.
+struct BackwardSeekRecord {
+    int count = 0;
+    Micros positionBefore{0};
+    Micros target{0};
+};
+
+// A negative target becomes 0; a target past a known (positive) duration becomes the duration.
+Micros clampSeekTarget(Micros target, Micros duration);
+// "0:00", "1:15", "1:02:05": minutes below an hour, hours from one hour on.
+QString formatPlaybackTime(Micros value);
+// The digit of a main-row or keypad digit key, or none.
+std::optional<int> channelDigitForKey(int key);
+
+// Turns keys, remote keys, taps and channel-number entry into player actions. One per player
+// screen, on the UI thread; engine commands run detached under their labels.
+class PlayerInput : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr Millis digitCommitDelay{1600};
+    static constexpr int maxChannelDigits = 4;
+    static constexpr Micros seekStep{10'000'000};
+
+    PlayerInput(PlayerScaffoldState& player, Scheduler& scheduler, AppErrorReporter& reporter,
+                std::function<void()> close, bool embedded, QObject* parent = nullptr);
+    ~PlayerInput() override;
+
+    // Desktop and mobile keys: answers whether the key was handled.
+    bool handlePlayerShortcut(const QKeyEvent& event);
+    // TV remote keys, looked at only while the controls are hidden; never consumes the key.
+    void handleTvRemoteKey(const QKeyEvent& event);
+
+    void collectChannelDigit(int digit);
+    void commitChannelDigits();
+    void clearChannelDigits();
+    QString channelDigits() const { return m_digits; }
+    PlayerEscapeAction escapeAction() const;
+
+    void seekPlayerBySeconds(int seconds);
+    void seekPlayerTo(Micros target);
+    void stepPlayerVolume(double delta);
+    void setPlayerVolume(int volume);
+    void togglePlayerMute();
+    void togglePlayPause();
+    void toggleFullScreen(const QString& label);
+    void exitFullScreen(const QString& label);
+    // The full-screen toggle acts: embedded, the player holds the full screen, or the window is
+    // not in full screen by other means.
+    bool playerFullScreenAllowed() const;
+
+    // The three tap zones act alike.
+    void tap();
+    void doubleTap();
+
+    int volume() const { return m_volume; }
+    std::optional<int> volumeBeforeMute() const { return m_volumeBeforeMute; }
+    const BackwardSeekRecord& backwardSeeks() const { return m_backwardSeeks; }
+
+signals:
+    void changed();
+    // Actions the screen wires to the overlays and the episode navigation.
+    void flashRequested();
+    void nextEpisodeRequested();
+    void previousEpisodeRequested();
+
+private:
+    void reveal(PlayerControlsRevealReason reason = PlayerControlsRevealReason::pointerActivity);
+    void applyVolume(int volume, const QString& label);
+    void runEscape();
+
+    PlayerScaffoldState& m_player;
+    Scheduler& m_scheduler;
+    AppErrorReporter& m_reporter;
+    std::function<void()> m_close;
+    bool m_embedded;
+    QString m_digits;
+    TimerHandle m_digitTimer;
+    // The engine starts at full volume.
+    int m_volume = 100;
+    std::optional<int> m_volumeBeforeMute;
+    BackwardSeekRecord m_backwardSeeks;
+};
+
+} // namespace ostrel

@@ -1,0 +1,424 @@
+#include "playback/player_screen_model.h"
+
+#include "core/app_error_reporter.h"
+#include "core/app_process_values.h"
+#include "core/app_services.h"
+#include "core/log.h"
+#include "core/run_detached.h"
+#include "playback/engine/mpv_engine.h"
+#include "playback/player_ports.h"
+#include "sessions/current_playback.h"
+#include "sessions/playback_leases.h"
+#include "settings/app_language_state.h"
+
+#include <QKeyEvent>
+#include <QPointer>
+#include <QQuickWindow>
+#include <QTimer>
+
+namespace ostrel {
+
+namespace {
+
+// The players' shared ports, made with the window of the first player that needs them.
+struct PlayerPortsSlot {
+    std::shared_ptr<PlayerPorts> ports;
+};
+
+const ComputedHolder<std::shared_ptr<PlayerPortsSlot>> playerPortsSource{
+    "playerPorts", [](Ref&) { return std::make_shared<PlayerPortsSlot>(); }};
+
+std::optional<PlaybackRequest> requestFrom(const QVariant& value)
+{
+    if (value.canConvert<PlaybackRequest>() && value.metaType() == QMetaType::fromType<PlaybackRequest>())
+        return value.value<PlaybackRequest>();
+    const QVariantMap map = value.toMap();
+    const QString url = map.value(QStringLiteral("url")).toString();
+    if (url.isEmpty())
+        return std::nullopt;
+    PlaybackRequest request;
+    request.url = url;
+    request.title = map.value(QStringLiteral("title")).toString();
+    request.isLive = map.value(QStringLiteral("live")).toBool();
+    return request;
+}
+
+QVariantList trackList(const QList<EngineTrack>& tracks)
+{
+    QVariantList list;
+    for (const EngineTrack& track : tracks)
+        list.append(QVariantMap{{QStringLiteral("id"), track.id},
+                                {QStringLiteral("language"), track.language.value_or(QString())},
+                                {QStringLiteral("title"), track.title.value_or(QString())}});
+    return list;
+}
+
+} // namespace
+
+const ComputedHolder<PlayerEngineFactory> playerEngineFactorySource{
+    "playerEngineFactory", [](Ref&) {
+        return PlayerEngineFactory([]() -> std::unique_ptr<PlaybackEngine> { return std::make_unique<MpvEngine>(); });
+    }};
+
+PlayerScreenModel::PlayerScreenModel(QObject* parent)
+    : ViewModel(parent)
+{
+}
+
+PlayerScreenModel::~PlayerScreenModel()
+{
+    m_input.reset();
+    if (m_player) {
+        m_player->deactivate();
+        m_player->disposePlayerScaffold();
+        m_player.reset();
+    }
+    if (!m_embedded && isAttached())
+        endRoutePlayback();
+}
+
+void PlayerScreenModel::bind() { }
+
+void PlayerScreenModel::componentComplete()
+{
+    // A page is handed its route after it is made: the request is settled once that has run.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_complete = true;
+            // The page's own request, else the playback open now, read once.
+            if (!m_request && isAttached())
+                m_request = read(currentPlaybackState);
+            emit requestChanged();
+            startWhenReady();
+        },
+        Qt::QueuedConnection);
+}
+
+void PlayerScreenModel::setRequestValue(const QVariant& value)
+{
+    if (m_player)
+        return; // the request is read once per screen
+    m_requestValue = value;
+    m_request = requestFrom(value);
+    emit requestChanged();
+}
+
+void PlayerScreenModel::setEmbedded(bool embedded)
+{
+    if (m_player || m_embedded == embedded)
+        return;
+    m_embedded = embedded;
+    emit requestChanged();
+}
+
+void PlayerScreenModel::setHost(QQuickItem* host)
+{
+    if (m_host == host)
+        return;
+    if (m_host)
+        disconnect(m_host, nullptr, this, nullptr);
+    m_host = host;
+    if (m_host)
+        connect(m_host, &QQuickItem::windowChanged, this, [this] { startWhenReady(); });
+    emit hostChanged();
+    startWhenReady();
+}
+
+bool PlayerScreenModel::isTv() const { return currentSurface().value_or(AppSurface::desktop) == AppSurface::tv; }
+
+QString PlayerScreenModel::surface() const { return enumName(currentSurface().value_or(AppSurface::desktop)); }
+
+void PlayerScreenModel::startWhenReady()
+{
+    if (m_player || !m_complete || !m_request || !isAttached())
+        return;
+    if (m_host && !m_host->window())
+        return;
+    AppServices& services = container().services<AppServices>();
+    const auto slot = read(playerPortsSource);
+    if (!slot->ports)
+        slot->ports = std::make_shared<PlayerPorts>(m_host ? m_host->window() : nullptr);
+    m_ports = slot->ports;
+    PlayerScaffoldServices playerServices =
+        m_ports->servicesFor(services.clock, services.scheduler, services.reporter, services.http);
+    playerServices.createEngine = read(playerEngineFactorySource);
+
+    PlayerScaffoldConfig config;
+    config.request = *m_request;
+    config.uiLanguage = languageCode(read(appLanguageState));
+    config.isTv = isTv();
+    config.embedded = m_embedded;
+    QPointer<PlayerScreenModel> self(this);
+    config.onClose = [self] {
+        if (self)
+            emit self->closeRequested();
+    };
+    StateContainer* state = &container();
+    config.onHeartbeat = [state]() -> QCoro::Task<void> { co_await sendLeaseHeartbeat(*state); };
+
+    m_player = std::make_unique<PlayerScaffoldState>(std::move(config), std::move(playerServices));
+    m_input = std::make_unique<PlayerInput>(
+        *m_player, services.scheduler, services.reporter,
+        [self] {
+            if (self)
+                emit self->closeRequested();
+        },
+        m_embedded);
+    connect(m_player.get(), &PlayerScaffoldState::changed, this, &PlayerScreenModel::stateChanged);
+    connect(m_input.get(), &PlayerInput::changed, this, &PlayerScreenModel::inputChanged);
+    connect(m_player.get(), &PlayerScaffoldState::tracksReported, this, &PlayerScreenModel::tracksChanged);
+    try {
+        m_player->initPlayerScaffold();
+    } catch (const std::exception& error) {
+        logWarning("playerScaffold", QStringLiteral("the player did not start: ") + QString::fromUtf8(error.what()));
+    }
+    if (PlaybackEngine* engine = m_player->engine()) {
+        connect(engine, &PlaybackEngine::positionChanged, this, &PlayerScreenModel::timeChanged);
+        connect(engine, &PlaybackEngine::durationChanged, this, &PlayerScreenModel::timeChanged);
+        connect(engine, &PlaybackEngine::bufferEndChanged, this, &PlayerScreenModel::timeChanged);
+        connect(engine, &PlaybackEngine::playingChanged, this, &PlayerScreenModel::stateChanged);
+        connect(engine, &PlaybackEngine::tracksChanged, this, &PlayerScreenModel::tracksChanged);
+        connect(engine, &PlaybackEngine::selectedTracksChanged, this, &PlayerScreenModel::tracksChanged);
+    }
+    emit playerChanged();
+    emit stateChanged();
+}
+
+void PlayerScreenModel::endRoutePlayback()
+{
+    // After the frame: the page that replaced this one may have opened a playback of its own.
+    StateContainer* state = &container();
+    AppErrorReporter* reporter = &container().services<AppServices>().reporter;
+    QTimer::singleShot(0, qApp, [state, reporter] {
+        try {
+            if (!state->read(currentPlaybackState) && !state->read(currentLiveChannelState))
+                return;
+            runDetached(*reporter, QStringLiteral("player_teardown"), endPlaybackLease(*state));
+            clearPlaybackSession(*state);
+            clearCurrentLiveChannel(*state);
+        } catch (const std::exception& error) {
+            logWarning("playerScaffold",
+                       QStringLiteral("playback clean-up failed: ") + QString::fromUtf8(error.what()));
+        }
+    });
+}
+
+bool PlayerScreenModel::canChangeSource() const
+{
+    // No resolver of other sources is wired to this screen yet.
+    return false;
+}
+
+double PlayerScreenModel::positionSeconds() const
+{
+    const PlaybackEngine* engine = m_player ? m_player->engine() : nullptr;
+    return engine ? engine->position().count() / 1e6 : 0;
+}
+
+double PlayerScreenModel::durationSeconds() const
+{
+    const PlaybackEngine* engine = m_player ? m_player->engine() : nullptr;
+    return engine ? engine->duration().count() / 1e6 : 0;
+}
+
+double PlayerScreenModel::bufferEndSeconds() const
+{
+    const PlaybackEngine* engine = m_player ? m_player->engine() : nullptr;
+    return engine ? engine->bufferEnd().count() / 1e6 : 0;
+}
+
+QVariantList PlayerScreenModel::audioTracks() const
+{
+    const PlaybackEngine* engine = m_player ? m_player->engine() : nullptr;
+    return engine ? trackList(engine->tracks().audio) : QVariantList();
+}
+
+QVariantList PlayerScreenModel::subtitleTracks() const
+{
+    const PlaybackEngine* engine = m_player ? m_player->engine() : nullptr;
+    return engine ? trackList(engine->tracks().subtitle) : QVariantList();
+}
+
+QString PlayerScreenModel::selectedAudio() const
+{
+    const PlaybackEngine* engine = m_player ? m_player->engine() : nullptr;
+    return engine ? engine->selectedTracks().audio : QStringLiteral("auto");
+}
+
+QString PlayerScreenModel::selectedSubtitle() const
+{
+    const PlaybackEngine* engine = m_player ? m_player->engine() : nullptr;
+    return engine ? engine->selectedTracks().subtitle : QStringLiteral("no");
+}
+
+bool PlayerScreenModel::handleKey(QObject* keyEvent)
+{
+    // A QML key event carries the fields of the native one.
+    if (!keyEvent)
+        return false;
+    const int key = keyEvent->property("key").toInt();
+    const auto modifiers = Qt::KeyboardModifiers(keyEvent->property("modifiers").toInt());
+    const bool repeat = keyEvent->property("isAutoRepeat").toBool();
+    const QKeyEvent event(QEvent::KeyPress, key, modifiers, QString(), repeat);
+    return handleKeyEvent(event);
+}
+
+void PlayerScreenModel::observeTvKey(QObject* keyEvent)
+{
+    if (!keyEvent)
+        return;
+    const QKeyEvent event(QEvent::KeyPress, keyEvent->property("key").toInt(),
+                          Qt::KeyboardModifiers(keyEvent->property("modifiers").toInt()), QString(),
+                          keyEvent->property("isAutoRepeat").toBool());
+    observeTvKeyEvent(event);
+}
+
+bool PlayerScreenModel::handleKeyEvent(const QKeyEvent& event)
+{
+    return m_input && m_input->handlePlayerShortcut(event);
+}
+
+void PlayerScreenModel::observeTvKeyEvent(const QKeyEvent& event)
+{
+    if (m_input)
+        m_input->handleTvRemoteKey(event);
+}
+
+void PlayerScreenModel::close() { emit closeRequested(); }
+
+void PlayerScreenModel::retry()
+{
+    if (m_player)
+        m_player->retry();
+}
+
+void PlayerScreenModel::changeSource()
+{
+    if (m_player)
+        runDetached(container().services<AppServices>().reporter, QStringLiteral("player_switch_source"),
+                    m_player->switchSource());
+}
+
+void PlayerScreenModel::togglePlay()
+{
+    if (m_input)
+        m_input->togglePlayPause();
+}
+
+void PlayerScreenModel::seekBy(int seconds)
+{
+    if (m_input)
+        m_input->seekPlayerBySeconds(seconds);
+}
+
+void PlayerScreenModel::seekToSeconds(double seconds)
+{
+    if (!m_input || !m_player || !m_player->engine())
+        return;
+    m_input->seekPlayerTo(clampSeekTarget(Micros(qint64(seconds * 1e6)), m_player->engine()->duration()));
+    pointerActivity();
+}
+
+void PlayerScreenModel::toggleFullScreen()
+{
+    if (m_input)
+        m_input->toggleFullScreen(QStringLiteral("player_button_fullscreen"));
+}
+
+void PlayerScreenModel::leaveFullScreen()
+{
+    if (m_input)
+        m_input->exitFullScreen(QStringLiteral("player_live_exit_fullscreen"));
+}
+
+void PlayerScreenModel::toggleMute()
+{
+    if (m_input)
+        m_input->togglePlayerMute();
+}
+
+void PlayerScreenModel::setVolume(int volume)
+{
+    if (m_input)
+        m_input->setPlayerVolume(volume);
+}
+
+void PlayerScreenModel::tap()
+{
+    if (m_input)
+        m_input->tap();
+}
+
+void PlayerScreenModel::doubleTap()
+{
+    if (m_input)
+        m_input->doubleTap();
+}
+
+void PlayerScreenModel::pointerActivity()
+{
+    if (m_player)
+        m_player->showPlayerControls(PlayerControlsRevealReason::pointerActivity);
+}
+
+void PlayerScreenModel::pointerLeft()
+{
+    if (m_player)
+        m_player->restartControlsAutoHide();
+}
+
+void PlayerScreenModel::openChannelPicker()
+{
+    if (m_player && m_player->isLive())
+        runDetached(container().services<AppServices>().reporter, QStringLiteral("player_channel_picker"),
+                    m_player->openLiveChannelPicker());
+}
+
+void PlayerScreenModel::backToLive()
+{
+    if (m_player)
+        runDetached(container().services<AppServices>().reporter, QStringLiteral("live_catch_up"),
+                    m_player->jumpToLiveEdge());
+}
+
+void PlayerScreenModel::chooseAudioTrack(const QString& id)
+{
+    if (m_player && m_player->engine())
+        runDetached(container().services<AppServices>().reporter, QStringLiteral("player_audio_track"),
+                    m_player->engine()->setEngineProperty(QStringLiteral("aid"), id));
+    pointerActivity();
+}
+
+void PlayerScreenModel::chooseSubtitleTrack(const QString& id)
+{
+    if (m_player && m_player->engine())
+        runDetached(container().services<AppServices>().reporter, QStringLiteral("player_subtitle_track"),
+                    m_player->engine()->setEngineProperty(QStringLiteral("sid"), id));
+    pointerActivity();
+}
+
+QString PlayerScreenModel::formatTime(double seconds) const
+{
+    return formatPlaybackTime(Micros(qint64(seconds * 1e6)));
+}
+
+void PlayerScreenModel::setFitMode(int mode)
+{
+    mode = std::clamp(mode, 0, 2);
+    if (mode != m_fitMode) {
+        m_fitMode = mode;
+        emit fitChanged();
+        if (PlaybackEngine* engine = m_player ? m_player->engine() : nullptr) {
+            // Contain, cover and fill, as the engine scales the picture.
+            AppErrorReporter& reporter = container().services<AppServices>().reporter;
+            runDetached(reporter, QStringLiteral("player_video_fit"),
+                        engine->setEngineProperty(QStringLiteral("keepaspect"), mode == 2 ? "no" : "yes"));
+            runDetached(reporter, QStringLiteral("player_video_fit"),
+                        engine->setEngineProperty(QStringLiteral("panscan"), mode == 1 ? "1.0" : "0.0"));
+        }
+    }
+    pointerActivity();
+}
+
+} // namespace ostrel

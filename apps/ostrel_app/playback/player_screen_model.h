@@ -1,0 +1,154 @@
+#pragma once
+
+#include "state/view_model.h"
+
+#include <QPointer>
+#include <QQuickItem>
+#include <QVariant>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+#include <optional>
+
+#ifndef Q_MOC_RUN
+#include "playback/player_input.h"
+#include "playback/player_scaffold.h"
+#include "state/state_container.h"
+#endif
+
+class QKeyEvent;
+
+namespace ostrel {
+
+class PlayerPorts;
+
+#ifndef Q_MOC_RUN
+// Makes each player's engine; tests put an engine with silent outputs here.
+using PlayerEngineFactory = std::function<std::unique_ptr<PlaybackEngine>()>;
+extern const ComputedHolder<PlayerEngineFactory> playerEngineFactorySource;
+#endif
+
+// The player screen of one request: the request (the page's own, else the current playback),
+// its player, the input that drives it, and what the layers read. On the "/player" page it ends
+// the playback when the page goes.
+class PlayerScreenModel : public ViewModel {
+    Q_OBJECT
+    QML_ELEMENT
+    // A PlaybackRequest, or a map {url, title, live} given by a screen.
+    Q_PROPERTY(QVariant request READ requestValue WRITE setRequestValue NOTIFY requestChanged)
+    Q_PROPERTY(bool embedded READ embedded WRITE setEmbedded NOTIFY requestChanged)
+    // The item the screen draws in: its window is the player's window.
+    Q_PROPERTY(QQuickItem* host READ host WRITE setHost NOTIFY hostChanged)
+    Q_PROPERTY(bool hasRequest READ hasRequest NOTIFY requestChanged)
+    Q_PROPERTY(QObject* player READ playerObject NOTIFY playerChanged)
+    Q_PROPERTY(bool tv READ isTv NOTIFY playerChanged)
+    Q_PROPERTY(QString surface READ surface NOTIFY playerChanged)
+    Q_PROPERTY(QString channelDigits READ channelDigits NOTIFY inputChanged)
+    Q_PROPERTY(int volume READ volume NOTIFY inputChanged)
+    Q_PROPERTY(bool fullScreenAllowed READ fullScreenAllowed NOTIFY stateChanged)
+    Q_PROPERTY(bool windowFullScreen READ windowFullScreen NOTIFY stateChanged)
+    Q_PROPERTY(bool playing READ playing NOTIFY stateChanged)
+    Q_PROPERTY(bool canChangeSource READ canChangeSource NOTIFY stateChanged)
+    Q_PROPERTY(double position READ positionSeconds NOTIFY timeChanged)
+    Q_PROPERTY(double duration READ durationSeconds NOTIFY timeChanged)
+    Q_PROPERTY(double bufferEnd READ bufferEndSeconds NOTIFY timeChanged)
+    Q_PROPERTY(QVariantList audioTracks READ audioTracks NOTIFY tracksChanged)
+    Q_PROPERTY(QVariantList subtitleTracks READ subtitleTracks NOTIFY tracksChanged)
+    Q_PROPERTY(QString selectedAudio READ selectedAudio NOTIFY tracksChanged)
+    Q_PROPERTY(QString selectedSubtitle READ selectedSubtitle NOTIFY tracksChanged)
+    Q_PROPERTY(int fitMode READ fitMode NOTIFY fitChanged)
+
+public:
+    explicit PlayerScreenModel(QObject* parent = nullptr);
+    ~PlayerScreenModel() override;
+
+    QVariant requestValue() const { return m_requestValue; }
+    void setRequestValue(const QVariant& value);
+    bool embedded() const { return m_embedded; }
+    void setEmbedded(bool embedded);
+    QQuickItem* host() const { return m_host; }
+    void setHost(QQuickItem* host);
+
+    bool hasRequest() const { return m_request.has_value(); }
+    QObject* playerObject() const { return m_player.get(); }
+    PlayerScaffoldState* player() const { return m_player.get(); }
+    PlayerInput* input() const { return m_input.get(); }
+    bool isTv() const;
+    QString surface() const;
+    QString channelDigits() const { return m_input ? m_input->channelDigits() : QString(); }
+    int volume() const { return m_input ? m_input->volume() : 100; }
+    bool fullScreenAllowed() const { return m_input && m_input->playerFullScreenAllowed(); }
+    bool windowFullScreen() const { return m_player && m_player->isWindowInFullScreen(); }
+    bool playing() const { return m_player && m_player->engine() && m_player->engine()->isPlaying(); }
+    bool canChangeSource() const;
+    double positionSeconds() const;
+    double durationSeconds() const;
+    double bufferEndSeconds() const;
+    QVariantList audioTracks() const;
+    QVariantList subtitleTracks() const;
+    QString selectedAudio() const;
+    QString selectedSubtitle() const;
+    int fitMode() const { return m_fitMode; }
+
+    // Desktop and mobile keys: answers handled.
+    Q_INVOKABLE bool handleKey(QObject* keyEvent);
+    // TV remote keys, never consumed.
+    Q_INVOKABLE void observeTvKey(QObject* keyEvent);
+    bool handleKeyEvent(const QKeyEvent& event);
+    void observeTvKeyEvent(const QKeyEvent& event);
+
+    Q_INVOKABLE void close();
+    Q_INVOKABLE void retry();
+    Q_INVOKABLE void changeSource();
+    Q_INVOKABLE void togglePlay();
+    Q_INVOKABLE void seekBy(int seconds);
+    Q_INVOKABLE void seekToSeconds(double seconds);
+    Q_INVOKABLE void toggleFullScreen();
+    Q_INVOKABLE void leaveFullScreen();
+    Q_INVOKABLE void toggleMute();
+    Q_INVOKABLE void setVolume(int volume);
+    Q_INVOKABLE void tap();
+    Q_INVOKABLE void doubleTap();
+    Q_INVOKABLE void pointerActivity();
+    Q_INVOKABLE void pointerLeft();
+    Q_INVOKABLE void openChannelPicker();
+    Q_INVOKABLE void backToLive();
+    Q_INVOKABLE void chooseAudioTrack(const QString& id);
+    Q_INVOKABLE void chooseSubtitleTrack(const QString& id);
+    Q_INVOKABLE QString formatTime(double seconds) const;
+    // 0 fit, 1 zoom, 2 stretch.
+    Q_INVOKABLE void setFitMode(int mode);
+
+signals:
+    void requestChanged();
+    void hostChanged();
+    void playerChanged();
+    void stateChanged();
+    void inputChanged();
+    void timeChanged();
+    void tracksChanged();
+    void fitChanged();
+    // The screen leaves: the page pops itself.
+    void closeRequested();
+
+protected:
+    void bind() override;
+    void componentComplete() override;
+
+private:
+    void startWhenReady();
+    void endRoutePlayback();
+
+    QVariant m_requestValue;
+    std::optional<PlaybackRequest> m_request;
+    bool m_embedded = false;
+    QPointer<QQuickItem> m_host;
+    bool m_complete = false;
+    std::shared_ptr<PlayerPorts> m_ports;
+    std::unique_ptr<PlayerScaffoldState> m_player;
+    std::unique_ptr<PlayerInput> m_input;
+    int m_fitMode = 0;
+};
+
+} // namespace ostrel

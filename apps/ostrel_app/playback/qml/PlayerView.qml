@@ -1,0 +1,365 @@
+import QtQuick
+import Ostrel.Core
+import Ostrel.Design
+import Ostrel.Playback
+
+// The player screen's layers over the video, each present only while its condition holds, and
+// the keys, taps and pointer that drive it.
+FocusScope {
+    id: view
+
+    required property PlayerScreenModel screen
+    readonly property var player: view.screen.player
+    readonly property bool tv: view.screen.tv
+    readonly property bool live: view.player ? view.player.live : false
+    readonly property bool buffering: view.player ? view.player.buffering : true
+    readonly property bool loading: view.player ? view.player.loading : true
+    readonly property bool errorShown: view.player ? view.player.errorShown : false
+    readonly property bool controlsVisible: view.player ? view.player.controlsVisible : false
+
+    function failureKindMessage(kind) {
+        switch (kind) {
+        case 0: return L10n.text("This source can't be reached. The server may be down, or the link may have expired.",
+                                 "Cette source est injoignable. Le serveur est peut-être hors ligne, ou le lien a expiré.")
+        case 1: return L10n.text("Your provider refused this stream. One of your other devices may already be playing, or your subscription may have expired.",
+                                 "Ton fournisseur a refusé cette lecture. Une lecture est peut-être déjà en cours sur un autre de tes appareils, ou ton abonnement a expiré.")
+        case 2: return L10n.text("This stream is no longer at this address. The link may have expired.",
+                                 "Ce flux n'est plus à cette adresse. Le lien a peut-être expiré.")
+        case 3: return L10n.text("This stream isn't playable: the format wasn't recognised, or the server sent something other than video.",
+                                 "Ce flux n'est pas lisible : format non reconnu, ou le serveur a renvoyé autre chose que de la vidéo.")
+        case 4: return L10n.text("The stream stopped mid-playback. Retry, or pick another source.",
+                                 "Le flux s'est interrompu en cours de lecture. Réessaie, ou choisis une autre source.")
+        default: return L10n.text("Playback failed. Please retry or try a different source.",
+                                  "La lecture a échoué. Réessaie ou change de source.")
+        }
+    }
+
+    focus: true
+    clip: true
+
+    // Desktop and mobile: every key reaches the player's shortcuts first.
+    FocusScope {
+        id: keys
+        objectName: "player:desktop-keys"
+        anchors.fill: parent
+        focus: true
+        Keys.onPressed: function(event) {
+            if (view.tv) {
+                view.screen.observeTvKey(event)
+                event.accepted = false
+            } else {
+                event.accepted = view.screen.handleKey(event)
+            }
+        }
+
+        HoverHandler {
+            id: pointer
+            // Hover is delivered again whenever the scene changes under a still pointer: only a
+            // move counts as activity.
+            property point last: Qt.point(-1, -1)
+            enabled: !view.tv
+            cursorShape: view.controlsVisible ? Qt.ArrowCursor : Qt.BlankCursor
+            onPointChanged: {
+                const p = pointer.point.position
+                if (!pointer.hovered || (p.x === pointer.last.x && p.y === pointer.last.y))
+                    return
+                pointer.last = Qt.point(p.x, p.y)
+                view.screen.pointerActivity()
+            }
+            onHoveredChanged: if (!pointer.hovered) view.screen.pointerLeft()
+        }
+
+        Item {
+            id: layers
+            anchors.fill: parent
+
+            // 1. The video on black; once the player is torn down, an empty black box.
+            Rectangle {
+                objectName: "player:layer:video"
+                anchors.fill: parent
+                color: "black"
+                Loader {
+                    anchors.fill: parent
+                    active: view.player !== null && !view.player.tornDown
+                    sourceComponent: GraphicsInfo.api === GraphicsInfo.OpenGL ? glVideo : softwareVideo
+                }
+                Component {
+                    id: glVideo
+                    MpvVideoItem {
+                        objectName: "player:video"
+                        engine: view.player ? view.player.engine : null
+                    }
+                }
+                Component {
+                    id: softwareVideo
+                    MpvSoftwareVideoItem {
+                        objectName: "player:video"
+                        engine: view.player ? view.player.engine : null
+                    }
+                }
+            }
+
+            // 2. Taps on the picture.
+            Loader {
+                anchors.fill: parent
+                active: !view.tv && (!view.buffering || view.live)
+                sourceComponent: Item {
+                    objectName: "player:layer:tap-surface"
+                    TapHandler {
+                        onSingleTapped: view.screen.tap()
+                        onDoubleTapped: view.screen.doubleTap()
+                    }
+                }
+            }
+
+            // 3. The pointer resting at the left edge opens the channel picker.
+            Loader {
+                width: 12
+                height: parent.height
+                active: !view.tv && (!view.buffering || view.live) && view.live
+                sourceComponent: Item {
+                    objectName: "player:layer:edge-hover"
+                    HoverHandler {
+                        onHoveredChanged: hovered ? edgeTimer.restart() : edgeTimer.stop()
+                    }
+                    Timer {
+                        id: edgeTimer
+                        interval: 350
+                        onTriggered: view.screen.openChannelPicker()
+                    }
+                }
+            }
+
+            // 4. HDR badge.
+            Loader {
+                anchors.top: parent.top
+                anchors.right: parent.right
+                anchors.margins: 16
+                active: view.player !== null && view.player.hdrLabel.length > 0 && view.controlsVisible && !view.buffering
+                sourceComponent: Rectangle {
+                    objectName: "player:layer:hdr-badge"
+                    radius: height / 2
+                    color: Qt.rgba(0, 0, 0, 0.6)
+                    border.color: Qt.rgba(1, 1, 1, 0.4)
+                    implicitWidth: hdr.implicitWidth + 16
+                    implicitHeight: hdr.implicitHeight + 6
+                    Text {
+                        id: hdr
+                        anchors.centerIn: parent
+                        text: view.player ? view.player.hdrLabel : ""
+                        color: "white"
+                        font.pixelSize: view.tv ? 15 : 11
+                        font.bold: true
+                    }
+                }
+            }
+
+            // 5. Sound without picture.
+            Loader {
+                anchors.centerIn: parent
+                active: view.player !== null && view.player.audioOnly && !view.buffering && !view.errorShown
+                sourceComponent: Column {
+                    objectName: "player:layer:audio-only"
+                    spacing: 8
+                    Icon { anchors.horizontalCenter: parent.horizontalCenter; width: 40; height: 40; name: "icon.live"; color: "white" }
+                    Text {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: L10n.text("Audio only", "Audio seulement")
+                        color: "white"
+                        font.pixelSize: 20
+                        font.bold: true
+                    }
+                    Text {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: L10n.text("This channel is sending sound but no picture.", "Cette chaîne diffuse du son, mais pas d'image.")
+                        color: Theme.white70
+                        font.pixelSize: 15
+                    }
+                }
+            }
+
+            // 6. Loading.
+            Loader {
+                anchors.fill: parent
+                active: view.loading && !view.errorShown
+                sourceComponent: Item {
+                    objectName: "player:layer:loading"
+                    Column {
+                        anchors.centerIn: parent
+                        spacing: 12
+                        visible: !(view.live && !view.tv && view.controlsVisible)
+                        LoadingIndicator {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            loaderStyle: "mono"
+                            sizeClass: view.live && !view.tv ? "lg" : "xl"
+                            Accessible.name: L10n.text("Loading", "Chargement")
+                        }
+                        Text {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            visible: view.player !== null && view.player.restarting
+                            text: L10n.text("Reconnecting…", "Reconnexion…")
+                            color: Theme.white70
+                            font.pixelSize: 15
+                        }
+                    }
+                    BackButtonControl {
+                        objectName: "player:back-loading"
+                        visible: view.tv && !view.screen.embedded
+                        x: 32
+                        y: 32
+                        label: L10n.text("Back", "Retour")
+                        onClicked: view.screen.close()
+                    }
+                }
+            }
+
+            // 7 and 9. TV: scrim and controls.
+            Loader {
+                anchors.fill: parent
+                active: view.tv && view.controlsVisible && !view.buffering
+                sourceComponent: Item {
+                    objectName: "player:layer:tv-scrim"
+                    Rectangle {
+                        anchors.fill: parent
+                        gradient: Gradient {
+                            GradientStop { position: 0; color: Qt.rgba(0, 0, 0, 0.7) }
+                            GradientStop { position: 0.3; color: "transparent" }
+                            GradientStop { position: 0.6; color: "transparent" }
+                            GradientStop { position: 1; color: Qt.rgba(0, 0, 0, 0.8) }
+                        }
+                    }
+                }
+            }
+
+            // 8. Dragging the top edge moves the window.
+            Loader {
+                x: 96
+                width: parent.width - 192
+                height: 32
+                active: !view.tv && !view.screen.windowFullScreen
+                sourceComponent: Item {
+                    objectName: "player:layer:drag-region"
+                    DragHandler {
+                        target: null
+                        onActiveChanged: if (active && view.Window.window) view.Window.window.startSystemMove()
+                    }
+                }
+            }
+
+            Loader {
+                anchors.fill: parent
+                active: view.tv && view.controlsVisible && !view.buffering
+                sourceComponent: PlayerTvControls {
+                    objectName: "player:layer:tv-controls"
+                    screen: view.screen
+                }
+            }
+
+            // 10. Desktop and mobile controls, faded with their visibility.
+            Loader {
+                anchors.fill: parent
+                active: !view.tv
+                sourceComponent: PlayerOverlayControls {
+                    objectName: "player:layer:controls"
+                    screen: view.screen
+                    opacity: view.player ? view.player.controlsOpacityTarget : 0
+                    enabled: view.controlsVisible && !(view.buffering && !view.live)
+                    Behavior on opacity {
+                        NumberAnimation { duration: view.player ? view.player.controlsFadeDuration : 0 }
+                    }
+                }
+            }
+
+            // 12. Channel digits as they are typed.
+            Loader {
+                anchors.top: parent.top
+                anchors.right: parent.right
+                anchors.margins: 32
+                active: view.screen.channelDigits.length > 0
+                sourceComponent: Rectangle {
+                    objectName: "player:layer:live-digits"
+                    color: Qt.rgba(0, 0, 0, 0.75)
+                    radius: 10
+                    implicitWidth: digits.implicitWidth + 32
+                    implicitHeight: digits.implicitHeight + 16
+                    Text {
+                        id: digits
+                        anchors.centerIn: parent
+                        text: view.screen.channelDigits
+                        color: "white"
+                        font.pixelSize: view.tv ? 34 : 26
+                        font.bold: true
+                    }
+                }
+            }
+
+            // 13. The error card; taps on it go nowhere else.
+            Loader {
+                anchors.fill: parent
+                active: view.errorShown
+                sourceComponent: Item {
+                    objectName: "player:layer:error"
+                    TapHandler {}
+                    StatePanel {
+                        objectName: "player:error-card"
+                        anchors.centerIn: parent
+                        width: view.tv ? Math.min(620, parent.width - 48) : Math.min(parent.width - 32, 560)
+                        height: Math.min(parent.height - 32, 420)
+                        density: view.tv ? "page" : "overlay"
+                        tone: "error"
+                        icon: "icon.error"
+                        title: L10n.text("Playback error", "Erreur de lecture")
+                        message: view.failureKindMessage(view.player ? view.player.failureKindIndex : 5)
+                        detailsLabel: L10n.text("Details", "Détails")
+                        primaryAction: ({
+                            label: L10n.text("Retry", "Réessayer"),
+                            icon: "icon.refresh",
+                            key: "player:retry",
+                            region: "tv-player-controls",
+                            autofocusPriority: 100,
+                            handler: function() { view.screen.retry() }
+                        })
+                        actions: {
+                            const list = []
+                            if (view.screen.canChangeSource) {
+                                const seconds = view.player ? view.player.autoSwitchCountdown : 0
+                                list.push({
+                                    label: L10n.text("Change source", "Changer de source") + (seconds > 0 ? " (" + seconds + ")" : ""),
+                                    key: "player:change-source",
+                                    region: "tv-player-controls",
+                                    handler: function() { view.screen.changeSource() }
+                                })
+                            }
+                            if (view.tv)
+                                list.push({
+                                    label: L10n.text("Close", "Fermer"),
+                                    key: "player:close",
+                                    region: "tv-player-controls",
+                                    handler: function() { view.screen.close() }
+                                })
+                            return list
+                        }
+                    }
+                }
+            }
+
+            // 15. The on-demand player's way back.
+            Loader {
+                x: 24
+                y: 24
+                active: !view.tv && !view.screen.embedded && !view.live
+                sourceComponent: BackButtonControl {
+                    id: desktopBack
+                    objectName: "player:layer:desktop-back"
+                    readonly property bool shown: view.controlsVisible || view.loading || view.errorShown
+                    label: L10n.text("Back", "Retour")
+                    keyboardMode: false
+                    enabled: shown
+                    opacity: shown ? 1 : 0
+                    Behavior on opacity { NumberAnimation { duration: desktopBack.shown ? 180 : 240 } }
+                    onClicked: view.screen.close()
+                }
+            }
+        }
+    }
+}

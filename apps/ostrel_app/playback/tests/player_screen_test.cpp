@@ -1,0 +1,221 @@
+// The "/player" page in a window over its own container: a film made by ffmpeg plays with its
+// controls, a missing stream shows the error card, and leaving the page ends the playback.
+#include "core/app_language.h"
+#include "core/app_services.h"
+#include "design_context.h"
+#include "http/http_client.h"
+#include "playback/engine/mpv_engine.h"
+#include "playback/player_screen_model.h"
+#include "preferences/preferences.h"
+#include "sessions/current_playback.h"
+
+#include "clock/fake_clock.h"
+#include "support/fake_http_server.h"
+#include "support/media_fixtures.h"
+#include "support/qml_harness.h"
+#include "support/recording_reporter.h"
+#include "support/temp_dir.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+using namespace ostrel;
+using namespace ostrel::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct PlayerPage {
+    FakeClock clock;
+    FakeScheduler scheduler{clock};
+    TempDir dir;
+    Preferences preferences{dir.file(QStringLiteral("prefs.json")), scheduler};
+    RecordingReporter reporter;
+    std::shared_ptr<HttpClient> http = std::make_shared<HttpClient>(clock, scheduler);
+    std::unique_ptr<AppServices> services;
+    std::unique_ptr<StateContainer> container;
+    QmlHarness harness;
+    PlayerScreenModel* screen = nullptr;
+
+    PlayerPage()
+    {
+        services = std::make_unique<AppServices>(
+            AppServices{preferences, clock, scheduler, reporter, http, nullptr, nullptr, nullptr});
+        const PlayerEngineFactory silent = []() -> std::unique_ptr<PlaybackEngine> {
+            MpvOptions options = MpvEngine::appOptions();
+            options.append({{"ao", "null"}});
+            return std::make_unique<MpvEngine>(options);
+        };
+        container = std::make_unique<StateContainer>(
+            scheduler, std::vector<Override>{playerEngineFactorySource.overrideWithValue(silent)}, FailureObserver{},
+            ContainerServices::of(*services));
+        container->attach(harness.engine());
+        DesignContext::of(&harness.engine())->useTime(clock, scheduler);
+        AppLanguage::of(harness.engine()).setLanguage(OstrelLocale::en);
+    }
+    ~PlayerPage() { leave(); }
+
+    // The page inside a loader, handed its route after it is made, as the page stack does.
+    bool open(const QVariant& request)
+    {
+        const QVariantMap route = request.isValid() ? QVariantMap{{QStringLiteral("request"), request}} : QVariantMap{};
+        if (!harness.loadData(R"(
+import QtQuick
+Item {
+    id: root
+    property var route
+    property bool shown: true
+    Loader {
+        objectName: "page-loader"
+        anchors.fill: parent
+        focus: true
+        active: root.shown
+        source: "qrc:/Ostrel/Playback/qml/PlayerScreen.qml"
+        onLoaded: { item.route = root.route; forceActiveFocus() }
+    }
+})",
+                              {{QStringLiteral("route"), route}}, QSize(960, 540)))
+            return false;
+        harness.settle();
+        auto* loader = find("page-loader");
+        QObject* pageItem = loader ? loader->property("item").value<QObject*>() : nullptr;
+        screen = pageItem ? pageItem->property("screen").value<PlayerScreenModel*>() : nullptr;
+        return screen != nullptr;
+    }
+    // The router removes the page.
+    void leave()
+    {
+        if (harness.root())
+            harness.root()->setProperty("shown", false);
+        harness.settle(20);
+    }
+    QQuickItem* find(const char* name) { return harness.find<QQuickItem>(QString::fromLatin1(name)); }
+    bool present(const char* name)
+    {
+        QQuickItem* item = find(name);
+        return item && item->isVisible();
+    }
+    // Real time for the engine, fake time for the player's timers.
+    bool waitUntil(const std::function<bool()>& condition, int ms = 8000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!condition()) {
+            if (timer.elapsed() > ms)
+                return false;
+            harness.window()->update();
+            harness.settle(10);
+        }
+        return true;
+    }
+    void shot(const QString& test, const QString& name)
+    {
+        const QString folder = QStringLiteral(OSTREL_SCREENSHOT_DIR) + QLatin1Char('/') + test;
+        QDir().mkpath(folder);
+        harness.savePng(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
+};
+
+int litPoints(const QImage& frame)
+{
+    int lit = 0;
+    for (int y = 0; y < frame.height(); y += 8)
+        for (int x = 0; x < frame.width(); x += 8)
+            lit += qGray(frame.pixel(x, y)) > 40;
+    return lit;
+}
+
+QVariantMap film(const QString& url, bool live = false)
+{
+    return {{QStringLiteral("url"), url},
+            {QStringLiteral("title"), QStringLiteral("Test film")},
+            {QStringLiteral("live"), live}};
+}
+
+} // namespace
+
+TEST(PlayerScreenPage, AFilmPlaysWithItsControlsWhichHideAfterThreeSeconds)
+{
+    if (!MediaFixtures::ffmpegAvailable())
+        GTEST_SKIP() << "ffmpeg is not installed";
+    PlayerPage page;
+    ASSERT_TRUE(page.open(film(MediaFixtures::shared().mp4TwoAudio(4)))) << page.harness.errors().toStdString();
+    ASSERT_NE(page.screen->player(), nullptr);
+    ASSERT_TRUE(page.waitUntil([&] {
+        auto* player = page.screen->player();
+        return player->hasStarted() && !player->isLoading() && page.screen->audioTracks().size() == 2;
+    }));
+    // Both audio tracks of the film are offered by language.
+    const QVariantList audio = page.screen->audioTracks();
+    EXPECT_EQ(audio[0].toMap().value("language").toString(), QStringLiteral("eng"));
+    EXPECT_EQ(audio[1].toMap().value("language").toString(), QStringLiteral("fre"));
+
+    page.screen->pointerActivity();
+    page.harness.settle();
+    EXPECT_TRUE(page.present("player:layer:controls"));
+    EXPECT_TRUE(page.present("player:overlay-play-pause"));
+    EXPECT_TRUE(page.present("player:overlay-audio"));
+    EXPECT_TRUE(page.present("player:layer:desktop-back"));
+    EXPECT_FALSE(page.present("player:layer:loading"));
+    EXPECT_FALSE(page.present("player:overlay-live-label"));
+    ASSERT_TRUE(page.waitUntil([&] { return litPoints(page.harness.grab()) > 500; }));
+    // The controls fade in over 180 ms.
+    ASSERT_TRUE(page.waitUntil([&] { return page.find("player:layer:controls")->opacity() == 1.0; }));
+    page.shot("AFilmPlaysWithItsControls", "film-with-controls");
+
+    page.clock.advance(0ms);
+    page.scheduler.advance(3100ms);
+    page.harness.settle(300);
+    EXPECT_FALSE(page.screen->player()->controlsVisible());
+    EXPECT_FALSE(page.find("player:layer:controls")->isEnabled());
+    EXPECT_FALSE(page.find("player:layer:desktop-back")->isEnabled());
+
+    // Space pauses; the page's keys reach the player.
+    page.harness.sendKey(Qt::Key_Space);
+    EXPECT_TRUE(page.waitUntil([&] { return !page.screen->playing(); }));
+    EXPECT_TRUE(page.screen->player()->controlsVisible());
+}
+
+TEST(PlayerScreenPage, AMissingStreamShowsTheErrorCardWithRetry)
+{
+    FakeHttpServer server;
+    server.route("GET", "/film.mp4", FakeResponse::text("no", 404));
+    server.route("HEAD", "/film.mp4", FakeResponse::text("", 404));
+    PlayerPage page;
+    ASSERT_TRUE(page.open(film(server.url("/film.mp4").toString())));
+    ASSERT_TRUE(page.waitUntil([&] {
+        page.scheduler.advance(500ms);
+        return page.present("player:layer:error");
+    }));
+    EXPECT_TRUE(page.present("player:retry"));
+    // The desktop card has no Close: the back layer is the way out.
+    EXPECT_EQ(page.find("player:close"), nullptr);
+    EXPECT_TRUE(page.present("player:layer:desktop-back"));
+    EXPECT_FALSE(page.present("player:layer:loading"));
+    page.shot("AMissingStreamShowsTheErrorCard", "error-card");
+}
+
+TEST(PlayerScreenPage, WithoutARequestThePageSaysSoAndLeavingEndsTheSession)
+{
+    {
+        PlayerPage page;
+        ASSERT_TRUE(page.open(QVariant()));
+        EXPECT_TRUE(page.present("playback-missing"));
+        EXPECT_EQ(page.screen->player(), nullptr);
+    }
+    PlayerPage page;
+    PlaybackRequest request;
+    request.url = QStringLiteral("http://127.0.0.1:9/none.ts");
+    request.title = QStringLiteral("Channel");
+    request.isLive = true;
+    openPlaybackSession(*page.container, request);
+    ASSERT_TRUE(page.open(QVariant()));
+    EXPECT_FALSE(page.present("playback-missing"));
+    ASSERT_NE(page.screen->player(), nullptr);
+    EXPECT_EQ(page.screen->player()->currentRequest().url, request.url);
+    EXPECT_TRUE(page.present("player:overlay-live-channels"));
+    page.leave();
+    EXPECT_FALSE(page.container->read(currentPlaybackState).has_value());
+}
