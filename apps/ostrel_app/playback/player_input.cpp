@@ -271,14 +271,11 @@ void PlayerInput::seekPlayerTo(Micros target)
     PlaybackEngine* engine = m_player.engine();
     if (!engine)
         return;
-    const Micros current = engine->position();
-    if (target < current - Micros(1'000'000)) {
-        ++m_backwardSeeks.count;
-        m_backwardSeeks.positionBefore = current;
-        m_backwardSeeks.target = target;
-    }
+    noteViewerSeek(engine, engine->position(), target);
     runDetached(m_reporter, QStringLiteral("player_seek"), engine->seek(target));
 }
+
+BackwardSeekRecord PlayerInput::backwardSeeks() const { return backwardSeekRecordFor(m_player.engine()); }
 
 void PlayerInput::applyVolume(int volume, const QString& label)
 {

@@ -2,6 +2,7 @@
 
 #include "clock/clock.h"
 #include "playback/playback_enums.h"
+#include "playback/playback_position.h"
 
 #include <QObject>
 #include <QPointer>
@@ -16,13 +17,6 @@ namespace ostrel {
 
 class AppErrorReporter;
 class PlayerScaffoldState;
-
-// The user's backward seeks of one player: how many moved more than 1 s back, and the last one.
-struct BackwardSeekRecord {
-    int count = 0;
-    Micros positionBefore{0};
-    Micros target{0};
-};
 
 // A negative target becomes 0; a target past a known (positive) duration becomes the duration.
 Micros clampSeekTarget(Micros target, Micros duration);
@@ -74,7 +68,7 @@ public:
 
     int volume() const { return m_volume; }
     std::optional<int> volumeBeforeMute() const { return m_volumeBeforeMute; }
-    const BackwardSeekRecord& backwardSeeks() const { return m_backwardSeeks; }
+    BackwardSeekRecord backwardSeeks() const;
 
 signals:
     void changed();
@@ -98,7 +92,6 @@ private:
     // The engine starts at full volume.
     int m_volume = 100;
     std::optional<int> m_volumeBeforeMute;
-    BackwardSeekRecord m_backwardSeeks;
 };
 
 } // namespace ostrel

@@ -10,6 +10,7 @@
 #include "sessions/current_playback.h"
 #include "sessions/playback_leases.h"
 #include "settings/app_language_state.h"
+#include "settings/settings_state.h"
 
 #include <QKeyEvent>
 #include <QPointer>
@@ -68,6 +69,7 @@ PlayerScreenModel::PlayerScreenModel(QObject* parent)
 PlayerScreenModel::~PlayerScreenModel()
 {
     m_input.reset();
+    m_tracks.reset();
     if (m_player) {
         m_player->deactivate();
         m_player->disposePlayerScaffold();
@@ -165,6 +167,18 @@ void PlayerScreenModel::startWhenReady()
                 emit self->closeRequested();
         },
         m_embedded);
+    TrackChoiceSettings trackSettings;
+    trackSettings.uiLanguage = languageCode(read(appLanguageState));
+    try {
+        if (const auto settings = read(settingsState).dataValue()) {
+            trackSettings.preferredAudioLanguage = settings->preferredAudioLanguageCode;
+            trackSettings.subtitleMode = settings->subtitleMode;
+        }
+    } catch (const std::exception&) {
+        // Settings not loaded: the defaults choose the tracks.
+    }
+    m_tracks = std::make_unique<PlayerTrackChoice>(*m_player, trackSettings, services.reporter);
+    connect(m_tracks.get(), &PlayerTrackChoice::changed, this, &PlayerScreenModel::tracksChanged);
     connect(m_player.get(), &PlayerScaffoldState::changed, this, &PlayerScreenModel::stateChanged);
     connect(m_input.get(), &PlayerInput::changed, this, &PlayerScreenModel::inputChanged);
     connect(m_player.get(), &PlayerScaffoldState::tracksReported, this, &PlayerScreenModel::tracksChanged);
@@ -178,8 +192,6 @@ void PlayerScreenModel::startWhenReady()
         connect(engine, &PlaybackEngine::durationChanged, this, &PlayerScreenModel::timeChanged);
         connect(engine, &PlaybackEngine::bufferEndChanged, this, &PlayerScreenModel::timeChanged);
         connect(engine, &PlaybackEngine::playingChanged, this, &PlayerScreenModel::stateChanged);
-        connect(engine, &PlaybackEngine::tracksChanged, this, &PlayerScreenModel::tracksChanged);
-        connect(engine, &PlaybackEngine::selectedTracksChanged, this, &PlayerScreenModel::tracksChanged);
     }
     emit playerChanged();
     emit stateChanged();
@@ -230,26 +242,22 @@ double PlayerScreenModel::bufferEndSeconds() const
 
 QVariantList PlayerScreenModel::audioTracks() const
 {
-    const PlaybackEngine* engine = m_player ? m_player->engine() : nullptr;
-    return engine ? trackList(engine->tracks().audio) : QVariantList();
+    return m_tracks ? trackList(m_tracks->audioTracks()) : QVariantList();
 }
 
 QVariantList PlayerScreenModel::subtitleTracks() const
 {
-    const PlaybackEngine* engine = m_player ? m_player->engine() : nullptr;
-    return engine ? trackList(engine->tracks().subtitle) : QVariantList();
+    return m_tracks ? trackList(m_tracks->subtitleTracks()) : QVariantList();
 }
 
 QString PlayerScreenModel::selectedAudio() const
 {
-    const PlaybackEngine* engine = m_player ? m_player->engine() : nullptr;
-    return engine ? engine->selectedTracks().audio : QStringLiteral("auto");
+    return m_tracks ? m_tracks->currentAudioTrackId() : QStringLiteral("auto");
 }
 
 QString PlayerScreenModel::selectedSubtitle() const
 {
-    const PlaybackEngine* engine = m_player ? m_player->engine() : nullptr;
-    return engine ? engine->selectedTracks().subtitle : QStringLiteral("no");
+    return m_tracks ? m_tracks->currentSubtitleTrackId() : QStringLiteral("no");
 }
 
 bool PlayerScreenModel::handleKey(QObject* keyEvent)
@@ -384,18 +392,27 @@ void PlayerScreenModel::backToLive()
 
 void PlayerScreenModel::chooseAudioTrack(const QString& id)
 {
-    if (m_player && m_player->engine())
-        runDetached(container().services<AppServices>().reporter, QStringLiteral("player_audio_track"),
-                    m_player->engine()->setEngineProperty(QStringLiteral("aid"), id));
-    pointerActivity();
+    if (!m_tracks)
+        return;
+    for (const EngineTrack& track : m_tracks->audioTracks())
+        if (track.id == id)
+            runDetached(container().services<AppServices>().reporter, QStringLiteral("player_audio_track"),
+                        m_tracks->selectAudioTrack(track));
 }
 
 void PlayerScreenModel::chooseSubtitleTrack(const QString& id)
 {
-    if (m_player && m_player->engine())
+    if (!m_tracks)
+        return;
+    EngineTrack off;
+    off.id = QStringLiteral("no");
+    std::optional<EngineTrack> chosen = id == off.id ? std::optional<EngineTrack>(off) : std::nullopt;
+    for (const EngineTrack& track : m_tracks->subtitleTracks())
+        if (track.id == id)
+            chosen = track;
+    if (chosen)
         runDetached(container().services<AppServices>().reporter, QStringLiteral("player_subtitle_track"),
-                    m_player->engine()->setEngineProperty(QStringLiteral("sid"), id));
-    pointerActivity();
+                    m_tracks->selectSubtitleTrack(*chosen));
 }
 
 QString PlayerScreenModel::formatTime(double seconds) const

@@ -14,6 +14,7 @@
 #ifndef Q_MOC_RUN
 #include "playback/player_input.h"
 #include "playback/player_scaffold.h"
+#include "playback/player_track_choice.h"
 #include "state/state_container.h"
 #endif
 
@@ -57,6 +58,7 @@ class PlayerScreenModel : public ViewModel {
     Q_PROPERTY(QVariantList subtitleTracks READ subtitleTracks NOTIFY tracksChanged)
     Q_PROPERTY(QString selectedAudio READ selectedAudio NOTIFY tracksChanged)
     Q_PROPERTY(QString selectedSubtitle READ selectedSubtitle NOTIFY tracksChanged)
+    Q_PROPERTY(bool audioChosen READ audioChosen NOTIFY tracksChanged)
     Q_PROPERTY(int fitMode READ fitMode NOTIFY fitChanged)
 
 public:
@@ -89,6 +91,7 @@ public:
     QVariantList subtitleTracks() const;
     QString selectedAudio() const;
     QString selectedSubtitle() const;
+    bool audioChosen() const { return m_tracks && m_tracks->audioChosen(); }
     int fitMode() const { return m_fitMode; }
 
     // Desktop and mobile keys: answers handled.
@@ -147,6 +150,7 @@ private:
     bool m_complete = false;
     std::shared_ptr<PlayerPorts> m_ports;
     std::unique_ptr<PlayerScaffoldState> m_player;
+    std::unique_ptr<PlayerTrackChoice> m_tracks;
     std::unique_ptr<PlayerInput> m_input;
     int m_fitMode = 0;
 };

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Ostrel.Core
 import Ostrel.Design
@@ -78,32 +79,33 @@ FocusScope {
                 objectName: "player:layer:video"
                 anchors.fill: parent
                 color: "black"
-                Loader {
-                    anchors.fill: parent
-                    active: view.player !== null && !view.player.tornDown
-                    sourceComponent: GraphicsInfo.api === GraphicsInfo.OpenGL ? glVideo : softwareVideo
-                }
-                Component {
-                    id: glVideo
+                id: videoLayer
+                readonly property bool shown: view.player !== null && !view.player.tornDown
+                // The OpenGL renderer where the scene graph draws with OpenGL, else the software one.
+                readonly property bool gl: videoLayer.GraphicsInfo.api === GraphicsInfo.OpenGL
+                Repeater {
+                    model: videoLayer.shown && videoLayer.gl ? 1 : 0
                     MpvVideoItem {
                         objectName: "player:video"
+                        anchors.fill: parent
                         engine: view.player ? view.player.engine : null
                     }
                 }
-                Component {
-                    id: softwareVideo
+                Repeater {
+                    model: videoLayer.shown && !videoLayer.gl ? 1 : 0
                     MpvSoftwareVideoItem {
                         objectName: "player:video"
+                        anchors.fill: parent
                         engine: view.player ? view.player.engine : null
                     }
                 }
             }
 
             // 2. Taps on the picture.
-            Loader {
-                anchors.fill: parent
-                active: !view.tv && (!view.buffering || view.live)
-                sourceComponent: Item {
+            Repeater {
+                model: (!view.tv && (!view.buffering || view.live)) ? 1 : 0
+                Item {
+                    anchors.fill: parent
                     objectName: "player:layer:tap-surface"
                     TapHandler {
                         onSingleTapped: view.screen.tap()
@@ -113,11 +115,11 @@ FocusScope {
             }
 
             // 3. The pointer resting at the left edge opens the channel picker.
-            Loader {
-                width: 12
-                height: parent.height
-                active: !view.tv && (!view.buffering || view.live) && view.live
-                sourceComponent: Item {
+            Repeater {
+                model: (!view.tv && (!view.buffering || view.live) && view.live) ? 1 : 0
+                Item {
+                    width: 12
+                    height: parent.height
                     objectName: "player:layer:edge-hover"
                     HoverHandler {
                         onHoveredChanged: hovered ? edgeTimer.restart() : edgeTimer.stop()
@@ -131,12 +133,12 @@ FocusScope {
             }
 
             // 4. HDR badge.
-            Loader {
-                anchors.top: parent.top
-                anchors.right: parent.right
-                anchors.margins: 16
-                active: view.player !== null && view.player.hdrLabel.length > 0 && view.controlsVisible && !view.buffering
-                sourceComponent: Rectangle {
+            Repeater {
+                model: (view.player !== null && view.player.hdrLabel.length > 0 && view.controlsVisible && !view.buffering) ? 1 : 0
+                Rectangle {
+                    anchors.top: parent.top
+                    anchors.right: parent.right
+                    anchors.margins: 16
                     objectName: "player:layer:hdr-badge"
                     radius: height / 2
                     color: Qt.rgba(0, 0, 0, 0.6)
@@ -155,10 +157,10 @@ FocusScope {
             }
 
             // 5. Sound without picture.
-            Loader {
-                anchors.centerIn: parent
-                active: view.player !== null && view.player.audioOnly && !view.buffering && !view.errorShown
-                sourceComponent: Column {
+            Repeater {
+                model: (view.player !== null && view.player.audioOnly && !view.buffering && !view.errorShown) ? 1 : 0
+                Column {
+                    anchors.centerIn: parent
                     objectName: "player:layer:audio-only"
                     spacing: 8
                     Icon { anchors.horizontalCenter: parent.horizontalCenter; width: 40; height: 40; name: "icon.live"; color: "white" }
@@ -179,10 +181,10 @@ FocusScope {
             }
 
             // 6. Loading.
-            Loader {
-                anchors.fill: parent
-                active: view.loading && !view.errorShown
-                sourceComponent: Item {
+            Repeater {
+                model: (view.loading && !view.errorShown) ? 1 : 0
+                Item {
+                    anchors.fill: parent
                     objectName: "player:layer:loading"
                     Column {
                         anchors.centerIn: parent
@@ -214,10 +216,10 @@ FocusScope {
             }
 
             // 7 and 9. TV: scrim and controls.
-            Loader {
-                anchors.fill: parent
-                active: view.tv && view.controlsVisible && !view.buffering
-                sourceComponent: Item {
+            Repeater {
+                model: (view.tv && view.controlsVisible && !view.buffering) ? 1 : 0
+                Item {
+                    anchors.fill: parent
                     objectName: "player:layer:tv-scrim"
                     Rectangle {
                         anchors.fill: parent
@@ -232,12 +234,12 @@ FocusScope {
             }
 
             // 8. Dragging the top edge moves the window.
-            Loader {
-                x: 96
-                width: parent.width - 192
-                height: 32
-                active: !view.tv && !view.screen.windowFullScreen
-                sourceComponent: Item {
+            Repeater {
+                model: (!view.tv && !view.screen.windowFullScreen) ? 1 : 0
+                Item {
+                    x: 96
+                    width: parent.width - 192
+                    height: 32
                     objectName: "player:layer:drag-region"
                     DragHandler {
                         target: null
@@ -246,20 +248,20 @@ FocusScope {
                 }
             }
 
-            Loader {
-                anchors.fill: parent
-                active: view.tv && view.controlsVisible && !view.buffering
-                sourceComponent: PlayerTvControls {
+            Repeater {
+                model: (view.tv && view.controlsVisible && !view.buffering) ? 1 : 0
+                PlayerTvControls {
+                    anchors.fill: parent
                     objectName: "player:layer:tv-controls"
                     screen: view.screen
                 }
             }
 
             // 10. Desktop and mobile controls, faded with their visibility.
-            Loader {
-                anchors.fill: parent
-                active: !view.tv
-                sourceComponent: PlayerOverlayControls {
+            Repeater {
+                model: (!view.tv) ? 1 : 0
+                PlayerOverlayControls {
+                    anchors.fill: parent
                     objectName: "player:layer:controls"
                     screen: view.screen
                     opacity: view.player ? view.player.controlsOpacityTarget : 0
@@ -271,12 +273,12 @@ FocusScope {
             }
 
             // 12. Channel digits as they are typed.
-            Loader {
-                anchors.top: parent.top
-                anchors.right: parent.right
-                anchors.margins: 32
-                active: view.screen.channelDigits.length > 0
-                sourceComponent: Rectangle {
+            Repeater {
+                model: (view.screen.channelDigits.length > 0) ? 1 : 0
+                Rectangle {
+                    anchors.top: parent.top
+                    anchors.right: parent.right
+                    anchors.margins: 32
                     objectName: "player:layer:live-digits"
                     color: Qt.rgba(0, 0, 0, 0.75)
                     radius: 10
@@ -294,10 +296,10 @@ FocusScope {
             }
 
             // 13. The error card; taps on it go nowhere else.
-            Loader {
-                anchors.fill: parent
-                active: view.errorShown
-                sourceComponent: Item {
+            Repeater {
+                model: (view.errorShown) ? 1 : 0
+                Item {
+                    anchors.fill: parent
                     objectName: "player:layer:error"
                     TapHandler {}
                     StatePanel {
@@ -344,11 +346,11 @@ FocusScope {
             }
 
             // 15. The on-demand player's way back.
-            Loader {
-                x: 24
-                y: 24
-                active: !view.tv && !view.screen.embedded && !view.live
-                sourceComponent: BackButtonControl {
+            Repeater {
+                model: (!view.tv && !view.screen.embedded && !view.live) ? 1 : 0
+                BackButtonControl {
+                    x: 24
+                    y: 24
                     id: desktopBack
                     objectName: "player:layer:desktop-back"
                     readonly property bool shown: view.controlsVisible || view.loading || view.errorShown
