@@ -7,15 +7,12 @@
 #include "core/run_detached.h"
 #include "playback/engine/mpv_engine.h"
 #include "playback/player_ports.h"
-#include "sessions/current_playback.h"
-#include "sessions/playback_leases.h"
 #include "settings/app_language_state.h"
 #include "settings/settings_state.h"
 
 #include <QKeyEvent>
 #include <QPointer>
 #include <QQuickWindow>
-#include <QTimer>
 
 namespace ostrel {
 
@@ -75,8 +72,6 @@ PlayerScreenModel::~PlayerScreenModel()
         m_player->disposePlayerScaffold();
         m_player.reset();
     }
-    if (!m_embedded && isAttached())
-        endRoutePlayback();
 }
 
 void PlayerScreenModel::bind() { }
@@ -88,10 +83,6 @@ void PlayerScreenModel::componentComplete()
         this,
         [this] {
             m_complete = true;
-            // The page's own request, else the playback open now, read once.
-            if (!m_request && isAttached())
-                m_request = read(currentPlaybackState);
-            emit requestChanged();
             startWhenReady();
         },
         Qt::QueuedConnection);
@@ -104,6 +95,7 @@ void PlayerScreenModel::setRequestValue(const QVariant& value)
     m_requestValue = value;
     m_request = requestFrom(value);
     emit requestChanged();
+    startWhenReady();
 }
 
 void PlayerScreenModel::setEmbedded(bool embedded)
@@ -152,12 +144,14 @@ void PlayerScreenModel::startWhenReady()
     config.isTv = isTv();
     config.embedded = m_embedded;
     QPointer<PlayerScreenModel> self(this);
+    config.onPlayingChanged = [self](bool playing) {
+        if (self && playing)
+            emit self->playbackPlaying();
+    };
     config.onClose = [self] {
         if (self)
             emit self->closeRequested();
     };
-    StateContainer* state = &container();
-    config.onHeartbeat = [state]() -> QCoro::Task<void> { co_await sendLeaseHeartbeat(*state); };
 
     m_player = std::make_unique<PlayerScaffoldState>(std::move(config), std::move(playerServices));
     m_input = std::make_unique<PlayerInput>(
@@ -195,25 +189,6 @@ void PlayerScreenModel::startWhenReady()
     }
     emit playerChanged();
     emit stateChanged();
-}
-
-void PlayerScreenModel::endRoutePlayback()
-{
-    // After the frame: the page that replaced this one may have opened a playback of its own.
-    StateContainer* state = &container();
-    AppErrorReporter* reporter = &container().services<AppServices>().reporter;
-    QTimer::singleShot(0, qApp, [state, reporter] {
-        try {
-            if (!state->read(currentPlaybackState) && !state->read(currentLiveChannelState))
-                return;
-            runDetached(*reporter, QStringLiteral("player_teardown"), endPlaybackLease(*state));
-            clearPlaybackSession(*state);
-            clearCurrentLiveChannel(*state);
-        } catch (const std::exception& error) {
-            logWarning("playerScaffold",
-                       QStringLiteral("playback clean-up failed: ") + QString::fromUtf8(error.what()));
-        }
-    });
 }
 
 bool PlayerScreenModel::canChangeSource() const

@@ -30,9 +30,8 @@ using PlayerEngineFactory = std::function<std::unique_ptr<PlaybackEngine>()>;
 extern const ComputedHolder<PlayerEngineFactory> playerEngineFactorySource;
 #endif
 
-// The player screen of one request: the request (the page's own, else the current playback),
-// its player, the input that drives it, and what the layers read. On the "/player" page it ends
-// the playback when the page goes.
+// The player screen of one request: its player, the input that drives it, and what the layers
+// read. The request is read once; the player starts when the screen is shown with one.
 class PlayerScreenModel : public ViewModel {
     Q_OBJECT
     QML_ELEMENT
@@ -134,6 +133,8 @@ signals:
     void fitChanged();
     // The screen leaves: the page pops itself.
     void closeRequested();
+    // The engine started or resumed playing.
+    void playbackPlaying();
 
 protected:
     void bind() override;
@@ -141,7 +142,6 @@ protected:
 
 private:
     void startWhenReady();
-    void endRoutePlayback();
 
     QVariant m_requestValue;
     std::optional<PlaybackRequest> m_request;

@@ -166,7 +166,7 @@ std::shared_ptr<const RouteTable> buildMainRouteTable()
         page("/live", screen("Live", "LiveScreen"), top, true, plain),
         page("/details/:id", screen("Titles", "MovieDetailsScreen"), PageKind::details, true, detailsArguments),
         page("/series/:id", screen("Titles", "SeriesDetailsScreen"), PageKind::details, true, seriesArguments),
-        page("/player", screen("Playback", "PlayerScreen"), PageKind::noTransition, true, withExtra("request")),
+        page("/player", screen("Shell", "PlayerRoutePage"), PageKind::noTransition, true, withExtra("request")),
         page("/settings", screen("Settings", "SettingsIndexScreen"), top, true, plain),
     };
     for (RouteSpec& spec : sourceRoutes(false))

@@ -1,50 +1,26 @@
 import QtQuick
-import Ostrel.Core
-import Ostrel.Design
 import Ostrel.Playback
 
-// The "/player" page: the player over the whole page for the page's request, else the
-// playback open now; with neither, the page that says so and leads back home. Leaving the page
-// ends the playback.
-Item {
-    id: page
-    objectName: "route:player"
+// The player for one request over the whole of its area. `request` is a PlaybackRequest, or a
+// map {url, title, live}; it is read once.
+FocusScope {
+    id: player
 
-    property var route: ({})
-
+    property var request: null
+    property bool embedded: false
     readonly property PlayerScreenModel screen: PlayerScreenModel {
-        request: page.route.request === undefined ? null : page.route.request
-        embedded: false
-        host: page
-        onCloseRequested: if (page.route.navigator) page.route.navigator.back()
+        request: player.request
+        embedded: player.embedded
+        host: player
+        onCloseRequested: player.closeRequested()
+        onPlaybackPlaying: player.playing()
     }
-
-    Rectangle {
-        anchors.fill: parent
-        color: "black"
-        visible: page.screen.hasRequest
-    }
+    signal closeRequested()
+    signal playing()
 
     PlayerView {
         anchors.fill: parent
-        visible: page.screen.hasRequest
-        focus: page.screen.hasRequest
-        screen: page.screen
-    }
-
-    StatePanel {
-        objectName: "playback-missing"
-        anchors.fill: parent
-        visible: !page.screen.hasRequest
-        icon: "icon.play"
-        title: L10n.text("Playback unavailable", "Playback indisponible")
-        message: L10n.text("No stream has been prepared for this session. Start playback from a details page or a live channel.",
-                           "Aucun flux n’a été préparé pour cette session. Lance la lecture depuis une fiche ou une chaîne live.")
-        primaryAction: ({
-            label: L10n.text("Back home", "Retour accueil"),
-            icon: "icon.home",
-            key: "playback-missing:home",
-            handler: function() { if (page.route.navigator) page.route.navigator.go("/home") }
-        })
+        focus: true
+        screen: player.screen
     }
 }

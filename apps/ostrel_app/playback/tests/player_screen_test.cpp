@@ -72,17 +72,17 @@ Item {
         anchors.fill: parent
         focus: true
         active: root.shown
-        source: "qrc:/Ostrel/Playback/qml/PlayerScreen.qml"
+        source: "qrc:/Ostrel/Shell/qml/PlayerRoutePage.qml"
         onLoaded: { item.route = root.route; forceActiveFocus() }
     }
 })",
                               {{QStringLiteral("route"), route}}, QSize(960, 540)))
             return false;
         harness.settle();
-        auto* loader = find("page-loader");
-        QObject* pageItem = loader ? loader->property("item").value<QObject*>() : nullptr;
-        screen = pageItem ? pageItem->property("screen").value<PlayerScreenModel*>() : nullptr;
-        return screen != nullptr;
+        harness.settle();
+        QQuickItem* player = find("player-route:screen");
+        screen = player ? player->property("screen").value<PlayerScreenModel*>() : nullptr;
+        return find("route:player") != nullptr;
     }
     // The router removes the page.
     void leave()
@@ -142,6 +142,7 @@ TEST(PlayerScreenPage, AFilmPlaysWithItsControlsWhichHideAfterThreeSeconds)
         GTEST_SKIP() << "ffmpeg is not installed";
     PlayerPage page;
     ASSERT_TRUE(page.open(film(MediaFixtures::shared().mp4TwoAudio(4)))) << page.harness.errors().toStdString();
+    ASSERT_NE(page.screen, nullptr);
     ASSERT_NE(page.screen->player(), nullptr);
     ASSERT_TRUE(page.waitUntil([&] {
         auto* player = page.screen->player();
@@ -185,6 +186,7 @@ TEST(PlayerScreenPage, AMissingStreamShowsTheErrorCardWithRetry)
     server.route("HEAD", "/film.mp4", FakeResponse::text("", 404));
     PlayerPage page;
     ASSERT_TRUE(page.open(film(server.url("/film.mp4").toString())));
+    ASSERT_NE(page.screen, nullptr);
     ASSERT_TRUE(page.waitUntil([&] {
         page.scheduler.advance(500ms);
         return page.present("player:layer:error");
@@ -203,7 +205,7 @@ TEST(PlayerScreenPage, WithoutARequestThePageSaysSoAndLeavingEndsTheSession)
         PlayerPage page;
         ASSERT_TRUE(page.open(QVariant()));
         EXPECT_TRUE(page.present("playback-missing"));
-        EXPECT_EQ(page.screen->player(), nullptr);
+        EXPECT_EQ(page.screen, nullptr);
     }
     PlayerPage page;
     PlaybackRequest request;
@@ -213,6 +215,7 @@ TEST(PlayerScreenPage, WithoutARequestThePageSaysSoAndLeavingEndsTheSession)
     openPlaybackSession(*page.container, request);
     ASSERT_TRUE(page.open(QVariant()));
     EXPECT_FALSE(page.present("playback-missing"));
+    ASSERT_NE(page.screen, nullptr);
     ASSERT_NE(page.screen->player(), nullptr);
     EXPECT_EQ(page.screen->player()->currentRequest().url, request.url);
     EXPECT_TRUE(page.present("player:overlay-live-channels"));

@@ -36,7 +36,7 @@ TEST(MainRoutes, EveryLocationOpensItsScreenWithItsArguments)
         {"/details/42?provider=local", "Titles/qml/MovieDetailsScreen", "details", "provider", QStringLiteral("local")},
         {"/series/7?season=3", "Titles/qml/SeriesDetailsScreen", "details", "season", 3},
         {"/series/7?season=x", "Titles/qml/SeriesDetailsScreen", "details", "season", QVariant()},
-        {"/player", "Playback/qml/PlayerScreen", "noTransition", "path", QStringLiteral("/player")},
+        {"/player", "Shell/qml/PlayerRoutePage", "noTransition", "path", QStringLiteral("/player")},
         {"/settings", "Settings/qml/SettingsIndexScreen", "topLevel", "path", QStringLiteral("/settings")},
         {"/settings/playback/audio", "Settings/qml/LanguageSettingsScreen", "standard", "path",
          QStringLiteral("/settings/language")},

@@ -1,0 +1,92 @@
+#include "shell/player_route_host.h"
+
+#include "clock/clock.h"
+#include "core/app_error_reporter.h"
+#include "core/app_services.h"
+#include "core/log.h"
+#include "core/run_detached.h"
+#include "sessions/current_playback.h"
+#include "sessions/live_playback_session.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+namespace ostrel {
+
+PlayerRouteHost::PlayerRouteHost(QObject* parent)
+    : ViewModel(parent)
+{
+}
+
+PlayerRouteHost::~PlayerRouteHost()
+{
+    m_heartbeat.cancel();
+    if (!isAttached())
+        return;
+    // After the frame, so that a page that replaced this one and opened its own playback is
+    // seen; a clean-up that fails changes nothing more.
+    StateContainer* state = &container();
+    AppErrorReporter* reporter = &container().services<AppServices>().reporter;
+    QTimer::singleShot(0, qApp, [state, reporter] {
+        try {
+            if (!state->read(currentPlaybackState) && !state->read(currentLiveChannelState))
+                return;
+            // Its failure is only logged; the session is cleared all the same.
+            runDetached(*reporter, QStringLiteral("player_teardown"), stopLivePlayback(*state, false));
+            if (state->read(currentPlaybackState))
+                clearPlaybackSession(*state);
+            clearCurrentLiveChannel(*state);
+        } catch (const std::exception& error) {
+            logWarning("playerScaffold",
+                       QStringLiteral("playback clean-up failed: ") + QString::fromUtf8(error.what()));
+        }
+    });
+}
+
+void PlayerRouteHost::bind() { }
+
+void PlayerRouteHost::notePlaying()
+{
+    if (isAttached())
+        notePlaybackPlaying(container());
+}
+
+void PlayerRouteHost::componentComplete()
+{
+    // The page stack hands a page its route after making it.
+    QMetaObject::invokeMethod(
+        this, [this] { settle(); }, Qt::QueuedConnection);
+}
+
+void PlayerRouteHost::setRequest(const QVariant& request)
+{
+    if (m_settled)
+        return;
+    m_request = request;
+}
+
+void PlayerRouteHost::settle()
+{
+    if (m_settled || !isAttached())
+        return;
+    m_settled = true;
+    if (m_request.metaType() == QMetaType::fromType<PlaybackRequest>()) {
+        m_playerRequest = m_request;
+    } else if (m_request.toMap().contains(QStringLiteral("url"))) {
+        m_playerRequest = m_request;
+    } else if (const std::optional<PlaybackRequest> open = read(currentPlaybackState)) {
+        m_playerRequest = QVariant::fromValue(*open);
+    }
+    if (m_playerRequest.isValid()) {
+        // The lease lives while the page does: a heartbeat every 10 s.
+        AppServices& services = container().services<AppServices>();
+        AppErrorReporter* reporter = &services.reporter;
+        m_heartbeat =
+            services.scheduler.periodic(Millis(10'000), [reporter, beat = leaseHeartbeatCallback(container())] {
+                runDetached(*reporter, QStringLiteral("playback_heartbeat"), beat());
+            });
+    }
+    emit requestChanged();
+}
+
+} // namespace ostrel

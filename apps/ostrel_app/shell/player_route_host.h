@@ -1,0 +1,54 @@
+#pragma once
+
+#include "state/view_model.h"
+
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#ifndef Q_MOC_RUN
+#include "clock/clock.h"
+#endif
+
+namespace ostrel {
+
+// The "/player" page around its player: the request is the page's own, else the playback open
+// when the page is built; while the page stands the playback's lease is kept alive, and when it
+// goes the playback ends (lease, current playback and live channel).
+class PlayerRouteHost : public ViewModel {
+    Q_OBJECT
+    QML_ELEMENT
+    // The route's extra value.
+    Q_PROPERTY(QVariant request READ request WRITE setRequest NOTIFY requestChanged)
+    // What the player plays: a PlaybackRequest, or null.
+    Q_PROPERTY(QVariant playerRequest READ playerRequest NOTIFY requestChanged)
+    Q_PROPERTY(bool hasRequest READ hasRequest NOTIFY requestChanged)
+
+public:
+    explicit PlayerRouteHost(QObject* parent = nullptr);
+    ~PlayerRouteHost() override;
+
+    QVariant request() const { return m_request; }
+    void setRequest(const QVariant& request);
+    QVariant playerRequest() const { return m_playerRequest; }
+    bool hasRequest() const { return m_playerRequest.isValid(); }
+
+    // The player plays: the watch time of the session counts from here.
+    Q_INVOKABLE void notePlaying();
+
+signals:
+    void requestChanged();
+
+protected:
+    void bind() override;
+    void componentComplete() override;
+
+private:
+    void settle();
+
+    QVariant m_request;
+    QVariant m_playerRequest;
+    bool m_settled = false;
+    TimerHandle m_heartbeat;
+};
+
+} // namespace ostrel
