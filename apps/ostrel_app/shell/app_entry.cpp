@@ -7,6 +7,7 @@
 #include "core/app_language.h"
 #include "core/log.h"
 #include "core/run_detached.h"
+#include "design_context.h"
 #include "http/http_client.h"
 #include "package_info/package_info.h"
 #include "preferences/preferences.h"
@@ -139,7 +140,8 @@ void AppShell::mountRoot()
     m_root = root;
     // Smooth wheel scrolling on the desktop form factor; it stays installed and idles elsewhere.
     if (QQuickWindow* window = view->window()) {
-        auto* wheel = new SmoothWheelFilter(window, m_clock);
+        DesignContext* design = DesignContext::of(m_embedding.engine);
+        auto* wheel = new SmoothWheelFilter(window, m_clock, design ? &design->wheelRegions() : nullptr);
         m_wheelFollow = m_container->listen(
             shellSurfaceSource,
             [wheel = QPointer<SmoothWheelFilter>(wheel), manager = m_embedding.windowManager](AppSurface surface) {

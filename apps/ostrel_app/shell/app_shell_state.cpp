@@ -396,6 +396,18 @@ void AppShellState::push(const QString& location)
         m_router->push(location);
 }
 
+void AppShellState::leaveLiveToStoredLocation()
+{
+    if (m_router && m_router->path() == QStringLiteral("/live"))
+        m_router->go(read(liveReturnLocation));
+}
+
+void AppShellState::setLiveFullScreen(bool fullScreen)
+{
+    if (isAttached())
+        container().notifier(liveFullScreenFlag).setState(fullScreen);
+}
+
 bool AppShellState::back()
 {
     if (!m_router)

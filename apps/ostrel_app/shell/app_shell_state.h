@@ -85,6 +85,11 @@ public:
     Q_INVOKABLE void go(const QString& location);
     Q_INVOKABLE void push(const QString& location);
 
+    // From "/live", back to where the user came from (home unless it was search or settings).
+    Q_INVOKABLE void leaveLiveToStoredLocation();
+    // The live page fills the window (the shells hide their chrome on "/live" meanwhile).
+    Q_INVOKABLE void setLiveFullScreen(bool fullScreen);
+
     // A back request (Escape, the back button): walks the routes, then asks whether to quit.
     Q_INVOKABLE bool back();
     // The answer of the quit dialog: true quits, false or none (dismissed) stays.

@@ -1,6 +1,7 @@
 #include "shell/smooth_wheel.h"
 
 #include "cubic_curve.h"
+#include "render_boxes.h"
 
 #include <QGuiApplication>
 #include <QWheelEvent>
@@ -60,10 +61,11 @@ std::vector<WheelSmoother::Step> WheelSmoother::frameAt(Micros now, bool shiftNo
     return steps;
 }
 
-SmoothWheelFilter::SmoothWheelFilter(QQuickWindow* window, const Clock& clock)
+SmoothWheelFilter::SmoothWheelFilter(QQuickWindow* window, const Clock& clock, const WheelPassThroughRegistry* regions)
     : QObject(window)
     , m_window(window)
     , m_clock(clock)
+    , m_regions(regions)
 {
     window->installEventFilter(this);
     connect(window, &QQuickWindow::afterAnimating, this, &SmoothWheelFilter::onFrame);
@@ -80,6 +82,9 @@ bool SmoothWheelFilter::eventFilter(QObject* watched, QEvent* event)
     if (watched != m_window || event->type() != QEvent::Wheel || !m_enabled || m_replaying)
         return false;
     auto* wheel = static_cast<QWheelEvent*>(event);
+    // Hit-testing only while some pass-through region exists.
+    if (m_regions && m_regions->count() > 0 && m_regions->regionAt(m_window, wheel->position()))
+        return false;
     // A mouse wheel reports notches only; trackpads report pixels and phases.
     const bool fromMouse = wheel->pixelDelta().isNull() && wheel->phase() == Qt::NoScrollPhase;
     const bool shift = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);

@@ -13,6 +13,8 @@
 
 namespace ostrel {
 
+class WheelPassThroughRegistry;
+
 // Mouse-wheel notches of 20 logical pixels or more are spread over 160 ms along an ease-out
 // curve; smaller deltas, trackpads and every other event pass unchanged. Notches in the same
 // direction add up; one in the other direction drops what was left; a Shift change keeps the
@@ -55,7 +57,9 @@ class SmoothWheelFilter : public QObject {
     Q_OBJECT
 
 public:
-    explicit SmoothWheelFilter(QQuickWindow* window, const Clock& clock);
+    // Wheels over a pass-through region of `regions` go through unchanged (embedded pages
+    // scroll themselves).
+    SmoothWheelFilter(QQuickWindow* window, const Clock& clock, const WheelPassThroughRegistry* regions = nullptr);
     ~SmoothWheelFilter() override;
 
     void setEnabled(bool enabled) { m_enabled = enabled; }
@@ -67,6 +71,7 @@ private:
 
     QPointer<QQuickWindow> m_window;
     const Clock& m_clock;
+    const WheelPassThroughRegistry* m_regions;
     WheelSmoother m_smoother;
     bool m_enabled = true;
     bool m_replaying = false;

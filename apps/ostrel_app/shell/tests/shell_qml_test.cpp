@@ -230,3 +230,27 @@ TEST(MobileShell, NavigationLeadsToSettingsTheBarsLeaveOnDetailsAndBackComesHome
 }
 
 } // namespace
+
+namespace {
+
+TEST(Shells, OnLiveInFullScreenTheDesktopAndMobileShellsShowOnlyThePage)
+{
+    struct Case {
+        AppSurface surface;
+        const char* chrome;
+    } cases[] = {{AppSurface::desktop, "desktop-search-shell"}, {AppSurface::mobile, "mobile-bottom-nav-container"}};
+    for (const Case& c : cases) {
+        ShellFixture shell(c.surface, {}, QSize(1000, 700));
+        ASSERT_TRUE(shell.loaded) << shell.harness.errors().toStdString();
+        shell.state->selectDestination(QStringLiteral("/live"));
+        QQuickItem* chrome = shell.find(c.chrome);
+        ASSERT_TRUE(chrome) << c.chrome;
+        EXPECT_TRUE(chrome->isVisible() && chrome->opacity() > 0) << c.chrome;
+        shell.state->setLiveFullScreen(true);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !chrome->isVisible() || chrome->opacity() == 0; }, 2000)) << c.chrome;
+        shell.state->setLiveFullScreen(false);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return chrome->isVisible() && chrome->opacity() == 1; }, 2000)) << c.chrome;
+    }
+}
+
+} // namespace

@@ -242,6 +242,16 @@ TEST_F(ShellStateFixture, SubmitGoesToSearchAndTheFieldFollowsTheLocation)
     state.back();
     state.selectDestination(QStringLiteral("/home"));
     EXPECT_EQ(state.searchText(), QString());
+
+    // Leaving live returns to where the user came from.
+    state.selectDestination(QStringLiteral("/settings"));
+    state.selectDestination(QStringLiteral("/live"));
+    state.setLiveFullScreen(true);
+    EXPECT_TRUE(state.liveFullScreen());
+    EXPECT_TRUE(state.framed()); // the desktop shell stays, hiding its chrome on "/live"
+    state.setLiveFullScreen(false);
+    state.leaveLiveToStoredLocation();
+    EXPECT_EQ(state.path(), QStringLiteral("/settings"));
 }
 
 TEST_F(ShellStateFixture, BackOnHomeAsksOnceWhetherToQuit)
