@@ -99,7 +99,7 @@ std::shared_ptr<BackgroundSourceSync> buildBackgroundSourceSync(Ref& ref)
         const SourceFetchOptions options = co_await std::move(optionsTask);
         co_return options.userAgent;
     };
-    ports.playingHere = [container] { return container->read(sourcesPlayingHere); };
+    ports.playingHere = [container] { return sourcesPlayingHere(container->read(activePlaybackSourceMap)); };
     ports.activePlaybacks = [container]() -> QCoro::Task<QList<ActivePlayback>> {
         std::shared_ptr<ApiClient> client;
         try {
@@ -177,9 +177,11 @@ std::shared_ptr<BackgroundSourceSync> buildBackgroundSourceSync(Ref& ref)
     auto sync = std::make_shared<BackgroundSourceSync>(std::move(ports), Clock::system(), ref.scheduler(),
                                                        ref.watch(sourceSyncTiming));
     std::weak_ptr<BackgroundSourceSync> weak = sync;
-    ref.listen(sourcesPlayingHere, [weak](const std::optional<QSet<QString>>& previous, const QSet<QString>& next) {
+    ref.listen(activePlaybackSourceMap, [weak](const std::optional<QHash<QString, QString>>& previous,
+                                               const QHash<QString, QString>& next) {
         if (auto self = weak.lock())
-            self->playingHereChanged(previous.value_or(QSet<QString>{}), next);
+            self->playingHereChanged(sourcesPlayingHere(previous.value_or(QHash<QString, QString>{})),
+                                     sourcesPlayingHere(next));
     });
     ref.onDispose([weak] {
         if (auto self = weak.lock())

@@ -6,7 +6,9 @@
 #include "core/ostrel_l10n.h"
 #include "sources/background_source_sync.h"
 #include "state/state_container.h"
+#include "storage/catalog_state.h"
 #include "storage/source_search_index_store.h"
+#include "sync/playback_session_state.h"
 
 #include <QSet>
 
@@ -18,17 +20,13 @@ namespace ostrel {
 // Why each source's background work waits (the source screens and the source issues read it).
 inline const ValueHolder<SourceSyncBlocks> sourceSyncBlocks{"sourceSyncBlocks", {}};
 inline const ValueHolder<IndexProgressMap> indexProgress{"indexProgress", {}};
-// Each completed indexing run adds 1 to both; readers of the catalogues reload on a change.
-inline const ValueHolder<qint64> searchIndexRevision{"searchIndexRevision", 0};
-inline const ValueHolder<qint64> liveCatalogRevision{"liveCatalogRevision", 0};
-// Source ids played on this device now; the playback session keeps it.
-inline const ValueHolder<QSet<QString>> sourcesPlayingHere{"sourcesPlayingHere", {}};
+// The catalogue revision counters are storage's (catalog_state.h); the sources played here are the
+// playback session's map (playback_session_state.h).
 inline const ComputedHolder<SourceSyncTiming> sourceSyncTiming{"sourceSyncTiming",
                                                                [](Ref&) { return SourceSyncTiming{}; }};
 
-// The UI thread's search index store (the indexing worker opens its own).
-inline const ComputedHolder<std::shared_ptr<SourceSearchIndexStore>> sourceSearchIndexStoreSource{
-    "sourceSearchIndexStore", [](Ref&) { return std::make_shared<SourceSearchIndexStore>(); }};
+// The UI thread's search index store is storage's sourceSearchIndexStoreSource (the indexing
+// worker opens its own).
 
 // How an indexing job is run and where the databases are; replaceable for tests.
 using IndexJobRunner = std::function<QCoro::Task<IndexJobResult>(IndexJobRequest, IndexProgressSink)>;
