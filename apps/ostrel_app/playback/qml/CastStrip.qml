@@ -1,0 +1,102 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Ostrel.Design
+import Ostrel.Design.Focus
+
+// The cast of a title: one card per person (photo or initial, name, character) in a
+// horizontal list; on TV each photo takes the focus. `entries`: [{name, character, photo}].
+Item {
+    id: strip
+
+    property var entries: []
+    property real titleSize: 14
+    property real secondarySize: 12
+    readonly property real slot: 132
+
+    implicitWidth: strip.entries.length === 0 ? 0 : strip.slot * strip.entries.length
+    implicitHeight: strip.entries.length === 0 ? 0
+        : Math.ceil(strip.titleSize * 1.2 * 2 + 10 + strip.secondarySize * 1.3) + strip.slot
+    visible: strip.entries.length > 0
+
+    ListView {
+        anchors.fill: parent
+        orientation: ListView.Horizontal
+        model: strip.entries
+        spacing: 12
+        clip: true
+        delegate: Column {
+            id: card
+            required property var modelData
+            readonly property string name: card.modelData.name || ""
+            readonly property bool focused: tile.focused
+            width: strip.slot
+            spacing: 10
+
+            FocusableTile {
+                id: tile
+                objectName: "cast:" + card.name
+                region: "tv-page"
+                focusId: "cast:" + card.name
+                showHighlight: false
+                width: strip.slot
+                height: strip.slot
+                Item {
+                    anchors.fill: parent
+                    scale: card.focused ? 1.08 : 1.0
+                    Behavior on scale { NumberAnimation { duration: 120; easing.type: Easing.OutCubic } }
+                    Rectangle {
+                        id: circle
+                        anchors.fill: parent
+                        radius: width / 2
+                        clip: true
+                        gradient: Gradient {
+                            orientation: Gradient.Horizontal
+                            GradientStop { position: 0; color: "#2a2d36" }
+                            GradientStop { position: 1; color: "#111319" }
+                        }
+                        Text {
+                            anchors.centerIn: parent
+                            visible: !photo.visible
+                            text: card.name.length > 0 ? card.name.charAt(0).toUpperCase() : "?"
+                            color: "white"
+                            font.pixelSize: 44
+                            font.bold: true
+                        }
+                        Image {
+                            id: photo
+                            anchors.fill: parent
+                            visible: status === Image.Ready
+                            source: card.modelData.photo || ""
+                            fillMode: Image.PreserveAspectCrop
+                            opacity: status === Image.Ready ? 1 : 0
+                            Behavior on opacity { NumberAnimation { duration: 120 } }
+                        }
+                    }
+                }
+            }
+            Text {
+                objectName: "cast-name:" + card.name
+                width: strip.slot
+                height: strip.titleSize * 1.2 * 2
+                text: card.name
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+                lineHeight: 1.2
+                font.pixelSize: strip.titleSize
+                color: card.focused ? "white" : Theme.white70
+                Behavior on color { ColorAnimation { duration: 120; easing.type: Easing.OutCubic } }
+            }
+            Text {
+                visible: (card.modelData.character || "").length > 0
+                width: strip.slot
+                text: card.modelData.character || ""
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                lineHeight: 1.3
+                font.pixelSize: strip.secondarySize
+                color: Theme.white70
+            }
+        }
+    }
+}
