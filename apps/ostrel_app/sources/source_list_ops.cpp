@@ -328,6 +328,9 @@ QCoro::Task<void> SourceListOperations::reorderSources(SourceRecordList records)
         m_deps.setSourceList(records);
     for (const SourceRecord& record : records)
         co_await m_deps.store->upsertSourceRecord(record);
+    // Without a list to set at once, the lists load the stored order.
+    if (!m_deps.setSourceList)
+        reload();
 }
 
 } // namespace ostrel

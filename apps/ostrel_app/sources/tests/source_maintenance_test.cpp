@@ -2,6 +2,7 @@
 #include "sources/source_maintenance.h"
 
 #include "account/ostrel_api_exception.h"
+#include "addons/addon_validation_error.h"
 #include "http/http_client.h"
 #include "sources/source_modules.h"
 #include "sources/tests/source_test_support.h"
@@ -500,6 +501,150 @@ TEST(SourceMaintenance, TheSettingsTellEachOutcomeInTheUsersLanguage)
               u"Catalogue & search rebuilt");
     EXPECT_EQ(maintenanceOutcomeText(fr, MaintenanceJob::rebuild, MaintenanceOutcome::success),
               u"Catalogue et recherche reconstruits");
+}
+
+// An add-on module that accepts every address and names the add-on.
+class AcceptingAddonModule final : public SourceModule {
+public:
+    SourceKindDescriptor descriptor() const override { return {SourceKind::stremio(), {}, {}, {}}; }
+    SourceModuleClass moduleClass() const override { return SourceModuleClass::addon; }
+    QCoro::Task<SourceValidationResult> test(SourceConfig config, SourceFetchOptions) override
+    {
+        tested.append(config.value(QStringLiteral("baseUrl")));
+        SourceValidationResult result;
+        result.ok = !config.value(QStringLiteral("baseUrl")).contains(QStringLiteral("broken"));
+        result.message = result.ok ? QStringLiteral("Cinema Addon") : QStringLiteral("No manifest");
+        co_return result;
+    }
+    QStringList tested;
+};
+
+struct OpsFixture : MaintenanceFixture {
+    OpsFixture()
+    {
+        maintenance = std::make_shared<SourceMaintenance>(deps());
+        SourceModuleList modules = buildIptvSourceModules(http);
+        modules.push_back(addon);
+        SourceListOpsDeps d;
+        d.store = store;
+        d.modules = sourceModulesByKindOf(modules);
+        d.fetchOptions = []() -> QCoro::Task<SourceFetchOptions> { co_return SourceFetchOptions{}; };
+        d.sync = sync;
+        d.maintenance = maintenance;
+        d.reloadSourceList = [this] { events.push_back(QStringLiteral("reload")); };
+        d.deleteSource = [this](QString id) -> QCoro::Task<void> {
+            events.push_back(QStringLiteral("delete:") + id);
+            co_await store->deleteSourceRecord(id);
+        };
+        d.clock = &h.clock;
+        ops = std::make_unique<SourceListOperations>(std::move(d));
+    }
+    std::shared_ptr<AcceptingAddonModule> addon = std::make_shared<AcceptingAddonModule>();
+    std::shared_ptr<SourceMaintenance> maintenance;
+    std::unique_ptr<SourceListOperations> ops;
+};
+
+TEST(SourceListOperations, SwitchingASourceOffDropsItsCatalogueAndOnSyncsItAgain)
+{
+    FakeHttpServer server;
+    FakeXtreamPanel panel(server);
+    OpsFixture f;
+    SourceRecord record = sourceRecord(QStringLiteral("xt"));
+    record.type = SourceKind::xtream();
+    record.configValues = panel.config();
+    record.indexState = SourceIndexState::ready;
+    record.indexVersion = 6;
+    run(f.store->upsertSourceRecord(record));
+    fillCatalogues(*f.live, *f.search, QStringLiteral("xt"));
+    f.h.ops.clear();
+
+    run(f.ops->setSourceActive(QStringLiteral("xt"), false));
+    std::optional<SourceRecord> stored = run(f.store->findSourceRecord(QStringLiteral("xt")));
+    ASSERT_TRUE(stored);
+    EXPECT_FALSE(stored->isActive);
+    EXPECT_EQ(stored->syncState, SyncState::pendingUpsert);
+    EXPECT_EQ(stored->indexState, SourceIndexState::idle);
+    EXPECT_EQ(run(f.live->countLiveChannels({QStringLiteral("xt")})), 0);
+    EXPECT_EQ(run(f.search->countEntriesByKind(QStringLiteral("xt"))).total, 0);
+    ASSERT_EQ(f.h.ops.size(), 1u);
+    EXPECT_EQ(f.h.ops[0].data->value(QStringLiteral("is_active")), false);
+
+    // Editing it while off keeps it off, yet still clears and re-syncs it.
+    const SourceRecord edited = run(f.ops->updateXtreamSource(
+        panel.baseUrl(), QStringLiteral("Renamed"), panel.password(), QStringLiteral("xt"), panel.username()));
+    EXPECT_FALSE(edited.isActive);
+    EXPECT_EQ(edited.name, u"Renamed");
+    const QString forced = QStringLiteral("request:xt:now:force");
+    ASSERT_TRUE(eventually([&] { return indexOf(f.events, forced) != -1; }));
+
+    run(f.ops->setSourceActive(QStringLiteral("xt"), true));
+    EXPECT_NE(indexOf(f.events, QStringLiteral("request:xt:now:plain")), -1);
+    EXPECT_TRUE(run(f.store->findSourceRecord(QStringLiteral("xt")))->isActive);
+}
+
+TEST(SourceListOperations, AnAddonMovedToAnotherAddressGetsANewIdAndTheOldOneGoes)
+{
+    OpsFixture f;
+    SourceRecord old;
+    old.id = addonSourceId(QStringLiteral("https://addons.example/cinema"));
+    old.name = QStringLiteral("Cinema");
+    old.type = SourceKind::stremio();
+    old.isActive = false;
+    old.sortOrder = 4;
+    run(f.store->upsertSourceRecord(old));
+    EXPECT_EQ(old.id, u"stremio:https___addons_example_cinema");
+
+    const SourceRecord same =
+        run(f.ops->updateAddonSource(QStringLiteral(" https://addons.example/cinema/manifest.json "), old.id));
+    EXPECT_EQ(same.id, old.id);
+    EXPECT_EQ(indexOf(f.events, QStringLiteral("delete:") + old.id), -1);
+
+    const SourceRecord moved = run(f.ops->updateAddonSource(QStringLiteral("https://Addons.example/Cinema/"), old.id));
+    EXPECT_EQ(moved.id, u"stremio:https____ddons_example__inema");
+    EXPECT_EQ(moved.name, u"Cinema Addon");
+    EXPECT_FALSE(moved.isActive);
+    EXPECT_EQ(moved.sortOrder, 4);
+    EXPECT_EQ(moved.configValues.value(QStringLiteral("recordId")), moved.id);
+    EXPECT_NE(indexOf(f.events, QStringLiteral("delete:") + old.id), -1);
+    EXPECT_EQ(idsOf(run(f.store->listVisibleSourceRecords())), QStringList{moved.id});
+
+    try {
+        run(f.ops->updateAddonSource(QStringLiteral("https://broken.example"), moved.id));
+        ADD_FAILURE() << "a refused add-on was stored";
+    } catch (const AddonValidationError& error) {
+        EXPECT_EQ(error.code(), u"INVALID_SOURCE");
+        EXPECT_EQ(error.message(), u"No manifest");
+    }
+    EXPECT_EQ(idsOf(run(f.store->listVisibleSourceRecords())), QStringList{moved.id});
+}
+
+TEST(SourceListOperations, MissingSourcesAndModulesAreClearErrorsAndAReorderIsStored)
+{
+    OpsFixture f;
+    auto codeOf = [](auto&& call) -> QString {
+        try {
+            call();
+        } catch (const AppError& error) {
+            return error.code();
+        }
+        return {};
+    };
+    EXPECT_EQ(codeOf([&] { run(f.ops->testSource(QStringLiteral("nope"))); }), u"SOURCE_NOT_FOUND");
+    EXPECT_EQ(codeOf([&] { run(f.ops->updateM3uSource(QStringLiteral("http://x"), {}, QStringLiteral("nope"))); }),
+              u"SOURCE_NOT_FOUND");
+    SourceRecord odd = sourceRecord(QStringLiteral("odd"));
+    odd.type = SourceKind{QStringLiteral("ftp")};
+    run(f.store->upsertSourceRecord(odd));
+    EXPECT_EQ(codeOf([&] { run(f.ops->testSource(QStringLiteral("odd"))); }), u"SOURCE_TYPE_UNSUPPORTED");
+
+    run(f.store->upsertSourceRecord(sourceRecord(QStringLiteral("a"), QStringLiteral("a"), 1)));
+    run(f.store->upsertSourceRecord(sourceRecord(QStringLiteral("b"), QStringLiteral("b"), 2)));
+    SourceRecordList order = run(f.store->listVisibleSourceRecords());
+    std::reverse(order.begin(), order.end());
+    run(f.ops->reorderSources(order));
+    EXPECT_EQ(idsOf(run(f.store->listVisibleSourceRecords())),
+              (QStringList{QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("odd")}));
+    EXPECT_EQ(f.events.back(), u"reload");
 }
 
 } // namespace
