@@ -1,5 +1,6 @@
 #include "shell/app_shell_state.h"
 
+#include "account/account_session.h"
 #include "core/app_language.h"
 #include "core/log.h"
 #include "router/route_location.h"
@@ -77,6 +78,15 @@ void AppShellState::bind()
         emit liveFullScreenChanged();
         emit framedChanged();
     });
+    auto followProfile = [this](const std::optional<AccountProfile>& profile) {
+        const QString name = profile ? profile->name : QString();
+        if (name != m_profileName) {
+            m_profileName = name;
+            emit profileChanged();
+        }
+    };
+    followProfile(read(activeProfileState));
+    listen(activeProfileState, followProfile);
     listen(liveChannelSearchText, [this](const QString& next) {
         if (path() == QStringLiteral("/live") && !m_updating && next != m_text)
             setShellSearchText(next);
@@ -394,6 +404,12 @@ void AppShellState::push(const QString& location)
 {
     if (m_router)
         m_router->push(location);
+}
+
+void AppShellState::openProfileMenu()
+{
+    if (m_router && !m_profileName.isEmpty())
+        m_router->push(QStringLiteral("/profiles/select"));
 }
 
 void AppShellState::leaveLiveToStoredLocation()

@@ -36,6 +36,8 @@ class AppShellState : public ViewModel {
     Q_PROPERTY(int selectedIndex READ selectedIndex WRITE setSelectedIndex NOTIFY suggestionsChanged)
     Q_PROPERTY(bool quitDialogOpen READ quitDialogOpen NOTIFY quitDialogOpenChanged)
     Q_PROPERTY(bool reduceMotion READ reduceMotion WRITE setReduceMotion NOTIFY reduceMotionChanged)
+    // The selected profile's name; empty while none is selected (no profile button then).
+    Q_PROPERTY(QString profileName READ profileName NOTIFY profileChanged)
 
 public:
     static constexpr Millis typeAheadDelay{320};
@@ -62,6 +64,9 @@ public:
     void setSelectedIndex(int index);
     bool quitDialogOpen() const { return m_quitDialogOpen; }
     bool reduceMotion() const { return m_reduceMotion; }
+    QString profileName() const { return m_profileName; }
+    // The profile button: the profile choice of the signed-in app.
+    Q_INVOKABLE void openProfileMenu();
     void setReduceMotion(bool reduce);
 
     Router* router() const { return m_router.get(); }
@@ -110,6 +115,7 @@ signals:
     void suggestionsChanged();
     void quitDialogOpenChanged();
     void reduceMotionChanged();
+    void profileChanged();
     // The user confirmed quitting.
     void quitRequested();
     // The field should give up focus (after a submit or a choice).
@@ -144,6 +150,7 @@ private:
     quint64 m_generation = 0;
     bool m_quitDialogOpen = false;
     bool m_reduceMotion = false;
+    QString m_profileName;
 };
 
 } // namespace ostrel

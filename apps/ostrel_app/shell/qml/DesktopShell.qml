@@ -137,12 +137,40 @@ FocusScope {
             objectName: "desktop-header:search"
             anchors.left: leading.right
             anchors.leftMargin: 16
-            anchors.right: parent.right
-            anchors.rightMargin: desktop.sidePadding
+            anchors.right: profileButton.visible ? profileButton.left : parent.right
+            anchors.rightMargin: profileButton.visible ? 12 : desktop.sidePadding
             anchors.verticalCenter: parent.verticalCenter
             shell: desktop.shell
             hint: L10n.text("Search", "Rechercher")
             onReleased: pages.forceActiveFocus()
+        }
+
+        FocusItemCore {
+            id: profileButton
+            objectName: "desktop-header:profile"
+            visible: desktop.shell.profileName.length > 0
+            anchors.right: parent.right
+            anchors.rightMargin: desktop.sidePadding
+            anchors.verticalCenter: parent.verticalCenter
+            width: 44
+            height: 44
+            activeFocusOnTab: true
+            onActivated: desktop.shell.openProfileMenu()
+            TapHandler { onTapped: profileButton.activated() }
+            Rectangle {
+                anchors.fill: parent
+                radius: 22
+                color: Theme.brandRed
+                border.width: profileButton.focused ? 2 : 0
+                border.color: "white"
+                Text {
+                    anchors.centerIn: parent
+                    text: desktop.shell.profileName.charAt(0).toUpperCase()
+                    color: "white"
+                    font.pixelSize: 18
+                    font.weight: Font.Bold
+                }
+            }
         }
     }
 

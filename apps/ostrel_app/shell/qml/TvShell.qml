@@ -102,6 +102,59 @@ TvFocusShell {
                 color: Qt.rgba(1, 1, 1, 0.0784 * tvShell.expansion)
             }
 
+            Row {
+                objectName: "tv-rail:profile-row"
+                visible: tvShell.shell.profileName.length > 0
+                x: 16 + 32 * tvShell.expansion + 10 * tvShell.expansion
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: 30 + 12
+                spacing: 14 * tvShell.expansion
+
+                FocusableTile {
+                    id: profileTile
+                    objectName: "rail:profile"
+                    focusId: "rail:profile"
+                    region: "tv-rail"
+                    autofocus: false
+                    entryPriority: 0
+                    showRing: false
+                    radius: 12
+                    width: 48
+                    height: 48
+                    onActivated: tvShell.shell.openProfileMenu()
+
+                    Rectangle {
+                        anchors.fill: parent
+                        radius: 12
+                        color: profileTile.focused ? Theme.white12 : Qt.rgba(1, 1, 1, 0.06)
+                    }
+                    Rectangle {
+                        anchors.centerIn: parent
+                        width: 32
+                        height: 32
+                        radius: 16
+                        color: Theme.brandRed
+                        Text {
+                            anchors.centerIn: parent
+                            text: tvShell.shell.profileName.charAt(0).toUpperCase()
+                            color: "white"
+                            font.pixelSize: 16
+                            font.weight: Font.Bold
+                        }
+                    }
+                }
+                Text {
+                    visible: tvShell.expansion > 0.05
+                    anchors.verticalCenter: profileTile.verticalCenter
+                    width: Math.max(0, rail.width - 48 - 80)
+                    text: tvShell.shell.profileName
+                    color: Theme.white70
+                    elide: Text.ElideRight
+                    font.pixelSize: 18
+                    opacity: tvShell.expansion
+                }
+            }
+
             Column {
                 x: 16 + 32 * tvShell.expansion
                 y: 30

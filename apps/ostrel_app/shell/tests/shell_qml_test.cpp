@@ -1,3 +1,4 @@
+#include "account/account_session.h"
 #include "shell/app_notices.h"
 #include "shell_fixture.h"
 
@@ -250,6 +251,46 @@ TEST(Shells, OnLiveInFullScreenTheDesktopAndMobileShellsShowOnlyThePage)
         EXPECT_TRUE(QTest::qWaitFor([&] { return !chrome->isVisible() || chrome->opacity() == 0; }, 2000)) << c.chrome;
         shell.state->setLiveFullScreen(false);
         EXPECT_TRUE(QTest::qWaitFor([&] { return chrome->isVisible() && chrome->opacity() == 1; }, 2000)) << c.chrome;
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(Shells, InFrenchWithAProfileTheTextsAndTheProfileControlsFollow)
+{
+    AccountProfile profile;
+    profile.id = QStringLiteral("p1");
+    profile.name = QStringLiteral("Élodie");
+    for (const AppSurface surface : {AppSurface::tv, AppSurface::desktop}) {
+        ShellFixture shell(surface, {activeProfileState.overrideWithValue(profile)});
+        ASSERT_TRUE(shell.loaded) << shell.harness.errors().toStdString();
+        AppLanguage::of(shell.harness.engine()).setLanguage(OstrelLocale::fr);
+        shell.harness.settle();
+        if (surface == AppSurface::tv) {
+            QQuickItem* home = shell.find("rail:home");
+            ASSERT_TRUE(home);
+            EXPECT_EQ(home->property("focusId").toString(), QStringLiteral("rail:Accueil"));
+            EXPECT_EQ(home->property("entryPriority").toInt(), 100);
+            EXPECT_EQ(shell.find("rail:settings")->property("entryPriority").toInt(), 0);
+            QQuickItem* tile = shell.find("rail:profile");
+            ASSERT_TRUE(tile && tile->isVisible());
+            tile->forceActiveFocus();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return shell.find("tv-rail")->width() == 268; }, 3000));
+            shell.shot(QStringLiteral("Shells"), QStringLiteral("tv-french-profile"));
+            shell.harness.sendKey(Qt::Key_Return);
+            EXPECT_EQ(shell.state->path(), QStringLiteral("/profiles/select"));
+        } else {
+            QQuickItem* settings = shell.find("desktop-header:settings");
+            ASSERT_TRUE(settings);
+            EXPECT_EQ(settings->property("text").toString(), QStringLiteral("Réglages"));
+            EXPECT_TRUE(shell.find("desktop-header:profile")->isVisible());
+            shell.state->back();
+            shell.harness.settle();
+            EXPECT_EQ(shell.find("quit-dialog:title")->property("text").toString(), QStringLiteral("Quitter Ostrel ?"));
+            shell.shot(QStringLiteral("Shells"), QStringLiteral("desktop-french-quit"));
+        }
     }
 }
 
