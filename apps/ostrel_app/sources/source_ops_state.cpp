@@ -12,69 +12,6 @@ namespace ostrel {
 
 namespace {
 
-// The background source sync behind the interface the operations and jobs use.
-class BackgroundSyncControl final : public SourceSyncControl {
-public:
-    BackgroundSyncControl(std::weak_ptr<BackgroundSourceSync> sync, std::shared_ptr<SourceRecordsStore> store,
-                          Clock& clock)
-        : m_sync(std::move(sync))
-        , m_store(std::move(store))
-        , m_clock(clock)
-    {
-    }
-
-    void requestSourceSync(QString id, std::optional<Millis> delay, bool force) override
-    {
-        if (auto sync = m_sync.lock())
-            sync->requestSourceSync(std::move(id), delay, force);
-    }
-    QCoro::Task<void> runSourceSync(QString id, bool force) override
-    {
-        if (auto sync = m_sync.lock()) {
-            QCoro::Task<void> running = sync->runSourceSync(std::move(id), force);
-            co_await std::move(running);
-        }
-    }
-    bool isSourceSyncInFlight(const QString& id) const override
-    {
-        const auto sync = m_sync.lock();
-        return sync && sync->isSourceSyncInFlight(id);
-    }
-    void clearSourceSyncBackoff(const QString& id) override
-    {
-        if (auto sync = m_sync.lock())
-            sync->clearSourceSyncBackoff(id);
-    }
-    bool sourceSyncDue(const SourceRecord& record, bool withEpisodes) const override
-    {
-        return sourceNeedsIndexing(record, false, isSourceSyncInFlight(record.id), m_clock.now(), withEpisodes);
-    }
-    QCoro::Task<void> stopSourceSyncs() override
-    {
-        std::shared_ptr<BackgroundSourceSync> sync = m_sync.lock();
-        if (!sync)
-            co_return;
-        // No timer starts another run; then every run in flight is joined until none is left.
-        sync->dispose();
-        const SourceRecordList stored = co_await m_store->loadStoredSourceRecords();
-        for (const SourceRecord& record : stored) {
-            while (sync->isSourceSyncInFlight(record.id)) {
-                try {
-                    QCoro::Task<void> joined = sync->runSourceSync(record.id);
-                    co_await std::move(joined);
-                } catch (...) {
-                    // Its failure belongs to its own callers.
-                }
-            }
-        }
-    }
-
-private:
-    std::weak_ptr<BackgroundSourceSync> m_sync;
-    std::shared_ptr<SourceRecordsStore> m_store;
-    Clock& m_clock;
-};
-
 void bump(StateContainer& container, const ValueHolder<qint64>& counter)
 {
     auto& notifier = container.notifier(counter);
@@ -83,11 +20,7 @@ void bump(StateContainer& container, const ValueHolder<qint64>& counter)
 
 } // namespace
 
-std::shared_ptr<SourceSyncControl> buildSourceSyncControl(Ref& ref)
-{
-    return std::make_shared<BackgroundSyncControl>(ref.watch(backgroundSourceSyncSource),
-                                                   ref.watch(sourceRecordsStoreHolder), Clock::system());
-}
+std::shared_ptr<SourceSyncControl> buildSourceSyncControl(Ref& ref) { return ref.watch(backgroundSourceSyncSource); }
 
 std::shared_ptr<SourceMaintenance> buildSourceMaintenance(Ref& ref)
 {
