@@ -105,14 +105,16 @@ TEST(TvShell, EightFastDownPressesMoveElevenStepsAndAPauseStartsAgain)
     auto press = [&](int gapMs) {
         clock.advance(Millis(gapMs));
         QTest::keyPress(harness.window(), Qt::Key_Down);
-        // Each extra step waits for the frame after its press.
         harness.window()->update();
-        QTest::qWaitFor([&] { return false; }, 20);
     };
-    for (int i = 0; i < 8; ++i)
+    // Held: every second press from the fourth moves one extra step after its frame.
+    const int reached[] = {1, 2, 3, 5, 6, 8, 9, 11};
+    for (const int expected : reached) {
         press(100);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return focusedIndex() == expected; }, 2000)) << focusedIndex();
+    }
     QTest::keyRelease(harness.window(), Qt::Key_Down);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return focusedIndex() == 11; }, 2000)) << focusedIndex();
+    EXPECT_EQ(focusedIndex(), 11);
 
     // Presses more than 220 ms apart are plain steps.
     for (int i = 0; i < 4; ++i) {
