@@ -6,6 +6,7 @@
 #include "core/log.h"
 #include "core/run_detached.h"
 #include "playback/engine/mpv_engine.h"
+#include "playback/player_overlay_texts.h"
 #include "playback/player_ports.h"
 #include "settings/app_language_state.h"
 #include "settings/settings_state.h"
@@ -65,6 +66,7 @@ PlayerScreenModel::PlayerScreenModel(QObject* parent)
 
 PlayerScreenModel::~PlayerScreenModel()
 {
+    m_osdFlashTimer.cancel();
     m_input.reset();
     m_tracks.reset();
     if (m_player) {
@@ -119,9 +121,17 @@ void PlayerScreenModel::setHost(QQuickItem* host)
     startWhenReady();
 }
 
-bool PlayerScreenModel::isTv() const { return currentSurface().value_or(AppSurface::desktop) == AppSurface::tv; }
+bool PlayerScreenModel::isTv() const { return m_surface == AppSurface::tv; }
 
-QString PlayerScreenModel::surface() const { return enumName(currentSurface().value_or(AppSurface::desktop)); }
+QString PlayerScreenModel::surface() const { return enumName(m_surface); }
+
+void PlayerScreenModel::setSurface(const QString& surface)
+{
+    if (m_player)
+        return;
+    m_givenSurface = enumFromName<AppSurface>(std::optional<QString>(surface));
+    emit playerChanged();
+}
 
 void PlayerScreenModel::startWhenReady()
 {
@@ -138,6 +148,8 @@ void PlayerScreenModel::startWhenReady()
         m_ports->servicesFor(services.clock, services.scheduler, services.reporter, services.http);
     playerServices.createEngine = read(playerEngineFactorySource);
 
+    // The surface is fixed for the life of the player.
+    m_surface = m_givenSurface ? *m_givenSurface : currentSurface().value_or(AppSurface::desktop);
     PlayerScaffoldConfig config;
     config.request = *m_request;
     config.uiLanguage = languageCode(read(appLanguageState));
@@ -175,6 +187,8 @@ void PlayerScreenModel::startWhenReady()
     connect(m_tracks.get(), &PlayerTrackChoice::changed, this, &PlayerScreenModel::tracksChanged);
     connect(m_player.get(), &PlayerScaffoldState::changed, this, &PlayerScreenModel::stateChanged);
     connect(m_input.get(), &PlayerInput::changed, this, &PlayerScreenModel::inputChanged);
+    connect(m_input.get(), &PlayerInput::flashRequested, this, &PlayerScreenModel::flashLiveOsd);
+    connect(m_player.get(), &PlayerScaffoldState::requestSwitched, this, &PlayerScreenModel::flashLiveOsd);
     connect(m_player.get(), &PlayerScaffoldState::tracksReported, this, &PlayerScreenModel::tracksChanged);
     try {
         m_player->initPlayerScaffold();
@@ -411,6 +425,58 @@ void PlayerScreenModel::setFitMode(int mode)
         }
     }
     pointerActivity();
+}
+
+QString PlayerScreenModel::headlineTitle() const
+{
+    return m_player ? headlineTexts(m_player->currentRequest()).title : QString();
+}
+
+QString PlayerScreenModel::headlineEpisode() const
+{
+    return m_player ? headlineTexts(m_player->currentRequest()).episodeLine.value_or(QString()) : QString();
+}
+
+bool PlayerScreenModel::isEpisode() const
+{
+    const auto& key = m_player ? m_player->currentRequest().progressKey : std::nullopt;
+    return key && key->mediaType == QStringLiteral("episode");
+}
+
+QVariantMap PlayerScreenModel::liveOsd() const
+{
+    const std::optional<LiveOsdInfo> info = m_player ? m_player->liveOsdInfo() : std::nullopt;
+    if (!info)
+        return {};
+    QString programme;
+    if (info->nowTitle) {
+        programme = *info->nowTitle;
+        if (info->nowStart && info->nowEnd)
+            programme = formatClockTime(*info->nowStart) + QStringLiteral(" – ") + formatClockTime(*info->nowEnd) +
+                        QStringLiteral(" · ") + *info->nowTitle;
+    }
+    const Micros now = container().services<AppServices>().clock.now();
+    const std::optional<double> progress =
+        programmeProgress(info->nowStart, info->nowEnd, QDateTime::fromMSecsSinceEpoch(now.count() / 1000));
+    return {{QStringLiteral("name"), info->channelName},
+            {QStringLiteral("logo"), info->logo ? info->logo->toString() : QString()},
+            {QStringLiteral("label"), channelLabel(info->group, info->channelNumber).value_or(QString())},
+            {QStringLiteral("programme"), programme},
+            {QStringLiteral("next"), info->nextTitle.value_or(QString())},
+            {QStringLiteral("progress"), progress.value_or(-1.0)}};
+}
+
+void PlayerScreenModel::flashLiveOsd()
+{
+    if (!m_player || !m_player->isLive())
+        return;
+    m_osdFlash = true;
+    emit inputChanged();
+    m_osdFlashTimer.cancel();
+    m_osdFlashTimer = container().services<AppServices>().scheduler.singleShot(Millis(4000), [this] {
+        m_osdFlash = false;
+        emit inputChanged();
+    });
 }
 
 } // namespace ostrel

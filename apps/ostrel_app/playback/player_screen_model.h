@@ -12,6 +12,7 @@
 #include <optional>
 
 #ifndef Q_MOC_RUN
+#include "core/core_enums.h"
 #include "playback/player_input.h"
 #include "playback/player_scaffold.h"
 #include "playback/player_track_choice.h"
@@ -43,7 +44,8 @@ class PlayerScreenModel : public ViewModel {
     Q_PROPERTY(bool hasRequest READ hasRequest NOTIFY requestChanged)
     Q_PROPERTY(QObject* player READ playerObject NOTIFY playerChanged)
     Q_PROPERTY(bool tv READ isTv NOTIFY playerChanged)
-    Q_PROPERTY(QString surface READ surface NOTIFY playerChanged)
+    // "tv", "desktop" or "mobile", as the shell lays out; empty: the process's surface.
+    Q_PROPERTY(QString surface READ surface WRITE setSurface NOTIFY playerChanged)
     Q_PROPERTY(QString channelDigits READ channelDigits NOTIFY inputChanged)
     Q_PROPERTY(int volume READ volume NOTIFY inputChanged)
     Q_PROPERTY(bool fullScreenAllowed READ fullScreenAllowed NOTIFY stateChanged)
@@ -59,6 +61,13 @@ class PlayerScreenModel : public ViewModel {
     Q_PROPERTY(QString selectedSubtitle READ selectedSubtitle NOTIFY tracksChanged)
     Q_PROPERTY(bool audioChosen READ audioChosen NOTIFY tracksChanged)
     Q_PROPERTY(int fitMode READ fitMode NOTIFY fitChanged)
+    Q_PROPERTY(QString headlineTitle READ headlineTitle NOTIFY stateChanged)
+    Q_PROPERTY(QString headlineEpisode READ headlineEpisode NOTIFY stateChanged)
+    Q_PROPERTY(bool episode READ isEpisode NOTIFY stateChanged)
+    // {name, logo, label, programme, next, progress (-1: unknown)}; empty while none is known.
+    Q_PROPERTY(QVariantMap liveOsd READ liveOsd NOTIFY stateChanged)
+    Q_PROPERTY(bool osdFlash READ osdFlash NOTIFY inputChanged)
+    Q_PROPERTY(bool hasLiveOsd READ hasLiveOsd NOTIFY stateChanged)
 
 public:
     explicit PlayerScreenModel(QObject* parent = nullptr);
@@ -77,6 +86,7 @@ public:
     PlayerInput* input() const { return m_input.get(); }
     bool isTv() const;
     QString surface() const;
+    void setSurface(const QString& surface);
     QString channelDigits() const { return m_input ? m_input->channelDigits() : QString(); }
     int volume() const { return m_input ? m_input->volume() : 100; }
     bool fullScreenAllowed() const { return m_input && m_input->playerFullScreenAllowed(); }
@@ -119,6 +129,14 @@ public:
     Q_INVOKABLE void chooseAudioTrack(const QString& id);
     Q_INVOKABLE void chooseSubtitleTrack(const QString& id);
     Q_INVOKABLE QString formatTime(double seconds) const;
+    QString headlineTitle() const;
+    QString headlineEpisode() const;
+    bool isEpisode() const;
+    QVariantMap liveOsd() const;
+    bool osdFlash() const { return m_osdFlash; }
+    bool hasLiveOsd() const { return m_player && m_player->liveOsdInfo().has_value(); }
+    // Shows the live display for 4 s (live requests only).
+    Q_INVOKABLE void flashLiveOsd();
     // 0 fit, 1 zoom, 2 stretch.
     Q_INVOKABLE void setFitMode(int mode);
 
@@ -153,6 +171,10 @@ private:
     std::unique_ptr<PlayerTrackChoice> m_tracks;
     std::unique_ptr<PlayerInput> m_input;
     int m_fitMode = 0;
+    bool m_osdFlash = false;
+    AppSurface m_surface = AppSurface::desktop;
+    std::optional<AppSurface> m_givenSurface;
+    TimerHandle m_osdFlashTimer;
 };
 
 } // namespace ostrel

@@ -90,16 +90,27 @@ Item {
             label: L10n.text("Close", "Fermer")
             onClicked: controls.screen.close()
         }
-        Text {
-            objectName: "player:overlay-title"
-            height: 44
-            verticalAlignment: Text.AlignVCenter
-            text: controls.player ? controls.player.title : ""
-            color: "white"
-            font.pixelSize: 20
-            font.bold: true
-            elide: Text.ElideRight
-            width: Math.min(implicitWidth, controls.width - 160)
+        Column {
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 2
+            Text {
+                objectName: "player:headline-title"
+                text: controls.screen.headlineTitle
+                color: "white"
+                font.pixelSize: 20
+                font.bold: true
+                elide: Text.ElideRight
+                width: Math.min(implicitWidth, controls.width - 160)
+            }
+            Text {
+                objectName: "player:headline-episode"
+                visible: text.length > 0
+                text: controls.screen.headlineEpisode
+                color: Theme.white70
+                font.pixelSize: 14
+                elide: Text.ElideRight
+                width: Math.min(implicitWidth, controls.width - 160)
+            }
         }
     }
 
@@ -159,6 +170,14 @@ Item {
         anchors.margins: 24
         spacing: 8
 
+        LiveOsd {
+            objectName: "player:overlay-live-banner"
+            visible: controls.live && controls.screen.hasLiveOsd
+            info: controls.screen.liveOsd
+            compact: controls.compact
+            screenWidth: controls.width
+        }
+
         PlayerScrubber {
             objectName: "player:overlay-scrubber"
             width: parent.width
@@ -201,7 +220,7 @@ Item {
             Text {
                 objectName: "player:overlay-live-label"
                 anchors.verticalCenter: parent.verticalCenter
-                visible: controls.live && !controls.behindLive
+                visible: controls.live && !controls.behindLive && !controls.screen.hasLiveOsd
                 text: "LIVE"
                 color: "white"
                 font.pixelSize: 14

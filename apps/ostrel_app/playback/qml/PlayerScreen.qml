@@ -8,9 +8,11 @@ FocusScope {
 
     property var request: null
     property bool embedded: false
+    property string surface
     readonly property PlayerScreenModel screen: PlayerScreenModel {
         request: player.request
         embedded: player.embedded
+        surface: player.surface
         host: player
         onCloseRequested: player.closeRequested()
         onPlaybackPlaying: player.playing()

@@ -272,6 +272,34 @@ FocusScope {
                 }
             }
 
+            // 11. The live display, briefly after a channel change or on demand.
+            Repeater {
+                model: (view.live && view.screen.hasLiveOsd && !view.buffering && view.screen.osdFlash
+                        && !view.controlsVisible) ? 1 : 0
+                Item {
+                    objectName: "player:layer:live-osd-flash"
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.bottom: parent.bottom
+                    height: flash.implicitHeight + 96
+                    Rectangle {
+                        anchors.fill: parent
+                        gradient: Gradient {
+                            GradientStop { position: 0; color: "transparent" }
+                            GradientStop { position: 1; color: Qt.rgba(0, 0, 0, 0.8) }
+                        }
+                    }
+                    LiveOsd {
+                        id: flash
+                        x: 48
+                        anchors.bottom: parent.bottom
+                        anchors.bottomMargin: 40
+                        info: view.screen.liveOsd
+                        screenWidth: view.width
+                    }
+                }
+            }
+
             // 12. Channel digits as they are typed.
             Repeater {
                 model: (view.screen.channelDigits.length > 0) ? 1 : 0

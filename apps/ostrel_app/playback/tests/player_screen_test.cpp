@@ -222,3 +222,33 @@ TEST(PlayerScreenPage, WithoutARequestThePageSaysSoAndLeavingEndsTheSession)
     page.leave();
     EXPECT_FALSE(page.container->read(currentPlaybackState).has_value());
 }
+
+TEST(PlayerScreenPage, OnTvTheControlBarOffersTheFilmsTwoAudioTracksAndTheRemoteRevealsIt)
+{
+    if (!MediaFixtures::ffmpegAvailable())
+        GTEST_SKIP() << "ffmpeg is not installed";
+    PlayerPage page;
+    ASSERT_TRUE(page.open(film(MediaFixtures::shared().mp4TwoAudio(4)), QStringLiteral("tv")))
+        << page.harness.errors().toStdString();
+    ASSERT_NE(page.screen, nullptr);
+    ASSERT_TRUE(page.screen->isTv());
+    ASSERT_TRUE(page.waitUntil([&] {
+        return page.screen->player()->hasStarted() && !page.screen->player()->isLoading() &&
+               page.screen->audioTracks().size() == 2;
+    }));
+    page.screen->player()->hidePlayerControlsNow();
+    page.harness.settle();
+    EXPECT_FALSE(page.present("player:layer:tv-controls"));
+    // A remote key while the controls are hidden reveals them; there are no desktop controls.
+    page.harness.sendKey(Qt::Key_Up);
+    EXPECT_TRUE(page.present("player:layer:tv-controls"));
+    EXPECT_EQ(page.find("player:layer:controls"), nullptr);
+    EXPECT_TRUE(page.present("player:play-pause"));
+    EXPECT_TRUE(page.present("player:seek-bar"));
+    EXPECT_TRUE(page.present("player:audio-track"));
+    EXPECT_FALSE(page.present("player:subtitles"));
+    EXPECT_FALSE(page.present("player:live-channels"));
+    EXPECT_EQ(page.find("player:headline-title")->property("text").toString(), QStringLiteral("Test film"));
+    ASSERT_TRUE(page.waitUntil([&] { return litPoints(page.harness.grab()) > 500; }));
+    page.shot("OnTvTheControlBar", "tv-bar");
+}

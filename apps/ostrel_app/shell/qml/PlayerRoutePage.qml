@@ -31,6 +31,7 @@ FocusScope {
             anchors.fill: parent
             focus: true
             request: page.host.playerRequest
+            surface: page.route.navigator ? page.route.navigator.surface : ""
             onCloseRequested: if (page.route.navigator) page.route.navigator.back()
             onPlaying: page.host.notePlaying()
             Component.onCompleted: forceActiveFocus()
