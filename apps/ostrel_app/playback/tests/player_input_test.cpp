@@ -1,6 +1,7 @@
 // Keys, remote keys, taps and channel-number entry of the player screen, on a player with a
 // fake engine and the fake clock.
 #include "playback/player_input.h"
+#include "playback/player_overlay_texts.h"
 #include "playback/tests/scaffold_harness.h"
 
 #include <QKeyEvent>
@@ -209,4 +210,57 @@ TEST(PlayerTime, FormatsMinutesBelowAnHourAndHoursAbove)
     EXPECT_EQ(formatPlaybackTime(Micros(75'000'000)), QStringLiteral("1:15"));
     EXPECT_EQ(formatPlaybackTime(Micros(3'725'000'000)), QStringLiteral("1:02:05"));
     EXPECT_EQ(formatPlaybackTime(Micros(-5)), QStringLiteral("0:00"));
+}
+
+TEST(PlayerOverlayTexts, HeadlinesChannelLabelsClockTimesAndProgramme)
+{
+    const auto episode = [](QString title, std::optional<QString> show, std::optional<QString> subtitle) {
+        PlaybackRequest request;
+        request.title = std::move(title);
+        if (show) {
+            ContentSnapshot snapshot;
+            snapshot.title = *show;
+            request.snapshot = snapshot;
+        }
+        WatchProgressKey key;
+        key.mediaType = QStringLiteral("episode");
+        key.seasonNumber = 2;
+        key.episodeNumber = 3;
+        request.progressKey = key;
+        request.episodeTitle = std::move(subtitle);
+        return request;
+    };
+    struct Case {
+        PlaybackRequest request;
+        QString title;
+        std::optional<QString> line;
+    };
+    PlaybackRequest film;
+    film.title = QStringLiteral("  A film ");
+    const Case cases[] = {
+        {film, QStringLiteral("A film"), std::nullopt},
+        {episode("The Pilot", QStringLiteral("Show"), std::nullopt), QStringLiteral("Show"),
+         QStringLiteral("S2 E3 · The Pilot")},
+        {episode("SHOW", QStringLiteral("Show"), QStringLiteral(" ")), QStringLiteral("Show"), QStringLiteral("S2 E3")},
+        {episode("x", QStringLiteral("Show"), QStringLiteral("Named")), QStringLiteral("Show"),
+         QStringLiteral("S2 E3 · Named")},
+        {episode("Ep title", std::nullopt, std::nullopt), QStringLiteral("Ep title"), QStringLiteral("S2 E3")},
+    };
+    for (const Case& c : cases) {
+        const HeadlineTexts texts = headlineTexts(c.request);
+        EXPECT_EQ(texts.title, c.title);
+        EXPECT_EQ(texts.episodeLine, c.line) << c.title.toStdString();
+    }
+
+    EXPECT_EQ(channelLabel(QStringLiteral("News"), 12), QStringLiteral("CH 12 · News"));
+    EXPECT_EQ(channelLabel(QStringLiteral("News"), 0), QStringLiteral("News"));
+    EXPECT_EQ(channelLabel(QString(), 10000), std::nullopt);
+    EXPECT_EQ(channelLabel(QString(), 9999), QStringLiteral("CH 9999"));
+
+    const QDateTime start(QDate(2026, 12, 31), QTime(7, 5), Qt::LocalTime);
+    EXPECT_EQ(formatClockTime(start), QStringLiteral("07:05"));
+    EXPECT_DOUBLE_EQ(*programmeProgress(start, start.addSecs(100), start.addSecs(25)), 0.25);
+    EXPECT_DOUBLE_EQ(*programmeProgress(start, start.addSecs(100), start.addSecs(500)), 1.0);
+    EXPECT_EQ(programmeProgress(start, start, start), std::nullopt);
+    EXPECT_EQ(programmeProgress(std::nullopt, start, start), std::nullopt);
 }
