@@ -27,7 +27,7 @@ FocusableTile {
     Rectangle {
         anchors.fill: parent
         radius: width / 2
-        color: button.focused ? "white" : Qt.rgba(1, 1, 1, 0.14)
+        color: button.focused ? "white" : Qt.rgba(0, 0, 0, 0.5)
         border.color: button.highlighted ? Theme.accentRed : "transparent"
         border.width: 2
         Icon {

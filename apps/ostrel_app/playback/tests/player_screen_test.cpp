@@ -58,9 +58,12 @@ struct PlayerPage {
     ~PlayerPage() { leave(); }
 
     // The page inside a loader, handed its route after it is made, as the page stack does.
-    bool open(const QVariant& request)
+    bool open(const QVariant& request, const QString& surface = QStringLiteral("desktop"))
     {
-        const QVariantMap route = request.isValid() ? QVariantMap{{QStringLiteral("request"), request}} : QVariantMap{};
+        // The shell as the page sees it: its surface (going back is not followed here).
+        QVariantMap route{{QStringLiteral("navigator"), QVariantMap{{QStringLiteral("surface"), surface}}}};
+        if (request.isValid())
+            route.insert(QStringLiteral("request"), request);
         if (!harness.loadData(R"(
 import QtQuick
 Item {
