@@ -9,6 +9,7 @@
 #include "core/run_detached.h"
 #include "design_context.h"
 #include "http/http_client.h"
+#include "live_screens/live_shell_access.h"
 #include "package_info/package_info.h"
 #include "preferences/preferences.h"
 #include "secure_store/keychain_secure_store.h"
@@ -23,6 +24,7 @@
 #include "shell/image_cache_folders.h"
 #include "shell/shell_holders.h"
 #include "shell/smooth_wheel.h"
+#include "shell/user_error_text.h"
 #include "state/state_container.h"
 #include "storage/database_factory.h"
 #include "window/window_manager.h"
@@ -113,8 +115,14 @@ void AppShell::mountRoot()
     if (!m_embedding.engine || !m_embedding.view)
         throw ProgramError(QStringLiteral("the App was started without an engine and a view"));
     AppServices& run = services();
-    m_container = std::make_unique<StateContainer>(m_scheduler, std::vector<Override>{},
-                                                   errorReportingFailureObserver(), ContainerServices::of(run));
+    // The live screens show failures in the words of the app's one error mapper.
+    const LiveErrorTextMapper liveErrors = [](const OstrelL10n& l10n, std::exception_ptr error) {
+        const UserErrorText text = userErrorText(l10n, std::move(error));
+        return LiveErrorText{text.text, text.detail.value_or(QString())};
+    };
+    m_container = std::make_unique<StateContainer>(
+        m_scheduler, std::vector<Override>{liveErrorTextSource.overrideWithValue(liveErrors)},
+        errorReportingFailureObserver(), ContainerServices::of(run));
     m_container->attach(*m_embedding.engine);
     QQmlEngine* engine = m_embedding.engine;
     m_languageFollow = m_container->listen(

@@ -163,7 +163,7 @@ std::shared_ptr<const RouteTable> buildMainRouteTable()
                              match.location.queryValue(QStringLiteral("q")).value_or(QString()));
                  return args;
              }),
-        page("/live", screen("Live", "LiveScreen"), top, true, plain),
+        page("/live", screen("LiveScreens", "LiveScreen"), top, true, plain),
         page("/details/:id", screen("Titles", "MovieDetailsScreen"), PageKind::details, true, detailsArguments),
         page("/series/:id", screen("Titles", "SeriesDetailsScreen"), PageKind::details, true, seriesArguments),
         page("/player", screen("Shell", "PlayerRoutePage"), PageKind::noTransition, true, withExtra("request")),

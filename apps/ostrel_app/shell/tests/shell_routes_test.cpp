@@ -31,7 +31,7 @@ TEST(MainRoutes, EveryLocationOpensItsScreenWithItsArguments)
         {"/search", "Storage/qml/SearchScreen", "topLevel", "query", QString()},
         {"/search?q=star+wars", "Storage/qml/SearchScreen", "topLevel", "query", QStringLiteral("star wars")},
         {"/search?q=a%2Bb", "Storage/qml/SearchScreen", "topLevel", "query", QStringLiteral("a+b")},
-        {"/live", "Live/qml/LiveScreen", "topLevel", "path", QStringLiteral("/live")},
+        {"/live", "LiveScreens/qml/LiveScreen", "topLevel", "path", QStringLiteral("/live")},
         {"/details/42", "Titles/qml/MovieDetailsScreen", "details", "provider", QStringLiteral("tmdb")},
         {"/details/42?provider=local", "Titles/qml/MovieDetailsScreen", "details", "provider", QStringLiteral("local")},
         {"/series/7?season=3", "Titles/qml/SeriesDetailsScreen", "details", "season", 3},

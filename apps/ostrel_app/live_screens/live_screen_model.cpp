@@ -1,0 +1,217 @@
+#include "live_screens/live_screen_model.h"
+
+#include "core/app_language.h"
+#include "live/live_text_rules.h"
+#include "live_screens/live_channel_start.h"
+#include "live_screens/live_detached.h"
+#include "live_screens/live_screen_text.h"
+#include "live_screens/live_shell_access.h"
+#include "live_state/live_state_holders.h"
+#include "sessions/current_playback.h"
+#include "sessions/live_playback_session.h"
+#include "sources/source_state.h"
+#include "sources/source_sync_state.h"
+
+#include <QPointer>
+
+namespace ostrel {
+
+namespace {
+
+bool sourceIndexingInProgress(const SourceRecordList& sources)
+{
+    for (const SourceRecord& record : sources)
+        if (record.isActive && record.type.id != SourceKind::stremio().id &&
+            (record.indexState == SourceIndexState::syncing || record.indexState == SourceIndexState::idle))
+            return true;
+    return false;
+}
+
+} // namespace
+
+LiveScreenModel::LiveScreenModel(QObject* parent)
+    : ViewModel(parent)
+{
+}
+
+LiveScreenModel::~LiveScreenModel() = default;
+
+void LiveScreenModel::bind()
+{
+    watch(activeSourceRecords, &LiveScreenModel::recompute);
+    watch(sourceFetchOptionsHolder, &LiveScreenModel::recompute);
+    watch(liveGroupList, &LiveScreenModel::recompute);
+    watch(indexProgress, &LiveScreenModel::changed);
+    // Keeps the launcher's channel alive for the life of the page.
+    watch(initialLiveChannel, &LiveScreenModel::changed);
+    recompute();
+}
+
+void LiveScreenModel::setSurface(const QString& surface)
+{
+    if (surface == m_surface)
+        return;
+    m_surface = surface;
+    emit changed();
+}
+
+void LiveScreenModel::setShellSearchText(const QString& text)
+{
+    if (text == m_search)
+        return;
+    m_search = text;
+    emit changed();
+}
+
+void LiveScreenModel::recompute()
+{
+    const OstrelL10n& l10n = l10nOf(this);
+    QString panel;
+    m_errorMessage.clear();
+    m_errorDetails.clear();
+    auto failed = [&](const std::exception_ptr& error, const QString& name) {
+        const LiveErrorText text = liveErrorText(container(), l10n, error);
+        m_errorMessage = text.text;
+        m_errorDetails = text.detail;
+        panel = name;
+    };
+    const auto sources = read(activeSourceRecords);
+    const auto runtime = read(sourceFetchOptionsHolder);
+    const auto groups = read(liveGroupList);
+    if (sources.isLoading())
+        panel = QStringLiteral("loading");
+    else if (sources.hasError())
+        failed(sources.error(), QStringLiteral("sourcesError"));
+    else if (sources.dataValue()->isEmpty())
+        panel = QStringLiteral("noSources");
+    else if (runtime.isLoading())
+        panel = QStringLiteral("loading");
+    else if (runtime.hasError())
+        failed(runtime.error(), QStringLiteral("runtimeError"));
+    else if (groups.isLoading())
+        panel = QStringLiteral("loading");
+    else if (groups.hasError())
+        failed(groups.error(), QStringLiteral("groupsError"));
+    else {
+        const LiveGroupList list = *groups.dataValue();
+        m_hasChannels = list.hasChannels;
+        m_hiddenAdult = list.hiddenAdultGroupCount;
+        if (!list.groups.isEmpty())
+            panel = QStringLiteral("ready");
+        else if (!list.hasChannels && sourceIndexingInProgress(*sources.dataValue()))
+            panel = QStringLiteral("indexing");
+        else
+            panel = QStringLiteral("emptyGroups");
+    }
+    // A reload keeps what was shown until it answers.
+    if (panel == QStringLiteral("loading") && m_panel != QStringLiteral("loading") && !m_panel.isEmpty() && m_hadAnswer)
+        panel = m_panel;
+    if (panel != QStringLiteral("loading"))
+        m_hadAnswer = true;
+    m_panel = panel;
+    emit changed();
+}
+
+QString LiveScreenModel::adultGroupsLine() const
+{
+    if (m_hiddenAdult < 1)
+        return {};
+    const OstrelL10n& l10n = l10nOf(this);
+    const QString n = QString::number(m_hiddenAdult);
+    const QString count = m_hiddenAdult == 1 ? l10n.text(QStringLiteral("1 adult group hidden"),
+                                                         QStringLiteral("1 groupe pour adultes masqué"))
+                                             : l10n.text(n + QStringLiteral(" adult groups hidden"),
+                                                         n + QStringLiteral(" groupes pour adultes masqués"));
+    return count + QStringLiteral(" (") +
+           l10n.text(QStringLiteral("Parental control"), QStringLiteral("Contrôle parental")) + QStringLiteral(")");
+}
+
+QString LiveScreenModel::progressLine() const
+{
+    if (!isAttached())
+        return {};
+    const auto sources = read(activeSourceRecords).dataValue();
+    if (!sources)
+        return {};
+    const IndexProgressMap progress = read(indexProgress);
+    qint64 channels = 0;
+    qint64 titles = 0;
+    for (const SourceRecord& record : *sources) {
+        const auto found = progress.find(record.id);
+        if (found == progress.end())
+            continue;
+        channels += found->second.liveChannels;
+        titles += found->second.entries;
+    }
+    const OstrelL10n& l10n = l10nOf(this);
+    const QLocale locale(l10n.isFrench() ? QLocale::French : QLocale::English);
+    return indexProgressLine(l10n, locale, channels, titles);
+}
+
+QString LiveScreenModel::searchQuery() const { return m_surface == QStringLiteral("desktop") ? m_search : QString(); }
+
+QString LiveScreenModel::initialState() const
+{
+    if (!isAttached())
+        return QStringLiteral("loading");
+    const auto initial = read(initialLiveChannel);
+    if (initial.isLoading())
+        return QStringLiteral("loading");
+    return initial.hasData() && *initial.dataValue() ? QStringLiteral("channel") : QStringLiteral("none");
+}
+
+QString LiveScreenModel::initialName() const
+{
+    const auto initial = isAttached() ? read(initialLiveChannel).dataValue() : std::nullopt;
+    return initial && *initial ? normalizeLiveChannelName((*initial)->name) : QString();
+}
+
+QString LiveScreenModel::initialSubtitle() const
+{
+    const auto initial = isAttached() ? read(initialLiveChannel).dataValue() : std::nullopt;
+    return initial && *initial ? liveChannelSubtitle(l10nOf(this), **initial) : QString();
+}
+
+QString LiveScreenModel::initialLogo() const
+{
+    const auto initial = isAttached() ? read(initialLiveChannel).dataValue() : std::nullopt;
+    return initial && *initial && (*initial)->logoUrl ? (*initial)->logoUrl->toString() : QString();
+}
+
+void LiveScreenModel::retrySources() { container().invalidate(activeSourceRecords); }
+void LiveScreenModel::retryRuntime() { container().invalidate(sourceFetchOptionsHolder); }
+void LiveScreenModel::retryGroups() { container().invalidate(liveGroupList); }
+
+void LiveScreenModel::resolveEntry()
+{
+    if (m_entryResolved)
+        return;
+    m_entryResolved = true;
+    emit changed();
+}
+
+void LiveScreenModel::resumeOnTv()
+{
+    const auto initial = read(initialLiveChannel).dataValue();
+    if (!initial || !*initial || m_starting)
+        return;
+    runLiveDetached(QStringLiteral("live_tv_resume"), playOnTv(**initial));
+}
+
+QCoro::Task<void> LiveScreenModel::playOnTv(LiveChannelEntry channel)
+{
+    QPointer<LiveScreenModel> self(this);
+    StateContainer* where = &container();
+    m_starting = true;
+    emit changed();
+    QCoro::Task<LiveStartOutcome> starting = startLiveChannel(*where, channel, std::nullopt);
+    const std::exception_ptr failure = (co_await std::move(starting)).failure;
+    if (!self)
+        co_return;
+    m_starting = false;
+    emit changed();
+    if (!failure)
+        emit playerWanted();
+}
+
+} // namespace ostrel

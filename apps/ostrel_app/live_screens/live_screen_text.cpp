@@ -1,0 +1,85 @@
+#include "live_screens/live_screen_text.h"
+
+#include "live/live_text_rules.h"
+
+#include <QRegularExpression>
+
+namespace ostrel {
+
+QString channelInitials(const QString& name)
+{
+    static const QRegularExpression spaces(QStringLiteral("\\s+"));
+    QStringList words;
+    for (const QString& part : normalizeLiveChannelName(name).trimmed().split(spaces, Qt::SkipEmptyParts)) {
+        QString word;
+        for (const QChar c : part)
+            if (c.isLetterOrNumber() || c.isSurrogate())
+                word += c;
+        if (!word.isEmpty())
+            words << word;
+    }
+    if (words.isEmpty())
+        return QStringLiteral("TV");
+    auto firstCodePoints = [](const QString& word, int count) {
+        const QList<uint> points = word.toUcs4();
+        QString out;
+        for (int i = 0; i < count && i < points.size(); ++i)
+            out += QString::fromUcs4(reinterpret_cast<const char32_t*>(&points[i]), 1);
+        return out;
+    };
+    if (words.size() == 1)
+        return firstCodePoints(words.first(), 3).toUpper();
+    QString initials;
+    for (int i = 0; i < 3 && i < words.size(); ++i)
+        initials += firstCodePoints(words[i], 1);
+    return initials.toUpper();
+}
+
+int initialsTileColour(const QString& name)
+{
+    qint64 sum = 0;
+    for (const uint point : normalizeLiveChannelName(name).trimmed().toUcs4())
+        sum += point;
+    return int(((sum % 5) + 5) % 5);
+}
+
+QString liveGroupLabel(const OstrelL10n& l10n, const QString& groupName)
+{
+    const QString cleaned = normalizeLiveGroupName(groupName);
+    if (cleaned == QStringLiteral("Ungrouped"))
+        return l10n.text(QStringLiteral("Ungrouped"), QStringLiteral("Sans groupe"));
+    return cleaned;
+}
+
+QString liveChannelSubtitle(const OstrelL10n& l10n, const LiveChannelEntry& channel)
+{
+    QString subtitle = liveGroupLabel(l10n, channel.groupName);
+    const QString source = channel.sourceName.value_or(QString()).trimmed();
+    if (!source.isEmpty())
+        subtitle += QStringLiteral(" • ") + repairMojibake(source);
+    return subtitle;
+}
+
+QString channelCountText(const OstrelL10n& l10n, qint64 count)
+{
+    const bool one = l10n.isFrench() ? count <= 1 : count == 1;
+    const QString n = QString::number(count);
+    return one ? l10n.text(n + QStringLiteral(" channel"), n + QStringLiteral(" chaîne"))
+               : l10n.text(n + QStringLiteral(" channels"), n + QStringLiteral(" chaînes"));
+}
+
+QString indexProgressLine(const OstrelL10n& l10n, const QLocale& locale, qint64 channels, qint64 titles)
+{
+    if (channels == 0 && titles == 0)
+        return {};
+    const QString d = locale.toString(titles);
+    if (channels == 0)
+        return l10n.text(d + QStringLiteral(" titles indexed…"), d + QStringLiteral(" titres indexés…"));
+    const QString a = locale.toString(channels);
+    return l10n.text(a + QStringLiteral(" channels · ") + d + QStringLiteral(" titles indexed…"),
+                     a + QStringLiteral(" chaînes · ") + d + QStringLiteral(" titres indexés…"));
+}
+
+int reorderTargetIndex(int from, int to) { return from < to ? to - 1 : to; }
+
+} // namespace ostrel

@@ -1,0 +1,249 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Ostrel.Core
+import Ostrel.Design
+import Ostrel.Design.Focus
+import Ostrel.LiveScreens
+
+// The channel picker: a panel sliding in from the left over a dark barrier, with the groups
+// beside the channels of the selected group.
+Item {
+    id: overlay
+    objectName: "live:channel-picker"
+
+    property string initialGroup
+    property string surface: "desktop"
+    property string currentChannelId
+    readonly property ChannelPickerModel model: ChannelPickerModel {
+        initialGroup: overlay.initialGroup
+        surface: overlay.surface
+        currentChannelId: overlay.currentChannelId
+        panelWidth: panel.width
+        onCloseRequested: function(picked) { overlay.closed(picked) }
+    }
+    readonly property ChannelPickerModel picker: model
+    readonly property bool tv: overlay.surface === "tv"
+
+    // The overlay is done: `picked` tells whether the model holds a pick to take.
+    signal closed(bool picked)
+
+    function close() { overlay.closed(false) }
+
+    Keys.onEscapePressed: overlay.close()
+
+    Rectangle {
+        anchors.fill: parent
+        color: "black"
+        opacity: 0.78
+        TapHandler { onTapped: overlay.close() }
+    }
+
+    Rectangle {
+        id: panel
+        objectName: "live:picker-panel"
+        width: overlay.width * (overlay.surface === "mobile" ? 0.92 : 0.52)
+        height: overlay.height
+        color: "#141414"
+        x: -width
+        Component.onCompleted: x = 0
+        Behavior on x { NumberAnimation { duration: 260; easing.type: Easing.Bezier; easing.bezierCurve: [0.215, 0.61, 0.355, 1.0, 1, 1] } }
+
+        Column {
+            id: header
+            x: 20
+            y: 16
+            width: parent.width - 40
+            spacing: 8
+            Row {
+                width: parent.width
+                Text {
+                    objectName: "live:picker-title"
+                    text: L10n.text("Channels", "Chaînes")
+                    color: Theme.textPrimary
+                    font: Theme.title2.font
+                    width: parent.width - (closeButton.visible ? closeButton.width : 0)
+                    elide: Text.ElideRight
+                }
+                DesignButton {
+                    id: closeButton
+                    objectName: "live:picker-close"
+                    visible: !overlay.tv
+                    kind: "text"
+                    icon: "icon.close"
+                    ToolTip.text: L10n.text("Close", "Fermer")
+                    ToolTip.visible: hovered
+                    onClicked: overlay.close()
+                }
+            }
+        }
+
+        Row {
+            anchors.top: header.bottom
+            anchors.topMargin: 12
+            anchors.bottom: parent.bottom
+            x: 12
+            width: parent.width - 24
+
+            ListView {
+                id: groupList
+                objectName: "live:picker-groups"
+                width: overlay.picker.groupColumnWidth
+                height: parent.height
+                clip: true
+                model: overlay.picker.groups
+                delegate: FocusableTile {
+                    id: groupTile
+                    required property var modelData
+                    readonly property bool selected: modelData.key === overlay.picker.shownGroup
+                    objectName: "player:live-channel-picker:group:" + modelData.key
+                    focusId: objectName
+                    region: "tv-overlay"
+                    width: groupList.width
+                    height: label.implicitHeight + 20
+                    onActivated: overlay.picker.selectGroup(modelData.key)
+                    Rectangle {
+                        anchors.fill: parent
+                        radius: 8
+                        color: groupTile.selected ? Theme.brandRed : "transparent"
+                    }
+                    Column {
+                        x: 10
+                        y: 10
+                        width: parent.width - 20
+                        Icon { visible: groupTile.modelData.mine; name: "icon.favorite"; width: 16; height: 16; color: "white" }
+                        Text {
+                            id: label
+                            width: parent.width
+                            text: groupTile.modelData.label
+                            color: groupTile.selected ? "white" : Theme.white70
+                            font.bold: groupTile.selected
+                            font.pixelSize: 15
+                            wrapMode: Text.WordWrap
+                            maximumLineCount: groupTile.focused ? 100 : 2
+                            elide: Text.ElideRight
+                        }
+                    }
+                }
+            }
+
+            Rectangle { width: 1; height: parent.height; color: Theme.white10 }
+
+            Column {
+                id: channelColumn
+                width: parent.width - groupList.width - 1
+                height: parent.height
+                leftPadding: 12
+                spacing: 8
+
+                Text {
+                    objectName: "live:picker-count"
+                    text: overlay.picker.countLine
+                    color: Theme.white70
+                    font.pixelSize: 13
+                }
+                DesignTextField {
+                    id: search
+                    visible: !overlay.tv
+                    fieldKey: "live:picker-search"
+                    width: channelColumn.width - 12
+                    label: L10n.text("Search channels…", "Rechercher des chaînes…")
+                    onEdited: function(text) { overlay.picker.editSearch(text) }
+                }
+                Item {
+                    width: channelColumn.width - 12
+                    height: channelColumn.height - y
+
+                    LoadingIndicator {
+                        anchors.centerIn: parent
+                        visible: overlay.picker.loading
+                        loaderStyle: "mono"
+                    }
+                    StatePanel {
+                        objectName: "live:picker-empty"
+                        anchors.fill: parent
+                        visible: overlay.picker.empty
+                        density: "compact"
+                        title: L10n.text("No channel", "Aucune chaîne")
+                        message: L10n.text("No channel matches the selected group or search.",
+                                           "Aucune chaîne ne correspond au groupe ou à la recherche.")
+                    }
+                    ListView {
+                        id: channelList
+                        objectName: "live:picker-channels"
+                        anchors.fill: parent
+                        clip: true
+                        visible: !overlay.picker.loading && !overlay.picker.empty
+                        model: overlay.picker.channels
+                        focus: true
+                        keyNavigationEnabled: true
+                        highlightFollowsCurrentItem: false
+                        cacheBuffer: 0
+                        reuseItems: true
+                        Keys.onReturnPressed: overlay.picker.pick(currentIndex)
+                        Keys.onEnterPressed: overlay.picker.pick(currentIndex)
+                        // The current channel opens as the third row.
+                        property bool positioned: false
+                        onCountChanged: if (!positioned && count > 0) { positioned = true; contentY = overlay.picker.initialOffset }
+                        delegate: FocusableTile {
+                            id: row
+                            required property int index
+                            required property string channelId
+                            required property string name
+                            required property string logo
+                            required property string initials
+                            required property int colourIndex
+                            required property bool current
+                            required property bool favourite
+                            objectName: "player:live-channel-picker:channel:" + channelId
+                            focusId: objectName
+                            region: "tv-overlay"
+                            width: channelList.width
+                            height: overlay.picker.rowExtent
+                            onActivated: overlay.picker.pick(index)
+                            onLongPressed: overlay.picker.toggleFavourite(index)
+                            Rectangle {
+                                anchors.fill: parent
+                                anchors.margins: 2
+                                radius: 8
+                                color: row.current ? Qt.rgba(0.8, 0.1, 0.1, 0.25)
+                                       : row.ListView.isCurrentItem ? Theme.white10 : "transparent"
+                            }
+                            Row {
+                                x: 10
+                                anchors.verticalCenter: parent.verticalCenter
+                                spacing: 12
+                                ChannelLogoTile {
+                                    size: 38
+                                    logo: row.logo
+                                    initials: row.initials
+                                    colourIndex: row.colourIndex
+                                    anchors.verticalCenter: parent.verticalCenter
+                                }
+                                Text {
+                                    width: row.width - 38 - 12 - 20 - (overlay.tv ? 0 : 40)
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    text: row.name
+                                    elide: Text.ElideRight
+                                    color: row.current ? Theme.brandRed : Theme.textPrimary
+                                    font.bold: row.current
+                                    font.pixelSize: 16
+                                }
+                                Icon {
+                                    visible: !overlay.tv
+                                    objectName: "live:picker-favourite:" + row.channelId
+                                    name: "icon.favorite"
+                                    width: 20
+                                    height: 20
+                                    color: row.favourite ? Theme.brandRed : Theme.white40
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    TapHandler { onTapped: overlay.picker.toggleFavourite(row.index) }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

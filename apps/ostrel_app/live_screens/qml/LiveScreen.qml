@@ -1,0 +1,171 @@
+import QtQuick
+import Ostrel.Core
+import Ostrel.Design
+import Ostrel.Design.Focus
+import Ostrel.LiveScreens
+
+// The "/live" page: a panel when no channel can be shown, else the TV launcher or the theatre.
+Item {
+    id: page
+    objectName: "route:live"
+
+    // The screen's arguments from the route (location, path and query values, extra value).
+    property var route: ({})
+    readonly property LiveScreenModel model: LiveScreenModel {
+        surface: page.route.navigator ? page.route.navigator.surface : (page.route.surface || "desktop")
+        shellSearchText: page.route.navigator ? page.route.navigator.searchText : ""
+        onPlayerWanted: if (page.route.navigator) page.route.navigator.push("/player")
+    }
+    readonly property LiveScreenModel screen: model
+    Component.onCompleted: page.screen.resolveEntry()
+
+    readonly property bool tv: page.screen.surface === "tv"
+
+    Rectangle { anchors.fill: parent; color: Theme.backdrop }
+
+    Item {
+        anchors.fill: parent
+        visible: page.screen.panel === "loading"
+        Item {
+            anchors.fill: parent
+            LiveTuningPlaceholder { anchors.fill: parent; visible: page.tv }
+            LoadingIndicator { anchors.centerIn: parent; visible: !page.tv; loaderStyle: "mono" }
+        }
+    }
+    Item {
+        anchors.fill: parent
+        visible: page.screen.panel === "sourcesError" || page.screen.panel === "runtimeError" || page.screen.panel === "groupsError"
+        StatePanel {
+            anchors.fill: parent
+            objectName: "live:panel-error"
+            readonly property string which: page.screen.panel
+            icon: "icon.error"
+            tone: "error"
+            title: which === "groupsError" ? L10n.text("Unable to load live", "Impossible de charger le live")
+                                           : L10n.text("Live unavailable", "Live indisponible")
+            message: page.screen.errorMessage
+            details: page.screen.errorDetails
+            detailsLabel: "Details"
+            primaryAction: ({
+                label: L10n.text("Retry", "Réessayer"),
+                icon: "icon.refresh",
+                key: which === "sourcesError" ? "live:retry-sources" : which === "runtimeError" ? "live:retry-runtime" : "live:retry",
+                focusId: which === "sourcesError" ? "live:retry-sources" : which === "runtimeError" ? "live:retry-runtime" : "live:retry",
+                autofocusPriority: 100,
+                region: "tv-page",
+                handler: which === "sourcesError" ? page.screen.retrySources : which === "runtimeError" ? page.screen.retryRuntime : page.screen.retryGroups
+            })
+        }
+    }
+    Item {
+        anchors.fill: parent
+        visible: page.screen.panel === "noSources"
+        StatePanel {
+            anchors.fill: parent
+            objectName: "live:panel-no-sources"
+            icon: "icon.source"
+            tone: "invite"
+            title: L10n.text("No active sources", "Aucune source active")
+            message: L10n.text("Add a source, then activate at least one source to load live channels.",
+                               "Ajoute une source, puis active au moins une source pour charger les chaînes live.")
+            primaryAction: ({
+                label: L10n.text("Add source", "Ajouter une source"),
+                icon: "icon.add",
+                key: "live:add-source",
+                focusId: "live:add-source",
+                autofocusPriority: 100,
+                region: "tv-page",
+                handler: function() { if (page.route.navigator) page.route.navigator.push("/settings/sources/add") }
+            })
+        }
+    }
+    Item {
+        anchors.fill: parent
+        visible: page.screen.panel === "indexing"
+        Column {
+            anchors.fill: parent
+            objectName: "live:panel-indexing"
+            spacing: 12
+            Item { width: 1; height: parent.height * 0.3 }
+            ProgressRing { anchors.horizontalCenter: parent.horizontalCenter }
+            Text {
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                text: L10n.text("Indexing channels…", "Indexation des chaînes…")
+                color: Theme.textPrimary
+                font: Theme.title2.font
+            }
+            Text {
+                width: parent.width * 0.8
+                anchors.horizontalCenter: parent.horizontalCenter
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
+                text: L10n.text("Live channels are being indexed in the background. They will appear here shortly.",
+                                "Les chaînes en direct sont en cours d'indexation en arrière-plan. Elles apparaîtront ici sous peu.")
+                color: Theme.white70
+            }
+            Text {
+                objectName: "live:indexing-progress"
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                visible: text.length > 0
+                text: page.screen.progressLine
+                color: Theme.white70
+            }
+        }
+    }
+    Item {
+        anchors.fill: parent
+        visible: page.screen.panel === "emptyGroups"
+        StatePanel {
+            anchors.fill: parent
+            objectName: "live:panel-empty-groups"
+            icon: "icon.live"
+            tone: page.screen.hasChannels ? "invite" : "neutral"
+            title: page.screen.hasChannels ? L10n.text("All groups are hidden", "Tous les groupes sont masqués")
+                                      : L10n.text("No channel available", "Aucune chaîne disponible")
+            message: page.screen.hasChannels
+                ? L10n.text("All channel groups are currently hidden. Open group management to re-enable them.",
+                            "Tous les groupes de chaînes sont actuellement masqués. Ouvre la gestion des groupes pour en réactiver.")
+                : L10n.text("The active source does not return any usable live channel.",
+                            "La source active ne retourne aucune chaîne live exploitable.")
+            note: page.screen.adultGroupsLine
+            primaryAction: page.screen.hasChannels ? {
+                label: L10n.text("Manage groups", "Gérer les groupes"),
+                icon: "icon.settings",
+                key: "live:manage-hidden-groups",
+                focusId: "live:manage-hidden-groups",
+                autofocusPriority: 100,
+                region: "tv-page",
+                handler: page.openGroupsManager
+            } : null
+        }
+    }
+    // The layout of the surface once groups are known: the TV launcher or the theatre.
+    Loader {
+        id: body
+        objectName: "live:body"
+        anchors.fill: parent
+        focus: true
+        readonly property string wanted: page.screen.panel !== "ready" ? "" : page.tv ? "TvLiveLayout.qml" : "LiveTheater.qml"
+        onWantedChanged: load()
+        Component.onCompleted: load()
+        function load() {
+            if (wanted.length === 0)
+                setSource("")
+            else
+                setSource(wanted, { screen: page.screen })
+        }
+    }
+    function openGroupsManager() {
+        groupsDialog.active = true
+    }
+
+    Loader {
+        id: groupsDialog
+        objectName: "live:groups-dialog"
+        anchors.fill: parent
+        active: false
+        z: 20
+    }
+}

@@ -1,0 +1,111 @@
+import QtQuick
+import Ostrel.Core
+import Ostrel.Design
+import Ostrel.LiveScreens
+
+// The live theatre of desktop and mobile: the channel on air plays inside the page, else an
+// idle view says why nothing plays. The channel picker opens over it.
+Item {
+    id: theater
+    objectName: "live:theater"
+    clip: true
+
+    // The page's model: the desktop search is read from it.
+    property LiveScreenModel screen
+    readonly property LiveTheaterModel model: LiveTheaterModel {
+        surface: theater.screen ? theater.screen.surface : "desktop"
+        onPickerWanted: function(group) { theater.openPicker(group) }
+    }
+    readonly property LiveTheaterModel host: model
+
+    function openPicker(group) {
+        pickerLoader.setSource("ChannelPicker.qml", { initialGroup: group, surface: theater.host.surface })
+    }
+
+    Component.onCompleted: theater.host.loadEntry()
+
+    Rectangle { anchors.fill: parent; color: "black" }
+
+    // The player of the live request on air, keyed by its address.
+    Item {
+        anchors.fill: parent
+        visible: theater.host.hasLiveRequest
+
+        Loader {
+            id: playerLoader
+            objectName: "live:theater-player"
+            anchors.fill: parent
+            property string key: theater.host.playerKey
+            active: theater.host.hasLiveRequest
+            source: "qrc:/Ostrel/Playback/qml/PlayerScreen.qml"
+            onKeyChanged: if (active) { active = false; active = Qt.binding(function() { return theater.host.hasLiveRequest }) }
+            onLoaded: {
+                if (item.hasOwnProperty("route"))
+                    item.route = { location: "/live", embedded: true }
+                if (theater.host.takeOpenPickerOnStart())
+                    theater.openPicker("")
+            }
+        }
+        Text {
+            objectName: "live:theater-title"
+            anchors.left: parent.left
+            anchors.bottom: parent.bottom
+            anchors.margins: 16
+            text: theater.host.playingTitle
+            color: "white"
+            font.pixelSize: 18
+        }
+    }
+
+    LoadingIndicator {
+        objectName: "live:theater-loading"
+        anchors.centerIn: parent
+        visible: !theater.host.hasLiveRequest && theater.host.starting
+        loaderStyle: "mono"
+        sizeClass: "lg"
+    }
+
+    StatePanel {
+        objectName: "live:theater-idle"
+        anchors.fill: parent
+        visible: !theater.host.hasLiveRequest && !theater.host.starting
+        density: theater.host.surface === "mobile" ? "compact" : "page"
+        icon: theater.host.idleKind === "error" ? "icon.error" : theater.host.idleKind === "conflict" ? "icon.warning" : "icon.live"
+        title: theater.host.idleTitle
+        message: theater.host.idleMessage
+        details: theater.host.idleDetails
+        tone: theater.host.idleKind === "error" ? "error" : theater.host.idleKind === "conflict" ? "warning" : "neutral"
+        primaryAction: theater.host.surface === "mobile"
+            ? (theater.host.idleKind === "conflict" || theater.host.idleKind === "error"
+               ? { label: L10n.text("Retry", "Réessayer"), key: "live:theater-retry", focusId: "live:theater-retry", handler: theater.host.retry }
+               : null)
+            : theater.host.idleKind === "firstRun"
+              ? { label: L10n.text("Browse channels", "Parcourir les chaînes"), icon: "icon.live", key: "live:theater-browse",
+                  focusId: "live:theater-browse", autofocusPriority: 100, region: "tv-page", handler: theater.host.browse }
+              : theater.host.idleKind === "stopped"
+                ? { label: L10n.text("Resume live TV", "Reprendre le direct"), icon: "icon.play", key: "live:theater-resume",
+                    focusId: "live:theater-resume", autofocusPriority: 100, region: "tv-page", handler: theater.host.resume }
+                : { label: L10n.text("Retry", "Réessayer"), icon: "icon.refresh", key: "live:theater-retry",
+                    focusId: "live:theater-retry", autofocusPriority: 100, region: "tv-page", handler: theater.host.retry }
+        actions: theater.host.surface === "mobile" || theater.host.idleKind === "firstRun" ? []
+            : [{ label: L10n.text("Browse channels", "Parcourir les chaînes"), key: "live:theater-browse-secondary",
+                 focusId: "live:theater-browse-secondary", autofocusPriority: 100, region: "tv-page", handler: theater.host.browse }]
+    }
+
+    Loader {
+        id: pickerLoader
+        objectName: "live:picker-host"
+        anchors.fill: parent
+        z: 10
+        onLoaded: (item as ChannelPicker).forceActiveFocus()
+    }
+    Connections {
+        target: pickerLoader.item as ChannelPicker
+        ignoreUnknownSignals: true
+        function onClosed(picked) {
+            if (picked)
+                theater.host.startPicked((pickerLoader.item as ChannelPicker).model)
+            pickerLoader.source = ""
+        }
+    }
+}

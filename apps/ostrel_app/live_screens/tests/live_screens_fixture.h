@@ -1,0 +1,188 @@
+#pragma once
+
+#include "clock/fake_clock.h"
+#include "core/app_language.h"
+#include "design_context.h"
+#include "live_state/live_state_holders.h"
+#include "preferences/preferences.h"
+#include "settings/settings_state.h"
+#include "sources/source_module.h"
+#include "sources/source_state.h"
+#include "state/state_container.h"
+#include "storage/live_catalog_state.h"
+#include "storage/live_catalog_store.h"
+#include "support/qml_harness.h"
+#include "support/temp_dir.h"
+#include "support/wait_for.h"
+#include "sync/sync_op_queue.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QQuickItem>
+
+#include <functional>
+#include <memory>
+
+namespace ostrel::test {
+
+inline LocalSettings gLiveScreenSettings;
+class LiveScreenSettingsNotifier : public SettingsNotifier {
+protected:
+    QCoro::Task<LocalSettings> build(Ref&) override { co_return gLiveScreenSettings; }
+};
+
+// The registry entry of one protocol class; the live holders only ask which class a kind has.
+class LiveKindModule : public SourceModule {
+public:
+    LiveKindModule(SourceKind kind, SourceModuleClass moduleClass)
+        : m_kind(std::move(kind))
+        , m_class(moduleClass)
+    {
+    }
+    SourceKindDescriptor descriptor() const override { return {m_kind, m_kind.id, {}, {}}; }
+    SourceModuleClass moduleClass() const override { return m_class; }
+
+private:
+    SourceKind m_kind;
+    SourceModuleClass m_class;
+};
+
+inline SourceRecord liveSource(const QString& id, const QString& name, SourceIndexState state = SourceIndexState::ready)
+{
+    SourceRecord r;
+    r.id = id;
+    r.name = name;
+    r.type = SourceKind::xtream();
+    r.isActive = true;
+    r.indexState = state;
+    r.configValues = {{"baseUrl", "http://panel.example:8080"}};
+    return r;
+}
+
+inline LiveChannelEntry liveChannel(const QString& id, const QString& name, const QString& group, int number)
+{
+    LiveChannelEntry e;
+    e.id = id;
+    e.name = name;
+    e.groupName = group;
+    e.categoryId = group;
+    e.streamUrl = QUrl("http://panel.example:8080/live/user/pass/" + id + ".ts");
+    e.protocol = StreamProtocol::mpegTs;
+    e.channelNumber = number;
+    return e;
+}
+
+// Fills a catalogue of `groups` groups of `perGroup` channels for source "a"; the first group
+// is "Group 000".
+inline void fillCatalog(LiveCatalogStore& catalog, int groups, int perGroup)
+{
+    QList<LiveChannelEntry> channels;
+    channels.reserve(groups * perGroup);
+    for (int g = 0; g < groups; ++g)
+        for (int c = 0; c < perGroup; ++c) {
+            const QString id = QStringLiteral("a:%1:%2").arg(g).arg(c);
+            LiveChannelEntry e =
+                liveChannel(id, QStringLiteral("Chan %1-%2").arg(g, 3, 10, QChar('0')).arg(c, 4, 10, QChar('0')),
+                            QStringLiteral("Group %1").arg(g, 3, 10, QChar('0')), g * perGroup + c + 1);
+            e.sourceId = QStringLiteral("a");
+            e.sourceName = QStringLiteral("Panel");
+            channels.append(std::move(e));
+        }
+    SwapProducer<LiveChannelEntry> producer = [channels](BatchWriter<LiveChannelEntry> write) {
+        return write(channels);
+    };
+    test::waitFor(catalog.swapLiveChannels(std::move(producer), QStringLiteral("a")), std::chrono::seconds(60));
+}
+
+inline QCoro::Task<std::optional<QString>> noLiveId() { co_return std::nullopt; }
+
+// A live screen in an offscreen window over its own container on a real catalogue file.
+struct LiveScreensFixture {
+    using SourcesBuild = std::function<QCoro::Task<SourceRecordList>()>;
+
+    LiveScreensFixture(AppSurface surface, std::shared_ptr<LiveCatalogStore> catalogStore, SourcesBuild sources)
+        : surfaceName(surface == AppSurface::tv        ? "tv"
+                      : surface == AppSurface::desktop ? "desktop"
+                                                       : "mobile")
+        , catalog(std::move(catalogStore))
+    {
+        gLiveScreenSettings = LocalSettings{};
+        LiveUserStateStore store;
+        store.preferences = &preferences;
+        store.accountIdReader = noLiveId;
+        store.profileIdReader = noLiveId;
+        store.deviceIdReader = noLiveId;
+        store.clock = &clock;
+        store.syncQueue = SyncOpQueueCallback(&dropSyncOp);
+        const SourceModulesByKind modules{
+            {SourceKind::xtream(), std::make_shared<LiveKindModule>(SourceKind::xtream(), SourceModuleClass::xtream)},
+            {SourceKind::stremio(), std::make_shared<LiveKindModule>(SourceKind::stremio(), SourceModuleClass::addon)}};
+        SourceFetchOptions http;
+        http.userAgent = QStringLiteral("Ostrel-test");
+        container = std::make_unique<StateContainer>(
+            scheduler, std::vector<Override>{
+                           preferencesAccess.overrideWithValue(&preferences),
+                           liveCatalogStoreHolder.overrideWithValue(catalog),
+                           sourceListState.overrideWith([sources](Ref&) { return sources(); }),
+                           activeSourceRecords.overrideWith([sources](Ref&) { return sources(); }),
+                           sourceModulesByKind.overrideWithValue(modules),
+                           settingsState.overrideWith([] { return std::make_shared<LiveScreenSettingsNotifier>(); }),
+                           sourceFetchOptionsHolder.overrideWithValue(http),
+                           zapHistoryStore.overrideWithValue(store),
+                           lastLiveChannelStore.overrideWithValue(store),
+                           liveGroupPreferencesStore.overrideWithValue(store),
+                       });
+        container->attach(harness.engine());
+        DesignContext::of(&harness.engine())->useTime(clock, scheduler);
+        AppLanguage::of(harness.engine()).setLanguage(OstrelLocale::en);
+    }
+
+    bool load(const char* screen, QSize size = QSize(1280, 720))
+    {
+        const QString url =
+            QStringLiteral("qrc:/Ostrel/LiveScreens/qml/") + QLatin1String(screen) + QStringLiteral(".qml");
+        return harness.load(QUrl(url),
+                            {{QStringLiteral("route"), QVariantMap{{QStringLiteral("surface"), surfaceName}}}}, size);
+    }
+
+    QQuickItem* find(const QString& name) { return harness.find<QQuickItem>(name); }
+    bool visible(const QString& name)
+    {
+        QQuickItem* item = find(name);
+        return item && item->isVisible();
+    }
+    // Lets the stores answer and the bindings settle until the condition holds (false after 20 s).
+    bool waitUntil(const std::function<bool()>& condition)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!condition()) {
+            if (timer.elapsed() > 20000)
+                return false;
+            harness.settle(5);
+        }
+        return true;
+    }
+    void advance(int ms)
+    {
+        scheduler.advance(Millis(ms));
+        harness.settle();
+    }
+    void shot(const QString& test, const QString& name)
+    {
+        const QString dir = QStringLiteral(OSTREL_SCREENSHOT_DIR) + QLatin1Char('/') + test;
+        QDir().mkpath(dir);
+        harness.savePng(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
+
+    QString surfaceName;
+    TempDir dir;
+    FakeClock clock;
+    FakeScheduler scheduler{clock};
+    Preferences preferences{dir.file("prefs.json"), scheduler, clock};
+    std::shared_ptr<LiveCatalogStore> catalog;
+    QmlHarness harness;
+    std::unique_ptr<StateContainer> container;
+};
+
+} // namespace ostrel::test
