@@ -35,16 +35,17 @@ Item {
             id: playerLoader
             objectName: "live:theater-player"
             anchors.fill: parent
-            property string key: theater.host.playerKey
-            active: theater.host.hasLiveRequest
-            source: "qrc:/Ostrel/Playback/qml/PlayerScreen.qml"
-            onKeyChanged: if (active) { active = false; active = Qt.binding(function() { return theater.host.hasLiveRequest }) }
-            onLoaded: {
-                if (item.hasOwnProperty("route"))
-                    item.route = { location: "/live", embedded: true }
-                if (theater.host.takeOpenPickerOnStart())
-                    theater.openPicker("")
+            focus: true
+            // A different address gets a new player.
+            readonly property string key: theater.host.playerKey
+            onKeyChanged: reload()
+            Component.onCompleted: reload()
+            function reload() {
+                setSource("")
+                if (key.length > 0)
+                    setSource("qrc:/Ostrel/Playback/qml/PlayerScreen.qml", { embedded: true })
             }
+            onLoaded: if (theater.host.takeOpenPickerOnStart()) theater.openPicker("")
         }
         Text {
             objectName: "live:theater-title"

@@ -2,8 +2,12 @@
 
 #include "clock/fake_clock.h"
 #include "core/app_language.h"
+#include "core/app_services.h"
 #include "design_context.h"
+#include "http/http_client.h"
 #include "live_state/live_state_holders.h"
+#include "playback/engine/mpv_engine.h"
+#include "playback/player_screen_model.h"
 #include "preferences/preferences.h"
 #include "settings/settings_state.h"
 #include "sources/source_module.h"
@@ -12,6 +16,7 @@
 #include "storage/live_catalog_state.h"
 #include "storage/live_catalog_store.h"
 #include "support/qml_harness.h"
+#include "support/recording_reporter.h"
 #include "support/temp_dir.h"
 #include "support/wait_for.h"
 #include "sync/sync_op_queue.h"
@@ -66,7 +71,7 @@ inline LiveChannelEntry liveChannel(const QString& id, const QString& name, cons
     e.name = name;
     e.groupName = group;
     e.categoryId = group;
-    e.streamUrl = QUrl("http://panel.example:8080/live/user/pass/" + id + ".ts");
+    e.streamUrl = QUrl("http://127.0.0.1:9/live/user/pass/" + id + ".ts");
     e.protocol = StreamProtocol::mpegTs;
     e.channelNumber = number;
     return e;
@@ -119,6 +124,14 @@ struct LiveScreensFixture {
             {SourceKind::stremio(), std::make_shared<LiveKindModule>(SourceKind::stremio(), SourceModuleClass::addon)}};
         SourceFetchOptions http;
         http.userAgent = QStringLiteral("Ostrel-test");
+        services = std::make_unique<AppServices>(
+            AppServices{preferences, clock, scheduler, reporter, http, nullptr, nullptr, nullptr});
+        // The embedded player plays through the engine with silent outputs.
+        const PlayerEngineFactory silent = []() -> std::unique_ptr<PlaybackEngine> {
+            MpvOptions options = MpvEngine::appOptions();
+            options.append({{"ao", "null"}});
+            return std::make_unique<MpvEngine>(options);
+        };
         container = std::make_unique<StateContainer>(
             scheduler, std::vector<Override>{
                            preferencesAccess.overrideWithValue(&preferences),
@@ -181,6 +194,9 @@ struct LiveScreensFixture {
     FakeScheduler scheduler{clock};
     Preferences preferences{dir.file("prefs.json"), scheduler, clock};
     std::shared_ptr<LiveCatalogStore> catalog;
+    RecordingReporter reporter;
+    std::shared_ptr<HttpClient> http = std::make_shared<HttpClient>(clock, scheduler);
+    std::unique_ptr<AppServices> services;
     QmlHarness harness;
     std::unique_ptr<StateContainer> container;
 };

@@ -112,7 +112,7 @@ TEST_F(LiveScreensTest, PickerSearchesTheGroupAndZapsToTheChannel)
     f.harness.sendKey(Qt::Key_Return);
     ASSERT_TRUE(f.waitUntil([&] { return f.container->read(currentPlaybackState).has_value(); }));
     const PlaybackRequest request = *f.container->read(currentPlaybackState);
-    EXPECT_EQ(request.url, QStringLiteral("http://panel.example:8080/live/user/pass/a:0:40.ts"));
+    EXPECT_EQ(request.url, QStringLiteral("http://127.0.0.1:9/live/user/pass/a:0:40.ts"));
     EXPECT_TRUE(request.isLive);
     EXPECT_EQ(request.headers.value(QStringLiteral("User-Agent")), QStringLiteral("Ostrel-test"));
     ASSERT_TRUE(f.container->read(currentLiveChannelState));
