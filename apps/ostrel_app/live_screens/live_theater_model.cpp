@@ -7,7 +7,7 @@
 #include "live_screens/live_shell_access.h"
 #include "live_state/live_user_state.h"
 #include "sessions/current_playback.h"
-#include "storage/live_catalog_state.h"
+#include "storage/catalog_state.h"
 #include "storage/live_catalog_store.h"
 
 #include <QPointer>
@@ -49,7 +49,7 @@ void LiveTheaterModel::onRequestChanged(bool hadRequest, bool hasRequest)
 {
     if (hadRequest && !hasRequest) {
         m_openPickerOnStart = false;
-        if (!m_idle || m_idle->kind != LiveTheaterIdleKind::firstRun)
+        if (!m_idle || m_idle->kind != priv::LiveTheaterIdleKind::firstRun)
             m_idle = LiveTheaterState::stopped();
     }
     m_embeddedLive = hasLiveRequest();
@@ -93,14 +93,14 @@ bool LiveTheaterModel::takeOpenPickerOnStart()
 
 QString LiveTheaterModel::idleKind() const
 {
-    switch (m_idle ? m_idle->kind : LiveTheaterIdleKind::firstRun) {
-    case LiveTheaterIdleKind::conflict:
+    switch (m_idle ? m_idle->kind : priv::LiveTheaterIdleKind::firstRun) {
+    case priv::LiveTheaterIdleKind::conflict:
         return QStringLiteral("conflict");
-    case LiveTheaterIdleKind::stopped:
+    case priv::LiveTheaterIdleKind::stopped:
         return QStringLiteral("stopped");
-    case LiveTheaterIdleKind::error:
+    case priv::LiveTheaterIdleKind::error:
         return QStringLiteral("error");
-    case LiveTheaterIdleKind::firstRun:
+    case priv::LiveTheaterIdleKind::firstRun:
         break;
     }
     return QStringLiteral("firstRun");
@@ -110,21 +110,21 @@ QString LiveTheaterModel::idleTitle() const
 {
     const OstrelL10n& l10n = l10nOf(this);
     const bool mobile = surface() == QStringLiteral("mobile");
-    switch (m_idle ? m_idle->kind : LiveTheaterIdleKind::firstRun) {
-    case LiveTheaterIdleKind::conflict: {
+    switch (m_idle ? m_idle->kind : priv::LiveTheaterIdleKind::firstRun) {
+    case priv::LiveTheaterIdleKind::conflict: {
         const auto device = m_idle->conflict ? m_idle->conflict->deviceName() : std::nullopt;
         if (device && !device->isEmpty())
             return l10n.text(QStringLiteral("Playing on “") + *device + QStringLiteral("”"),
                              QStringLiteral("Lecture sur « ") + *device + QStringLiteral(" »"));
         return l10n.text(QStringLiteral("Playing on another device"), QStringLiteral("Lecture sur un autre appareil"));
     }
-    case LiveTheaterIdleKind::stopped:
+    case priv::LiveTheaterIdleKind::stopped:
         if (mobile)
             break;
         return l10n.text(QStringLiteral("Playback stopped"), QStringLiteral("Lecture arrêtée"));
-    case LiveTheaterIdleKind::error:
+    case priv::LiveTheaterIdleKind::error:
         return l10n.text(QStringLiteral("Playback unavailable"), QStringLiteral("Lecture indisponible"));
-    case LiveTheaterIdleKind::firstRun:
+    case priv::LiveTheaterIdleKind::firstRun:
         if (mobile)
             break;
         return l10n.text(QStringLiteral("Pick your first channel"), QStringLiteral("Choisis ta première chaîne"));
@@ -136,8 +136,8 @@ QString LiveTheaterModel::idleMessage() const
 {
     const OstrelL10n& l10n = l10nOf(this);
     const bool mobile = surface() == QStringLiteral("mobile");
-    switch (m_idle ? m_idle->kind : LiveTheaterIdleKind::firstRun) {
-    case LiveTheaterIdleKind::conflict: {
+    switch (m_idle ? m_idle->kind : priv::LiveTheaterIdleKind::firstRun) {
+    case priv::LiveTheaterIdleKind::conflict: {
         const auto profile = m_idle->conflict ? m_idle->conflict->profileName() : std::nullopt;
         if (profile && !profile->isEmpty())
             return l10n.text(*profile + QStringLiteral(" is already watching on another device. Your account is "
@@ -149,13 +149,13 @@ QString LiveTheaterModel::idleMessage() const
                          QStringLiteral("Ton compte est limité à un seul appareil à la fois. Arrête la lecture sur "
                                         "l’autre appareil, puis réessaie."));
     }
-    case LiveTheaterIdleKind::error:
+    case priv::LiveTheaterIdleKind::error:
         return liveErrorText(container(), l10n, m_idle->error).text;
-    case LiveTheaterIdleKind::stopped:
+    case priv::LiveTheaterIdleKind::stopped:
         if (!mobile)
             return {};
         break;
-    case LiveTheaterIdleKind::firstRun:
+    case priv::LiveTheaterIdleKind::firstRun:
         if (!mobile)
             return l10n.text(
                 QStringLiteral("Nothing plays on its own the first time. Browse the catalogue and choose. Ostrel "
@@ -170,7 +170,7 @@ QString LiveTheaterModel::idleMessage() const
 
 QString LiveTheaterModel::idleDetails() const
 {
-    if (!m_idle || m_idle->kind != LiveTheaterIdleKind::error || surface() == QStringLiteral("mobile"))
+    if (!m_idle || m_idle->kind != priv::LiveTheaterIdleKind::error || surface() == QStringLiteral("mobile"))
         return {};
     return liveErrorText(container(), l10nOf(this), m_idle->error).detail;
 }
@@ -192,7 +192,7 @@ QCoro::Task<void> LiveTheaterModel::loadTheaterEntry()
         QCoro::Task<std::optional<LastLiveChannel>> reading = lastLiveChannelOfScope(store);
         const std::optional<LastLiveChannel> last = co_await std::move(reading);
         if (last) {
-            const std::shared_ptr<LiveCatalogStore> catalog = where->read(liveCatalogStoreHolder);
+            const std::shared_ptr<LiveCatalogStore> catalog = where->read(liveCatalogStoreSource);
             QCoro::Task<QList<LiveChannelEntry>> lookup = catalog->liveChannelsByIds({last->channelId});
             const QList<LiveChannelEntry> rows = co_await std::move(lookup);
             if (!rows.isEmpty())
@@ -260,11 +260,11 @@ QCoro::Task<void> LiveTheaterModel::runStart(LiveChannelEntry channel, std::opti
     } else {
         LiveTheaterState idle;
         idle.error = failure;
-        idle.kind = LiveTheaterIdleKind::error;
+        idle.kind = priv::LiveTheaterIdleKind::error;
         try {
             std::rethrow_exception(failure);
         } catch (const PlaybackConflictError& conflict) {
-            idle.kind = LiveTheaterIdleKind::conflict;
+            idle.kind = priv::LiveTheaterIdleKind::conflict;
             idle.conflict = std::make_shared<const PlaybackConflictError>(conflict);
         } catch (...) {
         }

@@ -7,7 +7,6 @@
 #include "live/live_group_summary.h"
 #include "live_state/live_user_state.h"
 #include "playback/live_osd_info.h"
-#include "sessions/current_playback.h"
 #include "state/state_container.h"
 #include "storage/live_group_list.h"
 

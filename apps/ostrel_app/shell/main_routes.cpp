@@ -172,7 +172,7 @@ std::shared_ptr<const RouteTable> buildMainRouteTable()
     for (RouteSpec& spec : sourceRoutes(false))
         routes.push_back(std::move(spec));
     const std::vector<RouteSpec> settings = {
-        page("/settings/live-groups", screen("Live", "LiveGroupsSettingsScreen"), standard, true, plain),
+        page("/settings/live-groups", screen("LiveScreens", "LiveGroupsSettingsPage"), standard, true, plain),
         page("/settings/playback", screen("Settings", "PlaybackSettingsScreen"), standard, true, plain),
         redirect("/settings/playback/audio", "/settings/language"),
         page("/settings/playback/video", screen("Settings", "VideoSettingsScreen"), standard, true, plain),

@@ -158,14 +158,33 @@ Item {
         }
     }
     function openGroupsManager() {
-        groupsDialog.active = true
+        groupsDialog.visible = true
+        groupsLoader.setSource("LiveGroupsEditor.qml", { surface: page.screen.surface })
     }
 
-    Loader {
+    // "Manage groups": the editor over the page; its changes reach the page through the group list.
+    Rectangle {
         id: groupsDialog
         objectName: "live:groups-dialog"
         anchors.fill: parent
-        active: false
+        visible: false
+        color: Qt.rgba(0, 0, 0, 0.78)
         z: 20
+        Keys.onEscapePressed: { groupsLoader.setSource(""); groupsDialog.visible = false }
+        TapHandler { onTapped: { groupsLoader.setSource(""); groupsDialog.visible = false } }
+        Rectangle {
+            anchors.centerIn: parent
+            width: Math.min(parent.width - 32, page.tv ? 760 : 600)
+            height: Math.min(parent.height - 48, page.screen.surface === "mobile" ? 420 : 620)
+            radius: 16
+            color: Theme.surfaceColor
+            TapHandler {}
+            Loader {
+                id: groupsLoader
+                anchors.fill: parent
+                anchors.margins: 20
+                focus: true
+            }
+        }
     }
 }

@@ -13,7 +13,7 @@
 #include "sources/source_module.h"
 #include "sources/source_state.h"
 #include "state/state_container.h"
-#include "storage/live_catalog_state.h"
+#include "storage/catalog_state.h"
 #include "storage/live_catalog_store.h"
 #include "support/qml_harness.h"
 #include "support/recording_reporter.h"
@@ -122,8 +122,8 @@ struct LiveScreensFixture {
         const SourceModulesByKind modules{
             {SourceKind::xtream(), std::make_shared<LiveKindModule>(SourceKind::xtream(), SourceModuleClass::xtream)},
             {SourceKind::stremio(), std::make_shared<LiveKindModule>(SourceKind::stremio(), SourceModuleClass::addon)}};
-        SourceFetchOptions http;
-        http.userAgent = QStringLiteral("Ostrel-test");
+        SourceFetchOptions fetchOptions;
+        fetchOptions.userAgent = QStringLiteral("Ostrel-test");
         services = std::make_unique<AppServices>(
             AppServices{preferences, clock, scheduler, reporter, http, nullptr, nullptr, nullptr});
         // The embedded player plays through the engine with silent outputs.
@@ -135,12 +135,12 @@ struct LiveScreensFixture {
         container = std::make_unique<StateContainer>(
             scheduler, std::vector<Override>{
                            preferencesAccess.overrideWithValue(&preferences),
-                           liveCatalogStoreHolder.overrideWithValue(catalog),
+                           liveCatalogStoreSource.overrideWithValue(catalog),
                            sourceListState.overrideWith([sources](Ref&) { return sources(); }),
                            activeSourceRecords.overrideWith([sources](Ref&) { return sources(); }),
                            sourceModulesByKind.overrideWithValue(modules),
                            settingsState.overrideWith([] { return std::make_shared<LiveScreenSettingsNotifier>(); }),
-                           sourceFetchOptionsHolder.overrideWithValue(http),
+                           sourceFetchOptionsHolder.overrideWithValue(fetchOptions),
                            zapHistoryStore.overrideWithValue(store),
                            lastLiveChannelStore.overrideWithValue(store),
                            liveGroupPreferencesStore.overrideWithValue(store),

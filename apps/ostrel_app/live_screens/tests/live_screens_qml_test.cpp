@@ -1,10 +1,14 @@
 #include "live_screens/tests/live_screens_fixture.h"
 
+#include "core/app_toasts.h"
 #include "live_screens/channel_picker_model.h"
+#include "live_screens/live_groups_editor_model.h"
 #include "live_screens/live_screen_model.h"
 #include "live_state/live_user_state.h"
 #include "sessions/current_playback.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QQmlProperty>
 
 #include <gtest/gtest.h>
@@ -152,6 +156,75 @@ TEST_F(LiveScreensTest, EachSurfaceLaysOutTheLivePage)
         f.advance(400);
         f.shot(QStringLiteral("LiveScreensTest.EachSurfaceLaysOutTheLivePage"), name);
     }
+}
+
+} // namespace
+
+namespace {
+
+QString textOf(LiveScreensFixture& f, const QString& name)
+{
+    QQuickItem* item = f.find(name);
+    return item ? QQmlProperty::read(item, QStringLiteral("text")).toString() : QString();
+}
+
+QCoro::Task<QJsonObject> storedGroupPreferences(LiveUserStateStore store)
+{
+    QCoro::Task<QJsonObject> reading = readLiveGroupPreferences(store, QStringLiteral("a"));
+    co_return co_await std::move(reading);
+}
+
+TEST_F(LiveScreensTest, GroupsEditorShowsHidesReordersAndTakesBackAFailedSave)
+{
+    LiveScreensFixture f(AppSurface::desktop, s_catalog, [] { return oneSource(SourceIndexState::ready); });
+    ASSERT_TRUE(f.load("LiveGroupsSettingsPage")) << qPrintable(f.harness.errors());
+    auto* editor = qobject_cast<LiveGroupsEditorModel*>(
+        f.find(QStringLiteral("live-groups:editor"))->property("model").value<QObject*>());
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(f.waitUntil([&] { return editor->loaded(); }));
+    const QString counter = QStringLiteral("live-groups:counter:a");
+    EXPECT_EQ(textOf(f, counter), QStringLiteral("25 of 25 shown"));
+    const LiveUserStateStore store = f.container->read(liveGroupPreferencesStore);
+
+    // Hiding one group writes false for that key alone.
+    editor->toggle(0, QStringLiteral("Group 001"));
+    EXPECT_EQ(textOf(f, counter), QStringLiteral("24 of 25 shown"));
+    ASSERT_TRUE(f.waitUntil([&] {
+        return test::waitFor(storedGroupPreferences(store)).value(QStringLiteral("Group 001")) == QJsonValue(false);
+    }));
+    EXPECT_EQ(test::waitFor(storedGroupPreferences(store)).size(), 1);
+    f.shot(QStringLiteral("LiveScreensTest.GroupsEditorShowsHidesReordersAndTakesBackAFailedSave"),
+           QStringLiteral("hidden"));
+
+    // The first group dropped after the last row lands last, and the order is stored whole.
+    editor->moveGroup(0, 0, 25);
+    EXPECT_EQ(editor->rowsOf(0).last().toMap().value(QStringLiteral("key")).toString(), QStringLiteral("Group 000"));
+    ASSERT_TRUE(f.waitUntil([&] {
+        const QJsonArray order =
+            test::waitFor(storedGroupPreferences(store)).value(QStringLiteral("__order__")).toArray();
+        return order.size() == 25 && order.last().toString() == QStringLiteral("Group 000") &&
+               order.first().toString() == QStringLiteral("Group 001");
+    }));
+
+    // "Show all" brings every group back.
+    editor->showAll(0);
+    EXPECT_EQ(textOf(f, counter), QStringLiteral("25 of 25 shown"));
+    ASSERT_TRUE(f.waitUntil([&] {
+        return test::waitFor(storedGroupPreferences(store)).value(QStringLiteral("Group 001")) == QJsonValue(true);
+    }));
+
+    // A save that fails is taken back on screen and a notice says so.
+    const QString key = test::waitFor(liveGroupPreferencesKey(store, QStringLiteral("a")));
+    f.preferences.setText(key, QStringLiteral("{not json"));
+    editor->toggle(0, QStringLiteral("Group 002"));
+    ASSERT_TRUE(f.waitUntil([&] { return !f.container->read(appToastsSource).empty(); }));
+    EXPECT_EQ(f.container->read(appToastsSource).front().id, QStringLiteral("live-groups:save-failed"));
+    EXPECT_EQ(textOf(f, counter), QStringLiteral("25 of 25 shown"));
+    bool shown = false;
+    for (const QVariant& row : editor->rowsOf(0))
+        if (row.toMap().value(QStringLiteral("key")).toString() == QStringLiteral("Group 002"))
+            shown = row.toMap().value(QStringLiteral("visible")).toBool();
+    EXPECT_TRUE(shown);
 }
 
 } // namespace

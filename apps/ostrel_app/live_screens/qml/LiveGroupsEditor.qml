@@ -1,0 +1,174 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Ostrel.Core
+import Ostrel.Design
+import Ostrel.Design.Focus
+import Ostrel.LiveScreens
+
+// The live groups editor: per source, show or hide each group and put them in order. In the
+// dialog form it has a heading; embedded it fills its page.
+Item {
+    id: editor
+    objectName: "live-groups:editor"
+
+    property string surface: "desktop"
+    property bool embedded: false
+    readonly property bool tv: surface === "tv"
+    readonly property LiveGroupsEditorModel model: LiveGroupsEditorModel {
+        surface: editor.surface
+    }
+    readonly property LiveGroupsEditorModel groups: model
+    readonly property string region: editor.embedded ? "tv-page" : "tv-overlay"
+
+    Column {
+        id: top
+        width: parent.width
+        spacing: 10
+
+        Text {
+            visible: !editor.embedded
+            text: L10n.text("Live groups", "Groupes live")
+            color: Theme.textPrimary
+            font: Theme.title2.font
+        }
+        Text {
+            visible: !editor.embedded
+            width: parent.width
+            wrapMode: Text.WordWrap
+            text: L10n.text("Hide or show groups to simplify navigation.",
+                            "Masque ou affiche des groupes pour alléger la navigation.")
+            color: Theme.white70
+        }
+        DesignTextField {
+            visible: !editor.tv
+            width: parent.width
+            fieldKey: "live-groups:search"
+            label: L10n.text("Search for a group…", "Rechercher un groupe…")
+            onEdited: function(text) { editor.groups.searchText = text }
+        }
+        Row {
+            visible: !editor.tv && editor.groups.sources.length > 1
+            spacing: 8
+            Repeater {
+                model: editor.groups.sources
+                delegate: DesignButton {
+                    required property var modelData
+                    required property int index
+                    objectName: "live-groups:tab:" + modelData.sourceId
+                    kind: index === editor.groups.currentSource ? "filled" : "text"
+                    text: modelData.name
+                    onClicked: editor.groups.currentSource = index
+                }
+            }
+        }
+    }
+
+    ListView {
+        id: list
+        objectName: "live-groups:list"
+        anchors.top: top.bottom
+        anchors.topMargin: 10
+        anchors.bottom: parent.bottom
+        width: parent.width
+        clip: true
+        spacing: 4
+        // On TV every source in turn; elsewhere the source of the selected tab.
+        model: editor.tv ? editor.groups.sources.length : (editor.groups.sources.length > 0 ? 1 : 0)
+        delegate: Column {
+            id: section
+            required property int index
+            readonly property int sourceIndex: editor.tv ? index : editor.groups.currentSource
+            readonly property var source: editor.groups.sources[sourceIndex]
+            // Read again whenever the editor's copy or the search changes.
+            readonly property var rows: editor.groups.sources.length >= 0 && editor.groups.searchText.length >= 0
+                                        ? editor.groups.rowsOf(sourceIndex) : []
+            width: list.width
+            spacing: 6
+
+            Text {
+                visible: editor.tv && editor.groups.sources.length > 1
+                text: section.source ? section.source.name : ""
+                color: Theme.white70
+                font.bold: true
+            }
+            Text {
+                objectName: "live-groups:counter:" + (section.source ? section.source.sourceId : "")
+                text: section.source ? section.source.counter : ""
+                color: Theme.white70
+            }
+            Row {
+                spacing: 8
+                DesignButton {
+                    objectName: "live-groups:action:" + text
+                    kind: "text"
+                    text: L10n.text("Show all", "Tout afficher")
+                    onClicked: editor.groups.showAll(section.sourceIndex)
+                }
+                DesignButton {
+                    objectName: "live-groups:action:" + text
+                    kind: "text"
+                    text: L10n.text("Hide all", "Tout masquer")
+                    onClicked: {
+                        if (editor.tv)
+                            editor.groups.hideAll(section.sourceIndex)
+                        else
+                            confirm.ask(section.sourceIndex)
+                    }
+                }
+            }
+            Repeater {
+                model: section.rows
+                delegate: SettingsSwitchRow {
+                    id: row
+                    required property var modelData
+                    required property int index
+                    objectName: "live-groups:" + modelData.key
+                    width: section.width
+                    title: modelData.label
+                    subtitle: modelData.count
+                    value: modelData.visible
+                    onToggled: editor.groups.toggle(section.sourceIndex, modelData.key)
+                    // Alt with up or down moves the group; not while a search narrows the list.
+                    Keys.onPressed: function(event) {
+                        if (editor.tv || editor.groups.searchText.length > 0 || !(event.modifiers & Qt.AltModifier))
+                            return
+                        if (event.key === Qt.Key_Up && row.index > 0) {
+                            editor.groups.moveGroup(section.sourceIndex, row.index, row.index - 1)
+                            event.accepted = true
+                        } else if (event.key === Qt.Key_Down && row.index < section.rows.length - 1) {
+                            editor.groups.moveGroup(section.sourceIndex, row.index, row.index + 2)
+                            event.accepted = true
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    Rectangle {
+        id: confirm
+        objectName: "live-groups:confirm"
+        property int sourceIndex: -1
+        function ask(index) { sourceIndex = index; visible = true }
+        anchors.fill: parent
+        visible: false
+        color: Qt.rgba(0, 0, 0, 0.78)
+        z: 5
+        ConfirmDialogContent {
+            anchors.centerIn: parent
+            width: Math.min(parent.width - 40, 460)
+            title: L10n.text("Hide every group?", "Masquer tous les groupes ?")
+            message: editor.groups.hideAllQuestion(confirm.sourceIndex)
+            DialogActions {
+                width: parent.width
+                confirmLabel: L10n.text("Hide all", "Tout masquer")
+                cancelLabel: L10n.text("Cancel", "Annuler")
+                confirmKey: "live-groups:hide-all-confirm"
+                cancelKey: "live-groups:hide-all-cancel"
+                tone: "destructive"
+                onConfirmed: { editor.groups.hideAll(confirm.sourceIndex); confirm.visible = false }
+                onCancelled: confirm.visible = false
+            }
+        }
+    }
+}
