@@ -6,7 +6,9 @@
 // task's exception and gives up with WaitTimeout instead of hanging the test binary.
 // Call it qualified (test::waitFor): argument lookup also finds QCoro::waitFor.
 
+#include <QCoreApplication>
 #include <QCoroTask>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -77,6 +79,19 @@ T waitFor(QCoro::Task<T>&& task, std::chrono::milliseconds timeout = std::chrono
         std::rethrow_exception(state->error);
     if constexpr (!std::is_void_v<T>)
         return std::move(*state->value);
+}
+
+// Runs the event loop until the condition holds; false if it still fails when the time is up.
+template <typename F> bool spinUntil(F condition, std::chrono::milliseconds timeout = std::chrono::seconds(5))
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeout.count())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
 }
 
 } // namespace ostrel::test

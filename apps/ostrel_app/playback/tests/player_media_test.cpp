@@ -14,7 +14,6 @@
 #include "support/wait_for.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QQuickWindow>
 #include <QTest>
@@ -26,18 +25,6 @@ using namespace ostrel::test;
 using namespace std::chrono_literals;
 
 namespace {
-
-template <typename F> bool spinUntil(F condition, std::chrono::milliseconds timeout = 5s)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeout.count())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
 
 // A player on the real engine; its timers run on the fake clock, so only the engine moves by
 // itself.

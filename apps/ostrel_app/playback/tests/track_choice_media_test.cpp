@@ -6,9 +6,9 @@
 #include "clock/fake_clock.h"
 #include "support/media_fixtures.h"
 #include "support/recording_reporter.h"
+#include "support/wait_for.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -46,8 +46,6 @@ TEST(TrackChoiceMedia, TheFrenchInterfacePlaysTheFrenchTrack)
     PlayerTrackChoice choice(state, {std::nullopt, QStringLiteral("fr"), SubtitleMode::off}, reporter);
     state.initPlayerScaffold();
 
-    QElapsedTimer timer;
-    timer.start();
     const auto frenchSelected = [&] {
         const EngineTracks& tracks = engine->tracks();
         for (const EngineTrack& track : tracks.audio)
@@ -55,9 +53,8 @@ TEST(TrackChoiceMedia, TheFrenchInterfacePlaysTheFrenchTrack)
                 return track.language == QStringLiteral("fre");
         return false;
     };
-    while (!frenchSelected() && timer.elapsed() < 10'000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    ASSERT_TRUE(frenchSelected()) << "selected audio " << engine->selectedTracks().audio.toStdString();
+    ASSERT_TRUE(test::spinUntil(frenchSelected, 10s))
+        << "selected audio " << engine->selectedTracks().audio.toStdString();
     EXPECT_EQ(choice.audioTracks().size(), 2);
     EXPECT_EQ(choice.currentAudioTrackId(), engine->selectedTracks().audio);
     EXPECT_FALSE(choice.audioChosen());

@@ -11,7 +11,6 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QJsonDocument>
 
 #include <coroutine>
@@ -79,19 +78,6 @@ private:
         return next;
     }
 };
-
-// Lets the event loop run until the condition holds (false after 5 s).
-bool waitUntil(const std::function<bool()>& condition)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > 5000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
 
 std::exception_ptr failureWith(const QString& code) { return std::make_exception_ptr(SourceException(code, code)); }
 
@@ -261,10 +247,10 @@ TEST_F(SourceSyncTest, FailuresRetryOnTheirSchedulesAndTheNoticeComesWhenItShoul
         ASSERT_TRUE(sync->hasRetryTimer(QStringLiteral("x1"))) << i;
         delays.push_back(scheduler.nextDelay());
         scheduler.advance(scheduler.nextDelay());
-        EXPECT_TRUE(waitUntil([&] { return jobs.requests.size() == std::size_t(i + 2); }));
+        EXPECT_TRUE(test::spinUntil([&] { return jobs.requests.size() == std::size_t(i + 2); }));
     }
     EXPECT_EQ(delays, std::vector<Millis>({30s, 2min, 10min}));
-    EXPECT_TRUE(waitUntil([&] { return sync->retryCount(QStringLiteral("x1")) == 4; }));
+    EXPECT_TRUE(test::spinUntil([&] { return sync->retryCount(QStringLiteral("x1")) == 4; }));
     EXPECT_FALSE(sync->hasRetryTimer(QStringLiteral("x1")));
     EXPECT_EQ(notices.size(), 1);
 
@@ -294,9 +280,9 @@ TEST_F(SourceSyncTest, ConnectionLimitBacksOffFiveTimesWithABlockThenGivesUp)
         EXPECT_TRUE(notices.isEmpty()) << i;
         delays.push_back(scheduler.nextDelay());
         scheduler.advance(scheduler.nextDelay());
-        EXPECT_TRUE(waitUntil([&] { return jobs.requests.size() == std::size_t(i + 2); }));
+        EXPECT_TRUE(test::spinUntil([&] { return jobs.requests.size() == std::size_t(i + 2); }));
     }
-    EXPECT_TRUE(waitUntil([&] { return sync->connectionLimitCount(QStringLiteral("x1")) == 6; }));
+    EXPECT_TRUE(test::spinUntil([&] { return sync->connectionLimitCount(QStringLiteral("x1")) == 6; }));
     EXPECT_EQ(delays, std::vector<Millis>({2min, 5min, 15min, 30min, 60min}));
     EXPECT_EQ(scheduler.pendingCount(), 0);
     EXPECT_TRUE(sync->blocks().empty());
@@ -328,15 +314,15 @@ TEST_F(SourceSyncTest, PlayedSourcesWaitAndAreCheckedAgain)
     sync->playingHereChanged(before, here);
     EXPECT_EQ(scheduler.nextDelay(), 5s);
     scheduler.advance(5s);
-    EXPECT_TRUE(waitUntil([&] { return log.contains(QStringLiteral("(on another device)")); }));
+    EXPECT_TRUE(test::spinUntil([&] { return log.contains(QStringLiteral("(on another device)")); }));
     EXPECT_EQ(jobs.requests.size(), 1u);
     EXPECT_EQ(scheduler.nextDelay(), 60s);
 
     // After two hours of waiting it goes ahead, and the block goes with the run.
     clock.advance(2h);
     scheduler.advance(60s);
-    EXPECT_TRUE(waitUntil([&] { return jobs.requests.size() == 2u; }));
-    EXPECT_TRUE(waitUntil([&] { return !sync->isSourceSyncInFlight(QStringLiteral("x1")); }));
+    EXPECT_TRUE(test::spinUntil([&] { return jobs.requests.size() == 2u; }));
+    EXPECT_TRUE(test::spinUntil([&] { return !sync->isSourceSyncInFlight(QStringLiteral("x1")); }));
     EXPECT_TRUE(sync->blocks().empty());
     EXPECT_FALSE(sync->isWaiting(QStringLiteral("x1")));
 
@@ -355,15 +341,15 @@ TEST_F(SourceSyncTest, DelayedAndRemoteRequests)
     run(QStringLiteral("x1"));
     EXPECT_TRUE(jobs.requests.empty());
     scheduler.advance(20s);
-    EXPECT_TRUE(waitUntil([&] { return jobs.requests.size() == 1u; }));
+    EXPECT_TRUE(test::spinUntil([&] { return jobs.requests.size() == 1u; }));
     EXPECT_FALSE(sync->hasPendingSyncRequest(QStringLiteral("x1")));
 
     sync->requestSourceSync(QStringLiteral("m1"), 0ms, true);
-    EXPECT_TRUE(waitUntil([&] { return jobs.requests.size() == 2u; }));
+    EXPECT_TRUE(test::spinUntil([&] { return jobs.requests.size() == 2u; }));
 
     // Seen ten minutes late: at once. Inactive: nothing. Otherwise 120 s to 360 s.
     sync->handleRemoteChange(SourceAdded{QStringLiteral("x1"), true, clock.now() - 10min});
-    EXPECT_TRUE(waitUntil([&] { return jobs.requests.size() == 3u; }));
+    EXPECT_TRUE(test::spinUntil([&] { return jobs.requests.size() == 3u; }));
     sync->handleRemoteChange(SourceAdded{QStringLiteral("x1"), false, std::nullopt});
     EXPECT_EQ(scheduler.pendingCount(), 0);
     for (int i = 0; i < 20; ++i) {

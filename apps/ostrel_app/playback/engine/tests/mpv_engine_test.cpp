@@ -17,19 +17,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Runs the event loop until the condition holds or the time is up.
-template <typename F> bool spinUntil(F condition, std::chrono::milliseconds timeout = 5s)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeout.count())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
-
 struct Outcome {
     QStringList errors;
     bool completed = false;
