@@ -5,6 +5,7 @@
 // the UI thread while the run goes on. The panel serves from a thread of its own, so that only
 // the app's work is on the UI thread.
 //   ostrel_index_bench
+#include "bench_report.h"
 #include "sources/background_source_sync.h"
 #include "sources/source_modules.h"
 #include "storage/live_catalog_store.h"
@@ -20,11 +21,11 @@
 #include <QTimer>
 
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <string>
 
 using namespace ostrel;
+using namespace ostrel::bench;
 using namespace ostrel::test;
 
 namespace {
@@ -32,19 +33,6 @@ namespace {
 constexpr double kTargetSeconds = 30.0;
 constexpr double kTargetPeakMiB = 512.0;
 constexpr double kTargetStallMs = 16.0;
-
-long peakRssKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6));
-    }
-    return -1;
-}
-
-const char* verdict(bool ok) { return ok ? "meets" : "MISSES"; }
 
 // The panel on its own thread and event loop.
 class PanelThread {

@@ -1,6 +1,7 @@
 // Times what the live screens read through their holders over a generated 50,000-channel
 // catalogue (two sources, 600 groups) and prints each figure beside its target.
 //   ostrel_live_bench [--channels N] [--runs N]
+#include "bench_report.h"
 #include "live_state/live_state_holders.h"
 #include "preferences/preferences.h"
 #include "settings/settings_state.h"
@@ -20,6 +21,7 @@
 #include <vector>
 
 using namespace ostrel;
+using namespace ostrel::bench;
 
 namespace {
 
@@ -111,26 +113,6 @@ QList<LiveChannelEntry> makeChannels(int count, const QString& sourceId, int gro
     }
     return out;
 }
-
-struct Percentiles {
-    double p50 = 0;
-    double p95 = 0;
-};
-
-Percentiles percentiles(std::vector<double> ms)
-{
-    std::sort(ms.begin(), ms.end());
-    auto at = [&ms](double q) { return ms[std::min(ms.size() - 1, std::size_t(q * double(ms.size() - 1) + 0.5))]; };
-    return {at(0.50), at(0.95)};
-}
-
-int argValue(const QStringList& args, const char* name, int fallback)
-{
-    const int i = args.indexOf(QLatin1String(name));
-    return i >= 0 && i + 1 < args.size() ? args.at(i + 1).toInt() : fallback;
-}
-
-const char* verdict(bool ok) { return ok ? "meets" : "MISSES"; }
 
 void print(const char* what, int channels, const Percentiles& p, double target)
 {

@@ -6,6 +6,7 @@
 // Memory: the playlist is read from a file in the same pieces; the figure is the growth of the
 // process's peak resident size over its size before the read.
 
+#include "bench_report.h"
 #include "sources/m3u_playlist.h"
 
 #include <QCoreApplication>
@@ -14,11 +15,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <random>
 #include <string>
 
 using namespace ostrel;
+using namespace ostrel::bench;
 
 namespace {
 
@@ -61,17 +62,6 @@ std::string generatePlaylist()
         out += ',' + title + '\n' + address + '\n';
     }
     return out;
-}
-
-qint64 procStatusKb(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(field) + ":";
-    while (std::getline(status, line))
-        if (line.rfind(prefix, 0) == 0)
-            return std::stoll(line.substr(prefix.size()));
-    return -1;
 }
 
 // Reads the pieces `next` gives until an empty one; answers the number of entries.
@@ -126,15 +116,12 @@ int main(int argc, char** argv)
     std::FILE* in = std::fopen(file.fileName().toLocal8Bit().constData(), "rb");
     if (!in)
         return 1;
-    // Peak resident size counts from here (writing 5 resets it).
-    if (std::FILE* clear = std::fopen("/proc/self/clear_refs", "w")) {
-        std::fputs("5", clear);
-        std::fclose(clear);
-    }
-    const qint64 before = procStatusKb("VmRSS");
+    // Peak resident size counts from here.
+    resetPeakRss();
+    const qint64 before = currentRssKiB();
     std::string buffer(kPiece, '\0');
     parsePieces([&] { return std::string_view(buffer.data(), std::fread(buffer.data(), 1, kPiece, in)); });
-    const qint64 peak = procStatusKb("VmHWM");
+    const qint64 peak = peakRssKiB();
     std::fclose(in);
     const double peakGrowthMb = double(std::max<qint64>(0, peak - before)) * 1024 / 1e6;
 

@@ -2,6 +2,7 @@
 // as the list worker does with a body arriving in 64 KiB chunks, and prints each figure beside
 // its target: the rate, and the peak memory for two list lengths (it must not grow with the list).
 //   ostrel_sources_bench
+#include "bench_report.h"
 #include "sources/json_array_object_splitter.h"
 #include "support/fake_xtream_catalog.h"
 
@@ -9,11 +10,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
 using namespace ostrel;
+using namespace ostrel::bench;
 using namespace ostrel::test;
 
 namespace {
@@ -23,31 +24,6 @@ constexpr qsizetype kChunk = 64 * 1024;
 constexpr double kTargetMBps = 300.0;
 // Peak growth allowed between the short and the long list: allocator noise, not the list.
 constexpr double kPeakSlackMiB = 2.0;
-
-// Peak resident memory since the last reset, in KiB.
-long peakRssKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6));
-    }
-    return -1;
-}
-
-long currentRssKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
-    }
-    return -1;
-}
-
-void resetPeakRss() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 // The list in 64 KiB chunks, made as they are needed, so that only one chunk exists at a time.
 class ChunkedLiveList {
@@ -147,8 +123,6 @@ Pass splitGenerated(const FakeXtreamCatalog& catalog, int count)
     pass.bufferCapacity = splitter.bufferCapacity();
     return pass;
 }
-
-const char* verdict(bool meets) { return meets ? "meets" : "MISSES"; }
 
 } // namespace
 

@@ -1,5 +1,6 @@
 // Times the catalogue stores on generated data and prints each figure beside its target.
 //   ostrel_storage_bench [--search-rows N] [--live-rows N] [--index-rows N] [--runs N]
+#include "bench_report.h"
 #include "sqlite/database.h"
 #include "sqlite/transaction.h"
 #include "storage/catalog_swap_lock.h"
@@ -28,6 +29,7 @@
 #include <vector>
 
 using namespace ostrel;
+using namespace ostrel::bench;
 
 namespace {
 
@@ -193,8 +195,6 @@ QList<LiveChannelEntry> makeChannels(int count, const QString& sourceId, int gro
     return out;
 }
 
-const char* verdict(bool ok) { return ok ? "meets" : "MISSES"; }
-
 using Clock = std::chrono::steady_clock;
 
 double msSince(Clock::time_point from, Clock::time_point to = Clock::now())
@@ -323,24 +323,6 @@ void timeSwapWithSideWriter(const char* what, int rows, const char* phase, const
                 "%.1f ms + one busy poll 100 ms: %s); longest wait over the switch %.1f ms\n",
                 count, side.refused(), stagingWait, times.longestChunkMs,
                 verdict(stagingWait <= allowed && side.refused() == 0), switchWait);
-}
-
-struct Percentiles {
-    double p50 = 0;
-    double p95 = 0;
-};
-
-Percentiles percentiles(std::vector<double> ms)
-{
-    std::sort(ms.begin(), ms.end());
-    auto at = [&ms](double q) { return ms[std::min(ms.size() - 1, std::size_t(q * double(ms.size() - 1) + 0.5))]; };
-    return {at(0.50), at(0.95)};
-}
-
-int argValue(const QStringList& args, const char* name, int fallback)
-{
-    const int i = args.indexOf(QLatin1String(name));
-    return i >= 0 && i + 1 < args.size() ? args.at(i + 1).toInt() : fallback;
 }
 
 } // namespace
