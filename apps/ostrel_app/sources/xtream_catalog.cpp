@@ -550,6 +550,36 @@ template <typename Entry> QCoro::Task<void> handOn(const XtreamBatchSink<Entry>&
     co_await std::move(handed);
 }
 
+// Parses a streamed list as it arrives and hands the entries on in batches; answers how many
+// elements did not parse.
+template <typename Entry>
+QCoro::Task<int> importStream(std::unique_ptr<JsonArrayObjectStream> stream,
+                              std::function<std::optional<Entry>(const FlatJsonObject&)> parse,
+                              const XtreamBatchSink<Entry>& onBatch)
+{
+    int skipped = 0;
+    QList<Entry> batch;
+    batch.reserve(kXtreamImportBatchSize);
+    while (true) {
+        QCoro::Task<std::optional<FlatJsonObjectList>> reading = stream->next();
+        std::optional<FlatJsonObjectList> objects = co_await std::move(reading);
+        if (!objects)
+            break;
+        for (const FlatJsonObject& object : *objects) {
+            std::optional<Entry> entry = parse(object);
+            if (!entry) {
+                ++skipped;
+                continue;
+            }
+            batch.append(std::move(*entry));
+            if (batch.size() >= kXtreamImportBatchSize)
+                co_await handOn(onBatch, batch);
+        }
+    }
+    co_await handOn(onBatch, batch);
+    co_return skipped;
+}
+
 QDateTime utcNow(const Clock& clock) { return QDateTime::fromMSecsSinceEpoch(clock.nowMicros() / 1000, Qt::UTC); }
 
 } // namespace
@@ -567,23 +597,10 @@ QCoro::Task<void> importXtreamLiveChannels(XtreamImportTools tools, SourceConfig
                                     options.sourceName};
     QCoro::Task<std::unique_ptr<JsonArrayObjectStream>> opening = client->streamLiveStreams();
     std::unique_ptr<JsonArrayObjectStream> stream = co_await std::move(opening);
-    QList<LiveChannelEntry> batch;
-    batch.reserve(kXtreamImportBatchSize);
-    while (true) {
-        QCoro::Task<std::optional<FlatJsonObjectList>> reading = stream->next();
-        std::optional<FlatJsonObjectList> objects = co_await std::move(reading);
-        if (!objects)
-            break;
-        for (const FlatJsonObject& object : *objects) {
-            std::optional<LiveChannelEntry> entry = parseXtreamLiveStream(object, names, context);
-            if (!entry)
-                continue;
-            batch.append(std::move(*entry));
-            if (batch.size() >= kXtreamImportBatchSize)
-                co_await handOn(onBatch, batch);
-        }
-    }
-    co_await handOn(onBatch, batch);
+    const std::function<std::optional<LiveChannelEntry>(const FlatJsonObject&)> parse =
+        [&](const FlatJsonObject& object) { return parseXtreamLiveStream(object, names, context); };
+    QCoro::Task<int> importing = importStream(std::move(stream), parse, onBatch);
+    co_await std::move(importing);
     report(onProgress, 1.0);
 }
 
@@ -617,52 +634,26 @@ QCoro::Task<int> importXtreamOnDemand(XtreamImportTools tools, SourceConfig conf
     report(onProgress, 0.05);
 
     int skipped = 0;
-    QList<CatalogEntry> batch;
-    batch.reserve(kXtreamImportBatchSize);
     {
         QCoro::Task<std::unique_ptr<JsonArrayObjectStream>> opening = client->streamVodStreams();
         std::unique_ptr<JsonArrayObjectStream> stream = co_await std::move(opening);
-        while (true) {
-            QCoro::Task<std::optional<FlatJsonObjectList>> reading = stream->next();
-            std::optional<FlatJsonObjectList> objects = co_await std::move(reading);
-            if (!objects)
-                break;
-            for (const FlatJsonObject& object : *objects) {
-                std::optional<CatalogEntry> entry =
-                    parseXtreamMovie(*client, object, sourceId, lastIndexedAt, filmNames, summary);
-                if (!entry) {
-                    ++skipped;
-                    continue;
-                }
-                batch.append(std::move(*entry));
-                if (batch.size() >= kXtreamImportBatchSize)
-                    co_await handOn(onBatch, batch);
-            }
-        }
-        co_await handOn(onBatch, batch);
+        const std::function<std::optional<CatalogEntry>(const FlatJsonObject&)> parse =
+            [&](const FlatJsonObject& object) {
+                return parseXtreamMovie(*client, object, sourceId, lastIndexedAt, filmNames, summary);
+            };
+        QCoro::Task<int> importing = importStream(std::move(stream), parse, onBatch);
+        skipped += co_await std::move(importing);
     }
     report(onProgress, 0.55);
     {
         QCoro::Task<std::unique_ptr<JsonArrayObjectStream>> opening = client->streamSeries();
         std::unique_ptr<JsonArrayObjectStream> stream = co_await std::move(opening);
-        while (true) {
-            QCoro::Task<std::optional<FlatJsonObjectList>> reading = stream->next();
-            std::optional<FlatJsonObjectList> objects = co_await std::move(reading);
-            if (!objects)
-                break;
-            for (const FlatJsonObject& object : *objects) {
-                std::optional<CatalogEntry> entry =
-                    parseXtreamSeries(object, sourceId, lastIndexedAt, seriesNames, summary);
-                if (!entry) {
-                    ++skipped;
-                    continue;
-                }
-                batch.append(std::move(*entry));
-                if (batch.size() >= kXtreamImportBatchSize)
-                    co_await handOn(onBatch, batch);
-            }
-        }
-        co_await handOn(onBatch, batch);
+        const std::function<std::optional<CatalogEntry>(const FlatJsonObject&)> parse =
+            [&](const FlatJsonObject& object) {
+                return parseXtreamSeries(object, sourceId, lastIndexedAt, seriesNames, summary);
+            };
+        QCoro::Task<int> importing = importStream(std::move(stream), parse, onBatch);
+        skipped += co_await std::move(importing);
     }
     report(onProgress, 1.0);
     co_return skipped;
