@@ -58,6 +58,23 @@ protected:
     {
         return QDir(temp.path()).entryList({QStringLiteral("*.damaged-*")}, QDir::Files | QDir::Dirs | QDir::Hidden);
     }
+    // Permission bits do not stop root: the check runs in a child that dropped to an
+    // unprivileged user owning the folder.
+    void expectAsUnprivilegedOwner(const std::function<bool()>& check)
+    {
+        constexpr uid_t nobody = 65534;
+        ASSERT_EQ(::chown(QFile::encodeName(temp.path()).constData(), nobody, nobody), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0)
+                ::_exit(2);
+            ::_exit(check() ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+    }
 
     test::TempDir temp;
     FakeClock clock{Micros(1'767'225'600'000'000)}; // 2026-01-01T00:00:00Z
@@ -371,20 +388,7 @@ TEST_F(PreferencesTest, FileWithoutReadPermissionIsMovedAside)
     if (::geteuid() != 0) {
         EXPECT_TRUE(opensEmptyAndMovesAside());
     } else {
-        // Permission bits do not stop root: the store is opened by a child that dropped to an
-        // unprivileged user owning the folder.
-        constexpr uid_t nobody = 65534;
-        ASSERT_EQ(::chown(QFile::encodeName(temp.path()).constData(), nobody, nobody), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0)
-                ::_exit(2);
-            ::_exit(opensEmptyAndMovesAside() ? 0 : 1);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+        ASSERT_NO_FATAL_FAILURE(expectAsUnprivilegedOwner(opensEmptyAndMovesAside));
     }
     const QString aside = path() + QStringLiteral(".damaged-20260101-000000");
     ASSERT_EQ(asideFiles(), QStringList{QFileInfo(aside).fileName()});
@@ -464,20 +468,7 @@ TEST_F(PreferencesTest, ReadOnlyFileIsReportedOnceAndWritesKeepBeingTried)
         EXPECT_TRUE(check());
         return;
     }
-    // Permission bits do not stop root: the store runs in a child that dropped to an
-    // unprivileged user owning the folder.
-    constexpr uid_t nobody = 65534;
-    ASSERT_EQ(::chown(QFile::encodeName(temp.path()).constData(), nobody, nobody), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0)
-            ::_exit(2);
-        ::_exit(check() ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+    expectAsUnprivilegedOwner(check);
 }
 
 TEST_F(PreferencesTest, InvalidWritesAreRefusedAndChangeNothing)
