@@ -100,21 +100,31 @@ protected:
         start();
     }
 
+    static SourceModulesByKind panelModules()
+    {
+        return {{SourceKind::xtream(), std::make_shared<KindModule>(SourceKind::xtream(), SourceModuleClass::xtream)},
+                {SourceKind::m3u(), std::make_shared<KindModule>(SourceKind::m3u(), SourceModuleClass::m3u)}};
+    }
+
+    // What a container here reads the catalogue, sources and settings through.
+    std::vector<Override> baseOverrides(const SourceModulesByKind& modules = panelModules())
+    {
+        return {
+            preferencesAccess.overrideWithValue(&preferences),
+            liveCatalogStoreSource.overrideWithValue(catalog),
+            sourceListState.overrideWith([this](Ref&) { return readySources(sources); }),
+            activeSourceRecords.overrideWith([this](Ref&) { return readySources(sources); }),
+            sourceModulesByKind.overrideWithValue(modules),
+            settingsState.overrideWith([] { return std::make_shared<TestSettingsNotifier>(); }),
+        };
+    }
+
     void start()
     {
-        const SourceModulesByKind modules{
-            {SourceKind::xtream(), std::make_shared<KindModule>(SourceKind::xtream(), SourceModuleClass::xtream)},
-            {SourceKind::m3u(), std::make_shared<KindModule>(SourceKind::m3u(), SourceModuleClass::m3u)},
-            {SourceKind::stremio(), std::make_shared<KindModule>(SourceKind::stremio(), SourceModuleClass::addon)}};
-        container = std::make_unique<StateContainer>(
-            scheduler, std::vector<Override>{
-                           preferencesAccess.overrideWithValue(&preferences),
-                           liveCatalogStoreSource.overrideWithValue(catalog),
-                           sourceListState.overrideWith([this](Ref&) { return readySources(sources); }),
-                           activeSourceRecords.overrideWith([this](Ref&) { return readySources(sources); }),
-                           sourceModulesByKind.overrideWithValue(modules),
-                           settingsState.overrideWith([] { return std::make_shared<TestSettingsNotifier>(); }),
-                       });
+        SourceModulesByKind modules = panelModules();
+        modules.emplace(SourceKind::stremio(),
+                        std::make_shared<KindModule>(SourceKind::stremio(), SourceModuleClass::addon));
+        container = std::make_unique<StateContainer>(scheduler, baseOverrides(modules));
     }
 
     static QCoro::Task<SourceRecordList> readySources(SourceRecordList list) { co_return list; }
@@ -195,17 +205,9 @@ TEST_F(LiveStateHoldersTest, InitialChannelSkipsAnAdultLastChannel)
     auto favourites = liveFavoriteRows.overrideWith([](Ref&) -> QCoro::Task<QList<LiveFavoriteRow>> {
         co_return QList<LiveFavoriteRow>{{"b:5", Micros(3)}, {"gone", Micros(2)}, {"a:4", Micros(1)}};
     });
-    container = std::make_unique<StateContainer>(
-        scheduler,
-        std::vector<Override>{
-            preferencesAccess.overrideWithValue(&preferences), liveCatalogStoreSource.overrideWithValue(catalog),
-            sourceListState.overrideWith([this](Ref&) { return readySources(sources); }),
-            activeSourceRecords.overrideWith([this](Ref&) { return readySources(sources); }),
-            sourceModulesByKind.overrideWithValue(SourceModulesByKind{
-                {SourceKind::xtream(), std::make_shared<KindModule>(SourceKind::xtream(), SourceModuleClass::xtream)},
-                {SourceKind::m3u(), std::make_shared<KindModule>(SourceKind::m3u(), SourceModuleClass::m3u)}}),
-            settingsState.overrideWith([] { return std::make_shared<TestSettingsNotifier>(); }),
-            std::move(favourites)});
+    std::vector<Override> overrides = baseOverrides();
+    overrides.push_back(std::move(favourites));
+    container = std::make_unique<StateContainer>(scheduler, std::move(overrides));
     EXPECT_EQ(idsOf(value(myLiveChannels)), QStringList{"a:4"}) << "newest first, adult and lost ones skipped";
     EXPECT_EQ(value(initialLiveChannel)->id, "a:4");
     EXPECT_EQ(container->read(favoriteLiveChannelIds), (QSet<QString>{"b:5", "gone", "a:4"}));
@@ -451,18 +453,10 @@ const ValueHolder<std::optional<QString>> testProfile{"testProfile", std::nullop
 
 TEST_F(LiveStateHoldersTest, SwitchingProfileShowsThatProfilesGroups)
 {
-    container = std::make_unique<StateContainer>(
-        scheduler,
-        std::vector<Override>{
-            preferencesAccess.overrideWithValue(&preferences), liveCatalogStoreSource.overrideWithValue(catalog),
-            sourceListState.overrideWith([this](Ref&) { return readySources(sources); }),
-            activeSourceRecords.overrideWith([this](Ref&) { return readySources(sources); }),
-            sourceModulesByKind.overrideWithValue(SourceModulesByKind{
-                {SourceKind::xtream(), std::make_shared<KindModule>(SourceKind::xtream(), SourceModuleClass::xtream)},
-                {SourceKind::m3u(), std::make_shared<KindModule>(SourceKind::m3u(), SourceModuleClass::m3u)}}),
-            settingsState.overrideWith([] { return std::make_shared<TestSettingsNotifier>(); }),
-            signedInAccountId.overrideWithValue(QStringLiteral("acc")),
-            currentProfileId.overrideWith([](Ref& ref) { return ref.watch(testProfile); })});
+    std::vector<Override> overrides = baseOverrides();
+    overrides.push_back(signedInAccountId.overrideWithValue(QStringLiteral("acc")));
+    overrides.push_back(currentProfileId.overrideWith([](Ref& ref) { return ref.watch(testProfile); }));
+    container = std::make_unique<StateContainer>(scheduler, std::move(overrides));
     const auto groupKeys = [this] {
         QStringList keys;
         for (const auto& g : value(liveGroupList).groups)
