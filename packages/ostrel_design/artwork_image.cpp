@@ -1,6 +1,7 @@
 #include "artwork_image.h"
 
 #include "design_context.h"
+#include "image_node.h"
 
 #include <QQuickWindow>
 #include <QSGImageNode>
@@ -232,16 +233,7 @@ QSGNode* ArtworkImageItem::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData
         delete node;
         return nullptr;
     }
-    if (!node) {
-        node = window()->createImageNode();
-        node->setOwnsTexture(true);
-        m_imageChanged = true;
-    }
-    if (m_imageChanged) {
-        node->setTexture(window()->createTextureFromImage(m_image));
-        m_imageChanged = false;
-    }
-    node->setFiltering(QSGTexture::Linear);
+    node = reuseImageNode(*this, node, m_image, m_imageChanged);
     const QRectF box(0, 0, width(), height());
     const QSizeF imageSize = m_image.size();
     QRectF target = box;

@@ -2,6 +2,7 @@
 
 #include "design_context.h"
 #include "design_tokens.h"
+#include "image_node.h"
 
 #include <QPainter>
 #include <QQuickWindow>
@@ -207,16 +208,7 @@ QSGNode* GradientLayerRenderer::updatePaintNode(QSGNode* oldNode, UpdatePaintNod
         delete node;
         return nullptr;
     }
-    if (!node) {
-        node = window()->createImageNode();
-        node->setOwnsTexture(true);
-        m_imageChanged = true;
-    }
-    if (m_imageChanged) {
-        node->setTexture(window()->createTextureFromImage(m_image));
-        m_imageChanged = false;
-    }
-    node->setFiltering(QSGTexture::Linear);
+    node = reuseImageNode(*this, node, m_image, m_imageChanged);
     node->setRect(QRectF(0, 0, width(), height()));
     return node;
 }
