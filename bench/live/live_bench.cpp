@@ -2,6 +2,7 @@
 // catalogue (two sources, 600 groups) and prints each figure beside its target.
 //   ostrel_live_bench [--channels N] [--runs N]
 #include "bench_report.h"
+#include "bench_wait.h"
 #include "live_state/live_state_holders.h"
 #include "preferences/preferences.h"
 #include "settings/settings_state.h"
@@ -24,33 +25,6 @@ using namespace ostrel;
 using namespace ostrel::bench;
 
 namespace {
-
-template <typename T>
-QCoro::Task<void> runInto(QCoro::Task<T> task, std::optional<T>* out, std::exception_ptr* error, bool* done,
-                          QEventLoop* loop)
-{
-    try {
-        out->emplace(co_await std::move(task));
-    } catch (...) {
-        *error = std::current_exception();
-    }
-    *done = true;
-    loop->quit();
-}
-
-template <typename T> T wait(QCoro::Task<T>&& task)
-{
-    QEventLoop loop;
-    std::optional<T> out;
-    std::exception_ptr error;
-    bool done = false;
-    auto runner = runInto<T>(std::move(task), &out, &error, &done, &loop);
-    if (!done)
-        loop.exec();
-    if (error)
-        std::rethrow_exception(error);
-    return std::move(*out);
-}
 
 QCoro::Task<void> produceAll(QList<LiveChannelEntry> all, BatchWriter<LiveChannelEntry> write)
 {

@@ -1,6 +1,7 @@
 // Times the catalogue stores on generated data and prints each figure beside its target.
 //   ostrel_storage_bench [--search-rows N] [--live-rows N] [--index-rows N] [--runs N]
 #include "bench_report.h"
+#include "bench_wait.h"
 #include "sqlite/database.h"
 #include "sqlite/transaction.h"
 #include "storage/catalog_swap_lock.h"
@@ -32,58 +33,6 @@ using namespace ostrel;
 using namespace ostrel::bench;
 
 namespace {
-
-template <typename T>
-QCoro::Task<void> runInto(QCoro::Task<T> task, std::optional<T>* out, std::exception_ptr* error, bool* done,
-                          QEventLoop* loop)
-{
-    try {
-        out->emplace(co_await std::move(task));
-    } catch (...) {
-        *error = std::current_exception();
-    }
-    *done = true;
-    loop->quit();
-}
-
-QCoro::Task<void> runVoid(QCoro::Task<void> task, std::exception_ptr* error, bool* done, QEventLoop* loop)
-{
-    try {
-        co_await std::move(task);
-    } catch (...) {
-        *error = std::current_exception();
-    }
-    *done = true;
-    loop->quit();
-}
-
-// Runs one task to its end on this thread's event loop.
-template <typename T>
-T wait(QCoro::Task<T>&& task)
-{
-    QEventLoop loop;
-    std::optional<T> out;
-    std::exception_ptr error;
-    bool done = false;
-    auto runner = runInto<T>(std::move(task), &out, &error, &done, &loop);
-    if (!done)
-        loop.exec();
-    if (error)
-        std::rethrow_exception(error);
-    return std::move(*out);
-}
-
-void wait(QCoro::Task<void>&& task)
-{
-    QEventLoop loop;
-    std::exception_ptr error;
-    bool done = false;
-    auto runner = runVoid(std::move(task), &error, &done, &loop);
-    if (!done)
-        loop.exec();
-    if (error)
-        std::rethrow_exception(error);
-}
 
 // Titles of a realistic shape from a fixed vocabulary of made-up words.
 class TitleGenerator {
