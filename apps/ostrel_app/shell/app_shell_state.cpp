@@ -394,10 +394,10 @@ void AppShellState::goOrPush(const QString& location, const QVariant& extra)
         m_router->push(location, extra);
 }
 
-void AppShellState::go(const QString& location)
+void AppShellState::go(const QString& location, const QVariant& extra)
 {
     if (m_router)
-        m_router->go(location);
+        m_router->go(location, extra);
 }
 
 void AppShellState::push(const QString& location)

@@ -87,7 +87,7 @@ public:
 
     // The main router: "go" to a shell destination, push anything else.
     Q_INVOKABLE void goOrPush(const QString& location, const QVariant& extra = {});
-    Q_INVOKABLE void go(const QString& location);
+    Q_INVOKABLE void go(const QString& location, const QVariant& extra = {});
     Q_INVOKABLE void push(const QString& location);
 
     // From "/live", back to where the user came from (home unless it was search or settings).

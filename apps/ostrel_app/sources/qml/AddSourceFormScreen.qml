@@ -1,19 +1,63 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import Ostrel.Core
 import Ostrel.Design
 
-// The page of the add-source form: it holds the route's place until its screen is built.
+// The add form of one source type ("/settings/sources/add/<type>").
 Item {
     id: page
     objectName: "route:settings-sources-add-form"
 
     // The screen's arguments from the route (location, path and query values, extra value).
     property var route: ({})
+    readonly property string type: page.route.type || ""
+    readonly property bool known: type === "xtream" || type === "m3u" || type === "stremio"
+    readonly property real sidePadding: Theme.tv ? 30 : Theme.surface === "desktop" ? 24 : 16
+
+    Flickable {
+        anchors.fill: parent
+        contentHeight: column.implicitHeight + 64
+        clip: true
+        visible: page.known
+
+        Column {
+            id: column
+            x: page.sidePadding
+            y: Theme.tv ? 32 : 24
+            width: Math.min(page.width - 2 * page.sidePadding, 640)
+            spacing: 8
+
+            Text {
+                text: L10n.text("Add", "Ajouter")
+                font: Theme.label2.font
+                color: Theme.white70
+            }
+            Text {
+                objectName: "add-form:title"
+                text: page.type === "xtream" ? "Xtream Codes"
+                    : page.type === "m3u" ? L10n.text("M3U URL", "URL M3U")
+                    : L10n.text("Stremio Addon", "Addon Stremio")
+                font: Theme.headline2.font
+                color: Theme.textPrimary
+            }
+            Item { width: 1; height: 12 }
+            SourceForm {
+                objectName: "add-form:" + page.type
+                width: column.width
+                kind: page.type
+                navigator: page.route.navigator || null
+            }
+        }
+    }
 
     StatePanel {
         anchors.fill: parent
-        icon: "icon.add"
-        title: L10n.text("Add a source", "Ajouter une source")
-        message: page.route.location || ""
+        anchors.leftMargin: page.sidePadding
+        anchors.rightMargin: Theme.tv ? 48 : page.sidePadding
+        visible: !page.known
+        tone: "warning"
+        icon: "icon.warning"
+        title: L10n.text("Source not found", "Source introuvable")
+        message: L10n.text("This source no longer exists in local storage.", "Cette source n’existe plus dans le stockage local.")
     }
 }

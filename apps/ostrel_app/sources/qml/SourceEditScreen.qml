@@ -2,18 +2,64 @@ import QtQuick
 import Ostrel.Core
 import Ostrel.Design
 
-// The page of the source edit screen: it holds the route's place until its screen is built.
+// "Edit source": the edit form of a stored source.
 Item {
     id: page
-    objectName: "route:settings-source-edit"
+    objectName: "route:settings-sources-edit"
 
     // The screen's arguments from the route (location, path and query values, extra value).
     property var route: ({})
+    readonly property string sourceId: page.route.id || ""
+    readonly property real sidePadding: Theme.tv ? 30 : Theme.surface === "desktop" ? 24 : 16
+    readonly property var stored: form.formState.record
+    readonly property string kind: stored && stored.kind ? stored.kind : ""
+
+    Flickable {
+        anchors.fill: parent
+        contentHeight: column.implicitHeight + 64
+        clip: true
+        visible: form.formState.recordLoaded && page.kind.length > 0
+
+        Column {
+            id: column
+            x: page.sidePadding
+            y: Theme.tv ? 32 : 24
+            width: Math.min(page.width - 2 * page.sidePadding, 640)
+            spacing: 8
+
+            Text {
+                text: L10n.text("Sources", "Sources")
+                font: Theme.label2.font
+                color: Theme.white70
+            }
+            Text {
+                text: L10n.text("Edit source", "Modifier la source")
+                font: Theme.headline2.font
+                color: Theme.textPrimary
+            }
+            Item { width: 1; height: 12 }
+            SourceForm {
+                id: form
+                objectName: "edit-form"
+                width: column.width
+                kind: page.kind
+                recordId: page.sourceId
+                navigator: page.route.navigator || null
+            }
+        }
+    }
+
+    LoadingIndicator {
+        anchors.centerIn: parent
+        visible: !form.formState.recordLoaded
+    }
 
     StatePanel {
         anchors.fill: parent
-        icon: "icon.edit"
-        title: L10n.text("Edit source", "Modifier la source")
-        message: page.route.location || ""
+        visible: form.formState.recordLoaded && page.kind.length === 0
+        tone: "warning"
+        icon: "icon.warning"
+        title: L10n.text("Source not found", "Source introuvable")
+        message: L10n.text("This source no longer exists in local storage.", "Cette source n’existe plus dans le stockage local.")
     }
 }

@@ -2,18 +2,42 @@ import QtQuick
 import Ostrel.Core
 import Ostrel.Design
 
-// The page of the choice of the source type: it holds the route's place until its screen is built.
+// "Add Source": the choice of the source type ("/settings/sources/add").
 Item {
     id: page
     objectName: "route:settings-sources-add"
 
     // The screen's arguments from the route (location, path and query values, extra value).
     property var route: ({})
+    readonly property real sidePadding: Theme.tv ? 30 : Theme.surface === "desktop" ? 24 : 16
 
-    StatePanel {
-        anchors.fill: parent
-        icon: "icon.add"
-        title: L10n.text("Add a source", "Ajouter une source")
-        message: page.route.location || ""
+    Column {
+        id: column
+        x: page.sidePadding
+        y: Theme.tv ? 32 : 24
+        width: Math.min(page.width - 2 * page.sidePadding, 640)
+        spacing: 8
+
+        Text {
+            text: L10n.text("Sources", "Sources")
+            font: Theme.label2.font
+            color: Theme.white70
+        }
+        Text {
+            objectName: "add-source:title"
+            text: L10n.text("Add Source", "Ajouter une source")
+            font: Theme.headline2.font
+            color: Theme.textPrimary
+        }
+        Item { width: 1; height: 12 }
+        SourceTypePicker {
+            width: column.width
+            tv: Theme.tv
+            focus: true
+            onPicked: (kind) => {
+                if (page.route.navigator)
+                    page.route.navigator.push("/settings/sources/add/" + kind)
+            }
+        }
     }
 }

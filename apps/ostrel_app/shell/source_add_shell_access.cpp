@@ -1,0 +1,15 @@
+#include "shell/app_notices.h"
+#include "shell/shell_holders.h"
+#include "shell/source_add_form_state.h"
+
+namespace ostrel {
+
+bool sourceScreensOnTv(StateContainer& container) { return container.read(shellSurfaceSource) == AppSurface::tv; }
+
+void changeSourceAdditionHold(StateContainer& container, int delta)
+{
+    auto& count = container.notifier(sourceAdditionCount);
+    count.setState(std::max(0, count.state() + delta));
+}
+
+} // namespace ostrel
