@@ -8,8 +8,12 @@ bool sourceScreensOnTv(StateContainer& container) { return container.read(shellS
 
 void changeSourceAdditionHold(StateContainer& container, int delta)
 {
-    auto& count = container.notifier(sourceAdditionCount);
-    count.setState(std::max(0, count.state() + delta));
+    try {
+        auto& count = container.notifier(sourceAdditionCount);
+        count.setState(std::max(0, count.state() + delta));
+    } catch (const std::logic_error&) {
+        // The container is going away with the screen: nothing is left to quiet.
+    }
 }
 
 } // namespace ostrel

@@ -10,6 +10,12 @@ Item {
 
     // The screen's arguments from the route (location, path and query values, extra value).
     property var route: ({})
+
+    // Covers the page below while this one stands on the stack.
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.backdrop
+    }
     readonly property string type: page.route.type || ""
     readonly property bool known: type === "xtream" || type === "m3u" || type === "stremio"
     readonly property real sidePadding: Theme.tv ? 30 : Theme.surface === "desktop" ? 24 : 16

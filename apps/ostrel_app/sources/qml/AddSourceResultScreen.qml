@@ -12,6 +12,12 @@ Item {
 
     // The screen's arguments from the route (location, path and query values, extra value).
     property var route: ({})
+
+    // Covers the page below while this one stands on the stack.
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.backdrop
+    }
     readonly property bool tv: Theme.tv
     readonly property real sidePadding: tv ? 30 : Theme.surface === "desktop" ? 24 : 16
 
@@ -29,7 +35,13 @@ Item {
                 page.route.navigator.go("/profiles")
         }
     }
-    Component.onCompleted: result.start()
+    // The page stack hands the route over after creating the page: start once it is there.
+    function startWhenRouted() {
+        if (page.route.path !== undefined)
+            Qt.callLater(result.start)
+    }
+    onRouteChanged: startWhenRouted()
+    Component.onCompleted: startWhenRouted()
 
     StatePanel {
         anchors.fill: parent
@@ -149,7 +161,6 @@ Item {
                                 font.family: Theme.display3.font.family
                                 font.pixelSize: page.tv ? 48 : 34
                                 font.weight: Font.ExtraBold
-                                font.features: { "tnum": 1 }
                                 color: Theme.textPrimary
                             }
                             Text {

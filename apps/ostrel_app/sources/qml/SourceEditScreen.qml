@@ -9,6 +9,12 @@ Item {
 
     // The screen's arguments from the route (location, path and query values, extra value).
     property var route: ({})
+
+    // Covers the page below while this one stands on the stack.
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.backdrop
+    }
     readonly property string sourceId: page.route.id || ""
     readonly property real sidePadding: Theme.tv ? 30 : Theme.surface === "desktop" ? 24 : 16
     readonly property var stored: form.formState.record

@@ -1,0 +1,256 @@
+#include "folders/folders.h"
+#include "settings/settings_state.h"
+#include "shell/source_add_result_state.h"
+#include "shell/tests/shell_fixture.h"
+#include "sources/source_state.h"
+#include "sources/tests/source_test_support.h"
+#include "support/fake_http_server.h"
+#include "support/fake_xtream_panel.h"
+#include "sync/sync_op_queue.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QQuickItem>
+
+#include <gtest/gtest.h>
+
+using namespace ostrel;
+using namespace ostrel::test;
+
+namespace {
+
+// Lets the app run (real HTTP, the indexing worker) until `done` holds; false after 20 s.
+// The fake clock moves 10 ms a turn, so that the app's own short timers run.
+template <typename Pred> bool waitUntil(ShellFixture& shell, Pred done)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > 20000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        shell.scheduler.advance(Millis(10));
+    }
+    return true;
+}
+
+const char* kPlaylist = "#EXTM3U\n"
+                        "#EXTINF:-1 group-title=\"News\",News One\nhttp://127.0.0.1:1/live/1.ts\n"
+                        "#EXTINF:-1 group-title=\"News\",News Two\nhttp://127.0.0.1:1/live/2.ts\n"
+                        "#EXTINF:-1 group-title=\"Films\",A Film (2001)\nhttp://127.0.0.1:1/movie/3.mp4\n";
+
+class AddSourceScreens : public ::testing::Test, public SourceStoreHarness {
+protected:
+    std::vector<Override> overrides()
+    {
+        return {
+            settingsRepositorySource.overrideWith(
+                [this](Ref&) { return SettingsRepository(*preferences, reporter, {}, {}, clock); }),
+            sourceSecretKeeperSource.overrideWith(
+                [this](Ref&) { return std::make_shared<SourceSecretKeeper>(keychain); }),
+            syncOpQueueSource.overrideWith(
+                [](Ref&) { return SyncOpQueueCallback([](SyncOp) -> QCoro::Task<void> { co_return; }); }),
+        };
+    }
+
+    std::unique_ptr<ShellFixture> open(AppSurface surface, const QString& location)
+    {
+        auto shell = std::make_unique<ShellFixture>(surface, overrides());
+        EXPECT_TRUE(shell->loaded) << shell->harness.errors().toStdString();
+        shell->router().push(location);
+        shell->advance(1000);
+        return shell;
+    }
+
+    static QString textOf(ShellFixture& shell, const char* name)
+    {
+        QQuickItem* item = shell.find(name);
+        return item ? item->property("text").toString() : QStringLiteral("<missing %1>").arg(QLatin1String(name));
+    }
+
+    static void type(ShellFixture& shell, const char* field, const QString& text)
+    {
+        QQuickItem* input = shell.find(field);
+        ASSERT_TRUE(input) << field;
+        input->forceActiveFocus();
+        shell.harness.typeText(text);
+    }
+
+    static std::string describe(ShellFixture& shell)
+    {
+        QQuickItem* page = shell.find("route:settings-sources-add-result");
+        if (!page)
+            return "no result page at " + shell.state->path().toStdString();
+        auto* result = page->findChild<SourceAddResultState*>();
+        return QStringLiteral("title=%1 analysing=%2 outcome=%3 message=%4 progress=%5 details=%6")
+            .arg(result->title())
+            .arg(result->analysing())
+            .arg(result->outcome(), result->message(), result->progressText(), result->details())
+            .toStdString();
+    }
+
+    static QStringList countsOf(ShellFixture& shell)
+    {
+        QStringList out;
+        QQuickItem* page = shell.find("route:settings-sources-add-result");
+        if (!page)
+            return {QStringLiteral("<no result page>")};
+        for (const QVariant& count : page->findChild<SourceAddResultState*>()->counts())
+            out << count.toMap().value("label").toString() + "=" + count.toMap().value("count").toString();
+        return out;
+    }
+
+    ScopedFoldersRoot root{dir.path()};
+    std::shared_ptr<MemorySecureStore> keychain = std::make_shared<MemorySecureStore>();
+    FakeHttpServer server;
+};
+
+TEST_F(AddSourceScreens, AnXtreamPanelAddedFromTheTypeChoiceIsIndexedAndEndsOnSourceAddedWithItsCounts)
+{
+    FakeXtreamPanel panel{server, FakeXtreamCatalogShape{.liveStreams = 40, .vodStreams = 25, .series = 3}};
+    auto shell = open(AppSurface::desktop, QStringLiteral("/settings/sources/add"));
+    ASSERT_TRUE(shell->find("route:settings-sources-add"));
+    EXPECT_EQ(textOf(*shell, "add-source:title"), QStringLiteral("Add Source"));
+    shell->shot(QStringLiteral("AddSourceScreens"), QStringLiteral("desktop-type-choice"));
+
+    QQuickItem* xtream = shell->find("source-type:xtream");
+    ASSERT_TRUE(xtream);
+    xtream->forceActiveFocus();
+    shell->harness.sendKey(Qt::Key_Return);
+    shell->advance(1000);
+    EXPECT_EQ(shell->state->path(), QStringLiteral("/settings/sources/add/xtream"));
+    ASSERT_TRUE(shell->find("xtream:base_url"));
+
+    // A bad address is refused on the spot and nothing is stored.
+    type(*shell, "xtream:name", QStringLiteral("Living room"));
+    type(*shell, "xtream:base_url", QStringLiteral("ftp://") + panel.baseUrl().mid(7));
+    type(*shell, "xtream:username", panel.username());
+    type(*shell, "xtream:password", panel.password());
+    shell->harness.sendKey(Qt::Key_Return);
+    shell->advance(100);
+    EXPECT_EQ(textOf(*shell, "form-error-note:text"),
+              QStringLiteral("Invalid URL: it must start with http:// or https://"));
+    EXPECT_EQ(panel.requestCount(QString()), 0);
+    shell->shot(QStringLiteral("AddSourceScreens"), QStringLiteral("desktop-xtream-invalid-url"));
+
+    QQuickItem* address = shell->find("xtream:base_url");
+    address->setProperty("text", QString());
+    type(*shell, "xtream:base_url", QStringLiteral("  ") + panel.baseUrl() + QStringLiteral("  "));
+    QQuickItem* password = shell->find("xtream:password");
+    password->forceActiveFocus();
+    // The password stays masked.
+    EXPECT_NE(password->property("displayText").toString(), panel.password());
+    shell->harness.sendKey(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil(*shell, [&] { return shell->state->path().startsWith(u"/settings/sources/add-result/"); }));
+    shell->advance(1000);
+    ASSERT_TRUE(waitUntil(*shell, [&] {
+        return textOf(*shell, "add-result:title") == u"Source added" && !countsOf(*shell).isEmpty();
+    })) << describe(*shell);
+    EXPECT_EQ(countsOf(*shell), (QStringList{"Movies=25", "Series=3", "Channels=40"}));
+    EXPECT_TRUE(shell->find("add-result:explore"));
+    EXPECT_TRUE(shell->find("add-result:sources"));
+    shell->advance(1000);
+    shell->shot(QStringLiteral("AddSourceScreens"), QStringLiteral("desktop-xtream-added"));
+
+    // "Explore" leads home.
+    QQuickItem* explore = shell->find("add-result:explore");
+    explore->forceActiveFocus();
+    shell->harness.sendKey(Qt::Key_Return);
+    EXPECT_EQ(shell->state->path(), QStringLiteral("/home"));
+}
+
+TEST_F(AddSourceScreens, OutcomesOfPlaylistsAndRefusedPanels)
+{
+    server.route("GET", QStringLiteral("/list.m3u"), FakeResponse::text(kPlaylist));
+    server.route("GET", QStringLiteral("/empty.m3u"), FakeResponse::text("#EXTM3U\n"));
+    const QString origin = QString::fromLatin1(server.origin());
+    struct Case {
+        const char* name;
+        const char* kind;
+        QString address;
+        FakeXtreamMode mode;
+        QString title;
+        bool french = false;
+    };
+    FakeHttpServer panelServer;
+    FakeXtreamPanel panel{panelServer, FakeXtreamCatalogShape{.liveStreams = 2, .vodStreams = 1, .series = 0}};
+    const std::vector<Case> cases = {
+        {"m3u-added", "m3u", origin + "/list.m3u", FakeXtreamMode::normal, "Source added"},
+        {"m3u-empty", "m3u", origin + "/empty.m3u", FakeXtreamMode::normal, "We couldn't validate this source"},
+        {"xtream-refused", "xtream", panel.baseUrl(), FakeXtreamMode::authZero, "We couldn't validate this source"},
+        {"xtream-expired", "xtream", panel.baseUrl(), FakeXtreamMode::expired, "We couldn't validate this source"},
+        {"xtream-unreachable", "xtream", QStringLiteral("http://127.0.0.1:1"), FakeXtreamMode::normal,
+         "We couldn't validate this source"},
+        {"xtream-refused-fr", "xtream", panel.baseUrl(), FakeXtreamMode::authZero, "Impossible de valider cette source",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        panel.setMode(c.mode);
+        auto shell = open(AppSurface::desktop, QStringLiteral("/settings/sources/add/") + c.kind);
+        if (c.french) {
+            AppLanguage::of(shell->harness.engine()).setLanguage(OstrelLocale::fr);
+            shell->advance(100);
+        }
+        if (QString::fromLatin1(c.kind) == u"m3u") {
+            type(*shell, "m3u:url", c.address);
+        } else {
+            type(*shell, "xtream:base_url", c.address);
+            type(*shell, "xtream:username", panel.username());
+            type(*shell, "xtream:password", panel.password());
+        }
+        shell->harness.sendKey(Qt::Key_Return);
+        ASSERT_TRUE(waitUntil(*shell, [&] {
+            return shell->find("route:settings-sources-add-result") != nullptr ||
+                   !textOf(*shell, "form-error-note:text").startsWith(u"<");
+        }));
+        ASSERT_TRUE(waitUntil(*shell, [&] { return textOf(*shell, "add-result:title") == c.title; }))
+            << describe(*shell) << " / " << textOf(*shell, "form-error-note:text").toStdString();
+        shell->advance(1000);
+        EXPECT_FALSE(textOf(*shell, "add-result:message").isEmpty() && c.title != u"Source added");
+        shell->shot(QStringLiteral("AddSourceScreens"), QStringLiteral("outcome-") + c.name);
+    }
+}
+
+TEST_F(AddSourceScreens, WithoutTheFormsHandOverTheResultSaysSourceNotFound)
+{
+    auto shell = open(AppSurface::desktop, QStringLiteral("/settings/sources/add-result/nope"));
+    EXPECT_EQ(textOf(*shell, "add-result:title"), QStringLiteral("Source not found"));
+    QQuickItem* page = shell->find("route:settings-sources-add-result");
+    ASSERT_TRUE(page);
+    EXPECT_FALSE(page->findChild<SourceAddResultState*>()->found());
+    shell->shot(QStringLiteral("AddSourceScreens"), QStringLiteral("not-found"));
+}
+
+TEST_F(AddSourceScreens, OnTvContinueWithoutWaitingIgnoresPressesForTheFirstMomentThenSettlesStillLoading)
+{
+    // A panel that never answers its lists keeps the analysis going.
+    FakeXtreamPanel panel{server, FakeXtreamCatalogShape{.liveStreams = 2, .vodStreams = 1, .series = 0}};
+    panel.setTrickle(1, std::chrono::milliseconds(2000));
+    panel.setMode(FakeXtreamMode::slowTrickle);
+    auto shell = open(AppSurface::tv, QStringLiteral("/settings/sources/add/xtream"));
+    type(*shell, "xtream:base_url", panel.baseUrl());
+    type(*shell, "xtream:username", panel.username());
+    type(*shell, "xtream:password", panel.password());
+    shell->harness.sendKey(Qt::Key_Return);
+    // On TV the form leaves at once for the result screen, which analyses.
+    shell->advance(0);
+    ASSERT_TRUE(shell->state->path().startsWith(u"/settings/sources/add-result/src_my_xtream_source_"))
+        << shell->state->path().toStdString();
+    shell->advance(600);
+    QQuickItem* page = shell->find("route:settings-sources-add-result");
+    ASSERT_TRUE(page);
+    auto* result = page->findChild<SourceAddResultState*>();
+    EXPECT_TRUE(result->analysing()) << result->outcome().toStdString() << " " << result->message().toStdString();
+    shell->shot(QStringLiteral("AddSourceScreens"), QStringLiteral("tv-analysing"));
+    QMetaObject::invokeMethod(shell->find("add-result:skip"), "clicked");
+    EXPECT_TRUE(result->analysing());
+    shell->advance(300);
+    QMetaObject::invokeMethod(shell->find("add-result:skip"), "clicked");
+    EXPECT_EQ(result->outcome(), QStringLiteral("timeout"));
+    EXPECT_EQ(textOf(*shell, "add-result:title"), QStringLiteral("Still loading in the background"));
+    shell->advance(1000);
+    shell->shot(QStringLiteral("AddSourceScreens"), QStringLiteral("tv-timeout"));
+}
+
+} // namespace
