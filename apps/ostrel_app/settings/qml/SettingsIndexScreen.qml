@@ -15,5 +15,14 @@ Item {
         icon: "icon.settings"
         title: L10n.text("Settings", "Réglages")
         message: page.route.location || ""
+        primaryAction: ({
+            key: "settings:sources",
+            label: L10n.text("Sources", "Sources"),
+            icon: "icon.source",
+            handler: () => {
+                if (page.route.navigator)
+                    page.route.navigator.push("/settings/sources")
+            }
+        })
     }
 }

@@ -15,5 +15,14 @@ Item {
         icon: "icon.source"
         title: L10n.text("Sources", "Sources")
         message: page.route.location || ""
+        primaryAction: ({
+            key: "sources:add",
+            label: L10n.text("Add source", "Ajouter une source"),
+            icon: "icon.add",
+            handler: () => {
+                if (page.route.navigator)
+                    page.route.navigator.push("/settings/sources/add")
+            }
+        })
     }
 }
