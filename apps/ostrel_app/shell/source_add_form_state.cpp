@@ -29,16 +29,26 @@ namespace {
 
 using AddResult = std::pair<SourceRecord, SourceValidationResult>;
 
+// A continuation that ends while the app's state goes away has nothing left to show.
+template <typename F> void guarded(F&& step)
+{
+    try {
+        step();
+    } catch (...) {
+    }
+}
+
 // Awaits an add and tells the form, unless the form is gone by then.
 QCoro::Task<void> awaitAdd(QPointer<SourceAddFormState> form, std::shared_ptr<SourceAddCall> call, QString kind)
 {
     try {
         const AddResult result = co_await SourceAddCall::join(call);
         if (form)
-            form->finishAdd(result.first.id, kind, result.second);
+            guarded([&] { form->finishAdd(result.first.id, kind, result.second); });
     } catch (...) {
+        const std::exception_ptr error = std::current_exception();
         if (form)
-            form->fail(std::current_exception());
+            guarded([&] { form->fail(error); });
     }
     if (form)
         form->endBusy();
@@ -58,10 +68,11 @@ QCoro::Task<void> awaitSave(QPointer<SourceAddFormState> form, QCoro::Task<Sourc
     try {
         const SourceRecord record = co_await std::move(save);
         if (form)
-            form->finishSave(record.id);
+            guarded([&] { form->finishSave(record.id); });
     } catch (...) {
+        const std::exception_ptr error = std::current_exception();
         if (form)
-            form->fail(std::current_exception());
+            guarded([&] { form->fail(error); });
     }
     if (form)
         form->endBusy();

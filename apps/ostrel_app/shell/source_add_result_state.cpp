@@ -18,6 +18,16 @@ namespace {
 
 using Self = QPointer<SourceAddResultState>;
 
+// A continuation that ends while the app's state goes away (the window closing) has nothing
+// left to show.
+template <typename F> void guarded(F&& step)
+{
+    try {
+        step();
+    } catch (...) {
+    }
+}
+
 QCoro::Task<void> awaitValidation(Self screen, std::shared_ptr<SourceAddCall> call)
 {
     std::optional<SourceValidationResult> result;
@@ -28,7 +38,7 @@ QCoro::Task<void> awaitValidation(Self screen, std::shared_ptr<SourceAddCall> ca
         error = std::current_exception();
     }
     if (screen)
-        screen->validationEnded(result, error);
+        guarded([&] { screen->validationEnded(result, error); });
 }
 
 // A failed sync ends the wait like the time limit does: the record decides.
@@ -41,7 +51,7 @@ QCoro::Task<void> awaitCatalog(Self screen, std::function<QCoro::Task<void>(QStr
     } catch (...) {
     }
     if (screen)
-        screen->catalogWaitEnded(generation);
+        guarded([&] { screen->catalogWaitEnded(generation); });
 }
 
 QCoro::Task<void> readRecord(Self screen, std::shared_ptr<SourceRecordsStore> store, QString id, quint64 generation)
@@ -52,7 +62,7 @@ QCoro::Task<void> readRecord(Self screen, std::shared_ptr<SourceRecordsStore> st
     } catch (...) {
     }
     if (screen)
-        screen->settleFromRecord(generation, record);
+        guarded([&] { screen->settleFromRecord(generation, record); });
 }
 
 QCoro::Task<void> retest(Self screen, std::shared_ptr<SourceListOperations> ops, QString id, quint64 generation)
@@ -68,7 +78,7 @@ QCoro::Task<void> retest(Self screen, std::shared_ptr<SourceListOperations> ops,
         co_return;
     }
     if (screen)
-        screen->retestEnded(generation, record);
+        guarded([&] { screen->retestEnded(generation, record); });
 }
 
 QVariantMap action(const QString& label, const char* name, const char* focusId, bool primary,

@@ -11,7 +11,7 @@ void changeSourceAdditionHold(StateContainer& container, int delta)
     try {
         auto& count = container.notifier(sourceAdditionCount);
         count.setState(std::max(0, count.state() + delta));
-    } catch (const std::logic_error&) {
+    } catch (...) {
         // The container is going away with the screen: nothing is left to quiet.
     }
 }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Ostrel.Core
 import Ostrel.Design
 import Ostrel.Shell
@@ -21,8 +20,7 @@ Item {
     readonly property bool tv: Theme.tv
     readonly property real sidePadding: tv ? 30 : Theme.surface === "desktop" ? 24 : 16
 
-    SourceAddResultState {
-        id: result
+    readonly property SourceAddResultState result: SourceAddResultState {
         sourceId: page.route.id || ""
         onboarding: page.route.openedFromOnboarding === true
         pending: page.route.result

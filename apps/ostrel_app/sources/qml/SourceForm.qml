@@ -15,12 +15,10 @@ Column {
     // The page stack's navigator (go with an extra value).
     property var navigator: null
     readonly property bool editing: recordId.length > 0
-    readonly property alias formState: formState
 
     spacing: 0
 
-    SourceAddFormState {
-        id: formState
+    readonly property SourceAddFormState formState: SourceAddFormState {
         kind: form.kind
         recordId: form.recordId
         onNavigate: (location, extra) => {
@@ -28,9 +26,9 @@ Column {
                 form.navigator.go(location, extra)
         }
         onRecordChanged: {
-            if (!formState.recordLoaded)
+            if (!form.formState.recordLoaded)
                 return
-            const r = formState.record
+            const r = form.formState.record
             name.text = r.name || ""
             baseUrl.text = r.baseUrl || ""
             username.text = r.username || ""

@@ -89,6 +89,14 @@ protected:
             .toStdString();
     }
 
+    // The title once an outcome is settled, else empty.
+    static QString settledTitle(ShellFixture& shell)
+    {
+        QQuickItem* page = shell.find("route:settings-sources-add-result");
+        auto* result = page ? page->findChild<SourceAddResultState*>() : nullptr;
+        return result && result->settled() ? result->title() : QString();
+    }
+
     static QStringList countsOf(ShellFixture& shell)
     {
         QStringList out;
@@ -204,10 +212,13 @@ TEST_F(AddSourceScreens, OutcomesOfPlaylistsAndRefusedPanels)
             return shell->find("route:settings-sources-add-result") != nullptr ||
                    !textOf(*shell, "form-error-note:text").startsWith(u"<");
         }));
-        ASSERT_TRUE(waitUntil(*shell, [&] { return textOf(*shell, "add-result:title") == c.title; }))
+        ASSERT_TRUE(waitUntil(*shell, [&] { return settledTitle(*shell) == c.title; }))
             << describe(*shell) << " / " << textOf(*shell, "form-error-note:text").toStdString();
         shell->advance(1000);
-        EXPECT_FALSE(textOf(*shell, "add-result:message").isEmpty() && c.title != u"Source added");
+        if (QLatin1String(c.name) == QLatin1String("m3u-added"))
+            EXPECT_EQ(countsOf(*shell), (QStringList{"Movies=1", "Channels=2"}));
+        else
+            EXPECT_FALSE(textOf(*shell, "add-result:message").isEmpty());
         shell->shot(QStringLiteral("AddSourceScreens"), QStringLiteral("outcome-") + c.name);
     }
 }
