@@ -222,6 +222,13 @@ TEST(PlayerScreenPage, WithoutARequestThePageSaysSoAndLeavingEndsTheSession)
     ASSERT_NE(page.screen->player(), nullptr);
     EXPECT_EQ(page.screen->player()->currentRequest().url, request.url);
     EXPECT_TRUE(page.present("player:overlay-live-channels"));
+    // A live stream without its guide data shows LIVE and no scrubber.
+    page.screen->pointerActivity();
+    ASSERT_TRUE(page.waitUntil([&] { return page.find("player:layer:controls")->opacity() == 1.0; }));
+    EXPECT_TRUE(page.present("player:overlay-live-label"));
+    EXPECT_FALSE(page.present("player:overlay-scrubber"));
+    EXPECT_FALSE(page.present("player:layer:desktop-back"));
+    page.shot("LiveControls", "live-controls");
     page.leave();
     EXPECT_FALSE(page.container->read(currentPlaybackState).has_value());
 }
