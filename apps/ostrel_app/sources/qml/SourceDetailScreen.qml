@@ -1,19 +1,363 @@
 import QtQuick
 import Ostrel.Core
 import Ostrel.Design
+import Ostrel.Design.Focus
+import Ostrel.Shell
 
-// The page of the source detail screen: it holds the route's place until its screen is built.
+// One source ("/settings/sources/<id>", or beside the list on desktop): its sync state,
+// banners, what it holds, its connection values, its switches and its actions.
 Item {
     id: page
     objectName: "route:settings-source"
 
     // The screen's arguments from the route (location, path and query values, extra value).
     property var route: ({})
+    // Shown inside the sources list, which closes it and opens the edit page itself.
+    property bool embedded: false
+    signal closed()
+    signal editRequested()
+
+    readonly property real sidePadding: Theme.tv ? 30 : Theme.surface === "desktop" ? 24 : 16
+
+    function leave() {
+        if (page.embedded)
+            page.closed()
+        else if (page.route.navigator)
+            page.route.navigator.go("/settings/sources")
+    }
+
+    SourceDetailState {
+        id: detail
+        sourceId: page.route.id || ""
+        onDeleted: page.leave()
+    }
+
+    component Banner: Rectangle {
+        id: banner
+        property string icon
+        property color tint: Theme.white70
+        property string title
+        property string message
+        width: parent ? parent.width : 0
+        height: bannerTexts.implicitHeight + 28
+        radius: 12
+        color: Qt.rgba(tint.r, tint.g, tint.b, 0.12)
+        border.width: 1
+        border.color: Qt.rgba(tint.r, tint.g, tint.b, 0.3)
+        Icon {
+            x: 14
+            y: 14
+            width: 20
+            height: 20
+            name: banner.icon
+            color: banner.tint
+        }
+        Column {
+            id: bannerTexts
+            x: 46
+            y: 14
+            width: banner.width - 60
+            spacing: 4
+            Text {
+                visible: banner.title.length > 0
+                width: parent.width
+                text: banner.title
+                font: Theme.label1.font
+                color: banner.tint
+                wrapMode: Text.Wrap
+            }
+            Text {
+                visible: banner.message.length > 0
+                width: parent.width
+                text: banner.message
+                font: Theme.body2.font
+                color: banner.title.length > 0 ? Theme.textPrimary : banner.tint
+                wrapMode: Text.Wrap
+            }
+        }
+    }
+
+    LoadingView {
+        anchors.fill: parent
+        visible: detail.phase === "loading"
+    }
 
     StatePanel {
+        objectName: "source-detail:error"
         anchors.fill: parent
-        icon: "icon.source"
-        title: L10n.text("Source", "Source")
-        message: page.route.location || ""
+        visible: detail.phase === "error"
+        tone: "error"
+        icon: "icon.error"
+        title: L10n.text("Source not found", "Source introuvable")
+        message: detail.errorText
+        primaryAction: ({
+            label: L10n.text("Retry", "Réessayer"),
+            icon: "icon.refresh",
+            key: "source-detail:retry",
+            handler: function() { detail.retry() }
+        })
+    }
+
+    StatePanel {
+        objectName: "source-detail:missing"
+        anchors.fill: parent
+        visible: detail.phase === "missing"
+        tone: "warning"
+        icon: "icon.warning"
+        title: L10n.text("Source not found", "Source introuvable")
+        message: L10n.text("This source no longer exists in local storage.",
+                           "Cette source n’existe plus dans le stockage local.")
+        primaryAction: ({
+            label: L10n.text("Sources", "Sources"),
+            icon: "icon.back",
+            key: "source-detail:back",
+            handler: function() { page.leave() }
+        })
+    }
+
+    Flickable {
+        id: scroller
+        anchors.fill: parent
+        visible: detail.phase === "data"
+        contentHeight: column.height + 48
+        clip: true
+
+        Column {
+            id: column
+            x: page.sidePadding
+            y: Theme.tv ? 24 : 12
+            width: Math.min(page.width - 2 * page.sidePadding, 760)
+            spacing: 16
+
+            PageHeader {
+                objectName: "source-detail:header"
+                width: parent.width
+                title: detail.phase === "data" ? detail.name : L10n.text("Sources", "Sources")
+                backLabel: L10n.text("Sources", "Sources")
+                backKey: "source-detail:back-link"
+                onBack: page.leave()
+            }
+
+            Row {
+                objectName: detail.statusNoteKey.length > 0 ? detail.statusNoteKey : "source-detail:status"
+                visible: detail.statusNote.length > 0
+                width: parent.width
+                spacing: 10
+                Icon {
+                    width: 18
+                    height: 18
+                    name: "icon.sync"
+                    color: Theme.white70
+                }
+                Text {
+                    width: parent.width - 28
+                    text: detail.statusNote
+                    font: Theme.body2.font
+                    color: Theme.white70
+                    wrapMode: Text.Wrap
+                }
+            }
+
+            Banner {
+                objectName: "source-detail:disabled"
+                visible: detail.phase === "data" && !detail.active
+                icon: "icon.warning"
+                tint: Theme.amber
+                message: L10n.text("This source is disabled and not being used.",
+                                   "Cette source est désactivée et n'est pas utilisée.")
+            }
+
+            Banner {
+                objectName: "source-detail:error-banner"
+                visible: detail.showErrorBanner
+                icon: "icon.error"
+                tint: Theme.errorRed
+                title: detail.errorTitle
+                message: detail.errorLines
+            }
+
+            Banner {
+                objectName: "source-detail:empty"
+                visible: detail.empty
+                icon: "icon.warning"
+                tint: Theme.amber
+                title: L10n.text("Nothing to play", "Aucun contenu")
+                message: L10n.text("This source has nothing to play. Check its address, then sync it again.",
+                                   "Cette source ne contient rien à lire. Vérifie son adresse, puis relance la synchronisation.")
+            }
+
+            Row {
+                objectName: "source-detail:counts"
+                visible: detail.counts.length > 0
+                width: parent.width
+                spacing: 8
+                Repeater {
+                    model: detail.counts
+                    delegate: ContentCountChip {
+                        required property var modelData
+                        objectName: "source-count:" + modelData.label
+                        width: (column.width - 8 * (detail.counts.length - 1)) / detail.counts.length
+                        label: modelData.label
+                        icon: modelData.icon
+                        count: modelData.count
+                    }
+                }
+            }
+
+            Column {
+                width: parent.width
+                spacing: 4
+                SectionHeader { width: parent.width; title: "Configuration" }
+                Repeater {
+                    model: detail.configRows
+                    delegate: Item {
+                        required property var modelData
+                        width: column.width
+                        height: configTexts.implicitHeight + 20
+                        Icon {
+                            x: 16
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: 20
+                            height: 20
+                            name: modelData.icon
+                            color: Theme.white70
+                        }
+                        Column {
+                            id: configTexts
+                            x: 48
+                            width: parent.width - 64
+                            anchors.verticalCenter: parent.verticalCenter
+                            spacing: 2
+                            Text {
+                                text: modelData.label
+                                font: Theme.body3.font
+                                color: Theme.white70
+                            }
+                            Text {
+                                objectName: "source-config:" + modelData.label
+                                width: parent.width
+                                text: modelData.value
+                                font: Theme.body1.font
+                                color: Theme.textPrimary
+                                wrapMode: Text.WrapAnywhere
+                                maximumLineCount: 4
+                                elide: Text.ElideRight
+                            }
+                        }
+                        Rectangle {
+                            x: 16
+                            width: parent.width - 16
+                            anchors.bottom: parent.bottom
+                            height: 1
+                            color: Theme.white08
+                        }
+                    }
+                }
+                SettingsSwitchRow {
+                    objectName: "source-detail:enabled"
+                    width: parent.width
+                    focusId: "source-detail:enabled"
+                    autofocusRow: Theme.tv
+                    title: L10n.text("Source enabled", "Source active")
+                    subtitle: detail.active
+                        ? L10n.text("Ostrel uses it for Live, search and the TV guide.",
+                                    "Ostrel s'en sert pour le Live, la recherche et le guide TV.")
+                        : L10n.text("Kept, but Ostrel leaves it alone while it is turned off.",
+                                    "Gardée, mais Ostrel ne s'en sert plus tant qu'elle est désactivée.")
+                    value: detail.active
+                    divider: true
+                    onToggled: (value) => detail.setActive(value)
+                }
+                SettingsSwitchRow {
+                    objectName: "source-detail:single-device"
+                    width: parent.width
+                    focusId: "source-detail:single-device"
+                    title: L10n.text("Single-device source", "Source mono-écran")
+                    subtitle: L10n.text("Blocks simultaneous playback on multiple devices for this source.",
+                                        "Bloque la lecture simultanée sur plusieurs appareils pour cette source.")
+                    value: detail.singleDevice
+                    onToggled: (value) => detail.setSingleDevice(value)
+                }
+            }
+
+            Column {
+                width: parent.width
+                spacing: 4
+                bottomPadding: 32
+                SectionHeader { width: parent.width; title: "Actions" }
+                SettingsActionRow {
+                    objectName: "source-detail:sync"
+                    visible: detail.syncShown
+                    width: parent.width
+                    focusId: "source-detail:sync"
+                    icon: "icon.sync"
+                    title: L10n.text("Sync catalog", "Synchroniser le catalogue")
+                    actionable: detail.canSync
+                    divider: true
+                    onTriggered: detail.syncCatalog()
+                }
+                SettingsActionRow {
+                    objectName: "source-detail:edit"
+                    width: parent.width
+                    focusId: "source-detail:edit"
+                    icon: "icon.edit"
+                    title: L10n.text("Edit", "Modifier")
+                    divider: true
+                    onTriggered: {
+                        if (page.embedded)
+                            page.editRequested()
+                        else if (page.route.navigator)
+                            page.route.navigator.push("/settings/sources/" + detail.sourceId + "/edit")
+                    }
+                }
+                SettingsActionRow {
+                    objectName: "source-detail:delete"
+                    width: parent.width
+                    focusId: "source-detail:delete"
+                    icon: "icon.delete"
+                    destructive: true
+                    title: L10n.text("Delete", "Supprimer")
+                    onTriggered: confirm.open = true
+                }
+            }
+        }
+    }
+
+    // The delete confirmation, over the page.
+    Item {
+        id: confirm
+        property bool open: false
+        anchors.fill: parent
+        visible: open
+        z: 10
+
+        Rectangle {
+            anchors.fill: parent
+            color: Theme.scrim
+            TapHandler { onTapped: confirm.open = false }
+        }
+        TvOverlayScope {
+            anchors.fill: parent
+            ConfirmDialogContent {
+                objectName: "source-detail:confirm"
+                anchors.centerIn: parent
+                width: Math.min(440, parent.width - 32)
+                title: L10n.text("Delete this source?", "Supprimer cette source ?")
+                message: L10n.text("The source " + detail.name + " and its indexed data will be permanently deleted.",
+                                   "La source " + detail.name + " et ses données indexées seront supprimées définitivement.")
+                DialogActions {
+                    tone: "destructive"
+                    confirmLabel: L10n.text("Delete", "Supprimer")
+                    cancelLabel: L10n.text("Cancel", "Annuler")
+                    confirmKey: "source-detail:confirm-delete"
+                    cancelKey: "source-detail:cancel-delete"
+                    onCancelled: confirm.open = false
+                    onConfirmed: {
+                        confirm.open = false
+                        detail.deleteSource()
+                    }
+                }
+            }
+        }
     }
 }

@@ -1,28 +1,387 @@
 import QtQuick
 import Ostrel.Core
 import Ostrel.Design
+import Ostrel.Design.Focus
+import Ostrel.Shell
 
-// The page of the source list: it holds the route's place until its screen is built.
+// "Sources" ("/settings/sources"): the configured sources in their order, each with its
+// address and status; on desktop a source opens in place of the list.
 Item {
     id: page
     objectName: "route:settings-sources"
 
     // The screen's arguments from the route (location, path and query values, extra value).
     property var route: ({})
+    property string selectedSourceId: ""
+    readonly property bool desktop: Theme.surface === "desktop"
+    readonly property bool tv: Theme.tv
+    readonly property real sidePadding: tv ? 30 : desktop ? 24 : 16
 
-    StatePanel {
+    function go(location) {
+        if (page.route.navigator)
+            page.route.navigator.push(location)
+    }
+    function openSource(id) {
+        if (page.desktop)
+            page.selectedSourceId = id
+        else
+            page.go("/settings/sources/" + id)
+    }
+
+    SourceListState { id: sources }
+
+    Loader {
+        id: detail
         anchors.fill: parent
-        icon: "icon.source"
-        title: L10n.text("Sources", "Sources")
-        message: page.route.location || ""
-        primaryAction: ({
-            key: "sources:add",
-            label: L10n.text("Add source", "Ajouter une source"),
-            icon: "icon.add",
-            handler: () => {
-                if (page.route.navigator)
-                    page.route.navigator.push("/settings/sources/add")
+        active: page.desktop && page.selectedSourceId.length > 0
+        sourceComponent: SourceDetailScreen {
+            route: ({ id: page.selectedSourceId, navigator: page.route.navigator })
+            embedded: true
+            onClosed: page.selectedSourceId = ""
+            onEditRequested: page.go("/settings/sources/" + page.selectedSourceId + "/edit")
+        }
+    }
+
+    Flickable {
+        id: scroller
+        anchors.fill: parent
+        visible: !detail.active
+        contentHeight: column.height + 48
+        clip: true
+
+        Column {
+            id: column
+            x: page.sidePadding
+            y: page.tv ? 32 : 24
+            width: Math.min(page.width - 2 * page.sidePadding, 760)
+            spacing: 4
+
+            Item {
+                width: parent.width
+                height: headings.height
+
+                Column {
+                    id: headings
+                    width: parent.width - headerButtons.width - 12
+                    spacing: 4
+                    Text {
+                        text: L10n.text("Settings", "Réglages")
+                        font: Theme.label2.font
+                        color: Theme.white70
+                    }
+                    Text {
+                        objectName: "sources:title"
+                        text: L10n.text("Sources", "Sources")
+                        font: Theme.headline2.font
+                        color: Theme.textPrimary
+                    }
+                    Text {
+                        width: parent.width
+                        text: L10n.text("Manage your sources and their statuses.", "Gérer tes sources et leurs états.")
+                        font: Theme.body2.font
+                        color: Theme.white70
+                        wrapMode: Text.Wrap
+                    }
+                }
+                Row {
+                    id: headerButtons
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 8
+                    visible: page.desktop && sources.phase === "data" && sources.rows.length > 0
+                    DesignButton {
+                        objectName: "sources:import"
+                        kind: "outlined"
+                        icon: "icon.external"
+                        text: L10n.text("Import from Stremio", "Importer depuis Stremio")
+                        horizontalPadding: 12
+                        verticalPadding: 8
+                        onClicked: page.go("/settings/sources/import/stremio")
+                    }
+                    DesignButton {
+                        objectName: "sources:add"
+                        icon: "icon.add"
+                        text: L10n.text("Add source", "Ajouter une source")
+                        horizontalPadding: 12
+                        verticalPadding: 8
+                        onClicked: page.go("/settings/sources/add")
+                    }
+                }
             }
-        })
+
+            Item { width: 1; height: 16 }
+
+            LoadingView {
+                visible: sources.phase === "loading"
+                width: parent.width
+                height: visible ? 240 : 0
+            }
+
+            StatePanel {
+                objectName: "sources:error"
+                visible: sources.phase === "error"
+                width: parent.width
+                height: visible ? implicitHeight : 0
+                heightBounded: false
+                density: "section"
+                tone: "error"
+                icon: "icon.error"
+                title: L10n.text("Sources unavailable", "Sources indisponibles")
+                message: sources.errorText
+                primaryAction: ({
+                    label: L10n.text("Retry", "Réessayer"),
+                    icon: "icon.refresh",
+                    key: "sources:retry",
+                    handler: function() { sources.retry() }
+                })
+            }
+
+            // No source yet: buttons on desktop, rows elsewhere.
+            Column {
+                objectName: "sources:empty"
+                visible: sources.phase === "data" && sources.rows.length === 0
+                width: parent.width
+                spacing: 16
+                Text {
+                    text: L10n.text("No source yet", "Aucune source pour l’instant")
+                    font.family: Theme.body1.font.family
+                    font.pixelSize: Theme.body1.font.pixelSize
+                    font.weight: 500
+                    color: Theme.white70
+                }
+                Flow {
+                    visible: page.desktop
+                    width: parent.width
+                    spacing: 8
+                    DesignButton {
+                        objectName: "sources:empty-add"
+                        icon: "icon.add"
+                        text: L10n.text("Add source", "Ajouter une source")
+                        horizontalPadding: 12
+                        verticalPadding: 8
+                        onClicked: page.go("/settings/sources/add")
+                    }
+                    DesignButton {
+                        objectName: "sources:empty-import"
+                        kind: "outlined"
+                        icon: "icon.external"
+                        text: L10n.text("Import from Stremio", "Importer depuis Stremio")
+                        horizontalPadding: 12
+                        verticalPadding: 8
+                        onClicked: page.go("/settings/sources/import/stremio")
+                    }
+                }
+                Column {
+                    visible: !page.desktop
+                    width: parent.width
+                    ListRow {
+                        width: parent.width
+                        focusId: "sources:empty-add"
+                        isEntryPoint: true
+                        entryPriority: 100
+                        autofocus: page.tv
+                        title: L10n.text("Add source", "Ajouter une source")
+                        divider: true
+                        trailing: Component { Icon { width: 20; height: 20; name: "icon.chevron-right"; color: Theme.white40 } }
+                        onActivated: page.go("/settings/sources/add")
+                    }
+                    ListRow {
+                        width: parent.width
+                        focusId: "sources:empty-import"
+                        title: L10n.text("Import from Stremio", "Importer depuis Stremio")
+                        trailing: Component { Icon { width: 20; height: 20; name: "icon.chevron-right"; color: Theme.white40 } }
+                        onActivated: page.go("/settings/sources/import/stremio")
+                    }
+                }
+            }
+
+            // The rows; a drag moves the row under the pointer at once and stores the order on release.
+            Item {
+                id: list
+                objectName: "sources:list"
+                visible: sources.phase === "data" && sources.rows.length > 0
+                width: parent.width
+                height: visible ? rowsColumn.height : 0
+                property int dragFrom: -1
+                property real dragOffset: 0
+                readonly property real rowHeight: rowsColumn.children.length > 1 ? rowsColumn.children[0].height : 60
+
+                Column {
+                    id: rowsColumn
+                    width: parent.width
+
+                    Repeater {
+                        model: sources.rows
+                        delegate: Item {
+                            id: rowItem
+                            required property var modelData
+                            required property int index
+                            readonly property bool dragged: list.dragFrom === index
+                            width: rowsColumn.width
+                            height: row.height
+                            z: dragged ? 2 : 0
+
+                            ListRow {
+                                id: row
+                                objectName: "source-row:" + rowItem.modelData.id
+                                width: parent.width
+                                y: rowItem.dragged ? list.dragOffset : 0
+                                focusId: "sources:row:" + rowItem.modelData.id
+                                autofocus: page.tv && rowItem.index === 0
+                                title: rowItem.modelData.name
+                                subtitle: page.tv ? rowItem.modelData.tvSubtitle : rowItem.modelData.subtitle
+                                divider: rowItem.index < sources.rows.length - 1
+                                leading: page.tv ? null : kindIcon
+                                trailing: page.tv ? tvMark : switchAndHandle
+                                onActivated: {
+                                    if (page.tv)
+                                        page.go("/settings/sources/" + rowItem.modelData.id)
+                                    else
+                                        page.openSource(rowItem.modelData.id)
+                                }
+
+                                Rectangle {
+                                    z: -1
+                                    anchors.fill: parent
+                                    visible: rowItem.dragged
+                                    color: Theme.surfaceAlt
+                                    radius: 8
+                                    border.width: 1
+                                    border.color: Theme.white12
+                                }
+
+                                Component {
+                                    id: kindIcon
+                                    Icon {
+                                        width: 36
+                                        height: 36
+                                        name: rowItem.modelData.kind === "m3u" ? "icon.live"
+                                            : rowItem.modelData.kind === "stremio" ? "icon.external" : "icon.source"
+                                        color: Theme.white70
+                                    }
+                                }
+                                Component {
+                                    id: switchAndHandle
+                                    Row {
+                                        spacing: 4
+                                        DesignSwitch {
+                                            objectName: "source-switch:" + rowItem.modelData.id
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            checked: rowItem.modelData.active
+                                            TapHandler {
+                                                onTapped: sources.setActive(rowItem.modelData.id, !rowItem.modelData.active)
+                                            }
+                                        }
+                                        Item {
+                                            objectName: "source-handle:" + rowItem.modelData.id
+                                            width: 28
+                                            height: 36
+                                            Icon {
+                                                x: 4
+                                                anchors.verticalCenter: parent.verticalCenter
+                                                width: 20
+                                                height: 20
+                                                name: "icon.chevron-down"
+                                                color: Theme.white40
+                                            }
+                                            DragHandler {
+                                                target: null
+                                                yAxis.enabled: true
+                                                xAxis.enabled: false
+                                                onActiveChanged: {
+                                                    if (active) {
+                                                        list.dragFrom = rowItem.index
+                                                        list.dragOffset = 0
+                                                    } else if (list.dragFrom >= 0) {
+                                                        const from = list.dragFrom
+                                                        const steps = Math.round(list.dragOffset / row.height)
+                                                        const place = Math.max(0, Math.min(sources.rows.length - 1, from + steps))
+                                                        list.dragFrom = -1
+                                                        list.dragOffset = 0
+                                                        // Dropped below its place: the target counts the row itself.
+                                                        sources.drop(from, place > from ? place + 1 : place)
+                                                    }
+                                                }
+                                                onTranslationChanged: if (active) list.dragOffset = translation.y
+                                            }
+                                        }
+                                    }
+                                }
+                                Component {
+                                    id: tvMark
+                                    Row {
+                                        spacing: 4
+                                        Icon {
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            width: 20
+                                            height: 20
+                                            name: rowItem.modelData.active ? "icon.check" : "icon.close"
+                                            color: rowItem.modelData.active ? "#D90416" : Theme.white70
+                                        }
+                                        Repeater {
+                                            model: [-1, 1]
+                                            delegate: FocusableTile {
+                                                required property int modelData
+                                                readonly property bool usable: modelData < 0 ? rowItem.index > 0
+                                                                                            : rowItem.index < sources.rows.length - 1
+                                                objectName: "source-move:" + rowItem.modelData.id + (modelData < 0 ? ":up" : ":down")
+                                                focusId: "sources:move:" + rowItem.modelData.id + (modelData < 0 ? ":up" : ":down")
+                                                padding: 8
+                                                radius: 8
+                                                onActivated: if (usable) sources.move(rowItem.index, modelData)
+                                                Icon {
+                                                    width: 20
+                                                    height: 20
+                                                    name: modelData < 0 ? "icon.chevron-up" : "icon.chevron-down"
+                                                    color: usable ? "#F5F5F5" : Theme.white40
+                                                }
+                                            }
+                                        }
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+
+            // Mobile and TV: the two actions as tiles under the list.
+            Row {
+                visible: !page.desktop && sources.phase === "data" && sources.rows.length > 0
+                topPadding: 16
+                spacing: 12
+                width: parent.width
+                Repeater {
+                    model: [
+                        { key: "sources:tile-add", icon: "icon.add", primary: true,
+                          label: L10n.text("Add source", "Ajouter une source"), location: "/settings/sources/add" },
+                        { key: "sources:tile-import", icon: "icon.external", primary: false,
+                          label: L10n.text("Import from Stremio", "Importer depuis Stremio"),
+                          location: "/settings/sources/import/stremio" }
+                    ]
+                    delegate: FocusableTile {
+                        required property var modelData
+                        objectName: modelData.key
+                        focusId: modelData.key
+                        width: (column.width - 12) / 2
+                        height: 72
+                        radius: 14
+                        onActivated: page.go(modelData.location)
+                        Rectangle {
+                            width: parent.width
+                            height: 72
+                            radius: 14
+                            color: modelData.primary ? Theme.brandRed : Theme.white10
+                            Row {
+                                anchors.centerIn: parent
+                                spacing: 10
+                                Icon { width: 22; height: 22; name: modelData.icon; color: Theme.textPrimary }
+                                Text { text: modelData.label; font: Theme.label1.font; color: Theme.textPrimary }
+                            }
+                        }
+                    }
+                }
+            }
+        }
     }
 }

@@ -1,0 +1,267 @@
+#include "core/app_language.h"
+#include "folders/folders.h"
+#include "secure_store/memory_secure_store.h"
+#include "settings/settings_state.h"
+#include "shell/source_screens_state.h"
+#include "sources/source_ops_state.h"
+#include "sources/source_state.h"
+#include "sources/source_sync_state.h"
+#include "sources/tests/source_test_support.h"
+#include "sqlite/database.h"
+#include "support/fake_http_server.h"
+#include "support/fake_xtream_panel.h"
+#include "support/qml_harness.h"
+#include "support/qt_print.h"
+#include "sync/sync_op_queue.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QQuickItem>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+using namespace ostrel;
+using namespace ostrel::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Spins the event loop until `done` holds or 20 s pass.
+template <typename F> bool eventually(F done)
+{
+    QDeadlineTimer deadline(20s);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+class SourceScreensTest : public ::testing::Test, public SourceStoreHarness {
+protected:
+    void SetUp() override
+    {
+        container = std::make_unique<StateContainer>(
+            scheduler,
+            std::vector<Override>{
+                settingsRepositorySource.overrideWith(
+                    [this](Ref&) { return SettingsRepository(*preferences, reporter, {}, {}, clock); }),
+                sourceSecretKeeperSource.overrideWith(
+                    [this](Ref&) { return std::make_shared<SourceSecretKeeper>(keychain); }),
+                syncOpQueueSource.overrideWith(
+                    [](Ref&) { return SyncOpQueueCallback([](SyncOp) -> QCoro::Task<void> { co_return; }); }),
+            });
+        container->attach(harness.engine());
+        AppLanguage::of(harness.engine()).setLanguage(OstrelLocale::en);
+    }
+    void TearDown() override
+    {
+        test::waitFor(container->read(sourceSearchIndexStoreSource)->closeStoreDatabase());
+    }
+
+    std::shared_ptr<SourceRecordsStore> store() { return container->read(sourceRecordsStoreHolder); }
+    void put(const SourceRecord& record) { test::waitFor(store()->upsertSourceRecord(record)); }
+
+    // A screen of the sources module on a surface, with its route values.
+    bool show(const char* screen, const QString& surface, const QString& extra = {})
+    {
+        const QByteArray qml = QStringLiteral(R"(
+import QtQuick
+import Ostrel.Design
+import Ostrel.Sources
+Item {
+    Component.onCompleted: Theme.surface = "%1"
+    %2 { objectName: "screen"; anchors.fill: parent; %3 }
+})")
+                                   .arg(surface, QString::fromLatin1(screen), extra)
+                                   .toUtf8();
+        return harness.loadData(qml, {}, QSize(1280, 900));
+    }
+    QQuickItem* item(const QString& name) { return harness.find<QQuickItem>(name); }
+    bool shown(const QString& name)
+    {
+        QQuickItem* found = item(name);
+        return found && found->isVisible() && found->height() > 0;
+    }
+    void click(const QString& name)
+    {
+        QQuickItem* target = item(name);
+        ASSERT_TRUE(target) << name.toStdString();
+        const QPoint at = target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
+        QTest::mouseClick(harness.window(), Qt::LeftButton, {}, at);
+        harness.settle();
+    }
+    void shot(const QString& test, const QString& name)
+    {
+        const QString folder = QStringLiteral(OSTREL_SCREENSHOT_DIR) + QLatin1Char('/') + test;
+        QDir().mkpath(folder);
+        harness.savePng(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
+    SourceRecordList stored() { return test::waitFor(store()->listVisibleSourceRecords()); }
+
+    ScopedFoldersRoot root{dir.path()};
+    std::shared_ptr<MemorySecureStore> keychain = std::make_shared<MemorySecureStore>();
+    QmlHarness harness;
+    std::unique_ptr<StateContainer> container;
+};
+
+TEST_F(SourceScreensTest, DraggingTheFirstOfThreeRowsToTheEndStoresTheNewOrder)
+{
+    put(sourceRecord(QStringLiteral("a"), QStringLiteral("Alpha"), 0));
+    put(sourceRecord(QStringLiteral("b"), QStringLiteral("Bravo"), 1));
+    SourceRecord c = sourceRecord(QStringLiteral("c"), QStringLiteral("Charlie"), 2);
+    c.indexState = SourceIndexState::error;
+    c.lastErrorCode = QStringLiteral("HTTP_503");
+    put(c);
+    ASSERT_TRUE(show("SourceListScreen", QStringLiteral("desktop"))) << harness.errors().toStdString();
+    ASSERT_TRUE(eventually([&] { return item(QStringLiteral("source-row:c")) != nullptr; }));
+    harness.settle();
+    shot(QStringLiteral("SourcesList"), QStringLiteral("desktop-before"));
+    EXPECT_TRUE(eventually([&] {
+        QQuickItem* row = item(QStringLiteral("source-row:c"));
+        return row && row->property("subtitle").toString().endsWith(QStringLiteral("Link refused"));
+    }));
+
+    // Pointer down on the first row's handle, down past the last row, then up.
+    QQuickItem* handle = item(QStringLiteral("source-handle:a"));
+    ASSERT_TRUE(handle);
+    const qreal rowHeight = item(QStringLiteral("source-row:a"))->height();
+    QPoint at = handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2)).toPoint();
+    QTest::mousePress(harness.window(), Qt::LeftButton, {}, at);
+    for (int step = 1; step <= 10; ++step)
+        QTest::mouseMove(harness.window(), at + QPoint(0, int(step * rowHeight * 2.1 / 10)));
+    QTest::mouseRelease(harness.window(), Qt::LeftButton, {}, at + QPoint(0, int(rowHeight * 2.1)));
+
+    ASSERT_TRUE(eventually([&] { return idsOf(stored()) == QStringList({"b", "c", "a"}); }))
+        << idsOf(stored()).join(',').toStdString();
+    QList<qint64> orders;
+    for (const SourceRecord& record : stored())
+        orders.append(record.sortOrder);
+    EXPECT_EQ(orders, (QList<qint64>{0, 1, 2}));
+    harness.settle();
+    shot(QStringLiteral("SourcesList"), QStringLiteral("desktop-after-drag"));
+
+    // Switching a source off stores it.
+    click(QStringLiteral("source-switch:b"));
+    EXPECT_TRUE(eventually([&] { return !stored().first().isActive; }));
+}
+
+TEST_F(SourceScreensTest, TvUpButtonOfTheFirstRowDoesNothingAndDownMovesIt)
+{
+    put(sourceRecord(QStringLiteral("a"), QStringLiteral("Alpha"), 0));
+    put(sourceRecord(QStringLiteral("b"), QStringLiteral("Bravo"), 1));
+    ASSERT_TRUE(show("SourceListScreen", QStringLiteral("tv"))) << harness.errors().toStdString();
+    ASSERT_TRUE(eventually([&] { return item(QStringLiteral("source-move:a:up")) != nullptr; }));
+    harness.settle();
+    shot(QStringLiteral("SourcesListTv"), QStringLiteral("tv"));
+    click(QStringLiteral("source-move:a:up"));
+    click(QStringLiteral("source-move:a:down"));
+    EXPECT_TRUE(eventually([&] { return idsOf(stored()) == QStringList({"b", "a"}); }));
+}
+
+TEST_F(SourceScreensTest, DetailBannersFollowTheSourceState)
+{
+    struct Case {
+        const char* name;
+        SourceIndexState state;
+        bool active;
+        std::optional<QString> indexError;
+        std::optional<QString> errorCode;
+        std::optional<SourceIndexWaitReason> block;
+        QStringList visible;
+        QStringList hidden;
+        QString errorTitle;
+    };
+    const std::vector<Case> cases = {
+        {"error", SourceIndexState::error, true, std::nullopt, QStringLiteral("HTTP_503"), std::nullopt,
+         {"source-detail:error-banner"}, {"source-detail:empty", "source-detail:disabled"}, "Link refused"},
+        {"empty", SourceIndexState::empty, true, QStringLiteral("EMPTY_PLAYLIST"), std::nullopt, std::nullopt,
+         {"source-detail:empty"}, {"source-detail:error-banner"}, {}},
+        {"disabled-limit", SourceIndexState::error, false, QStringLiteral("CONNECTION_LIMIT"), std::nullopt,
+         SourceIndexWaitReason::connectionLimit, {"source-detail:disabled", "source-detail:error-banner"},
+         {"source-detail:index-wait"}, "Connection limit"},
+        {"active-limit", SourceIndexState::error, true, QStringLiteral("CONNECTION_LIMIT"), std::nullopt,
+         SourceIndexWaitReason::connectionLimit, {"source-detail:index-wait"},
+         {"source-detail:error-banner", "source-detail:disabled"}, {}},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        SourceRecord record = sourceRecord(QString::fromLatin1(tc.name), QStringLiteral("Panel"));
+        record.type = SourceKind::xtream();
+        record.configValues = {{QStringLiteral("baseUrl"), QStringLiteral("http://panel.example:8080")},
+                               {QStringLiteral("username"), QStringLiteral("viewer")}};
+        record.indexState = tc.state;
+        record.isActive = tc.active;
+        record.lastIndexError = tc.indexError;
+        record.lastErrorCode = tc.errorCode;
+        put(record);
+        container->invalidate(sourceListState);
+        SourceSyncBlocks blocks;
+        if (tc.block)
+            blocks[record.id] = SourceSyncBlock{*tc.block, Micros(1), {}};
+        container->notifier(sourceSyncBlocks).setState(blocks);
+        ASSERT_TRUE(show("SourceDetailScreen", QStringLiteral("desktop"),
+                         QStringLiteral("route: ({ id: \"%1\" })").arg(record.id)))
+            << harness.errors().toStdString();
+        ASSERT_TRUE(eventually([&] { return shown(tc.visible.first()); }));
+        harness.settle();
+        for (const QString& name : tc.visible)
+            EXPECT_TRUE(shown(name)) << name.toStdString();
+        for (const QString& name : tc.hidden)
+            EXPECT_FALSE(shown(name)) << name.toStdString();
+        auto* state = harness.root()->findChild<SourceDetailState*>();
+        ASSERT_TRUE(state);
+        if (!tc.errorTitle.isEmpty())
+            EXPECT_EQ(state->errorTitle(), tc.errorTitle);
+        // The stored password never shows.
+        EXPECT_EQ(item(QStringLiteral("source-config:Password"))->property("text").toString(),
+                  QStringLiteral("••••••••"));
+        shot(QStringLiteral("SourceDetailBanners"), QString::fromLatin1(tc.name));
+    }
+}
+
+class SourceDetailPanelTest : public SourceScreensTest {
+protected:
+    FakeHttpServer server;
+    FakeXtreamPanel panel{server, FakeXtreamCatalogShape{.liveStreams = 40, .vodStreams = 30, .series = 5}};
+};
+
+TEST_F(SourceDetailPanelTest, SyncFillsTheCountsAndDeleteRemovesTheSourceAndItsRows)
+{
+    SourceRecord record = sourceRecord(QStringLiteral("xt1"), QStringLiteral("My panel"));
+    record.type = SourceKind::xtream();
+    record.configValues = panel.config();
+    put(record);
+    ASSERT_TRUE(show("SourceDetailScreen", QStringLiteral("desktop"),
+                     QStringLiteral("route: ({ id: \"xt1\" }); embedded: true; onClosed: objectName = \"closed\"")))
+        << harness.errors().toStdString();
+    ASSERT_TRUE(eventually([&] { return shown(QStringLiteral("source-detail:sync")); }));
+    EXPECT_FALSE(shown(QStringLiteral("source-detail:counts")));
+
+    click(QStringLiteral("source-detail:sync"));
+    ASSERT_TRUE(eventually([&] { return shown(QStringLiteral("source-detail:counts")); }));
+    harness.settle();
+    EXPECT_TRUE(shown(QStringLiteral("source-count:Movies")));
+    EXPECT_TRUE(shown(QStringLiteral("source-count:Channels")));
+    shot(QStringLiteral("SourceDetailPanel"), QStringLiteral("synced"));
+
+    // Cancelling changes nothing; confirming removes the source and what came from it.
+    click(QStringLiteral("source-detail:delete"));
+    shot(QStringLiteral("SourceDetailPanel"), QStringLiteral("confirm"));
+    click(QStringLiteral("source-detail:cancel-delete"));
+    EXPECT_EQ(idsOf(stored()), QStringList{QStringLiteral("xt1")});
+    click(QStringLiteral("source-detail:delete"));
+    click(QStringLiteral("source-detail:confirm-delete"));
+    ASSERT_TRUE(eventually([&] { return harness.find<QObject>(QStringLiteral("closed")) != nullptr; }));
+    EXPECT_EQ(idsOf(stored()), QStringList());
+    const std::shared_ptr<SourceSearchIndexStore> search = container->read(sourceSearchIndexStoreSource);
+    EXPECT_TRUE(eventually([&] { return test::waitFor(search->countEntriesByKind(QStringLiteral("xt1"))).total == 0; }));
+    Database live =
+        Database::open(QDir(Folders::applicationSupport()).filePath(QStringLiteral("ostrel_live_catalog.db")));
+    EXPECT_TRUE(eventually([&] {
+        return live.queryValue<qint64>("SELECT COUNT(*) FROM live_channels WHERE source_id = ?",
+                                       QStringLiteral("xt1")) == 0;
+    }));
+}
+
+} // namespace
