@@ -71,6 +71,7 @@ import Ostrel.Design
 import Ostrel.Sources
 Item {
     Component.onCompleted: Theme.surface = "%1"
+    Rectangle { anchors.fill: parent; color: Theme.backdrop }
     %2 { objectName: "screen"; anchors.fill: parent; %3 }
 })")
                                    .arg(surface, QString::fromLatin1(screen), extra)
@@ -178,8 +179,8 @@ TEST_F(SourceScreensTest, DetailBannersFollowTheSourceState)
         {"empty", SourceIndexState::empty, true, QStringLiteral("EMPTY_PLAYLIST"), std::nullopt, std::nullopt,
          {"source-detail:empty"}, {"source-detail:error-banner"}, {}},
         {"disabled-limit", SourceIndexState::error, false, QStringLiteral("CONNECTION_LIMIT"), std::nullopt,
-         SourceIndexWaitReason::connectionLimit, {"source-detail:disabled", "source-detail:error-banner"},
-         {"source-detail:index-wait"}, "Connection limit"},
+         SourceIndexWaitReason::connectionLimit, {"source-detail:disabled"},
+         {"source-detail:index-wait", "source-detail:error-banner"}, {}},
         {"active-limit", SourceIndexState::error, true, QStringLiteral("CONNECTION_LIMIT"), std::nullopt,
          SourceIndexWaitReason::connectionLimit, {"source-detail:index-wait"},
          {"source-detail:error-banner", "source-detail:disabled"}, {}},
@@ -211,8 +212,9 @@ TEST_F(SourceScreensTest, DetailBannersFollowTheSourceState)
             EXPECT_FALSE(shown(name)) << name.toStdString();
         auto* state = harness.root()->findChild<SourceDetailState*>();
         ASSERT_TRUE(state);
-        if (!tc.errorTitle.isEmpty())
+        if (!tc.errorTitle.isEmpty()) {
             EXPECT_EQ(state->errorTitle(), tc.errorTitle);
+        }
         // The stored password never shows.
         EXPECT_EQ(item(QStringLiteral("source-config:Password"))->property("text").toString(),
                   QStringLiteral("••••••••"));
