@@ -72,7 +72,7 @@ QCoro::Task<void> storeSingleDevice(StateContainer* container, QString id, bool 
     const std::shared_ptr<SourceRecordsStore> store = container->read(sourceRecordsStoreHolder);
     std::optional<SourceRecord> record = co_await store->findSourceRecord(id);
     if (!record)
-        throw std::runtime_error("SOURCE_NOT_FOUND");
+        throw SourceException(QStringLiteral("SOURCE_NOT_FOUND"), QStringLiteral("SOURCE_NOT_FOUND"));
     record->enforceSingleDevicePlayback = value;
     co_await store->upsertSourceRecord(*record);
     container->invalidate(sourceListState);

@@ -1,7 +1,7 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Ostrel.Core
 import Ostrel.Design
-import Ostrel.Design.Focus
 import Ostrel.Shell
 
 // One source ("/settings/sources/<id>", or beside the list on desktop): its sync state,
@@ -26,8 +26,7 @@ Item {
             page.route.navigator.go("/settings/sources")
     }
 
-    SourceDetailState {
-        id: detail
+    readonly property SourceDetailState detail: SourceDetailState {
         sourceId: page.route.id || ""
         onDeleted: page.leave()
     }
@@ -79,29 +78,29 @@ Item {
 
     LoadingView {
         anchors.fill: parent
-        visible: detail.phase === "loading"
+        visible: page.detail.phase === "loading"
     }
 
     StatePanel {
         objectName: "source-detail:error"
         anchors.fill: parent
-        visible: detail.phase === "error"
+        visible: page.detail.phase === "error"
         tone: "error"
         icon: "icon.error"
         title: L10n.text("Source not found", "Source introuvable")
-        message: detail.errorText
+        message: page.detail.errorText
         primaryAction: ({
             label: L10n.text("Retry", "Réessayer"),
             icon: "icon.refresh",
             key: "source-detail:retry",
-            handler: function() { detail.retry() }
+            handler: function() { page.detail.retry() }
         })
     }
 
     StatePanel {
         objectName: "source-detail:missing"
         anchors.fill: parent
-        visible: detail.phase === "missing"
+        visible: page.detail.phase === "missing"
         tone: "warning"
         icon: "icon.warning"
         title: L10n.text("Source not found", "Source introuvable")
@@ -118,7 +117,7 @@ Item {
     Flickable {
         id: scroller
         anchors.fill: parent
-        visible: detail.phase === "data"
+        visible: page.detail.phase === "data"
         contentHeight: column.height + 48
         clip: true
 
@@ -132,15 +131,15 @@ Item {
             PageHeader {
                 objectName: "source-detail:header"
                 width: parent.width
-                title: detail.phase === "data" ? detail.name : L10n.text("Sources", "Sources")
+                title: page.detail.phase === "data" ? page.detail.name : L10n.text("Sources", "Sources")
                 backLabel: L10n.text("Sources", "Sources")
                 backKey: "source-detail:back-link"
                 onBack: page.leave()
             }
 
             Row {
-                objectName: detail.statusNoteKey.length > 0 ? detail.statusNoteKey : "source-detail:status"
-                visible: detail.statusNote.length > 0
+                objectName: page.detail.statusNoteKey.length > 0 ? page.detail.statusNoteKey : "source-detail:status"
+                visible: page.detail.statusNote.length > 0
                 width: parent.width
                 spacing: 10
                 Icon {
@@ -151,7 +150,7 @@ Item {
                 }
                 Text {
                     width: parent.width - 28
-                    text: detail.statusNote
+                    text: page.detail.statusNote
                     font: Theme.body2.font
                     color: Theme.white70
                     wrapMode: Text.Wrap
@@ -160,7 +159,7 @@ Item {
 
             Banner {
                 objectName: "source-detail:disabled"
-                visible: detail.phase === "data" && !detail.active
+                visible: page.detail.phase === "data" && !page.detail.active
                 icon: "icon.warning"
                 tint: Theme.amber
                 message: L10n.text("This source is disabled and not being used.",
@@ -169,16 +168,16 @@ Item {
 
             Banner {
                 objectName: "source-detail:error-banner"
-                visible: detail.showErrorBanner
+                visible: page.detail.showErrorBanner
                 icon: "icon.error"
                 tint: Theme.errorRed
-                title: detail.errorTitle
-                message: detail.errorLines
+                title: page.detail.errorTitle
+                message: page.detail.errorLines
             }
 
             Banner {
                 objectName: "source-detail:empty"
-                visible: detail.empty
+                visible: page.detail.empty
                 icon: "icon.warning"
                 tint: Theme.amber
                 title: L10n.text("Nothing to play", "Aucun contenu")
@@ -188,15 +187,15 @@ Item {
 
             Row {
                 objectName: "source-detail:counts"
-                visible: detail.counts.length > 0
+                visible: page.detail.counts.length > 0
                 width: parent.width
                 spacing: 8
                 Repeater {
-                    model: detail.counts
+                    model: page.detail.counts
                     delegate: ContentCountChip {
                         required property var modelData
                         objectName: "source-count:" + modelData.label
-                        width: (column.width - 8 * (detail.counts.length - 1)) / detail.counts.length
+                        width: (column.width - 8 * (page.detail.counts.length - 1)) / page.detail.counts.length
                         label: modelData.label
                         icon: modelData.icon
                         count: modelData.count
@@ -209,8 +208,9 @@ Item {
                 spacing: 4
                 SectionHeader { width: parent.width; title: "Configuration" }
                 Repeater {
-                    model: detail.configRows
+                    model: page.detail.configRows
                     delegate: Item {
+                        id: configRow
                         required property var modelData
                         width: column.width
                         height: configTexts.implicitHeight + 20
@@ -219,7 +219,7 @@ Item {
                             anchors.verticalCenter: parent.verticalCenter
                             width: 20
                             height: 20
-                            name: modelData.icon
+                            name: configRow.modelData.icon
                             color: Theme.white70
                         }
                         Column {
@@ -229,14 +229,14 @@ Item {
                             anchors.verticalCenter: parent.verticalCenter
                             spacing: 2
                             Text {
-                                text: modelData.label
+                                text: configRow.modelData.label
                                 font: Theme.body3.font
                                 color: Theme.white70
                             }
                             Text {
-                                objectName: "source-config:" + modelData.label
+                                objectName: "source-config:" + configRow.modelData.label
                                 width: parent.width
-                                text: modelData.value
+                                text: configRow.modelData.value
                                 font: Theme.body1.font
                                 color: Theme.textPrimary
                                 wrapMode: Text.WrapAnywhere
@@ -259,14 +259,14 @@ Item {
                     focusId: "source-detail:enabled"
                     autofocusRow: Theme.tv
                     title: L10n.text("Source enabled", "Source active")
-                    subtitle: detail.active
+                    subtitle: page.detail.active
                         ? L10n.text("Ostrel uses it for Live, search and the TV guide.",
                                     "Ostrel s'en sert pour le Live, la recherche et le guide TV.")
                         : L10n.text("Kept, but Ostrel leaves it alone while it is turned off.",
                                     "Gardée, mais Ostrel ne s'en sert plus tant qu'elle est désactivée.")
-                    value: detail.active
+                    value: page.detail.active
                     divider: true
-                    onToggled: (value) => detail.setActive(value)
+                    onToggled: (value) => page.detail.setActive(value)
                 }
                 SettingsSwitchRow {
                     objectName: "source-detail:single-device"
@@ -275,8 +275,8 @@ Item {
                     title: L10n.text("Single-device source", "Source mono-écran")
                     subtitle: L10n.text("Blocks simultaneous playback on multiple devices for this source.",
                                         "Bloque la lecture simultanée sur plusieurs appareils pour cette source.")
-                    value: detail.singleDevice
-                    onToggled: (value) => detail.setSingleDevice(value)
+                    value: page.detail.singleDevice
+                    onToggled: (value) => page.detail.setSingleDevice(value)
                 }
             }
 
@@ -287,14 +287,14 @@ Item {
                 SectionHeader { width: parent.width; title: "Actions" }
                 SettingsActionRow {
                     objectName: "source-detail:sync"
-                    visible: detail.syncShown
+                    visible: page.detail.syncShown
                     width: parent.width
                     focusId: "source-detail:sync"
                     icon: "icon.sync"
                     title: L10n.text("Sync catalog", "Synchroniser le catalogue")
-                    actionable: detail.canSync
+                    actionable: page.detail.canSync
                     divider: true
-                    onTriggered: detail.syncCatalog()
+                    onTriggered: page.detail.syncCatalog()
                 }
                 SettingsActionRow {
                     objectName: "source-detail:edit"
@@ -307,7 +307,7 @@ Item {
                         if (page.embedded)
                             page.editRequested()
                         else if (page.route.navigator)
-                            page.route.navigator.push("/settings/sources/" + detail.sourceId + "/edit")
+                            page.route.navigator.push("/settings/sources/" + page.detail.sourceId + "/edit")
                     }
                 }
                 SettingsActionRow {
@@ -343,8 +343,8 @@ Item {
                 anchors.centerIn: parent
                 width: Math.min(440, parent.width - 32)
                 title: L10n.text("Delete this source?", "Supprimer cette source ?")
-                message: L10n.text("The source " + detail.name + " and its indexed data will be permanently deleted.",
-                                   "La source " + detail.name + " et ses données indexées seront supprimées définitivement.")
+                message: L10n.text("The source " + page.detail.name + " and its indexed data will be permanently deleted.",
+                                   "La source " + page.detail.name + " et ses données indexées seront supprimées définitivement.")
                 DialogActions {
                     tone: "destructive"
                     confirmLabel: L10n.text("Delete", "Supprimer")
@@ -354,7 +354,7 @@ Item {
                     onCancelled: confirm.open = false
                     onConfirmed: {
                         confirm.open = false
-                        detail.deleteSource()
+                        page.detail.deleteSource()
                     }
                 }
             }

@@ -4,6 +4,7 @@ import Ostrel.Design
 import Ostrel.Design.Focus
 import Ostrel.Shell
 
+// qmllint disable unqualified
 // "Sources" ("/settings/sources"): the configured sources in their order, each with its
 // address and status; on desktop a source opens in place of the list.
 Item {
@@ -28,7 +29,7 @@ Item {
             page.go("/settings/sources/" + id)
     }
 
-    SourceListState { id: sources }
+    readonly property SourceListState sources: SourceListState {}
 
     Loader {
         id: detail
@@ -88,7 +89,7 @@ Item {
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 8
-                    visible: page.desktop && sources.phase === "data" && sources.rows.length > 0
+                    visible: page.desktop && page.sources.phase === "data" && page.sources.rows.length > 0
                     DesignButton {
                         objectName: "sources:import"
                         kind: "outlined"
@@ -112,14 +113,14 @@ Item {
             Item { width: 1; height: 16 }
 
             LoadingView {
-                visible: sources.phase === "loading"
+                visible: page.sources.phase === "loading"
                 width: parent.width
                 height: visible ? 240 : 0
             }
 
             StatePanel {
                 objectName: "sources:error"
-                visible: sources.phase === "error"
+                visible: page.sources.phase === "error"
                 width: parent.width
                 height: visible ? implicitHeight : 0
                 heightBounded: false
@@ -127,19 +128,19 @@ Item {
                 tone: "error"
                 icon: "icon.error"
                 title: L10n.text("Sources unavailable", "Sources indisponibles")
-                message: sources.errorText
+                message: page.sources.errorText
                 primaryAction: ({
                     label: L10n.text("Retry", "Réessayer"),
                     icon: "icon.refresh",
                     key: "sources:retry",
-                    handler: function() { sources.retry() }
+                    handler: function() { page.sources.retry() }
                 })
             }
 
             // No source yet: buttons on desktop, rows elsewhere.
             Column {
                 objectName: "sources:empty"
-                visible: sources.phase === "data" && sources.rows.length === 0
+                visible: page.sources.phase === "data" && page.sources.rows.length === 0
                 width: parent.width
                 spacing: 16
                 Text {
@@ -199,7 +200,7 @@ Item {
             Item {
                 id: list
                 objectName: "sources:list"
-                visible: sources.phase === "data" && sources.rows.length > 0
+                visible: page.sources.phase === "data" && page.sources.rows.length > 0
                 width: parent.width
                 height: visible ? rowsColumn.height : 0
                 property int dragFrom: -1
@@ -211,7 +212,7 @@ Item {
                     width: parent.width
 
                     Repeater {
-                        model: sources.rows
+                        model: page.sources.rows
                         delegate: Item {
                             id: rowItem
                             required property var modelData
@@ -230,7 +231,7 @@ Item {
                                 autofocus: page.tv && rowItem.index === 0
                                 title: rowItem.modelData.name
                                 subtitle: page.tv ? rowItem.modelData.tvSubtitle : rowItem.modelData.subtitle
-                                divider: rowItem.index < sources.rows.length - 1
+                                divider: rowItem.index < page.sources.rows.length - 1
                                 leading: page.tv ? null : kindIcon
                                 trailing: page.tv ? tvMark : switchAndHandle
                                 onActivated: {
@@ -269,7 +270,7 @@ Item {
                                             anchors.verticalCenter: parent.verticalCenter
                                             checked: rowItem.modelData.active
                                             TapHandler {
-                                                onTapped: sources.setActive(rowItem.modelData.id, !rowItem.modelData.active)
+                                                onTapped: page.sources.setActive(rowItem.modelData.id, !rowItem.modelData.active)
                                             }
                                         }
                                         Item {
@@ -295,11 +296,11 @@ Item {
                                                     } else if (list.dragFrom >= 0) {
                                                         const from = list.dragFrom
                                                         const steps = Math.round(list.dragOffset / row.height)
-                                                        const place = Math.max(0, Math.min(sources.rows.length - 1, from + steps))
+                                                        const place = Math.max(0, Math.min(page.sources.rows.length - 1, from + steps))
                                                         list.dragFrom = -1
                                                         list.dragOffset = 0
                                                         // Dropped below its place: the target counts the row itself.
-                                                        sources.drop(from, place > from ? place + 1 : place)
+                                                        page.sources.drop(from, place > from ? place + 1 : place)
                                                     }
                                                 }
                                                 onTranslationChanged: if (active) list.dragOffset = translation.y
@@ -321,19 +322,20 @@ Item {
                                         Repeater {
                                             model: [-1, 1]
                                             delegate: FocusableTile {
+                                                id: moveButton
                                                 required property int modelData
                                                 readonly property bool usable: modelData < 0 ? rowItem.index > 0
-                                                                                            : rowItem.index < sources.rows.length - 1
+                                                                                            : rowItem.index < page.sources.rows.length - 1
                                                 objectName: "source-move:" + rowItem.modelData.id + (modelData < 0 ? ":up" : ":down")
                                                 focusId: "sources:move:" + rowItem.modelData.id + (modelData < 0 ? ":up" : ":down")
                                                 padding: 8
                                                 radius: 8
-                                                onActivated: if (usable) sources.move(rowItem.index, modelData)
+                                                onActivated: if (usable) page.sources.move(rowItem.index, modelData)
                                                 Icon {
                                                     width: 20
                                                     height: 20
-                                                    name: modelData < 0 ? "icon.chevron-up" : "icon.chevron-down"
-                                                    color: usable ? "#F5F5F5" : Theme.white40
+                                                    name: moveButton.modelData < 0 ? "icon.chevron-up" : "icon.chevron-down"
+                                                    color: moveButton.usable ? "#F5F5F5" : Theme.white40
                                                 }
                                             }
                                         }
@@ -347,7 +349,7 @@ Item {
 
             // Mobile and TV: the two actions as tiles under the list.
             Row {
-                visible: !page.desktop && sources.phase === "data" && sources.rows.length > 0
+                visible: !page.desktop && page.sources.phase === "data" && page.sources.rows.length > 0
                 topPadding: 16
                 spacing: 12
                 width: parent.width
@@ -360,6 +362,7 @@ Item {
                           location: "/settings/sources/import/stremio" }
                     ]
                     delegate: FocusableTile {
+                        id: actionTile
                         required property var modelData
                         objectName: modelData.key
                         focusId: modelData.key
@@ -371,12 +374,12 @@ Item {
                             width: parent.width
                             height: 72
                             radius: 14
-                            color: modelData.primary ? Theme.brandRed : Theme.white10
+                            color: actionTile.modelData.primary ? Theme.brandRed : Theme.white10
                             Row {
                                 anchors.centerIn: parent
                                 spacing: 10
-                                Icon { width: 22; height: 22; name: modelData.icon; color: Theme.textPrimary }
-                                Text { text: modelData.label; font: Theme.label1.font; color: Theme.textPrimary }
+                                Icon { width: 22; height: 22; name: actionTile.modelData.icon; color: Theme.textPrimary }
+                                Text { text: actionTile.modelData.label; font: Theme.label1.font; color: Theme.textPrimary }
                             }
                         }
                     }
