@@ -45,6 +45,8 @@ std::shared_ptr<LiveCatalogStore> catalogOf(Ref& ref)
     return store;
 }
 
+constexpr int kNumberZapCandidates = 200;
+
 bool allowed(bool showAdult, const LiveChannelEntry& channel) { return showAdult || !channel.isAdult; }
 
 // The channels of the ids, in the order of the ids, skipping those the catalogue lost.
@@ -357,7 +359,19 @@ QCoro::Task<std::optional<LiveChannelEntry>> liveChannelForNumber(StateContainer
     const std::shared_ptr<LiveCatalogStore> store = container.read(liveCatalogStoreSource);
     const bool showAdult = co_await container.future(liveShowAdultContent);
     QStringList ids = co_await container.future(liveSourceIds);
-    co_return co_await store->liveChannelByNumber(number, std::move(ids), showAdult);
+    const LiveGroupList groups = co_await container.future(liveGroupList);
+    // A number is rarely shared by more than a few channels; the bound keeps a bad list cheap.
+    const QList<LiveChannelEntry> found =
+        co_await store->liveChannelsByNumber(number, std::move(ids), showAdult, kNumberZapCandidates);
+    for (const LiveChannelEntry& channel : found) {
+        // Channels of hidden and adult groups are left out, as in every other channel list.
+        const QString group = groupKeyOfChannel(channel).value_or(QString::fromUtf8("Ungrouped"));
+        const auto sources = groups.groupSources.constFind(group);
+        if (sources == groups.groupSources.constEnd() || !channel.sourceId || !sources->contains(*channel.sourceId))
+            continue;
+        co_return channel;
+    }
+    co_return std::nullopt;
 }
 
 QCoro::Task<QList<LiveGroupListItem>> buildLiveGroupSummaries(StateContainer& container)

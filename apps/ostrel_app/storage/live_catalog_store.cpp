@@ -360,27 +360,33 @@ QCoro::Task<QList<LiveChannelEntry>> LiveCatalogStore::liveChannelsByIds(QString
 QCoro::Task<std::optional<LiveChannelEntry>> LiveCatalogStore::liveChannelByNumber(int number, QStringList sourceIds,
                                                                                    bool showAdult)
 {
-    if (sourceIds.isEmpty())
+    const QList<LiveChannelEntry> rows = co_await liveChannelsByNumber(number, std::move(sourceIds), showAdult, 1);
+    if (rows.isEmpty())
         co_return std::nullopt;
+    co_return rows.first();
+}
+
+QCoro::Task<QList<LiveChannelEntry>> LiveCatalogStore::liveChannelsByNumber(int number, QStringList sourceIds,
+                                                                           bool showAdult, int limit)
+{
+    if (sourceIds.isEmpty() || limit <= 0)
+        co_return {};
     SqlArgs args;
     std::string sql = kSelectChannel + "source_id IN " + inListSql(sourceIds, args) + " AND channel_number = ?";
     args.emplace_back(qint64(number));
     if (!showAdult)
         sql += " AND is_adult = 0";
     // Several sources can number a channel alike: the user's source order decides, then the
-    // order the source listed them in, so the same digits always open the same channel.
+    // name, so the same digits always open the same channel.
     sql += " ORDER BY CASE source_id";
     for (qsizetype i = 0; i < sourceIds.size(); ++i) {
         sql += " WHEN ? THEN " + std::to_string(i);
         args.emplace_back(sourceIds.at(i));
     }
-    sql += " END, live_channels.rowid LIMIT 1";
+    sql += " END, name COLLATE NOCASE, live_channels.rowid LIMIT " + std::to_string(limit);
     SqliteExecutor* db = co_await database();
     auto job = [sql, args](Database& d) { return queryChannels(d, sql, args); };
-    const auto rows = co_await db->run(std::move(job));
-    if (rows.isEmpty())
-        co_return std::nullopt;
-    co_return rows.first();
+    co_return co_await db->run(std::move(job));
 }
 
 QCoro::Task<bool> LiveCatalogStore::liveSourcesHaveChannels(QStringList sourceIds)

@@ -56,9 +56,12 @@ public:
                                                              bool showAdult = true);
     QCoro::Task<QList<LiveChannelEntry>> liveChannelsByIds(QStringList ids);
     // The channel with that number: of the first source in the given order that has one, the
-    // first in its list order. Adult channels are skipped when showAdult is false.
+    // first by name. Adult channels are skipped when showAdult is false.
     QCoro::Task<std::optional<LiveChannelEntry>> liveChannelByNumber(int number, QStringList sourceIds,
                                                                      bool showAdult = true);
+    // Every channel with that number (at most `limit`), in the order liveChannelByNumber picks.
+    QCoro::Task<QList<LiveChannelEntry>> liveChannelsByNumber(int number, QStringList sourceIds, bool showAdult,
+                                                              int limit);
     QCoro::Task<bool> liveSourcesHaveChannels(QStringList sourceIds);
     QCoro::Task<QList<LiveGroupSummary>> liveGroupSummaries(QStringList sourceIds);
     QCoro::Task<qint64> countLiveChannels(QStringList sourceIds);

@@ -194,6 +194,25 @@ TEST_F(LiveStateHoldersTest, NumberZapHonoursTheAdultSettingAndTheSourceOrder)
     }
 }
 
+TEST_F(LiveStateHoldersTest, NumberZapLeavesOutHiddenGroupsAndTakesTheFirstByName)
+{
+    fill("a", {channel("a:z", "Zeta", "News", 7), channel("a:y", "Alpha", "News", 7), channel("a:k", "Kids 8", "Kids", 8),
+               channel("a:x", "Club 9", "XXX Adults", 9)});
+    await(saveLiveGroupPreferences(container->read(liveGroupPreferencesStore), "a", {{"Kids", false}}, {}, false));
+    gSettings.showAdultContent = true;
+    start();
+    auto idFor = [&](int number) {
+        const auto found = await(liveChannelForNumber(*container, number));
+        return found ? found->id : QString();
+    };
+    EXPECT_EQ(idFor(7), "a:y") << "the same digits open the same channel whatever the list order";
+    EXPECT_EQ(idFor(8), "") << "a group the user hid";
+    EXPECT_EQ(idFor(9), "a:x");
+    gSettings.showAdultContent = false;
+    start();
+    EXPECT_EQ(idFor(9), "") << "a group adult by its name, its channel not marked adult";
+}
+
 TEST_F(LiveStateHoldersTest, InitialChannelSkipsAnAdultLastChannel)
 {
     await(saveLastLiveChannel(container->read(lastLiveChannelStore),
