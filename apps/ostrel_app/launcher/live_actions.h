@@ -1,0 +1,96 @@
+#pragma once
+
+#include "live/live_channel_entry.h"
+#include "live_state/live_state_holders.h"
+#include "state/state_container.h"
+#include "sync/playback_request.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace ostrel {
+
+using OptionalPlaybackRequest = std::optional<PlaybackRequest>;
+// Plays a request in the open player at once (the desktop picker stays open meanwhile).
+using ApplyPlaybackRequest = std::function<QCoro::Task<void>(PlaybackRequest)>;
+
+// What the player asks of live TV. Each channel change answers the request of the channel to
+// play, or none when there is nothing to do (the player keeps what it plays).
+class LiveActions {
+public:
+    virtual ~LiveActions() = default;
+
+    virtual QCoro::Task<OptionalPlaybackRequest> openLivePickerFromPlayer(PlaybackRequest current,
+                                                                          ApplyPlaybackRequest apply) = 0;
+    // +1 next, -1 previous, within the zap context or the channel's group; wraps around.
+    virtual QCoro::Task<OptionalPlaybackRequest> stepLiveChannelInList(int step) = 0;
+    virtual QCoro::Task<OptionalPlaybackRequest> zapToChannelNumber(int number) = 0;
+    // The desktop picker's pick, played without closing it: true when switched.
+    virtual QCoro::Task<bool> applyPickedChannel(PickedLiveChannel picked, ApplyPlaybackRequest apply) = 0;
+    // After a switch to another source: the lease follows the new request. Not awaited.
+    virtual void retakeLeaseForRequest(PlaybackRequest request) = 0;
+    // The player now plays the request (a zap, or back to the previous channel): a channel
+    // these actions answered before becomes the current live channel again.
+    virtual void requestSwitched(const PlaybackRequest& request) = 0;
+};
+
+// Where the in-player picker opens and whether it applies picks while open (desktop).
+struct LivePickerOpening {
+    QString currentChannelId;
+    QString groupKey; // a group, or "__live_picker_my_channels__"
+    bool applyWhileOpen = false;
+};
+// The picker the live screens present above the player: answers the pick, or none when it was
+// closed. `applyNow` plays a pick while the picker stays open (true when switched).
+using LivePickerPresenter = std::function<QCoro::Task<std::optional<PickedLiveChannel>>(
+    LivePickerOpening opening, std::function<QCoro::Task<bool>(PickedLiveChannel)> applyNow)>;
+// Set by the live screens once they can present a picker; until then the player has none.
+inline const ValueHolder<LivePickerPresenter> livePickerPresenter{"livePickerPresenter", LivePickerPresenter{}};
+
+inline const QString kLivePickerMyChannels = QStringLiteral("__live_picker_my_channels__");
+
+// The live actions over the app's holders: the current live channel, the catalogue, the
+// leases.
+class AppLiveActions : public LiveActions {
+public:
+    explicit AppLiveActions(StateContainer& container)
+        : m_container(&container)
+    {
+    }
+
+    QCoro::Task<OptionalPlaybackRequest> openLivePickerFromPlayer(PlaybackRequest current,
+                                                                  ApplyPlaybackRequest apply) override;
+    QCoro::Task<OptionalPlaybackRequest> stepLiveChannelInList(int step) override;
+    QCoro::Task<OptionalPlaybackRequest> zapToChannelNumber(int number) override;
+    QCoro::Task<bool> applyPickedChannel(PickedLiveChannel picked, ApplyPlaybackRequest apply) override;
+    void retakeLeaseForRequest(PlaybackRequest request) override;
+    void requestSwitched(const PlaybackRequest& request) override;
+
+private:
+    QCoro::Task<OptionalPlaybackRequest> switchTo(LiveChannelEntry channel, std::optional<QStringList> zapContext);
+
+    StateContainer* m_container;
+    // The channels of the last requests answered, by request key (the player's previous channel
+    // is among them).
+    QList<std::pair<QString, CurrentLiveChannel>> m_answered;
+};
+
+// The player switches to the channel itself: the channel becomes the current live channel (with
+// its zap context), is recorded as watched, and its request is answered. No lease is taken.
+QCoro::Task<PlaybackRequest> switchLiveChannelInPlayer(StateContainer& container, LiveChannelEntry channel,
+                                                       std::optional<QStringList> zapContext = std::nullopt);
+
+// Ends the playback's lease (switching: the watch time only pauses) and begins one for the
+// request's source, continuing the same watch-time tracking.
+QCoro::Task<void> retakeLeaseFor(StateContainer& container, PlaybackRequest request);
+
+// The index the walk lands on from `current` by `step` over `rows`, wrapping around and
+// skipping separator rows; none when it comes back to the start. A current id not in the list
+// lands on the first row that is not a separator.
+std::optional<qsizetype> zapTargetIndex(const QList<LiveChannelEntry>& rows, const QString& currentId, int step);
+
+} // namespace ostrel

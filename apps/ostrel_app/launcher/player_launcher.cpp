@@ -1,0 +1,268 @@
+#include "launcher/player_launcher.h"
+
+#include "core/app_process_values.h"
+#include "core/app_services.h"
+#include "core/log.h"
+#include "core/ostrel_l10n.h"
+#include "core/run_detached.h"
+#include "live/current_live_channel.h"
+#include "live_state/live_state_holders.h"
+#include "sessions/current_playback.h"
+#include "sessions/live_playback_session.h"
+#include "sessions/playback_leases.h"
+#include "settings/app_language_state.h"
+#include "settings/settings_state.h"
+
+namespace ostrel {
+
+namespace {
+
+QString failureWord(PlaybackFailureKind kind)
+{
+    switch (kind) {
+    case PlaybackFailureKind::unreachable:
+        return QStringLiteral("unreachable");
+    case PlaybackFailureKind::refused:
+        return QStringLiteral("refused");
+    case PlaybackFailureKind::gone:
+        return QStringLiteral("gone");
+    case PlaybackFailureKind::unsupportedFormat:
+        return QStringLiteral("unsupported");
+    case PlaybackFailureKind::interrupted:
+        return QStringLiteral("interrupted");
+    case PlaybackFailureKind::unknown:
+        break;
+    }
+    return QStringLiteral("unknown");
+}
+
+ForceDecoder decoderFor(PlayerDecoderPreference preference)
+{
+    switch (preference) {
+    case PlayerDecoderPreference::forceHardware:
+        return ForceDecoder::hardware;
+    case PlayerDecoderPreference::forceSoftware:
+        return ForceDecoder::software;
+    case PlayerDecoderPreference::auto_:
+        break;
+    }
+    return ForceDecoder::auto_;
+}
+
+std::optional<LocalSettings> loadedSettings(StateContainer& container)
+{
+    try {
+        if (const auto settings = container.read(settingsState).dataValue())
+            return *settings;
+    } catch (const std::exception&) {
+        // Not loaded yet: the player runs on its defaults.
+    }
+    return std::nullopt;
+}
+
+QCoro::Task<void> closeLivePlayback(StateContainer& container)
+{
+    QCoro::Task<void> stopping = stopLivePlayback(container, false);
+    co_await std::move(stopping);
+}
+
+QCoro::Task<std::optional<PlaybackRequest>> chooseOtherSource(StateContainer* container, PlayerLaunchHooks hooks,
+                                                              PlaybackRequest current, Micros position)
+{
+    if ((hooks.mounted && !hooks.mounted()) || !hooks.chooseAlternative)
+        co_return std::nullopt;
+    const QList<PlaybackCandidate> candidates = container->read(playbackAlternatives);
+    QCoro::Task<std::optional<PlaybackCandidate>> choosing = hooks.chooseAlternative(candidates);
+    const std::optional<PlaybackCandidate> chosen = co_await std::move(choosing);
+    if (!chosen || (hooks.mounted && !hooks.mounted()))
+        co_return std::nullopt;
+    co_return requestFromCandidate(*chosen, current, position);
+}
+
+QCoro::Task<std::optional<PlaybackRequest>> pickInPlayer(std::shared_ptr<LiveActions> actions, PlaybackRequest current,
+                                                         ApplyPlaybackRequest apply)
+{
+    co_return co_await actions->openLivePickerFromPlayer(std::move(current), std::move(apply));
+}
+
+QCoro::Task<std::optional<PlaybackRequest>> stepInPlayer(std::shared_ptr<LiveActions> actions, int step)
+{
+    co_return co_await actions->stepLiveChannelInList(step);
+}
+
+QCoro::Task<std::optional<PlaybackRequest>> numberInPlayer(std::shared_ptr<LiveActions> actions, int number)
+{
+    co_return co_await actions->zapToChannelNumber(number);
+}
+
+QCoro::Task<LiveOsdInfo> osdFor(StateContainer* container, PlaybackRequest request)
+{
+    std::optional<LiveOsdInfo> info = co_await currentLiveOsdInfo(*container);
+    if (info)
+        co_return *info;
+    LiveOsdInfo bare;
+    bare.channelName = request.title;
+    co_return bare;
+}
+
+QCoro::Task<void> heartbeat(StateContainer* container) { co_await sendLeaseHeartbeat(*container); }
+
+} // namespace
+
+void rememberAlternatives(StateContainer& container, const QString& candidateId, QList<PlaybackCandidate> candidates)
+{
+    auto& holder = container.notifier(rememberedAlternatives);
+    RememberedAlternatives value = holder.state();
+    value.entries.removeIf([&](const auto& entry) { return entry.first == candidateId; });
+    value.entries.append({candidateId, std::move(candidates)});
+    while (value.entries.size() > kRememberedAlternativesLimit)
+        value.entries.removeFirst();
+    holder.setState(std::move(value));
+}
+
+QString playbackFailureEventName(StateContainer& container, const PlaybackRequest& request, PlaybackFailureKind kind)
+{
+    const QString sourceKind = sourceKindForId(container, request.sourceId).value_or(QStringLiteral("unknown"));
+    const QString media = request.progressKey ? request.progressKey->mediaType
+                                              : (request.isLive ? QStringLiteral("live") : QStringLiteral("vod"));
+    return sourceKind + QLatin1Char(':') + media + QLatin1Char(':') + failureWord(kind);
+}
+
+PlaybackRequest requestFromCandidate(const PlaybackCandidate& candidate, const PlaybackRequest& current,
+                                     Micros position)
+{
+    PlaybackRequest request;
+    request.url = candidate.url;
+    request.title = candidate.title;
+    request.isLive = candidate.mediaKind == MediaKind::live;
+    request.protocol = candidate.protocol;
+    request.headers = candidate.headers;
+    request.followUps = candidate.followUps;
+    request.candidateId = candidate.candidateId;
+    request.sourceId = candidate.sourceId;
+    request.sourceName = candidate.sourceName;
+    request.progressKey = current.progressKey;
+    request.snapshot = current.snapshot;
+    if (!request.isLive)
+        request.startPosition = position;
+    return request;
+}
+
+std::optional<PlaybackRequest> failoverRequest(const QList<PlaybackCandidate>& candidates,
+                                               const PlaybackRequest& current, Micros position,
+                                               const QSet<QString>& failedCandidateIds)
+{
+    for (const PlaybackCandidate& candidate : candidates)
+        if (!failedCandidateIds.contains(candidate.candidateId))
+            return requestFromCandidate(candidate, current, position);
+    return std::nullopt;
+}
+
+PlayerScaffoldConfig buildPlayerScaffold(StateContainer& container, const PlayerLaunchPage& page,
+                                         std::shared_ptr<LiveActions> liveActions, PlayerLaunchHooks hooks)
+{
+    StateContainer* c = &container;
+    AppErrorReporter* reporter = &container.services<AppServices>().reporter;
+    const std::optional<LocalSettings> settings = loadedSettings(container);
+    const bool hasAlternatives = !container.read(playbackAlternatives).isEmpty();
+
+    PlayerScaffoldConfig config;
+    config.request = page.request;
+    config.uiLanguage = languageCode(container.read(appLanguageState));
+    config.isTv = currentSurface().value_or(AppSurface::mobile) == AppSurface::tv;
+    config.embedded = page.embedded;
+    config.openPickerOnStart = page.openPickerOnStart;
+    config.probeTimeout = std::chrono::milliseconds(4000);
+    if (settings) {
+        config.preferredAudioLanguage = settings->preferredAudioLanguageCode;
+        config.decoder = decoderFor(settings->decoderPreference);
+        config.autoplayNext = settings->autoplayNextEpisode;
+    }
+
+    config.onClose = [c, reporter, hooks, embedded = page.embedded] {
+        // The lease is released and the watch time reported; the route leaves at once.
+        runDetached(*reporter, QStringLiteral("player_teardown"), closeLivePlayback(*c));
+        c->notifier(playbackAlternatives).setState({});
+        c->notifier(rememberedAlternatives).setState({});
+        if (embedded) {
+            if (hooks.setLiveFullScreen)
+                hooks.setLiveFullScreen(false);
+        } else if (hooks.leaveRoute) {
+            hooks.leaveRoute();
+        }
+    };
+    config.onHeartbeat = [c] { return heartbeat(c); };
+    config.onPlayingChanged = [c](bool playing) {
+        if (!playing)
+            return;
+        notePlaybackPlaying(*c);
+        const auto channel = c->read(currentLiveChannelState);
+        auto& failed = c->notifier(lastFailedLiveChannelId);
+        if (channel && failed.state() == channel->channel.id)
+            failed.setState(std::nullopt);
+    };
+    config.onPlaybackFailed = [c](const PlaybackRequest& request, PlaybackFailureKind kind) {
+        if (request.isLive)
+            if (const auto channel = c->read(currentLiveChannelState))
+                c->notifier(lastFailedLiveChannelId).setState(channel->channel.id);
+        reportPlaybackEvent(*c, QStringLiteral("fail"), playbackFailureEventName(*c, request, kind));
+    };
+    if (hasAlternatives) {
+        config.switchSourceResolver = [c, hooks](PlaybackRequest current, Micros position) {
+            return chooseOtherSource(c, hooks, std::move(current), position);
+        };
+        config.failoverResolver = [c](PlaybackRequest current, Micros position,
+                                      QSet<QString> failed) -> QCoro::Task<std::optional<PlaybackRequest>> {
+            return [](std::optional<PlaybackRequest> answer) -> QCoro::Task<std::optional<PlaybackRequest>> {
+                co_return answer;
+            }(failoverRequest(c->read(playbackAlternatives), current, position, failed));
+        };
+    }
+    config.onRequestChanged = [c, liveActions](const PlaybackRequest& request) {
+        if (request.candidateId) {
+            auto& remembered = c->notifier(rememberedAlternatives);
+            RememberedAlternatives value = remembered.state();
+            for (qsizetype i = 0; i < value.entries.size(); ++i) {
+                if (value.entries.at(i).first != *request.candidateId)
+                    continue;
+                c->notifier(playbackAlternatives).setState(value.entries.at(i).second);
+                value.entries.removeAt(i);
+                remembered.setState(std::move(value));
+                break;
+            }
+        }
+        if (liveActions) {
+            liveActions->requestSwitched(request);
+            liveActions->retakeLeaseForRequest(request);
+        }
+    };
+    config.onRequestReplaced = [c, liveActions](const PlaybackRequest& request) {
+        // Same source: the lease stays; only the watch-time item moves, with a fresh cap.
+        WatchTimeTracker& tracker = c->notifier(playbackLeaseHolder).tracker;
+        const QString key = playbackRequestKey(request);
+        if (tracker.itemKey() != key) {
+            tracker.pause();
+            const QString kind = sourceKindForId(*c, request.sourceId).value_or(QStringLiteral("unknown"));
+            tracker.start(kind + QStringLiteral(":live"), key, [](bool) {});
+        }
+        if (liveActions)
+            liveActions->requestSwitched(request);
+    };
+    if (liveActions) {
+        config.channelStep = [liveActions](PlaybackRequest, int step) { return stepInPlayer(liveActions, step); };
+        config.channelByNumber = [liveActions](PlaybackRequest, int number) {
+            return numberInPlayer(liveActions, number);
+        };
+        config.channelPicker = [liveActions](PlaybackRequest current, ApplyPlaybackRequest apply) {
+            return pickInPlayer(liveActions, std::move(current), std::move(apply));
+        };
+    }
+    config.liveOsdInfoLoader = [c](PlaybackRequest request) { return osdFor(c, std::move(request)); };
+    if (page.embedded) {
+        config.onLiveFullScreenChanged = hooks.setLiveFullScreen;
+        config.liveFullScreenExitSignal = hooks.liveFullScreenExitSignal;
+    }
+    return config;
+}
+
+} // namespace ostrel

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "launcher/live_actions.h"
+#include "playback/player_scaffold.h"
+#include "state/state_container.h"
+#include "sync/playback_request.h"
+#include "titles/media_types.h"
+
+#include <QList>
+#include <QMap>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace ostrel {
+
+// Another playable stream of the title now playing.
+struct PlaybackCandidate {
+    QString candidateId;
+    std::optional<QString> sourceId;
+    std::optional<QString> sourceName;
+    QString url;
+    QString title;
+    MediaKind mediaKind = MediaKind::movie;
+    StreamProtocol protocol = StreamProtocol::unknown;
+    PlaybackHeaders headers;
+    QList<PlaybackFollowUp> followUps;
+
+    friend bool operator==(const PlaybackCandidate&, const PlaybackCandidate&) = default;
+};
+
+// The other streams of the title that plays; emptied when the player closes.
+inline const ValueHolder<QList<PlaybackCandidate>> playbackAlternatives{"playbackAlternatives", {}};
+// Alternatives found for candidates before they play, by candidate id, the 16 newest.
+inline constexpr qsizetype kRememberedAlternativesLimit = 16;
+struct RememberedAlternatives {
+    QList<std::pair<QString, QList<PlaybackCandidate>>> entries; // oldest first
+
+    friend bool operator==(const RememberedAlternatives&, const RememberedAlternatives&) = default;
+};
+inline const ValueHolder<RememberedAlternatives> rememberedAlternatives{"rememberedAlternatives", {}};
+void rememberAlternatives(StateContainer& container, const QString& candidateId, QList<PlaybackCandidate> candidates);
+// The live channel whose playback failed last; cleared once that channel plays.
+inline const ValueHolder<std::optional<QString>> lastFailedLiveChannelId{"lastFailedLiveChannelId", std::nullopt};
+
+// What the page holding the player gives it.
+struct PlayerLaunchPage {
+    PlaybackRequest request;
+    bool embedded = false;
+    bool openPickerOnStart = false;
+};
+
+// What only the page can do: leave the player route (pop, else "/home"), tell the shell about
+// the live full screen, show the other sources, and say whether it is still shown.
+struct PlayerLaunchHooks {
+    std::function<void()> leaveRoute;
+    std::function<void(bool)> setLiveFullScreen;
+    QPointer<PlayerNotice> liveFullScreenExitSignal;
+    std::function<bool()> mounted;
+    // Shows the candidates ("Try another source"): answers the chosen one, or none.
+    std::function<QCoro::Task<std::optional<PlaybackCandidate>>(QList<PlaybackCandidate>)> chooseAlternative;
+};
+
+// The player's configuration for the page's request, wired to the leases, the watch time, the
+// usage events, the other sources and the live actions.
+PlayerScaffoldConfig buildPlayerScaffold(StateContainer& container, const PlayerLaunchPage& page,
+                                         std::shared_ptr<LiveActions> liveActions, PlayerLaunchHooks hooks);
+
+// "<source kind>:<media>:<failure>", the name of the failed-playback usage event.
+QString playbackFailureEventName(StateContainer& container, const PlaybackRequest& request, PlaybackFailureKind kind);
+
+// The request of a candidate, keeping the current request's progress key and snapshot; on
+// demand it starts at the current position.
+PlaybackRequest requestFromCandidate(const PlaybackCandidate& candidate, const PlaybackRequest& current,
+                                     Micros position);
+
+// The first candidate that has not failed yet, as a request; none when all have.
+std::optional<PlaybackRequest> failoverRequest(const QList<PlaybackCandidate>& candidates,
+                                               const PlaybackRequest& current, Micros position,
+                                               const QSet<QString>& failedCandidateIds);
+
+} // namespace ostrel

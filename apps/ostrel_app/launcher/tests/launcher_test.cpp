@@ -1,0 +1,206 @@
+// The player's configuration and the live actions it zaps with, on a real live catalogue and
+// against the fake makers' server with its leases.
+#include "launcher/live_actions.h"
+#include "launcher/player_launcher.h"
+
+#include "live/current_live_channel.h"
+#include "sessions/current_playback.h"
+#include "sessions/live_playback_session.h"
+#include "sessions/playback_leases.h"
+#include "storage/catalog_state.h"
+
+#include "sessions/tests/sessions_test_support.h"
+
+using namespace ostrel;
+using namespace ostrel::test;
+
+namespace {
+
+LiveChannelEntry channel(const QString& id, const QString& name, const QString& group, std::optional<int> number,
+                         const QString& sourceId = QStringLiteral("src-m"))
+{
+    LiveChannelEntry e;
+    e.id = id;
+    e.name = name;
+    e.groupName = group;
+    e.categoryId = group;
+    e.streamUrl = QUrl("http://127.0.0.1:9/live/" + id + ".m3u8");
+    e.protocol = StreamProtocol::hlsManifest;
+    e.channelNumber = number;
+    e.sourceId = sourceId;
+    e.sourceName = QStringLiteral("Playlist");
+    return e;
+}
+
+template <typename T> QCoro::Task<T> ready(T value) { co_return value; }
+
+class LauncherTest : public ::testing::Test {
+protected:
+    LauncherTest()
+        : catalog(std::make_shared<LiveCatalogStore>(CatalogStoreBase::fixedDirectory(dir.path())))
+        , run(overrides())
+    {
+        run.server.serveLeases();
+        run.signInWithProfile();
+        QList<LiveChannelEntry> rows{channel("m:1", "Alpha", "News", 1),
+                                     channel("m:sep", "----- SPORT -----", "News", {}),
+                                     channel("m:2", "Beta", "News", 2), channel("m:3", "Gamma", "News", 3)};
+        SwapProducer<LiveChannelEntry> producer = [rows](BatchWriter<LiveChannelEntry> write) { return write(rows); };
+        test::waitFor(catalog->swapLiveChannels(std::move(producer), QStringLiteral("src-m")));
+        actions = std::make_shared<AppLiveActions>(*run.container);
+    }
+
+    std::vector<Override> overrides()
+    {
+        SourceFetchOptions options;
+        options.userAgent = QStringLiteral("Ostrel-Test");
+        return {liveCatalogStoreSource.overrideWithValue(catalog),
+                liveSourceIds.overrideWith([](Ref&) { return ready(QStringList{QStringLiteral("src-m")}); }),
+                liveShowAdultContent.overrideWith([](Ref&) { return ready(false); }),
+                sourceFetchOptionsHolder.overrideWith([options](Ref&) { return ready(options); }),
+                playbackUsageSource.overrideWith([this](Ref&) {
+                    PlaybackUsage usage;
+                    usage.trackUsage = [this](const AnalyticsEvent& event) { events << event; };
+                    return usage;
+                })};
+    }
+
+    void playing(const QString& id)
+    {
+        const auto found = test::waitFor(catalog->liveChannelsByIds(QStringList{id}));
+        setCurrentLiveChannel(*run.container, found.first());
+    }
+    QString currentId() { return run.container->read(currentLiveChannelState)->channel.id; }
+    static QString idOf(const OptionalPlaybackRequest& request)
+    {
+        return request ? request->url.section('/', -1).section(".m3u8", 0, 0) : QString();
+    }
+
+    TempDir dir;
+    std::shared_ptr<LiveCatalogStore> catalog;
+    QList<AnalyticsEvent> events;
+    SessionsRun run;
+    std::shared_ptr<AppLiveActions> actions;
+};
+
+TEST_F(LauncherTest, ZapsWrapAroundSkipSeparatorsAndTypedNumbersOpenTheirChannel)
+{
+    struct Case {
+        const char* from;
+        int step;
+        const char* to; // "" when nothing changes
+    } steps[] = {{"m:3", +1, "m:1"}, {"m:1", -1, "m:3"}, {"m:1", +1, "m:2"}, {"m:2", -1, "m:1"}};
+    for (const Case& c : steps) {
+        playing(c.from);
+        const OptionalPlaybackRequest answer = test::waitFor(actions->stepLiveChannelInList(c.step));
+        EXPECT_EQ(idOf(answer), c.to) << c.from << " by " << c.step;
+        EXPECT_EQ(currentId(), c.to) << "the channel zapped to is the current one";
+        EXPECT_EQ(answer->headers.value("User-Agent"), "Ostrel-Test");
+        EXPECT_TRUE(answer->isLive);
+    }
+
+    struct NumberCase {
+        const char* from;
+        int number;
+        const char* to;
+    } numbers[] = {{"m:1", 3, "m:3"}, {"m:1", 1, ""}, {"m:1", 99, ""}};
+    for (const NumberCase& c : numbers) {
+        playing(c.from);
+        EXPECT_EQ(idOf(test::waitFor(actions->zapToChannelNumber(c.number))), c.to) << c.number;
+        EXPECT_EQ(currentId(), *c.to ? c.to : c.from);
+    }
+
+    // Within a zap context ("My channels"), the walk keeps to it and to its order.
+    run.container->notifier(currentLiveChannelState).setState(std::nullopt);
+    const auto three = test::waitFor(catalog->liveChannelsByIds(QStringList{"m:3"}));
+    setCurrentLiveChannel(*run.container, three.first(), QStringList{"m:3", "gone", "m:1"});
+    EXPECT_EQ(idOf(test::waitFor(actions->stepLiveChannelInList(+1))), "m:1");
+    EXPECT_EQ(run.container->read(currentLiveChannelState)->zapContext, (QStringList{"m:3", "gone", "m:1"}));
+    EXPECT_EQ(idOf(test::waitFor(actions->stepLiveChannelInList(+1))), "m:3");
+}
+
+TEST_F(LauncherTest, AnotherSourceMovesTheLeaseAndTheCloseReleasesIt)
+{
+    LivePlaybackStart start;
+    start.channel = channel("m:1", "Alpha", "News", 1);
+    const PlaybackRequest first = test::waitFor(openLivePlayback(*run.container, start));
+    const QStringList firstLeases = run.server.liveLeases();
+    ASSERT_EQ(firstLeases.size(), 1);
+
+    int left = 0;
+    PlayerLaunchHooks hooks;
+    hooks.leaveRoute = [&] { ++left; };
+    const PlayerScaffoldConfig config = buildPlayerScaffold(*run.container, {first, false, false}, actions, hooks);
+    EXPECT_FALSE(config.switchSourceResolver) << "no other source offered";
+    EXPECT_FALSE(config.failoverResolver);
+
+    // Same source: the lease stays, the watch-time item moves.
+    PlaybackRequest sameSource = first;
+    sameSource.url = QStringLiteral("http://127.0.0.1:9/live/m:2.m3u8");
+    config.onRequestReplaced(sameSource);
+    EXPECT_EQ(run.server.liveLeases(), firstLeases);
+    EXPECT_EQ(run.container->notifier(playbackLeaseHolder).tracker.itemKey(), playbackRequestKey(sameSource));
+
+    // Another source: the old lease ends before the new one starts (one lease per account).
+    PlaybackRequest other = first;
+    other.sourceId = QStringLiteral("src-x");
+    other.url = QStringLiteral("http://127.0.0.1:9/live/x:1.m3u8");
+    config.onRequestChanged(other);
+    ASSERT_TRUE(waitUntil([&] { return run.server.leaseStarts() == 2 && run.server.liveLeases().size() == 1; }));
+    EXPECT_NE(run.server.liveLeases(), firstLeases);
+    EXPECT_EQ(run.container->read(activePlaybackSourceMap).value("player_main"), "src-x");
+    EXPECT_TRUE(run.reporter.operations.isEmpty()) << run.reporter.texts.join("; ").toStdString();
+
+    // A failure names the source kind, the media and the failure; the mark clears once it plays.
+    config.onPlaybackFailed(other, PlaybackFailureKind::unreachable);
+    ASSERT_EQ(events.size(), 1);
+    EXPECT_EQ(events.first(), (AnalyticsEvent{"playback", "fail", QStringLiteral("xtream:live:unreachable"), {}}));
+    EXPECT_EQ(run.container->read(lastFailedLiveChannelId), "m:1");
+    config.onPlayingChanged(true);
+    EXPECT_EQ(run.container->read(lastFailedLiveChannelId), std::nullopt);
+
+    run.container->notifier(playbackAlternatives).setState({PlaybackCandidate{}});
+    config.onClose();
+    ASSERT_TRUE(waitUntil([&] { return run.server.liveLeases().isEmpty(); }));
+    EXPECT_EQ(left, 1);
+    EXPECT_TRUE(run.container->read(playbackAlternatives).isEmpty());
+    EXPECT_EQ(run.container->read(currentPlaybackState), std::nullopt);
+    EXPECT_EQ(run.container->read(currentLiveChannelState), std::nullopt);
+}
+
+TEST_F(LauncherTest, FailureNamesAndFailoverFollowTheRequest)
+{
+    PlaybackRequest episode;
+    episode.sourceId = QStringLiteral("src-m");
+    episode.progressKey = WatchProgressKey{"tmdb", "episode", "42", 1, 2};
+    PlaybackRequest stray;
+    stray.sourceId = QStringLiteral("gone");
+    EXPECT_EQ(playbackFailureEventName(*run.container, episode, PlaybackFailureKind::unsupportedFormat),
+              "m3u:episode:unsupported");
+    EXPECT_EQ(playbackFailureEventName(*run.container, stray, PlaybackFailureKind::interrupted),
+              "unknown:vod:interrupted");
+
+    PlaybackCandidate a{"a", QStringLiteral("src-x"), QStringLiteral("Panel"), "http://a", "Film A"};
+    PlaybackCandidate b{"b", QStringLiteral("src-m"), QStringLiteral("Playlist"), "http://b", "Film B"};
+    const Micros at(90'000'000);
+    const auto next = failoverRequest({a, b}, episode, at, {"a"});
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->url, "http://b");
+    EXPECT_EQ(next->startPosition, at);
+    EXPECT_EQ(next->progressKey, episode.progressKey) << "progress stays with the title";
+    EXPECT_EQ(next->candidateId, "b");
+    EXPECT_FALSE(failoverRequest({a, b}, episode, at, {"a", "b"}));
+
+    run.container->notifier(playbackAlternatives).setState({a, b});
+    const PlayerScaffoldConfig config = buildPlayerScaffold(*run.container, {episode, false, false}, actions, {});
+    ASSERT_TRUE(config.failoverResolver);
+    EXPECT_EQ(test::waitFor(config.failoverResolver(episode, at, {}))->candidateId, "a");
+
+    // Switching to a candidate takes over the alternatives remembered for it.
+    rememberAlternatives(*run.container, "b", {a});
+    config.onRequestChanged(*next);
+    EXPECT_EQ(run.container->read(playbackAlternatives), QList<PlaybackCandidate>{a});
+    EXPECT_TRUE(run.container->read(rememberedAlternatives).entries.isEmpty());
+}
+
+} // namespace
