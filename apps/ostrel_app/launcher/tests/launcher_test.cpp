@@ -1,12 +1,19 @@
 // The player's configuration and the live actions it zaps with, on a real live catalogue and
 // against the fake makers' server with its leases.
+#include "launcher/app_activity_ping.h"
 #include "launcher/live_actions.h"
+#include "launcher/live_channel_start.h"
 #include "launcher/player_launcher.h"
 
 #include "live/current_live_channel.h"
 #include "sessions/current_playback.h"
 #include "sessions/live_playback_session.h"
 #include "sessions/playback_leases.h"
+#include "core/validation_error.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWindow>
 #include "storage/catalog_state.h"
 
 #include "sessions/tests/sessions_test_support.h"
@@ -146,7 +153,12 @@ TEST_F(LauncherTest, AnotherSourceMovesTheLeaseAndTheCloseReleasesIt)
     other.sourceId = QStringLiteral("src-x");
     other.url = QStringLiteral("http://127.0.0.1:9/live/x:1.m3u8");
     config.onRequestChanged(other);
-    ASSERT_TRUE(waitUntil([&] { return run.server.leaseStarts() == 2 && run.server.liveLeases().size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] {
+        return run.container->read(activePlaybackSourceMap).value("player_main") == "src-x" &&
+               run.container->read(currentPlaybackState) == other;
+    }));
+    EXPECT_EQ(run.server.leaseStarts(), 2);
+    EXPECT_EQ(run.server.liveLeases().size(), 1);
     EXPECT_NE(run.server.liveLeases(), firstLeases);
     EXPECT_EQ(run.container->read(activePlaybackSourceMap).value("player_main"), "src-x");
     EXPECT_TRUE(run.reporter.operations.isEmpty()) << run.reporter.texts.join("; ").toStdString();
@@ -161,7 +173,8 @@ TEST_F(LauncherTest, AnotherSourceMovesTheLeaseAndTheCloseReleasesIt)
 
     run.container->notifier(playbackAlternatives).setState({PlaybackCandidate{}});
     config.onClose();
-    ASSERT_TRUE(waitUntil([&] { return run.server.liveLeases().isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !run.container->read(currentPlaybackState); }));
+    EXPECT_TRUE(run.server.liveLeases().isEmpty());
     EXPECT_EQ(left, 1);
     EXPECT_TRUE(run.container->read(playbackAlternatives).isEmpty());
     EXPECT_EQ(run.container->read(currentPlaybackState), std::nullopt);
@@ -201,6 +214,124 @@ TEST_F(LauncherTest, FailureNamesAndFailoverFollowTheRequest)
     config.onRequestChanged(*next);
     EXPECT_EQ(run.container->read(playbackAlternatives), QList<PlaybackCandidate>{a});
     EXPECT_TRUE(run.container->read(rememberedAlternatives).entries.isEmpty());
+}
+
+TEST_F(LauncherTest, AConflictStopsWhatPlayedAndNamesTheDeviceHoldingTheAccount)
+{
+    LivePlaybackStart start;
+    start.channel = channel("m:1", "Alpha", "News", 1);
+    const LivePlaybackStartResult first = test::waitFor(startLivePlayback(*run.container, start));
+    ASSERT_TRUE(first.request);
+    EXPECT_EQ(first.request->headers.value("User-Agent"), "Ostrel-Test");
+
+    // Another channel while one plays: the held lease ends first, so the account's one lease
+    // is free for the new channel.
+    start.channel = channel("m:2", "Beta", "News", 2);
+    ASSERT_TRUE(test::waitFor(startLivePlayback(*run.container, start)).request);
+    EXPECT_EQ(run.server.leaseStarts(), 2);
+    EXPECT_EQ(run.server.liveLeases().size(), 1);
+    EXPECT_EQ(currentId(), "m:2");
+
+    // Held elsewhere: nothing plays afterwards and the failure is reported as a conflict.
+    test::waitFor(stopLivePlayback(*run.container, false));
+    run.server.addForeignLease(QStringLiteral("dev-2"), QStringLiteral("Kids"));
+    const LivePlaybackStartResult refused = test::waitFor(startLivePlayback(*run.container, start));
+    ASSERT_TRUE(refused.error);
+    EXPECT_FALSE(refused.request);
+    EXPECT_EQ(run.container->read(currentPlaybackState), std::nullopt);
+    EXPECT_EQ(events.last().name, QStringLiteral("bootstrap:PLAYBACK_CONFLICT"));
+    EXPECT_EQ(run.reporter.appReports.last().fingerprint, (QStringList{"playback", "live"}));
+
+    struct Case {
+        std::optional<QString> device;
+        std::optional<QString> profile;
+        OstrelLocale language;
+        QString title;
+        QString text;
+    } cases[] = {
+        {QStringLiteral(" Salon TV "), QStringLiteral("Kids"), OstrelLocale::fr, QStringLiteral("Lecture sur « Salon TV »"),
+         QStringLiteral("Kids regarde déjà sur un autre appareil. Ton compte est limité à un seul appareil à la fois.")},
+        {QStringLiteral("Salon TV"), QStringLiteral(" "), OstrelLocale::en, QStringLiteral("Playing on “Salon TV”"),
+         QStringLiteral("Your account is limited to one device at a time. Stop playback on the other device, then try "
+                        "again.")},
+        {std::nullopt, std::nullopt, OstrelLocale::fr, QStringLiteral("Lecture sur un autre appareil"),
+         QStringLiteral("Ton compte est limité à un seul appareil à la fois. Arrête la lecture sur l’autre appareil, "
+                        "puis réessaie.")},
+    };
+    for (const Case& c : cases) {
+        const auto error = std::make_exception_ptr(PlaybackConflictError("held", c.device, c.profile));
+        const LivePlaybackErrorDialog dialog = livePlaybackErrorDialog(l10nForLanguage(c.language), error, "other");
+        EXPECT_EQ(dialog.title, c.title);
+        EXPECT_EQ(dialog.text, c.text);
+    }
+    const LivePlaybackErrorDialog other = livePlaybackErrorDialog(
+        l10nForLanguage(OstrelLocale::fr), std::make_exception_ptr(std::runtime_error("x")), "Le flux ne répond pas.");
+    EXPECT_EQ(other.title, "Lecture indisponible");
+    EXPECT_EQ(other.text, "Le flux ne répond pas.");
+    EXPECT_EQ(other.closeLabel, "Fermer");
+}
+
+class HandLifecycle : public AppLifecycle {
+public:
+    void set(AppLifecycleState state) { setState(state); }
+};
+
+TEST_F(LauncherTest, KeysInUseWithNothingPlayingPingEveryFiveMinutesAndReachTheirTargets)
+{
+    int pings = 0;
+    run.container->notifier(usageActivityPing).setState([&] { ++pings; });
+    HandLifecycle lifecycle;
+    const std::unique_ptr<EngagementKeeper> pinger = makeAppActivityPinger(*run.container);
+    AppActivityPingScope scope(*pinger, &lifecycle);
+    QWindow window;
+    int keysSeen = 0;
+    struct Counter : QObject {
+        int* seen;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            *seen += e->type() == QEvent::KeyPress;
+            return false;
+        }
+    } counter;
+    counter.seen = &keysSeen;
+    window.installEventFilter(&counter);
+    auto press = [&] {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QCoreApplication::sendEvent(&window, &key);
+    };
+    auto after = [&](int seconds) { run.scheduler.advance(Millis(seconds * 1000)); };
+
+    press(); // 0 s: arms the timer
+    after(200);
+    press(); // 200 s: recent at the firing
+    after(100);
+    EXPECT_EQ(pings, 1);
+    EXPECT_TRUE(pinger->armed());
+    after(300); // 600 s: the last key is 400 s old
+    EXPECT_EQ(pings, 1);
+    EXPECT_FALSE(pinger->armed());
+    EXPECT_EQ(keysSeen, 2) << "the key events still reach the window";
+
+    QMouseEvent click(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &click);
+    EXPECT_FALSE(pinger->armed()) << "pointers are no activity";
+
+    // A playback tracked: the watch time pings instead.
+    run.container->notifier(playbackLeaseHolder).tracker.start("m3u:live", "k", [](bool) { });
+    press();
+    EXPECT_FALSE(pinger->armed());
+    run.container->notifier(playbackLeaseHolder).tracker.end();
+
+    // Out of the foreground the pending ping goes; back in front nothing is armed.
+    press();
+    EXPECT_TRUE(pinger->armed());
+    lifecycle.set(AppLifecycleState::paused);
+    EXPECT_FALSE(pinger->armed());
+    lifecycle.set(AppLifecycleState::inactive);
+    EXPECT_FALSE(pinger->armed());
+    press();
+    EXPECT_TRUE(pinger->armed()) << "inactive is still the foreground";
 }
 
 } // namespace

@@ -1,0 +1,69 @@
+#include "launcher/app_activity_ping.h"
+
+#include "core/app_services.h"
+#include "sessions/playback_leases.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+
+namespace ostrel {
+
+std::unique_ptr<EngagementKeeper> makeAppActivityPinger(StateContainer& container)
+{
+    AppServices& services = container.services<AppServices>();
+    StateContainer* c = &container;
+    QPointer<QObject> lifeline = container.lifeline();
+    auto ping = [c, lifeline] {
+        if (!lifeline)
+            return;
+        if (const auto send = c->read(usageActivityPing))
+            send();
+    };
+    auto playbackActive = [c, lifeline] {
+        return lifeline && c->notifier(playbackLeaseHolder).tracker.isTracking();
+    };
+    return std::make_unique<EngagementKeeper>(services.clock, services.scheduler, std::move(ping),
+                                              std::move(playbackActive));
+}
+
+AppActivityPingScope::AppActivityPingScope(EngagementKeeper& pinger, AppLifecycle* lifecycle, QObject* parent)
+    : QObject(parent)
+    , m_pinger(pinger)
+    , m_lifecycle(lifecycle)
+{
+    if (m_lifecycle) {
+        connect(m_lifecycle, &AppLifecycle::stateChanged, this, &AppActivityPingScope::lifecycleChanged);
+        lifecycleChanged(m_lifecycle->state());
+    } else {
+        m_pinger.setEnabled(true);
+    }
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->installEventFilter(this);
+}
+
+AppActivityPingScope::~AppActivityPingScope()
+{
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->removeEventFilter(this);
+    m_pinger.setEnabled(false);
+}
+
+void AppActivityPingScope::lifecycleChanged(AppLifecycleState state)
+{
+    const bool foreground = state == AppLifecycleState::resumed || state == AppLifecycleState::inactive;
+    if (foreground != m_pinger.enabled())
+        m_pinger.setEnabled(foreground);
+}
+
+bool AppActivityPingScope::eventFilter(QObject* watched, QEvent* event)
+{
+    // The application filter sees one key event once per receiver it travels through: only
+    // the event reaching a window counts, so one press is one activity.
+    if (event->type() == QEvent::KeyPress && watched && watched->isWindowType()) {
+        if (!static_cast<QKeyEvent*>(event)->isAutoRepeat())
+            m_pinger.activity();
+    }
+    return false;
+}
+
+} // namespace ostrel

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "behaviours/engagement_keeper.h"
+#include "lifecycle/app_lifecycle.h"
+#include "state/state_container.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+namespace ostrel {
+
+// The usage tracker's activity ping; set by the usage measurement at start-up, none before.
+inline const ValueHolder<std::function<void()>> usageActivityPing{"usageActivityPing", std::function<void()>{}};
+
+// Pings about every 5 minutes while keys are used and no playback is tracked (the watch-time
+// tracking pings on its own meanwhile).
+std::unique_ptr<EngagementKeeper> makeAppActivityPinger(StateContainer& container);
+
+// Watches every key event of the application without taking any: a key-down (not a repeat)
+// is activity; pointers are not. Follows the app's lifecycle: out of the foreground the
+// pending ping is cancelled.
+class AppActivityPingScope : public QObject {
+    Q_OBJECT
+
+public:
+    AppActivityPingScope(EngagementKeeper& pinger, AppLifecycle* lifecycle, QObject* parent = nullptr);
+    ~AppActivityPingScope() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void lifecycleChanged(AppLifecycleState state);
+
+    EngagementKeeper& m_pinger;
+    QPointer<AppLifecycle> m_lifecycle;
+};
+
+} // namespace ostrel

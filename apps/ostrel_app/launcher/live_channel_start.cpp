@@ -1,0 +1,94 @@
+#include "launcher/live_channel_start.h"
+
+#include "core/app_error_reporter.h"
+#include "core/app_services.h"
+#include "core/validation_error.h"
+#include "live/current_live_channel.h"
+#include "live_state/live_state_holders.h"
+#include "live_state/live_user_state.h"
+#include "core/run_detached.h"
+#include "sessions/current_playback.h"
+#include "sessions/playback_leases.h"
+#include "sources/source_state.h"
+
+namespace ostrel {
+
+namespace {
+
+std::optional<QString> named(const std::optional<QString>& name)
+{
+    if (!name)
+        return std::nullopt;
+    const QString trimmed = name->trimmed();
+    return trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
+}
+
+} // namespace
+
+QCoro::Task<LivePlaybackStartResult> startLivePlayback(StateContainer& container, LivePlaybackStart start)
+{
+    const bool switching = container.read(currentPlaybackState).has_value();
+    AppServices& services = container.services<AppServices>();
+    std::exception_ptr failure;
+    try {
+        if (switching) {
+            QCoro::Task<void> stopping = stopLivePlayback(container, true);
+            co_await std::move(stopping);
+        }
+        start.httpConfig = co_await container.future(sourceFetchOptionsHolder);
+        LivePlaybackStart opening = start;
+        QCoro::Task<PlaybackRequest> starting = openLivePlayback(container, std::move(opening));
+        PlaybackRequest request = co_await std::move(starting);
+        const std::optional<QString> sourceId = start.sourceId ? start.sourceId : start.channel.sourceId;
+        const std::optional<QString> sourceName = start.sourceName ? start.sourceName : start.channel.sourceName;
+        runDetached(services.reporter, QStringLiteral("live_record_watched"),
+                    recordLiveChannelWatched(container.read(lastLiveChannelStore), start.channel,
+                                             container.read(zapHistoryStore), sourceId, sourceName));
+        co_return LivePlaybackStartResult{nullptr, std::move(request)};
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (switching)
+        container.notifier(playbackLeaseHolder).tracker.end();
+    reportPlaybackBootstrapFailure(container, failure);
+    AppErrorReport report;
+    report.message = QStringLiteral("Live channel playback failed");
+    report.tags = {{QStringLiteral("error_origin"), QStringLiteral("playback")},
+                   {QStringLiteral("playback_kind"), QStringLiteral("live")}};
+    report.fingerprint = {QStringLiteral("playback"), QStringLiteral("live")};
+    services.reporter.reportAppError(failure, report);
+    co_return LivePlaybackStartResult{failure, std::nullopt};
+}
+
+LivePlaybackErrorDialog livePlaybackErrorDialog(const OstrelL10n& l10n, const std::exception_ptr& error,
+                                                const QString& otherText)
+{
+    LivePlaybackErrorDialog dialog;
+    dialog.closeLabel = l10n.text(QStringLiteral("Close"), QStringLiteral("Fermer"));
+    try {
+        std::rethrow_exception(error);
+    } catch (const PlaybackConflictError& conflict) {
+        const std::optional<QString> device = named(conflict.deviceName());
+        const std::optional<QString> profile = named(conflict.profileName());
+        dialog.title = device ? l10n.text(QStringLiteral("Playing on “") + *device + QStringLiteral("”"),
+                                          QStringLiteral("Lecture sur « ") + *device + QStringLiteral(" »"))
+                              : l10n.text(QStringLiteral("Playing on another device"),
+                                          QStringLiteral("Lecture sur un autre appareil"));
+        dialog.text =
+            profile ? l10n.text(*profile + QStringLiteral(" is already watching on another device. Your account is "
+                                                          "limited to one device at a time."),
+                                *profile + QStringLiteral(" regarde déjà sur un autre appareil. Ton compte est limité "
+                                                          "à un seul appareil à la fois."))
+                    : l10n.text(QStringLiteral("Your account is limited to one device at a time. Stop playback on the "
+                                               "other device, then try again."),
+                                QStringLiteral("Ton compte est limité à un seul appareil à la fois. Arrête la lecture "
+                                               "sur l’autre appareil, puis réessaie."));
+        return dialog;
+    } catch (...) {
+    }
+    dialog.title = l10n.text(QStringLiteral("Playback unavailable"), QStringLiteral("Lecture indisponible"));
+    dialog.text = otherText;
+    return dialog;
+}
+
+} // namespace ostrel
