@@ -13,7 +13,10 @@ namespace ostrel {
 class BundleInfo {
 public:
     BundleInfo() = default;
-    explicit BundleInfo(QJsonObject entries) : m_entries(std::move(entries)) {}
+    explicit BundleInfo(QJsonObject entries)
+        : m_entries(std::move(entries))
+    {
+    }
 
     // The file beside the running program.
     static QString defaultPath();

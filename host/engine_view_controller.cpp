@@ -4,15 +4,9 @@
 
 namespace ostrel {
 
-QQuickWindow* PluginRegistrar::window() const
-{
-    return m_controller.window();
-}
+QQuickWindow* PluginRegistrar::window() const { return m_controller.window(); }
 
-QQmlEngine& PluginRegistrar::engine() const
-{
-    return m_controller.engine();
-}
+QQmlEngine& PluginRegistrar::engine() const { return m_controller.engine(); }
 
 WindowManager& PluginRegistrar::windowManager() const { return m_controller.windowManager(); }
 
@@ -40,7 +34,8 @@ void EngineViewController::attachToWindow(QQuickWindow& window)
     m_view->setSize(content->size());
     // The window's content item has no anchors to lean on from C++: follow its size.
     connect(content, &QQuickItem::widthChanged, m_view.get(), [this, content] { m_view->setWidth(content->width()); });
-    connect(content, &QQuickItem::heightChanged, m_view.get(), [this, content] { m_view->setHeight(content->height()); });
+    connect(content, &QQuickItem::heightChanged, m_view.get(),
+            [this, content] { m_view->setHeight(content->height()); });
 }
 
 PluginRegistrar& EngineViewController::registrarForPlugin(const QString& key)

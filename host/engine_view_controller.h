@@ -22,7 +22,11 @@ class EngineViewController;
 // What a native service is given when the host registers it: the window and the engine.
 class PluginRegistrar {
 public:
-    PluginRegistrar(QString key, EngineViewController& controller) : m_key(std::move(key)), m_controller(controller) {}
+    PluginRegistrar(QString key, EngineViewController& controller)
+        : m_key(std::move(key))
+        , m_controller(controller)
+    {
+    }
 
     const QString& key() const { return m_key; }
     QQuickWindow* window() const;

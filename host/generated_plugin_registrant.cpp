@@ -13,7 +13,7 @@ namespace {
 
 // On Linux most services are linked into the App and reach the system themselves (Secret
 // Service, D-Bus, the standard folders); their registration hands over nothing.
-void registerNothing(PluginRegistrar&) {}
+void registerNothing(PluginRegistrar&) { }
 
 void registerConnectivityMonitor(PluginRegistrar&)
 {

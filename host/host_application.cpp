@@ -6,7 +6,10 @@
 
 namespace ostrel {
 
-HostApplication::HostApplication(int& argc, char** argv) : QGuiApplication(argc, argv) {}
+HostApplication::HostApplication(int& argc, char** argv)
+    : QGuiApplication(argc, argv)
+{
+}
 
 bool HostApplication::notify(QObject* receiver, QEvent* event)
 {

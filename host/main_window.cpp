@@ -21,7 +21,8 @@ constexpr QSize kInitialSize(1280, 800);
 
 } // namespace
 
-MainWindow::MainWindow(PluginRegistration registerPlugins) : m_controller(std::make_unique<EngineViewController>())
+MainWindow::MainWindow(PluginRegistration registerPlugins)
+    : m_controller(std::make_unique<EngineViewController>())
 {
     // Referenced so that the linker keeps the module's registration of its types.
     volatile auto keepHostTypes = &qml_register_types_Ostrel_Host;

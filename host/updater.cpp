@@ -60,7 +60,8 @@ std::optional<UpdateFeedItem> readItem(const QJsonValue& value)
     item.sha256 = sha256.toString().toLatin1().toLower();
     if (item.sha256.size() != 64 || !isLowerHex(item.sha256))
         return std::nullopt;
-    const auto decoded = QByteArray::fromBase64Encoding(signature.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded =
+        QByteArray::fromBase64Encoding(signature.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || decoded.decoded.size() != kEd25519SignatureBytes)
         return std::nullopt;
     item.signature = decoded.decoded;
@@ -126,8 +127,7 @@ bool verifyEd25519(const QByteArray& publicKey, const QByteArray& message, const
     if (context && EVP_DigestVerifyInit(context, nullptr, nullptr, nullptr, key) == 1) {
         valid = EVP_DigestVerify(context, reinterpret_cast<const unsigned char*>(signature.constData()),
                                  size_t(signature.size()), reinterpret_cast<const unsigned char*>(message.constData()),
-                                 size_t(message.size()))
-            == 1;
+                                 size_t(message.size())) == 1;
     }
     EVP_MD_CTX_free(context);
     EVP_PKEY_free(key);
@@ -135,20 +135,17 @@ bool verifyEd25519(const QByteArray& publicKey, const QByteArray& message, const
 }
 
 FeedUpdater::FeedUpdater(FeedUrlSource feedUrl, QString publicKey, QString currentBuild)
-    : m_feedUrl(std::move(feedUrl)),
-      m_publicKey(std::move(publicKey)),
-      m_http(std::make_unique<HttpClient>()),
-      m_alive(std::make_shared<bool>(true))
+    : m_feedUrl(std::move(feedUrl))
+    , m_publicKey(std::move(publicKey))
+    , m_http(std::make_unique<HttpClient>())
+    , m_alive(std::make_shared<bool>(true))
 {
     bool ok = false;
     const qint64 build = currentBuild.trimmed().toLongLong(&ok);
     m_currentBuild = ok && build > 0 ? build : 0;
 }
 
-FeedUpdater::~FeedUpdater()
-{
-    *m_alive = false;
-}
+FeedUpdater::~FeedUpdater() { *m_alive = false; }
 
 void FeedUpdater::checkForUpdates()
 {
@@ -172,7 +169,8 @@ void FeedUpdater::checkForUpdates()
             logLine("updater", QStringLiteral("up to date"));
             break;
         case UpdateCheckStatus::updateAvailable:
-            logLine("updater", QStringLiteral("version %1 (%2) is available").arg(result.item->version).arg(result.item->build));
+            logLine("updater",
+                    QStringLiteral("version %1 (%2) is available").arg(result.item->version).arg(result.item->build));
             break;
         case UpdateCheckStatus::failed:
             logWarning("updater", QStringLiteral("check failed: ") + result.message);
@@ -215,7 +213,8 @@ QCoro::Task<UpdateCheckResult> FeedUpdater::check()
     // Only the newest counts: falling back to an older signed item would let a tampered feed
     // hold the program back.
     if (!verifyEd25519(key.decoded, updateItemSignedText(*newest), newest->signature))
-        co_return failure(QStringLiteral("the signature of version %1 (%2) does not match").arg(newest->version).arg(newest->build));
+        co_return failure(
+            QStringLiteral("the signature of version %1 (%2) does not match").arg(newest->version).arg(newest->build));
     co_return UpdateCheckResult{UpdateCheckStatus::updateAvailable, std::move(newest), {}};
 }
 

@@ -25,8 +25,7 @@ const QStringList kLines{
     QStringLiteral("[Ostrel][index] indexed 20000 entries for jane.doe@example.com in 812 ms"),
 };
 
-template <typename Fn>
-double nanosPerLine(long lines, Fn&& fn)
+template <typename Fn> double nanosPerLine(long lines, Fn&& fn)
 {
     qsizetype sink = 0;
     const auto start = std::chrono::steady_clock::now();

@@ -12,9 +12,9 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QDir>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -37,7 +37,8 @@ namespace {
 // Titles of a realistic shape from a fixed vocabulary of made-up words.
 class TitleGenerator {
 public:
-    explicit TitleGenerator(unsigned seed) : m_rng(seed)
+    explicit TitleGenerator(unsigned seed)
+        : m_rng(seed)
     {
         static const char* syllables[] = {"ka",  "ma", "tri", "lo",  "ve", "na",  "dor", "sel",
                                           "qui", "ra", "bel", "tor", "mi", "zen", "pa",  "lu",

@@ -24,8 +24,7 @@ struct Sample {
     QString url;
 };
 
-template <std::size_t N>
-const char *pick(QRandomGenerator &rng, const char *const (&list)[N])
+template <std::size_t N> const char* pick(QRandomGenerator& rng, const char* const (&list)[N])
 {
     return list[rng.bounded(int(N))];
 }
@@ -34,27 +33,56 @@ const char *pick(QRandomGenerator &rng, const char *const (&list)[N])
 // accented and non-Latin titles.
 std::vector<Sample> generate(int count)
 {
-    static const char *const words[] = {
-        "The", "Last", "Night", "Dark", "City", "Love", "War", "King", "Dead", "Lost", "House", "Star",
-        "Game", "Black", "Blood", "River", "Queen", "Secret", "Empire", "Shadow", "Fire", "Ocean",
-        "Amélie", "Dîner", "Château", "Über", "Straße", "Niño", "Señor", "Ærø", "L'Amour", "D'Artagnan",
-        "Spider-Man", "X-Men", "Jean-Luc", "Wall-E", "Mission", "Impossible", "Return", "Rise",
+    static const char* const words[] = {
+        "The",        "Last",   "Night",    "Dark",   "City",    "Love",       "War",     "King",
+        "Dead",       "Lost",   "House",    "Star",   "Game",    "Black",      "Blood",   "River",
+        "Queen",      "Secret", "Empire",   "Shadow", "Fire",    "Ocean",      "Amélie",  "Dîner",
+        "Château",    "Über",   "Straße",   "Niño",   "Señor",   "Ærø",        "L'Amour", "D'Artagnan",
+        "Spider-Man", "X-Men",  "Jean-Luc", "Wall-E", "Mission", "Impossible", "Return",  "Rise",
     };
-    static const char *const foreign[] = {
+    static const char* const foreign[] = {
         "東京物語", "となりのトトロ", "기생충", "Брат", "Ђаво", "Ταινία", "فيلم", "סרט", "ภาพยนตร์", "Người đẹp",
     };
-    static const char *const leading[] = {
-        "FR - ", "EN - ", "[FR] ", "|UK| ", "DE: ", "IT - ", "NF - ", "4K - ", "UK-EN: ", "AR | ", "",
-        "", "", "", "", "", "",
+    static const char* const leading[] = {
+        "FR - ", "EN - ", "[FR] ", "|UK| ", "DE: ", "IT - ", "NF - ", "4K - ", "UK-EN: ",
+        "AR | ", "",      "",      "",      "",     "",      "",      "",
     };
-    static const char *const trailing[] = {
-        " 1080p", " MULTI", " (VF)", " [4K HDR]", " VOSTFR", " x264", " WEB-DL", " HDRip", " DUAL",
-        " (Director's Cut)", " TRUEFRENCH", "", "", "", "", "", "",
+    static const char* const trailing[] = {
+        " 1080p",
+        " MULTI",
+        " (VF)",
+        " [4K HDR]",
+        " VOSTFR",
+        " x264",
+        " WEB-DL",
+        " HDRip",
+        " DUAL",
+        " (Director's Cut)",
+        " TRUEFRENCH",
+        "",
+        "",
+        "",
+        "",
+        "",
+        "",
     };
-    static const char *const groups[] = {
-        "FR | Films", "EN | Movies", "VOD - English", "[IN] TL | Movies", "|EXYU| Filmovi", "Séries Françaises",
-        "DE | Filme", "Netflix Series", "Arabic Movies", "4K UHD", "Kids", "Nordic Movies", "AR | أفلام",
-        "Bollywood", "Latino Peliculas", "",
+    static const char* const groups[] = {
+        "FR | Films",
+        "EN | Movies",
+        "VOD - English",
+        "[IN] TL | Movies",
+        "|EXYU| Filmovi",
+        "Séries Françaises",
+        "DE | Filme",
+        "Netflix Series",
+        "Arabic Movies",
+        "4K UHD",
+        "Kids",
+        "Nordic Movies",
+        "AR | أفلام",
+        "Bollywood",
+        "Latino Peliculas",
+        "",
     };
     QRandomGenerator rng(500000);
     std::vector<Sample> out;
@@ -80,7 +108,9 @@ std::vector<Sample> generate(int count)
                 name += QString::fromUtf8(pick(rng, words));
             }
             if (shape <= 4)
-                name += QStringLiteral(" S%1E%2").arg(1 + rng.bounded(9), 2, 10, QChar(u'0')).arg(1 + rng.bounded(24), 2, 10, QChar(u'0'));
+                name += QStringLiteral(" S%1E%2")
+                            .arg(1 + rng.bounded(9), 2, 10, QChar(u'0'))
+                            .arg(1 + rng.bounded(24), 2, 10, QChar(u'0'));
             else if (shape <= 7)
                 name += QStringLiteral(" (%1)").arg(1950 + rng.bounded(75));
             name += QString::fromUtf8(pick(rng, trailing));
@@ -97,7 +127,7 @@ double seconds(std::chrono::steady_clock::duration d) { return std::chrono::dura
 
 } // namespace
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 500000;
     const std::vector<Sample> samples = generate(count);
@@ -113,14 +143,14 @@ int main(int argc, char **argv)
     std::vector<double> rounds;
     for (int round = 0; round < 3; ++round) {
         const auto start = std::chrono::steady_clock::now();
-        for (const Sample &s : samples) {
+        for (const Sample& s : samples) {
             const QString normalized = normalizeTitle(s.title);
             const QString search = buildNormalizedAliases(s.title, normalized);
             const auto year = extractReleaseYear(s.title);
             const auto se = parseSeasonEpisode(s.title);
             const LanguageDetection language = detectLanguage(s.group, s.title, &table);
-            sink += normalized.size() + search.size() + year.value_or(0) + (se ? se->episode : 0)
-                + language.codes.size();
+            sink +=
+                normalized.size() + search.size() + year.value_or(0) + (se ? se->episode : 0) + language.codes.size();
         }
         rounds.push_back(seconds(std::chrono::steady_clock::now() - start));
     }
@@ -133,7 +163,7 @@ int main(int argc, char **argv)
     const QDateTime now = QDateTime::currentDateTimeUtc();
     M3uEntry m3u;
     m3u.kind = MediaKind::movie;
-    for (const Sample &s : samples) {
+    for (const Sample& s : samples) {
         m3u.title = s.title;
         m3u.url = s.url;
         m3u.groupTitle = s.group;
@@ -143,19 +173,19 @@ int main(int argc, char **argv)
     const double playlist = seconds(std::chrono::steady_clock::now() - start);
 
     // Where the time goes, one function at a time.
-    auto timeEach = [&](const char *label, auto &&fn) {
+    auto timeEach = [&](const char* label, auto&& fn) {
         const auto t0 = std::chrono::steady_clock::now();
-        for (const Sample &s : samples)
+        for (const Sample& s : samples)
             sink += fn(s);
         const double d = seconds(std::chrono::steady_clock::now() - t0);
         std::printf("  %-28s %8.0f ns/title\n", label, d * 1e9 / count);
     };
     std::printf("breakdown:\n");
-    timeEach("normalizeTitle", [](const Sample &s) { return normalizeTitle(s.title).size(); });
-    timeEach("buildNormalizedAliases", [](const Sample &s) { return buildNormalizedAliases(s.title).size(); });
-    timeEach("extractReleaseYear", [](const Sample &s) { return extractReleaseYear(s.title).value_or(0); });
-    timeEach("parseSeasonEpisode", [](const Sample &s) { return parseSeasonEpisode(s.title) ? 1 : 0; });
-    timeEach("detectLanguage", [&](const Sample &s) { return detectLanguage(s.group, s.title, &table).codes.size(); });
+    timeEach("normalizeTitle", [](const Sample& s) { return normalizeTitle(s.title).size(); });
+    timeEach("buildNormalizedAliases", [](const Sample& s) { return buildNormalizedAliases(s.title).size(); });
+    timeEach("extractReleaseYear", [](const Sample& s) { return extractReleaseYear(s.title).value_or(0); });
+    timeEach("parseSeasonEpisode", [](const Sample& s) { return parseSeasonEpisode(s.title) ? 1 : 0; });
+    timeEach("detectLanguage", [&](const Sample& s) { return detectLanguage(s.group, s.title, &table).codes.size(); });
 
     std::printf("titles: %d\n", count);
     std::printf("normalise + analyse: %.0f titles/s (best of 3, %.3f s; median %.0f titles/s)\n", count / analysis,

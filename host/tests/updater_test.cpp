@@ -105,8 +105,9 @@ TEST(UpdateFeed, KeepsWellFormedItemsAndRefusesWhatIsNoFeed)
     fileAddress["url"] = "file:///etc/passwd";
     QJsonObject shortDigest = itemJson(good);
     shortDigest["sha256"] = "abc";
-    const QByteArray feed = QJsonDocument(QJsonObject{
-        {"items", QJsonArray{itemJson(good), noSignature, fractionalBuild, fileAddress, shortDigest, 7, "x"}}}).toJson();
+    const QByteArray feed = QJsonDocument(QJsonObject{{"items", QJsonArray{itemJson(good), noSignature, fractionalBuild,
+                                                                           fileAddress, shortDigest, 7, "x"}}})
+                                .toJson();
 
     const std::vector<UpdateFeedItem> items = parseUpdateFeed(feed);
     ASSERT_EQ(items.size(), 1u);

@@ -11,8 +11,7 @@
 namespace ostrel {
 namespace design_detail {
 
-template <std::size_t N>
-struct EnumNames {
+template <std::size_t N> struct EnumNames {
     std::string_view typeName;
     std::array<std::string_view, N> names;
 };

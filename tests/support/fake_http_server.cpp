@@ -23,39 +23,62 @@ constexpr qint64 writeHighWater = 256 * 1024;
 QByteArray reasonFor(int status)
 {
     switch (status) {
-    case 100: return "Continue";
-    case 200: return "OK";
-    case 201: return "Created";
-    case 202: return "Accepted";
-    case 204: return "No Content";
-    case 206: return "Partial Content";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 303: return "See Other";
-    case 304: return "Not Modified";
-    case 307: return "Temporary Redirect";
-    case 308: return "Permanent Redirect";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 409: return "Conflict";
-    case 410: return "Gone";
-    case 413: return "Payload Too Large";
-    case 429: return "Too Many Requests";
-    case 500: return "Internal Server Error";
-    case 502: return "Bad Gateway";
-    case 503: return "Service Unavailable";
-    case 504: return "Gateway Timeout";
-    default: return "Status";
+    case 100:
+        return "Continue";
+    case 200:
+        return "OK";
+    case 201:
+        return "Created";
+    case 202:
+        return "Accepted";
+    case 204:
+        return "No Content";
+    case 206:
+        return "Partial Content";
+    case 301:
+        return "Moved Permanently";
+    case 302:
+        return "Found";
+    case 303:
+        return "See Other";
+    case 304:
+        return "Not Modified";
+    case 307:
+        return "Temporary Redirect";
+    case 308:
+        return "Permanent Redirect";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 405:
+        return "Method Not Allowed";
+    case 409:
+        return "Conflict";
+    case 410:
+        return "Gone";
+    case 413:
+        return "Payload Too Large";
+    case 429:
+        return "Too Many Requests";
+    case 500:
+        return "Internal Server Error";
+    case 502:
+        return "Bad Gateway";
+    case 503:
+        return "Service Unavailable";
+    case 504:
+        return "Gateway Timeout";
+    default:
+        return "Status";
     }
 }
 
-bool hasNoBody(int status)
-{
-    return (status >= 100 && status < 200) || status == 204 || status == 304;
-}
+bool hasNoBody(int status) { return (status >= 100 && status < 200) || status == 204 || status == 304; }
 
 // 64 printable bytes; generated bodies repeat them, so any slice can be checked by offset.
 const QByteArray& generatedPattern()
@@ -240,7 +263,10 @@ FakeResponse FakeResponse::withAnnouncedLength(qint64 length) const
 class FakeHttpServer::Connection : public QObject {
 public:
     Connection(FakeHttpServer* server, QTcpSocket* socket, int id)
-        : QObject(server), m_server(server), m_socket(socket), m_id(id)
+        : QObject(server)
+        , m_server(server)
+        , m_socket(socket)
+        , m_id(id)
     {
         socket->setParent(this);
         connect(socket, &QTcpSocket::readyRead, this, [this] { onReadyRead(); });
@@ -486,8 +512,8 @@ private:
                 head += "Transfer-Encoding: chunked\r\n";
             else if (!r.noLength) {
                 const qint64 announced = r.announcedLength >= 0
-                    ? r.announcedLength
-                    : (r.generatedSize >= 0 ? r.generatedSize : r.body.size());
+                                             ? r.announcedLength
+                                             : (r.generatedSize >= 0 ? r.generatedSize : r.body.size());
                 head += "Content-Length: " + QByteArray::number(announced) + "\r\n";
             }
         }
@@ -535,8 +561,8 @@ private:
                 return;
             }
 
-            qint64 size = std::min<qint64>(m_response.chunkSize > 0 ? m_response.chunkSize : 16 * 1024,
-                                           m_total - m_sent);
+            qint64 size =
+                std::min<qint64>(m_response.chunkSize > 0 ? m_response.chunkSize : 16 * 1024, m_total - m_sent);
             if (m_nextPause < m_response.pauses.size())
                 size = std::min(size, std::max<qint64>(1, m_response.pauses[m_nextPause].at - m_sent));
             // A cut inside a chunk announces the whole chunk, then stops partway through it.
@@ -544,8 +570,8 @@ private:
             if (m_response.closeAfterBytes >= 0)
                 size = std::min(size, m_response.closeAfterBytes - m_sent);
             const QByteArray piece = m_response.generatedSize >= 0
-                ? generatedSlice(m_sent, qsizetype(size))
-                : m_response.body.mid(qsizetype(m_sent), qsizetype(size));
+                                         ? generatedSlice(m_sent, qsizetype(size))
+                                         : m_response.body.mid(qsizetype(m_sent), qsizetype(size));
             if (m_response.chunked)
                 m_socket->write(QByteArray::number(announced, 16) + "\r\n" + piece +
                                 (announced == piece.size() ? "\r\n" : ""));
@@ -595,7 +621,9 @@ private:
 
 // --- FakeHttpServer -------------------------------------------------------------------------
 
-FakeHttpServer::FakeHttpServer(QObject* parent) : QObject(parent), m_server(new QTcpServer(this))
+FakeHttpServer::FakeHttpServer(QObject* parent)
+    : QObject(parent)
+    , m_server(new QTcpServer(this))
 {
     m_fallback = [](const RecordedRequest&) { return FakeResponse::text("not found", 404); };
     connect(m_server, &QTcpServer::newConnection, this, [this] {
@@ -607,20 +635,11 @@ FakeHttpServer::FakeHttpServer(QObject* parent) : QObject(parent), m_server(new 
 
 FakeHttpServer::~FakeHttpServer() = default;
 
-bool FakeHttpServer::isListening() const
-{
-    return m_server->isListening();
-}
+bool FakeHttpServer::isListening() const { return m_server->isListening(); }
 
-quint16 FakeHttpServer::port() const
-{
-    return m_server->serverPort();
-}
+quint16 FakeHttpServer::port() const { return m_server->serverPort(); }
 
-QByteArray FakeHttpServer::origin() const
-{
-    return "http://127.0.0.1:" + QByteArray::number(port());
-}
+QByteArray FakeHttpServer::origin() const { return "http://127.0.0.1:" + QByteArray::number(port()); }
 
 QString RecordedRequest::queryValue(const QString& key) const
 {
@@ -666,10 +685,7 @@ void FakeHttpServer::removeRoute(const QByteArray& method, const QString& path)
     m_routes.removeIf([&](const Route& r) { return r.method == method && r.path == path; });
 }
 
-void FakeHttpServer::setFallback(FakeHandler handler)
-{
-    m_fallback = std::move(handler);
-}
+void FakeHttpServer::setFallback(FakeHandler handler) { m_fallback = std::move(handler); }
 
 void FakeHttpServer::release(const QByteArray& gate)
 {
@@ -677,10 +693,7 @@ void FakeHttpServer::release(const QByteArray& gate)
     emit gateReleased(gate);
 }
 
-void FakeHttpServer::reset(const QByteArray& gate)
-{
-    m_released.remove(gate);
-}
+void FakeHttpServer::reset(const QByteArray& gate) { m_released.remove(gate); }
 
 RecordedRequest FakeHttpServer::lastRequest() const
 {
@@ -689,8 +702,8 @@ RecordedRequest FakeHttpServer::lastRequest() const
 
 int FakeHttpServer::requestCount(const QString& path) const
 {
-    return int(std::count_if(m_requests.begin(), m_requests.end(),
-                             [&](const RecordedRequest& r) { return r.path == path; }));
+    return int(
+        std::count_if(m_requests.begin(), m_requests.end(), [&](const RecordedRequest& r) { return r.path == path; }));
 }
 
 int FakeHttpServer::openConnectionCount() const

@@ -22,11 +22,11 @@ using HeaderList = QList<QPair<QByteArray, QByteArray>>;
 // One request as the server read it.
 struct RecordedRequest {
     QByteArray method;
-    QByteArray target;   // as sent on the request line: path and query, still encoded
-    QString path;        // decoded path, without the query
+    QByteArray target; // as sent on the request line: path and query, still encoded
+    QString path; // decoded path, without the query
     QUrlQuery query;
-    HeaderList headers;  // in the order received, names as sent
-    QByteArray body;     // de-chunked when the client sent it chunked
+    HeaderList headers; // in the order received, names as sent
+    QByteArray body; // de-chunked when the client sent it chunked
     int connectionId = 0; // requests on one kept-alive connection share an id
 
     // First value of a header, by case-insensitive name; empty when absent.
@@ -42,8 +42,8 @@ struct RecordedRequest {
 // (after gzip, without chunk framing).
 struct FakeResponse {
     int status = 200;
-    QByteArray reason;          // empty: the usual phrase for the status
-    HeaderList headers;         // extra headers, sent as given
+    QByteArray reason; // empty: the usual phrase for the status
+    HeaderList headers; // extra headers, sent as given
     QByteArray contentType = "text/plain; charset=utf-8"; // empty: no Content-Type header
     QByteArray body;
 
@@ -51,11 +51,11 @@ struct FakeResponse {
     // huge bodies cost no memory (unless gzip is on, which compresses it up front).
     qint64 generatedSize = -1;
 
-    bool gzip = false;          // compress the body and send Content-Encoding: gzip
-    bool chunked = false;       // Transfer-Encoding: chunked instead of Content-Length
-    int chunkSize = 16 * 1024;  // largest chunk when chunked (and largest write otherwise)
+    bool gzip = false; // compress the body and send Content-Encoding: gzip
+    bool chunked = false; // Transfer-Encoding: chunked instead of Content-Length
+    int chunkSize = 16 * 1024; // largest chunk when chunked (and largest write otherwise)
     qint64 announcedLength = -1; // Content-Length to announce instead of the real one
-    bool noLength = false;      // neither length nor chunks: the body ends when the connection closes
+    bool noLength = false; // neither length nor chunks: the body ends when the connection closes
 
     // Before the status line: wait this long, then for the gate (if named).
     std::chrono::milliseconds headDelay{0};

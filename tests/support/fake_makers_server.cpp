@@ -12,10 +12,7 @@ namespace ostrel::test {
 
 namespace {
 
-QByteArray compact(const QJsonObject& object)
-{
-    return QJsonDocument(object).toJson(QJsonDocument::Compact);
-}
+QByteArray compact(const QJsonObject& object) { return QJsonDocument(object).toJson(QJsonDocument::Compact); }
 
 QString bearerToken(const RecordedRequest& request)
 {
@@ -37,29 +34,23 @@ QJsonObject FakeSession::tokensJson() const
     };
 }
 
-QByteArray FakeSession::authorization() const
-{
-    return (tokenType + QLatin1Char(' ') + accessToken).toUtf8();
-}
+QByteArray FakeSession::authorization() const { return (tokenType + QLatin1Char(' ') + accessToken).toUtf8(); }
 
 FakeMakersServer::FakeMakersServer()
-    : m_tokenSalt(QByteArray::number(QRandomGenerator::global()->generate(), 36)),
-      m_user{{QStringLiteral("id"), QStringLiteral("user-1")},
+    : m_tokenSalt(QByteArray::number(QRandomGenerator::global()->generate(), 36))
+    , m_user{{QStringLiteral("id"), QStringLiteral("user-1")},
              {QStringLiteral("email"), QStringLiteral("someone@example.com")},
              {QStringLiteral("created_at"), QStringLiteral("2025-01-01T00:00:00Z")}}
 {
     m_http.route("POST", kRefreshPath, [this](const RecordedRequest& request) { return answerRefresh(request); });
 }
 
-QString FakeMakersServer::baseAddress() const
-{
-    return QString::fromLatin1(m_http.origin());
-}
+QString FakeMakersServer::baseAddress() const { return QString::fromLatin1(m_http.origin()); }
 
 QString FakeMakersServer::newToken(const char* kind)
 {
-    const QString token = QString::fromLatin1(kFakeTokenPrefix) + QLatin1String(kind) + QLatin1Char('-')
-        + QString::number(++m_tokenSerial) + QLatin1Char('-') + QString::fromLatin1(m_tokenSalt);
+    const QString token = QString::fromLatin1(kFakeTokenPrefix) + QLatin1String(kind) + QLatin1Char('-') +
+                          QString::number(++m_tokenSerial) + QLatin1Char('-') + QString::fromLatin1(m_tokenSalt);
     m_issued << token;
     return token;
 }
@@ -76,20 +67,11 @@ FakeSession FakeMakersServer::issueSession(int expiresIn)
     return session;
 }
 
-void FakeMakersServer::expireAccessToken(const QString& accessToken)
-{
-    m_validAccess.remove(accessToken);
-}
+void FakeMakersServer::expireAccessToken(const QString& accessToken) { m_validAccess.remove(accessToken); }
 
-void FakeMakersServer::expireAccessTokens()
-{
-    m_validAccess.clear();
-}
+void FakeMakersServer::expireAccessTokens() { m_validAccess.clear(); }
 
-void FakeMakersServer::revokeRefreshToken(const QString& refreshToken)
-{
-    m_validRefresh.remove(refreshToken);
-}
+void FakeMakersServer::revokeRefreshToken(const QString& refreshToken) { m_validRefresh.remove(refreshToken); }
 
 bool FakeMakersServer::isAccessTokenValid(const QString& accessToken) const
 {
@@ -101,10 +83,7 @@ bool FakeMakersServer::isRefreshTokenValid(const QString& refreshToken) const
     return m_validRefresh.contains(refreshToken);
 }
 
-QStringList FakeMakersServer::issuedTokens() const
-{
-    return m_issued;
-}
+QStringList FakeMakersServer::issuedTokens() const { return m_issued; }
 
 void FakeMakersServer::holdRefresh()
 {
@@ -365,9 +344,6 @@ FakeResponse FakeMakersServer::jsonValue(const QJsonValue& value, int status)
     return FakeResponse::json(text, status);
 }
 
-FakeResponse FakeMakersServer::hang()
-{
-    return FakeResponse::json("{}").withHeadGate(kHangGate);
-}
+FakeResponse FakeMakersServer::hang() { return FakeResponse::json("{}").withHeadGate(kHangGate); }
 
 } // namespace ostrel::test

@@ -86,7 +86,11 @@ public:
     void setRefreshDelay(std::chrono::milliseconds delay) { m_refreshDelay = delay; }
     // The next `count` refreshes (every one when negative) answer `response` instead.
     void failRefresh(FakeResponse response, int count = -1);
-    void stopFailingRefresh() { m_refreshFailures.clear(); m_refreshFailsForever = false; }
+    void stopFailingRefresh()
+    {
+        m_refreshFailures.clear();
+        m_refreshFailsForever = false;
+    }
     // Pass-through of an answer computed from the request (after the checks above).
     void setRefreshAnswer(FakeHandler handler) { m_refreshOverride = std::move(handler); }
 
@@ -148,7 +152,7 @@ public:
     static FakeResponse errorObject(int status, const QString& code, const QString& message,
                                     const std::optional<QJsonValue>& details = std::nullopt);
     static FakeResponse unauthorized(); // 401 UNAUTHENTICATED
-    static FakeResponse noContent();    // 204, no body
+    static FakeResponse noContent(); // 204, no body
     static FakeResponse htmlPage(int status, QByteArray html);
     static FakeResponse jsonValue(const QJsonValue& value, int status = 200);
     // Never answers until releaseHangs() (the client's deadline ends it first).

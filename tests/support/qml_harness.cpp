@@ -8,7 +8,8 @@
 
 namespace ostrel::test {
 
-QmlHarness::QmlHarness() : m_engine(std::make_unique<QQmlEngine>())
+QmlHarness::QmlHarness()
+    : m_engine(std::make_unique<QQmlEngine>())
 {
     // Our modules live in resources under their URI path.
     m_engine->addImportPath(QStringLiteral("qrc:/"));
@@ -103,10 +104,7 @@ void QmlHarness::settle(int milliseconds)
         QQuickTest::qWaitForPolish(m_window, 2000);
 }
 
-QImage QmlHarness::grab()
-{
-    return m_window ? m_window->grabWindow() : QImage();
-}
+QImage QmlHarness::grab() { return m_window ? m_window->grabWindow() : QImage(); }
 
 bool QmlHarness::savePng(const QString& path)
 {

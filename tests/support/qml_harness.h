@@ -29,8 +29,7 @@ public:
     QObject* root() const { return m_root; }
     QString errors() const { return m_errors; }
 
-    template <typename T = QQuickItem>
-    T* find(const QString& objectName) const
+    template <typename T = QQuickItem> T* find(const QString& objectName) const
     {
         if (!m_root)
             return nullptr;

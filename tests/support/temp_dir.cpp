@@ -6,12 +6,12 @@
 
 namespace ostrel::test {
 
-TempDir::TempDir() : m_dir(QDir::tempPath() + QStringLiteral("/ostrel-test-XXXXXX")) {}
-
-QString TempDir::file(const QString& name) const
+TempDir::TempDir()
+    : m_dir(QDir::tempPath() + QStringLiteral("/ostrel-test-XXXXXX"))
 {
-    return m_dir.filePath(name);
 }
+
+QString TempDir::file(const QString& name) const { return m_dir.filePath(name); }
 
 QString TempDir::write(const QString& name, const QByteArray& bytes) const
 {

@@ -23,13 +23,15 @@
 namespace ostrel::test {
 
 struct WaitTimeout : std::runtime_error {
-    WaitTimeout() : std::runtime_error("the task did not finish in time") {}
+    WaitTimeout()
+        : std::runtime_error("the task did not finish in time")
+    {
+    }
 };
 
 namespace detail {
 
-template <typename T>
-struct WaitState {
+template <typename T> struct WaitState {
     using Value = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
     std::optional<Value> value;
     std::exception_ptr error;
@@ -37,8 +39,7 @@ struct WaitState {
     QEventLoop* loop = nullptr;
 };
 
-template <typename T>
-QCoro::Task<void> runToState(QCoro::Task<T> task, std::shared_ptr<WaitState<T>> state)
+template <typename T> QCoro::Task<void> runToState(QCoro::Task<T> task, std::shared_ptr<WaitState<T>> state)
 {
     try {
         if constexpr (std::is_void_v<T>) {
@@ -57,8 +58,7 @@ QCoro::Task<void> runToState(QCoro::Task<T> task, std::shared_ptr<WaitState<T>> 
 
 } // namespace detail
 
-template <typename T>
-T waitFor(QCoro::Task<T>&& task, std::chrono::milliseconds timeout = std::chrono::seconds(10))
+template <typename T> T waitFor(QCoro::Task<T>&& task, std::chrono::milliseconds timeout = std::chrono::seconds(10))
 {
     auto state = std::make_shared<detail::WaitState<T>>();
     // The runner owns the task and the state; if we time out it finishes later on its own.

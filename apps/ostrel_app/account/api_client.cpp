@@ -35,7 +35,7 @@ struct PendingRefreshAwaiter {
     std::shared_ptr<detail::PendingRefresh> pending;
     bool await_ready() const noexcept { return pending->done; }
     void await_suspend(std::coroutine_handle<> handle) { pending->waiters.push_back(handle); }
-    void await_resume() const noexcept {}
+    void await_resume() const noexcept { }
 };
 
 void setIfPresent(HttpHeaders& headers, const QByteArray& name, const ApiHeaderSource& source)
@@ -73,10 +73,7 @@ ApiClient::ApiClient(std::shared_ptr<HttpClient> httpClient, QString baseAddress
     Q_ASSERT(m_http && m_authority);
 }
 
-ApiClient::~ApiClient()
-{
-    *m_alive = false;
-}
+ApiClient::~ApiClient() { *m_alive = false; }
 
 QUrl ApiClient::apiUri(const QString& path, const std::optional<ApiQuery>& query) const
 {
@@ -168,10 +165,7 @@ QCoro::Task<SessionTokens> ApiClient::requireSession()
     co_return *session;
 }
 
-bool ApiClient::isSessionExpired(const SessionTokens& session) const
-{
-    return m_clock.now() > session.expiresAt;
-}
+bool ApiClient::isSessionExpired(const SessionTokens& session) const { return m_clock.now() > session.expiresAt; }
 
 QCoro::Task<SessionTokens> ApiClient::refreshSessionIfStale(SessionTokens used)
 {
@@ -277,9 +271,6 @@ QCoro::Task<void> ApiClient::deleteIgnoringReply(QString path)
     co_await send(std::move(request), true);
 }
 
-QString makersApiBaseAddress()
-{
-    return QStringLiteral("https://" OSTREL_API_HOST);
-}
+QString makersApiBaseAddress() { return QStringLiteral("https://" OSTREL_API_HOST); }
 
 } // namespace ostrel

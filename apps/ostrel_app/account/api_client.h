@@ -49,8 +49,8 @@ public:
 // Authorization header and what the request sets itself.
 struct ApiHeaderSources {
     ApiHeaderSource userAgent; // "User-Agent" and "X-Ostrel-Client"
-    ApiHeaderSource language;  // "Accept-Language"
-    ApiHeaderSource deviceId;  // "X-Ostrel-Device-Id"
+    ApiHeaderSource language; // "Accept-Language"
+    ApiHeaderSource deviceId; // "X-Ostrel-Device-Id"
 };
 
 // The app's one client of the makers' server. It addresses every request from one base

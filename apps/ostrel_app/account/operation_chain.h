@@ -34,7 +34,10 @@ public:
     class Turn {
     public:
         Turn() = default;
-        explicit Turn(std::shared_ptr<Gate> gate) : m_gate(std::move(gate)) {}
+        explicit Turn(std::shared_ptr<Gate> gate)
+            : m_gate(std::move(gate))
+        {
+        }
         Turn(Turn&& other) noexcept = default;
         Turn& operator=(Turn&& other) noexcept
         {
@@ -66,7 +69,11 @@ public:
         Turn await_resume() noexcept { return Turn(std::move(mine)); }
     };
 
-    OperationChain() : m_last(std::make_shared<Gate>()) { m_last->open = true; }
+    OperationChain()
+        : m_last(std::make_shared<Gate>())
+    {
+        m_last->open = true;
+    }
     OperationChain(const OperationChain&) = delete;
     OperationChain& operator=(const OperationChain&) = delete;
 

@@ -42,10 +42,7 @@ DecodedJson decodeJson(const QString& text)
     return {JsonShape::notJson, {}, error.errorString()};
 }
 
-QString statusCode(int status)
-{
-    return QStringLiteral("HTTP_") + QString::number(status);
-}
+QString statusCode(int status) { return QStringLiteral("HTTP_") + QString::number(status); }
 
 QString capped(const QString& text)
 {
@@ -97,8 +94,8 @@ QString apiJsonText(const QJsonValue& value)
 QString apiBodyText(const HttpResponse& response)
 {
     const QByteArray charset = response.mediaType().parameter("charset");
-    if (!charset.isEmpty() && charset.compare("utf-8", Qt::CaseInsensitive) != 0
-        && charset.compare("utf8", Qt::CaseInsensitive) != 0) {
+    if (!charset.isEmpty() && charset.compare("utf-8", Qt::CaseInsensitive) != 0 &&
+        charset.compare("utf8", Qt::CaseInsensitive) != 0) {
         QStringDecoder decoder(charset.constData());
         if (decoder.isValid())
             return decoder.decode(response.body);
@@ -127,8 +124,7 @@ OstrelApiException mapApiError(const HttpResponse& response)
             return OstrelApiException(
                 code.isUndefined() || code.isNull() ? statusCode(response.status) : apiJsonText(code),
                 message.isUndefined() || message.isNull() ? QStringLiteral("Request failed") : apiJsonText(message),
-                response.status,
-                details.isObject() ? std::optional<QJsonObject>(details.toObject()) : std::nullopt);
+                response.status, details.isObject() ? std::optional<QJsonObject>(details.toObject()) : std::nullopt);
         }
     }
     return OstrelApiException(statusCode(response.status),

@@ -18,8 +18,8 @@ std::shared_ptr<SessionStore> initSessionStore(std::shared_ptr<SecureStore> secu
 std::unique_ptr<ApiClient> initApiClient(AppErrorReporter& reporter, ApiClientOptions options)
 {
     Clock& clock = options.clock ? *options.clock : Clock::system();
-    std::shared_ptr<HttpClient> http = options.httpClient ? std::move(options.httpClient)
-                                                          : std::make_shared<HttpClient>(clock);
+    std::shared_ptr<HttpClient> http =
+        options.httpClient ? std::move(options.httpClient) : std::make_shared<HttpClient>(clock);
     std::shared_ptr<SessionStore> store =
         options.sessionStore ? std::move(options.sessionStore) : initSessionStore(nullptr, reporter);
     QString base = options.baseAddress.isEmpty() ? makersApiBaseAddress() : std::move(options.baseAddress);

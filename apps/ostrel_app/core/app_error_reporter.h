@@ -15,7 +15,7 @@ namespace ostrel {
 struct AppErrorReport {
     QStringList stackTrace{};
     QMap<QString, QString> tags{};
-    QVariantMap extras{};      // the source, channel and title identifiers are dropped
+    QVariantMap extras{}; // the source, channel and title identifiers are dropped
     QStringList fingerprint{}; // empty: the collector's default grouping
     std::optional<QString> message{};
 };

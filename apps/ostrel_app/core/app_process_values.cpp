@@ -84,10 +84,9 @@ void buildUserAgent()
     if (!v.versionAndBuild)
         return;
     // No separator before "tv": "(linuxtv)" on the TV surface.
-    const QString platform = v.platformName.value_or(QString())
-        + (v.surface == AppSurface::tv ? QStringLiteral("tv") : QString());
-    v.userAgent = QStringLiteral("Ostrel/") + *v.versionAndBuild + QStringLiteral(" (") + platform
-        + QLatin1Char(')');
+    const QString platform =
+        v.platformName.value_or(QString()) + (v.surface == AppSurface::tv ? QStringLiteral("tv") : QString());
+    v.userAgent = QStringLiteral("Ostrel/") + *v.versionAndBuild + QStringLiteral(" (") + platform + QLatin1Char(')');
 }
 
 } // namespace ostrel

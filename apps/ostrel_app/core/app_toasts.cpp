@@ -4,10 +4,7 @@
 
 namespace ostrel {
 
-AppToastsNotifier::~AppToastsNotifier()
-{
-    cancelTimers();
-}
+AppToastsNotifier::~AppToastsNotifier() { cancelTimers(); }
 
 std::vector<AppToast> AppToastsNotifier::build(Ref& ref)
 {
@@ -35,7 +32,8 @@ void AppToastsNotifier::show(AppToast toast, Millis duration)
         next.resize(kMaxShownToasts);
     // A toast pushed off the list keeps no timer.
     for (auto timer = m_timers.begin(); timer != m_timers.end();) {
-        const bool stillShown = std::any_of(next.begin(), next.end(), [&](const AppToast& t) { return t.id == timer->first; });
+        const bool stillShown =
+            std::any_of(next.begin(), next.end(), [&](const AppToast& t) { return t.id == timer->first; });
         if (stillShown) {
             ++timer;
         } else {
@@ -55,7 +53,8 @@ void AppToastsNotifier::dismiss(const QString& id)
         m_timers.erase(timer);
     }
     std::vector<AppToast> next = state();
-    const auto removed = std::remove_if(next.begin(), next.end(), [&](const AppToast& toast) { return toast.id == id; });
+    const auto removed =
+        std::remove_if(next.begin(), next.end(), [&](const AppToast& toast) { return toast.id == id; });
     if (removed == next.end())
         return;
     next.erase(removed, next.end());

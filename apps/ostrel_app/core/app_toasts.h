@@ -71,9 +71,6 @@ inline void showAppToast(AppToastsNotifier& toasts, AppToast toast, Millis durat
     toasts.show(std::move(toast), duration);
 }
 
-inline void dismissAppToast(AppToastsNotifier& toasts, const QString& id)
-{
-    toasts.dismiss(id);
-}
+inline void dismissAppToast(AppToastsNotifier& toasts, const QString& id) { toasts.dismiss(id); }
 
 } // namespace ostrel

@@ -25,16 +25,12 @@
 namespace ostrel {
 namespace enum_detail {
 
-template <std::size_t N>
-struct EnumInfo {
+template <std::size_t N> struct EnumInfo {
     std::string_view typeName;
     std::array<std::string_view, N> names;
 };
 
-constexpr bool isBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
+constexpr bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 constexpr std::size_t countNames(std::string_view list)
 {
@@ -51,8 +47,7 @@ constexpr std::size_t countNames(std::string_view list)
     return count;
 }
 
-template <std::size_t N>
-constexpr EnumInfo<N> makeInfo(std::string_view typeName, std::string_view list)
+template <std::size_t N> constexpr EnumInfo<N> makeInfo(std::string_view typeName, std::string_view list)
 {
     EnumInfo<N> info{typeName, {}};
     std::size_t index = 0;
@@ -72,8 +67,7 @@ constexpr EnumInfo<N> makeInfo(std::string_view typeName, std::string_view list)
     return info;
 }
 
-template <std::size_t N>
-constexpr bool allDistinct(const std::array<std::string_view, N>& texts)
+template <std::size_t N> constexpr bool allDistinct(const std::array<std::string_view, N>& texts)
 {
     for (std::size_t i = 0; i < N; ++i)
         for (std::size_t j = i + 1; j < N; ++j)
@@ -87,31 +81,28 @@ inline bool sameText(QStringView text, std::string_view ascii)
     return text == QLatin1String(ascii.data(), qsizetype(ascii.size()));
 }
 
-inline QString toQString(std::string_view ascii)
-{
-    return QString::fromLatin1(ascii.data(), qsizetype(ascii.size()));
-}
+inline QString toQString(std::string_view ascii) { return QString::fromLatin1(ascii.data(), qsizetype(ascii.size())); }
 
 } // namespace enum_detail
 
 template <typename E>
-concept OstrelEnum = requires(E e) { ostrelEnumInfo(e); };
+concept OstrelEnum = requires(E e)
+{
+    ostrelEnumInfo(e);
+};
 
 template <typename E>
-concept OstrelTextEnum = OstrelEnum<E> && requires(E e) { ostrelEnumTexts(e); };
-
-template <OstrelEnum E>
-inline constexpr auto enumInfo = ostrelEnumInfo(E{});
-
-template <OstrelEnum E>
-constexpr std::size_t enumCount()
+concept OstrelTextEnum = OstrelEnum<E> && requires(E e)
 {
-    return enumInfo<E>.names.size();
-}
+    ostrelEnumTexts(e);
+};
+
+template <OstrelEnum E> inline constexpr auto enumInfo = ostrelEnumInfo(E{});
+
+template <OstrelEnum E> constexpr std::size_t enumCount() { return enumInfo<E>.names.size(); }
 
 // The members in declaration order.
-template <OstrelEnum E>
-constexpr auto enumValues()
+template <OstrelEnum E> constexpr auto enumValues()
 {
     std::array<E, enumCount<E>()> values{};
     for (std::size_t i = 0; i < values.size(); ++i)
@@ -119,42 +110,27 @@ constexpr auto enumValues()
     return values;
 }
 
-template <OstrelEnum E>
-constexpr std::size_t enumIndex(E value)
-{
-    return static_cast<std::size_t>(value);
-}
+template <OstrelEnum E> constexpr std::size_t enumIndex(E value) { return static_cast<std::size_t>(value); }
 
-template <OstrelEnum E>
-constexpr std::string_view enumTypeName()
-{
-    return enumInfo<E>.typeName;
-}
+template <OstrelEnum E> constexpr std::string_view enumTypeName() { return enumInfo<E>.typeName; }
 
-template <OstrelEnum E>
-constexpr std::string_view enumNameView(E value)
+template <OstrelEnum E> constexpr std::string_view enumNameView(E value)
 {
     const std::size_t index = enumIndex(value);
     return index < enumCount<E>() ? enumInfo<E>.names[index] : std::string_view();
 }
 
 // The member name, which is also the stored text of enumerations stored by name.
-template <OstrelEnum E>
-QString enumName(E value)
-{
-    return enum_detail::toQString(enumNameView(value));
-}
+template <OstrelEnum E> QString enumName(E value) { return enum_detail::toQString(enumNameView(value)); }
 
 // "TypeName.member", for logs and messages.
-template <OstrelEnum E>
-QString enumText(E value)
+template <OstrelEnum E> QString enumText(E value)
 {
     return enum_detail::toQString(enumTypeName<E>()) + QLatin1Char('.') + enumName(value);
 }
 
 // Exact, case-sensitive lookup of a member name; no value for any other text.
-template <OstrelEnum E>
-std::optional<E> enumFromName(QStringView text)
+template <OstrelEnum E> std::optional<E> enumFromName(QStringView text)
 {
     for (std::size_t i = 0; i < enumCount<E>(); ++i) {
         if (enum_detail::sameText(text, enumInfo<E>.names[i]))
@@ -163,21 +139,18 @@ std::optional<E> enumFromName(QStringView text)
     return std::nullopt;
 }
 
-template <OstrelEnum E>
-std::optional<E> enumFromName(const std::optional<QString>& text)
+template <OstrelEnum E> std::optional<E> enumFromName(const std::optional<QString>& text)
 {
     return text ? enumFromName<E>(QStringView(*text)) : std::nullopt;
 }
 
-template <OstrelEnum E>
-E enumFromName(QStringView text, E fallback)
+template <OstrelEnum E> E enumFromName(QStringView text, E fallback)
 {
     return enumFromName<E>(text).value_or(fallback);
 }
 
 // The member of another enumeration that has the same name.
-template <OstrelEnum To, OstrelEnum From>
-std::optional<To> enumByName(From value)
+template <OstrelEnum To, OstrelEnum From> std::optional<To> enumByName(From value)
 {
     const std::string_view name = enumNameView(value);
     for (std::size_t i = 0; i < enumCount<To>(); ++i) {
@@ -187,20 +160,17 @@ std::optional<To> enumByName(From value)
     return std::nullopt;
 }
 
-template <OstrelTextEnum E>
-inline constexpr auto enumTexts = ostrelEnumTexts(E{});
+template <OstrelTextEnum E> inline constexpr auto enumTexts = ostrelEnumTexts(E{});
 
 // The member's own text (wire value, JSON key, path segment).
-template <OstrelTextEnum E>
-QString enumWireText(E value)
+template <OstrelTextEnum E> QString enumWireText(E value)
 {
     const std::size_t index = enumIndex(value);
     return index < enumTexts<E>.size() ? enum_detail::toQString(enumTexts<E>[index]) : QString();
 }
 
 // Exact, case-sensitive lookup by the member's own text; no value for any other text.
-template <OstrelTextEnum E>
-std::optional<E> enumFromWireText(QStringView text)
+template <OstrelTextEnum E> std::optional<E> enumFromWireText(QStringView text)
 {
     for (std::size_t i = 0; i < enumTexts<E>.size(); ++i) {
         if (enum_detail::sameText(text, enumTexts<E>[i]))
@@ -213,38 +183,38 @@ std::optional<E> enumFromWireText(QStringView text)
 
 // Describes an enumeration declared elsewhere; the members must be listed in declaration
 // order, which the static_assert checks.
-#define OSTREL_ENUM_DESCRIBE_AS(Type, TypeText, ...)                                                         \
-    constexpr auto ostrelEnumInfo(Type)                                                                      \
-    {                                                                                                        \
-        return ::ostrel::enum_detail::makeInfo<::ostrel::enum_detail::countNames(#__VA_ARGS__)>(TypeText,     \
-                                                                                                #__VA_ARGS__); \
-    }                                                                                                        \
-    static_assert(                                                                                           \
-        [] {                                                                                                 \
-            using enum Type;                                                                                 \
-            constexpr Type members[] = {__VA_ARGS__};                                                        \
-            for (std::size_t i = 0; i < std::size(members); ++i)                                             \
-                if (static_cast<std::size_t>(members[i]) != i)                                               \
-                    return false;                                                                            \
-            return std::size(members) == ostrelEnumInfo(Type{}).names.size();                               \
-        }(),                                                                                                 \
-        "members of " #Type " must be listed in declaration order");                                        \
+#define OSTREL_ENUM_DESCRIBE_AS(Type, TypeText, ...)                                                                   \
+    constexpr auto ostrelEnumInfo(Type)                                                                                \
+    {                                                                                                                  \
+        return ::ostrel::enum_detail::makeInfo<::ostrel::enum_detail::countNames(#__VA_ARGS__)>(TypeText,              \
+                                                                                                #__VA_ARGS__);         \
+    }                                                                                                                  \
+    static_assert(                                                                                                     \
+        [] {                                                                                                           \
+            using enum Type;                                                                                           \
+            constexpr Type members[] = {__VA_ARGS__};                                                                  \
+            for (std::size_t i = 0; i < std::size(members); ++i)                                                       \
+                if (static_cast<std::size_t>(members[i]) != i)                                                         \
+                    return false;                                                                                      \
+            return std::size(members) == ostrelEnumInfo(Type{}).names.size();                                          \
+        }(),                                                                                                           \
+        "members of " #Type " must be listed in declaration order");                                                   \
     static_assert(::ostrel::enum_detail::allDistinct(ostrelEnumInfo(Type{}).names));
 
 #define OSTREL_ENUM_DESCRIBE(Type, ...) OSTREL_ENUM_DESCRIBE_AS(Type, #Type, __VA_ARGS__)
 
-#define OSTREL_ENUM(Type, ...)       \
-    enum class Type { __VA_ARGS__ }; \
+#define OSTREL_ENUM(Type, ...)                                                                                         \
+    enum class Type { __VA_ARGS__ };                                                                                   \
     OSTREL_ENUM_DESCRIBE_AS(Type, #Type, __VA_ARGS__)
 
-#define OSTREL_PRIVATE_ENUM(Type, ...) \
-    enum class Type { __VA_ARGS__ };   \
+#define OSTREL_PRIVATE_ENUM(Type, ...)                                                                                 \
+    enum class Type { __VA_ARGS__ };                                                                                   \
     OSTREL_ENUM_DESCRIBE_AS(Type, "_" #Type, __VA_ARGS__)
 
-#define OSTREL_ENUM_TEXTS(Type, ...)                                                                  \
-    constexpr auto ostrelEnumTexts(Type)                                                              \
-    {                                                                                                 \
-        return std::array<std::string_view, ::ostrel::enum_detail::countNames(#__VA_ARGS__)>{__VA_ARGS__}; \
-    }                                                                                                 \
-    static_assert(ostrelEnumTexts(Type{}).size() == ostrelEnumInfo(Type{}).names.size());             \
+#define OSTREL_ENUM_TEXTS(Type, ...)                                                                                   \
+    constexpr auto ostrelEnumTexts(Type)                                                                               \
+    {                                                                                                                  \
+        return std::array<std::string_view, ::ostrel::enum_detail::countNames(#__VA_ARGS__)>{__VA_ARGS__};             \
+    }                                                                                                                  \
+    static_assert(ostrelEnumTexts(Type{}).size() == ostrelEnumInfo(Type{}).names.size());                              \
     static_assert(::ostrel::enum_detail::allDistinct(ostrelEnumTexts(Type{})));

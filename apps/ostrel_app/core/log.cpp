@@ -6,10 +6,10 @@
 #include <QMessageLogContext>
 
 #include <atomic>
-#include <memory>
-#include <utility>
 #include <cstdio>
+#include <memory>
 #include <mutex>
+#include <utility>
 
 namespace ostrel {
 namespace {

@@ -18,14 +18,8 @@ void debugPrint(const QString& line, QtMsgType type = QtDebugMsg);
 // Writes "[Ostrel][tag] message", or "[Ostrel] message" when the tag is empty.
 void logLine(QStringView tag, const QString& message);
 void logWarning(QStringView tag, const QString& message);
-inline void logLine(const char* tag, const QString& message)
-{
-    logLine(QString::fromLatin1(tag), message);
-}
-inline void logWarning(const char* tag, const QString& message)
-{
-    logWarning(QString::fromLatin1(tag), message);
-}
+inline void logLine(const char* tag, const QString& message) { logLine(QString::fromLatin1(tag), message); }
+inline void logWarning(const char* tag, const QString& message) { logWarning(QString::fromLatin1(tag), message); }
 
 // Replaces the sink; returns the previous one. An empty sink restores the default. A line the
 // sink itself logs goes to stderr.

@@ -5,26 +5,23 @@ namespace {
 
 QString unsupportedLocaleMessage(const QString& localeText)
 {
-    return QStringLiteral("OstrelL10n.delegate failed to load unsupported locale \"") + localeText
-        + QStringLiteral("\". Only English (en) and French (fr) strings are built into the app; "
-                         "a new language needs its own strings class.");
+    return QStringLiteral("OstrelL10n.delegate failed to load unsupported locale \"") + localeText +
+           QStringLiteral("\". Only English (en) and French (fr) strings are built into the app; "
+                          "a new language needs its own strings class.");
 }
 
 QStringView languageSubtag(QStringView localeName)
 {
     qsizetype end = 0;
-    while (end < localeName.size() && localeName.at(end) != u'-' && localeName.at(end) != u'_'
-           && localeName.at(end) != u'.' && localeName.at(end) != u'@')
+    while (end < localeName.size() && localeName.at(end) != u'-' && localeName.at(end) != u'_' &&
+           localeName.at(end) != u'.' && localeName.at(end) != u'@')
         ++end;
     return localeName.left(end).trimmed();
 }
 
 } // namespace
 
-bool OstrelL10n::isFrench() const
-{
-    return dynamic_cast<const FrenchStrings*>(this) != nullptr;
-}
+bool OstrelL10n::isFrench() const { return dynamic_cast<const FrenchStrings*>(this) != nullptr; }
 
 OstrelL10n::LegalSentence OstrelL10n::legalConsentSentenceFunction() const
 {
@@ -33,10 +30,14 @@ OstrelL10n::LegalSentence OstrelL10n::legalConsentSentenceFunction() const
 
 OstrelL10n::LegalSentence OstrelL10n::accountCreationLegalSentenceFunction() const
 {
-    return [this](const QString& terms, const QString& privacy) { return accountCreationLegalSentence(terms, privacy); };
+    return
+        [this](const QString& terms, const QString& privacy) { return accountCreationLegalSentence(terms, privacy); };
 }
 
-EnglishStrings::EnglishStrings() : OstrelL10n(QStringLiteral("en")) {}
+EnglishStrings::EnglishStrings()
+    : OstrelL10n(QStringLiteral("en"))
+{
+}
 
 const EnglishStrings& EnglishStrings::instance()
 {
@@ -44,24 +45,24 @@ const EnglishStrings& EnglishStrings::instance()
     return strings;
 }
 
-QString EnglishStrings::addActionLabel() const
-{
-    return QStringLiteral("Add");
-}
+QString EnglishStrings::addActionLabel() const { return QStringLiteral("Add"); }
 
 QString EnglishStrings::legalConsentSentence(const QString& termsLabel, const QString& privacyLabel) const
 {
-    return QStringLiteral("Use Ostrel only with legal and authorized sources. By continuing, you accept the ")
-        + termsLabel + QStringLiteral(" and the ") + privacyLabel + QStringLiteral(".");
+    return QStringLiteral("Use Ostrel only with legal and authorized sources. By continuing, you accept the ") +
+           termsLabel + QStringLiteral(" and the ") + privacyLabel + QStringLiteral(".");
 }
 
 QString EnglishStrings::accountCreationLegalSentence(const QString& termsLabel, const QString& privacyLabel) const
 {
-    return QStringLiteral("By creating an account, you accept the ") + termsLabel + QStringLiteral(" and the ")
-        + privacyLabel + QStringLiteral(".");
+    return QStringLiteral("By creating an account, you accept the ") + termsLabel + QStringLiteral(" and the ") +
+           privacyLabel + QStringLiteral(".");
 }
 
-FrenchStrings::FrenchStrings() : OstrelL10n(QStringLiteral("fr")) {}
+FrenchStrings::FrenchStrings()
+    : OstrelL10n(QStringLiteral("fr"))
+{
+}
 
 const FrenchStrings& FrenchStrings::instance()
 {
@@ -69,21 +70,19 @@ const FrenchStrings& FrenchStrings::instance()
     return strings;
 }
 
-QString FrenchStrings::addActionLabel() const
-{
-    return QStringLiteral("Ajouter");
-}
+QString FrenchStrings::addActionLabel() const { return QStringLiteral("Ajouter"); }
 
 QString FrenchStrings::legalConsentSentence(const QString& termsLabel, const QString& privacyLabel) const
 {
-    return QStringLiteral("Utilise Ostrel uniquement avec des sources légales et autorisées. En continuant, tu acceptes les ")
-        + termsLabel + QStringLiteral(" et la ") + privacyLabel + QStringLiteral(".");
+    return QStringLiteral(
+               "Utilise Ostrel uniquement avec des sources légales et autorisées. En continuant, tu acceptes les ") +
+           termsLabel + QStringLiteral(" et la ") + privacyLabel + QStringLiteral(".");
 }
 
 QString FrenchStrings::accountCreationLegalSentence(const QString& termsLabel, const QString& privacyLabel) const
 {
-    return QStringLiteral("En créant un compte, tu acceptes les ") + termsLabel + QStringLiteral(" et la ")
-        + privacyLabel + QStringLiteral(".");
+    return QStringLiteral("En créant un compte, tu acceptes les ") + termsLabel + QStringLiteral(" et la ") +
+           privacyLabel + QStringLiteral(".");
 }
 
 QString canonicalLanguageCode(const QLocale& locale)
@@ -109,10 +108,7 @@ QString canonicalLanguageCode(QStringView localeName)
     return subtag;
 }
 
-QList<QLocale> supportedL10nLocales()
-{
-    return {QLocale(QLocale::English), QLocale(QLocale::French)};
-}
+QList<QLocale> supportedL10nLocales() { return {QLocale(QLocale::English), QLocale(QLocale::French)}; }
 
 bool isSupportedL10nLocale(const QLocale& locale)
 {
@@ -180,10 +176,7 @@ QString platformLocaleName()
     return languages.isEmpty() ? system.name() : languages.first();
 }
 
-QString languageCode(OstrelLocale language)
-{
-    return enumName(language);
-}
+QString languageCode(OstrelLocale language) { return enumName(language); }
 
 QLocale localeOf(OstrelLocale language)
 {

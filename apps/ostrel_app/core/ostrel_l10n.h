@@ -41,7 +41,10 @@ public:
     LegalSentence accountCreationLegalSentenceFunction() const;
 
 protected:
-    explicit OstrelL10n(QString localeName) : m_localeName(std::move(localeName)) {}
+    explicit OstrelL10n(QString localeName)
+        : m_localeName(std::move(localeName))
+    {
+    }
 
 private:
     QString m_localeName;

@@ -25,9 +25,8 @@ namespace {
 // QRegularExpression from several threads is safe.
 QRegularExpression compile(const char* pattern, bool caseInsensitive)
 {
-    QRegularExpression re(QString::fromLatin1(pattern),
-                          caseInsensitive ? QRegularExpression::CaseInsensitiveOption
-                                          : QRegularExpression::NoPatternOption);
+    QRegularExpression re(QString::fromLatin1(pattern), caseInsensitive ? QRegularExpression::CaseInsensitiveOption
+                                                                        : QRegularExpression::NoPatternOption);
     re.optimize();
     return re;
 }
@@ -68,8 +67,8 @@ const QRegularExpression& sourceIdPattern()
 
 const QRegularExpression& authorizationPattern()
 {
-    static const QRegularExpression re = compile(
-        R"(\b((?:proxy-)?authorization["']?\s*[:=]\s*["']?)(?:(?:basic|bearer|digest)\s+)?[^\s,;'"]+)", true);
+    static const QRegularExpression re =
+        compile(R"(\b((?:proxy-)?authorization["']?\s*[:=]\s*["']?)(?:(?:basic|bearer|digest)\s+)?[^\s,;'"]+)", true);
     return re;
 }
 
@@ -181,8 +180,7 @@ QString sanitized(const QString& text)
     return out;
 }
 
-template <typename Fn>
-QString replaceAll(const QString& text, const QRegularExpression& re, Fn&& replacement)
+template <typename Fn> QString replaceAll(const QString& text, const QRegularExpression& re, Fn&& replacement)
 {
     QRegularExpressionMatchIterator it = re.globalMatch(text, 0, QRegularExpression::NormalMatch, kNoCheck);
     if (!it.hasNext())
@@ -222,22 +220,16 @@ QString hostText(const QUrl& url)
     return host.contains(u':') ? u'[' + host + u']' : host;
 }
 
-QString portText(const QUrl& url)
-{
-    return url.port() >= 0 ? u':' + QString::number(url.port()) : QString();
-}
+QString portText(const QUrl& url) { return url.port() >= 0 ? u':' + QString::number(url.port()) : QString(); }
 
-QString encodedPath(const QUrl& url)
-{
-    return url.path(QUrl::FullyEncoded);
-}
+QString encodedPath(const QUrl& url) { return url.path(QUrl::FullyEncoded); }
 
 bool hasAuthority(const QUrl& url)
 {
     if (!url.host().isEmpty())
         return true;
-    const QString bare = url.adjusted(QUrl::RemoveUserInfo | QUrl::RemovePort | QUrl::RemovePath
-                                      | QUrl::RemoveQuery | QUrl::RemoveFragment)
+    const QString bare = url.adjusted(QUrl::RemoveUserInfo | QUrl::RemovePort | QUrl::RemovePath | QUrl::RemoveQuery |
+                                      QUrl::RemoveFragment)
                              .toString(QUrl::FullyEncoded);
     return bare.endsWith(u"//");
 }
@@ -275,15 +267,9 @@ bool isAsciiLetter(QChar c)
     return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
 }
 
-bool isEmailLocalChar(QChar c)
-{
-    return isAsciiWord(c) || c == u'.' || c == u'+' || c == u'-';
-}
+bool isEmailLocalChar(QChar c) { return isAsciiWord(c) || c == u'.' || c == u'+' || c == u'-'; }
 
-bool isEmailDomainChar(QChar c)
-{
-    return isAsciiWord(c) || c == u'.' || c == u'-';
-}
+bool isEmailDomainChar(QChar c) { return isAsciiWord(c) || c == u'.' || c == u'-'; }
 
 // "[\w.+-]+@[\w.-]+\.[A-Za-z]{2,}" by hand: one pass over the text, so a long run of word
 // characters before an "@" cannot make matching quadratic.
@@ -347,10 +333,7 @@ QString collapsedSlashes(const QString& path)
     return out;
 }
 
-bool isDotSegment(QStringView segment)
-{
-    return segment == u"." || segment.compare(u"%2e", Qt::CaseInsensitive) == 0;
-}
+bool isDotSegment(QStringView segment) { return segment == u"." || segment.compare(u"%2e", Qt::CaseInsensitive) == 0; }
 
 bool isDotDotSegment(QStringView segment)
 {
@@ -410,10 +393,9 @@ QString redactPathSegmentsImpl(const QString& path, int depth = 0)
         embeddedAddressPattern().match(path, 0, QRegularExpression::NormalMatch, kNoCheck);
     if (embedded.hasMatch()) {
         const qsizetype at = embedded.capturedStart(1);
-        const std::optional<QUrl> inner =
-            depth < kMaxEmbeddedAddresses ? parseAddress(path.mid(at)) : std::nullopt;
-        return redactPathSegmentsImpl(path.left(at), depth)
-            + (inner ? redactUrlPartsImpl(*inner, depth + 1) : kMaskedCredential);
+        const std::optional<QUrl> inner = depth < kMaxEmbeddedAddresses ? parseAddress(path.mid(at)) : std::nullopt;
+        return redactPathSegmentsImpl(path.left(at), depth) +
+               (inner ? redactUrlPartsImpl(*inner, depth + 1) : kMaskedCredential);
     }
     const QString collapsed = collapsedSlashes(withoutDotSegments(path));
     QRegularExpressionMatch m = panelPathPattern().match(collapsed, 0, QRegularExpression::NormalMatch, kNoCheck);
@@ -494,8 +476,8 @@ QString redactUrlsAndHostsImpl(const QString& text)
     out = replaceAll(out, hostFieldPattern(), [](const QRegularExpressionMatch& m) {
         const QString host = m.captured(2);
         // "host: Bearer <token>": the scheme word is no host, and masking it would strand the token.
-        if (isAllowedHost(host) || matchesWhole(wholeIpv4Pattern(), host)
-            || host.compare(u"bearer", Qt::CaseInsensitive) == 0)
+        if (isAllowedHost(host) || matchesWhole(wholeIpv4Pattern(), host) ||
+            host.compare(u"bearer", Qt::CaseInsensitive) == 0)
             return m.captured(0);
         return m.captured(1) + kMaskedHost;
     });
@@ -514,8 +496,7 @@ QString maskIdentitiesImpl(const QString& text)
 {
     QString out = maskEmails(text);
     if (out.contains(u"bearer", Qt::CaseInsensitive)) {
-        out = replaceAll(out, identityBearerPattern(),
-                         [](const QRegularExpressionMatch&) { return kMaskedBearer; });
+        out = replaceAll(out, identityBearerPattern(), [](const QRegularExpressionMatch&) { return kMaskedBearer; });
     }
     if (out.contains(u':') || out.contains(u'=')) {
         out = replaceAll(out, tokenPairPattern(),
@@ -552,9 +533,8 @@ QString maskCredentialWords(QString out)
 {
     out = maskAuthorizationValues(std::move(out));
     if (out.contains(u"bearer", Qt::CaseInsensitive)) {
-        out = replaceAll(out, bearerPattern(), [](const QRegularExpressionMatch& m) {
-            return m.captured(1) + u' ' + kMaskedCredential;
-        });
+        out = replaceAll(out, bearerPattern(),
+                         [](const QRegularExpressionMatch& m) { return m.captured(1) + u' ' + kMaskedCredential; });
     }
     return maskCredentialPairs(std::move(out));
 }
@@ -610,7 +590,8 @@ bool isAllowedHost(QStringView host)
     for (const QString& domain : allowedLogHosts()) {
         if (lower == domain)
             return true;
-        if (lower.size() > domain.size() && lower.endsWith(domain) && lower.at(lower.size() - domain.size() - 1) == u'.')
+        if (lower.size() > domain.size() && lower.endsWith(domain) &&
+            lower.at(lower.size() - domain.size() - 1) == u'.')
             return true;
     }
     return false;
@@ -646,15 +627,9 @@ bool addressCarriesCredentials(const QString& address)
     return redactPathSegmentsImpl(sanitized(path)) != sanitized(path);
 }
 
-QString redactText(const QString& text)
-{
-    return redactTextImpl(sanitized(text));
-}
+QString redactText(const QString& text) { return redactTextImpl(sanitized(text)); }
 
-QString redactSecrets(const QString& text)
-{
-    return redactSecretsImpl(sanitized(text));
-}
+QString redactSecrets(const QString& text) { return redactSecretsImpl(sanitized(text)); }
 
 QString redactUrl(const QString& text)
 {
@@ -675,40 +650,19 @@ QString redactUrl(const QString& text)
     return maskIdentitiesImpl(sanitized(redactParsedUrlImpl(*url)));
 }
 
-QString redactParsedUrl(const QUrl& url)
-{
-    return sanitized(redactParsedUrlImpl(url));
-}
+QString redactParsedUrl(const QUrl& url) { return sanitized(redactParsedUrlImpl(url)); }
 
-QString redactXtreamPath(const QString& path)
-{
-    return redactXtreamPathImpl(sanitized(path));
-}
+QString redactXtreamPath(const QString& path) { return redactXtreamPathImpl(sanitized(path)); }
 
-QString redactUrlParts(const QUrl& url)
-{
-    return redactUrlPartsImpl(url);
-}
+QString redactUrlParts(const QUrl& url) { return redactUrlPartsImpl(url); }
 
-QString redactPathSegments(const QString& path)
-{
-    return redactPathSegmentsImpl(sanitized(path));
-}
+QString redactPathSegments(const QString& path) { return redactPathSegmentsImpl(sanitized(path)); }
 
-QString redactUrlsAndHosts(const QString& text)
-{
-    return redactUrlsAndHostsImpl(sanitized(text));
-}
+QString redactUrlsAndHosts(const QString& text) { return redactUrlsAndHostsImpl(sanitized(text)); }
 
-QString maskSourceIds(const QString& text)
-{
-    return maskSourceIdsImpl(sanitized(text));
-}
+QString maskSourceIds(const QString& text) { return maskSourceIdsImpl(sanitized(text)); }
 
-QString maskIdentities(const QString& text)
-{
-    return maskIdentitiesImpl(sanitized(text));
-}
+QString maskIdentities(const QString& text) { return maskIdentitiesImpl(sanitized(text)); }
 
 QVariantMap scrubReportMap(const QVariantMap& map)
 {
@@ -804,9 +758,6 @@ bool isNetworkFailureText(const QString& errorText)
     return false;
 }
 
-bool isNetworkFailureText(const std::exception& error)
-{
-    return isNetworkFailureText(QString::fromUtf8(error.what()));
-}
+bool isNetworkFailureText(const std::exception& error) { return isNetworkFailureText(QString::fromUtf8(error.what())); }
 
 } // namespace ostrel

@@ -65,7 +65,9 @@ class PlaybackConflictError : public ValidationError {
 public:
     PlaybackConflictError(const QString& message, std::optional<QString> deviceName = std::nullopt,
                           std::optional<QString> profileName = std::nullopt)
-        : ValidationError(message), m_deviceName(std::move(deviceName)), m_profileName(std::move(profileName))
+        : ValidationError(message)
+        , m_deviceName(std::move(deviceName))
+        , m_profileName(std::move(profileName))
     {
     }
     const std::optional<QString>& deviceName() const { return m_deviceName; }

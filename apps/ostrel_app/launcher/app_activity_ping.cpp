@@ -19,9 +19,7 @@ std::unique_ptr<EngagementKeeper> makeAppActivityPinger(StateContainer& containe
         if (const auto send = c->read(usageActivityPing))
             send();
     };
-    auto playbackActive = [c, lifeline] {
-        return lifeline && c->notifier(playbackLeaseHolder).tracker.isTracking();
-    };
+    auto playbackActive = [c, lifeline] { return lifeline && c->notifier(playbackLeaseHolder).tracker.isTracking(); };
     return std::make_unique<EngagementKeeper>(services.clock, services.scheduler, std::move(ping),
                                               std::move(playbackActive));
 }

@@ -2,11 +2,11 @@
 
 #include "core/app_error_reporter.h"
 #include "core/app_services.h"
+#include "core/run_detached.h"
 #include "core/validation_error.h"
 #include "live/current_live_channel.h"
 #include "live_state/live_state_holders.h"
 #include "live_state/live_user_state.h"
-#include "core/run_detached.h"
 #include "sessions/current_playback.h"
 #include "sessions/playback_leases.h"
 #include "sources/source_state.h"

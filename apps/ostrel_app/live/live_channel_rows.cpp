@@ -122,8 +122,7 @@ QHash<QString, int> liveGroupPositions(const QList<QStringList>& ordersInSourceO
     return positions;
 }
 
-int compareLiveGroups(const LiveGroupSummary& a, const LiveGroupSummary& b,
-                      const QHash<QString, int>& positions)
+int compareLiveGroups(const LiveGroupSummary& a, const LiveGroupSummary& b, const QHash<QString, int>& positions)
 {
     const auto pa = positions.constFind(a.key);
     const auto pb = positions.constFind(b.key);

@@ -42,7 +42,6 @@ std::optional<QString> groupKeyOfChannel(const LiveChannelEntry& channel);
 // running index of its first appearance.
 QHash<QString, int> liveGroupPositions(const QList<QStringList>& ordersInSourceOrder);
 
-int compareLiveGroups(const LiveGroupSummary& a, const LiveGroupSummary& b,
-                      const QHash<QString, int>& positions);
+int compareLiveGroups(const LiveGroupSummary& a, const LiveGroupSummary& b, const QHash<QString, int>& positions);
 
 } // namespace ostrel

@@ -77,42 +77,107 @@ struct StyledFold {
 // Sorted by code point at first use.
 constexpr std::array<StyledFold, 90> kStyledTable{{
     // Modifier capitals (no C, F, Q, S, X, Y, Z).
-    {U'\U00001D2C', 'A'}, {U'\U00001D2E', 'B'}, {U'\U00001D30', 'D'}, {U'\U00001D31', 'E'},
-    {U'\U00001D33', 'G'}, {U'\U00001D34', 'H'}, {U'\U00001D35', 'I'}, {U'\U00001D36', 'J'},
-    {U'\U00001D37', 'K'}, {U'\U00001D38', 'L'}, {U'\U00001D39', 'M'}, {U'\U00001D3A', 'N'},
-    {U'\U00001D3C', 'O'}, {U'\U00001D3E', 'P'}, {U'\U00001D3F', 'R'}, {U'\U00001D40', 'T'},
-    {U'\U00001D41', 'U'}, {U'\U00002C7D', 'V'}, {U'\U00001D42', 'W'},
+    {U'\U00001D2C', 'A'},
+    {U'\U00001D2E', 'B'},
+    {U'\U00001D30', 'D'},
+    {U'\U00001D31', 'E'},
+    {U'\U00001D33', 'G'},
+    {U'\U00001D34', 'H'},
+    {U'\U00001D35', 'I'},
+    {U'\U00001D36', 'J'},
+    {U'\U00001D37', 'K'},
+    {U'\U00001D38', 'L'},
+    {U'\U00001D39', 'M'},
+    {U'\U00001D3A', 'N'},
+    {U'\U00001D3C', 'O'},
+    {U'\U00001D3E', 'P'},
+    {U'\U00001D3F', 'R'},
+    {U'\U00001D40', 'T'},
+    {U'\U00001D41', 'U'},
+    {U'\U00002C7D', 'V'},
+    {U'\U00001D42', 'W'},
     // Modifier small letters (no q).
-    {U'\U00001D43', 'a'}, {U'\U00001D47', 'b'}, {U'\U00001D9C', 'c'}, {U'\U00001D48', 'd'},
-    {U'\U00001D49', 'e'}, {U'\U00001DA0', 'f'}, {U'\U00001D4D', 'g'}, {U'\U000002B0', 'h'},
-    {U'\U00002071', 'i'}, {U'\U000002B2', 'j'}, {U'\U00001D4F', 'k'}, {U'\U000002E1', 'l'},
-    {U'\U00001D50', 'm'}, {U'\U0000207F', 'n'}, {U'\U00001D52', 'o'}, {U'\U00001D56', 'p'},
-    {U'\U000002B3', 'r'}, {U'\U000002E2', 's'}, {U'\U00001D57', 't'}, {U'\U00001D58', 'u'},
-    {U'\U00001D5B', 'v'}, {U'\U000002B7', 'w'}, {U'\U000002E3', 'x'}, {U'\U000002B8', 'y'},
+    {U'\U00001D43', 'a'},
+    {U'\U00001D47', 'b'},
+    {U'\U00001D9C', 'c'},
+    {U'\U00001D48', 'd'},
+    {U'\U00001D49', 'e'},
+    {U'\U00001DA0', 'f'},
+    {U'\U00001D4D', 'g'},
+    {U'\U000002B0', 'h'},
+    {U'\U00002071', 'i'},
+    {U'\U000002B2', 'j'},
+    {U'\U00001D4F', 'k'},
+    {U'\U000002E1', 'l'},
+    {U'\U00001D50', 'm'},
+    {U'\U0000207F', 'n'},
+    {U'\U00001D52', 'o'},
+    {U'\U00001D56', 'p'},
+    {U'\U000002B3', 'r'},
+    {U'\U000002E2', 's'},
+    {U'\U00001D57', 't'},
+    {U'\U00001D58', 'u'},
+    {U'\U00001D5B', 'v'},
+    {U'\U000002B7', 'w'},
+    {U'\U000002E3', 'x'},
+    {U'\U000002B8', 'y'},
     {U'\U00001DBB', 'z'},
     // Superscript digits and signs.
-    {U'\U00002070', '0'}, {U'\U000000B9', '1'}, {U'\U000000B2', '2'}, {U'\U000000B3', '3'},
-    {U'\U00002074', '4'}, {U'\U00002075', '5'}, {U'\U00002076', '6'}, {U'\U00002077', '7'},
-    {U'\U00002078', '8'}, {U'\U00002079', '9'}, {U'\U0000207A', '+'}, {U'\U0000207B', '-'},
+    {U'\U00002070', '0'},
+    {U'\U000000B9', '1'},
+    {U'\U000000B2', '2'},
+    {U'\U000000B3', '3'},
+    {U'\U00002074', '4'},
+    {U'\U00002075', '5'},
+    {U'\U00002076', '6'},
+    {U'\U00002077', '7'},
+    {U'\U00002078', '8'},
+    {U'\U00002079', '9'},
+    {U'\U0000207A', '+'},
+    {U'\U0000207B', '-'},
     // Subscript digits.
-    {U'\U00002080', '0'}, {U'\U00002081', '1'}, {U'\U00002082', '2'}, {U'\U00002083', '3'},
-    {U'\U00002084', '4'}, {U'\U00002085', '5'}, {U'\U00002086', '6'}, {U'\U00002087', '7'},
-    {U'\U00002088', '8'}, {U'\U00002089', '9'},
+    {U'\U00002080', '0'},
+    {U'\U00002081', '1'},
+    {U'\U00002082', '2'},
+    {U'\U00002083', '3'},
+    {U'\U00002084', '4'},
+    {U'\U00002085', '5'},
+    {U'\U00002086', '6'},
+    {U'\U00002087', '7'},
+    {U'\U00002088', '8'},
+    {U'\U00002089', '9'},
     // Small capitals (no Q, X).
-    {U'\U00001D00', 'A'}, {U'\U00000299', 'B'}, {U'\U00001D04', 'C'}, {U'\U00001D05', 'D'},
-    {U'\U00001D07', 'E'}, {U'\U0000A730', 'F'}, {U'\U00000262', 'G'}, {U'\U0000029C', 'H'},
-    {U'\U0000026A', 'I'}, {U'\U00001D0A', 'J'}, {U'\U00001D0B', 'K'}, {U'\U0000029F', 'L'},
-    {U'\U00001D0D', 'M'}, {U'\U00000274', 'N'}, {U'\U00001D0F', 'O'}, {U'\U00001D18', 'P'},
-    {U'\U00000280', 'R'}, {U'\U0000A731', 'S'}, {U'\U00001D1B', 'T'}, {U'\U00001D1C', 'U'},
-    {U'\U00001D20', 'V'}, {U'\U00001D21', 'W'}, {U'\U0000028F', 'Y'}, {U'\U00001D22', 'Z'},
+    {U'\U00001D00', 'A'},
+    {U'\U00000299', 'B'},
+    {U'\U00001D04', 'C'},
+    {U'\U00001D05', 'D'},
+    {U'\U00001D07', 'E'},
+    {U'\U0000A730', 'F'},
+    {U'\U00000262', 'G'},
+    {U'\U0000029C', 'H'},
+    {U'\U0000026A', 'I'},
+    {U'\U00001D0A', 'J'},
+    {U'\U00001D0B', 'K'},
+    {U'\U0000029F', 'L'},
+    {U'\U00001D0D', 'M'},
+    {U'\U00000274', 'N'},
+    {U'\U00001D0F', 'O'},
+    {U'\U00001D18', 'P'},
+    {U'\U00000280', 'R'},
+    {U'\U0000A731', 'S'},
+    {U'\U00001D1B', 'T'},
+    {U'\U00001D1C', 'U'},
+    {U'\U00001D20', 'V'},
+    {U'\U00001D21', 'W'},
+    {U'\U0000028F', 'Y'},
+    {U'\U00001D22', 'Z'},
 }};
 
 const std::array<StyledFold, 90>& sortedStyledTable()
 {
     static const std::array<StyledFold, 90> sorted = [] {
         auto table = kStyledTable;
-        std::sort(table.begin(), table.end(),
-                  [](const StyledFold& a, const StyledFold& b) { return a.from < b.from; });
+        std::sort(table.begin(), table.end(), [](const StyledFold& a, const StyledFold& b) { return a.from < b.from; });
         return table;
     }();
     return sorted;
@@ -136,14 +201,13 @@ char styledFoldOf(char32_t cp)
         return char('0' + (cp - kMathDigitsFirst) % 10);
     }
     const auto& table = sortedStyledTable();
-    const auto it = std::lower_bound(table.begin(), table.end(), cp,
-                                     [](const StyledFold& f, char32_t c) { return f.from < c; });
+    const auto it =
+        std::lower_bound(table.begin(), table.end(), cp, [](const StyledFold& f, char32_t c) { return f.from < c; });
     return (it != table.end() && it->from == cp) ? it->to : 0;
 }
 
 // Walks code points; calls f(index, length in UTF-16 units, code point).
-template <typename F>
-void forEachCodePoint(const QString& text, F&& f)
+template <typename F> void forEachCodePoint(const QString& text, F&& f)
 {
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n;) {
@@ -166,8 +230,7 @@ QString repairMojibake(const QString& text)
     if (trimmed.isEmpty())
         return trimmed;
     static const QString markers = QStringLiteral(u"ÃÂâ€™œ");
-    const bool suspicious = std::any_of(trimmed.begin(), trimmed.end(),
-                                        [](QChar c) { return markers.contains(c); });
+    const bool suspicious = std::any_of(trimmed.begin(), trimmed.end(), [](QChar c) { return markers.contains(c); });
     if (!suspicious)
         return trimmed;
     QByteArray latin1;
@@ -209,8 +272,7 @@ QString foldStyledCharacters(const QString& text)
 QString normalizeLiveChannelName(const QString& name)
 {
     static const QRegularExpression leadingTag = compiled(QStringLiteral("^\\[[^\\]]+\\]\\s*"));
-    static const QRegularExpression qualityWords =
-        compiled(QStringLiteral("\\b(?:FHD|UHD|HD|SD|4K)\\b"), true);
+    static const QRegularExpression qualityWords = compiled(QStringLiteral("\\b(?:FHD|UHD|HD|SD|4K)\\b"), true);
     static const QRegularExpression languageWords = compiled(QStringLiteral("\\b(?:FR|VF)\\b"), true);
     static const QRegularExpression leadingSeparators = compiled(QStringLiteral(u"^[\\s|·:–—-]+"));
 
@@ -272,11 +334,11 @@ bool isAdultLabel(const std::optional<QString>& label)
 {
     if (!label || label->isEmpty())
         return false;
-    static const QRegularExpression adult = compiled(
-        QStringLiteral("(^|[^a-z0-9])(x{3,}|adult|adults|adulte|adultes|porn|porno|pornographie|"
-                       "hardcore|erotic|erotique|erotik|erotico|sex|sexe|fetish|hentai|nsfw|xrated|"
-                       "milf|brazzers|onlyfans|18\\+|\\+18|18\\||\\+18\\|)([^a-z0-9]|$)"),
-        true);
+    static const QRegularExpression adult =
+        compiled(QStringLiteral("(^|[^a-z0-9])(x{3,}|adult|adults|adulte|adultes|porn|porno|pornographie|"
+                                "hardcore|erotic|erotique|erotik|erotico|sex|sexe|fetish|hentai|nsfw|xrated|"
+                                "milf|brazzers|onlyfans|18\\+|\\+18|18\\||\\+18\\|)([^a-z0-9]|$)"),
+                 true);
     return adult.match(*label).hasMatch();
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/validation_error.h"
-#include "live/live_channel_entry.h"
 #include "live/current_live_channel.h"
+#include "live/live_channel_entry.h"
 #include "live/live_enums.h"
 #include "live/live_group_summary.h"
 #include "live_state/live_user_state.h"

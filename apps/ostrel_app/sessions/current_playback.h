@@ -15,7 +15,6 @@ namespace ostrel {
 // The request the player has open now, or none.
 inline const ValueHolder<std::optional<PlaybackRequest>> currentPlaybackState{"currentPlayback", std::nullopt};
 
-
 // A live request for the channel: its address, name and protocol, the source's user agent as
 // "User-Agent", the given source; no start position, no follow-ups.
 PlaybackRequest buildLivePlaybackRequest(const LiveChannelEntry& channel, const SourceFetchOptions& httpConfig,

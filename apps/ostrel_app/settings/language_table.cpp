@@ -194,10 +194,7 @@ static_assert(std::size(kLanguages) == 184);
 
 } // namespace
 
-std::span<const LanguageEntry> languageTable()
-{
-    return kLanguages;
-}
+std::span<const LanguageEntry> languageTable() { return kLanguages; }
 
 const QHash<QString, const LanguageEntry*>& languagesByCode()
 {

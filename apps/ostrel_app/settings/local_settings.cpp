@@ -3,15 +3,13 @@
 namespace ostrel {
 namespace {
 
-template <typename T>
-void replace(T& field, const std::optional<T>& replacement)
+template <typename T> void replace(T& field, const std::optional<T>& replacement)
 {
     if (replacement)
         field = *replacement;
 }
 
-template <typename T>
-void replaceOrClear(std::optional<T>& field, const std::optional<T>& replacement, bool clear)
+template <typename T> void replaceOrClear(std::optional<T>& field, const std::optional<T>& replacement, bool clear)
 {
     if (clear)
         field.reset();
@@ -26,7 +24,7 @@ LocalSettings copyLocalSettings(const LocalSettings& settings, const LocalSettin
     LocalSettings copy = settings;
     replaceOrClear(copy.locale, changes.locale, changes.clearLocale);
     replaceOrClear(copy.preferredAudioLanguageCode, changes.preferredAudioLanguageCode,
-        changes.clearPreferredAudioLanguageCode);
+                   changes.clearPreferredAudioLanguageCode);
     replace(copy.autoplayNextEpisode, changes.autoplayNextEpisode);
     replace(copy.nextEpisodeTiming, changes.nextEpisodeTiming);
     replace(copy.nextEpisodeOffset, changes.nextEpisodeOffset);

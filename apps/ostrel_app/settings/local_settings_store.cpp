@@ -181,17 +181,22 @@ LocalSettings readLocalSettingsWith(const SettingsRepository& repository, const 
     settings.sortingRules = decodeSortingRules(preferences.readText(keys::sortingRules), repository.reporter());
     settings.adaptiveStreaming = preferences.readBool(keys::adaptiveStreaming).value_or(true);
     // A damaged decoder value counts as present: only a missing key lets the legacy flag speak.
-    settings.decoderPreference = preferences.contains(keys::decoderPreference)
-        ? decoderPreferenceFromStored(preferences.readText(keys::decoderPreference).value_or(QString()), std::nullopt)
-        : decoderPreferenceFromStored(std::nullopt, preferences.readBool(keys::legacyForceSoftwareDecoder));
-    settings.defaultVideoFit = defaultVideoFitFromStored(preferences.readText(keys::defaultVideoFit).value_or(QString()));
+    settings.decoderPreference =
+        preferences.contains(keys::decoderPreference)
+            ? decoderPreferenceFromStored(preferences.readText(keys::decoderPreference).value_or(QString()),
+                                          std::nullopt)
+            : decoderPreferenceFromStored(std::nullopt, preferences.readBool(keys::legacyForceSoftwareDecoder));
+    settings.defaultVideoFit =
+        defaultVideoFitFromStored(preferences.readText(keys::defaultVideoFit).value_or(QString()));
     settings.surroundSoundEnabled = preferences.readBool(keys::surroundSoundEnabled).value_or(false);
     settings.liveAutoPlayOnEntry = preferences.readBool(keys::liveAutoPlayOnEntry).value_or(false);
-    settings.liveDefaultView = liveDefaultViewFromStored(preferences.readText(keys::liveDefaultView).value_or(QString()));
+    settings.liveDefaultView =
+        liveDefaultViewFromStored(preferences.readText(keys::liveDefaultView).value_or(QString()));
     settings.showAdultContent = preferences.readBool(keys::showAdultContent).value_or(false);
     settings.audienceMeasurement = preferences.readBool(keys::audienceMeasurement).value_or(true);
     settings.crashReports = preferences.readBool(keys::crashReports).value_or(true);
-    settings.nextEpisodeTiming = parseNextEpisodeTimingMode(preferences.readText(keys::nextEpisodeTiming).value_or(QString()));
+    settings.nextEpisodeTiming =
+        parseNextEpisodeTimingMode(preferences.readText(keys::nextEpisodeTiming).value_or(QString()));
     settings.nextEpisodeOffset = parseNextEpisodeTiming(preferences.readText(keys::nextEpisodeOffset));
     return settings;
 }
@@ -228,7 +233,8 @@ void storeLegalAcceptance(const SettingsRepository& repository, bool accepted)
 void writeLocalSettings(const SettingsRepository& repository, const LocalSettings& settings)
 {
     Preferences& preferences = repository.preferences();
-    setOrRemoveText(preferences, keys::locale, settings.locale ? std::optional(enumName(*settings.locale)) : std::nullopt);
+    setOrRemoveText(preferences, keys::locale,
+                    settings.locale ? std::optional(enumName(*settings.locale)) : std::nullopt);
     std::optional<QString> audio = settings.preferredAudioLanguageCode;
     if (audio)
         audio = normalizeLanguageCode(audio).value_or(*audio);
@@ -243,9 +249,10 @@ void writeLocalSettings(const SettingsRepository& repository, const LocalSetting
                     settings.guides ? std::optional(compactJson(storedGuideLinks(guideLinksToJson(*settings.guides))))
                                     : std::nullopt);
     setOrRemoveText(preferences, keys::surfaceOverride,
-        settings.surfaceOverride ? std::optional(enumName(*settings.surfaceOverride)) : std::nullopt);
+                    settings.surfaceOverride ? std::optional(enumName(*settings.surfaceOverride)) : std::nullopt);
     setOrRemoveText(preferences, keys::sortingRules,
-        settings.sortingRules ? std::optional(compactJson(sortingRulesToJson(*settings.sortingRules))) : std::nullopt);
+                    settings.sortingRules ? std::optional(compactJson(sortingRulesToJson(*settings.sortingRules)))
+                                          : std::nullopt);
     preferences.setBool(keys::adaptiveStreaming, settings.adaptiveStreaming);
     preferences.setText(keys::decoderPreference, enumName(settings.decoderPreference));
     preferences.remove(keys::legacyForceSoftwareDecoder);

@@ -167,21 +167,24 @@ QJsonArray guideLinksToJson(const std::vector<GuideLink>& links)
 
 std::vector<std::pair<QString, QJsonValue>> preferencesJsonFields(const LocalSettings& settings)
 {
-    const auto orNull = [](const std::optional<QJsonValue>& value) { return value.value_or(QJsonValue(QJsonValue::Null)); };
+    const auto orNull = [](const std::optional<QJsonValue>& value) {
+        return value.value_or(QJsonValue(QJsonValue::Null));
+    };
     return {
-        {kLocaleOverride, orNull(settings.locale ? std::optional<QJsonValue>(enumName(*settings.locale)) : std::nullopt)},
+        {kLocaleOverride,
+         orNull(settings.locale ? std::optional<QJsonValue>(enumName(*settings.locale)) : std::nullopt)},
         {kPreferredAudioLanguageCode,
-            orNull(settings.preferredAudioLanguageCode ? std::optional<QJsonValue>(*settings.preferredAudioLanguageCode)
-                                                       : std::nullopt)},
+         orNull(settings.preferredAudioLanguageCode ? std::optional<QJsonValue>(*settings.preferredAudioLanguageCode)
+                                                    : std::nullopt)},
         {kAutoplayNextEpisode, settings.autoplayNextEpisode},
         {kNextEpisodeTiming, enumWireText(settings.nextEpisodeTiming)},
         {kNextEpisodeOffset, nextEpisodeTimingText(settings.nextEpisodeOffset)},
         {kSubtitleMode, enumWireText(settings.subtitleMode)},
         {kSortingRules,
-            orNull(settings.sortingRules ? std::optional<QJsonValue>(sortingRulesToJson(*settings.sortingRules))
-                                         : std::nullopt)},
+         orNull(settings.sortingRules ? std::optional<QJsonValue>(sortingRulesToJson(*settings.sortingRules))
+                                      : std::nullopt)},
         {kEpgGuides,
-            orNull(settings.guides ? std::optional<QJsonValue>(guideLinksToJson(*settings.guides)) : std::nullopt)},
+         orNull(settings.guides ? std::optional<QJsonValue>(guideLinksToJson(*settings.guides)) : std::nullopt)},
         {kAdaptiveStreaming, settings.adaptiveStreaming},
         {kShowAdultContent, settings.showAdultContent},
         {kLiveDefaultView, enumName(settings.liveDefaultView)},
@@ -220,8 +223,8 @@ ProfilePreferencesPatch parsePreferencesJson(const QJsonObject& object)
     if (object.contains(kSubtitleMode)) {
         patch.hasSubtitleMode = true;
         patch.subtitleMode = object.value(kSubtitleMode) == QJsonValue(QStringLiteral("ui_on_foreign_audio"))
-            ? SubtitleMode::uiOnForeignAudio
-            : SubtitleMode::off;
+                                 ? SubtitleMode::uiOnForeignAudio
+                                 : SubtitleMode::off;
     }
     if (object.contains(kSortingRules)) {
         patch.hasSortingRules = true;
@@ -238,9 +241,9 @@ ProfilePreferencesPatch parsePreferencesJson(const QJsonObject& object)
     if (object.contains(kDefaultVideoFit)) {
         patch.hasDefaultVideoFit = true;
         const QJsonValue value = object.value(kDefaultVideoFit);
-        patch.defaultVideoFit = value == QJsonValue(QStringLiteral("zoom")) ? DefaultVideoFit::zoom
-            : value == QJsonValue(QStringLiteral("stretch"))                ? DefaultVideoFit::stretch
-                                                                             : DefaultVideoFit::fit;
+        patch.defaultVideoFit = value == QJsonValue(QStringLiteral("zoom"))      ? DefaultVideoFit::zoom
+                                : value == QJsonValue(QStringLiteral("stretch")) ? DefaultVideoFit::stretch
+                                                                                 : DefaultVideoFit::fit;
     }
     return patch;
 }

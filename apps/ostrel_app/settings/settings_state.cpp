@@ -30,15 +30,9 @@ void ContainerSettingsState::publish(const LocalSettings& settings)
     m_container.notifier(settingsState).publish(settings);
 }
 
-SettingsRepository ContainerSettingsState::repository() const
-{
-    return m_container.read(settingsRepositorySource);
-}
+SettingsRepository ContainerSettingsState::repository() const { return m_container.read(settingsRepositorySource); }
 
-SettingsServices ContainerSettingsState::services() const
-{
-    return m_container.read(settingsServicesSource);
-}
+SettingsServices ContainerSettingsState::services() const { return m_container.read(settingsServicesSource); }
 
 bool ContainerSettingsState::isSignedIn() const
 {

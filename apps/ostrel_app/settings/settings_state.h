@@ -25,7 +25,7 @@ struct SettingsServices {
     std::function<void()> refreshGuides;
 };
 inline const ComputedHolder<SettingsServices> settingsServicesSource{"settingsServices",
-    [](Ref&) { return SettingsServices{}; }};
+                                                                     [](Ref&) { return SettingsServices{}; }};
 
 // The app's current LocalSettings: loaded through the repository, replaced by each change,
 // invalidated when pulled setting or account-flag changes arrive.
@@ -42,7 +42,10 @@ inline const AsyncNotifierHolder<SettingsNotifier> settingsState{"settings"};
 // must outlive the changes started through it.
 class ContainerSettingsState : public SettingsState {
 public:
-    explicit ContainerSettingsState(StateContainer& container) : m_container(container) {}
+    explicit ContainerSettingsState(StateContainer& container)
+        : m_container(container)
+    {
+    }
 
     std::optional<LocalSettings> current() const override;
     void publish(const LocalSettings& settings) override;

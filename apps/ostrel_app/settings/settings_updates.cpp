@@ -22,8 +22,14 @@ class SerialQueue {
 public:
     class Turn {
     public:
-        explicit Turn(SerialQueue* queue) : m_queue(queue) {}
-        Turn(Turn&& other) noexcept : m_queue(std::exchange(other.m_queue, nullptr)) {}
+        explicit Turn(SerialQueue* queue)
+            : m_queue(queue)
+        {
+        }
+        Turn(Turn&& other) noexcept
+            : m_queue(std::exchange(other.m_queue, nullptr))
+        {
+        }
         Turn(const Turn&) = delete;
         Turn& operator=(const Turn&) = delete;
         Turn& operator=(Turn&&) = delete;
@@ -89,7 +95,7 @@ QString jsonText(const QJsonValue& value)
 }
 
 SyncOp makeOp(SyncEntity kind, SyncIdentity identity, const QJsonValue& value, Micros createdAt,
-    const std::optional<QString>& deviceId)
+              const std::optional<QString>& deviceId)
 {
     SyncOp op;
     op.opId = newSyncOpId();
@@ -121,12 +127,12 @@ QCoro::Task<LocalSettings> updateLocalSettingsWith(SettingsState& state, LocalSe
 }
 
 std::vector<SyncOp> settingsChangeOps(const LocalSettings& previous, const LocalSettings& next, Micros createdAt,
-    const std::optional<QString>& deviceId)
+                                      const std::optional<QString>& deviceId)
 {
     std::vector<SyncOp> ops;
     if (previous.userAgent != next.userAgent) {
         ops.push_back(makeOp(SyncEntity::accountFlag, accountFlagSyncIdentity(QStringLiteral("user_agent")),
-            next.userAgent, createdAt, deviceId));
+                             next.userAgent, createdAt, deviceId));
     }
     const auto before = settingsSyncFields(previous);
     const auto after = settingsSyncFields(next);
@@ -142,8 +148,8 @@ std::vector<SyncOp> settingsChangeOps(const LocalSettings& previous, const Local
     return ops;
 }
 
-QCoro::Task<void> queueSettingsChanges(
-    SettingsRepository repository, std::optional<LocalSettings> previous, LocalSettings next)
+QCoro::Task<void> queueSettingsChanges(SettingsRepository repository, std::optional<LocalSettings> previous,
+                                       LocalSettings next)
 {
     if (!repository.hasSyncQueue() || !previous)
         co_return;
@@ -166,14 +172,10 @@ QCoro::Task<void> saveSettingsAndQueueSync(SettingsRepository repository, LocalS
 QJsonObject profileSettingsBody(const LocalSettings& settings)
 {
     static const QStringList sent{
-        QStringLiteral("locale_override"),
-        QStringLiteral("preferred_audio_language_code"),
-        QStringLiteral("autoplay_next_episode"),
-        QStringLiteral("subtitle_mode"),
-        QStringLiteral("sorting_rules"),
-        QStringLiteral("epg_guides"),
-        QStringLiteral("adaptive_streaming"),
-        QStringLiteral("default_video_fit"),
+        QStringLiteral("locale_override"),       QStringLiteral("preferred_audio_language_code"),
+        QStringLiteral("autoplay_next_episode"), QStringLiteral("subtitle_mode"),
+        QStringLiteral("sorting_rules"),         QStringLiteral("epg_guides"),
+        QStringLiteral("adaptive_streaming"),    QStringLiteral("default_video_fit"),
     };
     QJsonObject body;
     for (const auto& [field, value] : preferencesJsonFields(settings)) {
@@ -183,8 +185,8 @@ QJsonObject profileSettingsBody(const LocalSettings& settings)
     return body;
 }
 
-QCoro::Task<ProfilePreferencesPatch> sendProfileSettings(
-    std::shared_ptr<ProfileSettingsClient> client, LocalSettings settings)
+QCoro::Task<ProfilePreferencesPatch> sendProfileSettings(std::shared_ptr<ProfileSettingsClient> client,
+                                                         LocalSettings settings)
 {
     const QJsonObject answer = co_await client->sendJsonAuthorised(kProfileSettingsPath, profileSettingsBody(settings));
     co_return parsePreferencesJson(answer);
@@ -204,7 +206,8 @@ QCoro::Task<void> updateLocalSettings(SettingsState& state, LocalSettings next, 
         if (std::shared_ptr<ProfileSettingsClient> client = state.profileSettingsClient())
             co_await sendProfileSettings(std::move(client), next);
     } catch (...) {
-        logLine(QStringView(), QStringLiteral("Remote settings sync failed (local kept): ") + errorText(std::current_exception()));
+        logLine(QStringView(),
+                QStringLiteral("Remote settings sync failed (local kept): ") + errorText(std::current_exception()));
     }
 }
 
@@ -255,7 +258,8 @@ QCoro::Task<void> setSubtitleMode(SettingsState& state, SubtitleMode mode)
 QCoro::Task<void> setPreferredAudioLanguage(SettingsState& state, std::optional<QString> code)
 {
     const std::optional<QString> normalized = normalizeLanguageCode(code);
-    const LocalSettingsChanges changes{.preferredAudioLanguageCode = normalized, .clearPreferredAudioLanguageCode = !normalized};
+    const LocalSettingsChanges changes{.preferredAudioLanguageCode = normalized,
+                                       .clearPreferredAudioLanguageCode = !normalized};
     co_await updateLocalSettingsWith(state, changes, true);
 }
 

@@ -47,24 +47,24 @@ public:
 QCoro::Task<void> updateLocalSettings(SettingsState& state, LocalSettings next, bool remote = false);
 // The current record (the stored one while the state has none yet) with the changes, updated
 // as updateLocalSettings does; gives the new record.
-QCoro::Task<LocalSettings> updateLocalSettingsWith(
-    SettingsState& state, LocalSettingsChanges changes, bool remote = false);
+QCoro::Task<LocalSettings> updateLocalSettingsWith(SettingsState& state, LocalSettingsChanges changes,
+                                                   bool remote = false);
 
 QCoro::Task<void> saveSettingsAndQueueSync(SettingsRepository repository, LocalSettings next);
 // The sync writes between two records: an account flag for the user agent, then one setting
 // op per synced field whose JSON differs, in the fields' fixed order, each awaited in turn.
 // Nothing without a queue or without an old record.
-QCoro::Task<void> queueSettingsChanges(
-    SettingsRepository repository, std::optional<LocalSettings> previous, LocalSettings next);
+QCoro::Task<void> queueSettingsChanges(SettingsRepository repository, std::optional<LocalSettings> previous,
+                                       LocalSettings next);
 // The ops queueSettingsChanges hands on, in order, for the given creation time.
 std::vector<SyncOp> settingsChangeOps(const LocalSettings& previous, const LocalSettings& next, Micros createdAt,
-    const std::optional<QString>& deviceId);
+                                      const std::optional<QString>& deviceId);
 
 inline const QString kProfileSettingsPath = QStringLiteral("/v1/profile/settings");
 // The eight profile preference fields sent at once, null for none.
 QJsonObject profileSettingsBody(const LocalSettings& settings);
-QCoro::Task<ProfilePreferencesPatch> sendProfileSettings(
-    std::shared_ptr<ProfileSettingsClient> client, LocalSettings settings);
+QCoro::Task<ProfilePreferencesPatch> sendProfileSettings(std::shared_ptr<ProfileSettingsClient> client,
+                                                         LocalSettings settings);
 
 // Single-field setters: copy the current record with one change and update it.
 QCoro::Task<void> updateSettingFromPlayer(SettingsState& state, DefaultVideoFit fit);

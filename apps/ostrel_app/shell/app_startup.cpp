@@ -41,10 +41,7 @@ QCoro::Task<void> initAppVersionInfo(PackageInfo package)
     co_return;
 }
 
-QString appPreferencesPath()
-{
-    return Folders::applicationSupport() + QStringLiteral("/preferences.json");
-}
+QString appPreferencesPath() { return Folders::applicationSupport() + QStringLiteral("/preferences.json"); }
 
 bool crashReportConsent(const Preferences* preferences)
 {
@@ -63,10 +60,7 @@ bool crashReportConsent(const Preferences* preferences)
     }
 }
 
-QCoro::Task<bool> readCrashReportConsent(const Preferences* preferences)
-{
-    co_return crashReportConsent(preferences);
-}
+QCoro::Task<bool> readCrashReportConsent(const Preferences* preferences) { co_return crashReportConsent(preferences); }
 
 QCoro::Task<void> ensureWindowManagerReady(WindowManager& manager) { co_await manager.ensureInitialized(); }
 

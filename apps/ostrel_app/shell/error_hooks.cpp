@@ -60,10 +60,7 @@ bool dispatchPlatformError(std::exception_ptr error, const QStringList& stack)
     }
 }
 
-void wrapDebugPrintWithRedaction()
-{
-    installRedactingMessageHandler();
-}
+void wrapDebugPrintWithRedaction() { installRedactingMessageHandler(); }
 
 void reportFrameworkError(AppErrorReporter& reporter, const QList<QQmlError>& errors)
 {

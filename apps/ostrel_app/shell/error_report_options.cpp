@@ -116,14 +116,8 @@ ErrorReportOptions buildErrorReportOptions(const PackageInfo& package, const Err
     return options;
 }
 
-std::optional<ErrorReportOptions> errorReportOptions()
-{
-    return runOptions();
-}
+std::optional<ErrorReportOptions> errorReportOptions() { return runOptions(); }
 
-void setErrorReportOptions(std::optional<ErrorReportOptions> options)
-{
-    runOptions() = std::move(options);
-}
+void setErrorReportOptions(std::optional<ErrorReportOptions> options) { runOptions() = std::move(options); }
 
 } // namespace ostrel

@@ -12,9 +12,9 @@ namespace ostrel {
 struct ErrorReportOptions {
     bool enabled = false; // a reporting address exists
     QString reportingAddress;
-    QString environment;  // "production" or "beta"
-    QString release;      // "ostrel_app@<version>+<build>"
-    QString dist;         // "<platform>-<distribution>"
+    QString environment; // "production" or "beta"
+    QString release; // "ostrel_app@<version>+<build>"
+    QString dist; // "<platform>-<distribution>"
     QString platformName;
     QString distribution;
     QString releaseChannel;

@@ -66,9 +66,8 @@ void captureAppError(std::exception_ptr error, const AppErrorReport& report)
     for (const QString& name : kDroppedReportExtras)
         extras.remove(name);
     CrashReportException exception = CrashReportException::fromException(error, report.stackTrace);
-    crashReportClient().captureException(std::move(exception), [&](CrashReportScope& scope) {
-        applyErrorReportScope(scope, report, extras);
-    });
+    crashReportClient().captureException(
+        std::move(exception), [&](CrashReportScope& scope) { applyErrorReportScope(scope, report, extras); });
 }
 
 } // namespace
@@ -80,17 +79,15 @@ CrashReportClient& crashReportClient()
     return *client;
 }
 
-bool crashReportingEnabled()
-{
-    return reporting().enabled;
-}
+bool crashReportingEnabled() { return reporting().enabled; }
 
 void reportAppError(std::exception_ptr error, const AppErrorReport& report)
 {
     try {
         if (!onUiThread()) {
             if (QCoreApplication* app = QCoreApplication::instance())
-                QMetaObject::invokeMethod(app, [error, report] { reportAppError(error, report); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    app, [error, report] { reportAppError(error, report); }, Qt::QueuedConnection);
             return;
         }
         captureAppError(error, report);
@@ -210,14 +207,14 @@ QCoro::Task<void> configureErrorReportScope(ErrorReportOptions options)
     scope.setTag(QStringLiteral("surface"), QStringLiteral("unknown"));
     scope.setLevel(CrashReportLevel::error);
     scope.setContext(kRunContext, {
-        {QStringLiteral("platform"), options.platformName},
-        {QStringLiteral("distribution"), options.distribution},
-        {QStringLiteral("release_channel"), options.releaseChannel},
-        {QStringLiteral("app_version"), options.appVersion},
-        {QStringLiteral("build_number"), options.buildNumber},
-        {QStringLiteral("release"), options.release},
-        {QStringLiteral("dist"), options.dist},
-    });
+                                      {QStringLiteral("platform"), options.platformName},
+                                      {QStringLiteral("distribution"), options.distribution},
+                                      {QStringLiteral("release_channel"), options.releaseChannel},
+                                      {QStringLiteral("app_version"), options.appVersion},
+                                      {QStringLiteral("build_number"), options.buildNumber},
+                                      {QStringLiteral("release"), options.release},
+                                      {QStringLiteral("dist"), options.dist},
+                                  });
     co_return;
 }
 

@@ -7,9 +7,9 @@
 namespace ostrel {
 
 FrameFlushHook::FrameFlushHook(RootSource root, BuildPass pass, QObject* parent)
-    : QObject(parent),
-      m_root(std::move(root)),
-      m_pass(pass ? std::move(pass) : BuildPass([](QQuickItem& item) { item.ensurePolished(); }))
+    : QObject(parent)
+    , m_root(std::move(root))
+    , m_pass(pass ? std::move(pass) : BuildPass([](QQuickItem& item) { item.ensurePolished(); }))
 {
 }
 
@@ -19,7 +19,8 @@ void FrameFlushHook::follow(QQuickWindow* window)
         disconnect(m_connection);
     m_window = window;
     if (window)
-        m_connection = connect(window, &QQuickWindow::frameSwapped, this, &FrameFlushHook::frameDrawn, Qt::DirectConnection);
+        m_connection =
+            connect(window, &QQuickWindow::frameSwapped, this, &FrameFlushHook::frameDrawn, Qt::DirectConnection);
 }
 
 void FrameFlushHook::frameDrawn()

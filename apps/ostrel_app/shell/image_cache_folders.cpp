@@ -10,18 +10,16 @@ namespace ostrel {
 namespace {
 
 const char* const kLegacyFolder = "libCachedImageData";
-const char* const kLegacyFiles[] = {"libCachedImageData.db", "libCachedImageData.db-journal", "libCachedImageData.json"};
+const char* const kLegacyFiles[] = {"libCachedImageData.db", "libCachedImageData.db-journal",
+                                    "libCachedImageData.json"};
 
-struct PurgeStopped {};
+struct PurgeStopped { };
 
 } // namespace
 
 QString ensureImageCacheDirectory() { return Folders::makePrivate(Folders::cache() + QStringLiteral("/ostrelImages")); }
 
-QCoro::Task<QString> imageCacheDirectory()
-{
-    co_return ensureImageCacheDirectory();
-}
+QCoro::Task<QString> imageCacheDirectory() { co_return ensureImageCacheDirectory(); }
 
 void purgeLegacyImageCacheNow()
 {

@@ -65,10 +65,7 @@ CrashReportEvent scrubEvent(CrashReportEvent event)
     return event;
 }
 
-std::optional<CrashReportEvent> onBeforeSendEvent(CrashReportEvent event)
-{
-    return scrubEvent(std::move(event));
-}
+std::optional<CrashReportEvent> onBeforeSendEvent(CrashReportEvent event) { return scrubEvent(std::move(event)); }
 
 std::optional<ReportRouteSettings> scrubRouteName(std::optional<ReportRouteSettings> settings)
 {

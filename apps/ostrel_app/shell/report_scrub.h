@@ -16,14 +16,15 @@ namespace ostrel {
 // Extras that never leave the device: they name or identify a source, a channel or a title.
 inline const QStringList kDroppedReportExtras = {
     QStringLiteral("candidate_id"), QStringLiteral("channel_name"), QStringLiteral("content_id"),
-    QStringLiteral("source_id"), QStringLiteral("source_name"),
+    QStringLiteral("source_id"),    QStringLiteral("source_name"),
 };
 
 // Request headers dropped from events, compared in lower case.
 inline const QStringList kDeniedReportHeaders = {
-    QStringLiteral("authorization"), QStringLiteral("cookie"), QStringLiteral("set-cookie"),
-    QStringLiteral("x-api-key"), QStringLiteral("proxy-authorization"), QStringLiteral("x-csrf-token"),
-    QStringLiteral("x-csrftoken"), QStringLiteral("x-xsrf-token"),
+    QStringLiteral("authorization"),       QStringLiteral("cookie"),
+    QStringLiteral("set-cookie"),          QStringLiteral("x-api-key"),
+    QStringLiteral("proxy-authorization"), QStringLiteral("x-csrf-token"),
+    QStringLiteral("x-csrftoken"),         QStringLiteral("x-xsrf-token"),
 };
 
 // Breadcrumb and span data keys that carry a query or a fragment.

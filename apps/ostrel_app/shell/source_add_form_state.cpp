@@ -143,21 +143,15 @@ void SourceAddFormState::setRecordValues(const std::optional<SourceRecord>& reco
     if (record) {
         const SourceConfig& config = record->configValues;
         auto value = [&config](const char* key) { return config.value(QString::fromLatin1(key)); };
-        m_record = {{QStringLiteral("name"), record->name},
-                    {QStringLiteral("kind"), record->type.id},
-                    {QStringLiteral("baseUrl"), value("baseUrl")},
-                    {QStringLiteral("username"), value("username")},
-                    {QStringLiteral("password"), value("password")},
-                    {QStringLiteral("m3uUrl"), value("m3uUrl")}};
+        m_record = {{QStringLiteral("name"), record->name},          {QStringLiteral("kind"), record->type.id},
+                    {QStringLiteral("baseUrl"), value("baseUrl")},   {QStringLiteral("username"), value("username")},
+                    {QStringLiteral("password"), value("password")}, {QStringLiteral("m3uUrl"), value("m3uUrl")}};
     }
     m_recordLoaded = true;
     emit recordChanged();
 }
 
-bool SourceAddFormState::tvRouteMode() const
-{
-    return isAttached() && sourceScreensOnTv(container());
-}
+bool SourceAddFormState::tvRouteMode() const { return isAttached() && sourceScreensOnTv(container()); }
 
 bool SourceAddFormState::checkUrl(const QString& text)
 {
@@ -288,8 +282,9 @@ void SourceAddFormState::saveXtream(const QString& name, const QString& baseUrl,
         return;
     setBusy(true);
     setErrorText(QString());
-    awaitSave(this, read(sourceListOperationsSource)
-                        ->updateXtreamSource(baseUrl.trimmed(), name, password, m_recordId, username));
+    awaitSave(
+        this,
+        read(sourceListOperationsSource)->updateXtreamSource(baseUrl.trimmed(), name, password, m_recordId, username));
 }
 
 void SourceAddFormState::saveM3u(const QString& name, const QString& playlistUrl)

@@ -81,8 +81,7 @@ QCoro::Task<void> retest(Self screen, std::shared_ptr<SourceListOperations> ops,
         guarded([&] { screen->retestEnded(generation, record); });
 }
 
-QVariantMap action(const QString& label, const char* name, const char* focusId, bool primary,
-                   const char* icon = "")
+QVariantMap action(const QString& label, const char* name, const char* focusId, bool primary, const char* icon = "")
 {
     return {{QStringLiteral("label"), label},
             {QStringLiteral("action"), QString::fromLatin1(name)},
@@ -366,9 +365,9 @@ QString SourceAddResultState::message() const
 {
     const OstrelL10n& t = l10n();
     if (m_outcome == u"success")
-        return m_movies + m_series + m_channels > 0
-                   ? QString()
-                   : t.text(QStringLiteral("Its content is still loading."), QStringLiteral("Son contenu se charge encore."));
+        return m_movies + m_series + m_channels > 0 ? QString()
+                                                    : t.text(QStringLiteral("Its content is still loading."),
+                                                             QStringLiteral("Son contenu se charge encore."));
     if (m_outcome == u"empty")
         return t.text(QStringLiteral("Check its address, then try again."),
                       QStringLiteral("Vérifie son adresse, puis réessaie."));
@@ -415,8 +414,9 @@ QVariantList SourceAddResultState::counts() const
     const QLocale locale(t.isFrench() ? QStringLiteral("fr_FR") : QStringLiteral("en_US"));
     auto add = [&](qint64 count, const char* english, const char* french) {
         if (count > 0)
-            out.append(QVariantMap{{QStringLiteral("label"), t.text(QString::fromUtf8(english), QString::fromUtf8(french))},
-                                   {QStringLiteral("count"), locale.toString(count)}});
+            out.append(
+                QVariantMap{{QStringLiteral("label"), t.text(QString::fromUtf8(english), QString::fromUtf8(french))},
+                            {QStringLiteral("count"), locale.toString(count)}});
     };
     add(m_movies, "Movies", "Films");
     add(m_series, "Series", "Séries");

@@ -163,7 +163,8 @@ std::optional<QString> sourceSyncStatusText(const OstrelL10n& l10n, const Source
 bool catalogSyncRunningIn(const QList<BackgroundTaskNotice>& tasks, const QString& sourceId)
 {
     const QString key = QStringLiteral("sync:catalog:") + sourceId;
-    return std::any_of(tasks.begin(), tasks.end(), [&key](const BackgroundTaskNotice& task) { return task.key == key; });
+    return std::any_of(tasks.begin(), tasks.end(),
+                       [&key](const BackgroundTaskNotice& task) { return task.key == key; });
 }
 
 SourceRecordList movedForDrag(SourceRecordList records, int from, int to)
@@ -181,7 +182,8 @@ SourceRecordList movedForDrag(SourceRecordList records, int from, int to)
 
 void SourceListState::bind()
 {
-    listen(sourceListState, [this](const auto&) { takeStored(); }, true);
+    listen(
+        sourceListState, [this](const auto&) { takeStored(); }, true);
     watch(sourceSyncBlocks, &SourceListState::changed);
     watch(backgroundTasksSource, &SourceListState::changed);
     m_surface = listenToSourceScreensSurface(container(), [this] { emit changed(); });
@@ -207,7 +209,9 @@ QString SourceListState::phase() const
     if (!isAttached())
         return QStringLiteral("loading");
     const auto value = read(sourceListState);
-    return value.hasError() ? QStringLiteral("error") : value.hasData() ? QStringLiteral("data") : QStringLiteral("loading");
+    return value.hasError()  ? QStringLiteral("error")
+           : value.hasData() ? QStringLiteral("data")
+                             : QStringLiteral("loading");
 }
 
 QString SourceListState::errorText() const
@@ -260,8 +264,9 @@ void SourceListState::store(SourceRecordList records)
 {
     m_local = std::move(records);
     emit changed();
-    runDetached(container().read(sourceRecordsStoreHolder)->reporter(), QStringLiteral("reorderSources"),
-                runReportingFailure(this, &container(), container().read(sourceListOperationsSource)->reorderSources(m_local)));
+    runDetached(
+        container().read(sourceRecordsStoreHolder)->reporter(), QStringLiteral("reorderSources"),
+        runReportingFailure(this, &container(), container().read(sourceListOperationsSource)->reorderSources(m_local)));
 }
 
 void SourceListState::drop(int from, int to)
@@ -424,8 +429,8 @@ bool SourceDetailState::showErrorBanner() const
     const auto r = record();
     if (!r || r->indexState == SourceIndexState::empty)
         return false;
-    const bool hasError = (r->lastErrorCode && !r->lastErrorCode->isEmpty()) ||
-                          (r->lastIndexError && !r->lastIndexError->isEmpty());
+    const bool hasError =
+        (r->lastErrorCode && !r->lastErrorCode->isEmpty()) || (r->lastIndexError && !r->lastIndexError->isEmpty());
     if (!hasError)
         return false;
     const auto b = block();
@@ -473,9 +478,8 @@ QVariantList SourceDetailState::counts() const
     const qint64 channels = live >= 1 ? live : r->channelCount.value_or(0);
     auto chip = [&out](const QString& label, qint64 count, const QString& icon) {
         if (count > 0)
-            out.append(QVariantMap{{QStringLiteral("label"), label},
-                                   {QStringLiteral("count"), count},
-                                   {QStringLiteral("icon"), icon}});
+            out.append(QVariantMap{
+                {QStringLiteral("label"), label}, {QStringLiteral("count"), count}, {QStringLiteral("icon"), icon}});
     };
     chip(text(l10n(), "Movies", "Films"), m_movies.value_or(0), QStringLiteral("icon.film"));
     chip(text(l10n(), "Series", "Séries"), m_series.value_or(0), QStringLiteral("icon.play"));
@@ -492,14 +496,15 @@ QVariantList SourceDetailState::configRows() const
     if (!r)
         return out;
     auto row = [&out, this](const QString& label, const QString& value, const QString& icon) {
-        out.append(QVariantMap{{QStringLiteral("label"), label},
-                               {QStringLiteral("value"),
-                                value.isEmpty() ? text(l10n(), "Not set", "Non renseigné") : value},
-                               {QStringLiteral("icon"), icon}});
+        out.append(
+            QVariantMap{{QStringLiteral("label"), label},
+                        {QStringLiteral("value"), value.isEmpty() ? text(l10n(), "Not set", "Non renseigné") : value},
+                        {QStringLiteral("icon"), icon}});
     };
     const SourceConfig& config = r->configValues;
     if (r->type == SourceKind::xtream()) {
-        row(text(l10n(), "Base URL", "URL du serveur"), config.value(QStringLiteral("baseUrl")), QStringLiteral("icon.external"));
+        row(text(l10n(), "Base URL", "URL du serveur"), config.value(QStringLiteral("baseUrl")),
+            QStringLiteral("icon.external"));
         row(text(l10n(), "Username", "Nom d’utilisateur"), config.value(QStringLiteral("username")),
             QStringLiteral("icon.profile"));
         // Never the stored password: the same mask whatever is kept.
@@ -508,7 +513,8 @@ QVariantList SourceDetailState::configRows() const
         row(text(l10n(), "Playlist URL", "URL de la playlist"), config.value(QStringLiteral("m3uUrl")),
             QStringLiteral("icon.external"));
     } else if (r->type == SourceKind::stremio()) {
-        row(text(l10n(), "Addon URL", "URL de l'addon"), config.value(QStringLiteral("baseUrl")), QStringLiteral("icon.external"));
+        row(text(l10n(), "Addon URL", "URL de l'addon"), config.value(QStringLiteral("baseUrl")),
+            QStringLiteral("icon.external"));
     }
     return out;
 }

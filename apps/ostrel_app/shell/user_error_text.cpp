@@ -36,8 +36,10 @@ constexpr CodeText kServerCodeTexts[] = {
     {"UNAUTHENTICATED", u"Invalid credentials.", u"Identifiants invalides."},
     {"FORBIDDEN", u"You don't have access to this.", u"Tu n'as pas accès à ce contenu."},
     {"NOT_FOUND", u"This content no longer exists.", u"Ce contenu n'existe plus."},
-    {"CONFLICT", u"This conflicts with something that already exists.", u"Cela entre en conflit avec un élément existant."},
-    {"VALIDATION_ERROR", u"Some of the information provided is invalid.", u"Certaines informations fournies sont invalides."},
+    {"CONFLICT", u"This conflicts with something that already exists.",
+     u"Cela entre en conflit avec un élément existant."},
+    {"VALIDATION_ERROR", u"Some of the information provided is invalid.",
+     u"Certaines informations fournies sont invalides."},
     {"RATE_LIMITED", u"Too many attempts. Try again in a moment.", u"Trop de tentatives. Réessaie dans un instant."},
     {"INTERNAL_ERROR", kServerBusyEnglish, kServerBusyFrench},
     {"PLAYBACK_CONFLICT", kOneDeviceEnglish, kOneDeviceFrench},
@@ -45,8 +47,8 @@ constexpr CodeText kServerCodeTexts[] = {
 
 // Server codes that speak of a source: the source's own words fit them better.
 constexpr const char* kSourceCodes[] = {
-    "AUTH_FAILED", "ACCOUNT_EXPIRED", "CONNECTION_LIMIT", "LINK_REJECTED", "HOST_NOT_FOUND", "CERTIFICATE_ERROR",
-    "INVALID_SOURCE", "EMPTY_PLAYLIST", "TIMEOUT", "NETWORK_ERROR", "INVALID_RESPONSE", "PAYLOAD_TOO_LARGE",
+    "AUTH_FAILED",    "ACCOUNT_EXPIRED", "CONNECTION_LIMIT", "LINK_REJECTED", "HOST_NOT_FOUND",   "CERTIFICATE_ERROR",
+    "INVALID_SOURCE", "EMPTY_PLAYLIST",  "TIMEOUT",          "NETWORK_ERROR", "INVALID_RESPONSE", "PAYLOAD_TOO_LARGE",
 };
 
 bool isSourceCode(const QString& code)
@@ -116,10 +118,7 @@ UserErrorText generic(const OstrelL10n& l10n, std::optional<QString> detail)
 
 } // namespace
 
-std::optional<QString> errorDetail(std::exception_ptr error)
-{
-    return detailOf(textOf(error));
-}
+std::optional<QString> errorDetail(std::exception_ptr error) { return detailOf(textOf(error)); }
 
 UserErrorText validationErrorText(const OstrelL10n& l10n, const ValidationError& error)
 {
@@ -129,7 +128,8 @@ UserErrorText validationErrorText(const OstrelL10n& l10n, const ValidationError&
     if (dynamic_cast<const InvalidCodeError*>(&error))
         return pair(l10n, u"This code isn't valid.", u"Ce code n'est pas valide.", detail);
     if (dynamic_cast<const InvalidPositionError*>(&error))
-        return pair(l10n, u"This playback position isn't valid.", u"Cette position de lecture n'est pas valide.", detail);
+        return pair(l10n, u"This playback position isn't valid.", u"Cette position de lecture n'est pas valide.",
+                    detail);
     if (dynamic_cast<const EmptyValueError*>(&error))
         return pair(l10n, u"This identifier isn't valid.", u"Cet identifiant n'est pas valide.", detail);
     if (dynamic_cast<const InvalidPinError*>(&error))
@@ -222,9 +222,11 @@ std::optional<UserErrorText> sourceModuleErrorText(const OstrelL10n& l10n, std::
         return pair(l10n, u"The source module does not support this playback yet.",
                     u"Le module de source ne supporte pas encore cette lecture.", text);
     if (code == u"XTREAM_VOD_NOT_FOUND" || code == u"XTREAM_SERIES_NOT_FOUND" || code == u"M3U_MOVIE_NOT_FOUND")
-        return pair(l10n, u"No stream was found for this content.", u"Aucun flux n’a été trouvé pour ce contenu.", text);
+        return pair(l10n, u"No stream was found for this content.", u"Aucun flux n’a été trouvé pour ce contenu.",
+                    text);
     if (code == u"XTREAM_EPISODE_NOT_FOUND" || code == u"M3U_EPISODE_NOT_FOUND")
-        return pair(l10n, u"No stream was found for this episode.", u"Aucun flux n’a été trouvé pour cet épisode.", text);
+        return pair(l10n, u"No stream was found for this episode.", u"Aucun flux n’a été trouvé pour cet épisode.",
+                    text);
     return std::nullopt;
 }
 

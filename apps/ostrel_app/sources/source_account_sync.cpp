@@ -41,8 +41,7 @@ qint64 wholeNumberOr(const QJsonObject& row, const char* key, qint64 fallback)
     return qint64(whole);
 }
 
-template <typename T>
-std::optional<T> localOr(const std::optional<T>& local, const std::optional<T>& server)
+template <typename T> std::optional<T> localOr(const std::optional<T>& local, const std::optional<T>& server)
 {
     return local ? local : server;
 }
@@ -72,7 +71,8 @@ SourceRecord parseAccountSourceRecord(const QJsonObject& row)
     }
     record.epgUrl = optionalText(row, "epg_url");
     record.isActive = row.value(QStringLiteral("is_active")) == QJsonValue(true);
-    record.enforceSingleDevicePlayback = row.value(QStringLiteral("enforce_single_device_playback")) == QJsonValue(true);
+    record.enforceSingleDevicePlayback =
+        row.value(QStringLiteral("enforce_single_device_playback")) == QJsonValue(true);
     record.sortOrder = wholeNumberOr(row, "sort_order", 0);
     record.updatedAt = optionalText(row, "updated_at");
     return record;
@@ -110,7 +110,8 @@ std::optional<SourceRecord> serverSourceFromChange(const SyncChange& change)
     return parseAccountSourceRecord(row);
 }
 
-SourceRecord mergeServerSource(const SourceRecord& server, const std::optional<SourceRecord>& local, const QString& mergedAt)
+SourceRecord mergeServerSource(const SourceRecord& server, const std::optional<SourceRecord>& local,
+                               const QString& mergedAt)
 {
     SourceRecord merged = server;
     if (local) {
@@ -142,7 +143,8 @@ SourceRecord mergeBootstrapSource(const SourceRecord& server, const std::optiona
     return merged;
 }
 
-std::optional<SourceListChange> classifySourceChange(const SourceRecord& server, const std::optional<SourceRecord>& local)
+std::optional<SourceListChange> classifySourceChange(const SourceRecord& server,
+                                                     const std::optional<SourceRecord>& local)
 {
     std::optional<Micros> changedAt;
     if (server.updatedAt)
@@ -188,7 +190,8 @@ QCoro::Task<void> SourceRecordsStore::applySourceRemoval(SyncChange change)
     if (!id)
         co_return;
     bool removed = false;
-    SourceRecordsTransform transform = [&removed, &id](const SourceRecordList& stored) -> std::optional<SourceRecordList> {
+    SourceRecordsTransform transform = [&removed,
+                                        &id](const SourceRecordList& stored) -> std::optional<SourceRecordList> {
         SourceRecordList next = stored;
         removed = next.removeIf([&id](const SourceRecord& record) { return record.id == *id; }) > 0;
         if (!removed)

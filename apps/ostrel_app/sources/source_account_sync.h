@@ -28,12 +28,14 @@ std::optional<QString> sourceIdOfChange(const SyncChange& change);
 
 // The server's account fields with this device's status (the server's own where the device
 // has none); synced, pushed at `mergedAt` (an ISO-8601 UTC text).
-SourceRecord mergeServerSource(const SourceRecord& server, const std::optional<SourceRecord>& local, const QString& mergedAt);
+SourceRecord mergeServerSource(const SourceRecord& server, const std::optional<SourceRecord>& local,
+                               const QString& mergedAt);
 // The same for the account bootstrap, which keeps the local lastPushedAt.
 SourceRecord mergeBootstrapSource(const SourceRecord& server, const std::optional<SourceRecord>& local);
 
 // Added when the device had no such source; Changed when its connection values or guide
 // address differ; none otherwise.
-std::optional<SourceListChange> classifySourceChange(const SourceRecord& server, const std::optional<SourceRecord>& local);
+std::optional<SourceListChange> classifySourceChange(const SourceRecord& server,
+                                                     const std::optional<SourceRecord>& local);
 
 } // namespace ostrel

@@ -25,7 +25,8 @@ constexpr ToastText kToastTexts[] = {
     {"ACCOUNT_EXPIRED", u"This account has expired with your provider.", u"Ce compte a expiré chez ton fournisseur."},
     {"CONNECTION_LIMIT",
      u"Your provider is refusing another connection. Stop playback on your other devices, then try again in a minute.",
-     u"Ton fournisseur refuse une connexion de plus. Arrête la lecture sur tes autres appareils, puis réessaie dans une minute."},
+     u"Ton fournisseur refuse une connexion de plus. Arrête la lecture sur tes autres appareils, puis réessaie dans "
+     u"une minute."},
     {"NOT_FOUND", u"Nothing was found at this address. Check the server URL.",
      u"Rien n'a été trouvé à cette adresse. Vérifie l'URL du serveur."},
     {"SERVER_ERROR", u"Your provider's server is having trouble. Try again later.",
@@ -173,10 +174,7 @@ QString sourceErrorMessage(const QString& text)
     return message.left(cut) + QChar(0x2026);
 }
 
-QString sourceErrorMessage(std::exception_ptr error)
-{
-    return sourceErrorMessage(rawErrorText(error));
-}
+QString sourceErrorMessage(std::exception_ptr error) { return sourceErrorMessage(rawErrorText(error)); }
 
 namespace {
 

@@ -63,10 +63,7 @@ QString sourceErrorGenericToastText(const OstrelL10n& l10n);
 QString sourceErrorToastTitle(const OstrelL10n& l10n, const QString& sourceName);
 
 inline constexpr Millis kSourceErrorToastDuration{7000};
-inline QString sourceErrorToastId(const QString& sourceId)
-{
-    return QStringLiteral("source-error:") + sourceId;
-}
+inline QString sourceErrorToastId(const QString& sourceId) { return QStringLiteral("source-error:") + sourceId; }
 
 // One error toast per source: a newer one replaces the older.
 void showSourceErrorToast(AppToastsNotifier& toasts, const std::optional<QString>& code, const QString& sourceId,

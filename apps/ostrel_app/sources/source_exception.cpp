@@ -30,9 +30,9 @@ SourceException::SourceException(QString code, QString message)
 }
 
 SourceHttpStatusException::SourceHttpStatusException(int status, const QUrl& address, std::optional<Millis> retryAfter)
-    : SourceException(QStringLiteral("HTTP_%1").arg(status), httpStatusMessage(status, address)),
-      m_status(status),
-      m_retryAfter(retryAfter)
+    : SourceException(QStringLiteral("HTTP_%1").arg(status), httpStatusMessage(status, address))
+    , m_status(status)
+    , m_retryAfter(retryAfter)
 {
 }
 

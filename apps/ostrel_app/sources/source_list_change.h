@@ -39,7 +39,10 @@ using SourceListChange = std::variant<SourceAdded, SourceChanged, SourceRemoved>
 // see only later changes.
 class SourceChangeBroadcast {
 public:
-    SourceChangeBroadcast() : m_listeners(std::make_shared<Listeners>()) {}
+    SourceChangeBroadcast()
+        : m_listeners(std::make_shared<Listeners>())
+    {
+    }
 
     Stream<SourceListChange> stream() const
     {

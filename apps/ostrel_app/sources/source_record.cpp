@@ -18,10 +18,7 @@ namespace {
     throw SourceRecordFormatError(std::string("source record member \"") + key + "\" is not " + expected);
 }
 
-bool isAbsent(const QJsonValue& value)
-{
-    return value.isUndefined() || value.isNull();
-}
+bool isAbsent(const QJsonValue& value) { return value.isUndefined() || value.isNull(); }
 
 std::optional<QString> optionalText(const QJsonObject& json, const char* key)
 {
@@ -101,15 +98,13 @@ QJsonValue optionalJson(const std::optional<bool>& value)
     return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
 }
 
-template <typename T>
-void replace(T& field, const std::optional<T>& value)
+template <typename T> void replace(T& field, const std::optional<T>& value)
 {
     if (value)
         field = *value;
 }
 
-template <typename T>
-void replace(std::optional<T>& field, const std::optional<T>& value)
+template <typename T> void replace(std::optional<T>& field, const std::optional<T>& value)
 {
     if (value)
         field = *value;
@@ -177,15 +172,12 @@ QByteArray compactJsonText(const QJsonValue& value)
     return wrapped.mid(1, wrapped.size() - 2);
 }
 
-QString sourceIndexStateText(SourceIndexState state)
-{
-    return enumName(state);
-}
+QString sourceIndexStateText(SourceIndexState state) { return enumName(state); }
 
 SourceIndexState sourceIndexStateFromText(const std::optional<QString>& text)
 {
     static constexpr std::array read = {SourceIndexState::syncing, SourceIndexState::ready, SourceIndexState::empty,
-        SourceIndexState::stale, SourceIndexState::error};
+                                        SourceIndexState::stale, SourceIndexState::error};
     if (text) {
         for (SourceIndexState state : read) {
             if (*text == enumName(state))

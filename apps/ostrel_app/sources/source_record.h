@@ -148,10 +148,7 @@ SyncState syncStateFromText(const std::optional<QString>& text);
 // The text trimmed; throws EmptyValueError "<label> is empty" when nothing is left.
 QString requireNonEmptyText(const QString& text, const QString& label);
 
-inline bool isXtreamSource(const SourceRecord& record)
-{
-    return record.type.id == u"xtream";
-}
+inline bool isXtreamSource(const SourceRecord& record) { return record.type.id == u"xtream"; }
 
 inline const QString kDemoSourceId = QStringLiteral("demo_live");
 

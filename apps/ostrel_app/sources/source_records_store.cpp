@@ -33,10 +33,7 @@ QString secretRef(const QString& listKey, const QString& sourceId, const QString
     return listKey + QLatin1Char('/') + sourceId + QLatin1Char('/') + configKey;
 }
 
-QJsonObject secretRefObject(const QString& ref)
-{
-    return QJsonObject{{kSecureRefKey, ref}};
-}
+QJsonObject secretRefObject(const QString& ref) { return QJsonObject{{kSecureRefKey, ref}}; }
 
 // The keychain reference a stored config value holds in place of the secret, if it does.
 std::optional<QString> storedSecretRef(const QJsonValue& value)
@@ -74,8 +71,7 @@ QJsonValue decodeStoredText(const QString& text)
 {
     // QJsonDocument reads only arrays and objects: wrap the text so that any value reads.
     QJsonParseError error{};
-    const QJsonDocument document
-        = QJsonDocument::fromJson(QByteArray("[") + text.toUtf8() + QByteArray("]"), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray("[") + text.toUtf8() + QByteArray("]"), &error);
     if (error.error != QJsonParseError::NoError || !document.isArray() || document.array().size() != 1)
         throw SourceRecordFormatError("the stored source list is not JSON");
     return document.array().at(0);
@@ -92,7 +88,8 @@ void reportUnreadable(SourceListLedger& ledger, AppErrorReporter& reporter, cons
                       const QJsonObject& item, const SourceRecordFormatError& error)
 {
     // Loads are frequent: each damaged record is reported once per run.
-    const QString marker = key + QLatin1Char('#') + QString::fromUtf8(QJsonDocument(item).toJson(QJsonDocument::Compact));
+    const QString marker =
+        key + QLatin1Char('#') + QString::fromUtf8(QJsonDocument(item).toJson(QJsonDocument::Compact));
     if (!ledger.firstSighting(marker))
         return;
     logWarning(u"", QStringLiteral("Skipped an unreadable stored source (item %1): %2")
@@ -407,7 +404,7 @@ QCoro::Task<SourceRecordList> SourceRecordsStore::listVisibleSourceRecords() con
     SourceRecordList records = co_await loadSourceRecords();
     records.removeIf([](const SourceRecord& record) { return record.syncState == SyncState::pendingDelete; });
     std::stable_sort(records.begin(), records.end(),
-        [](const SourceRecord& a, const SourceRecord& b) { return a.sortOrder < b.sortOrder; });
+                     [](const SourceRecord& a, const SourceRecord& b) { return a.sortOrder < b.sortOrder; });
     co_return records;
 }
 
@@ -417,12 +414,11 @@ QCoro::Task<void> SourceRecordsStore::updateSourceRecords(SourceRecordsTransform
     co_await updateThen(std::move(transform), std::move(nothingAfter));
 }
 
-QCoro::Task<void> SourceRecordsStore::updateThen(
-    SourceRecordsTransform transform, std::function<QCoro::Task<void>()> afterWrite)
+QCoro::Task<void> SourceRecordsStore::updateThen(SourceRecordsTransform transform,
+                                                 std::function<QCoro::Task<void>()> afterWrite)
 {
-    std::function<QCoro::Task<void>(QString)> action
-        = [this, transform = std::move(transform), afterWrite = std::move(afterWrite)](
-              QString key) -> QCoro::Task<void> {
+    std::function<QCoro::Task<void>(QString)> action =
+        [this, transform = std::move(transform), afterWrite = std::move(afterWrite)](QString key) -> QCoro::Task<void> {
         // A key with no list of its own starts from the list that reads show, so the first
         // write for an account copies the guest's records instead of hiding them.
         const StoredList base = co_await loadList(key, true);
@@ -499,8 +495,8 @@ QCoro::Task<void> SourceRecordsStore::setSourceActive(QString id, bool active)
 QCoro::Task<void> SourceRecordsStore::saveSourceStatus(SourceRecord record)
 {
     SourceRecordsTransform transform = [record](const SourceRecordList& stored) -> std::optional<SourceRecordList> {
-        const auto it = std::find_if(
-            stored.begin(), stored.end(), [&record](const SourceRecord& existing) { return existing.id == record.id; });
+        const auto it = std::find_if(stored.begin(), stored.end(),
+                                     [&record](const SourceRecord& existing) { return existing.id == record.id; });
         if (it == stored.end() || it->syncState == SyncState::pendingDelete)
             return std::nullopt;
         SourceRecordList next = stored;
@@ -514,10 +510,10 @@ QCoro::Task<void> SourceRecordsStore::deleteSourceRecord(QString id)
 {
     bool tombstoned = false;
     const bool hasQueue = hasSyncQueue();
-    SourceRecordsTransform transform
-        = [&tombstoned, id, hasQueue](const SourceRecordList& stored) -> std::optional<SourceRecordList> {
-        const auto it
-            = std::find_if(stored.begin(), stored.end(), [&id](const SourceRecord& record) { return record.id == id; });
+    SourceRecordsTransform transform = [&tombstoned, id,
+                                        hasQueue](const SourceRecordList& stored) -> std::optional<SourceRecordList> {
+        const auto it =
+            std::find_if(stored.begin(), stored.end(), [&id](const SourceRecord& record) { return record.id == id; });
         if (it == stored.end())
             return std::nullopt;
         SourceRecordList next = stored;

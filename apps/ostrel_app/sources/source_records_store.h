@@ -12,9 +12,9 @@
 #include "sync/sync_op_queue.h"
 
 #include <QCoro/QCoroTask>
+#include <QHash>
 #include <QJsonArray>
 #include <QPointer>
-#include <QHash>
 #include <QSet>
 #include <QString>
 
@@ -87,8 +87,7 @@ public:
     QCoro::Task<void> persistSourceRecords(SourceRecordList records);
 
     // Runs `action` (given the key) when every earlier write on this store's key has ended.
-    template <typename T>
-    QCoro::Task<T> runSerializedSourceWrite(std::function<QCoro::Task<T>(QString key)> action)
+    template <typename T> QCoro::Task<T> runSerializedSourceWrite(std::function<QCoro::Task<T>(QString key)> action)
     {
         const QString key = co_await sourceRecordsKey();
         const SourceWriteTurn turn = co_await ledger().enterWriteTurn(key);
@@ -152,8 +151,8 @@ private:
     std::shared_ptr<QSet<QString>> m_toldDamaged = std::make_shared<QSet<QString>>();
     // Of the list the running write read: record id -> the secrets the keychain did not give back (config
     // keys, or the guide address), so that a change is not pushed without them.
-    std::shared_ptr<QHash<QString, QSet<QString>>> m_unresolvedSecrets
-        = std::make_shared<QHash<QString, QSet<QString>>>();
+    std::shared_ptr<QHash<QString, QSet<QString>>> m_unresolvedSecrets =
+        std::make_shared<QHash<QString, QSet<QString>>>();
     std::shared_ptr<bool> m_toldHeldBack = std::make_shared<bool>(false);
 };
 

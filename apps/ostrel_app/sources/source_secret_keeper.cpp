@@ -26,14 +26,18 @@ bool isSecretSourceConfigValue(const SourceKind& kind, const QString& key, const
     return !segments.isEmpty();
 }
 
-SourceSecretKeeper::SourceSecretKeeper(std::shared_ptr<SecureStore> secureStore) : m_store(std::move(secureStore)) {}
+SourceSecretKeeper::SourceSecretKeeper(std::shared_ptr<SecureStore> secureStore)
+    : m_store(std::move(secureStore))
+{
+}
 
 void SourceSecretKeeper::warnUnavailable(const QString& reason)
 {
     if (m_warnedUnavailable)
         return;
     m_warnedUnavailable = true;
-    logWarning(u"", QStringLiteral("Keychain unavailable (%1); source passwords and credential-bearing addresses are kept in the private preferences file")
+    logWarning(u"", QStringLiteral("Keychain unavailable (%1); source passwords and credential-bearing addresses are "
+                                   "kept in the private preferences file")
                         .arg(reason.isEmpty() ? QStringLiteral("no answer") : reason));
 }
 

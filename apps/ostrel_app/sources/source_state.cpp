@@ -13,15 +13,12 @@
 namespace ostrel {
 namespace {
 
-SourceException sourceFailure(const QString& code)
-{
-    return SourceException(code, code);
-}
+SourceException sourceFailure(const QString& code) { return SourceException(code, code); }
 
 bool listsLiveChannels(const std::shared_ptr<SourceModule>& module)
 {
-    return module
-        && (module->moduleClass() == SourceModuleClass::xtream || module->moduleClass() == SourceModuleClass::m3u);
+    return module &&
+           (module->moduleClass() == SourceModuleClass::xtream || module->moduleClass() == SourceModuleClass::m3u);
 }
 
 std::shared_ptr<SourceModule> moduleForKind(const SourceModulesByKind& modules, const SourceKind& kind)
@@ -43,10 +40,7 @@ SourceModuleList buildSourceModules(Ref& ref)
     return buildIptvSourceModules(std::move(http));
 }
 
-Preferences* buildPreferencesAccess(Ref& ref)
-{
-    return &ref.watch(settingsRepositorySource).preferences();
-}
+Preferences* buildPreferencesAccess(Ref& ref) { return &ref.watch(settingsRepositorySource).preferences(); }
 
 SourceStoreScope defaultSourceStoreScope()
 {
@@ -148,9 +142,7 @@ QCoro::Task<QList<LiveChannelEntry>> liveChannelsForSource(Ref ref, QString sour
 Stream<QDateTime> minuteClockStream(Scheduler& scheduler, Clock& clock)
 {
     return Stream<QDateTime>([&scheduler, &clock](StreamSink<QDateTime> sink) -> Stream<QDateTime>::Cancel {
-        const auto now = [&clock] {
-            return QDateTime::fromMSecsSinceEpoch(clock.now().count() / 1000, Qt::LocalTime);
-        };
+        const auto now = [&clock] { return QDateTime::fromMSecsSinceEpoch(clock.now().count() / 1000, Qt::LocalTime); };
         sink.add(now());
         TimerHandle timer = scheduler.periodic(std::chrono::seconds(60), [sink, now] { sink.add(now()); });
         return [timer]() mutable { timer.cancel(); };

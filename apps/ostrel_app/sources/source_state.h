@@ -34,7 +34,7 @@ struct SourceStoreScope {
 };
 SourceStoreScope defaultSourceStoreScope();
 inline const ComputedHolder<SourceStoreScope> sourceStoreScopeSource{"sourceStoreScope",
-    [](Ref&) { return defaultSourceStoreScope(); }};
+                                                                     [](Ref&) { return defaultSourceStoreScope(); }};
 
 // Where source passwords are kept: the run's secure store (tests give a memory one).
 inline const ComputedHolder<std::shared_ptr<SourceSecretKeeper>> sourceSecretKeeperSource{
@@ -45,49 +45,50 @@ inline const ComputedHolder<std::shared_ptr<SourceSecretKeeper>> sourceSecretKee
 // app-wide sync queue.
 std::shared_ptr<SourceRecordsStore> buildSourceRecordsStore(Ref& ref);
 inline const ComputedHolder<std::shared_ptr<SourceRecordsStore>> sourceRecordsStoreHolder{"sourceRecordsStore",
-    buildSourceRecordsStore};
+                                                                                          buildSourceRecordsStore};
 
 // The visible sources, by sort order; invalidated after every write that screens and jobs make.
 QCoro::Task<SourceRecordList> buildSourceList(Ref ref);
-inline const FutureHolder<SourceRecordList> sourceListState{"sourceList", [](Ref& ref) { return buildSourceList(ref); }};
+inline const FutureHolder<SourceRecordList> sourceListState{"sourceList",
+                                                            [](Ref& ref) { return buildSourceList(ref); }};
 
 // Demo mode: off unless a build or a start-up override turns it on.
 inline const ComputedHolder<bool> demoMode{"demoMode", [](Ref&) { return false; }};
 
 inline const ComputedHolder<std::optional<SourceRecord>> demoSourceRecord{"demoSourceRecord",
-    [](Ref& ref) -> std::optional<SourceRecord> {
-        if (ref.watch(demoMode))
-            return demoSource();
-        return std::nullopt;
-    }};
+                                                                          [](Ref& ref) -> std::optional<SourceRecord> {
+                                                                              if (ref.watch(demoMode))
+                                                                                  return demoSource();
+                                                                              return std::nullopt;
+                                                                          }};
 
 // The demo source alone in demo mode; otherwise the visible sources that are switched on.
 QCoro::Task<SourceRecordList> buildActiveSourceRecords(Ref ref);
 inline const FutureHolder<SourceRecordList> activeSourceRecords{"activeSourceRecords",
-    [](Ref& ref) { return buildActiveSourceRecords(ref); }};
+                                                                [](Ref& ref) { return buildActiveSourceRecords(ref); }};
 
 // The registered source modules: Xtream and M3U over the app's HTTP client (the add-on module
 // joins them when it is built); overrides give others.
 SourceModuleList buildSourceModules(Ref& ref);
 inline const ComputedHolder<SourceModuleList> sourceModules{"sourceModules", buildSourceModules};
 
-inline const ComputedHolder<SourceModulesByKind> sourceModulesByKind{"sourceModulesByKind",
-    [](Ref& ref) { return sourceModulesByKindOf(ref.watch(sourceModules)); }};
+inline const ComputedHolder<SourceModulesByKind> sourceModulesByKind{
+    "sourceModulesByKind", [](Ref& ref) { return sourceModulesByKindOf(ref.watch(sourceModules)); }};
 
 // Options of a request to a source: the settings' user agent, 15 s, no identity.
 QCoro::Task<SourceFetchOptions> buildSourceFetchOptions(Ref ref);
-inline const FutureHolder<SourceFetchOptions> sourceFetchOptionsHolder{"sourceFetchOptions",
-    [](Ref& ref) { return buildSourceFetchOptions(ref); }};
+inline const FutureHolder<SourceFetchOptions> sourceFetchOptionsHolder{
+    "sourceFetchOptions", [](Ref& ref) { return buildSourceFetchOptions(ref); }};
 
 // The live channels of one source, listed by its module. Fails with "SOURCE_NOT_FOUND" for an
 // unknown id and "SOURCE_TYPE_UNSUPPORTED" when no module lists live channels for its kind.
 QCoro::Task<QList<LiveChannelEntry>> liveChannelsForSource(Ref ref, QString sourceId);
-inline const FamilyHolder<QString, FutureHolder<QList<LiveChannelEntry>>> liveChannelsOfSource{"liveChannelsOfSource",
-    [](Ref& ref, const QString& sourceId) { return liveChannelsForSource(ref, sourceId); }};
+inline const FamilyHolder<QString, FutureHolder<QList<LiveChannelEntry>>> liveChannelsOfSource{
+    "liveChannelsOfSource", [](Ref& ref, const QString& sourceId) { return liveChannelsForSource(ref, sourceId); }};
 
 // The local time now, then again every 60 s.
 Stream<QDateTime> minuteClockStream(Scheduler& scheduler, Clock& clock = Clock::system());
 inline const StreamHolder<QDateTime> minuteClock{"minuteClock",
-    [](Ref& ref) { return minuteClockStream(ref.scheduler()); }};
+                                                 [](Ref& ref) { return minuteClockStream(ref.scheduler()); }};
 
 } // namespace ostrel

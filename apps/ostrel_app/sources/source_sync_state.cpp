@@ -177,12 +177,12 @@ std::shared_ptr<BackgroundSourceSync> buildBackgroundSourceSync(Ref& ref)
     auto sync = std::make_shared<BackgroundSourceSync>(std::move(ports), Clock::system(), ref.scheduler(),
                                                        ref.watch(sourceSyncTiming));
     std::weak_ptr<BackgroundSourceSync> weak = sync;
-    ref.listen(activePlaybackSourceMap, [weak](const std::optional<QHash<QString, QString>>& previous,
-                                               const QHash<QString, QString>& next) {
-        if (auto self = weak.lock())
-            self->playingHereChanged(sourcesPlayingHere(previous.value_or(QHash<QString, QString>{})),
-                                     sourcesPlayingHere(next));
-    });
+    ref.listen(activePlaybackSourceMap,
+               [weak](const std::optional<QHash<QString, QString>>& previous, const QHash<QString, QString>& next) {
+                   if (auto self = weak.lock())
+                       self->playingHereChanged(sourcesPlayingHere(previous.value_or(QHash<QString, QString>{})),
+                                                sourcesPlayingHere(next));
+               });
     ref.onDispose([weak] {
         if (auto self = weak.lock())
             self->dispose();

@@ -33,8 +33,7 @@ FtsIndexSpec makeFtsIndexSpec(FtsIndexNames names)
     if (!names.prefixIndexes.empty())
         options += ", prefix='" + names.prefixIndexes + "'";
     s.createTable = "CREATE VIRTUAL TABLE IF NOT EXISTS " + fts + " USING fts5(" + col + ", " + options + ")";
-    const std::string insertNew =
-        "INSERT INTO " + fts + "(rowid, " + col + ") VALUES (new.rowid, new." + col + ");";
+    const std::string insertNew = "INSERT INTO " + fts + "(rowid, " + col + ") VALUES (new.rowid, new." + col + ");";
     const std::string deleteOld =
         "INSERT INTO " + fts + "(" + fts + ", rowid, " + col + ") VALUES ('delete', old.rowid, old." + col + ");";
     const std::array<std::string, 3> suffixes{"_ai", "_ad", "_au"};

@@ -11,9 +11,9 @@ namespace ostrel {
 
 // What differs between the full-text indexes of the two catalogue files.
 struct FtsIndexNames {
-    std::string ftsTable;     // "live_channels_fts"
+    std::string ftsTable; // "live_channels_fts"
     std::string contentTable; // "live_channels"
-    std::string column;       // "search_text"
+    std::string column; // "search_text"
     // Log wording: "live " or "" before "FTS5 ...", what falls back ("search", "title search"),
     // and how the unusable index is named ("live FTS5", "FTS5 index").
     QString logQualifier;

@@ -7,8 +7,7 @@
 namespace ostrel {
 
 // A search's rows and the way the store found them.
-template <typename Row>
-struct CatalogSearchResult {
+template <typename Row> struct CatalogSearchResult {
     QList<Row> rows;
     CatalogSearchPath path = CatalogSearchPath::none;
 };

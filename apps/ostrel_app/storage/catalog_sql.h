@@ -37,8 +37,7 @@ void bindArgs(Statement& statement, const SqlArgs& args, int firstIndex = 1);
 // Binds text through a per-thread buffer instead of a new UTF-8 copy per value: the bulk writers
 // bind a dozen texts for each of hundreds of thousands of rows.
 void bindTextQuick(Statement& statement, int index, QStringView text);
-template <typename T>
-void bindTextQuick(Statement& statement, int index, const std::optional<T>& text)
+template <typename T> void bindTextQuick(Statement& statement, int index, const std::optional<T>& text)
 {
     if (text)
         bindTextQuick(statement, index, QStringView(*text));

@@ -37,7 +37,8 @@ CatalogStoreBase::DirectoryProvider CatalogStoreBase::fixedDirectory(QString pat
 }
 
 CatalogStoreBase::CatalogStoreBase(StoreTraits traits, DirectoryProvider directoryProvider)
-    : m_traits(std::move(traits)), m_directoryProvider(std::move(directoryProvider))
+    : m_traits(std::move(traits))
+    , m_directoryProvider(std::move(directoryProvider))
 {
     if (!m_directoryProvider)
         m_directoryProvider = applicationSupportDirectory();

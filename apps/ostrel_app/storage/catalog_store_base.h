@@ -36,7 +36,7 @@ public:
             return true;
         }
         void await_suspend(std::coroutine_handle<> handle) { lock->m_waiters.push_back(handle); }
-        void await_resume() const noexcept {}
+        void await_resume() const noexcept { }
     };
 
     // `co_await lock.acquire();` ... `lock.release();` (ownership passes straight to the next waiter).

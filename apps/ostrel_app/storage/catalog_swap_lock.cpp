@@ -74,7 +74,10 @@ std::optional<CatalogSwapLock> CatalogSwapLock::tryTake(const QString& databaseP
     return CatalogSwapLock(fd);
 }
 
-CatalogSwapLock::CatalogSwapLock(CatalogSwapLock&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+CatalogSwapLock::CatalogSwapLock(CatalogSwapLock&& other) noexcept
+    : m_fd(std::exchange(other.m_fd, -1))
+{
+}
 
 CatalogSwapLock& CatalogSwapLock::operator=(CatalogSwapLock&& other) noexcept
 {

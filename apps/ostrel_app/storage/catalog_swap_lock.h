@@ -24,7 +24,10 @@ public:
     ~CatalogSwapLock();
 
 private:
-    explicit CatalogSwapLock(int fd) : m_fd(fd) {}
+    explicit CatalogSwapLock(int fd)
+        : m_fd(fd)
+    {
+    }
     static int openLockFile(const QString& databasePath);
     int m_fd = -1;
 };

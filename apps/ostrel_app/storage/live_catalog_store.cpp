@@ -367,7 +367,7 @@ QCoro::Task<std::optional<LiveChannelEntry>> LiveCatalogStore::liveChannelByNumb
 }
 
 QCoro::Task<QList<LiveChannelEntry>> LiveCatalogStore::liveChannelsByNumber(int number, QStringList sourceIds,
-                                                                           bool showAdult, int limit)
+                                                                            bool showAdult, int limit)
 {
     if (sourceIds.isEmpty() || limit <= 0)
         co_return {};
@@ -454,9 +454,10 @@ QCoro::Task<qint64> LiveCatalogStore::countLiveChannels(QStringList sourceIds)
     co_return co_await db->run(std::move(job));
 }
 
-QCoro::Task<CatalogSearchResult<LiveChannelEntry>>
-LiveCatalogStore::searchLiveChannels(bool showAdult, QString query, QStringList sourceIds, QStringList groupKeys,
-                                     int limit)
+QCoro::Task<CatalogSearchResult<LiveChannelEntry>> LiveCatalogStore::searchLiveChannels(bool showAdult, QString query,
+                                                                                        QStringList sourceIds,
+                                                                                        QStringList groupKeys,
+                                                                                        int limit)
 {
     const QString q = query.trimmed();
     // Past the bound no one is typing a channel name, and LIKE refuses long patterns.

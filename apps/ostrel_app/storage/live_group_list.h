@@ -22,7 +22,7 @@ struct LiveGroupList {
     bool hasChannels = false;
     int hiddenAdultGroupCount = 0;
     QHash<QString, QStringList> groupSources; // group key -> source ids, in source order
-    QList<LiveGroupSummary> groups;           // the user's order first, then by name
+    QList<LiveGroupSummary> groups; // the user's order first, then by name
     qint64 totalChannelCount = 0;
 
     bool operator==(const LiveGroupList&) const = default;

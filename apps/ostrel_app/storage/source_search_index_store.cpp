@@ -1,10 +1,10 @@
 #include "storage/source_search_index_store.h"
 
 #include "core/log.h"
-#include "sqlite/row_reader.h"
-#include "storage/catalog_sql.h"
 #include "sqlite/migrations.h"
+#include "sqlite/row_reader.h"
 #include "sqlite/transaction.h"
+#include "storage/catalog_sql.h"
 #include "titles/title_analysis.h"
 
 #include <QDateTime>
@@ -274,8 +274,7 @@ std::optional<QString> optionalText(const RowReader& row, const char* column) { 
 
 QString text(const RowReader& row, const char* column) { return row.text(column).value_or(QString()); }
 
-template <typename Int>
-std::optional<Int> optionalInteger(const RowReader& row, const char* column)
+template <typename Int> std::optional<Int> optionalInteger(const RowReader& row, const char* column)
 {
     const auto value = row.integer(column);
     if (!value)
@@ -575,8 +574,8 @@ QCoro::Task<bool> SourceSearchIndexStore::sourceHasIndexEntries(QString sourceId
 }
 
 QCoro::Task<QList<CatalogEntry>> SourceSearchIndexStore::querySearchIndexEntries(int limit, QStringList sourceIds,
-                                                                                SearchIndexFilter filter,
-                                                                                SearchIndexOrder order)
+                                                                                 SearchIndexFilter filter,
+                                                                                 SearchIndexOrder order)
 {
     if (sourceIds.isEmpty())
         co_return {};
@@ -615,9 +614,10 @@ QCoro::Task<QList<CatalogEntry>> SourceSearchIndexStore::findEpisodeByImdb(QStri
     co_return co_await querySearchIndexEntries(32, std::move(sourceIds), std::move(filter));
 }
 
-QCoro::Task<CatalogSearchResult<CatalogEntry>>
-SourceSearchIndexStore::searchIndexByTitle(int limit, MediaKind kind, QStringList variants, QStringList sourceIds,
-                                           SearchIndexFilter filter)
+QCoro::Task<CatalogSearchResult<CatalogEntry>> SourceSearchIndexStore::searchIndexByTitle(int limit, MediaKind kind,
+                                                                                          QStringList variants,
+                                                                                          QStringList sourceIds,
+                                                                                          SearchIndexFilter filter)
 {
     // Past the bound no title is meant, and LIKE refuses long patterns.
     variants.removeIf([](const QString& v) { return v.size() > kMaxSearchQueryLength; });

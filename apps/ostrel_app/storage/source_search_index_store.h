@@ -74,8 +74,8 @@ public:
     QCoro::Task<CatalogSearchResult<CatalogEntry>> searchIndexByTitle(int limit, MediaKind kind, QStringList variants,
                                                                       QStringList sourceIds,
                                                                       SearchIndexFilter filter = {});
-    QCoro::Task<CatalogSearchResult<CatalogEntry>> searchEpisodesByTitle(QStringList variants, int season,
-                                                                         int episode, QStringList sourceIds);
+    QCoro::Task<CatalogSearchResult<CatalogEntry>> searchEpisodesByTitle(QStringList variants, int season, int episode,
+                                                                         QStringList sourceIds);
     QCoro::Task<bool> seriesHasIndexedEpisodes(qint64 seriesId, QString sourceId);
 
     // Replaces every entry of the source with what the producer writes; on failure the old

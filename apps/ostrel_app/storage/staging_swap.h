@@ -29,9 +29,7 @@ inline QString stagingIdPrefix(const QString& sourceId)
 }
 
 // A producer hands its records to the batch writer any number of times, then returns.
-template <typename Entry>
-using BatchWriter = std::function<QCoro::Task<void>(QList<Entry>)>;
-template <typename Entry>
-using SwapProducer = std::function<QCoro::Task<void>(BatchWriter<Entry>)>;
+template <typename Entry> using BatchWriter = std::function<QCoro::Task<void>(QList<Entry>)>;
+template <typename Entry> using SwapProducer = std::function<QCoro::Task<void>(BatchWriter<Entry>)>;
 
 } // namespace ostrel

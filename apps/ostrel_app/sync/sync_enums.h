@@ -21,16 +21,10 @@ OSTREL_ENUM(SyncEntity, favorite, progress, liveGroup, setting, liveLastChannel,
 OSTREL_ENUM_TEXTS(SyncEntity, "favorite", "progress", "live_group", "setting", "live_last_channel", "zap_history",
                   "epg_binding", "source", "profile", "account_flag", "simkl_connection")
 
-inline QString syncEntityWire(SyncEntity entity)
-{
-    return enumWireText(entity);
-}
+inline QString syncEntityWire(SyncEntity entity) { return enumWireText(entity); }
 
 // Exact wire text only; a record of an unknown kind is dropped by its reader.
-inline std::optional<SyncEntity> syncEntityFromWire(QStringView text)
-{
-    return enumFromWireText<SyncEntity>(text);
-}
+inline std::optional<SyncEntity> syncEntityFromWire(QStringView text) { return enumFromWireText<SyncEntity>(text); }
 
 // Per-profile data (favourites, progress, settings, live choices, guide bindings) is
 // profile-scoped; the account's sources, profiles, flags and Simkl link are shared.
@@ -54,10 +48,7 @@ constexpr SyncScope syncScopeOf(SyncEntity entity)
     return SyncScope::profile;
 }
 
-constexpr bool isAccountScoped(SyncEntity entity)
-{
-    return syncScopeOf(entity) == SyncScope::account;
-}
+constexpr bool isAccountScoped(SyncEntity entity) { return syncScopeOf(entity) == SyncScope::account; }
 
 OSTREL_ENUM(SyncAction, put, delete_)
 OSTREL_ENUM_TEXTS(SyncAction, "put", "delete")

@@ -81,7 +81,7 @@ SyncIdentity SyncIdentity::fromJson(const QJsonObject& object)
         identity.m_entries.emplace_back(it.key(), it.value());
     }
     std::sort(identity.m_entries.begin(), identity.m_entries.end(),
-        [](const Entry& a, const Entry& b) { return a.first < b.first; });
+              [](const Entry& a, const Entry& b) { return a.first < b.first; });
     return identity;
 }
 
@@ -91,10 +91,7 @@ SyncIdentity SyncIdentity::fromJsonText(const QString& text)
     return fromJson(document.isObject() ? document.object() : QJsonObject());
 }
 
-bool SyncIdentity::contains(QStringView key) const
-{
-    return !value(key).isUndefined();
-}
+bool SyncIdentity::contains(QStringView key) const { return !value(key).isUndefined(); }
 
 QJsonValue SyncIdentity::value(QStringView key) const
 {
@@ -105,15 +102,9 @@ QJsonValue SyncIdentity::value(QStringView key) const
     return QJsonValue(QJsonValue::Undefined);
 }
 
-std::optional<QString> SyncIdentity::text(QStringView key) const
-{
-    return optionalText(value(key));
-}
+std::optional<QString> SyncIdentity::text(QStringView key) const { return optionalText(value(key)); }
 
-std::optional<qint64> SyncIdentity::integer(QStringView key) const
-{
-    return wholeNumber(value(key));
-}
+std::optional<qint64> SyncIdentity::integer(QStringView key) const { return wholeNumber(value(key)); }
 
 QString SyncIdentity::keyText() const
 {
@@ -126,10 +117,7 @@ QString SyncIdentity::keyText() const
     return text;
 }
 
-QString SyncIdentity::displayText() const
-{
-    return QStringLiteral("SyncIdentity(") + keyText() + QLatin1Char(')');
-}
+QString SyncIdentity::displayText() const { return QStringLiteral("SyncIdentity(") + keyText() + QLatin1Char(')'); }
 
 QJsonObject SyncIdentity::toJson() const
 {
@@ -149,7 +137,7 @@ SyncIdentity favoriteSyncIdentity(const QString& provider, const QString& mediaT
 }
 
 SyncIdentity progressSyncIdentity(const QString& provider, const QString& mediaType, const QString& contentId,
-    std::optional<int> seasonNumber, std::optional<int> episodeNumber)
+                                  std::optional<int> seasonNumber, std::optional<int> episodeNumber)
 {
     QJsonObject object{
         {QStringLiteral("provider"), provider},
@@ -228,7 +216,8 @@ QJsonObject syncOpToJson(const SyncOp& op)
 std::optional<SyncChange> syncChangeFromJson(const QJsonObject& object)
 {
     const QJsonValue kindValue = object.value(QStringLiteral("kind"));
-    const std::optional<SyncEntity> kind = kindValue.isString() ? syncEntityFromWire(kindValue.toString()) : std::nullopt;
+    const std::optional<SyncEntity> kind =
+        kindValue.isString() ? syncEntityFromWire(kindValue.toString()) : std::nullopt;
     if (!kind)
         return std::nullopt;
     SyncChange change;
@@ -311,8 +300,8 @@ std::optional<SyncDevice> syncDeviceFromJson(const QJsonObject& object)
 
 std::optional<SyncBump> syncBumpFromJson(const QJsonObject& object)
 {
-    if (object.value(QStringLiteral("type")) == QJsonValue(QStringLiteral("bump"))
-        && object.value(QStringLiteral("seq")).isDouble())
+    if (object.value(QStringLiteral("type")) == QJsonValue(QStringLiteral("bump")) &&
+        object.value(QStringLiteral("seq")).isDouble())
         return SyncBump{};
     return std::nullopt;
 }

@@ -65,7 +65,7 @@ QString syncPlainText(const QJsonValue& value);
 // Identities of the kinds the app queues. Numbers stay numbers on the wire.
 SyncIdentity favoriteSyncIdentity(const QString& provider, const QString& mediaType, const QString& contentId);
 SyncIdentity progressSyncIdentity(const QString& provider, const QString& mediaType, const QString& contentId,
-    std::optional<int> seasonNumber, std::optional<int> episodeNumber);
+                                  std::optional<int> seasonNumber, std::optional<int> episodeNumber);
 // liveGroup, liveLastChannel and source records are named by their source.
 SyncIdentity sourceSyncIdentity(const QString& sourceId);
 // One zapped channel: the applier finds the history entry by channel, of its source.
@@ -188,15 +188,13 @@ public:
 };
 
 // Sync steps answer values instead of throwing.
-template <typename T>
-struct SyncOk {
+template <typename T> struct SyncOk {
     T outcome;
 };
 struct SyncFailed {
     SyncStepError error;
 };
-template <typename T>
-using SyncStepResult = std::variant<SyncOk<T>, SyncFailed>;
+template <typename T> using SyncStepResult = std::variant<SyncOk<T>, SyncFailed>;
 
 // One device of the account.
 struct SyncDevice {
@@ -211,7 +209,7 @@ struct SyncDevice {
 };
 
 // The server says it has further changes.
-struct SyncBump {};
+struct SyncBump { };
 
 // Wire forms. Readers never throw: what cannot be read is dropped or takes its default.
 QJsonObject syncOpToJson(const SyncOp& op);

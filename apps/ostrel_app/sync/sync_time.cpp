@@ -57,7 +57,8 @@ std::optional<Micros> parseSyncTime(const QString& text)
     qint64 fractionMicros = 0;
     const QString fraction = match.captured(3);
     if (!fraction.isEmpty())
-        fractionMicros = (fraction.left(6) + QString(6 - std::min<qsizetype>(6, fraction.size()), QLatin1Char('0'))).toLongLong();
+        fractionMicros =
+            (fraction.left(6) + QString(6 - std::min<qsizetype>(6, fraction.size()), QLatin1Char('0'))).toLongLong();
 
     const qint64 seconds = QDateTime(date, time, Qt::UTC).toSecsSinceEpoch() - offsetSeconds;
     return Micros(seconds * 1'000'000 + fractionMicros);

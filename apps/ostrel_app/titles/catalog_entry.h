@@ -40,7 +40,7 @@ struct CatalogEntry {
     PlaybackLanguageSignal languageSignal = PlaybackLanguageSignal::neutral;
     QDateTime lastIndexedAt; // UTC
 
-    bool operator==(const CatalogEntry &) const = default;
+    bool operator==(const CatalogEntry&) const = default;
 };
 
 } // namespace ostrel

@@ -39,16 +39,15 @@ public:
     // The lowest index held, or -1.
     int first() const;
 
-    LanguageCodeSet &operator|=(const LanguageCodeSet &o)
+    LanguageCodeSet& operator|=(const LanguageCodeSet& o)
     {
         bits_[0] |= o.bits_[0];
         bits_[1] |= o.bits_[1];
         return *this;
     }
-    bool operator==(const LanguageCodeSet &) const = default;
+    bool operator==(const LanguageCodeSet&) const = default;
 
-    template <typename F>
-    void forEachIndex(F &&f) const
+    template <typename F> void forEachIndex(F&& f) const
     {
         for (int w = 0; w < 2; ++w) {
             std::uint64_t b = bits_[w];

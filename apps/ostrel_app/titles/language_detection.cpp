@@ -14,11 +14,10 @@ using namespace titles_detail;
 
 namespace {
 
-
 // A token key that may be absent (a tag that is in no table because it is not short ASCII).
 struct Tag {
     bool present = false; // the text has such a tag
-    bool packed = false;  // and it fits a table key
+    bool packed = false; // and it fits a table key
     TokenKey key;
 };
 
@@ -30,14 +29,13 @@ Tag lowerTag(QStringView tag)
     return t;
 }
 
-bool isMultiTag(const Tag &t) { return t.packed && titleTables().multiTags.find(t.key); }
-bool isMultiCountry(const Tag &t) { return t.packed && titleTables().multiCountryTags.find(t.key); }
-bool isService(const Tag &t) { return t.packed && titleTables().serviceOrCountryTags.find(t.key); }
+bool isMultiTag(const Tag& t) { return t.packed && titleTables().multiTags.find(t.key); }
+bool isMultiCountry(const Tag& t) { return t.packed && titleTables().multiCountryTags.find(t.key); }
+bool isService(const Tag& t) { return t.packed && titleTables().serviceOrCountryTags.find(t.key); }
 
 // The tokens of a text: lower-cased, folded, cut at anything that is not a letter, digit, mark
 // or "+". A token with letters beyond ASCII stays whole and so never matches an ASCII tag.
-template <typename F>
-bool forEachToken(QStringView text, F &&f)
+template <typename F> bool forEachToken(QStringView text, F&& f)
 {
     char16_t buf[maxTokenKeyLength];
     qsizetype n = 0;
@@ -81,7 +79,7 @@ bool forEachToken(QStringView text, F &&f)
         }
         inToken = true;
         const char32_t lower = lowerCp(c);
-        if (const char *r = foldReplacement(lower)) {
+        if (const char* r = foldReplacement(lower)) {
             for (; *r; ++r)
                 put(char16_t(*r));
         } else {
@@ -159,24 +157,24 @@ std::optional<QStringView> bracketTagView(QStringView groupTitle)
     return std::nullopt;
 }
 
-LanguageCodeSet tagLanguagesOf(const Tag &tag, const Tag &bracket, const GroupLanguageTable *table)
+LanguageCodeSet tagLanguagesOf(const Tag& tag, const Tag& bracket, const GroupLanguageTable* table)
 {
     if (!tag.packed)
         return {};
-    const auto &t = titleTables();
+    const auto& t = titleTables();
     if (bracket.packed) {
-        if (const auto *country = t.countryTagTables.find(bracket.key))
-            if (const auto *codes = country->find(tag.key))
+        if (const auto* country = t.countryTagTables.find(bracket.key))
+            if (const auto* codes = country->find(tag.key))
                 return *codes;
     }
     if (table) {
-        if (const auto *codes = table->languagesOfTag(tag.key); codes && !codes->isEmpty())
+        if (const auto* codes = table->languagesOfTag(tag.key); codes && !codes->isEmpty())
             return *codes;
     }
     LanguageCodeSet codes;
-    if (const auto *alias = t.aliasCodes.find(tag.key))
+    if (const auto* alias = t.aliasCodes.find(tag.key))
         codes = LanguageCodeSet::of(*alias);
-    else if (const auto *row = t.multiCountryTags.find(tag.key))
+    else if (const auto* row = t.multiCountryTags.find(tag.key))
         codes = *row;
     if (codes.isEmpty())
         return {};
@@ -186,39 +184,87 @@ LanguageCodeSet tagLanguagesOf(const Tag &tag, const Tag &bracket, const GroupLa
 }
 
 enum ScriptKey : int {
-    kLatinVi, kArabic, kCyrillic, kEl, kHy, kHe, kHi, kBn, kPa, kGu, kOr, kTa, kTe, kKn, kMl, kSi,
-    kTh, kLo, kMyMm, kKa, kAm, kKm, kJa, kKo, kZh, kScriptKeyCount
+    kLatinVi,
+    kArabic,
+    kCyrillic,
+    kEl,
+    kHy,
+    kHe,
+    kHi,
+    kBn,
+    kPa,
+    kGu,
+    kOr,
+    kTa,
+    kTe,
+    kKn,
+    kMl,
+    kSi,
+    kTh,
+    kLo,
+    kMyMm,
+    kKa,
+    kAm,
+    kKm,
+    kJa,
+    kKo,
+    kZh,
+    kScriptKeyCount
 };
 
 int scriptKeyOf(char32_t c)
 {
-    if ((c >= 7840 && c <= 7929) || c == 273 || c == 417 || c == 432) return kLatinVi;
-    if ((c >= 1536 && c <= 1791) || (c >= 1872 && c <= 1919) || (c >= 2208 && c <= 2303)
-        || (c >= 64336 && c <= 65023) || (c >= 65136 && c <= 65279))
+    if ((c >= 7840 && c <= 7929) || c == 273 || c == 417 || c == 432)
+        return kLatinVi;
+    if ((c >= 1536 && c <= 1791) || (c >= 1872 && c <= 1919) || (c >= 2208 && c <= 2303) ||
+        (c >= 64336 && c <= 65023) || (c >= 65136 && c <= 65279))
         return kArabic;
-    if ((c >= 1024 && c <= 1327) || (c >= 42560 && c <= 42655)) return kCyrillic;
-    if (c >= 880 && c <= 1023) return kEl;
-    if (c >= 1328 && c <= 1423) return kHy;
-    if ((c >= 1424 && c <= 1535) || (c >= 64285 && c <= 64335)) return kHe;
-    if (c >= 2304 && c <= 2431) return kHi;
-    if (c >= 2432 && c <= 2559) return kBn;
-    if (c >= 2560 && c <= 2687) return kPa;
-    if (c >= 2688 && c <= 2815) return kGu;
-    if (c >= 2816 && c <= 2943) return kOr;
-    if (c >= 2944 && c <= 3071) return kTa;
-    if (c >= 3072 && c <= 3199) return kTe;
-    if (c >= 3200 && c <= 3327) return kKn;
-    if (c >= 3328 && c <= 3455) return kMl;
-    if (c >= 3456 && c <= 3583) return kSi;
-    if (c >= 3584 && c <= 3711) return kTh;
-    if (c >= 3712 && c <= 3839) return kLo;
-    if (c >= 4096 && c <= 4255) return kMyMm;
-    if (c >= 4256 && c <= 4351) return kKa;
-    if (c >= 4608 && c <= 4991) return kAm;
-    if (c >= 6016 && c <= 6143) return kKm;
-    if ((c >= 12352 && c <= 12543) || (c >= 65382 && c <= 65437)) return kJa;
-    if ((c >= 44032 && c <= 55215) || (c >= 4352 && c <= 4607) || (c >= 12592 && c <= 12687)) return kKo;
-    if ((c >= 19968 && c <= 40959) || (c >= 13312 && c <= 19903)) return kZh;
+    if ((c >= 1024 && c <= 1327) || (c >= 42560 && c <= 42655))
+        return kCyrillic;
+    if (c >= 880 && c <= 1023)
+        return kEl;
+    if (c >= 1328 && c <= 1423)
+        return kHy;
+    if ((c >= 1424 && c <= 1535) || (c >= 64285 && c <= 64335))
+        return kHe;
+    if (c >= 2304 && c <= 2431)
+        return kHi;
+    if (c >= 2432 && c <= 2559)
+        return kBn;
+    if (c >= 2560 && c <= 2687)
+        return kPa;
+    if (c >= 2688 && c <= 2815)
+        return kGu;
+    if (c >= 2816 && c <= 2943)
+        return kOr;
+    if (c >= 2944 && c <= 3071)
+        return kTa;
+    if (c >= 3072 && c <= 3199)
+        return kTe;
+    if (c >= 3200 && c <= 3327)
+        return kKn;
+    if (c >= 3328 && c <= 3455)
+        return kMl;
+    if (c >= 3456 && c <= 3583)
+        return kSi;
+    if (c >= 3584 && c <= 3711)
+        return kTh;
+    if (c >= 3712 && c <= 3839)
+        return kLo;
+    if (c >= 4096 && c <= 4255)
+        return kMyMm;
+    if (c >= 4256 && c <= 4351)
+        return kKa;
+    if (c >= 4608 && c <= 4991)
+        return kAm;
+    if (c >= 6016 && c <= 6143)
+        return kKm;
+    if ((c >= 12352 && c <= 12543) || (c >= 65382 && c <= 65437))
+        return kJa;
+    if ((c >= 44032 && c <= 55215) || (c >= 4352 && c <= 4607) || (c >= 12592 && c <= 12687))
+        return kKo;
+    if ((c >= 19968 && c <= 40959) || (c >= 13312 && c <= 19903))
+        return kZh;
     return -1;
 }
 
@@ -227,15 +273,12 @@ bool isUnkeyedLatinLetter(char32_t c)
     return (c >= 65 && c <= 90) || (c >= 97 && c <= 122) || (c >= 192 && c <= 591) || (c >= 7680 && c <= 7935);
 }
 
-const char *const kScriptCodes[kScriptKeyCount] = {
-    "vi", nullptr, nullptr, "el", "hy", "he", "hi", "bn", "pa", "gu", "or", "ta", "te", "kn", "ml",
-    "si", "th", "lo", "my_mm", "ka", "am", "km", "ja", "ko", "zh",
+const char* const kScriptCodes[kScriptKeyCount] = {
+    "vi", nullptr, nullptr, "el", "hy", "he",    "hi", "bn", "pa", "gu", "or", "ta", "te",
+    "kn", "ml",    "si",    "th", "lo", "my_mm", "ka", "am", "km", "ja", "ko", "zh",
 };
 
-int codeIndexOf(const char *code)
-{
-    return knownCodeIndex(code);
-}
+int codeIndexOf(const char* code) { return knownCodeIndex(code); }
 
 // -1 when the script settles nothing.
 int scriptLanguageIndex(QStringView text)
@@ -275,18 +318,60 @@ int scriptLanguageIndex(QStringView text)
             kana = true;
         if (key == kCyrillic) {
             switch (c) {
-            case 1106: case 1115: ++serbian; break;
-            case 1107: case 1109: case 1116: ++macedonian; break;
-            case 1108: case 1110: case 1111: case 1169: ++ukrainian; break;
-            case 1112: case 1113: case 1114: case 1119: ++serbian; ++macedonian; break;
-            default: break;
+            case 1106:
+            case 1115:
+                ++serbian;
+                break;
+            case 1107:
+            case 1109:
+            case 1116:
+                ++macedonian;
+                break;
+            case 1108:
+            case 1110:
+            case 1111:
+            case 1169:
+                ++ukrainian;
+                break;
+            case 1112:
+            case 1113:
+            case 1114:
+            case 1119:
+                ++serbian;
+                ++macedonian;
+                break;
+            default:
+                break;
             }
         } else if (key == kArabic) {
             switch (c) {
-            case 1657: case 1672: case 1681: case 1722: case 1729: case 1746: urdu = true; break;
-            case 1660: case 1673: case 1683: case 1686: case 1690: case 1707: case 1724: pashto = true; break;
-            case 1662: case 1670: case 1688: case 1705: case 1711: case 1740: persian = true; break;
-            default: break;
+            case 1657:
+            case 1672:
+            case 1681:
+            case 1722:
+            case 1729:
+            case 1746:
+                urdu = true;
+                break;
+            case 1660:
+            case 1673:
+            case 1683:
+            case 1686:
+            case 1690:
+            case 1707:
+            case 1724:
+                pashto = true;
+                break;
+            case 1662:
+            case 1670:
+            case 1688:
+            case 1705:
+            case 1711:
+            case 1740:
+                persian = true;
+                break;
+            default:
+                break;
             }
         }
     }
@@ -332,13 +417,13 @@ int scriptLanguageIndex(QStringView text)
 
 LanguageDetection groupWordLanguagesOf(QStringView text)
 {
-    const auto &t = titleTables();
+    const auto& t = titleTables();
     // One pass over the tokens: a multi tag anywhere wins, else the group words count.
     LanguageCodeSet codes;
-    if (forEachToken(text, [&](const TokenKey &k) {
+    if (forEachToken(text, [&](const TokenKey& k) {
             if (t.multiTags.find(k))
                 return true;
-            if (const auto *row = t.groupWords.find(k))
+            if (const auto* row = t.groupWords.find(k))
                 codes |= *row;
             return false;
         }))
@@ -347,12 +432,12 @@ LanguageDetection groupWordLanguagesOf(QStringView text)
     if (isMultiTag(tag))
         return LanguageDetection::multiLanguage();
     if (tag.packed && !isMultiCountry(tag) && !isService(tag))
-        if (const auto *alias = t.aliasCodes.find(tag.key))
+        if (const auto* alias = t.aliasCodes.find(tag.key))
             return LanguageDetection::explicitCodes(LanguageCodeSet::of(*alias));
     if (!codes.isEmpty())
         return LanguageDetection::explicitCodes(codes);
     if (tag.packed)
-        if (const auto *row = t.multiCountryTags.find(tag.key))
+        if (const auto* row = t.multiCountryTags.find(tag.key))
             return LanguageDetection::explicitCodes(*row);
     const int script = scriptLanguageIndex(text);
     if (script >= 0)
@@ -365,7 +450,7 @@ LanguageDetection groupWordLanguagesOf(QStringView text)
 QStringList GroupLanguageTable::tags() const
 {
     QStringList out;
-    tags_.forEach([&](const TokenKey &k, bool) { out.append(unpackTokenKey(k)); });
+    tags_.forEach([&](const TokenKey& k, bool) { out.append(unpackTokenKey(k)); });
     out.sort();
     return out;
 }
@@ -373,14 +458,14 @@ QStringList GroupLanguageTable::tags() const
 QStringList GroupLanguageTable::mappedTags() const
 {
     QStringList out;
-    tagLanguages_.forEach([&](const TokenKey &k, const LanguageCodeSet &) { out.append(unpackTokenKey(k)); });
+    tagLanguages_.forEach([&](const TokenKey& k, const LanguageCodeSet&) { out.append(unpackTokenKey(k)); });
     out.sort();
     return out;
 }
 
 std::optional<QString> languageCodeForAlias(QStringView token)
 {
-    if (const auto *code = titleTables().aliasCodes.find(token))
+    if (const auto* code = titleTables().aliasCodes.find(token))
         return LanguageCodeSet::codeAt(*code);
     return std::nullopt;
 }
@@ -409,27 +494,27 @@ std::optional<QString> groupBracketTag(QStringView groupTitle)
     return v ? std::optional<QString>(v->toString().toLower()) : std::nullopt;
 }
 
-LanguageCodeSet tagLanguages(QStringView tag, QStringView bracketTag, const GroupLanguageTable *table)
+LanguageCodeSet tagLanguages(QStringView tag, QStringView bracketTag, const GroupLanguageTable* table)
 {
     return tagLanguagesOf(lowerTag(tag), bracketTag.isEmpty() ? Tag{} : lowerTag(bracketTag), table);
 }
 
 LanguageDetection groupWordLanguages(QStringView text) { return groupWordLanguagesOf(text); }
 
-LanguageDetection detectLanguage(QStringView groupTitle, QStringView name, const GroupLanguageTable *table)
+LanguageDetection detectLanguage(QStringView groupTitle, QStringView name, const GroupLanguageTable* table)
 {
-    const auto &t = titleTables();
+    const auto& t = titleTables();
     static const TokenKey dual = packTokenKey(std::string_view("dual"));
 
     // 1. A release tag anywhere in the name settles it.
     LanguageDetection strong;
     bool found = false;
-    forEachToken(name, [&](const TokenKey &k) {
+    forEachToken(name, [&](const TokenKey& k) {
         if (t.multiTags.find(k) && !(k == dual)) {
             strong = LanguageDetection::multiLanguage();
             return found = true;
         }
-        if (const auto *row = t.strongReleaseTags.find(k)) {
+        if (const auto* row = t.strongReleaseTags.find(k)) {
             strong = LanguageDetection::explicitCodes(*row);
             return found = true;
         }
@@ -477,7 +562,7 @@ LanguageDetection detectLanguage(QStringView groupTitle, QStringView name, const
     return neutral;
 }
 
-GroupLanguageTable pickDominantLanguage(const QStringList &groupTitles)
+GroupLanguageTable pickDominantLanguage(const QStringList& groupTitles)
 {
     GroupLanguageTable table;
     std::array<int, LanguageCodeSet::capacity> counts{};
@@ -487,7 +572,7 @@ GroupLanguageTable pickDominantLanguage(const QStringList &groupTitles)
     int total = 0;
     // tag -> codes seen with it; tags with more than one code are dropped at the end.
     TokenTable<LanguageCodeSet> seen;
-    for (const QString &raw : groupTitles) {
+    for (const QString& raw : groupTitles) {
         const QStringView title = trimView(QStringView(raw));
         if (title.isEmpty())
             continue;
@@ -508,7 +593,7 @@ GroupLanguageTable pickDominantLanguage(const QStringList &groupTitles)
             seen.slot(name.toStdString()) |= codes;
         }
     }
-    seen.forEach([&](const TokenKey &k, const LanguageCodeSet &codes) {
+    seen.forEach([&](const TokenKey& k, const LanguageCodeSet& codes) {
         if (codes.size() == 1)
             table.setTagLanguages(unpackTokenKey(k), codes);
     });

@@ -27,7 +27,7 @@ struct LanguageDetection {
         return {PlaybackLanguageSignal::explicit_, codes, false};
     }
 
-    bool operator==(const LanguageDetection &) const = default;
+    bool operator==(const LanguageDetection&) const = default;
 };
 
 // What the group titles of one source say about its languages (built by pickDominantLanguage).
@@ -38,15 +38,15 @@ public:
 
     bool hasTag(QStringView tag) const { return tags_.contains(tag); }
     // The one code a tag stands for in this source, or null.
-    const LanguageCodeSet *languagesOfTag(QStringView tag) const { return tagLanguages_.find(tag); }
+    const LanguageCodeSet* languagesOfTag(QStringView tag) const { return tagLanguages_.find(tag); }
     std::optional<QString> dominant() const
     {
         return dominant_ < 0 ? std::nullopt : std::optional<QString>(LanguageCodeSet::codeAt(dominant_));
     }
     int dominantIndex() const { return dominant_; }
     // Lookups by packed lower-case tag, for the detection's hot path.
-    bool hasTag(const titles_detail::TokenKey &tag) const { return tags_.find(tag) != nullptr; }
-    const LanguageCodeSet *languagesOfTag(const titles_detail::TokenKey &tag) const { return tagLanguages_.find(tag); }
+    bool hasTag(const titles_detail::TokenKey& tag) const { return tags_.find(tag) != nullptr; }
+    const LanguageCodeSet* languagesOfTag(const titles_detail::TokenKey& tag) const { return tagLanguages_.find(tag); }
 
     // Sorted, for inspection.
     QStringList tags() const;
@@ -66,9 +66,8 @@ private:
 };
 
 // groupTitle may be empty (absent); table may be null (none).
-LanguageDetection detectLanguage(QStringView groupTitle, QStringView name,
-                                 const GroupLanguageTable *table = nullptr);
-GroupLanguageTable pickDominantLanguage(const QStringList &groupTitles);
+LanguageDetection detectLanguage(QStringView groupTitle, QStringView name, const GroupLanguageTable* table = nullptr);
+GroupLanguageTable pickDominantLanguage(const QStringList& groupTitles);
 
 // The code of the token's alias row (rows are lower case), or none.
 std::optional<QString> languageCodeForAlias(QStringView token);
@@ -80,7 +79,7 @@ std::optional<QString> scriptLanguage(QStringView text);
 std::optional<QString> titleLeadingTag(QStringView text);
 // Bracket tag of a group title, trimmed and lower-cased.
 std::optional<QString> groupBracketTag(QStringView groupTitle);
-LanguageCodeSet tagLanguages(QStringView tag, QStringView bracketTag, const GroupLanguageTable *table);
+LanguageCodeSet tagLanguages(QStringView tag, QStringView bracketTag, const GroupLanguageTable* table);
 LanguageDetection groupWordLanguages(QStringView text);
 
 } // namespace ostrel

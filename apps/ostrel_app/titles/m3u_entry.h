@@ -22,7 +22,7 @@ struct M3uEntry {
     std::optional<int> catchupDays; // >= 1
     std::optional<QString> catchupSource;
 
-    bool operator==(const M3uEntry &) const = default;
+    bool operator==(const M3uEntry&) const = default;
 };
 
 } // namespace ostrel

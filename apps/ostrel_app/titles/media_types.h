@@ -18,25 +18,13 @@ OSTREL_ENUM_DESCRIBE(StreamProtocol, hlsManifest, mpegTs, progressive, unknown)
 OSTREL_ENUM_DESCRIBE(PlaybackLanguageSignal, explicit_, neutral)
 
 // The stored names, as enumName gives them.
-inline QString mediaKindName(MediaKind kind)
-{
-    return enumName(kind);
-}
+inline QString mediaKindName(MediaKind kind) { return enumName(kind); }
 
-inline QString streamProtocolName(StreamProtocol protocol)
-{
-    return enumName(protocol);
-}
+inline QString streamProtocolName(StreamProtocol protocol) { return enumName(protocol); }
 
 // Anything but an exact member name (none included) reads as unknown.
-inline StreamProtocol streamProtocolFromName(QStringView name)
-{
-    return enumFromName(name, StreamProtocol::unknown);
-}
+inline StreamProtocol streamProtocolFromName(QStringView name) { return enumFromName(name, StreamProtocol::unknown); }
 
-inline QString playbackLanguageSignalName(PlaybackLanguageSignal signal)
-{
-    return enumName(signal);
-}
+inline QString playbackLanguageSignalName(PlaybackLanguageSignal signal) { return enumName(signal); }
 
 } // namespace ostrel

@@ -12,7 +12,7 @@ namespace ostrel {
 
 using namespace titles_detail;
 
-const std::array<QString, SearchIndexRow::columnCount> &SearchIndexRow::columns()
+const std::array<QString, SearchIndexRow::columnCount>& SearchIndexRow::columns()
 {
     static const std::array<QString, columnCount> names = {
         QStringLiteral("id"),
@@ -49,7 +49,7 @@ const std::array<QString, SearchIndexRow::columnCount> &SearchIndexRow::columns(
 
 int SearchIndexRow::columnIndex(QStringView column)
 {
-    const auto &names = columns();
+    const auto& names = columns();
     for (int i = 0; i < columnCount; ++i)
         if (names[i] == column)
             return i;
@@ -65,7 +65,7 @@ QVariant SearchIndexRow::value(QStringView column) const
 QVariantMap SearchIndexRow::toMap() const
 {
     QVariantMap map;
-    const auto &names = columns();
+    const auto& names = columns();
     for (int i = 0; i < columnCount; ++i)
         map.insert(names[i], values[i]);
     return map;
@@ -73,23 +73,16 @@ QVariantMap SearchIndexRow::toMap() const
 
 namespace {
 
-template <typename T>
-QVariant orNull(const std::optional<T> &v)
-{
-    return v ? QVariant::fromValue(*v) : QVariant();
-}
+template <typename T> QVariant orNull(const std::optional<T>& v) { return v ? QVariant::fromValue(*v) : QVariant(); }
 
-QString aliasesJson(const QStringList &aliases)
+QString aliasesJson(const QStringList& aliases)
 {
     if (aliases.isEmpty())
         return QStringLiteral("[]");
     return QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(aliases)).toJson(QJsonDocument::Compact));
 }
 
-bool isTagChar(QStringView s, qsizetype i)
-{
-    return i >= 0 && i < s.size() && isWordCp(codePointAt(s, i).value);
-}
+bool isTagChar(QStringView s, qsizetype i) { return i >= 0 && i < s.size() && isWordCp(codePointAt(s, i).value); }
 
 bool wordCharBefore(QStringView s, qsizetype i)
 {
@@ -127,13 +120,13 @@ qsizetype qualityWordAt(QStringView s, qsizetype i)
         if (i + n < s.size() && (s[i + n] == u'p' || s[i + n] == u'P') && ends(n + 1))
             return n + 1;
     static const QLatin1StringView words[] = {
-        QLatin1StringView("uhd"), QLatin1StringView("4k"), QLatin1StringView("hdr"),
+        QLatin1StringView("uhd"),    QLatin1StringView("4k"),      QLatin1StringView("hdr"),
         QLatin1StringView("bluray"), QLatin1StringView("blu-ray"), QLatin1StringView("web-rip"),
-        QLatin1StringView("webrip"), QLatin1StringView("web-dl"), QLatin1StringView("webdl"),
-        QLatin1StringView("hdrip"), QLatin1StringView("brrip"), QLatin1StringView("dvdrip"),
+        QLatin1StringView("webrip"), QLatin1StringView("web-dl"),  QLatin1StringView("webdl"),
+        QLatin1StringView("hdrip"),  QLatin1StringView("brrip"),   QLatin1StringView("dvdrip"),
         QLatin1StringView("remux"),
     };
-    for (const auto &w : words)
+    for (const auto& w : words)
         if (matchesAt(s, i, w) && ends(w.size()))
             return w.size();
     return 0;
@@ -159,8 +152,7 @@ QString streamAddressKey(QStringView url)
     return QString::fromLatin1(digest.left(16).toHex());
 }
 
-std::optional<CatalogEntry> indexEntryFromM3u(const M3uEntry &m3u, const QString &sourceId,
-                                              const QDateTime &indexedAt)
+std::optional<CatalogEntry> indexEntryFromM3u(const M3uEntry& m3u, const QString& sourceId, const QDateTime& indexedAt)
 {
     QString normalized = normalizeTitle(m3u.title);
     if (normalized.isEmpty())
@@ -208,11 +200,11 @@ std::optional<CatalogEntry> indexEntryFromM3u(const M3uEntry &m3u, const QString
     return e;
 }
 
-SearchIndexRow searchIndexRow(const CatalogEntry &entry, QStringView idPrefix,
-                              const std::optional<QString> &sourceIdOverride)
+SearchIndexRow searchIndexRow(const CatalogEntry& entry, QStringView idPrefix,
+                              const std::optional<QString>& sourceIdOverride)
 {
     SearchIndexRow row;
-    auto &v = row.values;
+    auto& v = row.values;
     v[0] = idPrefix.isEmpty() ? entry.id : idPrefix.toString() + entry.id;
     v[1] = sourceIdOverride ? *sourceIdOverride : entry.sourceId;
     v[2] = mediaKindName(entry.mediaKind);

@@ -19,7 +19,7 @@ namespace ostrel {
 // One row of search_index_entries: 28 values in column order, ready to bind.
 struct SearchIndexRow {
     static constexpr int columnCount = 28;
-    static const std::array<QString, columnCount> &columns();
+    static const std::array<QString, columnCount>& columns();
     static int columnIndex(QStringView column); // -1 when unknown
 
     std::array<QVariant, columnCount> values;
@@ -29,10 +29,10 @@ struct SearchIndexRow {
 };
 
 // Films and episodes of a playlist; none when the title normalises to nothing.
-std::optional<CatalogEntry> indexEntryFromM3u(const M3uEntry &entry, const QString &sourceId,
-                                              const QDateTime &indexedAt);
-SearchIndexRow searchIndexRow(const CatalogEntry &entry, QStringView idPrefix = {},
-                              const std::optional<QString> &sourceIdOverride = std::nullopt);
+std::optional<CatalogEntry> indexEntryFromM3u(const M3uEntry& entry, const QString& sourceId,
+                                              const QDateTime& indexedAt);
+SearchIndexRow searchIndexRow(const CatalogEntry& entry, QStringView idPrefix = {},
+                              const std::optional<QString>& sourceIdOverride = std::nullopt);
 
 // The stable id part that stands for a stream address: a hash, so ids never carry the
 // credentials that panel addresses hold.

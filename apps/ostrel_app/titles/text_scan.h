@@ -58,8 +58,8 @@ inline bool isWordCp(char32_t c)
     if (c < 0x80)
         return isAsciiAlnum(c);
     const auto cat = QChar::category(c);
-    return (cat >= QChar::Mark_NonSpacing && cat <= QChar::Number_Other)
-        || (cat >= QChar::Letter_Uppercase && cat <= QChar::Letter_Other);
+    return (cat >= QChar::Mark_NonSpacing && cat <= QChar::Number_Other) ||
+           (cat >= QChar::Letter_Uppercase && cat <= QChar::Letter_Other);
 }
 
 inline char32_t lowerCp(char32_t c)
@@ -69,7 +69,7 @@ inline char32_t lowerCp(char32_t c)
     return QChar::toLower(c);
 }
 
-inline void appendCp(QString &out, char32_t c)
+inline void appendCp(QString& out, char32_t c)
 {
     if (c < 0x10000) {
         out.append(QChar(char16_t(c)));
@@ -91,12 +91,12 @@ inline QStringView trimView(QStringView s)
 }
 
 // The accent replacement of a lower-case code point, or null when it is kept.
-const char *foldReplacement(char32_t c);
+const char* foldReplacement(char32_t c);
 
-inline void appendFolded(QString &out, char32_t lower)
+inline void appendFolded(QString& out, char32_t lower)
 {
     if (lower >= 223 && lower <= 539) {
-        if (const char *r = foldReplacement(lower)) {
+        if (const char* r = foldReplacement(lower)) {
             for (; *r; ++r)
                 out.append(QLatin1Char(*r));
             return;
@@ -107,8 +107,7 @@ inline void appendFolded(QString &out, char32_t lower)
 
 // Calls put(unit) for each UTF-16 unit of tokenKey(token): lower-cased, accents folded, only a-z
 // and 0-9 kept. Stops and returns false as soon as put returns false.
-template <typename Put>
-bool forEachTokenKeyUnit(QStringView token, Put &&put)
+template <typename Put> bool forEachTokenKeyUnit(QStringView token, Put&& put)
 {
     for (qsizetype i = 0; i < token.size();) {
         const CodePoint cp = codePointAt(token, i);
@@ -119,7 +118,7 @@ bool forEachTokenKeyUnit(QStringView token, Put &&put)
                 return false;
             continue;
         }
-        if (const char *r = foldReplacement(lower)) {
+        if (const char* r = foldReplacement(lower)) {
             for (; *r; ++r) {
                 if (!put(char16_t(*r)))
                     return false;
@@ -130,8 +129,7 @@ bool forEachTokenKeyUnit(QStringView token, Put &&put)
 }
 
 // tokenKey(token) in a caller's buffer, for checks that only compare it; false when it is longer.
-template <qsizetype N>
-bool shortTokenKey(QStringView token, char16_t (&buf)[N], QStringView &key)
+template <qsizetype N> bool shortTokenKey(QStringView token, char16_t (&buf)[N], QStringView& key)
 {
     qsizetype n = 0;
     const bool fits = forEachTokenKeyUnit(token, [&](char16_t unit) {
@@ -149,8 +147,7 @@ bool tokenKeyIsTagOrYear(QStringView token);
 
 // The parts of a name without white space cut at dots and underscores, when it reads as a
 // dotted release name: two parts or more, one of them a quality tag or a year. False otherwise.
-template <typename Parts>
-bool splitDottedName(QStringView name, Parts &parts)
+template <typename Parts> bool splitDottedName(QStringView name, Parts& parts)
 {
     const auto isDotOrUnderscore = [](QChar c) { return c == u'.' || c == u'_'; };
     bool anyTag = false;

@@ -19,33 +19,32 @@ namespace {
 
 struct FoldRow {
     char16_t codePoint;
-    const char *replacement;
+    const char* replacement;
 };
 
 // Lower-case letters only: folding runs after lower-casing.
 constexpr FoldRow kFoldRows[] = {
-    {224, "a"}, {225, "a"}, {226, "a"}, {227, "a"}, {228, "a"}, {229, "a"}, {257, "a"}, {259, "a"},
-    {261, "a"}, {230, "ae"}, {231, "c"}, {263, "c"}, {265, "c"}, {267, "c"}, {269, "c"}, {271, "d"},
-    {273, "d"}, {240, "d"}, {232, "e"}, {233, "e"}, {234, "e"}, {235, "e"}, {275, "e"}, {277, "e"},
-    {279, "e"}, {281, "e"}, {283, "e"}, {285, "g"}, {287, "g"}, {289, "g"}, {291, "g"}, {293, "h"},
-    {295, "h"}, {236, "i"}, {237, "i"}, {238, "i"}, {239, "i"}, {297, "i"}, {299, "i"}, {301, "i"},
-    {303, "i"}, {305, "i"}, {309, "j"}, {311, "k"}, {314, "l"}, {316, "l"}, {318, "l"}, {320, "l"},
-    {322, "l"}, {241, "n"}, {324, "n"}, {326, "n"}, {328, "n"}, {331, "n"}, {242, "o"}, {243, "o"},
-    {244, "o"}, {245, "o"}, {246, "o"}, {248, "o"}, {333, "o"}, {335, "o"}, {337, "o"}, {339, "oe"},
-    {341, "r"}, {343, "r"}, {345, "r"}, {347, "s"}, {349, "s"}, {351, "s"}, {353, "s"}, {537, "s"},
-    {223, "ss"}, {355, "t"}, {357, "t"}, {359, "t"}, {539, "t"}, {249, "u"}, {250, "u"}, {251, "u"},
-    {252, "u"}, {361, "u"}, {363, "u"}, {365, "u"}, {367, "u"}, {369, "u"}, {371, "u"}, {373, "w"},
-    {253, "y"}, {255, "y"}, {375, "y"}, {378, "z"}, {380, "z"}, {382, "z"}, {254, "th"},
+    {224, "a"},  {225, "a"}, {226, "a"}, {227, "a"}, {228, "a"},  {229, "a"}, {257, "a"}, {259, "a"}, {261, "a"},
+    {230, "ae"}, {231, "c"}, {263, "c"}, {265, "c"}, {267, "c"},  {269, "c"}, {271, "d"}, {273, "d"}, {240, "d"},
+    {232, "e"},  {233, "e"}, {234, "e"}, {235, "e"}, {275, "e"},  {277, "e"}, {279, "e"}, {281, "e"}, {283, "e"},
+    {285, "g"},  {287, "g"}, {289, "g"}, {291, "g"}, {293, "h"},  {295, "h"}, {236, "i"}, {237, "i"}, {238, "i"},
+    {239, "i"},  {297, "i"}, {299, "i"}, {301, "i"}, {303, "i"},  {305, "i"}, {309, "j"}, {311, "k"}, {314, "l"},
+    {316, "l"},  {318, "l"}, {320, "l"}, {322, "l"}, {241, "n"},  {324, "n"}, {326, "n"}, {328, "n"}, {331, "n"},
+    {242, "o"},  {243, "o"}, {244, "o"}, {245, "o"}, {246, "o"},  {248, "o"}, {333, "o"}, {335, "o"}, {337, "o"},
+    {339, "oe"}, {341, "r"}, {343, "r"}, {345, "r"}, {347, "s"},  {349, "s"}, {351, "s"}, {353, "s"}, {537, "s"},
+    {223, "ss"}, {355, "t"}, {357, "t"}, {359, "t"}, {539, "t"},  {249, "u"}, {250, "u"}, {251, "u"}, {252, "u"},
+    {361, "u"},  {363, "u"}, {365, "u"}, {367, "u"}, {369, "u"},  {371, "u"}, {373, "w"}, {253, "y"}, {255, "y"},
+    {375, "y"},  {378, "z"}, {380, "z"}, {382, "z"}, {254, "th"},
 };
 
 constexpr char32_t kFoldFirst = 223;
 constexpr char32_t kFoldLast = 539;
 
-const std::array<const char *, kFoldLast - kFoldFirst + 1> &foldIndex()
+const std::array<const char*, kFoldLast - kFoldFirst + 1>& foldIndex()
 {
     static const auto index = [] {
-        std::array<const char *, kFoldLast - kFoldFirst + 1> a{};
-        for (const auto &row : kFoldRows)
+        std::array<const char*, kFoldLast - kFoldFirst + 1> a{};
+        for (const auto& row : kFoldRows)
             a[row.codePoint - kFoldFirst] = row.replacement;
         return a;
     }();
@@ -54,7 +53,7 @@ const std::array<const char *, kFoldLast - kFoldFirst + 1> &foldIndex()
 
 } // namespace
 
-const char *foldReplacement(char32_t c)
+const char* foldReplacement(char32_t c)
 {
     if (c < kFoldFirst || c > kFoldLast)
         return nullptr;
@@ -69,9 +68,8 @@ namespace {
 
 bool isApostrophe(char32_t c) { return c == u'\'' || c == u'`' || c == 0x2019 || c == 0x02BC || c == 0x00B4; }
 
-
 // foldTitleAccents of the lower-cased token, packed; false when the result is not a short ASCII word.
-bool packFoldedLower(QStringView token, TokenKey &key)
+bool packFoldedLower(QStringView token, TokenKey& key)
 {
     char16_t buf[maxTokenKeyLength];
     qsizetype n = 0;
@@ -85,7 +83,7 @@ bool packFoldedLower(QStringView token, TokenKey &key)
             buf[n++] = char16_t(lower);
             continue;
         }
-        const char *r = foldReplacement(lower);
+        const char* r = foldReplacement(lower);
         if (!r)
             return false;
         for (; *r; ++r) {
@@ -102,7 +100,7 @@ bool isLeadingTagWord(QStringView tag)
     TokenKey key;
     if (!packLowerTokenKey(tag, key))
         return false;
-    const auto &t = titleTables();
+    const auto& t = titleTables();
     return t.shortLanguageTags.find(key) || t.serviceOrCountryTags.find(key) || t.aliasCodes.find(key);
 }
 
@@ -142,7 +140,7 @@ qsizetype matchTagDelimiter(QStringView s, qsizetype i)
 }
 
 // One pass of leading-tag removal; answers false when nothing more is to be removed.
-bool stripOneLeadingTag(QStringView &name)
+bool stripOneLeadingTag(QStringView& name)
 {
     const QStringView s = name;
     // "[FR] Title", "|UK| - Title"
@@ -236,7 +234,7 @@ QStringView stripNumberingPrefixView(QStringView s)
 }
 
 // Finds the next "[(\[]([^)\]]*)[)\]]" from `from`; false when there is none.
-bool findBracketGroup(QStringView s, qsizetype from, qsizetype &open, qsizetype &close)
+bool findBracketGroup(QStringView s, qsizetype from, qsizetype& open, qsizetype& close)
 {
     qsizetype o = from;
     while (o < s.size() && s[o] != u'(' && s[o] != u'[')
@@ -255,8 +253,7 @@ bool findBracketGroup(QStringView s, qsizetype from, qsizetype &open, qsizetype 
 
 bool isBracketSeparator(char32_t c)
 {
-    return isSpaceChar(c) || c == u'/' || c == u'+' || c == u'_' || c == u'.' || c == u',' || c == u';'
-        || c == u'-';
+    return isSpaceChar(c) || c == u'/' || c == u'+' || c == u'_' || c == u'.' || c == u',' || c == u';' || c == u'-';
 }
 
 // True when the bracket group's content is only tags (or nothing) and the group goes.
@@ -278,20 +275,17 @@ bool bracketGroupIsTags(QStringView content)
     return true;
 }
 
-bool isDroppedWord(QStringView lowerWord)
-{
-    return isQualityTag(lowerWord) || isYearToken(lowerWord);
-}
+bool isDroppedWord(QStringView lowerWord) { return isQualityTag(lowerWord) || isYearToken(lowerWord); }
 
 // Words (lower-cased, folded, apostrophes removed) of a name whose leading tags and numbering
 // are already gone, with tag-only bracket groups skipped, written to out separated by one space.
-void appendNormalizedWords(QStringView v, QString &out, int &kept, int &dropped)
+void appendNormalizedWords(QStringView v, QString& out, int& kept, int& dropped)
 {
     // Folding at most doubles a code unit ("ß" -> "ss"); spaces add at most one per word.
     out.resize(2 * v.size() + 1);
-    char16_t *const base = reinterpret_cast<char16_t *>(out.data());
-    char16_t *d = base;
-    char16_t *wordStart = nullptr;
+    char16_t* const base = reinterpret_cast<char16_t*>(out.data());
+    char16_t* d = base;
+    char16_t* wordStart = nullptr;
     auto endWord = [&] {
         if (!wordStart)
             return;
@@ -313,7 +307,7 @@ void appendNormalizedWords(QStringView v, QString &out, int &kept, int &dropped)
     bool bracketsLeft = findBracketGroup(v, 0, nextOpen, nextClose);
     qsizetype i = 0;
     const qsizetype n = v.size();
-    const char16_t *src = v.utf16();
+    const char16_t* src = v.utf16();
     while (i < n) {
         if (bracketsLeft && i == nextOpen) {
             if (bracketGroupIsTags(v.mid(nextOpen + 1, nextClose - nextOpen - 1))) {
@@ -352,7 +346,7 @@ void appendNormalizedWords(QStringView v, QString &out, int &kept, int &dropped)
         }
         beginWord();
         const char32_t lower = lowerCp(cp.value);
-        if (const char *r = foldReplacement(lower)) {
+        if (const char* r = foldReplacement(lower)) {
             for (; *r; ++r)
                 *d++ = char16_t(*r);
         } else if (lower < 0x10000) {
@@ -367,9 +361,9 @@ void appendNormalizedWords(QStringView v, QString &out, int &kept, int &dropped)
 }
 
 // Removes tag and year words in place, keeping single spaces.
-void dropTagWords(QString &s)
+void dropTagWords(QString& s)
 {
-    QChar *d = s.data();
+    QChar* d = s.data();
     const qsizetype n = s.size();
     qsizetype w = 0;
     qsizetype i = 0;
@@ -534,15 +528,15 @@ bool isYearToken(QStringView token)
 
 bool isBracketTagPart(QStringView part)
 {
-    if (part.size() == 2 && part[0].unicode() >= u'A' && part[0].unicode() <= u'Z' && part[1].unicode() >= u'A'
-        && part[1].unicode() <= u'Z')
+    if (part.size() == 2 && part[0].unicode() >= u'A' && part[0].unicode() <= u'Z' && part[1].unicode() >= u'A' &&
+        part[1].unicode() <= u'Z')
         return true;
     TokenKey key;
     if (!packFoldedLower(part, key))
         return false;
-    const auto &t = titleTables();
-    if (t.qualityTags.find(key) || t.serviceOrCountryTags.find(key) || t.aliasCodes.find(key)
-        || t.bracketLanguageWords.find(key))
+    const auto& t = titleTables();
+    if (t.qualityTags.find(key) || t.serviceOrCountryTags.find(key) || t.aliasCodes.find(key) ||
+        t.bracketLanguageWords.find(key))
         return true;
     // Year tokens are four ASCII digits, which fold to themselves.
     return part.size() == 4 && isYearToken(part);
@@ -550,7 +544,7 @@ bool isBracketTagPart(QStringView part)
 
 QString buildNormalizedAliases(QStringView name) { return buildNormalizedAliases(name, normalizeTitle(name)); }
 
-QString buildNormalizedAliases(QStringView name, const QString &normalized)
+QString buildNormalizedAliases(QStringView name, const QString& normalized)
 {
     // Hyphenated words ("Spider-Man") also match when written as one word.
     if (!name.contains(u'-'))
@@ -600,14 +594,15 @@ QString buildNormalizedAliases(QStringView name, const QString &normalized)
             if (isWordCp(cp.value))
                 appendFolded(joined, lowerCp(cp.value));
         }
-        if (joined.size() <= 3 || normalized.contains(joined) || std::find(kept.begin(), kept.end(), joined) != kept.end())
+        if (joined.size() <= 3 || normalized.contains(joined) ||
+            std::find(kept.begin(), kept.end(), joined) != kept.end())
             continue;
         kept.append(joined);
     }
     if (kept.isEmpty())
         return normalized;
     QString result = normalized;
-    for (const QString &alias : kept) {
+    for (const QString& alias : kept) {
         if (!result.isEmpty())
             result.append(QLatin1Char(' '));
         result.append(alias);

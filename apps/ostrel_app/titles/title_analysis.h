@@ -16,7 +16,7 @@ namespace ostrel {
 struct SeasonEpisode {
     int season = 0;
     int episode = 0;
-    bool operator==(const SeasonEpisode &) const = default;
+    bool operator==(const SeasonEpisode&) const = default;
 };
 
 // The comparable key of a title: leading tags, numbering and tag brackets removed, lower-cased,
@@ -25,7 +25,7 @@ QString normalizeTitle(QStringView name);
 // The normalised title followed by the joined forms of its hyphenated words ("spider man spiderman").
 QString buildNormalizedAliases(QStringView name);
 // The same with the normalised title already at hand (it must be normalizeTitle(name)).
-QString buildNormalizedAliases(QStringView name, const QString &normalized);
+QString buildNormalizedAliases(QStringView name, const QString& normalized);
 
 QString stripLeadingTags(QStringView name);
 QString stripNumberingPrefix(QStringView name);

@@ -31,12 +31,12 @@ bool isWordAt(QStringView s, qsizetype i)
 
 bool isBoundaryBefore(QStringView s, qsizetype i) { return !isWordAt(s, i - 1); }
 // \b-style: the underscore counts as a word character too.
-bool isRegexWordAt(QStringView s, qsizetype i)
-{
-    return i >= 0 && i < s.size() && (s[i] == u'_' || isWordAt(s, i));
-}
+bool isRegexWordAt(QStringView s, qsizetype i) { return i >= 0 && i < s.size() && (s[i] == u'_' || isWordAt(s, i)); }
 
-bool isDigit(QStringView s, qsizetype i) { return i >= 0 && i < s.size() && s[i].unicode() >= u'0' && s[i].unicode() <= u'9'; }
+bool isDigit(QStringView s, qsizetype i)
+{
+    return i >= 0 && i < s.size() && s[i].unicode() >= u'0' && s[i].unicode() <= u'9';
+}
 
 bool isChar(QStringView s, qsizetype i, char16_t lower)
 {
@@ -87,9 +87,8 @@ int thisCalendarYear()
     // Re-read once a minute: the date is asked for on nearly every title.
     static std::atomic<qint64> validUntil{0};
     static std::atomic<int> year{0};
-    const qint64 now = std::chrono::duration_cast<std::chrono::seconds>(
-                           std::chrono::system_clock::now().time_since_epoch())
-                           .count();
+    const qint64 now =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     if (now >= validUntil.load(std::memory_order_relaxed)) {
         year.store(QDate::currentDate().year(), std::memory_order_relaxed);
         validUntil.store(now + 60, std::memory_order_relaxed);
@@ -99,8 +98,8 @@ int thisCalendarYear()
 
 bool isYearDigits(QStringView s, qsizetype i)
 {
-    return isDigit(s, i) && isDigit(s, i + 1) && isDigit(s, i + 2) && isDigit(s, i + 3)
-        && ((s[i] == u'1' && s[i + 1] == u'9') || (s[i] == u'2' && s[i + 1] == u'0'));
+    return isDigit(s, i) && isDigit(s, i + 1) && isDigit(s, i + 2) && isDigit(s, i + 3) &&
+           ((s[i] == u'1' && s[i + 1] == u'9') || (s[i] == u'2' && s[i + 1] == u'0'));
 }
 
 bool tokenKeyIsQualityTag(QStringView word)
@@ -185,9 +184,9 @@ struct DigitRun {
 using DigitRuns = QVarLengthArray<DigitRun, 16>;
 
 // Every rule reads its numbers from an ASCII digit run, so the runs are found once.
-void findDigitRuns(QStringView s, DigitRuns &runs)
+void findDigitRuns(QStringView s, DigitRuns& runs)
 {
-    const char16_t *p = s.utf16();
+    const char16_t* p = s.utf16();
     const qsizetype n = s.size();
     for (qsizetype i = 0; i < n; ++i) {
         if (p[i] < u'0' || p[i] > u'9')
@@ -200,9 +199,9 @@ void findDigitRuns(QStringView s, DigitRuns &runs)
 }
 
 // "s01e02", "S1 - E12"
-std::optional<SeasonEpisode> matchSxxEyy(QStringView s, const DigitRuns &runs)
+std::optional<SeasonEpisode> matchSxxEyy(QStringView s, const DigitRuns& runs)
 {
-    for (const DigitRun &r : runs) {
+    for (const DigitRun& r : runs) {
         const qsizetype p = r.start - 1;
         if (r.length > 3 || !isChar(s, p, u's') || !isBoundaryBefore(s, p))
             continue;
@@ -220,9 +219,9 @@ std::optional<SeasonEpisode> matchSxxEyy(QStringView s, const DigitRuns &runs)
 }
 
 // "1x05"
-std::optional<SeasonEpisode> matchNxM(QStringView s, const DigitRuns &runs)
+std::optional<SeasonEpisode> matchNxM(QStringView s, const DigitRuns& runs)
 {
-    for (const DigitRun &r : runs) {
+    for (const DigitRun& r : runs) {
         if (r.length > 2 || !isBoundaryBefore(s, r.start) || !isChar(s, r.start + r.length, u'x'))
             continue;
         const qsizetype e = r.start + r.length + 1;
@@ -234,9 +233,9 @@ std::optional<SeasonEpisode> matchNxM(QStringView s, const DigitRuns &runs)
 }
 
 // "season 2 episode 3", "saison 2 ep. 3"
-std::optional<SeasonEpisode> matchWordSeason(QStringView s, const DigitRuns &runs, QLatin1StringView word)
+std::optional<SeasonEpisode> matchWordSeason(QStringView s, const DigitRuns& runs, QLatin1StringView word)
 {
-    for (const DigitRun &r : runs) {
+    for (const DigitRun& r : runs) {
         if (r.length > 3)
             continue;
         qsizetype w = r.start;
@@ -263,9 +262,9 @@ std::optional<SeasonEpisode> matchWordSeason(QStringView s, const DigitRuns &run
 }
 
 // "2-05"
-std::optional<SeasonEpisode> matchDashed(QStringView s, const DigitRuns &runs)
+std::optional<SeasonEpisode> matchDashed(QStringView s, const DigitRuns& runs)
 {
-    for (const DigitRun &r : runs) {
+    for (const DigitRun& r : runs) {
         const qsizetype dash = r.start + r.length;
         if (r.length > 2 || !isBoundaryBefore(s, r.start) || dash >= s.size() || s[dash] != u'-')
             continue;
@@ -286,9 +285,9 @@ bool isEpisodeSeparator(QStringView s, qsizetype i)
 
 // "ep 7", "e.12": season 1. Read backwards from the number: spaces, an optional ".", an
 // optional "p", then the "e" at the start of the mark.
-std::optional<SeasonEpisode> matchEpisodeOnly(QStringView s, const DigitRuns &runs)
+std::optional<SeasonEpisode> matchEpisodeOnly(QStringView s, const DigitRuns& runs)
 {
-    for (const DigitRun &r : runs) {
+    for (const DigitRun& r : runs) {
         const qsizetype end = r.start + r.length;
         if (r.length > 3 || (end < s.size() && !isEpisodeSeparator(s, end)))
             continue;

@@ -10,7 +10,7 @@
 namespace ostrel::titles_detail {
 
 struct TitleTables {
-    TokenSet qualityTags;       // 66 tags dropped from normalised titles
+    TokenSet qualityTags; // 66 tags dropped from normalised titles
     TokenSet shortLanguageTags; // short leading tags
     TokenSet bracketLanguageWords;
     TokenSet serviceOrCountryTags;
@@ -23,9 +23,9 @@ struct TitleTables {
     TokenTable<TokenTable<LanguageCodeSet>> countryTagTables; // bracket tag -> tag -> codes
 };
 
-const TitleTables &titleTables();
+const TitleTables& titleTables();
 
 // Index of a code in the known code list; the code must be known.
-int knownCodeIndex(const char *code);
+int knownCodeIndex(const char* code);
 
 } // namespace ostrel::titles_detail

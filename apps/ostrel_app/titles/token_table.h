@@ -17,13 +17,13 @@ namespace ostrel::titles_detail {
 struct TokenKey {
     std::uint64_t lo = 0;
     std::uint64_t hi = 0;
-    bool operator==(const TokenKey &) const = default;
+    bool operator==(const TokenKey&) const = default;
 };
 
 inline constexpr int maxTokenKeyLength = 16;
 
 // False when the token is empty, longer than 16 or not pure ASCII: such a token is in no table.
-inline bool packTokenKey(QStringView token, TokenKey &key)
+inline bool packTokenKey(QStringView token, TokenKey& key)
 {
     const qsizetype n = token.size();
     if (n == 0 || n > maxTokenKeyLength)
@@ -43,7 +43,7 @@ inline bool packTokenKey(QStringView token, TokenKey &key)
 }
 
 // The ASCII-lower-cased token, packed; false for what packTokenKey refuses.
-inline bool packLowerTokenKey(QStringView token, TokenKey &key)
+inline bool packLowerTokenKey(QStringView token, TokenKey& key)
 {
     const qsizetype n = token.size();
     if (n == 0 || n > maxTokenKeyLength)
@@ -60,7 +60,7 @@ inline bool packLowerTokenKey(QStringView token, TokenKey &key)
     return packTokenKey(QStringView(buf, n), key);
 }
 
-inline QString unpackTokenKey(const TokenKey &key)
+inline QString unpackTokenKey(const TokenKey& key)
 {
     QString out;
     for (int i = 0; i < maxTokenKeyLength; ++i) {
@@ -86,8 +86,7 @@ inline TokenKey packTokenKey(std::string_view token)
 }
 
 // Open-addressing map from token to a small value; the first insertion of a key wins.
-template <typename Value>
-class TokenTable {
+template <typename Value> class TokenTable {
 public:
     TokenTable() = default;
 
@@ -101,7 +100,7 @@ public:
     }
 
     // Inserts or gives the stored value for in-place changes.
-    Value &slot(std::string_view token)
+    Value& slot(std::string_view token)
     {
         if (slots_.empty())
             rehash(64);
@@ -110,7 +109,7 @@ public:
         return place(packTokenKey(token), Value{}, false);
     }
 
-    const Value *find(const TokenKey &key) const
+    const Value* find(const TokenKey& key) const
     {
         if (slots_.empty())
             return nullptr;
@@ -123,7 +122,7 @@ public:
         return nullptr;
     }
 
-    const Value *find(QStringView token) const
+    const Value* find(QStringView token) const
     {
         TokenKey key;
         return packTokenKey(token, key) ? find(key) : nullptr;
@@ -132,10 +131,9 @@ public:
     bool contains(QStringView token) const { return find(token) != nullptr; }
     std::size_t size() const { return count_; }
 
-    template <typename F>
-    void forEach(F &&f) const
+    template <typename F> void forEach(F&& f) const
     {
-        for (const auto &s : slots_)
+        for (const auto& s : slots_)
             if (s.used)
                 f(s.key, s.value);
     }
@@ -147,13 +145,13 @@ private:
         bool used = false;
     };
 
-    static std::size_t hash(const TokenKey &k)
+    static std::size_t hash(const TokenKey& k)
     {
         std::uint64_t h = k.lo * 0x9E3779B97F4A7C15ull ^ (k.hi + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
         return std::size_t(h ^ (h >> 29));
     }
 
-    Value &place(const TokenKey &key, Value value, bool overwrite)
+    Value& place(const TokenKey& key, Value value, bool overwrite)
     {
         std::size_t i = hash(key) & mask_;
         while (slots_[i].used) {
@@ -177,7 +175,7 @@ private:
         slots_.assign(capacity, Slot{});
         mask_ = capacity - 1;
         count_ = 0;
-        for (auto &s : old)
+        for (auto& s : old)
             if (s.used)
                 place(s.key, std::move(s.value), true);
     }

@@ -37,7 +37,10 @@ struct QtScheduler::Impl {
     QObject context;
 };
 
-QtScheduler::QtScheduler() : m_impl(std::make_unique<Impl>()) {}
+QtScheduler::QtScheduler()
+    : m_impl(std::make_unique<Impl>())
+{
+}
 QtScheduler::~QtScheduler() = default;
 
 namespace {

@@ -35,7 +35,10 @@ public:
     };
 
     TimerHandle() = default;
-    explicit TimerHandle(std::shared_ptr<State> state) : m_state(std::move(state)) {}
+    explicit TimerHandle(std::shared_ptr<State> state)
+        : m_state(std::move(state))
+    {
+    }
 
     void cancel();
     bool isActive() const { return m_state && m_state->active; }
@@ -63,7 +66,7 @@ public:
         {
             scheduler->singleShot(delay, [handle] { handle.resume(); });
         }
-        void await_resume() const noexcept {}
+        void await_resume() const noexcept { }
     };
     SleepAwaiter sleep(Millis delay) { return SleepAwaiter{this, delay}; }
 #endif

@@ -9,7 +9,10 @@ namespace ostrel {
 // A clock that only moves when told to.
 class FakeClock : public Clock {
 public:
-    explicit FakeClock(Micros start = Micros(1'700'000'000'000'000)) : m_now(start) {}
+    explicit FakeClock(Micros start = Micros(1'700'000'000'000'000))
+        : m_now(start)
+    {
+    }
     Micros now() const override { return m_now; }
     void set(Micros value) { m_now = value; }
     void advance(Micros delta) { m_now += delta; }
@@ -23,7 +26,10 @@ private:
 // the same advance() when they fall due inside it.
 class FakeScheduler : public Scheduler {
 public:
-    explicit FakeScheduler(FakeClock& clock) : m_clock(clock) {}
+    explicit FakeScheduler(FakeClock& clock)
+        : m_clock(clock)
+    {
+    }
 
     TimerHandle singleShot(Millis delay, std::function<void()> callback) override;
     TimerHandle periodic(Millis interval, std::function<void()> callback) override;

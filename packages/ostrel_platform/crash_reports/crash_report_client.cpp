@@ -29,8 +29,7 @@ double clampedRate(double rate)
 }
 
 // What a user hook keeps of a value; none, with one warning, when the hook throws.
-template <typename Hook, typename T>
-std::optional<T> runHook(const Hook& hook, T value, const char* failure)
+template <typename Hook, typename T> std::optional<T> runHook(const Hook& hook, T value, const char* failure)
 {
     try {
         return hook(std::move(value));
@@ -48,7 +47,10 @@ std::optional<T> runHook(const Hook& hook, T value, const char* failure)
 class CrashReportClient::Sender : public QObject {
     Q_OBJECT
 public:
-    explicit Sender(Scheduler& scheduler) : m_scheduler(scheduler) {}
+    explicit Sender(Scheduler& scheduler)
+        : m_scheduler(scheduler)
+    {
+    }
 
     void post(const QUrl& address, const QByteArray& body, Millis timeout)
     {
@@ -68,7 +70,8 @@ public:
             const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
             // The address may carry the collector's key, and Qt's error texts quote it: log codes only.
             if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299)
-                qCWarning(lcCrashReports, "[Ostrel][crash_reports] a report was not delivered (network error %d, HTTP %d)",
+                qCWarning(lcCrashReports,
+                          "[Ostrel][crash_reports] a report was not delivered (network error %d, HTTP %d)",
                           int(reply->error()), status);
             m_inFlight.removeOne(reply);
             reply->deleteLater();
@@ -96,15 +99,14 @@ private:
 };
 
 CrashReportClient::CrashReportClient(Clock& clock, Scheduler& scheduler)
-    : m_clock(clock), m_scheduler(scheduler), m_sender(std::make_shared<Sender>(scheduler)),
-      m_random([] { return QRandomGenerator::global()->generateDouble(); })
+    : m_clock(clock)
+    , m_scheduler(scheduler)
+    , m_sender(std::make_shared<Sender>(scheduler))
+    , m_random([] { return QRandomGenerator::global()->generateDouble(); })
 {
 }
 
-CrashReportClient::~CrashReportClient()
-{
-    m_sender->abortAll();
-}
+CrashReportClient::~CrashReportClient() { m_sender->abortAll(); }
 
 bool CrashReportClient::start(CrashReportOptions options)
 {
@@ -122,7 +124,8 @@ bool CrashReportClient::start(CrashReportOptions options)
     const QUrl url(address, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty() || (scheme != "http" && scheme != "https")) {
-        qCWarning(lcCrashReports, "[Ostrel][crash_reports] the report address is not an http(s) address; reporting stays off");
+        qCWarning(lcCrashReports,
+                  "[Ostrel][crash_reports] the report address is not an http(s) address; reporting stays off");
         return false;
     }
     m_address = url;
@@ -171,7 +174,8 @@ QString CrashReportClient::captureException(CrashReportException exception, cons
     return captureEvent(std::move(event), prepare);
 }
 
-QString CrashReportClient::captureMessage(QString message, CrashReportLevel level, const CrashReportScopeCallback& prepare)
+QString CrashReportClient::captureMessage(QString message, CrashReportLevel level,
+                                          const CrashReportScopeCallback& prepare)
 {
     CrashReportEvent event;
     event.level = level;
@@ -226,10 +230,7 @@ QCoro::Task<> CrashReportClient::flush()
         co_await qCoro(sender.get(), &Sender::idle);
 }
 
-int CrashReportClient::pendingCount() const
-{
-    return m_sender->pendingCount();
-}
+int CrashReportClient::pendingCount() const { return m_sender->pendingCount(); }
 
 } // namespace ostrel
 

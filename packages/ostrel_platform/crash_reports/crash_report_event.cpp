@@ -34,7 +34,8 @@ void putMap(QJsonObject& object, const char* name, const QVariantMap& value)
 QString demangled(const char* name)
 {
     int status = 0;
-    std::unique_ptr<char, decltype(&std::free)> readable(abi::__cxa_demangle(name, nullptr, nullptr, &status), &std::free);
+    std::unique_ptr<char, decltype(&std::free)> readable(abi::__cxa_demangle(name, nullptr, nullptr, &status),
+                                                         &std::free);
     return QString::fromUtf8(status == 0 && readable ? readable.get() : name);
 }
 
@@ -91,11 +92,16 @@ QJsonObject requestJson(const CrashReportRequest& request)
 QString crashReportLevelName(CrashReportLevel level)
 {
     switch (level) {
-    case CrashReportLevel::debug: return QStringLiteral("debug");
-    case CrashReportLevel::info: return QStringLiteral("info");
-    case CrashReportLevel::warning: return QStringLiteral("warning");
-    case CrashReportLevel::error: return QStringLiteral("error");
-    case CrashReportLevel::fatal: return QStringLiteral("fatal");
+    case CrashReportLevel::debug:
+        return QStringLiteral("debug");
+    case CrashReportLevel::info:
+        return QStringLiteral("info");
+    case CrashReportLevel::warning:
+        return QStringLiteral("warning");
+    case CrashReportLevel::error:
+        return QStringLiteral("error");
+    case CrashReportLevel::fatal:
+        return QStringLiteral("fatal");
     }
     return QStringLiteral("error");
 }

@@ -22,7 +22,7 @@ QString crashReportLevelName(CrashReportLevel level);
 
 struct CrashReportBreadcrumb {
     Micros timestamp{0}; // 0: stamped by the client when added
-    QString type;        // "default", "http", "navigation", ...
+    QString type; // "default", "http", "navigation", ...
     QString category;
     QString message;
     CrashReportLevel level = CrashReportLevel::info;
@@ -34,7 +34,7 @@ struct CrashReportException {
     QString value;
     QString module;
     QStringList stackFrames; // as printed, innermost call first
-    QVariantMap mechanism;   // such as {"type": "generic", "handled": true}
+    QVariantMap mechanism; // such as {"type": "generic", "handled": true}
     QString threadId;
 
     // Type name (demangled) and text of a thrown exception; "unknown" for a non-standard one.

@@ -16,11 +16,11 @@ struct CrashReportOptions {
     QString release;
     QString environment;
     QString dist;
-    double sampleRate = 1.0;       // share of events sent, 0..1
+    double sampleRate = 1.0; // share of events sent, 0..1
     double tracesSampleRate = 0.0; // share of performance traces, 0..1; this client sends none yet
-    int maxBreadcrumbs = 100;      // the ring keeps the newest ones
-    int maxPendingEvents = 30;     // events in flight beyond this are dropped, not queued
-    Millis sendTimeout{15000};     // whole post, connection to answer
+    int maxBreadcrumbs = 100; // the ring keeps the newest ones
+    int maxPendingEvents = 30; // events in flight beyond this are dropped, not queued
+    Millis sendTimeout{15000}; // whole post, connection to answer
 
     // Last look at each event: change it, or answer none to drop it. A hook that throws drops
     // the event too, so nothing leaves unscrubbed.

@@ -25,7 +25,8 @@ QString currentOverride()
 
 [[noreturn]] void fail(const QString& what, const QString& path, int error)
 {
-    throw FoldersError(QStringLiteral("%1 %2: %3").arg(what, path, QString::fromLocal8Bit(std::strerror(error))).toStdString());
+    throw FoldersError(
+        QStringLiteral("%1 %2: %3").arg(what, path, QString::fromLocal8Bit(std::strerror(error))).toStdString());
 }
 
 // Creates every missing part of `path` with mode 0700, as the XDG base directory rules ask for
@@ -51,7 +52,7 @@ QString ensureFolder(const QString& location, const char* kind)
     }
 
     const QByteArray native = QFile::encodeName(path);
-    struct stat info {};
+    struct stat info { };
     if (::stat(native.constData(), &info) != 0)
         fail(QStringLiteral("cannot inspect folder"), path, errno);
     if (!S_ISDIR(info.st_mode))
@@ -73,21 +74,19 @@ QString Folders::makePrivate(const QString& path) { return ensureFolder(path, "a
 QString Folders::applicationSupport()
 {
     const QString root = currentOverride();
-    return ensureFolder(root.isEmpty() ? standardLocation(QStandardPaths::AppDataLocation) : root + QStringLiteral("/support"),
-        "application-support");
+    return ensureFolder(root.isEmpty() ? standardLocation(QStandardPaths::AppDataLocation)
+                                       : root + QStringLiteral("/support"),
+                        "application-support");
 }
 
 QString Folders::cache()
 {
     const QString root = currentOverride();
-    return ensureFolder(root.isEmpty() ? standardLocation(QStandardPaths::CacheLocation) : root + QStringLiteral("/cache"),
-        "cache");
+    return ensureFolder(
+        root.isEmpty() ? standardLocation(QStandardPaths::CacheLocation) : root + QStringLiteral("/cache"), "cache");
 }
 
-QString Folders::temporary()
-{
-    return ensureFolder(cache() + QStringLiteral("/tmp"), "temporary");
-}
+QString Folders::temporary() { return ensureFolder(cache() + QStringLiteral("/tmp"), "temporary"); }
 
 void Folders::setRootOverride(const QString& root)
 {
@@ -95,19 +94,14 @@ void Folders::setRootOverride(const QString& root)
     overrideRoot = root.isEmpty() ? QString() : QDir(root).absolutePath();
 }
 
-QString Folders::rootOverride()
-{
-    return currentOverride();
-}
+QString Folders::rootOverride() { return currentOverride(); }
 
-ScopedFoldersRoot::ScopedFoldersRoot(const QString& root) : m_previous(Folders::rootOverride())
+ScopedFoldersRoot::ScopedFoldersRoot(const QString& root)
+    : m_previous(Folders::rootOverride())
 {
     Folders::setRootOverride(root);
 }
 
-ScopedFoldersRoot::~ScopedFoldersRoot()
-{
-    Folders::setRootOverride(m_previous);
-}
+ScopedFoldersRoot::~ScopedFoldersRoot() { Folders::setRootOverride(m_previous); }
 
 } // namespace ostrel

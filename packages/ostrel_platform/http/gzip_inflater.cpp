@@ -14,7 +14,7 @@ struct GzipInflater::Impl {
     bool midStream = false; // input consumed since the last Z_STREAM_END
     bool triedRaw = false;
     QByteArray replay; // the first bytes, kept while the automatic format is still open
-    bool ended = false;     // the current stream reached its end
+    bool ended = false; // the current stream reached its end
     bool endedOnce = false;
     QByteArray heldByte;
     qint64 totalOut = 0;
@@ -22,10 +22,14 @@ struct GzipInflater::Impl {
     int windowBits() const
     {
         switch (format) {
-        case Format::automatic: return 15 + 32;
-        case Format::gzip: return 15 + 16;
-        case Format::zlib: return 15;
-        case Format::raw: return -15;
+        case Format::automatic:
+            return 15 + 32;
+        case Format::gzip:
+            return 15 + 16;
+        case Format::zlib:
+            return 15;
+        case Format::raw:
+            return -15;
         }
         return 15 + 32;
     }
@@ -46,7 +50,8 @@ struct GzipInflater::Impl {
     }
 };
 
-GzipInflater::GzipInflater(Format format) : m_impl(std::make_unique<Impl>())
+GzipInflater::GzipInflater(Format format)
+    : m_impl(std::make_unique<Impl>())
 {
     m_impl->format = format;
     m_impl->init(m_impl->windowBits());
@@ -145,29 +150,23 @@ GzipInflater::Result GzipInflater::inflate(QByteArrayView piece, QByteArray& out
     return Result::ok;
 }
 
-bool GzipInflater::isComplete() const
-{
-    return !m_impl->spent && !m_impl->midStream && m_impl->endedOnce;
-}
+bool GzipInflater::isComplete() const { return !m_impl->spent && !m_impl->midStream && m_impl->endedOnce; }
 
-bool GzipInflater::hasPartialStream() const
-{
-    return m_impl->midStream;
-}
+bool GzipInflater::hasPartialStream() const { return m_impl->midStream; }
 
-qint64 GzipInflater::totalOut() const
-{
-    return m_impl->totalOut;
-}
+qint64 GzipInflater::totalOut() const { return m_impl->totalOut; }
 
 QByteArray GzipInflater::inflateAll(QByteArrayView input, qint64 outputLimit, Format format)
 {
     GzipInflater inflater(format);
     QByteArray out;
     switch (inflater.inflate(input, out, outputLimit)) {
-    case Result::ok: break;
-    case Result::tooLarge: throw std::runtime_error("inflated data is larger than allowed");
-    case Result::corrupt: throw std::runtime_error("compressed data is corrupt");
+    case Result::ok:
+        break;
+    case Result::tooLarge:
+        throw std::runtime_error("inflated data is larger than allowed");
+    case Result::corrupt:
+        throw std::runtime_error("compressed data is corrupt");
     }
     if (!inflater.isComplete())
         throw std::runtime_error("compressed data ends early");

@@ -14,7 +14,7 @@ class GzipInflater {
 public:
     enum class Format {
         automatic, // gzip or zlib by header; raw deflate when neither (servers mislabel "deflate")
-        gzip,      // gzip members, several concatenated members allowed
+        gzip, // gzip members, several concatenated members allowed
         zlib,
         raw,
     };

@@ -17,7 +17,10 @@ namespace ostrel {
 
 // --- HttpCancelToken --------------------------------------------------------------------------
 
-HttpCancelToken::HttpCancelToken() : m_state(std::make_shared<State>()) {}
+HttpCancelToken::HttpCancelToken()
+    : m_state(std::make_shared<State>())
+{
+}
 
 void HttpCancelToken::cancel()
 {
@@ -30,10 +33,7 @@ void HttpCancelToken::cancel()
         callback();
 }
 
-bool HttpCancelToken::isCancelled() const
-{
-    return m_state->cancelled;
-}
+bool HttpCancelToken::isCancelled() const { return m_state->cancelled; }
 
 int HttpCancelToken::subscribe(std::function<void()> callback)
 {
@@ -42,10 +42,7 @@ int HttpCancelToken::subscribe(std::function<void()> callback)
     return id;
 }
 
-void HttpCancelToken::unsubscribe(int id)
-{
-    m_state->callbacks.erase(id);
-}
+void HttpCancelToken::unsubscribe(int id) { m_state->callbacks.erase(id); }
 
 // --- HttpRequest / HttpResponse ---------------------------------------------------------------
 
@@ -97,10 +94,7 @@ bool isHttpScheme(const QUrl& url)
            !url.host().isEmpty();
 }
 
-int defaultPort(const QUrl& url)
-{
-    return url.port(url.scheme().toLower() == QLatin1String("https") ? 443 : 80);
-}
+int defaultPort(const QUrl& url) { return url.port(url.scheme().toLower() == QLatin1String("https") ? 443 : 80); }
 
 bool sameOrigin(const QUrl& a, const QUrl& b)
 {
@@ -138,39 +132,50 @@ QString errorName(QNetworkReply::NetworkError error)
 }
 
 // Transport failures, as opposed to the error codes Qt gives HTTP statuses.
-bool isTransportError(QNetworkReply::NetworkError error)
-{
-    return error != QNetworkReply::NoError && int(error) < 200;
-}
+bool isTransportError(QNetworkReply::NetworkError error) { return error != QNetworkReply::NoError && int(error) < 200; }
 
 HttpErrorKind kindOf(QNetworkReply::NetworkError error)
 {
     switch (error) {
-    case QNetworkReply::ConnectionRefusedError: return HttpErrorKind::refused;
+    case QNetworkReply::ConnectionRefusedError:
+        return HttpErrorKind::refused;
     case QNetworkReply::HostNotFoundError:
         return HttpErrorKind::hostNotFound;
     case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::NetworkSessionFailedError: return HttpErrorKind::unreachable;
-    case QNetworkReply::TimeoutError: return HttpErrorKind::timeout;
-    case QNetworkReply::OperationCanceledError: return HttpErrorKind::cancelled;
-    case QNetworkReply::SslHandshakeFailedError: return HttpErrorKind::tls;
-    case QNetworkReply::TooManyRedirectsError: return HttpErrorKind::tooManyRedirects;
+    case QNetworkReply::NetworkSessionFailedError:
+        return HttpErrorKind::unreachable;
+    case QNetworkReply::TimeoutError:
+        return HttpErrorKind::timeout;
+    case QNetworkReply::OperationCanceledError:
+        return HttpErrorKind::cancelled;
+    case QNetworkReply::SslHandshakeFailedError:
+        return HttpErrorKind::tls;
+    case QNetworkReply::TooManyRedirectsError:
+        return HttpErrorKind::tooManyRedirects;
     case QNetworkReply::InsecureRedirectError:
-    case QNetworkReply::ProtocolUnknownError: return HttpErrorKind::badScheme;
-    default: return HttpErrorKind::network;
+    case QNetworkReply::ProtocolUnknownError:
+        return HttpErrorKind::badScheme;
+    default:
+        return HttpErrorKind::network;
     }
 }
 
 QString messageOf(QNetworkReply::NetworkError error)
 {
     switch (error) {
-    case QNetworkReply::ConnectionRefusedError: return QStringLiteral("connection refused");
-    case QNetworkReply::RemoteHostClosedError: return QStringLiteral("the server closed the connection");
-    case QNetworkReply::HostNotFoundError: return QStringLiteral("host not found");
+    case QNetworkReply::ConnectionRefusedError:
+        return QStringLiteral("connection refused");
+    case QNetworkReply::RemoteHostClosedError:
+        return QStringLiteral("the server closed the connection");
+    case QNetworkReply::HostNotFoundError:
+        return QStringLiteral("host not found");
     case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::NetworkSessionFailedError: return QStringLiteral("network unavailable");
-    case QNetworkReply::SslHandshakeFailedError: return QStringLiteral("TLS handshake failed");
-    default: return QStringLiteral("transfer failed (%1)").arg(errorName(error));
+    case QNetworkReply::NetworkSessionFailedError:
+        return QStringLiteral("network unavailable");
+    case QNetworkReply::SslHandshakeFailedError:
+        return QStringLiteral("TLS handshake failed");
+    default:
+        return QStringLiteral("transfer failed (%1)").arg(errorName(error));
     }
 }
 
@@ -269,8 +274,8 @@ public:
         }
         if (m_phase == Phase::head || m_phase == Phase::body || m_phase == Phase::idle) {
             m_phase = Phase::failed;
-            m_error = std::make_exception_ptr(
-                HttpException(HttpErrorKind::cancelled, QStringLiteral("cancelled"), m_url));
+            m_error =
+                std::make_exception_ptr(HttpException(HttpErrorKind::cancelled, QStringLiteral("cancelled"), m_url));
         }
     }
 
@@ -281,7 +286,7 @@ private:
         HttpExchange* self;
         bool await_ready() const noexcept { return false; }
         void await_suspend(std::coroutine_handle<> handle) { self->suspend(handle); }
-        void await_resume() const noexcept {}
+        void await_resume() const noexcept { }
     };
 
     void start()
@@ -419,8 +424,8 @@ private:
             } else if (encoding == "deflate") {
                 m_inflater = std::make_unique<GzipInflater>(GzipInflater::Format::automatic);
             } else if (!encoding.isEmpty() && encoding != "identity") {
-                fail(HttpErrorKind::network, QStringLiteral("unsupported Content-Encoding %1")
-                                                 .arg(QString::fromLatin1(encoding)));
+                fail(HttpErrorKind::network,
+                     QStringLiteral("unsupported Content-Encoding %1").arg(QString::fromLatin1(encoding)));
                 return;
             }
         }
@@ -435,8 +440,7 @@ private:
         const QUrl target = m_url.resolved(QUrl::fromEncoded(location));
         dropReply();
         if (++m_redirects > m_request.maxRedirects) {
-            fail(HttpErrorKind::tooManyRedirects,
-                 QStringLiteral("more than %1 redirects").arg(m_request.maxRedirects));
+            fail(HttpErrorKind::tooManyRedirects, QStringLiteral("more than %1 redirects").arg(m_request.maxRedirects));
             return;
         }
         if (!isHttpScheme(target)) {
@@ -489,8 +493,8 @@ private:
     {
         while (m_phase == Phase::body && m_reply && m_reply->bytesAvailable() > 0) {
             const qint64 size = m_streaming && m_request.readBufferSize > 0
-                ? std::min(m_request.readBufferSize, m_reply->bytesAvailable())
-                : m_reply->bytesAvailable();
+                                    ? std::min(m_request.readBufferSize, m_reply->bytesAvailable())
+                                    : m_reply->bytesAvailable();
             QByteArray wire = m_reply->read(size);
             m_wireBytes += wire.size();
             const qint64 budget = m_request.maxBodyBytes < 0 ? -1 : m_request.maxBodyBytes - m_delivered;
@@ -498,8 +502,11 @@ private:
             bool overLimit = false;
             if (m_inflater) {
                 switch (m_inflater->inflate(wire, out, budget)) {
-                case GzipInflater::Result::ok: break;
-                case GzipInflater::Result::tooLarge: overLimit = true; break;
+                case GzipInflater::Result::ok:
+                    break;
+                case GzipInflater::Result::tooLarge:
+                    overLimit = true;
+                    break;
                 case GzipInflater::Result::corrupt:
                     fail(HttpErrorKind::network, QStringLiteral("the compressed body is corrupt"));
                     return std::nullopt;
@@ -527,7 +534,8 @@ private:
 
     void failTooLarge()
     {
-        fail(HttpErrorKind::tooLarge, QStringLiteral("the body is over the limit of %1 bytes").arg(m_request.maxBodyBytes));
+        fail(HttpErrorKind::tooLarge,
+             QStringLiteral("the body is over the limit of %1 bytes").arg(m_request.maxBodyBytes));
     }
 
     void finishBody()
@@ -685,15 +693,9 @@ HttpStream::HttpStream(std::unique_ptr<detail::HttpExchange, void (*)(detail::Ht
 
 HttpStream::~HttpStream() = default;
 
-const HttpResponse& HttpStream::head() const
-{
-    return m_exchange->head();
-}
+const HttpResponse& HttpStream::head() const { return m_exchange->head(); }
 
-QCoro::Task<std::optional<QByteArray>> HttpStream::next()
-{
-    return m_exchange->nextChunk();
-}
+QCoro::Task<std::optional<QByteArray>> HttpStream::next() { return m_exchange->nextChunk(); }
 
 QCoro::Task<QByteArray> HttpStream::readAll()
 {
@@ -703,15 +705,9 @@ QCoro::Task<QByteArray> HttpStream::readAll()
     co_return body;
 }
 
-void HttpStream::cancel()
-{
-    m_exchange->cancel();
-}
+void HttpStream::cancel() { m_exchange->cancel(); }
 
-qint64 HttpStream::bytesRead() const
-{
-    return m_exchange->delivered();
-}
+qint64 HttpStream::bytesRead() const { return m_exchange->delivered(); }
 
 // --- HttpClient -------------------------------------------------------------------------------
 
@@ -725,7 +721,7 @@ HttpClient::HttpClient(Clock& clock, Scheduler& scheduler)
 HttpClient::~HttpClient() = default;
 
 std::unique_ptr<detail::HttpExchange, void (*)(detail::HttpExchange*)> HttpClient::makeExchange(HttpRequest request,
-                                                                                               bool streaming)
+                                                                                                bool streaming)
 {
     return {new detail::HttpExchange(m_pool.get(), m_clock, m_scheduler, std::move(request), streaming),
             &detail::HttpExchange::dispose};

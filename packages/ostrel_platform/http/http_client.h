@@ -162,7 +162,7 @@ public:
 
 private:
     std::unique_ptr<detail::HttpExchange, void (*)(detail::HttpExchange*)> makeExchange(HttpRequest request,
-                                                                                       bool streaming);
+                                                                                        bool streaming);
 
     Clock& m_clock;
     Scheduler& m_scheduler;

@@ -9,7 +9,7 @@ namespace ostrel {
 // A Content-Type value taken apart: "Application/JSON; Charset=\"UTF-8\"" gives essence
 // "application/json" and parameter("charset") "UTF-8".
 struct MediaType {
-    QByteArray essence;                           // type/subtype, lower case; empty when unparsable
+    QByteArray essence; // type/subtype, lower case; empty when unparsable
     QList<QPair<QByteArray, QByteArray>> parameters; // names lower case, values unquoted
 
     static MediaType parse(const QByteArray& value);

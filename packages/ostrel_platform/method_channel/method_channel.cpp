@@ -45,12 +45,10 @@ MethodResult MethodResult::error(QString code, QString message, QVariant details
     return result;
 }
 
-MethodResult MethodResult::notImplemented()
-{
-    return MethodResult();
-}
+MethodResult MethodResult::notImplemented() { return MethodResult(); }
 
-MethodChannel::MethodChannel(QString name) : m_name(std::move(name))
+MethodChannel::MethodChannel(QString name)
+    : m_name(std::move(name))
 {
     if (m_name.isEmpty())
         throw std::invalid_argument("a method channel needs a name");
@@ -64,10 +62,7 @@ void MethodChannel::setMethodCallHandler(MethodCallHandler handler)
         handlers().remove(m_name);
 }
 
-bool MethodChannel::hasMethodCallHandler() const
-{
-    return handlers().contains(m_name);
-}
+bool MethodChannel::hasMethodCallHandler() const { return handlers().contains(m_name); }
 
 QCoro::Task<MethodResult> MethodChannel::invokeMethod(QString method, QVariant arguments) const
 {

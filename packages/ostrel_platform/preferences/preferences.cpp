@@ -15,8 +15,8 @@
 
 #include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace ostrel {
@@ -44,8 +44,7 @@ void requireKey(const QString& key)
         throw std::invalid_argument("a preference key must not be empty");
 }
 
-template <typename Variant>
-Variant decodeEntry(const QJsonValue& entry)
+template <typename Variant> Variant decodeEntry(const QJsonValue& entry)
 {
     const QJsonObject object = entry.toObject();
     if (!entry.isObject() || object.size() != 1)
@@ -77,19 +76,22 @@ struct Encoder {
     QJsonValue operator()(bool v) const { return QJsonObject{{kBool, v}}; }
     QJsonValue operator()(qint64 v) const { return QJsonObject{{kInteger, v}}; }
     QJsonValue operator()(double v) const { return QJsonObject{{kDouble, v}}; }
-    QJsonValue operator()(const QStringList& v) const { return QJsonObject{{kTextList, QJsonArray::fromStringList(v)}}; }
+    QJsonValue operator()(const QStringList& v) const
+    {
+        return QJsonObject{{kTextList, QJsonArray::fromStringList(v)}};
+    }
     QJsonValue operator()(const QJsonValue& kept) const { return kept; }
 };
 
-QString systemError(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
+QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 } // namespace
 
 Preferences::Preferences(const QString& filePath, Scheduler& scheduler, Clock& clock, QObject* parent)
-    : QObject(parent), m_path(QFileInfo(filePath).absoluteFilePath()), m_scheduler(scheduler), m_clock(clock)
+    : QObject(parent)
+    , m_path(QFileInfo(filePath).absoluteFilePath())
+    , m_scheduler(scheduler)
+    , m_clock(clock)
 {
     load();
     // An instance kept past the event loop (or never destroyed) still saves what it holds.
@@ -115,8 +117,7 @@ Preferences::~Preferences()
     }
 }
 
-template <typename T>
-std::optional<T> Preferences::read(const QString& key) const
+template <typename T> std::optional<T> Preferences::read(const QString& key) const
 {
     const auto found = m_values.find(key);
     if (found == m_values.end())
@@ -132,10 +133,7 @@ std::optional<qint64> Preferences::readInteger(const QString& key) const { retur
 std::optional<double> Preferences::readDouble(const QString& key) const { return read<double>(key); }
 std::optional<QStringList> Preferences::readTextList(const QString& key) const { return read<QStringList>(key); }
 
-bool Preferences::contains(const QString& key) const
-{
-    return m_values.count(key) != 0;
-}
+bool Preferences::contains(const QString& key) const { return m_values.count(key) != 0; }
 
 QStringList Preferences::keys(const QString& prefix) const
 {
@@ -237,7 +235,8 @@ void Preferences::writeFile()
     QJsonObject values;
     for (const auto& [key, value] : m_values)
         values.insert(key, std::visit(Encoder{}, value));
-    const QByteArray bytes = QJsonDocument(QJsonObject{{kFormatKey, kFormat}, {kValuesKey, values}}).toJson(QJsonDocument::Indented);
+    const QByteArray bytes =
+        QJsonDocument(QJsonObject{{kFormatKey, kFormat}, {kValuesKey, values}}).toJson(QJsonDocument::Indented);
 
     const QString folder = QFileInfo(m_path).absolutePath();
     if (!QFileInfo(folder).isDir()) {
@@ -252,15 +251,18 @@ void Preferences::writeFile()
 
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly))
-        throw PreferencesError(QStringLiteral("cannot write preferences file %1: %2").arg(m_path, file.errorString()).toStdString());
+        throw PreferencesError(
+            QStringLiteral("cannot write preferences file %1: %2").arg(m_path, file.errorString()).toStdString());
     // Restrict the new file before any value is in it; QSaveFile would copy a looser mode.
     if (::fchmod(file.handle(), 0600) != 0) {
         const int error = errno;
         file.cancelWriting();
-        throw PreferencesError(QStringLiteral("cannot restrict preferences file %1: %2").arg(m_path, systemError(error)).toStdString());
+        throw PreferencesError(
+            QStringLiteral("cannot restrict preferences file %1: %2").arg(m_path, systemError(error)).toStdString());
     }
     if (file.write(bytes) != bytes.size() || !file.commit())
-        throw PreferencesError(QStringLiteral("cannot write preferences file %1: %2").arg(m_path, file.errorString()).toStdString());
+        throw PreferencesError(
+            QStringLiteral("cannot write preferences file %1: %2").arg(m_path, file.errorString()).toStdString());
     m_dirty = false;
     m_writeFailing = false;
 }
@@ -287,8 +289,11 @@ void Preferences::load()
         const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
         const QJsonObject root = document.object();
         if (parseError.error != QJsonParseError::NoError)
-            problem = QStringLiteral("is not valid JSON (%1 at offset %2)").arg(parseError.errorString()).arg(parseError.offset);
-        else if (!document.isObject() || root.value(kFormatKey).toInteger(-1) != kFormat || !root.value(kValuesKey).isObject())
+            problem = QStringLiteral("is not valid JSON (%1 at offset %2)")
+                          .arg(parseError.errorString())
+                          .arg(parseError.offset);
+        else if (!document.isObject() || root.value(kFormatKey).toInteger(-1) != kFormat ||
+                 !root.value(kValuesKey).isObject())
             problem = QStringLiteral("is not a preferences file of format %1").arg(kFormat);
         else {
             const QJsonObject values = root.value(kValuesKey).toObject();
@@ -297,7 +302,7 @@ void Preferences::load()
             // A file left readable by others (an older build, a copy) is closed now rather
             // than at the next change.
             const QByteArray native = QFile::encodeName(m_path);
-            struct stat info {};
+            struct stat info { };
             if (::stat(native.constData(), &info) == 0 && (info.st_mode & 077) != 0)
                 ::chmod(native.constData(), 0600);
             return;
@@ -308,8 +313,8 @@ void Preferences::load()
 
 void Preferences::moveAside(const QString& problem)
 {
-    const QString stamp = QDateTime::fromMSecsSinceEpoch(m_clock.nowMicros() / 1000, Qt::UTC)
-                              .toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString stamp =
+        QDateTime::fromMSecsSinceEpoch(m_clock.nowMicros() / 1000, Qt::UTC).toString(QStringLiteral("yyyyMMdd-HHmmss"));
     const QString base = m_path + QStringLiteral(".damaged-") + stamp;
     QString target = base;
     for (int n = 2; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++n)
@@ -320,13 +325,14 @@ void Preferences::moveAside(const QString& problem)
         ::chmod(QFile::encodeName(target).constData(), 0600);
         m_movedAsidePath = target;
         qCWarning(lcPreferences, "preferences file %s %s; moved to %s, starting with empty preferences",
-            qUtf8Printable(m_path), qUtf8Printable(problem), qUtf8Printable(target));
+                  qUtf8Printable(m_path), qUtf8Printable(problem), qUtf8Printable(target));
         return;
     }
     const int error = errno;
-    m_blockedReason = QStringLiteral("preferences file %1 %2 and could not be moved aside (%3); it is left as it is and "
-                                     "changes are kept in memory only")
-                          .arg(m_path, problem, systemError(error));
+    m_blockedReason =
+        QStringLiteral("preferences file %1 %2 and could not be moved aside (%3); it is left as it is and "
+                       "changes are kept in memory only")
+            .arg(m_path, problem, systemError(error));
     qCWarning(lcPreferences, "%s", qUtf8Printable(m_blockedReason));
 }
 

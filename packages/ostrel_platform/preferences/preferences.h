@@ -42,7 +42,7 @@ public:
     static constexpr Millis kRetryDelay{30'000};
 
     explicit Preferences(const QString& filePath, Scheduler& scheduler = Scheduler::system(),
-        Clock& clock = Clock::system(), QObject* parent = nullptr);
+                         Clock& clock = Clock::system(), QObject* parent = nullptr);
     ~Preferences() override;
 
     QString filePath() const { return m_path; }
@@ -82,8 +82,7 @@ private:
     // the file back does not lose it.
     using Value = std::variant<QString, bool, qint64, double, QStringList, QJsonValue>;
 
-    template <typename T>
-    std::optional<T> read(const QString& key) const;
+    template <typename T> std::optional<T> read(const QString& key) const;
     void store(const QString& key, Value value);
     void markDirty();
     void scheduleWrite(std::chrono::milliseconds delay);

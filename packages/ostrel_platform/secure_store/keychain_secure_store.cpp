@@ -22,7 +22,10 @@ struct JobOutcome {
 class JobAwaiter {
 public:
     JobAwaiter(QKeychain::Job* job, Scheduler& scheduler, Millis timeout)
-        : m_job(job), m_scheduler(scheduler), m_timeout(timeout), m_state(std::make_shared<State>())
+        : m_job(job)
+        , m_scheduler(scheduler)
+        , m_timeout(timeout)
+        , m_state(std::make_shared<State>())
     {
     }
 
@@ -89,8 +92,8 @@ QString timeoutReason(Millis timeout)
 // No session bus, no Secret Service or no backend at all: there is no keychain to use.
 bool meansUnavailable(QKeychain::Error error)
 {
-    return error == QKeychain::NoBackendAvailable || error == QKeychain::OtherError
-        || error == QKeychain::NotImplemented;
+    return error == QKeychain::NoBackendAvailable || error == QKeychain::OtherError ||
+           error == QKeychain::NotImplemented;
 }
 
 [[noreturn]] void throwFailure(const JobOutcome& outcome)
@@ -101,8 +104,9 @@ bool meansUnavailable(QKeychain::Error error)
         throw SecureStoreException(QStringLiteral("SECURE_STORE_ACCESS_DENIED"),
                                    QStringLiteral("The keychain refused access: %1").arg(outcome.errorString));
     case QKeychain::CouldNotDeleteEntry:
-        throw SecureStoreException(QStringLiteral("SECURE_STORE_DELETE_FAILED"),
-                                   QStringLiteral("The keychain could not delete the entry: %1").arg(outcome.errorString));
+        throw SecureStoreException(
+            QStringLiteral("SECURE_STORE_DELETE_FAILED"),
+            QStringLiteral("The keychain could not delete the entry: %1").arg(outcome.errorString));
     default:
         throw SecureStoreException(QStringLiteral("SECURE_STORE_FAILED"),
                                    QStringLiteral("The keychain failed: %1").arg(outcome.errorString));
@@ -117,7 +121,8 @@ QString unavailableReason(const JobOutcome& outcome)
 } // namespace
 
 KeychainSecureStore::KeychainSecureStore(Scheduler& scheduler, Millis timeout)
-    : m_scheduler(scheduler), m_timeout(timeout)
+    : m_scheduler(scheduler)
+    , m_timeout(timeout)
 {
 }
 

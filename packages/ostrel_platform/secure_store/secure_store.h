@@ -12,7 +12,7 @@ enum class SecureWriteStatus { done, unavailable };
 
 struct SecureReadResult {
     SecureReadStatus status = SecureReadStatus::notFound;
-    QString value;  // the stored text when found
+    QString value; // the stored text when found
     QString reason; // why the store is unavailable; never holds a secret
 
     bool isFound() const { return status == SecureReadStatus::found; }
@@ -20,7 +20,10 @@ struct SecureReadResult {
 
     static SecureReadResult found(QString value) { return {SecureReadStatus::found, std::move(value), {}}; }
     static SecureReadResult notFound() { return {SecureReadStatus::notFound, {}, {}}; }
-    static SecureReadResult unavailable(QString reason) { return {SecureReadStatus::unavailable, {}, std::move(reason)}; }
+    static SecureReadResult unavailable(QString reason)
+    {
+        return {SecureReadStatus::unavailable, {}, std::move(reason)};
+    }
 };
 
 struct SecureWriteResult {
@@ -40,7 +43,10 @@ struct SecureWriteResult {
 class SecureStoreException : public std::runtime_error {
 public:
     SecureStoreException(QString code, const QString& message)
-        : std::runtime_error(message.toStdString()), m_code(std::move(code)) {}
+        : std::runtime_error(message.toStdString())
+        , m_code(std::move(code))
+    {
+    }
     const QString& code() const { return m_code; }
 
 private:

@@ -115,11 +115,13 @@ bool isIdentifier(std::string_view text)
 void checkPragmaName(std::string_view name)
 {
     const auto dot = name.find('.');
-    const bool ok = dot == std::string_view::npos ? isIdentifier(name)
-                                                  : isIdentifier(name.substr(0, dot)) && isIdentifier(name.substr(dot + 1));
+    const bool ok = dot == std::string_view::npos
+                        ? isIdentifier(name)
+                        : isIdentifier(name.substr(0, dot)) && isIdentifier(name.substr(dot + 1));
     if (!ok)
-        throw SqliteException(SQLITE_MISUSE,
-                              QStringLiteral("not a pragma name: %1").arg(QString::fromUtf8(name.data(), qsizetype(name.size()))));
+        throw SqliteException(
+            SQLITE_MISUSE,
+            QStringLiteral("not a pragma name: %1").arg(QString::fromUtf8(name.data(), qsizetype(name.size()))));
 }
 
 void checkPragmaKeyword(std::string_view value)
@@ -144,9 +146,15 @@ struct Database::Impl {
     std::chrono::milliseconds busyTimeout{0};
 };
 
-Database::Database() : m_impl(std::make_unique<Impl>()) {}
+Database::Database()
+    : m_impl(std::make_unique<Impl>())
+{
+}
 
-Database::Database(Database&& other) noexcept : m_impl(std::exchange(other.m_impl, std::make_unique<Impl>())) {}
+Database::Database(Database&& other) noexcept
+    : m_impl(std::exchange(other.m_impl, std::make_unique<Impl>()))
+{
+}
 
 Database& Database::operator=(Database&& other) noexcept
 {
@@ -157,15 +165,9 @@ Database& Database::operator=(Database&& other) noexcept
     return *this;
 }
 
-Database::~Database()
-{
-    close();
-}
+Database::~Database() { close(); }
 
-Database::Impl& Database::impl() const
-{
-    return *m_impl;
-}
+Database::Impl& Database::impl() const { return *m_impl; }
 
 Database Database::open(const QString& path, const OpenOptions& options)
 {
@@ -202,10 +204,7 @@ Database Database::open(const QString& path, const OpenOptions& options)
     return db;
 }
 
-bool Database::isOpen() const
-{
-    return m_impl && m_impl->db;
-}
+bool Database::isOpen() const { return m_impl && m_impl->db; }
 
 void Database::close() noexcept
 {
@@ -220,15 +219,9 @@ void Database::close() noexcept
     m_impl->transactionDepth = 0;
 }
 
-const QString& Database::path() const
-{
-    return m_impl->path;
-}
+const QString& Database::path() const { return m_impl->path; }
 
-sqlite3* Database::handle() const
-{
-    return m_impl->db;
-}
+sqlite3* Database::handle() const { return m_impl->db; }
 
 void Database::exec(std::string_view sql)
 {
@@ -257,25 +250,13 @@ Statement Database::cached(std::string_view sql)
     return Statement(m_impl->cache->take(sql), m_impl->cache);
 }
 
-std::int64_t Database::lastInsertRowId() const
-{
-    return sqlite3_last_insert_rowid(m_impl->db);
-}
+std::int64_t Database::lastInsertRowId() const { return sqlite3_last_insert_rowid(m_impl->db); }
 
-std::int64_t Database::changes() const
-{
-    return sqlite3_changes64(m_impl->db);
-}
+std::int64_t Database::changes() const { return sqlite3_changes64(m_impl->db); }
 
-std::int64_t Database::totalChanges() const
-{
-    return sqlite3_total_changes64(m_impl->db);
-}
+std::int64_t Database::totalChanges() const { return sqlite3_total_changes64(m_impl->db); }
 
-bool Database::inTransaction() const
-{
-    return m_impl->db && sqlite3_get_autocommit(m_impl->db) == 0;
-}
+bool Database::inTransaction() const { return m_impl->db && sqlite3_get_autocommit(m_impl->db) == 0; }
 
 QVariant Database::pragma(std::string_view name)
 {
@@ -332,7 +313,8 @@ bool Database::enableWal()
             if (journalMode() == QLatin1String("wal"))
                 return true;
             Statement statement = prepare("PRAGMA journal_mode = WAL");
-            const bool wal = statement.step() && statement.columnText(0).compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+            const bool wal =
+                statement.step() && statement.columnText(0).compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
             statement.run();
             return wal;
         } catch (const SqliteException& error) {
@@ -346,20 +328,11 @@ bool Database::enableWal()
     }
 }
 
-QString Database::journalMode()
-{
-    return pragma("journal_mode").toString().toLower();
-}
+QString Database::journalMode() { return pragma("journal_mode").toString().toLower(); }
 
-int Database::userVersion()
-{
-    return int(pragma("user_version").toLongLong());
-}
+int Database::userVersion() { return int(pragma("user_version").toLongLong()); }
 
-void Database::setUserVersion(int version)
-{
-    setPragma("user_version", version);
-}
+void Database::setUserVersion(int version) { setPragma("user_version", version); }
 
 void Database::interrupt()
 {
@@ -367,15 +340,9 @@ void Database::interrupt()
         sqlite3_interrupt(m_impl->db);
 }
 
-int Database::cachedStatementCount() const
-{
-    return m_impl->cache ? m_impl->cache->idleCount() : 0;
-}
+int Database::cachedStatementCount() const { return m_impl->cache ? m_impl->cache->idleCount() : 0; }
 
-std::int64_t Database::cachePrepareCount() const
-{
-    return m_impl->cache ? m_impl->cache->prepareCount() : 0;
-}
+std::int64_t Database::cachePrepareCount() const { return m_impl->cache ? m_impl->cache->prepareCount() : 0; }
 
 void Database::clearStatementCache()
 {
@@ -383,14 +350,8 @@ void Database::clearStatementCache()
         m_impl->cache->clear();
 }
 
-int Database::transactionDepth() const
-{
-    return m_impl->transactionDepth;
-}
+int Database::transactionDepth() const { return m_impl->transactionDepth; }
 
-void Database::setTransactionDepth(int depth)
-{
-    m_impl->transactionDepth = depth;
-}
+void Database::setTransactionDepth(int depth) { m_impl->transactionDepth = depth; }
 
 } // namespace ostrel

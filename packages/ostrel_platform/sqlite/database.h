@@ -59,8 +59,7 @@ public:
     // Runs one statement with its arguments bound to ?1..?N through the cache; answers changes().
     template <typename... Args> std::int64_t execute(std::string_view sql, const Args&... args);
     // The first column of the first row, or none when there is no row.
-    template <typename T, typename... Args>
-    std::optional<T> queryValue(std::string_view sql, const Args&... args);
+    template <typename T, typename... Args> std::optional<T> queryValue(std::string_view sql, const Args&... args);
 
     std::int64_t lastInsertRowId() const;
     // Rows changed by the last INSERT, UPDATE or DELETE.
@@ -102,8 +101,7 @@ private:
     void setTransactionDepth(int depth);
 };
 
-template <typename... Args>
-std::int64_t Database::execute(std::string_view sql, const Args&... args)
+template <typename... Args> std::int64_t Database::execute(std::string_view sql, const Args&... args)
 {
     Statement statement = cached(sql);
     statement.bindAll(args...);
@@ -111,8 +109,7 @@ std::int64_t Database::execute(std::string_view sql, const Args&... args)
     return changes();
 }
 
-template <typename T, typename... Args>
-std::optional<T> Database::queryValue(std::string_view sql, const Args&... args)
+template <typename T, typename... Args> std::optional<T> Database::queryValue(std::string_view sql, const Args&... args)
 {
     Statement statement = cached(sql);
     statement.bindAll(args...);

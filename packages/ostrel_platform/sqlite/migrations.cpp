@@ -17,9 +17,11 @@ std::map<int, const MigrationStep*> stepsByVersion(const Migrations& migrations)
     std::map<int, const MigrationStep*> steps;
     for (const MigrationStep& step : migrations.steps) {
         if (!step.apply || step.fromVersion < 0 || step.fromVersion >= migrations.version)
-            throw SqliteException(SQLITE_MISUSE, QStringLiteral("bad migration step from version %1").arg(step.fromVersion));
+            throw SqliteException(SQLITE_MISUSE,
+                                  QStringLiteral("bad migration step from version %1").arg(step.fromVersion));
         if (!steps.emplace(step.fromVersion, &step).second)
-            throw SqliteException(SQLITE_MISUSE, QStringLiteral("two migration steps from version %1").arg(step.fromVersion));
+            throw SqliteException(SQLITE_MISUSE,
+                                  QStringLiteral("two migration steps from version %1").arg(step.fromVersion));
     }
     return steps;
 }
@@ -34,7 +36,8 @@ void checkPath(int fileVersion, const Migrations& migrations, const std::map<int
         return;
     for (int v = fileVersion; v < migrations.version; ++v) {
         if (!steps.contains(v))
-            throw SqliteException(SQLITE_ERROR, QStringLiteral("no migration from schema version %1 to %2").arg(v).arg(v + 1));
+            throw SqliteException(SQLITE_ERROR,
+                                  QStringLiteral("no migration from schema version %1 to %2").arg(v).arg(v + 1));
     }
 }
 

@@ -40,14 +40,18 @@ std::optional<qint64> truncated(double d)
 
 } // namespace
 
-RowReader::RowReader(const Statement& statement) : m_statement(&statement)
+RowReader::RowReader(const Statement& statement)
+    : m_statement(&statement)
 {
     const int n = statement.columnCount();
     for (int i = 0; i < n; ++i)
         m_columns.emplace(statement.columnName(i).toStdString(), i);
 }
 
-RowReader::RowReader(const QVariantMap& row) : m_map(&row) {}
+RowReader::RowReader(const QVariantMap& row)
+    : m_map(&row)
+{
+}
 
 int RowReader::indexOf(std::string_view column) const
 {

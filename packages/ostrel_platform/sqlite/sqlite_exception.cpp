@@ -24,10 +24,10 @@ QString describe(int code, const QString& message, const QString& sql)
 } // namespace
 
 SqliteException::SqliteException(int code, const QString& message, const QString& sql)
-    : std::runtime_error(describe(code, message, sql).toStdString()),
-      m_code(code),
-      m_message(message.isEmpty() ? QString::fromUtf8(sqlite3_errstr(code)) : message),
-      m_sql(sql)
+    : std::runtime_error(describe(code, message, sql).toStdString())
+    , m_code(code)
+    , m_message(message.isEmpty() ? QString::fromUtf8(sqlite3_errstr(code)) : message)
+    , m_sql(sql)
 {
 }
 
@@ -36,9 +36,9 @@ DatabaseTooNewException::DatabaseTooNewException(int fileVersion, int supportedV
                       QStringLiteral("database file is at schema version %1, newer than the %2 this build "
                                      "supports; it was left unchanged")
                           .arg(fileVersion)
-                          .arg(supportedVersion)),
-      m_fileVersion(fileVersion),
-      m_supportedVersion(supportedVersion)
+                          .arg(supportedVersion))
+    , m_fileVersion(fileVersion)
+    , m_supportedVersion(supportedVersion)
 {
 }
 

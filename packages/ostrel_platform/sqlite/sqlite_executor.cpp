@@ -19,8 +19,8 @@ struct SqliteExecutor::Impl {
     std::mutex mutex;
     std::condition_variable wake;
     std::deque<std::unique_ptr<detail::ExecutorJob>> queue; // guarded by mutex
-    bool stop = false;                                       // guarded by mutex
-    std::shared_ptr<detail::ExecutorCallBase> closeCall;     // guarded by mutex
+    bool stop = false; // guarded by mutex
+    std::shared_ptr<detail::ExecutorCallBase> closeCall; // guarded by mutex
     // Lives on the owner thread; finished calls are posted to it. Deleted only after the
     // thread has been joined, and through deleteLater so calls already posted still arrive.
     QObject* mailbox = new QObject;
@@ -47,7 +47,8 @@ struct SqliteExecutor::Impl {
 
     void deliver(std::shared_ptr<detail::ExecutorCallBase> call)
     {
-        QMetaObject::invokeMethod(mailbox, [call = std::move(call)] { call->finish(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            mailbox, [call = std::move(call)] { call->finish(); }, Qt::QueuedConnection);
     }
 
     void loop(const QString& name, const Opener& opener)
@@ -98,7 +99,9 @@ struct SqliteExecutor::Impl {
     }
 };
 
-SqliteExecutor::SqliteExecutor(QString name, Opener opener) : m_name(std::move(name)), m_impl(std::make_shared<Impl>())
+SqliteExecutor::SqliteExecutor(QString name, Opener opener)
+    : m_name(std::move(name))
+    , m_impl(std::make_shared<Impl>())
 {
     Impl* impl = m_impl.get();
     impl->thread = std::thread([impl, name = m_name, opener = std::move(opener)] { impl->loop(name, opener); });
@@ -118,7 +121,8 @@ void SqliteExecutor::submit(std::unique_ptr<detail::ExecutorJob> job)
     // Answers are delivered through the creating thread's event loop; a call from elsewhere
     // would resume its caller on the wrong thread.
     if (QThread::currentThread() != m_impl->mailbox->thread())
-        throw SqliteException(SQLITE_MISUSE, QStringLiteral("database executor \"%1\" used from another thread").arg(m_name));
+        throw SqliteException(SQLITE_MISUSE,
+                              QStringLiteral("database executor \"%1\" used from another thread").arg(m_name));
     {
         std::lock_guard lock(m_impl->mutex);
         m_impl->queue.push_back(std::move(job));

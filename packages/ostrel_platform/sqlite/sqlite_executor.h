@@ -37,13 +37,14 @@ struct ExecutorCallBase {
 template <typename R> struct ExecutorCall : ExecutorCallBase {
     std::optional<R> value;
 };
-template <> struct ExecutorCall<void> : ExecutorCallBase {};
+template <> struct ExecutorCall<void> : ExecutorCallBase {
+};
 
 struct ExecutorCallAwaiter {
     ExecutorCallBase* call;
     bool await_ready() const noexcept { return call->done; }
     void await_suspend(std::coroutine_handle<> handle) noexcept { call->waiter = handle; }
-    void await_resume() const noexcept {}
+    void await_resume() const noexcept { }
 };
 
 // Type-erased work for the executor thread.
@@ -54,7 +55,10 @@ struct ExecutorJob {
 };
 
 template <typename Fn, typename R> struct ExecutorJobImpl final : ExecutorJob {
-    explicit ExecutorJobImpl(Fn&& f) : fn(std::move(f)) {}
+    explicit ExecutorJobImpl(Fn&& f)
+        : fn(std::move(f))
+    {
+    }
     void invoke(Database& db) override
     {
         if constexpr (std::is_void_v<R>)
@@ -108,8 +112,7 @@ private:
     std::shared_ptr<Impl> m_impl;
 };
 
-template <typename Fn>
-auto SqliteExecutor::run(Fn fn) -> QCoro::Task<std::invoke_result_t<Fn&, Database&>>
+template <typename Fn> auto SqliteExecutor::run(Fn fn) -> QCoro::Task<std::invoke_result_t<Fn&, Database&>>
 {
     using R = std::invoke_result_t<Fn&, Database&>;
     if (m_closing)

@@ -17,14 +17,15 @@ QString sqlOf(sqlite3_stmt* stmt)
 } // namespace
 
 Statement::Statement(sqlite3_stmt* stmt, std::shared_ptr<detail::StatementCache> cache)
-    : m_stmt(stmt), m_cache(cache)
+    : m_stmt(stmt)
+    , m_cache(cache)
 {
 }
 
 Statement::Statement(Statement&& other) noexcept
-    : m_stmt(std::exchange(other.m_stmt, nullptr)),
-      m_cache(std::move(other.m_cache)),
-      m_columnNames(std::move(other.m_columnNames))
+    : m_stmt(std::exchange(other.m_stmt, nullptr))
+    , m_cache(std::move(other.m_cache))
+    , m_columnNames(std::move(other.m_columnNames))
 {
 }
 
@@ -39,10 +40,7 @@ Statement& Statement::operator=(Statement&& other) noexcept
     return *this;
 }
 
-Statement::~Statement()
-{
-    release();
-}
+Statement::~Statement() { release(); }
 
 void Statement::release() noexcept
 {
@@ -105,8 +103,7 @@ Statement& Statement::bindText(int index, std::string_view utf8)
 {
     // A null pointer would bind NULL; an empty text must stay an empty text.
     const char* data = utf8.data() ? utf8.data() : "";
-    if (int rc = sqlite3_bind_text64(m_stmt, index, data, utf8.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
-        rc != SQLITE_OK)
+    if (int rc = sqlite3_bind_text64(m_stmt, index, data, utf8.size(), SQLITE_TRANSIENT, SQLITE_UTF8); rc != SQLITE_OK)
         fail(rc);
     return *this;
 }
@@ -120,10 +117,7 @@ Statement& Statement::bindBlob(int index, QByteArrayView bytes)
     return *this;
 }
 
-int Statement::parameterCount() const
-{
-    return sqlite3_bind_parameter_count(m_stmt);
-}
+int Statement::parameterCount() const { return sqlite3_bind_parameter_count(m_stmt); }
 
 int Statement::parameterIndex(std::string_view name) const
 {
@@ -142,10 +136,7 @@ int Statement::parameterIndex(std::string_view name) const
     return index;
 }
 
-void Statement::clearBindings()
-{
-    sqlite3_clear_bindings(m_stmt);
-}
+void Statement::clearBindings() { sqlite3_clear_bindings(m_stmt); }
 
 bool Statement::step()
 {
@@ -163,8 +154,7 @@ bool Statement::step()
 
 void Statement::run()
 {
-    while (step()) {
-    }
+    while (step()) { }
 }
 
 void Statement::reset()
@@ -173,10 +163,7 @@ void Statement::reset()
     sqlite3_reset(m_stmt);
 }
 
-int Statement::columnCount() const
-{
-    return sqlite3_column_count(m_stmt);
-}
+int Statement::columnCount() const { return sqlite3_column_count(m_stmt); }
 
 void Statement::checkColumn(int index) const
 {
@@ -204,9 +191,9 @@ int Statement::columnIndex(std::string_view name) const
         if (columnName == name)
             return index;
     }
-    throw SqliteException(SQLITE_RANGE,
-                          QStringLiteral("no column named %1").arg(QString::fromUtf8(name.data(), qsizetype(name.size()))),
-                          sqlOf(m_stmt));
+    throw SqliteException(
+        SQLITE_RANGE, QStringLiteral("no column named %1").arg(QString::fromUtf8(name.data(), qsizetype(name.size()))),
+        sqlOf(m_stmt));
 }
 
 ColumnType Statement::columnType(int index) const

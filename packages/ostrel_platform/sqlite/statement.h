@@ -25,8 +25,10 @@ namespace ostrel {
 
 namespace detail {
 class StatementCache;
-template <typename T> struct IsOptional : std::false_type {};
-template <typename T> struct IsOptional<std::optional<T>> : std::true_type {};
+template <typename T> struct IsOptional : std::false_type {
+};
+template <typename T> struct IsOptional<std::optional<T>> : std::true_type {
+};
 template <typename T> inline constexpr bool dependentFalse = false;
 } // namespace detail
 
@@ -132,8 +134,7 @@ private:
     mutable std::vector<std::pair<std::string, int>> m_columnNames; // filled on first by-name read
 };
 
-template <typename T>
-Statement& Statement::bind(int index, const T& value)
+template <typename T> Statement& Statement::bind(int index, const T& value)
 {
     using V = std::remove_cvref_t<T>;
     if constexpr (std::is_same_v<V, std::nullptr_t> || std::is_same_v<V, std::nullopt_t>) {
@@ -169,22 +170,19 @@ Statement& Statement::bind(int index, const T& value)
     }
 }
 
-template <typename T>
-Statement& Statement::bind(std::string_view name, const T& value)
+template <typename T> Statement& Statement::bind(std::string_view name, const T& value)
 {
     return bind(parameterIndex(name), value);
 }
 
-template <typename... Args>
-Statement& Statement::bindAll(const Args&... args)
+template <typename... Args> Statement& Statement::bindAll(const Args&... args)
 {
     int index = 0;
     (bind(++index, args), ...);
     return *this;
 }
 
-template <typename T>
-T Statement::get(int index) const
+template <typename T> T Statement::get(int index) const
 {
     using V = std::remove_cvref_t<T>;
     if constexpr (detail::IsOptional<V>::value) {
@@ -208,14 +206,12 @@ T Statement::get(int index) const
     }
 }
 
-template <typename... Ts>
-std::tuple<Ts...> Statement::row() const
+template <typename... Ts> std::tuple<Ts...> Statement::row() const
 {
     return rowImpl(std::index_sequence_for<Ts...>{}, static_cast<std::tuple<Ts...>*>(nullptr));
 }
 
-template <typename Fn>
-auto Statement::collect(Fn&& fn)
+template <typename Fn> auto Statement::collect(Fn&& fn)
 {
     using R = std::invoke_result_t<Fn&, const Statement&>;
     std::vector<R> out;

@@ -15,7 +15,11 @@ namespace ostrel::detail {
 // out. Not thread-safe: it lives on the connection's thread.
 class StatementCache {
 public:
-    StatementCache(sqlite3* db, int capacity) : m_db(db), m_capacity(capacity) {}
+    StatementCache(sqlite3* db, int capacity)
+        : m_db(db)
+        , m_capacity(capacity)
+    {
+    }
     ~StatementCache() { clear(); }
     StatementCache(const StatementCache&) = delete;
     StatementCache& operator=(const StatementCache&) = delete;

@@ -6,7 +6,8 @@
 
 namespace ostrel {
 
-Transaction::Transaction(Database& db, TransactionMode mode) : m_db(db)
+Transaction::Transaction(Database& db, TransactionMode mode)
+    : m_db(db)
 {
     const int depth = db.transactionDepth();
     if (depth == 0 && !db.inTransaction()) {

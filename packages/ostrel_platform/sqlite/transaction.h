@@ -38,8 +38,7 @@ private:
 
 // Runs fn(db) inside a transaction and commits when it returns; an exception rolls back and
 // passes on.
-template <typename Fn>
-auto withTransaction(Database& db, Fn&& fn, TransactionMode mode = TransactionMode::Immediate)
+template <typename Fn> auto withTransaction(Database& db, Fn&& fn, TransactionMode mode = TransactionMode::Immediate)
 {
     Transaction transaction(db, mode);
     if constexpr (std::is_void_v<std::invoke_result_t<Fn&, Database&>>) {

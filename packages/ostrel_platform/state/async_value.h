@@ -14,8 +14,7 @@ namespace ostrel {
 namespace detail {
 
 // Values compare by value when their type allows it; otherwise every new value counts as a change.
-template <typename T>
-bool sameValue(const T& a, const T& b)
+template <typename T> bool sameValue(const T& a, const T& b)
 {
     if constexpr (std::equality_comparable<T>)
         return a == b;
@@ -39,8 +38,7 @@ inline QString describeError(const std::exception_ptr& error)
 } // namespace detail
 
 // The value of an asynchronous holder: loading, data, or an error with the holder it started in.
-template <typename T>
-class AsyncValue {
+template <typename T> class AsyncValue {
 public:
     AsyncValue() = default; // loading
 

@@ -20,20 +20,11 @@ std::shared_ptr<detail::BuildScope> Ref::activeScope() const
     return scope;
 }
 
-void Ref::onDispose(std::function<void()> callback) const
-{
-    activeScope()->onDispose.push_back(std::move(callback));
-}
+void Ref::onDispose(std::function<void()> callback) const { activeScope()->onDispose.push_back(std::move(callback)); }
 
-void Ref::onCancel(std::function<void()> callback) const
-{
-    activeScope()->onCancel.push_back(std::move(callback));
-}
+void Ref::onCancel(std::function<void()> callback) const { activeScope()->onCancel.push_back(std::move(callback)); }
 
-void Ref::onResume(std::function<void()> callback) const
-{
-    activeScope()->onResume.push_back(std::move(callback));
-}
+void Ref::onResume(std::function<void()> callback) const { activeScope()->onResume.push_back(std::move(callback)); }
 
 KeepAliveLink Ref::keepAlive() const
 {
@@ -44,15 +35,9 @@ KeepAliveLink Ref::keepAlive() const
     return KeepAliveLink(scope, open);
 }
 
-Scheduler& Ref::scheduler() const
-{
-    return activeScope()->graph->scheduler();
-}
+Scheduler& Ref::scheduler() const { return activeScope()->graph->scheduler(); }
 
-StateContainer& Ref::container() const
-{
-    return activeScope()->graph->container();
-}
+StateContainer& Ref::container() const { return activeScope()->graph->container(); }
 
 void KeepAliveLink::close()
 {

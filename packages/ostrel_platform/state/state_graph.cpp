@@ -29,16 +29,24 @@ bool isLiveWatch(const SubscriptionBase& subscription)
 
 } // namespace
 
-BuildScope::BuildScope(NodeBase& node) : node(&node), graph(&node.graph()) {}
+BuildScope::BuildScope(NodeBase& node)
+    : node(&node)
+    , graph(&node.graph())
+{
+}
 
 NodeBase::NodeBase(StateGraph& graph, QString name, Lifetime lifetime)
-    : m_graph(&graph), m_name(std::move(name)), m_lifetime(lifetime)
+    : m_graph(&graph)
+    , m_name(std::move(name))
+    , m_lifetime(lifetime)
 {
 }
 
 StateGraph::StateGraph(StateContainer& container, Scheduler& scheduler, std::vector<Override> overrides,
                        FailureObserver observer)
-    : m_container(&container), m_scheduler(scheduler), m_observer(std::move(observer))
+    : m_container(&container)
+    , m_scheduler(scheduler)
+    , m_observer(std::move(observer))
 {
     for (auto& replacement : overrides) {
         if (!m_overrides.emplace(replacement.m_target, std::move(replacement.m_build)).second)
@@ -351,8 +359,8 @@ void StateGraph::waiterDone(NodeBase& node)
 
 bool StateGraph::unused(const NodeBase& node) const
 {
-    return node.lifetime() == Lifetime::autoDispose && !node.disposed && node.listeners == 0
-           && node.keepAliveLinks == 0 && node.waiters == 0;
+    return node.lifetime() == Lifetime::autoDispose && !node.disposed && node.listeners == 0 &&
+           node.keepAliveLinks == 0 && node.waiters == 0;
 }
 
 void StateGraph::scheduleReleaseIfUnused(NodeBase& node)
@@ -430,8 +438,8 @@ void StateGraph::flush()
         if (!m_refresh.empty()) {
             auto node = m_refresh.front().lock();
             m_refresh.pop_front();
-            if (node && !node->disposed && node->listenSubscriptions > 0
-                && node->freshness != NodeBase::Freshness::clean)
+            if (node && !node->disposed && node->listenSubscriptions > 0 &&
+                node->freshness != NodeBase::Freshness::clean)
                 runGuarded([&] { ensureFresh(*node); }, "refresh");
             continue;
         }

@@ -10,8 +10,8 @@
 #include <QString>
 
 #ifndef Q_MOC_RUN
-#include <qcoro/qcorotask.h>
 #include <coroutine>
+#include <qcoro/qcorotask.h>
 #endif
 
 #include <cstdint>
@@ -35,7 +35,7 @@ class StateGraph;
 
 // How long a created holder lives.
 enum class Lifetime {
-    keepAlive,   // for the life of the container
+    keepAlive, // for the life of the container
     autoDispose, // released once nobody listens (and no keep-alive link is open)
 };
 
@@ -64,7 +64,9 @@ using FailureObserver = std::function<void(const HolderFailure&)>;
 class Override {
 public:
     Override(const void* target, std::shared_ptr<const void> build, QString name)
-        : m_target(target), m_build(std::move(build)), m_name(std::move(name))
+        : m_target(target)
+        , m_build(std::move(build))
+        , m_name(std::move(name))
     {
     }
 
@@ -82,10 +84,15 @@ class StateGraph;
 
 struct SubscriptionBase {
     enum class Kind {
-        watch,  // the owner is rebuilt when the target changes
+        watch, // the owner is rebuilt when the target changes
         listen, // a callback hears of changes
     };
-    SubscriptionBase(NodeBase& target, NodeBase* owner, Kind kind) : target(&target), owner(owner), kind(kind) {}
+    SubscriptionBase(NodeBase& target, NodeBase* owner, Kind kind)
+        : target(&target)
+        , owner(owner)
+        , kind(kind)
+    {
+    }
     virtual ~SubscriptionBase() = default;
 
     NodeBase* target;
@@ -95,8 +102,7 @@ struct SubscriptionBase {
     bool retired = false; // its owner is rebuilding: still counts as a listener, no longer notified
 };
 
-template <typename V>
-struct TypedSubscription : SubscriptionBase {
+template <typename V> struct TypedSubscription : SubscriptionBase {
     using SubscriptionBase::SubscriptionBase;
     // Empty: every change counts. Otherwise tells whether a change matters (a selection).
     std::function<bool(const V& previous, const V& next)> changed;
@@ -146,7 +152,7 @@ public:
     bool building = false;
     bool disposed = false;
     bool cancelled = false; // the last listener left and none came back yet
-    int listeners = 0;      // open subscriptions of any kind
+    int listeners = 0; // open subscriptions of any kind
     int nodeDependents = 0; // open subscriptions held by other holders' builds
     int listenSubscriptions = 0;
     int keepAliveLinks = 0;
@@ -158,7 +164,7 @@ protected:
     friend class StateGraph;
     virtual void runBuild() = 0;
     // Kind-specific teardown when the holder is released.
-    virtual void release() {}
+    virtual void release() { }
 
 private:
     StateGraph* m_graph;
@@ -171,8 +177,7 @@ struct FamilyStoreBase {
     virtual void collect(std::vector<std::shared_ptr<NodeBase>>& out) const = 0;
 };
 
-template <typename Key>
-struct FamilyStore : FamilyStoreBase {
+template <typename Key> struct FamilyStore : FamilyStoreBase {
     std::map<Key, std::shared_ptr<NodeBase>> members;
     void collect(std::vector<std::shared_ptr<NodeBase>>& out) const override
     {
@@ -195,7 +200,11 @@ public:
     // Groups changes: listeners, refreshes and waiters run when the outermost batch ends.
     class Batch {
     public:
-        explicit Batch(StateGraph& graph) : m_graph(graph) { ++m_graph.m_batchDepth; }
+        explicit Batch(StateGraph& graph)
+            : m_graph(graph)
+        {
+            ++m_graph.m_batchDepth;
+        }
         ~Batch()
         {
             if (--m_graph.m_batchDepth == 0)
@@ -209,8 +218,7 @@ public:
     };
 
     // Finds the node of a holder, or creates it with create(replacement build or null).
-    template <typename NodeT, typename Create>
-    NodeT* nodeFor(const void* holder, Create&& create)
+    template <typename NodeT, typename Create> NodeT* nodeFor(const void* holder, Create&& create)
     {
         if (auto found = m_nodes.find(holder); found != m_nodes.end())
             return static_cast<NodeT*>(found->second.get());
@@ -237,8 +245,7 @@ public:
     }
 
     NodeBase* existing(const void* holder) const;
-    template <typename Key>
-    NodeBase* existingMember(const void* family, const Key& key) const
+    template <typename Key> NodeBase* existingMember(const void* family, const Key& key) const
     {
         auto found = m_families.find(family);
         if (found == m_families.end())
@@ -270,8 +277,7 @@ public:
     void reportFailure(const QString& where, std::exception_ptr error);
 
 private:
-    template <typename Key>
-    FamilyStore<Key>& familyStore(const void* family)
+    template <typename Key> FamilyStore<Key>& familyStore(const void* family)
     {
         auto& slot = m_families[family];
         if (!slot)
@@ -312,8 +318,7 @@ private:
 };
 
 // A node holding a value of type V (or the failure of its build).
-template <typename V>
-class ValueNode : public NodeBase {
+template <typename V> class ValueNode : public NodeBase {
 public:
     using Value = V;
     using NodeBase::NodeBase;
@@ -361,7 +366,10 @@ public:
 
     std::exception_ptr failure() const override
     {
-        if constexpr (requires(const V& v) { v.hasError(); v.error(); }) {
+        if constexpr (requires(const V& v) {
+                          v.hasError();
+                          v.error();
+                      }) {
             if (m_value && m_value->hasError())
                 return m_value->error();
         }
@@ -407,8 +415,7 @@ private:
 };
 
 // A node whose value is an AsyncValue<T>: it can be waited on for its next settled value.
-template <typename T>
-class AsyncValueNode : public ValueNode<AsyncValue<T>> {
+template <typename T> class AsyncValueNode : public ValueNode<AsyncValue<T>> {
 public:
     using ValueNode<AsyncValue<T>>::ValueNode;
 
@@ -466,7 +473,7 @@ private:
         Waiter* waiter;
         bool await_ready() const noexcept { return waiter->result.has_value(); }
         void await_suspend(std::coroutine_handle<> handle) noexcept { waiter->handle = handle; }
-        void await_resume() const noexcept {}
+        void await_resume() const noexcept { }
     };
 
     static QCoro::Task<T> wait(std::shared_ptr<Waiter> waiter)

@@ -9,8 +9,7 @@ namespace ostrel {
 
 namespace detail {
 
-template <typename T>
-struct SinkState {
+template <typename T> struct SinkState {
     bool active = true;
     std::function<void(AsyncValue<T>)> deliver;
 };
@@ -19,10 +18,12 @@ struct SinkState {
 
 // What a stream's producer pushes into. Safe to keep and call after the listener went away:
 // it then does nothing.
-template <typename T>
-class StreamSink {
+template <typename T> class StreamSink {
 public:
-    explicit StreamSink(std::shared_ptr<detail::SinkState<T>> state) : m_state(std::move(state)) {}
+    explicit StreamSink(std::shared_ptr<detail::SinkState<T>> state)
+        : m_state(std::move(state))
+    {
+    }
 
     void add(T value) const
     {
@@ -42,13 +43,15 @@ private:
 
 // A source of values over time, as a stream holder's build returns it: a function that starts
 // producing into a sink and returns what stops it.
-template <typename T>
-class Stream {
+template <typename T> class Stream {
 public:
     using Cancel = std::function<void()>;
     using Subscribe = std::function<Cancel(StreamSink<T>)>;
 
-    explicit Stream(Subscribe subscribe) : m_subscribe(std::move(subscribe)) {}
+    explicit Stream(Subscribe subscribe)
+        : m_subscribe(std::move(subscribe))
+    {
+    }
 
     // A stream that emits one value.
     static Stream single(T value)

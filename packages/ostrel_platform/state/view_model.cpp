@@ -4,7 +4,10 @@
 
 namespace ostrel {
 
-ViewModel::ViewModel(QObject* parent) : QObject(parent) {}
+ViewModel::ViewModel(QObject* parent)
+    : QObject(parent)
+{
+}
 
 ViewModel::~ViewModel()
 {

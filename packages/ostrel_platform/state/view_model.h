@@ -56,33 +56,23 @@ protected:
     }
 
 #ifndef Q_MOC_RUN
-    template <typename H>
-    auto read(const H& holder) const
-    {
-        return container().read(holder);
-    }
-    template <typename H>
-    auto& notifier(const H& holder) const
-    {
-        return container().notifier(holder);
-    }
+    template <typename H> auto read(const H& holder) const { return container().read(holder); }
+    template <typename H> auto& notifier(const H& holder) const { return container().notifier(holder); }
     // Emits `changed` each time the holder (or the selected part) changes.
-    template <typename H, typename Derived>
-    void watch(const H& holder, void (Derived::*changed)())
+    template <typename H, typename Derived> void watch(const H& holder, void (Derived::*changed)())
     {
         auto* self = static_cast<Derived*>(this);
         m_subscriptions.push_back(container().listen(holder, [self, changed](const auto&) { (self->*changed)(); }));
     }
     // Calls listener(next) or listener(previous, next) on each change.
-    template <typename H, typename F>
-    void listen(const H& holder, F&& listener, bool fireImmediately = false)
+    template <typename H, typename F> void listen(const H& holder, F&& listener, bool fireImmediately = false)
     {
         m_subscriptions.push_back(container().listen(holder, std::forward<F>(listener), fireImmediately));
     }
 #endif
 
     void classBegin() override;
-    void componentComplete() override {}
+    void componentComplete() override { }
 
 private:
     StateContainer* m_container = nullptr;

@@ -1,8 +1,8 @@
 #include "window/window_manager.h"
 
+#include <QCoroSignal>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QCoroSignal>
 
 #include <xcb/xcb.h>
 
@@ -36,7 +36,8 @@ QCoro::Task<void> WindowManager::ensureInitialized()
         co_await qCoro(this, &WindowManager::windowRegistered);
 }
 
-QCoro::Task<void> WindowManager::waitUntilReadyToShow(WindowOptions options, std::function<QCoro::Task<void>()> whenReady)
+QCoro::Task<void> WindowManager::waitUntilReadyToShow(WindowOptions options,
+                                                      std::function<QCoro::Task<void>()> whenReady)
 {
     co_await ensureInitialized();
     if (options.titleBarStyle)
@@ -81,10 +82,7 @@ void WindowManager::setTitle(const QString& title)
         m_window->setTitle(title);
 }
 
-QString WindowManager::title() const
-{
-    return m_window ? m_window->title() : QString();
-}
+QString WindowManager::title() const { return m_window ? m_window->title() : QString(); }
 
 void WindowManager::setMinimumSize(QSize size)
 {
@@ -92,33 +90,25 @@ void WindowManager::setMinimumSize(QSize size)
         m_window->setMinimumSize(size.expandedTo(QSize(0, 0)));
 }
 
-QSize WindowManager::minimumSize() const
-{
-    return m_window ? m_window->minimumSize() : QSize();
-}
+QSize WindowManager::minimumSize() const { return m_window ? m_window->minimumSize() : QSize(); }
 
 qreal WindowManager::devicePixelRatio() const
 {
     return m_window ? m_window->devicePixelRatio() : qGuiApp->devicePixelRatio();
 }
 
-bool WindowManager::isFullScreen() const
-{
-    return m_window && m_window->windowStates().testFlag(Qt::WindowFullScreen);
-}
+bool WindowManager::isFullScreen() const { return m_window && m_window->windowStates().testFlag(Qt::WindowFullScreen); }
 
 void WindowManager::setFullScreen(bool fullScreen)
 {
     if (!m_window || isFullScreen() == fullScreen)
         return;
     Qt::WindowStates states = m_window->windowStates();
-    m_window->setWindowStates(fullScreen ? (states | Qt::WindowFullScreen) : withoutState(states, Qt::WindowFullScreen));
+    m_window->setWindowStates(fullScreen ? (states | Qt::WindowFullScreen)
+                                         : withoutState(states, Qt::WindowFullScreen));
 }
 
-bool WindowManager::isMaximized() const
-{
-    return m_window && m_window->windowStates().testFlag(Qt::WindowMaximized);
-}
+bool WindowManager::isMaximized() const { return m_window && m_window->windowStates().testFlag(Qt::WindowMaximized); }
 
 void WindowManager::maximize()
 {
@@ -144,10 +134,7 @@ void WindowManager::unmaximize()
     m_normalGeometry.reset();
 }
 
-bool WindowManager::isMinimized() const
-{
-    return m_window && m_window->windowStates().testFlag(Qt::WindowMinimized);
-}
+bool WindowManager::isMinimized() const { return m_window && m_window->windowStates().testFlag(Qt::WindowMinimized); }
 
 void WindowManager::minimize()
 {
@@ -178,15 +165,9 @@ void WindowManager::focus()
     m_window->requestActivate();
 }
 
-bool WindowManager::isVisible() const
-{
-    return m_window && m_window->isVisible();
-}
+bool WindowManager::isVisible() const { return m_window && m_window->isVisible(); }
 
-void WindowManager::setWindowManagerProbe(std::function<bool()> probe)
-{
-    m_probe = std::move(probe);
-}
+void WindowManager::setWindowManagerProbe(std::function<bool()> probe) { m_probe = std::move(probe); }
 
 bool WindowManager::desktopMaximizes() const
 {

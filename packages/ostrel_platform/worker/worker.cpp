@@ -14,7 +14,9 @@ namespace ostrel::detail {
 // the mailbox) once the job has ended and the owner has let go.
 class WorkerThread : public QThread {
 public:
-    WorkerThread(const QString& name, std::unique_ptr<WorkerBody> body) : m_body(std::move(body)), m_mailbox(new QObject)
+    WorkerThread(const QString& name, std::unique_ptr<WorkerBody> body)
+        : m_body(std::move(body))
+        , m_mailbox(new QObject)
     {
         setObjectName(name);
         // Delivered after every message the job posted, since the job posts before it ends.
@@ -75,7 +77,10 @@ private:
     bool m_released = false;
 };
 
-WorkerCore::WorkerCore(QString name) : m_name(std::move(name)) {}
+WorkerCore::WorkerCore(QString name)
+    : m_name(std::move(name))
+{
+}
 
 void WorkerCore::start(std::unique_ptr<WorkerBody> body)
 {
@@ -99,9 +104,6 @@ bool WorkerCore::wait(std::chrono::milliseconds timeout)
     return m_thread->wait(QDeadlineTimer(timeout.count()));
 }
 
-bool WorkerCore::isRunning() const
-{
-    return m_thread && m_thread->isRunning();
-}
+bool WorkerCore::isRunning() const { return m_thread && m_thread->isRunning(); }
 
 } // namespace ostrel::detail

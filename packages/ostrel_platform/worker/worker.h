@@ -21,10 +21,13 @@ namespace ostrel {
 // The result of a job that was cancelled, as seen by the side that cancelled it.
 class WorkerCancelledException : public std::runtime_error {
 public:
-    WorkerCancelledException() : std::runtime_error("the background job was cancelled") {}
+    WorkerCancelledException()
+        : std::runtime_error("the background job was cancelled")
+    {
+    }
 };
 
-struct NoProgress {};
+struct NoProgress { };
 
 namespace detail {
 
@@ -99,7 +102,8 @@ public:
 private:
     template <typename R, typename P> friend class Worker;
     WorkerContext(detail::WorkerCore* core, std::function<void(Progress&&)> deliver)
-        : m_core(core), m_deliver(std::move(deliver))
+        : m_core(core)
+        , m_deliver(std::move(deliver))
     {
     }
     detail::WorkerCore* m_core;
@@ -176,12 +180,14 @@ private:
         Owner* owner;
         bool await_ready() const noexcept { return owner->done; }
         void await_suspend(std::coroutine_handle<> handle) noexcept { owner->waiter = handle; }
-        void await_resume() const noexcept {}
+        void await_resume() const noexcept { }
     };
 
     template <typename Fn> struct Body final : detail::WorkerBody {
         Body(Fn f, std::shared_ptr<detail::WorkerCore> c, std::shared_ptr<Owner> o)
-            : fn(std::move(f)), core(std::move(c)), owner(std::move(o))
+            : fn(std::move(f))
+            , core(std::move(c))
+            , owner(std::move(o))
         {
         }
         QCoro::Task<void> run() override;
@@ -206,11 +212,13 @@ private:
 template <typename Result, typename Progress>
 template <typename Fn>
 Worker<Result, Progress>::Worker(QString name, Fn fn)
-    : m_core(std::make_shared<detail::WorkerCore>(std::move(name))), m_owner(std::make_shared<Owner>())
+    : m_core(std::make_shared<detail::WorkerCore>(std::move(name)))
+    , m_owner(std::make_shared<Owner>())
 {
     using Returned = std::invoke_result_t<Fn&, Context&>;
     if constexpr (detail::IsTask<Returned>::value)
-        static_assert(std::is_same_v<typename detail::IsTask<Returned>::Value, Result>, "the job's task must answer Result");
+        static_assert(std::is_same_v<typename detail::IsTask<Returned>::Value, Result>,
+                      "the job's task must answer Result");
     else
         static_assert(std::is_same_v<Returned, Result>, "the job must answer Result");
     m_core->start(std::make_unique<Body<Fn>>(std::move(fn), m_core, m_owner));
@@ -260,8 +268,7 @@ QCoro::Task<void> Worker<Result, Progress>::Body<Fn>::run()
     });
 }
 
-template <typename Result, typename Progress>
-QCoro::Task<Result> Worker<Result, Progress>::result()
+template <typename Result, typename Progress> QCoro::Task<Result> Worker<Result, Progress>::result()
 {
     std::shared_ptr<Owner> owner = m_owner;
     if (owner->taken)
@@ -274,8 +281,7 @@ QCoro::Task<Result> Worker<Result, Progress>::result()
         co_return std::move(*owner->value);
 }
 
-template <typename Result, typename Progress>
-void Worker<Result, Progress>::cancel()
+template <typename Result, typename Progress> void Worker<Result, Progress>::cancel()
 {
     m_core->cancel();
     Owner& owner = *m_owner;
@@ -299,8 +305,9 @@ template <typename Fn> auto runInWorker(QString name, Fn fn)
 {
     using Returned = std::invoke_result_t<Fn&, WorkerContext<NoProgress>&>;
     using Result = typename detail::IsTask<Returned>::Value;
-    return [](Worker<Result> worker) -> QCoro::Task<Result> { co_return co_await worker.result(); }(
-        Worker<Result>(std::move(name), std::move(fn)));
+    return [](Worker<Result> worker) -> QCoro::Task<Result> {
+        co_return co_await worker.result();
+    }(Worker<Result>(std::move(name), std::move(fn)));
 }
 
 } // namespace ostrel

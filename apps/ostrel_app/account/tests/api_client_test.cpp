@@ -43,7 +43,7 @@ struct ManualGate {
             ManualGate* gate;
             bool await_ready() const noexcept { return gate->open; }
             void await_suspend(std::coroutine_handle<> handle) { gate->waiters.push_back(handle); }
-            void await_resume() const noexcept {}
+            void await_resume() const noexcept { }
         };
         return Awaiter{this};
     }
@@ -270,8 +270,7 @@ TEST_F(ApiClientTest, ErrorBodiesBecomeApiExceptions)
          "PLAYBACK_CONFLICT", "Busy", std::nullopt},
         {"error entry is a text", FakeResponse::json(R"({"error":"bad input"})", 400), "HTTP_400",
          R"({"error":"bad input"})", std::nullopt},
-        {"another object", FakeResponse::json(R"({"detail":"x"})", 404), "HTTP_404", R"({"detail":"x"})",
-         std::nullopt},
+        {"another object", FakeResponse::json(R"({"detail":"x"})", 404), "HTTP_404", R"({"detail":"x"})", std::nullopt},
         {"a list", FakeResponse::json("[1,2]", 500), "HTTP_500", "[1,2]", std::nullopt},
         {"a number", FakeResponse::json("7", 500), "HTTP_500", "7", std::nullopt},
         {"html page", FakeMakersServer::htmlPage(502, "<html><h1>Bad gateway</h1></html>"), "HTTP_502",
@@ -279,7 +278,8 @@ TEST_F(ApiClientTest, ErrorBodiesBecomeApiExceptions)
         {"empty body", FakeResponse::text("", 502), "HTTP_502", "Request failed", std::nullopt},
         {"long html page is cut", FakeMakersServer::htmlPage(503, bigPage), "HTTP_503",
          QString::fromLatin1(bigPage.left(kApiErrorTextLimit)) + QChar(0x2026), std::nullopt},
-        {"latin-1 page", FakeResponse::text(QByteArray("d\xe9j\xe0 vu"), 500).withContentType("text/plain; charset=ISO-8859-1"),
+        {"latin-1 page",
+         FakeResponse::text(QByteArray("d\xe9j\xe0 vu"), 500).withContentType("text/plain; charset=ISO-8859-1"),
          "HTTP_500", QString::fromUtf8("déjà vu"), std::nullopt},
     };
     for (const Case& c : cases) {
@@ -415,8 +415,9 @@ TEST(ApiClientFunctions, ApiUriAppendsThePathAndQuery)
                      std::make_unique<ScriptedAuthority>());
     EXPECT_EQ(client.baseAddress(), "https://api.example.org");
     EXPECT_EQ(client.apiUri(QStringLiteral("/v1/me/bootstrap")).toString(), "https://api.example.org/v1/me/bootstrap");
-    EXPECT_EQ(client.apiUri(QStringLiteral("/v1/sync/changes"), ApiQuery{{"cursor", "a b"}, {"limit", "5"}}).toEncoded(),
-              "https://api.example.org/v1/sync/changes?cursor=a%20b&limit=5");
+    EXPECT_EQ(
+        client.apiUri(QStringLiteral("/v1/sync/changes"), ApiQuery{{"cursor", "a b"}, {"limit", "5"}}).toEncoded(),
+        "https://api.example.org/v1/sync/changes?cursor=a%20b&limit=5");
     // "+" must not reach a form-decoding server as a space.
     EXPECT_EQ(client.apiUri(QStringLiteral("/v1/x"), ApiQuery{{"token", "ab+c/d=="}}).toEncoded(),
               "https://api.example.org/v1/x?token=ab%2Bc%2Fd%3D%3D");

@@ -27,14 +27,15 @@ const SessionTokens kTokens{QStringLiteral("fake-secret-keychain-access-7f3a"),
 QStringList filesHoldingTokens()
 {
     QStringList found;
-    QDirIterator files(QDir::homePath(), QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QDirIterator files(QDir::homePath(), QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
+                       QDirIterator::Subdirectories);
     while (files.hasNext()) {
         QFile file(files.next());
         if (!file.open(QIODevice::ReadOnly))
             continue;
         const QByteArray bytes = file.readAll();
-        if (bytes.contains(kTokens.accessToken.toUtf8()) || bytes.contains(kTokens.refreshToken.toUtf8())
-            || bytes.contains(kFakeTokenPrefix))
+        if (bytes.contains(kTokens.accessToken.toUtf8()) || bytes.contains(kTokens.refreshToken.toUtf8()) ||
+            bytes.contains(kFakeTokenPrefix))
             found << file.fileName();
     }
     return found;

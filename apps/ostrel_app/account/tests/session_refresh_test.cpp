@@ -42,10 +42,7 @@ struct EndedCount {
 
 class SessionRefreshTest : public ::testing::Test {
 protected:
-    SessionRefreshTest()
-    {
-        client = makeClient(server.baseAddress());
-    }
+    SessionRefreshTest() { client = makeClient(server.baseAddress()); }
 
     ~SessionRefreshTest() override { witness.expectNoSecret(server.issuedTokens()); }
 
@@ -69,8 +66,7 @@ protected:
         return session;
     }
 
-    template <typename T>
-    OstrelApiException apiError(QCoro::Task<T> task)
+    template <typename T> OstrelApiException apiError(QCoro::Task<T> task)
     {
         try {
             test::waitFor(std::move(task));
@@ -150,8 +146,7 @@ TEST_F(SessionRefreshTest, TheRefreshRequestCarriesTheContentTypeAndNoAppHeaders
     const RecordedRequest refresh = server.refreshRequests().first();
     EXPECT_EQ(refresh.method, "POST");
     EXPECT_EQ(refresh.header("Content-Type"), "application/json");
-    EXPECT_EQ(QJsonDocument::fromJson(refresh.body).object(),
-              (QJsonObject{{"refresh_token", session.refreshToken}}));
+    EXPECT_EQ(QJsonDocument::fromJson(refresh.body).object(), (QJsonObject{{"refresh_token", session.refreshToken}}));
     EXPECT_FALSE(refresh.hasHeader("Authorization"));
     EXPECT_FALSE(refresh.hasHeader("X-Ostrel-Client"));
     EXPECT_FALSE(refresh.hasHeader("X-Ostrel-Device-Id"));

@@ -22,22 +22,22 @@ const Micros kExpiry{1'767'323'045'123'456}; // 2026-01-02T03:04:05.123456Z
 
 SessionTokens oldTokens()
 {
-    return {QStringLiteral("fake-secret-access-old"), QStringLiteral("fake-secret-refresh-old"), QStringLiteral("Bearer"),
-            kExpiry};
+    return {QStringLiteral("fake-secret-access-old"), QStringLiteral("fake-secret-refresh-old"),
+            QStringLiteral("Bearer"), kExpiry};
 }
 
 SessionTokens newTokens()
 {
-    return {QStringLiteral("fake-secret-access-new"), QStringLiteral("fake-secret-refresh-new"), QStringLiteral("Bearer"),
-            kExpiry + 1h};
+    return {QStringLiteral("fake-secret-access-new"), QStringLiteral("fake-secret-refresh-new"),
+            QStringLiteral("Bearer"), kExpiry + 1h};
 }
 
 class SessionStoreTest : public ::testing::Test {
 protected:
     ~SessionStoreTest() override
     {
-        witness.expectNoSecret({oldTokens().accessToken, oldTokens().refreshToken, newTokens().accessToken,
-                                newTokens().refreshToken});
+        witness.expectNoSecret(
+            {oldTokens().accessToken, oldTokens().refreshToken, newTokens().accessToken, newTokens().refreshToken});
     }
 
     std::optional<SessionTokens> read(SessionStore& from) { return test::waitFor(from.readStoredSession()); }
@@ -50,9 +50,9 @@ protected:
 TEST_F(SessionStoreTest, WritesTheFourEntriesAndReadsThemBack)
 {
     test::waitFor(store.writeStoredSession(oldTokens()));
-    EXPECT_EQ(keychain->log, (QStringList{"remove session.expiresAt", "write session.accessToken",
-                                          "write session.refreshToken", "write session.tokenType",
-                                          "write session.expiresAt"}));
+    EXPECT_EQ(keychain->log,
+              (QStringList{"remove session.expiresAt", "write session.accessToken", "write session.refreshToken",
+                           "write session.tokenType", "write session.expiresAt"}));
     EXPECT_EQ(test::waitFor(keychain->entries.read(kSessionSecureService, kSessionExpiresAtKey)).value,
               "2026-01-02T03:04:05.123456Z");
 

@@ -68,7 +68,10 @@ public:
 private:
     class Recorder : public AppErrorReporter {
     public:
-        explicit Recorder(SessionWitness* witness) : m_witness(witness) {}
+        explicit Recorder(SessionWitness* witness)
+            : m_witness(witness)
+        {
+        }
         void reportOperationFailure(std::exception_ptr error, const QString& operation, const QVariantMap&, bool,
                                     const QStringList&) override
         {
@@ -101,7 +104,7 @@ public:
         TestGate* gate;
         bool await_ready() const noexcept { return gate->m_open; }
         void await_suspend(std::coroutine_handle<> handle) { gate->m_waiters.push_back(handle); }
-        void await_resume() const noexcept {}
+        void await_resume() const noexcept { }
     };
     Awaiter wait() { return Awaiter{this}; }
 

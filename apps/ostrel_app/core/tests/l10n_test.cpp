@@ -21,9 +21,9 @@ TEST(L10n, CanonicalLanguageCodes)
         const char* code;
     };
     const Case cases[] = {
-        {"iw-IL", "he"}, {"iw_IL", "he"}, {"in", "id"},   {"mo-MD", "ro"},  {"ji", "yi"},        {"en", "en"},
-        {"en_GB", "en"}, {"EN-us", "en"}, {"fr-CA", "fr"}, {"fr_BE.UTF-8", "fr"}, {"de-DE", "de"}, {"jw-ID", "jw"},
-        {"C", "en"},     {"POSIX", "en"}, {"", ""},
+        {"iw-IL", "he"}, {"iw_IL", "he"}, {"in", "id"},    {"mo-MD", "ro"}, {"ji", "yi"},
+        {"en", "en"},    {"en_GB", "en"}, {"EN-us", "en"}, {"fr-CA", "fr"}, {"fr_BE.UTF-8", "fr"},
+        {"de-DE", "de"}, {"jw-ID", "jw"}, {"C", "en"},     {"POSIX", "en"}, {"", ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(canonicalLanguageCode(QString::fromLatin1(c.locale)), QString::fromLatin1(c.code)) << c.locale;
@@ -100,8 +100,9 @@ TEST(L10n, ClassesTextsAndSentences)
     EXPECT_EQ(en.legalConsentSentence(QStringLiteral("terms of use"), QStringLiteral("privacy policy")),
               QStringLiteral("Use Ostrel only with legal and authorized sources. By continuing, you accept the terms "
                              "of use and the privacy policy."));
-    EXPECT_EQ(en.accountCreationLegalSentenceFunction()(QStringLiteral("terms of use"), QStringLiteral("privacy policy")),
-              QStringLiteral("By creating an account, you accept the terms of use and the privacy policy."));
+    EXPECT_EQ(
+        en.accountCreationLegalSentenceFunction()(QStringLiteral("terms of use"), QStringLiteral("privacy policy")),
+        QStringLiteral("By creating an account, you accept the terms of use and the privacy policy."));
     EXPECT_EQ(fr.accountCreationLegalSentence(QStringLiteral("conditions d’utilisation"),
                                               QStringLiteral("politique de confidentialité")),
               QStringLiteral("En créant un compte, tu acceptes les conditions d’utilisation et la politique de "

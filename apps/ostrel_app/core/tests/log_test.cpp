@@ -107,7 +107,8 @@ TEST_F(RunDetached, FailureReachesTheReporterUnderItsLabel)
 {
     Trigger trigger;
     bool returned = false;
-    runDetached(m_reporter, QStringLiteral("playback_heartbeat"), failAfter(trigger, QStringLiteral("lease lost token=abc")));
+    runDetached(m_reporter, QStringLiteral("playback_heartbeat"),
+                failAfter(trigger, QStringLiteral("lease lost token=abc")));
     returned = true;
     EXPECT_TRUE(returned);
     EXPECT_TRUE(m_reporter.failures.isEmpty()); // not waited for

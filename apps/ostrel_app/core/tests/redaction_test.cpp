@@ -31,12 +31,9 @@ struct TextCase {
     QString expected;
 };
 
-void PrintTo(const TextCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
 
-class RedactionTable : public ::testing::TestWithParam<TextCase> {};
+class RedactionTable : public ::testing::TestWithParam<TextCase> { };
 
 TEST_P(RedactionTable, GivesTheExpectedText)
 {
@@ -56,10 +53,12 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"ForeignUrlWithoutPathKeepsOnlyTheMask", redactUrl, u"https://1.2.3.4:99/"_qs,
                  u"https://[source-host]"_qs},
         TextCase{"ForeignUrlTokenLikeFileIsMasked", redactUrl,
-                 QStringLiteral("https://cdn.example.net/play/") + QString(60, u'k'), u"https://[source-host]/\u2026/***"_qs},
-        TextCase{"LogLineKeepsHostPortAndPanelParameters", redactSecrets,
-                 u"opening http://panel.example.net:8080/live/alice/s3cr3t/12345.ts?action=get_live&username=alice&Type=m3u&output=ts done"_qs,
-                 u"opening http://panel.example.net:8080/live/***/***/12345.ts?action=get_live&Type=m3u&output=ts done"_qs},
+                 QStringLiteral("https://cdn.example.net/play/") + QString(60, u'k'),
+                 u"https://[source-host]/\u2026/***"_qs},
+        TextCase{
+            "LogLineKeepsHostPortAndPanelParameters", redactSecrets,
+            u"opening http://panel.example.net:8080/live/alice/s3cr3t/12345.ts?action=get_live&username=alice&Type=m3u&output=ts done"_qs,
+            u"opening http://panel.example.net:8080/live/***/***/12345.ts?action=get_live&Type=m3u&output=ts done"_qs},
         TextCase{"ShortPanelPathInLog", redactSecrets, u"GET http://p.example:80/alice/s3cr3t/777.m3u8"_qs,
                  u"GET http://p.example:80/***/***/777.m3u8"_qs},
         TextCase{"PlaylistQueryLosesCredentials", redactSecrets,
@@ -71,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
                  u"bad *** here"_qs},
         TextCase{"LongDotlessSegmentIsMasked", redactPathSegments, QStringLiteral("/a/") + QString(48, u'x') + u"/b"_qs,
                  u"/a/***/b"_qs},
-        TextCase{"ShortDotlessSegmentStays", redactPathSegments, QStringLiteral("/a/") + QString(47, u'x'), QStringLiteral("/a/") + QString(47, u'x')},
+        TextCase{"ShortDotlessSegmentStays", redactPathSegments, QStringLiteral("/a/") + QString(47, u'x'),
+                 QStringLiteral("/a/") + QString(47, u'x')},
         TextCase{"LongFileNameStays", redactPathSegments, QStringLiteral("/a/") + QString(48, u'x') + u".ts"_qs,
                  QStringLiteral("/a/") + QString(48, u'x') + u".ts"_qs},
         TextCase{"EqualsSegmentIsMasked", redactPathSegments, u"/a/k=v/b"_qs, u"/a/***/b"_qs},
@@ -80,13 +80,15 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"EncodedBarSegmentIsMasked", redactPathSegments, u"/a/x%7cy/b"_qs, u"/a/***/b"_qs},
         TextCase{"TimeshiftPanelPath", redactPathSegments, u"/timeshift/u/p/120/2024-01-01:10-00/5.ts"_qs,
                  u"/timeshift/***/***/120/2024-01-01:10-00/5.ts"_qs},
-        TextCase{"XtreamPathKeepsTheDoubleSlash", redactXtreamPath, u"/movie/u/p/9.mkv"_qs, u"/movie/***/***//9.mkv"_qs},
+        TextCase{"XtreamPathKeepsTheDoubleSlash", redactXtreamPath, u"/movie/u/p/9.mkv"_qs,
+                 u"/movie/***/***//9.mkv"_qs},
         TextCase{"OtherPathIsNoXtreamPath", redactXtreamPath, u"/timeshift/u/p/9.ts"_qs, u"/timeshift/u/p/9.ts"_qs},
         TextCase{"HostFieldIsMasked", redactText, u"lookup failed, host: panel.example.net"_qs,
                  u"lookup failed, host: [source-host]"_qs},
         TextCase{"HostLookupFieldKeepsQuote", redactText, u"Failed host lookup: 'panel.example.net'"_qs,
                  u"Failed host lookup: '[source-host]'"_qs},
-        TextCase{"HostFieldWithIpBecomesIp", redactText, u"address = 10.1.2.3 refused"_qs, u"address = [ip] refused"_qs},
+        TextCase{"HostFieldWithIpBecomesIp", redactText, u"address = 10.1.2.3 refused"_qs,
+                 u"address = [ip] refused"_qs},
         TextCase{"AlreadyMaskedPairsStay", redactSecrets, u"password=*** token=[redacted] pass: ***"_qs,
                  u"password=*** token=[redacted] pass: ***"_qs},
         TextCase{"CredentialPairs", redactSecrets,
@@ -94,7 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
                  u"Password: ***, \"token\": \"***\"; api_key=*** apikey=*** mac=*** user=***&x"_qs},
         TextCase{"WordsThatOnlyStartLikeKeysStay", redactSecrets, u"passes: 3 usernames none userid=5"_qs,
                  u"passes: 3 usernames none userid=5"_qs},
-        TextCase{"AuthorizationHeader", redactSecrets, u"Authorization: Bearer abc.def-ghi"_qs, u"Authorization: ***"_qs},
+        TextCase{"AuthorizationHeader", redactSecrets, u"Authorization: Bearer abc.def-ghi"_qs,
+                 u"Authorization: ***"_qs},
         TextCase{"ProxyAuthorizationHeader", redactSecrets, u"proxy-authorization=Basic dXNlcjpwYXNz, next"_qs,
                  u"proxy-authorization=***, next"_qs},
         TextCase{"BearerWordKeepsItsCase", redactSecrets, u"sent bearer abc/def+= ok"_qs, u"sent bearer *** ok"_qs},
@@ -132,7 +135,8 @@ TEST(Redaction, OwnHostsStayReadable)
 
     EXPECT_EQ(redactUrl(QStringLiteral("https://") + host + QStringLiteral(":8443/live/alice/s3cr3t/12345.ts?x=1#f")),
               QStringLiteral("https://") + host + QStringLiteral(":8443/live/***/***//12345.ts"));
-    EXPECT_EQ(redactUrl(QStringLiteral("https://") + host + QStringLiteral("/v1/me")), QStringLiteral("https://") + host + QStringLiteral("/v1/me"));
+    EXPECT_EQ(redactUrl(QStringLiteral("https://") + host + QStringLiteral("/v1/me")),
+              QStringLiteral("https://") + host + QStringLiteral("/v1/me"));
     // A host field naming one of ours is left as it is.
     EXPECT_EQ(redactText(QStringLiteral("host: ") + host), QStringLiteral("host: ") + host);
 }
@@ -145,7 +149,8 @@ TEST(Redaction, UrlThatIsNoAddressGetsTheTextScrub)
 
 TEST(Redaction, UrlPartsOfParsedAddresses)
 {
-    EXPECT_EQ(redactUrlParts(QUrl(u"http://u:p@[::1]:81/a?output=ts&password=x"_qs)), u"http://[::1]:81/a?output=ts"_qs);
+    EXPECT_EQ(redactUrlParts(QUrl(u"http://u:p@[::1]:81/a?output=ts&password=x"_qs)),
+              u"http://[::1]:81/a?output=ts"_qs);
     EXPECT_EQ(redactUrlParts(QUrl(u"file:///tmp/a.ts"_qs)), u"file:///tmp/a.ts"_qs);
     EXPECT_EQ(redactUrlParts(QUrl(u"http://h/a?action=a%20b+c"_qs)), u"http://h/a?action=a b c"_qs);
 }
@@ -226,16 +231,37 @@ TEST(Redaction, HostileTextsNeverLeakPlantedCredentials)
         QStringLiteral("http://panel.example.net:8080/live/alice/") + secret + QStringLiteral("/1.ts"),
         QStringLiteral("http://panel.example.net/movie/alice/") + secret + QStringLiteral("/2.mkv?x=1"),
         QStringLiteral("http://panel.example.net/alice/") + secret + QStringLiteral("/3"),
-        QStringLiteral("http://panel.example.net/get.php?username=alice&password=") + secret + QStringLiteral("&type=m3u"),
+        QStringLiteral("http://panel.example.net/get.php?username=alice&password=") + secret +
+            QStringLiteral("&type=m3u"),
         QStringLiteral("http://outer.example/go?to=http://p.example/live/u/") + secret + QStringLiteral("/1.ts"),
-        QStringLiteral("http://outer.example/fetch/http://u:") + secret + QStringLiteral("@p.example/live/u/") + secret + QStringLiteral("/1.ts"),
+        QStringLiteral("http://outer.example/fetch/http://u:") + secret + QStringLiteral("@p.example/live/u/") +
+            secret + QStringLiteral("/1.ts"),
         QStringLiteral("(http://a.example/series/u/") + secret + QStringLiteral("/4.mp4)"),
         QStringLiteral("https://") + ownHost() + QStringLiteral("/live/alice/") + secret + QStringLiteral("/1.ts"),
     };
     const QStringList junk{
-        u"host:"_qs, u"://"_qs, u"http://"_qs, u"@"_qs, u"'"_qs, u"\""_qs, u"="_qs, u"%"_qs, u"%zz"_qs,
-        u"[::1"_qs, u"é€𝄞"_qs, QString(QChar(0xD800)), QString(QChar(0xDC00)), u"\t\n"_qs, u"1.2.3.4"_qs,
-        u"src_"_qs, u"a@b"_qs, u"/live/"_qs, u"…"_qs, u"(["_qs, u"})"_qs, u","_qs,
+        u"host:"_qs,
+        u"://"_qs,
+        u"http://"_qs,
+        u"@"_qs,
+        u"'"_qs,
+        u"\""_qs,
+        u"="_qs,
+        u"%"_qs,
+        u"%zz"_qs,
+        u"[::1"_qs,
+        u"é€𝄞"_qs,
+        QString(QChar(0xD800)),
+        QString(QChar(0xDC00)),
+        u"\t\n"_qs,
+        u"1.2.3.4"_qs,
+        u"src_"_qs,
+        u"a@b"_qs,
+        u"/live/"_qs,
+        u"…"_qs,
+        u"(["_qs,
+        u"})"_qs,
+        u","_qs,
     };
     QRandomGenerator rng(20260930);
     for (int round = 0; round < 20000; ++round) {
@@ -263,7 +289,8 @@ TEST(Redaction, HostileTextsNeverLeakPlantedCredentials)
         const QString secrets = redactSecrets(text);
         const QString report = redactText(text);
         ASSERT_FALSE(secrets.contains(secret)) << "input: " << text.toStdString() << "\nlog: " << secrets.toStdString();
-        ASSERT_FALSE(report.contains(secret)) << "input: " << text.toStdString() << "\nreport: " << report.toStdString();
+        ASSERT_FALSE(report.contains(secret))
+            << "input: " << text.toStdString() << "\nreport: " << report.toStdString();
         (void)redactUrl(text);
         (void)maskIdentities(text);
         (void)redactPathSegments(text);
@@ -329,19 +356,23 @@ TEST(Redaction, ASecretInAnyPositionIsRemovedByEveryScrub)
         {"scrubReportValue", [](const QString& t) { return scrubReportValue(t).toString(); }},
         {"scrubReportValue(bytes)", [](const QString& t) { return scrubReportValue(t.toUtf8()).toString(); }},
         {"scrubReportMap",
-         [](const QString& t) { return scrubReportMap({{u"detail"_qs, t}}).value(u"detail"_qs).toString(); }},
+         [](const QString& t) {
+             return scrubReportMap({{u"detail"_qs, t}}).value(u"detail"_qs).toString();
+         }},
     };
     const QList<Scrub> addressScrubs{
         {"redactParsedUrl", [](const QString& t) { return redactParsedUrl(QUrl(t)); }},
         {"redactUrlParts", [](const QString& t) { return redactUrlParts(QUrl(t)); }},
         {"redactUrlsAndHosts", [](const QString& t) { return redactUrlsAndHosts(t); }},
-        {"redactUrlsAndHosts(sentence)", [](const QString& t) { return redactUrlsAndHosts(u"GET "_qs + t + u" failed"_qs); }},
+        {"redactUrlsAndHosts(sentence)",
+         [](const QString& t) { return redactUrlsAndHosts(u"GET "_qs + t + u" failed"_qs); }},
     };
     const auto path = [](const QString& t) { return QUrl(t).path(QUrl::FullyEncoded); };
     for (const Case& c : cases) {
         QList<Scrub> scrubs = textScrubs;
         for (const Scrub& scrub : textScrubs) {
-            scrubs.append({scrub.first, [f = scrub.second](const QString& t) { return f(u"failed: "_qs + t + u" (retry)"_qs); }});
+            scrubs.append(
+                {scrub.first, [f = scrub.second](const QString& t) { return f(u"failed: "_qs + t + u" (retry)"_qs); }});
         }
         if (c.also & address)
             scrubs += addressScrubs;
@@ -366,14 +397,18 @@ TEST(Redaction, VeryLongTextsFinishAndStayScrubbed)
         QString(1 << 20, u'a') + u'@' + QString(1 << 20, u'b') + QStringLiteral(" token=") + secret,
         QString(200000, u'@') + QStringLiteral(" pass=") + secret,
         QStringLiteral("http://p.example/") + QString(1 << 20, u'x') + QStringLiteral("?password=") + secret,
-        QStringLiteral("http://p.example") + QString(100000, QChar(u'/')) + QStringLiteral("live/u/") + secret + QStringLiteral("/1.ts"),
-        QStringLiteral("http://p.example/") + QStringLiteral("h://").repeated(50000) + QStringLiteral(" secret=") + secret,
+        QStringLiteral("http://p.example") + QString(100000, QChar(u'/')) + QStringLiteral("live/u/") + secret +
+            QStringLiteral("/1.ts"),
+        QStringLiteral("http://p.example/") + QStringLiteral("h://").repeated(50000) + QStringLiteral(" secret=") +
+            secret,
         QStringLiteral("1.2.3.4.").repeated(100000) + QStringLiteral(" pwd=") + secret,
         QString(1 << 20, QChar(0xD800)) + QStringLiteral(" login=") + secret,
     };
     for (const QString& text : texts) {
-        EXPECT_FALSE(redactSecrets(text).contains(secret)) << text.left(20).toStdString() << " / " << redactSecrets(text).right(60).toStdString();
-        EXPECT_FALSE(redactText(text).contains(secret)) << text.left(20).toStdString() << " / " << redactText(text).right(60).toStdString();
+        EXPECT_FALSE(redactSecrets(text).contains(secret))
+            << text.left(20).toStdString() << " / " << redactSecrets(text).right(60).toStdString();
+        EXPECT_FALSE(redactText(text).contains(secret))
+            << text.left(20).toStdString() << " / " << redactText(text).right(60).toStdString();
     }
 }
 

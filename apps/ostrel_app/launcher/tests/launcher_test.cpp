@@ -5,16 +5,16 @@
 #include "launcher/live_channel_start.h"
 #include "launcher/player_launcher.h"
 
+#include "core/validation_error.h"
 #include "live/current_live_channel.h"
 #include "sessions/current_playback.h"
 #include "sessions/live_playback_session.h"
 #include "sessions/playback_leases.h"
-#include "core/validation_error.h"
 
+#include "storage/catalog_state.h"
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWindow>
-#include "storage/catalog_state.h"
 
 #include "sessions/tests/sessions_test_support.h"
 
@@ -249,8 +249,10 @@ TEST_F(LauncherTest, AConflictStopsWhatPlayedAndNamesTheDeviceHoldingTheAccount)
         QString title;
         QString text;
     } cases[] = {
-        {QStringLiteral(" Salon TV "), QStringLiteral("Kids"), OstrelLocale::fr, QStringLiteral("Lecture sur « Salon TV »"),
-         QStringLiteral("Kids regarde déjà sur un autre appareil. Ton compte est limité à un seul appareil à la fois.")},
+        {QStringLiteral(" Salon TV "), QStringLiteral("Kids"), OstrelLocale::fr,
+         QStringLiteral("Lecture sur « Salon TV »"),
+         QStringLiteral(
+             "Kids regarde déjà sur un autre appareil. Ton compte est limité à un seul appareil à la fois.")},
         {QStringLiteral("Salon TV"), QStringLiteral(" "), OstrelLocale::en, QStringLiteral("Playing on “Salon TV”"),
          QStringLiteral("Your account is limited to one device at a time. Stop playback on the other device, then try "
                         "again.")},
@@ -318,7 +320,7 @@ TEST_F(LauncherTest, KeysInUseWithNothingPlayingPingEveryFiveMinutesAndReachThei
     EXPECT_FALSE(pinger->armed()) << "pointers are no activity";
 
     // A playback tracked: the watch time pings instead.
-    run.container->notifier(playbackLeaseHolder).tracker.start("m3u:live", "k", [](bool) { });
+    run.container->notifier(playbackLeaseHolder).tracker.start("m3u:live", "k", [](bool) {});
     press();
     EXPECT_FALSE(pinger->armed());
     run.container->notifier(playbackLeaseHolder).tracker.end();

@@ -46,8 +46,11 @@ TEST(LiveChannelFromRow, FullRowAndDefaults)
     EXPECT_EQ(e.catchupType, "append");
     EXPECT_TRUE(e.isAdult);
 
-    QVariantMap sparse{{"group_name", QVariant()}, {"is_adult", QVariant()}, {"protocol", "MPEGTS"},
-                       {"logo_url", ""}, {"stream_url", "http://[::1"}};
+    QVariantMap sparse{{"group_name", QVariant()},
+                       {"is_adult", QVariant()},
+                       {"protocol", "MPEGTS"},
+                       {"logo_url", ""},
+                       {"stream_url", "http://[::1"}};
     const LiveChannelEntry d = liveChannelFromRow(sparse);
     EXPECT_EQ(d.id, "");
     EXPECT_EQ(d.name, "");
@@ -69,9 +72,7 @@ TEST(LiveChannelFromRow, WrongTypeFailsTheRow)
 
 TEST(LastLiveChannelFromJson, RequiredAndOptionalFields)
 {
-    auto parse = [](const char* json) {
-        return lastLiveChannelFromJson(QJsonDocument::fromJson(json).object());
-    };
+    auto parse = [](const char* json) { return lastLiveChannelFromJson(QJsonDocument::fromJson(json).object()); };
     const auto full = parse(R"({"channelId":"c1","channelName":"","groupKey":"g","sourceId":"s",
         "sourceName":"S","logoUrl":"http://l","channelNumber":12.7})");
     ASSERT_TRUE(full.has_value());
@@ -115,9 +116,8 @@ TEST(CompareLiveGroups, StoredOrderFirstThenNames)
     QList<LiveGroupSummary> groups{
         {"x", "zeta", 1, 0}, {"a", "Alpha", 1, 0}, {"y", "Beta", 1, 0}, {"b", "Bravo", 1, 0}, {"c", "Charlie", 1, 0},
     };
-    std::sort(groups.begin(), groups.end(), [&](const auto& l, const auto& r) {
-        return compareLiveGroups(l, r, positions) < 0;
-    });
+    std::sort(groups.begin(), groups.end(),
+              [&](const auto& l, const auto& r) { return compareLiveGroups(l, r, positions) < 0; });
     QStringList keys;
     for (const auto& g : groups)
         keys << g.key;

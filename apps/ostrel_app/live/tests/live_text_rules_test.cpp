@@ -119,11 +119,11 @@ TEST(NormalizeLiveGroupName, Steps)
 {
     const TextCase cases[] = {
         {u"FR | Sports HD/SD", u"Sports"},
-        {u"fr | Sports", u"fr | Sports"},        // the prefix must be two capitals
+        {u"fr | Sports", u"fr | Sports"}, // the prefix must be two capitals
         {u"Ungrouped", u"Ungrouped"},
         {u"[VIP] Movies | TV", u"Movies"},
         {u"UK: News  Channels", u"News Channels"},
-        {u"HD/SD", u"HD/SD"},                   // emptied: base comes back
+        {u"HD/SD", u"HD/SD"}, // emptied: base comes back
     };
     for (const auto& c : cases)
         EXPECT_EQ(normalizeLiveGroupName(q(c.input)), q(c.expected)) << q(c.input).toStdString();
@@ -148,9 +148,18 @@ TEST(AdultRules, LabelsAndGroups)
         bool adult;
     };
     const Case cases[] = {
-        {u"adult 18+", true}, {u"+18", true},     {u"Live ADULTS", true}, {u"XXX", true},
-        {u"xxx", true},       {u"sexy", false},   {u"XXL", false},        {u"", false},
-        {u"Essex", false},    {u"|18| Night", true}, {u"Night 18|", true}, {u"Hentai-TV", true},
+        {u"adult 18+", true},
+        {u"+18", true},
+        {u"Live ADULTS", true},
+        {u"XXX", true},
+        {u"xxx", true},
+        {u"sexy", false},
+        {u"XXL", false},
+        {u"", false},
+        {u"Essex", false},
+        {u"|18| Night", true},
+        {u"Night 18|", true},
+        {u"Hentai-TV", true},
         {u"Adulte Fr\u00E9quence", true},
     };
     for (const auto& c : cases)
@@ -170,9 +179,9 @@ TEST(IsSeparatorRow, MarksAndFrames)
         bool separator;
     };
     const Case cases[] = {
-        {u"=====", true},        {u"### News ###", true}, {u"## News ##", true},
-        {u"# News #", false},    {u"*News*", false},      {u"     ", false},
-        {u"", false},            {u"BBC One", false},     {u"\u2588\u2588\u2588 SPORT \u2593\u2593\u2593", true},
+        {u"=====", true},     {u"### News ###", true}, {u"## News ##", true},
+        {u"# News #", false}, {u"*News*", false},      {u"     ", false},
+        {u"", false},         {u"BBC One", false},     {u"\u2588\u2588\u2588 SPORT \u2593\u2593\u2593", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(isSeparatorRow(q(c.name)), c.separator) << q(c.name).toStdString();

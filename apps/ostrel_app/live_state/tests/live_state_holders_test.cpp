@@ -196,8 +196,8 @@ TEST_F(LiveStateHoldersTest, NumberZapHonoursTheAdultSettingAndTheSourceOrder)
 
 TEST_F(LiveStateHoldersTest, NumberZapLeavesOutHiddenGroupsAndTakesTheFirstByName)
 {
-    fill("a", {channel("a:z", "Zeta", "News", 7), channel("a:y", "Alpha", "News", 7), channel("a:k", "Kids 8", "Kids", 8),
-               channel("a:x", "Club 9", "XXX Adults", 9)});
+    fill("a", {channel("a:z", "Zeta", "News", 7), channel("a:y", "Alpha", "News", 7),
+               channel("a:k", "Kids 8", "Kids", 8), channel("a:x", "Club 9", "XXX Adults", 9)});
     await(saveLiveGroupPreferences(container->read(liveGroupPreferencesStore), "a", {{"Kids", false}}, {}, false));
     gSettings.showAdultContent = true;
     start();

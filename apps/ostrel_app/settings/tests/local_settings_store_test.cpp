@@ -42,7 +42,8 @@ protected:
         s.legalAccepted = true;
         s.guides = std::vector<GuideLink>{{"usr_1", EpgGuideKind::custom, std::nullopt, "http://g/x.xml", "G", false}};
         s.surfaceOverride = AppSurface::tv;
-        s.sortingRules = std::vector<SortingRule>{{SortingCriterion::quality, "1080p"}, {SortingCriterion::confidence, {}}};
+        s.sortingRules =
+            std::vector<SortingRule>{{SortingCriterion::quality, "1080p"}, {SortingCriterion::confidence, {}}};
         s.adaptiveStreaming = false;
         s.decoderPreference = PlayerDecoderPreference::forceHardware;
         s.defaultVideoFit = DefaultVideoFit::zoom;
@@ -108,10 +109,10 @@ TEST_F(LocalSettingsStoreTest, SaveWritesStoredFormsAndLoadsBack)
     EXPECT_EQ(preferences.readText(keys::legalAcceptedVersion), "2026-09-30");
     EXPECT_EQ(preferences.readText(keys::legalAcceptedAt), "2023-11-14T22:13:20.000Z");
     EXPECT_EQ(preferences.readText(keys::epgGuides),
-        R"([{"enabled":false,"id":"usr_1","kind":"custom","label":"G","url":"http://g/x.xml"}])");
+              R"([{"enabled":false,"id":"usr_1","kind":"custom","label":"G","url":"http://g/x.xml"}])");
     EXPECT_EQ(preferences.readText(keys::surfaceOverride), "tv");
     EXPECT_EQ(preferences.readText(keys::sortingRules),
-        R"([{"criterion":"quality","value":"1080p"},{"criterion":"confidence"}])");
+              R"([{"criterion":"quality","value":"1080p"},{"criterion":"confidence"}])");
     EXPECT_EQ(preferences.readText(keys::decoderPreference), "forceHardware");
     EXPECT_EQ(preferences.readText(keys::defaultVideoFit), "zoom");
     EXPECT_EQ(preferences.readBool(keys::liveAutoPlayOnEntry), true);
@@ -126,8 +127,8 @@ TEST_F(LocalSettingsStoreTest, SaveWritesStoredFormsAndLoadsBack)
     cleared.surfaceOverride.reset();
     cleared.sortingRules.reset();
     save(cleared);
-    for (const QString& key : {keys::locale, keys::preferredAudioLanguageCode, keys::epgGuides, keys::surfaceOverride,
-             keys::sortingRules})
+    for (const QString& key :
+         {keys::locale, keys::preferredAudioLanguageCode, keys::epgGuides, keys::surfaceOverride, keys::sortingRules})
         EXPECT_FALSE(preferences.contains(key)) << key.toStdString();
     EXPECT_EQ(preferences.readText(keys::legacyGuideUrl), "http://old/epg.xml");
 }
@@ -156,61 +157,66 @@ TEST_F(LocalSettingsStoreTest, DamagedValuesReadAsDefaultsAndLoseNothingElse)
     const LocalSettings defaults;
     const Row rows[] = {
         {"locale in another case", [](Preferences& p) { p.setText(keys::locale, "FR"); },
-            [](LocalSettings& s) { s.locale.reset(); }},
+         [](LocalSettings& s) { s.locale.reset(); }},
         {"locale of another type", [](Preferences& p) { p.setBool(keys::locale, true); },
-            [](LocalSettings& s) { s.locale.reset(); }},
+         [](LocalSettings& s) { s.locale.reset(); }},
         {"audio language empty", [](Preferences& p) { p.setText(keys::preferredAudioLanguageCode, ""); },
-            [](LocalSettings& s) { s.preferredAudioLanguageCode.reset(); }},
+         [](LocalSettings& s) { s.preferredAudioLanguageCode.reset(); }},
         {"audio language not a code", [](Preferences& p) { p.setText(keys::preferredAudioLanguageCode, "english"); },
-            [](LocalSettings& s) { s.preferredAudioLanguageCode.reset(); }},
+         [](LocalSettings& s) { s.preferredAudioLanguageCode.reset(); }},
         {"autoplay as text", [](Preferences& p) { p.setText(keys::autoplayNextEpisode, "false"); },
-            [&](LocalSettings& s) { s.autoplayNextEpisode = defaults.autoplayNextEpisode; }},
+         [&](LocalSettings& s) { s.autoplayNextEpisode = defaults.autoplayNextEpisode; }},
         {"timing by member name", [](Preferences& p) { p.setText(keys::nextEpisodeTiming, "beforeEnd"); },
-            [](LocalSettings& s) { s.nextEpisodeTiming = NextEpisodeTiming::end; }},
+         [](LocalSettings& s) { s.nextEpisodeTiming = NextEpisodeTiming::end; }},
         {"offset out of range", [](Preferences& p) { p.setText(keys::nextEpisodeOffset, "26%"); },
-            [](LocalSettings& s) { s.nextEpisodeOffset = {60, false}; }},
+         [](LocalSettings& s) {
+             s.nextEpisodeOffset = {60, false};
+         }},
         {"offset as a number", [](Preferences& p) { p.setInteger(keys::nextEpisodeOffset, 90); },
-            [](LocalSettings& s) { s.nextEpisodeOffset = {60, false}; }},
+         [](LocalSettings& s) {
+             s.nextEpisodeOffset = {60, false};
+         }},
         {"subtitle mode by member name", [](Preferences& p) { p.setText(keys::subtitleMode, "uiOnForeignAudio"); },
-            [](LocalSettings& s) { s.subtitleMode = SubtitleMode::off; }},
+         [](LocalSettings& s) { s.subtitleMode = SubtitleMode::off; }},
         {"user agent of another type", [](Preferences& p) { p.setInteger(keys::userAgent, 3); },
-            [](LocalSettings& s) { s.userAgent = kDefaultUserAgent; }},
+         [](LocalSettings& s) { s.userAgent = kDefaultUserAgent; }},
         {"older legal version", [](Preferences& p) { p.setText(keys::legalAcceptedVersion, "2025-01-01"); },
-            [](LocalSettings& s) { s.legalAccepted = false; }},
+         [](LocalSettings& s) { s.legalAccepted = false; }},
         {"guides not JSON", [](Preferences& p) { p.setText(keys::epgGuides, "[{"); },
-            [](LocalSettings& s) { s.guides.reset(); }},
+         [](LocalSettings& s) { s.guides.reset(); }},
         {"guides not a list", [](Preferences& p) { p.setText(keys::epgGuides, R"({"id": 1})"); },
-            [](LocalSettings& s) { s.guides.reset(); }},
+         [](LocalSettings& s) { s.guides.reset(); }},
         {"surface unknown", [](Preferences& p) { p.setText(keys::surfaceOverride, "watch"); },
-            [](LocalSettings& s) { s.surfaceOverride.reset(); }},
+         [](LocalSettings& s) { s.surfaceOverride.reset(); }},
         {"sorting rules not JSON", [](Preferences& p) { p.setText(keys::sortingRules, "nope"); },
-            [](LocalSettings& s) { s.sortingRules.reset(); }},
-        {"sorting rules all unknown", [](Preferences& p) { p.setText(keys::sortingRules, R"([{"criterion": "Quality"}])"); },
-            [](LocalSettings& s) { s.sortingRules.reset(); }},
+         [](LocalSettings& s) { s.sortingRules.reset(); }},
+        {"sorting rules all unknown",
+         [](Preferences& p) { p.setText(keys::sortingRules, R"([{"criterion": "Quality"}])"); },
+         [](LocalSettings& s) { s.sortingRules.reset(); }},
         {"adaptive as a number", [](Preferences& p) { p.setInteger(keys::adaptiveStreaming, 0); },
-            [](LocalSettings& s) { s.adaptiveStreaming = true; }},
+         [](LocalSettings& s) { s.adaptiveStreaming = true; }},
         {"decoder unknown", [](Preferences& p) { p.setText(keys::decoderPreference, "gpu"); },
-            [](LocalSettings& s) { s.decoderPreference = PlayerDecoderPreference::auto_; }},
+         [](LocalSettings& s) { s.decoderPreference = PlayerDecoderPreference::auto_; }},
         {"decoder of another type keeps the legacy flag out",
-            [](Preferences& p) {
-                p.setBool(keys::decoderPreference, true);
-                p.setBool(keys::legacyForceSoftwareDecoder, true);
-            },
-            [](LocalSettings& s) { s.decoderPreference = PlayerDecoderPreference::auto_; }},
+         [](Preferences& p) {
+             p.setBool(keys::decoderPreference, true);
+             p.setBool(keys::legacyForceSoftwareDecoder, true);
+         },
+         [](LocalSettings& s) { s.decoderPreference = PlayerDecoderPreference::auto_; }},
         {"video fit unknown", [](Preferences& p) { p.setText(keys::defaultVideoFit, "Zoom"); },
-            [](LocalSettings& s) { s.defaultVideoFit = DefaultVideoFit::fit; }},
+         [](LocalSettings& s) { s.defaultVideoFit = DefaultVideoFit::fit; }},
         {"surround as text", [](Preferences& p) { p.setText(keys::surroundSoundEnabled, "true"); },
-            [](LocalSettings& s) { s.surroundSoundEnabled = false; }},
+         [](LocalSettings& s) { s.surroundSoundEnabled = false; }},
         {"live auto-play as text", [](Preferences& p) { p.setText(keys::liveAutoPlayOnEntry, "true"); },
-            [](LocalSettings& s) { s.liveAutoPlayOnEntry = false; }},
+         [](LocalSettings& s) { s.liveAutoPlayOnEntry = false; }},
         {"live view unknown", [](Preferences& p) { p.setText(keys::liveDefaultView, "grid"); },
-            [](LocalSettings& s) { s.liveDefaultView = LiveDefaultView::channels; }},
+         [](LocalSettings& s) { s.liveDefaultView = LiveDefaultView::channels; }},
         {"adult as a list", [](Preferences& p) { p.setTextList(keys::showAdultContent, {"x"}); },
-            [](LocalSettings& s) { s.showAdultContent = false; }},
+         [](LocalSettings& s) { s.showAdultContent = false; }},
         {"audience as text", [](Preferences& p) { p.setText(keys::audienceMeasurement, "no"); },
-            [](LocalSettings& s) { s.audienceMeasurement = true; }},
+         [](LocalSettings& s) { s.audienceMeasurement = true; }},
         {"crash reports as a number", [](Preferences& p) { p.setDouble(keys::crashReports, 0.0); },
-            [](LocalSettings& s) { s.crashReports = true; }},
+         [](LocalSettings& s) { s.crashReports = true; }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -230,8 +236,8 @@ TEST_F(LocalSettingsStoreTest, OffsetsOutsideTheirRangeReadAsSixtySeconds)
         NextEpisodeOffset offset;
     };
     const Row rows[] = {
-        {"0s", {60, false}}, {"601s", {60, false}}, {"26%", {60, false}}, {"1000s", {60, false}},
-        {"600s", {600, false}}, {"25%", {25, true}}, {" 90s ", {90, false}},
+        {"0s", {60, false}},    {"601s", {60, false}}, {"26%", {60, false}},   {"1000s", {60, false}},
+        {"600s", {600, false}}, {"25%", {25, true}},   {" 90s ", {90, false}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.stored);
@@ -353,7 +359,7 @@ TEST_F(LocalSettingsStoreTest, SortingRulesDecoding)
         {"[]", std::nullopt},
         {R"([{"criterion": "Quality"}, "x", 4])", std::nullopt},
         {R"([{"criterion": "quality", "value": "720p"}, {"criterion": "nope"}, {"criterion": "fileSize", "value": 1}])",
-            std::vector<SortingRule>{{SortingCriterion::quality, "720p"}, {SortingCriterion::fileSize, std::nullopt}}},
+         std::vector<SortingRule>{{SortingCriterion::quality, "720p"}, {SortingCriterion::fileSize, std::nullopt}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.stored.value_or("<absent>").toStdString());
@@ -395,22 +401,23 @@ TEST_F(LocalSettingsStoreTest, SyncedFieldsAreWrittenByTheirTable)
     };
     const Row rows[] = {
         {"live_auto_play_on_entry", true, &keys::liveAutoPlayOnEntry,
-            [](const Preferences& p) { EXPECT_EQ(p.readBool(keys::liveAutoPlayOnEntry), true); }},
-        {"locale_override", "fr", &keys::locale, [](const Preferences& p) { EXPECT_EQ(p.readText(keys::locale), "fr"); }},
+         [](const Preferences& p) { EXPECT_EQ(p.readBool(keys::liveAutoPlayOnEntry), true); }},
+        {"locale_override", "fr", &keys::locale,
+         [](const Preferences& p) { EXPECT_EQ(p.readText(keys::locale), "fr"); }},
         {"sorting_rules", QJsonArray{QJsonObject{{"criterion", "language"}, {"value", "fr"}}}, &keys::sortingRules,
-            [](const Preferences& p) {
-                EXPECT_EQ(p.readText(keys::sortingRules), R"([{"criterion":"language","value":"fr"}])");
-            }},
+         [](const Preferences& p) {
+             EXPECT_EQ(p.readText(keys::sortingRules), R"([{"criterion":"language","value":"fr"}])");
+         }},
         {"next_episode_offset", "15%", &keys::nextEpisodeOffset,
-            [](const Preferences& p) { EXPECT_EQ(p.readText(keys::nextEpisodeOffset), "15%"); }},
+         [](const Preferences& p) { EXPECT_EQ(p.readText(keys::nextEpisodeOffset), "15%"); }},
         {"adaptive_streaming", QJsonValue(QJsonValue::Null), &keys::adaptiveStreaming,
-            [](const Preferences& p) { EXPECT_FALSE(p.contains(keys::adaptiveStreaming)); }},
+         [](const Preferences& p) { EXPECT_FALSE(p.contains(keys::adaptiveStreaming)); }},
         {"show_adult_content", QJsonValue(QJsonValue::Undefined), &keys::showAdultContent,
-            [](const Preferences& p) { EXPECT_FALSE(p.contains(keys::showAdultContent)); }},
+         [](const Preferences& p) { EXPECT_FALSE(p.contains(keys::showAdultContent)); }},
         {"default_video_fit", 2, &keys::defaultVideoFit,
-            [](const Preferences& p) { EXPECT_EQ(p.readText(keys::defaultVideoFit), "stretch"); }}, // ignored
+         [](const Preferences& p) { EXPECT_EQ(p.readText(keys::defaultVideoFit), "stretch"); }}, // ignored
         {"epg_guides", QJsonObject{{"kind", "custom"}}, &keys::epgGuides,
-            [](const Preferences& p) { EXPECT_EQ(p.readText(keys::epgGuides), "[]"); }}, // ignored
+         [](const Preferences& p) { EXPECT_EQ(p.readText(keys::epgGuides), "[]"); }}, // ignored
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.field);

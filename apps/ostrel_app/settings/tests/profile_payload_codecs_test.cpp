@@ -69,19 +69,9 @@ TEST(NextEpisodeTimingTest, ParsesAndWritesOffsets)
     };
     const NextEpisodeOffset fallback{60, false};
     const Row rows[] = {
-        {"25%", {25, true}},
-        {"1%", {1, true}},
-        {"26%", fallback},
-        {"0s", fallback},
-        {"  90s ", {90, false}},
-        {"600s", {600, false}},
-        {"601s", fallback},
-        {"1000s", fallback},
-        {"0%", fallback},
-        {"90", fallback},
-        {"90S", fallback},
-        {"9 0s", fallback},
-        {std::nullopt, fallback},
+        {"25%", {25, true}},    {"1%", {1, true}},  {"26%", fallback},        {"0s", fallback}, {"  90s ", {90, false}},
+        {"600s", {600, false}}, {"601s", fallback}, {"1000s", fallback},      {"0%", fallback}, {"90", fallback},
+        {"90S", fallback},      {"9 0s", fallback}, {std::nullopt, fallback},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text.value_or("<none>").toStdString());
@@ -113,9 +103,9 @@ TEST(SortingRuleCodecTest, Table)
         EXPECT_EQ(parseSortingRule(parseObject(row.json)), row.rule);
     }
     EXPECT_EQ(compact(sortingRuleToJson({SortingCriterion::sourcePriority, std::nullopt})),
-        R"({"criterion":"sourcePriority"})");
+              R"({"criterion":"sourcePriority"})");
     EXPECT_EQ(compact(sortingRuleToJson({SortingCriterion::quality, "720p"})),
-        R"({"criterion":"quality","value":"720p"})");
+              R"({"criterion":"quality","value":"720p"})");
 }
 
 TEST(GuideLinkCodecTest, Table)
@@ -129,9 +119,9 @@ TEST(GuideLinkCodecTest, Table)
     };
     const Row rows[] = {
         {R"({"kind": "custom", "id": "usr_1", "url": " http://x/epg.xml ", "label": " Mine ", "enabled": false})",
-            custom},
+         custom},
         {R"({"kind": "custom", "id": "usr_2", "url": "http://x/e.xml", "label": "  ", "enabled": "no"})",
-            customNoLabel},
+         customNoLabel},
         {R"({"kind": "custom", "id": "a", "url": "  "})", std::nullopt},
         {R"({"kind": "custom", "id": "", "url": "http://x"})", std::nullopt},
         {R"({"kind": "custom", "url": "http://x"})", std::nullopt},
@@ -145,7 +135,7 @@ TEST(GuideLinkCodecTest, Table)
         EXPECT_EQ(parseGuideLink(parseObject(row.json)), row.link);
     }
     EXPECT_EQ(compact(guideLinkToJson(custom)),
-        R"({"enabled":false,"id":"usr_1","kind":"custom","label":"Mine","url":"http://x/epg.xml"})");
+              R"({"enabled":false,"id":"usr_1","kind":"custom","label":"Mine","url":"http://x/epg.xml"})");
     EXPECT_EQ(compact(guideLinkToJson(own)), R"({"enabled":true,"id":"src-1","kind":"sourceOwn","source_id":"src-1"})");
     // What is written reads back as it was.
     EXPECT_EQ(parseGuideLink(guideLinkToJson(custom)), custom);
@@ -158,17 +148,20 @@ TEST(PreferencesJsonTest, WritesEveryFieldInOrderWithNullForNone)
     std::vector<QString> keys;
     for (const auto& field : preferencesJsonFields(defaults))
         keys.push_back(field.first);
-    const std::vector<QString> expected{"locale_override", "preferred_audio_language_code", "autoplay_next_episode",
-        "next_episode_timing", "next_episode_offset", "subtitle_mode", "sorting_rules", "epg_guides",
-        "adaptive_streaming", "show_adult_content", "live_default_view", "live_auto_play_on_entry",
-        "default_video_fit"};
+    const std::vector<QString> expected{"locale_override",       "preferred_audio_language_code",
+                                        "autoplay_next_episode", "next_episode_timing",
+                                        "next_episode_offset",   "subtitle_mode",
+                                        "sorting_rules",         "epg_guides",
+                                        "adaptive_streaming",    "show_adult_content",
+                                        "live_default_view",     "live_auto_play_on_entry",
+                                        "default_video_fit"};
     EXPECT_EQ(keys, expected);
     EXPECT_EQ(compact(preferencesToJson(defaults)),
-        R"({"adaptive_streaming":true,"autoplay_next_episode":true,"default_video_fit":"fit",)"
-        R"("epg_guides":null,"live_auto_play_on_entry":false,"live_default_view":"channels",)"
-        R"("locale_override":null,"next_episode_offset":"60s","next_episode_timing":"end",)"
-        R"("preferred_audio_language_code":null,"show_adult_content":false,"sorting_rules":null,)"
-        R"("subtitle_mode":"off"})");
+              R"({"adaptive_streaming":true,"autoplay_next_episode":true,"default_video_fit":"fit",)"
+              R"("epg_guides":null,"live_auto_play_on_entry":false,"live_default_view":"channels",)"
+              R"("locale_override":null,"next_episode_offset":"60s","next_episode_timing":"end",)"
+              R"("preferred_audio_language_code":null,"show_adult_content":false,"sorting_rules":null,)"
+              R"("subtitle_mode":"off"})");
 
     LocalSettings changed = defaults;
     changed.locale = OstrelLocale::fr;
@@ -187,7 +180,8 @@ TEST(PreferencesJsonTest, WritesEveryFieldInOrderWithNullForNone)
     EXPECT_EQ(json.value("next_episode_offset"), "10%");
     EXPECT_EQ(json.value("subtitle_mode"), "ui_on_foreign_audio");
     EXPECT_EQ(compact(json.value("sorting_rules")), "[]"); // an empty list, not null
-    EXPECT_EQ(compact(json.value("epg_guides")), R"([{"enabled":true,"id":"src-1","kind":"sourceOwn","source_id":"src-1"}])");
+    EXPECT_EQ(compact(json.value("epg_guides")),
+              R"([{"enabled":true,"id":"src-1","kind":"sourceOwn","source_id":"src-1"}])");
     EXPECT_EQ(json.value("live_default_view"), "guide");
     EXPECT_EQ(json.value("default_video_fit"), "stretch");
 }
@@ -245,7 +239,8 @@ TEST(PreferencesJsonTest, ParsesWithPresenceAndApplies)
     EXPECT_EQ(applied.defaultVideoFit, DefaultVideoFit::stretch);
 
     // An unknown locale text reads as none but still counts as present.
-    EXPECT_FALSE(applyProfilePreferences(current, parsePreferencesJson(parseObject(R"({"locale_override": "de"})"))).locale);
+    EXPECT_FALSE(
+        applyProfilePreferences(current, parsePreferencesJson(parseObject(R"({"locale_override": "de"})"))).locale);
 }
 
 TEST(PreferencesJsonTest, PatchFromSettingsRoundTrips)
@@ -277,7 +272,8 @@ TEST(ProfileJsonTest, ReadsWithDefaults)
     EXPECT_FALSE(empty.isDefault);
     EXPECT_FALSE(empty.lastSelectedAt);
 
-    const AccountProfile full = parseProfileJson(parseObject(R"({"id": "p1", "name": "Ana", "avatar_key": "profile_blue",
+    const AccountProfile full =
+        parseProfileJson(parseObject(R"({"id": "p1", "name": "Ana", "avatar_key": "profile_blue",
         "is_protected": true, "is_default": "true", "last_selected_at": "2023-11-14T23:13:20+01:00"})"));
     EXPECT_EQ(full.id, "p1");
     EXPECT_EQ(full.name, "Ana");
@@ -294,14 +290,15 @@ TEST(LiveGroupPreferencesTest, OrderKeyAndParsing)
     const QJsonObject visibility{{"news", true}, {"sport", false}};
     EXPECT_EQ(compact(withOrderKey(visibility, {})), R"({"news":true,"sport":false})");
     EXPECT_EQ(compact(withOrderKey(visibility, {"sport", "news"})),
-        R"({"__order__":["sport","news"],"news":true,"sport":false})");
+              R"({"__order__":["sport","news"],"news":true,"sport":false})");
 
     const LiveGroupPreferences parsed = parseLiveGroupPreferences(QJsonDocument::fromJson(R"([
         {"source_id": "s1", "preferences": {"news": true, "sport": "true", "__order__": ["sport", 3, "news"]}},
         {"preferences": {"kids": true}},
         {"source_id": "s3"},
         "skip me"
-    ])").array());
+    ])")
+                                                                      .array());
     ASSERT_EQ(parsed.visibilityBySource.size(), 3);
     EXPECT_EQ(parsed.visibilityBySource.value("s1"), (QHash<QString, bool>{{"news", true}, {"sport", false}}));
     EXPECT_EQ(parsed.orderBySource.value("s1"), (QStringList{"sport", "news"}));

@@ -95,10 +95,11 @@ TEST_F(SettingsStateTest, ServicesDecideTheSendAndTheGuideRefresh)
         test::waitFor(setLocale(state, OstrelLocale::en)); // no services: nothing sent
         test::waitFor(setEpgGuides(state, {}));
     }
-    StateContainer container(scheduler,
+    StateContainer container(
+        scheduler,
         {repositoryOverride(), settingsServicesSource.overrideWith([&](Ref&) {
-            return SettingsServices{[&signedIn] { return signedIn; }, client, [&refreshes] { ++refreshes; }};
-        })});
+             return SettingsServices{[&signedIn] { return signedIn; }, client, [&refreshes] { ++refreshes; }};
+         })});
     ContainerSettingsState state(container);
     test::waitFor(setLocale(state, OstrelLocale::fr));
     EXPECT_TRUE(client->paths.isEmpty()); // signed out

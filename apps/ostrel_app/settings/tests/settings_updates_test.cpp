@@ -33,7 +33,7 @@ public:
         Gate* gate;
         bool await_ready() const noexcept { return gate->m_open; }
         void await_suspend(std::coroutine_handle<> handle) { gate->m_waiting.push_back(handle); }
-        void await_resume() const noexcept {}
+        void await_resume() const noexcept { }
     };
     Awaiter wait() { return Awaiter{this}; }
     void open()
@@ -166,54 +166,107 @@ TEST_F(SettingsUpdatesTest, EachChangeQueuesExactlyItsOps)
         bool sent;
     };
     const Row rows[] = {
-        {"user agent alone is an account flag", {}, [](SettingsState& s) { return setUserAgent(s, "VLC/3.0"); },
-            {R"(account_flag|flag_key=user_agent {"value":"VLC/3.0"})"}, false},
-        {"an empty user agent restores the default", withAgent, [](SettingsState& s) { return setUserAgent(s, ""); },
-            {R"(account_flag|flag_key=user_agent {"value":"IPTVSmartersPro"})"}, false},
-        {"sorting rules from none to an empty list", {},
-            [](SettingsState& s) { return setSortingRules(s, std::vector<SortingRule>{}); },
-            {R"(setting|field_key=sorting_rules {"value":[]})"}, true},
-        {"sorting rules cleared", withRules,
-            [](SettingsState& s) { return setSortingRules(s, std::nullopt); },
-            {R"(setting|field_key=sorting_rules {"value":null})"}, true},
-        {"sorting rules with a value", {},
-            [](SettingsState& s) { return setSortingRules(s, std::vector<SortingRule>{{SortingCriterion::quality, "4K"}}); },
-            {R"(setting|field_key=sorting_rules {"value":[{"criterion":"quality","value":"4K"}]})"}, true},
-        {"locale", {}, [](SettingsState& s) { return setLocale(s, OstrelLocale::fr); },
-            {R"(setting|field_key=locale_override {"value":"fr"})"}, true},
-        {"audio language normalised", {}, [](SettingsState& s) { return setPreferredAudioLanguage(s, "GER"); },
-            {R"(setting|field_key=preferred_audio_language_code {"value":"de"})"}, true},
-        {"audio language that does not normalise clears it", withAudio,
-            [](SettingsState& s) { return setPreferredAudioLanguage(s, "english"); },
-            {R"(setting|field_key=preferred_audio_language_code {"value":null})"}, true},
-        {"subtitles", {}, [](SettingsState& s) { return setSubtitleMode(s, SubtitleMode::uiOnForeignAudio); },
-            {R"(setting|field_key=subtitle_mode {"value":"ui_on_foreign_audio"})"}, true},
-        {"offset", {}, [](SettingsState& s) { return setNextEpisodeOffset(s, {10, true}); },
-            {R"(setting|field_key=next_episode_offset {"value":"10%"})"}, false},
-        {"timing while autoplay is on", {},
-            [](SettingsState& s) { return setNextEpisodeTiming(s, NextEpisodeTiming::beforeEnd); },
-            {R"(setting|field_key=next_episode_timing {"value":"before_end"})"}, false},
-        {"timing while autoplay is off", autoplayOff,
-            [](SettingsState& s) { return setNextEpisodeTiming(s, NextEpisodeTiming::beforeEnd); },
-            {R"(setting|field_key=autoplay_next_episode {"value":true})",
-                R"(setting|field_key=next_episode_timing {"value":"before_end"})"},
-            true},
-        {"autoplay off", {}, [](SettingsState& s) { return turnAutoplayOff(s); },
-            {R"(setting|field_key=autoplay_next_episode {"value":false})"}, true},
-        {"fit from the player", {}, [](SettingsState& s) { return updateSettingFromPlayer(s, DefaultVideoFit::zoom); },
-            {R"(setting|field_key=default_video_fit {"value":"zoom"})"}, true},
-        {"adaptive streaming", {}, [](SettingsState& s) { return setAdaptiveStreaming(s, false); },
-            {R"(setting|field_key=adaptive_streaming {"value":false})"}, true},
-        {"adult content", {}, [](SettingsState& s) { return setShowAdultContent(s, true); },
-            {R"(setting|field_key=show_adult_content {"value":true})"}, false},
-        {"guides", {}, [guide](SettingsState& s) { return setEpgGuides(s, {guide}); },
-            {R"(setting|field_key=epg_guides {"value":[{"enabled":true,"id":"usr_9","kind":"custom","url":"http://g/e.xml"}]})"},
-            true},
+        {"user agent alone is an account flag",
+         {},
+         [](SettingsState& s) { return setUserAgent(s, "VLC/3.0"); },
+         {R"(account_flag|flag_key=user_agent {"value":"VLC/3.0"})"},
+         false},
+        {"an empty user agent restores the default",
+         withAgent,
+         [](SettingsState& s) { return setUserAgent(s, ""); },
+         {R"(account_flag|flag_key=user_agent {"value":"IPTVSmartersPro"})"},
+         false},
+        {"sorting rules from none to an empty list",
+         {},
+         [](SettingsState& s) { return setSortingRules(s, std::vector<SortingRule>{}); },
+         {R"(setting|field_key=sorting_rules {"value":[]})"},
+         true},
+        {"sorting rules cleared",
+         withRules,
+         [](SettingsState& s) { return setSortingRules(s, std::nullopt); },
+         {R"(setting|field_key=sorting_rules {"value":null})"},
+         true},
+        {"sorting rules with a value",
+         {},
+         [](SettingsState& s) {
+             return setSortingRules(s, std::vector<SortingRule>{{SortingCriterion::quality, "4K"}});
+         },
+         {R"(setting|field_key=sorting_rules {"value":[{"criterion":"quality","value":"4K"}]})"},
+         true},
+        {"locale",
+         {},
+         [](SettingsState& s) { return setLocale(s, OstrelLocale::fr); },
+         {R"(setting|field_key=locale_override {"value":"fr"})"},
+         true},
+        {"audio language normalised",
+         {},
+         [](SettingsState& s) { return setPreferredAudioLanguage(s, "GER"); },
+         {R"(setting|field_key=preferred_audio_language_code {"value":"de"})"},
+         true},
+        {"audio language that does not normalise clears it",
+         withAudio,
+         [](SettingsState& s) { return setPreferredAudioLanguage(s, "english"); },
+         {R"(setting|field_key=preferred_audio_language_code {"value":null})"},
+         true},
+        {"subtitles",
+         {},
+         [](SettingsState& s) { return setSubtitleMode(s, SubtitleMode::uiOnForeignAudio); },
+         {R"(setting|field_key=subtitle_mode {"value":"ui_on_foreign_audio"})"},
+         true},
+        {"offset",
+         {},
+         [](SettingsState& s) {
+             return setNextEpisodeOffset(s, {10, true});
+         },
+         {R"(setting|field_key=next_episode_offset {"value":"10%"})"},
+         false},
+        {"timing while autoplay is on",
+         {},
+         [](SettingsState& s) { return setNextEpisodeTiming(s, NextEpisodeTiming::beforeEnd); },
+         {R"(setting|field_key=next_episode_timing {"value":"before_end"})"},
+         false},
+        {"timing while autoplay is off",
+         autoplayOff,
+         [](SettingsState& s) { return setNextEpisodeTiming(s, NextEpisodeTiming::beforeEnd); },
+         {R"(setting|field_key=autoplay_next_episode {"value":true})",
+          R"(setting|field_key=next_episode_timing {"value":"before_end"})"},
+         true},
+        {"autoplay off",
+         {},
+         [](SettingsState& s) { return turnAutoplayOff(s); },
+         {R"(setting|field_key=autoplay_next_episode {"value":false})"},
+         true},
+        {"fit from the player",
+         {},
+         [](SettingsState& s) { return updateSettingFromPlayer(s, DefaultVideoFit::zoom); },
+         {R"(setting|field_key=default_video_fit {"value":"zoom"})"},
+         true},
+        {"adaptive streaming",
+         {},
+         [](SettingsState& s) { return setAdaptiveStreaming(s, false); },
+         {R"(setting|field_key=adaptive_streaming {"value":false})"},
+         true},
+        {"adult content",
+         {},
+         [](SettingsState& s) { return setShowAdultContent(s, true); },
+         {R"(setting|field_key=show_adult_content {"value":true})"},
+         false},
+        {"guides",
+         {},
+         [guide](SettingsState& s) { return setEpgGuides(s, {guide}); },
+         {R"(setting|field_key=epg_guides {"value":[{"enabled":true,"id":"usr_9","kind":"custom","url":"http://g/e.xml"}]})"},
+         true},
         {"surround is local only", {}, [](SettingsState& s) { return setSurroundSound(s, true); }, {}, false},
-        {"decoder is local only", {},
-            [](SettingsState& s) { return setDecoderPreference(s, PlayerDecoderPreference::forceSoftware); }, {}, false},
-        {"the same value again queues nothing", {}, [](SettingsState& s) { return setSubtitleMode(s, SubtitleMode::off); },
-            {}, true},
+        {"decoder is local only",
+         {},
+         [](SettingsState& s) { return setDecoderPreference(s, PlayerDecoderPreference::forceSoftware); },
+         {},
+         false},
+        {"the same value again queues nothing",
+         {},
+         [](SettingsState& s) { return setSubtitleMode(s, SubtitleMode::off); },
+         {},
+         true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -282,11 +335,12 @@ TEST_F(SettingsUpdatesTest, EveryFieldChangedQueuesInTheFixedOrder)
     for (const SyncOp& op : settingsChangeOps(LocalSettings(), next, Micros(0), std::nullopt))
         fields.append(op.identity.keyText());
     EXPECT_EQ(fields,
-        (QStringList{"flag_key=user_agent", "field_key=locale_override", "field_key=preferred_audio_language_code",
-            "field_key=autoplay_next_episode", "field_key=next_episode_timing", "field_key=next_episode_offset",
-            "field_key=subtitle_mode", "field_key=sorting_rules", "field_key=epg_guides", "field_key=adaptive_streaming",
-            "field_key=show_adult_content", "field_key=live_default_view", "field_key=live_auto_play_on_entry",
-            "field_key=default_video_fit"}));
+              (QStringList{"flag_key=user_agent", "field_key=locale_override",
+                           "field_key=preferred_audio_language_code", "field_key=autoplay_next_episode",
+                           "field_key=next_episode_timing", "field_key=next_episode_offset", "field_key=subtitle_mode",
+                           "field_key=sorting_rules", "field_key=epg_guides", "field_key=adaptive_streaming",
+                           "field_key=show_adult_content", "field_key=live_default_view",
+                           "field_key=live_auto_play_on_entry", "field_key=default_video_fit"}));
 }
 
 TEST_F(SettingsUpdatesTest, WithoutSyncScopeTheChangeIsSavedAndNothingQueued)
@@ -319,7 +373,8 @@ TEST_F(SettingsUpdatesTest, ProfileSettingsCarryTheEightFields)
     test::waitFor(setLocale(state, OstrelLocale::fr));
     ASSERT_EQ(state.client->calls.size(), 1u);
     EXPECT_EQ(state.client->calls[0].first, "/v1/profile/settings");
-    EXPECT_EQ(compact(state.client->calls[0].second),
+    EXPECT_EQ(
+        compact(state.client->calls[0].second),
         R"({"adaptive_streaming":true,"autoplay_next_episode":true,"default_video_fit":"fit",)"
         R"("epg_guides":[{"enabled":true,"id":"src-1","kind":"sourceOwn","source_id":"src-1"}],)"
         R"("locale_override":"fr","preferred_audio_language_code":null,"sorting_rules":null,"subtitle_mode":"off"})");
@@ -338,7 +393,8 @@ TEST_F(SettingsUpdatesTest, AFailedSendIsLoggedAndTheLocalChangeKept)
     start({});
     test::waitFor(setSubtitleMode(state, SubtitleMode::uiOnForeignAudio));
     const QStringList lines = log.lines();
-    EXPECT_TRUE(lines.contains("[Ostrel] Remote settings sync failed (local kept): server away")) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.contains("[Ostrel] Remote settings sync failed (local kept): server away"))
+        << lines.join('\n').toStdString();
     EXPECT_EQ(preferences.readText(keys::subtitleMode), "ui_on_foreign_audio");
     EXPECT_EQ(state.published->subtitleMode, SubtitleMode::uiOnForeignAudio);
     EXPECT_EQ(queued.size(), 1u);
@@ -410,11 +466,11 @@ TEST_F(SettingsUpdatesTest, InterleavedChangesNeverStoreOrQueueAnOlderRecordLast
     test::waitFor(std::move(second));
     test::waitFor(std::move(third));
 
-    EXPECT_EQ(queuedDescriptions(),
-        (QStringList{R"(setting|field_key=subtitle_mode {"value":"ui_on_foreign_audio"})",
-            R"(setting|field_key=subtitle_mode {"value":"off"})",
-            R"(setting|field_key=locale_override {"value":"fr"})"}));
-    EXPECT_EQ(describe(outbox.at("setting|field_key=subtitle_mode")), R"(setting|field_key=subtitle_mode {"value":"off"})");
+    EXPECT_EQ(queuedDescriptions(), (QStringList{R"(setting|field_key=subtitle_mode {"value":"ui_on_foreign_audio"})",
+                                                 R"(setting|field_key=subtitle_mode {"value":"off"})",
+                                                 R"(setting|field_key=locale_override {"value":"fr"})"}));
+    EXPECT_EQ(describe(outbox.at("setting|field_key=subtitle_mode")),
+              R"(setting|field_key=subtitle_mode {"value":"off"})");
     const LocalSettings stored = readLocalSettings(*state.repo);
     EXPECT_EQ(stored, *state.published);
     EXPECT_EQ(stored.subtitleMode, SubtitleMode::off);

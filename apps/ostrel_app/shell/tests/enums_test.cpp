@@ -20,8 +20,7 @@ using namespace ostrel;
 
 namespace {
 
-template <typename E>
-QStringList namesOf()
+template <typename E> QStringList namesOf()
 {
     QStringList names;
     for (E value : enumValues<E>())
@@ -29,8 +28,7 @@ QStringList namesOf()
     return names;
 }
 
-template <typename E>
-QStringList textsOf()
+template <typename E> QStringList textsOf()
 {
     QStringList texts;
     for (E value : enumValues<E>())
@@ -38,8 +36,8 @@ QStringList textsOf()
     return texts;
 }
 
-template <typename E>
-class EveryEnum : public ::testing::Test {};
+template <typename E> class EveryEnum : public ::testing::Test {
+};
 
 using AllEnums = ::testing::Types<
     AppSurface, OstrelLocale, AppActivityCategory, AppUpdatePlatform, AppUpdateDistribution, AppUpdateAvailability,
@@ -108,12 +106,10 @@ TEST(Enums, OrderFixedMembersAndTheirTexts)
               (QStringList{u"favorite"_qs, u"progress"_qs, u"live_group"_qs, u"setting"_qs, u"live_last_channel"_qs,
                            u"zap_history"_qs, u"epg_binding"_qs, u"source"_qs, u"profile"_qs, u"account_flag"_qs,
                            u"simkl_connection"_qs}));
-    EXPECT_EQ(textsOf<SimklFeature>(),
-              (QStringList{u"scrobbling"_qs, u"history_import"_qs, u"history_export"_qs, u"playback_import"_qs,
-                           u"watchlist"_qs, u"ratings"_qs}));
-    EXPECT_EQ(textsOf<PlaybackFailureKind>(),
-              (QStringList{u"unreachable"_qs, u"refused"_qs, u"gone"_qs, u"unsupported"_qs, u"interrupted"_qs,
-                           u"unknown"_qs}));
+    EXPECT_EQ(textsOf<SimklFeature>(), (QStringList{u"scrobbling"_qs, u"history_import"_qs, u"history_export"_qs,
+                                                    u"playback_import"_qs, u"watchlist"_qs, u"ratings"_qs}));
+    EXPECT_EQ(textsOf<PlaybackFailureKind>(), (QStringList{u"unreachable"_qs, u"refused"_qs, u"gone"_qs,
+                                                           u"unsupported"_qs, u"interrupted"_qs, u"unknown"_qs}));
     EXPECT_EQ(namesOf<PlaybackMatchKind>(), (QStringList{u"tmdbExact"_qs, u"titleFallback"_qs}));
     EXPECT_EQ(namesOf<SortingCriterion>(),
               (QStringList{u"language"_qs, u"quality"_qs, u"fileSize"_qs, u"sourcePriority"_qs, u"confidence"_qs}));

@@ -110,15 +110,20 @@ TEST_F(ErrorReportingTest, TheCollectorReceivesAScrubbedEvent)
 {
     turnOn();
     test::waitFor(tagErrorReportSurface(AppSurface::desktop));
-    crashReportClient().addBreadcrumb(
-        {Micros(0), "http", "http", "GET " + kPanelStream, CrashReportLevel::info,
-         {{"url", kPanelStream}, {"http.query", "token=tk-77"}, {"status_code", 401}}});
+    crashReportClient().addBreadcrumb({Micros(0),
+                                       "http",
+                                       "http",
+                                       "GET " + kPanelStream,
+                                       CrashReportLevel::info,
+                                       {{"url", kPanelStream}, {"http.query", "token=tk-77"}, {"status_code", 401}}});
 
     const auto error = std::make_exception_ptr(
         std::runtime_error(("GET " + kPanelStream + " failed for bob@example.com").toStdString()));
     AppErrorReport report;
     report.tags = {{"error_origin", "source_index"}, {"source_url", kPanelStream}};
-    report.extras = {{"source_id", "src_4f2a"}, {"channel_name", "France 2"}, {"source_name", "My panel"},
+    report.extras = {{"source_id", "src_4f2a"},
+                     {"channel_name", "France 2"},
+                     {"source_name", "My panel"},
                      {"reason", "login refused: password=s3cret-pw at " + kPanelStream}};
     report.fingerprint = {"source", "index", "src_4f2a"};
     report.message = "Indexing failed with Authorization: Bearer eyJhbGciOi.secret";
@@ -142,7 +147,8 @@ TEST_F(ErrorReportingTest, TheCollectorReceivesAScrubbedEvent)
 
     const QJsonObject handled = event["contexts"]["ostrel_handled_error"].toObject();
     EXPECT_EQ(handled.keys(), QStringList({"message", "reason"}));
-    EXPECT_EQ(handled["reason"].toString(), "login refused: password=[redacted] at http://[source-host]/\u2026/9001.ts");
+    EXPECT_EQ(handled["reason"].toString(),
+              "login refused: password=[redacted] at http://[source-host]/\u2026/9001.ts");
     EXPECT_TRUE(handled["message"].toString().startsWith("Indexing failed with Authorization: "));
     EXPECT_EQ(event["contexts"]["ostrel_app"]["release"].toString(), "ostrel_app@1.4.0+57");
     EXPECT_EQ(event["contexts"]["ostrel_surface"]["surface"].toString(), "desktop");
@@ -162,11 +168,17 @@ TEST_F(ErrorReportingTest, RequestHeadersLoseCredentialsBeforeSending)
     turnOn();
     CrashReportEvent event;
     event.message = "request to the account server failed";
-    event.request = CrashReportRequest{
-        "https://api.ostrel.app/v1/me?code=123#frag", "GET",
-        {{"Authorization", "Bearer eyJhbGciOi.secret"}, {"Cookie", "sid=1"}, {"X-Api-Key", "k"},
-         {"Accept", "application/json"}, {"X-Forwarded-For", "203.0.113.9"}},
-        {}, "code=123", "frag", "sid=1"};
+    event.request = CrashReportRequest{"https://api.ostrel.app/v1/me?code=123#frag",
+                                       "GET",
+                                       {{"Authorization", "Bearer eyJhbGciOi.secret"},
+                                        {"Cookie", "sid=1"},
+                                        {"X-Api-Key", "k"},
+                                        {"Accept", "application/json"},
+                                        {"X-Forwarded-For", "203.0.113.9"}},
+                                       {},
+                                       "code=123",
+                                       "frag",
+                                       "sid=1"};
     ASSERT_FALSE(crashReportClient().captureEvent(event).isEmpty());
 
     const QList<QJsonObject> events = sentEvents();
@@ -253,8 +265,8 @@ TEST_F(ErrorReportingTest, ReportsWithoutMessageOrExtrasCarryNoHandledContext)
     turnOn();
     reportOperationFailure(std::make_exception_ptr(std::runtime_error("read failed")), "secure_storage_read_session",
                            {{"source_id", "src_4f2a"}}, true);
-    reportOperationIssue("EPG_GUIDE_TRUNCATED", {{"guide_id", "g1"}, {"dropped_programs", 120}, {"max_programs", 500000}},
-                         "epg_refresh");
+    reportOperationIssue("EPG_GUIDE_TRUNCATED",
+                         {{"guide_id", "g1"}, {"dropped_programs", 120}, {"max_programs", 500000}}, "epg_refresh");
 
     const QList<QJsonObject> events = sentEvents();
     ASSERT_EQ(events.size(), 2);
@@ -291,7 +303,8 @@ TEST_F(ErrorReportingTest, FailingStateHoldersAreReportedUnlessTheNetworkFailed)
     ASSERT_EQ(events.size(), 2);
     EXPECT_EQ(events[0]["tags"]["provider"].toString(), "titleAliases(\u2026)");
     EXPECT_EQ(events[0]["tags"]["error_origin"].toString(), kStateFailureOrigin);
-    EXPECT_EQ(events[0]["fingerprint"].toArray(), QJsonArray({"{{ default }}", kStateFailureOrigin, "titleAliases(\u2026)"}));
+    EXPECT_EQ(events[0]["fingerprint"].toArray(),
+              QJsonArray({"{{ default }}", kStateFailureOrigin, "titleAliases(\u2026)"}));
     EXPECT_EQ(events[0]["contexts"]["ostrel_handled_error"]["message"].toString(), kStateFailureMessage);
     EXPECT_EQ(events[1]["tags"]["provider"].toString(), "homeFeed");
 
@@ -351,7 +364,7 @@ public:
     SettingsRepository repository() const override { return m_repository; }
     bool isSignedIn() const override { return signedIn; }
     std::shared_ptr<ProfileSettingsClient> profileSettingsClient() const override { return nullptr; }
-    void refreshGuides() override {}
+    void refreshGuides() override { }
 
     std::optional<LocalSettings> published;
     bool signedIn = false;

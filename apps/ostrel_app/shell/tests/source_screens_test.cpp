@@ -42,22 +42,19 @@ protected:
     void SetUp() override
     {
         container = std::make_unique<StateContainer>(
-            scheduler,
-            std::vector<Override>{
-                settingsRepositorySource.overrideWith(
-                    [this](Ref&) { return SettingsRepository(*preferences, reporter, {}, {}, clock); }),
-                sourceSecretKeeperSource.overrideWith(
-                    [this](Ref&) { return std::make_shared<SourceSecretKeeper>(keychain); }),
-                syncOpQueueSource.overrideWith(
-                    [](Ref&) { return SyncOpQueueCallback([](SyncOp) -> QCoro::Task<void> { co_return; }); }),
-            });
+            scheduler, std::vector<Override>{
+                           settingsRepositorySource.overrideWith(
+                               [this](Ref&) { return SettingsRepository(*preferences, reporter, {}, {}, clock); }),
+                           sourceSecretKeeperSource.overrideWith(
+                               [this](Ref&) { return std::make_shared<SourceSecretKeeper>(keychain); }),
+                           syncOpQueueSource.overrideWith([](Ref&) {
+                               return SyncOpQueueCallback([](SyncOp) -> QCoro::Task<void> { co_return; });
+                           }),
+                       });
         container->attach(harness.engine());
         AppLanguage::of(harness.engine()).setLanguage(OstrelLocale::en);
     }
-    void TearDown() override
-    {
-        test::waitFor(container->read(sourceSearchIndexStoreSource)->closeStoreDatabase());
-    }
+    void TearDown() override { test::waitFor(container->read(sourceSearchIndexStoreSource)->closeStoreDatabase()); }
 
     std::shared_ptr<SourceRecordsStore> store() { return container->read(sourceRecordsStoreHolder); }
     void put(const SourceRecord& record) { test::waitFor(store()->upsertSourceRecord(record)); }
@@ -133,8 +130,9 @@ TEST_F(SourceScreensTest, DraggingTheFirstOfThreeRowsToTheEndStoresTheNewOrder)
         QTest::mouseMove(harness.window(), at + QPoint(0, int(step * rowHeight * 2.1 / 10)));
     QTest::mouseRelease(harness.window(), Qt::LeftButton, {}, at + QPoint(0, int(rowHeight * 2.1)));
 
-    ASSERT_TRUE(eventually([&] { return idsOf(stored()) == QStringList({"b", "c", "a"}); }))
-        << idsOf(stored()).join(',').toStdString();
+    ASSERT_TRUE(eventually([&] {
+        return idsOf(stored()) == QStringList({"b", "c", "a"});
+    })) << idsOf(stored()).join(',').toStdString();
     QList<qint64> orders;
     for (const SourceRecord& record : stored())
         orders.append(record.sortOrder);
@@ -174,16 +172,42 @@ TEST_F(SourceScreensTest, DetailBannersFollowTheSourceState)
         QString errorTitle;
     };
     const std::vector<Case> cases = {
-        {"error", SourceIndexState::error, true, std::nullopt, QStringLiteral("HTTP_503"), std::nullopt,
-         {"source-detail:error-banner"}, {"source-detail:empty", "source-detail:disabled"}, "Link refused"},
-        {"empty", SourceIndexState::empty, true, QStringLiteral("EMPTY_PLAYLIST"), std::nullopt, std::nullopt,
-         {"source-detail:empty"}, {"source-detail:error-banner"}, {}},
-        {"disabled-limit", SourceIndexState::error, false, QStringLiteral("CONNECTION_LIMIT"), std::nullopt,
-         SourceIndexWaitReason::connectionLimit, {"source-detail:disabled"},
-         {"source-detail:index-wait", "source-detail:error-banner"}, {}},
-        {"active-limit", SourceIndexState::error, true, QStringLiteral("CONNECTION_LIMIT"), std::nullopt,
-         SourceIndexWaitReason::connectionLimit, {"source-detail:index-wait"},
-         {"source-detail:error-banner", "source-detail:disabled"}, {}},
+        {"error",
+         SourceIndexState::error,
+         true,
+         std::nullopt,
+         QStringLiteral("HTTP_503"),
+         std::nullopt,
+         {"source-detail:error-banner"},
+         {"source-detail:empty", "source-detail:disabled"},
+         "Link refused"},
+        {"empty",
+         SourceIndexState::empty,
+         true,
+         QStringLiteral("EMPTY_PLAYLIST"),
+         std::nullopt,
+         std::nullopt,
+         {"source-detail:empty"},
+         {"source-detail:error-banner"},
+         {}},
+        {"disabled-limit",
+         SourceIndexState::error,
+         false,
+         QStringLiteral("CONNECTION_LIMIT"),
+         std::nullopt,
+         SourceIndexWaitReason::connectionLimit,
+         {"source-detail:disabled"},
+         {"source-detail:index-wait", "source-detail:error-banner"},
+         {}},
+        {"active-limit",
+         SourceIndexState::error,
+         true,
+         QStringLiteral("CONNECTION_LIMIT"),
+         std::nullopt,
+         SourceIndexWaitReason::connectionLimit,
+         {"source-detail:index-wait"},
+         {"source-detail:error-banner", "source-detail:disabled"},
+         {}},
     };
     for (const Case& tc : cases) {
         SCOPED_TRACE(tc.name);
@@ -257,7 +281,8 @@ TEST_F(SourceDetailPanelTest, SyncFillsTheCountsAndDeleteRemovesTheSourceAndItsR
     ASSERT_TRUE(eventually([&] { return harness.find<QObject>(QStringLiteral("closed")) != nullptr; }));
     EXPECT_EQ(idsOf(stored()), QStringList());
     const std::shared_ptr<SourceSearchIndexStore> search = container->read(sourceSearchIndexStoreSource);
-    EXPECT_TRUE(eventually([&] { return test::waitFor(search->countEntriesByKind(QStringLiteral("xt1"))).total == 0; }));
+    EXPECT_TRUE(
+        eventually([&] { return test::waitFor(search->countEntriesByKind(QStringLiteral("xt1"))).total == 0; }));
     Database live =
         Database::open(QDir(Folders::applicationSupport()).filePath(QStringLiteral("ostrel_live_catalog.db")));
     EXPECT_TRUE(eventually([&] {

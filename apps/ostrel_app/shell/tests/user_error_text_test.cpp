@@ -17,11 +17,7 @@ using namespace ostrel;
 
 namespace {
 
-template <typename E>
-std::exception_ptr failure(E error)
-{
-    return std::make_exception_ptr(std::move(error));
-}
+template <typename E> std::exception_ptr failure(E error) { return std::make_exception_ptr(std::move(error)); }
 
 // A plain failure of the app whose code is its text.
 AppError plain(const char* code) { return AppError(QString::fromLatin1(code), QString::fromLatin1(code)); }
@@ -50,12 +46,14 @@ TEST(UserErrorText, ValidationErrorsHaveTheirOwnWords)
         {"conflict", failure(PlaybackConflictError("PLAYBACK_CONFLICT", QString("Salon"))),
          u"Your account is limited to one device at a time. Stop playback on the other device, then try again.",
          u"Ton compte est limité à un seul appareil à la fois. Arrête la lecture sur l’autre appareil, puis réessaie."},
-        {"code", failure(InvalidCodeError("code must be 6 digits")), u"This code isn't valid.", u"Ce code n'est pas valide."},
+        {"code", failure(InvalidCodeError("code must be 6 digits")), u"This code isn't valid.",
+         u"Ce code n'est pas valide."},
         {"position", failure(InvalidPositionError("position is negative")), u"This playback position isn't valid.",
          u"Cette position de lecture n'est pas valide."},
         {"empty", failure(EmptyValueError("lease id is empty")), u"This identifier isn't valid.",
          u"Cet identifiant n'est pas valide."},
-        {"pin", failure(InvalidPinError("pin must be 4 digits")), u"This PIN isn't valid.", u"Ce code PIN n'est pas valide."},
+        {"pin", failure(InvalidPinError("pin must be 4 digits")), u"This PIN isn't valid.",
+         u"Ce code PIN n'est pas valide."},
         {"profile", failure(InvalidProfileNameError("profile name exceeds 32 characters")),
          u"This profile name isn't valid.", u"Ce nom de profil n'est pas valide."},
         {"password", failure(WeakPasswordError("password must be at least 8 characters")),
@@ -93,13 +91,16 @@ TEST(UserErrorText, ServerCodesHaveTheirOwnWords)
          u"The server refused the request. Check the address, then try again.",
          u"Le serveur a refusé la demande. Vérifie l'adresse, puis réessaie."},
         {"source code", api("CONNECTION_LIMIT"),
-         u"Your provider is refusing another connection. Stop playback on your other devices, then try again in a minute.",
-         u"Ton fournisseur refuse une connexion de plus. Arrête la lecture sur tes autres appareils, puis réessaie dans une minute."},
+         u"Your provider is refusing another connection. Stop playback on your other devices, then try again in a "
+         u"minute.",
+         u"Ton fournisseur refuse une connexion de plus. Arrête la lecture sur tes autres appareils, puis réessaie "
+         u"dans une minute."},
     };
     for (const Case& c : cases)
         expectTexts(c);
 
-    const UserErrorText http = userErrorText(english, failure(OstrelApiException("HTTP_503", "token=abc123 down", 503)));
+    const UserErrorText http =
+        userErrorText(english, failure(OstrelApiException("HTTP_503", "token=abc123 down", 503)));
     EXPECT_EQ(http.detail, "OstrelApiException(HTTP_503, token=*** down)");
     EXPECT_EQ(userErrorText(english, failure(OstrelApiException("TEAPOT", "short and stout", 418))).detail,
               "OstrelApiException(TEAPOT, short and stout)");
@@ -109,15 +110,19 @@ TEST(UserErrorText, SourceErrorsUseTheirCode)
 {
     const Case cases[] = {
         {"m3u-style 458", failure(SourceHttpStatusException(458)),
-         u"Your provider is refusing another connection. Stop playback on your other devices, then try again in a minute.",
-         u"Ton fournisseur refuse une connexion de plus. Arrête la lecture sur tes autres appareils, puis réessaie dans une minute."},
-        {"418", failure(SourceHttpStatusException(418)), u"The server refused the request. Check the address, then try again.",
+         u"Your provider is refusing another connection. Stop playback on your other devices, then try again in a "
+         u"minute.",
+         u"Ton fournisseur refuse une connexion de plus. Arrête la lecture sur tes autres appareils, puis réessaie "
+         u"dans une minute."},
+        {"418", failure(SourceHttpStatusException(418)),
+         u"The server refused the request. Check the address, then try again.",
          u"Le serveur a refusé la demande. Vérifie l'adresse, puis réessaie."},
         {"401", failure(SourceHttpStatusException(401)),
          u"The server rejected these credentials. Check your username and password.",
          u"Identifiants refusés par le serveur. Vérifie ton nom d'utilisateur et ton mot de passe."},
         {"no text, empty playlist", failure(SourceException("M3U_PARSE", "Empty playlist")),
-         u"This playlist doesn't contain anything we can play.", u"Cette playlist ne contient aucun contenu exploitable."},
+         u"This playlist doesn't contain anything we can play.",
+         u"Cette playlist ne contient aucun contenu exploitable."},
         {"no text", failure(SourceException("SOURCE_NOT_FOUND", "gone")), u"We couldn't verify this source.",
          u"Impossible de vérifier cette source."},
     };

@@ -38,8 +38,11 @@ SyncChange deletion(const QString& id)
 
 QJsonObject row(const QString& name, const QString& url, bool active = true)
 {
-    return QJsonObject{{"name", name}, {"source_type", "m3u"}, {"config_values", QJsonObject{{"m3uUrl", url}}},
-        {"is_active", active}, {"sort_order", 1}};
+    return QJsonObject{{"name", name},
+                       {"source_type", "m3u"},
+                       {"config_values", QJsonObject{{"m3uUrl", url}}},
+                       {"is_active", active},
+                       {"sort_order", 1}};
 }
 
 // Records the change events of a store while it lives.
@@ -90,21 +93,23 @@ protected:
     SourceAccountSyncTest() { accountId = QStringLiteral("user-7"); }
 
     void storeAccountList(const SourceRecordList& records) { storeText(kAccountKey, listText(records)); }
-    SourceRecordList accountList()
-    {
-        return test::waitFor(store().loadStoredSourceRecords());
-    }
+    SourceRecordList accountList() { return test::waitFor(store().loadStoredSourceRecords()); }
 };
 
 } // namespace
 
 TEST(SourceServerRow, ReadsTheAccountServersRow)
 {
-    const SourceRecord record = parseAccountSourceRecord(QJsonObject{{"source_id", "s1"}, {"name", "Panel"},
+    const SourceRecord record = parseAccountSourceRecord(QJsonObject{
+        {"source_id", "s1"},
+        {"name", "Panel"},
         {"source_type", "xtream"},
         {"config_values", QJsonObject{{"baseUrl", "http://p.tv"}, {"port", 8080}, {"password", QJsonValue::Null}}},
-        {"epg_url", "http://p.tv/xmltv.php"}, {"is_active", true}, {"enforce_single_device_playback", true},
-        {"sort_order", 2.7}, {"updated_at", "2026-03-01T10:00:00Z"}});
+        {"epg_url", "http://p.tv/xmltv.php"},
+        {"is_active", true},
+        {"enforce_single_device_playback", true},
+        {"sort_order", 2.7},
+        {"updated_at", "2026-03-01T10:00:00Z"}});
     EXPECT_EQ(record.id, "s1");
     EXPECT_EQ(record.name, "Panel");
     EXPECT_EQ(record.type.id, "xtream");
@@ -130,11 +135,15 @@ TEST(SourceServerRow, ReadsTheAccountServersRow)
     SourceRecord local = sourceRecord("s1", "Local", 4);
     local.epgUrl = "http://guide.example/";
     local.configValues.insert("password", "secret");
-    EXPECT_EQ(sourceServerData(local),
-        (QJsonObject{{"name", "Local"}, {"source_type", "m3u"},
-            {"config_values", QJsonObject{{"m3uUrl", "http://lists.example/s1"}, {"password", "secret"}}},
-            {"epg_url", "http://guide.example/"}, {"is_active", true}, {"enforce_single_device_playback", false},
-            {"sort_order", 4}}));
+    EXPECT_EQ(
+        sourceServerData(local),
+        (QJsonObject{{"name", "Local"},
+                     {"source_type", "m3u"},
+                     {"config_values", QJsonObject{{"m3uUrl", "http://lists.example/s1"}, {"password", "secret"}}},
+                     {"epg_url", "http://guide.example/"},
+                     {"is_active", true},
+                     {"enforce_single_device_playback", false},
+                     {"sort_order", 4}}));
 }
 
 TEST(SourceServerRow, ChangesAreTakenOnlyWithAnIdAndData)
@@ -161,8 +170,7 @@ TEST(SourceServerRow, ClassifiesAgainstTheLocalRecord)
     server.updatedAt = "2026-03-01T10:00:00Z";
     const std::optional<SourceListChange> added = classifySourceChange(server, std::nullopt);
     ASSERT_TRUE(added && std::holds_alternative<SourceAdded>(*added));
-    EXPECT_EQ(std::get<SourceAdded>(*added),
-        (SourceAdded{"a", true, parseSyncTime("2026-03-01T10:00:00Z")}));
+    EXPECT_EQ(std::get<SourceAdded>(*added), (SourceAdded{"a", true, parseSyncTime("2026-03-01T10:00:00Z")}));
 
     SourceRecord local = server;
     local.name = "Renamed";
@@ -241,13 +249,14 @@ TEST_F(SourceAccountSyncTest, ASnapshotReplacesSyncedRowsAndKeepsPendingOnes)
     SourceRecord kept = sourceRecord("same", "Same", 0);
     kept.indexState = SourceIndexState::ready;
     storeAccountList({sourceRecord("gone"), sourceRecord("edited", "E", 0, SyncState::pendingUpsert), kept,
-        sourceRecord("tomb", "T", 0, SyncState::pendingDelete)});
+                      sourceRecord("tomb", "T", 0, SyncState::pendingDelete)});
     SourceRecordsStore store = this->store();
     ChangeRecorder recorder(store);
 
     QJsonObject sameRow = row("Same", "http://lists.example/same");
     std::vector<SyncChange> snapshot{serverChange("new", row("N", "http://n")), serverChange("same", sameRow),
-        serverChange("", row("Nameless", "http://x")), serverChange("new", row("N2", "http://n2")), deletion("edited")};
+                                     serverChange("", row("Nameless", "http://x")),
+                                     serverChange("new", row("N2", "http://n2")), deletion("edited")};
     test::waitFor(store.applySourceSnapshot(std::move(snapshot)));
 
     const SourceRecordList records = accountList();
@@ -273,9 +282,9 @@ TEST_F(SourceAccountSyncTest, TheBootstrapListKeepsPendingRowsAndRecentPushes)
     SourceRecord listedLocal = sourceRecord("listed", "Local", 0);
     listedLocal.lastPushedAt = "2026-01-01T00:00:00.000Z";
     listedLocal.channelCount = 5;
-    storeAccountList({sourceRecord("pending", "P", 0, SyncState::pendingUpsert), recent, earlier,
-        sourceRecord("never"), sourceRecord("tomb", "T", 0, SyncState::pendingDelete), listedLocal,
-        sourceRecord("edited", "Mine", 0, SyncState::pendingUpsert)});
+    storeAccountList({sourceRecord("pending", "P", 0, SyncState::pendingUpsert), recent, earlier, sourceRecord("never"),
+                      sourceRecord("tomb", "T", 0, SyncState::pendingDelete), listedLocal,
+                      sourceRecord("edited", "Mine", 0, SyncState::pendingUpsert)});
     SourceRecordsStore store = this->store();
     ChangeRecorder recorder(store);
 

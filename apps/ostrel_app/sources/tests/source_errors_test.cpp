@@ -23,11 +23,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-template <typename E>
-std::exception_ptr failure(E error)
-{
-    return std::make_exception_ptr(std::move(error));
-}
+template <typename E> std::exception_ptr failure(E error) { return std::make_exception_ptr(std::move(error)); }
 
 const OstrelL10n& english = EnglishStrings::instance();
 const OstrelL10n& french = FrenchStrings::instance();
@@ -49,7 +45,8 @@ TEST(SourceErrorCodes, StatusesMapToTheirCodes)
     // The code a notice is chosen by: 418 has no row of its own and takes the HTTP_ row.
     EXPECT_EQ(sourceErrorToastText(english, "HTTP_418"),
               "The server refused the request. Check the address, then try again.");
-    EXPECT_EQ(sourceErrorToastText(french, "HTTP_418"), "Le serveur a refusé la demande. Vérifie l'adresse, puis réessaie.");
+    EXPECT_EQ(sourceErrorToastText(french, "HTTP_418"),
+              "Le serveur a refusé la demande. Vérifie l'adresse, puis réessaie.");
 }
 
 TEST(SourceErrorCodes, EachKindOfFailureGetsItsCode)
@@ -102,12 +99,14 @@ TEST(SourceErrorCodes, PlaylistLinksAreRejectedWhereAccountsFailAuthentication)
 TEST(SourceExceptions, CarryTheirCodeMessageAndTextForm)
 {
     const SourceHttpStatusException status(
-        403, QUrl("http://user:pw@panel.example.net:8080/player_api.php?username=alice&password=pw&action=get_live_streams"),
+        403,
+        QUrl("http://user:pw@panel.example.net:8080/player_api.php?username=alice&password=pw&action=get_live_streams"),
         120s);
     EXPECT_EQ(status.code(), "HTTP_403");
     EXPECT_EQ(status.message(), "HTTP 403 for http://panel.example.net:8080/player_api.php?action=get_live_streams");
-    EXPECT_EQ(status.text(),
-              "SourceException(HTTP_403): HTTP 403 for http://panel.example.net:8080/player_api.php?action=get_live_streams");
+    EXPECT_EQ(
+        status.text(),
+        "SourceException(HTTP_403): HTTP 403 for http://panel.example.net:8080/player_api.php?action=get_live_streams");
     EXPECT_EQ(status.retryAfter(), Millis(120000));
     EXPECT_EQ(SourceHttpStatusException(500).message(), "HTTP 500");
     EXPECT_EQ(SourceConfigException("no address").text(), "SourceException(INVALID_SOURCE): no address");
@@ -129,8 +128,9 @@ TEST(SourceErrorMessages, AreTrimmedRedactedAndCut)
     const QString emoji = QStringLiteral("\U0001F4FA");
     EXPECT_EQ(sourceErrorMessage(QString(399, u'z') + emoji + "tail"), QString(399, u'z') + u'\u2026');
 
-    EXPECT_EQ(sourceErrorMessage(failure(std::runtime_error(" GET http://panel.example.net/live/alice/pw/1.ts failed "))),
-              "GET http://panel.example.net/live/***/***/1.ts failed");
+    EXPECT_EQ(
+        sourceErrorMessage(failure(std::runtime_error(" GET http://panel.example.net/live/alice/pw/1.ts failed "))),
+        "GET http://panel.example.net/live/***/***/1.ts failed");
     EXPECT_EQ(sourceErrorMessage(failure(SourceException("AUTH_FAILED", "password=hunter2"))),
               "SourceException(AUTH_FAILED): password=***");
 }
@@ -143,10 +143,13 @@ TEST(SourceErrorToasts, EveryCodeHasItsTextInBothLanguages)
         const char16_t* french;
     };
     const Case cases[] = {
-        {"ACCOUNT_EXPIRED", u"This account has expired with your provider.", u"Ce compte a expiré chez ton fournisseur."},
+        {"ACCOUNT_EXPIRED", u"This account has expired with your provider.",
+         u"Ce compte a expiré chez ton fournisseur."},
         {"CONNECTION_LIMIT",
-         u"Your provider is refusing another connection. Stop playback on your other devices, then try again in a minute.",
-         u"Ton fournisseur refuse une connexion de plus. Arrête la lecture sur tes autres appareils, puis réessaie dans une minute."},
+         u"Your provider is refusing another connection. Stop playback on your other devices, then try again in a "
+         u"minute.",
+         u"Ton fournisseur refuse une connexion de plus. Arrête la lecture sur tes autres appareils, puis réessaie "
+         u"dans une minute."},
         {"NOT_FOUND", u"Nothing was found at this address. Check the server URL.",
          u"Rien n'a été trouvé à cette adresse. Vérifie l'URL du serveur."},
         {"SERVER_ERROR", u"Your provider's server is having trouble. Try again later.",
@@ -208,7 +211,8 @@ TEST(SourceErrorToasts, ASecondNoticeForTheSameSourceReplacesTheFirst)
     EXPECT_TRUE(container.read(appToastsSource).empty());
 
     showSourceErrorToast(toasts, std::nullopt, "src_3", "Third");
-    EXPECT_EQ(container.read(appToastsSource).front().messageFor(english), "Reading this source failed. Try again later.");
+    EXPECT_EQ(container.read(appToastsSource).front().messageFor(english),
+              "Reading this source failed. Try again later.");
 }
 
 TEST(SourceStatusKey, JoinsTheIndexStateAndTheLastError)
@@ -226,8 +230,8 @@ TEST(SourceErrorReports, CarryTheFixedTagsAndNoSourceIdentity)
 {
     FakeHttpServer collector;
     collector.route("POST", "/api/store", FakeResponse::json(R"({"id":"ok"})"));
-    setErrorReportOptions(buildErrorReportOptions(PackageInfo{"1.4.0", "57"},
-                                                  {collector.url("/api/store").toString(), "stable", "", "0"}, "linux"));
+    setErrorReportOptions(buildErrorReportOptions(
+        PackageInfo{"1.4.0", "57"}, {collector.url("/api/store").toString(), "stable", "", "0"}, "linux"));
     test::waitFor(setCrashReportingEnabled(true));
     ASSERT_TRUE(crashReportingEnabled());
     CrashReportingErrorReporter reporter;
@@ -246,7 +250,8 @@ TEST(SourceErrorReports, CarryTheFixedTagsAndNoSourceIdentity)
     EXPECT_EQ(event["tags"]["error_origin"].toString(), "source_index");
     EXPECT_EQ(event["tags"]["source_type"].toString(), "xtream");
     EXPECT_EQ(event["tags"]["source_error_code"].toString(), "AUTH_FAILED");
-    EXPECT_EQ(event["fingerprint"].toArray(), QJsonArray({"{{ default }}", "source", "index", "xtream", "AUTH_FAILED"}));
+    EXPECT_EQ(event["fingerprint"].toArray(),
+              QJsonArray({"{{ default }}", "source", "index", "xtream", "AUTH_FAILED"}));
     EXPECT_EQ(event["exception"]["values"][0]["value"].toString(),
               "Source index failed (xtream, AUTH_FAILED): HTTP 401 for http://[source-host]/\u2026/7.ts src_***");
 

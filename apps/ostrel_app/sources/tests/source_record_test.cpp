@@ -11,11 +11,32 @@ using namespace ostrel;
 
 namespace {
 
-const QStringList kStoredKeyOrder = {"id", "name", "type", "health", "isActive", "configValues", "epgUrl",
-    "enforceSingleDevicePlayback", "sortOrder", "updatedAt", "lastValidatedAt", "channelCount", "hasVod",
-    "lastLatencyMs", "lastErrorCode", "indexState", "lastIndexedAt", "indexVersion", "lastIndexError",
-    "lastIndexMovieCount", "lastIndexSeriesCount", "episodeIndexState", "lastEpisodeIndexedAt",
-    "lastEpisodeIndexError", "syncState", "lastPushedAt"};
+const QStringList kStoredKeyOrder = {"id",
+                                     "name",
+                                     "type",
+                                     "health",
+                                     "isActive",
+                                     "configValues",
+                                     "epgUrl",
+                                     "enforceSingleDevicePlayback",
+                                     "sortOrder",
+                                     "updatedAt",
+                                     "lastValidatedAt",
+                                     "channelCount",
+                                     "hasVod",
+                                     "lastLatencyMs",
+                                     "lastErrorCode",
+                                     "indexState",
+                                     "lastIndexedAt",
+                                     "indexVersion",
+                                     "lastIndexError",
+                                     "lastIndexMovieCount",
+                                     "lastIndexSeriesCount",
+                                     "episodeIndexState",
+                                     "lastEpisodeIndexedAt",
+                                     "lastEpisodeIndexError",
+                                     "syncState",
+                                     "lastPushedAt"};
 
 SourceRecord fullRecord()
 {
@@ -49,10 +70,7 @@ SourceRecord fullRecord()
     return record;
 }
 
-QJsonObject parse(const QByteArray& text)
-{
-    return QJsonDocument::fromJson(text).object();
-}
+QJsonObject parse(const QByteArray& text) { return QJsonDocument::fromJson(text).object(); }
 
 } // namespace
 
@@ -84,8 +102,8 @@ TEST(SourceRecordJson, AbsentValuesAreWrittenAsNull)
     const QJsonObject object = sourceRecordToJson(SourceRecord{}).toObject();
     EXPECT_EQ(object.size(), 26);
     for (const char* key : {"epgUrl", "updatedAt", "lastValidatedAt", "channelCount", "hasVod", "lastLatencyMs",
-             "lastErrorCode", "lastIndexedAt", "indexVersion", "lastIndexError", "lastIndexMovieCount",
-             "lastIndexSeriesCount", "lastEpisodeIndexedAt", "lastEpisodeIndexError", "lastPushedAt"})
+                            "lastErrorCode", "lastIndexedAt", "indexVersion", "lastIndexError", "lastIndexMovieCount",
+                            "lastIndexSeriesCount", "lastEpisodeIndexedAt", "lastEpisodeIndexError", "lastPushedAt"})
         EXPECT_TRUE(object.value(key).isNull()) << key;
     EXPECT_EQ(object.value("configValues").toObject(), QJsonObject());
     EXPECT_EQ(object.value("sortOrder").toInt(), 0);
@@ -110,11 +128,11 @@ TEST(SourceRecordJson, MissingOrNullKeysTakeTheirDefaults)
         EXPECT_FALSE(record.enforceSingleDevicePlayback);
         EXPECT_EQ(record.sortOrder, 0);
         EXPECT_EQ(record.syncState, SyncState::synced);
-        EXPECT_FALSE(record.epgUrl || record.lastValidatedAt || record.channelCount || record.hasVod
-            || record.lastLatencyMs || record.lastErrorCode || record.lastIndexedAt || record.indexVersion
-            || record.lastIndexError || record.lastIndexMovieCount || record.lastIndexSeriesCount
-            || record.lastEpisodeIndexedAt || record.lastEpisodeIndexError || record.updatedAt
-            || record.lastPushedAt);
+        EXPECT_FALSE(record.epgUrl || record.lastValidatedAt || record.channelCount || record.hasVod ||
+                     record.lastLatencyMs || record.lastErrorCode || record.lastIndexedAt || record.indexVersion ||
+                     record.lastIndexError || record.lastIndexMovieCount || record.lastIndexSeriesCount ||
+                     record.lastEpisodeIndexedAt || record.lastEpisodeIndexError || record.updatedAt ||
+                     record.lastPushedAt);
     }
 }
 
@@ -174,10 +192,16 @@ TEST(SourceRecordJson, AValueOfTheWrongTypeIsAnError)
 TEST(SourceRecordCopy, ReplacesGivenFieldsAndClearFlagsWin)
 {
     const SourceRecord record = fullRecord();
-    const SourceRecord copy = copySourceRecord(record,
-        {.name = QString("Renamed"), .isActive = false, .lastIndexedAt = QString("2027-01-01T00:00:00Z"),
-            .lastIndexError = QString("x"), .sortOrder = 9, .clearLastIndexedAt = true, .clearIndexVersion = true,
-            .clearLastIndexError = true, .clearLastEpisodeIndexedAt = true, .clearLastEpisodeIndexError = true});
+    const SourceRecord copy = copySourceRecord(record, {.name = QString("Renamed"),
+                                                        .isActive = false,
+                                                        .lastIndexedAt = QString("2027-01-01T00:00:00Z"),
+                                                        .lastIndexError = QString("x"),
+                                                        .sortOrder = 9,
+                                                        .clearLastIndexedAt = true,
+                                                        .clearIndexVersion = true,
+                                                        .clearLastIndexError = true,
+                                                        .clearLastEpisodeIndexedAt = true,
+                                                        .clearLastEpisodeIndexError = true});
     EXPECT_EQ(copy.name, "Renamed");
     EXPECT_FALSE(copy.isActive);
     EXPECT_EQ(copy.sortOrder, 9);
@@ -244,7 +268,7 @@ TEST(SourceLabels, SourceLabel)
     EXPECT_EQ(sourceLabel(record("xtream", {})), std::nullopt);
     EXPECT_EQ(sourceLabel(record("m3u", {{"m3uUrl", "https://lists.example/a.m3u"}})), "lists.example");
     EXPECT_EQ(sourceLabel(record("stremio", {{"baseUrl", "https://addon.example/manifest.json"}, {"m3uUrl", "x"}})),
-        "addon.example");
+              "addon.example");
     EXPECT_EQ(sourceLabel(record("stremio", {{"m3uUrl", "https://other.example/"}})), "other.example");
 }
 

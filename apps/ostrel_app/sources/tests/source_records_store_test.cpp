@@ -13,7 +13,7 @@ namespace {
 
 const QString kAccountKey = QStringLiteral("sources.records.v2.account.user-7");
 
-class SourceRecordsStoreTest : public ::testing::Test, public SourceStoreHarness {};
+class SourceRecordsStoreTest : public ::testing::Test, public SourceStoreHarness { };
 
 } // namespace
 
@@ -117,8 +117,8 @@ TEST_F(SourceRecordsStoreTest, FindAndListHideDeletedAndSortByOrder)
 {
     SourceRecordsStore store = this->store();
     storeText(kSourceRecordsGuestKey,
-        listText({sourceRecord("c", "C", 2), sourceRecord("gone", "G", 0, SyncState::pendingDelete),
-            sourceRecord("a", "A", 1), sourceRecord("b", "B", 1), sourceRecord("z", "Z", -1)}));
+              listText({sourceRecord("c", "C", 2), sourceRecord("gone", "G", 0, SyncState::pendingDelete),
+                        sourceRecord("a", "A", 1), sourceRecord("b", "B", 1), sourceRecord("z", "Z", -1)}));
     EXPECT_EQ(idsOf(test::waitFor(store.listVisibleSourceRecords())), (QStringList{"z", "a", "b", "c"}));
     EXPECT_EQ(test::waitFor(store.findSourceRecord("gone")), std::nullopt);
     EXPECT_EQ(test::waitFor(store.findSourceRecord("b"))->name, "B");
@@ -177,11 +177,13 @@ TEST_F(SourceRecordsStoreTest, UpsertReplacesOrAppendsAndQueuesItsWrite)
     EXPECT_EQ(op.opId.size(), 32);
     EXPECT_NE(op.opId, ops[1].opId);
     ASSERT_TRUE(op.data);
-    EXPECT_EQ(*op.data,
-        (QJsonObject{{"name", "Edited"}, {"source_type", "m3u"},
-            {"config_values", QJsonObject{{"m3uUrl", "http://lists.example/a"}}},
-            {"epg_url", "http://guide.example/a.xml"}, {"is_active", true}, {"enforce_single_device_playback", true},
-            {"sort_order", 3}}));
+    EXPECT_EQ(*op.data, (QJsonObject{{"name", "Edited"},
+                                     {"source_type", "m3u"},
+                                     {"config_values", QJsonObject{{"m3uUrl", "http://lists.example/a"}}},
+                                     {"epg_url", "http://guide.example/a.xml"},
+                                     {"is_active", true},
+                                     {"enforce_single_device_playback", true},
+                                     {"sort_order", 3}}));
     EXPECT_EQ(ops[1].data->value("epg_url"), QJsonValue(QJsonValue::Null));
 }
 
@@ -258,7 +260,7 @@ TEST_F(SourceRecordsStoreTest, DeletesKeepATombstoneUnlessNobodyWillEverHear)
         SourceRecord known = sourceRecord("known", "K", 0, SyncState::pendingUpsert);
         known.updatedAt = "2026-01-01T00:00:00Z";
         storeText(kSourceRecordsGuestKey,
-            listText({sourceRecord("fresh", "F", 0, SyncState::pendingUpsert), known, sourceRecord("synced")}));
+                  listText({sourceRecord("fresh", "F", 0, SyncState::pendingUpsert), known, sourceRecord("synced")}));
         for (const char* id : {"fresh", "known", "synced"})
             test::waitFor(store.deleteSourceRecord(id));
         const SourceRecordList records = test::waitFor(store.loadStoredSourceRecords());
@@ -353,9 +355,9 @@ TEST_F(SourceRecordsStoreTest, AnUnreadableRecordIsSkippedReportedAndKept)
     LogCapture log;
     SourceRecordsStore store = this->store();
     storeText(kSourceRecordsGuestKey,
-        "[" + sourceRecordToJson(sourceRecord("a")).toJson()
-            + ",{\"id\":\"bad\",\"name\":\"Broken\",\"isActive\":\"yes\",\"sortOrder\":1},"
-            + sourceRecordToJson(sourceRecord("c")).toJson() + "]");
+              "[" + sourceRecordToJson(sourceRecord("a")).toJson() +
+                  ",{\"id\":\"bad\",\"name\":\"Broken\",\"isActive\":\"yes\",\"sortOrder\":1}," +
+                  sourceRecordToJson(sourceRecord("c")).toJson() + "]");
 
     EXPECT_EQ(idsOf(test::waitFor(store.listVisibleSourceRecords())), (QStringList{"a", "c"}));
     EXPECT_EQ(idsOf(test::waitFor(store.loadSourceRecords())), (QStringList{"a", "c"}));
@@ -371,11 +373,13 @@ TEST_F(SourceRecordsStoreTest, AnUnreadableRecordIsSkippedReportedAndKept)
     QJsonArray stored = storedList(kSourceRecordsGuestKey);
     EXPECT_EQ(idsOf(stored), (QStringList{"a", "bad", "c", "d"}));
     EXPECT_EQ(stored[1].toObject(),
-        (QJsonObject{{"id", "bad"}, {"name", "Broken"}, {"isActive", "yes"}, {"sortOrder", 1}}));
+              (QJsonObject{{"id", "bad"}, {"name", "Broken"}, {"isActive", "yes"}, {"sortOrder", 1}}));
     EXPECT_FALSE(test::waitFor(store.findSourceRecord("c"))->isActive);
 
     // Removing everything around it still keeps it.
-    SourceRecordsTransform empty = [](const SourceRecordList&) { return std::optional<SourceRecordList>(SourceRecordList{}); };
+    SourceRecordsTransform empty = [](const SourceRecordList&) {
+        return std::optional<SourceRecordList>(SourceRecordList{});
+    };
     test::waitFor(store.updateSourceRecords(std::move(empty)));
     EXPECT_EQ(idsOf(storedList(kSourceRecordsGuestKey)), QStringList{"bad"});
 

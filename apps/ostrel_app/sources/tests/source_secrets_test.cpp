@@ -25,7 +25,10 @@ protected:
 
     // A keeper as a new run of the app has it: it knows nothing yet.
     std::shared_ptr<SourceSecretKeeper> freshKeeper() { return std::make_shared<SourceSecretKeeper>(keychain); }
-    QJsonObject storedConfig(int index) { return storedList(kAccountKey)[index].toObject().value("configValues").toObject(); }
+    QJsonObject storedConfig(int index)
+    {
+        return storedList(kAccountKey)[index].toObject().value("configValues").toObject();
+    }
 
     std::shared_ptr<MemorySecureStore> keychain = std::make_shared<MemorySecureStore>();
 };
@@ -171,7 +174,7 @@ TEST_F(SourceSecretsTest, WithoutAKeychainPasswordsStayInThePrivateFileWithOneWa
     EXPECT_FALSE(fileText().contains(kPassword.toUtf8()));
     EXPECT_EQ(keychain->size(), 2);
     EXPECT_EQ(test::waitFor(this->store(true, freshKeeper()).findSourceRecord("p2"))->configValues.value("password"),
-        kPassword);
+              kPassword);
 }
 
 TEST_F(SourceSecretsTest, AKeychainThatDoesNotAnswerAtLoadLosesNothing)
@@ -236,7 +239,7 @@ TEST_F(SourceSecretsTest, ARemovedSourceTakesItsPasswordWithIt)
     test::waitFor(store.applySourceRemoval(removal));
     EXPECT_EQ(keychain->size(), 1);
     EXPECT_EQ(test::waitFor(this->store(true, freshKeeper()).findSourceRecord("p2"))->configValues.value("password"),
-        "other");
+              "other");
 
     test::waitFor(store.clearAccountSourceRecords("user-7"));
     EXPECT_EQ(keychain->size(), 0);
@@ -251,7 +254,7 @@ TEST_F(SourceSecretsTest, TheGuestCopyAtSignInKeepsPasswordsUnderTheAccount)
 
     accountId = QStringLiteral("user-7");
     EXPECT_EQ(test::waitFor(this->store(true, freshKeeper()).findSourceRecord("g1"))->configValues.value("password"),
-        kPassword);
+              kPassword);
     EXPECT_EQ(storedConfig(0).value("password").toObject().value("secureRef").toString(), kAccountKey + "/g1/password");
     EXPECT_FALSE(fileText().contains(kPassword.toUtf8()));
 }

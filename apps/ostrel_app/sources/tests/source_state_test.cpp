@@ -18,7 +18,11 @@ namespace {
 // A module that answers the channels it was asked for and remembers the request.
 class RecordingModule : public SourceModule {
 public:
-    RecordingModule(QString kind, SourceModuleClass moduleClass) : m_kind(std::move(kind)), m_class(moduleClass) {}
+    RecordingModule(QString kind, SourceModuleClass moduleClass)
+        : m_kind(std::move(kind))
+        , m_class(moduleClass)
+    {
+    }
 
     SourceKindDescriptor descriptor() const override { return {SourceKind{m_kind}, m_kind, {}, {}}; }
     SourceModuleClass moduleClass() const override { return m_class; }
@@ -107,9 +111,8 @@ TEST_F(SourceStateTest, TheStoreWorksOnTheSignedInAccountAndQueuesThroughTheAppQ
 
 TEST_F(SourceStateTest, VisibleAndActiveListsFollowTheStore)
 {
-    storeText(kSourceRecordsGuestKey,
-        listText({sourceRecord("b", "B", 2), sourceRecord("a", "A", 1),
-            sourceRecord("gone", "G", 0, SyncState::pendingDelete)}));
+    storeText(kSourceRecordsGuestKey, listText({sourceRecord("b", "B", 2), sourceRecord("a", "A", 1),
+                                                sourceRecord("gone", "G", 0, SyncState::pendingDelete)}));
     StateContainer container(scheduler, overrides());
     EXPECT_EQ(idsOf(test::waitFor(container.future(sourceListState))), (QStringList{"a", "b"}));
 
@@ -190,9 +193,9 @@ TEST_F(SourceStateTest, LiveChannelsOfASourceGoThroughItsModule)
               "source:SOURCE_NOT_FOUND");
     // No module for the kind is no fault of the source: a plain failure, not a source error.
     EXPECT_EQ(failureCode([&] { test::waitFor(container.future(liveChannelsOfSource("addon"))); }),
-        "SOURCE_TYPE_UNSUPPORTED");
+              "SOURCE_TYPE_UNSUPPORTED");
     EXPECT_EQ(failureCode([&] { test::waitFor(container.future(liveChannelsOfSource("odd"))); }),
-        "SOURCE_TYPE_UNSUPPORTED");
+              "SOURCE_TYPE_UNSUPPORTED");
     // Outside demo mode the demo id is just an unknown source.
     EXPECT_EQ(failureCode([&] { test::waitFor(container.future(liveChannelsOfSource("demo_live"))); }),
               "source:SOURCE_NOT_FOUND");

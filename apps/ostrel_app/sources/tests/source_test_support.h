@@ -58,7 +58,7 @@ private:
         GatedSecureStore* store;
         bool await_ready() const { return store->m_open; }
         void await_suspend(std::coroutine_handle<> handle) { store->m_waiting.push_back(handle); }
-        void await_resume() const {}
+        void await_resume() const { }
     };
 
     MemorySecureStore m_inner;
@@ -119,7 +119,7 @@ public:
 };
 
 inline SourceRecord sourceRecord(const QString& id, const QString& name = {}, qint64 sortOrder = 0,
-    SyncState state = SyncState::synced)
+                                 SyncState state = SyncState::synced)
 {
     SourceRecord record;
     record.id = id;

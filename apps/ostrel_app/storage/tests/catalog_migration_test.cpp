@@ -141,7 +141,7 @@ void makeSearchFixture(const QString& path, int version)
 
 } // namespace
 
-class LiveCatalogMigration : public ::testing::TestWithParam<int> {};
+class LiveCatalogMigration : public ::testing::TestWithParam<int> { };
 
 TEST_P(LiveCatalogMigration, OpensAtTheCurrentVersion)
 {
@@ -171,7 +171,7 @@ TEST_P(LiveCatalogMigration, OpensAtTheCurrentVersion)
 
 INSTANTIATE_TEST_SUITE_P(FromEveryOlderVersion, LiveCatalogMigration, ::testing::Values(1, 2, 3));
 
-class SourceSearchMigration : public ::testing::TestWithParam<int> {};
+class SourceSearchMigration : public ::testing::TestWithParam<int> { };
 
 TEST_P(SourceSearchMigration, OpensAtTheCurrentVersion)
 {

@@ -522,8 +522,9 @@ TEST_F(LiveCatalogStoreTest, AQuitMidSwapRecoversAtTheNextOpen)
     {
         Database db = Database::open(to);
         EXPECT_TRUE(triggersOf(db, "live_channels").isEmpty());
-        EXPECT_EQ(db.queryValue<qint64>("SELECT COUNT(*) FROM live_channels WHERE source_id = ?", stagingSourceId("src")),
-                  700);
+        EXPECT_EQ(
+            db.queryValue<qint64>("SELECT COUNT(*) FROM live_channels WHERE source_id = ?", stagingSourceId("src")),
+            700);
     }
 
     LiveCatalogStore reopened(CatalogStoreBase::fixedDirectory(crashed.path()));
@@ -532,8 +533,8 @@ TEST_F(LiveCatalogStoreTest, AQuitMidSwapRecoversAtTheNextOpen)
     {
         Database db = Database::open(to);
         EXPECT_EQ(triggersOf(db, "live_channels").size(), 3);
-        EXPECT_EQ(db.queryValue<qint64>("SELECT COUNT(*) FROM live_channels WHERE source_id LIKE '__ostrel_staging__%'"),
-                  0);
+        EXPECT_EQ(
+            db.queryValue<qint64>("SELECT COUNT(*) FROM live_channels WHERE source_id LIKE '__ostrel_staging__%'"), 0);
         EXPECT_TRUE(ftsIndexIsConsistent(db, "live_channels_fts"));
     }
     EXPECT_TRUE(await(reopened.searchLiveChannels(true, "gamma", {"src"}, {"G"})).rows.isEmpty());
@@ -557,8 +558,8 @@ TEST_F(LiveCatalogStoreTest, SwapsOfTwoStoresOnOneFileDoNotOverlap)
                 QList<LiveChannelEntry> batch;
                 for (int i = 0; i < 300; ++i)
                     batch << liveChannel(QStringLiteral("%1:%2_%3").arg(id).arg(b).arg(i),
-                                         QStringLiteral("Chan %1 %2").arg(id).arg(i), QStringLiteral("G"),
-                                         std::nullopt, false, id);
+                                         QStringLiteral("Chan %1 %2").arg(id).arg(i), QStringLiteral("G"), std::nullopt,
+                                         false, id);
                 co_await write(batch);
             }
         };

@@ -160,7 +160,7 @@ TEST_F(SourceSearchIndexStoreTest, TitleSearchFindsTheSameRowsThroughTheIndexAnd
     };
     const QList<Case> cases{
         {MediaKind::movie, titleVariants("La Casa de Papel", {}), {"m1"}},
-        {MediaKind::movie, titleVariants("Spider-Man", {}), {"m2"}},  // "spider man" and "spiderman"
+        {MediaKind::movie, titleVariants("Spider-Man", {}), {"m2"}}, // "spider man" and "spiderman"
         {MediaKind::movie, titleVariants("Die Strasse", {}), {"m3"}}, // ß folded to ss on both sides
         {MediaKind::movie, titleVariants("AMELIE", {}), {"m4"}},
         {MediaKind::movie, titleVariants("The Office", {}), {"m6"}},
@@ -254,7 +254,8 @@ TEST_F(SourceSearchIndexStoreTest, SwapWithAnUnusableIndexEndsWithARebuild)
     breakIndex();
     fill("src", films());
     EXPECT_TRUE(store->ftsReady());
-    EXPECT_EQ(idsOf(await(store->searchIndexByTitle(128, MediaKind::movie, {"amelie"}, {"src"})).rows), (QStringList{"m4"}));
+    EXPECT_EQ(idsOf(await(store->searchIndexByTitle(128, MediaKind::movie, {"amelie"}, {"src"})).rows),
+              (QStringList{"m4"}));
     Database db = raw();
     EXPECT_EQ(triggersOf(db, "search_index_entries").size(), 3);
     EXPECT_TRUE(ftsIndexIsConsistent(db, "search_index_fts_v2"));

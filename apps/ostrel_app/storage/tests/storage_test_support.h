@@ -30,8 +30,7 @@ inline void PrintTo(const LiveGroupSummary& g, std::ostream* os)
 namespace ostrel::test {
 
 // Runs a task to completion (rethrowing its error; QCoro 0.8's own waitFor hangs on one).
-template <typename T>
-T await(QCoro::Task<T>&& task)
+template <typename T> T await(QCoro::Task<T>&& task)
 {
     return test::waitFor(std::move(task), std::chrono::seconds(60));
 }
@@ -57,8 +56,7 @@ QCoro::Task<void> writeBatches(QList<QList<Entry>> batches, bool fail, BatchWrit
 
 // Hands the batches over one after another; throws after them when failure is set. (A free
 // function does the writing: GCC 12 can lose the by-value parameters of a lambda coroutine.)
-template <typename Entry>
-SwapProducer<Entry> producerOf(QList<QList<Entry>> batches, bool fail = false)
+template <typename Entry> SwapProducer<Entry> producerOf(QList<QList<Entry>> batches, bool fail = false)
 {
     return [batches, fail](BatchWriter<Entry> write) { return writeBatches(batches, fail, std::move(write)); };
 }

@@ -59,26 +59,26 @@ TEST(SyncIdentityTest, KeyTextsAndCoalesceKeys)
     };
     const Row rows[] = {
         {"json with a null and unordered keys", SyncEntity::progress,
-            SyncIdentity::fromJson(parseObject(R"({"b": 1, "a": "x", "c": null})")), "a=x|b=1"},
+         SyncIdentity::fromJson(parseObject(R"({"b": 1, "a": "x", "c": null})")), "a=x|b=1"},
         {"numbers parsed as 1.0 print as whole numbers", SyncEntity::progress,
-            SyncIdentity::fromJson(parseObject(R"({"n": 1.0, "m": -20, "f": 2.5, "t": true, "u": false})")),
-            "f=2.5|m=-20|n=1|t=true|u=false"},
+         SyncIdentity::fromJson(parseObject(R"({"n": 1.0, "m": -20, "f": 2.5, "t": true, "u": false})")),
+         "f=2.5|m=-20|n=1|t=true|u=false"},
         {"empty object", SyncEntity::setting, SyncIdentity::fromJson(QJsonObject()), ""},
         {"only nulls", SyncEntity::setting, SyncIdentity::fromJson(parseObject(R"({"a": null})")), ""},
         {"favorite", SyncEntity::favorite, favoriteSyncIdentity("tmdb", "movie", "603"),
-            "content_id=603|media_type=movie|provider=tmdb"},
+         "content_id=603|media_type=movie|provider=tmdb"},
         {"movie progress has no episode fields", SyncEntity::progress,
-            progressSyncIdentity("tmdb", "movie", "603", std::nullopt, std::nullopt),
-            "content_id=603|media_type=movie|provider=tmdb"},
+         progressSyncIdentity("tmdb", "movie", "603", std::nullopt, std::nullopt),
+         "content_id=603|media_type=movie|provider=tmdb"},
         {"episode progress", SyncEntity::progress, progressSyncIdentity("tmdb", "tv", "1399", 1, 10),
-            "content_id=1399|episode_number=10|media_type=tv|provider=tmdb|season_number=1"},
+         "content_id=1399|episode_number=10|media_type=tv|provider=tmdb|season_number=1"},
         {"live group", SyncEntity::liveGroup, sourceSyncIdentity("src-1"), "source_id=src-1"},
         {"last channel", SyncEntity::liveLastChannel, sourceSyncIdentity("src-1"), "source_id=src-1"},
         {"source", SyncEntity::source, sourceSyncIdentity("src-1"), "source_id=src-1"},
         {"zap history names the channel and its source", SyncEntity::zapHistory,
-            zapHistorySyncIdentity("src-1", "ch-9"), "channel_id=ch-9|source_id=src-1"},
+         zapHistorySyncIdentity("src-1", "ch-9"), "channel_id=ch-9|source_id=src-1"},
         {"guide binding", SyncEntity::epgBinding, epgBindingSyncIdentity("ch-9", "src-1"),
-            "channel_id=ch-9|source_id=src-1"},
+         "channel_id=ch-9|source_id=src-1"},
         {"setting", SyncEntity::setting, settingSyncIdentity("subtitle_mode"), "field_key=subtitle_mode"},
         {"account flag", SyncEntity::accountFlag, accountFlagSyncIdentity("user_agent"), "flag_key=user_agent"},
     };
@@ -91,13 +91,13 @@ TEST(SyncIdentityTest, KeyTextsAndCoalesceKeys)
     }
     EXPECT_EQ(syncCoalesceKey(SyncEntity::progress, rows[0].identity), "progress|a=x|b=1");
     EXPECT_EQ(syncCoalesceKey(SyncEntity::favorite, favoriteSyncIdentity("tmdb", "movie", "603")),
-        "favorite|content_id=603|media_type=movie|provider=tmdb");
+              "favorite|content_id=603|media_type=movie|provider=tmdb");
 }
 
 TEST(SyncIdentityTest, TwoZapsOfOneSourceDoNotReplaceEachOther)
 {
     EXPECT_NE(syncCoalesceKey(SyncEntity::zapHistory, zapHistorySyncIdentity("src-1", "a")),
-        syncCoalesceKey(SyncEntity::zapHistory, zapHistorySyncIdentity("src-1", "b")));
+              syncCoalesceKey(SyncEntity::zapHistory, zapHistorySyncIdentity("src-1", "b")));
     const SyncIdentity identity = zapHistorySyncIdentity("src-1", "a");
     EXPECT_EQ(identity.text(u"channel_id"), "a");
     EXPECT_EQ(identity.text(u"source_id"), "src-1");
@@ -107,7 +107,7 @@ TEST(SyncIdentityTest, ValuesKeepTheirTypes)
 {
     const SyncIdentity identity = progressSyncIdentity("tmdb", "tv", "1399", 1, 10);
     EXPECT_EQ(compact(identity.toJson()),
-        R"({"content_id":"1399","episode_number":10,"media_type":"tv","provider":"tmdb","season_number":1})");
+              R"({"content_id":"1399","episode_number":10,"media_type":"tv","provider":"tmdb","season_number":1})");
     EXPECT_EQ(identity.integer(u"season_number"), 1);
     EXPECT_FALSE(identity.integer(u"provider"));
     EXPECT_FALSE(identity.text(u"season_number"));
@@ -159,7 +159,8 @@ TEST(SyncWireTest, OpJsonKeepsExactTypesAndLeavesOutMissingData)
     op.action = SyncAction::put;
     op.identity = progressSyncIdentity("tmdb", "tv", "1399", 1, 2);
     op.data = parseObject(R"({"value": null, "list": [], "n": 3})");
-    EXPECT_EQ(compact(syncOpToJson(op)),
+    EXPECT_EQ(
+        compact(syncOpToJson(op)),
         R"({"action":"put","data":{"list":[],"n":3,"value":null},)"
         R"("identity":{"content_id":"1399","episode_number":2,"media_type":"tv","provider":"tmdb","season_number":1},)"
         R"("kind":"progress","op_id":"0123456789abcdef0123456789abcdef"})");

@@ -14,7 +14,7 @@ namespace {
 
 // Every function over one title; answers the total size of what came back so nothing is
 // optimised away.
-qsizetype runAll(const QString &t)
+qsizetype runAll(const QString& t)
 {
     qsizetype n = 0;
     n += normalizeTitle(t).size();
@@ -40,11 +40,12 @@ qsizetype runAll(const QString &t)
     return n;
 }
 
-QString randomTitle(QRandomGenerator &rng)
+QString randomTitle(QRandomGenerator& rng)
 {
     static const char16_t pieces[] = {
-        u'a', u'Z', u'0', u'9', u' ', u'.', u'_', u'-', u'[', u']', u'(', u')', u'|', u':', u'\'', u'+',
-        u'&', u'x', u'S', u'E', u'é', u'ß', u'Ж', u'ђ', u'ع', u'پ', u'東', u'の', u'한', u'\u0301',
+        u'a',      u'Z',      u'0',      u'9',      u' ',   u'.',   u'_',   u'-',   u'[',   u']',
+        u'(',      u')',      u'|',      u':',      u'\'',  u'+',   u'&',   u'x',   u'S',   u'E',
+        u'é',      u'ß',      u'Ж',      u'ђ',      u'ع',   u'پ',   u'東',  u'の',  u'한',  u'\u0301',
         u'\u2022', u'\u2019', u'\u00a0', u'\u3000', 0xD83C, 0xDFAC, 0xDC00, 0xD800, 0xFFFF, 0x0000,
     };
     const int len = int(rng.bounded(1, 120));
@@ -76,8 +77,8 @@ TEST(HostileTitles, ExtremeShapes)
         QString("Spider-").repeated(20000) + "Man",
         QString("1x").repeated(50000),
         QString("season 1 ").repeated(20000),
-        QString(50000, QChar(0x0301)),                       // only combining marks
-        QString(50000, QChar(0xD800)),                       // lone surrogates
+        QString(50000, QChar(0x0301)), // only combining marks
+        QString(50000, QChar(0xD800)), // lone surrogates
         QString::fromUtf8(invalidUtf8),
         QString::fromLatin1(invalidUtf8),
         QString(1000, QChar(u'\u00a0')),
@@ -85,7 +86,7 @@ TEST(HostileTitles, ExtremeShapes)
             QString s;
             for (int i = 0; i < 20000; ++i) {
                 QString letters = QString::number(i);
-                for (QChar &c : letters)
+                for (QChar& c : letters)
                     c = QChar(u'a' + (c.unicode() - u'0'));
                 s += "w" + letters + "-x" + letters + " "; // many distinct hyphenated words
             }
@@ -93,7 +94,7 @@ TEST(HostileTitles, ExtremeShapes)
         }(),
         QString(),
     };
-    for (const auto &t : cases)
+    for (const auto& t : cases)
         runAll(t);
     EXPECT_EQ(normalizeTitle(QString(5000, QChar(0x0301))).size(), 5000);
     EXPECT_EQ(normalizeTitle(QString(100, QChar(0xD800))), "");
@@ -107,7 +108,7 @@ TEST(HostileTitles, GroupTablesFromHostileGroups)
         groups << randomTitle(rng);
     groups << QString(100000, QChar(u'|')) << QString() << QString("[") << QString("|ABC");
     const GroupLanguageTable table = pickDominantLanguage(groups);
-    for (const auto &g : groups)
+    for (const auto& g : groups)
         detectLanguage(g, g, &table);
     SUCCEED();
 }

@@ -9,30 +9,27 @@ using namespace ostrel;
 
 namespace {
 
-LanguageCodeSet codes(std::initializer_list<const char *> list)
+LanguageCodeSet codes(std::initializer_list<const char*> list)
 {
     LanguageCodeSet s;
-    for (const char *c : list)
+    for (const char* c : list)
         EXPECT_TRUE(s.insert(QString::fromLatin1(c))) << c;
     return s;
 }
 
-LanguageDetection explicitOf(std::initializer_list<const char *> list)
+LanguageDetection explicitOf(std::initializer_list<const char*> list)
 {
     return LanguageDetection::explicitCodes(codes(list));
 }
 
-std::string describe(const LanguageDetection &d)
+std::string describe(const LanguageDetection& d)
 {
-    return (d.signal == PlaybackLanguageSignal::explicit_ ? "explicit{" : "neutral{")
-        + d.codes.joined().toStdString() + (d.multi ? "} multi" : "}");
+    return (d.signal == PlaybackLanguageSignal::explicit_ ? "explicit{" : "neutral{") + d.codes.joined().toStdString() +
+           (d.multi ? "} multi" : "}");
 }
 
 // A source whose groups carry the tags FR and EN but never "it".
-GroupLanguageTable tableWithoutIt()
-{
-    return pickDominantLanguage({"FR | Films", "EN | Movies"});
-}
+GroupLanguageTable tableWithoutIt() { return pickDominantLanguage({"FR | Films", "EN | Movies"}); }
 
 TEST(DetectLanguage, Table)
 {
@@ -43,7 +40,7 @@ TEST(DetectLanguage, Table)
     struct Case {
         QString group;
         QString name;
-        const GroupLanguageTable *table;
+        const GroupLanguageTable* table;
         LanguageDetection expected;
     };
     const Case cases[] = {
@@ -75,7 +72,7 @@ TEST(DetectLanguage, Table)
         {"Fréquence Jazz", "Fréquence Terre", nullptr, LanguageDetection::neutralLanguage()},
         {"", "Vfǫ Movie", nullptr, LanguageDetection::neutralLanguage()},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         const auto got = detectLanguage(c.group, c.name, c.table);
         EXPECT_EQ(got, c.expected) << c.group.toStdString() << " / " << c.name.toStdString() << ": got "
                                    << describe(got) << ", want " << describe(c.expected);
@@ -109,7 +106,7 @@ TEST(ScriptLanguage, Table)
         {"", std::nullopt},
         {"12345 !!", std::nullopt},
     };
-    for (const auto &c : cases)
+    for (const auto& c : cases)
         EXPECT_EQ(scriptLanguage(c.text), c.expected) << c.text.toStdString();
 }
 
@@ -120,18 +117,13 @@ TEST(LeadingTags, TitleLeadingTag)
         std::optional<QString> expected;
     };
     const Case cases[] = {
-        {"[FR] Movie", QString("FR")},
-        {"(VOSTFR) Movie", QString("VOSTFR")},
-        {"UK-EN: Movie", QString("EN")},
-        {"UK-XX: Movie", QString("UK")},
-        {"DE | Movie", QString("DE")},
-        {"A+ - Movie", QString("A+")},
-        {"Movie", std::nullopt},
-        {"", std::nullopt},
-        {"FRÉQUENCE: Jazz", std::nullopt},
-        {"ABCDEFGHI: x", std::nullopt},
+        {"[FR] Movie", QString("FR")},     {"(VOSTFR) Movie", QString("VOSTFR")},
+        {"UK-EN: Movie", QString("EN")},   {"UK-XX: Movie", QString("UK")},
+        {"DE | Movie", QString("DE")},     {"A+ - Movie", QString("A+")},
+        {"Movie", std::nullopt},           {"", std::nullopt},
+        {"FRÉQUENCE: Jazz", std::nullopt}, {"ABCDEFGHI: x", std::nullopt},
     };
-    for (const auto &c : cases)
+    for (const auto& c : cases)
         EXPECT_EQ(titleLeadingTag(c.text), c.expected) << c.text.toStdString();
 }
 
@@ -149,7 +141,7 @@ TEST(LeadingTags, GroupBracketTag)
         {"[]x", std::nullopt},
         {"[TOOLONGTAG] x", std::nullopt},
     };
-    for (const auto &c : cases)
+    for (const auto& c : cases)
         EXPECT_EQ(groupBracketTag(c.text), c.expected) << c.text.toStdString();
 }
 
@@ -160,7 +152,7 @@ TEST(TagLanguages, Table)
     struct Case {
         QString tag;
         QString bracket;
-        const GroupLanguageTable *table;
+        const GroupLanguageTable* table;
         LanguageCodeSet expected;
     };
     const Case cases[] = {
@@ -175,7 +167,7 @@ TEST(TagLanguages, Table)
         {"ex", "", nullptr, codes({"sr", "hr", "bs"})},
         {"zz", "", nullptr, {}},
     };
-    for (const auto &c : cases)
+    for (const auto& c : cases)
         EXPECT_EQ(tagLanguages(c.tag, c.bracket, c.table), c.expected) << c.tag.toStdString();
 }
 
@@ -195,9 +187,9 @@ TEST(GroupWordLanguages, Table)
         {"Кино", explicitOf({"ru"})},
         {"Movies", LanguageDetection::neutralLanguage()},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(groupWordLanguages(c.text), c.expected) << c.text.toStdString() << " got "
-                                                          << describe(groupWordLanguages(c.text));
+    for (const auto& c : cases)
+        EXPECT_EQ(groupWordLanguages(c.text), c.expected)
+            << c.text.toStdString() << " got " << describe(groupWordLanguages(c.text));
 }
 
 TEST(PickDominantLanguage, SeventyPercentRule)
@@ -245,7 +237,7 @@ TEST(AliasAndServiceTags, Table)
 
 TEST(LanguageTables, HoldTheListedRows)
 {
-    const auto &t = titles_detail::titleTables();
+    const auto& t = titles_detail::titleTables();
     EXPECT_EQ(t.serviceOrCountryTags.size(), 86u);
     EXPECT_EQ(t.ambiguousTags.size(), 23u);
     EXPECT_EQ(t.strongReleaseTags.size(), 22u);

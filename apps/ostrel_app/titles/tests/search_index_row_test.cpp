@@ -24,10 +24,10 @@ M3uEntry playlistEntry(QString title, QString url, MediaKind kind = MediaKind::m
 
 TEST(IndexEntryFromM3u, FilmEntry)
 {
-    const auto entry = indexEntryFromM3u(
-        playlistEntry("[FR] Le Dîner de cons (1998) 1080p", "http://h/movie/user/secret/12.mkv", MediaKind::movie,
-                      QString("Films")),
-        "src1", kIndexedAt);
+    const auto entry =
+        indexEntryFromM3u(playlistEntry("[FR] Le Dîner de cons (1998) 1080p", "http://h/movie/user/secret/12.mkv",
+                                        MediaKind::movie, QString("Films")),
+                          "src1", kIndexedAt);
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->sourceId, "src1");
     EXPECT_EQ(entry->mediaKind, MediaKind::movie);
@@ -74,16 +74,12 @@ TEST(IndexEntryFromM3u, QualityHintsAndSkips)
         std::optional<QString> quality;
     };
     const Case cases[] = {
-        {"Movie WEB-DL", QString("WEB-DL")},
-        {"Movie webrip x264", QString("webrip")},
-        {"Movie HDRip", QString("HDRip")},
-        {"Movie 2160P", QString("2160P")},
-        {"Movie Blu-Ray", QString("Blu-Ray")},
-        {"Movie x1080p", std::nullopt},
-        {"Movie 4Kids", std::nullopt},
-        {"Movie é4K", std::nullopt}, // glued to an accented word
+        {"Movie WEB-DL", QString("WEB-DL")},   {"Movie webrip x264", QString("webrip")},
+        {"Movie HDRip", QString("HDRip")},     {"Movie 2160P", QString("2160P")},
+        {"Movie Blu-Ray", QString("Blu-Ray")}, {"Movie x1080p", std::nullopt},
+        {"Movie 4Kids", std::nullopt},         {"Movie é4K", std::nullopt}, // glued to an accented word
     };
-    for (const auto &c : cases)
+    for (const auto& c : cases)
         EXPECT_EQ(playlistQualityHint(c.title), c.quality) << c.title.toStdString();
 
     EXPECT_FALSE(indexEntryFromM3u(playlistEntry("[MULTI]", "http://h/1.ts"), "s", kIndexedAt));

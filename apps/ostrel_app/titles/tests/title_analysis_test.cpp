@@ -20,7 +20,7 @@ struct TextCase {
     QString expected;
 };
 
-std::string show(const QString &s) { return s.toStdString(); }
+std::string show(const QString& s) { return s.toStdString(); }
 
 TEST(NormalizeTitle, Table)
 {
@@ -50,7 +50,7 @@ TEST(NormalizeTitle, Table)
         {"Movie (Part One)", "movie part one"},
         {"Movie_Name-2010", "movie name"},
     };
-    for (const auto &c : cases)
+    for (const auto& c : cases)
         EXPECT_EQ(normalizeTitle(c.input), c.expected) << show(c.input);
 }
 
@@ -76,21 +76,18 @@ TEST(StripLeadingTags, Table)
         {"FRÉQUENCE: Jazz", "FRÉQUENCE: Jazz"},
         {"[FR] EN - ", "EN -"},
     };
-    for (const auto &c : cases)
+    for (const auto& c : cases)
         EXPECT_EQ(stripLeadingTags(c.input), c.expected) << show(c.input);
 }
 
 TEST(StripNumberingPrefix, Table)
 {
     const TextCase cases[] = {
-        {"12. Title", "Title"},
-        {"3) Title", "Title"},
-        {"  7 . Title", "Title"},
-        {"12.Title", "12.Title"},
-        {"12345. Title", "12345. Title"},
-        {"Title 12. X", "Title 12. X"},
+        {"12. Title", "Title"},           {"3) Title", "Title"},
+        {"  7 . Title", "Title"},         {"12.Title", "12.Title"},
+        {"12345. Title", "12345. Title"}, {"Title 12. X", "Title 12. X"},
     };
-    for (const auto &c : cases)
+    for (const auto& c : cases)
         EXPECT_EQ(stripNumberingPrefix(c.input), c.expected) << show(c.input);
 }
 
@@ -111,21 +108,18 @@ TEST(StripTagBrackets, Table)
         {"A (b [c) d]", "A (b [c) d]"},
         {"Unclosed (VF", "Unclosed (VF"},
     };
-    for (const auto &c : cases)
+    for (const auto& c : cases)
         EXPECT_EQ(stripTagBrackets(c.input), c.expected) << show(c.input);
 }
 
 TEST(FoldAndKeys, FoldTitleAccents)
 {
     const TextCase cases[] = {
-        {"élève", "eleve"},
-        {"ÉLÈVE", "ÉLÈVE"}, // applied after lower-casing only
-        {"straße", "strasse"},
-        {"þorn æther œuvre", "thorn aether oeuvre"},
-        {"ș ț đ ł", "s t d l"},
-        {"日本", "日本"},
+        {"élève", "eleve"},     {"ÉLÈVE", "ÉLÈVE"}, // applied after lower-casing only
+        {"straße", "strasse"},  {"þorn æther œuvre", "thorn aether oeuvre"},
+        {"ș ț đ ł", "s t d l"}, {"日本", "日本"},
     };
-    for (const auto &c : cases)
+    for (const auto& c : cases)
         EXPECT_EQ(foldTitleAccents(c.input), c.expected) << show(c.input);
 }
 
@@ -137,7 +131,7 @@ TEST(FoldAndKeys, TokenKey)
         {"中文", ""},
         {"1080P", "1080p"},
     };
-    for (const auto &c : cases)
+    for (const auto& c : cases)
         EXPECT_EQ(tokenKey(c.input), c.expected) << show(c.input);
 }
 
@@ -159,7 +153,7 @@ TEST(FoldAndKeys, SpaceOutDottedName)
         {"..1999..", "..1999.."},
         {"Show.S01.HDTV", "Show S01 HDTV"},
     };
-    for (const auto &c : cases)
+    for (const auto& c : cases)
         EXPECT_EQ(spaceOutDottedName(c.input), c.expected) << show(c.input);
 }
 
@@ -167,7 +161,7 @@ TEST(TagPredicates, Table)
 {
     struct Case {
         bool (*fn)(QStringView);
-        const char *name;
+        const char* name;
         QString token;
         bool expected;
     };
@@ -194,7 +188,7 @@ TEST(TagPredicates, Table)
         {isBracketTagPart, "bracket", "dual", true},
         {isBracketTagPart, "bracket", "Françaisé", false},
     };
-    for (const auto &c : cases)
+    for (const auto& c : cases)
         EXPECT_EQ(c.fn(c.token), c.expected) << c.name << " " << show(c.token);
 }
 
@@ -226,7 +220,7 @@ TEST(ExtractReleaseYear, Table)
         {"Some Movie-1995 720p", 1995},
         {"", std::nullopt},
     };
-    for (const auto &c : cases)
+    for (const auto& c : cases)
         EXPECT_EQ(extractReleaseYear(c.name, c.currentYear), c.expected) << show(c.name);
     EXPECT_TRUE(isPlausibleYear(1900, 2026));
     EXPECT_TRUE(isPlausibleYear(2027, 2026));
@@ -261,7 +255,7 @@ TEST(ParseSeasonEpisode, Table)
         {"S01E02 - Show", SeasonEpisode{1, 2}},
         {"", std::nullopt},
     };
-    for (const auto &c : cases)
+    for (const auto& c : cases)
         EXPECT_EQ(parseSeasonEpisode(c.name), c.expected) << show(c.name);
 }
 
@@ -282,7 +276,7 @@ TEST(SeasonEpisodeSeriesTitle, Table)
         {"Show  s1e2   End", "show end", QString("Show End")},
         {"Show S01E123", "show", QString("Show S01E123")},
     };
-    for (const auto &c : cases)
+    for (const auto& c : cases)
         EXPECT_EQ(seasonEpisodeSeriesTitle(c.name, c.normalized), c.expected) << show(c.name);
 }
 
@@ -302,7 +296,7 @@ TEST(DetectStreamProtocol, Table)
         {"", StreamProtocol::progressive},
         {"x.ts", StreamProtocol::mpegTs},
     };
-    for (const auto &c : cases)
+    for (const auto& c : cases)
         EXPECT_EQ(detectStreamProtocol(c.url), c.expected) << show(c.url);
 }
 
@@ -320,7 +314,7 @@ TEST(BuildNormalizedAliases, Table)
         {"[MULTI] Spider-Man", "spider man spiderman"},
         {"", ""},
     };
-    for (const auto &c : cases)
+    for (const auto& c : cases)
         EXPECT_EQ(buildNormalizedAliases(c.input), c.expected) << show(c.input);
 }
 
@@ -339,7 +333,7 @@ TEST(AccentedWords, SurviveRulesAimedAtShortTags)
 
 TEST(TitleTables, HoldTheListedRows)
 {
-    const auto &t = titles_detail::titleTables();
+    const auto& t = titles_detail::titleTables();
     EXPECT_EQ(t.qualityTags.size(), 66u);
     EXPECT_EQ(t.shortLanguageTags.size(), 52u);
     EXPECT_EQ(t.bracketLanguageWords.size(), 23u);

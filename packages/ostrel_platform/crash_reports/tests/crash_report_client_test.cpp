@@ -151,7 +151,8 @@ TEST_F(CrashReportClientTest, BreadcrumbsAreABoundedRingPassedThroughTheirHook)
     };
     ASSERT_TRUE(client.start(opts));
     for (int i = 1; i <= 5; ++i)
-        client.addBreadcrumb({Micros(0), "http", "net", QString::number(i), CrashReportLevel::info, {{"http.query", "a=1"}}});
+        client.addBreadcrumb(
+            {Micros(0), "http", "net", QString::number(i), CrashReportLevel::info, {{"http.query", "a=1"}}});
     client.addBreadcrumb({Micros(0), "default", "secret", "x", CrashReportLevel::info, {}});
     client.addBreadcrumb({Micros(0), "default", "broken", "y", CrashReportLevel::info, {}});
 

@@ -51,9 +51,8 @@ TEST(FakeHttpServer, RecordsRequestsAndRoutesByMethodAndPath)
 {
     FakeHttpServer server;
     ASSERT_TRUE(server.isListening());
-    server.route("POST", "/items", [](const RecordedRequest& r) {
-        return FakeResponse::json("{\"got\":\"" + r.body + "\"}", 201);
-    });
+    server.route("POST", "/items",
+                 [](const RecordedRequest& r) { return FakeResponse::json("{\"got\":\"" + r.body + "\"}", 201); });
     server.route("GET", "/files/*", [](const RecordedRequest& r) { return FakeResponse::text(r.path.toUtf8()); });
 
     QNetworkAccessManager nam;

@@ -43,12 +43,9 @@ TEST(GzipInflater, InflatesGzipZlibAndRawDeflateFedInAnyPieces)
         GzipInflater::Format format;
     };
     const Case cases[] = {
-        {"gzip auto", gz, GzipInflater::Format::automatic},
-        {"gzip", gz, GzipInflater::Format::gzip},
-        {"zlib auto", zlib, GzipInflater::Format::automatic},
-        {"zlib", zlib, GzipInflater::Format::zlib},
-        {"raw auto", raw, GzipInflater::Format::automatic},
-        {"raw", raw, GzipInflater::Format::raw},
+        {"gzip auto", gz, GzipInflater::Format::automatic},   {"gzip", gz, GzipInflater::Format::gzip},
+        {"zlib auto", zlib, GzipInflater::Format::automatic}, {"zlib", zlib, GzipInflater::Format::zlib},
+        {"raw auto", raw, GzipInflater::Format::automatic},   {"raw", raw, GzipInflater::Format::raw},
     };
     for (const Case& c : cases) {
         for (qsizetype step : {qsizetype(1), qsizetype(7), qsizetype(4096), c.input.size()}) {

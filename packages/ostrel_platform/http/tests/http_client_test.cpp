@@ -27,15 +27,10 @@ namespace {
 
 class HttpClientTest : public ::testing::Test {
 protected:
-    template <typename T>
-    static T run(QCoro::Task<T>&& task)
-    {
-        return test::waitFor(std::move(task));
-    }
+    template <typename T> static T run(QCoro::Task<T>&& task) { return test::waitFor(std::move(task)); }
 
     // Runs the task and returns the HttpException it must end with.
-    template <typename T>
-    static HttpException failure(QCoro::Task<T>&& task)
+    template <typename T> static HttpException failure(QCoro::Task<T>&& task)
     {
         try {
             test::waitFor(std::move(task));
@@ -46,10 +41,7 @@ protected:
         return HttpException(HttpErrorKind::network, QStringLiteral("no failure"));
     }
 
-    static HttpRequest request(const QUrl& url)
-    {
-        return HttpRequest::get(url);
-    }
+    static HttpRequest request(const QUrl& url) { return HttpRequest::get(url); }
 
     FakeHttpServer server;
     FakeClock clock;
@@ -153,7 +145,7 @@ TEST_F(HttpClientTest, SendsMethodHeadersAndBodyAndReturnsTheAnswer)
         int status;
     };
     const Case cases[] = {
-        {"GET", "", 200}, {"POST", "a=1&b=2", 201}, {"PUT", "{\"x\":1}", 200},
+        {"GET", "", 200},    {"POST", "a=1&b=2", 201},     {"PUT", "{\"x\":1}", 200},
         {"DELETE", "", 200}, {"PATCH", "patch body", 200}, {"DELETE", "with body", 200},
     };
     for (const Case& c : cases) {
@@ -212,8 +204,15 @@ TEST_F(HttpClientTest, LargeBodyArrivesWhole)
 TEST_F(HttpClientTest, OnlyHttpAndHttpsAreFetched)
 {
     const char* addresses[] = {
-        "ftp://127.0.0.1/file", "file:///etc/passwd", "javascript:alert(1)", "data:text/plain,hi",
-        "rtmp://example.com/live", "", "http://", "not a url", "//127.0.0.1/x",
+        "ftp://127.0.0.1/file",
+        "file:///etc/passwd",
+        "javascript:alert(1)",
+        "data:text/plain,hi",
+        "rtmp://example.com/live",
+        "",
+        "http://",
+        "not a url",
+        "//127.0.0.1/x",
     };
     for (const char* address : addresses) {
         SCOPED_TRACE(address);
@@ -402,7 +401,8 @@ TEST_F(HttpClientTest, DecodedSizeIsWhatCountsAgainstTheLimit)
 TEST_F(HttpClientTest, FollowsRedirectsUpToTheLimit)
 {
     for (int i = 1; i <= 4; ++i)
-        server.route("GET", QStringLiteral("/hop%1").arg(i), FakeResponse::redirect(QStringLiteral("/hop%1").arg(i + 1).toUtf8()));
+        server.route("GET", QStringLiteral("/hop%1").arg(i),
+                     FakeResponse::redirect(QStringLiteral("/hop%1").arg(i + 1).toUtf8()));
     server.route("GET", "/hop5", FakeResponse::text("landed"));
 
     HttpRequest req = request(server.url("/hop1"));
@@ -592,7 +592,8 @@ TEST_F(HttpClientTest, BrokenCompressedBodiesFail)
 
 TEST_F(HttpClientTest, StreamDeliversChunksAsTheyArrive)
 {
-    server.route("GET", "/live", FakeResponse::text("first|second|third").withChunked(100).withStall(6, "two").withStall(13, "three"));
+    server.route("GET", "/live",
+                 FakeResponse::text("first|second|third").withChunked(100).withStall(6, "two").withStall(13, "three"));
     auto stream = run(client.openStream(request(server.url("/live"))));
     EXPECT_EQ(stream->head().status, 200);
     EXPECT_EQ(stream->head().header("Transfer-Encoding"), "chunked");
@@ -648,7 +649,11 @@ TEST_F(HttpClientTest, ConnectionClosedMidBodyFails)
     // Qt sometimes takes a plain chunked body cut by the server for a whole one; a compressed
     // one is caught by its missing trailer.
     const QByteArray packed = gzipBytes(sample(20'000));
-    server.route("GET", "/cut-gzip-chunked", FakeResponse::text(packed).withChunked(1000).withCloseAfter(packed.size() / 2).withHeader("Content-Encoding", "gzip"));
+    server.route("GET", "/cut-gzip-chunked",
+                 FakeResponse::text(packed)
+                     .withChunked(1000)
+                     .withCloseAfter(packed.size() / 2)
+                     .withHeader("Content-Encoding", "gzip"));
     for (const char* path : {"/cut", "/cut-gzip-chunked"}) {
         SCOPED_TRACE(path);
         EXPECT_EQ(failure(client.get(server.url(path))).kind(), HttpErrorKind::network);

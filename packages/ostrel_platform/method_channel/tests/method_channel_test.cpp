@@ -112,7 +112,4 @@ TEST(MethodChannel, AHandlerRegisteredInASharedLibraryAnswersTheProgram)
     EXPECT_TRUE(test::waitFor(MethodChannel("tests.ostrel/peer").invokeMethod("ping")).isNotImplemented());
 }
 
-TEST(MethodChannel, RefusesAnEmptyName)
-{
-    EXPECT_THROW(MethodChannel{QString()}, std::invalid_argument);
-}
+TEST(MethodChannel, RefusesAnEmptyName) { EXPECT_THROW(MethodChannel{QString()}, std::invalid_argument); }

@@ -6,12 +6,10 @@ using namespace ostrel;
 
 void registerPeerEchoHandler()
 {
-    MethodChannel(QStringLiteral("tests.ostrel/peer")).setMethodCallHandler([](MethodCall call) -> QCoro::Task<MethodResult> {
-        co_return MethodResult::success(QVariantList{call.method, call.arguments});
-    });
+    MethodChannel(QStringLiteral("tests.ostrel/peer"))
+        .setMethodCallHandler([](MethodCall call) -> QCoro::Task<MethodResult> {
+            co_return MethodResult::success(QVariantList{call.method, call.arguments});
+        });
 }
 
-void clearPeerEchoHandler()
-{
-    MethodChannel(QStringLiteral("tests.ostrel/peer")).setMethodCallHandler({});
-}
+void clearPeerEchoHandler() { MethodChannel(QStringLiteral("tests.ostrel/peer")).setMethodCallHandler({}); }

@@ -34,7 +34,7 @@ QByteArray readAll(const QString& path)
 
 int modeOf(const QString& path)
 {
-    struct stat info {};
+    struct stat info { };
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
 }
 
@@ -114,7 +114,8 @@ TEST_F(PreferencesTest, EveryTypeRoundTripsThroughTheFileIntoASecondInstance)
     EXPECT_EQ(again->readDouble(QStringLiteral("double.whole")), 3.0);
     EXPECT_EQ(again->readDouble(QStringLiteral("double.fraction")), 0.1);
     EXPECT_EQ(again->readDouble(QStringLiteral("double.large")), -1.5e300);
-    EXPECT_EQ(again->readTextList(QStringLiteral("list")), (QStringList{QStringLiteral("a"), QString(), QStringLiteral("ç")}));
+    EXPECT_EQ(again->readTextList(QStringLiteral("list")),
+              (QStringList{QStringLiteral("a"), QString(), QStringLiteral("ç")}));
     EXPECT_EQ(again->readTextList(QStringLiteral("list.empty")), QStringList());
     // A whole double stays a double, not an integer.
     EXPECT_EQ(again->readInteger(QStringLiteral("double.whole")), std::nullopt);
@@ -176,9 +177,12 @@ TEST_F(PreferencesTest, EntriesThisBuildCannotReadAnswerAbsentAndAreWrittenBack)
         prefs->setText(QStringLiteral("good"), QStringLiteral("changed"));
         prefs->flush();
     }
-    const QJsonObject values = QJsonDocument::fromJson(readAll(path())).object().value(QStringLiteral("values")).toObject();
-    EXPECT_EQ(values.value(QStringLiteral("good")).toObject().value(QStringLiteral("text")).toString(), QStringLiteral("changed"));
-    EXPECT_EQ(values.value(QStringLiteral("future")).toObject().value(QStringLiteral("bytes")).toString(), QStringLiteral("AAEC"));
+    const QJsonObject values =
+        QJsonDocument::fromJson(readAll(path())).object().value(QStringLiteral("values")).toObject();
+    EXPECT_EQ(values.value(QStringLiteral("good")).toObject().value(QStringLiteral("text")).toString(),
+              QStringLiteral("changed"));
+    EXPECT_EQ(values.value(QStringLiteral("future")).toObject().value(QStringLiteral("bytes")).toString(),
+              QStringLiteral("AAEC"));
     EXPECT_EQ(values.value(QStringLiteral("plain")).toString(), QStringLiteral("not wrapped"));
     EXPECT_EQ(values.size(), 6);
 }
@@ -186,11 +190,12 @@ TEST_F(PreferencesTest, EntriesThisBuildCannotReadAnswerAbsentAndAreWrittenBack)
 TEST_F(PreferencesTest, KeysByPrefixRemoveAndClear)
 {
     auto prefs = open();
-    for (const char* key : {"live.groupPreferences.v1.a", "live.groupPreferences.v1.b", "live.groupPreferences.dirty.v1.a",
-             "live.zapHistory.v1.x", "settings.locale", "live"})
+    for (const char* key : {"live.groupPreferences.v1.a", "live.groupPreferences.v1.b",
+                            "live.groupPreferences.dirty.v1.a", "live.zapHistory.v1.x", "settings.locale", "live"})
         prefs->setBool(QString::fromLatin1(key), true);
 
-    EXPECT_EQ(prefs->keys(QStringLiteral("live.groupPreferences.v1.")),
+    EXPECT_EQ(
+        prefs->keys(QStringLiteral("live.groupPreferences.v1.")),
         (QStringList{QStringLiteral("live.groupPreferences.v1.a"), QStringLiteral("live.groupPreferences.v1.b")}));
     EXPECT_EQ(prefs->keys(QStringLiteral("live.")).size(), 4);
     EXPECT_EQ(prefs->keys(QStringLiteral("nothing.")), QStringList());
@@ -200,7 +205,8 @@ TEST_F(PreferencesTest, KeysByPrefixRemoveAndClear)
 
     for (const QString& key : prefs->keys(QStringLiteral("live.groupPreferences.")))
         prefs->remove(key);
-    EXPECT_EQ(prefs->keys(QStringLiteral("live")), (QStringList{QStringLiteral("live"), QStringLiteral("live.zapHistory.v1.x")}));
+    EXPECT_EQ(prefs->keys(QStringLiteral("live")),
+              (QStringList{QStringLiteral("live"), QStringLiteral("live.zapHistory.v1.x")}));
     prefs->remove(QStringLiteral("never.there"));
 
     prefs->clear();
@@ -227,8 +233,9 @@ TEST_F(PreferencesTest, ChangedIsSignalledOncePerRealChange)
     prefs->setText(QStringLiteral("b"), QStringLiteral("3"));
     prefs->clear();
     prefs->clear();
-    EXPECT_EQ(seen, (QStringList{QStringLiteral("a=1"), QStringLiteral("a=2"), QStringLiteral("n=-"), QStringLiteral("n=-"),
-                        QStringLiteral("a=-"), QStringLiteral("b=3"), QStringLiteral("b=-"), QStringLiteral("n=-")}));
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("a=1"), QStringLiteral("a=2"), QStringLiteral("n=-"),
+                                 QStringLiteral("n=-"), QStringLiteral("a=-"), QStringLiteral("b=3"),
+                                 QStringLiteral("b=-"), QStringLiteral("n=-")}));
 }
 
 TEST_F(PreferencesTest, WritesAreReadableAtOnceAndCoalescedOnDisk)

@@ -9,8 +9,7 @@
 namespace ostrel::test {
 
 // The code of the SecureStoreException the task ends with; empty when it ends without one.
-template <typename T>
-QString failureCode(QCoro::Task<T> task)
+template <typename T> QString failureCode(QCoro::Task<T> task)
 {
     try {
         test::waitFor(std::move(task));

@@ -218,10 +218,11 @@ TEST_F(DatabaseTest, TransactionRollsBackOnException)
     EXPECT_EQ(count(), 0);
     EXPECT_FALSE(db.inTransaction());
 
-    EXPECT_THROW(withTransaction(db, [](Database& d) {
-                     d.execute("INSERT INTO t (label) VALUES ('b')");
-                     throw std::runtime_error("stop");
-                 }),
+    EXPECT_THROW(withTransaction(db,
+                                 [](Database& d) {
+                                     d.execute("INSERT INTO t (label) VALUES ('b')");
+                                     throw std::runtime_error("stop");
+                                 }),
                  std::runtime_error);
     EXPECT_EQ(count(), 0);
 

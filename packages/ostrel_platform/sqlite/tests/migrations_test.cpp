@@ -30,12 +30,14 @@ Migrations schemaV3(std::vector<std::string>* log = nullptr)
                 "CREATE TABLE notes (item_id INTEGER, body TEXT)");
     };
     m.steps = {
-        {1, [log](Database& db) {
+        {1,
+         [log](Database& db) {
              if (log)
                  log->push_back(db.inTransaction() ? "1->2 in transaction" : "1->2 outside");
              db.exec("ALTER TABLE items ADD COLUMN rating REAL");
          }},
-        {2, [log](Database& db) {
+        {2,
+         [log](Database& db) {
              if (log)
                  log->push_back(db.inTransaction() ? "2->3 in transaction" : "2->3 outside");
              db.exec("CREATE INDEX items_name ON items (name); CREATE TABLE notes (item_id INTEGER, body TEXT)");
@@ -123,7 +125,8 @@ TEST(Migrations, ANewerFileIsRefusedAndLeftUntouched)
     }
     const QByteArray before = digestOf(path);
     try {
-        openMigrated(path, OpenOptions{.wal = true}, schemaV3(), [](Database& db) { db.setPragma("user_version", 99); });
+        openMigrated(path, OpenOptions{.wal = true}, schemaV3(),
+                     [](Database& db) { db.setPragma("user_version", 99); });
         FAIL() << "no exception";
     } catch (const DatabaseTooNewException& error) {
         EXPECT_EQ(error.fileVersion(), 5);

@@ -58,10 +58,13 @@ TEST(SqliteExecutor, RunsCallsInOrderOffTheCallerThreadAndAnswersOnIt)
     EXPECT_NE(workThread, callerThread);
 
     // Only the creating thread may submit: answers go back through its event loop.
-    std::thread other([&] { EXPECT_THROW(test::waitFor(executor->run([](Database&) { return 0; })), SqliteException); });
+    std::thread other(
+        [&] { EXPECT_THROW(test::waitFor(executor->run([](Database&) { return 0; })), SqliteException); });
     other.join();
     const auto values = test::waitFor(executor->run([](Database& db) {
-        return db.prepare("SELECT value FROM log ORDER BY seq").collect([](const Statement& row) { return row.get<int>(0); });
+        return db.prepare("SELECT value FROM log ORDER BY seq").collect([](const Statement& row) {
+            return row.get<int>(0);
+        });
     }));
     ASSERT_EQ(values.size(), 50u);
     for (int i = 0; i < 50; ++i)
@@ -92,9 +95,11 @@ TEST(SqliteExecutor, ExceptionsReachTheAwaitingCaller)
                  })),
                  std::runtime_error);
     EXPECT_EQ(test::waitFor(executor->run([](Database& db) {
-                  return std::make_unique<bool>(db.inTransaction() || db.queryValue<int>("SELECT COUNT(*) FROM log") != 0);
+                  return std::make_unique<bool>(db.inTransaction() ||
+                                                db.queryValue<int>("SELECT COUNT(*) FROM log") != 0);
               }))
-                  .operator*(),
+                  .
+                  operator*(),
               false);
 }
 

@@ -2,19 +2,10 @@
 
 namespace ostrel::example {
 
-QString ExampleViewModel::greeting() const
-{
-    return isAttached() ? read(exampleGreetingSource) : QString();
-}
+QString ExampleViewModel::greeting() const { return isAttached() ? read(exampleGreetingSource) : QString(); }
 
-void ExampleViewModel::rename(const QString& name)
-{
-    notifier(exampleNameSource).setState(name);
-}
+void ExampleViewModel::rename(const QString& name) { notifier(exampleNameSource).setState(name); }
 
-void ExampleViewModel::bind()
-{
-    watch(exampleGreetingSource, &ExampleViewModel::greetingChanged);
-}
+void ExampleViewModel::bind() { watch(exampleGreetingSource, &ExampleViewModel::greetingChanged); }
 
 } // namespace ostrel::example

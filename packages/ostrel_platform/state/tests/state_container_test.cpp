@@ -37,15 +37,13 @@ protected:
 };
 
 // Runs a task to its end in the background, keeping its value or error message.
-template <typename T>
-struct Outcome {
+template <typename T> struct Outcome {
     std::optional<T> value;
     QString error;
     bool done = false;
 };
 
-template <typename T>
-QCoro::Task<void> capture(QCoro::Task<T> task, Outcome<T>& outcome)
+template <typename T> QCoro::Task<void> capture(QCoro::Task<T> task, Outcome<T>& outcome)
 {
     try {
         outcome.value = co_await std::move(task);
@@ -70,9 +68,8 @@ const ComputedHolder<QString> parityLabelSource{"parityLabel", [](Ref& ref) {
                                                 }};
 
 const ComputedHolder<int> doubledSource{"doubled", [](Ref& ref) { return ref.watch(numberSource) * 2; }};
-const ComputedHolder<int> tripledSource{"tripled", [](Ref& ref) {
-                                            return ref.watch(numberSource) + ref.watch(doubledSource);
-                                        }};
+const ComputedHolder<int> tripledSource{"tripled",
+                                        [](Ref& ref) { return ref.watch(numberSource) + ref.watch(doubledSource); }};
 
 } // namespace
 
@@ -88,7 +85,8 @@ TEST_F(StateContainerTest, ComputedRebuildsWhenAWatchedValueChangesAndOnlyThen)
     };
     const std::vector<Step> steps = {
         {"first read builds both", [] {}, "even", 1, 1},
-        {"same parity: only the first level rebuilds", [&] { container.notifier(numberSource).setState(2); }, "even", 2, 1},
+        {"same parity: only the first level rebuilds", [&] { container.notifier(numberSource).setState(2); }, "even", 2,
+         1},
         {"an unwatched holder changes", [&] { container.notifier(otherSource).setState(5); }, "even", 2, 1},
         {"setting the same value is no change", [&] { container.notifier(numberSource).setState(2); }, "even", 2, 1},
         {"parity changes", [&] { container.notifier(numberSource).setState(3); }, "odd", 3, 2},
@@ -131,15 +129,13 @@ namespace {
 std::vector<std::pair<std::optional<int>, int>> numbersHeard;
 
 // A side-effect holder: it listens while it lives, and its listener ends with each build.
-const ComputedHolder<int> numberEchoSource{"numberEcho", [](Ref& ref) {
-                                               ref.listen(
-                                                   numberSource,
-                                                   [](const std::optional<int>& previous, int next) {
-                                                       numbersHeard.emplace_back(previous, next);
-                                                   },
-                                                   true);
-                                               return ref.watch(otherSource);
-                                           }};
+const ComputedHolder<int> numberEchoSource{
+    "numberEcho", [](Ref& ref) {
+        ref.listen(
+            numberSource,
+            [](const std::optional<int>& previous, int next) { numbersHeard.emplace_back(previous, next); }, true);
+        return ref.watch(otherSource);
+    }};
 
 } // namespace
 
@@ -180,10 +176,9 @@ TEST_F(StateContainerTest, WatchingASelectionRebuildsOnlyWhenTheSelectedPartChan
 {
     StateContainer container(scheduler);
     std::vector<std::pair<std::optional<QString>, QString>> names;
-    auto subscription = container.listen(profileSource.select([](const Profile& p) { return p.name; }),
-                                         [&](const std::optional<QString>& previous, const QString& next) {
-                                             names.emplace_back(previous, next);
-                                         });
+    auto subscription = container.listen(
+        profileSource.select([](const Profile& p) { return p.name; }),
+        [&](const std::optional<QString>& previous, const QString& next) { names.emplace_back(previous, next); });
     EXPECT_EQ(container.read(profileHeadingSource), "ADA");
 
     auto& profile = container.notifier(profileSource);
@@ -362,7 +357,7 @@ const FutureHolder<int> slowSquareSource{"slowSquare", [](Ref& ref) -> QCoro::Ta
                                              const int n = ref.watch(numberSource);
                                              ++builds["slowSquare"];
                                              co_await ref.scheduler().sleep(n == 1 ? 300ms : 100ms);
-                                             co_return n * n + ref.read(otherSource);
+                                             co_return n* n + ref.read(otherSource);
                                          }};
 
 } // namespace
@@ -372,7 +367,8 @@ TEST_F(StateContainerTest, BuildSupersededByANewerBuildHasItsResultDropped)
     StateContainer container(scheduler);
     container.notifier(numberSource).setState(1);
     std::vector<AsyncValue<int>> heard;
-    auto subscription = container.listen(slowSquareSource, [&](const AsyncValue<int>& next) { heard.push_back(next); }, true);
+    auto subscription = container.listen(
+        slowSquareSource, [&](const AsyncValue<int>& next) { heard.push_back(next); }, true);
     Outcome<int> waited;
     capture(container.future(slowSquareSource), waited);
 
@@ -398,9 +394,8 @@ const FutureHolder<int> guideLoadSource{"guideLoad", [](Ref& ref) -> QCoro::Task
                                             co_await ref.scheduler().sleep(10ms);
                                             throw std::runtime_error("EPG_EMPTY");
                                         }};
-const FutureHolder<int> guideCountSource{"guideCount", [](Ref& ref) -> QCoro::Task<int> {
-                                             co_return co_await ref.future(guideLoadSource) + 1;
-                                         }};
+const FutureHolder<int> guideCountSource{
+    "guideCount", [](Ref& ref) -> QCoro::Task<int> { co_return co_await ref.future(guideLoadSource) + 1; }};
 const ComputedHolder<QString> guideLabelSource{"guideLabel", [](Ref& ref) {
                                                    const AsyncValue<int> load = ref.watch(guideLoadSource);
                                                    if (load.isLoading())
@@ -417,11 +412,12 @@ const ComputedHolder<int> afterBrokenSource{"afterBroken", [](Ref& ref) { return
 TEST_F(StateContainerTest, FailedBuildsGiveTheErrorStateAndTellTheObserverOnce)
 {
     std::vector<std::pair<QString, QString>> failures;
-    StateContainer container(scheduler, {},
-                             [&](const HolderFailure& failure) { failures.emplace_back(failure.holder, failure.message()); });
+    StateContainer container(
+        scheduler, {}, [&](const HolderFailure& failure) { failures.emplace_back(failure.holder, failure.message()); });
 
     std::vector<QString> labels;
-    auto subscription = container.listen(guideLabelSource, [&](const QString& next) { labels.push_back(next); }, true);
+    auto subscription = container.listen(
+        guideLabelSource, [&](const QString& next) { labels.push_back(next); }, true);
     Outcome<int> waited;
     capture(container.future(guideLoadSource), waited);
     EXPECT_TRUE(container.read(guideCountSource).isLoading());
@@ -476,14 +472,15 @@ const FutureHolder<QString> accountNameSource{"accountName", [](Ref& ref) -> QCo
 
 TEST_F(StateContainerTest, OverridesReplaceBuildsInTheContainerTheyAreGivenTo)
 {
-    StateContainer container(scheduler,
-                             {
-                                 counterSource.overrideWith([] { return std::make_shared<DemoCounterNotifier>(); }),
-                                 accountNameSource.overrideWithValue("demo"),
-                                 doubledSource.overrideWithValue(-1),
-                                 numberSource.overrideWithValue(20),
-                                 aliasesSource.overrideWith([](Ref&, const AliasQuery& query) { return "demo:" + query.contentId; }),
-                             });
+    StateContainer container(
+        scheduler,
+        {
+            counterSource.overrideWith([] { return std::make_shared<DemoCounterNotifier>(); }),
+            accountNameSource.overrideWithValue("demo"),
+            doubledSource.overrideWithValue(-1),
+            numberSource.overrideWithValue(20),
+            aliasesSource.overrideWith([](Ref&, const AliasQuery& query) { return "demo:" + query.contentId; }),
+        });
     EXPECT_EQ(container.read(counterSource), 100);
     container.notifier(counterSource).increment();
     EXPECT_EQ(container.read(counterSource), 101);
@@ -544,8 +541,10 @@ const ComputedHolder<int> cycleB{"cycleB", [](Ref& ref) { return ref.watch(cycle
 const ComputedHolder<int> selfReader{"selfReader", [](Ref& ref) { return ref.read(selfReader) + 1; }};
 
 extern const FutureHolder<int> waitsForB;
-const FutureHolder<int> waitsForA{"waitsForA", [](Ref& ref) -> QCoro::Task<int> { co_return co_await ref.future(waitsForB); }};
-const FutureHolder<int> waitsForB{"waitsForB", [](Ref& ref) -> QCoro::Task<int> { co_return co_await ref.future(waitsForA); }};
+const FutureHolder<int> waitsForA{"waitsForA",
+                                  [](Ref& ref) -> QCoro::Task<int> { co_return co_await ref.future(waitsForB); }};
+const FutureHolder<int> waitsForB{"waitsForB",
+                                  [](Ref& ref) -> QCoro::Task<int> { co_return co_await ref.future(waitsForA); }};
 
 } // namespace cycles
 
@@ -561,8 +560,8 @@ TEST_F(StateContainerTest, DependencyCyclesFailWithAClearError)
     const std::vector<Case> cases = {
         {"two holders watching each other", [&] { container.read(cycles::cycleA); }, "cycleB -> cycleA -> cycleB"},
         {"a holder reading itself", [&] { container.read(cycles::selfReader); }, "selfReader -> selfReader"},
-        {"two futures waiting for each other",
-         [&] { container.read(cycles::waitsForA).value(); }, "waitsForB -> waitsForA -> waitsForB"},
+        {"two futures waiting for each other", [&] { container.read(cycles::waitsForA).value(); },
+         "waitsForB -> waitsForA -> waitsForB"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -598,7 +597,8 @@ TEST_F(StateContainerTest, StreamHolderFollowsItsStreamAndCancelsItOnRebuild)
     ticks = {};
     StateContainer container(scheduler);
     std::vector<AsyncValue<int>> heard;
-    auto subscription = container.listen(tickSource, [&](const AsyncValue<int>& next) { heard.push_back(next); }, true);
+    auto subscription = container.listen(
+        tickSource, [&](const AsyncValue<int>& next) { heard.push_back(next); }, true);
     ASSERT_EQ(ticks.sinks.size(), 1u);
     StreamSink<int> first = ticks.sinks[0];
 
@@ -654,7 +654,8 @@ TEST_F(StateContainerTest, AsyncNotifierAndWaitingForTheNextDataValue)
 {
     StateContainer container(scheduler);
     std::vector<AsyncValue<QString>> heard;
-    auto subscription = container.listen(surfaceSource, [&](const AsyncValue<QString>& next) { heard.push_back(next); }, true);
+    auto subscription = container.listen(
+        surfaceSource, [&](const AsyncValue<QString>& next) { heard.push_back(next); }, true);
     EXPECT_TRUE(container.read(surfaceSource).isLoading());
 
     scheduler.advance(50ms);

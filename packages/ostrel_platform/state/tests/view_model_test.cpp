@@ -16,10 +16,7 @@ namespace {
 
 class StateViewModelTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        qmlRegisterType<ExampleViewModel>("Ostrel.StateExample", 1, 0, "ExampleViewModel");
-    }
+    static void SetUpTestSuite() { qmlRegisterType<ExampleViewModel>("Ostrel.StateExample", 1, 0, "ExampleViewModel"); }
 
     FakeClock clock;
     FakeScheduler scheduler{clock};

@@ -24,8 +24,7 @@ struct WindowManagerTest : ::testing::Test {
     WindowManager manager;
 };
 
-template <typename T>
-void runToEnd(QCoro::Task<T> task)
+template <typename T> void runToEnd(QCoro::Task<T> task)
 {
     bool done = false;
     auto wrapper = [](QCoro::Task<T> inner, bool& flag) -> QCoro::Task<void> {

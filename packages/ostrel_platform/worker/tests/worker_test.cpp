@@ -63,7 +63,8 @@ TEST(Worker, DeliversProgressThenTheResultOnTheOwnerThread)
 
 TEST(Worker, TheJobsExceptionReachesTheOwner)
 {
-    Worker<int> job(QStringLiteral("fail"), [](WorkerContext<NoProgress>&) -> int { throw ParseError("line 3: bad header"); });
+    Worker<int> job(QStringLiteral("fail"),
+                    [](WorkerContext<NoProgress>&) -> int { throw ParseError("line 3: bad header"); });
     try {
         test::waitFor(job.result());
         FAIL() << "no exception";
