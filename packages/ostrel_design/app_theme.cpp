@@ -69,10 +69,10 @@ AppTheme buildAppTheme(bool tvMode)
 
     const TextStyle base; // colour textPrimary
     for (int i = 0; i < textRoleCount; ++i) {
-        const TextRoleSpec& spec = textRoles[i];
-        const double size = spec.size * theme.textScale;
+        const TextRoleStyle& style = textRoles[i];
+        const double size = style.size * theme.textScale;
         theme.text[i] =
-            spec.display ? displayTextStyle(base, spec.weight, size) : interTextStyle(base, spec.weight, size);
+            style.display ? displayTextStyle(base, style.weight, size) : interTextStyle(base, style.weight, size);
     }
 
     const QColor onRed = color(white);

@@ -73,7 +73,7 @@ enum class TextRole {
 };
 inline constexpr int textRoleCount = 15;
 
-struct TextRoleSpec {
+struct TextRoleStyle {
     std::string_view name;
     bool display; // the display family, with its letter spacing
     double size;
@@ -81,7 +81,7 @@ struct TextRoleSpec {
 };
 
 // Largest first, in the usual order of a fifteen-role scale.
-inline constexpr std::array<TextRoleSpec, textRoleCount> textRoles{{
+inline constexpr std::array<TextRoleStyle, textRoleCount> textRoles{{
     {"display1", true, 48, 900},
     {"display2", true, 40, 800},
     {"display3", true, 34, 800},
@@ -98,7 +98,7 @@ inline constexpr std::array<TextRoleSpec, textRoleCount> textRoles{{
     {"label2", false, 12, 600},
     {"label3", false, 11, 600},
 }};
-constexpr const TextRoleSpec& roleSpec(TextRole role) { return textRoles[static_cast<int>(role)]; }
+constexpr const TextRoleStyle& roleStyle(TextRole role) { return textRoles[static_cast<int>(role)]; }
 
 // Radii.
 inline constexpr double radiusPill = 999;

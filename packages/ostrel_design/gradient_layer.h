@@ -5,7 +5,7 @@
 // first) and bounded in bytes; an entry larger than the whole budget stays until another comes.
 
 #include "clock/clock.h"
-#include "gradient_spec.h"
+#include "gradient.h"
 
 #include <QImage>
 #include <QPointer>

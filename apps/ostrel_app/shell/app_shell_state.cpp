@@ -114,7 +114,7 @@ QString AppShellState::topPageKind() const
 {
     if (!m_router || m_router->pages().empty())
         return QString();
-    return m_router->top().match.spec->data.value(QStringLiteral("kind")).toString();
+    return m_router->top().match.route->data.value(QStringLiteral("kind")).toString();
 }
 
 bool AppShellState::framed() const
@@ -122,7 +122,7 @@ bool AppShellState::framed() const
     if (!m_router || m_router->pages().empty())
         return false;
     const RoutePage& top = m_router->top();
-    if (!top.match.spec->data.value(QStringLiteral("shell")).toBool())
+    if (!top.match.route->data.value(QStringLiteral("shell")).toBool())
         return false;
     // On the player the shell leaves the page alone; on TV it stays while a live channel plays
     // there, which needs the live playback request this shell does not see yet.

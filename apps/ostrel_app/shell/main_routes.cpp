@@ -12,28 +12,28 @@ QString screen(const char* module, const char* file)
            QStringLiteral(".qml");
 }
 
-RouteSpec page(const char* pattern, QString url, PageKind kind, bool shell = true, RouteSpec::Arguments arguments = {})
+Route page(const char* pattern, QString url, PageKind kind, bool shell = true, Route::Arguments arguments = {})
 {
-    RouteSpec spec;
-    spec.pattern = QString::fromLatin1(pattern);
-    spec.data = {
+    Route route;
+    route.pattern = QString::fromLatin1(pattern);
+    route.data = {
         {QStringLiteral("page"), url}, {QStringLiteral("kind"), pageKindName(kind)}, {QStringLiteral("shell"), shell}};
-    spec.arguments = std::move(arguments);
-    return spec;
+    route.arguments = std::move(arguments);
+    return route;
 }
 
-RouteSpec redirect(const char* pattern, const char* target)
+Route redirect(const char* pattern, const char* target)
 {
-    RouteSpec spec;
-    spec.pattern = QString::fromLatin1(pattern);
-    spec.redirectTo = QString::fromLatin1(target);
-    return spec;
+    Route route;
+    route.pattern = QString::fromLatin1(pattern);
+    route.redirectTo = QString::fromLatin1(target);
+    return route;
 }
 
-RouteSpec onboardingMarked(RouteSpec spec)
+Route onboardingMarked(Route route)
 {
-    spec.data.insert(QStringLiteral("onboarding"), true);
-    return spec;
+    route.data.insert(QStringLiteral("onboarding"), true);
+    return route;
 }
 
 Args base(const RouteMatch& match)
@@ -41,7 +41,7 @@ Args base(const RouteMatch& match)
     return {{QStringLiteral("location"), match.location.toString()}, {QStringLiteral("path"), match.location.path}};
 }
 
-RouteSpec::Arguments withId(const char* name = "id")
+Route::Arguments withId(const char* name = "id")
 {
     return [name](const RouteMatch& match, const QVariant&) {
         Args args = base(match);
@@ -78,7 +78,7 @@ Args plain(const RouteMatch& match, const QVariant&) { return base(match); }
 
 // Extra values of other kinds are carried as they are for the screens that own them (playback
 // request, profile, add result); a screen takes only what it knows.
-RouteSpec::Arguments withExtra(const char* name, RouteSpec::Arguments inner = plain)
+Route::Arguments withExtra(const char* name, Route::Arguments inner = plain)
 {
     return [name, inner](const RouteMatch& match, const QVariant& extra) {
         Args args = inner(match, extra);
@@ -87,9 +87,9 @@ RouteSpec::Arguments withExtra(const char* name, RouteSpec::Arguments inner = pl
     };
 }
 
-std::vector<RouteSpec> sourceRoutes(bool onboarding)
+std::vector<Route> sourceRoutes(bool onboarding)
 {
-    std::vector<RouteSpec> routes;
+    std::vector<Route> routes;
     const PageKind kind = PageKind::standard;
     const bool inShell = !onboarding;
     if (!onboarding)
@@ -110,13 +110,13 @@ std::vector<RouteSpec> sourceRoutes(bool onboarding)
     routes.push_back(
         page("/settings/sources/:id/edit", screen("Sources", "SourceEditScreen"), kind, inShell, withId()));
     if (onboarding) {
-        for (RouteSpec& spec : routes)
-            spec = onboardingMarked(std::move(spec));
+        for (Route& route : routes)
+            route = onboardingMarked(std::move(route));
     }
     return routes;
 }
 
-std::vector<RouteSpec> profileEditorRoutes(bool shell)
+std::vector<Route> profileEditorRoutes(bool shell)
 {
     return {page("/profiles/new", screen("Account", "ProfileEditorScreen"), PageKind::standard, shell, plain),
             page("/profiles/:id/edit", screen("Account", "ProfileEditorScreen"), PageKind::standard, shell,
@@ -154,7 +154,7 @@ std::shared_ptr<const RouteTable> buildMainRouteTable()
 {
     const PageKind top = PageKind::topLevel;
     const PageKind standard = PageKind::standard;
-    std::vector<RouteSpec> routes = {
+    std::vector<Route> routes = {
         page("/home", screen("Home", "HomeScreen"), top, true, plain),
         page("/search", screen("Storage", "SearchScreen"), top, true,
              [](const RouteMatch& match, const QVariant&) {
@@ -169,9 +169,9 @@ std::shared_ptr<const RouteTable> buildMainRouteTable()
         page("/player", screen("Shell", "PlayerRoutePage"), PageKind::noTransition, true, withExtra("request")),
         page("/settings", screen("Settings", "SettingsIndexScreen"), top, true, plain),
     };
-    for (RouteSpec& spec : sourceRoutes(false))
-        routes.push_back(std::move(spec));
-    const std::vector<RouteSpec> settings = {
+    for (Route& route : sourceRoutes(false))
+        routes.push_back(std::move(route));
+    const std::vector<Route> settings = {
         page("/settings/live-groups", screen("LiveScreens", "LiveGroupsSettingsPage"), standard, true, plain),
         page("/settings/playback", screen("Settings", "PlaybackSettingsScreen"), standard, true, plain),
         redirect("/settings/playback/audio", "/settings/language"),
@@ -195,8 +195,8 @@ std::shared_ptr<const RouteTable> buildMainRouteTable()
              }),
     };
     routes.insert(routes.end(), settings.begin(), settings.end());
-    for (RouteSpec& spec : profileEditorRoutes(false))
-        routes.push_back(std::move(spec));
+    for (Route& route : profileEditorRoutes(false))
+        routes.push_back(std::move(route));
     return std::make_shared<RouteTable>(std::move(routes), nullptr, QStringLiteral("/home"));
 }
 
@@ -212,7 +212,7 @@ std::optional<QString> onboardingRedirect(const RouteLocation& location)
 std::shared_ptr<const RouteTable> buildOnboardingRouteTable()
 {
     const PageKind step = PageKind::onboardingStep;
-    std::vector<RouteSpec> routes = {
+    std::vector<Route> routes = {
         page("/", screen("Account", "LandingScreen"), PageKind::noTransition, false, plain),
         page("/login", screen("Account", "EmailSignInScreen"), step, false, plain),
         page("/qr", screen("Account", "QrSignInScreen"), step, false,
@@ -225,16 +225,16 @@ std::shared_ptr<const RouteTable> buildOnboardingRouteTable()
         page("/sources", screen("Sources", "OnboardingSourcesScreen"), step, false, plain),
         page("/profiles", screen("Account", "OnboardingProfilesScreen"), step, false, plain),
     };
-    for (RouteSpec& spec : sourceRoutes(true))
-        routes.push_back(std::move(spec));
-    for (RouteSpec& spec : profileEditorRoutes(false))
-        routes.push_back(onboardingMarked(std::move(spec)));
+    for (Route& route : sourceRoutes(true))
+        routes.push_back(std::move(route));
+    for (Route& route : profileEditorRoutes(false))
+        routes.push_back(onboardingMarked(std::move(route)));
     return std::make_shared<RouteTable>(std::move(routes), onboardingRedirect, QStringLiteral("/"));
 }
 
 std::shared_ptr<const RouteTable> buildProfileSelectionRouteTable(std::optional<QString> pinRequiredProfileId)
 {
-    std::vector<RouteSpec> routes = {
+    std::vector<Route> routes = {
         page("/profiles/select", screen("Account", "ProfileSelectionScreen"), PageKind::noTransition, false,
              [pinRequiredProfileId](const RouteMatch& match, const QVariant&) {
                  Args args = base(match);
@@ -244,8 +244,8 @@ std::shared_ptr<const RouteTable> buildProfileSelectionRouteTable(std::optional<
                  return args;
              }),
     };
-    for (RouteSpec& spec : profileEditorRoutes(false))
-        routes.push_back(std::move(spec));
+    for (Route& route : profileEditorRoutes(false))
+        routes.push_back(std::move(route));
     return std::make_shared<RouteTable>(std::move(routes), nullptr, QStringLiteral("/profiles/select"));
 }
 

@@ -23,12 +23,12 @@ QString q(const std::string& text) { return QString::fromStdString(text); }
 
 } // namespace
 
-FtsIndexSpec makeFtsIndexSpec(FtsIndexNames names)
+FtsIndexSchema makeFtsIndexSchema(FtsIndexNames names)
 {
     const std::string& fts = names.ftsTable;
     const std::string& table = names.contentTable;
     const std::string& col = names.column;
-    FtsIndexSpec s;
+    FtsIndexSchema s;
     std::string options = "content='" + table + "', content_rowid='rowid'";
     if (!names.prefixIndexes.empty())
         options += ", prefix='" + names.prefixIndexes + "'";
@@ -78,7 +78,7 @@ FtsIndexSpec makeFtsIndexSpec(FtsIndexNames names)
     return s;
 }
 
-void createFtsIndex(Database& db, const FtsIndexSpec& fts, bool backfill)
+void createFtsIndex(Database& db, const FtsIndexSchema& fts, bool backfill)
 {
     try {
         db.exec(fts.createTable);
@@ -92,13 +92,13 @@ void createFtsIndex(Database& db, const FtsIndexSpec& fts, bool backfill)
     }
 }
 
-void dropFtsTriggers(Database& db, const FtsIndexSpec& fts)
+void dropFtsTriggers(Database& db, const FtsIndexSchema& fts)
 {
     for (const std::string& drop : fts.dropTriggers)
         db.exec(drop);
 }
 
-void dropFtsTriggersSafely(Database& db, const FtsIndexSpec& fts)
+void dropFtsTriggersSafely(Database& db, const FtsIndexSchema& fts)
 {
     try {
         dropFtsTriggers(db, fts);
@@ -107,7 +107,7 @@ void dropFtsTriggersSafely(Database& db, const FtsIndexSpec& fts)
     }
 }
 
-bool ftsTriggersPresent(Database& db, const FtsIndexSpec& fts)
+bool ftsTriggersPresent(Database& db, const FtsIndexSchema& fts)
 {
     for (const QString& name : fts.triggerNames)
         if (!sqliteObjectExists(db, "trigger", name))
@@ -115,12 +115,12 @@ bool ftsTriggersPresent(Database& db, const FtsIndexSpec& fts)
     return true;
 }
 
-bool ftsTableExists(Database& db, const FtsIndexSpec& fts)
+bool ftsTableExists(Database& db, const FtsIndexSchema& fts)
 {
     return sqliteObjectExists(db, "table", q(fts.names.ftsTable));
 }
 
-bool probeFts(Database& db, const FtsIndexSpec& fts)
+bool probeFts(Database& db, const FtsIndexSchema& fts)
 {
     try {
         Statement probe = db.prepare(fts.probe);
@@ -145,7 +145,7 @@ bool hasCurrentOptions(const QString& definition, const FtsIndexNames& names)
 
 } // namespace
 
-bool ensureFtsUsable(Database& db, const FtsIndexSpec& fts)
+bool ensureFtsUsable(Database& db, const FtsIndexSchema& fts)
 {
     if (!ftsTableExists(db, fts)) {
         dropFtsTriggersSafely(db, fts);
@@ -215,7 +215,7 @@ bool ensureFtsUsable(Database& db, const FtsIndexSpec& fts)
     return ok;
 }
 
-bool rebuildFtsAfterSwap(Database& db, const FtsIndexSpec& fts)
+bool rebuildFtsAfterSwap(Database& db, const FtsIndexSchema& fts)
 {
     try {
         withTransaction(db, [&fts](Database& d) { d.exec(fts.rebuild); });

@@ -27,7 +27,7 @@ struct FtsIndexNames {
 
 // One external-content FTS5 index kept in step by three triggers: every SQL and log text of it,
 // made from its names. Log texts take the error (or the flag) as "%1".
-struct FtsIndexSpec {
+struct FtsIndexSchema {
     FtsIndexNames names;
     std::string createTable;
     std::array<std::string, 3> createTriggers; // insert, delete, update
@@ -54,21 +54,21 @@ struct FtsIndexSpec {
     QString logUpgrade;
 };
 
-FtsIndexSpec makeFtsIndexSpec(FtsIndexNames names);
+FtsIndexSchema makeFtsIndexSchema(FtsIndexNames names);
 
 // Creates the table when missing, the three triggers, and optionally indexes the rows already
 // there. Logs and swallows its errors.
-void createFtsIndex(Database& db, const FtsIndexSpec& fts, bool backfill);
+void createFtsIndex(Database& db, const FtsIndexSchema& fts, bool backfill);
 // Lets errors through.
-void dropFtsTriggers(Database& db, const FtsIndexSpec& fts);
-void dropFtsTriggersSafely(Database& db, const FtsIndexSpec& fts);
-bool ftsTriggersPresent(Database& db, const FtsIndexSpec& fts);
-bool ftsTableExists(Database& db, const FtsIndexSpec& fts);
-bool probeFts(Database& db, const FtsIndexSpec& fts);
+void dropFtsTriggers(Database& db, const FtsIndexSchema& fts);
+void dropFtsTriggersSafely(Database& db, const FtsIndexSchema& fts);
+bool ftsTriggersPresent(Database& db, const FtsIndexSchema& fts);
+bool ftsTableExists(Database& db, const FtsIndexSchema& fts);
+bool probeFts(Database& db, const FtsIndexSchema& fts);
 // The health check of every open: answers whether MATCH queries can be used. Missing triggers
 // (a run that quit mid-swap) are put back, unless another connection is swapping right now.
-bool ensureFtsUsable(Database& db, const FtsIndexSpec& fts);
+bool ensureFtsUsable(Database& db, const FtsIndexSchema& fts);
 // 'rebuild' of the whole index; answers false (triggers dropped, logged) when it fails.
-bool rebuildFtsAfterSwap(Database& db, const FtsIndexSpec& fts);
+bool rebuildFtsAfterSwap(Database& db, const FtsIndexSchema& fts);
 
 } // namespace ostrel

@@ -161,7 +161,7 @@ struct SwapState {
 // Puts the triggers back (and rebuilds the index when it was not usable before), gives the
 // connection its reading cache back and ends the swap for other connections. Answers the new
 // FTS flag when the rebuild ran.
-std::optional<bool> finishSwap(Database& d, SwapState& state, const FtsIndexSpec& fts)
+std::optional<bool> finishSwap(Database& d, SwapState& state, const FtsIndexSchema& fts)
 {
     std::optional<bool> ready;
     if (state.triggersDropped) {
@@ -196,7 +196,7 @@ QCoro::Task<void> commitChunk(SqliteExecutor* db, std::shared_ptr<SwapState> sta
 
 } // namespace
 
-QCoro::Task<void> CatalogStoreBase::swapSourceRows(QString sourceId, const FtsIndexSpec& fts, bool refuseEmpty,
+QCoro::Task<void> CatalogStoreBase::swapSourceRows(QString sourceId, const FtsIndexSchema& fts, bool refuseEmpty,
                                                    std::function<QCoro::Task<void>(SwapSink)> produce)
 {
     co_await m_writeLock.acquire();
@@ -209,7 +209,7 @@ QCoro::Task<void> CatalogStoreBase::swapSourceRows(QString sourceId, const FtsIn
     }
     const QString staging = stagingSourceId(sourceId);
     const qint64 renameFrom = stagingIdPrefix(sourceId).size() + 1;
-    const FtsIndexSpec* index = &fts;
+    const FtsIndexSchema* index = &fts;
     const std::string table = fts.names.contentTable;
     const std::string deleteSource = "DELETE FROM " + table + " WHERE source_id = ?";
     auto state = std::make_shared<SwapState>();

@@ -105,7 +105,7 @@ protected:
     // run.
     // With refuseEmpty, a run that staged nothing for a source that has rows fails with
     // EmptyLiveIndexReplaceException. On any failure the staged rows go and the old rows stay.
-    QCoro::Task<void> swapSourceRows(QString sourceId, const FtsIndexSpec& fts, bool refuseEmpty,
+    QCoro::Task<void> swapSourceRows(QString sourceId, const FtsIndexSchema& fts, bool refuseEmpty,
                                      std::function<QCoro::Task<void>(SwapSink)> produce);
 
 private:

@@ -61,9 +61,9 @@ constexpr const char* kCreateSummaryIndex = "CREATE INDEX IF NOT EXISTS idx_live
 // start.
 constexpr const char* kLiveFtsPrefixIndexes = "1 2 3";
 
-const FtsIndexSpec& liveFts()
+const FtsIndexSchema& liveFts()
 {
-    static const FtsIndexSpec spec = makeFtsIndexSpec(FtsIndexNames{
+    static const FtsIndexSchema schema = makeFtsIndexSchema(FtsIndexNames{
         "live_channels_fts",
         "live_channels",
         "search_text",
@@ -73,7 +73,7 @@ const FtsIndexSpec& liveFts()
         false,
         kLiveFtsPrefixIndexes,
     });
-    return spec;
+    return schema;
 }
 
 // Staged under the staging ids: a later write of the same id in one run replaces the earlier one.

@@ -33,9 +33,9 @@ QString errorText(const std::exception& e) { return QString::fromUtf8(e.what());
 // start.
 constexpr const char* kSearchFtsPrefixIndexes = "1 2 3";
 
-const FtsIndexSpec& searchFts()
+const FtsIndexSchema& searchFts()
 {
-    static const FtsIndexSpec spec = makeFtsIndexSpec(FtsIndexNames{
+    static const FtsIndexSchema schema = makeFtsIndexSchema(FtsIndexNames{
         "search_index_fts_v2",
         "search_index_entries",
         "search_text_normalized",
@@ -45,7 +45,7 @@ const FtsIndexSpec& searchFts()
         true,
         kSearchFtsPrefixIndexes,
     });
-    return spec;
+    return schema;
 }
 
 constexpr const char* kCreateTable = R"(CREATE TABLE search_index_entries (

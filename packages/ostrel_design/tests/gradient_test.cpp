@@ -12,9 +12,9 @@ using namespace std::chrono_literals;
 
 GradientLayerKey keyOf(int width, int height, QRgb color = 0xFF101119)
 {
-    GradientSpec spec;
-    spec.stops = {{0, color}, {1, 0xFF090B11}};
-    return {{spec}, width, height, false};
+    Gradient layer;
+    layer.stops = {{0, color}, {1, 0xFF090B11}};
+    return {{layer}, width, height, false};
 }
 
 QImage take(GradientLayerCache& cache, const GradientLayerKey& key)
@@ -72,7 +72,7 @@ TEST(GradientLayerCache, DefaultBudgetIs48MiB)
     EXPECT_EQ(GradientLayerCache::bytesOf(keyOf(1920, 1080)), 1920 * 1080 * 4);
 }
 
-TEST(GradientSpec, ListsFromQmlCompareByValue)
+TEST(Gradient, ListsFromQmlCompareByValue)
 {
     const QVariantList qml{
         QVariantMap{{"type", "linear"},

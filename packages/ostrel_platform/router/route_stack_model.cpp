@@ -77,7 +77,7 @@ QVariantMap RouteStackModel::pageAbove(const QString& key) const
     for (std::size_t i = 0; i + 1 < m_rows.size(); ++i) {
         if (m_rows[i].page.key == key) {
             const RoutePage& above = m_rows[i + 1].page;
-            QVariantMap out = above.match.spec ? above.match.spec->data : QVariantMap();
+            QVariantMap out = above.match.route ? above.match.route->data : QVariantMap();
             out.insert(QStringLiteral("key"), above.key);
             out.insert(QStringLiteral("path"), above.match.location.path);
             return out;
@@ -101,7 +101,7 @@ QVariant RouteStackModel::data(const QModelIndex& index, int role) const
     case PathRole:
         return row.page.match.location.path;
     case DataRole:
-        return row.page.match.spec ? row.page.match.spec->data : QVariantMap();
+        return row.page.match.route ? row.page.match.route->data : QVariantMap();
     case ArgumentsRole:
         return row.page.arguments();
     case LeavingRole:

@@ -25,7 +25,7 @@ bool matchSegments(const QStringList& pattern, const QStringList& path, QMap<QSt
 
 } // namespace
 
-RouteTable::RouteTable(std::vector<RouteSpec> routes, RouteSpec::Redirect redirect, QString initial)
+RouteTable::RouteTable(std::vector<Route> routes, Route::Redirect redirect, QString initial)
     : m_routes(std::move(routes))
     , m_redirect(std::move(redirect))
     , m_initial(std::move(initial))
@@ -41,10 +41,10 @@ RouteLocation RouteTable::resolve(const QString& location) const
             next = m_redirect(current);
         if (!next) {
             const QStringList path = segments(current.path);
-            for (const RouteSpec& spec : m_routes) {
+            for (const Route& route : m_routes) {
                 QMap<QString, QString> params;
-                if (!spec.redirectTo.isEmpty() && matchSegments(segments(spec.pattern), path, params)) {
-                    next = spec.redirectTo;
+                if (!route.redirectTo.isEmpty() && matchSegments(segments(route.pattern), path, params)) {
+                    next = route.redirectTo;
                     break;
                 }
             }
@@ -65,12 +65,12 @@ RouteLocation RouteTable::resolve(const QString& location) const
 std::optional<RouteMatch> RouteTable::matchPath(const RouteLocation& location) const
 {
     const QStringList path = segments(location.path);
-    for (const RouteSpec& spec : m_routes) {
-        if (!spec.redirectTo.isEmpty())
+    for (const Route& route : m_routes) {
+        if (!route.redirectTo.isEmpty())
             continue;
         RouteMatch match;
-        if (matchSegments(segments(spec.pattern), path, match.params)) {
-            match.spec = &spec;
+        if (matchSegments(segments(route.pattern), path, match.params)) {
+            match.route = &route;
             match.location = location;
             return match;
         }

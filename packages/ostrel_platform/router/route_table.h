@@ -18,7 +18,7 @@ struct RouteMatch;
 // One route: an absolute path pattern ("/details/:id"), and either a redirect or a page. A
 // route's parents are the routes whose patterns are leading segments of its own: going to a
 // location stacks the pages of its parents under it, so back walks up the tree.
-struct RouteSpec {
+struct Route {
     using Redirect = std::function<std::optional<QString>(const RouteLocation&)>;
     using Arguments = std::function<QVariantMap(const RouteMatch&, const QVariant& extra)>;
 
@@ -32,7 +32,7 @@ struct RouteSpec {
 };
 
 struct RouteMatch {
-    const RouteSpec* spec = nullptr;
+    const Route* route = nullptr;
     RouteLocation location;
     // Decoded path parameters.
     QMap<QString, QString> params;
@@ -47,10 +47,10 @@ public:
     static constexpr int maxRedirects = 8;
 
     // `redirect` runs for every location before the routes' own redirects.
-    explicit RouteTable(std::vector<RouteSpec> routes, RouteSpec::Redirect redirect = {}, QString initial = "/");
+    explicit RouteTable(std::vector<Route> routes, Route::Redirect redirect = {}, QString initial = "/");
 
     const QString& initialLocation() const { return m_initial; }
-    const std::vector<RouteSpec>& routes() const { return m_routes; }
+    const std::vector<Route>& routes() const { return m_routes; }
 
     // The location after every redirect (bounded; a loop ends at the last location reached).
     RouteLocation resolve(const QString& location) const;
@@ -62,8 +62,8 @@ public:
 private:
     std::optional<RouteMatch> matchPath(const RouteLocation& location) const;
 
-    std::vector<RouteSpec> m_routes;
-    RouteSpec::Redirect m_redirect;
+    std::vector<Route> m_routes;
+    Route::Redirect m_redirect;
     QString m_initial;
 };
 

@@ -4,8 +4,8 @@ namespace ostrel {
 
 QVariantMap RoutePage::arguments() const
 {
-    if (match.spec && match.spec->arguments)
-        return match.spec->arguments(match, extra);
+    if (match.route && match.route->arguments)
+        return match.route->arguments(match, extra);
     return {};
 }
 
@@ -38,7 +38,7 @@ bool Router::go(const QString& location, const QVariant& extra)
         // A page that stays where it was (same place, same location, same extra) keeps its key,
         // so the page stack keeps its screen.
         if (i < m_pages.size() && m_pages[i].match.location == page.match.location &&
-            m_pages[i].match.spec == page.match.spec && m_pages[i].extra == page.extra)
+            m_pages[i].match.route == page.match.route && m_pages[i].extra == page.extra)
             page.key = m_pages[i].key;
         else
             page.key = nextKey();

@@ -61,13 +61,13 @@ TEST(MainRoutes, EveryLocationOpensItsScreenWithItsArguments)
         const auto match = table->match(QString::fromLatin1(c.location));
         ASSERT_TRUE(match);
         EXPECT_TRUE(
-            match->spec->data.value(QStringLiteral("page")).toString().endsWith(QLatin1String(c.page) + ".qml"));
-        EXPECT_EQ(match->spec->data.value(QStringLiteral("kind")).toString(), QLatin1String(c.kind));
-        const QVariantMap args = match->spec->arguments(*match, {});
+            match->route->data.value(QStringLiteral("page")).toString().endsWith(QLatin1String(c.page) + ".qml"));
+        EXPECT_EQ(match->route->data.value(QStringLiteral("kind")).toString(), QLatin1String(c.kind));
+        const QVariantMap args = match->route->arguments(*match, {});
         EXPECT_EQ(args.value(QString::fromLatin1(c.argument)), c.expected);
     }
-    EXPECT_FALSE(table->match(QStringLiteral("/profiles/select"))->spec->data.value(QStringLiteral("shell")).toBool());
-    EXPECT_TRUE(table->match(QStringLiteral("/home"))->spec->data.value(QStringLiteral("shell")).toBool());
+    EXPECT_FALSE(table->match(QStringLiteral("/profiles/select"))->route->data.value(QStringLiteral("shell")).toBool());
+    EXPECT_TRUE(table->match(QStringLiteral("/home"))->route->data.value(QStringLiteral("shell")).toBool());
 }
 
 TEST(MainRoutes, ExtraValuesReachOnlyTheScreensThatTakeThem)
@@ -75,9 +75,9 @@ TEST(MainRoutes, ExtraValuesReachOnlyTheScreensThatTakeThem)
     const auto table = buildMainRouteTable();
     const auto details = table->match(QStringLiteral("/details/9"));
     const HeroData hero{QStringLiteral("tag"), QStringLiteral("p.jpg"), QStringLiteral("b.jpg")};
-    const QVariantMap withHero = details->spec->arguments(*details, QVariant::fromValue(hero));
+    const QVariantMap withHero = details->route->arguments(*details, QVariant::fromValue(hero));
     EXPECT_EQ(withHero.value(QStringLiteral("hero")).toMap().value(QStringLiteral("image")), QStringLiteral("b.jpg"));
-    EXPECT_FALSE(details->spec->arguments(*details, QVariant(5)).contains(QStringLiteral("hero")));
+    EXPECT_FALSE(details->route->arguments(*details, QVariant(5)).contains(QStringLiteral("hero")));
 }
 
 TEST(OnboardingRoutes, SettingsLeadToTheStepsAndAddResultKnowsWhereItOpened)
@@ -89,15 +89,15 @@ TEST(OnboardingRoutes, SettingsLeadToTheStepsAndAddResultKnowsWhereItOpened)
     EXPECT_EQ(table->match(QStringLiteral("/settings/account"))->location.path, QStringLiteral("/profiles"));
     const auto result = table->match(QStringLiteral("/settings/sources/add-result/s9"));
     ASSERT_TRUE(result);
-    EXPECT_EQ(result->spec->arguments(*result, {}).value(QStringLiteral("openedFromOnboarding")), true);
-    EXPECT_TRUE(result->spec->data.value(QStringLiteral("onboarding")).toBool());
-    EXPECT_EQ(table->match(QStringLiteral("/login"))->spec->data.value(QStringLiteral("kind")),
+    EXPECT_EQ(result->route->arguments(*result, {}).value(QStringLiteral("openedFromOnboarding")), true);
+    EXPECT_TRUE(result->route->data.value(QStringLiteral("onboarding")).toBool());
+    EXPECT_EQ(table->match(QStringLiteral("/login"))->route->data.value(QStringLiteral("kind")),
               QStringLiteral("onboardingStep"));
 
     const auto profiles = buildProfileSelectionRouteTable(QStringLiteral("p2"));
     const auto select = profiles->match(profiles->initialLocation());
     ASSERT_TRUE(select);
-    const QVariantMap args = select->spec->arguments(*select, {});
+    const QVariantMap args = select->route->arguments(*select, {});
     EXPECT_EQ(args.value(QStringLiteral("mode")), QStringLiteral("startup"));
     EXPECT_EQ(args.value(QStringLiteral("pinRequiredProfileId")), QStringLiteral("p2"));
 }
@@ -338,7 +338,7 @@ TEST(ContentDetails, IdsWithSlashQuestionAndHashMatchTheirOwnPage)
     EXPECT_EQ(location, QStringLiteral("/series/a%2Fb%3Fc%23d?provider=my+src"));
     const auto match = table->match(location);
     ASSERT_TRUE(match);
-    const QVariantMap args = match->spec->arguments(*match, {});
+    const QVariantMap args = match->route->arguments(*match, {});
     EXPECT_EQ(args.value(QStringLiteral("id")), QStringLiteral("a/b?c#d"));
     EXPECT_EQ(args.value(QStringLiteral("provider")), QStringLiteral("my src"));
     EXPECT_TRUE(contentDetailsLocation(QStringLiteral("1"), QStringLiteral("movie"), QStringLiteral("tmdb"))

@@ -7,23 +7,23 @@ using namespace ostrel;
 
 namespace {
 
-RouteSpec page(const char* pattern)
+Route page(const char* pattern)
 {
-    RouteSpec spec;
-    spec.pattern = QString::fromLatin1(pattern);
-    return spec;
+    Route route;
+    route.pattern = QString::fromLatin1(pattern);
+    return route;
 }
 
-RouteSpec redirect(const char* pattern, const char* target)
+Route redirect(const char* pattern, const char* target)
 {
-    RouteSpec spec = page(pattern);
-    spec.redirectTo = QString::fromLatin1(target);
-    return spec;
+    Route route = page(pattern);
+    route.redirectTo = QString::fromLatin1(target);
+    return route;
 }
 
 std::shared_ptr<const RouteTable> sampleTable()
 {
-    std::vector<RouteSpec> routes = {
+    std::vector<Route> routes = {
         page("/home"),
         page("/settings"),
         page("/settings/about"),
@@ -68,7 +68,7 @@ TEST(RouteTable, MatchesParametersDecodedRedirectsAndStopsLoops)
     const auto table = sampleTable();
     const auto details = table->match(QStringLiteral("/details/") + encodePathSegment(QStringLiteral("a/b?c#d")));
     ASSERT_TRUE(details);
-    EXPECT_EQ(details->spec->pattern, QStringLiteral("/details/:id"));
+    EXPECT_EQ(details->route->pattern, QStringLiteral("/details/:id"));
     EXPECT_EQ(details->param(QStringLiteral("id")), QStringLiteral("a/b?c#d"));
 
     const auto redirected = table->match(QStringLiteral("/settings/old?k=v"));
@@ -79,7 +79,7 @@ TEST(RouteTable, MatchesParametersDecodedRedirectsAndStopsLoops)
     EXPECT_FALSE(table->match(QStringLiteral("/nowhere")));
     EXPECT_FALSE(table->match(QStringLiteral("/loop")));
     // Literal routes listed first win over a parameter in the same place.
-    EXPECT_EQ(table->match(QStringLiteral("/settings/sources/add"))->spec->pattern,
+    EXPECT_EQ(table->match(QStringLiteral("/settings/sources/add"))->route->pattern,
               QStringLiteral("/settings/sources/add"));
 }
 

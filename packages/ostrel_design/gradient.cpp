@@ -1,4 +1,4 @@
-#include "gradient_spec.h"
+#include "gradient.h"
 
 #include "design_tokens.h"
 
@@ -59,7 +59,7 @@ QRgb scaleAlpha(QRgb color, double factor)
 
 } // namespace
 
-QBrush GradientSpec::brush(const QRectF& rect) const
+QBrush Gradient::brush(const QRectF& rect) const
 {
     if (kind == Kind::linear) {
         QLinearGradient gradient(pointIn(rect, begin), pointIn(rect, end));
@@ -75,27 +75,27 @@ QBrush GradientSpec::brush(const QRectF& rect) const
     return gradient;
 }
 
-GradientSpec GradientSpec::alphaScaled(double factor) const
+Gradient Gradient::alphaScaled(double factor) const
 {
-    GradientSpec copy = *this;
+    Gradient copy = *this;
     for (GradientStop& stop : copy.stops)
         stop.color = scaleAlpha(stop.color, factor);
     return copy;
 }
 
-size_t qHash(const GradientSpec& spec, size_t seed)
+size_t qHash(const Gradient& layer, size_t seed)
 {
     QtPrivate::QHashCombine combine;
-    seed = combine(seed, int(spec.kind));
-    seed = combine(seed, spec.begin.x());
-    seed = combine(seed, spec.begin.y());
-    seed = combine(seed, spec.end.x());
-    seed = combine(seed, spec.end.y());
-    seed = combine(seed, spec.center.x());
-    seed = combine(seed, spec.center.y());
-    seed = combine(seed, spec.radius);
-    seed = combine(seed, spec.repeat);
-    for (const GradientStop& stop : spec.stops) {
+    seed = combine(seed, int(layer.kind));
+    seed = combine(seed, layer.begin.x());
+    seed = combine(seed, layer.begin.y());
+    seed = combine(seed, layer.end.x());
+    seed = combine(seed, layer.end.y());
+    seed = combine(seed, layer.center.x());
+    seed = combine(seed, layer.center.y());
+    seed = combine(seed, layer.radius);
+    seed = combine(seed, layer.repeat);
+    for (const GradientStop& stop : layer.stops) {
         seed = combine(seed, stop.position);
         seed = combine(seed, stop.color);
     }
@@ -105,8 +105,8 @@ size_t qHash(const GradientSpec& spec, size_t seed)
 size_t qHash(const GradientList& list, size_t seed)
 {
     QtPrivate::QHashCombine combine;
-    for (const GradientSpec& spec : list)
-        seed = combine(seed, qHash(spec));
+    for (const Gradient& layer : list)
+        seed = combine(seed, qHash(layer));
     return seed;
 }
 
@@ -120,17 +120,17 @@ GradientList gradientListFromVariant(const QVariant& value)
         const QVariantMap map = item.toMap();
         if (map.isEmpty())
             continue;
-        GradientSpec spec;
+        Gradient layer;
         const QString type = map.value(QStringLiteral("type"), QStringLiteral("linear")).toString();
         if (type == u"radial")
-            spec.kind = GradientSpec::Kind::radial;
+            layer.kind = Gradient::Kind::radial;
         else if (type != u"linear")
             continue;
-        spec.begin = readPoint(map.value(QStringLiteral("begin")), spec.begin);
-        spec.end = readPoint(map.value(QStringLiteral("end")), spec.end);
-        spec.center = readPoint(map.value(QStringLiteral("center")), spec.center);
-        spec.radius = map.value(QStringLiteral("radius"), spec.radius).toDouble();
-        spec.repeat = map.value(QStringLiteral("repeat")).toBool();
+        layer.begin = readPoint(map.value(QStringLiteral("begin")), layer.begin);
+        layer.end = readPoint(map.value(QStringLiteral("end")), layer.end);
+        layer.center = readPoint(map.value(QStringLiteral("center")), layer.center);
+        layer.radius = map.value(QStringLiteral("radius"), layer.radius).toDouble();
+        layer.repeat = map.value(QStringLiteral("repeat")).toBool();
         const QVariantList stops = map.value(QStringLiteral("stops")).toList();
         for (qsizetype i = 0; i < stops.size(); ++i) {
             const QVariant& stop = stops[i];
@@ -138,13 +138,13 @@ GradientList gradientListFromVariant(const QVariant& value)
             const QVariantList pair = isPair ? stop.toList() : QVariantList();
             const double even = stops.size() > 1 ? double(i) / double(stops.size() - 1) : 0;
             if (pair.size() >= 2)
-                spec.stops.push_back({pair[0].toDouble(), readColor(pair[1])});
+                layer.stops.push_back({pair[0].toDouble(), readColor(pair[1])});
             else
-                spec.stops.push_back({even, readColor(stop)});
+                layer.stops.push_back({even, readColor(stop)});
         }
-        if (spec.stops.empty())
+        if (layer.stops.empty())
             continue;
-        list.push_back(std::move(spec));
+        list.push_back(std::move(layer));
     }
     return list;
 }
@@ -152,21 +152,21 @@ GradientList gradientListFromVariant(const QVariant& value)
 QVariantList gradientListToVariant(const GradientList& list)
 {
     QVariantList out;
-    for (const GradientSpec& spec : list) {
+    for (const Gradient& layer : list) {
         QVariantMap map;
         QVariantList stops;
-        for (const GradientStop& stop : spec.stops)
+        for (const GradientStop& stop : layer.stops)
             stops.append(QVariant(QVariantList{stop.position, QColor::fromRgba(stop.color)}));
         map.insert(QStringLiteral("stops"), stops);
-        map.insert(QStringLiteral("repeat"), spec.repeat);
-        if (spec.kind == GradientSpec::Kind::linear) {
+        map.insert(QStringLiteral("repeat"), layer.repeat);
+        if (layer.kind == Gradient::Kind::linear) {
             map.insert(QStringLiteral("type"), QStringLiteral("linear"));
-            map.insert(QStringLiteral("begin"), QVariantList{spec.begin.x(), spec.begin.y()});
-            map.insert(QStringLiteral("end"), QVariantList{spec.end.x(), spec.end.y()});
+            map.insert(QStringLiteral("begin"), QVariantList{layer.begin.x(), layer.begin.y()});
+            map.insert(QStringLiteral("end"), QVariantList{layer.end.x(), layer.end.y()});
         } else {
             map.insert(QStringLiteral("type"), QStringLiteral("radial"));
-            map.insert(QStringLiteral("center"), QVariantList{spec.center.x(), spec.center.y()});
-            map.insert(QStringLiteral("radius"), spec.radius);
+            map.insert(QStringLiteral("center"), QVariantList{layer.center.x(), layer.center.y()});
+            map.insert(QStringLiteral("radius"), layer.radius);
         }
         out.append(map);
     }
@@ -175,26 +175,26 @@ QVariantList gradientListToVariant(const GradientList& list)
 
 void paintGradients(QPainter& painter, const GradientList& list, const QRectF& rect)
 {
-    for (const GradientSpec& spec : list)
-        painter.fillRect(rect, spec.brush(rect));
+    for (const Gradient& layer : list)
+        painter.fillRect(rect, layer.brush(rect));
 }
 
 GradientList pageBackdropGradients(double intensity)
 {
     using namespace tokens;
-    GradientSpec vertical;
+    Gradient vertical;
     vertical.begin = {0, -1};
     vertical.end = {0, 1};
     vertical.stops = {{0, 0xFF101119}, {0.44, surfaceDeep}, {1.0, backdrop}};
 
-    GradientSpec red;
-    red.kind = GradientSpec::Kind::radial;
+    Gradient red;
+    red.kind = Gradient::Kind::radial;
     red.center = {-0.68, -1.0};
     red.radius = 0.8;
     red.stops = {{0, (brandRed & 0x00FFFFFF) | (66u << 24)}, {1, brandRed & 0x00FFFFFF}};
 
-    GradientSpec dark;
-    dark.kind = GradientSpec::Kind::radial;
+    Gradient dark;
+    dark.kind = Gradient::Kind::radial;
     dark.center = {0.92, -0.88};
     dark.radius = 0.62;
     dark.stops = {{0, (glowDark & 0x00FFFFFF) | (77u << 24)}, {1, glowDark & 0x00FFFFFF}};
@@ -206,12 +206,12 @@ GradientList searchBackdropGradients()
 {
     using namespace tokens;
     GradientList list = pageBackdropGradients(0.45);
-    GradientSpec shade;
-    shade.kind = GradientSpec::Kind::radial;
+    Gradient shade;
+    shade.kind = Gradient::Kind::radial;
     shade.center = {-0.6, -0.1};
     shade.radius = 1.25;
     shade.stops = {{0, withAlpha(backdrop, 0.6)}, {1, withAlpha(backdrop, 242.0 / 255.0)}};
-    GradientSpec scrim;
+    Gradient scrim;
     scrim.stops = {{0, backdrop}, {0.18, withAlpha(backdrop, 0.4)}, {0.82, withAlpha(backdrop, 0.4)}, {1.0, backdrop}};
     list.push_back(shade);
     list.push_back(scrim);
@@ -220,7 +220,7 @@ GradientList searchBackdropGradients()
 
 GradientList artworkPlaceholderGradients()
 {
-    GradientSpec diagonal;
+    Gradient diagonal;
     diagonal.begin = {-1, -1};
     diagonal.end = {1, 1};
     diagonal.stops = {{0, tokens::artworkTop}, {1, tokens::backdrop}};

@@ -20,7 +20,7 @@ struct GradientStop {
     friend bool operator==(const GradientStop&, const GradientStop&) = default;
 };
 
-struct GradientSpec {
+struct Gradient {
     enum class Kind { linear, radial };
 
     Kind kind = Kind::linear;
@@ -34,14 +34,14 @@ struct GradientSpec {
     // The brush that paints this gradient over `rect`; right-to-left mirrors nothing here since
     // our recipes use absolute alignments, but the direction stays part of the layer's key.
     QBrush brush(const QRectF& rect) const;
-    GradientSpec alphaScaled(double factor) const;
+    Gradient alphaScaled(double factor) const;
 
-    friend bool operator==(const GradientSpec&, const GradientSpec&) = default;
+    friend bool operator==(const Gradient&, const Gradient&) = default;
 };
 
-using GradientList = std::vector<GradientSpec>;
+using GradientList = std::vector<Gradient>;
 
-size_t qHash(const GradientSpec& spec, size_t seed = 0);
+size_t qHash(const Gradient& layer, size_t seed = 0);
 size_t qHash(const GradientList& list, size_t seed = 0);
 
 // The QML form of a list: [{type: "linear", begin: [x, y], end: [x, y], stops: [[0, "#FF101119"],
