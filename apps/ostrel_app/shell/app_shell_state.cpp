@@ -87,7 +87,7 @@ void AppShellState::bind()
     };
     followProfile(read(activeProfileState));
     listen(activeProfileState, followProfile);
-    listen(liveChannelSearchText, [this](const QString& next) {
+    listen(liveSearchText, [this](const QString& next) {
         if (path() == QStringLiteral("/live") && !m_updating && next != m_text)
             setShellSearchText(next);
     });
@@ -95,7 +95,7 @@ void AppShellState::bind()
     m_lastPath = path();
     m_lastFramed = framed();
     if (m_lastPath == QStringLiteral("/live"))
-        setShellSearchText(read(liveChannelSearchText));
+        setShellSearchText(read(liveSearchText));
     else if (m_lastPath == QStringLiteral("/search"))
         setShellSearchText(RouteLocation::parse(location()).queryValue(QStringLiteral("q")).value_or(QString()));
     emit locationChanged();
@@ -187,7 +187,7 @@ void AppShellState::syncShellWithLocation(const QString& oldPath, const QString&
         if (oldPath != live && (oldPath == QStringLiteral("/home") || oldPath == QStringLiteral("/search") ||
                                 oldPath == QStringLiteral("/settings")))
             container().notifier(liveReturnLocation).setState(oldPath);
-        setShellSearchText(read(liveChannelSearchText));
+        setShellSearchText(read(liveSearchText));
     } else if (newPath == QStringLiteral("/search")) {
         setShellSearchText(RouteLocation::parse(location()).queryValue(QStringLiteral("q")).value_or(QString()));
     } else if (newPath == QStringLiteral("/home") || newPath.startsWith(QStringLiteral("/settings"))) {
@@ -228,7 +228,7 @@ void AppShellState::typeSearchText(const QString& text)
 void AppShellState::typeAheadFired()
 {
     if (path() == QStringLiteral("/live"))
-        container().notifier(liveChannelSearchText).setState(m_text);
+        container().notifier(liveSearchText).setState(m_text);
     m_dismissed = false;
     m_selected = -1;
     refreshSuggestions();
@@ -341,7 +341,7 @@ void AppShellState::clearSearch()
     m_debounce.cancel();
     setShellSearchText(QString());
     if (path() == QStringLiteral("/live"))
-        container().notifier(liveChannelSearchText).setState(QString());
+        container().notifier(liveSearchText).setState(QString());
     refreshSuggestions();
 }
 
@@ -356,7 +356,7 @@ void AppShellState::submitSearch()
     dismiss();
     emit searchFocusReleased();
     if (path() == QStringLiteral("/live")) {
-        container().notifier(liveChannelSearchText).setState(text);
+        container().notifier(liveSearchText).setState(text);
         return;
     }
     goOrPush(text.isEmpty() ? QStringLiteral("/search") : QStringLiteral("/search?q=") + encodeQueryComponent(text));

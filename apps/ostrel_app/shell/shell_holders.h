@@ -41,7 +41,7 @@ extern const ComputedHolder<std::shared_ptr<Router>> mainRouteTable;
 // The location to return to when leaving "/live".
 inline const ValueHolder<QString> liveReturnLocation{"liveReturnLocation", QStringLiteral("/home")};
 // The live page's channel filter.
-inline const ValueHolder<QString> liveChannelSearchText{"liveChannelSearchText", QString()};
+inline const ValueHolder<QString> liveSearchText{"liveSearchText", QString()};
 // True while the live page fills the window.
 inline const ValueHolder<bool> liveFullScreenFlag{"liveFullScreenFlag", false};
 // Counts requests of the live page to leave full screen; the live page follows it.

@@ -227,7 +227,7 @@ TEST_F(ShellStateFixture, SubmitGoesToSearchAndTheFieldFollowsTheLocation)
     // Home → live → details → back to live: the return location stays home.
     state.selectDestination(QStringLiteral("/home"));
     EXPECT_EQ(state.searchText(), QString());
-    container->notifier(liveChannelSearchText).setState(QStringLiteral("tf1"));
+    container->notifier(liveSearchText).setState(QStringLiteral("tf1"));
     state.selectDestination(QStringLiteral("/live"));
     EXPECT_EQ(state.searchText(), QStringLiteral("tf1"));
     state.goOrPush(QStringLiteral("/details/3"));
