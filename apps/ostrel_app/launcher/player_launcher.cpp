@@ -67,12 +67,13 @@ QCoro::Task<void> closeLivePlayback(StateContainer& container)
 }
 
 QCoro::Task<std::optional<PlaybackRequest>> chooseOtherSource(StateContainer* container, PlayerLaunchHooks hooks,
-                                                              PlaybackRequest current, Micros position)
+                                                              bool tv, PlaybackRequest current, Micros position)
 {
-    if ((hooks.mounted && !hooks.mounted()) || !hooks.chooseAlternative)
+    const AlternativeSourceChooser choose = container->read(alternativeSourceChooser);
+    if ((hooks.mounted && !hooks.mounted()) || !choose)
         co_return std::nullopt;
     const QList<PlaybackCandidate> candidates = container->read(playbackAlternatives);
-    QCoro::Task<std::optional<PlaybackCandidate>> choosing = hooks.chooseAlternative(candidates);
+    QCoro::Task<std::optional<PlaybackCandidate>> choosing = choose(candidates, tv);
     const std::optional<PlaybackCandidate> chosen = co_await std::move(choosing);
     if (!chosen || (hooks.mounted && !hooks.mounted()))
         co_return std::nullopt;
@@ -169,7 +170,7 @@ PlayerScaffoldConfig buildPlayerScaffold(StateContainer& container, const Player
     PlayerScaffoldConfig config;
     config.request = page.request;
     config.uiLanguage = languageCode(container.read(appLanguageState));
-    config.isTv = currentSurface().value_or(AppSurface::mobile) == AppSurface::tv;
+    config.isTv = page.surface == AppSurface::tv;
     config.embedded = page.embedded;
     config.openPickerOnStart = page.openPickerOnStart;
     config.probeTimeout = std::chrono::milliseconds(4000);
@@ -208,8 +209,8 @@ PlayerScaffoldConfig buildPlayerScaffold(StateContainer& container, const Player
         reportPlaybackEvent(*c, QStringLiteral("fail"), playbackFailureEventName(*c, request, kind));
     };
     if (hasAlternatives) {
-        config.switchSourceResolver = [c, hooks](PlaybackRequest current, Micros position) {
-            return chooseOtherSource(c, hooks, std::move(current), position);
+        config.switchSourceResolver = [c, hooks, tv = config.isTv](PlaybackRequest current, Micros position) {
+            return chooseOtherSource(c, hooks, tv, std::move(current), position);
         };
         config.failoverResolver = [c](PlaybackRequest current, Micros position,
                                       QSet<QString> failed) -> QCoro::Task<std::optional<PlaybackRequest>> {
@@ -263,6 +264,11 @@ PlayerScaffoldConfig buildPlayerScaffold(StateContainer& container, const Player
         config.liveFullScreenExitSignal = hooks.liveFullScreenExitSignal;
     }
     return config;
+}
+
+PlayerScaffoldConfig launchAppPlayer(StateContainer& container, const PlayerLaunchPage& page, PlayerLaunchHooks hooks)
+{
+    return buildPlayerScaffold(container, page, std::make_shared<AppLiveActions>(container), std::move(hooks));
 }
 
 } // namespace ostrel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "launcher/live_actions.h"
+#include "playback/player_launch.h"
 #include "playback/player_scaffold.h"
 #include "state/state_container.h"
 #include "sync/playback_request.h"
@@ -45,28 +46,20 @@ void rememberAlternatives(StateContainer& container, const QString& candidateId,
 // The live channel whose playback failed last; cleared once that channel plays.
 inline const ValueHolder<std::optional<QString>> lastFailedLiveChannelId{"lastFailedLiveChannelId", std::nullopt};
 
-// What the page holding the player gives it.
-struct PlayerLaunchPage {
-    PlaybackRequest request;
-    bool embedded = false;
-    bool openPickerOnStart = false;
-};
-
-// What only the page can do: leave the player route (pop, else "/home"), tell the shell about
-// the live full screen, show the other sources, and say whether it is still shown.
-struct PlayerLaunchHooks {
-    std::function<void()> leaveRoute;
-    std::function<void(bool)> setLiveFullScreen;
-    QPointer<PlayerNotice> liveFullScreenExitSignal;
-    std::function<bool()> mounted;
-    // Shows the candidates ("Try another source"): answers the chosen one, or none.
-    std::function<QCoro::Task<std::optional<PlaybackCandidate>>(QList<PlaybackCandidate>)> chooseAlternative;
-};
+// Shows the other sources ("Try another source"): answers the chosen one, or none. Set by the
+// screens that can show it; until then the player offers no other source by hand.
+using AlternativeSourceChooser =
+    std::function<QCoro::Task<std::optional<PlaybackCandidate>>(QList<PlaybackCandidate> candidates, bool tv)>;
+inline const ValueHolder<AlternativeSourceChooser> alternativeSourceChooser{"alternativeSourceChooser",
+                                                                            AlternativeSourceChooser{}};
 
 // The player's configuration for the page's request, wired to the leases, the watch time, the
 // usage events, the other sources and the live actions.
 PlayerScaffoldConfig buildPlayerScaffold(StateContainer& container, const PlayerLaunchPage& page,
                                          std::shared_ptr<LiveActions> liveActions, PlayerLaunchHooks hooks);
+
+// The app's players: each gets its own live actions.
+PlayerScaffoldConfig launchAppPlayer(StateContainer& container, const PlayerLaunchPage& page, PlayerLaunchHooks hooks);
 
 // "<source kind>:<media>:<failure>", the name of the failed-playback usage event.
 QString playbackFailureEventName(StateContainer& container, const PlaybackRequest& request, PlaybackFailureKind kind);

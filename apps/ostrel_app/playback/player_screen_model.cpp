@@ -6,6 +6,7 @@
 #include "core/log.h"
 #include "core/run_detached.h"
 #include "playback/engine/mpv_engine.h"
+#include "playback/player_launch.h"
 #include "playback/player_overlay_texts.h"
 #include "playback/player_ports.h"
 #include "settings/app_language_state.h"
@@ -150,19 +151,25 @@ void PlayerScreenModel::startWhenReady()
 
     // The surface is fixed for the life of the player.
     m_surface = m_givenSurface ? *m_givenSurface : currentSurface().value_or(AppSurface::desktop);
-    PlayerScaffoldConfig config;
-    config.request = *m_request;
-    config.uiLanguage = languageCode(read(appLanguageState));
-    config.isTv = isTv();
-    config.embedded = m_embedded;
     QPointer<PlayerScreenModel> self(this);
-    config.onPlayingChanged = [self](bool playing) {
-        if (self && playing)
-            emit self->playbackPlaying();
-    };
-    config.onClose = [self] {
+    PlayerLaunchPage page;
+    page.request = *m_request;
+    page.embedded = m_embedded;
+    page.surface = m_surface;
+    PlayerLaunchHooks hooks;
+    hooks.leaveRoute = [self] {
         if (self)
             emit self->closeRequested();
+    };
+    hooks.mounted = [self] { return !self.isNull(); };
+    PlayerScaffoldConfig config = read(playerLauncherSource)(container(), page, std::move(hooks));
+    m_onClose = config.onClose;
+    m_canChangeSource = bool(config.switchSourceResolver);
+    config.onPlayingChanged = [self, playingChanged = std::move(config.onPlayingChanged)](bool playing) {
+        if (playingChanged)
+            playingChanged(playing);
+        if (self && playing)
+            emit self->playbackPlaying();
     };
 
     m_player = std::make_unique<PlayerScaffoldState>(std::move(config), std::move(playerServices));
@@ -170,7 +177,7 @@ void PlayerScreenModel::startWhenReady()
         *m_player, services.scheduler, services.reporter,
         [self] {
             if (self)
-                emit self->closeRequested();
+                self->close();
         },
         m_embedded);
     TrackChoiceSettings trackSettings;
@@ -205,11 +212,7 @@ void PlayerScreenModel::startWhenReady()
     emit stateChanged();
 }
 
-bool PlayerScreenModel::canChangeSource() const
-{
-    // No resolver of other sources is wired to this screen yet.
-    return false;
-}
+bool PlayerScreenModel::canChangeSource() const { return m_canChangeSource; }
 
 double PlayerScreenModel::positionSeconds() const
 {
@@ -282,7 +285,14 @@ void PlayerScreenModel::observeTvKeyEvent(const QKeyEvent& event)
         m_input->handleTvRemoteKey(event);
 }
 
-void PlayerScreenModel::close() { emit closeRequested(); }
+void PlayerScreenModel::close()
+{
+    // The launcher's close ends the playback and leaves the route.
+    if (m_onClose)
+        m_onClose();
+    else
+        emit closeRequested();
+}
 
 void PlayerScreenModel::retry()
 {

@@ -170,6 +170,8 @@ private:
     std::unique_ptr<PlayerScaffoldState> m_player;
     std::unique_ptr<PlayerTrackChoice> m_tracks;
     std::unique_ptr<PlayerInput> m_input;
+    std::function<void()> m_onClose;
+    bool m_canChangeSource = false;
     int m_fitMode = 0;
     bool m_osdFlash = false;
     AppSurface m_surface = AppSurface::desktop;

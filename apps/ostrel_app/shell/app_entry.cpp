@@ -9,6 +9,9 @@
 #include "core/run_detached.h"
 #include "design_context.h"
 #include "http/http_client.h"
+#include "launcher/app_activity_ping.h"
+#include "launcher/player_launcher.h"
+#include "lifecycle/app_lifecycle.h"
 #include "live_screens/live_shell_access.h"
 #include "package_info/package_info.h"
 #include "preferences/preferences.h"
@@ -49,6 +52,9 @@ AppShell::~AppShell()
 {
     m_purgeTimer.cancel();
     m_frameFlush.reset();
+    m_activityScope.reset();
+    m_activityPinger.reset();
+    m_liveExitFollow.close();
     if (m_hooksInstalled && m_embedding.engine)
         clearErrorHooks(*m_embedding.engine);
     delete m_root.data();
@@ -120,9 +126,32 @@ void AppShell::mountRoot()
         const UserErrorText text = userErrorText(l10n, std::move(error));
         return LiveErrorText{text.text, text.detail.value_or(QString())};
     };
-    m_container = std::make_unique<StateContainer>(
-        m_scheduler, std::vector<Override>{liveErrorTextSource.overrideWithValue(liveErrors)},
-        errorReportingFailureObserver(), ContainerServices::of(run));
+    // Players run through the launcher: leases, watch time, live actions; an embedded one
+    // follows the shell's live full screen.
+    m_liveExitNotice = std::make_unique<PlayerNotice>();
+    const QPointer<PlayerNotice> liveExit(m_liveExitNotice.get());
+    const PlayerLauncher launcher = [liveExit](StateContainer& container, const PlayerLaunchPage& page,
+                                               PlayerLaunchHooks hooks) {
+        StateContainer* where = &container;
+        hooks.setLiveFullScreen = [where](bool fullScreen) {
+            where->notifier(liveFullScreenFlag).setState(fullScreen);
+        };
+        hooks.liveFullScreenExitSignal = liveExit;
+        return launchAppPlayer(container, page, std::move(hooks));
+    };
+    m_container =
+        std::make_unique<StateContainer>(m_scheduler,
+                                         std::vector<Override>{liveErrorTextSource.overrideWithValue(liveErrors),
+                                                               playerLauncherSource.overrideWithValue(launcher)},
+                                         errorReportingFailureObserver(), ContainerServices::of(run));
+    m_liveExitFollow = m_container->listen(liveFullScreenExitSignal, [liveExit](int) {
+        if (liveExit)
+            liveExit->notify();
+    });
+    // Keys in use with nothing playing keep the audience measurement's activity ping going.
+    m_lifecycle = std::make_unique<QtAppLifecycle>();
+    m_activityPinger = makeAppActivityPinger(*m_container);
+    m_activityScope = std::make_unique<AppActivityPingScope>(*m_activityPinger, m_lifecycle.get());
     m_container->attach(*m_embedding.engine);
     QQmlEngine* engine = m_embedding.engine;
     m_languageFollow = m_container->listen(

@@ -25,6 +25,10 @@ class SecureStore;
 class StateContainer;
 class FrameFlushHook;
 class WindowManager;
+class AppActivityPingScope;
+class AppLifecycle;
+class EngagementKeeper;
+class PlayerNotice;
 
 // Delay of the clean-up of what older image caches left behind.
 inline constexpr Millis kLegacyImagePurgeDelay{30000};
@@ -80,6 +84,12 @@ private:
     TimerHandle m_purgeTimer;
     bool m_hooksInstalled = false;
     std::unique_ptr<FrameFlushHook> m_frameFlush;
+    // Tells an embedded player to leave the live full screen when the shell asks it to.
+    std::unique_ptr<PlayerNotice> m_liveExitNotice;
+    Subscription m_liveExitFollow;
+    std::unique_ptr<AppLifecycle> m_lifecycle;
+    std::unique_ptr<EngagementKeeper> m_activityPinger;
+    std::unique_ptr<AppActivityPingScope> m_activityScope;
 };
 
 // The app's entry: the frame hook, the app error reporter, the error hooks, the crash-report

@@ -20,7 +20,6 @@ PlayerRouteHost::PlayerRouteHost(QObject* parent)
 
 PlayerRouteHost::~PlayerRouteHost()
 {
-    m_heartbeat.cancel();
     if (!isAttached())
         return;
     // After the frame, so that a page that replaced this one and opened its own playback is
@@ -76,15 +75,6 @@ void PlayerRouteHost::settle()
         m_playerRequest = m_request;
     } else if (const std::optional<PlaybackRequest> open = read(currentPlaybackState)) {
         m_playerRequest = QVariant::fromValue(*open);
-    }
-    if (m_playerRequest.isValid()) {
-        // The lease lives while the page does: a heartbeat every 10 s.
-        AppServices& services = container().services<AppServices>();
-        AppErrorReporter* reporter = &services.reporter;
-        m_heartbeat =
-            services.scheduler.periodic(Millis(10'000), [reporter, beat = leaseHeartbeatCallback(container())] {
-                runDetached(*reporter, QStringLiteral("playback_heartbeat"), beat());
-            });
     }
     emit requestChanged();
 }

@@ -12,8 +12,8 @@
 namespace ostrel {
 
 // The "/player" page around its player: the request is the page's own, else the playback open
-// when the page is built; while the page stands the playback's lease is kept alive, and when it
-// goes the playback ends (lease, current playback and live channel).
+// when the page is built; when the page goes the playback ends (lease, current playback and
+// live channel). The player keeps the lease alive meanwhile.
 class PlayerRouteHost : public ViewModel {
     Q_OBJECT
     QML_ELEMENT
@@ -48,7 +48,6 @@ private:
     QVariant m_request;
     QVariant m_playerRequest;
     bool m_settled = false;
-    TimerHandle m_heartbeat;
 };
 
 } // namespace ostrel

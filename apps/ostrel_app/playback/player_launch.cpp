@@ -1,0 +1,23 @@
+#include "playback/player_launch.h"
+
+#include "settings/app_language_state.h"
+
+namespace ostrel {
+
+PlayerScaffoldConfig standalonePlayerConfig(StateContainer& container, const PlayerLaunchPage& page,
+                                            PlayerLaunchHooks hooks)
+{
+    PlayerScaffoldConfig config;
+    config.request = page.request;
+    config.uiLanguage = languageCode(container.read(appLanguageState));
+    config.isTv = page.surface == AppSurface::tv;
+    config.embedded = page.embedded;
+    config.openPickerOnStart = page.openPickerOnStart;
+    config.onClose = [leave = std::move(hooks.leaveRoute)] {
+        if (leave)
+            leave();
+    };
+    return config;
+}
+
+} // namespace ostrel
