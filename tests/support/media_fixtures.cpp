@@ -121,6 +121,17 @@ QString MediaFixtures::mp4TwoAudio(int seconds)
     return make(QStringLiteral("two_audio%1.mp4").arg(seconds), arguments);
 }
 
+QString MediaFixtures::mp4RedOverBlue(int seconds)
+{
+    QStringList arguments{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                          QStringLiteral("color=c=red:size=320x240:rate=25:duration=%1,"
+                                         "drawbox=x=0:y=120:w=320:h=120:color=blue:t=fill")
+                              .arg(seconds)};
+    arguments += tone(seconds) + h264 + aac;
+    arguments += {QStringLiteral("-movflags"), QStringLiteral("+faststart")};
+    return make(QStringLiteral("red_over_blue%1.mp4").arg(seconds), arguments);
+}
+
 QString MediaFixtures::audioOnly(int seconds)
 {
     return make(QStringLiteral("audio%1.m4a").arg(seconds), tone(seconds) + aac);

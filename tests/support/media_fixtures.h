@@ -29,6 +29,9 @@ public:
     QString mpegTs(int seconds = 3);
     // MP4 (H.264) with two audio tracks, English ("eng") then French ("fre").
     QString mp4TwoAudio(int seconds = 3);
+    // MP4 (H.264 320x240) whose picture is red above and blue below, with a tone: shows where
+    // a renderer puts the picture and which way up.
+    QString mp4RedOverBlue(int seconds = 3);
     // MP4 with one AAC track and no video.
     QString audioOnly(int seconds = 3);
     // Bytes that no demuxer recognises.

@@ -149,6 +149,7 @@ public:
     void synchronize(QQuickFramebufferObject* item) override
     {
         auto* video = static_cast<MpvVideoItem*>(item);
+        video->noteFramesDrawn(m_framesDrawn);
         std::shared_ptr<mpv_handle> handle = video->handleForRenderer();
         m_active = video->isActive();
         if (handle != m_handle) {
@@ -183,7 +184,8 @@ public:
             {MPV_RENDER_PARAM_FLIP_Y, &flip},
             {MPV_RENDER_PARAM_INVALID, nullptr},
         };
-        mpv_render_context_render(m_context->get(), params);
+        if (mpv_render_context_render(m_context->get(), params) >= 0)
+            ++m_framesDrawn;
         QQuickOpenGLUtils::resetOpenGLState();
         mpv_render_context_report_swap(m_context->get());
     }
@@ -212,6 +214,7 @@ private:
     std::shared_ptr<mpv_handle> m_handle;
     std::unique_ptr<MpvRenderContext> m_context;
     bool m_active = true;
+    int m_framesDrawn = 0;
 };
 
 } // namespace
@@ -250,6 +253,15 @@ std::shared_ptr<mpv_handle> MpvVideoItem::handleForRenderer() const
     if (!m_engine || m_engine->isDisposed())
         return {};
     return m_engine->sharedHandle();
+}
+
+void MpvVideoItem::noteFramesDrawn(int count)
+{
+    if (count == m_framesDrawn)
+        return;
+    m_framesDrawn = count;
+    // The UI thread is blocked here: the signal goes out once it runs again.
+    QMetaObject::invokeMethod(this, &MpvVideoItem::frameDrawn, Qt::QueuedConnection);
 }
 
 QQuickFramebufferObject::Renderer* MpvVideoItem::createRenderer() const { return new MpvGlRenderer(this); }

@@ -83,6 +83,8 @@ class MpvVideoItem : public QQuickFramebufferObject {
     QML_ELEMENT
     Q_PROPERTY(QObject* engine READ engineObject WRITE setEngineObject NOTIFY engineChanged)
     Q_PROPERTY(bool active READ isActive WRITE setActive NOTIFY activeChanged)
+    // Frames the engine drew into the framebuffer, as last handed over by the render thread.
+    Q_PROPERTY(int framesDrawn READ framesDrawn NOTIFY frameDrawn)
 
 public:
     explicit MpvVideoItem(QQuickItem* parent = nullptr);
@@ -93,18 +95,23 @@ public:
     void setEngine(MpvEngine* engine);
     bool isActive() const { return m_active; }
     void setActive(bool active);
+    int framesDrawn() const { return m_framesDrawn; }
 
     Renderer* createRenderer() const override;
     // Read by the renderer while the UI thread waits.
     std::shared_ptr<mpv_handle> handleForRenderer() const;
+    // Called by the renderer while the UI thread waits.
+    void noteFramesDrawn(int count);
 
 signals:
     void engineChanged();
     void activeChanged();
+    void frameDrawn();
 
 private:
     QPointer<MpvEngine> m_engine;
     bool m_active = true;
+    int m_framesDrawn = 0;
 };
 
 } // namespace ostrel
