@@ -19,6 +19,9 @@ Item {
     property bool ready: false
     // Off on TV, where the focus shell places focus on the page's own controls.
     property bool claimFocus: true
+    // Raised whenever a page's delegate comes or goes, so that "the page above" is looked up
+    // again (the repeater's itemAt() tells no one when its answer changes).
+    property int revision: 0
 
     Component.onCompleted: ready = true
 
@@ -53,6 +56,8 @@ Item {
     Repeater {
         id: repeater
         model: stack.shell ? stack.shell.pages : null
+        onItemAdded: stack.revision++
+        onItemRemoved: stack.revision++
 
         delegate: Item {
             id: page
@@ -68,10 +73,14 @@ Item {
             property real progress: 1
             readonly property bool reversing: page.pageLeaving
             // The page over this one (its delegate), or null at the top.
-            readonly property var above: repeater.count > page.index + 1 ? repeater.itemAt(page.index + 1) : null
+            readonly property var above: stack.revision >= 0 && repeater.count > page.index + 1 ? repeater.itemAt(page.index + 1) : null
             readonly property string coveredEffect: page.above ? stack.shell.coveredEffectFor(page.pageData.kind, page.above.pageData.kind) : "none"
             readonly property bool isTop: !page.above || page.above.pageLeaving
             readonly property var room: stack.insets(page.pageData.kind, page.pagePath)
+            // On TV, top-level and details pages let the shell's ambient and backdrop layers
+            // through; every other page hides what lies under it.
+            readonly property bool opaque: !(stack.shell.surface === "tv"
+                                             && (page.pageData.kind === "topLevel" || page.pageData.kind === "details"))
 
             objectName: "page:" + page.pagePath
             width: stack.width
@@ -116,7 +125,10 @@ Item {
             }
 
             Component.onCompleted: {
-                if (stack.ready && page.transition.forward > 0) {
+                // Pages placed under the new top in the same move (a location's parents) are
+                // already covered: only the top one enters.
+                const top = page.index === stack.shell.pages.count - 1
+                if (stack.ready && top && page.transition.forward > 0) {
                     page.progress = 0
                     enter.start()
                 }
@@ -131,6 +143,13 @@ Item {
                     Qt.callLater(() => stack.shell.pages.finishLeaving(page.pageKey))
             }
             onIsTopChanged: if (stack.claimFocus && page.isTop && loader.item) loader.forceActiveFocus()
+
+            Rectangle {
+                objectName: "page-fill"
+                anchors.fill: parent
+                visible: page.opaque
+                color: Theme.backdrop
+            }
 
             Loader {
                 id: loader

@@ -297,3 +297,40 @@ TEST(Shells, InFrenchWithAProfileTheTextsAndTheProfileControlsFollow)
 }
 
 } // namespace
+
+namespace {
+
+// A deep location stacks its parents under it: only the top page enters, and once it has
+// settled nothing of the pages under it is drawn, on any surface.
+TEST(Shells, PagesUnderASettledPageAreNotDrawnAndOnlyTheTopOfADeepLocationEnters)
+{
+    for (const AppSurface surface : {AppSurface::desktop, AppSurface::mobile, AppSurface::tv}) {
+        SCOPED_TRACE(int(surface));
+        ShellFixture shell(surface);
+        ASSERT_TRUE(shell.loaded) << shell.harness.errors().toStdString();
+        shell.router().go(QStringLiteral("/settings/about"));
+        shell.harness.settle();
+        QQuickItem* parentPage = shell.find("page:/settings");
+        QQuickItem* top = shell.find("page:/settings/about");
+        ASSERT_TRUE(parentPage && top);
+        // The parent came in already covered: it never ran an entrance of its own.
+        EXPECT_EQ(parentPage->property("progress").toDouble(), 1.0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return top->property("progress").toDouble() == 1.0; }, 3000));
+        shell.harness.settle();
+        EXPECT_FALSE(parentPage->isVisible());
+        EXPECT_TRUE(top->isVisible());
+        // Standard pages hide what lies under them while they move, too.
+        QQuickItem* fill = top->findChild<QQuickItem*>(QStringLiteral("page-fill"));
+        ASSERT_TRUE(fill);
+        EXPECT_TRUE(fill->isVisible());
+        shell.shot(QStringLiteral("Shells"), QStringLiteral("deep-location-%1").arg(int(surface)));
+
+        // Going back uncovers the parent, which is drawn again and stays.
+        shell.state->back();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shell.find("page:/settings/about") == nullptr; }, 3000));
+        shell.harness.settle();
+        EXPECT_TRUE(parentPage->isVisible());
+    }
+}
+
+} // namespace
