@@ -181,7 +181,9 @@ TvFocusShell {
                         objectName: "rail:" + item.modelData.path.substring(1)
                         region: "tv-rail"
                         focusId: "rail:" + item.label
-                        autofocus: true
+                        // Only the current section's item asks for focus: every tile asking
+                        // would leave it on the last one built.
+                        autofocus: item.selected
                         entryPriority: item.selected ? 100 : 0
                         showRing: false
                         radius: 14
