@@ -193,8 +193,6 @@ QCoro::Task<void> retakeLeaseFor(StateContainer& container, PlaybackRequest requ
     QCoro::Task<void> beginning = beginPlaybackSession(
         container, PlaybackSessionStart{kind, request.sourceId, playbackRequestKey(request), true, std::nullopt});
     co_await std::move(beginning);
-    // The player plays the new request: it is the open playback now.
-    openPlaybackSession(container, request);
 }
 
 void AppLiveActions::retakeLeaseForRequest(PlaybackRequest request)

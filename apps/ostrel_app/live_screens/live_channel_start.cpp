@@ -1,5 +1,7 @@
 #include "live_screens/live_channel_start.h"
 
+#include "launcher/live_channel_start.h"
+
 #include "live_state/live_state_holders.h"
 #include "sessions/current_playback.h"
 #include "sessions/live_playback_session.h"
@@ -10,32 +12,14 @@ namespace ostrel {
 QCoro::Task<LiveStartOutcome> startLiveChannel(StateContainer& container, LiveChannelEntry channel,
                                                std::optional<QStringList> zapContext)
 {
-    try {
-        if (container.read(currentPlaybackState)) {
-            try {
-                QCoro::Task<void> stopping = stopLivePlayback(container, true);
-                co_await std::move(stopping);
-            } catch (...) {
-                // The new channel starts even when the old lease could not be released.
-            }
-        }
-        auto reading = container.future(sourceFetchOptionsHolder);
-        const SourceFetchOptions http = co_await std::move(reading);
-        const bool demo = container.read(demoMode);
-        LivePlaybackStart start{channel, http};
-        start.sourceId = demo ? std::nullopt : channel.sourceId;
-        start.sourceName = channel.sourceName ? channel.sourceName : std::optional<QString>(channel.name);
-        start.zapContext = zapContext;
-        QCoro::Task<PlaybackRequest> opening = openLivePlayback(container, start);
-        co_await std::move(opening);
-        QCoro::Task<void> recording =
-            recordLiveChannelWatched(container.read(lastLiveChannelStore), channel, container.read(zapHistoryStore),
-                                     start.sourceId, start.sourceName);
-        co_await std::move(recording);
-        co_return LiveStartOutcome{};
-    } catch (...) {
-        co_return LiveStartOutcome{std::current_exception()};
-    }
+    LivePlaybackStart start;
+    start.channel = channel;
+    start.sourceId = container.read(demoMode) ? std::nullopt : channel.sourceId;
+    start.sourceName = channel.sourceName ? channel.sourceName : std::optional<QString>(channel.name);
+    start.zapContext = std::move(zapContext);
+    QCoro::Task<LivePlaybackStartResult> starting = startLivePlayback(container, std::move(start));
+    const LivePlaybackStartResult result = co_await std::move(starting);
+    co_return LiveStartOutcome{result.error};
 }
 
 QCoro::Task<void> endLiveChannel(StateContainer& container)

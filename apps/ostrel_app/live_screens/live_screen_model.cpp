@@ -209,9 +209,19 @@ QCoro::Task<void> LiveScreenModel::playOnTv(LiveChannelEntry channel)
     if (!self)
         co_return;
     m_starting = false;
+    if (failure) {
+        const OstrelL10n& l10n = l10nOf(this);
+        m_startError = livePlaybackErrorDialog(l10n, failure, liveErrorText(*where, l10n, failure).text);
+    }
     emit changed();
     if (!failure)
         emit playerWanted();
+}
+
+void LiveScreenModel::closeStartError()
+{
+    m_startError = {};
+    emit changed();
 }
 
 } // namespace ostrel

@@ -8,6 +8,7 @@
 #include <optional>
 
 #ifndef Q_MOC_RUN
+#include "launcher/live_channel_start.h"
 #include "live/live_channel_entry.h"
 #include "live_screens/live_screen_text.h"
 #include "state/async_value.h"
@@ -43,6 +44,10 @@ class LiveScreenModel : public ViewModel {
     Q_PROPERTY(QString initialInitials READ initialInitials NOTIFY changed)
     Q_PROPERTY(int initialColour READ initialColour NOTIFY changed)
     Q_PROPERTY(bool starting READ starting NOTIFY changed)
+    // The dialog of a channel that could not start: empty title while none is shown.
+    Q_PROPERTY(QString startErrorTitle READ startErrorTitle NOTIFY changed)
+    Q_PROPERTY(QString startErrorText READ startErrorText NOTIFY changed)
+    Q_PROPERTY(QString startErrorClose READ startErrorClose NOTIFY changed)
 
 public:
     explicit LiveScreenModel(QObject* parent = nullptr);
@@ -67,6 +72,10 @@ public:
     QString initialInitials() const { return channelInitials(initialName()); }
     int initialColour() const { return initialsTileColour(initialName()); }
     bool starting() const { return m_starting; }
+    QString startErrorTitle() const { return m_startError.title; }
+    QString startErrorText() const { return m_startError.text; }
+    QString startErrorClose() const { return m_startError.closeLabel; }
+    Q_INVOKABLE void closeStartError();
 
     Q_INVOKABLE void retrySources();
     Q_INVOKABLE void retryRuntime();
@@ -97,6 +106,9 @@ private:
     int m_hiddenAdult = 0;
     bool m_entryResolved = false;
     bool m_starting = false;
+#ifndef Q_MOC_RUN
+    LivePlaybackErrorDialog m_startError;
+#endif
     bool m_hadAnswer = false;
     QString m_surface = QStringLiteral("mobile");
     QString m_search;

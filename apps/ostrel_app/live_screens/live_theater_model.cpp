@@ -84,6 +84,12 @@ QString LiveTheaterModel::playingTitle() const
     return request && request->isLive ? request->title : QString();
 }
 
+QVariant LiveTheaterModel::playerRequest() const
+{
+    const auto request = isAttached() ? read(currentPlaybackState) : std::nullopt;
+    return request && request->isLive ? QVariant::fromValue(*request) : QVariant();
+}
+
 bool LiveTheaterModel::takeOpenPickerOnStart()
 {
     const bool open = m_openPickerOnStart;

@@ -3,6 +3,7 @@
 #include "state/view_model.h"
 
 #include <QString>
+#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -33,6 +34,8 @@ class LiveTheaterModel : public ViewModel {
     // Keys the embedded player: a different address gets a new player.
     Q_PROPERTY(QString playerKey READ playerKey NOTIFY changed)
     Q_PROPERTY(QString playingTitle READ playingTitle NOTIFY changed)
+    // What the embedded player plays: the live request on air, or null.
+    Q_PROPERTY(QVariant playerRequest READ playerRequest NOTIFY changed)
 
 public:
     explicit LiveTheaterModel(QObject* parent = nullptr);
@@ -48,6 +51,7 @@ public:
     bool hasLiveRequest() const;
     QString playerKey() const;
     QString playingTitle() const;
+    QVariant playerRequest() const;
     // Read once by the embedded player, then cleared.
     Q_INVOKABLE bool takeOpenPickerOnStart();
 

@@ -153,10 +153,8 @@ TEST_F(LauncherTest, AnotherSourceMovesTheLeaseAndTheCloseReleasesIt)
     other.sourceId = QStringLiteral("src-x");
     other.url = QStringLiteral("http://127.0.0.1:9/live/x:1.m3u8");
     config.onRequestChanged(other);
-    ASSERT_TRUE(waitUntil([&] {
-        return run.container->read(activePlaybackSourceMap).value("player_main") == "src-x" &&
-               run.container->read(currentPlaybackState) == other;
-    }));
+    ASSERT_TRUE(
+        waitUntil([&] { return run.container->read(activePlaybackSourceMap).value("player_main") == "src-x"; }));
     EXPECT_EQ(run.server.leaseStarts(), 2);
     EXPECT_EQ(run.server.liveLeases().size(), 1);
     EXPECT_NE(run.server.liveLeases(), firstLeases);

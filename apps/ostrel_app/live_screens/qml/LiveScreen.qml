@@ -187,4 +187,14 @@ Item {
             }
         }
     }
+
+    LivePlaybackErrorDialog {
+        anchors.fill: parent
+        z: 30
+        tv: page.tv
+        title: page.screen.startErrorTitle
+        text: page.screen.startErrorText
+        closeLabel: page.screen.startErrorClose
+        onClosed: page.screen.closeStartError()
+    }
 }

@@ -43,7 +43,8 @@ Item {
             function reload() {
                 setSource("")
                 if (key.length > 0)
-                    setSource("qrc:/Ostrel/Playback/qml/PlayerScreen.qml", { embedded: true })
+                    setSource("qrc:/Ostrel/Playback/qml/PlayerScreen.qml",
+                              { embedded: true, request: theater.host.playerRequest, surface: theater.host.surface })
             }
             onLoaded: if (theater.host.takeOpenPickerOnStart()) theater.openPicker("")
         }

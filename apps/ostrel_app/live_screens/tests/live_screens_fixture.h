@@ -133,18 +133,21 @@ struct LiveScreensFixture {
             return std::make_unique<MpvEngine>(options);
         };
         container = std::make_unique<StateContainer>(
-            scheduler, std::vector<Override>{
-                           preferencesAccess.overrideWithValue(&preferences),
-                           liveCatalogStoreSource.overrideWithValue(catalog),
-                           sourceListState.overrideWith([sources](Ref&) { return sources(); }),
-                           activeSourceRecords.overrideWith([sources](Ref&) { return sources(); }),
-                           sourceModulesByKind.overrideWithValue(modules),
-                           settingsState.overrideWith([] { return std::make_shared<LiveScreenSettingsNotifier>(); }),
-                           sourceFetchOptionsHolder.overrideWithValue(fetchOptions),
-                           zapHistoryStore.overrideWithValue(store),
-                           lastLiveChannelStore.overrideWithValue(store),
-                           liveGroupPreferencesStore.overrideWithValue(store),
-                       });
+            scheduler,
+            std::vector<Override>{
+                preferencesAccess.overrideWithValue(&preferences),
+                liveCatalogStoreSource.overrideWithValue(catalog),
+                sourceListState.overrideWith([sources](Ref&) { return sources(); }),
+                activeSourceRecords.overrideWith([sources](Ref&) { return sources(); }),
+                sourceModulesByKind.overrideWithValue(modules),
+                settingsState.overrideWith([] { return std::make_shared<LiveScreenSettingsNotifier>(); }),
+                sourceFetchOptionsHolder.overrideWithValue(fetchOptions),
+                zapHistoryStore.overrideWithValue(store),
+                lastLiveChannelStore.overrideWithValue(store),
+                liveGroupPreferencesStore.overrideWithValue(store),
+                playerEngineFactorySource.overrideWithValue(silent),
+            },
+            FailureObserver{}, ContainerServices::of(*services));
         container->attach(harness.engine());
         DesignContext::of(&harness.engine())->useTime(clock, scheduler);
         AppLanguage::of(harness.engine()).setLanguage(OstrelLocale::en);
