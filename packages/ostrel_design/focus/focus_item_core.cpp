@@ -84,6 +84,14 @@ void FocusItemCore::setHandOffOnRemove(bool handOff)
     emit handOffOnRemoveChanged();
 }
 
+void FocusItemCore::setNodeKeepsKeys(bool keeps)
+{
+    if (m_nodeKeepsKeys == keeps)
+        return;
+    m_nodeKeepsKeys = keeps;
+    emit nodeKeepsKeysChanged();
+}
+
 void FocusItemCore::setHoldDuration(int ms)
 {
     if (m_holdMs == ms)
@@ -371,7 +379,8 @@ void FocusItemCore::keyReleaseEvent(QKeyEvent* event)
 
 bool FocusItemCore::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_node && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+    if (watched == m_node && !m_nodeKeepsKeys &&
+        (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (handleKey(key)) {
             key->accept();

@@ -25,6 +25,8 @@ class FocusItemCore : public QQuickItem {
     Q_PROPERTY(int entryPriority READ entryPriority WRITE setEntryPriority NOTIFY entryPriorityChanged)
     Q_PROPERTY(QString focusId READ focusId WRITE setFocusId NOTIFY focusIdChanged)
     Q_PROPERTY(bool autofocus READ autofocus WRITE setAutofocus NOTIFY autofocusChanged)
+    // The adopted node reads its own keys (a text field): Space and Return stay with it.
+    Q_PROPERTY(bool nodeKeepsKeys READ nodeKeepsKeys WRITE setNodeKeepsKeys NOTIFY nodeKeepsKeysChanged)
     Q_PROPERTY(bool handOffOnRemove READ handOffOnRemove WRITE setHandOffOnRemove NOTIFY handOffOnRemoveChanged)
     Q_PROPERTY(int holdDuration READ holdDuration WRITE setHoldDuration NOTIFY holdDurationChanged)
     Q_PROPERTY(qreal revealMargin READ revealMargin WRITE setRevealMargin NOTIFY revealMarginChanged)
@@ -47,6 +49,8 @@ public:
     QString focusId() const { return m_focusId; }
     void setFocusId(const QString& id);
     bool autofocus() const { return m_autofocus; }
+    bool nodeKeepsKeys() const { return m_nodeKeepsKeys; }
+    void setNodeKeepsKeys(bool keeps);
     void setAutofocus(bool autofocus);
     bool handOffOnRemove() const { return m_handOffOnRemove; }
     void setHandOffOnRemove(bool handOff);
@@ -70,6 +74,7 @@ signals:
     void entryPriorityChanged();
     void focusIdChanged();
     void autofocusChanged();
+    void nodeKeepsKeysChanged();
     void handOffOnRemoveChanged();
     void holdDurationChanged();
     void revealMarginChanged();
@@ -107,6 +112,7 @@ private:
     int m_entryPriority = 0;
     QString m_focusId;
     bool m_autofocus = false;
+    bool m_nodeKeepsKeys = false;
     bool m_handOffOnRemove = true;
     int m_holdMs = defaultHoldMs;
     qreal m_revealMargin = 24;

@@ -1,6 +1,7 @@
 import QtQuick
 import Ostrel.Core
 import Ostrel.Design
+import Ostrel.Design.Focus
 import Ostrel.Shell
 
 // One add or edit form of a source: its fields, the error note, the Xtream hint (M3U add)
@@ -61,6 +62,22 @@ Column {
     Rectangle {
         width: form.width
         height: card.implicitHeight + 40
+
+        // On TV the fields belong to the page's focus region and the first one takes the focus.
+        Repeater {
+            model: [name, baseUrl, username, password, playlistUrl, addonUrl]
+            delegate: FocusItemCore {
+                required property var modelData
+                required property int index
+                readonly property bool first: form.kind === "stremio" ? modelData === addonUrl : index === 0
+                focusNode: modelData.input
+                nodeKeepsKeys: true
+                region: "tv-page"
+                isEntryPoint: first
+                entryPriority: first ? 100 : 0
+                autofocus: first && Theme.tv
+            }
+        }
         radius: 16
         color: Qt.rgba(1, 1, 1, 0.04)
 
@@ -79,7 +96,6 @@ Column {
                 label: L10n.text("Name", "Nom")
                 hint: form.kind === "m3u" ? L10n.text("My M3U", "Mon M3U") : L10n.text("My Xtream source", "Ma source Xtream")
                 prefixIcon: "icon.edit"
-                Component.onCompleted: if (Theme.tv && form.kind !== "stremio") focusField()
                 onSubmitted: form.kind === "m3u" ? playlistUrl.focusField() : baseUrl.focusField()
             }
             DesignTextField {
@@ -133,7 +149,6 @@ Column {
                 hint: L10n.text("https://example.com/manifest.json", "https://exemple.fr/manifest.json")
                 prefixIcon: "icon.external"
                 inputMethodHints: Qt.ImhUrlCharactersOnly | Qt.ImhNoAutoUppercase
-                Component.onCompleted: if (Theme.tv && form.kind === "stremio") focusField()
                 onSubmitted: form.submit()
             }
 

@@ -240,6 +240,13 @@ TEST_F(AddSourceScreens, OnTvContinueWithoutWaitingIgnoresPressesForTheFirstMome
     panel.setTrickle(1, std::chrono::milliseconds(2000));
     panel.setMode(FakeXtreamMode::slowTrickle);
     auto shell = open(AppSurface::tv, QStringLiteral("/settings/sources/add/xtream"));
+    // The page starts in the name field, which keeps the spaces typed into it.
+    ASSERT_TRUE(shell->find("xtream:name")->hasActiveFocus());
+    shell->harness.typeText(QStringLiteral("Living"));
+    shell->harness.sendKey(Qt::Key_Space);
+    shell->harness.typeText(QStringLiteral("room"));
+    EXPECT_EQ(textOf(*shell, "xtream:name"), QStringLiteral("Living room"));
+    shell->find("xtream:name")->setProperty("text", QString());
     type(*shell, "xtream:base_url", panel.baseUrl());
     type(*shell, "xtream:username", panel.username());
     type(*shell, "xtream:password", panel.password());
