@@ -8,6 +8,8 @@
 #include "playback/live_recovery.h"
 #include "playback/playback_enums.h"
 #include "playback/player_controls_visibility.h"
+#include "playback/player_progress_reports.h"
+#include "playback/player_up_next.h"
 #include "playback/player_window.h"
 #include "playback/stream_probe.h"
 #include "sync/playback_request.h"
@@ -89,6 +91,11 @@ struct PlayerScaffoldConfig {
     bool openPickerOnStart = false;
     bool embedded = false;
     bool autoplayNext = true;
+    // The episode moves and look-ups of series; the up-next card takes its autoplay from
+    // `autoplayNext`.
+    PlayerEpisodeConfig episodes;
+    // Where the watch progress of on-demand media goes.
+    PlayerProgressCallback onProgress;
 };
 #endif
 
@@ -200,6 +207,9 @@ public:
     void releaseControlsPin();
 
     // Read by the screen.
+#ifndef Q_MOC_RUN
+    const PlayerScaffoldConfig& configuration() const { return m_config; }
+#endif
     PlaybackEngine* engine() const { return m_engine.get(); }
     // For work that awaits the engine and must keep it alive meanwhile.
     std::shared_ptr<PlaybackEngine> engineShared() const { return m_engine; }

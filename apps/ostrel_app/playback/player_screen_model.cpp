@@ -9,6 +9,9 @@
 #include "playback/player_launch.h"
 #include "playback/player_overlay_texts.h"
 #include "playback/player_ports.h"
+#include "playback/player_progress_reports.h"
+#include "playback/player_track_menu.h"
+#include "playback/player_up_next.h"
 #include "settings/app_language_state.h"
 #include "settings/settings_state.h"
 
@@ -27,6 +30,13 @@ struct PlayerPortsSlot {
 
 const ComputedHolder<std::shared_ptr<PlayerPortsSlot>> playerPortsSource{
     "playerPorts", [](Ref&) { return std::make_shared<PlayerPortsSlot>(); }};
+
+QCoro::Task<void> saveDefaultVideoFit(StateContainer* container, DefaultVideoFit fit)
+{
+    ContainerSettingsState settings(*container);
+    QCoro::Task<void> saving = updateSettingFromPlayer(settings, fit);
+    co_await std::move(saving);
+}
 
 std::optional<PlaybackRequest> requestFrom(const QVariant& value)
 {
@@ -53,6 +63,22 @@ QVariantList trackList(const QList<EngineTrack>& tracks)
     return list;
 }
 
+QVariantList menuRows(const QList<PlayerTrackMenuEntry>& entries)
+{
+    QVariantList rows;
+    for (const PlayerTrackMenuEntry& entry : entries) {
+        if (entry.divider) {
+            rows.append(QVariantMap{{QStringLiteral("divider"), true}});
+            continue;
+        }
+        rows.append(QVariantMap{{QStringLiteral("id"), entry.id},
+                                {QStringLiteral("label"), entry.label},
+                                {QStringLiteral("secondary"), entry.secondary.value_or(QString())},
+                                {QStringLiteral("selected"), entry.selected}});
+    }
+    return rows;
+}
+
 } // namespace
 
 const ComputedHolder<PlayerEngineFactory> playerEngineFactorySource{
@@ -63,6 +89,8 @@ const ComputedHolder<PlayerEngineFactory> playerEngineFactorySource{
 PlayerScreenModel::PlayerScreenModel(QObject* parent)
     : ViewModel(parent)
 {
+    // Connected first, so that every reader of the track lists sees the new count.
+    connect(this, &PlayerScreenModel::tracksChanged, this, [this] { ++m_tracksRevision; });
 }
 
 PlayerScreenModel::~PlayerScreenModel()
@@ -70,9 +98,12 @@ PlayerScreenModel::~PlayerScreenModel()
     m_osdFlashTimer.cancel();
     m_input.reset();
     m_tracks.reset();
+    m_upNext.reset();
     if (m_player) {
         m_player->deactivate();
+        // The last position is reported while the player goes.
         m_player->disposePlayerScaffold();
+        m_progress.reset();
         m_player.reset();
     }
 }
@@ -197,11 +228,14 @@ void PlayerScreenModel::startWhenReady()
     connect(m_input.get(), &PlayerInput::flashRequested, this, &PlayerScreenModel::flashLiveOsd);
     connect(m_player.get(), &PlayerScaffoldState::requestSwitched, this, &PlayerScreenModel::flashLiveOsd);
     connect(m_player.get(), &PlayerScaffoldState::tracksReported, this, &PlayerScreenModel::tracksChanged);
+    startEpisodesAndFit();
     try {
         m_player->initPlayerScaffold();
     } catch (const std::exception& error) {
         logWarning("playerScaffold", QStringLiteral("the player did not start: ") + QString::fromUtf8(error.what()));
     }
+    if (m_fitMode != 0)
+        applyFitToEngine();
     if (PlaybackEngine* engine = m_player->engine()) {
         connect(engine, &PlaybackEngine::positionChanged, this, &PlayerScreenModel::timeChanged);
         connect(engine, &PlaybackEngine::durationChanged, this, &PlayerScreenModel::timeChanged);
@@ -210,6 +244,84 @@ void PlayerScreenModel::startWhenReady()
     }
     emit playerChanged();
     emit stateChanged();
+}
+
+void PlayerScreenModel::startEpisodesAndFit()
+{
+    AppServices& services = container().services<AppServices>();
+    std::optional<LocalSettings> settings;
+    try {
+        settings = read(settingsState).dataValue();
+    } catch (const std::exception&) {
+        // Settings not loaded: the defaults hold.
+    }
+    const PlayerScaffoldConfig& config = m_player->configuration();
+    PlayerEpisodeConfig episodes = config.episodes;
+    episodes.uiLanguage = config.uiLanguage;
+    episodes.autoplay = config.autoplayNext;
+    if (settings) {
+        episodes.autoplay = episodes.autoplay && settings->autoplayNextEpisode;
+        episodes.timing = settings->nextEpisodeTiming;
+        episodes.offset = settings->nextEpisodeOffset;
+        m_fitMode = int(settings->defaultVideoFit);
+    }
+    m_progress = std::make_unique<PlayerProgressReports>(*m_player, services.clock, config.onProgress);
+    m_upNext = std::make_unique<PlayerUpNext>(*m_player, *m_progress, services.scheduler, services.reporter,
+                                              std::move(episodes));
+    connect(m_upNext.get(), &PlayerUpNext::changed, this, &PlayerScreenModel::stateChanged);
+    connect(m_input.get(), &PlayerInput::nextEpisodeRequested, this, &PlayerScreenModel::nextEpisode);
+    connect(m_input.get(), &PlayerInput::previousEpisodeRequested, this, &PlayerScreenModel::previousEpisode);
+    emit fitChanged();
+}
+
+void PlayerScreenModel::setControlsBarHeight(double height)
+{
+    if (qFuzzyCompare(height + 1, m_controlsBarHeight + 1))
+        return;
+    m_controlsBarHeight = height;
+    emit barHeightChanged();
+}
+
+void PlayerScreenModel::nextEpisode()
+{
+    if (m_upNext && m_player && !m_player->isLive())
+        runDetached(container().services<AppServices>().reporter, QStringLiteral("player_key_next_episode"),
+                    m_upNext->nextEpisode());
+}
+
+void PlayerScreenModel::previousEpisode()
+{
+    if (m_upNext && m_player && !m_player->isLive())
+        runDetached(container().services<AppServices>().reporter, QStringLiteral("player_key_prev_episode"),
+                    m_upNext->previousEpisode());
+}
+
+void PlayerScreenModel::pickEpisode()
+{
+    if (m_upNext && m_player && !m_player->isLive())
+        runDetached(container().services<AppServices>().reporter, QStringLiteral("player_episode_picker"),
+                    m_upNext->pickEpisode());
+}
+
+void PlayerScreenModel::upNextPrimary()
+{
+    if (m_upNext)
+        m_upNext->playNow();
+}
+
+void PlayerScreenModel::upNextSecondary()
+{
+    if (!m_upNext || !m_player)
+        return;
+    const bool stop = m_upNext->mode() == UpNextMode::stillWatching;
+    m_upNext->dismissUpNext();
+    if (!stop)
+        return;
+    if (PlaybackEngine* engine = m_player->engine())
+        runDetached(container().services<AppServices>().reporter, QStringLiteral("player_still_watching_stop"),
+                    engine->setPaused(true));
+    if (!m_embedded)
+        close();
 }
 
 bool PlayerScreenModel::canChangeSource() const { return m_canChangeSource; }
@@ -414,9 +526,34 @@ void PlayerScreenModel::chooseSubtitleTrack(const QString& id)
                     m_tracks->selectSubtitleTrack(*chosen));
 }
 
+QVariantList PlayerScreenModel::audioMenuEntries() const
+{
+    return m_tracks ? menuRows(trackMenuEntries(m_tracks->audioTracks(), m_tracks->currentAudioTrackId()))
+                    : QVariantList();
+}
+
+QVariantList PlayerScreenModel::subtitleMenuEntries(const QString& offLabel) const
+{
+    return menuRows(
+        trackMenuEntries(m_tracks ? m_tracks->subtitleTracks() : QList<EngineTrack>(), selectedSubtitle(), offLabel));
+}
+
 QString PlayerScreenModel::formatTime(double seconds) const
 {
     return formatPlaybackTime(Micros(qint64(seconds * 1e6)));
+}
+
+void PlayerScreenModel::applyFitToEngine()
+{
+    PlaybackEngine* engine = m_player ? m_player->engine() : nullptr;
+    if (!engine)
+        return;
+    // Contain, cover and fill, as the engine scales the picture.
+    AppErrorReporter& reporter = container().services<AppServices>().reporter;
+    runDetached(reporter, QStringLiteral("player_video_fit"),
+                engine->setEngineProperty(QStringLiteral("keepaspect"), m_fitMode == 2 ? "no" : "yes"));
+    runDetached(reporter, QStringLiteral("player_video_fit"),
+                engine->setEngineProperty(QStringLiteral("panscan"), m_fitMode == 1 ? "1.0" : "0.0"));
 }
 
 void PlayerScreenModel::setFitMode(int mode)
@@ -425,14 +562,10 @@ void PlayerScreenModel::setFitMode(int mode)
     if (mode != m_fitMode) {
         m_fitMode = mode;
         emit fitChanged();
-        if (PlaybackEngine* engine = m_player ? m_player->engine() : nullptr) {
-            // Contain, cover and fill, as the engine scales the picture.
-            AppErrorReporter& reporter = container().services<AppServices>().reporter;
-            runDetached(reporter, QStringLiteral("player_video_fit"),
-                        engine->setEngineProperty(QStringLiteral("keepaspect"), mode == 2 ? "no" : "yes"));
-            runDetached(reporter, QStringLiteral("player_video_fit"),
-                        engine->setEngineProperty(QStringLiteral("panscan"), mode == 1 ? "1.0" : "0.0"));
-        }
+        applyFitToEngine();
+        if (isAttached())
+            runDetached(container().services<AppServices>().reporter, QStringLiteral("player_save_video_fit"),
+                        saveDefaultVideoFit(&container(), DefaultVideoFit(mode)));
     }
     pointerActivity();
 }

@@ -8,6 +8,8 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include "playback/player_up_next.h"
+
 #include <memory>
 #include <optional>
 
@@ -24,6 +26,7 @@ class QKeyEvent;
 namespace ostrel {
 
 class PlayerPorts;
+class PlayerProgressReports;
 
 #ifndef Q_MOC_RUN
 // Makes each player's engine; tests put an engine with silent outputs here.
@@ -60,6 +63,8 @@ class PlayerScreenModel : public ViewModel {
     Q_PROPERTY(QString selectedAudio READ selectedAudio NOTIFY tracksChanged)
     Q_PROPERTY(QString selectedSubtitle READ selectedSubtitle NOTIFY tracksChanged)
     Q_PROPERTY(bool audioChosen READ audioChosen NOTIFY tracksChanged)
+    // Counts the changes of the track lists and choices: the menus' rows follow it.
+    Q_PROPERTY(int tracksRevision READ tracksRevision NOTIFY tracksChanged)
     Q_PROPERTY(int fitMode READ fitMode NOTIFY fitChanged)
     Q_PROPERTY(QString headlineTitle READ headlineTitle NOTIFY stateChanged)
     Q_PROPERTY(QString headlineEpisode READ headlineEpisode NOTIFY stateChanged)
@@ -68,6 +73,10 @@ class PlayerScreenModel : public ViewModel {
     Q_PROPERTY(QVariantMap liveOsd READ liveOsd NOTIFY stateChanged)
     Q_PROPERTY(bool osdFlash READ osdFlash NOTIFY inputChanged)
     Q_PROPERTY(bool hasLiveOsd READ hasLiveOsd NOTIFY stateChanged)
+    // The up-next card and the episode moves (a PlayerUpNext); null before the player starts.
+    Q_PROPERTY(ostrel::PlayerUpNext* upNext READ upNext NOTIFY playerChanged)
+    // The desktop and mobile bottom bar's height, as the controls report it (0: unknown).
+    Q_PROPERTY(double controlsBarHeight READ controlsBarHeight WRITE setControlsBarHeight NOTIFY barHeightChanged)
 
 public:
     explicit PlayerScreenModel(QObject* parent = nullptr);
@@ -102,6 +111,7 @@ public:
     QString selectedSubtitle() const;
     bool audioChosen() const { return m_tracks && m_tracks->audioChosen(); }
     int fitMode() const { return m_fitMode; }
+    int tracksRevision() const { return m_tracksRevision; }
 
     // Desktop and mobile keys: answers handled.
     Q_INVOKABLE bool handleKey(QObject* keyEvent);
@@ -129,6 +139,10 @@ public:
     Q_INVOKABLE void chooseAudioTrack(const QString& id);
     Q_INVOKABLE void chooseSubtitleTrack(const QString& id);
     Q_INVOKABLE QString formatTime(double seconds) const;
+    // The menus' rows: {id, label, secondary, selected} or {divider: true}; the subtitle menu
+    // starts with "Off".
+    Q_INVOKABLE QVariantList audioMenuEntries() const;
+    Q_INVOKABLE QVariantList subtitleMenuEntries(const QString& offLabel) const;
     QString headlineTitle() const;
     QString headlineEpisode() const;
     bool isEpisode() const;
@@ -137,8 +151,17 @@ public:
     bool hasLiveOsd() const { return m_player && m_player->liveOsdInfo().has_value(); }
     // Shows the live display for 4 s (live requests only).
     Q_INVOKABLE void flashLiveOsd();
-    // 0 fit, 1 zoom, 2 stretch.
+    // 0 fit, 1 zoom, 2 stretch; a new mode becomes the default fit.
     Q_INVOKABLE void setFitMode(int mode);
+    PlayerUpNext* upNext() const { return m_upNext.get(); }
+    double controlsBarHeight() const { return m_controlsBarHeight; }
+    void setControlsBarHeight(double height);
+    // The episode buttons and keys; the card's two buttons.
+    Q_INVOKABLE void nextEpisode();
+    Q_INVOKABLE void previousEpisode();
+    Q_INVOKABLE void pickEpisode();
+    Q_INVOKABLE void upNextPrimary();
+    Q_INVOKABLE void upNextSecondary();
 
 signals:
     void requestChanged();
@@ -149,6 +172,7 @@ signals:
     void timeChanged();
     void tracksChanged();
     void fitChanged();
+    void barHeightChanged();
     // The screen leaves: the page pops itself.
     void closeRequested();
     // The engine started or resumed playing.
@@ -160,6 +184,9 @@ protected:
 
 private:
     void startWhenReady();
+    // The up-next card, the episode moves and the video fit, once the player exists.
+    void startEpisodesAndFit();
+    void applyFitToEngine();
 
     QVariant m_requestValue;
     std::optional<PlaybackRequest> m_request;
@@ -172,6 +199,10 @@ private:
     std::unique_ptr<PlayerInput> m_input;
     std::function<void()> m_onClose;
     bool m_canChangeSource = false;
+    std::unique_ptr<PlayerProgressReports> m_progress;
+    std::unique_ptr<PlayerUpNext> m_upNext;
+    double m_controlsBarHeight = 0;
+    int m_tracksRevision = 0;
     int m_fitMode = 0;
     bool m_osdFlash = false;
     AppSurface m_surface = AppSurface::desktop;

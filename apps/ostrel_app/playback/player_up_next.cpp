@@ -4,6 +4,7 @@
 #include "core/log.h"
 #include "core/ostrel_l10n.h"
 #include "core/run_detached.h"
+#include "playback/player_overlay_texts.h"
 #include "playback/player_progress_reports.h"
 #include "playback/player_scaffold.h"
 
@@ -44,6 +45,16 @@ QCoro::Task<T> callLookup(std::function<QCoro::Task<T>(WatchProgressKey)> lookup
     co_return co_await std::move(task);
 }
 
+// The series' picture kept with a request or an item.
+std::optional<QString> snapshotImage(const std::optional<ContentSnapshot>& snapshot)
+{
+    if (!snapshot)
+        return std::nullopt;
+    if (const auto image = httpImageAddress(snapshot->backdropUrl))
+        return image;
+    return httpImageAddress(snapshot->posterUrl);
+}
+
 QCoro::Task<OptionalRequest> fixedAnswer(OptionalRequest answer) { co_return answer; }
 
 QCoro::Task<OptionalRequest> pendingAnswer(std::shared_ptr<PendingAnswer<OptionalRequest>> pending)
@@ -61,6 +72,16 @@ QCoro::Task<OptionalRequest> queueItemRequest(QPointer<PlayerUpNext> self, int i
 }
 
 } // namespace
+
+std::optional<QString> httpImageAddress(const std::optional<QString>& text)
+{
+    if (!text)
+        return std::nullopt;
+    const QString trimmed = text->trimmed();
+    if (!trimmed.startsWith(QLatin1String("http")))
+        return std::nullopt;
+    return trimmed;
+}
 
 bool isEpisodeLikeRequest(const PlaybackRequest& request)
 {
@@ -100,6 +121,45 @@ QString PlayerUpNext::nextTitle() const
     if (m_resolvedNextRequest)
         return m_resolvedNextRequest->episodeTitle.value_or(m_resolvedNextRequest->title);
     return QString();
+}
+
+UpNextCardInfo PlayerUpNext::upNextCardInfo() const
+{
+    const PlaybackRequest& current = m_scaffold.currentRequest();
+    UpNextCardInfo info;
+    if (hasQueueItemWithAddress()) {
+        const PlaybackFollowUp& item = current.followUps.first();
+        const std::optional<int> season =
+            item.seasonNumber ? item.seasonNumber : (item.progressKey ? item.progressKey->seasonNumber : std::nullopt);
+        const std::optional<int> episode = item.episodeNumber ? item.episodeNumber
+                                           : item.progressKey ? item.progressKey->episodeNumber
+                                                              : std::nullopt;
+        info.episodeCode = episodeCode(season, episode);
+        const QString fetched = m_nextItemInfo ? m_nextItemInfo->title.trimmed() : QString();
+        info.title = fetched.isEmpty() ? item.title : fetched;
+        info.imageUrl = httpImageAddress(m_nextItemInfo ? m_nextItemInfo->imageUrl : std::nullopt);
+        if (!info.imageUrl)
+            info.imageUrl = snapshotImage(item.snapshot);
+        if (!info.imageUrl)
+            info.imageUrl = snapshotImage(current.snapshot);
+    } else if (m_resolvedNextRequest) {
+        const PlaybackRequest& next = *m_resolvedNextRequest;
+        if (next.progressKey)
+            info.episodeCode = episodeCode(next.progressKey->seasonNumber, next.progressKey->episodeNumber);
+        info.title = next.episodeTitle.value_or(next.title);
+        info.imageUrl = httpImageAddress(next.artworkUrl);
+        if (!info.imageUrl)
+            info.imageUrl = snapshotImage(next.snapshot);
+    }
+    return info;
+}
+
+double PlayerUpNext::countdownProgress() const
+{
+    if (!m_secondsLeft || m_countdownLength < Micros(1'000'000))
+        return 0;
+    const double lengthSeconds = double(m_countdownLength.count()) / 1e6;
+    return std::clamp(1.0 - double(*m_secondsLeft) / lengthSeconds, 0.0, 1.0);
 }
 
 void PlayerUpNext::onOpenStarted()

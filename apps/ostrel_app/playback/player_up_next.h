@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #ifndef Q_MOC_RUN
 #include "playback/pending_answer.h"
@@ -30,6 +31,18 @@ struct EpisodeDisplayInfo {
     QString title;
     std::optional<QString> imageUrl;
 };
+
+// What the up-next card shows of the next episode.
+struct UpNextCardInfo {
+    std::optional<QString> episodeCode;
+    std::optional<QString> title;
+    std::optional<QString> imageUrl;
+
+    friend bool operator==(const UpNextCardInfo&, const UpNextCardInfo&) = default;
+};
+
+// The trimmed text when it is a web address, else none.
+std::optional<QString> httpImageAddress(const std::optional<QString>& text);
 
 #ifndef Q_MOC_RUN
 // What the launcher gives the player for series; an absent callback answers none.
@@ -58,11 +71,17 @@ bool isEpisodeLikeRequest(const PlaybackRequest& request);
 // input), finding the next and previous episodes ahead of time, and switching to them.
 class PlayerUpNext : public QObject {
     Q_OBJECT
+    QML_ANONYMOUS
     Q_PROPERTY(bool cardShown READ isCardShown NOTIFY changed)
     Q_PROPERTY(int secondsLeft READ secondsLeftValue NOTIFY changed)
     Q_PROPERTY(int mode READ modeIndex NOTIFY changed)
     Q_PROPERTY(bool busy READ isEpisodeSwitchBusy NOTIFY changed)
     Q_PROPERTY(QString nextTitle READ nextTitle NOTIFY changed)
+    // The card's episode code, title and image ("" when none), and how far its countdown ran.
+    Q_PROPERTY(QString cardCode READ cardCode NOTIFY changed)
+    Q_PROPERTY(QString cardTitle READ cardTitle NOTIFY changed)
+    Q_PROPERTY(QString cardImage READ cardImage NOTIFY changed)
+    Q_PROPERTY(double countdownProgress READ countdownProgress NOTIFY changed)
 
 public:
     static constexpr std::chrono::seconds lookupLimit{5};
@@ -109,6 +128,13 @@ public:
     const std::optional<PlaybackRequest>& resolvedNextRequest() const { return m_resolvedNextRequest; }
     const std::optional<EpisodeDisplayInfo>& nextItemInfo() const { return m_nextItemInfo; }
     QString nextTitle() const;
+    // The planned next item first, else the next episode already resolved.
+    UpNextCardInfo upNextCardInfo() const;
+    QString cardCode() const { return upNextCardInfo().episodeCode.value_or(QString()); }
+    QString cardTitle() const { return upNextCardInfo().title.value_or(QString()); }
+    QString cardImage() const { return upNextCardInfo().imageUrl.value_or(QString()); }
+    // 1 - seconds left / countdown length, within 0..1; 0 for a countdown under a second.
+    double countdownProgress() const;
 
 signals:
     void changed();

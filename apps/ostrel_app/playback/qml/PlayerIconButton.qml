@@ -14,6 +14,8 @@ Item {
     property bool active: false
     property bool busy: false
     property bool actionable: true
+    // The glyph struck through (subtitles off).
+    property bool crossedOut: false
     signal clicked()
 
     implicitWidth: size
@@ -44,6 +46,7 @@ Item {
         color: button.active ? Theme.accentRed : "white"
         font.pixelSize: button.size * 0.32
         font.bold: true
+        font.strikeout: button.crossedOut
     }
     LoadingIndicator {
         anchors.centerIn: parent

@@ -17,6 +17,16 @@ Item {
     readonly property bool compact: controls.height < 420
     readonly property bool fullScreen: controls.player ? controls.player.playerFullScreen : false
     readonly property bool behindLive: controls.live && controls.player && controls.player.behindLive
+    readonly property bool episodeBusy: controls.screen.upNext !== null && controls.screen.upNext.busy
+
+    // The bar's top to the bottom of the controls, for placing the up-next card above it:
+    // reported after each layout, once per frame at most.
+    function reportBarHeight() {
+        if (controls.height > 0 && bar.height > 0)
+            controls.screen.controlsBarHeight = Math.max(0, controls.height - bar.y)
+    }
+    onHeightChanged: controls.reportBarHeight()
+    Component.onCompleted: controls.reportBarHeight()
 
     function trackLabel(track) {
         return track.title.length > 0 ? track.title : track.language.length > 0 ? track.language : track.id
@@ -169,6 +179,7 @@ Item {
         anchors.bottom: parent.bottom
         anchors.margins: 24
         spacing: 8
+        onYChanged: controls.reportBarHeight()
 
         LiveOsd {
             objectName: "player:overlay-live-banner"
@@ -189,147 +200,190 @@ Item {
             width: parent.width
             height: 42
 
-            Text {
-                id: timeText
-                objectName: "player:overlay-time"
+            Item {
+                id: lead
                 anchors.verticalCenter: parent.verticalCenter
-                visible: !controls.live
-                text: controls.screen.formatTime(controls.screen.position) + " / " + controls.screen.formatTime(controls.screen.duration)
-                color: "white"
-                font.pixelSize: 15
-            }
-            Rectangle {
-                objectName: "player:overlay-back-to-live"
-                anchors.verticalCenter: parent.verticalCenter
-                visible: controls.behindLive
-                height: 36
-                width: backRow.implicitWidth + 24
-                radius: 18
-                color: Qt.rgba(0.85, 0.1, 0.15, 0.35)
-                Accessible.role: Accessible.Button
-                Accessible.name: L10n.text("Back to live", "Revenir au direct")
-                Row {
-                    id: backRow
-                    anchors.centerIn: parent
-                    spacing: 8
-                    Rectangle { anchors.verticalCenter: parent.verticalCenter; width: 8; height: 8; radius: 4; color: Theme.accentRed }
-                    Text { text: L10n.text("Back to live", "Revenir au direct"); color: "white"; font.pixelSize: 14; font.bold: true }
-                }
-                TapHandler { onTapped: controls.screen.backToLive() }
-            }
-            Text {
-                objectName: "player:overlay-live-label"
-                anchors.verticalCenter: parent.verticalCenter
-                visible: controls.live && !controls.behindLive && !controls.screen.hasLiveOsd
-                text: "LIVE"
-                color: "white"
-                font.pixelSize: 14
-                font.bold: true
-            }
-
-            Row {
-                anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
-                spacing: 8
-
-                PlayerIconButton {
-                    objectName: "player:overlay-mute"
-                    glyph: controls.screen.volume <= 0 ? "◁×" : "◁)"
-                    label: controls.screen.volume <= 0 ? L10n.text("Unmute", "Réactiver le son") : L10n.text("Mute", "Couper le son")
-                    onClicked: controls.screen.setVolume(controls.screen.volume <= 0 ? 100 : 0)
-                }
-                Slider {
-                    objectName: "player:overlay-volume"
-                    visible: !controls.compact
-                    width: 112
+                width: timeText.visible ? timeText.implicitWidth : backToLive.visible ? backToLive.width
+                       : liveLabel.visible ? liveLabel.implicitWidth : 0
+                height: parent.height
+                Text {
+                    id: timeText
+                    objectName: "player:overlay-time"
                     anchors.verticalCenter: parent.verticalCenter
-                    from: 0
-                    to: 100
-                    value: Math.max(0, Math.min(100, controls.screen.volume))
-                    onMoved: controls.screen.setVolume(Math.round(value))
+                    visible: !controls.live
+                    text: controls.screen.formatTime(controls.screen.position) + " / " + controls.screen.formatTime(controls.screen.duration)
+                    color: "white"
+                    font.pixelSize: 15
                 }
-                PlayerIconButton {
-                    id: fitButton
-                    objectName: "player:overlay-display-mode"
-                    glyph: "▭"
-                    label: L10n.text("Display mode", "Format d'image")
-                    onClicked: fitMenu.popup()
-                    Menu {
-                        id: fitMenu
-                        Repeater {
-                            model: [L10n.text("Fit", "Ajusté"), "Zoom", L10n.text("Stretch", "Étiré")]
-                            MenuItem {
-                                required property string modelData
-                                required property int index
-                                text: modelData
-                                checkable: true
-                                checked: controls.screen.fitMode === index
-                                onTriggered: controls.screen.setFitMode(index)
-                            }
+                Rectangle {
+                    id: backToLive
+                    objectName: "player:overlay-back-to-live"
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: controls.behindLive
+                    height: 36
+                    width: backRow.implicitWidth + 24
+                    radius: 18
+                    color: Qt.rgba(0.85, 0.1, 0.15, 0.35)
+                    Accessible.role: Accessible.Button
+                    Accessible.name: L10n.text("Back to live", "Revenir au direct")
+                    Row {
+                        id: backRow
+                        anchors.centerIn: parent
+                        spacing: 8
+                        Rectangle { anchors.verticalCenter: parent.verticalCenter; width: 8; height: 8; radius: 4; color: Theme.accentRed }
+                        Text { text: L10n.text("Back to live", "Revenir au direct"); color: "white"; font.pixelSize: 14; font.bold: true }
+                    }
+                    TapHandler { onTapped: controls.screen.backToLive() }
+                }
+                Text {
+                    id: liveLabel
+                    objectName: "player:overlay-live-label"
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: controls.live && !controls.behindLive && !controls.screen.hasLiveOsd
+                    text: "LIVE"
+                    color: "white"
+                    font.pixelSize: 14
+                    font.bold: true
+                }
+            }
+
+            // The buttons fill the rest; when they do not fit they scroll, starting at their right end.
+            Flickable {
+                id: buttonStrip
+                objectName: "player:overlay-buttons"
+                anchors.left: lead.right
+                anchors.leftMargin: lead.width > 0 ? 16 : 0
+                anchors.right: parent.right
+                height: parent.height
+                clip: true
+                contentWidth: buttonRow.width
+                contentHeight: height
+                flickableDirection: Flickable.HorizontalFlick
+                interactive: contentWidth > width
+                boundsBehavior: Flickable.StopAtBounds
+                function toRightEnd() { contentX = Math.max(0, contentWidth - width) }
+                onWidthChanged: toRightEnd()
+                onContentWidthChanged: toRightEnd()
+
+                Row {
+                    id: buttonRow
+                    x: Math.max(0, buttonStrip.width - width)
+                    height: buttonStrip.height
+                    spacing: 8
+
+                    PlayerIconButton {
+                        objectName: "player:overlay-mute"
+                        anchors.verticalCenter: parent.verticalCenter
+                        glyph: controls.screen.volume <= 0 ? "◁×" : "◁)"
+                        label: controls.screen.volume <= 0 ? L10n.text("Unmute", "Réactiver le son") : L10n.text("Mute", "Couper le son")
+                        onClicked: controls.screen.setVolume(controls.screen.volume <= 0 ? 100 : 0)
+                    }
+                    Slider {
+                        objectName: "player:overlay-volume"
+                        visible: !controls.compact
+                        width: 112
+                        anchors.verticalCenter: parent.verticalCenter
+                        from: 0
+                        to: 100
+                        value: Math.max(0, Math.min(100, controls.screen.volume))
+                        onMoved: controls.screen.setVolume(Math.round(value))
+                    }
+                    PlayerIconButton {
+                        id: fitButton
+                        objectName: "player:overlay-display-mode"
+                        anchors.verticalCenter: parent.verticalCenter
+                        glyph: "▭"
+                        label: L10n.text("Display mode", "Format d'image")
+                        onClicked: fitMenu.popup(fitButton, fitButton.width - fitMenu.width, -fitMenu.height - 8)
+                        PlayerTrackMenu {
+                            id: fitMenu
+                            objectName: "player:display-mode-menu"
+                            entries: [
+                                { id: "0", label: L10n.text("Fit", "Ajusté"), secondary: "", selected: controls.screen.fitMode === 0 },
+                                { id: "1", label: "Zoom", secondary: "", selected: controls.screen.fitMode === 1 },
+                                { id: "2", label: L10n.text("Stretch", "Étiré"), secondary: "", selected: controls.screen.fitMode === 2 }
+                            ]
+                            onChosen: function(id) { controls.screen.setFitMode(Number(id)) }
                         }
                     }
-                }
-                PlayerIconButton {
-                    objectName: "player:overlay-subtitles"
-                    visible: controls.screen.subtitleTracks.length > 0
-                    glyph: "CC"
-                    active: controls.screen.selectedSubtitle !== "no"
-                    label: L10n.text("Subtitles", "Sous-titres")
-                    onClicked: subtitleMenu.popup()
-                    Menu {
-                        id: subtitleMenu
-                        MenuItem {
-                            text: L10n.text("Off", "Désactivé")
-                            checkable: true
-                            checked: controls.screen.selectedSubtitle === "no"
-                            onTriggered: controls.screen.chooseSubtitleTrack("no")
-                        }
-                        MenuSeparator {}
-                        Repeater {
-                            model: controls.screen.subtitleTracks
-                            MenuItem {
-                                required property var modelData
-                                text: controls.trackLabel(modelData)
-                                checkable: true
-                                checked: controls.screen.selectedSubtitle === modelData.id
-                                onTriggered: controls.screen.chooseSubtitleTrack(modelData.id)
-                            }
+                    PlayerIconButton {
+                        id: subtitlesButton
+                        objectName: "player:overlay-subtitles"
+                        anchors.verticalCenter: parent.verticalCenter
+                        visible: controls.screen.subtitleTracks.length > 0
+                        glyph: "CC"
+                        crossedOut: controls.screen.selectedSubtitle === "no"
+                        active: controls.screen.selectedSubtitle !== "no"
+                        label: L10n.text("Subtitles", "Sous-titres")
+                        onClicked: subtitleMenu.popup(subtitlesButton, subtitlesButton.width - subtitleMenu.width, -subtitleMenu.height - 8)
+                        PlayerTrackMenu {
+                            id: subtitleMenu
+                            objectName: "player:overlay-subtitle-menu"
+                            entries: controls.screen.tracksRevision >= 0 ? controls.screen.subtitleMenuEntries(L10n.text("Off", "Désactivé")) : []
+                            onChosen: function(id) { controls.screen.chooseSubtitleTrack(id) }
                         }
                     }
-                }
-                PlayerIconButton {
-                    objectName: "player:overlay-audio"
-                    visible: controls.screen.audioTracks.length >= 2
-                    glyph: "♪"
-                    label: "Audio"
-                    onClicked: audioMenu.popup()
-                    Menu {
-                        id: audioMenu
-                        Repeater {
-                            model: controls.screen.audioTracks
-                            MenuItem {
-                                required property var modelData
-                                text: controls.trackLabel(modelData)
-                                checkable: true
-                                checked: controls.screen.selectedAudio === modelData.id
-                                onTriggered: controls.screen.chooseAudioTrack(modelData.id)
-                            }
+                    PlayerIconButton {
+                        id: audioButton
+                        objectName: "player:overlay-audio"
+                        anchors.verticalCenter: parent.verticalCenter
+                        visible: controls.screen.audioTracks.length >= 2
+                        glyph: "♪"
+                        active: controls.screen.audioChosen
+                        label: "Audio"
+                        onClicked: audioMenu.popup(audioButton, audioButton.width - audioMenu.width, -audioMenu.height - 8)
+                        PlayerTrackMenu {
+                            id: audioMenu
+                            objectName: "player:overlay-audio-menu"
+                            entries: controls.screen.tracksRevision >= 0 ? controls.screen.audioMenuEntries() : []
+                            onChosen: function(id) { controls.screen.chooseAudioTrack(id) }
                         }
                     }
-                }
-                PlayerIconButton {
-                    objectName: "player:overlay-change-source"
-                    visible: controls.screen.canChangeSource
-                    icon: "icon.source"
-                    label: L10n.text("Change source", "Changer de source")
-                    onClicked: controls.screen.changeSource()
-                }
-                PlayerIconButton {
-                    objectName: "player:overlay-fullscreen"
-                    visible: controls.screen.fullScreenAllowed
-                    glyph: controls.fullScreen ? "⤡" : "⤢"
-                    label: controls.fullScreen ? L10n.text("Exit fullscreen", "Quitter le plein écran") : L10n.text("Fullscreen", "Plein écran")
-                    onClicked: controls.screen.toggleFullScreen()
+                    PlayerIconButton {
+                        objectName: "player:overlay-change-source"
+                        anchors.verticalCenter: parent.verticalCenter
+                        visible: controls.screen.canChangeSource
+                        icon: "icon.source"
+                        label: L10n.text("Change source", "Changer de source")
+                        onClicked: controls.screen.changeSource()
+                    }
+                    PlayerIconButton {
+                        objectName: "player:overlay-prev-episode"
+                        anchors.verticalCenter: parent.verticalCenter
+                        visible: controls.screen.episode
+                        glyph: "|◀"
+                        label: L10n.text("Previous episode", "Épisode précédent")
+                        actionable: !controls.episodeBusy
+                        busy: controls.episodeBusy
+                        onClicked: controls.screen.previousEpisode()
+                    }
+                    PlayerIconButton {
+                        objectName: "player:overlay-next-episode"
+                        anchors.verticalCenter: parent.verticalCenter
+                        visible: controls.screen.episode
+                        glyph: "▶|"
+                        label: L10n.text("Next episode", "Épisode suivant")
+                        actionable: !controls.episodeBusy
+                        busy: controls.episodeBusy
+                        onClicked: controls.screen.nextEpisode()
+                    }
+                    PlayerIconButton {
+                        objectName: "player:overlay-episodes"
+                        anchors.verticalCenter: parent.verticalCenter
+                        visible: controls.screen.episode
+                        glyph: "≡"
+                        label: L10n.text("Episodes", "Épisodes")
+                        actionable: !controls.episodeBusy
+                        onClicked: controls.screen.pickEpisode()
+                    }
+                    PlayerIconButton {
+                        objectName: "player:overlay-fullscreen"
+                        anchors.verticalCenter: parent.verticalCenter
+                        visible: controls.screen.fullScreenAllowed
+                        glyph: controls.fullScreen ? "⤡" : "⤢"
+                        label: controls.fullScreen ? L10n.text("Exit fullscreen", "Quitter le plein écran") : L10n.text("Fullscreen", "Plein écran")
+                        onClicked: controls.screen.toggleFullScreen()
+                    }
                 }
             }
         }

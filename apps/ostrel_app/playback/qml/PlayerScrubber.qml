@@ -40,13 +40,15 @@ Item {
         Rectangle { width: parent.width * scrubber.played; height: parent.height; radius: 2; color: Theme.accentRed }
     }
     Rectangle {
+        objectName: "player:overlay-scrubber-thumb"
         width: scrubber.thumb
         height: scrubber.thumb
         radius: width / 2
         color: "white"
         anchors.verticalCenter: parent.verticalCenter
         x: Math.max(0, Math.min(scrubber.width - width, scrubber.played * (scrubber.width - width)))
-        Behavior on x { NumberAnimation { duration: 120; easing.type: Easing.OutCubic } }
+        // Retargeted by every position report: a smoothed move keeps its pace instead of starting over.
+        Behavior on x { SmoothedAnimation { duration: 120; velocity: -1 } }
     }
     TapHandler {
         onTapped: function(point) { scrubber.seekTo(scrubber.fractionAt(point.position.x)) }

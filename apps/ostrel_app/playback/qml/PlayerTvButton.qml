@@ -11,6 +11,8 @@ FocusableTile {
     property real diameter: 42
     property bool busy: false
     property bool highlighted: false
+    // The glyph struck through (subtitles off).
+    property bool crossedOut: false
     property bool actionable: true
     property string label
     signal triggered()
@@ -45,6 +47,7 @@ FocusableTile {
             color: button.focused ? "black" : button.highlighted ? Theme.accentRed : "white"
             font.pixelSize: button.diameter * 0.32
             font.bold: true
+            font.strikeout: button.crossedOut
         }
         LoadingIndicator {
             anchors.centerIn: parent

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
 import Ostrel.Core
 import Ostrel.Design
 import Ostrel.Design.Focus
@@ -157,28 +156,15 @@ Item {
                         focusId: "player:subtitles"
                         visible: tv.screen.subtitleTracks.length > 0
                         glyph: "CC"
+                        crossedOut: tv.screen.selectedSubtitle === "no"
                         highlighted: tv.screen.selectedSubtitle !== "no"
                         label: L10n.text("Subtitles", "Sous-titres")
-                        onTriggered: subtitleMenu.popup(subtitlesButton, 0, -subtitleMenu.height - 8)
-                        Menu {
+                        onTriggered: subtitleMenu.popup(subtitlesButton, subtitlesButton.width - subtitleMenu.width, -subtitleMenu.height - 8)
+                        PlayerTrackMenu {
                             id: subtitleMenu
-                            MenuItem {
-                                text: L10n.text("Off", "Désactivé")
-                                checkable: true
-                                checked: tv.screen.selectedSubtitle === "no"
-                                onTriggered: tv.screen.chooseSubtitleTrack("no")
-                            }
-                            MenuSeparator {}
-                            Repeater {
-                                model: tv.screen.subtitleTracks
-                                MenuItem {
-                                    required property var modelData
-                                    text: tv.trackLabel(modelData)
-                                    checkable: true
-                                    checked: tv.screen.selectedSubtitle === modelData.id
-                                    onTriggered: tv.screen.chooseSubtitleTrack(modelData.id)
-                                }
-                            }
+                            objectName: "player:subtitle-menu"
+                            entries: tv.screen.tracksRevision >= 0 ? tv.screen.subtitleMenuEntries(L10n.text("Off", "Désactivé")) : []
+                            onChosen: function(id) { tv.screen.chooseSubtitleTrack(id) }
                         }
                     }
                     PlayerTvButton {
@@ -189,20 +175,12 @@ Item {
                         glyph: "♪"
                         highlighted: tv.screen.audioChosen
                         label: "Audio"
-                        onTriggered: audioMenu.popup(audioButton, 0, -audioMenu.height - 8)
-                        Menu {
+                        onTriggered: audioMenu.popup(audioButton, audioButton.width - audioMenu.width, -audioMenu.height - 8)
+                        PlayerTrackMenu {
                             id: audioMenu
                             objectName: "player:audio-menu"
-                            Repeater {
-                                model: tv.screen.audioTracks
-                                MenuItem {
-                                    required property var modelData
-                                    text: tv.trackLabel(modelData)
-                                    checkable: true
-                                    checked: tv.screen.selectedAudio === modelData.id
-                                    onTriggered: tv.screen.chooseAudioTrack(modelData.id)
-                                }
-                            }
+                            entries: tv.screen.tracksRevision >= 0 ? tv.screen.audioMenuEntries() : []
+                            onChosen: function(id) { tv.screen.chooseAudioTrack(id) }
                         }
                     }
                     PlayerTvButton {
@@ -220,6 +198,38 @@ Item {
                         icon: "icon.source"
                         label: L10n.text("Change source", "Changer de source")
                         onTriggered: tv.screen.changeSource()
+                    }
+                    // The three episode buttons stand together.
+                    Row {
+                        visible: tv.screen.episode
+                        spacing: 14
+                        readonly property bool busy: tv.screen.upNext !== null && tv.screen.upNext.busy
+                        PlayerTvButton {
+                            objectName: "player:prev-episode"
+                            focusId: "player:prev-episode"
+                            glyph: "|◀"
+                            label: L10n.text("Previous episode", "Épisode précédent")
+                            actionable: !parent.busy
+                            busy: parent.busy
+                            onTriggered: tv.screen.previousEpisode()
+                        }
+                        PlayerTvButton {
+                            objectName: "player:next-episode"
+                            focusId: "player:next-episode"
+                            glyph: "▶|"
+                            label: L10n.text("Next episode", "Épisode suivant")
+                            actionable: !parent.busy
+                            busy: parent.busy
+                            onTriggered: tv.screen.nextEpisode()
+                        }
+                        PlayerTvButton {
+                            objectName: "player:episode-picker"
+                            focusId: "player:episode-picker"
+                            glyph: "≡"
+                            label: L10n.text("Episodes", "Épisodes")
+                            actionable: !parent.busy
+                            onTriggered: tv.screen.pickEpisode()
+                        }
                     }
                 }
             }

@@ -373,6 +373,27 @@ FocusScope {
                 }
             }
 
+            // 14. The next episode, near the end of one: above the desktop controls' bar while it shows.
+            Repeater {
+                model: (view.screen.upNext !== null && view.screen.upNext.cardShown) ? 1 : 0
+                Item {
+                    objectName: "player:layer:up-next"
+                    anchors.fill: parent
+                    readonly property bool aboveBar: !view.tv && view.controlsVisible && view.screen.controlsBarHeight > 0
+                    UpNextCard {
+                        anchors.right: parent.right
+                        anchors.bottom: parent.bottom
+                        anchors.rightMargin: view.tv ? 48 : 24
+                        anchors.bottomMargin: parent.aboveBar ? view.screen.controlsBarHeight + 8 : (view.tv ? 48 : 24)
+                        height: implicitHeight
+                        upNext: view.screen.upNext
+                        tv: view.tv
+                        onPrimary: view.screen.upNextPrimary()
+                        onSecondary: view.screen.upNextSecondary()
+                    }
+                }
+            }
+
             // 15. The on-demand player's way back.
             Repeater {
                 model: (!view.tv && !view.screen.embedded && !view.live) ? 1 : 0

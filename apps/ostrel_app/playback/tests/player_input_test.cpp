@@ -2,6 +2,7 @@
 // fake engine and the fake clock.
 #include "playback/player_input.h"
 #include "playback/player_overlay_texts.h"
+#include "playback/player_track_menu.h"
 #include "playback/tests/scaffold_harness.h"
 
 #include <QKeyEvent>
@@ -263,4 +264,51 @@ TEST(PlayerOverlayTexts, HeadlinesChannelLabelsClockTimesAndProgramme)
     EXPECT_DOUBLE_EQ(*programmeProgress(start, start.addSecs(100), start.addSecs(500)), 1.0);
     EXPECT_EQ(programmeProgress(start, start, start), std::nullopt);
     EXPECT_EQ(programmeProgress(std::nullopt, start, start), std::nullopt);
+}
+
+TEST(PlayerTrackMenu, RowsAreLabelledByTitleLanguageOrIdAndSubtitlesStartWithOff)
+{
+    const QList<EngineTrack> tracks{
+        {QStringLiteral("1"), QStringLiteral("eng"), QStringLiteral("Commentary")},
+        {QStringLiteral("2"), QStringLiteral("fre"), std::nullopt},
+        {QStringLiteral("3"), std::nullopt, std::nullopt},
+    };
+    struct Case {
+        const char* name;
+        QList<EngineTrack> tracks;
+        QString selected;
+        std::optional<QString> off;
+        QList<PlayerTrackMenuEntry> expected;
+    };
+    const PlayerTrackMenuEntry divider{QString(), QString(), false, std::nullopt, true};
+    const QList<Case> cases{
+        {"audio",
+         tracks,
+         QStringLiteral("2"),
+         std::nullopt,
+         {{QStringLiteral("1"), QStringLiteral("Commentary"), false, QStringLiteral("eng")},
+          {QStringLiteral("2"), QStringLiteral("fre"), true, std::nullopt},
+          {QStringLiteral("3"), QStringLiteral("3"), false, std::nullopt}}},
+        {"subtitles off",
+         tracks.mid(0, 1),
+         QStringLiteral("no"),
+         QStringLiteral("Off"),
+         {{QStringLiteral("no"), QStringLiteral("Off"), true, std::nullopt},
+          divider,
+          {QStringLiteral("1"), QStringLiteral("Commentary"), false, QStringLiteral("eng")}}},
+        {"subtitle chosen",
+         tracks.mid(1, 1),
+         QStringLiteral("2"),
+         QStringLiteral("Off"),
+         {{QStringLiteral("no"), QStringLiteral("Off"), false, std::nullopt},
+          divider,
+          {QStringLiteral("2"), QStringLiteral("fre"), true, std::nullopt}}},
+        {"no subtitle tracks",
+         {},
+         QStringLiteral("no"),
+         QStringLiteral("Off"),
+         {{QStringLiteral("no"), QStringLiteral("Off"), true, std::nullopt}}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(trackMenuEntries(c.tracks, c.selected, c.off), c.expected) << c.name;
 }

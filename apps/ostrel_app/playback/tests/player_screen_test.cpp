@@ -132,4 +132,127 @@ TEST(PlayerScreenPage, OnTvTheControlBarOffersTheFilmsTwoAudioTracksAndTheRemote
     EXPECT_EQ(page.find("player:headline-title")->property("text").toString(), QStringLiteral("Test film"));
     ASSERT_TRUE(page.waitUntil([&] { return litPoints(page.harness.grab()) > 500; }));
     page.shot("OnTvTheControlBar", "tv-bar");
+
+    // The audio menu: rows 48 high, the chosen one ticked.
+    QMetaObject::invokeMethod(page.find("player:audio-track"), "triggered");
+    ASSERT_TRUE(page.waitUntil([&] { return page.present("player:menu-entry:2"); }));
+    QQuickItem* english = page.find("player:menu-entry:1");
+    ASSERT_NE(english, nullptr);
+    EXPECT_EQ(english->height(), 48);
+    EXPECT_EQ(english->property("text").toString(), QString());
+    page.shot("OnTvTheControlBar", "tv-audio-menu");
+}
+
+namespace {
+
+// The first episode of a series with the second queued after it; both play the same film.
+PlaybackRequest firstEpisode(const QString& url)
+{
+    PlaybackRequest request;
+    request.url = url;
+    request.title = QStringLiteral("Pilot");
+    request.progressKey =
+        WatchProgressKey{QStringLiteral("tmdb"), QStringLiteral("episode"), QStringLiteral("1399"), 1, 1};
+    ContentSnapshot show;
+    show.title = QStringLiteral("The Show");
+    show.mediaType = QStringLiteral("tv");
+    request.snapshot = show;
+    PlaybackFollowUp next;
+    next.url = url;
+    next.title = QStringLiteral("The Second");
+    next.mediaKind = MediaKind::episode;
+    next.seasonNumber = 1;
+    next.episodeNumber = 2;
+    request.followUps = {next};
+    return request;
+}
+
+QString textOf(PlayerPage& page, const char* name)
+{
+    QQuickItem* item = page.find(name);
+    return item ? item->property("text").toString() : QString();
+}
+
+} // namespace
+
+TEST(PlayerScreenPage, NearAnEpisodesEndTheUpNextCardCountsDownAboveTheBarAndCancelKeepsTheEpisode)
+{
+    if (!MediaFixtures::ffmpegAvailable())
+        GTEST_SKIP() << "ffmpeg is not installed";
+    PlayerPage page;
+    const QString film = MediaFixtures::shared().mp4RedOverBlue(62);
+    ASSERT_TRUE(page.open(QVariant::fromValue(firstEpisode(film)))) << page.harness.errors().toStdString();
+    ASSERT_NE(page.screen, nullptr);
+    ASSERT_TRUE(page.waitUntil([&] {
+        return page.screen->player()->hasStarted() && !page.screen->player()->isLoading() &&
+               page.screen->durationSeconds() > 61;
+    }));
+    // The episode's own buttons are in the bar; the card waits for the last 30 s.
+    page.screen->pointerActivity();
+    page.harness.settle();
+    EXPECT_TRUE(page.present("player:overlay-prev-episode"));
+    EXPECT_TRUE(page.present("player:overlay-next-episode"));
+    EXPECT_TRUE(page.present("player:overlay-episodes"));
+    EXPECT_EQ(page.find("player:layer:up-next"), nullptr);
+    EXPECT_EQ(textOf(page, "player:headline-title"), QStringLiteral("The Show"));
+    EXPECT_EQ(textOf(page, "player:headline-episode"), QStringLiteral("S1 E1 · Pilot"));
+
+    page.screen->seekToSeconds(45);
+    ASSERT_TRUE(page.waitUntil([&] { return page.present("player:layer:up-next"); }));
+    EXPECT_EQ(textOf(page, "player:up-next-heading"), QStringLiteral("Up next"));
+    EXPECT_EQ(textOf(page, "player:up-next-episode"), QStringLiteral("S1 E2 · The Second"));
+    EXPECT_TRUE(textOf(page, "player:up-next-note").startsWith(QStringLiteral("Autoplay in ")));
+    EXPECT_EQ(textOf(page, "player:up-next-primary"), QStringLiteral("Play now"));
+    EXPECT_EQ(textOf(page, "player:up-next-secondary"), QStringLiteral("Cancel"));
+    // The card pins the controls and sits 8 above their bar.
+    EXPECT_TRUE(page.screen->player()->controlsVisible());
+    ASSERT_TRUE(page.waitUntil([&] { return page.find("player:layer:controls")->opacity() == 1.0; }));
+    QQuickItem* card = page.find("player:up-next");
+    ASSERT_NE(card, nullptr);
+    ASSERT_GT(page.screen->controlsBarHeight(), 0);
+    const QPointF bottom = card->mapToScene(QPointF(0, card->height()));
+    EXPECT_NEAR(bottom.y(), 540 - page.screen->controlsBarHeight() - 8, 1.0);
+    // The thumb catches up with the played part once the film rests.
+    page.screen->togglePlay();
+    ASSERT_TRUE(page.waitUntil([&] { return !page.screen->playing(); }));
+    QQuickItem* scrubber = page.find("player:overlay-scrubber");
+    QQuickItem* thumb = page.find("player:overlay-scrubber-thumb");
+    ASSERT_TRUE(page.waitUntil([&] {
+        const double played = page.screen->positionSeconds() / page.screen->durationSeconds();
+        return std::abs(thumb->x() - played * (scrubber->width() - thumb->width())) < 2;
+    })) << thumb->x()
+        << " of " << scrubber->width();
+    page.shot("UpNextCard", "countdown");
+    page.screen->togglePlay();
+
+    // Cancel: the episode plays on and the card does not come back for it.
+    QMetaObject::invokeMethod(page.find("player:up-next-secondary"), "clicked");
+    page.harness.settle();
+    EXPECT_EQ(page.find("player:layer:up-next"), nullptr);
+    const double at = page.screen->positionSeconds();
+    ASSERT_TRUE(page.waitUntil([&] { return page.screen->positionSeconds() > at + 1; }));
+    EXPECT_EQ(page.find("player:layer:up-next"), nullptr);
+    EXPECT_EQ(page.screen->player()->currentRequest().title, QStringLiteral("Pilot"));
+}
+
+TEST(PlayerScreenPage, NPlaysTheQueuedNextEpisodeAndShiftNWithoutAPreviousOneStaysPut)
+{
+    if (!MediaFixtures::ffmpegAvailable())
+        GTEST_SKIP() << "ffmpeg is not installed";
+    PlayerPage page;
+    const QString film = MediaFixtures::shared().mp4RedOverBlue(62);
+    ASSERT_TRUE(page.open(QVariant::fromValue(firstEpisode(film)))) << page.harness.errors().toStdString();
+    ASSERT_TRUE(page.waitUntil(
+        [&] { return page.screen && page.screen->player()->hasStarted() && !page.screen->player()->isLoading(); }));
+    page.harness.sendKey(Qt::Key_N, Qt::ShiftModifier);
+    page.harness.settle(50);
+    EXPECT_EQ(page.screen->player()->currentRequest().title, QStringLiteral("Pilot"));
+    page.harness.sendKey(Qt::Key_N);
+    ASSERT_TRUE(page.waitUntil([&] {
+        return page.screen->player()->currentRequest().title == QStringLiteral("The Second") &&
+               !page.screen->upNext()->isEpisodeSwitchBusy();
+    }));
+    EXPECT_EQ(page.screen->player()->currentRequest().progressKey->episodeNumber, 2);
+    EXPECT_TRUE(page.screen->player()->currentRequest().followUps.isEmpty());
+    EXPECT_EQ(textOf(page, "player:headline-episode"), QStringLiteral("S1 E2 · The Second"));
 }
