@@ -7,6 +7,7 @@
 #include "shell/source_screens_counts.h"
 #include "shell/user_error_text.h"
 #include "sources/source_errors.h"
+#include "sources/source_issues.h"
 #include "sources/source_labels.h"
 #include "sources/source_list_ops.h"
 #include "sources/source_ops_state.h"
@@ -182,6 +183,10 @@ SourceRecordList movedForDrag(SourceRecordList records, int from, int to)
 
 void SourceListState::bind()
 {
+    m_acknowledger = std::make_shared<SourceIssueAcknowledger>(
+        container().scheduler(), [container = &container()](const SourceRecordList& sources) {
+            container->notifier(sourceIssueSeenMap).acknowledgeSourceIssues(sources);
+        });
     listen(
         sourceListState, [this](const auto&) { takeStored(); }, true);
     watch(sourceSyncBlocks, &SourceListState::changed);
@@ -201,7 +206,20 @@ void SourceListState::takeStored()
         m_given = given;
         m_local = given;
     }
+    acknowledgeShown();
     emit changed();
+}
+
+void SourceListState::acknowledgeShown()
+{
+    if (!m_acknowledger || !read(sourceListState).hasData())
+        return;
+    SourceRecordList active;
+    for (const SourceRecord& record : m_local) {
+        if (record.isActive)
+            active.append(record);
+    }
+    m_acknowledger->shown(sourcesNeedingAttentionOf(active));
 }
 
 QString SourceListState::phase() const
@@ -531,6 +549,13 @@ bool SourceDetailState::canSync() const
     return r && r->isActive && !catalogSyncRunningIn(read(backgroundTasksSource), m_id);
 }
 
+bool SourceDetailState::guideRefreshShown() const
+{
+    const auto r = record();
+    return r && (r->type == SourceKind::xtream() ||
+                 (r->type == SourceKind::m3u() && !r->epgUrl.value_or(QString()).isEmpty()));
+}
+
 void SourceDetailState::retry() { container().invalidate(sourceListState); }
 
 void SourceDetailState::setActive(bool active)
@@ -553,6 +578,16 @@ void SourceDetailState::syncCatalog()
         return;
     container().read(sourceSyncControlSource)->requestSourceSync(m_id, std::nullopt, true);
     container().invalidate(sourceListState);
+}
+
+void SourceDetailState::refreshGuide()
+{
+    const auto r = record();
+    if (!r || !r->isActive)
+        return;
+    // A source's own guide has the source's id; the refresh itself never fails the caller.
+    if (const std::shared_ptr<GuideControl> guide = container().read(guideControlSource))
+        guide->requestGuideRefresh(m_id, true);
 }
 
 void SourceDetailState::deleteSource()

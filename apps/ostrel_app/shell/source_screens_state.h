@@ -13,6 +13,7 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
 #include <optional>
 
 namespace ostrel {
@@ -20,6 +21,7 @@ namespace ostrel {
 class OstrelL10n;
 struct BackgroundTaskNotice;
 struct SourceSyncBlock;
+class SourceIssueAcknowledger;
 class Subscription;
 
 // Whether the app shows its TV surface, and a call on each change of it. Kept in a file of its
@@ -72,11 +74,14 @@ private:
     const OstrelL10n& l10n() const;
     void takeStored();
     void store(SourceRecordList records);
+    // What the list shows counts as seen: its sources needing attention are acknowledged.
+    void acknowledgeShown();
 
     // The rows shown: the stored list, or a new order until the store has it.
     SourceRecordList m_local;
     SourceRecordList m_given;
     std::optional<Subscription> m_surface;
+    std::shared_ptr<SourceIssueAcknowledger> m_acknowledger;
 };
 
 class SourceDetailState : public ViewModel {
@@ -103,6 +108,8 @@ class SourceDetailState : public ViewModel {
     Q_PROPERTY(QVariantList configRows READ configRows NOTIFY changed)
     Q_PROPERTY(bool canSync READ canSync NOTIFY changed)
     Q_PROPERTY(bool syncShown READ syncShown NOTIFY changed)
+    // "Refresh EPG": Xtream sources, and playlists that name a guide; usable while active.
+    Q_PROPERTY(bool guideRefreshShown READ guideRefreshShown NOTIFY changed)
     Q_PROPERTY(bool tv READ tv NOTIFY changed)
 
 public:
@@ -126,12 +133,14 @@ public:
     QVariantList configRows() const;
     bool canSync() const;
     bool syncShown() const;
+    bool guideRefreshShown() const;
     bool tv() const;
 
     Q_INVOKABLE void retry();
     Q_INVOKABLE void setActive(bool active);
     Q_INVOKABLE void setSingleDevice(bool value);
     Q_INVOKABLE void syncCatalog();
+    Q_INVOKABLE void refreshGuide();
     // Removes the source with everything derived from it; `deleted` follows when it is gone.
     Q_INVOKABLE void deleteSource();
 

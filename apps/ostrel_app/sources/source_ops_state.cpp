@@ -32,6 +32,7 @@ std::shared_ptr<SourceMaintenance> buildSourceMaintenance(Ref& ref)
     deps.databaseDirectory = ref.watch(indexDatabaseDirectory);
     deps.applicationSupportDirectory = CatalogStoreBase::applicationSupportDirectory();
     deps.sync = ref.watch(sourceSyncControlSource);
+    deps.guide = ref.watch(guideControlSource);
     deps.modules = ref.watch(sourceModulesByKind);
     deps.account = ref.watch(accountResetPortsSource);
     deps.searchRevised = [container] { bump(*container, searchIndexRevision); };
@@ -55,6 +56,7 @@ std::shared_ptr<SourceListOperations> buildSourceListOperations(Ref& ref)
         co_return co_await container->future(sourceFetchOptionsHolder);
     };
     deps.sync = ref.watch(sourceSyncControlSource);
+    deps.guide = ref.watch(guideControlSource);
     deps.maintenance = ref.watch(sourceMaintenanceSource);
     deps.reloadSourceList = [container] { container->invalidate(sourceListState); };
     deps.dropLiveChannelsOfSource = [container](const QString& id) { container->invalidate(liveChannelsOfSource(id)); };

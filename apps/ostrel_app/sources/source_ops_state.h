@@ -17,6 +17,11 @@ std::shared_ptr<SourceSyncControl> buildSourceSyncControl(Ref& ref);
 inline const ComputedHolder<std::shared_ptr<SourceSyncControl>> sourceSyncControlSource{"sourceSyncControl",
                                                                                         buildSourceSyncControl};
 
+// The guide store's refresh and clean-up as the source operations use them; none until the
+// guide subsystem gives its own.
+inline const ComputedHolder<std::shared_ptr<GuideControl>> guideControlSource{
+    "guideControl", [](Ref&) { return std::shared_ptr<GuideControl>(); }};
+
 // True while a maintenance job runs.
 inline const ValueHolder<bool> localMaintenanceJobs{"localMaintenanceJobs", false};
 

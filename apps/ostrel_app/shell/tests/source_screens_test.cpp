@@ -1,8 +1,12 @@
 #include "core/app_language.h"
+#include "core/app_toasts.h"
+#include "focus/focus_item_core.h"
 #include "folders/folders.h"
 #include "secure_store/memory_secure_store.h"
 #include "settings/settings_state.h"
 #include "shell/source_screens_state.h"
+#include "sources/source_errors.h"
+#include "sources/source_issues.h"
 #include "sources/source_ops_state.h"
 #include "sources/source_state.h"
 #include "sources/source_sync_state.h"
@@ -156,6 +160,160 @@ TEST_F(SourceScreensTest, TvUpButtonOfTheFirstRowDoesNothingAndDownMovesIt)
     click(QStringLiteral("source-move:a:up"));
     click(QStringLiteral("source-move:a:down"));
     EXPECT_TRUE(eventually([&] { return idsOf(stored()) == QStringList({"b", "a"}); }));
+}
+
+TEST_F(SourceScreensTest, TheListAcknowledgesTheActiveSourcesNeedingAttentionThatItShows)
+{
+    SourceRecord failing = sourceRecord(QStringLiteral("a"), QStringLiteral("Alpha"), 0);
+    failing.indexState = SourceIndexState::error;
+    failing.lastIndexError = QStringLiteral("AUTH_FAILED");
+    SourceRecord off = sourceRecord(QStringLiteral("b"), QStringLiteral("Bravo"), 1);
+    off.indexState = SourceIndexState::error;
+    off.isActive = false;
+    SourceRecord empty = sourceRecord(QStringLiteral("c"), QStringLiteral("Charlie"), 2);
+    empty.indexState = SourceIndexState::empty;
+    put(failing);
+    put(off);
+    put(empty);
+    put(sourceRecord(QStringLiteral("d"), QStringLiteral("Delta"), 3));
+    ASSERT_TRUE(eventually([&] { return container->read(unacknowledgedSourceIssues).size() == 2; }));
+
+    ASSERT_TRUE(show("SourceListScreen", QStringLiteral("mobile"))) << harness.errors().toStdString();
+    // The list acknowledges after its frame, on the app's scheduler.
+    ASSERT_TRUE(eventually([&] {
+        scheduler.runDue();
+        return container->read(unacknowledgedSourceIssues).empty();
+    }));
+    const SourceIssueSeenMap seen = container->read(sourceIssueSeenMap).dataValue().value_or(SourceIssueSeenMap{});
+    EXPECT_EQ(seen, (SourceIssueSeenMap{{QStringLiteral("a"), sourceStatusKey(failing)},
+                                        {QStringLiteral("c"), sourceStatusKey(empty)}}));
+    harness.settle();
+    shot(QStringLiteral("SourcesListMobile"), QStringLiteral("mobile"));
+}
+
+TEST_F(SourceScreensTest, ASwitchThatCannotBeStoredShowsTheFloatingNoticeAndFollowsTheStoredState)
+{
+    // A catalogue file that cannot be opened: switching a playlist off cannot clear its rows.
+    ASSERT_TRUE(QDir().mkpath(QDir(Folders::applicationSupport()).filePath(QStringLiteral("ostrel_source_search.db"))));
+    SourceRecord playlist = sourceRecord(QStringLiteral("m1"), QStringLiteral("Playlist"));
+    playlist.type = SourceKind::m3u();
+    playlist.configValues = {{QStringLiteral("m3uUrl"), QStringLiteral("http://127.0.0.1:9/list.m3u")}};
+    put(playlist);
+    ASSERT_TRUE(show("SourceListScreen", QStringLiteral("desktop"))) << harness.errors().toStdString();
+    ASSERT_TRUE(eventually([&] { return item(QStringLiteral("source-switch:m1")) != nullptr; }));
+    harness.settle();
+
+    click(QStringLiteral("source-switch:m1"));
+    ASSERT_TRUE(eventually([&] { return !container->read(appToastsSource).empty(); }));
+    const AppToast toast = container->read(appToastsSource).front();
+    EXPECT_EQ(toast.kind, AppNotificationKind::error);
+    EXPECT_EQ(toast.titleFor(l10nOf(harness.root())), QStringLiteral("Something went wrong."));
+    EXPECT_TRUE(eventually([&] { return item(QStringLiteral("source-switch:m1"))->property("checked") == false; }));
+    EXPECT_FALSE(stored().first().isActive);
+}
+
+// A screen inside the TV focus shell, as the router wraps a page on TV (the surface is known
+// before the page is built: see tvSurfaceFirst).
+QByteArray tvPage(const char* screen, const QString& extra)
+{
+    return QStringLiteral(R"(
+import QtQuick
+import Ostrel.Design
+import Ostrel.Design.Focus
+import Ostrel.Sources
+Item {
+    Rectangle { anchors.fill: parent; color: Theme.backdrop }
+    TvFocusShell {
+        anchors.fill: parent
+        tv: true
+        %1 { objectName: "screen"; anchors.fill: parent; %2 }
+    }
+})")
+        .arg(QString::fromLatin1(screen), extra)
+        .toUtf8();
+}
+
+bool tvSurfaceFirst(QmlHarness& harness)
+{
+    return harness.loadData(
+        "import QtQuick\nimport Ostrel.Design\nItem { Component.onCompleted: Theme.surface = \"tv\" }");
+}
+
+QString focusedId(QQuickWindow* window)
+{
+    for (QQuickItem* at = window->activeFocusItem(); at; at = at->parentItem())
+        if (auto* core = qobject_cast<FocusItemCore*>(at))
+            return core->focusId();
+    return QStringLiteral("<none>");
+}
+
+TEST_F(SourceScreensTest, TvKeysWalkTheDetailAndTheDeleteDialogStartsOnCancel)
+{
+    SourceRecord record = sourceRecord(QStringLiteral("xt"), QStringLiteral("Panel"));
+    record.type = SourceKind::xtream();
+    put(record);
+    ASSERT_TRUE(tvSurfaceFirst(harness));
+    ASSERT_TRUE(
+        harness.loadData(tvPage("SourceDetailScreen", QStringLiteral("route: ({ id: \"xt\" })")), {}, QSize(1280, 720)))
+        << harness.errors().toStdString();
+    ASSERT_TRUE(eventually([&] { return focusedId(harness.window()) == QStringLiteral("source-detail:enabled"); }))
+        << focusedId(harness.window()).toStdString();
+
+    const QStringList walk = {"source-detail:single-device", "source-detail:sync", "source-detail:refresh-epg",
+                              "source-detail:edit", "source-detail:delete"};
+    for (const QString& next : walk) {
+        harness.sendKey(Qt::Key_Down);
+        EXPECT_TRUE(eventually([&] { return focusedId(harness.window()) == next; }))
+            << next.toStdString() << " / " << focusedId(harness.window()).toStdString();
+    }
+    harness.sendKey(Qt::Key_Return);
+    ASSERT_TRUE(eventually([&] { return shown(QStringLiteral("source-detail:confirm")); }));
+    EXPECT_TRUE(item(QStringLiteral("source-detail:confirm-tv-root")));
+    EXPECT_TRUE(eventually([&] {
+        return focusedId(harness.window()) == QStringLiteral("source-detail:cancel-delete");
+    })) << focusedId(harness.window()).toStdString();
+    harness.settle();
+    shot(QStringLiteral("SourceDetailTv"), QStringLiteral("confirm"));
+
+    // Cancel keeps the source and gives the focus back to "Delete"; confirming removes it.
+    harness.sendKey(Qt::Key_Return);
+    EXPECT_TRUE(eventually([&] { return !shown(QStringLiteral("source-detail:confirm")); }));
+    EXPECT_EQ(focusedId(harness.window()), QStringLiteral("source-detail:delete"));
+    EXPECT_EQ(idsOf(stored()), QStringList{QStringLiteral("xt")});
+    harness.sendKey(Qt::Key_Return);
+    ASSERT_TRUE(
+        eventually([&] { return focusedId(harness.window()) == QStringLiteral("source-detail:cancel-delete"); }));
+    harness.sendKey(Qt::Key_Right);
+    EXPECT_TRUE(
+        eventually([&] { return focusedId(harness.window()) == QStringLiteral("source-detail:confirm-delete"); }));
+    harness.sendKey(Qt::Key_Return);
+    EXPECT_TRUE(eventually([&] { return stored().isEmpty(); }));
+}
+
+TEST_F(SourceScreensTest, TvKeysReorderTheListWithTheRowButtons)
+{
+    put(sourceRecord(QStringLiteral("a"), QStringLiteral("Alpha"), 0));
+    put(sourceRecord(QStringLiteral("b"), QStringLiteral("Bravo"), 1));
+    ASSERT_TRUE(tvSurfaceFirst(harness));
+    ASSERT_TRUE(harness.loadData(tvPage("SourceListScreen", QString()), {}, QSize(1280, 720)))
+        << harness.errors().toStdString();
+    ASSERT_TRUE(eventually([&] { return focusedId(harness.window()) == QStringLiteral("sources:row:a"); }))
+        << focusedId(harness.window()).toStdString();
+    // Right reaches the row's buttons: up (disabled on the first row), then down.
+    harness.sendKey(Qt::Key_Right);
+    ASSERT_TRUE(eventually([&] { return focusedId(harness.window()) == QStringLiteral("sources:move:a:up"); }))
+        << focusedId(harness.window()).toStdString();
+    harness.sendKey(Qt::Key_Return);
+    harness.sendKey(Qt::Key_Right);
+    ASSERT_TRUE(eventually([&] { return focusedId(harness.window()) == QStringLiteral("sources:move:a:down"); }))
+        << focusedId(harness.window()).toStdString();
+    harness.sendKey(Qt::Key_Return);
+    EXPECT_TRUE(eventually([&] { return idsOf(stored()) == QStringList({"b", "a"}); }));
+    // The focus stays on the moved row's button.
+    EXPECT_TRUE(eventually([&] { return focusedId(harness.window()) == QStringLiteral("sources:move:a:down"); }))
+        << focusedId(harness.window()).toStdString();
+    harness.settle();
+    shot(QStringLiteral("SourcesListTv"), QStringLiteral("tv-after-move"));
 }
 
 TEST_F(SourceScreensTest, DetailBannersFollowTheSourceState)

@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Ostrel.Core
 import Ostrel.Design
+import Ostrel.Design.Focus
 import Ostrel.Shell
 
 // One source ("/settings/sources/<id>", or beside the list on desktop): its sync state,
@@ -29,6 +30,28 @@ Item {
     readonly property SourceDetailState detail: SourceDetailState {
         sourceId: page.route.id || ""
         onDeleted: page.leave()
+        // On TV the rows may come after the page's first focus pass: the enable row takes the
+        // focus then, unless a control of the page already holds it.
+        onChanged: {
+            if (Theme.tv && phase === "data" && !page.rowsFocused) {
+                page.rowsFocused = true
+                firstRowFocus.start()
+            }
+        }
+    }
+    property bool rowsFocused: false
+    Timer {
+        id: firstRowFocus
+        interval: 0
+        onTriggered: page.focusFirstRow()
+    }
+
+    function focusFirstRow() {
+        for (let at = page.Window.activeFocusItem; at; at = at.parent) {
+            if (at === column)
+                return
+        }
+        enabledRow.forceActiveFocus()
     }
 
     component Banner: Rectangle {
@@ -254,6 +277,7 @@ Item {
                     }
                 }
                 SettingsSwitchRow {
+                    id: enabledRow
                     objectName: "source-detail:enabled"
                     width: parent.width
                     focusId: "source-detail:enabled"
@@ -297,6 +321,17 @@ Item {
                     onTriggered: page.detail.syncCatalog()
                 }
                 SettingsActionRow {
+                    objectName: "source-detail:refresh-epg"
+                    visible: page.detail.guideRefreshShown
+                    width: parent.width
+                    focusId: "source-detail:refresh-epg"
+                    icon: "icon.refresh"
+                    title: L10n.text("Refresh EPG", "Actualiser l'EPG")
+                    actionable: page.detail.active
+                    divider: true
+                    onTriggered: page.detail.refreshGuide()
+                }
+                SettingsActionRow {
                     objectName: "source-detail:edit"
                     width: parent.width
                     focusId: "source-detail:edit"
@@ -311,6 +346,7 @@ Item {
                     }
                 }
                 SettingsActionRow {
+                    id: deleteRow
                     objectName: "source-detail:delete"
                     width: parent.width
                     focusId: "source-detail:delete"
@@ -323,7 +359,8 @@ Item {
         }
     }
 
-    // The delete confirmation, over the page.
+    // The delete confirmation, over the page; built while open so that its safe choice takes
+    // the focus, and held by the TV surface's root on TV.
     Item {
         id: confirm
         property bool open: false
@@ -331,30 +368,54 @@ Item {
         visible: open
         z: 10
 
+        function close() {
+            confirm.open = false
+            deleteRow.forceActiveFocus()
+        }
+
         Rectangle {
             anchors.fill: parent
             color: Theme.scrim
-            TapHandler { onTapped: confirm.open = false }
+            TapHandler { onTapped: confirm.close() }
         }
         TvOverlayScope {
             anchors.fill: parent
-            ConfirmDialogContent {
-                objectName: "source-detail:confirm"
-                anchors.centerIn: parent
-                width: Math.min(440, parent.width - 32)
-                title: L10n.text("Delete this source?", "Supprimer cette source ?")
-                message: L10n.text("The source " + page.detail.name + " and its indexed data will be permanently deleted.",
-                                   "La source " + page.detail.name + " et ses données indexées seront supprimées définitivement.")
-                DialogActions {
-                    tone: "destructive"
-                    confirmLabel: L10n.text("Delete", "Supprimer")
-                    cancelLabel: L10n.text("Cancel", "Annuler")
-                    confirmKey: "source-detail:confirm-delete"
-                    cancelKey: "source-detail:cancel-delete"
-                    onCancelled: confirm.open = false
-                    onConfirmed: {
-                        confirm.open = false
-                        page.detail.deleteSource()
+            focus: confirm.open
+            TvSurfaceRoot {
+                id: tvRoot
+                objectName: "source-detail:confirm-tv-root"
+                anchors.fill: parent
+                visible: Theme.tv
+            }
+            Item {
+                id: plainRoot
+                anchors.fill: parent
+                visible: !Theme.tv
+            }
+            Item {
+                parent: Theme.tv ? tvRoot : plainRoot
+                anchors.fill: parent
+                Repeater {
+                    model: confirm.open ? 1 : 0
+                    delegate: ConfirmDialogContent {
+                        objectName: "source-detail:confirm"
+                        anchors.centerIn: parent
+                        width: Math.min(440, parent.width - 32)
+                        title: L10n.text("Delete this source?", "Supprimer cette source ?")
+                        message: L10n.text("The source " + page.detail.name + " and its indexed data will be permanently deleted.",
+                                           "La source " + page.detail.name + " et ses données indexées seront supprimées définitivement.")
+                        DialogActions {
+                            tone: "destructive"
+                            confirmLabel: L10n.text("Delete", "Supprimer")
+                            cancelLabel: L10n.text("Cancel", "Annuler")
+                            confirmKey: "source-detail:confirm-delete"
+                            cancelKey: "source-detail:cancel-delete"
+                            onCancelled: confirm.close()
+                            onConfirmed: {
+                                confirm.open = false
+                                page.detail.deleteSource()
+                            }
+                        }
                     }
                 }
             }

@@ -14,6 +14,8 @@ Item {
     // The screen's arguments from the route (location, path and query values, extra value).
     property var route: ({})
     property string selectedSourceId: ""
+    property string refocusId: ""
+    property bool movedOnTv: false
     readonly property bool desktop: Theme.surface === "desktop"
     readonly property bool tv: Theme.tv
     readonly property real sidePadding: tv ? 30 : desktop ? 24 : 16
@@ -225,10 +227,11 @@ Item {
                             ListRow {
                                 id: row
                                 objectName: "source-row:" + rowItem.modelData.id
-                                width: parent.width
+                                width: page.tv ? parent.width - moveButtons.width - 8 : parent.width
                                 y: rowItem.dragged ? list.dragOffset : 0
                                 focusId: "sources:row:" + rowItem.modelData.id
-                                autofocus: page.tv && rowItem.index === 0
+                                // Once a row has moved the focus follows it instead.
+                                autofocus: page.tv && rowItem.index === 0 && !page.movedOnTv
                                 title: rowItem.modelData.name
                                 subtitle: page.tv ? rowItem.modelData.tvSubtitle : rowItem.modelData.subtitle
                                 divider: rowItem.index < page.sources.rows.length - 1
@@ -241,14 +244,20 @@ Item {
                                         page.openSource(rowItem.modelData.id)
                                 }
 
-                                Rectangle {
+                                // The dragged row rises on a transparent surface (elevation 4).
+                                property real elevation: rowItem.dragged ? 4 : 0
+                                Behavior on elevation {
+                                    NumberAnimation { duration: Motion.motionDuration(200) }
+                                }
+                                SoftShadow {
+                                    objectName: "source-drag-shadow:" + rowItem.modelData.id
                                     z: -1
                                     anchors.fill: parent
-                                    visible: rowItem.dragged
-                                    color: Theme.surfaceAlt
+                                    visible: row.elevation > 0
                                     radius: 8
-                                    border.width: 1
-                                    border.color: Theme.white12
+                                    blur: row.elevation * 3
+                                    offsetY: row.elevation / 2
+                                    color: Qt.rgba(0, 0, 0, 0.1 * row.elevation)
                                 }
 
                                 Component {
@@ -268,6 +277,7 @@ Item {
                                         DesignSwitch {
                                             objectName: "source-switch:" + rowItem.modelData.id
                                             anchors.verticalCenter: parent.verticalCenter
+                                            adaptive: Theme.surface === "mobile"
                                             checked: rowItem.modelData.active
                                             TapHandler {
                                                 onTapped: page.sources.setActive(rowItem.modelData.id, !rowItem.modelData.active)
@@ -319,25 +329,48 @@ Item {
                                             name: rowItem.modelData.active ? "icon.check" : "icon.close"
                                             color: rowItem.modelData.active ? "#D90416" : Theme.white70
                                         }
-                                        Repeater {
-                                            model: [-1, 1]
-                                            delegate: FocusableTile {
-                                                id: moveButton
-                                                required property int modelData
-                                                readonly property bool usable: modelData < 0 ? rowItem.index > 0
-                                                                                            : rowItem.index < page.sources.rows.length - 1
-                                                objectName: "source-move:" + rowItem.modelData.id + (modelData < 0 ? ":up" : ":down")
-                                                focusId: "sources:move:" + rowItem.modelData.id + (modelData < 0 ? ":up" : ":down")
-                                                padding: 8
-                                                radius: 8
-                                                onActivated: if (usable) page.sources.move(rowItem.index, modelData)
-                                                Icon {
-                                                    width: 20
-                                                    height: 20
-                                                    name: moveButton.modelData < 0 ? "icon.chevron-up" : "icon.chevron-down"
-                                                    color: moveButton.usable ? "#F5F5F5" : Theme.white40
-                                                }
+                                    }
+                                }
+                            }
+
+                            // On TV the row's move buttons stand after it.
+                            Row {
+                                id: moveButtons
+                                visible: page.tv
+                                anchors.right: parent.right
+                                anchors.verticalCenter: parent.verticalCenter
+                                spacing: 4
+                                Repeater {
+                                    model: [-1, 1]
+                                    delegate: FocusableTile {
+                                        id: moveButton
+                                        required property int modelData
+                                        readonly property bool usable: modelData < 0 ? rowItem.index > 0
+                                                                                    : rowItem.index < page.sources.rows.length - 1
+                                        objectName: "source-move:" + rowItem.modelData.id + (modelData < 0 ? ":up" : ":down")
+                                        focusId: "sources:move:" + rowItem.modelData.id + (modelData < 0 ? ":up" : ":down")
+                                        padding: 8
+                                        radius: 8
+                                        onActivated: {
+                                            if (!usable)
+                                                return
+                                            // The rows are built again in the new order: the
+                                            // focus goes back to this button on the moved row.
+                                            page.refocusId = focusId
+                                            page.movedOnTv = true
+                                            page.sources.move(rowItem.index, modelData)
+                                        }
+                                        Component.onCompleted: {
+                                            if (focusId === page.refocusId) {
+                                                page.refocusId = ""
+                                                Qt.callLater(moveButton.forceActiveFocus)
                                             }
+                                        }
+                                        Icon {
+                                            width: 20
+                                            height: 20
+                                            name: moveButton.modelData < 0 ? "icon.chevron-up" : "icon.chevron-down"
+                                            color: moveButton.usable ? "#F5F5F5" : Theme.white40
                                         }
                                     }
                                 }

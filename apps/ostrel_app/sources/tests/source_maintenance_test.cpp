@@ -448,6 +448,7 @@ TEST(SourceMaintenance, APurgeWhoseGuideStepFailsStillRemovesTheRowsAndTellsTheR
     EXPECT_EQ(f.liveRevisions, 1);
     EXPECT_EQ(guide->invalidated, QStringList{QStringLiteral("s1")});
     ASSERT_EQ(f.h.reporter.reports.size(), 1u);
+    EXPECT_EQ(f.h.reporter.reports[0].report.message, QStringLiteral("Failed to purge derived data for a source"));
 }
 
 TEST(SourceMaintenance, ARebuildLeavesEveryVisibleSourceIdleAndSyncsTheActiveOnes)
