@@ -1,13 +1,15 @@
 #include "http/http_client.h"
 
+#include "http/connection_pool.h"
 #include "http/gzip_inflater.h"
-#include "http/network_pool.h"
+#include "http/http1_framing.h"
 
+#include <QLocale>
 #include <QMetaEnum>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include <QNetworkCookie>
 #include <QPointer>
+#include <QSslSocket>
+#include <QTcpSocket>
 
 #include <algorithm>
 #include <coroutine>
@@ -131,9 +133,6 @@ QString errorName(QNetworkReply::NetworkError error)
     return key ? QString::fromLatin1(key) : QString::number(int(error));
 }
 
-// Transport failures, as opposed to the error codes Qt gives HTTP statuses.
-bool isTransportError(QNetworkReply::NetworkError error) { return error != QNetworkReply::NoError && int(error) < 200; }
-
 HttpErrorKind kindOf(QNetworkReply::NetworkError error)
 {
     switch (error) {
@@ -179,21 +178,80 @@ QString messageOf(QNetworkReply::NetworkError error)
     }
 }
 
+bool isDigitChar(char c) { return c >= '0' && c <= '9'; }
+
+// A method or header name: an HTTP token.
+bool isToken(const QByteArray& text)
+{
+    static const QByteArray marks = "!#$%&'*+-.^_`|~";
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || isDigitChar(c) || marks.contains(c);
+    });
+}
+
+bool isFieldValue(const QByteArray& text)
+{
+    return !text.contains('\r') && !text.contains('\n') && !text.contains('\0');
+}
+
+// What Qt's own stack sent, so servers that look at it see no change.
+QByteArray acceptLanguage()
+{
+    QString locale = QLocale::system().name();
+    if (locale == QLatin1String("C"))
+        return "en,*";
+    locale.replace(QLatin1Char('_'), QLatin1Char('-'));
+    return (locale.startsWith(QLatin1String("en-")) ? locale + QStringLiteral(",*") : locale + QStringLiteral(",en,*"))
+        .toLatin1();
+}
+
+// Socket failures in the terms of Qt's network errors, which callers already know.
+QNetworkReply::NetworkError replyErrorOf(QAbstractSocket::SocketError error)
+{
+    switch (error) {
+    case QAbstractSocket::ConnectionRefusedError:
+        return QNetworkReply::ConnectionRefusedError;
+    case QAbstractSocket::RemoteHostClosedError:
+        return QNetworkReply::RemoteHostClosedError;
+    case QAbstractSocket::HostNotFoundError:
+        return QNetworkReply::HostNotFoundError;
+    case QAbstractSocket::SocketTimeoutError:
+        return QNetworkReply::TimeoutError;
+    case QAbstractSocket::SslHandshakeFailedError:
+    case QAbstractSocket::SslInternalError:
+    case QAbstractSocket::SslInvalidUserDataError:
+        return QNetworkReply::SslHandshakeFailedError;
+    case QAbstractSocket::ProxyConnectionRefusedError:
+        return QNetworkReply::ProxyConnectionRefusedError;
+    case QAbstractSocket::ProxyConnectionClosedError:
+        return QNetworkReply::ProxyConnectionClosedError;
+    case QAbstractSocket::ProxyNotFoundError:
+        return QNetworkReply::ProxyNotFoundError;
+    case QAbstractSocket::ProxyConnectionTimeoutError:
+        return QNetworkReply::ProxyTimeoutError;
+    case QAbstractSocket::ProxyAuthenticationRequiredError:
+        return QNetworkReply::ProxyAuthenticationRequiredError;
+    default:
+        return QNetworkReply::UnknownNetworkError;
+    }
+}
+
 } // namespace
 
-// One request across its redirects, from the first byte sent to the last byte read. Signals
-// from Qt only update state and wake the one coroutine waiting on it; the wake-up is queued so
-// that the waiting code never runs inside a QNetworkReply signal.
+// One request across its redirects, from the first byte sent to the last byte read, over our
+// own HTTP/1.1 on a pooled connection. Socket signals only update state and wake the one
+// coroutine waiting on it; the wake-up is queued so that the waiting code never runs inside a
+// socket signal.
 class HttpExchange : public QObject {
 public:
-    HttpExchange(NetworkPool* pool, Clock& clock, Scheduler& scheduler, HttpRequest request, bool streaming)
+    HttpExchange(ConnectionPool* pool, Clock& clock, Scheduler& scheduler, HttpRequest request, bool streaming)
         : m_pool(pool)
-        , m_nam(pool->current())
         , m_clock(clock)
         , m_scheduler(scheduler)
         , m_request(std::move(request))
         , m_streaming(streaming)
     {
+        connect(pool, &QObject::destroyed, this, [this] { fail(HttpErrorKind::cancelled, clientGone()); });
     }
 
     ~HttpExchange() override { shutdown(); }
@@ -231,10 +289,6 @@ public:
                 co_return chunk;
             if (m_phase != Phase::body)
                 continue;
-            if (m_replyFinished) {
-                finishBody();
-                continue;
-            }
             co_await Wait{this};
         }
     }
@@ -265,9 +319,8 @@ public:
 
     void shutdown()
     {
-        noteHeadDropped();
         stopTimers();
-        dropReply();
+        dropConnection(false);
         if (m_cancelSubscription) {
             m_request.cancelToken.unsubscribe(m_cancelSubscription);
             m_cancelSubscription = 0;
@@ -279,6 +332,8 @@ public:
         }
     }
 
+    qint64 reserveHint() const { return m_reserve; }
+
 private:
     enum class Phase { idle, head, body, done, failed };
 
@@ -288,6 +343,8 @@ private:
         void await_suspend(std::coroutine_handle<> handle) { self->suspend(handle); }
         void await_resume() const noexcept { }
     };
+
+    static QString clientGone() { return QStringLiteral("the client is gone"); }
 
     void start()
     {
@@ -300,14 +357,21 @@ private:
             fail(HttpErrorKind::cancelled, QStringLiteral("cancelled"));
             return;
         }
-        if (!m_nam) {
-            fail(HttpErrorKind::cancelled, QStringLiteral("the client is gone"));
+        if (!m_pool) {
+            fail(HttpErrorKind::cancelled, clientGone());
             return;
         }
-        m_cancelSubscription = m_request.cancelToken.subscribe([this] { cancel(); });
         m_method = m_request.method.toUpper();
         m_body = m_request.body;
         m_headers = m_request.headers;
+        // A line break in a header would let it write further headers, or a second request.
+        if (!isToken(m_method) || !std::all_of(m_headers.begin(), m_headers.end(), [](const auto& h) {
+                return isToken(h.first) && isFieldValue(h.second);
+            })) {
+            fail(HttpErrorKind::network, QStringLiteral("the request has a malformed method or header"));
+            return;
+        }
+        m_cancelSubscription = m_request.cancelToken.subscribe([this] { cancel(); });
         m_phase = Phase::head;
         if (m_request.deadline.count() > 0) {
             m_deadlineTimer = m_scheduler.singleShot(m_request.deadline, [this] {
@@ -318,106 +382,224 @@ private:
         issue();
     }
 
+    // Sends the request (again, after a redirect) on a pooled connection.
     void issue()
     {
-        QNetworkRequest request(m_url);
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-        for (const auto& [name, value] : m_headers)
-            request.setRawHeader(name, value);
-        // We ask for compression ourselves, which keeps Qt from decoding: our inflater notices a
-        // body cut short (Qt 6.4 now and then reports a chunked body cut by the server as
-        // complete; the gzip trailer then shows the cut) and applies the size limit as it goes.
-        if (!hasHeader(m_headers, "Accept-Encoding"))
-            request.setRawHeader("Accept-Encoding", "gzip, deflate");
-        m_manualDecode = !m_request.rawBody;
-
-        QNetworkReply* reply = nullptr;
-        if (m_method == "GET" && m_body.isEmpty())
-            reply = m_nam->get(request);
-        else if (m_method == "HEAD")
-            reply = m_nam->head(request);
-        else if (m_method == "POST")
-            reply = m_nam->post(request, m_body);
-        else if (m_method == "PUT")
-            reply = m_nam->put(request, m_body);
-        else if (m_method == "DELETE" && m_body.isEmpty())
-            reply = m_nam->deleteResource(request);
-        else
-            reply = m_nam->sendCustomRequest(request, m_method, m_body);
-
-        if (m_streaming && m_request.readBufferSize > 0)
-            reply->setReadBufferSize(m_request.readBufferSize);
-        m_reply = reply;
-        m_replyFinished = false;
-        connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
-            if (reply == m_reply)
-                onHeadCandidate();
-        });
-        connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
-            if (reply != m_reply)
-                return;
-            markActivity();
-            if (m_phase == Phase::head)
-                onHeadCandidate();
-            wake();
-        });
-        connect(reply, &QNetworkReply::uploadProgress, this, [this, reply] {
-            if (reply == m_reply)
-                markActivity();
-        });
-        connect(reply, &QNetworkReply::finished, this, [this, reply] {
-            if (reply == m_reply)
-                onFinished();
-        });
-        connect(reply, &QObject::destroyed, this, [this, reply] {
-            if (reply != m_reply)
-                return;
-            m_reply = nullptr;
-            fail(HttpErrorKind::cancelled, QStringLiteral("the client is gone"));
-        });
-        // Qt may finish a reply before its signals could be connected (an early local error).
-        if (reply->isFinished()) {
-            QMetaObject::invokeMethod(
-                this,
-                [this, reply] {
-                    if (reply == m_reply && !m_replyFinished)
-                        onFinished();
-                },
-                Qt::QueuedConnection);
-        }
+        m_retried = false;
         markActivity();
         armInactivity();
+        acquire(false);
     }
 
-    void onHeadCandidate()
+    void acquire(bool fresh)
     {
-        if (m_phase != Phase::head || !m_reply)
+        if (m_phase != Phase::head || m_lease.socket)
             return;
-        const QVariant statusAttribute = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (!statusAttribute.isValid())
+        if (!m_pool) {
+            fail(HttpErrorKind::cancelled, clientGone());
             return;
-        const int status = statusAttribute.toInt();
+        }
+        std::optional<Lease> lease = m_pool->take(m_url, fresh);
+        if (!lease) {
+            m_pool->waitFor(m_url, this, [this] { acquire(false); });
+            return;
+        }
+        attach(std::move(*lease));
+    }
+
+    void attach(Lease lease)
+    {
+        m_lease = std::move(lease);
+        m_in.clear();
+        m_headReader = ResponseHeadReader();
+        m_framer = BodyFramer();
+        m_gotBytes = false;
+        m_closed = false;
+        m_tcpConnected = m_lease.reused;
+        m_tlsDone = m_lease.reused;
+        QAbstractSocket* socket = m_lease.socket;
+        if (m_streaming && m_request.readBufferSize > 0)
+            socket->setReadBufferSize(std::max<qint64>(m_request.readBufferSize, BodyFramer::maxLineBytes + 2));
+        connect(socket, &QAbstractSocket::connected, this, [this] {
+            m_tcpConnected = true;
+            markActivity();
+            if (!m_lease.encrypted)
+                sendRequest();
+        });
+        if (m_lease.encrypted) {
+            connect(static_cast<QSslSocket*>(socket), &QSslSocket::encrypted, this, [this] {
+                m_tlsDone = true;
+                markActivity();
+                sendRequest();
+            });
+        }
+        connect(socket, &QAbstractSocket::readyRead, this, [this] { onReadable(); });
+        connect(socket, &QAbstractSocket::bytesWritten, this, [this] { markActivity(); });
+        connect(socket, &QAbstractSocket::errorOccurred, this,
+                [this](QAbstractSocket::SocketError error) { onSocketEnded(error); });
+        connect(socket, &QAbstractSocket::disconnected, this,
+                [this] { onSocketEnded(QAbstractSocket::RemoteHostClosedError); });
+        connect(socket, &QObject::destroyed, this, [this] {
+            m_lease.socket = nullptr;
+            fail(HttpErrorKind::cancelled, clientGone());
+        });
+        if (m_lease.reused)
+            sendRequest();
+        else
+            ConnectionPool::startConnecting(m_lease);
+    }
+
+    QByteArray hostHeader() const
+    {
+        QByteArray host = m_url.host(QUrl::FullyEncoded).toUtf8();
+        if (host.contains(':'))
+            host = '[' + host + ']';
+        if (m_url.port() != -1)
+            host += ':' + QByteArray::number(m_url.port());
+        return host;
+    }
+
+    void sendRequest()
+    {
+        // The request target exactly as Qt's stack wrote it.
+        QUrl::FormattingOptions format = QUrl::RemoveFragment | QUrl::RemoveUserInfo | QUrl::FullyEncoded;
+        if (!m_lease.forwardProxy)
+            format |= QUrl::RemoveScheme | QUrl::RemoveAuthority;
+        QUrl copy = m_url;
+        if (copy.path().isEmpty())
+            copy.setPath(QStringLiteral("/"));
+        else
+            format |= QUrl::NormalizePathSegments;
+        const QByteArray target = copy.toEncoded(format);
+
+        QByteArray out = m_method + ' ' + target + " HTTP/1.1\r\n";
+        if (!hasHeader(m_headers, "Host"))
+            out += "Host: " + hostHeader() + "\r\n";
+        for (const auto& [name, value] : m_headers) {
+            if (name.compare("Content-Length", Qt::CaseInsensitive) == 0 ||
+                name.compare("Transfer-Encoding", Qt::CaseInsensitive) == 0)
+                continue;
+            out += name + ": " + value + "\r\n";
+        }
+        if (!hasHeader(m_headers, "Cookie") && m_pool) {
+            QByteArray cookies;
+            for (const QNetworkCookie& cookie : m_pool->cookieJar().cookiesForUrl(m_url))
+                cookies += (cookies.isEmpty() ? "" : "; ") + cookie.toRawForm(QNetworkCookie::NameAndValueOnly);
+            if (!cookies.isEmpty())
+                out += "Cookie: " + cookies + "\r\n";
+        }
+        // We ask for compression ourselves: our inflater notices a body cut short and applies
+        // the size limit as it goes.
+        if (!hasHeader(m_headers, "Accept-Encoding"))
+            out += "Accept-Encoding: gzip, deflate\r\n";
+        if (!hasHeader(m_headers, "Accept-Language"))
+            out += "Accept-Language: " + acceptLanguage() + "\r\n";
+        if (!hasHeader(m_headers, "User-Agent"))
+            out += "User-Agent: Mozilla/5.0\r\n";
+        if (!hasHeader(m_headers, "Connection"))
+            out += "Connection: Keep-Alive\r\n";
+        if (m_lease.forwardProxy && !m_lease.proxyAuthorization.isEmpty() &&
+            !hasHeader(m_headers, "Proxy-Authorization"))
+            out += "Proxy-Authorization: " + m_lease.proxyAuthorization + "\r\n";
+        if (!m_body.isEmpty() || m_method == "POST" || m_method == "PUT" || m_method == "PATCH")
+            out += "Content-Length: " + QByteArray::number(m_body.size()) + "\r\n";
+        out += "\r\n";
+        out += m_body;
+        m_lease.socket->write(out);
+    }
+
+    void onReadable()
+    {
+        if (!m_lease.socket)
+            return;
+        m_gotBytes = true;
+        if (m_phase == Phase::body) {
+            markActivity();
+            wake();
+            return;
+        }
+        if (m_phase != Phase::head)
+            return;
+        // Head bytes are not activity: the whole head must come within the inactivity time,
+        // and within ResponseHeadReader::maxBytes.
+        m_in += m_lease.socket->readAll();
+        readHead();
+    }
+
+    void readHead()
+    {
+        for (;;) {
+            switch (m_headReader.read(m_in)) {
+            case ResponseHeadReader::Status::more:
+                if (m_closed)
+                    fail(HttpErrorKind::network, QStringLiteral("the server closed the connection"));
+                return;
+            case ResponseHeadReader::Status::error:
+                fail(HttpErrorKind::network, m_headReader.error());
+                return;
+            case ResponseHeadReader::Status::done:
+                break;
+            }
+            const int status = m_headReader.status();
+            if (status == 101) {
+                fail(HttpErrorKind::network, QStringLiteral("the server switched protocols"));
+                return;
+            }
+            if (status >= 100 && status < 200) {
+                m_headReader.next();
+                continue;
+            }
+            onHead();
+            return;
+        }
+    }
+
+    void onHead()
+    {
+        const HttpHeaders& headers = m_headReader.headers();
+        const int status = m_headReader.status();
+        if (m_pool) {
+            const QByteArray setCookie = headerValue(headers, "Set-Cookie");
+            if (!setCookie.isEmpty())
+                m_pool->cookieJar().setCookiesFromUrl(QNetworkCookie::parseCookies(setCookie), m_url);
+        }
         if (isRedirectStatus(status)) {
-            const QByteArray location = m_reply->rawHeader("Location").trimmed();
+            const QByteArray location = headerValue(headers, "Location").trimmed();
             if (!location.isEmpty()) {
                 followRedirect(status, location);
                 return;
             }
         }
+        // Credentials in the address answer a Basic challenge once, as Qt's stack did.
+        if (status == 401 && !m_triedUrlCredentials && !m_url.userName().isEmpty() &&
+            headerValue(headers, "WWW-Authenticate").toLower().contains("basic")) {
+            m_triedUrlCredentials = true;
+            removeHeader(m_headers, "Authorization");
+            m_headers.append({"Authorization", "Basic " + (m_url.userName(QUrl::FullyDecoded) + QLatin1Char(':') +
+                                                           m_url.password(QUrl::FullyDecoded))
+                                                              .toUtf8()
+                                                              .toBase64()});
+            dropConnection(false);
+            issue();
+            return;
+        }
+
         m_head.status = status;
-        m_head.reason = m_reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray();
-        m_head.headers = m_reply->rawHeaderPairs();
+        m_head.reason = m_headReader.reason();
+        m_head.headers = headers;
         m_head.url = m_url;
 
+        if (!chooseFraming())
+            return;
         const bool delivered = m_head.isSuccess() || !m_request.throwOnHttpError;
-        const qint64 announced = m_head.contentLength();
-        if (delivered && m_method != "HEAD" && m_request.maxBodyBytes >= 0 && announced > m_request.maxBodyBytes) {
+        const qint64 announced = m_framer.framing() == BodyFramer::Framing::length ? m_head.contentLength() : -1;
+        if (delivered && m_request.maxBodyBytes >= 0 && announced > m_request.maxBodyBytes) {
             fail(HttpErrorKind::tooLarge, QStringLiteral("the announced body of %1 bytes is over the limit of %2")
                                               .arg(announced)
                                               .arg(m_request.maxBodyBytes));
             return;
         }
-        if (m_manualDecode) {
+        if (!m_request.rawBody) {
             const QByteArray encoding = m_head.header("Content-Encoding").trimmed().toLower();
             if (encoding == "gzip" || encoding == "x-gzip") {
                 m_inflater = std::make_unique<GzipInflater>(GzipInflater::Format::gzip);
@@ -432,23 +614,72 @@ private:
         if (!m_streaming && !m_inflater && announced > 0)
             m_reserve = m_request.maxBodyBytes >= 0 ? std::min(announced, m_request.maxBodyBytes) : announced;
         m_phase = Phase::body;
+        markActivity();
         wake();
+    }
+
+    // How the body ends, and whether the connection can carry another request after it.
+    bool chooseFraming()
+    {
+        const int status = m_head.status;
+        QList<QByteArray> codings;
+        for (const QByteArray& coding : m_head.header("Transfer-Encoding").toLower().split(',')) {
+            if (!coding.trimmed().isEmpty() && coding.trimmed() != "identity")
+                codings.append(coding.trimmed());
+        }
+        const QByteArray length = m_head.header("Content-Length");
+        const bool bodyless = m_method == "HEAD" || status == 204 || status == 304;
+        bool reusable = true;
+        if (bodyless) {
+            m_framer = BodyFramer(BodyFramer::Framing::none);
+        } else if (!codings.isEmpty()) {
+            // Chunks are the one transfer coding spoken here (compression comes as Content-Encoding).
+            if (codings != QList<QByteArray>{"chunked"}) {
+                fail(HttpErrorKind::network,
+                     QStringLiteral("unsupported Transfer-Encoding %1").arg(QString::fromLatin1(codings.join(", "))));
+                return false;
+            }
+            m_framer = BodyFramer(BodyFramer::Framing::chunked);
+            // A length beside chunks is how bodies get smuggled: never reuse such a connection.
+            reusable = length.isEmpty();
+        } else if (!length.isEmpty()) {
+            qint64 size = -1;
+            for (const QByteArray& part : length.split(',')) {
+                const QByteArray digits = part.trimmed();
+                bool ok = !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), isDigitChar);
+                const qint64 value = ok ? digits.toLongLong(&ok) : -1;
+                if (!ok || (size >= 0 && value != size)) {
+                    fail(HttpErrorKind::network, QStringLiteral("the answer has an invalid Content-Length"));
+                    return false;
+                }
+                size = value;
+            }
+            m_framer = BodyFramer(BodyFramer::Framing::length, size);
+        } else {
+            m_framer = BodyFramer(BodyFramer::Framing::untilClose);
+        }
+        const auto says = [](const QByteArray& value, const char* token) {
+            const QList<QByteArray> parts = value.toLower().split(',');
+            return std::any_of(parts.begin(), parts.end(), [&](const QByteArray& p) { return p.trimmed() == token; });
+        };
+        const QByteArray connection = m_head.header("Connection");
+        const bool keptByServer =
+            m_headReader.minorVersion() >= 1 ? !says(connection, "close") : says(connection, "keep-alive");
+        m_keepAlive = reusable && keptByServer && m_framer.framing() != BodyFramer::Framing::untilClose &&
+                      !says(headerValue(m_headers, "Connection"), "close");
+        return true;
     }
 
     void followRedirect(int status, const QByteArray& location)
     {
         const QUrl target = m_url.resolved(QUrl::fromEncoded(location));
-        dropReply();
+        dropConnection(false);
         if (++m_redirects > m_request.maxRedirects) {
             fail(HttpErrorKind::tooManyRedirects, QStringLiteral("more than %1 redirects").arg(m_request.maxRedirects));
             return;
         }
         if (!isHttpScheme(target)) {
             fail(HttpErrorKind::badScheme, QStringLiteral("redirect to an address that is not http or https"));
-            return;
-        }
-        if (!m_nam) {
-            fail(HttpErrorKind::cancelled, QStringLiteral("the client is gone"));
             return;
         }
         // Credentials meant for one origin are not handed to another.
@@ -464,38 +695,90 @@ private:
         issue();
     }
 
-    void onFinished()
+    // The connection ended or failed: a kept one that the server had closed is tried again on a
+    // new one; otherwise what was read so far decides.
+    void onSocketEnded(QAbstractSocket::SocketError error)
     {
-        m_replyFinished = true;
+        if (!m_lease.socket || m_closed)
+            return;
         if (m_phase == Phase::head) {
-            onHeadCandidate();
-            if (m_phase == Phase::head && m_reply && m_reply->isFinished()) {
-                const QNetworkReply::NetworkError error = m_reply->error();
-                fail(error == QNetworkReply::NoError ? HttpErrorKind::network : kindOf(error),
-                     error == QNetworkReply::NoError ? QStringLiteral("no answer") : messageOf(error));
+            if (m_lease.reused && !m_gotBytes && !m_retried && m_lease.socket->bytesAvailable() == 0) {
+                m_retried = true;
+                dropConnection(false);
+                acquire(true);
                 return;
             }
-        }
-        if (m_phase == Phase::body && m_reply) {
-            const QNetworkReply::NetworkError error = m_reply->error();
-            if (isTransportError(error)) {
-                fail(kindOf(error), error == QNetworkReply::RemoteHostClosedError
-                                        ? QStringLiteral("the connection closed before the body ended")
-                                        : messageOf(error));
+            m_closed = true;
+            m_in += m_lease.socket->readAll();
+            if (m_lease.encrypted && !m_tlsDone && m_tcpConnected) {
+                fail(HttpErrorKind::tls, messageOf(QNetworkReply::SslHandshakeFailedError));
                 return;
             }
+            if (error != QAbstractSocket::RemoteHostClosedError) {
+                const QNetworkReply::NetworkError replyError = replyErrorOf(error);
+                fail(kindOf(replyError), messageOf(replyError));
+                return;
+            }
+            readHead();
+            return;
         }
+        m_closed = true;
         wake();
     }
 
-    // Hands out what the reply holds, decoded and checked against the size limit.
+    // Moves bytes from the socket to m_in; a stream takes no more than its read buffer so that
+    // a reader that stops reading holds the server back.
+    void pull()
+    {
+        if (!m_lease.socket)
+            return;
+        const qint64 available = m_lease.socket->bytesAvailable();
+        if (available <= 0)
+            return;
+        if (m_streaming && m_request.readBufferSize > 0) {
+            const qint64 room = std::max<qint64>(m_request.readBufferSize, BodyFramer::maxLineBytes + 2) - m_in.size();
+            if (room > 0)
+                m_in += m_lease.socket->read(std::min(room, available));
+        } else {
+            m_in += m_lease.socket->readAll();
+        }
+    }
+
+    bool canPullMore() const
+    {
+        if (!m_lease.socket || m_lease.socket->bytesAvailable() <= 0)
+            return false;
+        return !(m_streaming && m_request.readBufferSize > 0) ||
+               m_in.size() < std::max<qint64>(m_request.readBufferSize, BodyFramer::maxLineBytes + 2);
+    }
+
+    // Hands out what has arrived, unframed, decoded and checked against the size limit.
     std::optional<QByteArray> takeAvailable()
     {
-        while (m_phase == Phase::body && m_reply && m_reply->bytesAvailable() > 0) {
-            const qint64 size = m_streaming && m_request.readBufferSize > 0
-                                    ? std::min(m_request.readBufferSize, m_reply->bytesAvailable())
-                                    : m_reply->bytesAvailable();
-            QByteArray wire = m_reply->read(size);
+        while (m_phase == Phase::body) {
+            pull();
+            QByteArray wire;
+            const qint64 most = m_streaming && m_request.readBufferSize > 0 ? m_request.readBufferSize : -1;
+            const BodyFramer::Status status = m_framer.decode(m_in, wire, most);
+            if (status == BodyFramer::Status::error) {
+                fail(HttpErrorKind::network, m_framer.error());
+                return std::nullopt;
+            }
+            if (wire.isEmpty()) {
+                if (status == BodyFramer::Status::done) {
+                    finishBody();
+                    return std::nullopt;
+                }
+                if (canPullMore())
+                    continue;
+                if (m_closed) {
+                    if (m_framer.finish() == BodyFramer::Status::error)
+                        fail(HttpErrorKind::network, m_framer.error());
+                    else
+                        finishBody();
+                }
+                return std::nullopt;
+            }
             m_wireBytes += wire.size();
             const qint64 budget = m_request.maxBodyBytes < 0 ? -1 : m_request.maxBodyBytes - m_delivered;
             QByteArray out;
@@ -523,7 +806,7 @@ private:
                 out.truncate(qsizetype(budget));
                 m_phase = Phase::done;
                 stopTimers();
-                dropReply();
+                dropConnection(false);
             }
             m_delivered += out.size();
             if (!out.isEmpty())
@@ -544,47 +827,35 @@ private:
             fail(HttpErrorKind::network, QStringLiteral("the compressed body ends early"));
             return;
         }
-        // Qt now and then reports a body cut by the server as complete: hold it to its length.
-        const qint64 announced = m_head.contentLength();
-        const bool bodyless = m_method == "HEAD" || m_head.status == 204 || m_head.status == 304;
-        if (!bodyless && announced >= 0 && m_wireBytes < announced) {
-            fail(HttpErrorKind::network, QStringLiteral("the connection closed before the body ended"));
-            return;
-        }
         m_phase = Phase::done;
         stopTimers();
-        dropReply();
+        dropConnection(m_keepAlive && !m_closed && m_in.isEmpty() && m_framer.isDone());
     }
 
     void fail(HttpErrorKind kind, const QString& message)
     {
         if (m_phase == Phase::done || m_phase == Phase::failed)
             return;
-        noteHeadDropped();
         m_phase = Phase::failed;
         m_error = std::make_exception_ptr(HttpException(kind, message, m_url));
         stopTimers();
-        dropReply();
+        dropConnection(false);
         wake();
     }
 
-    // Qt shows nothing of a head until it is whole, so a server sending header lines without
-    // end looks like silence here; the pool checks whether Qt's thread is stuck on it.
-    void noteHeadDropped()
+    // Gives the connection back to the pool (kept for the next request when `reusable`).
+    void dropConnection(bool reusable)
     {
-        if (m_phase == Phase::head && m_reply && !m_reply->isFinished() && m_pool && m_nam)
-            m_pool->headDropped(m_nam, m_url);
-    }
-
-    void dropReply()
-    {
-        QNetworkReply* reply = std::exchange(m_reply, nullptr);
-        if (!reply)
+        Lease lease = std::exchange(m_lease, Lease());
+        if (!lease.socket)
             return;
-        reply->disconnect(this);
-        if (!reply->isFinished())
-            reply->abort();
-        reply->deleteLater();
+        lease.socket->disconnect(this);
+        if (m_pool) {
+            m_pool->giveBack(std::move(lease), reusable);
+        } else {
+            lease.socket->abort();
+            lease.socket->deleteLater();
+        }
     }
 
     void stopTimers()
@@ -645,12 +916,7 @@ private:
             Qt::QueuedConnection);
     }
 
-public:
-    qint64 reserveHint() const { return m_reserve; }
-
-private:
-    QPointer<NetworkPool> m_pool;
-    QPointer<QNetworkAccessManager> m_nam;
+    QPointer<ConnectionPool> m_pool;
     Clock& m_clock;
     Scheduler& m_scheduler;
     HttpRequest m_request;
@@ -663,9 +929,19 @@ private:
     QByteArray m_body;
     HttpHeaders m_headers;
     int m_redirects = 0;
-    QNetworkReply* m_reply = nullptr;
-    bool m_replyFinished = false;
-    bool m_manualDecode = false;
+    bool m_triedUrlCredentials = false;
+
+    Lease m_lease;
+    bool m_retried = false;
+    bool m_gotBytes = false;
+    bool m_closed = false;
+    bool m_tcpConnected = false;
+    bool m_tlsDone = false;
+    QByteArray m_in; // bytes read from the connection, not yet taken
+    ResponseHeadReader m_headReader;
+    BodyFramer m_framer;
+    bool m_keepAlive = false;
+
     bool m_truncateAtLimit = false;
     std::unique_ptr<GzipInflater> m_inflater;
     HttpResponse m_head;
@@ -714,7 +990,7 @@ qint64 HttpStream::bytesRead() const { return m_exchange->delivered(); }
 HttpClient::HttpClient(Clock& clock, Scheduler& scheduler)
     : m_clock(clock)
     , m_scheduler(scheduler)
-    , m_pool(std::make_unique<detail::NetworkPool>())
+    , m_pool(std::make_unique<detail::ConnectionPool>())
 {
 }
 

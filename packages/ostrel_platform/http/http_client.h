@@ -21,7 +21,7 @@ namespace ostrel {
 
 namespace detail {
 class HttpExchange;
-class NetworkPool;
+class ConnectionPool;
 } // namespace detail
 
 // Cancels the requests that carry it. Copies share one state: keep a copy, put another in the
@@ -60,7 +60,8 @@ struct HttpRequest {
     // Whole request: connection, every redirect, the head and the body (streams: up to the last
     // chunk, time spent by the reader included). Zero: none.
     std::chrono::milliseconds deadline = std::chrono::seconds(30);
-    // Longest time with no byte received or sent while waiting for the server. A stream's
+    // Longest time with no byte received or sent while waiting for the server. Head bytes do
+    // not count: the whole head comes within this time after the request went out. A stream's
     // reader taking its time between chunks does not count. Zero: none.
     std::chrono::milliseconds inactivity = std::chrono::seconds(15);
     // Largest body handed to the caller (decoded bytes; raw bytes when rawBody). A larger
@@ -132,21 +133,22 @@ private:
     std::unique_ptr<detail::HttpExchange, void (*)(detail::HttpExchange*)> m_exchange;
 };
 
-// HTTP over QNetworkAccessManager, on the UI thread. Only http and https addresses are
-// fetched; anything else fails with badScheme before any I/O. Redirects are followed by us,
-// up to HttpRequest::maxRedirects, only to http or https, and a redirect to another origin
-// drops every credential header (Authorization, Proxy-Authorization, Cookie, X-Api-Key...).
+// HTTP/1.1 of our own over QTcpSocket / QSslSocket, on the UI thread. Only http and https
+// addresses are fetched; anything else fails with badScheme before any I/O. Redirects are
+// followed by us, up to HttpRequest::maxRedirects, only to http or https, and a redirect to
+// another origin drops every credential header (Authorization, Proxy-Authorization, Cookie,
+// X-Api-Key...).
+//
+// Framing is strict: a body that does not end the way its head says (a chunk size that is not
+// hexadecimal, a chunk longer than its size, fewer bytes than Content-Length, a close before
+// the last chunk) fails with network, never reads as a shorter body. A head over
+// detail::ResponseHeadReader::maxBytes fails too, and the whole head must come within the
+// inactivity time (head bytes are not activity). Connections are kept alive per origin, at most
+// six in use per origin; TLS is checked as Qt checks it (system CAs, host name); the system's
+// proxy settings apply; cookies servers set are kept for the client's later requests.
 //
 // Failures throw HttpException; see HttpRequest::throwOnHttpError for non-2xx statuses.
 // Time-outs run on the given scheduler, so tests drive them with a FakeScheduler.
-//
-// A server that holds Qt's network thread (header lines without end) is cut off when one of its
-// requests is dropped, so requests to other hosts keep working; see detail::NetworkPool.
-//
-// Known limit: Qt 6.4 now and then reports a chunked body that the server cut off as complete
-// (the missing last chunk is not visible through QNetworkReply). Bodies with a Content-Length
-// and compressed bodies are checked; callers of plain chunked bodies that must be whole check
-// their format's own end (a closed JSON value, a closing tag).
 class HttpClient {
 public:
     explicit HttpClient(Clock& clock = Clock::system(), Scheduler& scheduler = Scheduler::system());
@@ -166,7 +168,7 @@ private:
 
     Clock& m_clock;
     Scheduler& m_scheduler;
-    std::unique_ptr<detail::NetworkPool> m_pool;
+    std::unique_ptr<detail::ConnectionPool> m_pool;
 };
 
 } // namespace ostrel

@@ -7,6 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QNetworkProxy>
+#include <QNetworkProxyFactory>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
 #include <QTest>
 
 #include <atomic>
@@ -59,10 +65,12 @@ QByteArray sample(qsizetype size)
 }
 
 // Answers a status line, then header lines without end, from its own thread as a remote server
-// would, until the client's side of the connection goes away.
+// would, until the client's side of the connection goes away: as fast as it can, or one short
+// line every 20 ms.
 class HeaderFloodServer {
 public:
-    HeaderFloodServer()
+    explicit HeaderFloodServer(bool trickle = false)
+        : m_trickle(trickle)
     {
         m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
@@ -97,8 +105,8 @@ private:
         const std::string status = "HTTP/1.1 200 OK\r\n";
         ::send(connection, status.data(), status.size(), MSG_NOSIGNAL);
         std::string block;
-        for (int i = 0; i < 64; ++i)
-            block += "X-Flood-" + std::to_string(i) + ": " + std::string(100, 'a') + "\r\n";
+        for (int i = 0; i < (m_trickle ? 1 : 64); ++i)
+            block += "X-Flood-" + std::to_string(i) + ": " + std::string(m_trickle ? 4 : 100, 'a') + "\r\n";
         ::fcntl(connection, F_SETFL, O_NONBLOCK);
         size_t offset = 0;
         while (!m_stop) {
@@ -106,6 +114,11 @@ private:
             if (sent > 0) {
                 m_sent += sent;
                 offset = (offset + size_t(sent)) % block.size();
+                if (!m_trickle)
+                    continue;
+                pollfd closed{connection, POLLRDHUP, 0};
+                if (::poll(&closed, 1, 20) > 0)
+                    break;
                 continue;
             }
             if (errno != EAGAIN && errno != EWOULDBLOCK)
@@ -119,12 +132,68 @@ private:
         ::close(connection);
     }
 
+    bool m_trickle = false;
     int m_listener = -1;
     quint16 m_port = 0;
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_cutOff{false};
     std::atomic<qint64> m_sent{0};
+};
+
+// A TLS server on 127.0.0.1 with a self-signed certificate for that address (test use only),
+// answering "ok" to each request and keeping connections open.
+class TlsServer {
+public:
+    static QSslCertificate certificate()
+    {
+        return QSslCertificate(QByteArray("-----BEGIN CERTIFICATE-----\n"
+                                          "MIIBXDCCAQKgAwIBAgIBATAKBggqhkjOPQQDAjAUMRIwEAYDVQQDDAkxMjcuMC4w\n"
+                                          "LjEwIBcNMjAwMTAxMDAwMDAwWhgPMjEyMDAxMDEwMDAwMDBaMBQxEjAQBgNVBAMM\n"
+                                          "CTEyNy4wLjAuMTBZMBMGByqGSM49AgEGCCqGSM49AwEHA0IABC3wCrllquWtUkvk\n"
+                                          "aprlerFnjIcJk54RsqvFhL3ZnnHNDrQJoecDPy3Aqj4s91nVpvG+HVsJ0kV6bZoR\n"
+                                          "cXu5K8KjQzBBMA8GA1UdEQQIMAaHBH8AAAEwDwYDVR0TAQH/BAUwAwEB/zAdBgNV\n"
+                                          "HQ4EFgQUE+Q7b5mOR9vNLmgEd1/zgu3bzHEwCgYIKoZIzj0EAwIDSAAwRQIgFmU6\n"
+                                          "WK2VZ9DdZq6EO5ZYUzFLmRKRetY/tON2ChEK4ssCIQDPA5Qey5PWM1N5iUxHkqe6\n"
+                                          "/xLx6vqGG7emkjqnArAjZw==\n"
+                                          "-----END CERTIFICATE-----\n"));
+    }
+
+    TlsServer()
+    {
+        QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+        config.setLocalCertificate(certificate());
+        config.setPrivateKey(QSslKey(QByteArray("-----BEGIN PRIVATE KEY-----\n"
+                                                "MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQgH7zrpOz0Hz1sdTGs\n"
+                                                "FnWSGqyCT/xVGM/U6nQIKrEB8zWhRANCAAQt8Aq5ZarlrVJL5Gqa5XqxZ4yHCZOe\n"
+                                                "EbKrxYS92Z5xzQ60CaHnAz8twKo+LPdZ1abxvh1bCdJFem2aEXF7uSvC\n"
+                                                "-----END PRIVATE KEY-----\n"),
+                                     QSsl::Ec));
+        m_server.setSslConfiguration(config);
+        m_server.listen(QHostAddress::LocalHost);
+        QObject::connect(&m_server, &QSslServer::pendingConnectionAvailable, &m_server, [this] {
+            while (auto* socket = static_cast<QSslSocket*>(m_server.nextPendingConnection())) {
+                ++m_connections;
+                auto buffer = std::make_shared<QByteArray>();
+                QObject::connect(socket, &QSslSocket::readyRead, socket, [socket, buffer] {
+                    *buffer += socket->readAll();
+                    while (buffer->contains("\r\n\r\n")) {
+                        buffer->remove(0, buffer->indexOf("\r\n\r\n") + 4);
+                        socket->write("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nok\r\n0\r\n\r\n");
+                    }
+                });
+            }
+        });
+    }
+    QUrl url(const QString& host = QStringLiteral("127.0.0.1")) const
+    {
+        return QUrl(QStringLiteral("https://%1:%2/").arg(host).arg(m_server.serverPort()));
+    }
+    int connectionCount() const { return m_connections; }
+
+private:
+    QSslServer m_server;
+    int m_connections = 0;
 };
 
 } // namespace
@@ -245,6 +314,24 @@ TEST_F(HttpClientTest, TlsToAPlainServerFailsAsTls)
     QUrl url = server.url("/");
     url.setScheme("https");
     EXPECT_EQ(failure(client.get(url)).kind(), HttpErrorKind::tls);
+}
+
+TEST_F(HttpClientTest, TlsChecksTheCertificateAndTheHostName)
+{
+    TlsServer tls;
+    // Not trusted yet: the handshake fails.
+    EXPECT_EQ(failure(client.get(tls.url())).kind(), HttpErrorKind::tls);
+
+    QSslConfiguration trusting = QSslConfiguration::defaultConfiguration();
+    const QSslConfiguration original = trusting;
+    trusting.addCaCertificate(TlsServer::certificate());
+    QSslConfiguration::setDefaultConfiguration(trusting);
+    EXPECT_EQ(run(client.get(tls.url())).body, "ok");
+    EXPECT_EQ(run(client.get(tls.url())).body, "ok");
+    EXPECT_EQ(tls.connectionCount(), 1); // handshakes that passed: one, kept alive for both
+    // The certificate names 127.0.0.1 only.
+    EXPECT_EQ(failure(client.get(tls.url("localhost"))).kind(), HttpErrorKind::tls);
+    QSslConfiguration::setDefaultConfiguration(original);
 }
 
 TEST_F(HttpClientTest, MessagesNeverCarryTheAddress)
@@ -514,9 +601,10 @@ TEST_F(HttpClientTest, AServerSendingHeadersWithoutEndIsCutOffAndOtherHostsKeepW
     HeaderFloodServer flood;
     HttpClient realClient;
 
+    // The head's byte bound ends it, long before the inactivity time.
     HttpRequest flooded = request(flood.url());
-    flooded.inactivity = 300ms;
-    EXPECT_EQ(failure(realClient.send(flooded)).kind(), HttpErrorKind::inactivity);
+    flooded.inactivity = 10s;
+    EXPECT_EQ(failure(realClient.send(flooded)).kind(), HttpErrorKind::network);
 
     QElapsedTimer elapsed;
     elapsed.start();
@@ -525,9 +613,17 @@ TEST_F(HttpClientTest, AServerSendingHeadersWithoutEndIsCutOffAndOtherHostsKeepW
     EXPECT_EQ(run(realClient.send(other)).body, "fine");
     EXPECT_LT(elapsed.elapsed(), 2500);
 
-    // The flooding connection itself is closed, so what Qt buffered for it is let go.
+    // The flooding connection itself is closed, so what was read of it is let go.
     EXPECT_TRUE(QTest::qWaitFor([&] { return flood.cutOff(); }, 3000));
     EXPECT_LT(flood.bytesSent(), 64 * 1024 * 1024);
+
+    // Head lines trickling in are not activity: the head has the inactivity time to be whole.
+    HeaderFloodServer trickle(true);
+    HttpRequest slow = request(trickle.url());
+    slow.inactivity = 300ms;
+    slow.deadline = 0ms;
+    EXPECT_EQ(failure(realClient.send(slow)).kind(), HttpErrorKind::inactivity);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return trickle.cutOff(); }, 3000));
 }
 
 // --- Encodings --------------------------------------------------------------------------------
@@ -672,6 +768,71 @@ TEST_F(HttpClientTest, ConnectionClosedMidBodyFails)
     }
 }
 
+TEST_F(HttpClientTest, ABodyThatBreaksItsFramingIsANetworkErrorNeverAShorterBody)
+{
+    struct Case {
+        const char* name;
+        QByteArray headerName;
+        QByteArray headerValue;
+        QByteArray wire; // the body as sent, then the server closes
+        std::optional<QByteArray> body; // nullopt: a network error
+    };
+    const QByteArray te = "Transfer-Encoding";
+    const QByteArray cl = "Content-Length";
+    const Case cases[] = {
+        {"chunks", te, "chunked", "5\r\nhello\r\n6\r\n world\r\n0\r\n\r\n", "hello world"},
+        {"extensions", te, "chunked", "5;name=value\r\nhello\r\n6 ; x\r\n world\r\n0;last\r\n\r\n", "hello world"},
+        {"trailers", te, "chunked", "5\r\nhello\r\n0\r\nX-Checksum: abc\r\nX-More: 1\r\n\r\n", "hello"},
+        {"uppercase hex", te, "chunked", "A\r\n0123456789\r\n1F\r\n" + QByteArray(31, 'x') + "\r\n0\r\n\r\n",
+         "0123456789" + QByteArray(31, 'x')},
+        {"leading zeros", te, "chunked", "0005\r\nhello\r\n0\r\n\r\n", "hello"},
+        {"bare line feeds", te, "chunked", "5\nhello\n0\n\n", "hello"},
+        {"gzip, chunked", te, "gzip, chunked", "5\r\nhello\r\n0\r\n\r\n", std::nullopt},
+        {"size zz", te, "chunked", "zz\r\n\r\n", std::nullopt},
+        {"size -5", te, "chunked", "-5\r\nhello\r\n0\r\n\r\n", std::nullopt},
+        {"size over 64 bits", te, "chunked", "ffffffffffffffff\r\nhello\r\n0\r\n\r\n", std::nullopt},
+        {"size 0x5", te, "chunked", "0x5\r\nhello\r\n0\r\n\r\n", std::nullopt},
+        {"size then junk", te, "chunked", "5x\r\nhello\r\n0\r\n\r\n", std::nullopt},
+        {"empty size line", te, "chunked", "\r\nhello\r\n0\r\n\r\n", std::nullopt},
+        {"chunk longer than its size", te, "chunked", "3\r\nhello\r\n0\r\n\r\n", std::nullopt},
+        {"cut inside a chunk", te, "chunked", "5\r\nhel", std::nullopt},
+        {"no last chunk", te, "chunked", "5\r\nhello\r\n", std::nullopt},
+        {"last chunk without its blank line", te, "chunked", "5\r\nhello\r\n0\r\n", std::nullopt},
+        {"no chunks at all", te, "chunked", "", std::nullopt},
+        {"repeated length", cl, "5, 5", "hello", "hello"},
+        {"two lengths", cl, "5, 6", "hello!", std::nullopt},
+        {"length not a number", cl, "5abc", "hello", std::nullopt},
+        {"negative length", cl, "-1", "hello", std::nullopt},
+        {"length longer than the body", cl, "9", "hello", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeResponse response = FakeResponse::text(c.wire).withHeader(c.headerName, c.headerValue);
+        response.noLength = true;
+        server.route("GET", "/framed", response);
+        HttpRequest req = request(server.url("/framed"));
+        req.rawBody = true;
+        req.readBufferSize = 4;
+        for (bool streamed : {false, true}) {
+            SCOPED_TRACE(streamed ? "streamed" : "whole");
+            try {
+                QByteArray body;
+                if (streamed) {
+                    auto stream = run(client.openStream(req));
+                    body = run(stream->readAll());
+                } else {
+                    body = run(client.send(req)).body;
+                }
+                EXPECT_TRUE(c.body) << "read as complete: " << body.toStdString();
+                EXPECT_EQ(body, c.body.value_or(""));
+            } catch (const HttpException& e) {
+                EXPECT_FALSE(c.body) << e.what();
+                EXPECT_EQ(e.kind(), HttpErrorKind::network) << e.what();
+            }
+        }
+    }
+}
+
 TEST_F(HttpClientTest, ABodyShorterThanItsAnnouncedLengthFailsEveryTime)
 {
     // Qt reports such a cut as a complete body once in a few dozen tries: ask often enough to see it.
@@ -727,6 +888,69 @@ TEST_F(HttpClientTest, ErrorStatusCanBeReturnedInstead)
     auto stream = run(client.openStream(req));
     EXPECT_EQ(stream->head().status, 500);
     EXPECT_EQ(run(stream->readAll()), "oops");
+}
+
+// --- Connections ------------------------------------------------------------------------------
+
+TEST_F(HttpClientTest, AnOriginGetsSixConnectionsAtMostAndTheRestWaitTheirTurn)
+{
+    server.route("GET", "/held", FakeResponse::text("x").withHeadGate("held"));
+    std::vector<QCoro::Task<HttpResponse>> tasks;
+    for (int i = 0; i < 8; ++i)
+        tasks.push_back(client.get(server.url("/held")));
+    ASSERT_TRUE(server.waitForRequests(6));
+    // A whole exchange with another server gives a seventh request time to show.
+    FakeHttpServer other;
+    other.route("GET", "/", FakeResponse::text("y"));
+    EXPECT_EQ(run(client.get(other.url("/"))).body, "y");
+    EXPECT_EQ(server.requestCount(), 6);
+    server.release("held");
+    for (auto& task : tasks)
+        EXPECT_EQ(run(std::move(task)).body, "x");
+    EXPECT_EQ(server.connectionCount(), 6);
+}
+
+TEST_F(HttpClientTest, CookiesAddressCredentialsAndTheProxySettingAreHonoured)
+{
+    // Cookies a server sets go back to that host, not to another.
+    server.route("GET", "/login", FakeResponse::text("in").withHeader("Set-Cookie", "sid=abc; Path=/"));
+    server.route("GET", "/next", FakeResponse::text("next"));
+    run(client.get(server.url("/login")));
+    run(client.get(server.url("/next")));
+    EXPECT_EQ(server.lastRequest().header("Cookie"), "sid=abc");
+    QUrl byName = server.url("/next");
+    byName.setHost("localhost");
+    run(client.get(byName));
+    EXPECT_FALSE(server.lastRequest().hasHeader("Cookie"));
+
+    // Credentials in the address answer a Basic challenge, once.
+    server.route("GET", "/private", [](const RecordedRequest& r) {
+        if (r.header("Authorization") == "Basic " + QByteArray("bob:pw").toBase64())
+            return FakeResponse::text("secret");
+        return FakeResponse::text("no", 401).withHeader("WWW-Authenticate", "Basic realm=\"panel\"");
+    });
+    QUrl withCredentials = server.url("/private");
+    withCredentials.setUserInfo("bob:pw");
+    server.clearRequests();
+    EXPECT_EQ(run(client.get(withCredentials)).body, "secret");
+    ASSERT_EQ(server.requestCount(), 2);
+    EXPECT_FALSE(server.requests().first().hasHeader("Authorization"));
+    withCredentials.setPassword("wrong");
+    server.clearRequests();
+    EXPECT_EQ(failure(client.get(withCredentials)).status(), 401);
+    EXPECT_EQ(server.requestCount(), 2);
+
+    // A proxy set for the application (or the system's) carries plain http in absolute form.
+    server.setFallback([](const RecordedRequest&) { return FakeResponse::text("via proxy"); });
+    QNetworkProxy::setApplicationProxy(
+        QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), server.port(), "pu", "pp"));
+    HttpClient proxied{clock, scheduler};
+    const HttpResponse response = run(proxied.get(QUrl("http://panel.example:8080/get.php?u=1")));
+    QNetworkProxyFactory::setUseSystemConfiguration(true);
+    EXPECT_EQ(response.body, "via proxy");
+    EXPECT_EQ(server.lastRequest().target, "http://panel.example:8080/get.php?u=1");
+    EXPECT_EQ(server.lastRequest().header("Host"), "panel.example:8080");
+    EXPECT_EQ(server.lastRequest().header("Proxy-Authorization"), "Basic " + QByteArray("pu:pp").toBase64());
 }
 
 // --- Cancellation -----------------------------------------------------------------------------
