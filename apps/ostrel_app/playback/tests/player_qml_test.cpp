@@ -77,3 +77,70 @@ Item {
     EXPECT_FALSE(video->isActive());
     player.disposePlayerScaffold();
 }
+
+TEST(UpNextCardQml, EachModeHasItsHeadingNoteAndButtonsAndTheEpisodeLineFallsBack)
+{
+    struct Case {
+        int mode;
+        const char* code;
+        const char* title;
+        bool busy;
+        const char* heading;
+        const char* line;
+        const char* note; // empty: no note
+        const char* primary;
+        const char* secondary;
+    };
+    const Case cases[] = {
+        {0, "S1 E2", "The Second", false, "Up next", "S1 E2 · The Second", "Autoplay in 12s.", "Play now", "Cancel"},
+        {1, "S2 E3", "  ", false, "Up next", "S2 E3", "", "Next episode", "Hide"},
+        {1, "", "Finale", false, "Up next", "Finale", "", "Next episode", "Hide"},
+        {2, "", "", false, "Still watching?", "Next episode", "The next episode won't start on its own.", "Continue",
+         "Stop"},
+        // While an episode loads both buttons rest and the primary one spins instead of its label.
+        {0, "S1 E2", "", true, "Up next", "S1 E2", "Autoplay in 12s.", "", "Cancel"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        QmlHarness harness;
+        ASSERT_TRUE(harness.loadData(R"(
+import QtQuick
+import Ostrel.Playback
+Item {
+    UpNextCard {
+        upNext: QtObject {
+            property int mode
+            property bool busy
+            property string cardCode
+            property string cardTitle
+            property string cardImage
+            property int secondsLeft: 12
+            property real countdownProgress: 0.5
+        }
+    }
+})",
+                                     {}, QSize(480, 320)))
+            << harness.errors().toStdString();
+        auto* card = harness.find<QQuickItem>(QStringLiteral("player:up-next"));
+        ASSERT_NE(card, nullptr);
+        QObject* data = card->property("upNext").value<QObject*>();
+        ASSERT_NE(data, nullptr);
+        data->setProperty("mode", c.mode);
+        data->setProperty("busy", c.busy);
+        data->setProperty("cardCode", QString::fromUtf8(c.code));
+        data->setProperty("cardTitle", QString::fromUtf8(c.title));
+        harness.settle();
+        const auto text = [&](const char* name) {
+            QQuickItem* item = harness.find<QQuickItem>(QString::fromLatin1(name));
+            return item && item->isVisible() ? item->property("text").toString() : QString();
+        };
+        EXPECT_EQ(text("player:up-next-heading"), QString::fromUtf8(c.heading));
+        EXPECT_EQ(text("player:up-next-episode"), QString::fromUtf8(c.line));
+        EXPECT_EQ(text("player:up-next-note"), QString::fromUtf8(c.note));
+        EXPECT_EQ(text("player:up-next-primary"), QString::fromUtf8(c.primary));
+        EXPECT_EQ(text("player:up-next-secondary"), QString::fromUtf8(c.secondary));
+        EXPECT_EQ(harness.find<QQuickItem>(QStringLiteral("player:up-next-progress"))->isVisible(), c.mode == 0);
+        EXPECT_EQ(harness.find<QQuickItem>(QStringLiteral("player:up-next-primary"))->isEnabled(), !c.busy);
+        EXPECT_EQ(harness.find<QQuickItem>(QStringLiteral("player:up-next-secondary"))->isEnabled(), !c.busy);
+    }
+}

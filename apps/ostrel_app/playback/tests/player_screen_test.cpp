@@ -2,6 +2,7 @@
 // controls, a missing stream shows the error card, and leaving the page ends the playback.
 #include "player_page.h"
 #include "sessions/current_playback.h"
+#include "settings/settings_state.h"
 #include "support/media_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -255,4 +256,26 @@ TEST(PlayerScreenPage, NPlaysTheQueuedNextEpisodeAndShiftNWithoutAPreviousOneSta
     EXPECT_EQ(page.screen->player()->currentRequest().progressKey->episodeNumber, 2);
     EXPECT_TRUE(page.screen->player()->currentRequest().followUps.isEmpty());
     EXPECT_EQ(textOf(page, "player:headline-episode"), QStringLiteral("S1 E2 · The Second"));
+}
+
+TEST(PlayerScreenPage, ANewDisplayModeBecomesTheDefaultFitTheNextPlayerStartsWith)
+{
+    if (!MediaFixtures::ffmpegAvailable())
+        GTEST_SKIP() << "ffmpeg is not installed";
+    const QString film = MediaFixtures::shared().mp4RedOverBlue(30);
+    PlayerPage page;
+    ASSERT_TRUE(page.open(ostrel::test::film(film))) << page.harness.errors().toStdString();
+    ASSERT_TRUE(page.waitUntil([&] { return page.screen && page.screen->player()->hasStarted(); }));
+    EXPECT_EQ(page.screen->fitMode(), 0);
+    page.screen->setFitMode(1);
+    const auto storedFit = [&]() -> std::optional<DefaultVideoFit> {
+        const std::optional<LocalSettings> settings = page.container->read(settingsState).dataValue();
+        return settings ? std::optional(settings->defaultVideoFit) : std::nullopt;
+    };
+    ASSERT_TRUE(page.waitUntil([&] { return storedFit() == DefaultVideoFit::zoom; }));
+    page.leave();
+
+    ASSERT_TRUE(page.open(ostrel::test::film(film)));
+    ASSERT_NE(page.screen, nullptr);
+    EXPECT_EQ(page.screen->fitMode(), 1);
 }
