@@ -8,6 +8,8 @@
 #include "shell/back_navigation.h"
 #include "shell/main_routes.h"
 #include "shell/page_transitions.h"
+#include "storage/catalog_state.h"
+#include "storage/source_search_index_store.h"
 
 #include <QPointer>
 #include <QQmlEngine>
@@ -24,6 +26,29 @@ const ComputedHolder<AppSurface> shellSurfaceSource{"shellSurface", [](Ref& ref)
                                                             return *settings->surfaceOverride;
                                                         return AppSurface::desktop;
                                                     }};
+
+namespace {
+
+QCoro::Task<std::optional<CatalogEntry>> findLocalEntry(std::shared_ptr<SourceSearchIndexStore> store, QString id)
+{
+    if (!store || id.isEmpty())
+        co_return std::nullopt;
+    try {
+        co_return co_await store->searchIndexEntryById(id);
+    } catch (const std::exception&) {
+        // A title that cannot be read is not opened; the home screen says nothing of it.
+        co_return std::nullopt;
+    }
+}
+
+} // namespace
+
+const ComputedHolder<std::shared_ptr<const LocalEntryLookup>> localEntryById{
+    "localEntryById", [](Ref& ref) {
+        std::shared_ptr<SourceSearchIndexStore> store = ref.watch(sourceSearchIndexStoreSource);
+        return std::make_shared<const LocalEntryLookup>(
+            LocalEntryLookup{[store](QString id) { return findLocalEntry(store, std::move(id)); }});
+    }};
 
 namespace {
 
@@ -392,6 +417,45 @@ void AppShellState::goOrPush(const QString& location, const QVariant& extra)
         m_router->go(location, extra);
     else
         m_router->push(location, extra);
+}
+
+void AppShellState::setTransitionRunning(bool running)
+{
+    if (m_transitionRunning == running)
+        return;
+    m_transitionRunning = running;
+    emit transitionRunningChanged();
+}
+
+bool AppShellState::openContentDetails(const QVariantMap& item, const QString& heroTag, const QString& fromPageKey)
+{
+    // A title chosen on a page that is covered, or while pages move, would stack a second
+    // details page over the first.
+    if (!m_router || m_transitionRunning)
+        return false;
+    if (!fromPageKey.isEmpty() && m_router->top().key != fromPageKey)
+        return false;
+    const QString id = item.value(QStringLiteral("id")).toString();
+    if (id.isEmpty())
+        return false;
+    const std::optional<HeroData> hero = contentHeroData(heroTag, item.value(QStringLiteral("poster")).toString(),
+                                                         item.value(QStringLiteral("backdrop")).toString());
+    goOrPush(contentDetailsLocation(id, item.value(QStringLiteral("mediaType")).toString(),
+                                    item.value(QStringLiteral("source")).toString()),
+             hero ? QVariant::fromValue(*hero) : QVariant());
+    return true;
+}
+
+bool AppShellState::openContentItem(const QVariantMap& item, const QString& heroTag, const QString& fromPageKey)
+{
+    if (item.value(QStringLiteral("source")).toString() == QStringLiteral("local")) {
+        const std::shared_ptr<const LocalContentOpener> opener = read(localContentOpenerSource);
+        if (!opener || !opener->open)
+            return false;
+        opener->open(item);
+        return true;
+    }
+    return openContentDetails(item, heroTag, fromPageKey);
 }
 
 void AppShellState::go(const QString& location, const QVariant& extra)

@@ -36,6 +36,8 @@ class AppShellState : public ViewModel {
     Q_PROPERTY(int selectedIndex READ selectedIndex WRITE setSelectedIndex NOTIFY suggestionsChanged)
     Q_PROPERTY(bool quitDialogOpen READ quitDialogOpen NOTIFY quitDialogOpenChanged)
     Q_PROPERTY(bool reduceMotion READ reduceMotion WRITE setReduceMotion NOTIFY reduceMotionChanged)
+    // True while a page of the stack enters or leaves; the page stack tells it.
+    Q_PROPERTY(bool transitionRunning READ transitionRunning WRITE setTransitionRunning NOTIFY transitionRunningChanged)
     // The selected profile's name; empty while none is selected (no profile button then).
     Q_PROPERTY(QString profileName READ profileName NOTIFY profileChanged)
 
@@ -90,6 +92,19 @@ public:
     Q_INVOKABLE void go(const QString& location, const QVariant& extra = {});
     Q_INVOKABLE void push(const QString& location);
 
+    bool transitionRunning() const { return m_transitionRunning; }
+    void setTransitionRunning(bool running);
+    // A title's details page ("/series/<id>" for "tv", else "/details/<id>", with its source as
+    // provider), pushed with its hero data. Item fields: id, source, mediaType, poster, backdrop.
+    // Nothing happens while pages move or when `fromPageKey` (the page asking) is not the top
+    // page; answers whether it opened.
+    Q_INVOKABLE bool openContentDetails(const QVariantMap& item, const QString& heroTag = {},
+                                        const QString& fromPageKey = {});
+    // As openContentDetails, except that titles of the local index open through the home
+    // screen's local opener.
+    Q_INVOKABLE bool openContentItem(const QVariantMap& item, const QString& heroTag = {},
+                                     const QString& fromPageKey = {});
+
     // From "/live", back to where the user came from (home unless it was search or settings).
     Q_INVOKABLE void leaveLiveToStoredLocation();
     // The live page fills the window (the shells hide their chrome on "/live" meanwhile).
@@ -116,6 +131,7 @@ signals:
     void quitDialogOpenChanged();
     void reduceMotionChanged();
     void profileChanged();
+    void transitionRunningChanged();
     // The user confirmed quitting.
     void quitRequested();
     // The field should give up focus (after a submit or a choice).
@@ -150,6 +166,7 @@ private:
     quint64 m_generation = 0;
     bool m_quitDialogOpen = false;
     bool m_reduceMotion = false;
+    bool m_transitionRunning = false;
     QString m_profileName;
 };
 

@@ -261,4 +261,14 @@ QString contentDetailsLocation(const QString& id, const QString& mediaType, cons
 
 bool isLargeScreen(QSizeF size) { return std::min(size.width(), size.height()) >= 600; }
 
+std::optional<HeroData> contentHeroData(const QString& heroTag, const QString& poster, const QString& backdrop)
+{
+    const QString image = backdrop.isEmpty() ? poster : backdrop;
+    if (!heroTag.isEmpty() && !poster.isEmpty())
+        return HeroData{heroTag, poster, image};
+    if (!image.isEmpty())
+        return HeroData{QString(), QString(), image};
+    return std::nullopt;
+}
+
 } // namespace ostrel

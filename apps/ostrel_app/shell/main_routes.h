@@ -57,4 +57,9 @@ QString contentDetailsLocation(const QString& id, const QString& mediaType, cons
 // The shortest side is at least 600 logical pixels.
 bool isLargeScreen(QSizeF size);
 
+// What a title opened from a card carries to its details page: with a tag and a poster, both
+// and the backdrop (else the poster) as image; without them only that image; none without any
+// artwork.
+std::optional<HeroData> contentHeroData(const QString& heroTag, const QString& poster, const QString& backdrop);
+
 } // namespace ostrel

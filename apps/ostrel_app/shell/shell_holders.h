@@ -3,6 +3,7 @@
 #include "core/core_enums.h"
 #include "router/router.h"
 #include "state/state_container.h"
+#include "titles/catalog_entry.h"
 
 #ifndef Q_MOC_RUN
 #include <QCoro/QCoroTask>
@@ -10,6 +11,7 @@
 
 #include <QList>
 #include <QString>
+#include <QVariantMap>
 
 #include <functional>
 #include <memory>
@@ -34,6 +36,22 @@ struct ShellSuggestionProvider {
 
 inline const ComputedHolder<std::shared_ptr<const ShellSuggestionProvider>> shellSuggestionProviderSource{
     "shellSuggestionProvider", [](Ref&) { return std::make_shared<const ShellSuggestionProvider>(); }};
+
+// Opens a title of the local search index ("local" source) the way the home screen does; until
+// the home screen gives one, such titles do not open.
+struct LocalContentOpener {
+    std::function<void(const QVariantMap& item)> open;
+};
+
+inline const ComputedHolder<std::shared_ptr<const LocalContentOpener>> localContentOpenerSource{
+    "localContentOpener", [](Ref&) { return std::make_shared<const LocalContentOpener>(); }};
+
+// The search index entry with an id: none for an empty id, an unknown one or any failure.
+struct LocalEntryLookup {
+    std::function<QCoro::Task<std::optional<CatalogEntry>>(QString id)> find;
+};
+
+extern const ComputedHolder<std::shared_ptr<const LocalEntryLookup>> localEntryById;
 
 // The router of the signed-in app, made once and kept for the container's life.
 extern const ComputedHolder<std::shared_ptr<Router>> mainRouteTable;

@@ -592,6 +592,18 @@ QCoro::Task<QList<CatalogEntry>> SourceSearchIndexStore::querySearchIndexEntries
     co_return co_await db->run(std::move(job));
 }
 
+QCoro::Task<std::optional<CatalogEntry>> SourceSearchIndexStore::searchIndexEntryById(QString id)
+{
+    SqlArgs args;
+    args.emplace_back(id);
+    SqliteExecutor* db = co_await database();
+    auto job = [args](Database& d) {
+        return queryEntries(d, "SELECT * FROM search_index_entries WHERE id = ? LIMIT 1", args);
+    };
+    const QList<CatalogEntry> found = co_await db->run(std::move(job));
+    co_return found.isEmpty() ? std::nullopt : std::optional<CatalogEntry>(found.first());
+}
+
 QCoro::Task<QList<CatalogEntry>> SourceSearchIndexStore::findEpisodeByTmdb(QString tmdbId, int season, int episode,
                                                                            QStringList sourceIds)
 {

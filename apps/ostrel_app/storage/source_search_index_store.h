@@ -64,6 +64,8 @@ public:
     QCoro::Task<QList<CatalogEntry>> querySearchIndexEntries(int limit, QStringList sourceIds,
                                                              SearchIndexFilter filter = {},
                                                              SearchIndexOrder order = SearchIndexOrder::none);
+    // The entry with this id, of any source; none when there is none.
+    QCoro::Task<std::optional<CatalogEntry>> searchIndexEntryById(QString id);
     QCoro::Task<QList<CatalogEntry>> findEpisodeByTmdb(QString tmdbId, int season, int episode, QStringList sourceIds);
     QCoro::Task<QList<CatalogEntry>> findEpisodeByImdb(QString imdbId, int season, int episode, QStringList sourceIds);
 

@@ -22,6 +22,25 @@ Item {
     // Raised whenever a page's delegate comes or goes, so that "the page above" is looked up
     // again (the repeater's itemAt() tells no one when its answer changes).
     property int revision: 0
+    // True while some page enters or leaves: titles are not opened meanwhile.
+    property bool moving: false
+
+    function recount() {
+        let any = false
+        for (let i = 0; i < repeater.count; ++i) {
+            const item = repeater.itemAt(i)
+            if (item && item.moving)
+                any = true
+        }
+        stack.moving = any
+    }
+
+    Binding {
+        target: stack.shell
+        property: "transitionRunning"
+        value: stack.moving
+        when: stack.shell !== null && stack.shell !== undefined
+    }
 
     Component.onCompleted: ready = true
 
@@ -57,7 +76,10 @@ Item {
         id: repeater
         model: stack.shell ? stack.shell.pages : null
         onItemAdded: stack.revision++
-        onItemRemoved: stack.revision++
+        onItemRemoved: {
+            stack.revision++
+            Qt.callLater(stack.recount)
+        }
 
         delegate: Item {
             id: page
@@ -107,6 +129,9 @@ Item {
                 x: stack.tween(page.transition.slideX, page.progress, page.reversing) * page.width
                 y: page.coverReversing ? 20 * page.exitX : 28 * page.exitX
             }
+
+            readonly property bool moving: enter.running || leave.running
+            onMovingChanged: stack.recount()
 
             NumberAnimation {
                 id: enter
@@ -161,6 +186,7 @@ Item {
                 onLoaded: {
                     const route = Object.assign({}, page.pageArguments)
                     route.navigator = stack.shell
+                    route.pageKey = page.pageKey
                     if (item.route !== undefined)
                         item.route = route
                     if (stack.claimFocus && page.isTop)

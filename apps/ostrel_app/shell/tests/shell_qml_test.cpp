@@ -315,8 +315,11 @@ TEST(Shells, PagesUnderASettledPageAreNotDrawnAndOnlyTheTopOfADeepLocationEnters
         ASSERT_TRUE(parentPage && top);
         // The parent came in already covered: it never ran an entrance of its own.
         EXPECT_EQ(parentPage->property("progress").toDouble(), 1.0);
+        // While it enters, titles do not open; once it rests they do.
+        EXPECT_TRUE(shell.state->transitionRunning());
         ASSERT_TRUE(QTest::qWaitFor([&] { return top->property("progress").toDouble() == 1.0; }, 3000));
         shell.harness.settle();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !shell.state->transitionRunning(); }, 3000));
         EXPECT_FALSE(parentPage->isVisible());
         EXPECT_TRUE(top->isVisible());
         // Standard pages hide what lies under them while they move, too.

@@ -8,6 +8,10 @@
 #include "shell/shell_holders.h"
 #include "shell/smooth_wheel.h"
 #include "state/state_container.h"
+#include "storage/catalog_state.h"
+#include "storage/source_search_index_store.h"
+#include "support/temp_dir.h"
+#include "support/wait_for.h"
 
 #include <gtest/gtest.h>
 
@@ -330,6 +334,88 @@ TEST(WheelSmoother, NineteenPassesTwentyIsSpreadOver160msAndNotchesAddUp)
 
 namespace {
 
+TEST_F(ShellStateFixture, ATitleOpensItsDetailsWithHeroDataOnlyFromTheTopPageAndNotWhilePagesMove)
+{
+    const QString home = state.router()->top().key;
+    QVariantMap film{{"id", "movie:42"}, {"source", "my src"}, {"mediaType", "movie"}, {"poster", "p.jpg"}};
+    // Pages moving: nothing opens.
+    state.setTransitionRunning(true);
+    EXPECT_FALSE(state.openContentDetails(film, QStringLiteral("hero:1"), home));
+    EXPECT_EQ(state.path(), QStringLiteral("/home"));
+    state.setTransitionRunning(false);
+
+    ASSERT_TRUE(state.openContentDetails(film, QStringLiteral("hero:1"), home));
+    EXPECT_EQ(state.location(), QStringLiteral("/details/movie%3A42?provider=my+src"));
+    EXPECT_TRUE(state.router()->canPop());
+    const QVariantMap args = state.router()->top().arguments();
+    EXPECT_EQ(args.value("provider"), QStringLiteral("my src"));
+    const auto hero = state.router()->top().extra.value<HeroData>();
+    EXPECT_EQ(hero, (HeroData{"hero:1", "p.jpg", "p.jpg"}));
+
+    // The home page is covered now: a second choice made on it opens nothing.
+    QVariantMap series{{"id", "tv:7"}, {"source", "tmdb"}, {"mediaType", "tv"}, {"backdrop", "b.jpg"}};
+    EXPECT_FALSE(state.openContentDetails(series, QString(), home));
+    ASSERT_TRUE(state.openContentDetails(series, QString(), state.router()->top().key));
+    EXPECT_EQ(state.location(), QStringLiteral("/series/tv%3A7?provider=tmdb"));
+    EXPECT_EQ(state.router()->top().extra.value<HeroData>(), (HeroData{"", "", "b.jpg"}));
+
+    // Titles of the local index go to the home screen's opener.
+    QVariantMap local{{"id", "local:9"}, {"source", "local"}, {"mediaType", "movie"}};
+    EXPECT_FALSE(state.openContentItem(local));
+    QStringList opened;
+    auto opener = std::make_shared<LocalContentOpener>();
+    opener->open = [&opened](const QVariantMap& item) { opened << item.value("id").toString(); };
+    StateContainer withOpener(scheduler, {shellSurfaceSource.overrideWithValue(AppSurface::desktop),
+                                          localContentOpenerSource.overrideWithValue(opener)});
+    AppShellState other;
+    other.attach(withOpener);
+    EXPECT_TRUE(other.openContentItem(local));
+    EXPECT_EQ(opened, QStringList{"local:9"});
+    EXPECT_TRUE(other.openContentItem(film));
+    EXPECT_TRUE(other.path().startsWith(u"/details/"));
+}
+
+QCoro::Task<void> writeEntries(QList<CatalogEntry> entries, BatchWriter<CatalogEntry> write)
+{
+    QCoro::Task<void> written = write(entries);
+    co_await std::move(written);
+}
+
+QCoro::Task<QString> missingFolder() { throw std::runtime_error("no folder"); }
+
+TEST(LocalEntryById, FindsTheEntryOfAnySourceAndAnswersNoneForEmptyUnknownOrUnreadable)
+{
+    test::TempDir dir;
+    auto store = std::make_shared<SourceSearchIndexStore>(CatalogStoreBase::fixedDirectory(dir.path()));
+    CatalogEntry entry;
+    entry.id = QStringLiteral("src2:film:5");
+    entry.sourceId = QStringLiteral("src2");
+    entry.mediaKind = MediaKind::movie;
+    entry.title = QStringLiteral("A Film");
+    entry.normalizedTitle = QStringLiteral("a film");
+    entry.searchTextNormalized = QStringLiteral("a film");
+    entry.streamUrl = QStringLiteral("http://panel.example/movie/5.mkv");
+    entry.lastIndexedAt = QDateTime::currentDateTimeUtc();
+    SwapProducer<CatalogEntry> producer = [entry](BatchWriter<CatalogEntry> write) {
+        return writeEntries({entry}, std::move(write));
+    };
+    test::waitFor(store->swapSourceSearchEntries(producer, QStringLiteral("src2")));
+
+    FakeClock clock;
+    FakeScheduler scheduler(clock);
+    auto broken = std::make_shared<SourceSearchIndexStore>(&missingFolder);
+    StateContainer container(scheduler, {sourceSearchIndexStoreSource.overrideWithValue(store)});
+    StateContainer failing(scheduler, {sourceSearchIndexStoreSource.overrideWithValue(broken)});
+    const auto lookup = container.read(localEntryById);
+    const std::optional<CatalogEntry> found = test::waitFor(lookup->find(QStringLiteral("src2:film:5")));
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->title, QStringLiteral("A Film"));
+    EXPECT_EQ(found->sourceId, QStringLiteral("src2"));
+    EXPECT_FALSE(test::waitFor(lookup->find(QStringLiteral("src2:film:6"))));
+    EXPECT_FALSE(test::waitFor(lookup->find(QString())));
+    EXPECT_FALSE(test::waitFor(failing.read(localEntryById)->find(QStringLiteral("src2:film:5"))));
+}
+
 TEST(ContentDetails, IdsWithSlashQuestionAndHashMatchTheirOwnPage)
 {
     const auto table = buildMainRouteTable();
@@ -343,6 +429,12 @@ TEST(ContentDetails, IdsWithSlashQuestionAndHashMatchTheirOwnPage)
     EXPECT_EQ(args.value(QStringLiteral("provider")), QStringLiteral("my src"));
     EXPECT_TRUE(contentDetailsLocation(QStringLiteral("1"), QStringLiteral("movie"), QStringLiteral("tmdb"))
                     .startsWith("/details/1"));
+
+    // Hero data: tag and poster together, else only an image, else none.
+    EXPECT_EQ(contentHeroData("t", "p", "b"), (HeroData{"t", "p", "b"}));
+    EXPECT_EQ(contentHeroData("t", "", "b"), (HeroData{"", "", "b"}));
+    EXPECT_EQ(contentHeroData("", "p", ""), (HeroData{"", "", "p"}));
+    EXPECT_EQ(contentHeroData("t", "", ""), std::nullopt);
 
     EXPECT_TRUE(isLargeScreen(QSizeF(600, 1000)));
     EXPECT_FALSE(isLargeScreen(QSizeF(599, 1000)));
