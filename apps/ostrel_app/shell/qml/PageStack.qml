@@ -78,7 +78,7 @@ Item {
         onItemAdded: stack.revision++
         onItemRemoved: {
             stack.revision++
-            Qt.callLater(stack.recount)
+            Qt.callLater(() => stack.recount())
         }
 
         delegate: Item {
