@@ -35,6 +35,13 @@ Item {
         stack.moving = any
     }
 
+    // A page that goes takes its animations with it: count again once it has gone.
+    Timer {
+        id: recountLater
+        interval: 0
+        onTriggered: stack.recount()
+    }
+
     Binding {
         target: stack.shell
         property: "transitionRunning"
@@ -78,7 +85,7 @@ Item {
         onItemAdded: stack.revision++
         onItemRemoved: {
             stack.revision++
-            Qt.callLater(() => stack.recount())
+            recountLater.restart()
         }
 
         delegate: Item {
