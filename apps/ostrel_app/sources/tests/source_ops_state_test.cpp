@@ -5,6 +5,7 @@
 #include "settings/settings_state.h"
 #include "sources/source_state.h"
 #include "sources/source_sync_state.h"
+#include "sources/tests/source_state_overrides.h"
 #include "sources/tests/source_test_support.h"
 #include "sqlite/database.h"
 #include "support/fake_http_server.h"
@@ -26,17 +27,7 @@ namespace {
 
 class SourceOpsStateTest : public ::testing::Test, public SourceStoreHarness {
 protected:
-    std::vector<Override> overrides()
-    {
-        return {
-            settingsRepositorySource.overrideWith(
-                [this](Ref&) { return SettingsRepository(*preferences, reporter, {}, {}, clock); }),
-            sourceSecretKeeperSource.overrideWith(
-                [this](Ref&) { return std::make_shared<SourceSecretKeeper>(keychain); }),
-            syncOpQueueSource.overrideWith(
-                [](Ref&) { return SyncOpQueueCallback([](SyncOp) -> QCoro::Task<void> { co_return; }); }),
-        };
-    }
+    std::vector<Override> overrides() { return sourceStateOverrides(*this, keychain); }
 
     QStringList databaseFiles() const
     {
@@ -54,10 +45,7 @@ TEST_F(SourceOpsStateTest, AResetDuringAPanelsIndexingWaitsForTheRunAndThenLeave
 {
     StateContainer container(scheduler, overrides());
     const std::shared_ptr<SourceRecordsStore> store = container.read(sourceRecordsStoreHolder);
-    SourceRecord record = sourceRecord(QStringLiteral("xt1"), QStringLiteral("My panel"));
-    record.type = SourceKind::xtream();
-    record.configValues = panel.config();
-    test::waitFor(store->upsertSourceRecord(record));
+    storePanelSource(*store, panel);
 
     // The sync is running when the user confirms the reset.
     std::optional<QCoro::Task<void>> sync;
@@ -111,10 +99,7 @@ TEST_F(SourceOpsStateTest, ASourceRemovedOnAnotherDeviceLosesItsCatalogueRowsHer
 {
     StateContainer container(scheduler, overrides());
     const std::shared_ptr<SourceRecordsStore> store = container.read(sourceRecordsStoreHolder);
-    SourceRecord record = sourceRecord(QStringLiteral("xt1"), QStringLiteral("My panel"));
-    record.type = SourceKind::xtream();
-    record.configValues = panel.config();
-    test::waitFor(store->upsertSourceRecord(record));
+    storePanelSource(*store, panel);
     test::waitFor(container.read(syncSourceRunner)(QStringLiteral("xt1")), 30s);
     const std::shared_ptr<SourceSearchIndexStore> search = container.read(sourceSearchIndexStoreSource);
     ASSERT_GT(test::waitFor(search->countEntriesByKind(QStringLiteral("xt1"))).total, 0);

@@ -5,6 +5,7 @@
 #include "settings/settings_state.h"
 #include "sources/source_issues.h"
 #include "sources/source_state.h"
+#include "sources/tests/source_state_overrides.h"
 #include "sources/tests/source_test_support.h"
 #include "support/fake_http_server.h"
 #include "support/fake_xtream_panel.h"
@@ -23,18 +24,16 @@ class SourceSyncStateTest : public ::testing::Test, public SourceStoreHarness {
 protected:
     std::vector<Override> overrides()
     {
-        return {
-            settingsRepositorySource.overrideWith(
-                [this](Ref&) { return SettingsRepository(*preferences, reporter, {}, {}, clock); }),
-            sourceSecretKeeperSource.overrideWith(
-                [this](Ref&) { return std::make_shared<SourceSecretKeeper>(keychain); }),
-            syncOpQueueSource.overrideWith(
-                [](Ref&) { return SyncOpQueueCallback([](SyncOp) -> QCoro::Task<void> { co_return; }); }),
-            indexDatabaseDirectory.overrideWith([this](Ref&) { return CatalogStoreBase::fixedDirectory(dir.path()); }),
-            sourceSearchIndexStoreSource.overrideWith([this](Ref&) {
-                return std::make_shared<SourceSearchIndexStore>(CatalogStoreBase::fixedDirectory(dir.path()));
-            }),
-        };
+        std::vector<Override> all = sourceStateOverrides(*this, keychain);
+        all.insert(all.end(), {
+                                  indexDatabaseDirectory.overrideWith(
+                                      [this](Ref&) { return CatalogStoreBase::fixedDirectory(dir.path()); }),
+                                  sourceSearchIndexStoreSource.overrideWith([this](Ref&) {
+                                      return std::make_shared<SourceSearchIndexStore>(
+                                          CatalogStoreBase::fixedDirectory(dir.path()));
+                                  }),
+                              });
+        return all;
     }
 
     std::shared_ptr<MemorySecureStore> keychain = std::make_shared<MemorySecureStore>();
@@ -46,10 +45,7 @@ TEST_F(SourceSyncStateTest, ASyncRunsFromThePanelToSearchableRowsUnderItsBackgro
 {
     StateContainer container(scheduler, overrides());
     const std::shared_ptr<SourceRecordsStore> store = container.read(sourceRecordsStoreHolder);
-    SourceRecord record = sourceRecord(QStringLiteral("xt1"), QStringLiteral("My panel"));
-    record.type = SourceKind::xtream();
-    record.configValues = panel.config();
-    test::waitFor(store->upsertSourceRecord(record));
+    storePanelSource(*store, panel);
 
     QStringList tasksSeen;
     Subscription tasks = container.listen(backgroundTasksSource, [&](const QList<BackgroundTaskNotice>& list) {
@@ -115,10 +111,7 @@ TEST_F(SourceSyncStateTest, AFailedFirstRunShowsItsNoticeUnlessSeenOrOnTv)
         StateContainer container(scheduler, overrides());
         test::waitFor(container.future(settingsState));
         const std::shared_ptr<SourceRecordsStore> store = container.read(sourceRecordsStoreHolder);
-        SourceRecord record = sourceRecord(QStringLiteral("xt1"), QStringLiteral("My panel"));
-        record.type = SourceKind::xtream();
-        record.configValues = panel.config();
-        test::waitFor(store->upsertSourceRecord(record));
+        storePanelSource(*store, panel);
         EXPECT_ANY_THROW(test::waitFor(container.read(syncSourceRunner)(QStringLiteral("xt1")), 30s)) << c.name;
         const std::vector<AppToast> toasts = container.read(appToastsSource);
         EXPECT_EQ(!toasts.empty(), c.notice) << c.name;
