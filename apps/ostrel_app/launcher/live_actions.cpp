@@ -171,7 +171,7 @@ QCoro::Task<OptionalPlaybackRequest> AppLiveActions::openLivePickerFromPlayer(Pl
     LivePickerOpening opening;
     opening.currentChannelId = playing->channel.id;
     opening.groupKey = playing->zapContext && !playing->zapContext->isEmpty() ? kLivePickerMyChannels : *group;
-    opening.applyWhileOpen = currentSurface().value_or(AppSurface::mobile) == AppSurface::desktop;
+    opening.applyWhileOpen = m_surface == AppSurface::desktop;
     std::function<QCoro::Task<bool>(PickedLiveChannel)> applyNow;
     if (opening.applyWhileOpen)
         applyNow = [this, apply](PickedLiveChannel picked) { return applyPickedChannel(std::move(picked), apply); };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/core_enums.h"
 #include "live/live_channel_entry.h"
 #include "live_state/live_state_holders.h"
 #include "state/state_container.h"
@@ -57,8 +58,10 @@ inline const QString kLivePickerMyChannels = QStringLiteral("__live_picker_my_ch
 // leases.
 class AppLiveActions : public LiveActions {
 public:
-    explicit AppLiveActions(StateContainer& container)
+    // `surface` is the player's: the desktop picker plays picks while it stays open.
+    explicit AppLiveActions(StateContainer& container, AppSurface surface = AppSurface::desktop)
         : m_container(&container)
+        , m_surface(surface)
     {
     }
 
@@ -74,6 +77,7 @@ private:
     QCoro::Task<OptionalPlaybackRequest> switchTo(LiveChannelEntry channel, std::optional<QStringList> zapContext);
 
     StateContainer* m_container;
+    AppSurface m_surface;
     // The channels of the last requests answered, by request key (the player's previous channel
     // is among them).
     QList<std::pair<QString, CurrentLiveChannel>> m_answered;

@@ -307,6 +307,9 @@ static QCoro::Task<void> stopHeldLease(StateContainer& container)
     if (!leases.contains(PlaybackLeaseKind::playerMain))
         co_return;
     const PlaybackLease lease = leases.value(PlaybackLeaseKind::playerMain);
+    // Gone from the map before the stop is sent: a second stop meanwhile (the player's close
+    // and its page's teardown) finds nothing left to stop.
+    removeLeaseIfHeld(container.notifier(playbackLeaseHolder), lease);
     std::exception_ptr failure;
     try {
         const std::shared_ptr<ApiClient> client = clientOf(container);
@@ -317,7 +320,6 @@ static QCoro::Task<void> stopHeldLease(StateContainer& container)
     }
     if (!lifeline)
         co_return; // the app is closing
-    removeLeaseIfHeld(container.notifier(playbackLeaseHolder), lease);
     if (!failure)
         co_return;
     if (isServerAwayError(failure)) {

@@ -1,6 +1,7 @@
 import QtQuick
 import Ostrel.Core
 import Ostrel.Design
+import Ostrel.LiveScreens
 import Ostrel.Shell
 
 // The app's root surface: the shell of the form factor around the main router's pages, and
@@ -44,6 +45,13 @@ Rectangle {
         Component.onCompleted: frame.load()
     }
 
+
+    // The channel picker a player opens, above its page.
+    LivePlayerPickerLayer {
+        anchors.fill: parent
+        z: 4
+        surface: root.shellState.surface
+    }
 
     NoticesOverlay {
         anchors.fill: parent

@@ -1,0 +1,228 @@
+#pragma once
+
+// Two live HLS channels made by ffmpeg, listed by an M3U playlist, both served on 127.0.0.1 and
+// indexed into a real live catalogue; the app's playback session against the fake makers'
+// server with its leases; the "/player" page and the in-player picker layer in a window, over
+// the real engine with silent outputs.
+
+#include "launcher/player_launcher.h"
+
+#include "core/app_language.h"
+#include "design_context.h"
+#include "live/current_live_channel.h"
+#include "live_state/live_state_holders.h"
+#include "playback/engine/mpv_engine.h"
+#include "playback/player_screen_model.h"
+#include "sessions/current_playback.h"
+#include "sessions/playback_leases.h"
+#include "sources/m3u_index.h"
+#include "sources/source_state.h"
+#include "storage/catalog_state.h"
+
+#include "sessions/tests/sessions_test_support.h"
+#include "support/fake_http_server.h"
+#include "support/media_fixtures.h"
+#include "support/qml_harness.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+namespace ostrel::test {
+
+template <typename T> QCoro::Task<T> readyValue(T value) { co_return value; }
+
+class LiveChannelsRun {
+public:
+    // Windows move faster than real time so that an open has its 4 s in hand sooner.
+    static constexpr int kSlideMs = 250;
+    // Long enough that a run never wraps around (a wrap jumps back in time).
+    static constexpr int kSegments = 90;
+
+    explicit LiveChannelsRun(MpvOptions engineOptions = silentEngineOptions())
+        : catalog(std::make_shared<LiveCatalogStore>(CatalogStoreBase::fixedDirectory(dir.path())))
+        , search(SourceSearchIndexStore::fixedDirectory(dir.path()))
+        , alpha(media, QStringLiteral("/alpha"), MediaFixtures::shared().hlsSegments(kSegments))
+        , beta(media, QStringLiteral("/beta"), MediaFixtures::shared().hlsSegments(kSegments))
+        , run(overrides(std::move(engineOptions)))
+    {
+        const QByteArray playlist = "#EXTM3U\n#EXTINF:-1 tvg-id=\"alpha\" tvg-chno=\"1\" group-title=\"News\",Alpha\n" +
+                                    alpha.playlistUrl().toEncoded() +
+                                    "\n#EXTINF:-1 tvg-id=\"beta\" tvg-chno=\"2\" group-title=\"News\",Beta\n" +
+                                    beta.playlistUrl().toEncoded() + "\n";
+        media.route("GET", QStringLiteral("/list.m3u"), FakeResponse::text(playlist));
+        SourceFetchOptions options = fetchOptions();
+        options.sourceId = sourceId;
+        options.sourceName = QStringLiteral("Home playlist");
+        test::waitFor(indexM3uCatalogue(
+            search, *catalog, {{QStringLiteral("m3uUrl"), media.url("/list.m3u").toString()}}, options, sourceId));
+        channels = test::waitFor(catalog->liveChannelsOfGroup(QStringLiteral("News"), 10, {sourceId}));
+        run.server.serveLeases();
+        run.signInWithProfile();
+        run.container->attach(harness.engine());
+        DesignContext::of(&harness.engine())->useTime(run.clock, run.scheduler);
+        AppLanguage::of(harness.engine()).setLanguage(OstrelLocale::en);
+    }
+    ~LiveChannelsRun() { closePage(); }
+
+    // No window output, no sound: what plays is the engine's own report.
+    static MpvOptions silentEngineOptions() { return MpvEngine::headlessOptions(); }
+    static SourceFetchOptions fetchOptions()
+    {
+        SourceFetchOptions options;
+        options.userAgent = QStringLiteral("Ostrel-Test");
+        return options;
+    }
+
+    std::vector<Override> overrides(MpvOptions engineOptions)
+    {
+        const PlayerEngineFactory engine = [engineOptions]() -> std::unique_ptr<PlaybackEngine> {
+            return std::make_unique<MpvEngine>(engineOptions);
+        };
+        const PlayerLauncher launcher = [](StateContainer& container, const PlayerLaunchPage& page,
+                                           PlayerLaunchHooks hooks) {
+            return launchAppPlayer(container, page, std::move(hooks));
+        };
+        return {liveCatalogStoreSource.overrideWithValue(catalog),
+                liveSourceIds.overrideWith([this](Ref&) { return readyValue(QStringList{sourceId}); }),
+                liveShowAdultContent.overrideWith([](Ref&) { return readyValue(false); }),
+                sourceFetchOptionsHolder.overrideWith([](Ref&) { return readyValue(fetchOptions()); }),
+                preferencesAccess.overrideWith([this](Ref&) { return &run.preferences; }),
+                playerEngineFactorySource.overrideWithValue(engine),
+                playerLauncherSource.overrideWithValue(launcher),
+                playbackUsageSource.overrideWith([this](Ref&) {
+                    PlaybackUsage usage;
+                    usage.trackUsage = [this](const AnalyticsEvent& event) { events << event; };
+                    return usage;
+                })};
+    }
+
+    // The "/player" page of the open playback, with the picker layer over it, as the app
+    // root lays them out.
+    bool openPage(const QString& surface = QStringLiteral("desktop"))
+    {
+        if (!harness.loadData(R"(
+import QtQuick
+import Ostrel.LiveScreens
+Item {
+    id: root
+    property string surface
+    property int closes: 0
+    readonly property QtObject navigator: QtObject {
+        readonly property string surface: root.surface
+        function back() { root.closes++; pageLoader.active = false }
+    }
+    Loader {
+        id: pageLoader
+        objectName: "page-loader"
+        anchors.fill: parent
+        focus: true
+        source: "qrc:/Ostrel/Shell/qml/PlayerRoutePage.qml"
+        onLoaded: { item.route = { navigator: root.navigator }; forceActiveFocus() }
+    }
+    LivePlayerPickerLayer { anchors.fill: parent; z: 4; surface: root.surface }
+})",
+                              {{QStringLiteral("surface"), surface}}, QSize(960, 540)))
+            return false;
+        // The pointer rests mid-window, away from the edge that opens the picker.
+        QTest::mouseMove(harness.window(), QPoint(480, 270));
+        harness.settle();
+        harness.settle();
+        QQuickItem* player = harness.find<QQuickItem>(QStringLiteral("player-route:screen"));
+        screen = player ? player->property("screen").value<PlayerScreenModel*>() : nullptr;
+        return screen != nullptr;
+    }
+    void closePage()
+    {
+        if (QObject* loader = harness.find<QObject>(QStringLiteral("page-loader")))
+            loader->setProperty("active", false);
+        harness.settle(20);
+        screen = nullptr;
+    }
+    int closes() const { return harness.root() ? harness.root()->property("closes").toInt() : 0; }
+
+    // Real time for the engine and the servers, fake time for the app's timers.
+    bool waitUntil(const std::function<bool()>& condition, int ms = 10000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!condition()) {
+            if (timer.elapsed() > ms)
+                return false;
+            slideWindows();
+            if (harness.window())
+                harness.window()->update();
+            harness.settle(5);
+        }
+        return true;
+    }
+
+    // The channels stay live: their windows move on by one 1 s segment every kSlideMs. The
+    // engine starts only with 4 s in hand, more than a window holds at its live edge.
+    void slideWindows()
+    {
+        if (!m_sliding.isValid())
+            m_sliding.start();
+        while (m_sliding.elapsed() >= kSlideMs) {
+            alpha.advance();
+            beta.advance();
+            m_sliding.restart();
+        }
+    }
+
+    std::optional<QString> playingId()
+    {
+        const auto current = run.container->read(currentLiveChannelState);
+        return current ? std::optional<QString>(current->channel.id) : std::nullopt;
+    }
+    // The engine plays the stream of that channel.
+    bool plays(const LiveChannelEntry& channel)
+    {
+        PlayerScaffoldState* player = screen ? screen->player() : nullptr;
+        return player && player->engine() && player->engine()->isPlaying() && !player->isLoading() &&
+               player->currentRequest().url == channel.streamUrl.toString();
+    }
+    // What the player is at, for failure messages.
+    std::string playerState()
+    {
+        PlayerScaffoldState* player = screen ? screen->player() : nullptr;
+        if (!player)
+            return "no player";
+        const PlaybackEngine* engine = player->engine();
+        return "url " + player->currentRequest().url.toStdString() +
+               (engine ? (engine->isPlaying() ? " playing" : " not playing") : " no engine") +
+               (player->isLoading() ? " loading" : "") + (player->isErrorShown() ? " error" : "") +
+               "; media asked: " + QString::number(media.requests().size()).toStdString() +
+               "; log: " + run.log.lines().join(" | ").right(1500).toStdString();
+    }
+    // "start" and "stop" of the leases, in the order the server saw them (no heartbeats).
+    QStringList leaseLog() const
+    {
+        QStringList out;
+        for (const RecordedRequest& request : run.server.http().requests()) {
+            if (request.path == QStringLiteral("/v1/playback/lease/start"))
+                out << QStringLiteral("start");
+            else if (request.path.startsWith(QStringLiteral("/v1/playback/lease/")) &&
+                     request.path.endsWith(QStringLiteral("/stop")))
+                out << QStringLiteral("stop");
+        }
+        return out;
+    }
+
+    const QString sourceId = QStringLiteral("src-m");
+    TempDir dir;
+    FakeHttpServer media;
+    std::shared_ptr<LiveCatalogStore> catalog;
+    SourceSearchIndexStore search;
+    HlsLiveStream alpha;
+    HlsLiveStream beta;
+    QList<AnalyticsEvent> events;
+    SessionsRun run;
+    QList<LiveChannelEntry> channels; // Alpha (1), Beta (2)
+    QmlHarness harness;
+    PlayerScreenModel* screen = nullptr;
+
+private:
+    QElapsedTimer m_sliding;
+};
+
+} // namespace ostrel::test

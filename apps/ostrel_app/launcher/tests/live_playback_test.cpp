@@ -1,0 +1,155 @@
+// A live channel of an M3U source played from start to stop through the player page, the
+// launcher and the real engine, against the fake makers' server and its one lease per account.
+#include "launcher/live_channel_start.h"
+#include "launcher/tests/live_channels_run.h"
+
+#include "live_state/live_user_state.h"
+
+using namespace ostrel;
+using namespace ostrel::test;
+
+namespace {
+
+class LivePlayback : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!MediaFixtures::ffmpegAvailable())
+            GTEST_SKIP() << "ffmpeg is needed to make the channels";
+        run = std::make_unique<LiveChannelsRun>();
+        ASSERT_EQ(run->channels.size(), 2);
+        alpha = run->channels.at(0);
+        beta = run->channels.at(1);
+    }
+
+    LivePlaybackStartResult start(const LiveChannelEntry& channel)
+    {
+        LivePlaybackStart start;
+        start.channel = channel;
+        return test::waitFor(startLivePlayback(*run->run.container, start));
+    }
+
+    std::unique_ptr<LiveChannelsRun> run;
+    LiveChannelEntry alpha;
+    LiveChannelEntry beta;
+};
+
+TEST_F(LivePlayback, AChannelPlaysZapsAndStopsWithOneLeaseHeldThroughout)
+{
+    ASSERT_EQ(alpha.name, "Alpha");
+    EXPECT_EQ(alpha.channelNumber, 1);
+    ASSERT_TRUE(start(alpha).request);
+    EXPECT_EQ(run->leaseLog(), QStringList{"start"});
+    ASSERT_TRUE(run->openPage());
+    ASSERT_TRUE(run->waitUntil([&] { return run->plays(alpha); })) << run->playerState();
+    run->harness.settle(50);
+    EXPECT_EQ(run->run.server.liveLeases().size(), 1);
+
+    // Up zaps to the next channel of the group, down comes back; past the end it wraps around.
+    // Zaps within the source keep the lease.
+    struct Zap {
+        Qt::Key key;
+        LiveChannelEntry* to;
+    } zaps[] = {{Qt::Key_Up, &beta}, {Qt::Key_Down, &alpha}, {Qt::Key_Down, &beta}, {Qt::Key_Up, &alpha}};
+    for (const Zap& zap : zaps) {
+        run->harness.sendKey(zap.key);
+        ASSERT_TRUE(run->waitUntil([&] { return run->plays(*zap.to); }))
+            << "zap to " << zap.to->name.toStdString() << ": " << run->playerState();
+        EXPECT_EQ(run->playingId(), zap.to->id);
+    }
+    EXPECT_EQ(run->leaseLog(), QStringList{"start"});
+
+    // A typed number opens its channel once the 1.6 s pause has passed; the number of the
+    // channel on air changes nothing.
+    run->harness.sendKey(Qt::Key_2);
+    run->run.scheduler.advance(Millis(1599));
+    run->harness.settle(20);
+    EXPECT_EQ(run->playingId(), alpha.id);
+    run->run.scheduler.advance(Millis(1));
+    ASSERT_TRUE(run->waitUntil([&] { return run->plays(beta); }));
+    run->harness.sendKey(Qt::Key_2);
+    run->run.scheduler.advance(Millis(1600));
+    run->harness.settle(50);
+    EXPECT_EQ(run->playingId(), beta.id);
+    EXPECT_EQ(run->screen->player()->currentRequest().url, beta.streamUrl.toString());
+
+    // Each channel played is the last channel and heads the zap history.
+    ASSERT_TRUE(run->waitUntil([&] {
+        const auto last = test::waitFor(readLastLiveChannel(run->run.container->read(lastLiveChannelStore)));
+        return last && last->channelId == beta.id;
+    }));
+    const QList<ZapHistoryEntry> history = test::waitFor(loadZapHistory(run->run.container->read(zapHistoryStore)));
+    ASSERT_GE(history.size(), 2);
+    EXPECT_EQ(history.at(0).channelId, beta.id);
+    EXPECT_EQ(history.at(1).channelId, alpha.id);
+
+    // The channel picker over the player: the pick plays at once, the picker stays open on
+    // desktop, and closing it leaves the channel playing.
+    run->harness.sendKey(Qt::Key_C);
+    ASSERT_TRUE(run->waitUntil([&] { return run->harness.find<QQuickItem>("live:channel-picker") != nullptr; }));
+    auto* picker = run->harness.find<QQuickItem>("live:channel-picker");
+    auto* model = picker->property("model").value<QObject*>();
+    ASSERT_TRUE(model);
+    ASSERT_TRUE(run->waitUntil([&] { return model->property("loading").toBool() == false; }));
+    bool closed = false;
+    QMetaObject::invokeMethod(model, "pick", Q_RETURN_ARG(bool, closed), Q_ARG(int, 0));
+    EXPECT_FALSE(closed) << "the desktop picker stays open";
+    ASSERT_TRUE(run->waitUntil([&] { return run->plays(alpha); }));
+    EXPECT_TRUE(run->harness.find<QQuickItem>("live:channel-picker"));
+    run->harness.sendKey(Qt::Key_Escape);
+    ASSERT_TRUE(run->waitUntil([&] { return run->harness.find<QQuickItem>("live:channel-picker") == nullptr; }));
+    EXPECT_EQ(run->screen->player()->currentRequest().url, alpha.streamUrl.toString()) << "the player stays";
+    EXPECT_EQ(run->leaseLog(), QStringList{"start"});
+
+    // Escape closes the player: the lease ends, nothing is open any more, the page leaves.
+    run->harness.sendKey(Qt::Key_Escape);
+    ASSERT_TRUE(run->waitUntil([&] { return run->run.server.liveLeases().isEmpty(); }));
+    EXPECT_EQ(run->leaseLog(), (QStringList{"start", "stop"}));
+    EXPECT_EQ(run->closes(), 1);
+    EXPECT_EQ(run->run.container->read(currentPlaybackState), std::nullopt);
+    EXPECT_EQ(run->run.container->read(currentLiveChannelState), std::nullopt);
+    EXPECT_TRUE(run->run.reporter.appReports.isEmpty()) << run->run.reporter.appTexts.join("; ").toStdString();
+}
+
+TEST_F(LivePlayback, AStartRefusedByAnotherDeviceLeavesNothingPlayingAndASecondTryTakesTheLease)
+{
+    ASSERT_TRUE(start(alpha).request);
+    // Another channel from outside the player: the lease is released before the next is asked.
+    ASSERT_TRUE(start(beta).request);
+    EXPECT_EQ(run->leaseLog(), (QStringList{"start", "stop", "start"}));
+    test::waitFor(stopLivePlayback(*run->run.container, false));
+    EXPECT_EQ(run->leaseLog(), (QStringList{"start", "stop", "start", "stop"}));
+
+    run->run.server.setDeviceName(QStringLiteral("living-room"), QStringLiteral("Salon TV"));
+    run->run.server.addForeignLease(QStringLiteral("living-room"), QStringLiteral("Kids"));
+    const LivePlaybackStartResult refused = start(alpha);
+    ASSERT_TRUE(refused.error);
+    EXPECT_FALSE(refused.request);
+    EXPECT_EQ(run->run.container->read(currentPlaybackState), std::nullopt);
+    EXPECT_EQ(run->run.container->read(currentLiveChannelState), std::nullopt);
+    EXPECT_EQ(run->run.container->read(activePlaybackSourceMap).value("player_main"), QString());
+    EXPECT_EQ(run->events.last(),
+              (AnalyticsEvent{"playback", "fail", QStringLiteral("bootstrap:PLAYBACK_CONFLICT"), {}}));
+    for (const auto& [language, title, text] :
+         {std::tuple{OstrelLocale::en, QStringLiteral("Playing on “Salon TV”"),
+                     QStringLiteral("Kids is already watching on another device. Your account is limited to one "
+                                    "device at a time.")},
+          std::tuple{OstrelLocale::fr, QStringLiteral("Lecture sur « Salon TV »"),
+                     QStringLiteral("Kids regarde déjà sur un autre appareil. Ton compte est limité à un seul "
+                                    "appareil à la fois.")}}) {
+        const LivePlaybackErrorDialog dialog = livePlaybackErrorDialog(l10nForLanguage(language), refused.error, {});
+        EXPECT_EQ(dialog.title, title);
+        EXPECT_EQ(dialog.text, text);
+    }
+
+    // Once the other device lets its lease lapse, the same channel starts and plays.
+    run->run.clock.advance(std::chrono::minutes(10));
+    const LivePlaybackStartResult retaken = start(alpha);
+    ASSERT_TRUE(retaken.request) << "the lease is taken again";
+    EXPECT_EQ(run->run.server.liveLeases().size(), 1);
+    ASSERT_TRUE(run->openPage());
+    ASSERT_TRUE(run->waitUntil([&] { return run->plays(alpha); }));
+    EXPECT_EQ(run->playingId(), alpha.id);
+}
+
+} // namespace
