@@ -19,6 +19,9 @@ QCoro::Task<LiveStartOutcome> startLiveChannel(StateContainer& container, LiveCh
     start.zapContext = std::move(zapContext);
     QCoro::Task<LivePlaybackStartResult> starting = startLivePlayback(container, std::move(start));
     const LivePlaybackStartResult result = co_await std::move(starting);
+    // "Recent" was recomputed when the channel became current, before it was recorded.
+    if (!result.error)
+        container.invalidate(recentLiveChannels);
     co_return LiveStartOutcome{result.error};
 }
 

@@ -2,7 +2,11 @@
 
 #include "live/live_text_rules.h"
 
+#include <QHash>
 #include <QRegularExpression>
+#include <QSet>
+
+#include <algorithm>
 
 namespace ostrel {
 
@@ -78,6 +82,69 @@ QString indexProgressLine(const OstrelL10n& l10n, const QLocale& locale, qint64 
     const QString a = locale.toString(channels);
     return l10n.text(a + QStringLiteral(" channels · ") + d + QStringLiteral(" titles indexed…"),
                      a + QStringLiteral(" chaînes · ") + d + QStringLiteral(" titres indexés…"));
+}
+
+QString channelNumberAndName(const LiveChannelEntry& channel)
+{
+    const QString name = normalizeLiveChannelName(channel.name);
+    if (channel.channelNumber && *channel.channelNumber >= 1 && *channel.channelNumber <= 9999)
+        return QString::number(*channel.channelNumber) + QStringLiteral(" · ") + name;
+    return name;
+}
+
+QString programmeTimes(const QLocale& locale, const QDateTime& start, const QDateTime& end, const QString& separator)
+{
+    if (!start.isValid() || !end.isValid())
+        return {};
+    const QString format = locale.timeFormat(QLocale::ShortFormat);
+    return locale.toString(start.toLocalTime().time(), format) + separator +
+           locale.toString(end.toLocalTime().time(), format);
+}
+
+double programmeProgress(const QDateTime& start, const QDateTime& end, const QDateTime& now)
+{
+    if (!start.isValid() || !end.isValid() || !now.isValid())
+        return 0;
+    const qint64 duration = start.msecsTo(end);
+    if (duration < 1)
+        return 0;
+    return std::clamp(double(start.msecsTo(now)) / double(duration), 0.0, 1.0);
+}
+
+QString programmeTitle(const QString& title) { return repairMojibake(title).trimmed(); }
+
+QStringList disambiguateChannelLabels(const QList<LiveChannelEntry>& channels)
+{
+    static const QRegularExpression tagPattern(QStringLiteral("\\b(FHD|UHD|HD|SD|4K)\\b"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    QStringList labels;
+    labels.reserve(channels.size());
+    QHash<QString, int> uses;
+    for (const LiveChannelEntry& channel : channels) {
+        labels << normalizeLiveChannelName(channel.name);
+        ++uses[labels.last()];
+    }
+    QStringList tags;
+    tags.reserve(channels.size());
+    QHash<QString, QSet<QString>> tagsOfLabel;
+    for (int i = 0; i < channels.size(); ++i) {
+        QString tag;
+        if (uses.value(labels[i]) > 1) {
+            const QRegularExpressionMatch match =
+                tagPattern.match(foldStyledCharacters(repairMojibake(channels[i].name)));
+            if (match.hasMatch())
+                tag = match.captured(1).toUpper();
+            if (!tag.isEmpty())
+                tagsOfLabel[labels[i]].insert(tag);
+        }
+        tags << tag;
+    }
+    for (int i = 0; i < channels.size(); ++i) {
+        const auto found = tagsOfLabel.constFind(labels[i]);
+        if (found != tagsOfLabel.constEnd() && found->size() > 1 && !tags[i].isEmpty())
+            labels[i] += QLatin1Char(' ') + tags[i];
+    }
+    return labels;
 }
 
 int reorderTargetIndex(int from, int to) { return from < to ? to - 1 : to; }

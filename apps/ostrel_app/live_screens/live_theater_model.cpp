@@ -4,7 +4,9 @@
 #include "live_screens/channel_picker_model.h"
 #include "live_screens/live_channel_start.h"
 #include "live_screens/live_detached.h"
+#include "live_screens/live_search_model.h"
 #include "live_screens/live_shell_access.h"
+#include "live_screens/mobile_live_browser_model.h"
 #include "live_state/live_user_state.h"
 #include "sessions/current_playback.h"
 #include "storage/catalog_state.h"
@@ -324,10 +326,13 @@ QCoro::Task<void> LiveTheaterModel::openTheaterPicker()
 
 void LiveTheaterModel::startPicked(QObject* picker)
 {
-    auto* model = qobject_cast<ChannelPickerModel*>(picker);
-    if (!model)
-        return;
-    const std::optional<PickedLiveChannel> pick = model->takePick();
+    std::optional<PickedLiveChannel> pick;
+    if (auto* model = qobject_cast<ChannelPickerModel*>(picker))
+        pick = model->takePick();
+    else if (auto* browser = qobject_cast<MobileLiveBrowserModel*>(picker))
+        pick = browser->takePick();
+    else if (auto* search = qobject_cast<LiveSearchModel*>(picker))
+        pick = search->takePick();
     if (pick)
         startInTheater(pick->channel, pick->zapContext);
 }

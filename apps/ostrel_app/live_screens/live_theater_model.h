@@ -61,7 +61,7 @@ public:
     Q_INVOKABLE void resume();
     // "Browse channels": asks the page to open the picker on the group it answers.
     Q_INVOKABLE void browse();
-    // The picker closed with a pick: that channel starts here.
+    // The picker closed with a pick, or the mobile browser was tapped: that channel starts here.
     Q_INVOKABLE void startPicked(QObject* picker);
 
 #ifndef Q_MOC_RUN

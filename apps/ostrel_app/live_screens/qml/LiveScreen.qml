@@ -18,6 +18,8 @@ Item {
     }
     readonly property LiveScreenModel screen: model
     Component.onCompleted: page.screen.resolveEntry()
+    // The page that filled the window gives the shell its chrome back when it goes.
+    Component.onDestruction: if (page.route.navigator) page.route.navigator.setLiveFullScreen(false)
 
     readonly property bool tv: page.screen.surface === "tv"
 
@@ -155,6 +157,16 @@ Item {
                 setSource("")
             else
                 setSource(wanted, { screen: page.screen })
+        }
+    }
+    Connections {
+        target: body.item
+        ignoreUnknownSignals: true
+        function onSearchChosen() {
+            if (page.route.navigator)
+                page.route.navigator.clearSearch()
+            else
+                page.screen.shellSearchText = ""
         }
     }
     function openGroupsManager() {

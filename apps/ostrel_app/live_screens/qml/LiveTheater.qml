@@ -18,13 +18,34 @@ Item {
     }
     readonly property LiveTheaterModel host: model
 
+    // A search result was chosen: the page empties the shell's search.
+    signal searchChosen()
+
     function openPicker(group) {
         pickerLoader.setSource("ChannelPicker.qml", { initialGroup: group, surface: theater.host.surface })
     }
 
     Component.onCompleted: theater.host.loadEntry()
 
-    Rectangle { anchors.fill: parent; color: "black" }
+    readonly property bool mobile: theater.host.surface === "mobile"
+    // A large screen held sideways: the browser goes beside the player.
+    readonly property bool wideLandscape: Math.min(width, height) >= 600 && width > height
+    readonly property real sidePanelWidth: Math.max(340, Math.min(440, 0.32 * width))
+
+    Rectangle { anchors.fill: parent; color: theater.mobile ? Theme.backdrop : "black" }
+
+    // Where the channel plays: the whole theatre on desktop; on mobile a 16:9 box above the
+    // browser, or beside it in a wide landscape window.
+    Item {
+        id: stage
+        objectName: "live:theater-stage"
+        x: 0
+        y: 0
+        width: !theater.mobile ? theater.width : theater.wideLandscape ? theater.width - theater.sidePanelWidth : theater.width
+        height: !theater.mobile || theater.wideLandscape ? theater.height
+                : Math.min(theater.width * 9 / 16, 0.55 * theater.height)
+        clip: true
+        Rectangle { anchors.fill: parent; color: "black" }
 
     // The player of the live request on air, keyed by its address.
     Item {
@@ -92,6 +113,49 @@ Item {
         actions: theater.host.surface === "mobile" || theater.host.idleKind === "firstRun" ? []
             : [{ label: L10n.text("Browse channels", "Parcourir les chaînes"), key: "live:theater-browse-secondary",
                  focusId: "live:theater-browse-secondary", autofocusPriority: 100, region: "tv-page", handler: theater.host.browse }]
+    }
+
+    }
+
+    // Desktop: the search results cover the theatre while the shell's search has text.
+    Loader {
+        id: searchResults
+        objectName: "live:search-host"
+        anchors.fill: parent
+        z: 5
+        readonly property string query: theater.screen && !theater.mobile ? theater.screen.searchQuery : ""
+        active: query.trim().length > 0
+        sourceComponent: LiveSearchOverlay {}
+    }
+    Binding {
+        target: searchResults.item as LiveSearchOverlay
+        property: "query"
+        value: searchResults.query
+        when: searchResults.item !== null
+    }
+    Connections {
+        target: searchResults.item as LiveSearchOverlay
+        ignoreUnknownSignals: true
+        function onPicked() {
+            theater.host.startPicked((searchResults.item as LiveSearchOverlay).search)
+            theater.searchChosen()
+        }
+    }
+
+    Loader {
+        id: mobileBrowser
+        objectName: "live:theater-browser"
+        active: theater.mobile
+        x: theater.wideLandscape ? stage.width : 0
+        y: theater.wideLandscape ? 0 : stage.height
+        width: theater.wideLandscape ? theater.sidePanelWidth : theater.width
+        height: theater.wideLandscape ? theater.height : theater.height - stage.height
+        sourceComponent: MobileLiveBrowser {}
+    }
+    Connections {
+        target: mobileBrowser.item as MobileLiveBrowser
+        ignoreUnknownSignals: true
+        function onPicked() { theater.host.startPicked((mobileBrowser.item as MobileLiveBrowser).browse) }
     }
 
     Loader {

@@ -100,12 +100,16 @@ inline void fillCatalog(LiveCatalogStore& catalog, int groups, int perGroup)
 }
 
 inline QCoro::Task<std::optional<QString>> noLiveId() { co_return std::nullopt; }
+inline QCoro::Task<bool> readyFavourite(bool value) { co_return value; }
+inline QCoro::Task<void> noFavouriteWork() { co_return; }
+inline QCoro::Task<QList<LiveFavoriteRow>> readyFavouriteRows(QList<LiveFavoriteRow> rows) { co_return rows; }
 
 // A live screen in an offscreen window over its own container on a real catalogue file.
 struct LiveScreensFixture {
     using SourcesBuild = std::function<QCoro::Task<SourceRecordList>()>;
 
-    LiveScreensFixture(AppSurface surface, std::shared_ptr<LiveCatalogStore> catalogStore, SourcesBuild sources)
+    LiveScreensFixture(AppSurface surface, std::shared_ptr<LiveCatalogStore> catalogStore, SourcesBuild sources,
+                       std::vector<Override> extra = {}, bool defaultFetchOptions = true)
         : surfaceName(surface == AppSurface::tv        ? "tv"
                       : surface == AppSurface::desktop ? "desktop"
                                                        : "mobile")
@@ -132,22 +136,42 @@ struct LiveScreensFixture {
             options.append({{"ao", "null"}});
             return std::make_unique<MpvEngine>(options);
         };
-        container = std::make_unique<StateContainer>(
-            scheduler,
-            std::vector<Override>{
-                preferencesAccess.overrideWithValue(&preferences),
-                liveCatalogStoreSource.overrideWithValue(catalog),
-                sourceListState.overrideWith([sources](Ref&) { return sources(); }),
-                activeSourceRecords.overrideWith([sources](Ref&) { return sources(); }),
-                sourceModulesByKind.overrideWithValue(modules),
-                settingsState.overrideWith([] { return std::make_shared<LiveScreenSettingsNotifier>(); }),
-                sourceFetchOptionsHolder.overrideWithValue(fetchOptions),
-                zapHistoryStore.overrideWithValue(store),
-                lastLiveChannelStore.overrideWithValue(store),
-                liveGroupPreferencesStore.overrideWithValue(store),
-                playerEngineFactorySource.overrideWithValue(silent),
-            },
-            FailureObserver{}, ContainerServices::of(*services));
+        // A signed-in profile's live favourites, kept in memory.
+        LiveFavoritesAccess favouritesAccess;
+        favouritesAccess.hasSession = [] { return true; };
+        favouritesAccess.isFavorite = [store = favourites](FavoriteKey key) {
+            return readyFavourite(store->contains(key.contentId));
+        };
+        favouritesAccess.toggleFavorite = [store = favourites, clock = &clock](FavoriteKey key, FavoriteSnapshot) {
+            if (!store->remove(key.contentId))
+                store->insert(key.contentId, clock->now());
+            return noFavouriteWork();
+        };
+        std::vector<Override> overrides{
+            preferencesAccess.overrideWithValue(&preferences),
+            liveCatalogStoreSource.overrideWithValue(catalog),
+            sourceListState.overrideWith([sources](Ref&) { return sources(); }),
+            activeSourceRecords.overrideWith([sources](Ref&) { return sources(); }),
+            sourceModulesByKind.overrideWithValue(modules),
+            settingsState.overrideWith([] { return std::make_shared<LiveScreenSettingsNotifier>(); }),
+            zapHistoryStore.overrideWithValue(store),
+            lastLiveChannelStore.overrideWithValue(store),
+            liveGroupPreferencesStore.overrideWithValue(store),
+            liveFavoritesAccess.overrideWithValue(favouritesAccess),
+            liveFavoriteRows.overrideWith([store = favourites](Ref&) {
+                QList<LiveFavoriteRow> rows;
+                for (auto it = store->cbegin(); it != store->cend(); ++it)
+                    rows.append({it.key(), it.value()});
+                return readyFavouriteRows(std::move(rows));
+            }),
+            playerEngineFactorySource.overrideWithValue(silent),
+        };
+        if (defaultFetchOptions)
+            overrides.push_back(sourceFetchOptionsHolder.overrideWithValue(fetchOptions));
+        for (Override& o : extra)
+            overrides.push_back(std::move(o));
+        container = std::make_unique<StateContainer>(scheduler, std::move(overrides), FailureObserver{},
+                                                     ContainerServices::of(*services));
         container->attach(harness.engine());
         DesignContext::of(&harness.engine())->useTime(clock, scheduler);
         AppLanguage::of(harness.engine()).setLanguage(OstrelLocale::en);
@@ -192,6 +216,7 @@ struct LiveScreensFixture {
     }
 
     QString surfaceName;
+    std::shared_ptr<QHash<QString, Micros>> favourites = std::make_shared<QHash<QString, Micros>>();
     TempDir dir;
     FakeClock clock;
     FakeScheduler scheduler{clock};

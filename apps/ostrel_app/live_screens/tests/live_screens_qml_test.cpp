@@ -4,6 +4,10 @@
 #include "live_screens/channel_picker_model.h"
 #include "live_screens/live_groups_editor_model.h"
 #include "live_screens/live_screen_model.h"
+#include "live_screens/live_screen_text.h"
+#include "live_screens/live_search_model.h"
+#include "live_screens/live_theater_model.h"
+#include "live_screens/mobile_live_browser_model.h"
 #include "live_state/live_user_state.h"
 #include "sessions/current_playback.h"
 
@@ -225,6 +229,262 @@ TEST_F(LiveScreensTest, GroupsEditorShowsHidesReordersAndTakesBackAFailedSave)
         if (row.toMap().value(QStringLiteral("key")).toString() == QStringLiteral("Group 002"))
             shown = row.toMap().value(QStringLiteral("visible")).toBool();
     EXPECT_TRUE(shown);
+}
+
+} // namespace
+
+namespace {
+
+QStringList rowIdsOf(MobileLiveBrowserModel* browser)
+{
+    auto* rows = qobject_cast<QAbstractItemModel*>(browser->rows());
+    QStringList ids;
+    for (int i = 0; i < rows->rowCount(); ++i)
+        ids << rows->data(rows->index(i, 0), MobileLiveRowList::ChannelIdRole).toString();
+    return ids;
+}
+
+QString playingId(LiveScreensFixture& f)
+{
+    const auto current = f.container->read(currentLiveChannelState);
+    return current ? current->channel.id : QString();
+}
+
+TEST_F(LiveScreensTest, MobileBrowserPicksChannelsByChipAndSearch)
+{
+    const QString test = QStringLiteral("LiveScreensTest.MobileBrowserPicksChannelsByChipAndSearch");
+    LiveScreensFixture f(AppSurface::mobile, s_catalog, [] { return oneSource(SourceIndexState::ready); });
+    ASSERT_TRUE(f.load("LiveScreen", QSize(390, 844))) << qPrintable(f.harness.errors());
+    ASSERT_TRUE(f.waitUntil([&] { return f.visible(QStringLiteral("live:mobile-browser")); }));
+    auto* browser = qobject_cast<MobileLiveBrowserModel*>(
+        f.find(QStringLiteral("live:mobile-browser"))->property("model").value<QObject*>());
+    ASSERT_TRUE(browser);
+    // No history and no favourites: the groups alone, the first one shown.
+    ASSERT_TRUE(f.waitUntil([&] { return rowIdsOf(browser).size() == 2000; }));
+    EXPECT_EQ(browser->chips().size(), 25);
+    EXPECT_EQ(browser->shownChip(), QStringLiteral("Group 000"));
+    EXPECT_TRUE(f.visible(QStringLiteral("live:theater-idle")));
+    f.advance(400);
+    f.shot(test, QStringLiteral("portrait"));
+
+    // Typing then clearing within 180 ms stores no search.
+    browser->editSearch(QStringLiteral("0013"));
+    f.advance(100);
+    browser->editSearch(QString());
+    f.advance(200);
+    EXPECT_FALSE(browser->searching());
+    EXPECT_EQ(browser->pageKey(), QStringLiteral("live-mobile:Group 000"));
+
+    // A search reaches every shown group.
+    browser->editSearch(QStringLiteral("0007"));
+    f.advance(180);
+    ASSERT_TRUE(f.waitUntil([&] { return rowIdsOf(browser).size() == 25; }));
+    EXPECT_EQ(browser->pageKey(), QStringLiteral("live-mobile:search"));
+    EXPECT_TRUE(f.visible(QStringLiteral("live:mobile-search-expanded")));
+    f.waitUntil([&] { return f.find(QStringLiteral("live:mobile-search-expanded"))->opacity() == 1; });
+    f.shot(test, QStringLiteral("search"));
+    // A tap plays the channel in the theatre above the list.
+    browser->pick(5);
+    ASSERT_TRUE(f.waitUntil([&] { return playingId(f) == QStringLiteral("a:5:7"); }));
+    EXPECT_FALSE(f.container->read(currentLiveChannelState)->zapContext.has_value());
+
+    // Back on a group whose list holds the current channel at index 7: it opens as the third
+    // row, five rows of 68 down.
+    browser->clearSearch();
+    browser->selectChip(QStringLiteral("Group 005"));
+    QQuickItem* list = f.find(QStringLiteral("live:mobile-list"));
+    ASSERT_TRUE(f.waitUntil([&] { return list->property("contentY").toReal() == 5 * 68; }))
+        << list->property("contentY").toReal();
+    EXPECT_TRUE(f.visible(QStringLiteral("live:mobile-current-indicator:a:5:7")));
+
+    browser->pick(3);
+    ASSERT_TRUE(f.waitUntil([&] { return playingId(f) == QStringLiteral("a:5:3"); }));
+    // "Recent" comes first once channels were watched, newest first.
+    ASSERT_TRUE(f.waitUntil([&] {
+        return !browser->chips().isEmpty() && browser->chips().first().toMap().value(QStringLiteral("key")) ==
+                                                  QStringLiteral("__live_picker_recents__");
+    }));
+    browser->selectChip(QStringLiteral("__live_picker_recents__"));
+    ASSERT_TRUE(f.waitUntil([&] {
+        return rowIdsOf(browser) == QStringList({"a:5:3", "a:5:7"});
+    })) << qPrintable(rowIdsOf(browser).join(QLatin1Char(',')));
+    // Zapping from "Recent" keeps the rows where they are, and hands the list as zap context.
+    browser->pick(1);
+    ASSERT_TRUE(f.waitUntil([&] { return playingId(f) == QStringLiteral("a:5:7"); }));
+    EXPECT_EQ(f.container->read(currentLiveChannelState)->zapContext, QStringList({"a:5:3", "a:5:7"}));
+    f.harness.settle(20);
+    EXPECT_EQ(rowIdsOf(browser), QStringList({"a:5:3", "a:5:7"}));
+    // Another chip and back: newest first again.
+    browser->selectChip(QStringLiteral("Group 000"));
+    browser->selectChip(QStringLiteral("__live_picker_recents__"));
+    EXPECT_TRUE(f.waitUntil([&] { return rowIdsOf(browser) == QStringList({"a:5:7", "a:5:3"}); }));
+
+    // The star adds to "My channels" silently; taking one out offers to undo it.
+    browser->toggleStar(0);
+    ASSERT_TRUE(f.waitUntil([&] { return f.favourites->contains(QStringLiteral("a:5:7")); }));
+    ASSERT_TRUE(f.waitUntil([&] { return browser->chips().size() == 27; }));
+    EXPECT_TRUE(browser->noticeText().isEmpty());
+    browser->toggleStar(0);
+    ASSERT_TRUE(f.waitUntil([&] { return !browser->noticeText().isEmpty(); }));
+    EXPECT_EQ(browser->noticeText(), QStringLiteral("Removed Chan 005-0007 from your channels"));
+    EXPECT_FALSE(f.favourites->contains(QStringLiteral("a:5:7")));
+    f.shot(test, QStringLiteral("removed-notice"));
+    browser->undoRemoval();
+    EXPECT_TRUE(f.waitUntil([&] { return f.favourites->contains(QStringLiteral("a:5:7")); }));
+    EXPECT_TRUE(browser->noticeText().isEmpty());
+}
+
+TEST_F(LiveScreensTest, MobileBrowserSitsBesideThePlayerInAWideWindow)
+{
+    LiveScreensFixture f(AppSurface::mobile, s_catalog, [] { return oneSource(SourceIndexState::ready); });
+    ASSERT_TRUE(f.load("LiveScreen", QSize(1280, 720))) << qPrintable(f.harness.errors());
+    ASSERT_TRUE(f.waitUntil([&] { return f.visible(QStringLiteral("live:mobile-browser")); }));
+    auto* model = qobject_cast<MobileLiveBrowserModel*>(
+        f.find(QStringLiteral("live:mobile-browser"))->property("model").value<QObject*>());
+    ASSERT_TRUE(f.waitUntil([&] { return rowIdsOf(model).size() == 2000; }));
+    QQuickItem* browser = f.find(QStringLiteral("live:theater-browser"));
+    EXPECT_EQ(browser->width(), 409.6); // 32 % of the width
+    EXPECT_EQ(browser->height(), 720);
+    EXPECT_EQ(f.find(QStringLiteral("live:theater-stage"))->width(), 1280 - 409.6);
+    f.advance(400);
+    f.shot(QStringLiteral("LiveScreensTest.MobileBrowserSitsBesideThePlayerInAWideWindow"),
+           QStringLiteral("landscape"));
+}
+
+TEST(LiveRowTextTest, DuplicateLabelsTakeTheirQualityTag)
+{
+    struct Case {
+        QStringList names;
+        QStringList labels;
+    };
+    const std::vector<Case> cases = {
+        {{"TF1 HD", "TF1 FHD", "France 2"}, {"TF1 HD", "TF1 FHD", "France 2"}},
+        {{"Canal HD", "Canal HD"}, {"Canal", "Canal"}},
+        {{"Arte", "Arte"}, {"Arte", "Arte"}},
+        {{"M6 hd", "M6 4k", "M6"}, {"M6 HD", "M6 4K", "M6"}},
+    };
+    for (const Case& c : cases) {
+        QList<LiveChannelEntry> channels;
+        for (const QString& name : c.names)
+            channels.append(liveChannel(name, name, QStringLiteral("G"), 0));
+        EXPECT_EQ(disambiguateChannelLabels(channels), c.labels) << qPrintable(c.names.join(','));
+    }
+}
+
+} // namespace
+
+namespace {
+
+LiveScreenModel* screenOf(LiveScreensFixture& f)
+{
+    return qobject_cast<LiveScreenModel*>(f.harness.root()->property("model").value<QObject*>());
+}
+
+QCoro::Task<QStringList> zapHistoryIds(LiveUserStateStore store)
+{
+    QCoro::Task<QList<ZapHistoryEntry>> loading = loadZapHistory(store);
+    const QList<ZapHistoryEntry> entries = co_await std::move(loading);
+    QStringList ids;
+    for (const ZapHistoryEntry& entry : entries)
+        ids << entry.channelId;
+    co_return ids;
+}
+
+TEST_F(LiveScreensTest, DesktopSearchResultsCoverTheTheatreAndPlayTheChosenChannel)
+{
+    const QString test = QStringLiteral("LiveScreensTest.DesktopSearchResultsCoverTheTheatreAndPlayTheChosenChannel");
+    LiveScreensFixture f(AppSurface::desktop, s_catalog, [] { return oneSource(SourceIndexState::ready); });
+    ASSERT_TRUE(f.load("LiveScreen")) << qPrintable(f.harness.errors());
+    ASSERT_TRUE(f.waitUntil([&] { return f.visible(QStringLiteral("live:channel-picker")); }));
+    QMetaObject::invokeMethod(f.find(QStringLiteral("live:channel-picker")), "close");
+    ASSERT_TRUE(f.waitUntil([&] { return !f.visible(QStringLiteral("live:channel-picker")); }));
+
+    screenOf(f)->setShellSearchText(QStringLiteral("0013"));
+    ASSERT_TRUE(f.waitUntil([&] { return f.visible(QStringLiteral("live:search-overlay")); }));
+    auto* search = qobject_cast<LiveSearchModel*>(
+        f.find(QStringLiteral("live:search-overlay"))->property("model").value<QObject*>());
+    ASSERT_TRUE(search);
+    ASSERT_TRUE(f.waitUntil([&] { return qobject_cast<QAbstractItemModel*>(search->cards())->rowCount() == 25; }));
+    EXPECT_TRUE(f.waitUntil([&] { return f.visible(QStringLiteral("live:discovery:a:0:13")); }));
+    // Without guide data a card shows its name and the empty progress bar, no "Next:" line.
+    auto* cards = qobject_cast<QAbstractItemModel*>(search->cards());
+    EXPECT_EQ(cards->data(cards->index(0, 0), LiveCardList::NameRole).toString(), QStringLiteral("Chan 000-0013"));
+    EXPECT_TRUE(cards->data(cards->index(0, 0), LiveCardList::NextRole).toString().isEmpty());
+    f.advance(400);
+    f.shot(test, QStringLiteral("results"));
+
+    // The secondary action adds the channel to "My channels": its badge shows at once.
+    search->toggleFavourite(1);
+    ASSERT_TRUE(f.waitUntil([&] { return f.visible(QStringLiteral("live:discovery-favourite:a:1:13")); }));
+
+    // Choosing a card empties the search and plays the channel in the theatre.
+    search->pick(2);
+    ASSERT_TRUE(f.waitUntil([&] { return playingId(f) == QStringLiteral("a:2:13"); }));
+    EXPECT_TRUE(screenOf(f)->searchQuery().isEmpty());
+    EXPECT_TRUE(f.waitUntil([&] { return !f.visible(QStringLiteral("live:search-overlay")); }));
+
+    // A query nothing matches says so.
+    screenOf(f)->setShellSearchText(QStringLiteral("zzzz"));
+    ASSERT_TRUE(f.waitUntil([&] { return f.visible(QStringLiteral("live:search-empty")); }));
+}
+
+// The request settings arrive half a second late, so that a start is still running when the
+// next ones are asked for.
+QCoro::Task<SourceFetchOptions> lateFetchOptions(std::shared_ptr<Scheduler*> scheduler)
+{
+    co_await (*scheduler)->sleep(Millis(500));
+    SourceFetchOptions options;
+    options.userAgent = QStringLiteral("Ostrel-test");
+    co_return options;
+}
+
+TEST_F(LiveScreensTest, QuickStartsRunOnlyTheLatestAfterTheRunningOne)
+{
+    auto scheduler = std::make_shared<Scheduler*>(nullptr);
+    LiveScreensFixture f(
+        AppSurface::mobile, s_catalog, [] { return oneSource(SourceIndexState::ready); },
+        {sourceFetchOptionsHolder.overrideWith([scheduler](Ref&) { return lateFetchOptions(scheduler); })}, false);
+    *scheduler = &f.scheduler;
+    ASSERT_TRUE(f.load("LiveScreen", QSize(390, 844))) << qPrintable(f.harness.errors());
+    ASSERT_TRUE(f.waitUntil([&] {
+        f.scheduler.advance(Millis(100));
+        return f.visible(QStringLiteral("live:mobile-browser"));
+    }));
+    auto* theater =
+        qobject_cast<LiveTheaterModel*>(f.find(QStringLiteral("live:theater"))->property("model").value<QObject*>());
+    ASSERT_TRUE(theater);
+    ASSERT_TRUE(f.waitUntil([&] { return !theater->starting(); }));
+    auto channel = [&](int n) {
+        return test::waitFor(f.catalog->liveChannelsByIds({QStringLiteral("a:3:%1").arg(n)})).first();
+    };
+    struct Case {
+        const char* name;
+        QList<int> asked;
+        QList<int> ran;
+        QList<int> dropped;
+    };
+    // While the first start runs, only the latest request waits; the ones it replaced never run.
+    const std::vector<Case> cases = {
+        {"two", {1, 2}, {1, 2}, {}},
+        {"three", {4, 5, 6}, {4, 6}, {5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.container->invalidate(sourceFetchOptionsHolder);
+        for (const int n : c.asked)
+            theater->startInTheater(channel(n));
+        EXPECT_TRUE(theater->starting());
+        const QString last = QStringLiteral("a:3:%1").arg(c.asked.last());
+        ASSERT_TRUE(f.waitUntil([&] {
+            f.scheduler.advance(Millis(100));
+            return !theater->starting() && playingId(f) == last;
+        }));
+        const QStringList history = test::waitFor(zapHistoryIds(f.container->read(zapHistoryStore)));
+        for (const int n : c.ran)
+            EXPECT_TRUE(history.contains(QStringLiteral("a:3:%1").arg(n))) << n;
+        for (const int n : c.dropped)
+            EXPECT_FALSE(history.contains(QStringLiteral("a:3:%1").arg(n))) << n;
+    }
 }
 
 } // namespace

@@ -1,0 +1,193 @@
+#include "live_screens/live_search_model.h"
+
+#include "core/app_language.h"
+#include "core/app_wide_state.h"
+#include "live/live_text_rules.h"
+#include "live_screens/live_detached.h"
+#include "live_screens/live_screen_text.h"
+
+#include <QPointer>
+
+namespace ostrel {
+
+namespace {
+
+// The guide is asked for the first 48 results only.
+constexpr int kCardProgrammeLimit = 48;
+
+} // namespace
+
+QVariant LiveCardList::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_channels.size())
+        return {};
+    const LiveChannelEntry& channel = m_channels[index.row()];
+    const Card& card = m_cards[index.row()];
+    switch (role) {
+    case ChannelIdRole:
+        return channel.id;
+    case NameRole:
+        return normalizeLiveChannelName(channel.name);
+    case LogoRole:
+        return channel.logoUrl ? channel.logoUrl->toString() : QString();
+    case FavouriteRole:
+        return m_favourites.contains(channel.id);
+    case ProgrammeRole:
+        return card.programme;
+    case ProgressRole:
+        return card.progress;
+    case NextRole:
+        return card.next;
+    }
+    return {};
+}
+
+QHash<int, QByteArray> LiveCardList::roleNames() const
+{
+    return {{ChannelIdRole, "channelId"}, {NameRole, "name"},         {LogoRole, "logo"}, {FavouriteRole, "favourite"},
+            {ProgrammeRole, "programme"}, {ProgressRole, "progress"}, {NextRole, "next"}};
+}
+
+void LiveCardList::reset(QList<LiveChannelEntry> channels, QList<Card> cards, QSet<QString> favourites)
+{
+    if (channels == m_channels && cards == m_cards && favourites == m_favourites)
+        return;
+    if (channels == m_channels && cards == m_cards) {
+        m_favourites = std::move(favourites);
+        if (!m_channels.isEmpty())
+            emit dataChanged(index(0), index(int(m_channels.size()) - 1), {FavouriteRole});
+        return;
+    }
+    beginResetModel();
+    m_channels = std::move(channels);
+    m_cards = std::move(cards);
+    m_favourites = std::move(favourites);
+    endResetModel();
+}
+
+LiveSearchModel::LiveSearchModel(QObject* parent)
+    : ViewModel(parent)
+    , m_list(this)
+{
+}
+
+void LiveSearchModel::bind()
+{
+    watch(favoriteLiveChannelIds, &LiveSearchModel::refresh);
+    refresh();
+}
+
+void LiveSearchModel::setQuery(const QString& query)
+{
+    if (query == m_query)
+        return;
+    m_query = query;
+    if (isAttached())
+        refresh();
+    else
+        emit changed();
+}
+
+void LiveSearchModel::follow()
+{
+    const QString text = key();
+    if (text == m_followed)
+        return;
+    m_followed = text;
+    m_resultsSubscription = Subscription();
+    if (!text.isEmpty())
+        m_resultsSubscription = container().listen(liveSearchResults(text), [this](const auto&) { refresh(); });
+}
+
+void LiveSearchModel::refresh()
+{
+    follow();
+    const QList<LiveChannelEntry> channels =
+        m_followed.isEmpty() ? QList<LiveChannelEntry>()
+                             : read(liveSearchResults(m_followed)).dataValue().value_or(QList<LiveChannelEntry>());
+    QList<LiveGuideChannel> inputs;
+    QStringList ids;
+    for (int i = 0; i < channels.size() && i < kCardProgrammeLimit; ++i) {
+        const LiveChannelEntry& c = channels[i];
+        inputs.append({c.id, c.name, c.sourceId, c.epgChannelId, c.epgChannelName});
+        ids << c.id;
+    }
+    if (ids != m_programmeIds) {
+        m_programmeIds = ids;
+        const quint64 generation = ++m_programmeGeneration;
+        if (!inputs.isEmpty() && read(liveGuideAccess).nowNextForChannels)
+            runLiveDetached(QStringLiteral("live_search_programmes"), fetchProgrammes(std::move(inputs), generation));
+    }
+    const OstrelL10n& l10n = l10nOf(this);
+    const QDateTime now = QDateTime::fromMSecsSinceEpoch(
+        std::chrono::duration_cast<std::chrono::milliseconds>(appClockNow(read(appClockOverride))).count(), Qt::UTC);
+    QList<LiveCardList::Card> cards;
+    cards.reserve(channels.size());
+    for (const LiveChannelEntry& channel : channels) {
+        LiveCardList::Card card;
+        const auto found = m_programmes.constFind(channel.id);
+        if (found != m_programmes.constEnd()) {
+            if (found->now) {
+                card.programme = programmeTitle(found->now->title);
+                card.progress = programmeProgress(found->now->start, found->now->end, now);
+            }
+            if (found->next)
+                card.next = l10n.text(QStringLiteral("Next: "), QStringLiteral("Ensuite : ")) +
+                            programmeTitle(found->next->title);
+        }
+        cards.append(std::move(card));
+    }
+    m_list.reset(channels, std::move(cards), read(favoriteLiveChannelIds));
+    emit changed();
+}
+
+QCoro::Task<void> LiveSearchModel::fetchProgrammes(QList<LiveGuideChannel> inputs, quint64 generation)
+{
+    QPointer<LiveSearchModel> self(this);
+    const LiveGuideAccess guide = read(liveGuideAccess);
+    QCoro::Task<QHash<QString, LiveNowNext>> asking = guide.nowNextForChannels(std::move(inputs));
+    QHash<QString, LiveNowNext> found = co_await std::move(asking);
+    if (!self || generation != m_programmeGeneration)
+        co_return;
+    m_programmes = std::move(found);
+    refresh();
+}
+
+bool LiveSearchModel::loading() const
+{
+    if (!isAttached() || m_followed.isEmpty())
+        return false;
+    return read(liveSearchResults(m_followed)).isLoading() && m_list.rowCount() == 0;
+}
+
+bool LiveSearchModel::empty() const
+{
+    if (!isAttached() || m_followed.isEmpty())
+        return false;
+    return !loading() && m_list.rowCount() == 0;
+}
+
+void LiveSearchModel::pick(int row)
+{
+    if (row < 0 || row >= m_list.rowCount())
+        return;
+    m_pick = PickedLiveChannel{m_list.channels()[row], std::nullopt};
+    emit picked();
+}
+
+std::optional<PickedLiveChannel> LiveSearchModel::takePick()
+{
+    std::optional<PickedLiveChannel> pick = std::move(m_pick);
+    m_pick.reset();
+    return pick;
+}
+
+void LiveSearchModel::toggleFavourite(int row)
+{
+    if (row < 0 || row >= m_list.rowCount())
+        return;
+    runLiveDetached(QStringLiteral("live_favourite_toggle"),
+                    toggleLiveChannelFavorite(container(), m_list.channels()[row]));
+}
+
+} // namespace ostrel

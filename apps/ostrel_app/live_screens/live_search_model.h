@@ -1,0 +1,108 @@
+#pragma once
+
+#include "state/view_model.h"
+
+#include <QAbstractListModel>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+#ifndef Q_MOC_RUN
+#include "live/live_channel_entry.h"
+#include "live_state/live_state_holders.h"
+#endif
+
+namespace ostrel {
+
+// The channel cards of the live search results.
+class LiveCardList : public QAbstractListModel {
+    Q_OBJECT
+
+public:
+    enum Role {
+        ChannelIdRole = Qt::UserRole + 1,
+        NameRole,
+        LogoRole,
+        FavouriteRole,
+        ProgrammeRole,
+        ProgressRole,
+        NextRole
+    };
+    struct Card {
+        QString programme;
+        double progress = 0;
+        QString next;
+        bool operator==(const Card&) const = default;
+    };
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(m_channels.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+#ifndef Q_MOC_RUN
+    void reset(QList<LiveChannelEntry> channels, QList<Card> cards, QSet<QString> favourites);
+    const QList<LiveChannelEntry>& channels() const { return m_channels; }
+#endif
+
+private:
+    QList<LiveChannelEntry> m_channels;
+    QList<Card> m_cards;
+    QSet<QString> m_favourites;
+};
+
+// The results of the Live page's search on desktop, laid over the theatre as channel cards.
+class LiveSearchModel : public ViewModel {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY changed)
+    Q_PROPERTY(QObject* cards READ cards CONSTANT)
+    Q_PROPERTY(bool loading READ loading NOTIFY changed)
+    Q_PROPERTY(bool empty READ empty NOTIFY changed)
+
+public:
+    explicit LiveSearchModel(QObject* parent = nullptr);
+
+    QString query() const { return m_query; }
+    void setQuery(const QString& query);
+    QObject* cards() { return &m_list; }
+    bool loading() const;
+    bool empty() const;
+
+    // A card's activation: the host clears the search and takes the pick.
+    Q_INVOKABLE void pick(int row);
+    // A card's secondary action: in or out of "My channels".
+    Q_INVOKABLE void toggleFavourite(int row);
+
+#ifndef Q_MOC_RUN
+    std::optional<PickedLiveChannel> takePick();
+#endif
+
+signals:
+    void changed();
+    void picked();
+
+private:
+    void bind() override;
+    void follow();
+    void refresh();
+#ifndef Q_MOC_RUN
+    QString key() const { return m_query.trimmed().toLower(); }
+    QCoro::Task<void> fetchProgrammes(QList<LiveGuideChannel> inputs, quint64 generation);
+
+    Subscription m_resultsSubscription;
+    QString m_followed;
+    std::optional<PickedLiveChannel> m_pick;
+    QHash<QString, LiveNowNext> m_programmes;
+    QStringList m_programmeIds;
+    quint64 m_programmeGeneration = 0;
+#endif
+    LiveCardList m_list;
+    QString m_query;
+};
+
+} // namespace ostrel
