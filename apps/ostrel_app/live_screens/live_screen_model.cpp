@@ -12,6 +12,7 @@
 #include "sources/source_state.h"
 #include "sources/source_sync_state.h"
 
+#include <QDebug>
 #include <QPointer>
 
 namespace ostrel {
@@ -34,7 +35,7 @@ LiveScreenModel::LiveScreenModel(QObject* parent)
 {
 }
 
-LiveScreenModel::~LiveScreenModel() = default;
+LiveScreenModel::~LiveScreenModel() { m_entryClock.cancel(); }
 
 void LiveScreenModel::bind()
 {
@@ -184,10 +185,74 @@ void LiveScreenModel::retryGroups() { container().invalidate(liveGroupList); }
 
 void LiveScreenModel::resolveEntry()
 {
+    if (m_entryStarted || !isAttached())
+        return;
+    m_entryStarted = true;
+    // The player does not cover the page before it has shown for a moment.
+    QPointer<LiveScreenModel> self(this);
+    m_entryClock = container().scheduler().singleShot(kEntryMinimum, [self] {
+        if (!self)
+            return;
+        self->m_entryMinimumPassed = true;
+        if (self->m_playerWhenReady) {
+            self->m_playerWhenReady = false;
+            emit self->playerWanted();
+        }
+    });
+    runLiveDetached(QStringLiteral("live_entry_resume"), resumeOnEntry());
+}
+
+void LiveScreenModel::markEntryHandled()
+{
     if (m_entryResolved)
         return;
     m_entryResolved = true;
     emit changed();
+}
+
+QCoro::Task<void> LiveScreenModel::resumeOnEntry()
+{
+    QPointer<LiveScreenModel> self(this);
+    StateContainer* where = &container();
+    try {
+        if (m_surface != QStringLiteral("tv") || where->read(currentPlaybackState)) {
+            markEntryHandled();
+            co_return;
+        }
+        auto reading = where->future(initialLiveChannel);
+        const std::optional<LiveChannelEntry> channel = co_await std::move(reading);
+        if (!self)
+            co_return;
+        if (!channel || where->read(currentPlaybackState)) {
+            markEntryHandled();
+            co_return;
+        }
+        QCoro::Task<LiveStartOutcome> starting = startLiveChannel(*where, *channel, std::nullopt);
+        const std::exception_ptr failure = (co_await std::move(starting)).failure;
+        if (!self) {
+            // The page went while the channel started: nothing is left playing for nobody.
+            if (!failure) {
+                QCoro::Task<void> ending = endLiveChannel(*where);
+                co_await std::move(ending);
+            }
+            co_return;
+        }
+        if (failure)
+            std::rethrow_exception(failure);
+        // The resumed player opens; the page leaves Live once it closes.
+        if (m_entryMinimumPassed)
+            emit playerWanted();
+        else
+            m_playerWhenReady = true;
+    } catch (const std::exception& error) {
+        qWarning().noquote() << "[Ostrel][live-entry] auto-resume failed:" << error.what();
+        if (self)
+            markEntryHandled();
+    } catch (...) {
+        qWarning().noquote() << "[Ostrel][live-entry] auto-resume failed: unknown error";
+        if (self)
+            markEntryHandled();
+    }
 }
 
 void LiveScreenModel::resumeOnTv()

@@ -82,12 +82,13 @@ public:
     Q_INVOKABLE void retryGroups();
     // The TV resume card: plays the launcher's channel in the full-screen player.
     Q_INVOKABLE void resumeOnTv();
-    // The first frame is up: the entry step decides (nothing resumes by itself here).
+    // The page is up: on TV, with nothing playing, the initial channel starts in the player
+    // (shown once the page has been up 300 ms); otherwise the launcher shows.
     Q_INVOKABLE void resolveEntry();
 
 signals:
     void changed();
-    // A channel started on TV: the page opens the player route.
+    // A channel started on TV: the page opens the player route, and leaves Live once it closes.
     void playerWanted();
 
 protected:
@@ -97,6 +98,8 @@ private:
     void recompute();
 #ifndef Q_MOC_RUN
     QCoro::Task<void> playOnTv(LiveChannelEntry channel);
+    QCoro::Task<void> resumeOnEntry();
+    TimerHandle m_entryClock;
 #endif
 
     QString m_panel = QStringLiteral("loading");
@@ -104,7 +107,12 @@ private:
     QString m_errorDetails;
     bool m_hasChannels = false;
     int m_hiddenAdult = 0;
+    static constexpr Millis kEntryMinimum{300};
+    void markEntryHandled();
     bool m_entryResolved = false;
+    bool m_entryStarted = false;
+    bool m_entryMinimumPassed = false;
+    bool m_playerWhenReady = false;
     bool m_starting = false;
 #ifndef Q_MOC_RUN
     LivePlaybackErrorDialog m_startError;

@@ -14,7 +14,12 @@ Item {
     readonly property LiveScreenModel model: LiveScreenModel {
         surface: page.route.navigator ? page.route.navigator.surface : (page.route.surface || "desktop")
         shellSearchText: page.route.navigator ? page.route.navigator.searchText : ""
-        onPlayerWanted: if (page.route.navigator) page.route.navigator.push("/player")
+        onPlayerWanted: {
+            if (!page.route.navigator)
+                return
+            page.awaitingPlayer = true
+            page.route.navigator.push("/player")
+        }
     }
     readonly property LiveScreenModel screen: model
     Component.onCompleted: page.screen.resolveEntry()
@@ -23,16 +28,28 @@ Item {
 
     readonly property bool tv: page.screen.surface === "tv"
 
+    // Once the player this page opened has closed, Live is left for where the user came from.
+    property bool awaitingPlayer: false
+    readonly property string location: page.route.navigator ? page.route.navigator.path : ""
+    onLocationChanged: {
+        if (page.awaitingPlayer && page.location === "/live") {
+            page.awaitingPlayer = false
+            page.route.navigator.leaveLiveToStoredLocation()
+        }
+    }
+
     Rectangle { anchors.fill: parent; color: Theme.backdrop }
 
     Item {
         anchors.fill: parent
         visible: page.screen.panel === "loading"
-        Item {
+        Loader {
             anchors.fill: parent
-            LiveTuningPlaceholder { anchors.fill: parent; visible: page.tv }
-            LoadingIndicator { anchors.centerIn: parent; visible: !page.tv; loaderStyle: "mono" }
+            // Only while shown, so that its focus anchor hands the focus on when it goes.
+            active: page.tv && page.screen.panel === "loading"
+            sourceComponent: LiveTuningPlaceholder {}
         }
+        LoadingIndicator { anchors.centerIn: parent; visible: !page.tv; loaderStyle: "mono" }
     }
     Item {
         anchors.fill: parent

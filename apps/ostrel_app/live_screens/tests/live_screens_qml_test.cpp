@@ -144,14 +144,9 @@ TEST_F(LiveScreensTest, EachSurfaceLaysOutTheLivePage)
                              : surface == AppSurface::desktop ? QStringLiteral("desktop")
                                                               : QStringLiteral("mobile");
         if (surface == AppSurface::tv) {
-            ASSERT_TRUE(f.waitUntil([&] { return f.visible(QStringLiteral("live:tv-resume")); }));
-            // Left opens the channels in the player, right its controls.
-            EXPECT_EQ(
-                QQmlProperty::read(f.find(QStringLiteral("live:tv-hint")), QStringLiteral("text")).toString(),
-                QStringLiteral("In the player: up and down to zap, left for channels and guide, right for the menu."));
-            EXPECT_EQ(
-                QQmlProperty::read(f.find(QStringLiteral("live:tv-channel-name")), QStringLiteral("text")).toString(),
-                QStringLiteral("Chan 000-0000"));
+            // Nothing plays: the initial channel resumes behind the tuning placeholder.
+            ASSERT_TRUE(f.waitUntil([&] { return f.container->read(currentPlaybackState).has_value(); }));
+            EXPECT_TRUE(f.visible(QStringLiteral("live:tuning-placeholder")));
         } else if (surface == AppSurface::mobile) {
             ASSERT_TRUE(f.waitUntil([&] { return f.visible(QStringLiteral("live:theater-idle")); }));
         } else {
