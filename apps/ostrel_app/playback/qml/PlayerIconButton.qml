@@ -55,7 +55,12 @@ Item {
         sizeClass: "sm"
     }
     HoverHandler { id: hover; enabled: button.actionable }
-    TapHandler { enabled: button.actionable && !button.busy; onTapped: button.clicked() }
+    // Takes the press for itself, so that the picture below does not take the tap as well; a
+    // dimmed button swallows it.
+    TapHandler {
+        gesturePolicy: TapHandler.ReleaseWithinBounds
+        onTapped: if (button.actionable && !button.busy) button.clicked()
+    }
     ToolTip.visible: hover.hovered && button.label.length > 0
     ToolTip.text: button.label
     ToolTip.delay: 500

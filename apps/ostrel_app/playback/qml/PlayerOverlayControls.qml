@@ -79,7 +79,7 @@ Item {
                 Text { text: L10n.text("Channels", "Chaînes"); color: "white"; font.pixelSize: 16; font.bold: true }
             }
             HoverHandler { id: channelsHover }
-            TapHandler { onTapped: controls.screen.openChannelPicker() }
+            TapHandler { gesturePolicy: TapHandler.ReleaseWithinBounds; onTapped: controls.screen.openChannelPicker() }
         }
     }
     Row {
@@ -233,7 +233,7 @@ Item {
                         Rectangle { anchors.verticalCenter: parent.verticalCenter; width: 8; height: 8; radius: 4; color: Theme.accentRed }
                         Text { text: L10n.text("Back to live", "Revenir au direct"); color: "white"; font.pixelSize: 14; font.bold: true }
                     }
-                    TapHandler { onTapped: controls.screen.backToLive() }
+                    TapHandler { gesturePolicy: TapHandler.ReleaseWithinBounds; onTapped: controls.screen.backToLive() }
                 }
                 Text {
                     id: liveLabel

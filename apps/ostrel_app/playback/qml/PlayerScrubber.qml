@@ -50,7 +50,9 @@ Item {
         // Retargeted by every position report: a smoothed move keeps its pace instead of starting over.
         Behavior on x { SmoothedAnimation { duration: 120; velocity: -1 } }
     }
+    // The press stays here (not on the picture below); a drag still takes over from it.
     TapHandler {
+        gesturePolicy: TapHandler.WithinBounds
         onTapped: function(point) { scrubber.seekTo(scrubber.fractionAt(point.position.x)) }
     }
     DragHandler {

@@ -329,7 +329,7 @@ FocusScope {
                 Item {
                     anchors.fill: parent
                     objectName: "player:layer:error"
-                    TapHandler {}
+                    TapHandler { gesturePolicy: TapHandler.WithinBounds }
                     StatePanel {
                         objectName: "player:error-card"
                         anchors.centerIn: parent

@@ -39,7 +39,7 @@ Rectangle {
     border.color: Qt.rgba(1, 1, 1, 0.12)
 
     // Taps on the card go nowhere else.
-    TapHandler {}
+    TapHandler { gesturePolicy: TapHandler.WithinBounds }
 
     Component.onCompleted: if (card.tv) primaryButton.forceActiveFocus()
 

@@ -5,6 +5,8 @@
 #include "settings/settings_state.h"
 #include "support/media_fixtures.h"
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 using namespace ostrel;
@@ -226,8 +228,10 @@ TEST(PlayerScreenPage, NearAnEpisodesEndTheUpNextCardCountsDownAboveTheBarAndCan
     page.shot("UpNextCard", "countdown");
     page.screen->togglePlay();
 
-    // Cancel: the episode plays on and the card does not come back for it.
-    QMetaObject::invokeMethod(page.find("player:up-next-secondary"), "clicked");
+    // Cancel, clicked: the episode plays on and the card does not come back for it.
+    QQuickItem* cancel = page.find("player:up-next-secondary");
+    QTest::mouseClick(page.harness.window(), Qt::LeftButton, Qt::NoModifier,
+                      cancel->mapToScene(QPointF(cancel->width() / 2, cancel->height() / 2)).toPoint());
     page.harness.settle();
     EXPECT_EQ(page.find("player:layer:up-next"), nullptr);
     const double at = page.screen->positionSeconds();
@@ -278,4 +282,50 @@ TEST(PlayerScreenPage, ANewDisplayModeBecomesTheDefaultFitTheNextPlayerStartsWit
     ASSERT_TRUE(page.open(ostrel::test::film(film)));
     ASSERT_NE(page.screen, nullptr);
     EXPECT_EQ(page.screen->fitMode(), 1);
+}
+
+TEST(PlayerScreenPage, ClicksOnTheControlsStayThereAndOnlyTheBarePictureToggles)
+{
+    if (!MediaFixtures::ffmpegAvailable())
+        GTEST_SKIP() << "ffmpeg is not installed";
+    PlayerPage page;
+    ASSERT_TRUE(page.open(ostrel::test::film(MediaFixtures::shared().mp4RedOverBlue(30))));
+    ASSERT_TRUE(page.waitUntil([&] {
+        return page.screen && page.screen->player()->hasStarted() && !page.screen->player()->isLoading() &&
+               page.screen->playing();
+    }));
+    page.screen->pointerActivity();
+    ASSERT_TRUE(page.waitUntil([&] { return page.find("player:layer:controls")->opacity() == 1.0; }));
+    const auto clickOn = [&](const char* name) {
+        QQuickItem* item = page.find(name);
+        ASSERT_NE(item, nullptr) << name;
+        const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+        QTest::mouseClick(page.harness.window(), Qt::LeftButton, Qt::NoModifier, centre);
+        page.harness.settle(50);
+    };
+    // The display mode's menu opens; the film plays on.
+    clickOn("player:overlay-display-mode");
+    EXPECT_TRUE(page.waitUntil([&] { return page.present("player:menu-entry:1"); }));
+    EXPECT_TRUE(page.screen->playing());
+    page.harness.sendKey(Qt::Key_Escape);
+    EXPECT_FALSE(page.present("player:menu-entry:1"));
+    clickOn("player:overlay-scrubber");
+    EXPECT_TRUE(page.waitUntil([&] { return std::abs(page.screen->positionSeconds() - 15) < 2; }));
+    // Playing again once the seek settles (a paused film would stay paused).
+    EXPECT_TRUE(page.waitUntil([&] { return page.screen->playing(); }));
+    // A drag along the scrubber still seeks where it is let go.
+    QQuickItem* scrubber = page.find("player:overlay-scrubber");
+    const QPoint from = scrubber->mapToScene(QPointF(scrubber->width() * 0.5, 14)).toPoint();
+    const QPoint to = scrubber->mapToScene(QPointF(scrubber->width() * 0.25, 14)).toPoint();
+    QTest::mousePress(page.harness.window(), Qt::LeftButton, Qt::NoModifier, from);
+    for (int step = 1; step <= 10; ++step)
+        QTest::mouseMove(page.harness.window(), from + (to - from) * step / 10, 5);
+    QTest::mouseRelease(page.harness.window(), Qt::LeftButton, Qt::NoModifier, to, 5);
+    EXPECT_TRUE(page.waitUntil([&] { return std::abs(page.screen->positionSeconds() - 7.5) < 2; }))
+        << page.screen->positionSeconds();
+    EXPECT_TRUE(page.waitUntil([&] { return page.screen->playing(); }));
+    // The bare picture toggles.
+    page.screen->pointerActivity();
+    QTest::mouseClick(page.harness.window(), Qt::LeftButton, Qt::NoModifier, QPoint(300, 180));
+    EXPECT_TRUE(page.waitUntil([&] { return !page.screen->playing(); }));
 }
