@@ -135,5 +135,16 @@ TEST(ShellScreens, OnEachSurfaceKeysLeadFromHomeToSettingsAndBack)
             << state->path().toStdString();
         QTest::qWait(600);
         shot(window, QStringLiteral("%1-back-home").arg(QLatin1String(c.name)));
+
+        // In full screen the window's buttons leave, and the top bar gives back their room.
+        if (QQuickItem* desktop = named(app.root(), "desktop-shell")) {
+            EXPECT_EQ(desktop->property("windowButtonsRoom").toDouble(), 104);
+            window.showFullScreen();
+            EXPECT_TRUE(
+                QTest::qWaitFor([&] { return desktop->property("windowButtonsRoom").toDouble() == 0; }, glWaitMs));
+            window.showNormal();
+            EXPECT_TRUE(
+                QTest::qWaitFor([&] { return desktop->property("windowButtonsRoom").toDouble() == 104; }, glWaitMs));
+        }
     }
 }

@@ -1,4 +1,6 @@
 #include "behaviours/engagement_keeper.h"
+#include "behaviours/sorting_rules_editor.h"
+#include "behaviours/version_label.h"
 #include "clock/fake_clock.h"
 #include "design_context.h"
 #include "support/qml_harness.h"
@@ -6,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QQuickItem>
+#include <QtTest/QTest>
 
 using namespace ostrel;
 
@@ -126,6 +129,188 @@ TEST(IdleDismissWrapper, ExpiresAfterEightSecondsUnlessAKeyCancelsItForGood)
         scheduler.advance(Millis(60000));
         EXPECT_EQ(harness.root()->property("expiries").toInt(), press ? 0 : 1) << press;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(TitleLogo, WithoutALogoTheTitleShowsAtOnceOrAfter600msWhenTheLogoIsAwaited)
+{
+    struct Case {
+        bool wait;
+        const char* logo;
+        bool textAt0;
+        bool textAt599;
+        bool textAt600;
+    } cases[] = {
+        {false, "", true, true, true},
+        {true, "", false, false, true},
+        // A logo that cannot load falls back to the text.
+        {true, "file:///nonexistent/logo.png", true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.logo) + (c.wait ? " waiting" : ""));
+        FakeClock clock;
+        FakeScheduler scheduler(clock);
+        test::QmlHarness harness;
+        DesignContext::of(&harness.engine())->useTime(clock, scheduler);
+        ASSERT_TRUE(harness.loadData(R"(
+            import QtQuick
+            import Ostrel.Behaviours
+            TitleLogo { width: 400; height: 80; title: "The Long Title" })",
+                                     {{"waitForLogo", c.wait}, {"source", QString::fromLatin1(c.logo)}},
+                                     QSize(400, 80)))
+            << harness.errors().toStdString();
+        auto* text = harness.find<QQuickItem>(QStringLiteral("title-logo:text"));
+        ASSERT_TRUE(text);
+        if (*c.logo)
+            ASSERT_TRUE(QTest::qWaitFor([&] { return text->isVisible(); }, 2000));
+        EXPECT_EQ(text->isVisible(), c.textAt0);
+        scheduler.advance(Millis(599));
+        EXPECT_EQ(text->isVisible(), c.textAt599);
+        scheduler.advance(Millis(1));
+        EXPECT_EQ(text->isVisible(), c.textAt600);
+        // A new title waits again.
+        if (c.wait && !*c.logo) {
+            harness.root()->setProperty("title", QStringLiteral("Another"));
+            EXPECT_FALSE(text->isVisible());
+            scheduler.advance(Millis(600));
+            EXPECT_TRUE(text->isVisible());
+        }
+    }
+}
+
+TEST(RevealBehaviours, RowsEntrancesAndFocusEmphasisRunOnlyWhenMotionIsAllowed)
+{
+    for (const bool reduce : {false, true}) {
+        SCOPED_TRACE(reduce ? "reduced motion" : "motion");
+        test::QmlHarness harness;
+        ASSERT_TRUE(harness.loadData(R"(
+            import QtQuick
+            import Ostrel.Behaviours
+            import Ostrel.Design.Focus
+            Item {
+                id: root
+                property bool reduce: false
+                property alias row: row
+                property alias entrance: entrance
+                property alias emphasis: emphasis
+                property QtObject page: QtObject { property real progress: 0.5; property bool moving: true }
+                Binding { target: FocusMotion; property: "reduceMotion"; value: root.reduce }
+                HomeRow { id: row }
+                RouteEntrance { id: entrance; routePage: root.page }
+                Item { id: target; objectName: "target"; focus: true }
+                FocusEmphasis { id: emphasis; node: target }
+            })",
+                                     {{"reduce", reduce}}, QSize(100, 100)))
+            << harness.errors().toStdString();
+        QObject* root = harness.root();
+        auto* row = root->property("row").value<QObject*>();
+        auto* entrance = root->property("entrance").value<QObject*>();
+        auto* emphasis = root->property("emphasis").value<QObject*>();
+        auto* page = root->property("page").value<QObject*>();
+
+        // The row reveals itself: animated from 0, or shown at once.
+        row->setProperty("revealed", true);
+        harness.settle();
+        if (reduce)
+            EXPECT_EQ(row->property("reveal").toDouble(), 1.0);
+        else
+            EXPECT_LT(row->property("reveal").toDouble(), 1.0);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return row->property("reveal").toDouble() == 1.0; }, 2000));
+
+        // The entrance waits for the route to come in.
+        harness.settle(50);
+        EXPECT_FALSE(entrance->property("started").toBool());
+        page->setProperty("progress", 1.0);
+        page->setProperty("moving", false);
+        harness.settle();
+        EXPECT_TRUE(entrance->property("started").toBool());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return entrance->property("value").toDouble() == 1.0; }, 2000));
+
+        // Emphasis follows the node's focus both ways.
+        harness.find<QQuickItem>(QStringLiteral("target"))->forceActiveFocus();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return emphasis->property("value").toDouble() == 1.0; }, 2000));
+        harness.find<QQuickItem>(QStringLiteral("target"))->setFocus(false);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return emphasis->property("value").toDouble() == 0.0; }, 2000));
+    }
+}
+
+TEST(SortingRulesEditor, EditsStayUntilTheirOwnSaveComesBackAndRulesWithoutValueStoreOnlyTheCriterion)
+{
+    SortingRulesEditor editor;
+    const QVariantList saved{QVariantMap{{"criterion", "language"}, {"value", "fr"}},
+                             QVariantMap{{"criterion", "quality"}, {"value", "1080p"}}};
+    editor.setSavedRules(saved);
+    EXPECT_EQ(editor.rules(), saved);
+    EXPECT_FALSE(editor.dirty());
+
+    editor.move(1, 0);
+    editor.add(QVariantMap{{"criterion", "confidence"}});
+    EXPECT_TRUE(editor.dirty());
+    const QString json = editor.toJson();
+    EXPECT_EQ(json, QStringLiteral(R"([{"criterion":"quality","value":"1080p"},{"criterion":"language","value":"fr"},)"
+                                   R"({"criterion":"confidence"}])"));
+    // The editor's own save comes back: the copy stays, the dirty flag clears.
+    const QVariantList edited = editor.rules();
+    editor.setSavedRules(edited);
+    EXPECT_FALSE(editor.dirty());
+    EXPECT_EQ(editor.rules(), edited);
+    // Rules saved elsewhere replace a clean copy.
+    editor.setSavedRules(saved);
+    EXPECT_EQ(editor.rules(), saved);
+    // Unknown criteria are not taken.
+    editor.add(QVariantMap{{"criterion", "colour"}});
+    EXPECT_EQ(editor.rules(), saved);
+}
+
+TEST(VersionLabel, VersionWithItsBuildOrAlone)
+{
+    EXPECT_EQ(versionLabelText(QStringLiteral("1.4.0+57")), QStringLiteral("v1.4.0 (57)"));
+    EXPECT_EQ(versionLabelText(QStringLiteral("1.4.0+ ")), QStringLiteral("v1.4.0"));
+    EXPECT_EQ(versionLabelText(QStringLiteral("1.4.0")), QStringLiteral("v1.4.0"));
+    EXPECT_EQ(versionLabelText(QString()), QString());
+}
+
+} // namespace
+
+namespace {
+
+TEST(FocusBehaviours, HighlightFollowsKeysAndTouchAndTheUpdateDialogTakesFocusBack)
+{
+    test::QmlHarness harness;
+    ASSERT_TRUE(harness.loadData(R"(
+        import QtQuick
+        import Ostrel.Behaviours
+        Item {
+            property alias highlight: highlight
+            KeyboardHighlightListener { id: highlight }
+            Item { objectName: "outside"; width: 10; height: 10 }
+            UpdateDialogFocusScope {
+                y: 50; width: 100; height: 50
+                Item { objectName: "inside"; focus: true; width: 10; height: 10 }
+            }
+        })",
+                                 {}, QSize(200, 200)))
+        << harness.errors().toStdString();
+    auto* highlight = harness.root()->property("highlight").value<QObject*>();
+    // Before any input focus rings show.
+    EXPECT_TRUE(highlight->property("keyboardHighlight").toBool());
+    QPointingDevice* touch = QTest::createTouchDevice();
+    QTest::touchEvent(harness.window(), touch).press(0, QPoint(20, 20));
+    QTest::touchEvent(harness.window(), touch).release(0, QPoint(20, 20));
+    harness.settle();
+    EXPECT_FALSE(highlight->property("keyboardHighlight").toBool());
+    harness.sendKey(Qt::Key_Down);
+    EXPECT_TRUE(highlight->property("keyboardHighlight").toBool());
+
+    auto* inside = harness.find<QQuickItem>(QStringLiteral("inside"));
+    auto* outside = harness.find<QQuickItem>(QStringLiteral("outside"));
+    inside->forceActiveFocus();
+    ASSERT_TRUE(inside->hasActiveFocus());
+    outside->forceActiveFocus();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return inside->hasActiveFocus(); }, 2000));
 }
 
 } // namespace

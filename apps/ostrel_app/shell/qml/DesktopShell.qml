@@ -19,8 +19,10 @@ FocusScope {
     readonly property real topBarHeight: chromeVisible ? 68 : 0
     readonly property real panelWidth: compact ? 280 : 380
     readonly property real panelExtent: compact ? 420 : 480
+    // The window in full screen: its buttons are gone, and so is the room kept for them.
+    readonly property bool fullScreen: desktop.Window.window !== null && desktop.Window.visibility === Window.FullScreen
     // Room kept at the left of the bar for the window's own buttons.
-    property real windowButtonsRoom: 104
+    property real windowButtonsRoom: desktop.fullScreen ? 0 : 104
 
     Keys.onPressed: (event) => {
         if (event.key === Qt.Key_Escape

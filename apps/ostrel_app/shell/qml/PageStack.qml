@@ -194,6 +194,8 @@ Item {
                     const route = Object.assign({}, page.pageArguments)
                     route.navigator = stack.shell
                     route.pageKey = page.pageKey
+                    // Entrances and artwork follow the page as it moves.
+                    route.page = page
                     if (item.route !== undefined)
                         item.route = route
                     if (stack.claimFocus && page.isTop)

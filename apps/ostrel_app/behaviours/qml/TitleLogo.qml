@@ -1,0 +1,57 @@
+import QtQuick
+import Ostrel.Behaviours
+
+// A title's logo, bottom-left in its box; without a logo (or when it fails) the title in
+// text, shrunk to fit, unless the logo is still awaited: then nothing for the first 600 ms.
+Item {
+    id: logo
+
+    property string title
+    property string source
+    property bool waitForLogo: false
+    property real maxWidth: 400
+    property int maxLines: 2
+    property real textWidth: logo.maxWidth
+    readonly property bool logoFailed: image.status === Image.Error
+    readonly property bool showsLogo: logo.source.length > 0 && !logo.logoFailed
+    // A logo that fails shows the text at once.
+    readonly property bool showsText: !logo.showsLogo && (fallback.textFallbackAllowed || logo.logoFailed)
+
+    implicitWidth: logo.maxWidth
+    implicitHeight: 80
+
+    TitleLogoState {
+        id: fallback
+        title: logo.title
+        waitForLogo: logo.waitForLogo
+    }
+
+    Image {
+        id: image
+        objectName: "title-logo:image"
+        visible: logo.showsLogo
+        source: logo.source
+        width: logo.maxWidth
+        height: logo.height
+        fillMode: Image.PreserveAspectFit
+        horizontalAlignment: Image.AlignLeft
+        verticalAlignment: Image.AlignBottom
+        asynchronous: true
+    }
+
+    Text {
+        objectName: "title-logo:text"
+        visible: logo.showsText
+        anchors.bottom: parent.bottom
+        width: logo.textWidth
+        text: logo.title
+        color: "white"
+        font.pixelSize: 40
+        font.weight: Font.Bold
+        wrapMode: Text.WordWrap
+        maximumLineCount: logo.maxLines
+        elide: Text.ElideRight
+        fontSizeMode: Text.HorizontalFit
+        minimumPixelSize: 16
+    }
+}

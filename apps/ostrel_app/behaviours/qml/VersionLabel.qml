@@ -1,0 +1,12 @@
+import QtQuick
+import Ostrel.Behaviours
+
+// The app's version, "v1.2.3 (45)", once it is known.
+Text {
+    objectName: "version-label"
+    text: version.label
+    color: "#B3FFFFFF"
+    font.pixelSize: 14
+
+    VersionLabelState { id: version }
+}
