@@ -148,7 +148,7 @@ Item {
                         }
                     }
                     Item {
-                        visible: pageActions.visible
+                        visible: pageActions.entries.length > 0
                         width: parent.width
                         height: visible ? pageActions.implicitHeight + (panel.tight ? 12 : 18) : 0
                         StateActions {
@@ -229,7 +229,7 @@ Item {
                     }
                 }
                 Item {
-                    visible: sectionActions.visible
+                    visible: sectionActions.entries.length > 0
                     width: parent.width
                     height: visible ? sectionActions.implicitHeight + 12 : 0
                     StateActions {
@@ -354,7 +354,7 @@ Item {
                     wrapMode: Text.Wrap
                 }
                 Item {
-                    visible: bannerActions.visible
+                    visible: bannerActions.entries.length > 0
                     width: parent.width
                     height: visible ? bannerActions.implicitHeight + 8 : 0
                     StateActions {
@@ -416,7 +416,7 @@ Item {
                     elide: Text.ElideRight
                 }
                 Item {
-                    visible: overlayActions.visible
+                    visible: overlayActions.entries.length > 0
                     width: parent.width
                     height: visible ? overlayActions.implicitHeight + (panel.tight ? 8 : 16) : 0
                     StateActions {

@@ -72,6 +72,43 @@ TEST_F(Components, CompactPanelShowsOnlyItsPrimaryActionAndNoAreaWithoutOne)
     EXPECT_EQ(log(), QStringList{"retry"});
 }
 
+TEST_F(Components, APanelHiddenWithItsPageShowsItsActionsAgainWhenThePageComesBack)
+{
+    load(R"(
+        Item {
+            objectName: "page"
+            width: 1280; height: 900
+            Column {
+                StatePanel {
+                    width: 600; height: 400; title: "Settings"
+                    primaryAction: ({ label: "Sources", key: "p:primary" })
+                }
+                StatePanel {
+                    width: 600; height: 200; density: "section"; heightBounded: false; title: "Section"
+                    primaryAction: ({ label: "Fix", key: "s:primary" })
+                }
+                StatePanel {
+                    width: 600; height: 200; density: "banner"; heightBounded: false; title: "Banner"
+                    primaryAction: ({ label: "Go", key: "b:primary" })
+                }
+            }
+        }
+    )");
+    QQuickItem* page = find("page");
+    ASSERT_NE(page, nullptr);
+    // A page covered by another one is hidden, then shown again when the other one goes.
+    page->setVisible(false);
+    h.qml.settle();
+    page->setVisible(true);
+    h.qml.settle();
+    for (const char* key : {"p:primary", "s:primary", "b:primary"}) {
+        QQuickItem* button = find(key);
+        ASSERT_NE(button, nullptr) << key;
+        EXPECT_TRUE(button->isVisible()) << key;
+        EXPECT_GT(button->height(), 0) << key;
+    }
+}
+
 TEST_F(Components, PagePanelIsTightBelow620AndItsTvPrimaryActionTakesFocus)
 {
     h.context().theme()->setSurface(QStringLiteral("tv"));
