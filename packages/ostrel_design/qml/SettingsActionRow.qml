@@ -2,7 +2,8 @@ import QtQuick
 import Ostrel.Design
 
 // A row that runs an action: enabled when it has one (`actionable`) and is not busy; a ring
-// turns at its end while busy. A destructive row draws its icon and title in accent red.
+// turns at its end while busy. A destructive row draws its icon and title in accent red; an
+// unusable row draws them at 40 % white.
 ListRow {
     id: row
 
@@ -15,7 +16,7 @@ ListRow {
     signal triggered()
 
     enabled: live
-    titleColor: destructive ? Theme.accentRed : Theme.textPrimary
+    titleColor: !live ? Theme.white40 : destructive ? Theme.accentRed : Theme.textPrimary
     leading: icon.length > 0 ? leadIcon : null
     trailing: busy ? ring : null
     onActivated: if (live) triggered()

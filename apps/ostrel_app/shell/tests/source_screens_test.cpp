@@ -5,6 +5,7 @@
 #include "secure_store/memory_secure_store.h"
 #include "settings/settings_state.h"
 #include "shell/source_screens_state.h"
+#include "shell/tests/shell_fixture.h"
 #include "sources/source_errors.h"
 #include "sources/source_issues.h"
 #include "sources/source_ops_state.h"
@@ -401,6 +402,86 @@ TEST_F(SourceScreensTest, DetailBannersFollowTheSourceState)
         EXPECT_EQ(item(QStringLiteral("source-config:Password"))->property("text").toString(),
                   QStringLiteral("••••••••"));
         shot(QStringLiteral("SourceDetailBanners"), QString::fromLatin1(tc.name));
+    }
+}
+
+TEST_F(SourceScreensTest, DeletingASourceOnItsOwnPageLeavesForTheList)
+{
+    for (const bool throughEdit : {false, true}) {
+        SCOPED_TRACE(throughEdit ? "after an edit" : "opened from the list");
+        ShellFixture shell(AppSurface::desktop,
+                           {
+                               settingsRepositorySource.overrideWith(
+                                   [this](Ref&) { return SettingsRepository(*preferences, reporter, {}, {}, clock); }),
+                               sourceSecretKeeperSource.overrideWith(
+                                   [this](Ref&) { return std::make_shared<SourceSecretKeeper>(keychain); }),
+                               syncOpQueueSource.overrideWith([](Ref&) {
+                                   return SyncOpQueueCallback([](SyncOp) -> QCoro::Task<void> { co_return; });
+                               }),
+                           });
+        ASSERT_TRUE(shell.loaded) << shell.harness.errors().toStdString();
+        SourceRecord record = sourceRecord(QStringLiteral("pl"), QStringLiteral("Playlist"));
+        record.type = SourceKind::m3u();
+        record.configValues = {{QStringLiteral("m3uUrl"), QStringLiteral("http://127.0.0.1:9/list.m3u")}};
+        test::waitFor(shell.container->read(sourceRecordsStoreHolder)->upsertSourceRecord(record));
+        SourceRecord other = record;
+        other.id = QStringLiteral("other");
+        other.name = QStringLiteral("Other");
+        other.sortOrder = 1;
+        test::waitFor(shell.container->read(sourceRecordsStoreHolder)->upsertSourceRecord(other));
+        shell.router().push(QStringLiteral("/settings/sources"));
+        if (!throughEdit)
+            shell.router().push(QStringLiteral("/settings/sources/pl"));
+        shell.advance(1000);
+        auto press = [&](const char* name) {
+            QQuickItem* target = nullptr;
+            EXPECT_TRUE(eventually([&] {
+                shell.advance(50);
+                target = shell.find(name);
+                return target && target->isVisible();
+            })) << name;
+            if (!target)
+                return;
+            const QPoint at = target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
+            QTest::mouseClick(shell.harness.window(), Qt::LeftButton, {}, at);
+            shell.advance(500);
+        };
+        if (throughEdit) {
+            // The source opens beside the list, its edit page replaces both, and saving
+            // opens the source's own page.
+            press("source-row:pl");
+            press("source-detail:edit");
+            press("source-form:submit");
+            ASSERT_TRUE(eventually([&] {
+                shell.advance(50);
+                return shell.state->path() == QStringLiteral("/settings/sources/pl");
+            })) << shell.state->path().toStdString();
+        }
+        const qint64 liveRevision = shell.container->read(liveCatalogRevision);
+        press("source-detail:delete");
+        press("source-detail:confirm-delete");
+        EXPECT_TRUE(eventually([&] {
+            shell.advance(50);
+            return shell.state->path() == QStringLiteral("/settings/sources");
+        })) << shell.state->path().toStdString();
+        // The source's page goes once it has left; the list stays alone.
+        EXPECT_TRUE(eventually([&] {
+            shell.advance(50);
+            return shell.find("route:settings-source") == nullptr &&
+                   shell.find("route:settings-sources-edit") == nullptr;
+        }));
+        shell.shot(QStringLiteral("SourceDeleteLeaves"),
+                   throughEdit ? QStringLiteral("after-edit") : QStringLiteral("plain"));
+        QQuickItem* list = shell.find("route:settings-sources");
+        EXPECT_TRUE(list && list->isVisible());
+        QQuickItem* remaining = shell.find("source-row:other");
+        EXPECT_TRUE(remaining && remaining->isVisible());
+        EXPECT_EQ(shell.find("source-row:pl"), nullptr);
+        // The purge that follows the delete ends before the app goes.
+        EXPECT_TRUE(eventually([&] {
+            shell.advance(50);
+            return shell.container->read(liveCatalogRevision) > liveRevision;
+        }));
     }
 }
 

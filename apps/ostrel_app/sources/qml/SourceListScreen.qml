@@ -31,7 +31,18 @@ Item {
             page.go("/settings/sources/" + id)
     }
 
-    readonly property SourceListState sources: SourceListState {}
+    // A source that is gone (deleted on its own page or elsewhere) closes its pane.
+    readonly property SourceListState sources: SourceListState {
+        onChanged: {
+            if (page.selectedSourceId.length === 0 || phase !== "data")
+                return
+            for (let i = 0; i < rows.length; ++i) {
+                if (rows[i].id === page.selectedSourceId)
+                    return
+            }
+            page.selectedSourceId = ""
+        }
+    }
 
     Loader {
         id: detail
@@ -251,13 +262,22 @@ Item {
                                 }
                                 SoftShadow {
                                     objectName: "source-drag-shadow:" + rowItem.modelData.id
-                                    z: -1
+                                    z: -2
                                     anchors.fill: parent
                                     visible: row.elevation > 0
                                     radius: 8
                                     blur: row.elevation * 3
                                     offsetY: row.elevation / 2
                                     color: Qt.rgba(0, 0, 0, 0.1 * row.elevation)
+                                }
+                                // The rows below do not make room, so the raised row hides them.
+                                Rectangle {
+                                    z: -1
+                                    anchors.fill: parent
+                                    visible: row.elevation > 0
+                                    radius: 8
+                                    color: Theme.panelBackground
+                                    opacity: row.elevation / 4
                                 }
 
                                 Component {
