@@ -151,7 +151,18 @@ void SourceAddFormState::setRecordValues(const std::optional<SourceRecord>& reco
     emit recordChanged();
 }
 
-bool SourceAddFormState::tvRouteMode() const { return isAttached() && sourceScreensOnTv(container()); }
+void SourceAddFormState::setHasCompletion(bool has)
+{
+    if (has == m_hasCompletion)
+        return;
+    m_hasCompletion = has;
+    emit hasCompletionChanged();
+}
+
+bool SourceAddFormState::tvRouteMode() const
+{
+    return !m_hasCompletion && isAttached() && sourceScreensOnTv(container());
+}
 
 bool SourceAddFormState::checkUrl(const QString& text)
 {
@@ -253,6 +264,12 @@ void SourceAddFormState::submitM3u(const QString& name, const QString& playlistU
 
 void SourceAddFormState::finishAdd(const QString& id, const QString& kind, const SourceValidationResult& result)
 {
+    if (m_hasCompletion) {
+        releaseHold();
+        // A stored source that passed its test is healthy.
+        emit completed(result.ok ? QVariant() : QVariant(id));
+        return;
+    }
     PendingSourceAdd pending{nullptr, kind, std::nullopt};
     if (!result.ok)
         pending.validationFailure =
@@ -307,6 +324,10 @@ void SourceAddFormState::saveAddon(const QString& address)
 
 void SourceAddFormState::finishSave(const QString& id)
 {
+    if (m_hasCompletion) {
+        emit completed(id);
+        return;
+    }
     emit navigate(QStringLiteral("/settings/sources/") + id, QVariant());
 }
 

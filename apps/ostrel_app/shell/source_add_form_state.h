@@ -61,6 +61,8 @@ class SourceAddFormState : public ViewModel {
     // The stored values of the edited record (empty texts when missing).
     Q_PROPERTY(QVariantMap record READ record NOTIFY recordChanged)
     Q_PROPERTY(bool recordLoaded READ recordLoaded NOTIFY recordChanged)
+    // Set when the form is embedded (a dialog): it ends by `completed` instead of navigating.
+    Q_PROPERTY(bool hasCompletion READ hasCompletion WRITE setHasCompletion NOTIFY hasCompletionChanged)
 
 public:
     explicit SourceAddFormState(QObject* parent = nullptr);
@@ -75,6 +77,8 @@ public:
     bool hasSuggestion() const { return m_suggestion.has_value(); }
     QVariantMap record() const { return m_record; }
     bool recordLoaded() const { return m_recordLoaded; }
+    bool hasCompletion() const { return m_hasCompletion; }
+    void setHasCompletion(bool has);
 
     Q_INVOKABLE void submitXtream(const QString& name, const QString& baseUrl, const QString& username,
                                   const QString& password);
@@ -106,6 +110,9 @@ signals:
     void suggestionChanged();
     // Replace the location (with the add-result screen's extra value when there is one).
     void navigate(const QString& location, const QVariant& extra);
+    // The embedded form's end: a source id, or null for a new source that passed its test.
+    void completed(const QVariant& sourceId);
+    void hasCompletionChanged();
 
 protected:
     void bind() override;
@@ -129,6 +136,7 @@ private:
     std::optional<XtreamSuggestion> m_suggestion;
     QVariantMap m_record;
     bool m_recordLoaded = false;
+    bool m_hasCompletion = false;
 };
 
 } // namespace ostrel

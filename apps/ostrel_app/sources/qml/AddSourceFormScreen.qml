@@ -9,13 +9,19 @@ Item {
 
     // The screen's arguments from the route (location, path and query values, extra value).
     property var route: ({})
+    // Inside the desktop add dialog: the type comes from the dialog, the end goes to `completion`.
+    property bool inDialog: false
+    property string dialogType
+    property var completion: null
+    implicitHeight: column.implicitHeight + 64
 
     // Covers the page below while this one stands on the stack.
     Rectangle {
         anchors.fill: parent
         color: Theme.backdrop
+        visible: !page.inDialog
     }
-    readonly property string type: page.route.type || ""
+    readonly property string type: page.inDialog ? page.dialogType : (page.route.type || "")
     readonly property bool known: type === "xtream" || type === "m3u" || type === "stremio"
     readonly property real sidePadding: Theme.tv ? 30 : Theme.surface === "desktop" ? 24 : 16
 
@@ -51,6 +57,7 @@ Item {
                 width: column.width
                 kind: page.type
                 navigator: page.route.navigator || null
+                completion: page.completion
             }
         }
     }

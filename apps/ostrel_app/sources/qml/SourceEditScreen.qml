@@ -9,13 +9,19 @@ Item {
 
     // The screen's arguments from the route (location, path and query values, extra value).
     property var route: ({})
+    // Inside the desktop edit dialog: the source comes from the dialog, the end goes to `completion`.
+    property bool inDialog: false
+    property string dialogSourceId
+    property var completion: null
+    implicitHeight: column.implicitHeight + 64
 
     // Covers the page below while this one stands on the stack.
     Rectangle {
         anchors.fill: parent
         color: Theme.backdrop
+        visible: !page.inDialog
     }
-    readonly property string sourceId: page.route.id || ""
+    readonly property string sourceId: page.inDialog ? page.dialogSourceId : (page.route.id || "")
     readonly property real sidePadding: Theme.tv ? 30 : Theme.surface === "desktop" ? 24 : 16
     readonly property var stored: form.formState.record
     readonly property string kind: stored && stored.kind ? stored.kind : ""
@@ -51,6 +57,7 @@ Item {
                 kind: page.kind
                 recordId: page.sourceId
                 navigator: page.route.navigator || null
+                completion: page.completion
             }
         }
     }

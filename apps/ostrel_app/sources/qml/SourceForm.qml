@@ -15,6 +15,9 @@ Column {
     property string recordId
     // The page stack's navigator (go with an extra value).
     property var navigator: null
+    // Set when embedded (a dialog): called with the source id, or null for a new source that
+    // passed its test, instead of navigating.
+    property var completion: null
     readonly property bool editing: recordId.length > 0
 
     spacing: 0
@@ -22,6 +25,11 @@ Column {
     readonly property SourceAddFormState formState: SourceAddFormState {
         kind: form.kind
         recordId: form.recordId
+        hasCompletion: typeof form.completion === "function"
+        onCompleted: (sourceId) => {
+            if (typeof form.completion === "function")
+                form.completion(sourceId)
+        }
         onNavigate: (location, extra) => {
             if (form.navigator)
                 form.navigator.go(location, extra)

@@ -9,6 +9,10 @@ Item {
 
     // The screen's arguments from the route (location, path and query values, extra value).
     property var route: ({})
+    // Inside the desktop import dialog: its end goes to `completion`.
+    property bool inDialog: false
+    property var completion: null
+    implicitHeight: 320
 
     StatePanel {
         anchors.fill: parent

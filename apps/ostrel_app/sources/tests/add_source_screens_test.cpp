@@ -10,6 +10,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QJSValue>
+#include <QQmlComponent>
+#include <QQmlContext>
 #include <QQuickItem>
 
 #include <gtest/gtest.h>
@@ -32,6 +35,37 @@ template <typename Pred> bool waitUntil(ShellFixture& shell, Pred done)
         shell.scheduler.advance(Millis(10));
     }
     return true;
+}
+
+
+// Keeps what a dialog's callback is called with.
+class CallbackRecorder : public QObject {
+    Q_OBJECT
+public:
+    Q_INVOKABLE void record(const QVariant& value)
+    {
+        calls << value;
+    }
+    QVariantList calls;
+};
+
+// The desktop source dialogs over the shell's window, as the sources page holds them.
+QObject* openDialogs(ShellFixture& shell)
+{
+    QQmlComponent component(&shell.harness.engine(), QUrl(QStringLiteral("qrc:/Ostrel/Sources/qml/SourceDialogs.qml")));
+    auto* root = qobject_cast<QQuickItem*>(shell.harness.root());
+    QObject* dialogs = component.createWithInitialProperties({}, qmlContext(root));
+    EXPECT_TRUE(dialogs) << component.errorString().toStdString();
+    auto* item = qobject_cast<QQuickItem*>(dialogs);
+    item->setParentItem(root);
+    item->setParent(root);
+    return dialogs;
+}
+
+QJSValue callbackFor(ShellFixture& shell, CallbackRecorder& recorder)
+{
+    QJSValue make = shell.harness.engine().evaluate(QStringLiteral("(function (r) { return function (v) { r.record(v) } })"));
+    return make.call({shell.harness.engine().newQObject(&recorder)});
 }
 
 const char* kPlaylist = "#EXTM3U\n"
@@ -271,4 +305,85 @@ TEST_F(AddSourceScreens, OnTvContinueWithoutWaitingIgnoresPressesForTheFirstMome
     shell->shot(QStringLiteral("AddSourceScreens"), QStringLiteral("tv-timeout"));
 }
 
+
+TEST_F(AddSourceScreens, DesktopDialogsAddAndEditASourceAndHandTheirEndToTheCaller)
+{
+    server.route("GET", QStringLiteral("/list.m3u"), FakeResponse::text(kPlaylist));
+    FakeHttpServer panelServer;
+    FakeXtreamPanel panel{panelServer, FakeXtreamCatalogShape{.liveStreams = 2, .vodStreams = 1, .series = 0}};
+    auto shell = open(AppSurface::desktop, QStringLiteral("/settings/sources"));
+    QObject* dialogs = openDialogs(*shell);
+    CallbackRecorder added;
+    CallbackRecorder rejected;
+    CallbackRecorder edited;
+    QJSEngine::setObjectOwnership(&added, QJSEngine::CppOwnership);
+    QJSEngine::setObjectOwnership(&rejected, QJSEngine::CppOwnership);
+    QJSEngine::setObjectOwnership(&edited, QJSEngine::CppOwnership);
+
+    // Add: the type choice, then the form of the chosen type in the same card.
+    QMetaObject::invokeMethod(dialogs, "openAdd", Q_ARG(QVariant, QVariant::fromValue(callbackFor(*shell, added))));
+    shell->advance(300);
+    ASSERT_TRUE(dialogs->property("opened").toBool());
+    QQuickItem* card = shell->find("source-dialog:card");
+    ASSERT_TRUE(card);
+    EXPECT_LE(card->width(), 720);
+    ASSERT_TRUE(shell->find("source-type:m3u"));
+    shell->harness.settle(250);
+    shell->shot(QStringLiteral("AddSourceScreens"), QStringLiteral("dialog-type-choice"));
+    shell->find("source-type:m3u")->forceActiveFocus();
+    shell->harness.sendKey(Qt::Key_Return);
+    shell->advance(300);
+    type(*shell, "m3u:url", QString::fromLatin1(server.origin()) + QStringLiteral("/list.m3u"));
+    shell->harness.settle(250);
+    shell->shot(QStringLiteral("AddSourceScreens"), QStringLiteral("dialog-m3u-form"));
+    shell->harness.sendKey(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil(*shell, [&] { return !added.calls.isEmpty(); }));
+    // A healthy new source ends with null, the page stays where it was and the card is gone.
+    EXPECT_TRUE(added.calls.first().isNull()) << added.calls.first().toString().toStdString();
+    EXPECT_EQ(shell->state->path(), QStringLiteral("/settings/sources"));
+    shell->advance(300);
+    EXPECT_FALSE(dialogs->property("opened").toBool());
+    EXPECT_FALSE(shell->find("m3u:url"));
+
+    // A refused Xtream account ends with the stored source's id.
+    panel.setMode(FakeXtreamMode::authZero);
+    QMetaObject::invokeMethod(dialogs, "openAdd", Q_ARG(QVariant, QVariant::fromValue(callbackFor(*shell, rejected))));
+    shell->advance(300);
+    shell->find("source-type:xtream")->forceActiveFocus();
+    shell->harness.sendKey(Qt::Key_Return);
+    shell->advance(300);
+    type(*shell, "xtream:base_url", panel.baseUrl());
+    type(*shell, "xtream:username", panel.username());
+    type(*shell, "xtream:password", panel.password());
+    shell->harness.sendKey(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil(*shell, [&] { return !rejected.calls.isEmpty(); }));
+    const QString rejectedId = rejected.calls.first().toString();
+    EXPECT_TRUE(rejectedId.startsWith(u"src_my_xtream_source_")) << rejectedId.toStdString();
+
+    // Edit: the stored values, then the saved source's id.
+    QMetaObject::invokeMethod(dialogs, "openEdit", Q_ARG(QVariant, rejectedId),
+                              Q_ARG(QVariant, QVariant::fromValue(callbackFor(*shell, edited))));
+    ASSERT_TRUE(waitUntil(*shell, [&] { return textOf(*shell, "xtream:username") == panel.username(); }));
+    shell->advance(300);
+    shell->harness.settle(250);
+    shell->shot(QStringLiteral("AddSourceScreens"), QStringLiteral("dialog-edit"));
+    panel.setMode(FakeXtreamMode::normal);
+    QMetaObject::invokeMethod(shell->find("source-form:submit"), "clicked");
+    ASSERT_TRUE(waitUntil(*shell, [&] { return !edited.calls.isEmpty(); }));
+    EXPECT_EQ(edited.calls.first().toString(), rejectedId);
+    EXPECT_EQ(shell->state->path(), QStringLiteral("/settings/sources"));
+
+    // The close button ends a dialog without calling back.
+    CallbackRecorder closed;
+    QJSEngine::setObjectOwnership(&closed, QJSEngine::CppOwnership);
+    QMetaObject::invokeMethod(dialogs, "openAdd", Q_ARG(QVariant, QVariant::fromValue(callbackFor(*shell, closed))));
+    shell->advance(300);
+    QMetaObject::invokeMethod(shell->find("source-dialog:close"), "clicked");
+    shell->advance(300);
+    EXPECT_FALSE(dialogs->property("opened").toBool());
+    EXPECT_TRUE(closed.calls.isEmpty());
+}
+
 } // namespace
+
+#include "add_source_screens_test.moc"
