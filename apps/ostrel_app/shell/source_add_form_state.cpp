@@ -78,17 +78,6 @@ QCoro::Task<void> awaitSave(QPointer<SourceAddFormState> form, QCoro::Task<Sourc
         form->endBusy();
 }
 
-QCoro::Task<void> loadStored(QPointer<SourceAddFormState> form, std::shared_ptr<SourceRecordsStore> store, QString id)
-{
-    std::optional<SourceRecord> record;
-    try {
-        record = co_await store->findSourceRecord(id);
-    } catch (...) {
-    }
-    if (form)
-        form->setRecordValues(record);
-}
-
 std::shared_ptr<SourceAddCall> startCall(QCoro::Task<AddResult> task)
 {
     std::shared_ptr<SourceAddCall> call = SourceAddCall::start(std::move(task), [] {});
@@ -105,7 +94,10 @@ SourceAddFormState::SourceAddFormState(QObject* parent)
 
 SourceAddFormState::~SourceAddFormState() { releaseHold(); }
 
-void SourceAddFormState::bind() { loadRecord(); }
+void SourceAddFormState::bind()
+{
+    listen(sourceListState, [this](const auto&) { takeListedRecord(); }, true);
+}
 
 const OstrelL10n& SourceAddFormState::l10n() const
 {
@@ -126,15 +118,52 @@ void SourceAddFormState::setRecordId(const QString& id)
     if (id == m_recordId)
         return;
     m_recordId = id;
+    m_recordLoaded = false;
     emit recordChanged();
-    loadRecord();
+    if (isAttached())
+        takeListedRecord();
 }
 
-void SourceAddFormState::loadRecord()
+// The fields take the stored values once; later list changes (a sync ending) leave what the
+// user types alone.
+void SourceAddFormState::takeListedRecord()
 {
-    if (!isAttached() || m_recordId.isEmpty())
+    if (m_recordId.isEmpty())
         return;
-    loadStored(this, read(sourceRecordsStoreHolder), m_recordId);
+    const std::optional<SourceRecordList> list = read(sourceListState).dataValue();
+    if (m_recordLoaded || !list) {
+        emit recordChanged();
+        return;
+    }
+    std::optional<SourceRecord> found;
+    for (const SourceRecord& record : *list) {
+        if (record.id == m_recordId)
+            found = record;
+    }
+    setRecordValues(found);
+}
+
+QString SourceAddFormState::loadPhase() const
+{
+    if (m_recordLoaded)
+        return QStringLiteral("data");
+    if (!isAttached())
+        return QStringLiteral("loading");
+    return read(sourceListState).hasError() ? QStringLiteral("error") : QStringLiteral("loading");
+}
+
+QString SourceAddFormState::loadErrorText() const
+{
+    if (m_recordLoaded || !isAttached())
+        return QString();
+    const auto value = read(sourceListState);
+    return value.hasError() ? userErrorText(l10n(), value.error()).text : QString();
+}
+
+void SourceAddFormState::retryLoad()
+{
+    if (isAttached())
+        container().invalidate(sourceListState);
 }
 
 void SourceAddFormState::setRecordValues(const std::optional<SourceRecord>& record)

@@ -61,6 +61,9 @@ class SourceAddFormState : public ViewModel {
     // The stored values of the edited record (empty texts when missing).
     Q_PROPERTY(QVariantMap record READ record NOTIFY recordChanged)
     Q_PROPERTY(bool recordLoaded READ recordLoaded NOTIFY recordChanged)
+    // The edit form's source list: "loading", "error" or "data"; the user text of its failure.
+    Q_PROPERTY(QString loadPhase READ loadPhase NOTIFY recordChanged)
+    Q_PROPERTY(QString loadErrorText READ loadErrorText NOTIFY recordChanged)
     // Set when the form is embedded (a dialog): it ends by `completed` instead of navigating.
     Q_PROPERTY(bool hasCompletion READ hasCompletion WRITE setHasCompletion NOTIFY hasCompletionChanged)
 
@@ -77,6 +80,8 @@ public:
     bool hasSuggestion() const { return m_suggestion.has_value(); }
     QVariantMap record() const { return m_record; }
     bool recordLoaded() const { return m_recordLoaded; }
+    QString loadPhase() const;
+    QString loadErrorText() const;
     bool hasCompletion() const { return m_hasCompletion; }
     void setHasCompletion(bool has);
 
@@ -93,6 +98,8 @@ public:
     Q_INVOKABLE void playlistUrlEdited(const QString& text);
     Q_INVOKABLE void acceptSuggestion(const QString& name);
     Q_INVOKABLE void declineSuggestion();
+    // Reads the source list again after it failed to load.
+    Q_INVOKABLE void retryLoad();
 
     // Used by the form's coroutines.
     void finishAdd(const QString& id, const QString& kind, const SourceValidationResult& result);
@@ -100,6 +107,7 @@ public:
     void finishSave(const QString& id);
     void endBusy();
     void setRecordValues(const std::optional<SourceRecord>& record);
+    void takeListedRecord();
     void releaseHold();
 
 signals:
@@ -126,7 +134,6 @@ private:
     void setBusy(bool busy);
     void setErrorText(const QString& text);
     void trackSuggestion(const char* action);
-    void loadRecord();
 
     QString m_kind;
     QString m_recordId;

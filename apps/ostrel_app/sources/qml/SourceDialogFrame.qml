@@ -11,7 +11,7 @@ Item {
     objectName: "source-dialog"
 
     readonly property bool opened: loader.active
-    readonly property Item hosted: loader.item
+    readonly property var hosted: loader.item
 
     signal closed()
 
@@ -48,7 +48,7 @@ Item {
         objectName: "source-dialog:card"
         anchors.centerIn: parent
         width: Math.min(frame.width - 48, 720)
-        height: Math.min(loader.item && loader.item.implicitHeight > 0 ? loader.item.implicitHeight : 480,
+        height: Math.min(loader.implicitHeight > 0 ? loader.implicitHeight : 480,
                          Math.max(frame.height - 48, 320))
         radius: 20
         color: "#12141D"

@@ -1,6 +1,4 @@
 import QtQuick
-import Ostrel.Core
-import Ostrel.Design
 
 // The desktop source dialogs over a page: add, edit and add-on import, each in the dialog
 // frame. Each open takes the callback that runs once its flow ends, with the source id (or

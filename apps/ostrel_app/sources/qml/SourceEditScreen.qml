@@ -64,7 +64,24 @@ Item {
 
     LoadingIndicator {
         anchors.centerIn: parent
-        visible: !form.formState.recordLoaded
+        visible: form.formState.loadPhase === "loading"
+    }
+
+    StatePanel {
+        objectName: "source-edit:error"
+        anchors.fill: parent
+        visible: form.formState.loadPhase === "error"
+        tone: "error"
+        icon: "icon.error"
+        title: L10n.text("Source not found", "Source introuvable")
+        message: form.formState.loadErrorText
+        primaryAction: ({
+            label: L10n.text("Retry", "Réessayer"),
+            icon: "icon.refresh",
+            key: "source-edit:retry",
+            focusId: "source-edit:retry",
+            handler: function() { form.formState.retryLoad() }
+        })
     }
 
     StatePanel {
