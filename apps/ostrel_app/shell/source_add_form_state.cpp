@@ -96,7 +96,8 @@ SourceAddFormState::~SourceAddFormState() { releaseHold(); }
 
 void SourceAddFormState::bind()
 {
-    listen(sourceListState, [this](const auto&) { takeListedRecord(); }, true);
+    listen(
+        sourceListState, [this](const auto&) { takeListedRecord(); }, true);
 }
 
 const OstrelL10n& SourceAddFormState::l10n() const

@@ -38,15 +38,11 @@ template <typename Pred> bool waitUntil(ShellFixture& shell, Pred done)
     return true;
 }
 
-
 // Keeps what a dialog's callback is called with.
 class CallbackRecorder : public QObject {
     Q_OBJECT
 public:
-    Q_INVOKABLE void record(const QVariant& value)
-    {
-        calls << value;
-    }
+    Q_INVOKABLE void record(const QVariant& value) { calls << value; }
     QVariantList calls;
 };
 
@@ -65,7 +61,8 @@ QObject* openDialogs(ShellFixture& shell)
 
 QJSValue callbackFor(ShellFixture& shell, CallbackRecorder& recorder)
 {
-    QJSValue make = shell.harness.engine().evaluate(QStringLiteral("(function (r) { return function (v) { r.record(v) } })"));
+    QJSValue make =
+        shell.harness.engine().evaluate(QStringLiteral("(function (r) { return function (v) { r.record(v) } })"));
     return make.call({shell.harness.engine().newQObject(&recorder)});
 }
 
@@ -312,7 +309,6 @@ TEST_F(AddSourceScreens, OnTvContinueWithoutWaitingIgnoresPressesForTheFirstMome
     shell->shot(QStringLiteral("AddSourceScreens"), QStringLiteral("tv-timeout"));
 }
 
-
 TEST_F(AddSourceScreens, DesktopDialogsAddAndEditASourceAndHandTheirEndToTheCaller)
 {
     server.route("GET", QStringLiteral("/list.m3u"), FakeResponse::text(kPlaylist));
@@ -386,9 +382,8 @@ TEST_F(AddSourceScreens, TheEditPageOffersRetryWhenTheSourceListFailsToLoad)
 {
     int attempts = 0;
     std::vector<Override> more = overrides();
-    more.push_back(sourceListState.overrideWith([&attempts](Ref& ref) {
-        return attempts++ == 0 ? unreadableSourceList() : buildSourceList(ref);
-    }));
+    more.push_back(sourceListState.overrideWith(
+        [&attempts](Ref& ref) { return attempts++ == 0 ? unreadableSourceList() : buildSourceList(ref); }));
     ShellFixture shell(AppSurface::desktop, more);
     ASSERT_TRUE(shell.loaded);
     shell.router().push(QStringLiteral("/settings/sources/nope/edit"));
