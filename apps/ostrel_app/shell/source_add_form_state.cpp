@@ -63,6 +63,21 @@ QCoro::Task<void> keepOutcome(std::shared_ptr<SourceAddCall> call)
     }
 }
 
+QCoro::Task<void> awaitAddon(QPointer<SourceAddFormState> form, QCoro::Task<SourceRecord> add)
+{
+    try {
+        const SourceRecord record = co_await std::move(add);
+        if (form)
+            guarded([&] { form->finishAddon(record.id); });
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        if (form)
+            guarded([&] { form->fail(error); });
+    }
+    if (form)
+        form->endBusy();
+}
+
 QCoro::Task<void> awaitSave(QPointer<SourceAddFormState> form, QCoro::Task<SourceRecord> save)
 {
     try {
@@ -317,9 +332,17 @@ void SourceAddFormState::submitAddon(const QString& address)
 {
     if (m_busy || !checkUrl(address) || !isAttached())
         return;
-    // No add-on module is registered in this build: the add fails as the add-on add does then.
-    fail(std::make_exception_ptr(
-        SourceException(QStringLiteral("STREMIO_MODULE_UNAVAILABLE"), QStringLiteral("No addon module."))));
+    setBusy(true);
+    setErrorText(QString());
+    awaitAddon(this, read(sourceListOperationsSource)->addStremioAddonSource(address.trimmed()));
+}
+
+void SourceAddFormState::finishAddon(const QString& id)
+{
+    if (m_hasCompletion)
+        emit completed(id);
+    else
+        emit navigate(QStringLiteral("/settings/sources/") + id, QVariant());
 }
 
 void SourceAddFormState::saveXtream(const QString& name, const QString& baseUrl, const QString& username,

@@ -105,6 +105,7 @@ public:
     void finishAdd(const QString& id, const QString& kind, const SourceValidationResult& result);
     void fail(std::exception_ptr error);
     void finishSave(const QString& id);
+    void finishAddon(const QString& id);
     void endBusy();
     void setRecordValues(const std::optional<SourceRecord>& record);
     void takeListedRecord();

@@ -1,5 +1,6 @@
 #include "shell/user_error_text.h"
 
+#include "addons/addon_validation_error.h"
 #include "core/app_error.h"
 #include "core/app_error_reporter.h"
 #include "core/redaction.h"
@@ -262,6 +263,9 @@ UserErrorText userErrorText(const OstrelL10n& l10n, std::exception_ptr error)
                 return apiErrorText(l10n, failure);
             } catch (const SourceException& failure) {
                 return sourceErrorText(l10n, failure);
+            } catch (const AddonValidationError& failure) {
+                // An add-on's test fails with the source codes (and NO_USABLE_RESOURCE).
+                return sourceErrorText(l10n, SourceException(failure.code(), failure.message()));
             } catch (...) {
             }
         }

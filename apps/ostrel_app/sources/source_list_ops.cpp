@@ -224,6 +224,43 @@ QCoro::Task<SourceRecord> SourceListOperations::updateM3uSource(QString playlist
                                     "M3U_MODULE_UNAVAILABLE");
 }
 
+QCoro::Task<SourceRecord> SourceListOperations::addStremioAddonSource(QString address)
+{
+    const std::shared_ptr<SourceModule> module = moduleOf(QStringLiteral("stremio"), "STREMIO_MODULE_UNAVAILABLE");
+    QString base = address.trimmed();
+    if (base.endsWith(QStringLiteral("/manifest.json")))
+        base.chop(int(QStringLiteral("/manifest.json").size()));
+    if (base.endsWith(u'/'))
+        base.chop(1);
+    const QString id = addonSourceId(base);
+    const SourceConfig config{{QStringLiteral("baseUrl"), base}, {QStringLiteral("recordId"), id}};
+    const SourceValidationResult result = co_await runTest(*module, config);
+    if (m_deps.logAddOutcome)
+        m_deps.logAddOutcome(
+            {QStringLiteral("stremio"), result.channelCount, result.message, result.errorCode, result.ok});
+    if (!result.ok) {
+        throw AddonValidationError(result.errorCode.value_or(QStringLiteral("INVALID_SOURCE")),
+                                   result.message.value_or(QStringLiteral("Invalid addon.")));
+    }
+    SourceRecord record;
+    record.id = id;
+    record.name = result.message ? *result.message : QStringLiteral("Stremio Addon");
+    record.type = SourceKind::stremio();
+    record.health = QStringLiteral("healthy");
+    record.isActive = true;
+    record.configValues = config;
+    record.lastValidatedAt = nowText();
+    record.hasVod = result.hasVod;
+    record.lastLatencyMs = result.latencyMs;
+    record.enforceSingleDevicePlayback = false;
+    const SourceRecordList stored = co_await m_deps.store->loadSourceRecords();
+    record.sortOrder = nextSourceSortOrder(stored);
+    co_await m_deps.store->upsertSourceRecord(record);
+    record.syncState = SyncState::pendingUpsert;
+    reload();
+    co_return record;
+}
+
 QCoro::Task<SourceRecord> SourceListOperations::updateAddonSource(QString address, QString recordId)
 {
     const std::shared_ptr<SourceModule> module = moduleOf(QStringLiteral("stremio"), "STREMIO_MODULE_UNAVAILABLE");

@@ -71,6 +71,9 @@ public:
                                                  QString username);
     QCoro::Task<SourceRecord> updateM3uSource(QString playlistUrl, QString name, QString recordId);
     QCoro::Task<SourceRecord> updateAddonSource(QString address, QString recordId);
+    // Tests the add-on at the address and stores it (a stored add-on with the same id is
+    // replaced); fails with the add-on's validation error, and stores nothing then.
+    QCoro::Task<SourceRecord> addStremioAddonSource(QString address);
     QCoro::Task<SourceRecord> testSource(QString recordId);
     QCoro::Task<void> setSourceActive(QString recordId, bool active);
     QCoro::Task<void> reorderSources(SourceRecordList records);

@@ -1,5 +1,7 @@
 #include "sources/source_state.h"
 
+#include "sources/stremio_source_module.h"
+
 #include "account/account_device_id.h"
 #include "core/app_error.h"
 #include "core/app_toasts.h"
@@ -37,7 +39,9 @@ SourceModuleList buildSourceModules(Ref& ref)
     } catch (const std::logic_error&) {
         // A container made without the run's services: each client makes its own.
     }
-    return buildIptvSourceModules(std::move(http));
+    SourceModuleList modules = buildIptvSourceModules(http);
+    modules.push_back(std::make_shared<StremioSourceModule>(std::move(http)));
+    return modules;
 }
 
 Preferences* buildPreferencesAccess(Ref& ref) { return &ref.watch(settingsRepositorySource).preferences(); }

@@ -3,10 +3,12 @@
 #include "shell/source_add_result_state.h"
 #include "shell/tests/shell_fixture.h"
 #include "sources/source_exception.h"
+#include "sources/source_list_ops.h"
 #include "sources/source_state.h"
 #include "sources/tests/source_test_support.h"
 #include "support/fake_http_server.h"
 #include "support/fake_xtream_panel.h"
+#include "support/wait_for.h"
 #include "sync/sync_op_queue.h"
 
 #include <QCoreApplication>
@@ -404,6 +406,109 @@ TEST_F(AddSourceScreens, TheEditPageOffersRetryWhenTheSourceListFailsToLoad)
     shell.advance(100);
     EXPECT_EQ(attempts, 2);
     EXPECT_FALSE(shell.find("edit-form")->isVisible());
+}
+
+TEST_F(AddSourceScreens, AnAddonIsAddedFromItsManifestAndOneWithNothingToOfferIsRefusedInPlace)
+{
+    server.route("GET", QStringLiteral("/good/manifest.json"),
+                 FakeResponse::json(R"({"id":"x","name":"Open Films","version":"1.0.0","resources":["stream"],
+                                        "types":["movie"]})"));
+    server.route("GET", QStringLiteral("/meta/manifest.json"),
+                 FakeResponse::json(R"({"id":"y","name":"Meta","version":"1.0.0","resources":["meta"]})"));
+    const QString origin = QString::fromLatin1(server.origin());
+    auto shell = open(AppSurface::desktop, QStringLiteral("/settings/sources/add/stremio"));
+    EXPECT_EQ(textOf(*shell, "add-form:title"), QStringLiteral("Stremio Addon"));
+
+    type(*shell, "addon:url", origin + QStringLiteral("/meta/manifest.json"));
+    shell->harness.sendKey(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil(*shell, [&] { return !textOf(*shell, "form-error-note:text").isEmpty(); }));
+    EXPECT_EQ(textOf(*shell, "form-error-note:text"),
+              QStringLiteral("This addon offers neither streams nor a catalogue."));
+    shell->harness.settle(400);
+    shell->shot(QStringLiteral("AddSourceScreens"), QStringLiteral("addon-refused"));
+
+    shell->find("addon:url")->setProperty("text", QString());
+    type(*shell, "addon:url", origin + QStringLiteral("/good/manifest.json"));
+    shell->harness.sendKey(Qt::Key_Return);
+    // Stored under the id made of its address, and the page goes to the source's own page.
+    const QString expected = addonSourceId(origin + QStringLiteral("/good"));
+    ASSERT_TRUE(waitUntil(*shell, [&] {
+        return shell->state->path() == QStringLiteral("/settings/sources/") + expected;
+    })) << shell->state->path().toStdString();
+    const std::optional<SourceRecord> stored =
+        test::waitFor(shell->container->read(sourceRecordsStoreHolder)->findSourceRecord(expected));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->name, QStringLiteral("Open Films"));
+    EXPECT_EQ(stored->configValues.value(QStringLiteral("baseUrl")), origin + QStringLiteral("/good"));
+    EXPECT_EQ(stored->health, QStringLiteral("healthy"));
+    shell->advance(500);
+    shell->harness.settle(400);
+    shell->shot(QStringLiteral("AddSourceScreens"), QStringLiteral("addon-added-detail"));
+}
+
+TEST(SourceIdSlug, AnEmptyFrenchNameGivesTheFrenchDefaultAndTheTimeInMicroseconds)
+{
+    // The forms use the localised default name; the id takes it lower-cased and joined by "_".
+    EXPECT_EQ(sourceIdSlug(QStringLiteral("Ma source Xtream"), Micros(1767225600123456)),
+              QStringLiteral("src_ma_source_xtream_1767225600123456"));
+    EXPECT_EQ(sourceIdSlug(QStringLiteral("  Télé d'été !! "), Micros(7)), QStringLiteral("src_t_l_d_t_7"));
+}
+
+TEST(AddonImportRows, NameTheTypesShowTheStatusAndToggleOnlySupportedAddons)
+{
+    QmlHarness harness;
+    AppLanguage::of(harness.engine()).setLanguage(OstrelLocale::en);
+    ASSERT_TRUE(harness.loadData(R"(
+import QtQuick
+import Ostrel.Sources
+Rectangle {
+    color: "#0B0C10"
+    property int toggles: 0
+    Column {
+        x: 24; y: 24; width: 600; spacing: 12
+        Row {
+            SignInModeSegment { objectName: "mode-email"; width: 200; label: "Email & password"; selected: true; side: "left" }
+            SignInModeSegment { objectName: "mode-key"; width: 200; label: "Auth key"; side: "right" }
+        }
+        AddonImportRow { objectName: "row-new"; width: 600; name: "Films+"; resourceTypes: ["movie", "SERIES", "tv"]
+                         selected: true; divider: true; onToggled: toggles++ }
+        AddonImportRow { objectName: "row-present"; width: 600; name: "Known"; resourceTypes: ["movie"]; status: "present"
+                         divider: true; onToggled: toggles++ }
+        AddonImportRow { objectName: "row-unsupported"; width: 600; name: "Odd"; status: "unsupported"
+                         onToggled: toggles++ }
+    }
+}
+)",
+                                 {}, QSize(660, 320)))
+        << harness.errors().toStdString();
+    QQuickItem* fresh = harness.find("row-new");
+    QQuickItem* unsupported = harness.find("row-unsupported");
+    ASSERT_TRUE(fresh && unsupported);
+    EXPECT_EQ(fresh->property("subtitle").toString(), QStringLiteral("Movie · Series · Tv"));
+    EXPECT_EQ(unsupported->property("subtitle").toString(), QString());
+    auto badgeOf = [](QQuickItem* row) {
+        QQuickItem* badge = QmlHarness::findVisual(row, QStringLiteral("addon-import-row:badge"));
+        return badge ? badge->property("label").toString() : QStringLiteral("<none>");
+    };
+    EXPECT_EQ(badgeOf(fresh), QStringLiteral("New"));
+    EXPECT_EQ(badgeOf(harness.find("row-present")), QStringLiteral("Present"));
+    EXPECT_EQ(badgeOf(unsupported), QStringLiteral("Unsupported"));
+    EXPECT_FALSE(QmlHarness::findVisual(unsupported, QStringLiteral("addon-import-row:check"))->isVisible());
+    harness.savePng(QStringLiteral(OSTREL_SCREENSHOT_DIR) + QStringLiteral("/AddSourceScreens/addon-import-rows.png"));
+
+    // Activating an unsupported add-on does nothing; a supported one toggles.
+    unsupported->forceActiveFocus();
+    harness.sendKey(Qt::Key_Return);
+    EXPECT_EQ(harness.root()->property("toggles").toInt(), 0);
+    fresh->forceActiveFocus();
+    harness.sendKey(Qt::Key_Return);
+    EXPECT_EQ(harness.root()->property("toggles").toInt(), 1);
+
+    AppLanguage::of(harness.engine()).setLanguage(OstrelLocale::fr);
+    harness.settle();
+    EXPECT_EQ(fresh->property("subtitle").toString(), QStringLiteral("Film · Série · Tv"));
+    EXPECT_EQ(badgeOf(unsupported), QStringLiteral("Non supporté"));
+    EXPECT_EQ(badgeOf(fresh), QStringLiteral("Nouveau"));
 }
 
 } // namespace
