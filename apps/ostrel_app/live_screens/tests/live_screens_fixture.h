@@ -6,6 +6,7 @@
 #include "design_context.h"
 #include "http/http_client.h"
 #include "live_state/live_state_holders.h"
+#include "live_state/tests/live_test_support.h"
 #include "playback/engine/mpv_engine.h"
 #include "playback/player_screen_model.h"
 #include "preferences/preferences.h"
@@ -29,28 +30,6 @@
 #include <memory>
 
 namespace ostrel::test {
-
-inline LocalSettings gLiveScreenSettings;
-class LiveScreenSettingsNotifier : public SettingsNotifier {
-protected:
-    QCoro::Task<LocalSettings> build(Ref&) override { co_return gLiveScreenSettings; }
-};
-
-// The registry entry of one protocol class; the live holders only ask which class a kind has.
-class LiveKindModule : public SourceModule {
-public:
-    LiveKindModule(SourceKind kind, SourceModuleClass moduleClass)
-        : m_kind(std::move(kind))
-        , m_class(moduleClass)
-    {
-    }
-    SourceKindDescriptor descriptor() const override { return {m_kind, m_kind.id, {}, {}}; }
-    SourceModuleClass moduleClass() const override { return m_class; }
-
-private:
-    SourceKind m_kind;
-    SourceModuleClass m_class;
-};
 
 inline SourceRecord liveSource(const QString& id, const QString& name, SourceIndexState state = SourceIndexState::ready)
 {
@@ -115,7 +94,7 @@ struct LiveScreensFixture {
                                                        : "mobile")
         , catalog(std::move(catalogStore))
     {
-        gLiveScreenSettings = LocalSettings{};
+        gLiveSettings = LocalSettings{};
         LiveUserStateStore store;
         store.preferences = &preferences;
         store.accountIdReader = noLiveId;
@@ -153,7 +132,7 @@ struct LiveScreensFixture {
             sourceListState.overrideWith([sources](Ref&) { return sources(); }),
             activeSourceRecords.overrideWith([sources](Ref&) { return sources(); }),
             sourceModulesByKind.overrideWithValue(modules),
-            settingsState.overrideWith([] { return std::make_shared<LiveScreenSettingsNotifier>(); }),
+            settingsState.overrideWith([] { return std::make_shared<LiveSettingsNotifier>(); }),
             zapHistoryStore.overrideWithValue(store),
             lastLiveChannelStore.overrideWithValue(store),
             liveGroupPreferencesStore.overrideWithValue(store),

@@ -17,29 +17,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Settings as loaded; changed through publish() like any settings change.
-LocalSettings gSettings;
-class TestSettingsNotifier : public SettingsNotifier {
-protected:
-    QCoro::Task<LocalSettings> build(Ref&) override { co_return gSettings; }
-};
-
-// The registry entry of one protocol class; the live holders only ask which class a kind has.
-class KindModule : public SourceModule {
-public:
-    KindModule(SourceKind kind, SourceModuleClass moduleClass)
-        : m_kind(std::move(kind))
-        , m_class(moduleClass)
-    {
-    }
-    SourceKindDescriptor descriptor() const override { return {m_kind, m_kind.id, {}, {}}; }
-    SourceModuleClass moduleClass() const override { return m_class; }
-
-private:
-    SourceKind m_kind;
-    SourceModuleClass m_class;
-};
-
 SourceRecord source(const QString& id, const QString& name, SourceKind kind, SourceConfig config = {})
 {
     SourceRecord r;
@@ -91,7 +68,7 @@ protected:
 
     void SetUp() override
     {
-        gSettings = LocalSettings{};
+        gLiveSettings = LocalSettings{};
         fill("a", {channel("a:1", "TF1", "News", 1), channel("a:2", "Hot Night", "News", 2, true),
                    channel("a:3", "Télé Star", "News", 3), channel("a:4", "Cartoons", "Kids", 4),
                    channel("a:5", "Club X", "XXX Adults", 5, true)});
@@ -102,8 +79,9 @@ protected:
 
     static SourceModulesByKind panelModules()
     {
-        return {{SourceKind::xtream(), std::make_shared<KindModule>(SourceKind::xtream(), SourceModuleClass::xtream)},
-                {SourceKind::m3u(), std::make_shared<KindModule>(SourceKind::m3u(), SourceModuleClass::m3u)}};
+        return {
+            {SourceKind::xtream(), std::make_shared<LiveKindModule>(SourceKind::xtream(), SourceModuleClass::xtream)},
+            {SourceKind::m3u(), std::make_shared<LiveKindModule>(SourceKind::m3u(), SourceModuleClass::m3u)}};
     }
 
     // What a container here reads the catalogue, sources and settings through.
@@ -115,7 +93,7 @@ protected:
             sourceListState.overrideWith([this](Ref&) { return readySources(sources); }),
             activeSourceRecords.overrideWith([this](Ref&) { return readySources(sources); }),
             sourceModulesByKind.overrideWithValue(modules),
-            settingsState.overrideWith([] { return std::make_shared<TestSettingsNotifier>(); }),
+            settingsState.overrideWith([] { return std::make_shared<LiveSettingsNotifier>(); }),
         };
     }
 
@@ -123,7 +101,7 @@ protected:
     {
         SourceModulesByKind modules = panelModules();
         modules.emplace(SourceKind::stremio(),
-                        std::make_shared<KindModule>(SourceKind::stremio(), SourceModuleClass::addon));
+                        std::make_shared<LiveKindModule>(SourceKind::stremio(), SourceModuleClass::addon));
         container = std::make_unique<StateContainer>(scheduler, baseOverrides(modules));
     }
 
@@ -141,8 +119,8 @@ protected:
 
     void setShowAdult(bool show)
     {
-        gSettings.showAdultContent = show;
-        container->notifier(settingsState).publish(gSettings);
+        gLiveSettings.showAdultContent = show;
+        container->notifier(settingsState).publish(gLiveSettings);
     }
 
     template <typename H> auto value(const H& holder) { return await(container->future(holder)); }
@@ -186,7 +164,7 @@ TEST_F(LiveStateHoldersTest, NumberZapHonoursTheAdultSettingAndTheSourceOrder)
     };
     for (const Case& c : cases) {
         sources = c.order;
-        gSettings.showAdultContent = c.showAdult;
+        gLiveSettings.showAdultContent = c.showAdult;
         start();
         const auto found = await(liveChannelForNumber(*container, c.number));
         EXPECT_EQ(found ? std::optional<QString>(found->id) : std::nullopt, c.id)
@@ -199,7 +177,7 @@ TEST_F(LiveStateHoldersTest, NumberZapLeavesOutHiddenGroupsAndTakesTheFirstByNam
     fill("a", {channel("a:z", "Zeta", "News", 7), channel("a:y", "Alpha", "News", 7),
                channel("a:k", "Kids 8", "Kids", 8), channel("a:x", "Club 9", "XXX Adults", 9)});
     await(saveLiveGroupPreferences(container->read(liveGroupPreferencesStore), "a", {{"Kids", false}}, {}, false));
-    gSettings.showAdultContent = true;
+    gLiveSettings.showAdultContent = true;
     start();
     auto idFor = [&](int number) {
         const auto found = await(liveChannelForNumber(*container, number));
@@ -208,7 +186,7 @@ TEST_F(LiveStateHoldersTest, NumberZapLeavesOutHiddenGroupsAndTakesTheFirstByNam
     EXPECT_EQ(idFor(7), "a:y") << "the same digits open the same channel whatever the list order";
     EXPECT_EQ(idFor(8), "") << "a group the user hid";
     EXPECT_EQ(idFor(9), "a:x");
-    gSettings.showAdultContent = false;
+    gLiveSettings.showAdultContent = false;
     start();
     EXPECT_EQ(idFor(9), "") << "a group adult by its name, its channel not marked adult";
 }
@@ -328,7 +306,7 @@ TEST_F(LiveStateHoldersTest, GuideMatchingRunsOnceAfterABurstOfChanges)
     container = std::make_unique<StateContainer>(
         scheduler, std::vector<Override>{
                        sourceListState.overrideWith([this](Ref&) { return readySources(sources); }),
-                       settingsState.overrideWith([] { return std::make_shared<TestSettingsNotifier>(); }),
+                       settingsState.overrideWith([] { return std::make_shared<LiveSettingsNotifier>(); }),
                        liveGuideAccess.overrideWithValue(LiveGuideAccess{{},
                                                                          [&runs]() {
                                                                              ++runs;
@@ -343,15 +321,15 @@ TEST_F(LiveStateHoldersTest, GuideMatchingRunsOnceAfterABurstOfChanges)
     scheduler.advance(2s);
     EXPECT_EQ(runs, 1);
 
-    container->notifier(settingsState).publish(gSettings);
+    container->notifier(settingsState).publish(gLiveSettings);
     scheduler.advance(1s);
     EXPECT_EQ(runs, 1) << "a settings change with the same guide list does not count";
 
-    gSettings.guides = std::vector<GuideLink>{GuideLink{"usr_1", EpgGuideKind::custom, {}, {}, {}, true}};
-    container->notifier(settingsState).publish(gSettings);
+    gLiveSettings.guides = std::vector<GuideLink>{GuideLink{"usr_1", EpgGuideKind::custom, {}, {}, {}, true}};
+    container->notifier(settingsState).publish(gLiveSettings);
     scheduler.advance(100ms);
-    gSettings.guides->push_back(GuideLink{"usr_2", EpgGuideKind::custom, {}, {}, {}, true});
-    container->notifier(settingsState).publish(gSettings);
+    gLiveSettings.guides->push_back(GuideLink{"usr_2", EpgGuideKind::custom, {}, {}, {}, true});
+    container->notifier(settingsState).publish(gLiveSettings);
     scheduler.advance(249ms);
     EXPECT_EQ(runs, 1);
     scheduler.advance(1ms);

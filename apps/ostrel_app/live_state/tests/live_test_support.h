@@ -3,6 +3,8 @@
 #include "clock/fake_clock.h"
 #include "live_state/live_user_state.h"
 #include "preferences/preferences.h"
+#include "settings/settings_state.h"
+#include "sources/source_module.h"
 #include "support/wait_for.h"
 
 #include <QCoro/QCoroTask>
@@ -13,6 +15,29 @@
 #include <vector>
 
 namespace ostrel::test {
+
+// Settings as loaded; a test changes them here and publish()es them like any settings change.
+inline LocalSettings gLiveSettings;
+class LiveSettingsNotifier : public SettingsNotifier {
+protected:
+    QCoro::Task<LocalSettings> build(Ref&) override { co_return gLiveSettings; }
+};
+
+// The registry entry of one protocol class; the live holders only ask which class a kind has.
+class LiveKindModule : public SourceModule {
+public:
+    LiveKindModule(SourceKind kind, SourceModuleClass moduleClass)
+        : m_kind(std::move(kind))
+        , m_class(moduleClass)
+    {
+    }
+    SourceKindDescriptor descriptor() const override { return {m_kind, m_kind.id, {}, {}}; }
+    SourceModuleClass moduleClass() const override { return m_class; }
+
+private:
+    SourceKind m_kind;
+    SourceModuleClass m_class;
+};
 
 template <typename T> T await(QCoro::Task<T>&& task)
 {
