@@ -34,7 +34,12 @@ Menu {
             height: implicitHeight
             width: menu.availableWidth
             padding: 0
-            onTriggered: menu.chosen(row.modelData.id)
+            // Closed before the choice rebuilds the rows (this one included).
+            onTriggered: {
+                const id = row.modelData.id
+                menu.close()
+                menu.chosen(id)
+            }
             background: Rectangle {
                 radius: 8
                 color: row.highlighted && !row.divider ? Qt.rgba(1, 1, 1, 0.12) : "transparent"

@@ -307,8 +307,11 @@ TEST(PlayerScreenPage, ClicksOnTheControlsStayThereAndOnlyTheBarePictureToggles)
     clickOn("player:overlay-display-mode");
     EXPECT_TRUE(page.waitUntil([&] { return page.present("player:menu-entry:1"); }));
     EXPECT_TRUE(page.screen->playing());
-    page.harness.sendKey(Qt::Key_Escape);
-    EXPECT_FALSE(page.present("player:menu-entry:1"));
+    // Choosing Zoom applies it and closes the menu.
+    clickOn("player:menu-entry:1");
+    EXPECT_EQ(page.screen->fitMode(), 1);
+    EXPECT_TRUE(page.waitUntil([&] { return !page.present("player:menu-entry:1"); }));
+    EXPECT_TRUE(page.screen->playing());
     clickOn("player:overlay-scrubber");
     EXPECT_TRUE(page.waitUntil([&] { return std::abs(page.screen->positionSeconds() - 15) < 2; }));
     // Playing again once the seek settles (a paused film would stay paused).
