@@ -41,6 +41,8 @@ TEST_P(RedactionTable, GivesTheExpectedText)
     EXPECT_EQ(c.function(c.input).toStdString(), c.expected.toStdString()) << "input: " << c.input.toStdString();
 }
 
+QString urlParts(const QString& address) { return redactUrlParts(QUrl(address)); }
+
 const QString kPanelAddress = u"http://panel.example.net:8080/live/alice/s3cr3t/12345.ts?token=abc#frag"_qs;
 
 INSTANTIATE_TEST_SUITE_P(
@@ -122,7 +124,15 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"QuotedValueGoesToItsQuote", redactSecrets, u"{'password': 'a b', 'n': 1}"_qs,
                  u"{'password': '***', 'n': 1}"_qs},
         TextCase{"JoinedKey", redactSecrets, u"client_secret=x1&scope=a"_qs, u"client_secret=***&scope=a"_qs},
-        TextCase{"BareUserInfo", redactSecrets, u"at //bob:pw@h.example/p"_qs, u"at //h.example/p"_qs}));
+        TextCase{"BareUserInfo", redactSecrets, u"at //bob:pw@h.example/p"_qs, u"at //h.example/p"_qs},
+        TextCase{"UrlThatIsNoAddressGetsTheTextScrub", redactUrl, u"  mail jane@example.com please "_qs,
+                 u"mail [redacted-email] please"_qs},
+        TextCase{"PathThatIsNoAddressGetsThePanelScrub", redactUrl, u"/live/u/p/1.ts"_qs, u"/live/***/***//1.ts"_qs},
+        TextCase{"ParsedAddressLosesUserInfoAndCredentialParameters", urlParts,
+                 u"http://u:p@[::1]:81/a?output=ts&password=x"_qs, u"http://[::1]:81/a?output=ts"_qs},
+        TextCase{"ParsedFileAddressStays", urlParts, u"file:///tmp/a.ts"_qs, u"file:///tmp/a.ts"_qs},
+        TextCase{"ParsedAddressParametersAreDecoded", urlParts, u"http://h/a?action=a%20b+c"_qs,
+                 u"http://h/a?action=a b c"_qs}));
 
 TEST(Redaction, OwnHostsStayReadable)
 {
@@ -139,20 +149,6 @@ TEST(Redaction, OwnHostsStayReadable)
               QStringLiteral("https://") + host + QStringLiteral("/v1/me"));
     // A host field naming one of ours is left as it is.
     EXPECT_EQ(redactText(QStringLiteral("host: ") + host), QStringLiteral("host: ") + host);
-}
-
-TEST(Redaction, UrlThatIsNoAddressGetsTheTextScrub)
-{
-    EXPECT_EQ(redactUrl(u"  mail jane@example.com please "_qs), u"mail [redacted-email] please"_qs);
-    EXPECT_EQ(redactUrl(u"/live/u/p/1.ts"_qs), u"/live/***/***//1.ts"_qs);
-}
-
-TEST(Redaction, UrlPartsOfParsedAddresses)
-{
-    EXPECT_EQ(redactUrlParts(QUrl(u"http://u:p@[::1]:81/a?output=ts&password=x"_qs)),
-              u"http://[::1]:81/a?output=ts"_qs);
-    EXPECT_EQ(redactUrlParts(QUrl(u"file:///tmp/a.ts"_qs)), u"file:///tmp/a.ts"_qs);
-    EXPECT_EQ(redactUrlParts(QUrl(u"http://h/a?action=a%20b+c"_qs)), u"http://h/a?action=a b c"_qs);
 }
 
 namespace {
