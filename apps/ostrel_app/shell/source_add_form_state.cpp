@@ -6,6 +6,7 @@
 #include "sources/source_list_ops.h"
 #include "sources/source_ops_state.h"
 #include "sources/source_state.h"
+#include "sources/source_usage.h"
 
 #include <QPointer>
 #include <QQmlEngine>
@@ -398,6 +399,13 @@ void SourceAddFormState::playlistUrlEdited(const QString& text)
         return;
     m_suggestion = next;
     emit suggestionChanged();
+    trackSuggestion("shown");
+}
+
+void SourceAddFormState::trackSuggestion(const char* action)
+{
+    if (isAttached())
+        sendSourceUsage(container(), {QStringLiteral("xtream_suggestion_") + QLatin1String(action), {}, {}});
 }
 
 void SourceAddFormState::acceptSuggestion(const QString& name)
@@ -405,6 +413,7 @@ void SourceAddFormState::acceptSuggestion(const QString& name)
     if (!m_suggestion || m_busy)
         return;
     const XtreamSuggestion suggestion = *m_suggestion;
+    trackSuggestion("accepted");
     addXtream(name, suggestion.baseUrl, suggestion.username, suggestion.password);
 }
 
@@ -412,6 +421,7 @@ void SourceAddFormState::declineSuggestion()
 {
     if (!m_suggestion || m_busy)
         return;
+    trackSuggestion("declined");
     m_suggestion.reset();
     emit suggestionChanged();
 }

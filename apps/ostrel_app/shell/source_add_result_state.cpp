@@ -2,11 +2,13 @@
 
 #include "core/app_language.h"
 #include "core/redaction.h"
+#include "shell/onboarding_sources_state.h"
 #include "shell/user_error_text.h"
 #include "sources/source_list_ops.h"
 #include "sources/source_ops_state.h"
 #include "sources/source_state.h"
 #include "sources/source_sync_state.h"
+#include "sources/source_usage.h"
 
 #include <QLocale>
 #include <QPointer>
@@ -292,6 +294,19 @@ void SourceAddResultState::settle(const QString& outcome)
     m_waitTimer.cancel();
     m_skipTimer.cancel();
     emit changed();
+    sendAddResultViewedEvent();
+}
+
+// Once per visit, also when "Retry" leads to a second outcome.
+void SourceAddResultState::sendAddResultViewedEvent()
+{
+    if (m_eventSent || !m_pending || m_outcome.isEmpty() || !isAttached())
+        return;
+    m_eventSent = true;
+    SourceUsageEvent event{QStringLiteral("add_result_viewed"), m_pending->sourceKind + u':' + m_outcome, {}};
+    if (m_outcome == u"success")
+        event.value = double(m_movies + m_series + m_channels);
+    sendSourceUsage(container(), std::move(event));
 }
 
 void SourceAddResultState::skip()
@@ -323,9 +338,15 @@ void SourceAddResultState::activate(const QString& name)
 
 void SourceAddResultState::explore()
 {
-    if (m_onboarding)
-        emit onboardingStepFinished();
-    else
+    if (m_onboarding) {
+        Preferences* preferences = isAttached() ? read(preferencesAccess) : nullptr;
+        const std::optional<QString> next =
+            preferences ? finishOnboardingSourcesStep(*preferences) : std::optional<QString>();
+        if (next)
+            emit navigate(*next);
+        else
+            emit onboardingStepFinished();
+    } else
         emit navigate(QStringLiteral("/home"));
 }
 

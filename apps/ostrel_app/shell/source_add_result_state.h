@@ -96,6 +96,7 @@ private:
     void beginAnalysing();
     void waitForSourceCatalog();
     void settle(const QString& outcome);
+    void sendAddResultViewedEvent();
     void explore();
     void retrySourceIndexing();
     void retrySourceValidation();
@@ -115,6 +116,7 @@ private:
     std::optional<QString> m_validationCode;
     std::optional<QString> m_validationDetail;
     bool m_singleDevice = false;
+    bool m_eventSent = false;
     bool m_skipOpen = true;
     bool m_holding = false;
     quint64 m_generation = 0;

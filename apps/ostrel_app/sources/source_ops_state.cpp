@@ -7,6 +7,7 @@
 #include "sources/source_ops_catalog.h"
 #include "sources/source_state.h"
 #include "sources/source_sync_state.h"
+#include "sources/source_usage.h"
 
 namespace ostrel {
 
@@ -62,12 +63,18 @@ std::shared_ptr<SourceListOperations> buildSourceListOperations(Ref& ref)
     deps.dropLiveChannelsOfSource = [container](const QString& id) { container->invalidate(liveChannelsOfSource(id)); };
     deps.deleteSource = [container](QString id) { return ostrel::deleteSource(*container, std::move(id)); };
     std::weak_ptr<SourceRecordsStore> weakStore = deps.store;
-    deps.logAddOutcome = [weakStore](const SourceAddOutcome& outcome) {
+    deps.logAddOutcome = [weakStore, container](const SourceAddOutcome& outcome) {
         const std::shared_ptr<SourceRecordsStore> store = weakStore.lock();
-        if (outcome.ok || !store)
-            return;
-        reportSourceError(store->reporter(), outcome.errorCode.value_or(QStringLiteral("UNKNOWN")),
-                          outcome.message.value_or(QString()), outcome.kind, QStringLiteral("validation"));
+        if (!outcome.ok && store)
+            reportSourceError(store->reporter(), outcome.errorCode.value_or(QStringLiteral("UNKNOWN")),
+                              outcome.message.value_or(QString()), outcome.kind, QStringLiteral("validation"));
+        // The name carries the code whenever there is one, also on success.
+        SourceUsageEvent event{outcome.ok ? QStringLiteral("add_ok") : QStringLiteral("add_fail"), outcome.kind, {}};
+        if (outcome.errorCode && !outcome.errorCode->isEmpty())
+            event.name = outcome.kind + u':' + *outcome.errorCode;
+        if (outcome.channelCount)
+            event.value = double(*outcome.channelCount);
+        sendSourceUsage(*container, std::move(event));
     };
     return std::make_shared<SourceListOperations>(std::move(deps));
 }

@@ -220,12 +220,32 @@ Item {
                         text: L10n.text("Technical details", "Détails techniques")
                         onClicked: technical.expanded = !technical.expanded
                     }
-                    TextEdit {
-                        visible: technical.expanded
+                    // Selectable on desktop and mobile, plain on TV; eight lines at most.
+                    Item {
+                        visible: technical.expanded && !page.tv
                         width: Math.min(column.width, 760)
-                        readOnly: true
-                        selectByMouse: !page.tv
-                        wrapMode: TextEdit.Wrap
+                        height: Math.min(detailsText.contentHeight, 8 * fontMetrics.lineSpacing)
+                        clip: true
+                        FontMetrics { id: fontMetrics; font: Theme.body3.font }
+                        TextEdit {
+                            id: detailsText
+                            objectName: "add-result:details-text"
+                            width: parent.width
+                            readOnly: true
+                            selectByMouse: true
+                            wrapMode: TextEdit.Wrap
+                            text: result.details
+                            font: Theme.body3.font
+                            color: Theme.white40
+                        }
+                    }
+                    Text {
+                        objectName: "add-result:details-text-tv"
+                        visible: technical.expanded && page.tv
+                        width: Math.min(column.width, 760)
+                        wrapMode: Text.Wrap
+                        maximumLineCount: 8
+                        elide: Text.ElideRight
                         text: result.details
                         font: Theme.body3.font
                         color: Theme.white40

@@ -1,3 +1,4 @@
+#include "account/onboarding_progress.h"
 #include "folders/folders.h"
 #include "settings/settings_state.h"
 #include "shell/source_add_result_state.h"
@@ -5,6 +6,7 @@
 #include "sources/source_exception.h"
 #include "sources/source_list_ops.h"
 #include "sources/source_state.h"
+#include "sources/source_usage.h"
 #include "sources/tests/source_test_support.h"
 #include "support/fake_http_server.h"
 #include "support/fake_xtream_panel.h"
@@ -17,6 +19,7 @@
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQuickItem>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -90,6 +93,8 @@ protected:
                 [this](Ref&) { return std::make_shared<SourceSecretKeeper>(keychain); }),
             syncOpQueueSource.overrideWith(
                 [](Ref&) { return SyncOpQueueCallback([](SyncOp) -> QCoro::Task<void> { co_return; }); }),
+            sourceUsageSink.overrideWithValue(
+                SourceUsageSink([this](const SourceUsageEvent& event) { usage.push_back(event); })),
         };
     }
 
@@ -151,6 +156,7 @@ protected:
     ScopedFoldersRoot root{dir.path()};
     std::shared_ptr<MemorySecureStore> keychain = std::make_shared<MemorySecureStore>();
     FakeHttpServer server;
+    std::vector<SourceUsageEvent> usage;
 };
 
 TEST_F(AddSourceScreens, AnXtreamPanelAddedFromTheTypeChoiceIsIndexedAndEndsOnSourceAddedWithItsCounts)
@@ -195,6 +201,9 @@ TEST_F(AddSourceScreens, AnXtreamPanelAddedFromTheTypeChoiceIsIndexedAndEndsOnSo
         return textOf(*shell, "add-result:title") == u"Source added" && !countsOf(*shell).isEmpty();
     })) << describe(*shell);
     EXPECT_EQ(countsOf(*shell), (QStringList{"Movies=25", "Series=3", "Channels=40"}));
+    // The add and the verdict are each told once.
+    EXPECT_EQ(usage, (std::vector<SourceUsageEvent>{{"add_ok", QStringLiteral("xtream"), 40.0},
+                                                    {"add_result_viewed", QStringLiteral("xtream:success"), 68.0}}));
     EXPECT_TRUE(shell->find("add-result:explore"));
     EXPECT_TRUE(shell->find("add-result:sources"));
     shell->advance(1000);
@@ -306,6 +315,8 @@ TEST_F(AddSourceScreens, OnTvContinueWithoutWaitingIgnoresPressesForTheFirstMome
     shell->advance(300);
     QMetaObject::invokeMethod(shell->find("add-result:skip"), "clicked");
     EXPECT_EQ(result->outcome(), QStringLiteral("timeout"));
+    ASSERT_FALSE(usage.empty());
+    EXPECT_EQ(usage.back(), (SourceUsageEvent{"add_result_viewed", QStringLiteral("xtream:timeout"), std::nullopt}));
     EXPECT_EQ(textOf(*shell, "add-result:title"), QStringLiteral("Still loading in the background"));
     shell->advance(1000);
     shell->shot(QStringLiteral("AddSourceScreens"), QStringLiteral("tv-timeout"));
@@ -509,6 +520,99 @@ Rectangle {
     EXPECT_EQ(fresh->property("subtitle").toString(), QStringLiteral("Film · Série · Tv"));
     EXPECT_EQ(badgeOf(unsupported), QStringLiteral("Non supporté"));
     EXPECT_EQ(badgeOf(fresh), QStringLiteral("Nouveau"));
+}
+
+// Records what a screen asks of its page stack.
+class NavigatorRecorder : public QObject {
+    Q_OBJECT
+public:
+    Q_INVOKABLE void push(const QString& location) { pushed << location; }
+    Q_INVOKABLE void go(const QString& location, const QVariant& = {}) { went << location; }
+    QStringList pushed;
+    QStringList went;
+};
+
+TEST_F(AddSourceScreens, TheOnboardingStepCountsTheSourcesAndEndsTheStepByItsPath)
+{
+    auto shell = open(AppSurface::desktop, QStringLiteral("/settings/sources"));
+    NavigatorRecorder navigator;
+    QJSEngine::setObjectOwnership(&navigator, QJSEngine::CppOwnership);
+    QQmlComponent component(&shell->harness.engine(),
+                            QUrl(QStringLiteral("qrc:/Ostrel/Sources/qml/OnboardingSourcesScreen.qml")));
+    auto* root = qobject_cast<QQuickItem*>(shell->harness.root());
+    QObject* created = component.createWithInitialProperties(
+        {{QStringLiteral("route"),
+          QVariantMap{{QStringLiteral("navigator"), QVariant::fromValue<QObject*>(&navigator)}}}},
+        qmlContext(root));
+    ASSERT_TRUE(created) << component.errorString().toStdString();
+    auto* page = qobject_cast<QQuickItem*>(created);
+    page->setParentItem(root);
+    page->setParent(root);
+    page->setSize(root->size());
+    page->setZ(50);
+    shell->advance(300);
+
+    // No source: the invitation, "Add source" and "Later" only.
+    EXPECT_EQ(textOf(*shell, "onboarding-sources:subtitle"), QStringLiteral("Use your own M3U link or Xtream login."));
+    EXPECT_TRUE(shell->find("onboarding-sources:add"));
+    EXPECT_FALSE(shell->find("onboarding-sources:continue"));
+    EXPECT_FALSE(shell->find("onboarding-sources:step")->isVisible());
+    shell->harness.settle(250);
+    shell->shot(QStringLiteral("AddSourceScreens"), QStringLiteral("onboarding-no-source"));
+    QMetaObject::invokeMethod(shell->find("onboarding-sources:add"), "clicked");
+    EXPECT_EQ(navigator.pushed, QStringList{QStringLiteral("/settings/sources/add")});
+
+    // One healthy source (in any letter case) and one that is not.
+    SourceRecordsStore records = store();
+    SourceRecord good;
+    good.id = QStringLiteral("src_a");
+    good.name = QStringLiteral("Living room");
+    good.type = SourceKind::xtream();
+    good.health = QStringLiteral("HEALTHY");
+    test::waitFor(records.upsertSourceRecord(good));
+    shell->container->invalidate(sourceListState);
+    ASSERT_TRUE(
+        waitUntil(*shell, [&] { return textOf(*shell, "onboarding-sources:subtitle") == u"1 configured source"; }));
+    SourceRecord bad = good;
+    bad.id = QStringLiteral("src_b");
+    bad.name = QStringLiteral("Old playlist");
+    bad.type = SourceKind::m3u();
+    bad.health = QStringLiteral("unhealthy");
+    bad.sortOrder = 1;
+    test::waitFor(records.upsertSourceRecord(bad));
+    shell->container->invalidate(sourceListState);
+    ASSERT_TRUE(
+        waitUntil(*shell, [&] { return textOf(*shell, "onboarding-sources:subtitle") == u"2 configured sources"; }));
+    EXPECT_TRUE(shell->find("onboarding-sources:health-0")->property("healthy").toBool());
+    EXPECT_FALSE(shell->find("onboarding-sources:health-1")->property("healthy").toBool());
+    EXPECT_TRUE(shell->find("onboarding-sources:continue"));
+    EXPECT_TRUE(shell->find("onboarding-sources:add-more")->isVisible());
+    EXPECT_TRUE(shell->find("onboarding-sources:later"));
+    shell->harness.settle(250);
+    shell->shot(QStringLiteral("AddSourceScreens"), QStringLiteral("onboarding-two-sources"));
+    AppLanguage::of(shell->harness.engine()).setLanguage(OstrelLocale::fr);
+    shell->advance(100);
+    EXPECT_EQ(textOf(*shell, "onboarding-sources:subtitle"), QStringLiteral("2 sources configurées"));
+    AppLanguage::of(shell->harness.engine()).setLanguage(OstrelLocale::en);
+
+    // Outside sign-up, "Continue" completes the onboarding.
+    QSignalSpy finished(page->property("step").value<QObject*>(), SIGNAL(onboardingFinished()));
+    QMetaObject::invokeMethod(shell->find("onboarding-sources:continue"), "clicked");
+    EXPECT_EQ(finished.count(), 1);
+    const OnboardingProgress done = readOnboardingProgress(*preferences);
+    EXPECT_TRUE(done.sourcesVisited);
+    EXPECT_TRUE(done.completed);
+
+    // On the sign-up path the step shows its place and "Later" leads to the profiles.
+    writeOnboardingProgress(*preferences, OnboardingProgress{.flowPath = OnboardingFlowPath::signUp});
+    shell->advance(100);
+    EXPECT_TRUE(shell->find("onboarding-sources:step")->isVisible());
+    QMetaObject::invokeMethod(shell->find("onboarding-sources:later"), "clicked");
+    EXPECT_EQ(navigator.went, QStringList{QStringLiteral("/profiles")});
+    const OnboardingProgress signUp = readOnboardingProgress(*preferences);
+    EXPECT_TRUE(signUp.sourcesVisited);
+    EXPECT_FALSE(signUp.completed);
+    delete created;
 }
 
 } // namespace

@@ -1,0 +1,29 @@
+#pragma once
+
+// Where the user stands in the first-run steps, kept in the preferences as one JSON text.
+
+#include "account/account_enums.h"
+
+#include <QString>
+
+namespace ostrel {
+
+class Preferences;
+
+struct OnboardingProgress {
+    static inline const QString kKey = QStringLiteral("onboarding.progress.v2");
+
+    OnboardingFlowPath flowPath = OnboardingFlowPath::none;
+    bool sourcesVisited = false;
+    bool profilesVisited = false;
+    bool completed = false;
+
+    friend bool operator==(const OnboardingProgress&, const OnboardingProgress&) = default;
+};
+
+// The stored record: flowPath by member name (none when missing or unknown), each flag true
+// only when stored as JSON true; the empty record when nothing readable is stored.
+OnboardingProgress readOnboardingProgress(const Preferences& preferences);
+void writeOnboardingProgress(Preferences& preferences, const OnboardingProgress& progress);
+
+} // namespace ostrel

@@ -1,0 +1,59 @@
+#pragma once
+
+// The onboarding's "Add sources" step: the configured sources with their health, the count
+// in the user's language, and the end of the step.
+
+#include "state/view_model.h"
+
+#include <QString>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+namespace ostrel {
+
+class Preferences;
+class StateContainer;
+
+// Marks the sources step visited; on the sign-up path the profiles step comes next (its
+// location), otherwise the onboarding is complete (none).
+std::optional<QString> finishOnboardingSourcesStep(Preferences& preferences);
+
+class OnboardingSourcesState : public ViewModel {
+    Q_OBJECT
+    QML_ELEMENT
+    // {name, kind, healthy} in the list's order.
+    Q_PROPERTY(QVariantList sources READ sources NOTIFY changed)
+    Q_PROPERTY(bool hasSources READ hasSources NOTIFY changed)
+    Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed)
+    // The sign-up path shows "step 2 of 6".
+    Q_PROPERTY(bool signUpPath READ signUpPath NOTIFY changed)
+    Q_PROPERTY(bool tv READ tv NOTIFY changed)
+
+public:
+    explicit OnboardingSourcesState(QObject* parent = nullptr);
+
+    QVariantList sources() const;
+    bool hasSources() const { return !sources().isEmpty(); }
+    QString subtitle() const;
+    bool signUpPath() const;
+    bool tv() const;
+
+    // "Continue" and "Later".
+    Q_INVOKABLE void finishStep();
+
+signals:
+    void changed();
+    void navigate(const QString& location);
+    // The onboarding is complete; the start-up gate takes over from the stored progress.
+    void onboardingFinished();
+
+protected:
+    void bind() override;
+
+private:
+    const class OstrelL10n& l10n() const;
+};
+
+} // namespace ostrel
