@@ -332,3 +332,31 @@ TEST(PlayerScreenPage, ClicksOnTheControlsStayThereAndOnlyTheBarePictureToggles)
     QTest::mouseClick(page.harness.window(), Qt::LeftButton, Qt::NoModifier, QPoint(300, 180));
     EXPECT_TRUE(page.waitUntil([&] { return !page.screen->playing(); }));
 }
+
+TEST(PlayerScreenPage, OnTvTheUpNextCardTakesTheFocusAndSelectPlaysTheNextEpisode)
+{
+    if (!MediaFixtures::ffmpegAvailable())
+        GTEST_SKIP() << "ffmpeg is not installed";
+    PlayerPage page;
+    const QString film = MediaFixtures::shared().mp4RedOverBlue(62);
+    ASSERT_TRUE(page.open(QVariant::fromValue(firstEpisode(film)), QStringLiteral("tv")))
+        << page.harness.errors().toStdString();
+    ASSERT_TRUE(page.waitUntil([&] {
+        return page.screen && page.screen->player()->hasStarted() && !page.screen->player()->isLoading() &&
+               page.screen->durationSeconds() > 61;
+    }));
+    page.screen->seekToSeconds(45);
+    ASSERT_TRUE(page.waitUntil([&] {
+        QQuickItem* primary = page.find("player:up-next-primary");
+        return primary && primary->property("focused").toBool();
+    }));
+    // The TV bar shows with it, with the episode buttons.
+    EXPECT_TRUE(page.present("player:layer:tv-controls"));
+    EXPECT_TRUE(page.present("player:next-episode"));
+    EXPECT_EQ(page.find("player:up-next")->width(), 420);
+    page.shot("UpNextCard", "tv-countdown");
+    page.harness.sendKey(Qt::Key_Return);
+    ASSERT_TRUE(
+        page.waitUntil([&] { return page.screen->player()->currentRequest().title == QStringLiteral("The Second"); }));
+    EXPECT_EQ(page.find("player:layer:up-next"), nullptr);
+}
