@@ -287,8 +287,11 @@ TEST_F(SourceScreensTest, TvKeysWalkTheDetailAndTheDeleteDialogStartsOnCancel)
     harness.sendKey(Qt::Key_Right);
     EXPECT_TRUE(
         eventually([&] { return focusedId(harness.window()) == QStringLiteral("source-detail:confirm-delete"); }));
+    const qint64 liveRevision = container->read(liveCatalogRevision);
     harness.sendKey(Qt::Key_Return);
     EXPECT_TRUE(eventually([&] { return stored().isEmpty(); }));
+    // The purge that follows ends before the fixture goes.
+    EXPECT_TRUE(eventually([&] { return container->read(liveCatalogRevision) > liveRevision; }));
 }
 
 TEST_F(SourceScreensTest, TvKeysReorderTheListWithTheRowButtons)
@@ -407,8 +410,8 @@ TEST_F(SourceScreensTest, DetailBannersFollowTheSourceState)
 
 TEST_F(SourceScreensTest, DeletingASourceOnItsOwnPageLeavesForTheList)
 {
-    for (const bool throughEdit : {false, true}) {
-        SCOPED_TRACE(throughEdit ? "after an edit" : "opened from the list");
+    for (const bool besideFirst : {false, true}) {
+        SCOPED_TRACE(besideFirst ? "opened beside the list first" : "opened from the list");
         ShellFixture shell(AppSurface::desktop,
                            {
                                settingsRepositorySource.overrideWith(
@@ -430,7 +433,7 @@ TEST_F(SourceScreensTest, DeletingASourceOnItsOwnPageLeavesForTheList)
         other.sortOrder = 1;
         test::waitFor(shell.container->read(sourceRecordsStoreHolder)->upsertSourceRecord(other));
         shell.router().push(QStringLiteral("/settings/sources"));
-        if (!throughEdit)
+        if (!besideFirst)
             shell.router().push(QStringLiteral("/settings/sources/pl"));
         shell.advance(1000);
         auto press = [&](const char* name) {
@@ -446,16 +449,12 @@ TEST_F(SourceScreensTest, DeletingASourceOnItsOwnPageLeavesForTheList)
             QTest::mouseClick(shell.harness.window(), Qt::LeftButton, {}, at);
             shell.advance(500);
         };
-        if (throughEdit) {
-            // The source opens beside the list, its edit page replaces both, and saving
-            // opens the source's own page.
+        if (besideFirst) {
+            // The source opens beside the list, then on its own page (as the add result's
+            // "Open the source" does).
             press("source-row:pl");
-            press("source-detail:edit");
-            press("source-form:submit");
-            ASSERT_TRUE(eventually([&] {
-                shell.advance(50);
-                return shell.state->path() == QStringLiteral("/settings/sources/pl");
-            })) << shell.state->path().toStdString();
+            shell.router().push(QStringLiteral("/settings/sources/pl"));
+            shell.advance(1000);
         }
         const qint64 liveRevision = shell.container->read(liveCatalogRevision);
         press("source-detail:delete");
@@ -471,7 +470,7 @@ TEST_F(SourceScreensTest, DeletingASourceOnItsOwnPageLeavesForTheList)
                    shell.find("route:settings-sources-edit") == nullptr;
         }));
         shell.shot(QStringLiteral("SourceDeleteLeaves"),
-                   throughEdit ? QStringLiteral("after-edit") : QStringLiteral("plain"));
+                   besideFirst ? QStringLiteral("beside-first") : QStringLiteral("plain"));
         QQuickItem* list = shell.find("route:settings-sources");
         EXPECT_TRUE(list && list->isVisible());
         QQuickItem* remaining = shell.find("source-row:other");
@@ -490,6 +489,60 @@ protected:
     FakeHttpServer server;
     FakeXtreamPanel panel{server, FakeXtreamCatalogShape{.liveStreams = 40, .vodStreams = 30, .series = 5}};
 };
+
+TEST_F(SourceDetailPanelTest, DesktopDialogsAddAndEditAndTheListSelectsByTheirEnd)
+{
+    server.route(
+        "GET", QStringLiteral("/list.m3u"),
+        FakeResponse::text("#EXTM3U\n#EXTINF:-1 group-title=\"News\",News One\nhttp://127.0.0.1:1/live/1.ts\n"
+                           "#EXTINF:-1 group-title=\"Films\",A Film (2001)\nhttp://127.0.0.1:1/movie/3.mp4\n"));
+    server.route("GET", QStringLiteral("/empty.m3u"), FakeResponse::text("#EXTM3U\n"));
+    ASSERT_TRUE(show("SourceListScreen", QStringLiteral("desktop"))) << harness.errors().toStdString();
+    ASSERT_TRUE(eventually([&] { return shown(QStringLiteral("sources:empty-add")); }));
+    QObject* screen = harness.find<QObject>(QStringLiteral("screen"));
+    ASSERT_TRUE(screen);
+    auto addPlaylist = [&](const QString& button, const QString& path) {
+        click(button);
+        ASSERT_TRUE(eventually([&] { return shown(QStringLiteral("source-type:m3u")); }));
+        click(QStringLiteral("source-type:m3u"));
+        ASSERT_TRUE(eventually([&] { return shown(QStringLiteral("m3u:url")); }));
+        item(QStringLiteral("m3u:url"))->forceActiveFocus();
+        harness.typeText(QString::fromLatin1(server.origin()) + path);
+        harness.settle(200);
+        shot(QStringLiteral("SourcesDialogs"), QStringLiteral("add-") + path.mid(1, path.indexOf('.') - 1));
+        harness.sendKey(Qt::Key_Return);
+        // The card has closed once it has faded out.
+        ASSERT_TRUE(eventually([&] { return !shown(QStringLiteral("source-dialog")); }));
+    };
+
+    // A healthy new source: the dialog closes on the list.
+    addPlaylist(QStringLiteral("sources:empty-add"), QStringLiteral("/list.m3u"));
+    EXPECT_EQ(stored().size(), 1);
+    EXPECT_EQ(screen->property("selectedSourceId").toString(), QString());
+    ASSERT_TRUE(eventually([&] { return shown(QStringLiteral("source-row:") + stored().first().id); }));
+
+    // One that could not be validated opens beside the list.
+    addPlaylist(QStringLiteral("sources:add"), QStringLiteral("/empty.m3u"));
+    ASSERT_EQ(stored().size(), 2);
+    const QString emptyId = stored().last().id;
+    EXPECT_EQ(screen->property("selectedSourceId").toString(), emptyId);
+    ASSERT_TRUE(eventually([&] { return shown(QStringLiteral("source-detail:edit")); }));
+    harness.settle(200);
+    shot(QStringLiteral("SourcesDialogs"), QStringLiteral("unhealthy-opened"));
+
+    // Its edit opens in the dialog too and, saved, leaves that source selected.
+    click(QStringLiteral("source-detail:edit"));
+    ASSERT_TRUE(eventually([&] { return shown(QStringLiteral("source-form:submit")); }));
+    item(QStringLiteral("m3u:url"))->forceActiveFocus();
+    harness.sendKey(Qt::Key_A, Qt::ControlModifier);
+    harness.typeText(QString::fromLatin1(server.origin()) + QStringLiteral("/list.m3u"));
+    harness.settle(200);
+    shot(QStringLiteral("SourcesDialogs"), QStringLiteral("edit"));
+    harness.sendKey(Qt::Key_Return);
+    ASSERT_TRUE(eventually([&] { return !shown(QStringLiteral("source-dialog")); }));
+    EXPECT_EQ(screen->property("selectedSourceId").toString(), emptyId);
+    EXPECT_TRUE(shown(QStringLiteral("source-detail:edit")));
+}
 
 TEST_F(SourceDetailPanelTest, SyncFillsTheCountsAndDeleteRemovesTheSourceAndItsRows)
 {
@@ -516,6 +569,7 @@ TEST_F(SourceDetailPanelTest, SyncFillsTheCountsAndDeleteRemovesTheSourceAndItsR
     click(QStringLiteral("source-detail:cancel-delete"));
     EXPECT_EQ(idsOf(stored()), QStringList{QStringLiteral("xt1")});
     click(QStringLiteral("source-detail:delete"));
+    const qint64 liveRevision = container->read(liveCatalogRevision);
     click(QStringLiteral("source-detail:confirm-delete"));
     ASSERT_TRUE(eventually([&] { return harness.find<QObject>(QStringLiteral("closed")) != nullptr; }));
     EXPECT_EQ(idsOf(stored()), QStringList());
@@ -528,6 +582,7 @@ TEST_F(SourceDetailPanelTest, SyncFillsTheCountsAndDeleteRemovesTheSourceAndItsR
         return live.queryValue<qint64>("SELECT COUNT(*) FROM live_channels WHERE source_id = ?",
                                        QStringLiteral("xt1")) == 0;
     }));
+    EXPECT_TRUE(eventually([&] { return container->read(liveCatalogRevision) > liveRevision; }));
 }
 
 } // namespace

@@ -24,6 +24,34 @@ Item {
         if (page.route.navigator)
             page.route.navigator.push(location)
     }
+    // On desktop the add, import and edit flows open as dialogs over the page; elsewhere they
+    // are pages of their own.
+    function add() {
+        if (!page.desktop) {
+            page.go("/settings/sources/add")
+            return
+        }
+        // A healthy new source leaves the list showing; any other opens beside it.
+        dialogs.openAdd(function (sourceId) {
+            page.selectedSourceId = sourceId === null ? "" : sourceId
+        })
+    }
+    function importAddons() {
+        if (!page.desktop) {
+            page.go("/settings/sources/import/stremio")
+            return
+        }
+        dialogs.openImport(function () {
+            page.sources.retry()
+            page.selectedSourceId = ""
+        })
+    }
+    function edit(id) {
+        dialogs.openEdit(id, function (sourceId) {
+            page.selectedSourceId = sourceId === null ? id : sourceId
+        })
+    }
+
     function openSource(id) {
         if (page.desktop)
             page.selectedSourceId = id
@@ -52,7 +80,7 @@ Item {
             route: ({ id: page.selectedSourceId, navigator: page.route.navigator })
             embedded: true
             onClosed: page.selectedSourceId = ""
-            onEditRequested: page.go("/settings/sources/" + page.selectedSourceId + "/edit")
+            onEditRequested: page.edit(page.selectedSourceId)
         }
     }
 
@@ -110,7 +138,7 @@ Item {
                         text: L10n.text("Import from Stremio", "Importer depuis Stremio")
                         horizontalPadding: 12
                         verticalPadding: 8
-                        onClicked: page.go("/settings/sources/import/stremio")
+                        onClicked: page.importAddons()
                     }
                     DesignButton {
                         objectName: "sources:add"
@@ -118,7 +146,7 @@ Item {
                         text: L10n.text("Add source", "Ajouter une source")
                         horizontalPadding: 12
                         verticalPadding: 8
-                        onClicked: page.go("/settings/sources/add")
+                        onClicked: page.add()
                     }
                 }
             }
@@ -173,7 +201,7 @@ Item {
                         text: L10n.text("Add source", "Ajouter une source")
                         horizontalPadding: 12
                         verticalPadding: 8
-                        onClicked: page.go("/settings/sources/add")
+                        onClicked: page.add()
                     }
                     DesignButton {
                         objectName: "sources:empty-import"
@@ -182,7 +210,7 @@ Item {
                         text: L10n.text("Import from Stremio", "Importer depuis Stremio")
                         horizontalPadding: 12
                         verticalPadding: 8
-                        onClicked: page.go("/settings/sources/import/stremio")
+                        onClicked: page.importAddons()
                     }
                 }
                 Column {
@@ -439,5 +467,10 @@ Item {
                 }
             }
         }
+    }
+
+    SourceDialogs {
+        id: dialogs
+        objectName: "sources:dialogs"
     }
 }
