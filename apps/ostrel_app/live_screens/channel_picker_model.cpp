@@ -1,6 +1,7 @@
 #include "live_screens/channel_picker_model.h"
 
 #include "core/app_language.h"
+#include "core/app_wide_state.h"
 #include "live/live_channel_rows.h"
 #include "live_screens/live_detached.h"
 #include "live_screens/live_screen_text.h"
@@ -60,25 +61,35 @@ QVariant PickerChannelList::data(const QModelIndex& index, int role) const
         return channel.id == m_current;
     case FavouriteRole:
         return m_favourites.contains(channel.id);
+    case ProgrammeRole:
+        return m_programmes.value(channel.id).now;
+    case ProgressRole:
+        return m_programmes.value(channel.id).progress;
+    case NextRole:
+        return m_programmes.value(channel.id).next;
     }
     return {};
 }
 
 QHash<int, QByteArray> PickerChannelList::roleNames() const
 {
-    return {{ChannelIdRole, "channelId"}, {NameRole, "name"},          {LogoRole, "logo"},
-            {InitialsRole, "initials"},   {ColourRole, "colourIndex"}, {CurrentRole, "current"},
-            {FavouriteRole, "favourite"}};
+    return {{ChannelIdRole, "channelId"}, {NameRole, "name"},
+            {LogoRole, "logo"},           {InitialsRole, "initials"},
+            {ColourRole, "colourIndex"},  {CurrentRole, "current"},
+            {FavouriteRole, "favourite"}, {ProgrammeRole, "programme"},
+            {ProgressRole, "progress"},   {NextRole, "next"}};
 }
 
-void PickerChannelList::reset(QList<LiveChannelEntry> rows, QString currentId, QSet<QString> favourites)
+void PickerChannelList::reset(QList<LiveChannelEntry> rows, QString currentId, QSet<QString> favourites,
+                              QHash<QString, Programmes> programmes)
 {
-    if (rows == m_rows && currentId == m_current && favourites == m_favourites)
+    if (rows == m_rows && currentId == m_current && favourites == m_favourites && programmes == m_programmes)
         return;
     beginResetModel();
     m_rows = std::move(rows);
     m_current = std::move(currentId);
     m_favourites = std::move(favourites);
+    m_programmes = std::move(programmes);
     endResetModel();
 }
 
@@ -238,8 +249,77 @@ void ChannelPickerModel::refresh()
                 break;
             }
     }
-    m_list.reset(std::move(rows), m_current, read(favoriteLiveChannelIds));
+    // The guide is asked for the first 300 channels of the list.
+    QList<LiveGuideChannel> inputs;
+    QStringList ids;
+    for (int i = 0; i < rows.size() && i < 300; ++i) {
+        const LiveChannelEntry& c = rows[i];
+        inputs.append({c.id, c.name, c.sourceId, c.epgChannelId, c.epgChannelName});
+        ids << c.id;
+    }
+    if (ids != m_programmeIds) {
+        m_programmeIds = ids;
+        const quint64 generation = ++m_programmeGeneration;
+        if (!inputs.isEmpty() && read(liveGuideAccess).nowNextForChannels)
+            runLiveDetached(QStringLiteral("live_picker_programmes"), fetchProgrammes(std::move(inputs), generation));
+    }
+    const OstrelL10n& l10n = l10nOf(this);
+    const QDateTime now = QDateTime::fromMSecsSinceEpoch(
+        std::chrono::duration_cast<std::chrono::milliseconds>(appClockNow(read(appClockOverride))).count(), Qt::UTC);
+    QHash<QString, PickerChannelList::Programmes> programmes;
+    for (auto it = m_nowNext.cbegin(); it != m_nowNext.cend(); ++it) {
+        PickerChannelList::Programmes lines;
+        if (it->now) {
+            lines.now = programmeTitle(it->now->title);
+            lines.progress = programmeProgress(it->now->start, it->now->end, now);
+        }
+        if (it->next && surface() != QStringLiteral("tv"))
+            lines.next =
+                l10n.text(QStringLiteral("Next: "), QStringLiteral("Ensuite : ")) + programmeTitle(it->next->title);
+        programmes.insert(it.key(), lines);
+    }
+    m_list.reset(std::move(rows), m_current, read(favoriteLiveChannelIds), std::move(programmes));
     emit changed();
+}
+
+QCoro::Task<void> ChannelPickerModel::fetchProgrammes(QList<LiveGuideChannel> inputs, quint64 generation)
+{
+    QPointer<ChannelPickerModel> self(this);
+    const LiveGuideAccess guide = read(liveGuideAccess);
+    QCoro::Task<QHash<QString, LiveNowNext>> asking = guide.nowNextForChannels(std::move(inputs));
+    QHash<QString, LiveNowNext> found = co_await std::move(asking);
+    if (!self || generation != m_programmeGeneration)
+        co_return;
+    m_nowNext = std::move(found);
+    refresh();
+}
+
+void ChannelPickerModel::showProgramme(int row)
+{
+    if (row < 0 || row >= m_list.rowCount())
+        return;
+    const LiveChannelEntry& channel = m_list.rows()[row];
+    const auto found = m_nowNext.constFind(channel.id);
+    // Without a programme on air the guide binding would open here; the guide has none yet.
+    if (found == m_nowNext.constEnd() || !found->now)
+        return;
+    const LiveGuideProgramme& on = *found->now;
+    const QLocale locale(l10nOf(this).isFrench() ? QLocale::French : QLocale::English);
+    const QDateTime now = QDateTime::fromMSecsSinceEpoch(
+        std::chrono::duration_cast<std::chrono::milliseconds>(appClockNow(read(appClockOverride))).count(), Qt::UTC);
+    const bool onNow = on.start <= now && on.end > now;
+    m_sheetRow = row;
+    emit programmeSheet(channelNumberAndName(channel), channel.logoUrl ? channel.logoUrl->toString() : QString(),
+                        programmeTitle(on.title), programmeTimes(locale, on.start, on.end, QStringLiteral(" - ")),
+                        onNow ? programmeProgress(on.start, on.end, now) : -1);
+}
+
+void ChannelPickerModel::watchProgrammeChannel()
+{
+    const int row = m_sheetRow;
+    m_sheetRow = -1;
+    emit programmeSheet({}, {}, {}, {}, -1);
+    pick(row);
 }
 
 qreal ChannelPickerModel::rowExtent() const { return surface() == QStringLiteral("tv") ? 76 : 92; }

@@ -29,7 +29,17 @@ public:
         InitialsRole,
         ColourRole,
         CurrentRole,
-        FavouriteRole
+        FavouriteRole,
+        ProgrammeRole,
+        ProgressRole,
+        NextRole
+    };
+    // The programme lines of a row: empty without guide data.
+    struct Programmes {
+        QString now;
+        double progress = 0;
+        QString next;
+        bool operator==(const Programmes&) const = default;
     };
     using QAbstractListModel::QAbstractListModel;
 
@@ -38,7 +48,8 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
 #ifndef Q_MOC_RUN
-    void reset(QList<LiveChannelEntry> rows, QString currentId, QSet<QString> favourites);
+    void reset(QList<LiveChannelEntry> rows, QString currentId, QSet<QString> favourites,
+               QHash<QString, Programmes> programmes = {});
     void setCurrent(const QString& currentId);
     const QList<LiveChannelEntry>& rows() const { return m_rows; }
 #endif
@@ -47,6 +58,7 @@ private:
     QList<LiveChannelEntry> m_rows;
     QString m_current;
     QSet<QString> m_favourites;
+    QHash<QString, Programmes> m_programmes;
 };
 
 // The side overlay that changes channel: "My channels" and the groups in a column, the
@@ -101,6 +113,10 @@ public:
     // A row's main action; answers true when the overlay closes.
     Q_INVOKABLE bool pick(int row);
     Q_INVOKABLE void toggleFavourite(int row);
+    // A row's secondary press: the programme on air in a sheet, when the guide knows one.
+    Q_INVOKABLE void showProgramme(int row);
+    // The sheet's "Watch channel": the sheet closes and the channel is picked.
+    Q_INVOKABLE void watchProgrammeChannel();
 
 #ifndef Q_MOC_RUN
     // The pick the overlay closed with, once.
@@ -113,6 +129,9 @@ signals:
     void changed();
     // The overlay closes: with a pick to take, or without.
     void closeRequested(bool picked);
+    // The programme sheet opens with these facts, or closes when `channelLine` is empty.
+    void programmeSheet(const QString& channelLine, const QString& logo, const QString& title, const QString& timeRange,
+                        qreal progress);
 
 private:
     void bind() override;
@@ -121,6 +140,11 @@ private:
     QString entryKeyShown() const;
 #ifndef Q_MOC_RUN
     QCoro::Task<void> applyPick(PickedLiveChannel pick, QString previous);
+    QCoro::Task<void> fetchProgrammes(QList<LiveGuideChannel> inputs, quint64 generation);
+    QHash<QString, LiveNowNext> m_nowNext;
+    QStringList m_programmeIds;
+    quint64 m_programmeGeneration = 0;
+    int m_sheetRow = -1;
     std::optional<QList<LiveChannelEntry>> sourceList() const;
 
     Subscription m_groupSubscription;

@@ -21,6 +21,14 @@ Item {
         currentChannelId: overlay.currentChannelId
         panelWidth: panel.width
         onCloseRequested: function(picked) { overlay.closed(picked) }
+        onProgrammeSheet: function(channelLine, logo, title, timeRange, progress) {
+            sheet.channelLine = channelLine
+            sheet.logo = logo
+            sheet.title = title
+            sheet.timeRange = timeRange
+            sheet.progress = progress
+            sheetLayer.visible = channelLine.length > 0
+        }
     }
     readonly property ChannelPickerModel picker: model
     readonly property bool tv: overlay.surface === "tv"
@@ -195,13 +203,16 @@ Item {
                             required property int colourIndex
                             required property bool current
                             required property bool favourite
+                            required property string programme
+                            required property real progress
+                            required property string next
                             objectName: "player:live-channel-picker:channel:" + channelId
                             focusId: objectName
                             region: "tv-overlay"
                             width: channelList.width
                             height: overlay.picker.rowExtent
                             onActivated: overlay.picker.pick(index)
-                            onLongPressed: overlay.picker.toggleFavourite(index)
+                            onLongPressed: if (!overlay.tv) overlay.picker.showProgramme(index)
                             Rectangle {
                                 anchors.fill: parent
                                 anchors.margins: 2
@@ -220,14 +231,39 @@ Item {
                                     colourIndex: row.colourIndex
                                     anchors.verticalCenter: parent.verticalCenter
                                 }
-                                Text {
+                                Column {
                                     width: row.width - 38 - 12 - 20 - (overlay.tv ? 0 : 40)
                                     anchors.verticalCenter: parent.verticalCenter
-                                    text: row.name
-                                    elide: Text.ElideRight
-                                    color: row.current ? Theme.brandRed : Theme.textPrimary
-                                    font.bold: row.current
-                                    font.pixelSize: 16
+                                    spacing: 3
+                                    Text {
+                                        width: parent.width
+                                        text: row.name
+                                        elide: Text.ElideRight
+                                        color: row.current ? Theme.brandRed : Theme.textPrimary
+                                        font.bold: row.current
+                                        font.pixelSize: 16
+                                    }
+                                    Text {
+                                        width: parent.width
+                                        visible: row.programme.length > 0
+                                        text: row.programme
+                                        elide: Text.ElideRight
+                                        color: Theme.white70
+                                        font.pixelSize: 13
+                                    }
+                                    ProgressBarThin {
+                                        width: parent.width
+                                        visible: row.programme.length > 0
+                                        value: row.progress
+                                    }
+                                    Text {
+                                        width: parent.width
+                                        visible: row.next.length > 0
+                                        text: row.next
+                                        elide: Text.ElideRight
+                                        color: Theme.white40
+                                        font.pixelSize: 12
+                                    }
                                 }
                                 Icon {
                                     visible: !overlay.tv
@@ -244,6 +280,27 @@ Item {
                     }
                 }
             }
+        }
+    }
+
+    // The programme on air of a row, over the picker.
+    Rectangle {
+        id: sheetLayer
+        objectName: "live:picker-programme"
+        anchors.fill: parent
+        visible: false
+        color: Qt.rgba(0, 0, 0, 0.6)
+        z: 10
+        TapHandler { onTapped: sheetLayer.visible = false }
+        ProgrammeDetailSheet {
+            id: sheet
+            anchors.bottom: parent.bottom
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.min(parent.width, 560)
+            height: implicitHeight
+            actionLabel: L10n.text("Watch channel", "Regarder la chaîne")
+            onAction: overlay.picker.watchProgrammeChannel()
+            TapHandler {}
         }
     }
 }

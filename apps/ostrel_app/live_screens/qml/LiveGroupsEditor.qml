@@ -96,51 +96,151 @@ Item {
                 text: section.source ? section.source.counter : ""
                 color: Theme.white70
             }
+            // Pointer layout: two text buttons; TV: two action chips of the editor's region.
             Row {
+                visible: !editor.tv
                 spacing: 8
                 DesignButton {
-                    objectName: "live-groups:action:" + text
+                    objectName: "live-groups:button:show-all"
                     kind: "text"
                     text: L10n.text("Show all", "Tout afficher")
                     onClicked: editor.groups.showAll(section.sourceIndex)
                 }
                 DesignButton {
-                    objectName: "live-groups:action:" + text
+                    objectName: "live-groups:button:hide-all"
                     kind: "text"
                     text: L10n.text("Hide all", "Tout masquer")
-                    onClicked: {
-                        if (editor.tv)
-                            editor.groups.hideAll(section.sourceIndex)
-                        else
-                            confirm.ask(section.sourceIndex)
-                    }
+                    onClicked: confirm.ask(section.sourceIndex)
+                }
+            }
+            Row {
+                visible: editor.tv
+                spacing: 12
+                LiveGroupActionChip {
+                    enabled: editor.tv
+                    region: editor.region
+                    label: L10n.text("Show all", "Tout afficher")
+                    // Embedded, the first source's "Show all" takes the page's first focus.
+                    autofocusChip: editor.tv && editor.embedded && section.index === 0
+                    onActivated: editor.groups.showAll(section.sourceIndex)
+                }
+                LiveGroupActionChip {
+                    enabled: editor.tv
+                    region: editor.region
+                    label: L10n.text("Hide all", "Tout masquer")
+                    // On TV it acts at once.
+                    onActivated: editor.groups.hideAll(section.sourceIndex)
                 }
             }
             Repeater {
-                model: section.rows
-                delegate: SettingsSwitchRow {
-                    id: row
+                model: editor.tv ? section.rows : []
+                delegate: LiveGroupRow {
                     required property var modelData
-                    required property int index
-                    objectName: "live-groups:" + modelData.key
                     width: section.width
-                    title: modelData.label
-                    subtitle: modelData.count
-                    value: modelData.visible
+                    region: editor.region
+                    groupKey: modelData.key
+                    name: modelData.label
+                    count: modelData.count
+                    shown: modelData.visible
                     onToggled: editor.groups.toggle(section.sourceIndex, modelData.key)
-                    // Alt with up or down moves the group; not while a search narrows the list.
-                    Keys.onPressed: function(event) {
-                        if (editor.tv || editor.groups.searchText.length > 0 || !(event.modifiers & Qt.AltModifier))
-                            return
-                        if (event.key === Qt.Key_Up && row.index > 0) {
-                            editor.groups.moveGroup(section.sourceIndex, row.index, row.index - 1)
-                            event.accepted = true
-                        } else if (event.key === Qt.Key_Down && row.index < section.rows.length - 1) {
-                            editor.groups.moveGroup(section.sourceIndex, row.index, row.index + 2)
-                            event.accepted = true
+                }
+            }
+            Item {
+                id: rowsBox
+                visible: !editor.tv
+                width: section.width
+                height: rowColumn.height
+                readonly property bool reorderable: editor.groups.searchText.length === 0
+                Column {
+                    id: rowColumn
+                    width: parent.width
+                    spacing: 6
+                    Repeater {
+                        model: editor.tv ? [] : section.rows
+                        delegate: Item {
+                            id: slot
+                            required property var modelData
+                            required property int index
+                            width: rowColumn.width
+                            height: row.height
+                            z: handleDrag.active ? 2 : 0
+                            SettingsSwitchRow {
+                                id: row
+                                objectName: "live-groups:" + slot.modelData.key
+                                x: rowsBox.reorderable ? 36 : 0
+                                y: handleDrag.active ? handleDrag.moved : 0
+                                width: slot.width - x
+                                title: slot.modelData.label
+                                subtitle: slot.modelData.count
+                                value: slot.modelData.visible
+                                onToggled: editor.groups.toggle(section.sourceIndex, slot.modelData.key)
+                                // Alt with up or down moves the group; not while a search narrows the list.
+                                Keys.onPressed: function(event) {
+                                    if (!rowsBox.reorderable || !(event.modifiers & Qt.AltModifier))
+                                        return
+                                    if (event.key === Qt.Key_Up && slot.index > 0) {
+                                        editor.groups.moveGroup(section.sourceIndex, slot.index, slot.index - 1)
+                                        event.accepted = true
+                                    } else if (event.key === Qt.Key_Down && slot.index < section.rows.length - 1) {
+                                        editor.groups.moveGroup(section.sourceIndex, slot.index, slot.index + 2)
+                                        event.accepted = true
+                                    }
+                                }
+                            }
+                            // The drag handle at the row's start: dropped rows land in the gap under the pointer.
+                            Item {
+                                objectName: "live-groups:handle:" + slot.modelData.key
+                                visible: rowsBox.reorderable
+                                width: 32
+                                height: row.height
+                                y: handleDrag.moved
+                                Column {
+                                    anchors.centerIn: parent
+                                    spacing: 3
+                                    Repeater {
+                                        model: 3
+                                        delegate: Rectangle { width: 16; height: 2; radius: 1; color: Theme.white40 }
+                                    }
+                                }
+                                MouseArea {
+                                    id: handleDrag
+                                    anchors.fill: parent
+                                    // The list does not scroll away under a row being dragged.
+                                    preventStealing: true
+                                    cursorShape: Qt.SizeVerCursor
+                                    property real startY: 0
+                                    property real moved: 0
+                                    readonly property bool active: pressed
+                                    onPressed: function(mouse) {
+                                        startY = mapToItem(null, mouse.x, mouse.y).y
+                                        moved = 0
+                                    }
+                                    onPositionChanged: function(mouse) {
+                                        moved = mapToItem(null, mouse.x, mouse.y).y - startY
+                                    }
+                                    onReleased: {
+                                        const step = slot.height + rowColumn.spacing
+                                        const to = Math.max(0, Math.min(section.rows.length - 1,
+                                                            slot.index + Math.round(moved / step)))
+                                        moved = 0
+                                        if (to > slot.index)
+                                            editor.groups.moveGroup(section.sourceIndex, slot.index, to + 1)
+                                        else if (to < slot.index)
+                                            editor.groups.moveGroup(section.sourceIndex, slot.index, to)
+                                    }
+                                    onCanceled: moved = 0
+                                }
+                            }
                         }
                     }
                 }
+            }
+            // Between two sources on TV, a thin divider.
+            Rectangle {
+                visible: editor.tv && section.index < editor.groups.sources.length - 1
+                width: section.width
+                height: 1
+                color: Theme.white10
             }
         }
     }

@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QQmlProperty>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -211,6 +212,26 @@ TEST_F(LiveScreensTest, GroupsEditorShowsHidesReordersAndTakesBackAFailedSave)
     ASSERT_TRUE(f.waitUntil([&] {
         return test::waitFor(storedGroupPreferences(store)).value(QStringLiteral("Group 001")) == QJsonValue(true);
     }));
+
+    // Dragging the first row's handle two rows down drops the group in third place.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    f.harness.settle(5);
+    QQuickItem* handle = f.find(QStringLiteral("live-groups:handle:Group 001"));
+    ASSERT_TRUE(handle && handle->isVisible());
+    const qreal step = f.find(QStringLiteral("live-groups:Group 001"))->height() + 6;
+    const QPoint from = handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2)).toPoint();
+    QTest::mousePress(f.harness.window(), Qt::LeftButton, {}, from);
+    for (int i = 1; i <= 10; ++i)
+        QTest::mouseMove(f.harness.window(), from + QPoint(0, int(i * 2.1 * step / 10)));
+    QTest::mouseRelease(f.harness.window(), Qt::LeftButton, {}, from + QPoint(0, int(2.1 * step)));
+    ASSERT_TRUE(f.waitUntil([&] {
+        const QJsonArray order =
+            test::waitFor(storedGroupPreferences(store)).value(QStringLiteral("__order__")).toArray();
+        return order.size() == 25 && order.at(2).toString() == QStringLiteral("Group 001") &&
+               order.at(0).toString() == QStringLiteral("Group 002");
+    }));
+    f.shot(QStringLiteral("LiveScreensTest.GroupsEditorShowsHidesReordersAndTakesBackAFailedSave"),
+           QStringLiteral("dragged"));
 
     // A save that fails is taken back on screen and a notice says so.
     const QString key = test::waitFor(liveGroupPreferencesKey(store, QStringLiteral("a")));
@@ -480,6 +501,65 @@ TEST_F(LiveScreensTest, QuickStartsRunOnlyTheLatestAfterTheRunningOne)
         for (const int n : c.dropped)
             EXPECT_FALSE(history.contains(QStringLiteral("a:3:%1").arg(n))) << n;
     }
+}
+
+} // namespace
+
+namespace {
+
+// "Le Journal" is on air on the second channel of every group, and the one after it is
+// "Émission spéciale", stored as its UTF-8 bytes read as Latin-1.
+QCoro::Task<QHash<QString, LiveNowNext>> guideOnAir(QList<LiveGuideChannel> channels)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QHash<QString, LiveNowNext> found;
+    for (const LiveGuideChannel& channel : channels)
+        if (channel.id.endsWith(QStringLiteral(":1")))
+            found.insert(
+                channel.id,
+                LiveNowNext{LiveGuideProgramme{QStringLiteral("Le Journal"), now.addSecs(-1800), now.addSecs(1800)},
+                            LiveGuideProgramme{QString::fromLatin1(QStringLiteral("Émission spéciale").toUtf8()),
+                                               now.addSecs(1800), now.addSecs(3600)}});
+    co_return found;
+}
+
+TEST_F(LiveScreensTest, PickerRowsShowTheProgrammeOnAirAndItsSheetPlaysTheChannel)
+{
+    LiveGuideAccess guide;
+    guide.nowNextForChannels = [](QList<LiveGuideChannel> channels) { return guideOnAir(std::move(channels)); };
+    LiveScreensFixture f(AppSurface::desktop, s_catalog, [] { return oneSource(SourceIndexState::ready); },
+                         {liveGuideAccess.overrideWithValue(guide)});
+    ASSERT_TRUE(f.load("LiveScreen")) << qPrintable(f.harness.errors());
+    ASSERT_TRUE(f.waitUntil([&] { return f.visible(QStringLiteral("live:channel-picker")); }));
+    auto* picker = qobject_cast<ChannelPickerModel*>(
+        f.find(QStringLiteral("live:channel-picker"))->property("model").value<QObject*>());
+    auto* rows = qobject_cast<QAbstractItemModel*>(picker->channels());
+    ASSERT_TRUE(f.waitUntil([&] {
+        return rows->rowCount() == 2000 && rows->data(rows->index(1, 0), PickerChannelList::ProgrammeRole).toString() ==
+                                               QStringLiteral("Le Journal");
+    }));
+    EXPECT_EQ(rows->data(rows->index(1, 0), PickerChannelList::NextRole).toString(),
+              QStringLiteral("Next: Émission spéciale"));
+    EXPECT_NEAR(rows->data(rows->index(1, 0), PickerChannelList::ProgressRole).toDouble(), 0.5, 0.05);
+    // A channel the guide does not know has no programme lines, and its secondary press opens nothing.
+    EXPECT_TRUE(rows->data(rows->index(0, 0), PickerChannelList::ProgrammeRole).toString().isEmpty());
+    picker->showProgramme(0);
+    EXPECT_FALSE(f.visible(QStringLiteral("live:picker-programme")));
+    QQuickItem* panel = f.find(QStringLiteral("live:picker-panel"));
+    ASSERT_TRUE(f.waitUntil([&] { return panel->x() == 0; }));
+    f.shot(QStringLiteral("LiveScreensTest.PickerRowsShowTheProgrammeOnAirAndItsSheetPlaysTheChannel"),
+           QStringLiteral("rows"));
+
+    picker->showProgramme(1);
+    ASSERT_TRUE(f.waitUntil([&] { return f.visible(QStringLiteral("live:picker-programme")); }));
+    EXPECT_EQ(textOf(f, QStringLiteral("live:programme-title")), QStringLiteral("Le Journal"));
+    EXPECT_TRUE(textOf(f, QStringLiteral("live:programme-time")).contains(QStringLiteral(" - ")));
+    EXPECT_TRUE(f.visible(QStringLiteral("live:programme-progress")));
+    f.shot(QStringLiteral("LiveScreensTest.PickerRowsShowTheProgrammeOnAirAndItsSheetPlaysTheChannel"),
+           QStringLiteral("sheet"));
+    // "Watch channel" closes the sheet and plays the channel.
+    picker->watchProgrammeChannel();
+    ASSERT_TRUE(f.waitUntil([&] { return playingId(f) == QStringLiteral("a:0:1"); }));
 }
 
 } // namespace

@@ -59,6 +59,13 @@ Item {
 }
 )";
 
+// The same frame around the live groups settings page.
+QByteArray tvScene(const QByteArray& page)
+{
+    QByteArray scene = kTvScene;
+    return scene.replace("LiveScreen { objectName", page + " { objectName");
+}
+
 class LiveScreensTvTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -116,6 +123,31 @@ TEST_F(LiveScreensTvTest, EntryResumesTheChannelInThePlayerAndLeavesLiveWhenItCl
     ASSERT_TRUE(ring);
     EXPECT_TRUE(f.waitUntil([&] { return QQmlProperty::read(ring, QStringLiteral("border.width")).toReal() >= 2; }));
     f.shot(test, QStringLiteral("resume-card-focused"));
+}
+
+TEST_F(LiveScreensTvTest, GroupsPageStartsOnShowAllAndTogglesAGroupByItsRow)
+{
+    LiveScreensFixture f(AppSurface::tv, s_catalog, readySource);
+    ASSERT_TRUE(f.harness.loadData(tvScene("LiveGroupsSettingsPage"), {}, QSize(1280, 720)))
+        << qPrintable(f.harness.errors());
+    ASSERT_TRUE(f.waitUntil([&] { return f.visible(QStringLiteral("live-groups:Group 001")); }));
+    // No search field and no drag handles on TV; the first focus is on "Show all".
+    EXPECT_FALSE(f.visible(QStringLiteral("live-groups:handle:Group 001")));
+    ASSERT_TRUE(f.waitUntil([&] {
+        return focusedId(f.harness.window()) == QStringLiteral("live-groups:action:Show all");
+    })) << qPrintable(focusedId(f.harness.window()));
+    // Down to "Group 000", down again to "Group 001", and select hides it.
+    f.harness.sendKey(Qt::Key_Down);
+    f.harness.sendKey(Qt::Key_Down);
+    ASSERT_EQ(focusedId(f.harness.window()), QStringLiteral("live-groups:Group 001"));
+    f.harness.sendKey(Qt::Key_Return);
+    EXPECT_TRUE(
+        f.waitUntil([&] { return !f.find(QStringLiteral("live-groups:Group 001"))->property("shown").toBool(); }));
+    EXPECT_EQ(QQmlProperty::read(f.find(QStringLiteral("live-groups:counter:a")), QStringLiteral("text")).toString(),
+              QStringLiteral("2 of 3 shown"));
+    f.harness.settle(20);
+    f.shot(QStringLiteral("LiveScreensTvTest.GroupsPageStartsOnShowAllAndTogglesAGroupByItsRow"),
+           QStringLiteral("hidden-one"));
 }
 
 } // namespace
