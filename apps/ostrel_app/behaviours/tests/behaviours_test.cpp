@@ -1,4 +1,5 @@
 #include "behaviours/engagement_keeper.h"
+#include "behaviours/frame_utilities.h"
 #include "behaviours/sorting_rules_editor.h"
 #include "behaviours/version_label.h"
 #include "clock/fake_clock.h"
@@ -311,6 +312,55 @@ TEST(FocusBehaviours, HighlightFollowsKeysAndTouchAndTheUpdateDialogTakesFocusBa
     ASSERT_TRUE(inside->hasActiveFocus());
     outside->forceActiveFocus();
     EXPECT_TRUE(QTest::qWaitFor([&] { return inside->hasActiveFocus(); }, 2000));
+}
+
+} // namespace
+
+namespace {
+
+TEST(FrameUtilities, BackToTheTopEasesTheListUpThenFocusesTheHeroAndAtTheTopOnlyFocuses)
+{
+    test::QmlHarness harness;
+    ASSERT_TRUE(harness.loadData(R"(
+        import QtQuick
+        Item {
+            Flickable {
+                objectName: "list"
+                width: 200; height: 100
+                contentHeight: 2000
+                Item { objectName: "hero"; width: 10; height: 10 }
+                Item { objectName: "row"; y: 1500; width: 10; height: 40 }
+            }
+        })",
+                                 {}, QSize(200, 200)))
+        << harness.errors().toStdString();
+    auto* list = harness.find<QQuickItem>(QStringLiteral("list"));
+    auto* hero = harness.find<QQuickItem>(QStringLiteral("hero"));
+    auto* row = harness.find<QQuickItem>(QStringLiteral("row"));
+    FrameUtilities& utilities = FrameUtilities::instance();
+
+    // A focused row far down is brought into view; one without focus is not.
+    utilities.revealFocusedItem(row);
+    harness.settle(50);
+    EXPECT_EQ(list->property("contentY").toDouble(), 0);
+    row->forceActiveFocus();
+    utilities.revealFocusedItem(row);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->property("contentY").toDouble() >= 1440; }, 3000))
+        << list->property("contentY").toDouble();
+
+    utilities.scrollToTopAndRefresh(list, hero);
+    EXPECT_TRUE(utilities.scrollingToTop(list));
+    // Asked again while it runs: nothing more.
+    utilities.scrollToTopAndRefresh(list, hero);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return hero->hasActiveFocus(); }, 3000));
+    EXPECT_EQ(list->property("contentY").toDouble(), 0);
+    EXPECT_FALSE(utilities.scrollingToTop(list));
+
+    // At the top only the focus moves.
+    row->forceActiveFocus();
+    utilities.scrollToTopAndRefresh(list, hero);
+    EXPECT_EQ(list->property("contentY").toDouble(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return hero->hasActiveFocus(); }, 3000));
 }
 
 } // namespace
