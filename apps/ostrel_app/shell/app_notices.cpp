@@ -1,6 +1,8 @@
 #include "shell/app_notices.h"
 
+#include "account/account_session.h"
 #include "core/app_language.h"
+#include "sessions/startup_profile_sync.h"
 
 #include <QQmlEngine>
 
@@ -89,8 +91,46 @@ AppNoticesState::AppNoticesState(QObject* parent)
 
 AppNoticesState::~AppNoticesState() = default;
 
+std::optional<QString> startupSyncFailureKey(const StartupProfileSync& sync, bool sessionOffline)
+{
+    if (sync.status != StartupProfileSyncStatus::failedUsable || sync.profileId.isEmpty() || sessionOffline)
+        return std::nullopt;
+    return sync.profileId + QLatin1Char(':') + sync.errorCode.value_or(QStringLiteral("unknown"));
+}
+
+AppToast startupProfileSyncFailedToast()
+{
+    AppToast toast;
+    toast.id = QStringLiteral("startup-profile-sync-failed");
+    toast.kind = AppNotificationKind::error;
+    toast.titleBuilder = [](const OstrelL10n& l10n) {
+        return l10n.text(QStringLiteral("Account sync unavailable"),
+                         QStringLiteral("Synchronisation du compte indisponible"));
+    };
+    toast.messageBuilder = [](const OstrelL10n& l10n) {
+        return l10n.text(QStringLiteral("Local data remains available. Retry later to refresh playback progress, "
+                                        "favorites, and synced preferences."),
+                         QStringLiteral("Les données locales restent disponibles. Réessaie plus tard pour rafraîchir "
+                                        "la progression, les favoris et les préférences synchronisées."));
+    };
+    return toast;
+}
+
 void AppNoticesState::bind()
 {
+    // A failed start-up sync says so once per profile and failure; a fresh run forgets it.
+    listen(startupProfileSyncState, [this](const StartupProfileSync& sync) {
+        if (sync.status == StartupProfileSyncStatus::idle || sync.status == StartupProfileSyncStatus::ready) {
+            m_lastStartupSyncFailure.reset();
+            return;
+        }
+        const std::optional<AccountSession> session = read(accountSessionState);
+        const std::optional<QString> key = startupSyncFailureKey(sync, session && session->offline);
+        if (!key || key == m_lastStartupSyncFailure)
+            return;
+        m_lastStartupSyncFailure = key;
+        showAppToast(notifier(appToastsSource), startupProfileSyncFailedToast(), Millis(7000));
+    });
     m_pill = std::make_unique<ActivityPill>(container().scheduler());
     m_pill->onChange = [this] { emit pillChanged(); };
     watch(appToastsSource, &AppNoticesState::toastsChanged);

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
+#include <optional>
 #include <set>
 
 namespace ostrel {
@@ -23,6 +24,15 @@ inline const ComputedHolder<QList<BackgroundTaskNotice>> visibleBackgroundTasks{
     }};
 
 using ActivityPillPhase = priv::ActivityPillPhase;
+
+struct StartupProfileSync;
+
+// What tells one failed start-up sync of a profile from another: "<profile id>:<code>" for a
+// run that failed but left local data usable ("unknown" without a code), while the account
+// is online; none otherwise (an offline account knows why it could not sync).
+std::optional<QString> startupSyncFailureKey(const StartupProfileSync& sync, bool sessionOffline);
+// The error toast for such a run, in the language of the moment it is drawn.
+AppToast startupProfileSyncFailedToast();
 
 // The background-activity pill: running while tasks run, "done" for 4 s after the last one,
 // expanded for 4 s after each new task.
@@ -91,6 +101,7 @@ private:
     bool french() const;
 
     std::unique_ptr<ActivityPill> m_pill;
+    std::optional<QString> m_lastStartupSyncFailure;
 };
 
 } // namespace ostrel

@@ -1,5 +1,8 @@
+#include "account/account_session.h"
 #include "clock/fake_clock.h"
+#include "core/ostrel_l10n.h"
 #include "router/router.h"
+#include "sessions/startup_profile_sync.h"
 #include "shell/app_notices.h"
 #include "shell/app_shell_state.h"
 #include "shell/back_navigation.h"
@@ -483,6 +486,65 @@ TEST(ActivityPill, RunsExpandsAndEndsWithTheTextOfItsRun)
     pill.update({task("sync:catalog:d")}, 1);
     EXPECT_EQ(pill.phase(), ActivityPillPhase::idle);
     EXPECT_FALSE(pill.shown());
+}
+
+} // namespace
+
+namespace {
+
+TEST(StartupSyncToast, OnceForEachProfileAndFailureWhileOnlineAndAgainAfterAGoodRun)
+{
+    FakeClock clock;
+    FakeScheduler scheduler(clock);
+    StateContainer container(scheduler);
+    AppNoticesState notices;
+    notices.attach(container);
+    auto& sync = container.notifier(startupProfileSyncState);
+    auto& toasts = container.notifier(appToastsSource);
+    const auto failed = [](const char* profile, std::optional<QString> code) {
+        return StartupProfileSync{StartupProfileSyncStatus::failedUsable, QString::fromLatin1(profile),
+                                  std::move(code)};
+    };
+    const auto shownAndCleared = [&] {
+        const bool shown = !toasts.state().empty() && toasts.state().front().id == u"startup-profile-sync-failed";
+        if (shown)
+            toasts.dismiss(QStringLiteral("startup-profile-sync-failed"));
+        return shown;
+    };
+
+    sync.setState(failed("p1", QStringLiteral("HTTP_500")));
+    ASSERT_TRUE(shownAndCleared());
+    // The same failure again says nothing; another code, or another profile, does.
+    sync.setState(StartupProfileSync{StartupProfileSyncStatus::syncing, "p1", std::nullopt});
+    sync.setState(failed("p1", QStringLiteral("HTTP_500")));
+    EXPECT_FALSE(shownAndCleared());
+    sync.setState(failed("p1", std::nullopt));
+    EXPECT_TRUE(shownAndCleared());
+    sync.setState(failed("p2", std::nullopt));
+    EXPECT_TRUE(shownAndCleared());
+    // A good run forgets it.
+    sync.setState(StartupProfileSync{StartupProfileSyncStatus::ready, "p2", std::nullopt});
+    sync.setState(failed("p2", std::nullopt));
+    EXPECT_TRUE(shownAndCleared());
+
+    EXPECT_EQ(startupSyncFailureKey(failed("p3", std::nullopt), false), QStringLiteral("p3:unknown"));
+    // An offline account knows why it could not sync.
+    EXPECT_EQ(startupSyncFailureKey(failed("p3", std::nullopt), true), std::nullopt);
+    EXPECT_EQ(startupSyncFailureKey(failed("", std::nullopt), false), std::nullopt);
+
+    const AppToast toast = startupProfileSyncFailedToast();
+    EXPECT_EQ(toast.kind, AppNotificationKind::error);
+    EXPECT_EQ(toast.titleFor(l10nForLanguage(OstrelLocale::fr)),
+              QStringLiteral("Synchronisation du compte indisponible"));
+    EXPECT_EQ(toast.messageFor(l10nForLanguage(OstrelLocale::en)),
+              QStringLiteral("Local data remains available. Retry later to refresh playback progress, favorites, and "
+                             "synced preferences."));
+    // It stays 7 s.
+    sync.setState(failed("p4", std::nullopt));
+    scheduler.advance(Millis(6999));
+    EXPECT_FALSE(toasts.state().empty());
+    scheduler.advance(Millis(1));
+    EXPECT_TRUE(toasts.state().empty());
 }
 
 } // namespace
