@@ -121,8 +121,12 @@ TEST(FakeHttpServer, BodyKnobsShapeWhatGoesOnTheWire)
     EXPECT_EQ(chunked.body.left(10), "0123456789");
     EXPECT_EQ(chunked.body.mid(64 * 1000, 3), "012");
 
+    // The cut is checked on the server's side: Qt now and then reports it as a whole body.
+    const qint64 before = server.bodyBytesSent();
     const Reply cut = get(nam, server.url("/cut"));
-    EXPECT_EQ(cut.error, QNetworkReply::RemoteHostClosedError);
+    EXPECT_EQ(server.bodyBytesSent() - before, 100);
+    EXPECT_EQ(cut.body.size(), 100);
+    EXPECT_TRUE(server.waitForNoConnections());
 
     EXPECT_EQ(get(nam, server.url("/html")).header("Content-Type"), "text/html");
     const Reply announced = get(nam, server.url("/long"));

@@ -13,6 +13,8 @@
 #include <QSslKey>
 #include <QSslServer>
 #include <QSslSocket>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 #include <atomic>
@@ -891,6 +893,50 @@ TEST_F(HttpClientTest, ErrorStatusCanBeReturnedInstead)
 }
 
 // --- Connections ------------------------------------------------------------------------------
+
+TEST_F(HttpClientTest, ARequestOnAKeptConnectionTheServerDroppedIsSentAgainOnANewOne)
+{
+    // Answers each request with its number, but drops its first connection, unanswered, when
+    // a second request comes on it (as a server ending an idle connection just then does).
+    QTcpServer stale;
+    ASSERT_TRUE(stale.listen(QHostAddress::LocalHost));
+    int connections = 0;
+    int answered = 0;
+    QList<QByteArray> seen;
+    QObject::connect(&stale, &QTcpServer::newConnection, &stale, [&] {
+        while (QTcpSocket* socket = stale.nextPendingConnection()) {
+            const int id = ++connections;
+            auto buffer = std::make_shared<QByteArray>();
+            auto requests = std::make_shared<int>(0);
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [&, socket, id, buffer, requests] {
+                *buffer += socket->readAll();
+                qsizetype end = 0;
+                while ((end = buffer->indexOf("\r\n\r\n")) >= 0) {
+                    const QByteArray head = buffer->left(end);
+                    const qsizetype length = head.indexOf("Content-Length: ");
+                    const qsizetype bodySize =
+                        length < 0 ? 0 : head.mid(length + 16, head.indexOf('\r', length) - length - 16).toLongLong();
+                    if (buffer->size() < end + 4 + bodySize)
+                        return;
+                    seen.append(head.left(head.indexOf(' ')) + ' ' + buffer->mid(end + 4, bodySize));
+                    buffer->remove(0, end + 4 + bodySize);
+                    if (id == 1 && ++*requests == 2) {
+                        socket->abort();
+                        return;
+                    }
+                    const QByteArray body = QByteArray::number(++answered);
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" +
+                                  body);
+                }
+            });
+        }
+    });
+    const QUrl url(QStringLiteral("http://127.0.0.1:%1/").arg(stale.serverPort()));
+    EXPECT_EQ(run(client.get(url)).body, "1");
+    EXPECT_EQ(run(client.send(HttpRequest::post(url, "form=1", "text/plain"))).body, "2");
+    EXPECT_EQ(connections, 2);
+    EXPECT_EQ(seen, (QList<QByteArray>{"GET ", "POST form=1", "POST form=1"}));
+}
 
 TEST_F(HttpClientTest, AnOriginGetsSixConnectionsAtMostAndTheRestWaitTheirTurn)
 {
