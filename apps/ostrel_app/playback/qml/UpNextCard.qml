@@ -21,6 +21,16 @@ Rectangle {
     signal primary()
     signal secondary()
 
+    // The label's font, smaller when the label would not fit on one line in `room`.
+    function fittedFont(metrics: TextMetrics, room: real): font {
+        const base = Theme.label1.font
+        const size = base.pixelSize > 0 ? base.pixelSize : 15
+        if (metrics.advanceWidth <= room || metrics.advanceWidth <= 0)
+            return base
+        return Qt.font({ family: base.family, weight: base.weight, letterSpacing: base.letterSpacing,
+                         pixelSize: Math.max(9, Math.floor(size * room / metrics.advanceWidth)) })
+    }
+
     function episodeLine() {
         if (card.code.length > 0 && card.title.length > 0)
             return card.code + " · " + card.title
@@ -117,6 +127,8 @@ Rectangle {
             value: card.upNext ? card.upNext.countdownProgress : 0
         }
 
+        TextMetrics { id: primaryMetrics; font: Theme.label1.font; text: primaryButton.text }
+        TextMetrics { id: secondaryMetrics; font: Theme.label1.font; text: secondaryButton.text }
         Row {
             id: buttons
             width: parent.width
@@ -133,18 +145,21 @@ Rectangle {
                 kind: "filled"
                 enabled: !card.busy
                 busy: card.busy
+                font: card.fittedFont(primaryMetrics, width - 2 * horizontalPadding)
                 text: card.busy ? "" : card.mode === 0 ? L10n.text("Play now", "Lire maintenant")
                                      : card.mode === 1 ? L10n.text("Next episode", "Épisode suivant")
                                                        : L10n.text("Continue", "Continuer")
                 onClicked: card.primary()
             }
             DesignButton {
+                id: secondaryButton
                 objectName: "player:up-next-secondary"
                 focusId: "player:up-next-secondary"
                 region: "tv-player-controls"
                 width: buttons.buttonWidth
                 kind: "outlined"
                 enabled: !card.busy
+                font: card.fittedFont(secondaryMetrics, width - 2 * horizontalPadding)
                 text: card.mode === 0 ? L10n.text("Cancel", "Annuler")
                                       : card.mode === 1 ? L10n.text("Hide", "Masquer")
                                                         : L10n.text("Stop", "Arrêter")

@@ -144,3 +144,36 @@ Item {
         EXPECT_EQ(harness.find<QQuickItem>(QStringLiteral("player:up-next-secondary"))->isEnabled(), !c.busy);
     }
 }
+
+TEST(UpNextCardQml, AButtonLabelTooLongForItsButtonIsScaledDownToOneLine)
+{
+    QmlHarness harness;
+    ASSERT_TRUE(harness.loadData(R"(
+import QtQuick
+import Ostrel.Playback
+Item {
+    property real cardWidth: 360
+    UpNextCard {
+        width: parent.cardWidth
+        upNext: QtObject {
+            property int mode: 1
+            property bool busy: false
+            property string cardCode: "S1 E2"
+            property string cardTitle
+            property string cardImage
+            property int secondsLeft: 0
+            property real countdownProgress: 0
+        }
+    }
+})",
+                                 {}, QSize(480, 320)))
+        << harness.errors().toStdString();
+    auto* primary = harness.find<QQuickItem>(QStringLiteral("player:up-next-primary"));
+    ASSERT_NE(primary, nullptr);
+    const int roomy = primary->property("font").value<QFont>().pixelSize();
+    harness.root()->setProperty("cardWidth", 200);
+    harness.settle();
+    const int narrow = primary->property("font").value<QFont>().pixelSize();
+    EXPECT_LT(narrow, roomy);
+    EXPECT_GT(narrow, 0);
+}
