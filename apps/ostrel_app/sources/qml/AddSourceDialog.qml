@@ -1,6 +1,7 @@
 import QtQuick
 import Ostrel.Core
 import Ostrel.Design
+import Ostrel.Settings
 
 // The add flow inside the desktop dialog: the type choice, then the form of the chosen type,
 // which ends through `completion` (null for a healthy new source, else its id).
@@ -9,6 +10,8 @@ Item {
     objectName: "add-source-dialog"
 
     property var completion: null
+    // Closes the dialog.
+    property var dismiss: null
     property string kind
     implicitHeight: kind.length > 0 ? form.implicitHeight : choice.implicitHeight + 48
 
@@ -20,23 +23,21 @@ Item {
         width: flow.width - 48
         spacing: 8
 
-        Text {
-            text: L10n.text("Sources", "Sources")
-            font: Theme.label2.font
-            color: Theme.white70
-        }
-        Text {
-            objectName: "add-source:title"
-            text: L10n.text("Add Source", "Ajouter une source")
-            font: Theme.headline2.font
-            color: Theme.textPrimary
-        }
-        Item { width: 1; height: 12 }
-        SourceTypePicker {
+        SettingsSubpage {
             width: choice.width
-            tv: false
-            focus: flow.kind.length === 0
-            onPicked: (kind) => flow.kind = kind
+            title: L10n.text("Add Source", "Ajouter une source")
+            titleKey: "add-source:title"
+            backLabel: L10n.text("Sources", "Sources")
+            backKey: "add-source:back"
+            handlesBack: true
+            onBack: { const close = flow.dismiss; if (typeof close === "function") close() }
+
+            SourceTypePicker {
+                width: choice.width
+                tv: false
+                focus: flow.kind.length === 0
+                onPicked: (kind) => flow.kind = kind
+            }
         }
     }
 
@@ -47,5 +48,7 @@ Item {
         inDialog: true
         dialogType: flow.kind
         completion: flow.completion
+        // Back from the form is the type choice again.
+        dismiss: function () { flow.kind = "" }
     }
 }

@@ -1,6 +1,7 @@
 import QtQuick
 import Ostrel.Core
 import Ostrel.Design
+import Ostrel.Settings
 
 // The add form of one source type ("/settings/sources/add/<type>").
 Item {
@@ -13,6 +14,8 @@ Item {
     property bool inDialog: false
     property string dialogType
     property var completion: null
+    // In the dialog: what the back control does.
+    property var dismiss: null
     implicitHeight: column.implicitHeight + 64
 
     // Covers the page below while this one stands on the stack.
@@ -38,26 +41,25 @@ Item {
             width: Math.min(page.width - 2 * page.sidePadding, 640)
             spacing: 8
 
-            Text {
-                text: L10n.text("Add", "Ajouter")
-                font: Theme.label2.font
-                color: Theme.white70
-            }
-            Text {
-                objectName: "add-form:title"
-                text: page.type === "xtream" ? "Xtream Codes"
-                    : page.type === "m3u" ? L10n.text("M3U URL", "URL M3U")
-                    : L10n.text("Stremio Addon", "Addon Stremio")
-                font: Theme.headline2.font
-                color: Theme.textPrimary
-            }
-            Item { width: 1; height: 12 }
+            SettingsSubpage {
+            width: column.width
+            title: page.type === "xtream" ? "Xtream Codes"
+                : page.type === "m3u" ? L10n.text("M3U URL", "URL M3U")
+                : L10n.text("Stremio Addon", "Addon Stremio")
+            titleKey: "add-form:title"
+            backLabel: L10n.text("Add", "Ajouter")
+            backKey: "add-form:back"
+            navigator: page.route.navigator || null
+            handlesBack: page.inDialog
+            onBack: { const close = page.dismiss; if (typeof close === "function") close() }
+
             SourceForm {
                 objectName: "add-form:" + page.type
                 width: column.width
                 kind: page.type
                 navigator: page.route.navigator || null
                 completion: page.completion
+            }
             }
         }
     }

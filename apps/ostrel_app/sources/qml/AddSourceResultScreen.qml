@@ -1,6 +1,7 @@
 import QtQuick
 import Ostrel.Core
 import Ostrel.Design
+import Ostrel.Settings
 import Ostrel.Shell
 
 // What became of a new source: analysing while its first catalogue sync runs, then one of
@@ -27,10 +28,6 @@ Item {
         onNavigate: (location) => {
             if (page.route.navigator)
                 page.route.navigator.go(location)
-        }
-        onOnboardingStepFinished: {
-            if (page.route.navigator)
-                page.route.navigator.go("/profiles")
         }
     }
     // The page stack hands the route over after creating the page: start once it is there.
@@ -63,21 +60,16 @@ Item {
             width: Math.min(page.width - 2 * page.sidePadding, 760)
             spacing: 0
 
-            Text {
-                visible: !page.tv
-                text: L10n.text("Add", "Ajouter")
-                font: Theme.label2.font
-                color: Theme.white70
-            }
-            Text {
-                objectName: "add-result:title"
+            SettingsSubpage {
                 width: column.width
-                wrapMode: Text.Wrap
-                text: result.title
-                font: page.tv ? Theme.headline1.font : Theme.headline2.font
-                color: Theme.textPrimary
+                title: result.title
+                titleKey: "add-result:title"
+                titleFont: page.tv ? Theme.headline1.font : Theme.headline2.font
+                backLabel: L10n.text("Add", "Ajouter")
+                backKey: "add-result:back"
+                navigator: page.route.navigator || null
             }
-            Item { width: 1; height: 20 }
+            Item { width: 1; height: 8 }
 
             // Analysing.
             Column {

@@ -12,11 +12,12 @@ Item {
 
     // done(v): v null when the new source is healthy, else its id.
     function openAdd(done) {
-        frame.show(addPage, { completion: dialogs.ending(done) })
+        frame.show(addPage, { completion: dialogs.ending(done), dismiss: dialogs.close })
     }
     // done(v): the id of the saved source.
     function openEdit(sourceId, done) {
-        frame.show(editPage, { inDialog: true, dialogSourceId: sourceId, completion: dialogs.ending(done) })
+        frame.show(editPage, { inDialog: true, dialogSourceId: sourceId, completion: dialogs.ending(done),
+                               dismiss: dialogs.close })
     }
     // done(): the import has ended.
     function openImport(done) {

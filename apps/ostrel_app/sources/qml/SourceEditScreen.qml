@@ -1,6 +1,7 @@
 import QtQuick
 import Ostrel.Core
 import Ostrel.Design
+import Ostrel.Settings
 
 // "Edit source": the edit form of a stored source.
 Item {
@@ -13,6 +14,8 @@ Item {
     property bool inDialog: false
     property string dialogSourceId
     property var completion: null
+    // In the dialog: closes it.
+    property var dismiss: null
     implicitHeight: column.implicitHeight + 64
 
     // Covers the page below while this one stands on the stack.
@@ -39,17 +42,16 @@ Item {
             width: Math.min(page.width - 2 * page.sidePadding, 640)
             spacing: 8
 
-            Text {
-                text: L10n.text("Sources", "Sources")
-                font: Theme.label2.font
-                color: Theme.white70
-            }
-            Text {
-                text: L10n.text("Edit source", "Modifier la source")
-                font: Theme.headline2.font
-                color: Theme.textPrimary
-            }
-            Item { width: 1; height: 12 }
+            SettingsSubpage {
+            width: column.width
+            title: L10n.text("Edit source", "Modifier la source")
+            titleKey: "source-edit:title"
+            backLabel: L10n.text("Sources", "Sources")
+            backKey: "source-edit:back"
+            navigator: page.route.navigator || null
+            handlesBack: page.inDialog
+            onBack: { const close = page.dismiss; if (typeof close === "function") close() }
+
             SourceForm {
                 id: form
                 objectName: "edit-form"
@@ -58,6 +60,7 @@ Item {
                 recordId: page.sourceId
                 navigator: page.route.navigator || null
                 completion: page.completion
+            }
             }
         }
     }

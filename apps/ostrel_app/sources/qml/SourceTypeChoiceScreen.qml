@@ -1,6 +1,7 @@
 import QtQuick
 import Ostrel.Core
 import Ostrel.Design
+import Ostrel.Settings
 
 // "Add Source": the choice of the source type ("/settings/sources/add").
 Item {
@@ -24,25 +25,22 @@ Item {
         width: Math.min(page.width - 2 * page.sidePadding, 640)
         spacing: 8
 
-        Text {
-            text: L10n.text("Sources", "Sources")
-            font: Theme.label2.font
-            color: Theme.white70
-        }
-        Text {
-            objectName: "add-source:title"
-            text: L10n.text("Add Source", "Ajouter une source")
-            font: Theme.headline2.font
-            color: Theme.textPrimary
-        }
-        Item { width: 1; height: 12 }
-        SourceTypePicker {
+        SettingsSubpage {
+            width: column.width
+            title: L10n.text("Add Source", "Ajouter une source")
+            titleKey: "add-source:title"
+            backLabel: L10n.text("Sources", "Sources")
+            backKey: "add-source:back"
+            navigator: page.route.navigator || null
+
+            SourceTypePicker {
             width: column.width
             tv: Theme.tv
             focus: true
             onPicked: (kind) => {
                 if (page.route.navigator)
                     page.route.navigator.push("/settings/sources/add/" + kind)
+            }
             }
         }
     }

@@ -174,6 +174,14 @@ TEST_F(AddSourceScreens, AnXtreamPanelAddedFromTheTypeChoiceIsIndexedAndEndsOnSo
     shell->advance(1000);
     EXPECT_EQ(shell->state->path(), QStringLiteral("/settings/sources/add/xtream"));
     ASSERT_TRUE(shell->find("xtream:base_url"));
+    // The back control above the title leads back to the type choice.
+    QMetaObject::invokeMethod(shell->find("add-form:back"), "activated");
+    shell->advance(1000);
+    EXPECT_EQ(shell->state->path(), QStringLiteral("/settings/sources/add"));
+    shell->find("source-type:xtream")->forceActiveFocus();
+    shell->harness.sendKey(Qt::Key_Return);
+    shell->advance(1000);
+    ASSERT_EQ(shell->state->path(), QStringLiteral("/settings/sources/add/xtream"));
 
     // A bad address is refused on the spot and nothing is stored.
     type(*shell, "xtream:name", QStringLiteral("Living room"));
@@ -268,6 +276,7 @@ TEST_F(AddSourceScreens, OutcomesOfPlaylistsAndRefusedPanels)
             EXPECT_EQ(countsOf(*shell), (QStringList{"Movies=1", "Channels=2"}));
         else
             EXPECT_FALSE(textOf(*shell, "add-result:message").isEmpty());
+        shell->harness.settle(400);
         shell->shot(QStringLiteral("AddSourceScreens"), QStringLiteral("outcome-") + c.name);
     }
 }
@@ -346,6 +355,13 @@ TEST_F(AddSourceScreens, DesktopDialogsAddAndEditASourceAndHandTheirEndToTheCall
     ASSERT_TRUE(shell->find("source-type:m3u"));
     shell->harness.settle(250);
     shell->shot(QStringLiteral("AddSourceScreens"), QStringLiteral("dialog-type-choice"));
+    shell->find("source-type:m3u")->forceActiveFocus();
+    shell->harness.sendKey(Qt::Key_Return);
+    shell->advance(300);
+    // In the card, back from the form is the type choice again.
+    QMetaObject::invokeMethod(shell->find("add-form:back"), "activated");
+    shell->advance(300);
+    ASSERT_TRUE(shell->find("source-type:m3u")->isVisible());
     shell->find("source-type:m3u")->forceActiveFocus();
     shell->harness.sendKey(Qt::Key_Return);
     shell->advance(300);
