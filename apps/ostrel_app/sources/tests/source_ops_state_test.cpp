@@ -25,10 +25,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class SourceOpsStateTest : public ::testing::Test, public SourceStoreHarness {
+class SourceOpsStateTest : public ::testing::Test, public PanelSourceHarness {
 protected:
-    std::vector<Override> overrides() { return sourceStateOverrides(*this, keychain); }
-
     QStringList databaseFiles() const
     {
         return QDir(Folders::applicationSupport())
@@ -36,16 +34,13 @@ protected:
     }
 
     ScopedFoldersRoot root{dir.path()};
-    std::shared_ptr<MemorySecureStore> keychain = std::make_shared<MemorySecureStore>();
-    FakeHttpServer server;
-    FakeXtreamPanel panel{server, FakeXtreamCatalogShape{.liveStreams = 700, .vodStreams = 300, .series = 20}};
 };
 
 TEST_F(SourceOpsStateTest, AResetDuringAPanelsIndexingWaitsForTheRunAndThenLeavesNoDatabaseFile)
 {
     StateContainer container(scheduler, overrides());
     const std::shared_ptr<SourceRecordsStore> store = container.read(sourceRecordsStoreHolder);
-    storePanelSource(*store, panel);
+    storePanelSource(*store);
 
     // The sync is running when the user confirms the reset.
     std::optional<QCoro::Task<void>> sync;
@@ -99,7 +94,7 @@ TEST_F(SourceOpsStateTest, ASourceRemovedOnAnotherDeviceLosesItsCatalogueRowsHer
 {
     StateContainer container(scheduler, overrides());
     const std::shared_ptr<SourceRecordsStore> store = container.read(sourceRecordsStoreHolder);
-    storePanelSource(*store, panel);
+    storePanelSource(*store);
     test::waitFor(container.read(syncSourceRunner)(QStringLiteral("xt1")), 30s);
     const std::shared_ptr<SourceSearchIndexStore> search = container.read(sourceSearchIndexStoreSource);
     ASSERT_GT(test::waitFor(search->countEntriesByKind(QStringLiteral("xt1"))).total, 0);

@@ -20,32 +20,25 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class SourceSyncStateTest : public ::testing::Test, public SourceStoreHarness {
+class SourceSyncStateTest : public ::testing::Test, public PanelSourceHarness {
 protected:
     std::vector<Override> overrides()
     {
-        std::vector<Override> all = sourceStateOverrides(*this, keychain);
-        all.insert(all.end(), {
-                                  indexDatabaseDirectory.overrideWith(
-                                      [this](Ref&) { return CatalogStoreBase::fixedDirectory(dir.path()); }),
-                                  sourceSearchIndexStoreSource.overrideWith([this](Ref&) {
-                                      return std::make_shared<SourceSearchIndexStore>(
-                                          CatalogStoreBase::fixedDirectory(dir.path()));
-                                  }),
-                              });
+        std::vector<Override> all = PanelSourceHarness::overrides();
+        all.push_back(
+            indexDatabaseDirectory.overrideWith([this](Ref&) { return CatalogStoreBase::fixedDirectory(dir.path()); }));
+        all.push_back(sourceSearchIndexStoreSource.overrideWith([this](Ref&) {
+            return std::make_shared<SourceSearchIndexStore>(CatalogStoreBase::fixedDirectory(dir.path()));
+        }));
         return all;
     }
-
-    std::shared_ptr<MemorySecureStore> keychain = std::make_shared<MemorySecureStore>();
-    FakeHttpServer server;
-    FakeXtreamPanel panel{server, FakeXtreamCatalogShape{.liveStreams = 700, .vodStreams = 300, .series = 20}};
 };
 
 TEST_F(SourceSyncStateTest, ASyncRunsFromThePanelToSearchableRowsUnderItsBackgroundTask)
 {
     StateContainer container(scheduler, overrides());
     const std::shared_ptr<SourceRecordsStore> store = container.read(sourceRecordsStoreHolder);
-    storePanelSource(*store, panel);
+    storePanelSource(*store);
 
     QStringList tasksSeen;
     Subscription tasks = container.listen(backgroundTasksSource, [&](const QList<BackgroundTaskNotice>& list) {
@@ -111,7 +104,7 @@ TEST_F(SourceSyncStateTest, AFailedFirstRunShowsItsNoticeUnlessSeenOrOnTv)
         StateContainer container(scheduler, overrides());
         test::waitFor(container.future(settingsState));
         const std::shared_ptr<SourceRecordsStore> store = container.read(sourceRecordsStoreHolder);
-        storePanelSource(*store, panel);
+        storePanelSource(*store);
         EXPECT_ANY_THROW(test::waitFor(container.read(syncSourceRunner)(QStringLiteral("xt1")), 30s)) << c.name;
         const std::vector<AppToast> toasts = container.read(appToastsSource);
         EXPECT_EQ(!toasts.empty(), c.notice) << c.name;
