@@ -224,6 +224,16 @@ QVariant KeyedAnimationRegistry::backdropOf(QObject* owner) const
     return {};
 }
 
+QVariantList KeyedAnimationRegistry::entries() const
+{
+    QVariantList out;
+    for (const Entry& entry : m_entries)
+        out.append(QVariantMap{{QStringLiteral("backdrop"), entry.backdrop},
+                               {QStringLiteral("animation"), QVariant::fromValue<QObject*>(entry.animation.data())},
+                               {QStringLiteral("base"), entry.base}});
+    return out;
+}
+
 void KeyedAnimationRegistry::unregisterEntry(QObject* owner)
 {
     if (m_released)

@@ -177,6 +177,9 @@ public:
 
     Q_INVOKABLE bool contains(QObject* owner) const;
     Q_INVOKABLE QVariant backdropOf(QObject* owner) const;
+    // The entries in registration order, each {"backdrop", "animation", "base"}, for the layer
+    // that draws them.
+    Q_INVOKABLE QVariantList entries() const;
     QObject* baseOwner() const { return m_baseOwner; }
     QVariant baseBackdrop() const { return m_baseBackdrop; }
     bool released() const { return m_released; }

@@ -138,6 +138,14 @@ Item {
             }
 
             readonly property bool moving: enter.running || leave.running
+
+            // The page's route as the TV shell's backdrops follow it.
+            RouteAnimation {
+                id: routeAnimation
+                value: page.progress
+                status: page.pageLeaving ? (page.progress > 0 ? RouteAnimation.Reverse : RouteAnimation.Dismissed)
+                                         : (page.progress < 1 ? RouteAnimation.Forward : RouteAnimation.Completed)
+            }
             onMovingChanged: stack.recount()
 
             NumberAnimation {
@@ -196,6 +204,7 @@ Item {
                     route.pageKey = page.pageKey
                     // Entrances and artwork follow the page as it moves.
                     route.page = page
+                    route.animation = routeAnimation
                     if (item.route !== undefined)
                         item.route = route
                     if (stack.claimFocus && page.isTop)

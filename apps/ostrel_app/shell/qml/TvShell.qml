@@ -35,10 +35,30 @@ TvFocusShell {
         }
     }
 
+    // What pages show behind the rail and themselves; released with the shell, after which
+    // late calls from pages change nothing.
+    TvAmbientRegistry { id: ambientRegistry }
+    KeyedAnimationRegistry { id: backdropRegistry; frameWindow: tvShell.Window.window }
+    TvGlowRegistry { id: glowRegistry }
+    Component.onDestruction: {
+        ambientRegistry.release()
+        backdropRegistry.release()
+        glowRegistry.release()
+    }
+
     TvShellState {
         id: keys
         objectName: "tv-shell:keys"
         anchors.fill: parent
+        // The linter does not resolve attached types of the design module.
+        // qmllint disable
+        TvShellScope.ambient: ambientRegistry
+        TvShellScope.backdrop: backdropRegistry
+        TvShellScope.glow: glowRegistry
+        // qmllint enable
+        readonly property TvAmbientRegistry ambientRegistry: ambientRegistry
+        readonly property KeyedAnimationRegistry backdropRegistry: backdropRegistry
+        readonly property TvGlowRegistry glowRegistry: glowRegistry
 
         Rectangle {
             anchors.fill: parent
@@ -46,6 +66,13 @@ TvFocusShell {
                 GradientStop { position: 0; color: "#0E1018" }
                 GradientStop { position: 1; color: Theme.backdrop }
             }
+        }
+
+        TvBackgroundLayers {
+            anchors.fill: parent
+            ambient: ambientRegistry
+            backdrops: backdropRegistry
+            glow: glowRegistry
         }
 
         PageStack {

@@ -1,6 +1,9 @@
 #include "account/account_session.h"
 #include "shell/app_notices.h"
 #include "shell_fixture.h"
+#include "tv_background_registries.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -334,6 +337,86 @@ TEST(Shells, PagesUnderASettledPageAreNotDrawnAndOnlyTheTopOfADeepLocationEnters
         shell.harness.settle();
         EXPECT_TRUE(parentPage->isVisible());
     }
+}
+
+} // namespace
+
+namespace {
+
+// Pages tell the TV shell what its background layers show: the ambient picture, their
+// backdrops and the glow.
+TEST(TvShell, TheBackgroundLayersShowWhatPagesRegisterAndTheGlowWhileAnyoneAsks)
+{
+    QTemporaryDir dir;
+    const QString picture = dir.filePath(QStringLiteral("art.png"));
+    QImage art(320, 180, QImage::Format_RGB32);
+    art.fill(QColor(120, 40, 30));
+    ASSERT_TRUE(art.save(picture));
+    const QString address = QUrl::fromLocalFile(picture).toString();
+
+    ShellFixture shell(AppSurface::tv);
+    ASSERT_TRUE(shell.loaded) << shell.harness.errors().toStdString();
+    QQuickItem* keys = shell.find("tv-shell:keys");
+    ASSERT_TRUE(keys);
+    auto* ambient = keys->property("ambientRegistry").value<TvAmbientRegistry*>();
+    auto* backdrops = keys->property("backdropRegistry").value<KeyedAnimationRegistry*>();
+    auto* glow = keys->property("glowRegistry").value<TvGlowRegistry*>();
+    ASSERT_TRUE(ambient && backdrops && glow);
+    // Pages below the shell find them.
+    QQuickItem* page = shell.find("route:home");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(TvShellScope::ambientFor(page), ambient);
+    EXPECT_EQ(TvShellScope::glowFor(page), glow);
+
+    QObject owner;
+    ambient->registerEntry(&owner, QStringLiteral("film:1"), address);
+    shell.harness.settle();
+    auto ambientShows = [&] {
+        for (const char* name : {"tv-shell:ambient:0", "tv-shell:ambient:1"}) {
+            QQuickItem* slot = shell.find(name);
+            if (slot && slot->property("source").toUrl().toString() == address &&
+                QTest::qWaitFor([&] { return slot->opacity() == 1.0; }, 3000))
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(ambientShows());
+
+    backdrops->registerEntry(&owner, nullptr, QVariantMap{{"key", "film:1"}, {"image", address}}, true);
+    shell.harness.settle();
+    QQuickItem* backdrop = shell.find("tv-shell:backdrop:film:1");
+    ASSERT_TRUE(backdrop);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return backdrop->opacity() == 1.0; }, 3000)) << backdrop->opacity();
+    // The picture stands above the middle of the screen, wider than 16:9 of the height.
+    EXPECT_EQ(backdrop->height(),
+              std::max(backdrop->width() * 9 / 16, 0.8 * shell.find("tv-shell:backdrop")->height()));
+
+    QQuickItem* glowLayer = shell.find("tv-shell:glow");
+    ASSERT_TRUE(glowLayer);
+    EXPECT_FALSE(glowLayer->isVisible());
+    QObject first;
+    QObject second;
+    glow->add(&first);
+    glow->add(&second);
+    shell.harness.settle();
+    EXPECT_TRUE(glowLayer->isVisible());
+    shell.shot(QStringLiteral("TvShell"), QStringLiteral("background-layers"));
+    glow->remove(&first);
+    shell.harness.settle();
+    EXPECT_TRUE(glowLayer->isVisible());
+    glow->remove(&second);
+    shell.harness.settle();
+    EXPECT_FALSE(glowLayer->isVisible());
+
+    // Taking a backdrop away mid-frame is told after the frame.
+    backdrops->unregisterEntry(&owner);
+    ambient->unregisterEntry(&owner);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            shell.harness.window()->update();
+            return shell.find("tv-shell:backdrop:film:1") == nullptr;
+        },
+        3000));
 }
 
 } // namespace

@@ -1,0 +1,158 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Ostrel.Design
+
+// The three layers behind the TV rail and page, drawn from what pages register: the ambient
+// picture (cross-faded when its key changes), the backdrops of the pages in the stack (each
+// following its page's route as it comes and goes), and the glow while anyone asks for it.
+Item {
+    id: layers
+
+    required property TvAmbientRegistry ambient
+    required property KeyedAnimationRegistry backdrops
+    required property TvGlowRegistry glow
+
+    // The ambient value is an image address; two slots take turns so the old one fades out.
+    property int ambientSlot: 0
+    property string ambientA
+    property string ambientB
+
+    function showAmbient() {
+        const value = layers.ambient.hasSelection && layers.ambient.currentValue !== undefined
+            ? String(layers.ambient.currentValue) : ""
+        if (layers.ambientSlot === 0) {
+            layers.ambientB = value
+            layers.ambientSlot = 1
+        } else {
+            layers.ambientA = value
+            layers.ambientSlot = 0
+        }
+    }
+
+    Connections {
+        target: layers.ambient
+        function onSelectionChanged() { layers.showAmbient() }
+    }
+    Component.onCompleted: layers.showAmbient()
+
+    Item {
+        objectName: "tv-shell:ambient"
+        anchors.fill: parent
+
+        Repeater {
+            model: 2
+            delegate: Image {
+                id: slot
+                required property int index
+                readonly property bool current: layers.ambientSlot === slot.index
+                readonly property string address: slot.index === 0 ? layers.ambientA : layers.ambientB
+                objectName: "tv-shell:ambient:" + slot.index
+                anchors.fill: parent
+                source: slot.address
+                fillMode: Image.PreserveAspectCrop
+                asynchronous: true
+                opacity: slot.current && slot.address.length > 0 ? 1 : 0
+                Behavior on opacity { NumberAnimation { duration: Motion.motionDuration(400) } }
+            }
+        }
+    }
+
+    // Backdrops: entries in the order pages registered; those under the last settled one are
+    // covered and not drawn.
+    Item {
+        id: backdropLayer
+        objectName: "tv-shell:backdrop"
+        anchors.fill: parent
+        clip: true
+
+        property var shown: []
+        readonly property real imageHeight: Math.max(width * 9 / 16, 0.8 * height)
+        readonly property real imageTop: 0.3 * height - imageHeight / 2
+
+        function refresh() {
+            const all = layers.backdrops.entries()
+            let first = 0
+            for (let i = 0; i < all.length; ++i) {
+                const animation = all[i].animation
+                if (!animation || animation.status === RouteAnimation.Completed)
+                    first = i
+            }
+            const kept = all.slice(first)
+            const last = kept.length > 0 ? kept[kept.length - 1] : null
+            const leaving = last && !last.backdrop && last.animation && last.animation.status !== RouteAnimation.Completed
+                ? last.animation : null
+            const out = []
+            let previousKey = null
+            for (const entry of kept) {
+                if (!entry.backdrop)
+                    continue
+                const key = entry.backdrop.key !== undefined ? String(entry.backdrop.key) : ""
+                out.push({ backdrop: entry.backdrop, animation: entry.animation, leaving: leaving,
+                           keyChanged: out.length === 0 || key !== previousKey })
+                previousKey = key
+            }
+            backdropLayer.shown = out
+        }
+
+        Connections {
+            target: layers.backdrops
+            function onChanged() { backdropLayer.refresh() }
+        }
+        Component.onCompleted: backdropLayer.refresh()
+
+        Repeater {
+            model: backdropLayer.shown
+            delegate: Image {
+                id: backdrop
+                required property var modelData
+                readonly property var route: backdrop.modelData.animation
+                readonly property bool reversing: backdrop.route !== null && backdrop.route !== undefined
+                                                  && (backdrop.route.status === RouteAnimation.Reverse
+                                                      || backdrop.route.status === RouteAnimation.Dismissed)
+                property real fadeIn
+                readonly property real p: backdrop.reversing ? backdrop.route.value
+                    : (fadeInRun.running ? 0.33 + 0.67 * backdrop.fadeIn : (backdrop.route ? backdrop.route.value : 1))
+                readonly property real shownOpacity: backdrop.reversing
+                    ? Theme.easeInterval([0.42, 0, 1, 1, 1, 1], backdrop.p, 0.6, 1)
+                    : Theme.easeInterval([0, 0, 0.58, 1, 1, 1], backdrop.p, 0.33, 0.9)
+                readonly property real leavingValue: backdrop.modelData.leaving ? backdrop.modelData.leaving.value : 0
+
+                objectName: "tv-shell:backdrop:" + (backdrop.modelData.backdrop.key || "")
+                width: backdropLayer.width
+                height: backdropLayer.imageHeight
+                y: backdropLayer.imageTop
+                source: backdrop.modelData.backdrop.image || ""
+                fillMode: Image.PreserveAspectCrop
+                asynchronous: true
+                opacity: Math.max(0, Math.min(1, backdrop.shownOpacity * (1 - backdrop.leavingValue)))
+                scale: !backdrop.modelData.keyChanged ? 1
+                    : backdrop.reversing ? 1 + 0.06 * (1 - backdrop.shownOpacity)
+                    : 1 + 0.12 * (1 - Theme.easeInterval([0.2, 0, 0, 1, 1, 1], backdrop.p, 0.33, 1))
+
+                NumberAnimation on fadeIn {
+                    id: fadeInRun
+                    from: 0
+                    to: 1
+                    duration: Motion.motionDuration(560)
+                }
+            }
+        }
+    }
+
+    Item {
+        objectName: "tv-shell:glow"
+        anchors.fill: parent
+        visible: layers.glow.nonEmpty
+
+        AmbientGlowPainter {
+            anchors.fill: parent
+            intensity: 1
+            progress: Theme.reduceMotion ? 0.16 : glowLoop.phase
+        }
+        MotionLoop {
+            id: glowLoop
+            period: Theme.durationAmbient
+            running: layers.glow.nonEmpty && !Theme.reduceMotion
+        }
+    }
+}
