@@ -44,6 +44,7 @@ void LiveTheaterModel::bind()
                                         const std::optional<PlaybackRequest>& next) {
         onRequestChanged(previous && previous->has_value(), next.has_value());
     });
+    listen(currentLiveChannelState, [this](const std::optional<CurrentLiveChannel>&) { emit changed(); });
     m_embeddedLive = hasLiveRequest();
 }
 
@@ -83,7 +84,11 @@ QString LiveTheaterModel::playerKey() const
 QString LiveTheaterModel::playingTitle() const
 {
     const auto request = isAttached() ? read(currentPlaybackState) : std::nullopt;
-    return request && request->isLive ? request->title : QString();
+    if (!request || !request->isLive)
+        return QString();
+    // A zap inside the player moves the live channel on; the open playback stays the first.
+    const auto channel = read(currentLiveChannelState);
+    return channel ? channel->channel.name : request->title;
 }
 
 QVariant LiveTheaterModel::playerRequest() const

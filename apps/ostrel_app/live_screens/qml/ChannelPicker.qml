@@ -44,7 +44,13 @@ Item {
         anchors.fill: parent
         color: "black"
         opacity: 0.78
-        TapHandler { onTapped: overlay.close() }
+        // Taps on the panel reach this handler too: only those beside it close the picker.
+        TapHandler {
+            onTapped: (point) => {
+                if (point.position.x > panel.x + panel.width)
+                    overlay.close()
+            }
+        }
     }
 
     Rectangle {

@@ -67,7 +67,13 @@ Item {
                     setSource("qrc:/Ostrel/Playback/qml/PlayerScreen.qml",
                               { embedded: true, request: theater.host.playerRequest, surface: theater.host.surface })
             }
-            onLoaded: if (theater.host.takeOpenPickerOnStart()) theater.openPicker("")
+            // The player takes the keys (zaps, digits), unless the picker opens at once.
+            onLoaded: {
+                if (theater.host.takeOpenPickerOnStart())
+                    theater.openPicker("")
+                else if (pickerLoader.status === Loader.Null)
+                    playerLoader.forceActiveFocus()
+            }
         }
         Text {
             objectName: "live:theater-title"
@@ -172,6 +178,7 @@ Item {
             if (picked)
                 theater.host.startPicked((pickerLoader.item as ChannelPicker).model)
             pickerLoader.source = ""
+            playerLoader.forceActiveFocus()
         }
     }
 }
