@@ -10,6 +10,7 @@
 #include "sessions/current_playback.h"
 #include "sessions/live_playback_session.h"
 #include "sessions/playback_leases.h"
+#include "sessions/simkl_scrobble.h"
 #include "settings/app_language_state.h"
 #include "settings/settings_state.h"
 
@@ -201,6 +202,11 @@ PlayerScaffoldConfig buildPlayerScaffold(StateContainer& container, const Player
         auto& failed = c->notifier(lastFailedLiveChannelId);
         if (channel && failed.state() == channel->channel.id)
             failed.setState(std::nullopt);
+    };
+    config.onPausedAt = [c, reporter](const PlaybackRequest& request, Micros position, std::optional<Micros> duration) {
+        if (request.progressKey)
+            runDetached(*reporter, QStringLiteral("simkl_scrobble_pause"),
+                        sendSimklScrobblePause(*c, simklPauseFor(*request.progressKey, position, duration)));
     };
     config.onPlaybackFailed = [c](const PlaybackRequest& request, PlaybackFailureKind kind) {
         if (request.isLive)

@@ -10,8 +10,10 @@
 #include "sessions/current_playback.h"
 #include "sessions/live_playback_session.h"
 #include "sessions/playback_leases.h"
+#include "sessions/simkl_scrobble.h"
 
 #include "storage/catalog_state.h"
+#include <QJsonDocument>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWindow>
@@ -269,6 +271,48 @@ TEST_F(LauncherTest, AConflictStopsWhatPlayedAndNamesTheDeviceHoldingTheAccount)
     EXPECT_EQ(other.title, "Lecture indisponible");
     EXPECT_EQ(other.text, "Le flux ne répond pas.");
     EXPECT_EQ(other.closeLabel, "Fermer");
+}
+
+TEST_F(LauncherTest, APausedTitleTellsSimklHowFarItWasWatchedAndAFailureStaysQuiet)
+{
+    struct Case {
+        qint64 position;
+        std::optional<qint64> duration; // seconds
+        int progress;
+    } cases[] = {{30, 120, 25}, {200, 120, 100}, {30, std::nullopt, 0}, {0, 0, 0}};
+    const WatchProgressKey episode{"tmdb", "episode", "42", 1, 2};
+    for (const Case& c : cases) {
+        const auto duration = c.duration ? std::optional<Micros>(std::chrono::seconds(*c.duration)) : std::nullopt;
+        EXPECT_EQ(simklPauseFor(episode, std::chrono::seconds(c.position), duration).progress, c.progress)
+            << c.position;
+    }
+
+    run.server.requireBearer("POST", QStringLiteral("/v1/simkl/scrobble/pause"), FakeMakersServer::noContent());
+    PlaybackRequest film;
+    film.progressKey = episode;
+    const PlayerScaffoldConfig config = buildPlayerScaffold(*run.container, {film, false, false}, actions, {});
+    config.onPausedAt(film, std::chrono::seconds(30), Micros(std::chrono::seconds(120)));
+    PlaybackRequest live;
+    live.isLive = true;
+    config.onPausedAt(live, std::chrono::seconds(30), std::nullopt); // no progress key: nothing is sent
+    ASSERT_TRUE(waitUntil([&] { return run.server.requestCount("/v1/simkl/scrobble/pause") == 1; }));
+    const QJsonObject body =
+        QJsonDocument::fromJson(run.server.requests("/v1/simkl/scrobble/pause").first().body).object();
+    EXPECT_EQ(body, (QJsonObject{{"provider", "tmdb"},
+                                 {"media_type", "episode"},
+                                 {"content_id", "42"},
+                                 {"progress", 25},
+                                 {"season_number", 1},
+                                 {"episode_number", 2}}));
+    EXPECT_TRUE(run.reporter.operations.isEmpty());
+
+    run.server.script("POST", QStringLiteral("/v1/simkl/scrobble/pause"),
+                      FakeMakersServer::errorObject(500, "INTERNAL", "down"));
+    config.onPausedAt(film, std::chrono::seconds(30), std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return !run.reporter.operations.isEmpty(); }));
+    EXPECT_EQ(run.reporter.operations, QStringList{"simkl_scrobble_pause"});
+    EXPECT_EQ(run.reporter.tags.first().value("best_effort"), true);
+    EXPECT_EQ(run.reporter.tags.first().value("media_type"), "episode");
 }
 
 class HandLifecycle : public AppLifecycle {
