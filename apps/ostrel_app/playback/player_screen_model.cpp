@@ -324,7 +324,11 @@ void PlayerScreenModel::upNextSecondary()
         close();
 }
 
-bool PlayerScreenModel::canChangeSource() const { return m_canChangeSource; }
+bool PlayerScreenModel::canChangeSource() const
+{
+    // A queued episode keeps the source it was chosen with.
+    return m_canChangeSource && m_player && m_player->alternativesAllowed();
+}
 
 double PlayerScreenModel::positionSeconds() const
 {

@@ -34,7 +34,8 @@ struct PlayerPage {
     QmlHarness harness;
     PlayerScreenModel* screen = nullptr;
 
-    PlayerPage()
+    // `overrides` replace more of the container's holders (the launcher, say).
+    explicit PlayerPage(std::vector<Override> overrides = {})
     {
         services = std::make_unique<AppServices>(
             AppServices{preferences, clock, scheduler, reporter, http, nullptr, nullptr, nullptr});
@@ -43,9 +44,9 @@ struct PlayerPage {
             options.append({{"ao", "null"}});
             return std::make_unique<MpvEngine>(options);
         };
-        container = std::make_unique<StateContainer>(
-            scheduler, std::vector<Override>{playerEngineFactorySource.overrideWithValue(silent)}, FailureObserver{},
-            ContainerServices::of(*services));
+        overrides.push_back(playerEngineFactorySource.overrideWithValue(silent));
+        container = std::make_unique<StateContainer>(scheduler, std::move(overrides), FailureObserver{},
+                                                     ContainerServices::of(*services));
         container->attach(harness.engine());
         DesignContext::of(&harness.engine())->useTime(clock, scheduler);
         AppLanguage::of(harness.engine()).setLanguage(OstrelLocale::en);

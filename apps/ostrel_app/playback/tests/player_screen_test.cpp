@@ -1,5 +1,6 @@
 // The "/player" page in a window over its own container: a film made by ffmpeg plays with its
 // controls, a missing stream shows the error card, and leaving the page ends the playback.
+#include "playback/player_launch.h"
 #include "player_page.h"
 #include "sessions/current_playback.h"
 #include "settings/settings_state.h"
@@ -359,4 +360,38 @@ TEST(PlayerScreenPage, OnTvTheUpNextCardTakesTheFocusAndSelectPlaysTheNextEpisod
     ASSERT_TRUE(
         page.waitUntil([&] { return page.screen->player()->currentRequest().title == QStringLiteral("The Second"); }));
     EXPECT_EQ(page.find("player:layer:up-next"), nullptr);
+}
+
+namespace {
+
+QCoro::Task<std::optional<PlaybackRequest>> noOtherSourceChosen(PlaybackRequest, Micros) { co_return std::nullopt; }
+
+} // namespace
+
+TEST(PlayerScreenPage, ChangeSourceIsOfferedWithOtherSourcesButNotForAQueuedEpisodeKeptOnItsSource)
+{
+    if (!MediaFixtures::ffmpegAvailable())
+        GTEST_SKIP() << "ffmpeg is not installed";
+    // A launcher that knows other sources of the title (none chosen here).
+    const PlayerLauncher withOtherSources = [](StateContainer& container, const PlayerLaunchPage& page,
+                                               PlayerLaunchHooks hooks) {
+        PlayerScaffoldConfig config = standalonePlayerConfig(container, page, std::move(hooks));
+        config.switchSourceResolver = noOtherSourceChosen;
+        return config;
+    };
+    PlayerPage page({playerLauncherSource.overrideWithValue(withOtherSources)});
+    const QString film = MediaFixtures::shared().mp4RedOverBlue(62);
+    ASSERT_TRUE(page.open(QVariant::fromValue(firstEpisode(film))));
+    ASSERT_TRUE(page.waitUntil(
+        [&] { return page.screen && page.screen->player()->hasStarted() && !page.screen->player()->isLoading(); }));
+    page.screen->pointerActivity();
+    page.harness.settle();
+    EXPECT_TRUE(page.present("player:overlay-change-source"));
+    page.harness.sendKey(Qt::Key_N);
+    ASSERT_TRUE(
+        page.waitUntil([&] { return page.screen->player()->currentRequest().title == QStringLiteral("The Second"); }));
+    page.screen->pointerActivity();
+    page.harness.settle();
+    EXPECT_FALSE(page.screen->canChangeSource());
+    EXPECT_FALSE(page.present("player:overlay-change-source"));
 }
