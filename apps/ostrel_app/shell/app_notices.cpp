@@ -3,6 +3,10 @@
 #include "account/account_session.h"
 #include "core/app_language.h"
 #include "sessions/startup_profile_sync.h"
+#include "updates/update_texts.h"
+
+#include <QPointer>
+#include <QTimer>
 
 #include <QQmlEngine>
 
@@ -118,6 +122,8 @@ AppToast startupProfileSyncFailedToast()
 
 void AppNoticesState::bind()
 {
+    listen(appUpdateStateLoader, [this](const auto&) { followUpdateState(); });
+    followUpdateState();
     // A failed start-up sync says so once per profile and failure; a fresh run forgets it.
     listen(startupProfileSyncState, [this](const StartupProfileSync& sync) {
         if (sync.status == StartupProfileSyncStatus::idle || sync.status == StartupProfileSyncStatus::ready) {
@@ -173,5 +179,135 @@ void AppNoticesState::dismiss(const QString& id)
     if (isAttached())
         dismissAppToast(notifier(appToastsSource), id);
 }
+
+} // namespace ostrel
+
+namespace ostrel {
+
+namespace {
+
+const OstrelL10n& currentL10n(const QObject* object)
+{
+    const AppLanguage* language = AppLanguage::existingOf(qmlEngine(object));
+    return l10nForLanguage(language && language->isFrench() ? OstrelLocale::fr : OstrelLocale::en);
+}
+
+} // namespace
+
+void AppNoticesState::setTv(bool tv)
+{
+    if (m_tv == tv)
+        return;
+    m_tv = tv;
+    emit updateChanged();
+}
+
+bool AppNoticesState::updateUnderway() const
+{
+    if (!isAttached())
+        return false;
+    const std::optional<AppUpdateState> state = read(appUpdateStateLoader);
+    return state && state->installPhase != AppUpdateInstallPhase::idle;
+}
+
+void AppNoticesState::followUpdateState()
+{
+    const std::optional<AppUpdateState> state = read(appUpdateStateLoader);
+    if (state && updateReminderDue(*state, m_updateMemory)) {
+        m_updateMemory.lastRemindedBuild = state->offer.targetBuild;
+        m_updateMemory.dialogOpen = true;
+        // Shown after the frame, over whatever the frame brings.
+        QPointer<AppNoticesState> self(this);
+        QTimer::singleShot(0, this, [self] {
+            if (!self)
+                return;
+            self->m_reminderShown = true;
+            emit self->updateChanged();
+        });
+    }
+    emit updateChanged();
+    emit pillChanged();
+}
+
+bool AppNoticesState::updateBannerShown() const
+{
+    if (!isAttached())
+        return false;
+    const std::optional<AppUpdateState> state = read(appUpdateStateLoader);
+    return state && ostrel::updateBannerShown(*state, m_updateMemory, m_tv);
+}
+
+QString AppNoticesState::updateBannerText() const
+{
+    const std::optional<AppUpdateState> state = isAttached() ? read(appUpdateStateLoader) : std::nullopt;
+    return state ? ostrel::updateBannerText(currentL10n(this), *state) : QString();
+}
+
+bool AppNoticesState::updateBannerBusy() const
+{
+    const std::optional<AppUpdateState> state = isAttached() ? read(appUpdateStateLoader) : std::nullopt;
+    return state && (state->isChecking || state->isBusy());
+}
+
+bool AppNoticesState::updateBannerFailed() const
+{
+    const std::optional<AppUpdateState> state = isAttached() ? read(appUpdateStateLoader) : std::nullopt;
+    return state && state->installPhase == AppUpdateInstallPhase::failed;
+}
+
+bool AppNoticesState::updateRemindLaterShown() const
+{
+    const std::optional<AppUpdateState> state = isAttached() ? read(appUpdateStateLoader) : std::nullopt;
+    return state && (state->installPhase == AppUpdateInstallPhase::failed || !state->awaitingUser);
+}
+
+QString AppNoticesState::updateActionText() const
+{
+    const std::optional<AppUpdateState> state = isAttached() ? read(appUpdateStateLoader) : std::nullopt;
+    if (!state)
+        return {};
+    const OstrelL10n& l10n = currentL10n(this);
+    if (state->installPhase == AppUpdateInstallPhase::failed)
+        return l10n.text(QStringLiteral("Retry"), QStringLiteral("Réessayer"));
+    return updateActionLabel(l10n, *state, false);
+}
+
+QString AppNoticesState::updateReminderTitle() const
+{
+    const std::optional<AppUpdateState> state = isAttached() ? read(appUpdateStateLoader) : std::nullopt;
+    return state ? updateDialogTitle(currentL10n(this), *state) : QString();
+}
+
+QString AppNoticesState::updateReminderMessage() const
+{
+    const std::optional<AppUpdateState> state = isAttached() ? read(appUpdateStateLoader) : std::nullopt;
+    return state ? updateDialogMessage(currentL10n(this), state->offer.transport) : QString();
+}
+
+QString AppNoticesState::updateReminderConfirmText() const
+{
+    const std::optional<AppUpdateState> state = isAttached() ? read(appUpdateStateLoader) : std::nullopt;
+    return state ? updateInstallLabel(currentL10n(this), state->offer.transport) : QString();
+}
+
+void AppNoticesState::dismissUpdateBanner()
+{
+    const std::optional<AppUpdateState> state = isAttached() ? read(appUpdateStateLoader) : std::nullopt;
+    if (!state)
+        return;
+    m_updateMemory.dismissedBannerBuild = state->offer.targetBuild;
+    emit updateChanged();
+}
+
+void AppNoticesState::closeUpdateReminder(bool install)
+{
+    m_updateMemory.dialogOpen = false;
+    m_reminderShown = false;
+    emit updateChanged();
+    if (install)
+        emit updateActionRequested();
+}
+
+void AppNoticesState::runUpdatePrimaryAction() { emit updateActionRequested(); }
 
 } // namespace ostrel

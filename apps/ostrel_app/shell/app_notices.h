@@ -4,6 +4,7 @@
 #include "core/background_tasks.h"
 #include "shell/shell_enums.h"
 #include "state/view_model.h"
+#include "updates/update_banner.h"
 
 #include <QSet>
 
@@ -78,21 +79,56 @@ class AppNoticesState : public ViewModel {
     Q_PROPERTY(bool pillShown READ pillShown NOTIFY pillChanged)
     Q_PROPERTY(bool pillBusy READ pillBusy NOTIFY pillChanged)
     Q_PROPERTY(QString pillText READ pillText NOTIFY pillChanged)
+    // The update banner and its one-time reminder dialog.
+    Q_PROPERTY(bool tv READ tv WRITE setTv NOTIFY updateChanged)
+    Q_PROPERTY(bool updateBannerShown READ updateBannerShown NOTIFY updateChanged)
+    Q_PROPERTY(QString updateBannerText READ updateBannerText NOTIFY updateChanged)
+    Q_PROPERTY(bool updateBannerBusy READ updateBannerBusy NOTIFY updateChanged)
+    Q_PROPERTY(bool updateBannerFailed READ updateBannerFailed NOTIFY updateChanged)
+    Q_PROPERTY(bool updateRemindLaterShown READ updateRemindLaterShown NOTIFY updateChanged)
+    Q_PROPERTY(QString updateActionText READ updateActionText NOTIFY updateChanged)
+    Q_PROPERTY(bool updateReminderOpen READ updateReminderOpen NOTIFY updateChanged)
+    Q_PROPERTY(QString updateReminderTitle READ updateReminderTitle NOTIFY updateChanged)
+    Q_PROPERTY(QString updateReminderMessage READ updateReminderMessage NOTIFY updateChanged)
+    Q_PROPERTY(QString updateReminderConfirmText READ updateReminderConfirmText NOTIFY updateChanged)
 
 public:
     explicit AppNoticesState(QObject* parent = nullptr);
     ~AppNoticesState() override;
 
     QVariantList toasts() const;
-    bool pillShown() const { return m_pill && m_pill->shown(); }
+    // Not while an update is being installed: the update banner speaks then.
+    bool pillShown() const { return m_pill && m_pill->shown() && !updateUnderway(); }
     bool pillBusy() const { return m_pill && m_pill->busy(); }
     QString pillText() const;
+
+    bool tv() const { return m_tv; }
+    void setTv(bool tv);
+    bool updateBannerShown() const;
+    QString updateBannerText() const;
+    bool updateBannerBusy() const;
+    bool updateBannerFailed() const;
+    bool updateRemindLaterShown() const;
+    QString updateActionText() const;
+    bool updateReminderOpen() const { return m_updateMemory.dialogOpen && m_reminderShown; }
+    QString updateReminderTitle() const;
+    QString updateReminderMessage() const;
+    QString updateReminderConfirmText() const;
+    // "Remind me later" on the banner: this build's banner stays closed unless it installs.
+    Q_INVOKABLE void dismissUpdateBanner();
+    // The reminder closed, by either of its buttons; `install` asks for the update.
+    Q_INVOKABLE void closeUpdateReminder(bool install);
+    // The banner's main button.
+    Q_INVOKABLE void runUpdatePrimaryAction();
 
     Q_INVOKABLE void dismiss(const QString& id);
 
 signals:
     void toastsChanged();
     void pillChanged();
+    void updateChanged();
+    // The user asked to install, retry or check again; the installer answers it.
+    void updateActionRequested();
 
 protected:
     void bind() override;
@@ -102,6 +138,11 @@ private:
 
     std::unique_ptr<ActivityPill> m_pill;
     std::optional<QString> m_lastStartupSyncFailure;
+    bool updateUnderway() const;
+    void followUpdateState();
+    bool m_tv = false;
+    UpdateNoticeMemory m_updateMemory;
+    bool m_reminderShown = false;
 };
 
 } // namespace ostrel

@@ -2,6 +2,7 @@
 #include "shell/app_notices.h"
 #include "shell_fixture.h"
 #include "tv_background_registries.h"
+#include "updates/app_update_state.h"
 
 #include <QTemporaryDir>
 
@@ -417,6 +418,60 @@ TEST(TvShell, TheBackgroundLayersShowWhatPagesRegisterAndTheGlowWhileAnyoneAsks)
             return shell.find("tv-shell:backdrop:film:1") == nullptr;
         },
         3000));
+}
+
+} // namespace
+
+namespace {
+
+// The update state drives the one-time reminder and the banner over the pages.
+TEST(Notices, AnOptionalUpdateIsRemindedOnceAndItsInstallationShowsTheBanner)
+{
+    ShellFixture shell(AppSurface::desktop);
+    ASSERT_TRUE(shell.loaded) << shell.harness.errors().toStdString();
+    auto& update = shell.container->notifier(appUpdateStateLoader);
+    AppUpdateState state;
+    state.offer = UpdateOffer{QStringLiteral("2.1.0"), 120, AppUpdateTransport::manualInstaller};
+    state.availability = AppUpdateAvailability::optional;
+    update.setState(state);
+    QQuickItem* dialog = shell.find("app-update-dialog");
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->isVisible(); }, 2000));
+    EXPECT_EQ(shell.find("app-update-dialog:title")->property("text").toString(),
+              QStringLiteral("Ostrel 2.1.0 is available"));
+    EXPECT_EQ(shell.find("app-update-dialog:install")->property("text").toString(),
+              QStringLiteral("Download the update"));
+    shell.shot(QStringLiteral("Notices"), QStringLiteral("update-reminder"));
+    shell.harness.sendKey(Qt::Key_Escape);
+    EXPECT_FALSE(dialog->isVisible());
+    // The same build again: no second reminder.
+    state.isChecking = true;
+    update.setState(state);
+    shell.harness.settle(20);
+    EXPECT_FALSE(dialog->isVisible());
+
+    QQuickItem* banner = shell.find("update-banner");
+    ASSERT_TRUE(banner);
+    EXPECT_FALSE(banner->isVisible());
+    state.isChecking = false;
+    state.installPhase = AppUpdateInstallPhase::downloading;
+    update.setState(state);
+    shell.harness.settle();
+    EXPECT_TRUE(banner->isVisible());
+    EXPECT_EQ(banner->property("message").toString(), QStringLiteral("Downloading Ostrel 2.1.0…"));
+    EXPECT_TRUE(banner->property("busy").toBool());
+
+    state.installPhase = AppUpdateInstallPhase::failed;
+    update.setState(state);
+    shell.harness.settle();
+    EXPECT_EQ(banner->property("message").toString(), QStringLiteral("Update interrupted"));
+    EXPECT_EQ(shell.find("update-banner:action")->property("text").toString(), QStringLiteral("Retry"));
+    shell.shot(QStringLiteral("Notices"), QStringLiteral("update-failed"));
+    QQuickItem* later = shell.find("update-banner:later");
+    ASSERT_TRUE(later && later->isVisible());
+    QMetaObject::invokeMethod(later, "clicked");
+    shell.harness.settle();
+    EXPECT_FALSE(banner->isVisible());
 }
 
 } // namespace

@@ -1,0 +1,1 @@
+#include "updates/app_update_state.h"

@@ -1,0 +1,29 @@
+#include "updates/update_banner.h"
+
+namespace ostrel {
+
+bool updateBuildHandled(const AppUpdateState& state, const UpdateNoticeMemory& memory)
+{
+    return state.isDismissed() || memory.dismissedBannerBuild == state.offer.targetBuild;
+}
+
+bool updateReminderDue(const AppUpdateState& state, const UpdateNoticeMemory& memory)
+{
+    return state.availability == AppUpdateAvailability::optional && state.installPhase == AppUpdateInstallPhase::idle &&
+           !state.isBusy() && !updateBuildHandled(state, memory) && !memory.dialogOpen &&
+           memory.lastRemindedBuild != state.offer.targetBuild;
+}
+
+bool updateBannerShown(const AppUpdateState& state, const UpdateNoticeMemory& memory, bool tv)
+{
+    const bool installing = state.isBusy();
+    if (!state.hasUpdate() || state.isUpdateRequired() || state.installPhase == AppUpdateInstallPhase::idle ||
+        (tv && !installing))
+        return false;
+    if (!installing && memory.dismissedBannerBuild == state.offer.targetBuild)
+        return false;
+    return !updateBuildHandled(state, memory) || installing || state.installPhase == AppUpdateInstallPhase::failed ||
+           state.installPhase == AppUpdateInstallPhase::completed;
+}
+
+} // namespace ostrel

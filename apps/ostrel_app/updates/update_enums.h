@@ -1,0 +1,24 @@
+#pragma once
+
+#include "core/core_enums.h"
+
+namespace ostrel {
+
+OSTREL_ENUM(AppUpdatePlatform, android, macos, windows)
+OSTREL_ENUM_TEXTS(AppUpdatePlatform, "android", "macos", "windows")
+
+OSTREL_ENUM(AppUpdateDistribution, private_, play, direct, store)
+OSTREL_ENUM_TEXTS(AppUpdateDistribution, "private", "play", "direct", "store")
+
+OSTREL_ENUM(AppUpdateAvailability, required, optional, none)
+OSTREL_ENUM_TEXTS(AppUpdateAvailability, "required", "optional", "none")
+
+OSTREL_ENUM(AppUpdateTransport, apk, playStore, sparkle, appInstaller, manualInstaller, storeRedirect)
+OSTREL_ENUM_TEXTS(AppUpdateTransport, "apk", "play_store", "sparkle", "appinstaller", "manual_installer",
+                  "store_redirect")
+
+// Order fixed.
+OSTREL_ENUM(AppUpdateInstallPhase, idle, preparing, downloading, verifying, openingInstaller, waitingUserAction,
+            completed, failed)
+
+} // namespace ostrel

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "updates/app_update_state.h"
+
+#include <QString>
+
+namespace ostrel {
+
+class OstrelL10n;
+
+// The texts of the update notices and screens.
+QString updateInstallLabel(const OstrelL10n& l10n, AppUpdateTransport transport);
+QString updatePhaseTitle(const OstrelL10n& l10n, AppUpdateInstallPhase phase, bool hasUpdate);
+QString updateActionLabel(const OstrelL10n& l10n, const AppUpdateState& state, bool busy);
+QString updateWaitingText(const OstrelL10n& l10n, AppUpdateTransport transport);
+QString updateBannerText(const OstrelL10n& l10n, const AppUpdateState& state);
+QString updateDialogTitle(const OstrelL10n& l10n, const AppUpdateState& state);
+QString updateDialogMessage(const OstrelL10n& l10n, AppUpdateTransport transport);
+
+} // namespace ostrel
