@@ -395,9 +395,13 @@ void SourceAddFormState::playlistUrlEdited(const QString& text)
         }
         return;
     }
-    if (m_suggestion && m_suggestion->baseUrl == next->baseUrl && m_suggestion->username == next->username)
-        return;
+    // The same panel and account keep their card (and are not told as shown again), but take
+    // the password as it now reads: typing it shows the card before the password is complete.
+    const bool same =
+        m_suggestion && m_suggestion->baseUrl == next->baseUrl && m_suggestion->username == next->username;
     m_suggestion = next;
+    if (same)
+        return;
     emit suggestionChanged();
     trackSuggestion("shown");
 }

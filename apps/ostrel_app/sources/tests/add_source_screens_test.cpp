@@ -631,6 +631,29 @@ TEST_F(AddSourceScreens, TheOnboardingStepCountsTheSourcesAndEndsTheStepByItsPat
     delete created;
 }
 
+TEST_F(AddSourceScreens, APlaylistLinkOfAnXtreamPanelOffersTheXtreamAddWithThePasswordAsTypedToTheEnd)
+{
+    FakeXtreamPanel panel{server, FakeXtreamCatalogShape{.liveStreams = 3, .vodStreams = 2, .series = 0}};
+    auto shell = open(AppSurface::desktop, QStringLiteral("/settings/sources/add/m3u"));
+    // Typed key by key and without a scheme: the card shows once the account is named, before
+    // the password is complete.
+    type(*shell, "m3u:url",
+         panel.baseUrl().mid(7) + QStringLiteral("/get.php?username=") + panel.username() +
+             QStringLiteral("&password=") + panel.password() + QStringLiteral("&type=m3u_plus&output=ts"));
+    QQuickItem* hint = shell->find("xtream-link-hint");
+    ASSERT_TRUE(hint && hint->isVisible());
+    EXPECT_EQ(std::count_if(usage.begin(), usage.end(),
+                            [](const SourceUsageEvent& e) { return e.action == u"xtream_suggestion_shown"; }),
+              1);
+    shell->harness.settle(250);
+    shell->shot(QStringLiteral("AddSourceScreens"), QStringLiteral("m3u-xtream-hint"));
+    QMetaObject::invokeMethod(shell->find("xtream-link-hint:use"), "clicked");
+    ASSERT_TRUE(waitUntil(*shell, [&] { return settledTitle(*shell) == u"Source added"; })) << describe(*shell);
+    EXPECT_EQ(countsOf(*shell), (QStringList{"Movies=2", "Channels=3"}));
+    EXPECT_EQ(usage.front().action, QStringLiteral("xtream_suggestion_shown"));
+    EXPECT_EQ(usage.at(1).action, QStringLiteral("xtream_suggestion_accepted"));
+}
+
 } // namespace
 
 #include "add_source_screens_test.moc"
