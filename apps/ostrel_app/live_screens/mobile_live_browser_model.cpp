@@ -500,6 +500,33 @@ void MobileLiveBrowserModel::undoRemoval()
     runLiveDetached(QStringLiteral("live_favourite_toggle"), toggleLiveChannelFavorite(container(), channel));
 }
 
+void MobileLiveBrowserModel::showProgramme(int row)
+{
+    if (row < 0 || row >= m_list.rowCount())
+        return;
+    const LiveChannelEntry& channel = m_list.channels()[row];
+    const auto found = m_programmes.constFind(channel.id);
+    // Without a programme on air the guide binding would open here; the guide has none yet.
+    if (found == m_programmes.constEnd() || !found->now)
+        return;
+    const LiveGuideProgramme& on = *found->now;
+    const QLocale locale(l10nOf(this).isFrench() ? QLocale::French : QLocale::English);
+    const QDateTime now = nowOf(container());
+    const bool onNow = on.start <= now && on.end > now;
+    m_sheetRow = row;
+    emit programmeSheet(channelNumberAndName(channel), channel.logoUrl ? channel.logoUrl->toString() : QString(),
+                        programmeTitle(on.title), programmeTimes(locale, on.start, on.end, QStringLiteral(" - ")),
+                        onNow ? programmeProgress(on.start, on.end, now) : -1);
+}
+
+void MobileLiveBrowserModel::watchProgrammeChannel()
+{
+    const int row = m_sheetRow;
+    m_sheetRow = -1;
+    emit programmeSheet({}, {}, {}, {}, -1);
+    pick(row);
+}
+
 qreal MobileLiveBrowserModel::openingOffset()
 {
     const QString page = pageKey();

@@ -131,6 +131,10 @@ public:
     // The star: adds to or removes from "My channels"; a removal offers to undo it.
     Q_INVOKABLE void toggleStar(int row);
     Q_INVOKABLE void undoRemoval();
+    // A row's secondary press: the programme on air in a sheet, when the guide knows one.
+    Q_INVOKABLE void showProgramme(int row);
+    // The sheet's "Watch channel": the sheet closes and the channel is picked.
+    Q_INVOKABLE void watchProgrammeChannel();
     // Where the page opens: its remembered offset, else the current channel as the third row.
     Q_INVOKABLE qreal openingOffset();
     Q_INVOKABLE void rememberOffset(const QString& pageKey, qreal offset);
@@ -148,6 +152,9 @@ signals:
     void picked();
     // The list of a new page is ready: the view places it at openingOffset().
     void pageReady();
+    // The programme sheet opens with these facts, or closes when `channelLine` is empty.
+    void programmeSheet(const QString& channelLine, const QString& logo, const QString& title, const QString& timeRange,
+                        qreal progress);
 
 private:
     void bind() override;
@@ -173,6 +180,7 @@ private:
     std::optional<LiveChannelEntry> m_removed;
     QHash<QString, LiveNowNext> m_programmes;
     QString m_lastContentKey;
+    int m_sheetRow = -1;
     QList<LiveChannelEntry> m_lastContent;
     QStringList m_programmeIds;
     quint64 m_programmeGeneration = 0;

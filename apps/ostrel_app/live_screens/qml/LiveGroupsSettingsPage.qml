@@ -2,6 +2,7 @@ import QtQuick
 import Ostrel.Core
 import Ostrel.Design
 import Ostrel.LiveScreens
+import Ostrel.Settings
 
 // The "/settings/live-groups" page: the groups editor of every live source, loaded once per visit.
 Item {
@@ -14,16 +15,19 @@ Item {
 
     Rectangle { anchors.fill: parent; color: Theme.backdrop }
 
-    Column {
-        id: heading
+    SettingsSubpage {
+        id: frame
         x: 24
         y: 20
         width: parent.width - 48
-        spacing: 6
-        Text { text: L10n.text("Settings", "Réglages"); color: Theme.white40 }
-        Text { text: L10n.text("Live groups", "Groupes Live"); color: Theme.textPrimary; font: Theme.title2.font }
+        title: L10n.text("Live groups", "Groupes Live")
+        backLabel: L10n.text("Settings", "Réglages")
+        navigator: page.route.navigator || null
+        handlesBack: true
+        onBack: if (page.route.navigator) page.route.navigator.go("/settings")
+
         Text {
-            width: parent.width
+            width: frame.width
             wrapMode: Text.WordWrap
             text: L10n.text("Show, hide and reorder your live channel groups.",
                             "Affiche, masque et réordonne tes groupes de chaînes Live.")
@@ -31,38 +35,44 @@ Item {
         }
     }
 
-    CenteredPageColumn {
-        anchors.top: heading.bottom
+    // The body takes the rest of the page and scrolls itself.
+    Item {
+        anchors.top: frame.bottom
         anchors.topMargin: 16
         anchors.bottom: parent.bottom
         width: parent.width
-        maxWidth: 720
 
-        Item {
+        CenteredPageColumn {
             width: parent.width
-            height: page.height - heading.height - 40
+            height: parent.height
+            maxWidth: 720
 
-            LiveGroupsEditor {
-                id: editor
-                anchors.fill: parent
-                embedded: true
-                surface: page.surface
-                visible: editor.groups.loaded && editor.groups.sources.length > 0
-            }
-            LoadingIndicator {
-                anchors.centerIn: parent
-                visible: !editor.groups.loaded
-                loaderStyle: "mono"
-            }
-            StatePanel {
-                objectName: "live-groups:empty"
-                anchors.fill: parent
-                visible: editor.groups.loaded && editor.groups.sources.length === 0
-                tone: "invite"
-                icon: "icon.live"
-                title: L10n.text("Live groups", "Groupes Live")
-                message: L10n.text("Add a live source to manage its channel groups.",
-                                   "Ajoute une source Live pour gérer ses groupes de chaînes.")
+            Item {
+                width: parent.width
+                height: parent.height
+
+                LiveGroupsEditor {
+                    id: editor
+                    anchors.fill: parent
+                    embedded: true
+                    surface: page.surface
+                    visible: editor.groups.loaded && editor.groups.sources.length > 0
+                }
+                LoadingIndicator {
+                    anchors.centerIn: parent
+                    visible: !editor.groups.loaded
+                    loaderStyle: "mono"
+                }
+                StatePanel {
+                    objectName: "live-groups:empty"
+                    anchors.fill: parent
+                    visible: editor.groups.loaded && editor.groups.sources.length === 0
+                    tone: "invite"
+                    icon: "icon.live"
+                    title: L10n.text("Live groups", "Groupes Live")
+                    message: L10n.text("Add a live source to manage its channel groups.",
+                                       "Ajoute une source Live pour gérer ses groupes de chaînes.")
+                }
             }
         }
     }

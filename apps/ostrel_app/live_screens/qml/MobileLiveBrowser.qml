@@ -18,6 +18,14 @@ Item {
         compact: browser.compact
         onPageReady: placeTimer.restart()
         onPicked: browser.picked()
+        onProgrammeSheet: function(channelLine, logo, title, timeRange, progress) {
+            sheet.channelLine = channelLine
+            sheet.logo = logo
+            sheet.title = title
+            sheet.timeRange = timeRange
+            sheet.progress = progress
+            sheetLayer.visible = channelLine.length > 0
+        }
     }
     // The list takes its new rows first, then goes where the page opens.
     Timer {
@@ -215,6 +223,7 @@ Item {
                 TapHandler {
                     id: tap
                     onTapped: browser.browse.pick(row.index)
+                    onLongPressed: browser.browse.showProgramme(row.index)
                 }
                 ChannelLogoTile {
                     id: logoTile
@@ -336,6 +345,26 @@ Item {
                 text: L10n.text("Undo", "Annuler")
                 onClicked: browser.browse.undoRemoval()
             }
+        }
+    }
+
+    // The programme on air of a row, from the bottom.
+    Rectangle {
+        id: sheetLayer
+        objectName: "live:mobile-programme"
+        anchors.fill: parent
+        visible: false
+        color: Qt.rgba(0, 0, 0, 0.6)
+        z: 10
+        TapHandler { onTapped: sheetLayer.visible = false }
+        ProgrammeDetailSheet {
+            id: sheet
+            anchors.bottom: parent.bottom
+            width: parent.width
+            height: implicitHeight
+            actionLabel: L10n.text("Watch channel", "Regarder la chaîne")
+            onAction: browser.browse.watchProgrammeChannel()
+            TapHandler {}
         }
     }
 }

@@ -562,4 +562,35 @@ TEST_F(LiveScreensTest, PickerRowsShowTheProgrammeOnAirAndItsSheetPlaysTheChanne
     ASSERT_TRUE(f.waitUntil([&] { return playingId(f) == QStringLiteral("a:0:1"); }));
 }
 
+TEST_F(LiveScreensTest, MobileRowsGrowForTheProgrammeOnAirAndItsSheetPlaysTheChannel)
+{
+    LiveGuideAccess guide;
+    guide.nowNextForChannels = [](QList<LiveGuideChannel> channels) { return guideOnAir(std::move(channels)); };
+    LiveScreensFixture f(AppSurface::mobile, s_catalog, [] { return oneSource(SourceIndexState::ready); },
+                         {liveGuideAccess.overrideWithValue(guide)});
+    ASSERT_TRUE(f.load("LiveScreen", QSize(390, 844))) << qPrintable(f.harness.errors());
+    ASSERT_TRUE(f.waitUntil([&] { return f.visible(QStringLiteral("live:mobile-browser")); }));
+    auto* browser = qobject_cast<MobileLiveBrowserModel*>(
+        f.find(QStringLiteral("live:mobile-browser"))->property("model").value<QObject*>());
+    auto* rows = qobject_cast<QAbstractItemModel*>(browser->rows());
+    ASSERT_TRUE(f.waitUntil([&] {
+        return rows->rowCount() == 2000 && rows->data(rows->index(1, 0), MobileLiveRowList::ExtentRole).toReal() == 92;
+    }));
+    // A row with a programme on air: its times and title, its progress, the next one.
+    EXPECT_EQ(rows->data(rows->index(0, 0), MobileLiveRowList::ExtentRole).toReal(), 68);
+    EXPECT_TRUE(rows->data(rows->index(1, 0), MobileLiveRowList::ProgrammeRole)
+                    .toString()
+                    .endsWith(QStringLiteral(" · Le Journal")));
+    EXPECT_EQ(rows->data(rows->index(1, 0), MobileLiveRowList::NextRole).toString(),
+              QStringLiteral("Next: Émission spéciale"));
+    f.harness.settle(10);
+    f.shot(QStringLiteral("LiveScreensTest.MobileRowsGrowForTheProgrammeOnAirAndItsSheetPlaysTheChannel"),
+           QStringLiteral("rows"));
+    browser->showProgramme(1);
+    ASSERT_TRUE(f.waitUntil([&] { return f.visible(QStringLiteral("live:mobile-programme")); }));
+    browser->watchProgrammeChannel();
+    ASSERT_TRUE(f.waitUntil([&] { return playingId(f) == QStringLiteral("a:0:1"); }));
+    EXPECT_FALSE(f.visible(QStringLiteral("live:mobile-programme")));
+}
+
 } // namespace
