@@ -100,6 +100,13 @@ TEST(ShellScreens, OnEachSurfaceKeysLeadFromHomeToSettingsAndBack)
         ASSERT_TRUE(QTest::qWaitFor([&] { return app.root()->size() == QSizeF(c.size); }, glWaitMs))
             << app.root()->width() << "x" << app.root()->height();
         ASSERT_TRUE(QTest::qWaitFor([&] { return named(app.root(), "route:home") != nullptr; }, glWaitMs));
+        // No control of the app lies under the window's own buttons (the top left 106 x 68).
+        for (const char* control : {"mobile:home", "desktop-header:home", "rail:home"}) {
+            if (QQuickItem* item = named(app.root(), control))
+                EXPECT_FALSE(
+                    item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).intersects(QRectF(0, 0, 106, 68)))
+                    << control;
+        }
         QTest::qWait(400);
         // On TV the current section's rail item holds focus while the page offers none.
         if (QLatin1String(c.surface) == QLatin1String("tv")) {

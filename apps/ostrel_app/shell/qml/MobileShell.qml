@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Window
 import Ostrel.Core
 import Ostrel.Design
 import Ostrel.Design.Focus
@@ -16,6 +17,10 @@ FocusScope {
     property real topPadding: 0
     property real bottomPadding: 0
     property bool keyboardUp: false
+    // The program's window keeps its buttons at the top left, over the bar: the bar's controls
+    // start after them, except in full screen where the buttons are gone.
+    readonly property bool fullScreen: mobile.Window.window !== null && mobile.Window.visibility === Window.FullScreen
+    property real windowButtonsRoom: mobile.fullScreen ? 0 : 104
 
     readonly property bool chromeHidden: mobile.shell.path.startsWith("/details") || mobile.shell.path.startsWith("/series")
                                          || (mobile.shell.path === "/live" && mobile.shell.liveFullScreen)
@@ -77,9 +82,9 @@ FocusScope {
         }
 
         Item {
-            x: 16
+            x: 16 + mobile.windowButtonsRoom
             y: mobile.topPadding
-            width: parent.width - 32
+            width: parent.width - 32 - mobile.windowButtonsRoom
             height: 68
 
             FocusItemCore {
