@@ -16,7 +16,8 @@ std::unique_ptr<EngagementKeeper> makeAppActivityPinger(StateContainer& containe
     auto ping = [c, lifeline] {
         if (!lifeline)
             return;
-        if (const auto send = c->read(usageActivityPing))
+        // The usage tracker's own ping; nothing while usage measurement is not set up.
+        if (const auto send = c->read(playbackUsageSource).activityPing)
             send();
     };
     auto playbackActive = [c, lifeline] { return lifeline && c->notifier(playbackLeaseHolder).tracker.isTracking(); };

@@ -12,9 +12,6 @@
 
 namespace ostrel {
 
-// The usage tracker's activity ping; set by the usage measurement at start-up, none before.
-inline const ValueHolder<std::function<void()>> usageActivityPing{"usageActivityPing", std::function<void()>{}};
-
 // Pings about every 5 minutes while keys are used and no playback is tracked (the watch-time
 // tracking pings on its own meanwhile).
 std::unique_ptr<EngagementKeeper> makeAppActivityPinger(StateContainer& container);

@@ -195,13 +195,17 @@ PlayerScaffoldConfig buildPlayerScaffold(StateContainer& container, const Player
     };
     config.onHeartbeat = [c] { return heartbeat(c); };
     config.onPlayingChanged = [c](bool playing) {
+        c->notifier(playbackLeaseHolder).tracker.setPlaying(playing);
         if (!playing)
             return;
-        notePlaybackPlaying(*c);
         const auto channel = c->read(currentLiveChannelState);
         auto& failed = c->notifier(lastFailedLiveChannelId);
         if (channel && failed.state() == channel->channel.id)
             failed.setState(std::nullopt);
+    };
+    // Out of the foreground the time so far is reported; back in front the 4 h cap starts again.
+    config.onBackgroundChanged = [c](bool background) {
+        c->notifier(playbackLeaseHolder).tracker.setForeground(!background);
     };
     config.onPausedAt = [c, reporter](const PlaybackRequest& request, Micros position, std::optional<Micros> duration) {
         if (request.progressKey)
@@ -250,7 +254,8 @@ PlayerScaffoldConfig buildPlayerScaffold(StateContainer& container, const Player
         if (tracker.itemKey() != key) {
             tracker.pause();
             const QString kind = sourceKindForId(*c, request.sourceId).value_or(QStringLiteral("unknown"));
-            tracker.start(kind + QStringLiteral(":live"), key, [](bool) {});
+            tracker.continueWith(
+                kind + QStringLiteral(":live"), key, [](bool) {}, true);
         }
         if (liveActions)
             liveActions->requestSwitched(request);

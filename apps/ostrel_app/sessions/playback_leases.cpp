@@ -148,21 +148,35 @@ void track(StateContainer& container, const AnalyticsEvent& event)
 
 void WatchTimeTracker::start(QString label, QString itemKey, FirstPlay onFirstPlay)
 {
+    if (m_tracking)
+        end();
     m_tracking = true;
     m_paused = false;
     m_anyItemPlayed = false;
+    m_playing = false;
+    m_capReached = false;
     m_label = std::move(label);
+    m_reportedTitle.clear();
     m_itemKey = std::move(itemKey);
     m_pending = std::move(onFirstPlay);
+    m_sinceReport = m_total = Micros(0);
+    m_playingSince.reset();
+    m_lastPing = now();
 }
 
-void WatchTimeTracker::continueWith(QString label, QString itemKey, FirstPlay onFirstPlay)
+void WatchTimeTracker::continueWith(QString label, QString itemKey, FirstPlay onFirstPlay, bool restart)
 {
     if (!m_tracking) {
         start(std::move(label), std::move(itemKey), std::move(onFirstPlay));
         return;
     }
     m_paused = false;
+    if (restart) {
+        accumulate();
+        m_total = Micros(0);
+        m_capReached = false;
+        startTimers();
+    }
     if (itemKey == m_itemKey)
         return;
     m_label = std::move(label);
@@ -176,19 +190,149 @@ void WatchTimeTracker::markPlaying()
         return;
     m_paused = false;
     if (FirstPlay pending = std::exchange(m_pending, {})) {
+        m_reportedTitle = m_label;
         const bool earlier = m_anyItemPlayed;
         m_anyItemPlayed = true;
         pending(earlier);
     }
 }
 
-void WatchTimeTracker::pause()
+void WatchTimeTracker::setPlaying(bool playing)
 {
-    if (m_tracking)
-        m_paused = true;
+    if (playing == m_playing)
+        return;
+    accumulate();
+    m_playing = playing;
+    if (playing)
+        markPlaying();
+    startTimers();
 }
 
-void WatchTimeTracker::end() { *this = WatchTimeTracker(); }
+void WatchTimeTracker::setForeground(bool foreground)
+{
+    if (foreground == m_foreground)
+        return;
+    accumulate();
+    m_foreground = foreground;
+    if (!foreground && m_tracking)
+        report();
+    if (foreground) {
+        m_total = Micros(0);
+        m_capReached = false;
+    }
+    startTimers();
+}
+
+void WatchTimeTracker::pause()
+{
+    if (!m_tracking)
+        return;
+    m_paused = true;
+    if (m_playing) {
+        accumulate();
+        m_playing = false;
+        startTimers();
+    }
+}
+
+void WatchTimeTracker::end()
+{
+    if (m_tracking) {
+        accumulate();
+        report();
+    }
+    cancelTimers();
+    m_tracking = m_paused = m_anyItemPlayed = m_playing = m_capReached = false;
+    m_label.clear();
+    m_reportedTitle.clear();
+    m_itemKey.clear();
+    m_pending = {};
+    m_sinceReport = m_total = Micros(0);
+    m_playingSince.reset();
+}
+
+void WatchTimeTracker::accumulate()
+{
+    if (!m_playingSince)
+        return;
+    const Micros at = now();
+    const Micros elapsed = std::max(Micros(0), at - *m_playingSince);
+    m_playingSince = at;
+    if (!m_tracking || !m_playing || !m_foreground || m_capReached)
+        return;
+    const Micros counted = std::min(elapsed, cap - m_total);
+    m_sinceReport += counted;
+    m_total += counted;
+}
+
+void WatchTimeTracker::report()
+{
+    const Micros played = std::exchange(m_sinceReport, Micros(0));
+    if (played < std::chrono::seconds(60) || m_reportedTitle.isEmpty())
+        return;
+    m_lastPing = now();
+    const int minutes = int(std::clamp<qint64>(qRound64(double(played.count()) / 60e6), 1, 240));
+    if (m_timing.reportStop)
+        m_timing.reportStop(m_reportedTitle, minutes);
+}
+
+void WatchTimeTracker::cancelTimers()
+{
+    m_pingTimer.cancel();
+    m_capTimer.cancel();
+}
+
+void WatchTimeTracker::startTimers()
+{
+    cancelTimers();
+    m_playingSince.reset();
+    if (!m_timing.clock || !m_timing.scheduler || !m_tracking || !m_playing || !m_foreground || m_capReached)
+        return;
+    m_playingSince = now();
+    armPing();
+    const Micros left = std::max(Micros(0), cap - m_total);
+    m_capTimer = m_timing.scheduler->singleShot(std::chrono::duration_cast<Millis>(left), [this] {
+        accumulate();
+        m_total = cap;
+        m_capReached = true;
+        cancelTimers();
+        m_playingSince.reset();
+    });
+}
+
+void WatchTimeTracker::armPing()
+{
+    const Micros due = std::max(Micros(0), m_lastPing + pingInterval - now());
+    m_pingTimer = m_timing.scheduler->singleShot(std::chrono::duration_cast<Millis>(due), [this] {
+        m_lastPing = now();
+        if (m_timing.ping)
+            m_timing.ping();
+        armPing();
+    });
+}
+
+PlaybackLeases PlaybackLeaseHolder::build(Ref& ref)
+{
+    StateContainer* container = &ref.container();
+    if (container->allServices().has<AppServices>()) {
+        AppServices& services = appServicesOf(ref);
+        QPointer<QObject> lifeline = container->lifeline();
+        tracker.setTiming(WatchTimeTracker::Timing{
+            &services.clock, &services.scheduler,
+            [container, lifeline](const QString& title, int minutes) {
+                if (lifeline)
+                    track(*container,
+                          AnalyticsEvent{QStringLiteral("playback"), QStringLiteral("stop"), title, double(minutes)});
+            },
+            [container, lifeline] {
+                if (!lifeline)
+                    return;
+                if (const auto ping = container->read(playbackUsageSource).activityPing)
+                    ping();
+            }});
+    }
+    return {};
+}
 
 // --- Leases -------------------------------------------------------------------------------
 
@@ -407,7 +551,7 @@ QCoro::Task<void> beginPlaybackSession(StateContainer& container, PlaybackSessio
     };
     WatchTimeTracker& tracker = container.notifier(playbackLeaseHolder).tracker;
     if (start.isSwitch)
-        tracker.continueWith(label, itemKey, std::move(onFirstPlay));
+        tracker.continueWith(label, itemKey, std::move(onFirstPlay), start.playbackKind == QStringLiteral("live"));
     else
         tracker.start(label, itemKey, std::move(onFirstPlay));
 }

@@ -33,6 +33,8 @@ struct PlaybackUsage {
     std::function<void(const AnalyticsEvent&)> trackUsage;
     // The once-per-account activation event of the first playback, with the source kind.
     std::function<void(const QString& sourceKind)> trackFirstPlay;
+    // The usage tracker's activity ping.
+    std::function<void()> activityPing;
 };
 inline const ComputedHolder<PlaybackUsage> playbackUsageSource{"playbackUsage", [](Ref&) { return PlaybackUsage{}; }};
 
@@ -40,33 +42,76 @@ inline const ComputedHolder<PlaybackUsage> playbackUsageSource{"playbackUsage", 
 
 // Follows one viewing across switches of stream or episode. Each tracked item carries a
 // one-time callback that runs when its playback first plays; the callback learns whether an
-// earlier item of the same tracking already played.
+// earlier item of the same tracking already played. With timing given it also counts the time
+// played in the foreground (at most 4 h per tracking): it is reported as a "stop" once it
+// reaches a minute, when the tracking ends or the app leaves the foreground, and while it
+// plays an activity ping goes out every 5 minutes.
 class WatchTimeTracker {
 public:
     using FirstPlay = std::function<void(bool earlierItemPlayed)>;
+    struct Timing {
+        Clock* clock = nullptr;
+        Scheduler* scheduler = nullptr;
+        std::function<void(const QString& title, int minutes)> reportStop;
+        std::function<void()> ping;
+    };
+    static constexpr Micros pingInterval = std::chrono::minutes(5);
+    static constexpr Micros cap = std::chrono::hours(4);
 
-    // A new tracking.
+    WatchTimeTracker() = default;
+    WatchTimeTracker(const WatchTimeTracker&) = delete;
+    WatchTimeTracker& operator=(const WatchTimeTracker&) = delete;
+    ~WatchTimeTracker() { cancelTimers(); }
+
+    void setTiming(Timing timing) { m_timing = std::move(timing); }
+
+    // A new tracking; one still open is ended (and reported) first.
     void start(QString label, QString itemKey, FirstPlay onFirstPlay);
     // A switch: the running tracking goes on, with the new item when the key differs; a new
-    // tracking when none runs.
-    void continueWith(QString label, QString itemKey, FirstPlay onFirstPlay);
+    // tracking when none runs. `restart` (a live zap) starts the 4 h cap again.
+    void continueWith(QString label, QString itemKey, FirstPlay onFirstPlay, bool restart = false);
     // The player: the current item plays.
     void markPlaying();
+    // The player's playing state and the app's foreground, as they change.
+    void setPlaying(bool playing);
+    void setForeground(bool foreground);
+    // Stops counting without reporting (a switch under way).
     void pause();
+    // Reports the time counted and closes the tracking.
     void end();
 
     bool isTracking() const { return m_tracking; }
     bool isPaused() const { return m_paused; }
+    bool isPlaying() const { return m_playing; }
     const QString& label() const { return m_label; }
     const QString& itemKey() const { return m_itemKey; }
+    Micros totalPlayed() const { return m_total; }
 
 private:
+    Micros now() const { return m_timing.clock ? m_timing.clock->now() : Micros(0); }
+    void accumulate();
+    void report();
+    void startTimers();
+    void cancelTimers();
+    void armPing();
+
+    Timing m_timing;
     bool m_tracking = false;
     bool m_paused = false;
     bool m_anyItemPlayed = false;
+    bool m_playing = false;
+    bool m_foreground = true;
+    bool m_capReached = false;
     QString m_label;
+    QString m_reportedTitle;
     QString m_itemKey;
     FirstPlay m_pending;
+    Micros m_sinceReport{0};
+    Micros m_total{0};
+    std::optional<Micros> m_playingSince;
+    Micros m_lastPing{0};
+    TimerHandle m_pingTimer;
+    TimerHandle m_capTimer;
 };
 
 // --- Leases -------------------------------------------------------------------------------
@@ -106,7 +151,7 @@ public:
     quint64 generation = 0;
 
 protected:
-    PlaybackLeases build(Ref&) override { return {}; }
+    PlaybackLeases build(Ref& ref) override;
 };
 inline const NotifierHolder<PlaybackLeaseHolder> playbackLeaseHolder{"playbackLeases"};
 

@@ -70,6 +70,7 @@ protected:
                 playbackUsageSource.overrideWith([this](Ref&) {
                     PlaybackUsage usage;
                     usage.trackUsage = [this](const AnalyticsEvent& event) { events << event; };
+                    usage.activityPing = [this] { ++pings; };
                     return usage;
                 })};
     }
@@ -88,6 +89,7 @@ protected:
     TempDir dir;
     std::shared_ptr<LiveCatalogStore> catalog;
     QList<AnalyticsEvent> events;
+    int pings = 0;
     SessionsRun run;
     std::shared_ptr<AppLiveActions> actions;
 };
@@ -315,6 +317,56 @@ TEST_F(LauncherTest, APausedTitleTellsSimklHowFarItWasWatchedAndAFailureStaysQui
     EXPECT_EQ(run.reporter.tags.first().value("media_type"), "episode");
 }
 
+TEST_F(LauncherTest, WatchTimeCountsWhatPlaysInFrontAndIsReportedWhenTheAppGoesBehindOrThePlaybackEnds)
+{
+    const PlayerScaffoldConfig config =
+        buildPlayerScaffold(*run.container, {PlaybackRequest{}, false, false}, actions, {});
+    WatchTimeTracker& tracker = run.container->notifier(playbackLeaseHolder).tracker;
+    auto after = [&](auto duration) { run.scheduler.advance(std::chrono::duration_cast<Millis>(duration)); };
+    auto stops = [&] {
+        QList<AnalyticsEvent> out;
+        for (const AnalyticsEvent& event : events)
+            if (event.action == "stop")
+                out << event;
+        return out;
+    };
+    using namespace std::chrono;
+
+    tracker.start("m3u:live", "src-m|a", [](bool) {});
+    config.onPlayingChanged(true);
+    after(minutes(5));
+    EXPECT_EQ(pings, 1) << "a ping every 5 minutes while it plays";
+    config.onPlayingChanged(false); // buffering: not counted
+    after(minutes(10));
+    config.onPlayingChanged(true);
+    after(seconds(1));
+    EXPECT_EQ(pings, 2) << "the ping that fell due meanwhile goes out once it plays again";
+    after(seconds(59));
+    config.onBackgroundChanged(true); // behind: the 6 minutes played are reported
+    ASSERT_EQ(stops().size(), 1);
+    EXPECT_EQ(stops().last(), (AnalyticsEvent{"playback", "stop", QStringLiteral("m3u:live"), 6.0}));
+    after(minutes(30)); // nothing counts or pings while behind
+    EXPECT_EQ(pings, 2);
+    config.onBackgroundChanged(false);
+    after(seconds(30));
+    tracker.end(); // under a minute: nothing more is reported
+    EXPECT_EQ(stops().size(), 1);
+
+    // At most 4 hours count; a live zap starts the cap again.
+    tracker.start("m3u:live", "src-m|a", [](bool) {});
+    config.onPlayingChanged(true);
+    after(hours(5));
+    EXPECT_EQ(tracker.totalPlayed(), hours(4));
+    tracker.continueWith(
+        "m3u:live", "src-m|b", [](bool) {}, true);
+    after(minutes(2));
+    tracker.pause(); // a switch under way: counted so far, nothing reported
+    EXPECT_EQ(stops().size(), 1);
+    tracker.end();
+    ASSERT_EQ(stops().size(), 2);
+    EXPECT_EQ(stops().last().value, 240.0);
+}
+
 class HandLifecycle : public AppLifecycle {
 public:
     void set(AppLifecycleState state) { setState(state); }
@@ -322,8 +374,6 @@ public:
 
 TEST_F(LauncherTest, KeysInUseWithNothingPlayingPingEveryFiveMinutesAndReachTheirTargets)
 {
-    int pings = 0;
-    run.container->notifier(usageActivityPing).setState([&] { ++pings; });
     HandLifecycle lifecycle;
     const std::unique_ptr<EngagementKeeper> pinger = makeAppActivityPinger(*run.container);
     AppActivityPingScope scope(*pinger, &lifecycle);
