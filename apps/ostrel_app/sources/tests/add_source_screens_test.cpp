@@ -236,6 +236,7 @@ TEST_F(AddSourceScreens, OutcomesOfPlaylistsAndRefusedPanels)
         FakeXtreamMode mode;
         QString title;
         bool french = false;
+        AppSurface surface = AppSurface::desktop;
     };
     FakeHttpServer panelServer;
     FakeXtreamPanel panel{panelServer, FakeXtreamCatalogShape{.liveStreams = 2, .vodStreams = 1, .series = 0}};
@@ -248,11 +249,15 @@ TEST_F(AddSourceScreens, OutcomesOfPlaylistsAndRefusedPanels)
          "We couldn't validate this source"},
         {"xtream-refused-fr", "xtream", panel.baseUrl(), FakeXtreamMode::authZero, "Impossible de valider cette source",
          true},
+        {"xtream-refused-tv", "xtream", panel.baseUrl(), FakeXtreamMode::authZero, "We couldn't validate this source",
+         false, AppSurface::tv},
+        {"m3u-added-mobile", "m3u", origin + "/list.m3u", FakeXtreamMode::normal, "Source added", false,
+         AppSurface::mobile},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         panel.setMode(c.mode);
-        auto shell = open(AppSurface::desktop, QStringLiteral("/settings/sources/add/") + c.kind);
+        auto shell = open(c.surface, QStringLiteral("/settings/sources/add/") + c.kind);
         if (c.french) {
             AppLanguage::of(shell->harness.engine()).setLanguage(OstrelLocale::fr);
             shell->advance(100);
@@ -272,7 +277,16 @@ TEST_F(AddSourceScreens, OutcomesOfPlaylistsAndRefusedPanels)
         ASSERT_TRUE(waitUntil(*shell, [&] { return settledTitle(*shell) == c.title; }))
             << describe(*shell) << " / " << textOf(*shell, "form-error-note:text").toStdString();
         shell->advance(1000);
-        if (QLatin1String(c.name) == QLatin1String("m3u-added"))
+        if (c.surface == AppSurface::tv && shell->find("add-result:technical-details")) {
+            // On TV the details open as plain text cut after eight lines.
+            QMetaObject::invokeMethod(shell->find("add-result:technical-details"), "clicked");
+            shell->advance(100);
+            QQuickItem* details = shell->find("add-result:details-text-tv");
+            ASSERT_TRUE(details && details->isVisible());
+            EXPECT_EQ(details->property("maximumLineCount").toInt(), 8);
+            EXPECT_FALSE(shell->find("add-result:details-text")->isVisible());
+        }
+        if (QLatin1String(c.name).startsWith(QLatin1String("m3u-added")))
             EXPECT_EQ(countsOf(*shell), (QStringList{"Movies=1", "Channels=2"}));
         else
             EXPECT_FALSE(textOf(*shell, "add-result:message").isEmpty());
