@@ -538,7 +538,7 @@ TEST_F(SourceDetailPanelTest, DesktopDialogsAddAndEditAndTheListSelectsByTheirEn
     harness.typeText(QString::fromLatin1(server.origin()) + QStringLiteral("/list.m3u"));
     harness.settle(200);
     shot(QStringLiteral("SourcesDialogs"), QStringLiteral("edit"));
-    harness.sendKey(Qt::Key_Return);
+    click(QStringLiteral("source-form:submit"));
     ASSERT_TRUE(eventually([&] { return !shown(QStringLiteral("source-dialog")); }));
     EXPECT_EQ(screen->property("selectedSourceId").toString(), emptyId);
     EXPECT_TRUE(shown(QStringLiteral("source-detail:edit")));

@@ -141,6 +141,8 @@ Item {
         id: scroller
         anchors.fill: parent
         visible: page.detail.phase === "data"
+        // Under the confirmation the rows take no pointer: a tap on the dialog stays there.
+        enabled: !confirm.open
         contentHeight: column.height + 48
         clip: true
 

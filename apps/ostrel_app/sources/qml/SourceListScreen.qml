@@ -76,6 +76,8 @@ Item {
         id: detail
         anchors.fill: parent
         active: page.desktop && page.selectedSourceId.length > 0
+        // Under an open dialog the page takes no pointer: a tap on the card stays there.
+        enabled: !dialogs.opened
         sourceComponent: SourceDetailScreen {
             route: ({ id: page.selectedSourceId, navigator: page.route.navigator })
             embedded: true
@@ -88,6 +90,7 @@ Item {
         id: scroller
         anchors.fill: parent
         visible: !detail.active
+        enabled: !dialogs.opened
         contentHeight: column.height + 48
         clip: true
 
