@@ -61,8 +61,9 @@ QCoro::Task<SqliteExecutor*> CatalogStoreBase::database()
             co_return m_executor.get();
     }
     if (m_pendingOpen) {
-        auto attempt = m_pendingOpen;
-        co_await OpenAwaiter{attempt};
+        // Named: GCC 12 destroys an awaiter built inside the co_await twice.
+        OpenAwaiter waiting{m_pendingOpen};
+        co_await waiting;
         if (!m_executor)
             throw ProgramError(QStringLiteral("catalogue database closed while it was opening"));
         co_return m_executor.get();
@@ -71,7 +72,8 @@ QCoro::Task<SqliteExecutor*> CatalogStoreBase::database()
     auto attempt = std::make_shared<OpenAttempt>();
     m_pendingOpen = attempt;
     try {
-        co_await openNow(attempt);
+        QCoro::Task<void> opening = openNow();
+        co_await std::move(opening);
     } catch (...) {
         attempt->error = std::current_exception();
     }
@@ -86,7 +88,7 @@ QCoro::Task<SqliteExecutor*> CatalogStoreBase::database()
     co_return m_executor.get();
 }
 
-QCoro::Task<void> CatalogStoreBase::openNow(std::shared_ptr<OpenAttempt>)
+QCoro::Task<void> CatalogStoreBase::openNow()
 {
     const QString directory = co_await m_directoryProvider();
     Folders::makePrivate(directory);
@@ -111,9 +113,9 @@ QCoro::Task<void> CatalogStoreBase::openNow(std::shared_ptr<OpenAttempt>)
 QCoro::Task<void> CatalogStoreBase::closeStoreDatabase()
 {
     if (m_pendingOpen) {
-        auto attempt = m_pendingOpen;
+        OpenAwaiter waiting{m_pendingOpen};
         try {
-            co_await OpenAwaiter{attempt};
+            co_await waiting;
         } catch (...) {
             // A failed open leaves nothing to close.
         }

@@ -125,7 +125,7 @@ private:
         }
     };
 
-    QCoro::Task<void> openNow(std::shared_ptr<OpenAttempt> attempt);
+    QCoro::Task<void> openNow();
 
     StoreTraits m_traits;
     DirectoryProvider m_directoryProvider;
