@@ -249,6 +249,23 @@ Item {
                 height: visible ? rowsColumn.height : 0
                 property int dragFrom: -1
                 property real dragOffset: 0
+                property int dropFrom: -1
+                property int dropTo: -1
+
+                property int moveIndex: -1
+                property int moveDelta: 0
+
+                // Both rebuild the rows, so they run once the handler that asked has returned.
+                Timer {
+                    id: moveLater
+                    interval: 0
+                    onTriggered: page.sources.move(list.moveIndex, list.moveDelta)
+                }
+                Timer {
+                    id: dropLater
+                    interval: 0
+                    onTriggered: page.sources.drop(list.dropFrom, list.dropTo)
+                }
                 readonly property real rowHeight: rowsColumn.children.length > 1 ? rowsColumn.children[0].height : 60
 
                 Column {
@@ -361,7 +378,11 @@ Item {
                                                         list.dragFrom = -1
                                                         list.dragOffset = 0
                                                         // Dropped below its place: the target counts the row itself.
-                                                        page.sources.drop(from, place > from ? place + 1 : place)
+                                                        // The rows are rebuilt in the new order
+                                                        // once this handler has returned.
+                                                        list.dropFrom = from
+                                                        list.dropTo = place > from ? place + 1 : place
+                                                        dropLater.start()
                                                     }
                                                 }
                                                 onTranslationChanged: if (active) list.dragOffset = translation.y
@@ -409,7 +430,9 @@ Item {
                                             // focus goes back to this button on the moved row.
                                             page.refocusId = focusId
                                             page.movedOnTv = true
-                                            page.sources.move(rowItem.index, modelData)
+                                            list.moveIndex = rowItem.index
+                                            list.moveDelta = modelData
+                                            moveLater.start()
                                         }
                                         Component.onCompleted: {
                                             if (focusId === page.refocusId) {
