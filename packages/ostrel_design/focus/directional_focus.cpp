@@ -6,8 +6,10 @@
 #include <QQuickWindow>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace ostrel {
 
@@ -281,6 +283,45 @@ void revealFocusedInRow(QQuickItem* node, qreal margin)
     scrollTo(list, Qt::Horizontal, current + change, 300, revealCurve());
 }
 
+namespace {
+
+// Where the list goes so that the item at (top, height) in its viewport is comfortably shown;
+// none when it already is.
+std::optional<qreal> verticalRevealTarget(QQuickItem* list, QQuickItem* node, qreal top, qreal height)
+{
+    const qreal viewport = list->height();
+    const qreal position = list->property("contentY").toReal();
+    const qreal minimum = list->property("originY").toReal();
+    const qreal maximum = std::max(minimum, minimum + list->property("contentHeight").toReal() - viewport);
+    // Near the top of a titled settings section the list stays at its start unless the item's
+    // bottom would come closer than 16 to the viewport's bottom.
+    bool inSection = false;
+    for (QQuickItem* item = node->parentItem(); item && item != list; item = item->parentItem())
+        inSection = inSection || item->property("settingsSection").toBool();
+    const qreal offset = top + position - minimum;
+    if (inSection && offset >= 0 && offset < viewport) {
+        const qreal rise = std::max<qreal>(0, offset + height - (viewport - 16));
+        const qreal target = std::clamp(minimum + rise, minimum, maximum);
+        if (std::abs(target - position) < 1)
+            return std::nullopt;
+        return target;
+    }
+    // Otherwise the item's centre goes to 45 % of the viewport unless it sits comfortably.
+    const qreal margin = std::max<qreal>(0.18 * viewport, 16);
+    if (top >= margin && top + height <= 0.75 * viewport)
+        return std::nullopt;
+    const qreal anchor = std::max<qreal>(0.45 * viewport, height / 2 + 16);
+    const qreal delta = (top + height / 2) - anchor;
+    if (std::abs(delta) < 4)
+        return std::nullopt;
+    const qreal target = std::clamp(position + delta, minimum, maximum);
+    if (std::abs(target - position) < 1)
+        return std::nullopt;
+    return target;
+}
+
+} // namespace
+
 void revealInVerticalList(QQuickItem* node, int retries)
 {
     if (!node || !node->window())
@@ -307,15 +348,10 @@ void revealInVerticalList(QQuickItem* node, int retries)
                     return;
                 }
                 const QRectF rect = guard->mapRectToItem(list, QRectF(0, 0, guard->width(), guard->height()));
-                const bool nearBottom = rect.bottom() > h - 16;
-                const bool outsideBand = rect.top() < 0.18 * h || rect.bottom() > 0.75 * h;
-                if (!nearBottom && !outsideBand)
+                const std::optional<qreal> target = verticalRevealTarget(list, guard, rect.top(), rect.height());
+                if (!target)
                     return;
-                const qreal current = list->property("contentY").toReal();
-                const qreal target = current + rect.top() - 0.45 * h;
-                if (std::abs(target - current) < 1)
-                    return;
-                scrollTo(list, Qt::Vertical, target, 300, revealCurve());
+                scrollTo(list, Qt::Vertical, *target, 300, revealCurve());
             });
         },
         Qt::SingleShotConnection);

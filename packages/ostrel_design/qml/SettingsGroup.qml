@@ -10,6 +10,8 @@ Column {
     property real padding: 0
     property color surfaceColor: Theme.white04
     default property alias rows: body.data
+    // The TV focus keeps a list at its start while focus moves near the top of a section.
+    readonly property bool settingsSection: true
 
     spacing: 0
 
