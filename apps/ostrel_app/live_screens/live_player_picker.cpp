@@ -1,6 +1,7 @@
 #include "live_screens/live_player_picker.h"
 
 #include "live_screens/channel_picker_model.h"
+#include "live_screens/mobile_live_browser_model.h"
 
 #include <QPointer>
 
@@ -69,8 +70,12 @@ void LivePlayerPickerHost::attachPicker(QObject* pickerModel)
 
 void LivePlayerPickerHost::finish(QObject* pickerModel, bool picked)
 {
-    auto* model = qobject_cast<ChannelPickerModel*>(pickerModel);
-    answer(picked && model ? model->takePick() : std::nullopt);
+    std::optional<PickedLiveChannel> pick;
+    if (auto* model = qobject_cast<ChannelPickerModel*>(pickerModel); model && picked)
+        pick = model->takePick();
+    else if (auto* browser = qobject_cast<MobileLiveBrowserModel*>(pickerModel); browser && picked)
+        pick = browser->takePick();
+    answer(std::move(pick));
 }
 
 void LivePlayerPickerHost::answer(std::optional<PickedLiveChannel> pick)

@@ -18,9 +18,13 @@ Item {
     function follow() {
         if (layer.host.open && loader.status === Loader.Null) {
             layer.returnFocus = Window.activeFocusItem
-            loader.setSource("ChannelPicker.qml", { initialGroup: layer.host.initialGroup,
-                                                    currentChannelId: layer.host.currentChannelId,
-                                                    surface: layer.surface })
+            // On mobile the live browser stands in for the picker.
+            if (layer.surface === "mobile")
+                loader.setSource("MobileLivePickerSheet.qml")
+            else
+                loader.setSource("ChannelPicker.qml", { initialGroup: layer.host.initialGroup,
+                                                        currentChannelId: layer.host.currentChannelId,
+                                                        surface: layer.surface })
         } else if (!layer.host.open && loader.status !== Loader.Null) {
             loader.source = ""
             if (layer.returnFocus)
@@ -35,9 +39,15 @@ Item {
         anchors.fill: parent
         onLoaded: {
             const picker = loader.item as ChannelPicker
-            layer.host.attachPicker(picker.model)
-            picker.forceActiveFocus()
+            if (picker)
+                layer.host.attachPicker(picker.model)
+            loader.item.forceActiveFocus()
         }
+    }
+    Connections {
+        target: loader.item as MobileLivePickerSheet
+        ignoreUnknownSignals: true
+        function onClosed(picked) { layer.host.finish((loader.item as MobileLivePickerSheet).model, picked) }
     }
     Connections {
         target: loader.item as ChannelPicker

@@ -3,6 +3,7 @@
 #include "core/app_toasts.h"
 #include "live_screens/channel_picker_model.h"
 #include "live_screens/live_groups_editor_model.h"
+#include "live_screens/live_player_picker.h"
 #include "live_screens/live_screen_model.h"
 #include "live_screens/live_screen_text.h"
 #include "live_screens/live_search_model.h"
@@ -591,6 +592,39 @@ TEST_F(LiveScreensTest, MobileRowsGrowForTheProgrammeOnAirAndItsSheetPlaysTheCha
     browser->watchProgrammeChannel();
     ASSERT_TRUE(f.waitUntil([&] { return playingId(f) == QStringLiteral("a:0:1"); }));
     EXPECT_FALSE(f.visible(QStringLiteral("live:mobile-programme")));
+}
+
+TEST_F(LiveScreensTest, OnMobileThePlayersChannelChoiceIsTheBrowserInASheet)
+{
+    LiveScreensFixture f(AppSurface::mobile, s_catalog, [] { return oneSource(SourceIndexState::ready); });
+    ASSERT_TRUE(f.harness.loadData(R"(
+import QtQuick
+import Ostrel.LiveScreens
+LivePlayerPickerLayer { objectName: "layer"; surface: "mobile"; width: 390; height: 844 }
+)",
+                                   {}, QSize(390, 844)))
+        << qPrintable(f.harness.errors());
+    auto* host =
+        qobject_cast<LivePlayerPickerHost*>(f.find(QStringLiteral("layer"))->property("host").value<QObject*>());
+    ASSERT_TRUE(host);
+    LivePickerOpening opening;
+    opening.groupKey = QStringLiteral("Group 000");
+    QCoro::Task<std::optional<PickedLiveChannel>> answer = host->present(opening, {});
+    // Taller than wide: a bottom sheet at 70 % of the height.
+    ASSERT_TRUE(f.waitUntil([&] { return f.visible(QStringLiteral("live:mobile-bottom-sheet")); }));
+    EXPECT_EQ(f.find(QStringLiteral("live:mobile-bottom-sheet"))->height(), 0.7 * 844);
+    auto* browser = qobject_cast<MobileLiveBrowserModel*>(
+        f.find(QStringLiteral("live:mobile-browser"))->property("model").value<QObject*>());
+    ASSERT_TRUE(f.waitUntil([&] { return qobject_cast<QAbstractItemModel*>(browser->rows())->rowCount() == 2000; }));
+    f.harness.settle(10);
+    f.shot(QStringLiteral("LiveScreensTest.OnMobileThePlayersChannelChoiceIsTheBrowserInASheet"),
+           QStringLiteral("sheet"));
+    // A tap answers the player with that channel and closes the sheet.
+    browser->pick(4);
+    const std::optional<PickedLiveChannel> picked = test::waitFor(std::move(answer));
+    ASSERT_TRUE(picked);
+    EXPECT_EQ(picked->channel.id, QStringLiteral("a:0:4"));
+    EXPECT_TRUE(f.waitUntil([&] { return !f.visible(QStringLiteral("live:mobile-bottom-sheet")); }));
 }
 
 } // namespace
