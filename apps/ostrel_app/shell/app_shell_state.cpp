@@ -3,6 +3,8 @@
 #include "account/account_session.h"
 #include "core/app_language.h"
 #include "core/log.h"
+#include "design_context.h"
+#include "image_cache/image_cache.h"
 #include "router/route_location.h"
 #include "settings/settings_state.h"
 #include "shell/back_navigation.h"
@@ -38,6 +40,19 @@ QCoro::Task<std::optional<CatalogEntry>> findLocalEntry(std::shared_ptr<SourceSe
     } catch (const std::exception&) {
         // A title that cannot be read is not opened; the home screen says nothing of it.
         co_return std::nullopt;
+    }
+}
+
+// The details page finds the backdrop already loaded; one that cannot be had now it loads
+// itself, so a failure here says nothing.
+QCoro::Task<void> warmImage(ImageCache* cache, QUrl address)
+{
+    ImageRequest request;
+    request.url = std::move(address);
+    try {
+        QCoro::Task<QImage> loading = cache->load(request);
+        co_await std::move(loading);
+    } catch (const std::exception&) {
     }
 }
 
@@ -446,8 +461,22 @@ bool AppShellState::openContentDetails(const QVariantMap& item, const QString& h
     return true;
 }
 
+void AppShellState::warmBackdrop(const QVariantMap& item)
+{
+    const QUrl address(item.value(QStringLiteral("backdrop")).toString());
+    if (address.scheme() != QStringLiteral("http") && address.scheme() != QStringLiteral("https"))
+        return;
+    DesignContext* design = DesignContext::of(this);
+    if (!design)
+        return;
+    // Not awaited: the loading goes on by itself and ends quietly.
+    QCoro::Task<void> warming = warmImage(&design->imageCache(), address);
+    Q_UNUSED(warming);
+}
+
 bool AppShellState::openContentItem(const QVariantMap& item, const QString& heroTag, const QString& fromPageKey)
 {
+    warmBackdrop(item);
     if (item.value(QStringLiteral("source")).toString() == QStringLiteral("local")) {
         const std::shared_ptr<const LocalContentOpener> opener = read(localContentOpenerSource);
         if (!opener || !opener->open)

@@ -101,7 +101,7 @@ public:
     Q_INVOKABLE bool openContentDetails(const QVariantMap& item, const QString& heroTag = {},
                                         const QString& fromPageKey = {});
     // As openContentDetails, except that titles of the local index open through the home
-    // screen's local opener.
+    // screen's local opener; the title's backdrop starts loading into the image cache first.
     Q_INVOKABLE bool openContentItem(const QVariantMap& item, const QString& heroTag = {},
                                      const QString& fromPageKey = {});
 
@@ -147,6 +147,7 @@ private:
     void typeAheadFired();
     void refreshSuggestions();
     void dismiss();
+    void warmBackdrop(const QVariantMap& item);
 
     std::shared_ptr<Router> m_router;
     RouteStackModel m_pages;

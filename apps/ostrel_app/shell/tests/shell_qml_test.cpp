@@ -1,9 +1,15 @@
 #include "account/account_session.h"
+#include "design_context.h"
+#include "folders/folders.h"
+#include "image_cache/image_cache.h"
 #include "shell/app_notices.h"
 #include "shell_fixture.h"
+#include "support/fake_http_server.h"
+#include "support/temp_dir.h"
 #include "tv_background_registries.h"
 #include "updates/app_update_state.h"
 
+#include <QBuffer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -472,6 +478,37 @@ TEST(Notices, AnOptionalUpdateIsRemindedOnceAndItsInstallationShowsTheBanner)
     QMetaObject::invokeMethod(later, "clicked");
     shell.harness.settle();
     EXPECT_FALSE(banner->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+// Choosing a title starts loading its backdrop into the image cache, so the details page
+// finds it there.
+TEST(Shells, OpeningATitleLoadsItsBackdropIntoTheImageCache)
+{
+    test::TempDir dir;
+    ScopedFoldersRoot root(dir.path());
+    test::FakeHttpServer server;
+    QImage picture(64, 36, QImage::Format_RGB32);
+    picture.fill(Qt::darkRed);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    server.route("GET", QStringLiteral("/backdrop.png"), test::FakeResponse::text(png).withContentType("image/png"));
+
+    ShellFixture shell(AppSurface::desktop);
+    ASSERT_TRUE(shell.loaded) << shell.harness.errors().toStdString();
+    const QString address = QString::fromLatin1(server.origin()) + QStringLiteral("/backdrop.png");
+    ASSERT_TRUE(shell.state->openContentItem(
+        {{"id", "movie:9"}, {"source", "tmdb"}, {"mediaType", "movie"}, {"backdrop", address}}));
+    ImageRequest request;
+    request.url = QUrl(address);
+    ImageCache& cache = DesignContext::of(&shell.harness.engine())->imageCache();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !cache.cached(request).isNull(); }, 5000));
+    EXPECT_EQ(server.requestCount(QStringLiteral("/backdrop.png")), 1);
 }
 
 } // namespace
