@@ -201,10 +201,14 @@ Item {
         z: 20
         Keys.onEscapePressed: { groupsLoader.setSource(""); groupsDialog.visible = false }
         TapHandler { onTapped: { groupsLoader.setSource(""); groupsDialog.visible = false } }
+        // On mobile a sheet from the bottom edge; elsewhere a dialog 600 wide (760 on TV).
         Rectangle {
-            anchors.centerIn: parent
-            width: Math.min(parent.width - 32, page.tv ? 760 : 600)
-            height: Math.min(parent.height - 48, page.screen.surface === "mobile" ? 420 : 620)
+            objectName: page.screen.surface === "mobile" ? "live:groups-sheet" : "live:groups-box"
+            readonly property bool sheet: page.screen.surface === "mobile"
+            x: sheet ? 0 : (parent.width - width) / 2
+            y: sheet ? parent.height - height : (parent.height - height) / 2
+            width: sheet ? parent.width : Math.min(parent.width - 32, page.tv ? 760 : 600)
+            height: sheet ? Math.min(parent.height - 48, 640) : Math.min(parent.height - 48, 720)
             radius: 16
             color: Theme.surfaceColor
             TapHandler {}

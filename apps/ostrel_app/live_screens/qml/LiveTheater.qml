@@ -96,7 +96,10 @@ Item {
 
     StatePanel {
         objectName: "live:theater-idle"
-        anchors.fill: parent
+        // Beside the browser in a wide window the compact idle sits in a 16:9 box.
+        anchors.centerIn: parent
+        width: parent.width
+        height: theater.mobile && theater.wideLandscape ? Math.min(parent.height, parent.width * 9 / 16) : parent.height
         visible: !theater.host.hasLiveRequest && !theater.host.starting
         density: theater.host.surface === "mobile" ? "compact" : "page"
         icon: theater.host.idleKind === "error" ? "icon.error" : theater.host.idleKind === "conflict" ? "icon.warning" : "icon.live"

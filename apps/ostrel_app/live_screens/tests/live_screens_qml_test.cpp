@@ -363,6 +363,14 @@ TEST_F(LiveScreensTest, MobileBrowserSitsBesideThePlayerInAWideWindow)
     EXPECT_EQ(browser->width(), 409.6); // 32 % of the width
     EXPECT_EQ(browser->height(), 720);
     EXPECT_EQ(f.find(QStringLiteral("live:theater-stage"))->width(), 1280 - 409.6);
+    // The compact idle sits in a 16:9 box of the theatre area.
+    EXPECT_EQ(f.find(QStringLiteral("live:theater-idle"))->height(), (1280 - 409.6) * 9 / 16);
+    // "Manage groups" on mobile: the editor in a sheet along the bottom edge.
+    QMetaObject::invokeMethod(f.harness.root(), "openGroupsManager");
+    ASSERT_TRUE(f.waitUntil([&] { return f.visible(QStringLiteral("live:groups-sheet")); }));
+    QQuickItem* sheet = f.find(QStringLiteral("live:groups-sheet"));
+    EXPECT_EQ(sheet->width(), 1280);
+    EXPECT_EQ(sheet->y() + sheet->height(), 720);
     f.advance(400);
     f.shot(QStringLiteral("LiveScreensTest.MobileBrowserSitsBesideThePlayerInAWideWindow"),
            QStringLiteral("landscape"));
