@@ -29,9 +29,13 @@ LivePlayerPickerHost::LivePlayerPickerHost(QObject* parent)
 
 LivePlayerPickerHost::~LivePlayerPickerHost()
 {
-    answer(std::nullopt);
-    if (isAttached())
-        container().notifier(livePickerPresenter).setState(LivePickerPresenter{});
+    // The container may be going first (the app closing): then there is nothing to undo.
+    try {
+        answer(std::nullopt);
+        if (isAttached())
+            container().notifier(livePickerPresenter).setState(LivePickerPresenter{});
+    } catch (const std::exception&) {
+    }
 }
 
 void LivePlayerPickerHost::bind()

@@ -31,6 +31,7 @@ QCoro::Task<void> stopLivePlayback(StateContainer& container, bool switching)
         tracker.pause();
     else
         tracker.end();
+    const QPointer<QObject> lifeline = container.lifeline();
     std::exception_ptr failure;
     try {
         QCoro::Task<void> ending = endPlaybackLease(container);
@@ -38,6 +39,8 @@ QCoro::Task<void> stopLivePlayback(StateContainer& container, bool switching)
     } catch (...) {
         failure = std::current_exception();
     }
+    if (!lifeline)
+        co_return; // the app closed while the lease was being released
     clearPlaybackSession(container);
     clearCurrentLiveChannel(container);
     if (failure)

@@ -24,6 +24,7 @@
 #include "support/media_fixtures.h"
 #include "support/qml_harness.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QTest>
 
@@ -102,6 +103,7 @@ public:
     {
         if (!harness.loadData(R"(
 import QtQuick
+import Ostrel.Launcher
 import Ostrel.LiveScreens
 Item {
     id: root
@@ -120,6 +122,7 @@ Item {
         onLoaded: { item.route = { navigator: root.navigator }; forceActiveFocus() }
     }
     LivePlayerPickerLayer { anchors.fill: parent; z: 4; surface: root.surface }
+    AlternativeSourceLayer { anchors.fill: parent; z: 4 }
 })",
                               {{QStringLiteral("surface"), surface}}, QSize(960, 540)))
             return false;
@@ -131,12 +134,20 @@ Item {
         screen = player ? player->property("screen").value<PlayerScreenModel*>() : nullptr;
         return screen != nullptr;
     }
+    // The page goes and with it the playback, whose lease is released before the run ends.
     void closePage()
     {
         if (QObject* loader = harness.find<QObject>(QStringLiteral("page-loader")))
             loader->setProperty("active", false);
-        harness.settle(20);
         screen = nullptr;
+        waitUntil([this] { return !run.container->read(currentPlaybackState) && run.server.liveLeases().isEmpty(); },
+                  5000);
+    }
+    void shot(const QString& test, const QString& name)
+    {
+        const QString folder = QStringLiteral(OSTREL_SCREENSHOT_DIR) + QLatin1Char('/') + test;
+        QDir().mkpath(folder);
+        harness.savePng(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
     }
     int closes() const { return harness.root() ? harness.root()->property("closes").toInt() : 0; }
 

@@ -152,4 +152,44 @@ TEST_F(LivePlayback, AStartRefusedByAnotherDeviceLeavesNothingPlayingAndASecondT
     EXPECT_EQ(run->playingId(), alpha.id);
 }
 
+TEST_F(LivePlayback, AnotherSourceIsChosenFromTheListAndPlays)
+{
+    // The channel is offered by another source too.
+    PlaybackCandidate other;
+    other.candidateId = QStringLiteral("beta-elsewhere");
+    other.sourceId = QStringLiteral("src-x");
+    other.sourceName = QStringLiteral("Panel");
+    other.url = beta.streamUrl.toString();
+    other.title = QStringLiteral("Alpha (panel)");
+    other.mediaKind = MediaKind::live;
+    other.protocol = StreamProtocol::hlsManifest;
+    run->run.container->notifier(playbackAlternatives).setState({other});
+    ASSERT_TRUE(start(alpha).request);
+    ASSERT_TRUE(run->openPage());
+    ASSERT_TRUE(run->waitUntil([&] { return run->plays(alpha); })) << run->playerState();
+    ASSERT_TRUE(run->screen->canChangeSource());
+
+    // Closed without a choice: the player stays on what it plays.
+    run->screen->changeSource();
+    auto* layer = run->harness.find<QQuickItem>("player:other-sources");
+    ASSERT_TRUE(run->waitUntil([&] { return layer->isVisible(); }));
+    EXPECT_EQ(run->harness.find<QQuickItem>("player:other-sources-title")->property("text").toString(),
+              "Try another source");
+    run->shot("LivePlayback.AnotherSourceIsChosenFromTheListAndPlays", "other-sources");
+    run->harness.sendKey(Qt::Key_Escape);
+    ASSERT_TRUE(run->waitUntil([&] { return !layer->isVisible(); }));
+    EXPECT_EQ(run->screen->player()->currentRequest().url, alpha.streamUrl.toString());
+
+    // Chosen: the other source plays and the lease moves to it.
+    run->screen->changeSource();
+    ASSERT_TRUE(run->waitUntil([&] { return layer->isVisible(); }));
+    run->harness.sendKey(Qt::Key_Return);
+    ASSERT_TRUE(run->waitUntil([&] { return run->plays(beta); })) << run->playerState();
+    EXPECT_EQ(run->screen->player()->currentRequest().sourceId, QStringLiteral("src-x"));
+    ASSERT_TRUE(run->waitUntil(
+        [&] { return run->run.container->read(activePlaybackSourceMap).value("player_main") == "src-x"; }));
+    EXPECT_EQ(run->leaseLog(), (QStringList{"start", "stop", "start"}));
+    EXPECT_EQ(run->run.server.liveLeases().size(), 1);
+}
+
 } // namespace

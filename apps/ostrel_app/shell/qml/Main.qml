@@ -1,6 +1,7 @@
 import QtQuick
 import Ostrel.Core
 import Ostrel.Design
+import Ostrel.Launcher
 import Ostrel.LiveScreens
 import Ostrel.Shell
 
@@ -51,6 +52,12 @@ Rectangle {
         anchors.fill: parent
         z: 4
         surface: root.shellState.surface
+    }
+
+    // "Try another source", asked by a player.
+    AlternativeSourceLayer {
+        anchors.fill: parent
+        z: 4
     }
 
     NoticesOverlay {

@@ -1,0 +1,131 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Ostrel.Core
+import Ostrel.Design
+import Ostrel.Launcher
+
+// "Try another source" over every page: on TV a dialog with the sources and "Cancel", elsewhere
+// a sheet from the bottom with a close button.
+FocusScope {
+    id: layer
+    objectName: "player:other-sources"
+
+    readonly property AlternativeSourceHost host: AlternativeSourceHost {
+        onOpenChanged: layer.follow()
+    }
+    property Item returnFocus: null
+
+    visible: layer.host.open
+    function follow() {
+        if (layer.host.open) {
+            layer.returnFocus = Window.activeFocusItem
+            list.currentIndex = 0
+            list.forceActiveFocus()
+        } else if (layer.returnFocus) {
+            layer.returnFocus.forceActiveFocus()
+            layer.returnFocus = null
+        }
+    }
+
+    Keys.onEscapePressed: layer.host.choose(-1)
+    Keys.onBackPressed: layer.host.choose(-1)
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.scrim
+        TapHandler { onTapped: (point) => { if (!card.contains(card.mapFromItem(layer, point.position))) layer.host.choose(-1) } }
+    }
+
+    Rectangle {
+        id: card
+        objectName: "player:other-sources-card"
+        readonly property bool tv: layer.host.tv
+        width: tv ? Math.min(620, layer.width - 48) : layer.width
+        height: tv ? Math.min(layer.height * 0.8, content.implicitHeight + 48) : layer.height * 0.5
+        x: (layer.width - width) / 2
+        y: tv ? (layer.height - height) / 2 : layer.height - height
+        radius: Theme.radiusPanel
+        color: "#11131B"
+        border.color: Theme.white10
+
+        Column {
+            id: content
+            anchors.fill: parent
+            anchors.margins: 24
+            spacing: 16
+
+            Item {
+                width: parent.width
+                height: heading.implicitHeight
+                Text {
+                    id: heading
+                    objectName: "player:other-sources-title"
+                    width: parent.width - 48
+                    text: L10n.text("Try another source", "Essayer une autre source")
+                    color: "white"
+                    font: Theme.title1.font
+                    wrapMode: Text.Wrap
+                }
+                Text {
+                    objectName: "player:other-sources-close"
+                    visible: !card.tv
+                    anchors.right: parent.right
+                    text: "×"
+                    color: Theme.white70
+                    font.pixelSize: 28
+                    TapHandler { onTapped: layer.host.choose(-1) }
+                }
+            }
+
+            ListView {
+                id: list
+                objectName: "player:other-sources-list"
+                width: parent.width
+                height: Math.min(contentHeight, card.height - heading.implicitHeight - (card.tv ? 140 : 72))
+                clip: true
+                focus: true
+                model: layer.host.candidates
+                keyNavigationEnabled: true
+                Keys.onReturnPressed: layer.host.choose(currentIndex)
+                Keys.onEnterPressed: layer.host.choose(currentIndex)
+                Keys.onDownPressed: (event) => {
+                    if (currentIndex < count - 1 || !card.tv) { event.accepted = false; return }
+                    cancel.forceActiveFocus()
+                }
+                delegate: Rectangle {
+                    id: row
+                    required property int index
+                    required property var modelData
+                    objectName: "player:other-source:" + index
+                    width: ListView.view.width
+                    height: 56
+                    radius: 10
+                    color: row.ListView.isCurrentItem && list.activeFocus ? Theme.white10 : "transparent"
+                    Column {
+                        x: 12
+                        anchors.verticalCenter: parent.verticalCenter
+                        Text { text: row.modelData.title; color: "white"; font: Theme.body1.font }
+                        Text { text: row.modelData.source; color: Theme.white70; font: Theme.body3.font; visible: text.length > 0 }
+                    }
+                    TapHandler { onTapped: layer.host.choose(row.index) }
+                }
+            }
+
+            DesignButton {
+                id: cancel
+                objectName: "player:other-sources-cancel"
+                visible: card.tv
+                anchors.right: parent.right
+                focusId: "player:other-sources-cancel"
+                region: "tv-overlay"
+                kind: "tonal"
+                radius: height / 2
+                horizontalPadding: 24
+                verticalPadding: 12
+                text: L10n.text("Cancel", "Annuler")
+                KeyNavigation.up: list
+                onClicked: layer.host.choose(-1)
+            }
+        }
+    }
+}
