@@ -1,12 +1,23 @@
 import QtQuick
+import Ostrel.Design
 
-// The season and episode list of a series page; every change of its offset is told to the
-// page (which keeps it with its backdrop).
+// The season and episode list of a series page: every change of its offset is told to the
+// page, and kept with the page's backdrop entry (`backdropOwner`) when a TV shell is above.
 ListView {
     id: strip
 
+    property QtObject backdropOwner: null
     signal offsetReported(real offset)
 
     boundsBehavior: Flickable.StopAtBounds
-    onContentYChanged: strip.offsetReported(strip.contentY - strip.originY)
+    onContentYChanged: {
+        const offset = strip.contentY - strip.originY
+        strip.offsetReported(offset)
+        // The linter does not resolve attached types of the design module.
+        // qmllint disable
+        const registry = strip.TvShellScope.backdrop
+        // qmllint enable
+        if (registry && strip.backdropOwner)
+            registry.setScrollOffset(strip.backdropOwner, offset)
+    }
 }

@@ -5,6 +5,7 @@
 #include "clock/fake_clock.h"
 #include "design_context.h"
 #include "support/qml_harness.h"
+#include "tv_background_registries.h"
 
 #include <gtest/gtest.h>
 
@@ -361,6 +362,41 @@ TEST(FrameUtilities, BackToTheTopEasesTheListUpThenFocusesTheHeroAndAtTheTopOnly
     utilities.scrollToTopAndRefresh(list, hero);
     EXPECT_EQ(list->property("contentY").toDouble(), 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return hero->hasActiveFocus(); }, 3000));
+}
+
+} // namespace
+
+namespace {
+
+TEST(SeasonStrip, ItsOffsetIsKeptWithThePagesBackdropEntry)
+{
+    test::QmlHarness harness;
+    ASSERT_TRUE(harness.loadData(R"(
+        import QtQuick
+        import Ostrel.Design
+        import Ostrel.Behaviours
+        Item {
+            id: root
+            property alias registry: registry
+            property alias page: page
+            KeyedAnimationRegistry { id: registry }
+            TvShellScope.backdrop: registry
+            QtObject { id: page }
+            SeasonStrip {
+                objectName: "strip"
+                width: 200; height: 100
+                backdropOwner: page
+                model: 50
+                delegate: Item { width: 200; height: 40 }
+            }
+        })",
+                                 {}, QSize(200, 100)))
+        << harness.errors().toStdString();
+    auto* registry = harness.root()->property("registry").value<KeyedAnimationRegistry*>();
+    auto* page = harness.root()->property("page").value<QObject*>();
+    ASSERT_TRUE(registry && page);
+    harness.find<QQuickItem>(QStringLiteral("strip"))->setProperty("contentY", 240);
+    EXPECT_EQ(registry->scrollOffsetOf(page)->value(), 240);
 }
 
 } // namespace
