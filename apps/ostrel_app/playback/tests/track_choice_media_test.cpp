@@ -53,10 +53,14 @@ TEST(TrackChoiceMedia, TheFrenchInterfacePlaysTheFrenchTrack)
                 return track.language == QStringLiteral("fre");
         return false;
     };
-    ASSERT_TRUE(test::spinUntil(frenchSelected, 10s))
-        << "selected audio " << engine->selectedTracks().audio.toStdString();
-    EXPECT_EQ(choice.audioTracks().size(), 2);
-    EXPECT_EQ(choice.currentAudioTrackId(), engine->selectedTracks().audio);
+    // The choice reads the engine's reports on a later turn of the event loop: wait for it too.
+    const auto choiceFollows = [&] {
+        return frenchSelected() && choice.audioTracks().size() == 2 &&
+               choice.currentAudioTrackId() == engine->selectedTracks().audio;
+    };
+    ASSERT_TRUE(test::spinUntil(choiceFollows, 10s))
+        << "engine audio " << engine->selectedTracks().audio.toStdString() << ", choice audio "
+        << choice.currentAudioTrackId().toStdString() << " of " << choice.audioTracks().size();
     EXPECT_FALSE(choice.audioChosen());
     EXPECT_TRUE(reporter.reports.empty());
 }
