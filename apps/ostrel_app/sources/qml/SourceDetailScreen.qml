@@ -3,6 +3,7 @@ import QtQuick
 import Ostrel.Core
 import Ostrel.Design
 import Ostrel.Design.Focus
+import Ostrel.Settings
 import Ostrel.Shell
 
 // One source ("/settings/sources/<id>", or beside the list on desktop): its sync state,
@@ -48,7 +49,7 @@ Item {
 
     function focusFirstRow() {
         for (let at = page.Window.activeFocusItem; at; at = at.parent) {
-            if (at === column)
+            if (at === frame)
                 return
         }
         enabledRow.forceActiveFocus()
@@ -143,219 +144,224 @@ Item {
         visible: page.detail.phase === "data"
         // Under the confirmation the rows take no pointer: a tap on the dialog stays there.
         enabled: !confirm.open
-        contentHeight: column.height + 48
+        contentHeight: frame.height + 48
         clip: true
 
-        Column {
-            id: column
+        SettingsSubpage {
+            id: frame
+            objectName: "source-detail:header"
             x: page.sidePadding
             y: Theme.tv ? 24 : 12
             width: Math.min(page.width - 2 * page.sidePadding, 760)
-            spacing: 16
-
-            PageHeader {
-                objectName: "source-detail:header"
-                width: parent.width
-                title: page.detail.phase === "data" ? page.detail.name : L10n.text("Sources", "Sources")
-                backLabel: L10n.text("Sources", "Sources")
-                backKey: "source-detail:back-link"
-                onBack: page.leave()
-            }
-
-            Row {
-                objectName: page.detail.statusNoteKey.length > 0 ? page.detail.statusNoteKey : "source-detail:status"
-                visible: page.detail.statusNote.length > 0
-                width: parent.width
-                spacing: 10
-                Icon {
-                    width: 18
-                    height: 18
-                    name: "icon.sync"
-                    color: Theme.white70
-                }
-                Text {
-                    width: parent.width - 28
-                    text: page.detail.statusNote
-                    font: Theme.body2.font
-                    color: Theme.white70
-                    wrapMode: Text.Wrap
-                }
-            }
-
-            Banner {
-                objectName: "source-detail:disabled"
-                visible: page.detail.phase === "data" && !page.detail.active
-                icon: "icon.warning"
-                tint: Theme.amber
-                message: L10n.text("This source is disabled and not being used.",
-                                   "Cette source est désactivée et n'est pas utilisée.")
-            }
-
-            Banner {
-                objectName: "source-detail:error-banner"
-                visible: page.detail.showErrorBanner
-                icon: "icon.error"
-                tint: Theme.errorRed
-                title: page.detail.errorTitle
-                message: page.detail.errorLines
-            }
-
-            Banner {
-                objectName: "source-detail:empty"
-                visible: page.detail.empty
-                icon: "icon.warning"
-                tint: Theme.amber
-                title: L10n.text("Nothing to play", "Aucun contenu")
-                message: L10n.text("This source has nothing to play. Check its address, then sync it again.",
-                                   "Cette source ne contient rien à lire. Vérifie son adresse, puis relance la synchronisation.")
-            }
-
-            Row {
-                objectName: "source-detail:counts"
-                visible: page.detail.counts.length > 0
-                width: parent.width
-                spacing: 8
-                Repeater {
-                    model: page.detail.counts
-                    delegate: ContentCountChip {
-                        required property var modelData
-                        objectName: "source-count:" + modelData.label
-                        width: (column.width - 8 * (page.detail.counts.length - 1)) / page.detail.counts.length
-                        label: modelData.label
-                        icon: modelData.icon
-                        count: modelData.count
-                    }
-                }
-            }
+            title: page.detail.phase === "data" ? page.detail.name : L10n.text("Sources", "Sources")
+            titleKey: "source-detail:title"
+            backLabel: L10n.text("Sources", "Sources")
+            backKey: "source-detail:back-link"
+            navigator: page.route.navigator || null
+            // Embedded beside the list, back closes the page instead.
+            handlesBack: page.embedded
+            onBack: page.closed()
 
             Column {
-                width: parent.width
-                spacing: 4
-                SectionHeader { width: parent.width; title: "Configuration" }
-                Repeater {
-                    model: page.detail.configRows
-                    delegate: Item {
-                        id: configRow
-                        required property var modelData
-                        width: column.width
-                        height: configTexts.implicitHeight + 20
-                        Icon {
-                            x: 16
-                            anchors.verticalCenter: parent.verticalCenter
-                            width: 20
-                            height: 20
-                            name: configRow.modelData.icon
-                            color: Theme.white70
+                id: column
+                width: frame.width
+                spacing: 16
+
+                Row {
+                    objectName: page.detail.statusNoteKey.length > 0 ? page.detail.statusNoteKey : "source-detail:status"
+                    visible: page.detail.statusNote.length > 0
+                    width: parent.width
+                    spacing: 10
+                    Icon {
+                        width: 18
+                        height: 18
+                        name: "icon.sync"
+                        color: Theme.white70
+                    }
+                    Text {
+                        width: parent.width - 28
+                        text: page.detail.statusNote
+                        font: Theme.body2.font
+                        color: Theme.white70
+                        wrapMode: Text.Wrap
+                    }
+                }
+
+                Banner {
+                    objectName: "source-detail:disabled"
+                    visible: page.detail.phase === "data" && !page.detail.active
+                    icon: "icon.warning"
+                    tint: Theme.amber
+                    message: L10n.text("This source is disabled and not being used.",
+                                       "Cette source est désactivée et n'est pas utilisée.")
+                }
+
+                Banner {
+                    objectName: "source-detail:error-banner"
+                    visible: page.detail.showErrorBanner
+                    icon: "icon.error"
+                    tint: Theme.errorRed
+                    title: page.detail.errorTitle
+                    message: page.detail.errorLines
+                }
+
+                Banner {
+                    objectName: "source-detail:empty"
+                    visible: page.detail.empty
+                    icon: "icon.warning"
+                    tint: Theme.amber
+                    title: L10n.text("Nothing to play", "Aucun contenu")
+                    message: L10n.text("This source has nothing to play. Check its address, then sync it again.",
+                                       "Cette source ne contient rien à lire. Vérifie son adresse, puis relance la synchronisation.")
+                }
+
+                Row {
+                    objectName: "source-detail:counts"
+                    visible: page.detail.counts.length > 0
+                    width: parent.width
+                    spacing: 8
+                    Repeater {
+                        model: page.detail.counts
+                        delegate: ContentCountChip {
+                            required property var modelData
+                            objectName: "source-count:" + modelData.label
+                            width: (column.width - 8 * (page.detail.counts.length - 1)) / page.detail.counts.length
+                            label: modelData.label
+                            icon: modelData.icon
+                            count: modelData.count
                         }
-                        Column {
-                            id: configTexts
-                            x: 48
-                            width: parent.width - 64
-                            anchors.verticalCenter: parent.verticalCenter
-                            spacing: 2
-                            Text {
-                                text: configRow.modelData.label
-                                font: Theme.body3.font
+                    }
+                }
+
+                Column {
+                    width: parent.width
+                    spacing: 4
+                    SectionHeader { width: parent.width; title: "Configuration" }
+                    Repeater {
+                        model: page.detail.configRows
+                        delegate: Item {
+                            id: configRow
+                            required property var modelData
+                            width: column.width
+                            height: configTexts.implicitHeight + 20
+                            Icon {
+                                x: 16
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: 20
+                                height: 20
+                                name: configRow.modelData.icon
                                 color: Theme.white70
                             }
-                            Text {
-                                objectName: "source-config:" + configRow.modelData.label
-                                width: parent.width
-                                text: configRow.modelData.value
-                                font: Theme.body1.font
-                                color: Theme.textPrimary
-                                wrapMode: Text.WrapAnywhere
-                                maximumLineCount: 4
-                                elide: Text.ElideRight
+                            Column {
+                                id: configTexts
+                                x: 48
+                                width: parent.width - 64
+                                anchors.verticalCenter: parent.verticalCenter
+                                spacing: 2
+                                Text {
+                                    text: configRow.modelData.label
+                                    font: Theme.body3.font
+                                    color: Theme.white70
+                                }
+                                Text {
+                                    objectName: "source-config:" + configRow.modelData.label
+                                    width: parent.width
+                                    text: configRow.modelData.value
+                                    font: Theme.body1.font
+                                    color: Theme.textPrimary
+                                    wrapMode: Text.WrapAnywhere
+                                    maximumLineCount: 4
+                                    elide: Text.ElideRight
+                                }
+                            }
+                            Rectangle {
+                                x: 16
+                                width: parent.width - 16
+                                anchors.bottom: parent.bottom
+                                height: 1
+                                color: Theme.white08
                             }
                         }
-                        Rectangle {
-                            x: 16
-                            width: parent.width - 16
-                            anchors.bottom: parent.bottom
-                            height: 1
-                            color: Theme.white08
+                    }
+                    SettingsSwitchRow {
+                        id: enabledRow
+                        objectName: "source-detail:enabled"
+                        width: parent.width
+                        focusId: "source-detail:enabled"
+                        autofocusRow: Theme.tv
+                        title: L10n.text("Source enabled", "Source active")
+                        subtitle: page.detail.active
+                            ? L10n.text("Ostrel uses it for Live, search and the TV guide.",
+                                        "Ostrel s'en sert pour le Live, la recherche et le guide TV.")
+                            : L10n.text("Kept, but Ostrel leaves it alone while it is turned off.",
+                                        "Gardée, mais Ostrel ne s'en sert plus tant qu'elle est désactivée.")
+                        value: page.detail.active
+                        divider: true
+                        onToggled: (value) => page.detail.setActive(value)
+                    }
+                    SettingsSwitchRow {
+                        objectName: "source-detail:single-device"
+                        width: parent.width
+                        focusId: "source-detail:single-device"
+                        title: L10n.text("Single-device source", "Source mono-écran")
+                        subtitle: L10n.text("Blocks simultaneous playback on multiple devices for this source.",
+                                            "Bloque la lecture simultanée sur plusieurs appareils pour cette source.")
+                        value: page.detail.singleDevice
+                        onToggled: (value) => page.detail.setSingleDevice(value)
+                    }
+                }
+
+                Column {
+                    width: parent.width
+                    spacing: 4
+                    bottomPadding: 32
+                    SectionHeader { width: parent.width; title: "Actions" }
+                    SettingsActionRow {
+                        objectName: "source-detail:sync"
+                        visible: page.detail.syncShown
+                        width: parent.width
+                        focusId: "source-detail:sync"
+                        icon: "icon.sync"
+                        title: L10n.text("Sync catalog", "Synchroniser le catalogue")
+                        actionable: page.detail.canSync
+                        divider: true
+                        onTriggered: page.detail.syncCatalog()
+                    }
+                    SettingsActionRow {
+                        objectName: "source-detail:refresh-epg"
+                        visible: page.detail.guideRefreshShown
+                        width: parent.width
+                        focusId: "source-detail:refresh-epg"
+                        icon: "icon.refresh"
+                        title: L10n.text("Refresh EPG", "Actualiser l'EPG")
+                        actionable: page.detail.active
+                        divider: true
+                        onTriggered: page.detail.refreshGuide()
+                    }
+                    SettingsActionRow {
+                        objectName: "source-detail:edit"
+                        width: parent.width
+                        focusId: "source-detail:edit"
+                        icon: "icon.edit"
+                        title: L10n.text("Edit", "Modifier")
+                        divider: true
+                        onTriggered: {
+                            if (page.embedded)
+                                page.editRequested()
+                            else if (page.route.navigator)
+                                page.route.navigator.push("/settings/sources/" + page.detail.sourceId + "/edit")
                         }
                     }
-                }
-                SettingsSwitchRow {
-                    id: enabledRow
-                    objectName: "source-detail:enabled"
-                    width: parent.width
-                    focusId: "source-detail:enabled"
-                    autofocusRow: Theme.tv
-                    title: L10n.text("Source enabled", "Source active")
-                    subtitle: page.detail.active
-                        ? L10n.text("Ostrel uses it for Live, search and the TV guide.",
-                                    "Ostrel s'en sert pour le Live, la recherche et le guide TV.")
-                        : L10n.text("Kept, but Ostrel leaves it alone while it is turned off.",
-                                    "Gardée, mais Ostrel ne s'en sert plus tant qu'elle est désactivée.")
-                    value: page.detail.active
-                    divider: true
-                    onToggled: (value) => page.detail.setActive(value)
-                }
-                SettingsSwitchRow {
-                    objectName: "source-detail:single-device"
-                    width: parent.width
-                    focusId: "source-detail:single-device"
-                    title: L10n.text("Single-device source", "Source mono-écran")
-                    subtitle: L10n.text("Blocks simultaneous playback on multiple devices for this source.",
-                                        "Bloque la lecture simultanée sur plusieurs appareils pour cette source.")
-                    value: page.detail.singleDevice
-                    onToggled: (value) => page.detail.setSingleDevice(value)
-                }
-            }
-
-            Column {
-                width: parent.width
-                spacing: 4
-                bottomPadding: 32
-                SectionHeader { width: parent.width; title: "Actions" }
-                SettingsActionRow {
-                    objectName: "source-detail:sync"
-                    visible: page.detail.syncShown
-                    width: parent.width
-                    focusId: "source-detail:sync"
-                    icon: "icon.sync"
-                    title: L10n.text("Sync catalog", "Synchroniser le catalogue")
-                    actionable: page.detail.canSync
-                    divider: true
-                    onTriggered: page.detail.syncCatalog()
-                }
-                SettingsActionRow {
-                    objectName: "source-detail:refresh-epg"
-                    visible: page.detail.guideRefreshShown
-                    width: parent.width
-                    focusId: "source-detail:refresh-epg"
-                    icon: "icon.refresh"
-                    title: L10n.text("Refresh EPG", "Actualiser l'EPG")
-                    actionable: page.detail.active
-                    divider: true
-                    onTriggered: page.detail.refreshGuide()
-                }
-                SettingsActionRow {
-                    objectName: "source-detail:edit"
-                    width: parent.width
-                    focusId: "source-detail:edit"
-                    icon: "icon.edit"
-                    title: L10n.text("Edit", "Modifier")
-                    divider: true
-                    onTriggered: {
-                        if (page.embedded)
-                            page.editRequested()
-                        else if (page.route.navigator)
-                            page.route.navigator.push("/settings/sources/" + page.detail.sourceId + "/edit")
+                    SettingsActionRow {
+                        id: deleteRow
+                        objectName: "source-detail:delete"
+                        width: parent.width
+                        focusId: "source-detail:delete"
+                        icon: "icon.delete"
+                        destructive: true
+                        title: L10n.text("Delete", "Supprimer")
+                        onTriggered: confirm.open = true
                     }
-                }
-                SettingsActionRow {
-                    id: deleteRow
-                    objectName: "source-detail:delete"
-                    width: parent.width
-                    focusId: "source-detail:delete"
-                    icon: "icon.delete"
-                    destructive: true
-                    title: L10n.text("Delete", "Supprimer")
-                    onTriggered: confirm.open = true
                 }
             }
         }
