@@ -237,12 +237,18 @@ TEST_F(AddSourceScreens, OutcomesOfPlaylistsAndRefusedPanels)
         QString title;
         bool french = false;
         AppSurface surface = AppSurface::desktop;
+        // The message when it must be exactly this one.
+        QString message = {};
     };
     FakeHttpServer panelServer;
     FakeXtreamPanel panel{panelServer, FakeXtreamCatalogShape{.liveStreams = 2, .vodStreams = 1, .series = 0}};
     const std::vector<Case> cases = {
         {"m3u-added", "m3u", origin + "/list.m3u", FakeXtreamMode::normal, "Source added"},
-        {"m3u-empty", "m3u", origin + "/empty.m3u", FakeXtreamMode::normal, "We couldn't validate this source"},
+        // An empty playlist is told as such, never as a refused link.
+        {"m3u-empty", "m3u", origin + "/empty.m3u", FakeXtreamMode::normal, "We couldn't validate this source", false,
+         AppSurface::desktop, QStringLiteral("This playlist doesn't contain anything we can play.")},
+        {"m3u-empty-fr", "m3u", origin + "/empty.m3u", FakeXtreamMode::normal, "Impossible de valider cette source",
+         true, AppSurface::desktop, QStringLiteral("Cette playlist ne contient aucun contenu exploitable.")},
         {"xtream-refused", "xtream", panel.baseUrl(), FakeXtreamMode::authZero, "We couldn't validate this source"},
         {"xtream-expired", "xtream", panel.baseUrl(), FakeXtreamMode::expired, "We couldn't validate this source"},
         {"xtream-unreachable", "xtream", QStringLiteral("http://127.0.0.1:1"), FakeXtreamMode::normal,
@@ -290,6 +296,8 @@ TEST_F(AddSourceScreens, OutcomesOfPlaylistsAndRefusedPanels)
             EXPECT_EQ(countsOf(*shell), (QStringList{"Movies=1", "Channels=2"}));
         else
             EXPECT_FALSE(textOf(*shell, "add-result:message").isEmpty());
+        if (!c.message.isEmpty())
+            EXPECT_EQ(textOf(*shell, "add-result:message"), c.message);
         shell->harness.settle(400);
         shell->shot(QStringLiteral("AddSourceScreens"), QStringLiteral("outcome-") + c.name);
     }
