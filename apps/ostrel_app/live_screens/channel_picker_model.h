@@ -78,6 +78,8 @@ class ChannelPickerModel : public ViewModel {
     Q_PROPERTY(QString searchText READ searchText NOTIFY changed)
     // Where the list opens: the current channel as the third row.
     Q_PROPERTY(qreal initialOffset READ initialOffset NOTIFY changed)
+    // The row TV focus starts on in the shown group: the current channel's, else the first.
+    Q_PROPERTY(int startRow READ startRow NOTIFY changed)
     Q_PROPERTY(qreal rowExtent READ rowExtent NOTIFY changed)
     Q_PROPERTY(qreal panelWidth READ panelWidth WRITE setPanelWidth NOTIFY changed)
     Q_PROPERTY(qreal groupColumnWidth READ groupColumnWidth NOTIFY changed)
@@ -102,6 +104,7 @@ public:
     bool empty() const { return !loading() && m_list.rowCount() == 0; }
     QString searchText() const { return m_search; }
     qreal initialOffset() const;
+    int startRow() const { return m_currentIndexAtOpen > 0 ? m_currentIndexAtOpen : 0; }
     qreal rowExtent() const;
     qreal panelWidth() const { return m_panelWidth; }
     void setPanelWidth(qreal width);

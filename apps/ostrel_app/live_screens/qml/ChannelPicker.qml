@@ -39,6 +39,17 @@ Item {
     function close() { overlay.closed(false) }
 
     Keys.onEscapePressed: overlay.close()
+    Keys.onBackPressed: overlay.close()
+    // Opened on TV, the keys go to the channel rows; left and right walk between the columns.
+    onActiveFocusChanged: if (activeFocus && overlay.tv) channelList.forceActiveFocus()
+
+    function focusGroups() {
+        const groups = overlay.picker.groups
+        for (let i = 0; i < groups.length; ++i)
+            if (groups[i].key === overlay.picker.shownGroup)
+                groupList.currentIndex = i
+        groupList.forceActiveFocus()
+    }
 
     Rectangle {
         anchors.fill: parent
@@ -106,6 +117,11 @@ Item {
                 height: parent.height
                 clip: true
                 model: overlay.picker.groups
+                Keys.onRightPressed: (event) => {
+                    event.accepted = overlay.tv && channelList.count > 0
+                    if (event.accepted)
+                        channelList.forceActiveFocus()
+                }
                 delegate: FocusableTile {
                     id: groupTile
                     required property var modelData
@@ -196,9 +212,24 @@ Item {
                         reuseItems: true
                         Keys.onReturnPressed: overlay.picker.pick(currentIndex)
                         Keys.onEnterPressed: overlay.picker.pick(currentIndex)
-                        // The current channel opens as the third row.
-                        property bool positioned: false
-                        onCountChanged: if (!positioned && count > 0) { positioned = true; contentY = overlay.picker.initialOffset }
+                        Keys.onLeftPressed: (event) => {
+                            event.accepted = overlay.tv && groupList.count > 0
+                            if (event.accepted)
+                                overlay.focusGroups()
+                        }
+                        // Each group's list opens with the current channel as the third row.
+                        property string placedGroup
+                        readonly property string shownGroup: overlay.picker.shownGroup
+                        function place() {
+                            if (count === 0 || placedGroup === shownGroup)
+                                return
+                            placedGroup = shownGroup
+                            contentY = overlay.picker.initialOffset
+                            if (overlay.tv)
+                                currentIndex = overlay.picker.startRow
+                        }
+                        onCountChanged: place()
+                        onShownGroupChanged: place()
                         delegate: FocusableTile {
                             id: row
                             required property int index

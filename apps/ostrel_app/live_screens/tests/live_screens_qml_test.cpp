@@ -635,4 +635,84 @@ LivePlayerPickerLayer { objectName: "layer"; surface: "mobile"; width: 390; heig
     EXPECT_TRUE(f.waitUntil([&] { return !f.visible(QStringLiteral("live:mobile-bottom-sheet")); }));
 }
 
+TEST_F(LiveScreensTest, OnTvThePlayersPickerWalksBetweenItsColumnsByKeysAndGivesFocusBack)
+{
+    // As the app root lays them out: the player inside the TV focus root, the picker layer above it.
+    LiveScreensFixture f(AppSurface::tv, s_catalog, [] { return oneSource(SourceIndexState::ready); });
+    ASSERT_TRUE(f.harness.loadData(R"(
+import QtQuick
+import Ostrel.Design.Focus
+import Ostrel.LiveScreens
+Item {
+    TvFocusShell {
+        anchors.fill: parent
+        tv: true
+        focus: true
+        FocusableTile {
+            objectName: "player:channels"
+            focusId: "player:channels"
+            region: "tv-player-controls"
+            width: 200
+            height: 60
+            focus: true
+        }
+    }
+    LivePlayerPickerLayer { objectName: "layer"; anchors.fill: parent; z: 4; surface: "tv" }
+}
+)",
+                                   {}, QSize(1280, 720)))
+        << qPrintable(f.harness.errors());
+    QQuickItem* player = f.find(QStringLiteral("player:channels"));
+    player->forceActiveFocus();
+    auto* host =
+        qobject_cast<LivePlayerPickerHost*>(f.find(QStringLiteral("layer"))->property("host").value<QObject*>());
+    ASSERT_TRUE(host);
+    LivePickerOpening opening;
+    opening.groupKey = QStringLiteral("Group 000");
+    opening.currentChannelId = QStringLiteral("a:0:5");
+    QCoro::Task<std::optional<PickedLiveChannel>> answer = host->present(opening, {});
+    ASSERT_TRUE(f.waitUntil([&] { return f.visible(QStringLiteral("live:channel-picker")); }));
+    auto* picker = qobject_cast<ChannelPickerModel*>(
+        f.find(QStringLiteral("live:channel-picker"))->property("model").value<QObject*>());
+    ASSERT_TRUE(picker);
+    ASSERT_TRUE(f.waitUntil([&] { return qobject_cast<QAbstractItemModel*>(picker->channels())->rowCount() == 2000; }));
+    QQuickItem* panel = f.find(QStringLiteral("live:picker-panel"));
+    ASSERT_TRUE(f.waitUntil([&] { return panel->x() == 0; }));
+
+    const auto focusedName = [&] {
+        QQuickItem* item = f.harness.window()->activeFocusItem();
+        return item ? item->objectName() : QString();
+    };
+    const QString channel = QStringLiteral("player:live-channel-picker:channel:");
+    const QString group = QStringLiteral("player:live-channel-picker:group:");
+    // Focus opens on the channel playing; left reaches the groups, right comes back to that row.
+    struct Step {
+        Qt::Key key;
+        QString focused;
+    } steps[] = {{Qt::Key_Right, channel + "a:0:5"},    {Qt::Key_Down, channel + "a:0:6"},
+                 {Qt::Key_Left, group + "Group 000"},   {Qt::Key_Right, channel + "a:0:6"},
+                 {Qt::Key_Left, group + "Group 000"},   {Qt::Key_Down, group + "Group 001"},
+                 {Qt::Key_Return, group + "Group 001"}, {Qt::Key_Right, channel + "a:1:0"},
+                 {Qt::Key_Down, channel + "a:1:1"},     {Qt::Key_Left, group + "Group 001"}};
+    EXPECT_EQ(focusedName(), channel + "a:0:5");
+    for (const Step& step : steps) {
+        f.harness.sendKey(step.key);
+        f.harness.settle(2);
+        ASSERT_EQ(focusedName(), step.focused) << "after key " << step.key;
+        if (step.key == Qt::Key_Return) {
+            // The group's channels come from the catalogue before the list can take the focus.
+            EXPECT_EQ(picker->shownGroup(), QStringLiteral("Group 001"));
+            ASSERT_TRUE(f.waitUntil([&] { return !picker->loading() && !picker->empty(); }));
+        }
+    }
+    f.shot(QStringLiteral("LiveScreensTest.OnTvThePlayersPickerWalksBetweenItsColumnsByKeysAndGivesFocusBack"),
+           QStringLiteral("groups"));
+
+    // Back closes the picker with no pick and the player has the keys again.
+    f.harness.sendKey(Qt::Key_Back);
+    EXPECT_FALSE(test::waitFor(std::move(answer)).has_value());
+    ASSERT_TRUE(f.waitUntil([&] { return !f.find(QStringLiteral("live:channel-picker")); }));
+    EXPECT_TRUE(f.waitUntil([&] { return player->hasActiveFocus(); })) << qPrintable(focusedName());
+}
+
 } // namespace
