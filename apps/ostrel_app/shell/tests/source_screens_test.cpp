@@ -484,6 +484,40 @@ TEST_F(SourceScreensTest, DeletingASourceOnItsOwnPageLeavesForTheList)
     }
 }
 
+TEST_F(SourceScreensTest, TheBackControlAboveTheSourceNameLeadsToTheList)
+{
+    ShellFixture shell(AppSurface::desktop, {
+                                                settingsRepositorySource.overrideWith([this](Ref&) {
+                                                    return SettingsRepository(*preferences, reporter, {}, {}, clock);
+                                                }),
+                                                sourceSecretKeeperSource.overrideWith([this](Ref&) {
+                                                    return std::make_shared<SourceSecretKeeper>(keychain);
+                                                }),
+                                            });
+    ASSERT_TRUE(shell.loaded) << shell.harness.errors().toStdString();
+    SourceRecord record = sourceRecord(QStringLiteral("pl"), QStringLiteral("Playlist"));
+    record.type = SourceKind::m3u();
+    record.configValues = {{QStringLiteral("m3uUrl"), QStringLiteral("http://127.0.0.1:9/list.m3u")}};
+    test::waitFor(shell.container->read(sourceRecordsStoreHolder)->upsertSourceRecord(record));
+    // Reached straight from elsewhere (as the add result's "Open the source" does).
+    shell.router().go(QStringLiteral("/settings/sources/pl"));
+    QQuickItem* back = nullptr;
+    ASSERT_TRUE(eventually([&] {
+        shell.advance(50);
+        back = shell.find("source-detail:back-link");
+        QQuickItem* title = shell.find("source-detail:title");
+        return back && back->isVisible() && title && title->property("text") == QStringLiteral("Playlist");
+    }));
+    QQuickItem* title = shell.find("source-detail:title");
+    EXPECT_LT(back->mapToScene(QPointF()).y(), title->mapToScene(QPointF()).y());
+    const QPoint at = back->mapToScene(QPointF(back->width() / 2, back->height() / 2)).toPoint();
+    QTest::mouseClick(shell.harness.window(), Qt::LeftButton, {}, at);
+    EXPECT_TRUE(eventually([&] {
+        shell.advance(50);
+        return shell.state->path() == QStringLiteral("/settings/sources");
+    })) << shell.state->path().toStdString();
+}
+
 class SourceDetailPanelTest : public SourceScreensTest {
 protected:
     FakeHttpServer server;
