@@ -59,7 +59,13 @@ protected:
         container->attach(harness.engine());
         AppLanguage::of(harness.engine()).setLanguage(OstrelLocale::en);
     }
-    void TearDown() override { test::waitFor(container->read(sourceSearchIndexStoreSource)->closeStoreDatabase()); }
+    void TearDown() override
+    {
+        // An index job a screen started would otherwise resume after the container is gone.
+        if (container->exists(backgroundSourceSyncSource))
+            test::waitFor(container->read(backgroundSourceSyncSource)->stopSourceSyncs());
+        test::waitFor(container->read(sourceSearchIndexStoreSource)->closeStoreDatabase());
+    }
 
     std::shared_ptr<SourceRecordsStore> store() { return container->read(sourceRecordsStoreHolder); }
     void put(const SourceRecord& record) { test::waitFor(store()->upsertSourceRecord(record)); }
