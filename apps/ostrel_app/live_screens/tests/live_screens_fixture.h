@@ -156,6 +156,10 @@ struct LiveScreensFixture {
         AppLanguage::of(harness.engine()).setLanguage(OstrelLocale::en);
     }
 
+    // The suite's catalogue outlives this screen: reads still in flight resume into the
+    // container, so they land while it lives.
+    ~LiveScreensFixture() { test::waitFor(catalog->closeStoreDatabase()); }
+
     bool load(const char* screen, QSize size = QSize(1280, 720))
     {
         const QString url =
