@@ -81,7 +81,10 @@ FocusScope {
                 id: list
                 objectName: "player:other-sources-list"
                 width: parent.width
-                height: Math.min(contentHeight, card.height - heading.implicitHeight - (card.tv ? 140 : 72))
+                // From the layer, not the card: on TV the card's height follows its content.
+                height: Math.min(contentHeight, card.tv
+                                 ? layer.height * 0.8 - 48 - heading.implicitHeight - cancel.implicitHeight - 32
+                                 : card.height - heading.implicitHeight - 72)
                 clip: true
                 focus: true
                 model: layer.host.candidates

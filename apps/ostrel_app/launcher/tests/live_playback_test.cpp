@@ -192,4 +192,34 @@ TEST_F(LivePlayback, AnotherSourceIsChosenFromTheListAndPlays)
     EXPECT_EQ(run->run.server.liveLeases().size(), 1);
 }
 
+TEST_F(LivePlayback, OnTvTheOtherSourcesAreADialogWithCancel)
+{
+    PlaybackCandidate other;
+    other.candidateId = QStringLiteral("elsewhere");
+    other.sourceId = QStringLiteral("src-x");
+    other.url = beta.streamUrl.toString();
+    other.title = QStringLiteral("Alpha (panel)");
+    other.mediaKind = MediaKind::live;
+    run->run.container->notifier(playbackAlternatives).setState({other});
+    AppLanguage::of(run->harness.engine()).setLanguage(OstrelLocale::fr);
+    ASSERT_TRUE(start(alpha).request);
+    ASSERT_TRUE(run->openPage(QStringLiteral("tv")));
+    run->screen->changeSource();
+    auto* layer = run->harness.find<QQuickItem>("player:other-sources");
+    ASSERT_TRUE(run->waitUntil([&] { return layer->isVisible(); }));
+    auto* card = run->harness.find<QQuickItem>("player:other-sources-card");
+    EXPECT_LE(card->width(), 620);
+    EXPECT_LE(card->height(), 540 * 0.8);
+    EXPECT_EQ(run->harness.find<QQuickItem>("player:other-sources-title")->property("text").toString(),
+              "Essayer une autre source");
+    auto* cancel = run->harness.find<QQuickItem>("player:other-sources-cancel");
+    ASSERT_TRUE(cancel && cancel->isVisible());
+    EXPECT_EQ(cancel->property("text").toString(), "Annuler");
+    EXPECT_FALSE(run->harness.find<QQuickItem>("player:other-sources-close")->isVisible());
+    run->shot("LivePlayback.OnTvTheOtherSourcesAreADialogWithCancel", "tv-dialog");
+    QMetaObject::invokeMethod(cancel, "clicked");
+    ASSERT_TRUE(run->waitUntil([&] { return !layer->isVisible(); }));
+    EXPECT_EQ(run->screen->player()->currentRequest().url, alpha.streamUrl.toString());
+}
+
 } // namespace
