@@ -250,68 +250,35 @@ void ChannelPickerModel::refresh()
             }
     }
     // The guide is asked for the first 300 channels of the list.
-    QList<LiveGuideChannel> inputs;
-    QStringList ids;
-    for (int i = 0; i < rows.size() && i < 300; ++i) {
-        const LiveChannelEntry& c = rows[i];
-        inputs.append({c.id, c.name, c.sourceId, c.epgChannelId, c.epgChannelName});
-        ids << c.id;
-    }
-    if (ids != m_programmeIds) {
-        m_programmeIds = ids;
-        const quint64 generation = ++m_programmeGeneration;
-        if (!inputs.isEmpty() && read(liveGuideAccess).nowNextForChannels)
-            runLiveDetached(QStringLiteral("live_picker_programmes"), fetchProgrammes(std::move(inputs), generation));
-    }
+    m_nowNext.follow(container(), rows, 300, QStringLiteral("live_picker_programmes"), this, [this] { refresh(); });
     const OstrelL10n& l10n = l10nOf(this);
-    const QDateTime now = QDateTime::fromMSecsSinceEpoch(
-        std::chrono::duration_cast<std::chrono::milliseconds>(appClockNow(read(appClockOverride))).count(), Qt::UTC);
+    const QDateTime now = liveScreenNow(container());
+    const QHash<QString, LiveNowNext>& known = m_nowNext.programmes();
     QHash<QString, PickerChannelList::Programmes> programmes;
-    for (auto it = m_nowNext.cbegin(); it != m_nowNext.cend(); ++it) {
+    for (auto it = known.cbegin(); it != known.cend(); ++it) {
         PickerChannelList::Programmes lines;
         if (it->now) {
             lines.now = programmeTitle(it->now->title);
             lines.progress = programmeProgress(it->now->start, it->now->end, now);
         }
         if (it->next && surface() != QStringLiteral("tv"))
-            lines.next =
-                l10n.text(QStringLiteral("Next: "), QStringLiteral("Ensuite : ")) + programmeTitle(it->next->title);
+            lines.next = nextProgrammeLine(l10n, *it->next);
         programmes.insert(it.key(), lines);
     }
     m_list.reset(std::move(rows), m_current, read(favoriteLiveChannelIds), std::move(programmes));
     emit changed();
 }
 
-QCoro::Task<void> ChannelPickerModel::fetchProgrammes(QList<LiveGuideChannel> inputs, quint64 generation)
-{
-    QPointer<ChannelPickerModel> self(this);
-    const LiveGuideAccess guide = read(liveGuideAccess);
-    QCoro::Task<QHash<QString, LiveNowNext>> asking = guide.nowNextForChannels(std::move(inputs));
-    QHash<QString, LiveNowNext> found = co_await std::move(asking);
-    if (!self || generation != m_programmeGeneration)
-        co_return;
-    m_nowNext = std::move(found);
-    refresh();
-}
-
 void ChannelPickerModel::showProgramme(int row)
 {
     if (row < 0 || row >= m_list.rowCount())
         return;
-    const LiveChannelEntry& channel = m_list.rows()[row];
-    const auto found = m_nowNext.constFind(channel.id);
-    // Without a programme on air the guide binding would open here; the guide has none yet.
-    if (found == m_nowNext.constEnd() || !found->now)
+    const std::optional<LiveProgrammeSheet> sheet =
+        liveProgrammeSheet(m_list.rows()[row], m_nowNext.programmes(), l10nOf(this), liveScreenNow(container()));
+    if (!sheet)
         return;
-    const LiveGuideProgramme& on = *found->now;
-    const QLocale locale(l10nOf(this).isFrench() ? QLocale::French : QLocale::English);
-    const QDateTime now = QDateTime::fromMSecsSinceEpoch(
-        std::chrono::duration_cast<std::chrono::milliseconds>(appClockNow(read(appClockOverride))).count(), Qt::UTC);
-    const bool onNow = on.start <= now && on.end > now;
     m_sheetRow = row;
-    emit programmeSheet(channelNumberAndName(channel), channel.logoUrl ? channel.logoUrl->toString() : QString(),
-                        programmeTitle(on.title), programmeTimes(locale, on.start, on.end, QStringLiteral(" - ")),
-                        onNow ? programmeProgress(on.start, on.end, now) : -1);
+    emit programmeSheet(sheet->channelLine, sheet->logo, sheet->title, sheet->timeRange, sheet->progress);
 }
 
 void ChannelPickerModel::watchProgrammeChannel()
@@ -421,12 +388,7 @@ QCoro::Task<void> ChannelPickerModel::applyPick(PickedLiveChannel pick, QString 
         self->setCurrentChannelId(previous);
 }
 
-std::optional<PickedLiveChannel> ChannelPickerModel::takePick()
-{
-    std::optional<PickedLiveChannel> pick = std::move(m_pick);
-    m_pick.reset();
-    return pick;
-}
+std::optional<PickedLiveChannel> ChannelPickerModel::takePick() { return std::exchange(m_pick, std::nullopt); }
 
 void ChannelPickerModel::toggleFavourite(int row)
 {

@@ -12,6 +12,7 @@
 #ifndef Q_MOC_RUN
 #include "clock/clock.h"
 #include "live/live_channel_entry.h"
+#include "live_screens/live_programmes.h"
 #include "live_state/live_state_holders.h"
 #endif
 
@@ -143,10 +144,7 @@ private:
     QString entryKeyShown() const;
 #ifndef Q_MOC_RUN
     QCoro::Task<void> applyPick(PickedLiveChannel pick, QString previous);
-    QCoro::Task<void> fetchProgrammes(QList<LiveGuideChannel> inputs, quint64 generation);
-    QHash<QString, LiveNowNext> m_nowNext;
-    QStringList m_programmeIds;
-    quint64 m_programmeGeneration = 0;
+    LiveProgrammeRequests m_nowNext;
     int m_sheetRow = -1;
     std::optional<QList<LiveChannelEntry>> sourceList() const;
 

@@ -105,52 +105,28 @@ void LiveSearchModel::refresh()
     const QList<LiveChannelEntry> channels =
         m_followed.isEmpty() ? QList<LiveChannelEntry>()
                              : read(liveSearchResults(m_followed)).dataValue().value_or(QList<LiveChannelEntry>());
-    QList<LiveGuideChannel> inputs;
-    QStringList ids;
-    for (int i = 0; i < channels.size() && i < kCardProgrammeLimit; ++i) {
-        const LiveChannelEntry& c = channels[i];
-        inputs.append({c.id, c.name, c.sourceId, c.epgChannelId, c.epgChannelName});
-        ids << c.id;
-    }
-    if (ids != m_programmeIds) {
-        m_programmeIds = ids;
-        const quint64 generation = ++m_programmeGeneration;
-        if (!inputs.isEmpty() && read(liveGuideAccess).nowNextForChannels)
-            runLiveDetached(QStringLiteral("live_search_programmes"), fetchProgrammes(std::move(inputs), generation));
-    }
+    m_programmes.follow(container(), channels, kCardProgrammeLimit, QStringLiteral("live_search_programmes"), this,
+                        [this] { refresh(); });
+    const QHash<QString, LiveNowNext>& programmes = m_programmes.programmes();
     const OstrelL10n& l10n = l10nOf(this);
-    const QDateTime now = QDateTime::fromMSecsSinceEpoch(
-        std::chrono::duration_cast<std::chrono::milliseconds>(appClockNow(read(appClockOverride))).count(), Qt::UTC);
+    const QDateTime now = liveScreenNow(container());
     QList<LiveCardList::Card> cards;
     cards.reserve(channels.size());
     for (const LiveChannelEntry& channel : channels) {
         LiveCardList::Card card;
-        const auto found = m_programmes.constFind(channel.id);
-        if (found != m_programmes.constEnd()) {
+        const auto found = programmes.constFind(channel.id);
+        if (found != programmes.constEnd()) {
             if (found->now) {
                 card.programme = programmeTitle(found->now->title);
                 card.progress = programmeProgress(found->now->start, found->now->end, now);
             }
             if (found->next)
-                card.next = l10n.text(QStringLiteral("Next: "), QStringLiteral("Ensuite : ")) +
-                            programmeTitle(found->next->title);
+                card.next = nextProgrammeLine(l10n, *found->next);
         }
         cards.append(std::move(card));
     }
     m_list.reset(channels, std::move(cards), read(favoriteLiveChannelIds));
     emit changed();
-}
-
-QCoro::Task<void> LiveSearchModel::fetchProgrammes(QList<LiveGuideChannel> inputs, quint64 generation)
-{
-    QPointer<LiveSearchModel> self(this);
-    const LiveGuideAccess guide = read(liveGuideAccess);
-    QCoro::Task<QHash<QString, LiveNowNext>> asking = guide.nowNextForChannels(std::move(inputs));
-    QHash<QString, LiveNowNext> found = co_await std::move(asking);
-    if (!self || generation != m_programmeGeneration)
-        co_return;
-    m_programmes = std::move(found);
-    refresh();
 }
 
 bool LiveSearchModel::loading() const
@@ -175,12 +151,7 @@ void LiveSearchModel::pick(int row)
     emit picked();
 }
 
-std::optional<PickedLiveChannel> LiveSearchModel::takePick()
-{
-    std::optional<PickedLiveChannel> pick = std::move(m_pick);
-    m_pick.reset();
-    return pick;
-}
+std::optional<PickedLiveChannel> LiveSearchModel::takePick() { return std::exchange(m_pick, std::nullopt); }
 
 void LiveSearchModel::toggleFavourite(int row)
 {

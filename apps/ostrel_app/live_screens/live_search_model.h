@@ -10,6 +10,7 @@
 
 #ifndef Q_MOC_RUN
 #include "live/live_channel_entry.h"
+#include "live_screens/live_programmes.h"
 #include "live_state/live_state_holders.h"
 #endif
 
@@ -92,14 +93,11 @@ private:
     void refresh();
 #ifndef Q_MOC_RUN
     QString key() const { return m_query.trimmed().toLower(); }
-    QCoro::Task<void> fetchProgrammes(QList<LiveGuideChannel> inputs, quint64 generation);
 
     Subscription m_resultsSubscription;
     QString m_followed;
     std::optional<PickedLiveChannel> m_pick;
-    QHash<QString, LiveNowNext> m_programmes;
-    QStringList m_programmeIds;
-    quint64 m_programmeGeneration = 0;
+    LiveProgrammeRequests m_programmes;
 #endif
     LiveCardList m_list;
     QString m_query;

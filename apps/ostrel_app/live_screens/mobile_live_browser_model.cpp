@@ -18,13 +18,6 @@ inline const QString kMyChannelsKey = QStringLiteral("__live_picker_my_channels_
 inline const QString kRecentKey = QStringLiteral("__live_picker_recents__");
 constexpr int kProgrammeRequestLimit = 300;
 
-QDateTime nowOf(StateContainer& container)
-{
-    return QDateTime::fromMSecsSinceEpoch(
-        std::chrono::duration_cast<std::chrono::milliseconds>(appClockNow(container.read(appClockOverride))).count(),
-        Qt::UTC);
-}
-
 } // namespace
 
 MobileLiveQuery MobileLiveQueryNotifier::build(Ref& ref)
@@ -301,19 +294,26 @@ void MobileLiveBrowserModel::refresh()
         known = m_lastContent;
     }
     const QList<LiveChannelEntry> channels = known.value_or(QList<LiveChannelEntry>());
-    requestProgrammes(channels);
+    m_programmes.follow(container(), channels, kProgrammeRequestLimit, QStringLiteral("live_browser_programmes"), this,
+                        [this] {
+                            // The heights of rows changed: the jump to the current channel is computed again
+                            // when the list still sits where it was put.
+                            m_pageAnnounced = false;
+                            refresh();
+                        });
+    const QHash<QString, LiveNowNext>& nowNext = m_programmes.programmes();
 
     const QStringList labels = disambiguateChannelLabels(channels);
     const OstrelL10n& l10n = l10nOf(this);
     const QLocale locale(l10n.isFrench() ? QLocale::French : QLocale::English);
-    const QDateTime now = nowOf(container());
+    const QDateTime now = liveScreenNow(container());
     QList<MobileLiveRowList::Row> rows;
     rows.reserve(channels.size());
     for (int i = 0; i < channels.size(); ++i) {
         MobileLiveRowList::Row row;
         row.label = labels[i];
-        const auto programmes = m_programmes.constFind(channels[i].id);
-        const bool hasNow = programmes != m_programmes.constEnd() && programmes->now;
+        const auto programmes = nowNext.constFind(channels[i].id);
+        const bool hasNow = programmes != nowNext.constEnd() && programmes->now;
         if (hasNow) {
             const LiveGuideProgramme& on = *programmes->now;
             const QString span = programmeTimes(locale, on.start, on.end, QStringLiteral("–"));
@@ -321,9 +321,8 @@ void MobileLiveBrowserModel::refresh()
                 span.isEmpty() ? programmeTitle(on.title) : span + QStringLiteral(" · ") + programmeTitle(on.title);
             row.progress = m_compact ? -1 : programmeProgress(on.start, on.end, now);
         }
-        if (!m_compact && programmes != m_programmes.constEnd() && programmes->next)
-            row.next = l10n.text(QStringLiteral("Next: "), QStringLiteral("Ensuite : ")) +
-                       programmeTitle(programmes->next->title);
+        if (!m_compact && programmes != nowNext.constEnd() && programmes->next)
+            row.next = nextProgrammeLine(l10n, *programmes->next);
         row.extent = m_compact ? 64 : hasNow ? 92 : 68;
         rows.append(std::move(row));
     }
@@ -359,39 +358,6 @@ bool MobileLiveBrowserModel::loading() const
     if (chip.isEmpty())
         return read(liveGroupList).isLoading();
     return read(liveChannelsOfGroupState(chip)).isLoading();
-}
-
-void MobileLiveBrowserModel::requestProgrammes(const QList<LiveChannelEntry>& channels)
-{
-    QList<LiveGuideChannel> inputs;
-    QStringList ids;
-    for (int i = 0; i < channels.size() && i < kProgrammeRequestLimit; ++i) {
-        const LiveChannelEntry& c = channels[i];
-        inputs.append({c.id, c.name, c.sourceId, c.epgChannelId, c.epgChannelName});
-        ids << c.id;
-    }
-    if (ids == m_programmeIds)
-        return;
-    m_programmeIds = ids;
-    const quint64 generation = ++m_programmeGeneration;
-    if (inputs.isEmpty() || !read(liveGuideAccess).nowNextForChannels)
-        return;
-    runLiveDetached(QStringLiteral("live_browser_programmes"), fetchProgrammes(std::move(inputs), generation));
-}
-
-QCoro::Task<void> MobileLiveBrowserModel::fetchProgrammes(QList<LiveGuideChannel> inputs, quint64 generation)
-{
-    QPointer<MobileLiveBrowserModel> self(this);
-    const LiveGuideAccess guide = read(liveGuideAccess);
-    QCoro::Task<QHash<QString, LiveNowNext>> asking = guide.nowNextForChannels(std::move(inputs));
-    QHash<QString, LiveNowNext> found = co_await std::move(asking);
-    if (!self || generation != m_programmeGeneration)
-        co_return;
-    m_programmes = std::move(found);
-    // The heights of rows changed: the jump to the current channel is computed again when the
-    // list still sits where it was put.
-    m_pageAnnounced = false;
-    refresh();
 }
 
 void MobileLiveBrowserModel::storeQuery(std::optional<QString> chip, QString search)
@@ -442,12 +408,7 @@ void MobileLiveBrowserModel::pick(int row)
     emit picked();
 }
 
-std::optional<PickedLiveChannel> MobileLiveBrowserModel::takePick()
-{
-    std::optional<PickedLiveChannel> pick = std::move(m_pick);
-    m_pick.reset();
-    return pick;
-}
+std::optional<PickedLiveChannel> MobileLiveBrowserModel::takePick() { return std::exchange(m_pick, std::nullopt); }
 
 void MobileLiveBrowserModel::toggleStar(int row)
 {
@@ -504,19 +465,12 @@ void MobileLiveBrowserModel::showProgramme(int row)
 {
     if (row < 0 || row >= m_list.rowCount())
         return;
-    const LiveChannelEntry& channel = m_list.channels()[row];
-    const auto found = m_programmes.constFind(channel.id);
-    // Without a programme on air the guide binding would open here; the guide has none yet.
-    if (found == m_programmes.constEnd() || !found->now)
+    const std::optional<LiveProgrammeSheet> sheet =
+        liveProgrammeSheet(m_list.channels()[row], m_programmes.programmes(), l10nOf(this), liveScreenNow(container()));
+    if (!sheet)
         return;
-    const LiveGuideProgramme& on = *found->now;
-    const QLocale locale(l10nOf(this).isFrench() ? QLocale::French : QLocale::English);
-    const QDateTime now = nowOf(container());
-    const bool onNow = on.start <= now && on.end > now;
     m_sheetRow = row;
-    emit programmeSheet(channelNumberAndName(channel), channel.logoUrl ? channel.logoUrl->toString() : QString(),
-                        programmeTitle(on.title), programmeTimes(locale, on.start, on.end, QStringLiteral(" - ")),
-                        onNow ? programmeProgress(on.start, on.end, now) : -1);
+    emit programmeSheet(sheet->channelLine, sheet->logo, sheet->title, sheet->timeRange, sheet->progress);
 }
 
 void MobileLiveBrowserModel::watchProgrammeChannel()

@@ -12,6 +12,7 @@
 #ifndef Q_MOC_RUN
 #include "clock/clock.h"
 #include "live/live_channel_entry.h"
+#include "live_screens/live_programmes.h"
 #include "live_state/live_state_holders.h"
 #endif
 
@@ -166,8 +167,6 @@ private:
     QString chipShown(const QList<LiveChannelEntry>& recent, const QList<LiveChannelEntry>& mine,
                       const LiveGroupList& groups) const;
     std::optional<QList<LiveChannelEntry>> content(const QString& chip, bool& pending);
-    void requestProgrammes(const QList<LiveChannelEntry>& channels);
-    QCoro::Task<void> fetchProgrammes(QList<LiveGuideChannel> inputs, quint64 generation);
     QCoro::Task<void> runStar(LiveChannelEntry channel, bool wasMine, QString label);
 
     Subscription m_groupSubscription;
@@ -178,12 +177,10 @@ private:
     TimerHandle m_noticeTimer;
     std::optional<PickedLiveChannel> m_pick;
     std::optional<LiveChannelEntry> m_removed;
-    QHash<QString, LiveNowNext> m_programmes;
+    LiveProgrammeRequests m_programmes;
     QString m_lastContentKey;
     int m_sheetRow = -1;
     QList<LiveChannelEntry> m_lastContent;
-    QStringList m_programmeIds;
-    quint64 m_programmeGeneration = 0;
 #endif
     MobileLiveRowList m_list;
     bool m_compact = false;
