@@ -11,7 +11,6 @@
 #include "sessions/live_playback_session.h"
 #include "sessions/playback_leases.h"
 #include "sessions/simkl_scrobble.h"
-#include "settings/app_language_state.h"
 #include "settings/settings_state.h"
 
 namespace ostrel {
@@ -168,12 +167,7 @@ PlayerScaffoldConfig buildPlayerScaffold(StateContainer& container, const Player
     const std::optional<LocalSettings> settings = loadedSettings(container);
     const bool hasAlternatives = !container.read(playbackAlternatives).isEmpty();
 
-    PlayerScaffoldConfig config;
-    config.request = page.request;
-    config.uiLanguage = languageCode(container.read(appLanguageState));
-    config.isTv = page.surface == AppSurface::tv;
-    config.embedded = page.embedded;
-    config.openPickerOnStart = page.openPickerOnStart;
+    PlayerScaffoldConfig config = pagePlayerConfig(container, page);
     config.probeTimeout = std::chrono::milliseconds(4000);
     if (settings) {
         config.preferredAudioLanguage = settings->preferredAudioLanguageCode;

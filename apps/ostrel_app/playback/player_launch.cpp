@@ -4,8 +4,7 @@
 
 namespace ostrel {
 
-PlayerScaffoldConfig standalonePlayerConfig(StateContainer& container, const PlayerLaunchPage& page,
-                                            PlayerLaunchHooks hooks)
+PlayerScaffoldConfig pagePlayerConfig(StateContainer& container, const PlayerLaunchPage& page)
 {
     PlayerScaffoldConfig config;
     config.request = page.request;
@@ -13,6 +12,13 @@ PlayerScaffoldConfig standalonePlayerConfig(StateContainer& container, const Pla
     config.isTv = page.surface == AppSurface::tv;
     config.embedded = page.embedded;
     config.openPickerOnStart = page.openPickerOnStart;
+    return config;
+}
+
+PlayerScaffoldConfig standalonePlayerConfig(StateContainer& container, const PlayerLaunchPage& page,
+                                            PlayerLaunchHooks hooks)
+{
+    PlayerScaffoldConfig config = pagePlayerConfig(container, page);
     config.onClose = [leave = std::move(hooks.leaveRoute)] {
         if (leave)
             leave();

@@ -32,6 +32,10 @@ struct PlayerLaunchHooks {
 // Turns a page's request into its player's configuration.
 using PlayerLauncher = std::function<PlayerScaffoldConfig(StateContainer&, const PlayerLaunchPage&, PlayerLaunchHooks)>;
 
+// What every player of a page starts from: the request, the user's language, the surface,
+// and the page's embedding and picker.
+PlayerScaffoldConfig pagePlayerConfig(StateContainer& container, const PlayerLaunchPage& page);
+
 // The configuration of a player connected to nothing else: it plays the request and leaves its
 // route when closed.
 PlayerScaffoldConfig standalonePlayerConfig(StateContainer& container, const PlayerLaunchPage& page,
