@@ -60,6 +60,28 @@ QCoro::Task<LivePlaybackStartResult> startLivePlayback(StateContainer& container
     co_return LivePlaybackStartResult{failure, std::nullopt};
 }
 
+QString playbackConflictTitle(const OstrelL10n& l10n, const PlaybackConflictError* conflict)
+{
+    const std::optional<QString> device = conflict ? named(conflict->deviceName()) : std::nullopt;
+    return device ? l10n.text(QStringLiteral("Playing on “") + *device + QStringLiteral("”"),
+                              QStringLiteral("Lecture sur « ") + *device + QStringLiteral(" »"))
+                  : l10n.text(QStringLiteral("Playing on another device"),
+                              QStringLiteral("Lecture sur un autre appareil"));
+}
+
+QString playbackConflictText(const OstrelL10n& l10n, const PlaybackConflictError* conflict)
+{
+    const std::optional<QString> profile = conflict ? named(conflict->profileName()) : std::nullopt;
+    return profile ? l10n.text(*profile + QStringLiteral(" is already watching on another device. Your account is "
+                                                         "limited to one device at a time."),
+                               *profile + QStringLiteral(" regarde déjà sur un autre appareil. Ton compte est limité "
+                                                         "à un seul appareil à la fois."))
+                   : l10n.text(QStringLiteral("Your account is limited to one device at a time. Stop playback on the "
+                                              "other device, then try again."),
+                               QStringLiteral("Ton compte est limité à un seul appareil à la fois. Arrête la lecture "
+                                              "sur l’autre appareil, puis réessaie."));
+}
+
 LivePlaybackErrorDialog livePlaybackErrorDialog(const OstrelL10n& l10n, const std::exception_ptr& error,
                                                 const QString& otherText)
 {
@@ -68,21 +90,8 @@ LivePlaybackErrorDialog livePlaybackErrorDialog(const OstrelL10n& l10n, const st
     try {
         std::rethrow_exception(error);
     } catch (const PlaybackConflictError& conflict) {
-        const std::optional<QString> device = named(conflict.deviceName());
-        const std::optional<QString> profile = named(conflict.profileName());
-        dialog.title = device ? l10n.text(QStringLiteral("Playing on “") + *device + QStringLiteral("”"),
-                                          QStringLiteral("Lecture sur « ") + *device + QStringLiteral(" »"))
-                              : l10n.text(QStringLiteral("Playing on another device"),
-                                          QStringLiteral("Lecture sur un autre appareil"));
-        dialog.text =
-            profile ? l10n.text(*profile + QStringLiteral(" is already watching on another device. Your account is "
-                                                          "limited to one device at a time."),
-                                *profile + QStringLiteral(" regarde déjà sur un autre appareil. Ton compte est limité "
-                                                          "à un seul appareil à la fois."))
-                    : l10n.text(QStringLiteral("Your account is limited to one device at a time. Stop playback on the "
-                                               "other device, then try again."),
-                                QStringLiteral("Ton compte est limité à un seul appareil à la fois. Arrête la lecture "
-                                               "sur l’autre appareil, puis réessaie."));
+        dialog.title = playbackConflictTitle(l10n, &conflict);
+        dialog.text = playbackConflictText(l10n, &conflict);
         return dialog;
     } catch (...) {
     }

@@ -13,6 +13,8 @@
 
 namespace ostrel {
 
+class PlaybackConflictError;
+
 // Exactly one side is set.
 struct LivePlaybackStartResult {
     std::exception_ptr error;
@@ -31,6 +33,9 @@ struct LivePlaybackErrorDialog {
     QString text;
     QString closeLabel;
 };
+// The title and text of a lease conflict; a null conflict gives the texts without names.
+QString playbackConflictTitle(const OstrelL10n& l10n, const PlaybackConflictError* conflict);
+QString playbackConflictText(const OstrelL10n& l10n, const PlaybackConflictError* conflict);
 // `otherText` is the user's text of any error other than a lease conflict.
 LivePlaybackErrorDialog livePlaybackErrorDialog(const OstrelL10n& l10n, const std::exception_ptr& error,
                                                 const QString& otherText);

@@ -1,6 +1,7 @@
 #include "live_screens/live_theater_model.h"
 
 #include "core/app_language.h"
+#include "launcher/live_channel_start.h"
 #include "live_screens/channel_picker_model.h"
 #include "live_screens/live_channel_start.h"
 #include "live_screens/live_detached.h"
@@ -124,13 +125,8 @@ QString LiveTheaterModel::idleTitle() const
     const OstrelL10n& l10n = l10nOf(this);
     const bool mobile = surface() == QStringLiteral("mobile");
     switch (m_idle ? m_idle->kind : priv::LiveTheaterIdleKind::firstRun) {
-    case priv::LiveTheaterIdleKind::conflict: {
-        const auto device = m_idle->conflict ? m_idle->conflict->deviceName() : std::nullopt;
-        if (device && !device->isEmpty())
-            return l10n.text(QStringLiteral("Playing on “") + *device + QStringLiteral("”"),
-                             QStringLiteral("Lecture sur « ") + *device + QStringLiteral(" »"));
-        return l10n.text(QStringLiteral("Playing on another device"), QStringLiteral("Lecture sur un autre appareil"));
-    }
+    case priv::LiveTheaterIdleKind::conflict:
+        return playbackConflictTitle(l10n, m_idle->conflict.get());
     case priv::LiveTheaterIdleKind::stopped:
         if (mobile)
             break;
@@ -150,18 +146,8 @@ QString LiveTheaterModel::idleMessage() const
     const OstrelL10n& l10n = l10nOf(this);
     const bool mobile = surface() == QStringLiteral("mobile");
     switch (m_idle ? m_idle->kind : priv::LiveTheaterIdleKind::firstRun) {
-    case priv::LiveTheaterIdleKind::conflict: {
-        const auto profile = m_idle->conflict ? m_idle->conflict->profileName() : std::nullopt;
-        if (profile && !profile->isEmpty())
-            return l10n.text(*profile + QStringLiteral(" is already watching on another device. Your account is "
-                                                       "limited to one device at a time."),
-                             *profile + QStringLiteral(" regarde déjà sur un autre appareil. Ton compte est limité "
-                                                       "à un seul appareil à la fois."));
-        return l10n.text(QStringLiteral("Your account is limited to one device at a time. Stop playback on the other "
-                                        "device, then try again."),
-                         QStringLiteral("Ton compte est limité à un seul appareil à la fois. Arrête la lecture sur "
-                                        "l’autre appareil, puis réessaie."));
-    }
+    case priv::LiveTheaterIdleKind::conflict:
+        return playbackConflictText(l10n, m_idle->conflict.get());
     case priv::LiveTheaterIdleKind::error:
         return liveErrorText(container(), l10n, m_idle->error).text;
     case priv::LiveTheaterIdleKind::stopped:
