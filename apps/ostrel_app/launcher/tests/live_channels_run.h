@@ -1,11 +1,11 @@
 #pragma once
 
-// Two live HLS channels made by ffmpeg, listed by an M3U playlist, both served on 127.0.0.1 and
-// indexed into a real live catalogue; the app's playback session against the fake makers'
+// The two live HLS channels of LiveHlsPlaylist; the app's playback session against the fake makers'
 // server with its leases; the "/player" page and the in-player picker layer in a window, over
 // the real engine with silent outputs.
 
 #include "launcher/player_launcher.h"
+#include "launcher/tests/live_hls_playlist.h"
 
 #include "core/app_language.h"
 #include "design_context.h"
@@ -32,31 +32,12 @@ namespace ostrel::test {
 
 template <typename T> QCoro::Task<T> readyValue(T value) { co_return value; }
 
-class LiveChannelsRun {
+class LiveChannelsRun : public LiveHlsPlaylist {
 public:
-    // Windows move faster than real time so that an open has its 4 s in hand sooner.
-    static constexpr int kSlideMs = 250;
-    // Long enough that a run never wraps around (a wrap jumps back in time).
-    static constexpr int kSegments = 90;
-
     explicit LiveChannelsRun(MpvOptions engineOptions = silentEngineOptions())
-        : catalog(std::make_shared<LiveCatalogStore>(CatalogStoreBase::fixedDirectory(dir.path())))
-        , search(SourceSearchIndexStore::fixedDirectory(dir.path()))
-        , alpha(media, QStringLiteral("/alpha"), MediaFixtures::shared().hlsSegments(kSegments))
-        , beta(media, QStringLiteral("/beta"), MediaFixtures::shared().hlsSegments(kSegments))
+        : LiveHlsPlaylist(fetchOptions())
         , run(overrides(std::move(engineOptions)))
     {
-        const QByteArray playlist = "#EXTM3U\n#EXTINF:-1 tvg-id=\"alpha\" tvg-chno=\"1\" group-title=\"News\",Alpha\n" +
-                                    alpha.playlistUrl().toEncoded() +
-                                    "\n#EXTINF:-1 tvg-id=\"beta\" tvg-chno=\"2\" group-title=\"News\",Beta\n" +
-                                    beta.playlistUrl().toEncoded() + "\n";
-        media.route("GET", QStringLiteral("/list.m3u"), FakeResponse::text(playlist));
-        SourceFetchOptions options = fetchOptions();
-        options.sourceId = sourceId;
-        options.sourceName = QStringLiteral("Home playlist");
-        test::waitFor(indexM3uCatalogue(
-            search, *catalog, {{QStringLiteral("m3uUrl"), media.url("/list.m3u").toString()}}, options, sourceId));
-        channels = test::waitFor(catalog->liveChannelsOfGroup(QStringLiteral("News"), 10, {sourceId}));
         run.server.serveLeases();
         run.signInWithProfile();
         run.container->attach(harness.engine());
@@ -167,19 +148,6 @@ Item {
         return true;
     }
 
-    // The channels stay live: their windows move on by one 1 s segment every kSlideMs. The
-    // engine starts only with 4 s in hand, more than a window holds at its live edge.
-    void slideWindows()
-    {
-        if (!m_sliding.isValid())
-            m_sliding.start();
-        while (m_sliding.elapsed() >= kSlideMs) {
-            alpha.advance();
-            beta.advance();
-            m_sliding.restart();
-        }
-    }
-
     std::optional<QString> playingId()
     {
         const auto current = run.container->read(currentLiveChannelState);
@@ -219,21 +187,10 @@ Item {
         return out;
     }
 
-    const QString sourceId = QStringLiteral("src-m");
-    TempDir dir;
-    FakeHttpServer media;
-    std::shared_ptr<LiveCatalogStore> catalog;
-    SourceSearchIndexStore search;
-    HlsLiveStream alpha;
-    HlsLiveStream beta;
     QList<AnalyticsEvent> events;
     SessionsRun run;
-    QList<LiveChannelEntry> channels; // Alpha (1), Beta (2)
     QmlHarness harness;
     PlayerScreenModel* screen = nullptr;
-
-private:
-    QElapsedTimer m_sliding;
 };
 
 } // namespace ostrel::test

@@ -3,6 +3,8 @@
 // plays through the real engine.
 #include "live_screens/tests/live_screens_fixture.h"
 
+#include "launcher/tests/live_hls_playlist.h"
+
 #include "live_screens/mobile_live_browser_model.h"
 #include "playback/player_scaffold.h"
 #include "sessions/current_playback.h"
@@ -18,8 +20,6 @@ using namespace ostrel;
 using namespace ostrel::test;
 
 namespace {
-
-constexpr int kSlideMs = 250;
 
 // The Live page where its shell puts it, with the navigator calls it makes.
 const QByteArray kLivePage = R"(
@@ -56,57 +56,23 @@ QCoro::Task<SourceRecordList> playlistSource()
     co_return SourceRecordList{liveSource(QStringLiteral("src-m"), QStringLiteral("Home playlist"))};
 }
 
-struct Playlist {
-    Playlist()
-        : catalog(std::make_shared<LiveCatalogStore>(CatalogStoreBase::fixedDirectory(dir.path())))
-        , search(SourceSearchIndexStore::fixedDirectory(dir.path()))
-        , alpha(media, QStringLiteral("/alpha"), MediaFixtures::shared().hlsSegments(90))
-        , beta(media, QStringLiteral("/beta"), MediaFixtures::shared().hlsSegments(90))
-    {
-        const QByteArray list =
-            "#EXTM3U\n#EXTINF:-1 tvg-chno=\"1\" group-title=\"News\",Alpha\n" + alpha.playlistUrl().toEncoded() +
-            "\n#EXTINF:-1 tvg-chno=\"2\" group-title=\"News\",Beta\n" + beta.playlistUrl().toEncoded() + "\n";
-        media.route("GET", QStringLiteral("/list.m3u"), FakeResponse::text(list));
-        SourceFetchOptions options;
-        options.userAgent = QStringLiteral("Ostrel-test");
-        options.sourceId = QStringLiteral("src-m");
-        options.sourceName = QStringLiteral("Home playlist");
-        test::waitFor(indexM3uCatalogue(search, *catalog,
-                                        {{QStringLiteral("m3uUrl"), media.url("/list.m3u").toString()}}, options,
-                                        QStringLiteral("src-m")));
-        channels = test::waitFor(catalog->liveChannelsOfGroup(QStringLiteral("News"), 10, {QStringLiteral("src-m")}));
-    }
-    // The channels stay live: their windows move on by one segment every kSlideMs.
-    void slide()
-    {
-        if (!sliding.isValid())
-            sliding.start();
-        while (sliding.elapsed() >= kSlideMs) {
-            alpha.advance();
-            beta.advance();
-            sliding.restart();
-        }
-    }
-
-    TempDir dir;
-    FakeHttpServer media;
-    std::shared_ptr<LiveCatalogStore> catalog;
-    SourceSearchIndexStore search;
-    HlsLiveStream alpha;
-    HlsLiveStream beta;
-    QList<LiveChannelEntry> channels; // Alpha (1), Beta (2)
-    QElapsedTimer sliding;
-};
+// The user agent the fixture's sources send.
+SourceFetchOptions playlistFetchOptions()
+{
+    SourceFetchOptions options;
+    options.userAgent = QStringLiteral("Ostrel-test");
+    return options;
+}
 
 // Real time for the engine and the servers, fake time for the app's timers.
-bool waitPlaying(LiveScreensFixture& f, Playlist& p, const std::function<bool()>& condition, int ms = 30000)
+bool waitPlaying(LiveScreensFixture& f, LiveHlsPlaylist& p, const std::function<bool()>& condition, int ms = 30000)
 {
     QElapsedTimer timer;
     timer.start();
     while (!condition()) {
         if (timer.elapsed() > ms)
             return false;
-        p.slide();
+        p.slideWindows();
         f.scheduler.advance(Millis(20));
         if (f.harness.window())
             f.harness.window()->update();
@@ -136,7 +102,7 @@ bool theaterPlays(LiveScreensFixture& f, const LiveChannelEntry& channel)
 
 TEST(LiveScreensEndToEnd, APlaylistsChannelsAreListedAndPlayedOnEachSurface)
 {
-    Playlist playlist;
+    LiveHlsPlaylist playlist(playlistFetchOptions());
     ASSERT_EQ(playlist.channels.size(), 2);
     const QString shots = QStringLiteral(OSTREL_SCREENSHOT_DIR "/LiveScreensEndToEnd/");
     QDir().mkpath(shots);
