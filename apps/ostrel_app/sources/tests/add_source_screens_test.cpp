@@ -316,7 +316,8 @@ TEST_F(AddSourceScreens, WithoutTheFormsHandOverTheResultSaysSourceNotFound)
 TEST_F(AddSourceScreens, OnTvContinueWithoutWaitingIgnoresPressesForTheFirstMomentThenSettlesStillLoading)
 {
     // A panel that never answers its lists keeps the analysis going.
-    FakeXtreamPanel panel{server, FakeXtreamCatalogShape{.liveStreams = 2, .vodStreams = 1, .series = 0}};
+    auto panelServer = std::make_unique<FakeHttpServer>();
+    FakeXtreamPanel panel{*panelServer, FakeXtreamCatalogShape{.liveStreams = 2, .vodStreams = 1, .series = 0}};
     panel.setTrickle(1, std::chrono::milliseconds(2000));
     panel.setMode(FakeXtreamMode::slowTrickle);
     auto shell = open(AppSurface::tv, QStringLiteral("/settings/sources/add/xtream"));
@@ -351,6 +352,13 @@ TEST_F(AddSourceScreens, OnTvContinueWithoutWaitingIgnoresPressesForTheFirstMome
     EXPECT_EQ(textOf(*shell, "add-result:title"), QStringLiteral("Still loading in the background"));
     shell->advance(1000);
     shell->shot(QStringLiteral("AddSourceScreens"), QStringLiteral("tv-timeout"));
+
+    // The check runs on real-time deadlines, past the test: closing the panel ends it while the
+    // screens' container is still there for the add to finish into.
+    const std::shared_ptr<SourceAddCall> call = result->pendingValue().value<PendingSourceAdd>().validation;
+    ASSERT_TRUE(call);
+    panelServer.reset();
+    EXPECT_TRUE(waitUntil(*shell, [&] { return call->isDone(); }));
 }
 
 TEST_F(AddSourceScreens, DesktopDialogsAddAndEditASourceAndHandTheirEndToTheCaller)
