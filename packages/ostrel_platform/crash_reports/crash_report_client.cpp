@@ -1,5 +1,6 @@
 #include "crash_reports/crash_report_client.h"
 
+#include <QCoreApplication>
 #include <QCoro/QCoroSignal>
 #include <QJsonDocument>
 #include <QLoggingCategory>
@@ -47,9 +48,24 @@ template <typename Hook, typename T> std::optional<T> runHook(const Hook& hook, 
 class CrashReportClient::Sender : public QObject {
     Q_OBJECT
 public:
+    // The network goes with the application: the client is kept to the end of the process, and
+    // the network's own thread must not run on into the process's exit.
     explicit Sender(Scheduler& scheduler)
         : m_scheduler(scheduler)
+        , m_network(new QNetworkAccessManager(QCoreApplication::instance()))
     {
+        connect(m_network, &QObject::destroyed, this, [this] {
+            m_inFlight.clear();
+            emit idle();
+        });
+    }
+
+    ~Sender() override
+    {
+        if (m_network) {
+            disconnect(m_network, nullptr, this, nullptr);
+            delete m_network.data();
+        }
     }
 
     void post(const QUrl& address, const QByteArray& body, Millis timeout)
@@ -58,7 +74,11 @@ public:
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
         // Reports go to the configured collector only.
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-        QNetworkReply* reply = m_network.post(request, body);
+        if (!m_network) {
+            qCWarning(lcCrashReports, "[Ostrel][crash_reports] the application has ended; report dropped");
+            return;
+        }
+        QNetworkReply* reply = m_network->post(request, body);
         m_inFlight.append(reply);
         QPointer<QNetworkReply> guard(reply);
         TimerHandle deadline = m_scheduler.singleShot(timeout, [guard] {
@@ -94,7 +114,7 @@ signals:
 
 private:
     Scheduler& m_scheduler;
-    QNetworkAccessManager m_network;
+    QPointer<QNetworkAccessManager> m_network;
     QList<QNetworkReply*> m_inFlight;
 };
 
