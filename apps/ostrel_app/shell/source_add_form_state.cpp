@@ -64,27 +64,15 @@ QCoro::Task<void> keepOutcome(std::shared_ptr<SourceAddCall> call)
     }
 }
 
-QCoro::Task<void> awaitAddon(QPointer<SourceAddFormState> form, QCoro::Task<SourceRecord> add)
-{
-    try {
-        const SourceRecord record = co_await std::move(add);
-        if (form)
-            guarded([&] { form->finishAddon(record.id); });
-    } catch (...) {
-        const std::exception_ptr error = std::current_exception();
-        if (form)
-            guarded([&] { form->fail(error); });
-    }
-    if (form)
-        form->endBusy();
-}
+using RecordFinish = void (SourceAddFormState::*)(const QString&);
 
-QCoro::Task<void> awaitSave(QPointer<SourceAddFormState> form, QCoro::Task<SourceRecord> save)
+// Awaits a save or an add-on add and hands the stored record's id to `finish`, unless the form is gone.
+QCoro::Task<void> awaitRecord(QPointer<SourceAddFormState> form, QCoro::Task<SourceRecord> task, RecordFinish finish)
 {
     try {
-        const SourceRecord record = co_await std::move(save);
+        const SourceRecord record = co_await std::move(task);
         if (form)
-            guarded([&] { form->finishSave(record.id); });
+            guarded([&] { (form.data()->*finish)(record.id); });
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         if (form)
@@ -335,7 +323,8 @@ void SourceAddFormState::submitAddon(const QString& address)
         return;
     setBusy(true);
     setErrorText(QString());
-    awaitAddon(this, read(sourceListOperationsSource)->addStremioAddonSource(address.trimmed()));
+    awaitRecord(this, read(sourceListOperationsSource)->addStremioAddonSource(address.trimmed()),
+                &SourceAddFormState::finishAddon);
 }
 
 void SourceAddFormState::finishAddon(const QString& id)
@@ -353,9 +342,10 @@ void SourceAddFormState::saveXtream(const QString& name, const QString& baseUrl,
         return;
     setBusy(true);
     setErrorText(QString());
-    awaitSave(
+    awaitRecord(
         this,
-        read(sourceListOperationsSource)->updateXtreamSource(baseUrl.trimmed(), name, password, m_recordId, username));
+        read(sourceListOperationsSource)->updateXtreamSource(baseUrl.trimmed(), name, password, m_recordId, username),
+        &SourceAddFormState::finishSave);
 }
 
 void SourceAddFormState::saveM3u(const QString& name, const QString& playlistUrl)
@@ -364,7 +354,8 @@ void SourceAddFormState::saveM3u(const QString& name, const QString& playlistUrl
         return;
     setBusy(true);
     setErrorText(QString());
-    awaitSave(this, read(sourceListOperationsSource)->updateM3uSource(playlistUrl.trimmed(), name, m_recordId));
+    awaitRecord(this, read(sourceListOperationsSource)->updateM3uSource(playlistUrl.trimmed(), name, m_recordId),
+                &SourceAddFormState::finishSave);
 }
 
 void SourceAddFormState::saveAddon(const QString& address)
@@ -373,7 +364,8 @@ void SourceAddFormState::saveAddon(const QString& address)
         return;
     setBusy(true);
     setErrorText(QString());
-    awaitSave(this, read(sourceListOperationsSource)->updateAddonSource(address.trimmed(), m_recordId));
+    awaitRecord(this, read(sourceListOperationsSource)->updateAddonSource(address.trimmed(), m_recordId),
+                &SourceAddFormState::finishSave);
 }
 
 void SourceAddFormState::finishSave(const QString& id)
