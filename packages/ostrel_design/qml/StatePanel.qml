@@ -75,7 +75,8 @@ Item {
                 id: box
                 objectName: "state-panel:card"
                 readonly property real pad: panel.tight ? 16 : 20
-                width: Math.min(520, scroller.width)
+                // A gutter on each side, so on a phone the card does not touch the screen edges.
+                width: Math.min(520, Math.max(0, scroller.width - 32))
                 x: (scroller.width - width) / 2
                 y: Math.max(0, (scroller.contentHeight - height) / 2)
                 height: column.implicitHeight + 2 * pad

@@ -136,6 +136,15 @@ TEST_F(Components, PagePanelIsTightBelow620AndItsTvPrimaryActionTakesFocus)
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->property("pad").toDouble(), 16);
 
+    // A phone-wide page keeps a gutter on both sides of the card.
+    const qreal roomyWidth = page->width();
+    page->setWidth(360);
+    h.qml.settle();
+    EXPECT_EQ(card->x(), 16);
+    EXPECT_EQ(card->width(), 328);
+    page->setWidth(roomyWidth);
+    h.qml.settle();
+
     QQuickItem* primary = find("p:primary");
     ASSERT_NE(primary, nullptr);
     EXPECT_TRUE(primary->property("autofocus").toBool());
