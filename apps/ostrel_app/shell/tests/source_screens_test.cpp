@@ -22,6 +22,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QtTest/QTest>
 
@@ -323,6 +324,11 @@ TEST_F(SourceScreensTest, TvKeysReorderTheListWithTheRowButtons)
     EXPECT_TRUE(eventually([&] { return focusedId(harness.window()) == QStringLiteral("sources:move:a:down"); }))
         << focusedId(harness.window()).toStdString();
     harness.settle();
+    // The picture shows the focus ring once it has grown in.
+    QQuickItem* moved = item(QStringLiteral("source-move:a:down"));
+    QQuickItem* ring = moved ? moved->findChild<QQuickItem*>(QStringLiteral("focus-ring")) : nullptr;
+    ASSERT_NE(ring, nullptr);
+    EXPECT_TRUE(eventually([&] { return QQmlProperty::read(ring, QStringLiteral("border.width")).toReal() >= 2.5; }));
     shot(QStringLiteral("SourcesListTv"), QStringLiteral("tv-after-move"));
 }
 
