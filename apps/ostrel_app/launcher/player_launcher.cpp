@@ -1,5 +1,7 @@
 #include "launcher/player_launcher.h"
 
+#include "launcher/playback_progress.h"
+
 #include "core/app_process_values.h"
 #include "core/app_services.h"
 #include "core/log.h"
@@ -188,6 +190,18 @@ PlayerScaffoldConfig buildPlayerScaffold(StateContainer& container, const Player
         }
     };
     config.onHeartbeat = [c] { return heartbeat(c); };
+    // Progress is kept for the signed-in account and profile only; each write runs after the
+    // one before it.
+    const std::shared_ptr<LauncherProgress> progress = container.read(launcherProgressSource);
+    config.onProgress = [reporter, progress, language = config.uiLanguage](
+                            const PlaybackRequest& request, Micros position, std::optional<Micros> duration,
+                            bool completed, bool backwardSeek) {
+        runDetached(*reporter, QStringLiteral("playback_progress"),
+                    saveWatchProgress(progress, request, position, completed, duration, backwardSeek, language));
+    };
+    config.episodes.resumePosition = [progress](WatchProgressKey key) {
+        return resumePositionOf(progress, std::move(key));
+    };
     config.onPlayingChanged = [c](bool playing) {
         c->notifier(playbackLeaseHolder).tracker.setPlaying(playing);
         if (!playing)

@@ -12,6 +12,7 @@
 #include "playback/player_up_next.h"
 #include "playback/player_window.h"
 #include "playback/stream_probe.h"
+#include "settings/settings_enums.h"
 #include "sync/playback_request.h"
 
 #include <QHash>
@@ -96,6 +97,9 @@ struct PlayerScaffoldConfig {
     PlayerEpisodeConfig episodes;
     // Where the watch progress of on-demand media goes.
     PlayerProgressCallback onProgress;
+    // The display mode the player starts in; a mode the viewer picks is handed back to be kept.
+    DefaultVideoFit defaultVideoFit = DefaultVideoFit::fit;
+    std::function<void(DefaultVideoFit)> onVideoFitChanged;
 };
 #endif
 

@@ -31,13 +31,6 @@ struct PlayerPortsSlot {
 const ComputedHolder<std::shared_ptr<PlayerPortsSlot>> playerPortsSource{
     "playerPorts", [](Ref&) { return std::make_shared<PlayerPortsSlot>(); }};
 
-QCoro::Task<void> saveDefaultVideoFit(StateContainer* container, DefaultVideoFit fit)
-{
-    ContainerSettingsState settings(*container);
-    QCoro::Task<void> saving = updateSettingFromPlayer(settings, fit);
-    co_await std::move(saving);
-}
-
 std::optional<PlaybackRequest> requestFrom(const QVariant& value)
 {
     if (value.canConvert<PlaybackRequest>() && value.metaType() == QMetaType::fromType<PlaybackRequest>())
@@ -263,8 +256,8 @@ void PlayerScreenModel::startEpisodesAndFit()
         episodes.autoplay = episodes.autoplay && settings->autoplayNextEpisode;
         episodes.timing = settings->nextEpisodeTiming;
         episodes.offset = settings->nextEpisodeOffset;
-        m_fitMode = int(settings->defaultVideoFit);
     }
+    m_fitMode = int(config.defaultVideoFit);
     m_progress = std::make_unique<PlayerProgressReports>(*m_player, services.clock, config.onProgress);
     m_upNext = std::make_unique<PlayerUpNext>(*m_player, *m_progress, services.scheduler, services.reporter,
                                               std::move(episodes));
@@ -567,9 +560,8 @@ void PlayerScreenModel::setFitMode(int mode)
         m_fitMode = mode;
         emit fitChanged();
         applyFitToEngine();
-        if (isAttached())
-            runDetached(container().services<AppServices>().reporter, QStringLiteral("player_save_video_fit"),
-                        saveDefaultVideoFit(&container(), DefaultVideoFit(mode)));
+        if (m_player && m_player->configuration().onVideoFitChanged)
+            m_player->configuration().onVideoFitChanged(DefaultVideoFit(mode));
     }
     pointerActivity();
 }

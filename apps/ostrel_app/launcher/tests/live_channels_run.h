@@ -34,9 +34,9 @@ template <typename T> QCoro::Task<T> readyValue(T value) { co_return value; }
 
 class LiveChannelsRun : public LiveHlsPlaylist {
 public:
-    explicit LiveChannelsRun(MpvOptions engineOptions = silentEngineOptions())
+    explicit LiveChannelsRun(MpvOptions engineOptions = silentEngineOptions(), std::vector<Override> extra = {})
         : LiveHlsPlaylist(fetchOptions())
-        , run(overrides(std::move(engineOptions)))
+        , run(overrides(std::move(engineOptions), std::move(extra)))
     {
         run.server.serveLeases();
         run.signInWithProfile();
@@ -55,7 +55,7 @@ public:
         return options;
     }
 
-    std::vector<Override> overrides(MpvOptions engineOptions)
+    std::vector<Override> overrides(MpvOptions engineOptions, std::vector<Override> extra)
     {
         const PlayerEngineFactory engine = [engineOptions]() -> std::unique_ptr<PlaybackEngine> {
             return std::make_unique<MpvEngine>(engineOptions);
@@ -64,18 +64,22 @@ public:
                                            PlayerLaunchHooks hooks) {
             return launchAppPlayer(container, page, std::move(hooks));
         };
-        return {liveCatalogStoreSource.overrideWithValue(catalog),
-                liveSourceIds.overrideWith([this](Ref&) { return readyValue(QStringList{sourceId}); }),
-                liveShowAdultContent.overrideWith([](Ref&) { return readyValue(false); }),
-                sourceFetchOptionsHolder.overrideWith([](Ref&) { return readyValue(fetchOptions()); }),
-                preferencesAccess.overrideWith([this](Ref&) { return &run.preferences; }),
-                playerEngineFactorySource.overrideWithValue(engine),
-                playerLauncherSource.overrideWithValue(launcher),
-                playbackUsageSource.overrideWith([this](Ref&) {
-                    PlaybackUsage usage;
-                    usage.trackUsage = [this](const AnalyticsEvent& event) { events << event; };
-                    return usage;
-                })};
+        std::vector<Override> all{
+            liveCatalogStoreSource.overrideWithValue(catalog),
+            liveSourceIds.overrideWith([this](Ref&) { return readyValue(QStringList{sourceId}); }),
+            liveShowAdultContent.overrideWith([](Ref&) { return readyValue(false); }),
+            sourceFetchOptionsHolder.overrideWith([](Ref&) { return readyValue(fetchOptions()); }),
+            preferencesAccess.overrideWith([this](Ref&) { return &run.preferences; }),
+            playerEngineFactorySource.overrideWithValue(engine),
+            playerLauncherSource.overrideWithValue(launcher),
+            playbackUsageSource.overrideWith([this](Ref&) {
+                PlaybackUsage usage;
+                usage.trackUsage = [this](const AnalyticsEvent& event) { events << event; };
+                return usage;
+            })};
+        for (Override& o : extra)
+            all.push_back(std::move(o));
+        return all;
     }
 
     // The "/player" page of the open playback, with the picker layer over it, as the app

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "playback/episode_resolution.h"
+#include "state/state_container.h"
+#include "sync/playback_progress_store.h"
+#include "sync/playback_request.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace ostrel {
+
+// The user-data file the watch progress is kept in ("ostrel_sync.db" in the app's folder).
+QString defaultUserDataDatabasePath();
+inline const ComputedHolder<QString> userDataDatabasePath{"userDataDatabasePath",
+                                                          [](Ref&) { return defaultUserDataDatabasePath(); }};
+
+// The app's watch progress: the store of the signed-in account and profile (nothing is kept
+// signed out or before a profile is chosen) and the saver of the players' reports, which
+// remembers which episodes it recorded as finished.
+struct LauncherProgress {
+    std::unique_ptr<PlaybackProgressStore> store;
+    std::unique_ptr<PlaybackProgressSaver> saver;
+};
+std::shared_ptr<LauncherProgress> buildLauncherProgress(Ref& ref);
+inline const ComputedHolder<std::shared_ptr<LauncherProgress>> launcherProgressSource{"launcherProgress",
+                                                                                      buildLauncherProgress};
+
+// A progress report of the player; the progress stays alive until the write is done.
+QCoro::Task<void> saveWatchProgress(std::shared_ptr<LauncherProgress> progress, PlaybackRequest request,
+                                    Micros position, bool completed, std::optional<Micros> duration, bool backwardSeek,
+                                    QString language);
+// Where a title resumes: its stored position unless it was finished; none signed out.
+QCoro::Task<std::optional<Micros>> resumePositionOf(std::shared_ptr<LauncherProgress> progress, WatchProgressKey key);
+
+} // namespace ostrel
