@@ -1,41 +1,4 @@
 #pragma once
 
-#include "guide/guide_enums.h"
-
-#include <QJsonObject>
-#include <QString>
-
-#include <optional>
-
-namespace ostrel {
-
-// One entry of the user's guide list: a source's own guide or an address the user added.
-struct GuideLink {
-    QString id; // the source id for a source's guide, "usr_<time>" for an added one
-    EpgGuideKind kind = EpgGuideKind::custom;
-    std::optional<QString> sourceId; // set for sourceOwn links, equal to the id
-    std::optional<QString> url; // the trimmed address of a custom link
-    std::optional<QString> label; // trimmed, never empty
-    bool enabled = true;
-
-    friend bool operator==(const GuideLink&, const GuideLink&) = default;
-};
-
-// The stored and synced JSON form; optional keys are left out when unset.
-inline QJsonObject guideLinkToJson(const GuideLink& link)
-{
-    QJsonObject object{
-        {QStringLiteral("id"), link.id},
-        {QStringLiteral("kind"), enumName(link.kind)},
-    };
-    if (link.sourceId)
-        object.insert(QStringLiteral("source_id"), *link.sourceId);
-    if (link.url)
-        object.insert(QStringLiteral("url"), *link.url);
-    if (link.label)
-        object.insert(QStringLiteral("label"), *link.label);
-    object.insert(QStringLiteral("enabled"), link.enabled);
-    return object;
-}
-
-} // namespace ostrel
+// The link type is stored with the settings record.
+#include "settings/guide_link.h"

@@ -2,8 +2,8 @@
 
 #include "addons/addons_enums.h"
 #include "core/core_enums.h"
-#include "guide/guide_link.h"
 #include "live/live_enums.h"
+#include "settings/guide_link.h"
 #include "settings/settings_enums.h"
 
 #include <QString>
