@@ -1,0 +1,18 @@
+#include "guide/guide_store_state.h"
+
+#include "core/app_services.h"
+
+namespace ostrel {
+
+std::shared_ptr<GuideStore> buildGuideStore(Ref& ref)
+{
+    AppServices& services = appServicesOf(ref);
+    return std::make_shared<GuideStore>(GuideStore::Options{
+        .http = services.http,
+        .reporter = &services.reporter,
+        .clock = &services.clock,
+        .supportDirectory = {},
+    });
+}
+
+} // namespace ostrel

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "guide/guide_store.h"
+#include "state/state_container.h"
+
+#include <memory>
+
+namespace ostrel {
+
+// The app's one guide store, on the application-support folder, with the run's HTTP client,
+// clock and reporter; made on first read.
+std::shared_ptr<GuideStore> buildGuideStore(Ref& ref);
+inline const ComputedHolder<std::shared_ptr<GuideStore>> guideStoreState{"guideStore", buildGuideStore};
+
+} // namespace ostrel

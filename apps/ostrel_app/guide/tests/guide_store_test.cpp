@@ -1,0 +1,350 @@
+// The guide database on real SQLite files: schema and upgrade, failure notes, statuses, the
+// channel search, deletion and reset.
+#include "guide/guide_store.h"
+
+#include "clock/fake_clock.h"
+#include "folders/folders.h"
+#include "guide/guide_channel_names.h"
+#include "sqlite/migrations.h"
+#include "sqlite/transaction.h"
+#include "support/recording_reporter.h"
+#include "support/temp_dir.h"
+#include "support/wait_for.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <chrono>
+#include <stdexcept>
+
+using namespace ostrel;
+using namespace std::chrono_literals;
+
+// The channel index is the matching's type; a stand-in with the rows it was built from.
+namespace ostrel {
+struct GuideChannelIndex {
+    QList<GuideChannelRow> rows;
+};
+} // namespace ostrel
+
+namespace {
+
+template <typename T> T await(QCoro::Task<T>&& task) { return test::waitFor(std::move(task), 60s); }
+
+QStringList columnsOf(Database& db, const char* table)
+{
+    QStringList columns;
+    Statement statement = db.prepare(std::string("SELECT name FROM pragma_table_info('") + table + "') ORDER BY cid");
+    while (statement.step())
+        columns << statement.get<QString>(0);
+    return columns;
+}
+
+class GuideStoreTest : public ::testing::Test {
+protected:
+    GuideStore::Options options()
+    {
+        return GuideStore::Options{
+            .http = {},
+            .reporter = &reporter,
+            .clock = &clock,
+            .supportDirectory = CatalogStoreBase::fixedDirectory(dir.path()),
+        };
+    }
+    QString databasePath() const { return QDir(dir.path()).filePath(QStringLiteral("ostrel_epg/epg.db")); }
+
+    // Rows as a snapshot write leaves them.
+    void putGuide(const QString& guideId, const QList<GuideChannelRow>& channels, int programmes = 1,
+                  const QString& updatedAt = QStringLiteral("2023-11-14T22:00:00.000Z"))
+    {
+        Database db = guide_schema::openForWorker(databasePath());
+        withTransaction(db, [&](Database& d) {
+            for (const GuideChannelRow& c : channels)
+                d.execute("INSERT INTO epg_channels (guide_id, channel_id, display_names) VALUES (?, ?, ?)", guideId,
+                          c.channelId, c.displayNames);
+            for (int i = 0; i < programmes; ++i)
+                d.execute("INSERT INTO epg_programs (guide_id, channel_key, title, start_ms, end_ms) VALUES (?, ?, "
+                          "'News', ?, ?)",
+                          guideId, channels.value(0).channelId, qint64(i) * 1000, qint64(i + 1) * 1000);
+            d.execute("INSERT INTO epg_channel_match (channel_id, source_id, guide_id, channel_key, strategy, "
+                      "matched_at_ms) VALUES (?, 's', ?, 'k', 0, 1)",
+                      QStringLiteral("live-") + guideId, guideId);
+            d.execute("INSERT INTO epg_meta (guide_id, updated_at_utc, channel_count, program_count, fetched_url, "
+                      "last_attempt_at_utc) VALUES (?, ?, ?, ?, 'http://127.0.0.1/g.xml', ?)",
+                      guideId, updatedAt, qint64(channels.size()), qint64(programmes), updatedAt);
+        });
+    }
+
+    qint64 rowsOf(const char* table, const QString& guideId)
+    {
+        Database db = guide_schema::openForWorker(databasePath());
+        return db.queryValue<qint64>(std::string("SELECT COUNT(*) FROM ") + table + " WHERE guide_id = ?", guideId)
+            .value_or(-1);
+    }
+
+    test::TempDir dir;
+    test::RecordingReporter reporter;
+    // 2023-11-14T22:13:20Z
+    FakeClock clock;
+};
+
+TEST_F(GuideStoreTest, NewFileHasTheSchemaInWalModeAndOldCachesGo)
+{
+    ASSERT_TRUE(QDir().mkpath(QDir(dir.path()).filePath(QStringLiteral("ostrel_epg"))));
+    const QString oldCache = dir.write(QStringLiteral("ostrel_epg/guide_a.json"), "{}");
+    const QString kept = dir.write(QStringLiteral("ostrel_epg/notes.txt"), "x");
+
+    GuideStore store(options());
+    EXPECT_EQ(await(store.openGuideDatabase()), databasePath());
+    EXPECT_FALSE(QFile::exists(oldCache));
+    EXPECT_TRUE(QFile::exists(kept));
+
+    Database db = Database::open(databasePath());
+    EXPECT_EQ(db.userVersion(), 3);
+    EXPECT_EQ(db.journalMode(), QStringLiteral("wal"));
+    EXPECT_EQ(columnsOf(db, "epg_meta"),
+              QStringList({"guide_id", "updated_at_utc", "channel_count", "program_count", "dropped_count",
+                           "fetched_url", "last_attempt_at_utc", "last_error"}));
+    EXPECT_EQ(columnsOf(db, "epg_channels"), QStringList({"guide_id", "channel_id", "display_names", "icon_url"}));
+    EXPECT_EQ(columnsOf(db, "epg_programs"), QStringList({"guide_id", "channel_key", "title", "description", "genre",
+                                                          "episode", "rating", "start_ms", "end_ms"}));
+    EXPECT_EQ(columnsOf(db, "epg_channel_match"),
+              QStringList({"channel_id", "source_id", "guide_id", "channel_key", "strategy", "matched_at_ms"}));
+    EXPECT_EQ(db.queryValue<QString>("SELECT sql FROM sqlite_master WHERE name = 'idx_epg_programs_lookup'"),
+              QStringLiteral("CREATE INDEX idx_epg_programs_lookup ON epg_programs(guide_id, channel_key, end_ms)"));
+    EXPECT_TRUE(db.queryValue<QString>("SELECT name FROM sqlite_master WHERE name = 'idx_epg_match_guide'"));
+}
+
+TEST_F(GuideStoreTest, VersionOneFileGainsTheNewColumnsAndKeepsItsRows)
+{
+    ASSERT_TRUE(QDir().mkpath(QDir(dir.path()).filePath(QStringLiteral("ostrel_epg"))));
+    {
+        Database old = Database::open(databasePath());
+        old.exec("CREATE TABLE epg_meta (source_id TEXT PRIMARY KEY, updated_at_utc TEXT NOT NULL)");
+        old.exec("CREATE TABLE epg_channels (source_id TEXT NOT NULL, channel_id TEXT NOT NULL, display_names TEXT "
+                 "NOT NULL, PRIMARY KEY(source_id, channel_id))");
+        old.exec("CREATE TABLE epg_programs (source_id TEXT NOT NULL, channel_key TEXT NOT NULL, title TEXT NOT NULL, "
+                 "description TEXT, start_ms INTEGER NOT NULL, end_ms INTEGER NOT NULL)");
+        old.exec("CREATE INDEX idx_epg_programs_lookup ON epg_programs(source_id, channel_key, end_ms)");
+        old.exec("INSERT INTO epg_meta VALUES ('g1', '2023-11-14T20:00:00.000Z')");
+        old.exec("INSERT INTO epg_channels VALUES ('g1', 'tf1', 'TF1')");
+        old.exec("INSERT INTO epg_programs VALUES ('g1', 'tf1', 'News', NULL, 0, 1000)");
+        old.setUserVersion(1);
+    }
+
+    GuideStore store(options());
+    const GuideStatus status = await(store.guideStatus(QStringLiteral("g1")));
+    EXPECT_EQ(status.state, EpgSyncState::ready);
+    EXPECT_EQ(status.channelCount, 0); // the count column is new: its default
+    EXPECT_EQ(rowsOf("epg_programs", QStringLiteral("g1")), 1);
+    EXPECT_EQ(await(store.guideChannelsByIds({QStringLiteral("g1")}, QString())),
+              QList<GuideChannelHit>({{"g1", "tf1", "TF1"}}));
+
+    Database db = Database::open(databasePath());
+    EXPECT_EQ(db.userVersion(), 3);
+    EXPECT_EQ(columnsOf(db, "epg_channels"), QStringList({"guide_id", "channel_id", "display_names", "icon_url"}));
+    EXPECT_EQ(columnsOf(db, "epg_programs"), QStringList({"guide_id", "channel_key", "title", "description", "start_ms",
+                                                          "end_ms", "genre", "episode", "rating"}));
+    EXPECT_EQ(columnsOf(db, "epg_meta"),
+              QStringList({"guide_id", "updated_at_utc", "channel_count", "program_count", "dropped_count",
+                           "fetched_url", "last_attempt_at_utc", "last_error"}));
+    EXPECT_EQ(columnsOf(db, "epg_channel_match").size(), 6);
+}
+
+TEST_F(GuideStoreTest, FailureNotesKeepTheSnapshotAndDecideTheStatus)
+{
+    GuideStore store(options());
+    const auto attempt = clock.now();
+
+    // A first download that fails: a row without snapshot, nothing else.
+    await(store.recordGuideFailure(QStringLiteral("fresh"), QStringLiteral("EPG_HTTP_404"), attempt));
+    const auto fresh = await(store.guideMetaRow(QStringLiteral("fresh")));
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(fresh->updatedAtUtc, QString());
+    EXPECT_EQ(fresh->lastError, QStringLiteral("EPG_HTTP_404"));
+    EXPECT_EQ(fresh->lastAttemptAtUtc, QStringLiteral("2023-11-14T22:13:20.000Z"));
+    EXPECT_EQ(fresh->channelCount, 0);
+    EXPECT_EQ(rowsOf("epg_channels", QStringLiteral("fresh")), 0);
+
+    // A failure after a good snapshot: the programmes stay, the status shows error with its time.
+    putGuide(QStringLiteral("good"), {{"tf1", "TF1"}, {"m6", "M6"}}, 3);
+    await(store.recordGuideFailure(QStringLiteral("good"), QStringLiteral("EPG_STREAM_STALL"), attempt));
+    EXPECT_EQ(rowsOf("epg_programs", QStringLiteral("good")), 3);
+
+    putGuide(QStringLiteral("recent"), {{"a", "A"}}, 1, QStringLiteral("2023-11-14T10:13:20.000Z")); // 12 h ago
+    putGuide(QStringLiteral("old"), {{"a", "A"}}, 1, QStringLiteral("2023-11-14T10:13:19.000Z")); // 12 h 1 s ago
+
+    const QList<GuideStatus> statuses =
+        await(store.guideStatusesByIds({QStringLiteral("good"), QStringLiteral("missing"), QStringLiteral("fresh"),
+                                        QStringLiteral("recent"), QStringLiteral("old")}));
+    ASSERT_EQ(statuses.size(), 5);
+    EXPECT_EQ(statuses[0], (GuideStatus{"good", EpgSyncState::error, parseGuideTimestamp("2023-11-14T22:00:00Z"), 2}));
+    EXPECT_EQ(statuses[1], (GuideStatus{"missing", EpgSyncState::stale, std::nullopt, 0}));
+    EXPECT_EQ(statuses[2], (GuideStatus{"fresh", EpgSyncState::error, std::nullopt, 0}));
+    EXPECT_EQ(statuses[3].state, EpgSyncState::ready);
+    EXPECT_EQ(statuses[4].state, EpgSyncState::stale);
+    EXPECT_TRUE(await(store.guideStatusesByIds({})).isEmpty());
+
+    EXPECT_EQ(await(store.guideUpdatedAt(QStringLiteral("good"))), parseGuideTimestamp("2023-11-14T22:00:00Z"));
+    EXPECT_EQ(await(store.guideUpdatedAt(QStringLiteral("fresh"))), std::nullopt);
+    EXPECT_EQ(await(store.guideUpdatedAt(QStringLiteral("missing"))), std::nullopt);
+}
+
+TEST_F(GuideStoreTest, DeleteAndPruneRemoveEveryRowOfAGuideOnly)
+{
+    GuideStore store(options());
+    await(store.openGuideDatabase());
+    for (const char* id : {"a", "b", "c"})
+        putGuide(QString::fromLatin1(id), {{"x", "X"}}, 2);
+    EXPECT_TRUE(await(store.guideUpdatedAt(QStringLiteral("a"))));
+    store.cacheDroppedCount(QStringLiteral("a"), 3);
+
+    await(store.deleteGuideData(QStringLiteral("a")));
+    for (const char* table : {"epg_meta", "epg_channels", "epg_programs", "epg_channel_match"}) {
+        EXPECT_EQ(rowsOf(table, QStringLiteral("a")), 0) << table;
+        EXPECT_EQ(rowsOf(table, QStringLiteral("b")) > 0, true) << table;
+    }
+    EXPECT_EQ(store.cachedUpdatedAt(QStringLiteral("a")), std::nullopt);
+    EXPECT_EQ(store.cachedDroppedCount(QStringLiteral("a")), std::nullopt);
+    EXPECT_EQ(await(store.guideUpdatedAt(QStringLiteral("a"))), std::nullopt);
+
+    await(store.pruneGuidesExcept({QStringLiteral("c")}));
+    EXPECT_EQ(rowsOf("epg_meta", QStringLiteral("b")), 0);
+    EXPECT_EQ(rowsOf("epg_programs", QStringLiteral("b")), 0);
+    EXPECT_EQ(rowsOf("epg_programs", QStringLiteral("c")), 2);
+}
+
+TEST_F(GuideStoreTest, ResetDeletesTheFolderAndTheNextCallOpensAFreshFile)
+{
+    GuideStore store(options());
+    await(store.openGuideDatabase());
+    putGuide(QStringLiteral("a"), {{"x", "X"}});
+    EXPECT_TRUE(await(store.guideUpdatedAt(QStringLiteral("a"))));
+
+    await(store.resetGuideStore());
+    EXPECT_FALSE(QDir(QDir(dir.path()).filePath(QStringLiteral("ostrel_epg"))).exists());
+    EXPECT_EQ(store.cachedUpdatedAt(QStringLiteral("a")), std::nullopt);
+
+    EXPECT_EQ(await(store.guideUpdatedAt(QStringLiteral("a"))), std::nullopt);
+    EXPECT_TRUE(QFile::exists(databasePath()));
+}
+
+TEST_F(GuideStoreTest, MissingSupportFolderIsReportedAndAPrivateFolderUsed)
+{
+    test::TempDir root;
+    ScopedFoldersRoot folders(root.path());
+    GuideStore::Options broken = options();
+    broken.supportDirectory = []() -> QCoro::Task<QString> {
+        throw FoldersError("no application support");
+        co_return QString();
+    };
+    GuideStore store(broken);
+
+    const QString path = await(store.openGuideDatabase());
+    EXPECT_EQ(path, QDir(Folders::temporary()).filePath(QStringLiteral("ostrel_app_support/ostrel_epg/epg.db")));
+    EXPECT_TRUE(path.startsWith(root.path()));
+    EXPECT_EQ(reporter.operations(), QStringList({"epg_cache_resolve_app_support_dir"}));
+}
+
+TEST_F(GuideStoreTest, ChannelSearchMatchesNormalisedNamesAndStopsAtFifty)
+{
+    GuideStore store(options());
+    await(store.openGuideDatabase());
+    QList<GuideChannelRow> many;
+    for (int i = 0; i < 80; ++i)
+        many.append({QStringLiteral("sport.%1").arg(i), QStringLiteral("Sport %1").arg(i)});
+    putGuide(QStringLiteral("big"), many);
+    putGuide(QStringLiteral("fr"), {{"tf1.fr", "\n  \nTF1 HD\nTF1"}, {"canal", "Canal+ Sport"}, {"bare", ""}});
+    putGuide(QStringLiteral("other"), {{"elsewhere", "Canal+ Sport"}});
+
+    struct Case {
+        QStringList guides;
+        QString query;
+        QList<GuideChannelHit> expected;
+        qsizetype count;
+    };
+    const QList<Case> cases{
+        {{"fr"}, "canal+", {{"fr", "canal", "Canal+ Sport"}}, 1},
+        {{"fr"}, "CÂNAL sport", {{"fr", "canal", "Canal+ Sport"}}, 1},
+        {{"fr"}, "tf1 hd", {{"fr", "tf1.fr", "TF1 HD"}}, 1},
+        {{"fr"}, "fr", {{"fr", "tf1.fr", "TF1 HD"}}, 1}, // the channel id counts too
+        {{"fr"}, "bare", {{"fr", "bare", "bare"}}, 1}, // no name: the id is the label
+        {{"fr"}, "nothing", {}, 0},
+        {{}, "canal", {}, 0},
+        {{"missing"}, "", {}, 0},
+        {{"big", "fr"}, "sport", {}, 50},
+        {{"fr", "other"}, " ", {}, 4}, // an empty query keeps every channel
+    };
+    for (const Case& c : cases) {
+        const QList<GuideChannelHit> hits = await(store.guideChannelsByIds(c.guides, c.query));
+        EXPECT_EQ(hits.size(), c.count) << c.query.toStdString();
+        if (!c.expected.isEmpty()) {
+            EXPECT_EQ(hits, c.expected) << c.query.toStdString();
+        }
+    }
+}
+
+// One load per guide at a time; a second caller joins, a failed build is not cached.
+QCoro::Task<std::shared_ptr<const GuideChannelIndex>> buildIndex(int* builds, bool fail, QList<GuideChannelRow> rows)
+{
+    ++*builds;
+    if (fail)
+        throw std::runtime_error("index build failed");
+    co_return std::make_shared<const GuideChannelIndex>(GuideChannelIndex{std::move(rows)});
+}
+
+TEST_F(GuideStoreTest, ChannelIndexLoadsAreSharedCachedAndRetriedAfterAFailure)
+{
+    GuideStore store(options());
+    await(store.openGuideDatabase());
+    putGuide(QStringLiteral("g"), {{"tf1", "TF1\nTF1 HD"}, {"m6", "M6"}});
+    int builds = 0;
+    bool fail = true;
+    GuideChannelIndexBuilder build = [&builds, &fail](QList<GuideChannelRow> rows) {
+        return buildIndex(&builds, fail, std::move(rows));
+    };
+
+    EXPECT_THROW(await(store.loadGuideChannels(QStringLiteral("g"), build)), std::runtime_error);
+    EXPECT_EQ(store.cachedChannelIndex(QStringLiteral("g")), nullptr);
+
+    fail = false;
+    QCoro::Task<std::shared_ptr<const GuideChannelIndex>> first = store.loadGuideChannels(QStringLiteral("g"), build);
+    QCoro::Task<std::shared_ptr<const GuideChannelIndex>> second = store.loadGuideChannels(QStringLiteral("g"), build);
+    const auto a = await(std::move(first));
+    const auto b = await(std::move(second));
+    EXPECT_EQ(builds, 2);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a->rows.size(), 2);
+    EXPECT_EQ(store.cachedChannelIndex(QStringLiteral("g")), a);
+    EXPECT_EQ(await(store.loadGuideChannels(QStringLiteral("g"), build)), a);
+
+    store.evictGuideCaches(QStringLiteral("g"));
+    EXPECT_EQ(store.cachedChannelIndex(QStringLiteral("g")), nullptr);
+}
+
+TEST(GuideChannelNames, NormaliseAndStrip)
+{
+    const QList<std::pair<QString, QString>> names{
+        {"  TF1 HD ", "tf1 hd"},
+        {"Canal+ Sport", "canal sport"},
+        {"Ça", "ca"},
+        {"Œil", "il"},
+        {"ÀÉÎÕÜÝ ñ", "aeiouy n"},
+        {"--", ""},
+        {"BeIN_Sports-1", "bein sports 1"},
+    };
+    for (const auto& [in, out] : names)
+        EXPECT_EQ(normalizeChannelName(in), out) << in.toStdString();
+
+    const QList<std::pair<QString, QString>> stripped{
+        {"tf1 hd", "tf1"},        {"bein sports 1 1080p", "bein sports 1"}, {"hd fhd 4k", ""}, {"m6 p", "m6 p"},
+        {"arte 720", "arte 720"},
+    };
+    for (const auto& [in, out] : stripped)
+        EXPECT_EQ(stripQualityTokens(in), out) << in.toStdString();
+}
+
+} // namespace
