@@ -30,6 +30,7 @@
 #include "shell/user_error_text.h"
 #include "state/state_container.h"
 #include "storage/database_factory.h"
+#include "updates/update_checks.h"
 #include "window/window_manager.h"
 
 #include <QGuiApplication>
@@ -55,6 +56,9 @@ AppShell::~AppShell()
     m_activityScope.reset();
     m_activityPinger.reset();
     m_liveExitFollow.close();
+    m_updateSurfaceFollow.close();
+    m_updateSettingsFollow.close();
+    m_updateChecks.reset();
     if (m_hooksInstalled && m_embedding.engine)
         clearErrorHooks(*m_embedding.engine);
     delete m_root.data();
@@ -152,6 +156,13 @@ void AppShell::mountRoot()
     m_lifecycle = std::make_unique<QtAppLifecycle>();
     m_activityPinger = makeAppActivityPinger(*m_container);
     m_activityScope = std::make_unique<AppActivityPingScope>(*m_activityPinger, m_lifecycle.get());
+    m_updateChecks = std::make_unique<AppUpdateChecks>(*m_container, m_lifecycle.get());
+    const auto followSurface = [container = m_container.get(), checks = m_updateChecks.get()](const auto&) {
+        if (container->read(settingsState).hasData())
+            checks->surfaceResolved(container->read(shellSurfaceSource));
+    };
+    m_updateSurfaceFollow = m_container->listen(shellSurfaceSource, followSurface);
+    m_updateSettingsFollow = m_container->listen(settingsState, followSurface, true);
     m_container->attach(*m_embedding.engine);
     QQmlEngine* engine = m_embedding.engine;
     m_languageFollow = m_container->listen(

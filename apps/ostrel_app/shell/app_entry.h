@@ -27,6 +27,7 @@ class FrameFlushHook;
 class WindowManager;
 class AppActivityPingScope;
 class AppLifecycle;
+class AppUpdateChecks;
 class EngagementKeeper;
 class PlayerNotice;
 
@@ -90,6 +91,10 @@ private:
     std::unique_ptr<AppLifecycle> m_lifecycle;
     std::unique_ptr<EngagementKeeper> m_activityPinger;
     std::unique_ptr<AppActivityPingScope> m_activityScope;
+    // The update checks start once the settings tell the form factor.
+    std::unique_ptr<AppUpdateChecks> m_updateChecks;
+    Subscription m_updateSurfaceFollow;
+    Subscription m_updateSettingsFollow;
 };
 
 // The app's entry: the frame hook, the app error reporter, the error hooks, the crash-report

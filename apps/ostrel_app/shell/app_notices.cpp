@@ -206,15 +206,15 @@ bool AppNoticesState::updateUnderway() const
 {
     if (!isAttached())
         return false;
-    const std::optional<AppUpdateState> state = read(appUpdateStateLoader);
+    const std::optional<AppUpdateState> state = read(appUpdateStateLoader).dataValue();
     return state && state->installPhase != AppUpdateInstallPhase::idle;
 }
 
 void AppNoticesState::followUpdateState()
 {
-    const std::optional<AppUpdateState> state = read(appUpdateStateLoader);
+    const std::optional<AppUpdateState> state = read(appUpdateStateLoader).dataValue();
     if (state && updateReminderDue(*state, m_updateMemory)) {
-        m_updateMemory.lastRemindedBuild = state->offer.targetBuild;
+        m_updateMemory.lastRemindedBuild = state->manifest().targetBuild;
         m_updateMemory.dialogOpen = true;
         // Shown after the frame, over whatever the frame brings.
         QPointer<AppNoticesState> self(this);
@@ -233,37 +233,37 @@ bool AppNoticesState::updateBannerShown() const
 {
     if (!isAttached())
         return false;
-    const std::optional<AppUpdateState> state = read(appUpdateStateLoader);
+    const std::optional<AppUpdateState> state = read(appUpdateStateLoader).dataValue();
     return state && ostrel::updateBannerShown(*state, m_updateMemory, m_tv);
 }
 
 QString AppNoticesState::updateBannerText() const
 {
-    const std::optional<AppUpdateState> state = isAttached() ? read(appUpdateStateLoader) : std::nullopt;
+    const std::optional<AppUpdateState> state = isAttached() ? read(appUpdateStateLoader).dataValue() : std::nullopt;
     return state ? ostrel::updateBannerText(currentL10n(this), *state) : QString();
 }
 
 bool AppNoticesState::updateBannerBusy() const
 {
-    const std::optional<AppUpdateState> state = isAttached() ? read(appUpdateStateLoader) : std::nullopt;
+    const std::optional<AppUpdateState> state = isAttached() ? read(appUpdateStateLoader).dataValue() : std::nullopt;
     return state && (state->isChecking || state->isBusy());
 }
 
 bool AppNoticesState::updateBannerFailed() const
 {
-    const std::optional<AppUpdateState> state = isAttached() ? read(appUpdateStateLoader) : std::nullopt;
+    const std::optional<AppUpdateState> state = isAttached() ? read(appUpdateStateLoader).dataValue() : std::nullopt;
     return state && state->installPhase == AppUpdateInstallPhase::failed;
 }
 
 bool AppNoticesState::updateRemindLaterShown() const
 {
-    const std::optional<AppUpdateState> state = isAttached() ? read(appUpdateStateLoader) : std::nullopt;
+    const std::optional<AppUpdateState> state = isAttached() ? read(appUpdateStateLoader).dataValue() : std::nullopt;
     return state && (state->installPhase == AppUpdateInstallPhase::failed || !state->awaitingUser);
 }
 
 QString AppNoticesState::updateActionText() const
 {
-    const std::optional<AppUpdateState> state = isAttached() ? read(appUpdateStateLoader) : std::nullopt;
+    const std::optional<AppUpdateState> state = isAttached() ? read(appUpdateStateLoader).dataValue() : std::nullopt;
     if (!state)
         return {};
     const OstrelL10n& l10n = currentL10n(this);
@@ -274,28 +274,28 @@ QString AppNoticesState::updateActionText() const
 
 QString AppNoticesState::updateReminderTitle() const
 {
-    const std::optional<AppUpdateState> state = isAttached() ? read(appUpdateStateLoader) : std::nullopt;
+    const std::optional<AppUpdateState> state = isAttached() ? read(appUpdateStateLoader).dataValue() : std::nullopt;
     return state ? updateDialogTitle(currentL10n(this), *state) : QString();
 }
 
 QString AppNoticesState::updateReminderMessage() const
 {
-    const std::optional<AppUpdateState> state = isAttached() ? read(appUpdateStateLoader) : std::nullopt;
-    return state ? updateDialogMessage(currentL10n(this), state->offer.transport) : QString();
+    const std::optional<AppUpdateState> state = isAttached() ? read(appUpdateStateLoader).dataValue() : std::nullopt;
+    return state ? updateDialogMessage(currentL10n(this), state->manifest().transport) : QString();
 }
 
 QString AppNoticesState::updateReminderConfirmText() const
 {
-    const std::optional<AppUpdateState> state = isAttached() ? read(appUpdateStateLoader) : std::nullopt;
-    return state ? updateInstallLabel(currentL10n(this), state->offer.transport) : QString();
+    const std::optional<AppUpdateState> state = isAttached() ? read(appUpdateStateLoader).dataValue() : std::nullopt;
+    return state ? updateInstallLabel(currentL10n(this), state->manifest().transport) : QString();
 }
 
 void AppNoticesState::dismissUpdateBanner()
 {
-    const std::optional<AppUpdateState> state = isAttached() ? read(appUpdateStateLoader) : std::nullopt;
+    const std::optional<AppUpdateState> state = isAttached() ? read(appUpdateStateLoader).dataValue() : std::nullopt;
     if (!state)
         return;
-    m_updateMemory.dismissedBannerBuild = state->offer.targetBuild;
+    m_updateMemory.dismissedBannerBuild = state->manifest().targetBuild;
     emit updateChanged();
 }
 

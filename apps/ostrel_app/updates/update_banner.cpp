@@ -4,14 +4,14 @@ namespace ostrel {
 
 bool updateBuildHandled(const AppUpdateState& state, const UpdateNoticeMemory& memory)
 {
-    return state.isDismissed() || memory.dismissedBannerBuild == state.offer.targetBuild;
+    return state.isDismissed() || memory.dismissedBannerBuild == state.manifest().targetBuild;
 }
 
 bool updateReminderDue(const AppUpdateState& state, const UpdateNoticeMemory& memory)
 {
-    return state.availability == AppUpdateAvailability::optional && state.installPhase == AppUpdateInstallPhase::idle &&
-           !state.isBusy() && !updateBuildHandled(state, memory) && !memory.dialogOpen &&
-           memory.lastRemindedBuild != state.offer.targetBuild;
+    return state.availability() == AppUpdateAvailability::optional &&
+           state.installPhase == AppUpdateInstallPhase::idle && !state.isBusy() && !updateBuildHandled(state, memory) &&
+           !memory.dialogOpen && memory.lastRemindedBuild != state.manifest().targetBuild;
 }
 
 bool updateBannerShown(const AppUpdateState& state, const UpdateNoticeMemory& memory, bool tv)
@@ -20,7 +20,7 @@ bool updateBannerShown(const AppUpdateState& state, const UpdateNoticeMemory& me
     if (!state.hasUpdate() || state.isUpdateRequired() || state.installPhase == AppUpdateInstallPhase::idle ||
         (tv && !installing))
         return false;
-    if (!installing && memory.dismissedBannerBuild == state.offer.targetBuild)
+    if (!installing && memory.dismissedBannerBuild == state.manifest().targetBuild)
         return false;
     return !updateBuildHandled(state, memory) || installing || state.installPhase == AppUpdateInstallPhase::failed ||
            state.installPhase == AppUpdateInstallPhase::completed;

@@ -4,8 +4,9 @@
 
 namespace ostrel {
 
-OSTREL_ENUM(AppUpdatePlatform, android, macos, windows)
-OSTREL_ENUM_TEXTS(AppUpdatePlatform, "android", "macos", "windows")
+// linux (written linux_: the compiler defines "linux") is this program's own platform.
+OSTREL_ENUM(AppUpdatePlatform, android, macos, windows, linux_)
+OSTREL_ENUM_TEXTS(AppUpdatePlatform, "android", "macos", "windows", "linux")
 
 OSTREL_ENUM(AppUpdateDistribution, private_, play, direct, store)
 OSTREL_ENUM_TEXTS(AppUpdateDistribution, "private", "play", "direct", "store")

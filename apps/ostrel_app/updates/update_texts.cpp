@@ -55,7 +55,7 @@ QString updateActionLabel(const OstrelL10n& l10n, const AppUpdateState& state, b
         return pick(l10n, "Check again", "Vérifier à nouveau");
     if (!state.hasUpdate())
         return pick(l10n, "Check now", "Vérifier maintenant");
-    return updateInstallLabel(l10n, state.offer.transport);
+    return updateInstallLabel(l10n, state.manifest().transport);
 }
 
 QString updateWaitingText(const OstrelL10n& l10n, AppUpdateTransport transport)
@@ -79,13 +79,13 @@ QString updateBannerText(const OstrelL10n& l10n, const AppUpdateState& state)
     case AppUpdateInstallPhase::preparing:
     case AppUpdateInstallPhase::downloading:
         return l10n.text(QStringLiteral("Downloading Ostrel %1…"), QStringLiteral("Téléchargement de Ostrel %1…"))
-            .arg(state.offer.targetVersion);
+            .arg(state.manifest().targetVersion);
     case AppUpdateInstallPhase::verifying:
         return pick(l10n, "Checking the download…", "Vérification du téléchargement…");
     case AppUpdateInstallPhase::openingInstaller:
         return pick(l10n, "Starting the installation…", "Lancement de l’installation…");
     case AppUpdateInstallPhase::waitingUserAction:
-        return updateWaitingText(l10n, state.offer.transport);
+        return updateWaitingText(l10n, state.manifest().transport);
     case AppUpdateInstallPhase::failed:
         return pick(l10n, "Update interrupted", "Mise à jour interrompue");
     default:
@@ -96,7 +96,7 @@ QString updateBannerText(const OstrelL10n& l10n, const AppUpdateState& state)
 QString updateDialogTitle(const OstrelL10n& l10n, const AppUpdateState& state)
 {
     return l10n.text(QStringLiteral("Ostrel %1 is available"), QStringLiteral("Ostrel %1 est disponible"))
-        .arg(state.offer.targetVersion);
+        .arg(state.manifest().targetVersion);
 }
 
 QString updateDialogMessage(const OstrelL10n& l10n, AppUpdateTransport transport)

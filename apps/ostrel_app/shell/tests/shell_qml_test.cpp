@@ -437,9 +437,11 @@ TEST(Notices, AnOptionalUpdateIsRemindedOnceAndItsInstallationShowsTheBanner)
     ASSERT_TRUE(shell.loaded) << shell.harness.errors().toStdString();
     auto& update = shell.container->notifier(appUpdateStateLoader);
     AppUpdateState state;
-    state.offer = UpdateOffer{QStringLiteral("2.1.0"), 120, AppUpdateTransport::manualInstaller};
-    state.availability = AppUpdateAvailability::optional;
-    update.setState(state);
+    state.snapshot.manifest.targetVersion = QStringLiteral("2.1.0");
+    state.snapshot.manifest.targetBuild = 120;
+    state.snapshot.manifest.transport = AppUpdateTransport::manualInstaller;
+    state.snapshot.availability = AppUpdateAvailability::optional;
+    update.publish(state);
     QQuickItem* dialog = shell.find("app-update-dialog");
     ASSERT_TRUE(dialog);
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->isVisible(); }, 2000));
@@ -452,7 +454,7 @@ TEST(Notices, AnOptionalUpdateIsRemindedOnceAndItsInstallationShowsTheBanner)
     EXPECT_FALSE(dialog->isVisible());
     // The same build again: no second reminder.
     state.isChecking = true;
-    update.setState(state);
+    update.publish(state);
     shell.harness.settle(20);
     EXPECT_FALSE(dialog->isVisible());
 
@@ -461,14 +463,14 @@ TEST(Notices, AnOptionalUpdateIsRemindedOnceAndItsInstallationShowsTheBanner)
     EXPECT_FALSE(banner->isVisible());
     state.isChecking = false;
     state.installPhase = AppUpdateInstallPhase::downloading;
-    update.setState(state);
+    update.publish(state);
     shell.harness.settle();
     EXPECT_TRUE(banner->isVisible());
     EXPECT_EQ(banner->property("message").toString(), QStringLiteral("Downloading Ostrel 2.1.0…"));
     EXPECT_TRUE(banner->property("busy").toBool());
 
     state.installPhase = AppUpdateInstallPhase::failed;
-    update.setState(state);
+    update.publish(state);
     shell.harness.settle();
     EXPECT_EQ(banner->property("message").toString(), QStringLiteral("Update interrupted"));
     EXPECT_EQ(shell.find("update-banner:action")->property("text").toString(), QStringLiteral("Retry"));

@@ -11,8 +11,10 @@ namespace {
 AppUpdateState offer(AppUpdateAvailability availability, AppUpdateInstallPhase phase = AppUpdateInstallPhase::idle)
 {
     AppUpdateState state;
-    state.offer = UpdateOffer{QStringLiteral("2.1.0"), 120, AppUpdateTransport::sparkle};
-    state.availability = availability;
+    state.snapshot.manifest.targetVersion = QStringLiteral("2.1.0");
+    state.snapshot.manifest.targetBuild = 120;
+    state.snapshot.manifest.transport = AppUpdateTransport::sparkle;
+    state.snapshot.availability = availability;
     state.installPhase = phase;
     return state;
 }
@@ -80,8 +82,8 @@ TEST(UpdateTexts, BannerDialogAndActionTextsFollowThePhaseAndTheTransport)
     state.awaitingUser = false;
     EXPECT_EQ(updateBannerText(fr, state), QStringLiteral("Mise à jour interrompue"));
     EXPECT_EQ(updateActionLabel(en, state, false), QStringLiteral("Update now"));
-    state.offer.transport = AppUpdateTransport::storeRedirect;
-    EXPECT_EQ(updateInstallLabel(en, state.offer.transport), QStringLiteral("Open store"));
+    state.snapshot.manifest.transport = AppUpdateTransport::storeRedirect;
+    EXPECT_EQ(updateInstallLabel(en, state.manifest().transport), QStringLiteral("Open store"));
     EXPECT_EQ(updateDialogTitle(fr, state), QStringLiteral("Ostrel 2.1.0 est disponible"));
     EXPECT_EQ(updateDialogMessage(en, AppUpdateTransport::manualInstaller),
               QStringLiteral("Download it, then drag Ostrel into Applications."));

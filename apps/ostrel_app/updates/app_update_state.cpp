@@ -1,1 +1,0 @@
-#include "updates/app_update_state.h"
