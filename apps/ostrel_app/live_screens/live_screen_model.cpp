@@ -1,6 +1,7 @@
 #include "live_screens/live_screen_model.h"
 
 #include "core/app_language.h"
+#include "launcher/player_launcher.h"
 #include "live/live_text_rules.h"
 #include "live_screens/live_channel_start.h"
 #include "live_screens/live_detached.h"
@@ -227,8 +228,16 @@ QCoro::Task<void> LiveScreenModel::resumeOnEntry()
             markEntryHandled();
             co_return;
         }
+        // The player is told when it resumes the channel that failed last time.
+        const bool failedLastTime = where->read(lastFailedLiveChannelId) == channel->id;
         QCoro::Task<LiveStartOutcome> starting = startLiveChannel(*where, *channel, std::nullopt);
         const std::exception_ptr failure = (co_await std::move(starting)).failure;
+        if (!failure && failedLastTime) {
+            auto& current = where->notifier(currentPlaybackState);
+            if (current.state())
+                current.setState(copyPlaybackRequestWith(*current.state(),
+                                                         {.artworkUrl = {}, .episodeTitle = {}, .autoResumed = true}));
+        }
         if (!self) {
             // The page went while the channel started: nothing is left playing for nobody.
             if (!failure) {

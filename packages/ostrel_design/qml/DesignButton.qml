@@ -86,8 +86,10 @@ FocusItemCore {
         enabled: button.enabled
         cursorShape: Qt.PointingHandCursor
     }
+    // An exclusive grab: a click on the button never reaches what lies below it.
     TapHandler {
         id: tap
+        gesturePolicy: TapHandler.ReleaseWithinBounds
         enabled: button.enabled && !button.busy
         onTapped: button.clicked()
     }

@@ -55,24 +55,53 @@ Item {
         anchors.fill: parent
         color: "black"
         opacity: 0.78
-        // Taps on the panel reach this handler too: only those beside it close the picker.
-        TapHandler {
-            onTapped: (point) => {
-                if (point.position.x > panel.x + panel.width)
+        // The picker is modal: presses on the panel or beside it never reach the player below
+        // (whose tap pauses it); only those beside the panel close the picker.
+        MouseArea {
+            objectName: "live:picker-barrier"
+            anchors.fill: parent
+            onClicked: (mouse) => {
+                if (mouse.x > panel.x + panel.width)
                     overlay.close()
             }
+            onWheel: (wheel) => wheel.accepted = true
         }
     }
 
-    Rectangle {
+    // On TV the panel is a focus root of its own: the picker layer lies beside the shell's.
+    // The focus shell's base type is not exported to the linter.
+    // qmllint disable
+    TvFocusShell {
+        id: focusRoot
+        objectName: "live:picker-focus-root"
+        anchors.fill: parent
+        tv: overlay.tv
+        focus: true
+        onBackRequested: overlay.close()
+
+    Item {
+        // qmllint enable
         id: panel
         objectName: "live:picker-panel"
         width: overlay.width * (overlay.surface === "mobile" ? 0.92 : 0.52)
         height: overlay.height
-        color: "#141414"
-        x: -width
-        Component.onCompleted: x = 0
+        // Slides in from one panel width to the left once shown.
+        property bool shown: false
+        x: shown ? 0 : -width
+        Component.onCompleted: shown = true
         Behavior on x { NumberAnimation { duration: 260; easing.type: Easing.Bezier; easing.bezierCurve: [0.215, 0.61, 0.355, 1.0, 1, 1] } }
+
+        // Solid under the columns, fading out towards the right edge.
+        Rectangle {
+            objectName: "live:picker-fade"
+            anchors.fill: parent
+            gradient: Gradient {
+                orientation: Gradient.Horizontal
+                GradientStop { position: 0; color: "#141414" }
+                GradientStop { position: 0.88; color: "#141414" }
+                GradientStop { position: 1; color: "#00141414" }
+            }
+        }
 
         Column {
             id: header
@@ -310,7 +339,7 @@ Item {
                                     height: 20
                                     color: row.favourite ? Theme.brandRed : Theme.white40
                                     anchors.verticalCenter: parent.verticalCenter
-                                    TapHandler { onTapped: overlay.picker.toggleFavourite(row.index) }
+                                    TapHandler { gesturePolicy: TapHandler.ReleaseWithinBounds; onTapped: overlay.picker.toggleFavourite(row.index) }
                                 }
                             }
                         }
@@ -318,6 +347,8 @@ Item {
                 }
             }
         }
+    }
+
     }
 
     // The programme on air of a row, over the picker.
@@ -328,7 +359,8 @@ Item {
         visible: false
         color: Qt.rgba(0, 0, 0, 0.6)
         z: 10
-        TapHandler { onTapped: sheetLayer.visible = false }
+        // Presses on the sheet or around it never reach the rows below.
+        MouseArea { anchors.fill: parent; onClicked: sheetLayer.visible = false }
         ProgrammeDetailSheet {
             id: sheet
             anchors.bottom: parent.bottom
@@ -337,7 +369,7 @@ Item {
             height: implicitHeight
             actionLabel: L10n.text("Watch channel", "Regarder la chaîne")
             onAction: overlay.picker.watchProgrammeChannel()
-            TapHandler {}
+            MouseArea { anchors.fill: parent; z: -1 }
         }
     }
 }

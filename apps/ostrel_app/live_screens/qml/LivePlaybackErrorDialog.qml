@@ -24,7 +24,7 @@ FocusScope {
     Rectangle {
         anchors.fill: parent
         color: Theme.scrim
-        TapHandler { onTapped: dialog.closed() }
+        MouseArea { anchors.fill: parent; onClicked: dialog.closed() }
     }
 
     Rectangle {
@@ -34,7 +34,7 @@ FocusScope {
         radius: Theme.radiusPanel
         color: "#11131B"
         border.color: Theme.white10
-        TapHandler {}
+        MouseArea { anchors.fill: parent }
 
         Column {
             id: content

@@ -200,7 +200,7 @@ Item {
         color: Qt.rgba(0, 0, 0, 0.78)
         z: 20
         Keys.onEscapePressed: { groupsLoader.setSource(""); groupsDialog.visible = false }
-        TapHandler { onTapped: { groupsLoader.setSource(""); groupsDialog.visible = false } }
+        MouseArea { anchors.fill: parent; onClicked: { groupsLoader.setSource(""); groupsDialog.visible = false } }
         // On mobile a sheet from the bottom edge; elsewhere a dialog 600 wide (760 on TV).
         Rectangle {
             objectName: page.screen.surface === "mobile" ? "live:groups-sheet" : "live:groups-box"
@@ -211,7 +211,7 @@ Item {
             height: sheet ? Math.min(parent.height - 48, 640) : Math.min(parent.height - 48, 720)
             radius: 16
             color: Theme.surfaceColor
-            TapHandler {}
+            MouseArea { anchors.fill: parent }
             Loader {
                 id: groupsLoader
                 anchors.fill: parent

@@ -22,7 +22,7 @@ Rectangle {
 
     color: Qt.rgba(0.04, 0.04, 0.05, 0.985)
     // The theatre below takes no taps while the results cover it.
-    TapHandler {}
+    MouseArea { anchors.fill: parent; onWheel: (wheel) => wheel.accepted = true }
 
     Column {
         objectName: "live:search-placeholders"

@@ -49,8 +49,12 @@ Item {
 
     // The player of the live request on air, keyed by its address.
     Item {
+        objectName: "live:theater-player-area"
         anchors.fill: parent
         visible: theater.host.hasLiveRequest
+        // While the picker or the search results cover it, the player takes no taps: the
+        // covering tiles' own taps would otherwise reach it too and pause it.
+        enabled: pickerLoader.status === Loader.Null && !searchResults.active
 
         Loader {
             id: playerLoader
@@ -75,14 +79,21 @@ Item {
                     playerLoader.forceActiveFocus()
             }
         }
+        // At the top right, level with the player's top row: its bottom row holds the controls.
         Text {
             objectName: "live:theater-title"
-            anchors.left: parent.left
-            anchors.bottom: parent.bottom
-            anchors.margins: 16
+            anchors.right: parent.right
+            anchors.rightMargin: 24
+            y: 24
+            height: 48
+            width: Math.min(implicitWidth, parent.width * 0.4)
+            verticalAlignment: Text.AlignVCenter
+            elide: Text.ElideRight
             text: theater.host.playingTitle
             color: "white"
             font.pixelSize: 18
+            style: Text.Raised
+            styleColor: Qt.rgba(0, 0, 0, 0.6)
         }
     }
 

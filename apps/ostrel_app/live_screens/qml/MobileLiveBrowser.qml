@@ -222,6 +222,8 @@ Item {
                 }
                 TapHandler {
                     id: tap
+                    // Exclusive: in the player's sheet a tap never reaches the player below.
+                    gesturePolicy: TapHandler.ReleaseWithinBounds
                     onTapped: browser.browse.pick(row.index)
                     onLongPressed: browser.browse.showProgramme(row.index)
                 }
@@ -304,7 +306,7 @@ Item {
                         color: row.favourite ? Theme.brandRed : Theme.white40
                         opacity: row.favourite ? 1 : 0.7
                     }
-                    TapHandler { onTapped: browser.browse.toggleStar(row.index) }
+                    TapHandler { gesturePolicy: TapHandler.ReleaseWithinBounds; onTapped: browser.browse.toggleStar(row.index) }
                 }
             }
         }
@@ -356,7 +358,7 @@ Item {
         visible: false
         color: Qt.rgba(0, 0, 0, 0.6)
         z: 10
-        TapHandler { onTapped: sheetLayer.visible = false }
+        MouseArea { anchors.fill: parent; onClicked: sheetLayer.visible = false }
         ProgrammeDetailSheet {
             id: sheet
             anchors.bottom: parent.bottom
@@ -364,7 +366,7 @@ Item {
             height: implicitHeight
             actionLabel: L10n.text("Watch channel", "Regarder la chaîne")
             onAction: browser.browse.watchProgrammeChannel()
-            TapHandler {}
+            MouseArea { anchors.fill: parent; z: -1 }
         }
     }
 }

@@ -23,7 +23,7 @@ Item {
         anchors.fill: parent
         color: "black"
         opacity: 0.6
-        TapHandler { onTapped: sheet.close() }
+        MouseArea { anchors.fill: parent; onClicked: sheet.close() }
     }
 
     Rectangle {
@@ -36,7 +36,7 @@ Item {
         height: sheet.landscape ? sheet.height : 0.7 * sheet.height
         x: sheet.landscape ? 0 : 0
         y: sheet.landscape ? 0 : sheet.height - height
-        TapHandler {}
+        MouseArea { anchors.fill: parent }
 
         Rectangle {
             visible: !sheet.landscape

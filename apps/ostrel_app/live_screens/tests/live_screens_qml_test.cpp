@@ -53,6 +53,8 @@ protected:
     static inline std::shared_ptr<LiveCatalogStore> s_catalog;
 };
 
+QStringList rowIdsOf(MobileLiveBrowserModel* browser);
+
 QString panelOf(LiveScreensFixture& f)
 {
     auto* model = qobject_cast<LiveScreenModel*>(f.harness.root()->property("model").value<QObject*>());
@@ -134,6 +136,72 @@ TEST_F(LiveScreensTest, PickerSearchesTheGroupAndZapsToTheChannel)
         return last && last->channelId == QStringLiteral("a:0:40");
     }));
     EXPECT_TRUE(f.waitUntil([&] { return f.visible(QStringLiteral("live:theater-player")); }));
+
+    // Opened again over the playing channel, the picker keeps the player from its taps until
+    // it closes.
+    QQuickItem* playerArea = f.find(QStringLiteral("live:theater-player-area"));
+    EXPECT_TRUE(playerArea->isEnabled());
+    QMetaObject::invokeMethod(f.find(QStringLiteral("live:theater")), "openPicker", Q_ARG(QVariant, QString()));
+    ASSERT_TRUE(f.waitUntil([&] { return f.visible(QStringLiteral("live:channel-picker")); }));
+    EXPECT_FALSE(playerArea->isEnabled());
+    QMetaObject::invokeMethod(f.find(QStringLiteral("live:channel-picker")), "close");
+    ASSERT_TRUE(f.waitUntil([&] { return !f.find(QStringLiteral("live:channel-picker")); }));
+    EXPECT_TRUE(playerArea->isEnabled());
+}
+
+TEST_F(LiveScreensTest, ThePickerKeepsPointerPressesFromThePlayerBelow)
+{
+    // The probe stands where the theatre's player takes its taps (a tap pauses it).
+    LiveScreensFixture f(AppSurface::desktop, s_catalog, [] { return oneSource(SourceIndexState::ready); });
+    ASSERT_TRUE(f.harness.loadData(R"(
+import QtQuick
+import Ostrel.LiveScreens
+Item {
+    Item {
+        objectName: "under"
+        property int taps: 0
+        anchors.fill: parent
+        TapHandler { onTapped: parent.taps += 1 }
+    }
+    ChannelPicker {
+        objectName: "picker"
+        property int closings: 0
+        anchors.fill: parent
+        initialGroup: "Group 000"
+        onClosed: closings += 1
+    }
+}
+)",
+                                   {}, QSize(1280, 720)))
+        << qPrintable(f.harness.errors());
+    auto* picker =
+        qobject_cast<ChannelPickerModel*>(f.find(QStringLiteral("picker"))->property("model").value<QObject*>());
+    ASSERT_TRUE(f.waitUntil([&] { return qobject_cast<QAbstractItemModel*>(picker->channels())->rowCount() == 2000; }));
+    QQuickItem* panel = f.find(QStringLiteral("live:picker-panel"));
+    ASSERT_TRUE(f.waitUntil([&] { return panel->x() == 0; })) << panel->x();
+    f.harness.settle(5);
+    const auto centreOf = [&](const QString& name) {
+        QQuickItem* item = f.find(name);
+        return item ? item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint() : QPoint(-1, -1);
+    };
+    struct Click {
+        const char* what;
+        QPoint at;
+        int closings;
+    };
+    const Click clicks[] = {
+        {"the panel's empty header", QPoint(int(panel->width()) / 2, 70), 0},
+        {"the close button", centreOf(QStringLiteral("live:picker-close")), 1},
+        {"beside the panel", QPoint(int(panel->width()) + 100, 360), 2},
+    };
+    for (const Click& click : clicks) {
+        SCOPED_TRACE(click.what);
+        ASSERT_GE(click.at.x(), 0);
+        QTest::mouseClick(f.harness.window(), Qt::LeftButton, {}, click.at);
+        f.harness.settle(2);
+        EXPECT_EQ(f.find(QStringLiteral("under"))->property("taps").toInt(), 0);
+        EXPECT_EQ(f.find(QStringLiteral("picker"))->property("closings").toInt(), click.closings);
+    }
 }
 
 TEST_F(LiveScreensTest, EachSurfaceLaysOutTheLivePage)
@@ -151,6 +219,12 @@ TEST_F(LiveScreensTest, EachSurfaceLaysOutTheLivePage)
             EXPECT_TRUE(f.visible(QStringLiteral("live:tuning-placeholder")));
         } else if (surface == AppSurface::mobile) {
             ASSERT_TRUE(f.waitUntil([&] { return f.visible(QStringLiteral("live:theater-idle")); }));
+            // The picture shows the browser's rows, not its loader.
+            auto* browser = qobject_cast<MobileLiveBrowserModel*>(
+                f.find(QStringLiteral("live:mobile-browser"))->property("model").value<QObject*>());
+            ASSERT_TRUE(browser);
+            ASSERT_TRUE(f.waitUntil([&] { return rowIdsOf(browser).size() == 2000; }));
+            EXPECT_TRUE(f.waitUntil([&] { return f.visible(QStringLiteral("live:mobile-row:a:0:0")); }));
         } else {
             ASSERT_TRUE(f.waitUntil([&] { return f.visible(QStringLiteral("live:channel-picker")); }));
         }

@@ -1,6 +1,7 @@
 #include "live_screens/tests/live_screens_fixture.h"
 
 #include "focus/focus_item_core.h"
+#include "launcher/player_launcher.h"
 #include "live_screens/live_screen_model.h"
 #include "sessions/current_playback.h"
 
@@ -123,6 +124,33 @@ TEST_F(LiveScreensTvTest, EntryResumesTheChannelInThePlayerAndLeavesLiveWhenItCl
     ASSERT_TRUE(ring);
     EXPECT_TRUE(f.waitUntil([&] { return QQmlProperty::read(ring, QStringLiteral("border.width")).toReal() >= 2; }));
     f.shot(test, QStringLiteral("resume-card-focused"));
+}
+
+TEST_F(LiveScreensTvTest, TheResumedRequestIsMarkedOnlyWhenItsChannelFailedLastTime)
+{
+    struct Case {
+        const char* name;
+        std::optional<QString> failed;
+        bool marked;
+    };
+    const Case cases[] = {
+        {"resumed-channel-failed", QStringLiteral("a:0:0"), true},
+        {"another-channel-failed", QStringLiteral("a:1:3"), false},
+        {"nothing-failed", std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LiveScreensFixture f(AppSurface::tv, s_catalog, readySource);
+        f.container->notifier(lastFailedLiveChannelId).setState(c.failed);
+        ASSERT_TRUE(f.harness.loadData(kTvScene, {}, QSize(1280, 720))) << qPrintable(f.harness.errors());
+        QObject* navigator = f.harness.find<QObject>(QStringLiteral("navigator"));
+        ASSERT_TRUE(f.waitUntil([&] { return f.container->read(currentPlaybackState).has_value(); }));
+        f.advance(300);
+        ASSERT_TRUE(f.waitUntil([&] { return navigator->property("path").toString() == QStringLiteral("/player"); }));
+        const PlaybackRequest request = *f.container->read(currentPlaybackState);
+        EXPECT_EQ(request.url, QStringLiteral("http://127.0.0.1:9/live/user/pass/a:0:0.ts"));
+        EXPECT_EQ(request.autoResumed, c.marked);
+    }
 }
 
 TEST_F(LiveScreensTvTest, GroupsPageStartsOnShowAllAndTogglesAGroupByItsRow)
