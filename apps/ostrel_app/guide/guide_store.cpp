@@ -191,6 +191,101 @@ Database openForWorker(const QString& path)
 
 } // namespace guide_schema
 
+namespace {
+
+struct MergedChannel {
+    QString id;
+    QStringList names;
+};
+
+// Repeated ids become one channel: later names join the first one's, without repeats.
+QList<MergedChannel> mergeChannels(const QList<GuideChannel>& channels)
+{
+    QList<MergedChannel> merged;
+    QHash<QString, qsizetype> positions;
+    for (const GuideChannel& channel : channels) {
+        const auto found = positions.constFind(channel.id);
+        if (found == positions.cend()) {
+            positions.insert(channel.id, merged.size());
+            MergedChannel added{channel.id, {}};
+            for (const QString& name : channel.displayNames)
+                if (!added.names.contains(name))
+                    added.names.append(name);
+            merged.append(std::move(added));
+            continue;
+        }
+        QStringList& names = merged[*found].names;
+        for (const QString& name : channel.displayNames)
+            if (!names.contains(name))
+                names.append(name);
+    }
+    return merged;
+}
+
+void bindOptionalText(Statement& statement, int index, const std::optional<QString>& value)
+{
+    if (value)
+        statement.bindText(index, *value);
+    else
+        statement.bindNull(index);
+}
+
+qint64 epochMillis(std::chrono::microseconds instant)
+{
+    // Rounded down, so an instant half a millisecond before the epoch is -1.
+    return std::chrono::floor<std::chrono::milliseconds>(instant).count();
+}
+
+} // namespace
+
+void storeParsedGuide(const QString& databasePath, const QString& sourceAddress, const QString& guideId,
+                      const ParsedGuide& guide)
+{
+    if (guide.channels.isEmpty())
+        throw EpgEmptySnapshotException();
+    const QList<MergedChannel> channels = mergeChannels(guide.channels);
+    const QString fetchedAt = guideTimestampText(guide.fetchedAt);
+
+    Database db = guide_schema::openForWorker(databasePath);
+    Transaction transaction(db, TransactionMode::Immediate);
+    for (const char* sql : kDeleteGuideRows)
+        db.execute(sql, guideId);
+
+    {
+        Statement insert =
+            db.cached("INSERT INTO epg_channels (guide_id, channel_id, display_names) VALUES (?1, ?2, ?3)");
+        for (const MergedChannel& channel : channels) {
+            insert.bindText(1, guideId);
+            insert.bindText(2, channel.id);
+            insert.bindText(3, channel.names.join(QLatin1Char('\n')));
+            insert.run();
+            insert.reset();
+        }
+    }
+    {
+        Statement insert = db.cached("INSERT INTO epg_programs (guide_id, channel_key, title, description, genre, "
+                                     "episode, rating, start_ms, end_ms) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+        for (const GuideProgramme& programme : guide.programmes) {
+            insert.bindText(1, guideId);
+            insert.bindText(2, programme.channelKey);
+            insert.bindText(3, programme.title);
+            bindOptionalText(insert, 4, programme.description);
+            bindOptionalText(insert, 5, programme.genre);
+            bindOptionalText(insert, 6, programme.episode);
+            bindOptionalText(insert, 7, programme.rating);
+            insert.bindInt64(8, epochMillis(programme.start));
+            insert.bindInt64(9, epochMillis(programme.stop));
+            insert.run();
+            insert.reset();
+        }
+    }
+    db.execute("INSERT INTO epg_meta (guide_id, updated_at_utc, channel_count, program_count, dropped_count, "
+               "fetched_url, last_attempt_at_utc, last_error) VALUES (?, ?, ?, ?, ?, ?, ?, NULL)",
+               guideId, fetchedAt, qint64(channels.size()), qint64(guide.programmes.size()), qint64(guide.droppedCount),
+               sourceAddress, fetchedAt);
+    transaction.commit();
+}
+
 struct GuideStore::PendingIndex {
     bool done = false;
     std::shared_ptr<const GuideChannelIndex> value;

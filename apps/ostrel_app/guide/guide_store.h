@@ -3,6 +3,7 @@
 #include "clock/clock.h"
 #include "core/app_error.h"
 #include "guide/guide_status.h"
+#include "guide/guide_types.h"
 #include "storage/catalog_store_base.h"
 
 #include <QCoro/QCoroTask>
@@ -51,6 +52,8 @@ public:
 struct GuideChannelRow {
     QString channelId;
     QString displayNames;
+
+    friend bool operator==(const GuideChannelRow&, const GuideChannelRow&) = default;
 };
 
 // One answer of the guide-channel search.
@@ -74,6 +77,14 @@ Database openForStore(const QString& path);
 // Opens it for a background writer: only the busy time-out is set.
 Database openForWorker(const QString& path);
 } // namespace guide_schema
+
+// Replaces the guide's snapshot with this one, in one transaction on a connection of its own:
+// meta, channels (repeated ids merged), programmes, and the guide's channel matches, which
+// pointed into the old snapshot. Any failure rolls everything back, so the old snapshot stays
+// whole; a guide without channels throws EpgEmptySnapshotException before the file is opened.
+// Blocking: runs on the background worker that read the guide.
+void storeParsedGuide(const QString& databasePath, const QString& sourceAddress, const QString& guideId,
+                      const ParsedGuide& guide);
 
 // The app's one store of the guide database: per guide its last good snapshot of channels and
 // programmes, one status row and the channel matches, plus the in-memory caches the refresh,

@@ -6,10 +6,12 @@
 #include "folders/folders.h"
 #include "guide/guide_channel_names.h"
 #include "sqlite/migrations.h"
+#include "sqlite/row_reader.h"
 #include "sqlite/transaction.h"
 #include "support/recording_reporter.h"
 #include "support/temp_dir.h"
 #include "support/wait_for.h"
+#include "worker/worker.h"
 
 #include <gtest/gtest.h>
 
@@ -323,6 +325,167 @@ TEST_F(GuideStoreTest, ChannelIndexLoadsAreSharedCachedAndRetriedAfterAFailure)
 
     store.evictGuideCaches(QStringLiteral("g"));
     EXPECT_EQ(store.cachedChannelIndex(QStringLiteral("g")), nullptr);
+}
+
+GuideProgramme programme(const QString& channel, const QString& title, Micros start, Micros stop)
+{
+    GuideProgramme p;
+    p.channelKey = channel;
+    p.title = title;
+    p.start = start;
+    p.stop = stop;
+    return p;
+}
+
+struct ProgrammeRow {
+    QString channel, title;
+    std::optional<QString> description, genre, episode, rating;
+    qint64 start = 0, end = 0;
+    friend bool operator==(const ProgrammeRow&, const ProgrammeRow&) = default;
+};
+
+QList<ProgrammeRow> programmesOf(const QString& path, const QString& guideId)
+{
+    Database db = Database::open(path);
+    Statement statement = db.prepare("SELECT channel_key, title, description, genre, episode, rating, start_ms, end_ms "
+                                     "FROM epg_programs WHERE guide_id = ? ORDER BY rowid");
+    statement.bindAll(guideId);
+    QList<ProgrammeRow> rows;
+    while (statement.step()) {
+        const RowReader row(statement);
+        rows.append({*row.text("channel_key"), *row.text("title"), row.text("description"), row.text("genre"),
+                     row.text("episode"), row.text("rating"), *row.integer("start_ms"), *row.integer("end_ms")});
+    }
+    return rows;
+}
+
+QList<GuideChannelRow> channelsOf(const QString& path, const QString& guideId)
+{
+    Database db = Database::open(path);
+    Statement statement =
+        db.prepare("SELECT channel_id, display_names FROM epg_channels WHERE guide_id = ? ORDER BY rowid");
+    statement.bindAll(guideId);
+    QList<GuideChannelRow> rows;
+    while (statement.step())
+        rows.append({statement.get<QString>(0), statement.get<QString>(1)});
+    return rows;
+}
+
+TEST_F(GuideStoreTest, SnapshotWriteMergesRepeatedChannelsAndKeepsEveryField)
+{
+    GuideStore store(options());
+    const QString path = await(store.openGuideDatabase());
+
+    ParsedGuide guide;
+    guide.fetchedAt = clock.now();
+    guide.droppedCount = 3;
+    guide.channels = {{"tf1", {"A"}}, {"m6", {}}, {"tf1", {"A", "A1"}}};
+    GuideProgramme full = programme("tf1", "Journal", 1'700'000'000'000'000us, 1'700'000'001'800'000us);
+    full.description = "Les titres";
+    full.genre = "News";
+    full.episode = "1.2.";
+    full.rating = "12";
+    guide.programmes = {
+        full, programme("m6", "Epoch", 500us, 2000us), // half a millisecond after the epoch: 0
+        programme("m6", "Before", -500us, 999us), // half a millisecond before: -1
+    };
+    storeParsedGuide(path, QStringLiteral("http://127.0.0.1:1/guide.xml"), QStringLiteral("g"), guide);
+
+    EXPECT_EQ(channelsOf(path, QStringLiteral("g")), QList<GuideChannelRow>({{"tf1", "A\nA1"}, {"m6", ""}}));
+    EXPECT_EQ(programmesOf(path, QStringLiteral("g")),
+              QList<ProgrammeRow>({
+                  {"tf1", "Journal", "Les titres", "News", "1.2.", "12", 1'700'000'000'000, 1'700'000'001'800},
+                  {"m6", "Epoch", std::nullopt, std::nullopt, std::nullopt, std::nullopt, 0, 2},
+                  {"m6", "Before", std::nullopt, std::nullopt, std::nullopt, std::nullopt, -1, 0},
+              }));
+    EXPECT_EQ(await(store.guideMetaRow(QStringLiteral("g"))),
+              (GuideMetaRow{"g", "2023-11-14T22:13:20.000Z", 2, 3, 3, "http://127.0.0.1:1/guide.xml",
+                            "2023-11-14T22:13:20.000Z", std::nullopt}));
+    EXPECT_EQ(await(store.guideStatus(QStringLiteral("g"))),
+              (GuideStatus{"g", EpgSyncState::ready, parseGuideTimestamp("2023-11-14T22:13:20Z"), 2}));
+
+    // Channels without any programme make a snapshot too.
+    ParsedGuide quiet;
+    quiet.fetchedAt = clock.now();
+    quiet.channels = {{"arte", {"Arte"}}};
+    storeParsedGuide(path, QStringLiteral("http://127.0.0.1:1/quiet.xml"), QStringLiteral("quiet"), quiet);
+    EXPECT_EQ(await(store.guideStatus(QStringLiteral("quiet"))).channelCount, 1);
+    EXPECT_TRUE(programmesOf(path, QStringLiteral("quiet")).isEmpty());
+}
+
+TEST_F(GuideStoreTest, ASnapshotIsReplacedOnlyByACompleteNewOne)
+{
+    GuideStore store(options());
+    const QString path = await(store.openGuideDatabase());
+    ParsedGuide first;
+    first.fetchedAt = clock.now() - 2h;
+    first.channels = {{"tf1", {"TF1"}}, {"m6", {"M6"}}};
+    first.programmes = {programme("m6", "Old M6", 0us, 1000us), programme("tf1", "Old TF1", 0us, 1000us)};
+    storeParsedGuide(path, QStringLiteral("http://127.0.0.1:1/a.xml"), QStringLiteral("g"), first);
+    storeParsedGuide(path, QStringLiteral("http://127.0.0.1:1/b.xml"), QStringLiteral("other"), first);
+    {
+        Database db = Database::open(path);
+        db.exec("INSERT INTO epg_channel_match VALUES ('live-1', 's', 'g', 'tf1', 0, 5)");
+        // A write that breaks half-way, past the first 500 rows, as a full disk would.
+        db.exec("CREATE TRIGGER broken_write BEFORE INSERT ON epg_programs WHEN NEW.title = 'boom' "
+                "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END");
+    }
+    await(store.recordGuideFailure(QStringLiteral("g"), QStringLiteral("EPG_HTTP_500"), clock.now() - 1h));
+    const auto before = await(store.guideMetaRow(QStringLiteral("g")));
+    const auto programmesBefore = programmesOf(path, QStringLiteral("g"));
+
+    ParsedGuide broken;
+    broken.fetchedAt = clock.now();
+    broken.channels = {{"france2", {"France 2"}}};
+    for (int i = 0; i < 800; ++i)
+        broken.programmes.append(programme("france2", i == 700 ? "boom" : "Ok", Micros(i), Micros(i + 1)));
+    EXPECT_THROW(storeParsedGuide(path, QStringLiteral("http://127.0.0.1:1/c.xml"), QStringLiteral("g"), broken),
+                 SqliteException);
+
+    ParsedGuide empty;
+    empty.fetchedAt = clock.now();
+    empty.programmes = {programme("tf1", "Lost", 0us, 1000us)};
+    try {
+        storeParsedGuide(path, QStringLiteral("http://127.0.0.1:1/d.xml"), QStringLiteral("g"), empty);
+        ADD_FAILURE() << "an empty guide was stored";
+    } catch (const EpgEmptySnapshotException& e) {
+        EXPECT_EQ(e.code(), QStringLiteral("EPG_EMPTY"));
+        EXPECT_EQ(e.text(), QStringLiteral("EpgEmptySnapshotException: EPG_EMPTY"));
+    }
+
+    EXPECT_EQ(await(store.guideMetaRow(QStringLiteral("g"))), before);
+    EXPECT_EQ(programmesOf(path, QStringLiteral("g")), programmesBefore);
+    EXPECT_EQ(channelsOf(path, QStringLiteral("g")).size(), 2);
+    EXPECT_EQ(rowsOf("epg_channel_match", QStringLiteral("g")), 1);
+
+    // A complete write, from a background worker while the store's own connection is open.
+    ParsedGuide next;
+    next.fetchedAt = clock.now();
+    next.channels = {{"france2", {"France 2"}}};
+    next.programmes = {programme("france2", "New", 0us, 1000us)};
+    QCoro::Task<bool> writing = runInWorker(QStringLiteral("epg-write"), [path, next](WorkerContext<NoProgress>&) {
+        storeParsedGuide(path, QStringLiteral("http://127.0.0.1:1/e.xml"), QStringLiteral("g"), next);
+        return true;
+    });
+    EXPECT_TRUE(await(std::move(writing)));
+
+    const auto after = await(store.guideMetaRow(QStringLiteral("g")));
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->lastError, std::nullopt);
+    EXPECT_EQ(after->channelCount, 1);
+    EXPECT_EQ(after->programCount, 1);
+    EXPECT_EQ(after->fetchedUrl, QStringLiteral("http://127.0.0.1:1/e.xml"));
+    EXPECT_EQ(channelsOf(path, QStringLiteral("g")), QList<GuideChannelRow>({{"france2", "France 2"}}));
+    EXPECT_EQ(rowsOf("epg_channel_match", QStringLiteral("g")), 0);
+    EXPECT_EQ(programmesOf(path, QStringLiteral("other")).size(), 2);
+}
+
+TEST_F(GuideStoreTest, AnEmptyGuideNeverOpensTheFile)
+{
+    ParsedGuide empty;
+    const QString path = dir.file(QStringLiteral("never.db"));
+    EXPECT_THROW(storeParsedGuide(path, QString(), QStringLiteral("g"), empty), EpgEmptySnapshotException);
+    EXPECT_FALSE(QFile::exists(path));
 }
 
 TEST(GuideChannelNames, NormaliseAndStrip)
