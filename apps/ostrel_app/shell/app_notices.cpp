@@ -2,7 +2,10 @@
 
 #include "account/account_session.h"
 #include "core/app_language.h"
+#include "core/app_services.h"
+#include "core/run_detached.h"
 #include "sessions/startup_profile_sync.h"
+#include "updates/update_installer.h"
 #include "updates/update_texts.h"
 
 #include <QPointer>
@@ -304,10 +307,21 @@ void AppNoticesState::closeUpdateReminder(bool install)
     m_updateMemory.dialogOpen = false;
     m_reminderShown = false;
     emit updateChanged();
-    if (install)
+    if (install) {
         emit updateActionRequested();
+        if (isAttached() && container().allServices().has<AppServices>())
+            runDetached(container().services<AppServices>().reporter, QStringLiteral("launchAppUpdate"),
+                        launchAppUpdate(container()));
+    }
 }
 
-void AppNoticesState::runUpdatePrimaryAction() { emit updateActionRequested(); }
+void AppNoticesState::runUpdatePrimaryAction()
+{
+    emit updateActionRequested();
+    const std::optional<AppUpdateState> state = isAttached() ? read(appUpdateStateLoader).dataValue() : std::nullopt;
+    if (state && container().allServices().has<AppServices>())
+        runDetached(container().services<AppServices>().reporter, QStringLiteral("runUpdatePrimaryAction"),
+                    ostrel::runUpdatePrimaryAction(container(), *state));
+}
 
 } // namespace ostrel

@@ -127,7 +127,7 @@ signals:
     void toastsChanged();
     void pillChanged();
     void updateChanged();
-    // The user asked to install, retry or check again; the installer answers it.
+    // The user asked to install, retry or check again; the installer is under way.
     void updateActionRequested();
 
 protected:

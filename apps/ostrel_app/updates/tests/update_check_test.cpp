@@ -116,8 +116,9 @@ TEST(UpdateManifest, OnlyASignatureOverTheCanonicalFormByATrustedKeyIsAccepted)
         SCOPED_TRACE(c.name);
         UpdateManifest accepted;
         EXPECT_EQ(failureOf([&] { accepted = verifyUpdateManifest(keys, responseOf(c.answer), now); }), c.failure);
-        if (c.failure.isEmpty())
+        if (c.failure.isEmpty()) {
             EXPECT_EQ(accepted.targetBuild, 120);
+        }
     }
     const UpdateManifest store = parseUpdateManifest(playStore);
     EXPECT_EQ(store.transport, AppUpdateTransport::playStore);
@@ -244,8 +245,9 @@ TEST(UpdateCheck, AnswersAreAcceptedOnlySignedAndNotBackwardsAndFailuresKeepTheA
             EXPECT_EQ(stored.lastManifestKeyId, QStringLiteral("v1"));
         } else {
             ASSERT_TRUE(state.error);
-            if (c.error != u"*")
+            if (c.error != u"*") {
                 EXPECT_EQ(*state.error, c.error);
+            }
             // The installed build stands in, and a refused answer changes nothing stored.
             EXPECT_EQ(state.manifest().targetVersion, QStringLiteral("2.0.0"));
             EXPECT_EQ(state.manifest().transport, AppUpdateTransport::manualInstaller);

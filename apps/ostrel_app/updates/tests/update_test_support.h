@@ -15,8 +15,10 @@
 #include "support/recording_reporter.h"
 #include "support/temp_dir.h"
 #include "updates/update_check.h"
+#include "updates/update_installer.h"
 #include "updates/update_manifest.h"
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -117,9 +119,20 @@ struct UpdateFixture {
         services = std::make_unique<AppServices>(
             AppServices{preferences, clock, scheduler, reporter, client->sharedHttpClient(), nullptr, client, nullptr});
         service = makeService(keySet, std::move(installedBuild));
-        container = std::make_unique<StateContainer>(
-            scheduler, std::vector<Override>{appUpdateServiceState.overrideWithValue(service)}, FailureObserver{},
-            ContainerServices::of(*services));
+        // Opening records what it was given and answers the status written in "open-status".
+        openScript = dir.write(QStringLiteral("open.sh"),
+                               "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$(dirname \"$0\")/opened\"\n"
+                               "exit $(cat \"$(dirname \"$0\")/open-status\" 2>/dev/null || echo 0)\n");
+        QFile::setPermissions(openScript, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        AppUpdateInstaller::Options installing;
+        installing.openProgram = openScript;
+        installing.folder = dir.file(QStringLiteral("updates"));
+        installer = std::make_shared<AppUpdateInstaller>(clock, scheduler, reporter, installing);
+        container =
+            std::make_unique<StateContainer>(scheduler,
+                                             std::vector<Override>{appUpdateServiceState.overrideWithValue(service),
+                                                                   appUpdateInstaller.overrideWithValue(installer)},
+                                             FailureObserver{}, ContainerServices::of(*services));
     }
 
     std::shared_ptr<AppUpdateService> makeService(const QString& keySet, QString installedBuild,
@@ -148,6 +161,8 @@ struct UpdateFixture {
     std::shared_ptr<ApiClient> client;
     std::unique_ptr<AppServices> services;
     std::shared_ptr<AppUpdateService> service;
+    QString openScript;
+    std::shared_ptr<AppUpdateInstaller> installer;
     std::unique_ptr<StateContainer> container;
 };
 
