@@ -46,10 +46,7 @@ AnalyticsVisitorIdStore::AnalyticsVisitorIdStore(Preferences& preferences, Clock
 
 QCoro::Task<QString> AnalyticsVisitorIdStore::ensureAnalyticsVisitorId()
 {
-    if (!m_id)
-        m_id = loadOrCreate();
-    // A copy: g++ 12 moves from the expression of a co_return, which would empty the member.
-    QString id = *m_id;
+    QString id = loadOrCreate();
     co_return id;
 }
 

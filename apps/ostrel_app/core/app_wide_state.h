@@ -40,7 +40,8 @@ public:
     // random answers 8 bytes each time it is asked; none means the system's secure source.
     AnalyticsVisitorIdStore(Preferences& preferences, Clock& clock, std::function<quint64()> random = {});
 
-    // Loads or creates the id on the first call; later calls answer the same id.
+    // Reads the stored id at each call (it may have grown too old meanwhile), creating a new
+    // one when it cannot be used.
     QCoro::Task<QString> ensureAnalyticsVisitorId();
 
 private:
@@ -49,7 +50,6 @@ private:
     Preferences& m_preferences;
     Clock& m_clock;
     std::function<quint64()> m_random;
-    std::optional<QString> m_id;
 };
 
 // 8 random bytes as 16 lower-case hexadecimal digits.
@@ -58,7 +58,7 @@ QString newAnalyticsVisitorId(quint64 bytes);
 inline const ComputedHolder<std::shared_ptr<AnalyticsVisitorIdStore>> analyticsVisitorIdStoreHolder{
     "analyticsVisitorIdStore", [](Ref& ref) {
         AppServices& services = appServicesOf(ref);
-        return std::make_shared<AnalyticsVisitorIdStore>(services.preferences, Clock::system());
+        return std::make_shared<AnalyticsVisitorIdStore>(services.preferences, services.clock);
     }};
 
 // The key the TV side rail puts on the repaint boundary around its profile avatar (its

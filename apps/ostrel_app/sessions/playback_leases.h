@@ -36,7 +36,9 @@ struct PlaybackUsage {
     // The usage tracker's activity ping.
     std::function<void()> activityPing;
 };
-inline const ComputedHolder<PlaybackUsage> playbackUsageSource{"playbackUsage", [](Ref&) { return PlaybackUsage{}; }};
+inline const ValueHolder<PlaybackUsage> playbackUsageSink{"playbackUsageSink", PlaybackUsage{}};
+inline const ComputedHolder<PlaybackUsage> playbackUsageSource{"playbackUsage",
+                                                               [](Ref& ref) { return ref.watch(playbackUsageSink); }};
 
 // --- Watch-time tracking ------------------------------------------------------------------
 

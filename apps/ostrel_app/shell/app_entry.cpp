@@ -2,6 +2,7 @@
 
 #include "account/account_device_id.h"
 #include "account/session_sources.h"
+#include "analytics/usage_analytics.h"
 #include "core/app_error.h"
 #include "core/app_error_reporter.h"
 #include "core/app_language.h"
@@ -55,6 +56,7 @@ AppShell::~AppShell()
     m_frameFlush.reset();
     m_activityScope.reset();
     m_activityPinger.reset();
+    m_usageAnalytics.reset();
     m_liveExitFollow.close();
     m_updateSurfaceFollow.close();
     m_updateSettingsFollow.close();
@@ -152,6 +154,7 @@ void AppShell::mountRoot()
         if (liveExit)
             liveExit->notify();
     });
+    m_usageAnalytics = installUsageAnalytics(*m_container);
     // Keys in use with nothing playing keep the audience measurement's activity ping going.
     m_lifecycle = std::make_unique<QtAppLifecycle>();
     m_activityPinger = makeAppActivityPinger(*m_container);

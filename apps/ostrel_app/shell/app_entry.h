@@ -95,6 +95,8 @@ private:
     std::unique_ptr<AppUpdateChecks> m_updateChecks;
     Subscription m_updateSurfaceFollow;
     Subscription m_updateSettingsFollow;
+    // The usage events' route to the analytics while the user allows them.
+    std::shared_ptr<void> m_usageAnalytics;
 };
 
 // The app's entry: the frame hook, the app error reporter, the error hooks, the crash-report
