@@ -233,6 +233,19 @@ TEST_F(GuideStoreTest, ResetDeletesTheFolderAndTheNextCallOpensAFreshFile)
     EXPECT_TRUE(QFile::exists(databasePath()));
 }
 
+TEST_F(GuideStoreTest, AFailedOpenIsForgottenAndTheNextCallOpensAgain)
+{
+    // A file where the guide folder belongs: the folder cannot be made.
+    const QString blocker = dir.write(QStringLiteral("ostrel_epg"), "not a folder");
+    GuideStore store(options());
+    EXPECT_ANY_THROW(await(store.openGuideDatabase()));
+    EXPECT_ANY_THROW(await(store.guideStatus(QStringLiteral("g"))));
+
+    ASSERT_TRUE(QFile::remove(blocker));
+    EXPECT_EQ(await(store.openGuideDatabase()), databasePath());
+    EXPECT_EQ(await(store.guideStatus(QStringLiteral("g"))).state, EpgSyncState::stale);
+}
+
 TEST_F(GuideStoreTest, MissingSupportFolderIsReportedAndAPrivateFolderUsed)
 {
     test::TempDir root;
@@ -486,6 +499,22 @@ TEST_F(GuideStoreTest, AnEmptyGuideNeverOpensTheFile)
     const QString path = dir.file(QStringLiteral("never.db"));
     EXPECT_THROW(storeParsedGuide(path, QString(), QStringLiteral("g"), empty), EpgEmptySnapshotException);
     EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST(GuideTimestamps, StoredTextsReadAsUtcInstants)
+{
+    constexpr Micros base{1'700'000'000'000'000}; // 2023-11-14T22:13:20Z
+    const QList<std::pair<QString, std::optional<Micros>>> cases{
+        {"2023-11-14T22:13:20.000Z", base},
+        {"2023-11-14T22:13:20Z", base},
+        {"2023-11-14T22:13:20.123456Z", base + 123ms},
+        {"2023-11-14T23:43:20+01:30", base},
+        {"", std::nullopt},
+        {"yesterday", std::nullopt},
+    };
+    for (const auto& [text, instant] : cases)
+        EXPECT_EQ(parseGuideTimestamp(text), instant) << text.toStdString();
+    EXPECT_EQ(guideTimestampText(base + 999us), QStringLiteral("2023-11-14T22:13:20.000Z"));
 }
 
 TEST(GuideChannelNames, NormaliseAndStrip)
