@@ -1,0 +1,453 @@
+#include "guide/xmltv_reader.h"
+
+#include "http/gzip_inflater.h"
+
+#include <QSet>
+
+#include <utility>
+#include <vector>
+
+namespace ostrel {
+
+namespace {
+
+constexpr std::int64_t kMicrosPerSecond = 1000000;
+
+std::int64_t floorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+
+// Days since 1970-01-01 of a proleptic Gregorian date with a month in 1..12.
+std::int64_t daysFromCivil(std::int64_t year, std::int64_t month, std::int64_t day)
+{
+    year -= month <= 2;
+    const std::int64_t era = floorDiv(year, 400);
+    const std::int64_t yearOfEra = year - era * 400;
+    const std::int64_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
+QString trimmedText(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size())).trimmed();
+}
+
+std::optional<QString> optionalText(const std::string& text)
+{
+    QString trimmed = trimmedText(text);
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    return trimmed;
+}
+
+std::optional<QString> trimmedAttribute(const XmltvEvent& startTag, std::string_view name)
+{
+    const std::optional<std::string> value = xmltvAttribute(startTag, name);
+    if (!value)
+        return std::nullopt;
+    return trimmedText(*value);
+}
+
+std::optional<Micros> timeAttribute(const XmltvEvent& startTag, std::string_view name)
+{
+    // A missing attribute reads as the empty text, which gives no time.
+    return parseXmltvTime(xmltvAttribute(startTag, name).value_or(std::string()));
+}
+
+QStringList distinctNames(const QStringList& names)
+{
+    QStringList kept;
+    QSet<QString> seen;
+    for (const QString& name : names) {
+        QString trimmed = name.trimmed();
+        if (trimmed.isEmpty() || seen.contains(trimmed))
+            continue;
+        seen.insert(trimmed);
+        kept.append(std::move(trimmed));
+    }
+    return kept;
+}
+
+void append(XmltvCapture& capture, std::string_view text)
+{
+    const std::size_t room = kXmltvMaxCaptureBytes - std::min(kXmltvMaxCaptureBytes, capture.text.size());
+    capture.text.append(text.substr(0, room));
+}
+
+// Replaces malformed UTF-8 with U+FFFD (one per maximal bad subpart), keeping a character cut
+// between two pieces for the next one.
+class Utf8Repairer {
+public:
+    void feed(std::string_view in, std::string& out, bool atEnd)
+    {
+        if (!m_tail.empty()) {
+            m_joined.assign(m_tail);
+            m_joined.append(in);
+            m_tail.clear();
+            in = m_joined;
+        }
+        out.reserve(out.size() + in.size());
+        const auto* s = reinterpret_cast<const unsigned char*>(in.data());
+        const std::size_t n = in.size();
+        std::size_t i = 0;
+        std::size_t run = 0; // start of the current run of valid bytes
+        while (i < n) {
+            const unsigned char c = s[i];
+            if (c < 0x80) {
+                ++i;
+                continue;
+            }
+            std::size_t length = 0;
+            unsigned char low = 0x80, high = 0xBF;
+            if (c >= 0xC2 && c <= 0xDF) {
+                length = 2;
+            } else if (c >= 0xE0 && c <= 0xEF) {
+                length = 3;
+                if (c == 0xE0)
+                    low = 0xA0;
+                else if (c == 0xED)
+                    high = 0x9F;
+            } else if (c >= 0xF0 && c <= 0xF4) {
+                length = 4;
+                if (c == 0xF0)
+                    low = 0x90;
+                else if (c == 0xF4)
+                    high = 0x8F;
+            }
+            std::size_t good = length ? 1 : 0; // bytes of the sequence that are well formed
+            while (good && good < length && i + good < n) {
+                const unsigned char b = s[i + good];
+                if (good == 1 ? (b < low || b > high) : (b < 0x80 || b > 0xBF))
+                    break;
+                ++good;
+            }
+            if (length && good == length) {
+                i += length;
+                continue;
+            }
+            if (length && i + good >= n && !atEnd) {
+                out.append(in.data() + run, i - run);
+                m_tail.assign(in.data() + i, n - i);
+                return;
+            }
+            out.append(in.data() + run, i - run);
+            out.append("\xEF\xBF\xBD");
+            i += std::max<std::size_t>(good, 1);
+            run = i;
+        }
+        out.append(in.data() + run, n - run);
+    }
+
+private:
+    std::string m_tail;
+    std::string m_joined;
+};
+
+} // namespace
+
+std::optional<Micros> parseXmltvTime(QStringView text)
+{
+    text = text.trimmed();
+    const auto number = [&text](qsizetype from, int count) -> std::optional<std::int64_t> {
+        if (from + count > text.size())
+            return std::nullopt;
+        std::int64_t value = 0;
+        for (qsizetype i = from; i < from + count; ++i) {
+            const char16_t c = text[i].unicode();
+            if (c < u'0' || c > u'9')
+                return std::nullopt;
+            value = value * 10 + (c - u'0');
+        }
+        return value;
+    };
+    const auto year = number(0, 4);
+    const auto month = number(4, 2);
+    const auto day = number(6, 2);
+    const auto hour = number(8, 2);
+    const auto minute = number(10, 2);
+    if (!year || !month || !day || !hour || !minute)
+        return std::nullopt;
+    qsizetype at = 12;
+    std::int64_t seconds = 0;
+    if (const auto given = number(12, 2)) {
+        seconds = *given;
+        at = 14;
+    }
+    while (at < text.size() && text[at].isSpace())
+        ++at;
+    std::int64_t offsetSeconds = 0;
+    if (at < text.size() && (text[at] == u'+' || text[at] == u'-') && number(at + 1, 4)) {
+        const std::int64_t sign = text[at] == u'-' ? -1 : 1;
+        offsetSeconds = sign * (*number(at + 1, 2) * 3600 + *number(at + 3, 2) * 60);
+    }
+    // Months past 12 (or 00) roll into the neighbouring years; days, hours and the rest simply add up.
+    const std::int64_t monthIndex = *month - 1;
+    const std::int64_t days =
+        daysFromCivil(*year + floorDiv(monthIndex, 12), monthIndex - floorDiv(monthIndex, 12) * 12 + 1, 1) + *day - 1;
+    const std::int64_t total = days * 86400 + *hour * 3600 + *minute * 60 + seconds - offsetSeconds;
+    return Micros(total * kMicrosPerSecond);
+}
+
+std::optional<Micros> parseXmltvTime(std::string_view text)
+{
+    return parseXmltvTime(QStringView(QString::fromUtf8(text.data(), qsizetype(text.size()))));
+}
+
+bool isGzipData(QByteArrayView bytes) { return GzipInflater::looksGzip(bytes); }
+
+XmltvReaderState::XmltvReaderState(Micros now, Micros lookBack, Micros lookAhead, int maxProgrammes)
+    : windowStart(now - lookBack)
+    , windowEnd(now + lookAhead)
+    , maxProgrammes(maxProgrammes)
+{
+}
+
+void onXmltvStartTag(XmltvReaderState& state, const XmltvEvent& startTag)
+{
+    const std::string_view name = startTag.name;
+    if (name == "channel") {
+        state.insideChannel = true;
+        state.channelId = trimmedAttribute(startTag, "id");
+        state.channelNames.clear();
+    } else if (name == "display-name") {
+        if (state.insideChannel)
+            state.displayName.start();
+    } else if (name == "programme") {
+        state.insideProgramme = true;
+        state.channelKey = trimmedAttribute(startTag, "channel");
+        state.start = timeAttribute(startTag, "start");
+        state.stop = timeAttribute(startTag, "stop");
+        state.title.reset();
+        state.desc.reset();
+        state.category.reset();
+        state.episodeNum.reset();
+        state.value.reset();
+        state.insideRating = false;
+    } else if (state.insideProgramme) {
+        // The first occurrence that gathers any text wins; white space alone counts as text.
+        XmltvCapture* capture = nullptr;
+        if (name == "title")
+            capture = &state.title;
+        else if (name == "desc")
+            capture = &state.desc;
+        else if (name == "category")
+            capture = &state.category;
+        else if (name == "episode-num")
+            capture = &state.episodeNum;
+        else if (name == "rating")
+            state.insideRating = true;
+        else if (name == "value" && state.insideRating)
+            capture = &state.value;
+        if (capture && capture->text.empty())
+            capture->start();
+    }
+    if (startTag.selfClosing)
+        onXmltvEndTag(state, name);
+}
+
+void onXmltvEndTag(XmltvReaderState& state, std::string_view name)
+{
+    if (name == "display-name") {
+        if (state.displayName.open) {
+            QString text = trimmedText(state.displayName.text);
+            if (!text.isEmpty())
+                state.channelNames.append(std::move(text));
+            state.displayName.reset();
+        }
+    } else if (name == "channel") {
+        if (state.insideChannel && state.channelId && !state.channelId->isEmpty())
+            state.channels.append(GuideChannel{*state.channelId, distinctNames(state.channelNames)});
+        state.insideChannel = false;
+        state.channelId.reset();
+        state.channelNames.clear();
+    } else if (name == "title") {
+        state.title.open = false;
+    } else if (name == "desc") {
+        state.desc.open = false;
+    } else if (name == "category") {
+        state.category.open = false;
+    } else if (name == "episode-num") {
+        state.episodeNum.open = false;
+    } else if (name == "rating") {
+        state.insideRating = false;
+        state.value.open = false;
+    } else if (name == "value") {
+        state.value.open = false;
+    } else if (name == "programme") {
+        if (!state.insideProgramme)
+            return;
+        finishXmltvProgramme(state);
+        state.insideProgramme = false;
+        state.channelKey.reset();
+        state.start.reset();
+        state.stop.reset();
+        state.title.reset();
+        state.desc.reset();
+        state.category.reset();
+        state.episodeNum.reset();
+        state.value.reset();
+        state.insideRating = false;
+    }
+}
+
+void appendXmltvText(XmltvReaderState& state, std::string_view text)
+{
+    for (XmltvCapture* capture :
+         {&state.displayName, &state.title, &state.desc, &state.category, &state.episodeNum, &state.value}) {
+        if (capture->open) {
+            append(*capture, text);
+            return;
+        }
+    }
+}
+
+void consumeXmltvEvents(XmltvReaderState& state, XmltvEventBatch events)
+{
+    for (const XmltvEvent& event : events) {
+        switch (event.kind) {
+        case XmltvEvent::Kind::startTag:
+            onXmltvStartTag(state, event);
+            break;
+        case XmltvEvent::Kind::endTag:
+            onXmltvEndTag(state, event.name);
+            break;
+        case XmltvEvent::Kind::text:
+            appendXmltvText(state, event.text);
+            break;
+        }
+    }
+}
+
+void finishXmltvProgramme(XmltvReaderState& state)
+{
+    // Before any other test: every programme that ends past the cap is counted.
+    if (state.programmes.size() >= state.maxProgrammes) {
+        ++state.droppedCount;
+        return;
+    }
+    if (!state.channelKey || state.channelKey->isEmpty() || !state.start || !state.stop)
+        return;
+    const Micros start = *state.start;
+    const Micros stop = *state.stop;
+    // Kept whole when it overlaps the window at all.
+    if (!(stop > start && stop > state.windowStart && start < state.windowEnd))
+        return;
+    QString title = trimmedText(state.title.text);
+    if (title.isEmpty())
+        return;
+    state.programmes.append(GuideProgramme{
+        *state.channelKey,
+        std::move(title),
+        optionalText(state.desc.text),
+        optionalText(state.category.text),
+        optionalText(state.episodeNum.text),
+        optionalText(state.value.text),
+        start,
+        stop,
+    });
+}
+
+ParsedGuide takeParsedGuide(XmltvReaderState& state, Micros fetchedAt)
+{
+    ParsedGuide guide;
+    guide.fetchedAt = fetchedAt;
+    guide.channels = std::exchange(state.channels, {});
+    guide.programmes = std::exchange(state.programmes, {});
+    guide.droppedCount = std::exchange(state.droppedCount, 0);
+    sortGuideProgrammes(guide.programmes);
+    return guide;
+}
+
+struct XmltvByteStreamReader::Impl {
+    explicit Impl(Micros now, Micros lookBack, Micros lookAhead, int maxProgrammes)
+        : state(now, lookBack, lookAhead, maxProgrammes)
+        , sink([this](XmltvEventBatch events) { consumeXmltvEvents(state, events); })
+    {
+    }
+
+    static constexpr int kMaxGzipLayers = 2;
+
+    XmltvReaderState state;
+    XmltvEventSink sink;
+    XmltvTokenizer tokenizer;
+    Utf8Repairer utf8;
+    std::vector<std::unique_ptr<GzipInflater>> layers;
+    bool decided = false; // whether the innermost layer's output is text
+    QByteArray sniffed; // bytes held while that is not known
+    std::string decoded;
+
+    static void inflate(GzipInflater& layer, QByteArrayView input, QByteArray& output)
+    {
+        output.clear();
+        if (layer.inflate(input, output) != GzipInflater::Result::ok)
+            throw XmltvFormatError(QStringLiteral("the guide's gzip data is corrupt"));
+    }
+
+    void text(QByteArrayView bytes, bool atEnd)
+    {
+        decoded.clear();
+        utf8.feed(std::string_view(bytes.data(), std::size_t(bytes.size())), decoded, atEnd);
+        tokenizer.feed(decoded, sink);
+    }
+
+    // Bytes out of the innermost layer so far.
+    void innermost(QByteArrayView bytes)
+    {
+        if (decided) {
+            text(bytes, false);
+            return;
+        }
+        sniffed.append(bytes);
+        if (sniffed.size() < 2)
+            return;
+        const QByteArray held = std::exchange(sniffed, {});
+        if (isGzipData(held) && int(layers.size()) < kMaxGzipLayers) {
+            layers.push_back(std::make_unique<GzipInflater>(GzipInflater::Format::gzip));
+            QByteArray out;
+            inflate(*layers.back(), held, out);
+            innermost(out);
+            return;
+        }
+        decided = true;
+        text(held, false);
+    }
+
+    void feed(QByteArrayView chunk)
+    {
+        QByteArray scratch[kMaxGzipLayers];
+        QByteArrayView current = chunk;
+        const std::size_t existing = layers.size(); // a layer found now gets its bytes from innermost()
+        for (std::size_t i = 0; i < existing; ++i) {
+            inflate(*layers[i], current, scratch[i]);
+            current = scratch[i];
+        }
+        innermost(current);
+    }
+
+    ParsedGuide finish(Micros fetchedAt)
+    {
+        if (!decided) {
+            decided = true;
+            text(std::exchange(sniffed, {}), false);
+        }
+        for (const auto& layer : layers) {
+            if (layer->hasPartialStream() || !layer->isComplete())
+                throw XmltvFormatError(QStringLiteral("the guide's gzip data is cut short"));
+        }
+        text({}, true);
+        tokenizer.finish(sink);
+        return takeParsedGuide(state, fetchedAt);
+    }
+};
+
+XmltvByteStreamReader::XmltvByteStreamReader(Micros now, Micros lookBack, Micros lookAhead, int maxProgrammes)
+    : m_impl(std::make_unique<Impl>(now, lookBack, lookAhead, maxProgrammes))
+{
+}
+
+XmltvByteStreamReader::~XmltvByteStreamReader() = default;
+
+void XmltvByteStreamReader::feed(QByteArrayView chunk) { m_impl->feed(chunk); }
+
+ParsedGuide XmltvByteStreamReader::finish(Micros fetchedAt) { return m_impl->finish(fetchedAt); }
+
+} // namespace ostrel
