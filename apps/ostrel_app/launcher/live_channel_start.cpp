@@ -60,6 +60,62 @@ QCoro::Task<LivePlaybackStartResult> startLivePlayback(StateContainer& container
     co_return LivePlaybackStartResult{failure, std::nullopt};
 }
 
+QCoro::Task<PlayLiveChannelResult> playLiveChannel(StateContainer& container, LiveChannelScreen screen,
+                                                   LiveChannelEntry channel, PlayLiveChannelOptions options)
+{
+    const auto mounted = [&screen] { return !screen.mounted || screen.mounted(); };
+    const bool tv = screen.surface == AppSurface::tv;
+    LivePlaybackStart start;
+    start.channel = std::move(channel);
+    start.sourceId = options.sourceId;
+    start.sourceName = options.sourceName;
+    start.zapContext = options.zapContext;
+    QCoro::Task<LivePlaybackStartResult> starting = startLivePlayback(container, std::move(start));
+    LivePlaybackStartResult started = co_await std::move(starting);
+    PlayLiveChannelResult result;
+    result.failure = started.error;
+    if (started.error || !started.request) {
+        if (!options.silent && mounted() && screen.showError)
+            screen.showError(started.error);
+        co_return result;
+    }
+    PlaybackRequest request = *started.request;
+    if (options.markResume) {
+        // The player reads the mark from the session's request as much as from its own.
+        request = copyPlaybackRequestWith(request, {.artworkUrl = {}, .episodeTitle = {}, .autoResumed = true});
+        if (container.read(currentPlaybackState))
+            container.notifier(currentPlaybackState).setState(request);
+    }
+    result.request = request;
+    if (!tv) {
+        if (mounted() && screen.showLive)
+            screen.showLive();
+        co_return result;
+    }
+    if (options.beforeNavigate) {
+        QCoro::Task<void> waiting = options.beforeNavigate();
+        co_await std::move(waiting);
+    }
+    if (!mounted()) {
+        // Nothing is left playing for a screen that went.
+        try {
+            QCoro::Task<void> stopping = stopLivePlayback(container, false);
+            co_await std::move(stopping);
+        } catch (...) {
+        }
+        clearPlaybackSession(container);
+        clearCurrentLiveChannel(container);
+        result.request.reset();
+        co_return result;
+    }
+    if (screen.openPlayer) {
+        QCoro::Task<void> playing = screen.openPlayer(request);
+        co_await std::move(playing);
+        result.playerClosed = true;
+    }
+    co_return result;
+}
+
 QString playbackConflictTitle(const OstrelL10n& l10n, const PlaybackConflictError* conflict)
 {
     const std::optional<QString> device = conflict ? named(conflict->deviceName()) : std::nullopt;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/core_enums.h"
 #include "core/ostrel_l10n.h"
 #include "sessions/live_playback_session.h"
 #include "state/state_container.h"
@@ -7,8 +8,10 @@
 
 #include <QCoro/QCoroTask>
 #include <QString>
+#include <QStringList>
 
 #include <exception>
+#include <functional>
 #include <optional>
 
 namespace ostrel {
@@ -26,6 +29,46 @@ struct LivePlaybackStartResult {
 // opened, and the channel recorded as watched. Never throws: a failure leaves nothing playing,
 // closes the paused watch time, and is reported.
 QCoro::Task<LivePlaybackStartResult> startLivePlayback(StateContainer& container, LivePlaybackStart start);
+
+// What the screen that plays a channel can do; every hook may be absent.
+struct LiveChannelScreen {
+    AppSurface surface = AppSurface::desktop;
+    // False once the screen is gone.
+    std::function<bool()> mounted;
+    // TV: opens the player ("/player") with the request and completes once it has closed.
+    std::function<QCoro::Task<void>(PlaybackRequest)> openPlayer;
+    // Other surfaces: shows Live, whose theatre plays the open session.
+    std::function<void()> showLive;
+    // The playback error dialog for a start that failed.
+    std::function<void(std::exception_ptr)> showError;
+};
+
+struct PlayLiveChannelOptions {
+    // Replace the channel's own source for the request, the lease and the history.
+    std::optional<QString> sourceId;
+    std::optional<QString> sourceName;
+    // A failure is not shown.
+    bool silent = false;
+    // Awaited on TV before the player opens.
+    std::function<QCoro::Task<void>()> beforeNavigate;
+    // The player is told it resumes (the channel failed last time).
+    bool markResume = false;
+    // The "My channels" or "Recent" list the channel was picked in.
+    std::optional<QStringList> zapContext;
+};
+
+struct PlayLiveChannelResult {
+    // TV only: the player opened for the channel and has closed since.
+    bool playerClosed = false;
+    std::exception_ptr failure;
+    std::optional<PlaybackRequest> request;
+};
+
+// Every start of a live channel from outside a player: the live start above, then on TV the
+// player (the playback is stopped again when the screen went meanwhile), elsewhere Live; a
+// failure shows the playback error dialog unless silent or the screen is gone.
+QCoro::Task<PlayLiveChannelResult> playLiveChannel(StateContainer& container, LiveChannelScreen screen,
+                                                   LiveChannelEntry channel, PlayLiveChannelOptions options = {});
 
 // The dialog shown when a live channel cannot start.
 struct LivePlaybackErrorDialog {

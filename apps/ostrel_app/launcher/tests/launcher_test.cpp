@@ -42,6 +42,7 @@ LiveChannelEntry channel(const QString& id, const QString& name, const QString& 
 }
 
 template <typename T> QCoro::Task<T> ready(T value) { co_return value; }
+QCoro::Task<void> finished() { co_return; }
 
 class LauncherTest : public ::testing::Test {
 protected:
@@ -426,6 +427,93 @@ TEST_F(LauncherTest, KeysInUseWithNothingPlayingPingEveryFiveMinutesAndReachThei
     EXPECT_FALSE(pinger->armed());
     press();
     EXPECT_TRUE(pinger->armed()) << "inactive is still the foreground";
+}
+
+TEST_F(LauncherTest, EveryLiveStartGoesThroughOneOperationThatOpensThePlayerOrLiveByScreen)
+{
+    // The lease order of the server: "start" and "stop", heartbeats left out.
+    const auto leaseLog = [&] {
+        QStringList out;
+        for (const RecordedRequest& r : run.server.http().requests())
+            if (r.path == QStringLiteral("/v1/playback/lease/start"))
+                out << QStringLiteral("start");
+            else if (r.path.startsWith(QStringLiteral("/v1/playback/lease/")) &&
+                     r.path.endsWith(QStringLiteral("/stop")))
+                out << QStringLiteral("stop");
+        return out;
+    };
+    struct Case {
+        const char* name;
+        AppSurface surface;
+        bool goneBeforeThePlayer; // the screen went while the start ran
+        bool markResume;
+        bool conflict;
+        bool silent;
+        // What followed: "live", "player", "error" or nothing, in order.
+        QStringList screenSaw;
+        bool playerClosed;
+        bool plays; // a session and a current channel remain
+        QStringList leases;
+    } cases[] = {
+        {"desktop", AppSurface::desktop, false, false, false, false, {"live"}, false, true, {"start"}},
+        {"tv", AppSurface::tv, false, true, false, false, {"before", "player"}, true, true, {"start"}},
+        {"tv, screen gone", AppSurface::tv, true, false, false, false, {"before"}, false, false, {"start", "stop"}},
+        {"refused", AppSurface::tv, false, false, true, false, {"error"}, false, false, {"start"}},
+        {"refused, silent", AppSurface::desktop, false, false, true, true, {}, false, false, {"start"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::waitFor(endPlaybackLease(*run.container));
+        clearPlaybackSession(*run.container);
+        run.server.http().clearRequests();
+        // The refused cases come last: the other device keeps the account from then on.
+        if (std::string(c.name) == "refused")
+            run.server.addForeignLease(QStringLiteral("dev-2"), QStringLiteral("Kids"));
+        bool mounted = true;
+        QStringList saw;
+        std::optional<PlaybackRequest> opened;
+        LiveChannelScreen screen;
+        screen.surface = c.surface;
+        screen.mounted = [&] { return mounted; };
+        screen.showLive = [&] { saw << QStringLiteral("live"); };
+        screen.showError = [&](std::exception_ptr error) {
+            saw << QStringLiteral("error");
+            try {
+                std::rethrow_exception(error);
+            } catch (const PlaybackConflictError&) {
+            } catch (...) {
+                ADD_FAILURE() << "not a conflict";
+            }
+        };
+        screen.openPlayer = [&](PlaybackRequest request) -> QCoro::Task<void> {
+            saw << QStringLiteral("player");
+            opened = request;
+            return finished();
+        };
+        PlayLiveChannelOptions options;
+        options.silent = c.silent;
+        options.markResume = c.markResume;
+        options.sourceName = QStringLiteral("Home playlist");
+        options.beforeNavigate = [&]() -> QCoro::Task<void> {
+            saw << QStringLiteral("before");
+            if (c.goneBeforeThePlayer)
+                mounted = false;
+            return finished();
+        };
+        const PlayLiveChannelResult result =
+            test::waitFor(playLiveChannel(*run.container, screen, channel("m:2", "Beta", "News", 2), options));
+        EXPECT_EQ(saw, c.screenSaw);
+        EXPECT_EQ(result.playerClosed, c.playerClosed);
+        EXPECT_EQ(bool(result.failure), c.conflict);
+        EXPECT_EQ(run.container->read(currentPlaybackState).has_value(), c.plays);
+        EXPECT_EQ(run.container->read(currentLiveChannelState).has_value(), c.plays);
+        EXPECT_EQ(leaseLog(), c.leases);
+        if (opened) {
+            EXPECT_EQ(opened->sourceName, QStringLiteral("Home playlist"));
+            EXPECT_EQ(opened->autoResumed, c.markResume);
+            EXPECT_EQ(run.container->read(currentPlaybackState)->autoResumed, c.markResume);
+        }
+    }
 }
 
 } // namespace
