@@ -9,6 +9,7 @@
 #include "core/log.h"
 #include "core/run_detached.h"
 #include "design_context.h"
+#include "guide/now_next_state.h"
 #include "http/http_client.h"
 #include "launcher/app_activity_ping.h"
 #include "launcher/player_launcher.h"
@@ -148,7 +149,9 @@ void AppShell::mountRoot()
     m_container =
         std::make_unique<StateContainer>(m_scheduler,
                                          std::vector<Override>{liveErrorTextSource.overrideWithValue(liveErrors),
-                                                               playerLauncherSource.overrideWithValue(launcher)},
+                                                               playerLauncherSource.overrideWithValue(launcher),
+                                                               // Programme lines come from the stored guides.
+                                                               liveGuideAccessFromGuide()},
                                          errorReportingFailureObserver(), ContainerServices::of(run));
     m_liveExitFollow = m_container->listen(liveFullScreenExitSignal, [liveExit](int) {
         if (liveExit)

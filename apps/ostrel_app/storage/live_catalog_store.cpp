@@ -454,6 +454,31 @@ QCoro::Task<qint64> LiveCatalogStore::countLiveChannels(QStringList sourceIds)
     co_return co_await db->run(std::move(job));
 }
 
+QCoro::Task<QList<LiveChannelMatchRow>> LiveCatalogStore::liveChannelMatchPage(qint64 afterRowId, QStringList sourceIds,
+                                                                               int limit)
+{
+    if (sourceIds.isEmpty() || limit <= 0)
+        co_return {};
+    SqlArgs args;
+    args.emplace_back(afterRowId);
+    const std::string sql = "SELECT rowid AS row_id, id, source_id, name, epg_channel_id, epg_channel_name FROM "
+                            "live_channels WHERE rowid > ? AND source_id IN " +
+                            inListSql(sourceIds, args) + " ORDER BY rowid LIMIT " + std::to_string(limit);
+    SqliteExecutor* db = co_await database();
+    auto job = [sql, args](Database& d) {
+        Statement statement = d.cached(sql);
+        bindArgs(statement, args);
+        QList<LiveChannelMatchRow> rows;
+        while (statement.step())
+            rows.append({statement.get<qint64>(0), statement.get<std::optional<QString>>(1).value_or(QString()),
+                         statement.get<std::optional<QString>>(2).value_or(QString()),
+                         statement.get<std::optional<QString>>(3).value_or(QString()),
+                         statement.get<std::optional<QString>>(4), statement.get<std::optional<QString>>(5)});
+        return rows;
+    };
+    co_return co_await db->run(std::move(job));
+}
+
 QCoro::Task<CatalogSearchResult<LiveChannelEntry>> LiveCatalogStore::searchLiveChannels(bool showAdult, QString query,
                                                                                         QStringList sourceIds,
                                                                                         QStringList groupKeys,

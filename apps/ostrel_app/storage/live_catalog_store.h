@@ -45,6 +45,16 @@ LiveChannelFilter liveChannelFilterSql(const QStringList& groupKeys, bool showAd
 // Display name of a group in the summaries: decorative runs at the ends trimmed.
 QString liveGroupDisplayName(const std::optional<QString>& groupName);
 
+// What the guide's channel matching reads of one channel.
+struct LiveChannelMatchRow {
+    qint64 rowId = 0;
+    QString id;
+    QString sourceId;
+    QString name;
+    std::optional<QString> epgChannelId;
+    std::optional<QString> epgChannelName;
+};
+
 // Owner of the live catalogue file: every live channel of every IPTV source.
 class LiveCatalogStore : public CatalogStoreBase {
 public:
@@ -65,6 +75,8 @@ public:
     QCoro::Task<bool> liveSourcesHaveChannels(QStringList sourceIds);
     QCoro::Task<QList<LiveGroupSummary>> liveGroupSummaries(QStringList sourceIds);
     QCoro::Task<qint64> countLiveChannels(QStringList sourceIds);
+    // One page of the sources' channels in rowid order, after `afterRowId`.
+    QCoro::Task<QList<LiveChannelMatchRow>> liveChannelMatchPage(qint64 afterRowId, QStringList sourceIds, int limit);
     // Channels whose name or group holds every word of the query as a prefix (through the
     // full-text index) or the query as typed (LIKE), by name. Empty for a query over
     // kMaxSearchQueryLength.

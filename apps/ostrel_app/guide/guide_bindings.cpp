@@ -1,0 +1,201 @@
+#include "guide/guide_bindings.h"
+
+#include "core/app_error_reporter.h"
+#include "core/log.h"
+#include "sqlite/migrations.h"
+#include "sqlite/sqlite_executor.h"
+#include "sync/sync_model.h"
+#include "sync/sync_time.h"
+
+#include <QJsonObject>
+#include <QRandomGenerator>
+
+#include <array>
+
+namespace ostrel {
+namespace {
+
+constexpr const char* kCreate = R"(CREATE TABLE IF NOT EXISTS epg_channel_bindings (
+  account_id TEXT NOT NULL DEFAULT '', profile_id TEXT NOT NULL DEFAULT '', channel_id TEXT NOT NULL,
+  source_id TEXT NOT NULL DEFAULT '', guide_id TEXT NOT NULL, guide_channel_key TEXT NOT NULL,
+  updated_at TEXT NOT NULL, sync_state TEXT NOT NULL DEFAULT 'synced',
+  PRIMARY KEY (account_id, profile_id, channel_id)))";
+
+// The user-data file's schema version, shared with the other user-data stores.
+constexpr int kUserDataVersion = 7;
+
+QString newOpId()
+{
+    std::array<quint32, 4> words{};
+    QRandomGenerator::system()->fillRange(words.data(), words.size());
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(words.data()), sizeof(words)).toHex());
+}
+
+} // namespace
+
+ChannelGuideBindingStore::ChannelGuideBindingStore(QString databasePath, ScopeReader scope, SyncOpQueueCallback queue,
+                                                   DeviceIdReader deviceId, Clock& clock)
+    : m_scope(std::move(scope))
+    , m_queue(std::move(queue))
+    , m_deviceId(std::move(deviceId))
+    , m_clock(clock)
+{
+    m_executor = std::make_unique<SqliteExecutor>(QStringLiteral("guide-bindings"), [path = std::move(databasePath)] {
+        Migrations migrations;
+        migrations.version = kUserDataVersion;
+        migrations.create = [](Database& db) { db.exec(kCreate); };
+        OpenOptions options;
+        options.wal = true;
+        Database db = openMigrated(path, options, migrations);
+        // A file another user-data store made first gets the table too.
+        db.exec(kCreate);
+        return db;
+    });
+}
+
+ChannelGuideBindingStore::~ChannelGuideBindingStore() = default;
+
+UserDataScope ChannelGuideBindingStore::scope() const { return m_scope ? m_scope() : UserDataScope{}; }
+
+QCoro::Task<QHash<QString, ChannelGuideBinding>> ChannelGuideBindingStore::loadChannelGuideBindings()
+{
+    const UserDataScope current = scope();
+    QCoro::Task<QHash<QString, ChannelGuideBinding>> query = m_executor->run([current](Database& db) {
+        Statement statement = db.cached("SELECT channel_id, guide_id, guide_channel_key, source_id FROM "
+                                        "epg_channel_bindings WHERE account_id = ? AND profile_id = ? AND "
+                                        "sync_state != ?");
+        statement.bindAll(current.accountId, current.profileId, QStringLiteral("pendingDelete"));
+        QHash<QString, ChannelGuideBinding> bindings;
+        while (statement.step()) {
+            ChannelGuideBinding binding;
+            binding.channelId = statement.get<std::optional<QString>>(0).value_or(QString());
+            binding.guideId = statement.get<std::optional<QString>>(1).value_or(QString());
+            binding.guideChannelKey = statement.get<std::optional<QString>>(2).value_or(QString());
+            if (binding.channelId.isEmpty() || binding.guideId.isEmpty() || binding.guideChannelKey.isEmpty())
+                continue;
+            const QString source = statement.get<std::optional<QString>>(3).value_or(QString()).trimmed();
+            if (!source.isEmpty())
+                binding.sourceId = source;
+            bindings.insert(binding.channelId, std::move(binding));
+        }
+        return bindings;
+    });
+    co_return co_await std::move(query);
+}
+
+QCoro::Task<void> ChannelGuideBindingStore::saveChannelGuideBinding(ChannelGuideBinding binding)
+{
+    const UserDataScope current = scope();
+    const QString sourceId = binding.sourceId.value_or(QString()).trimmed();
+    const QString now = formatSyncTime(m_clock.now());
+    QCoro::Task<void> writing = m_executor->run([current, binding, sourceId, now](Database& db) {
+        db.execute("INSERT OR REPLACE INTO epg_channel_bindings (account_id, profile_id, channel_id, guide_id, "
+                   "guide_channel_key, source_id, updated_at, sync_state) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                   current.accountId, current.profileId, binding.channelId, binding.guideId, binding.guideChannelKey,
+                   sourceId, now, QStringLiteral("pendingUpsert"));
+    });
+    co_await std::move(writing);
+    // Without its source the binding stays local until the backfill gives it one.
+    if (sourceId.isEmpty())
+        co_return;
+    QCoro::Task<void> queueing = queueBindingOp(SyncAction::put, binding.channelId, sourceId, binding);
+    co_await std::move(queueing);
+}
+
+QCoro::Task<void> ChannelGuideBindingStore::removeChannelGuideBinding(QString channelId)
+{
+    const UserDataScope current = scope();
+    const QString now = formatSyncTime(m_clock.now());
+    QCoro::Task<QString> removing = m_executor->run([current, channelId, now](Database& db) -> QString {
+        const QString sourceId =
+            db.queryValue<std::optional<QString>>("SELECT source_id FROM epg_channel_bindings WHERE account_id = ? AND "
+                                                  "profile_id = ? AND channel_id = ? LIMIT 1",
+                                                  current.accountId, current.profileId, channelId)
+                .value_or(std::nullopt)
+                .value_or(QString())
+                .trimmed();
+        if (sourceId.isEmpty()) {
+            // Never synced: nothing to tell the other devices.
+            db.execute("DELETE FROM epg_channel_bindings WHERE account_id = ? AND profile_id = ? AND channel_id = ?",
+                       current.accountId, current.profileId, channelId);
+            return QString();
+        }
+        db.execute("UPDATE epg_channel_bindings SET sync_state = ?, updated_at = ? WHERE account_id = ? AND "
+                   "profile_id = ? AND channel_id = ?",
+                   QStringLiteral("pendingDelete"), now, current.accountId, current.profileId, channelId);
+        return sourceId;
+    });
+    const QString sourceId = co_await std::move(removing);
+    if (sourceId.isEmpty())
+        co_return;
+    QCoro::Task<void> queueing = queueBindingOp(SyncAction::delete_, channelId, sourceId, std::nullopt);
+    co_await std::move(queueing);
+}
+
+QCoro::Task<int> ChannelGuideBindingStore::backfillBindingSourceIds(QSet<QString> knownSourceIds)
+{
+    if (knownSourceIds.isEmpty())
+        co_return 0;
+    const UserDataScope current = scope();
+    QCoro::Task<int> filling = m_executor->run([current, knownSourceIds](Database& db) {
+        QStringList channelIds;
+        {
+            Statement statement = db.cached("SELECT channel_id FROM epg_channel_bindings WHERE account_id = ? AND "
+                                            "profile_id = ? AND source_id = ''");
+            statement.bindAll(current.accountId, current.profileId);
+            while (statement.step())
+                channelIds.append(statement.get<std::optional<QString>>(0).value_or(QString()));
+        }
+        int changed = 0;
+        for (const QString& channelId : channelIds) {
+            const qsizetype colon = channelId.indexOf(QLatin1Char(':'));
+            if (colon < 1)
+                continue;
+            const QString prefix = channelId.left(colon);
+            if (!knownSourceIds.contains(prefix))
+                continue;
+            changed += int(db.execute("UPDATE epg_channel_bindings SET source_id = ? WHERE account_id = ? AND "
+                                      "profile_id = ? AND channel_id = ?",
+                                      prefix, current.accountId, current.profileId, channelId));
+        }
+        return changed;
+    });
+    co_return co_await std::move(filling);
+}
+
+QCoro::Task<void> ChannelGuideBindingStore::queueBindingOp(SyncAction action, QString channelId, QString sourceId,
+                                                           std::optional<ChannelGuideBinding> binding)
+{
+    SyncOp op;
+    op.opId = newOpId();
+    op.kind = SyncEntity::epgBinding;
+    op.action = action;
+    op.identity = epgBindingSyncIdentity(channelId, sourceId);
+    op.createdAt = m_clock.now();
+    op.deviceId = m_deviceId ? m_deviceId() : std::nullopt;
+    if (binding)
+        op.data = QJsonObject{
+            {QStringLiteral("epg_channel_id"), binding->guideChannelKey},
+            {QStringLiteral("epg_guide_id"), binding->guideId},
+        };
+    SyncOpQueueCallback queue = m_queue;
+    if (queue)
+        co_await queue(std::move(op));
+}
+
+QCoro::Task<void> runBindingSourceBackfill(std::shared_ptr<ChannelGuideBindingStore> store, QStringList sourceIds)
+{
+    if (!store)
+        co_return;
+    try {
+        QSet<QString> known(sourceIds.begin(), sourceIds.end());
+        QCoro::Task<int> filling = store->backfillBindingSourceIds(std::move(known));
+        const int changed = co_await std::move(filling);
+        if (changed > 0)
+            logLine("epg", QStringLiteral("%1 pin(s) gained their source").arg(changed));
+    } catch (...) {
+        logLine("epg", QStringLiteral("pin source backfill skipped: ") + errorText(std::current_exception()));
+    }
+}
+
+} // namespace ostrel
