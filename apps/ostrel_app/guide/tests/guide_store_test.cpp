@@ -5,6 +5,7 @@
 #include "clock/fake_clock.h"
 #include "folders/folders.h"
 #include "guide/guide_channel_names.h"
+#include "guide/xmltv_document.h"
 #include "sqlite/migrations.h"
 #include "sqlite/row_reader.h"
 #include "sqlite/transaction.h"
@@ -491,6 +492,40 @@ TEST_F(GuideStoreTest, ASnapshotIsReplacedOnlyByACompleteNewOne)
     EXPECT_EQ(channelsOf(path, QStringLiteral("g")), QList<GuideChannelRow>({{"france2", "France 2"}}));
     EXPECT_EQ(rowsOf("epg_channel_match", QStringLiteral("g")), 0);
     EXPECT_EQ(programmesOf(path, QStringLiteral("other")).size(), 2);
+}
+
+TEST_F(GuideStoreTest, AGuideReadInAWorkerIsStoredAndFoundAgain)
+{
+    GuideStore store(options());
+    GuideParseJob job;
+    job.documentText = QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
+<tv>
+  <channel id=" tf1 "><display-name> TF1 </display-name></channel>
+  <channel id="tf1"><display-name>TF1</display-name><display-name>TF1 HD</display-name></channel>
+  <channel id="m6"/>
+  <programme channel="tf1" start="20231114220000 +0000" stop="20231114230000 +0000">
+    <title>Tom &amp; Jerry</title><category>Kids</category><rating><value> 12 </value></rating>
+  </programme>
+  <programme channel="tf1" start="20231101000000" stop="20231101010000"><title>Too old</title></programme>
+</tv>)");
+    job.fetchedAt = clock.now();
+    job.now = clock.now();
+    job.guideId = QStringLiteral("g");
+    job.databasePath = await(store.openGuideDatabase());
+    job.sourceAddress = QStringLiteral("file:///guides/g.xml");
+    ParsedGuideWriter write = [](const GuideParseJob& j, const ParsedGuide& guide) {
+        storeParsedGuide(j.databasePath, j.sourceAddress, j.guideId, guide);
+    };
+    const GuideReadOutcome outcome = await(parseXmltvDocumentInWorker(job, write));
+    EXPECT_EQ(outcome.fetchedAt, clock.now());
+
+    EXPECT_EQ(await(store.guideStatus(QStringLiteral("g"))),
+              (GuideStatus{"g", EpgSyncState::ready, std::chrono::floor<std::chrono::milliseconds>(clock.now()), 2}));
+    EXPECT_EQ(await(store.guideChannelsByIds({QStringLiteral("g")}, QStringLiteral("hd"))),
+              QList<GuideChannelHit>({{"g", "tf1", "TF1"}}));
+    EXPECT_EQ(programmesOf(job.databasePath, QStringLiteral("g")),
+              QList<ProgrammeRow>({{"tf1", "Tom & Jerry", std::nullopt, "Kids", std::nullopt, "12", 1'699'999'200'000,
+                                    1'700'002'800'000}}));
 }
 
 TEST_F(GuideStoreTest, AnEmptyGuideNeverOpensTheFile)
