@@ -8,6 +8,8 @@
 #include "lifecycle/app_lifecycle.h"
 #include "updates/update_check.h"
 
+#include <utility>
+
 namespace ostrel {
 
 namespace {
@@ -54,11 +56,16 @@ AppUpdateChecks::AppUpdateChecks(StateContainer& container, AppLifecycle* lifecy
     : QObject(parent)
     , m_container(container)
 {
-    if (lifecycle)
-        connect(lifecycle, &AppLifecycle::stateChanged, this, [this](AppLifecycleState state) {
-            if (state == AppLifecycleState::resumed)
-                resumed();
-        });
+    if (!lifecycle)
+        return;
+    // The window's first activation at start is no return to the foreground.
+    m_wasActive = lifecycle->state() == AppLifecycleState::resumed;
+    connect(lifecycle, &AppLifecycle::stateChanged, this, [this](AppLifecycleState state) {
+        if (state != AppLifecycleState::resumed)
+            return;
+        if (std::exchange(m_wasActive, true))
+            resumed();
+    });
 }
 
 AppUpdateChecks::~AppUpdateChecks()

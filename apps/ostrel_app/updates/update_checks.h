@@ -37,6 +37,7 @@ private:
     StateContainer& m_container;
     Subscription m_follow;
     TimerHandle m_timer;
+    bool m_wasActive = true;
 };
 
 } // namespace ostrel

@@ -112,4 +112,58 @@ QString updateDialogMessage(const OstrelL10n& l10n, AppUpdateTransport transport
     }
 }
 
+namespace {
+
+QString unavailableText(const OstrelL10n& l10n)
+{
+    return pick(l10n, "Updates are temporarily unavailable. You can keep using the app and retry later.",
+                "Les mises à jour sont temporairement indisponibles. Tu peux continuer à utiliser l’application et "
+                "réessayer plus tard.");
+}
+
+} // namespace
+
+QString updateStatusLine(const OstrelL10n& l10n, const std::optional<AppUpdateState>& value, bool loading)
+{
+    if (loading || (value && value->isChecking))
+        return pick(l10n, "Looking for updates…", "Recherche de mises à jour…");
+    if (!value)
+        return unavailableText(l10n);
+    switch (value->installPhase) {
+    case AppUpdateInstallPhase::preparing:
+        return pick(l10n, "Getting the update ready…", "Préparation de la mise à jour…");
+    case AppUpdateInstallPhase::downloading:
+        return pick(l10n, "Downloading the update…", "Téléchargement de la mise à jour…");
+    case AppUpdateInstallPhase::verifying:
+        return pick(l10n, "Checking the download…", "Vérification du téléchargement…");
+    case AppUpdateInstallPhase::openingInstaller:
+        return pick(l10n, "Starting the installation…", "Lancement de l’installation…");
+    case AppUpdateInstallPhase::waitingUserAction:
+        return updateWaitingText(l10n, value->manifest().transport);
+    default:
+        break;
+    }
+    if (value->hasUpdate())
+        return l10n
+            .text(QStringLiteral("Ostrel %1 is ready to install."),
+                  QStringLiteral("Ostrel %1 est prêt à être installé."))
+            .arg(value->manifest().targetVersion);
+    if (!value->error)
+        return pick(l10n, "You have the latest version.", "Tu as la dernière version.");
+    return unavailableText(l10n);
+}
+
+QString updateRequiredMessage(const OstrelL10n& l10n, const AppUpdateState& state)
+{
+    if (state.installPhase == AppUpdateInstallPhase::idle)
+        return l10n
+            .text(QStringLiteral("This version of Ostrel needs %1 to keep working."),
+                  QStringLiteral("Cette version de Ostrel doit passer à %1 pour continuer."))
+            .arg(state.manifest().targetVersion);
+    if (state.error)
+        return pick(l10n, "The update could not be installed. Try again in a moment.",
+                    "La mise à jour n’a pas pu s’installer. Réessaie dans un instant.");
+    return updateStatusLine(l10n, state, false);
+}
+
 } // namespace ostrel

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace ostrel {
 
 class OstrelL10n;
@@ -16,5 +18,10 @@ QString updateWaitingText(const OstrelL10n& l10n, AppUpdateTransport transport);
 QString updateBannerText(const OstrelL10n& l10n, const AppUpdateState& state);
 QString updateDialogTitle(const OstrelL10n& l10n, const AppUpdateState& state);
 QString updateDialogMessage(const OstrelL10n& l10n, AppUpdateTransport transport);
+// The status line of the update screens for the state's value (none while loading or after a
+// failed start).
+QString updateStatusLine(const OstrelL10n& l10n, const std::optional<AppUpdateState>& value, bool loading);
+// What the update-required screen says under its title.
+QString updateRequiredMessage(const OstrelL10n& l10n, const AppUpdateState& state);
 
 } // namespace ostrel

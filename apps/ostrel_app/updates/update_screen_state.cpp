@@ -1,0 +1,110 @@
+#include "updates/update_screen_state.h"
+
+#include "core/app_language.h"
+#include "core/app_services.h"
+#include "core/ostrel_l10n.h"
+#include "core/run_detached.h"
+#include "updates/update_check.h"
+#include "updates/update_installer.h"
+#include "updates/update_texts.h"
+
+#include <QQmlEngine>
+
+namespace ostrel {
+
+namespace {
+
+const OstrelL10n& currentL10n(const QObject* object)
+{
+    const AppLanguage* language = AppLanguage::existingOf(qmlEngine(object));
+    return l10nForLanguage(language && language->isFrench() ? OstrelLocale::fr : OstrelLocale::en);
+}
+
+} // namespace
+
+AppUpdateScreenState::AppUpdateScreenState(QObject* parent)
+    : ViewModel(parent)
+{
+}
+
+void AppUpdateScreenState::bind()
+{
+    watch(appUpdateStateLoader, &AppUpdateScreenState::changed);
+    if (AppLanguage* language = AppLanguage::existingOf(qmlEngine(this)))
+        connect(language, &AppLanguage::languageChanged, this, &AppUpdateScreenState::changed);
+    emit changed();
+}
+
+bool AppUpdateScreenState::hasState() const { return isAttached() && read(appUpdateStateLoader).hasData(); }
+
+bool AppUpdateScreenState::checking() const
+{
+    if (!isAttached())
+        return true;
+    const AsyncValue<AppUpdateState> value = read(appUpdateStateLoader);
+    return value.isLoading() || (value.hasData() && value.dataValue()->isChecking);
+}
+
+bool AppUpdateScreenState::busy() const
+{
+    if (checking())
+        return true;
+    const std::optional<AppUpdateState> state = read(appUpdateStateLoader).dataValue();
+    return state && state->isBusy();
+}
+
+bool AppUpdateScreenState::hasUpdate() const
+{
+    const std::optional<AppUpdateState> state = isAttached() ? read(appUpdateStateLoader).dataValue() : std::nullopt;
+    return state && state->hasUpdate();
+}
+
+QString AppUpdateScreenState::statusLine() const
+{
+    if (!isAttached())
+        return updateStatusLine(currentL10n(this), std::nullopt, true);
+    const AsyncValue<AppUpdateState> value = read(appUpdateStateLoader);
+    return updateStatusLine(currentL10n(this), value.dataValue(), value.isLoading());
+}
+
+QString AppUpdateScreenState::requiredMessage() const
+{
+    const std::optional<AppUpdateState> state = isAttached() ? read(appUpdateStateLoader).dataValue() : std::nullopt;
+    return state ? updateRequiredMessage(currentL10n(this), *state) : statusLine();
+}
+
+bool AppUpdateScreenState::showsProgress() const
+{
+    const std::optional<AppUpdateState> state = isAttached() ? read(appUpdateStateLoader).dataValue() : std::nullopt;
+    return state && (state->isBusy() || state->installPhase == AppUpdateInstallPhase::waitingUserAction);
+}
+
+bool AppUpdateScreenState::showsAction() const
+{
+    const std::optional<AppUpdateState> state = isAttached() ? read(appUpdateStateLoader).dataValue() : std::nullopt;
+    return state && !state->isBusy();
+}
+
+QString AppUpdateScreenState::actionText() const
+{
+    const std::optional<AppUpdateState> state = isAttached() ? read(appUpdateStateLoader).dataValue() : std::nullopt;
+    return state ? updateActionLabel(currentL10n(this), *state, false) : QString();
+}
+
+QString AppUpdateScreenState::actionIcon() const
+{
+    const std::optional<AppUpdateState> state = isAttached() ? read(appUpdateStateLoader).dataValue() : std::nullopt;
+    return state && !state->awaitingUser && state->hasUpdate() ? QStringLiteral("icon.chevron-down")
+                                                               : QStringLiteral("icon.refresh");
+}
+
+void AppUpdateScreenState::runPrimaryAction()
+{
+    const std::optional<AppUpdateState> state = isAttached() ? read(appUpdateStateLoader).dataValue() : std::nullopt;
+    if (!state || state->isBusy() || !container().allServices().has<AppServices>())
+        return;
+    runDetached(container().services<AppServices>().reporter, QStringLiteral("runUpdatePrimaryAction"),
+                runUpdatePrimaryAction(container(), *state));
+}
+
+} // namespace ostrel
