@@ -2,9 +2,12 @@
 
 #include "core/app_language.h"
 #include "core/app_wide_state.h"
+#include "launcher/live_channel_start.h"
 #include "live/live_text_rules.h"
+#include "live_screens/live_channel_start.h"
 #include "live_screens/live_detached.h"
 #include "live_screens/live_screen_text.h"
+#include "live_screens/live_shell_access.h"
 
 #include <QPointer>
 
@@ -38,6 +41,8 @@ QVariant LiveCardList::data(const QModelIndex& index, int role) const
         return card.progress;
     case NextRole:
         return card.next;
+    case SubtitleRole:
+        return card.subtitle;
     }
     return {};
 }
@@ -45,7 +50,7 @@ QVariant LiveCardList::data(const QModelIndex& index, int role) const
 QHash<int, QByteArray> LiveCardList::roleNames() const
 {
     return {{ChannelIdRole, "channelId"}, {NameRole, "name"},         {LogoRole, "logo"}, {FavouriteRole, "favourite"},
-            {ProgrammeRole, "programme"}, {ProgressRole, "progress"}, {NextRole, "next"}};
+            {ProgrammeRole, "programme"}, {ProgressRole, "progress"}, {NextRole, "next"}, {SubtitleRole, "subtitle"}};
 }
 
 void LiveCardList::reset(QList<LiveChannelEntry> channels, QList<Card> cards, QSet<QString> favourites)
@@ -114,6 +119,7 @@ void LiveSearchModel::refresh()
     cards.reserve(channels.size());
     for (const LiveChannelEntry& channel : channels) {
         LiveCardList::Card card;
+        card.subtitle = liveChannelSubtitle(l10n, channel);
         const auto found = programmes.constFind(channel.id);
         if (found != programmes.constEnd()) {
             if (found->now) {
@@ -159,6 +165,44 @@ void LiveSearchModel::toggleFavourite(int row)
         return;
     runLiveDetached(QStringLiteral("live_favourite_toggle"),
                     toggleLiveChannelFavorite(container(), m_list.channels()[row]));
+}
+
+QVariantMap LiveSearchModel::tile(int row) const
+{
+    if (row < 0 || row >= m_list.rowCount())
+        return {};
+    const QModelIndex at = m_list.index(row);
+    return {{QStringLiteral("channelId"), m_list.data(at, LiveCardList::ChannelIdRole)},
+            {QStringLiteral("name"), m_list.data(at, LiveCardList::NameRole)},
+            {QStringLiteral("subtitle"), m_list.data(at, LiveCardList::SubtitleRole)},
+            {QStringLiteral("logo"), m_list.data(at, LiveCardList::LogoRole)}};
+}
+
+void LiveSearchModel::play(int row)
+{
+    if (row < 0 || row >= m_list.rowCount() || m_playing)
+        return;
+    runLiveDetached(QStringLiteral("live_search_play"), playChannel(m_list.channels()[row]));
+}
+
+QCoro::Task<void> LiveSearchModel::playChannel(LiveChannelEntry channel)
+{
+    QPointer<LiveSearchModel> self(this);
+    StateContainer* where = &container();
+    m_playing = true;
+    QCoro::Task<LiveStartOutcome> starting = startLiveChannel(*where, channel, std::nullopt);
+    const std::exception_ptr failure = (co_await std::move(starting)).failure;
+    if (!self)
+        co_return;
+    m_playing = false;
+    if (failure) {
+        const OstrelL10n& l10n = l10nOf(this);
+        const LivePlaybackErrorDialog dialog =
+            livePlaybackErrorDialog(l10n, failure, liveErrorText(*where, l10n, failure).text);
+        emit playFailed(dialog.title, dialog.text, dialog.closeLabel);
+        co_return;
+    }
+    emit playStarted();
 }
 
 } // namespace ostrel

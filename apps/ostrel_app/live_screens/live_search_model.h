@@ -4,6 +4,7 @@
 
 #include <QAbstractListModel>
 #include <QString>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -12,6 +13,7 @@
 #include "live/live_channel_entry.h"
 #include "live_screens/live_programmes.h"
 #include "live_state/live_state_holders.h"
+#include <QCoro/QCoroTask>
 #endif
 
 namespace ostrel {
@@ -28,12 +30,14 @@ public:
         FavouriteRole,
         ProgrammeRole,
         ProgressRole,
-        NextRole
+        NextRole,
+        SubtitleRole
     };
     struct Card {
         QString programme;
         double progress = 0;
         QString next;
+        QString subtitle;
         bool operator==(const Card&) const = default;
     };
     using QAbstractListModel::QAbstractListModel;
@@ -64,6 +68,7 @@ class LiveSearchModel : public ViewModel {
     Q_PROPERTY(QObject* cards READ cards CONSTANT)
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
     Q_PROPERTY(bool empty READ empty NOTIFY changed)
+    Q_PROPERTY(int count READ count NOTIFY changed)
 
 public:
     explicit LiveSearchModel(QObject* parent = nullptr);
@@ -73,11 +78,16 @@ public:
     QObject* cards() { return &m_list; }
     bool loading() const;
     bool empty() const;
+    int count() const { return m_list.rowCount(); }
 
     // A card's activation: the host clears the search and takes the pick.
     Q_INVOKABLE void pick(int row);
     // A card's secondary action: in or out of "My channels".
     Q_INVOKABLE void toggleFavourite(int row);
+    // One result as the search page's channel tile shows it: id, name, subtitle and logo.
+    Q_INVOKABLE QVariantMap tile(int row) const;
+    // The search page plays a result: the page then opens the player on TV, Live elsewhere.
+    Q_INVOKABLE void play(int row);
 
 #ifndef Q_MOC_RUN
     std::optional<PickedLiveChannel> takePick();
@@ -86,12 +96,15 @@ public:
 signals:
     void changed();
     void picked();
+    void playStarted();
+    void playFailed(const QString& title, const QString& text, const QString& closeLabel);
 
 private:
     void bind() override;
     void follow();
     void refresh();
 #ifndef Q_MOC_RUN
+    QCoro::Task<void> playChannel(LiveChannelEntry channel);
     QString key() const { return m_query.trimmed().toLower(); }
 
     Subscription m_resultsSubscription;
@@ -101,6 +114,7 @@ private:
 #endif
     LiveCardList m_list;
     QString m_query;
+    bool m_playing = false;
 };
 
 } // namespace ostrel

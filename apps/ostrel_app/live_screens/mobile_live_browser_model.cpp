@@ -18,6 +18,12 @@ inline const QString kMyChannelsKey = QStringLiteral("__live_picker_my_channels_
 inline const QString kRecentKey = QStringLiteral("__live_picker_recents__");
 constexpr int kProgrammeRequestLimit = 300;
 
+// The height a scaled text style adds to a line: (scaled size − size) × line height.
+qreal textScaleExtraHeight(qreal fontSize, qreal scale, qreal lineHeight = 1.2)
+{
+    return std::max<qreal>(0, (fontSize * scale - fontSize) * lineHeight);
+}
+
 } // namespace
 
 MobileLiveQuery MobileLiveQueryNotifier::build(Ref& ref)
@@ -116,6 +122,17 @@ void MobileLiveBrowserModel::bind()
     watch(recentLiveChannels, &MobileLiveBrowserModel::refresh);
     watch(favoriteLiveChannelIds, &MobileLiveBrowserModel::refresh);
     refresh();
+}
+
+void MobileLiveBrowserModel::setTextScale(qreal scale)
+{
+    if (qFuzzyCompare(scale, m_textScale) || scale <= 0)
+        return;
+    m_textScale = scale;
+    if (isAttached())
+        refresh();
+    else
+        emit changed();
 }
 
 void MobileLiveBrowserModel::setCompact(bool compact)
@@ -307,6 +324,10 @@ void MobileLiveBrowserModel::refresh()
     const OstrelL10n& l10n = l10nOf(this);
     const QLocale locale(l10n.isFrench() ? QLocale::French : QLocale::English);
     const QDateTime now = liveScreenNow(container());
+    // What the text scale adds to the name line (15 px) and to a secondary line (13 px), at
+    // the default line height of 1.2.
+    const qreal nameExtra = textScaleExtraHeight(15, m_textScale);
+    const qreal lineExtra = textScaleExtraHeight(13, m_textScale);
     QList<MobileLiveRowList::Row> rows;
     rows.reserve(channels.size());
     for (int i = 0; i < channels.size(); ++i) {
@@ -323,7 +344,7 @@ void MobileLiveBrowserModel::refresh()
         }
         if (!m_compact && programmes != nowNext.constEnd() && programmes->next)
             row.next = nextProgrammeLine(l10n, *programmes->next);
-        row.extent = m_compact ? 64 : hasNow ? 92 : 68;
+        row.extent = m_compact ? 64 + nameExtra + lineExtra : hasNow ? 92 + nameExtra + 2 * lineExtra : 68 + nameExtra;
         rows.append(std::move(row));
     }
     const std::optional<CurrentLiveChannel> current = read(currentLiveChannelState);

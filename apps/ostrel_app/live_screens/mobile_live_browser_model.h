@@ -93,6 +93,8 @@ class MobileLiveBrowserModel : public ViewModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool compact READ compact WRITE setCompact NOTIFY changed)
+    // The type scale of the theme: rows grow with it, and the jump to the current channel too.
+    Q_PROPERTY(qreal textScale READ textScale WRITE setTextScale NOTIFY changed)
     Q_PROPERTY(QVariantList chips READ chips NOTIFY changed)
     Q_PROPERTY(QString shownChip READ shownChip NOTIFY changed)
     Q_PROPERTY(QString storedSearch READ storedSearch NOTIFY changed)
@@ -112,6 +114,8 @@ public:
 
     bool compact() const { return m_compact; }
     void setCompact(bool compact);
+    qreal textScale() const { return m_textScale; }
+    void setTextScale(qreal scale);
     QVariantList chips() const;
     QString shownChip() const;
     QString storedSearch() const;
@@ -184,6 +188,7 @@ private:
 #endif
     MobileLiveRowList m_list;
     bool m_compact = false;
+    qreal m_textScale = 1;
     QString m_frozenFor;
     QStringList m_frozenRecent;
     QString m_lastPage;

@@ -46,18 +46,66 @@ Item {
             label: L10n.text("Search for a group…", "Rechercher un groupe…")
             onEdited: function(text) { editor.groups.searchText = text }
         }
-        Row {
+        // One tab per source, aligned at the start, scrolling sideways when they do not fit;
+        // the selected tab is marked by its accent underline.
+        Item {
+            objectName: "live-groups:tabs"
             visible: !editor.tv && editor.groups.sources.length > 1
-            spacing: 8
-            Repeater {
+            width: parent.width
+            height: visible ? 44 : 0
+            Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Theme.white10 }
+            ListView {
+                id: tabs
+                anchors.fill: parent
+                orientation: ListView.Horizontal
+                boundsBehavior: Flickable.StopAtBounds
+                clip: true
                 model: editor.groups.sources
-                delegate: DesignButton {
+                currentIndex: editor.groups.currentSource
+                highlightFollowsCurrentItem: false
+                onCurrentIndexChanged: positionViewAtIndex(currentIndex, ListView.Contain)
+                delegate: FocusItemCore {
+                    id: tab
                     required property var modelData
                     required property int index
+                    readonly property bool selected: index === editor.groups.currentSource
                     objectName: "live-groups:tab:" + modelData.sourceId
-                    kind: index === editor.groups.currentSource ? "filled" : "text"
-                    text: modelData.name
-                    onClicked: editor.groups.currentSource = index
+                    region: editor.region
+                    width: Math.min(tabLabel.implicitWidth + 32, 260)
+                    height: tabs.height
+                    Accessible.role: Accessible.PageTab
+                    Accessible.name: modelData.name
+                    onActivated: editor.groups.currentSource = index
+                    Rectangle {
+                        anchors.fill: parent
+                        anchors.bottomMargin: 1
+                        radius: 8
+                        color: tabHover.hovered || tab.focused ? Theme.hoverTint : "transparent"
+                    }
+                    Text {
+                        id: tabLabel
+                        anchors.centerIn: parent
+                        width: Math.min(implicitWidth, tab.width - 32)
+                        text: tab.modelData.name
+                        elide: Text.ElideRight
+                        color: tab.selected ? Theme.textPrimary : Theme.white70
+                        font: Theme.label1.font
+                    }
+                    Rectangle {
+                        objectName: "live-groups:tab-mark:" + tab.modelData.sourceId
+                        visible: tab.selected
+                        anchors.bottom: parent.bottom
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        width: parent.width - 16
+                        height: 3
+                        radius: 1.5
+                        color: Theme.brandRed
+                    }
+                    HoverHandler { id: tabHover; cursorShape: Qt.PointingHandCursor }
+                    TapHandler {
+                        gesturePolicy: TapHandler.ReleaseWithinBounds
+                        onTapped: editor.groups.currentSource = tab.index
+                    }
                 }
             }
         }

@@ -14,8 +14,11 @@ Item {
     // Inside the player's sheet or side panel; those hosts keep clear of the bottom inset.
     property bool overlay: false
     property bool compact: false
+    // The theme's type scale; the rows are laid out at the heights it gives.
+    property real textScale: Theme.textScale
     readonly property MobileLiveBrowserModel model: MobileLiveBrowserModel {
         compact: browser.compact
+        textScale: browser.textScale
         onPageReady: placeTimer.restart()
         onPicked: browser.picked()
         onProgrammeSheet: function(channelLine, logo, title, timeRange, progress) {
@@ -251,7 +254,7 @@ Item {
                             visible: row.number > 0
                             text: row.number
                             color: Theme.white40
-                            font.pixelSize: 13
+                            font.pixelSize: Math.round(13 * browser.textScale)
                             font.family: "monospace"
                             anchors.baseline: labelText.baseline
                         }
@@ -262,7 +265,7 @@ Item {
                             elide: Text.ElideRight
                             maximumLineCount: 1
                             color: Theme.textPrimary
-                            font.pixelSize: 15
+                            font.pixelSize: Math.round(15 * browser.textScale)
                             font.bold: row.current
                         }
                     }
@@ -273,7 +276,7 @@ Item {
                         elide: Text.ElideRight
                         maximumLineCount: 1
                         color: Theme.white70
-                        font.pixelSize: 13
+                        font.pixelSize: Math.round(13 * browser.textScale)
                     }
                     ProgressBarThin {
                         width: parent.width
@@ -287,7 +290,7 @@ Item {
                         elide: Text.ElideRight
                         maximumLineCount: 1
                         color: Theme.white40
-                        font.pixelSize: 12
+                        font.pixelSize: Math.round(12 * browser.textScale)
                     }
                 }
                 Item {

@@ -11,6 +11,9 @@ Item {
 
     readonly property bool landscape: width > height
     readonly property MobileLiveBrowserModel model: browser.browse
+    // The share of the height the bottom sheet takes: it opens at 70 % and is dragged by its
+    // top edge anywhere between 40 % and 95 %, without snapping.
+    property real fraction: 0.7
 
     // Closed: `picked` tells whether the model holds a pick to take.
     signal closed(bool picked)
@@ -32,25 +35,49 @@ Item {
         color: Theme.backdrop
         radius: sheet.landscape ? 0 : 16
         width: sheet.landscape ? Math.min(0.45 * sheet.width, 420) : sheet.width
-        // The sheet opens at 70 % of the height.
-        height: sheet.landscape ? sheet.height : 0.7 * sheet.height
-        x: sheet.landscape ? 0 : 0
+        height: sheet.landscape ? sheet.height : sheet.fraction * sheet.height
+        // The side panel slides in from one panel width to the left.
+        property bool shown: false
+        x: sheet.landscape && !shown ? -width : 0
         y: sheet.landscape ? 0 : sheet.height - height
+        Component.onCompleted: shown = true
+        Behavior on x {
+            enabled: sheet.landscape
+            NumberAnimation { duration: 240; easing.type: Easing.OutCubic }
+        }
         MouseArea { anchors.fill: parent }
 
-        Rectangle {
+        // The grip along the sheet's top edge.
+        Item {
+            id: grip
+            objectName: "live:mobile-sheet-grip"
             visible: !sheet.landscape
-            anchors.horizontalCenter: parent.horizontalCenter
-            y: 8
-            width: 36
-            height: 4
-            radius: 2
-            color: Theme.white40
+            width: parent.width
+            height: 24
+            Rectangle {
+                anchors.horizontalCenter: parent.horizontalCenter
+                y: 8
+                width: 36
+                height: 4
+                radius: 2
+                color: gripDrag.active ? Theme.white70 : Theme.white40
+            }
+            DragHandler {
+                id: gripDrag
+                target: null
+                xAxis.enabled: false
+                property real startFraction: sheet.fraction
+                onActiveChanged: if (active) startFraction = sheet.fraction
+                onTranslationChanged: {
+                    if (active)
+                        sheet.fraction = Math.max(0.4, Math.min(0.95, startFraction - translation.y / sheet.height))
+                }
+            }
         }
         MobileLiveBrowser {
             id: browser
             anchors.fill: parent
-            anchors.topMargin: sheet.landscape ? 0 : 20
+            anchors.topMargin: sheet.landscape ? 0 : 24
             overlay: true
             compact: sheet.landscape
             onPicked: sheet.closed(true)

@@ -30,6 +30,7 @@ FocusableTile {
         anchors.centerIn: parent
         text: pill.label
         color: Theme.textPrimary
+        font.family: Theme.label1.family
         font.pixelSize: 18
         font.bold: true
     }

@@ -249,6 +249,67 @@ QCoro::Task<QJsonObject> storedGroupPreferences(LiveUserStateStore store)
     co_return co_await std::move(reading);
 }
 
+QCoro::Task<SourceRecordList> twoSources()
+{
+    co_return SourceRecordList{liveSource(QStringLiteral("a"), QStringLiteral("Panel")),
+                               liveSource(QStringLiteral("b"), QStringLiteral("Second panel with a long name"))};
+}
+
+TEST(LiveGroupsTabsTest, EachSourceHasItsTabAndTheSelectedOneIsMarked)
+{
+    TempDir dir;
+    auto catalog = std::make_shared<LiveCatalogStore>(CatalogStoreBase::fixedDirectory(dir.path()));
+    fillCatalog(*catalog, 3, 2);
+    QList<LiveChannelEntry> second;
+    for (int g = 0; g < 2; ++g) {
+        LiveChannelEntry e = liveChannel(QStringLiteral("b:%1").arg(g), QStringLiteral("Other %1").arg(g),
+                                         QStringLiteral("Films %1").arg(g), g + 1);
+        e.sourceId = QStringLiteral("b");
+        second.append(e);
+    }
+    SwapProducer<LiveChannelEntry> producer = [second](BatchWriter<LiveChannelEntry> write) { return write(second); };
+    test::waitFor(catalog->swapLiveChannels(std::move(producer), QStringLiteral("b")), std::chrono::seconds(60));
+
+    const QString test = QStringLiteral("LiveGroupsTabsTest.EachSourceHasItsTabAndTheSelectedOneIsMarked");
+    struct Case {
+        const char* name;
+        OstrelLocale language;
+        QSize size;
+    } cases[] = {{"en-720x480", OstrelLocale::en, QSize(720, 480)}, {"fr-720x480", OstrelLocale::fr, QSize(720, 480)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LiveScreensFixture f(AppSurface::desktop, catalog, twoSources);
+        AppLanguage::of(f.harness.engine()).setLanguage(c.language);
+        ASSERT_TRUE(f.load("LiveGroupsSettingsPage", c.size)) << qPrintable(f.harness.errors());
+        auto* editor = qobject_cast<LiveGroupsEditorModel*>(
+            f.find(QStringLiteral("live-groups:editor"))->property("model").value<QObject*>());
+        ASSERT_TRUE(f.waitUntil([&] { return editor->loaded(); }));
+        ASSERT_TRUE(f.waitUntil([&] { return f.visible(QStringLiteral("live-groups:tab:b")); }));
+        EXPECT_TRUE(f.visible(QStringLiteral("live-groups:tabs")));
+        EXPECT_TRUE(f.visible(QStringLiteral("live-groups:tab-mark:a")));
+        EXPECT_FALSE(f.visible(QStringLiteral("live-groups:tab-mark:b")));
+        // The tabs start at the left edge, the first before the second.
+        QQuickItem* first = f.find(QStringLiteral("live-groups:tab:a"));
+        QQuickItem* other = f.find(QStringLiteral("live-groups:tab:b"));
+        EXPECT_EQ(first->x(), 0);
+        EXPECT_GT(other->x(), first->x());
+        EXPECT_TRUE(f.visible(QStringLiteral("live-groups:counter:a")));
+        f.harness.settle(10);
+        f.shot(test, QString::fromLatin1(c.name) + QStringLiteral("-first"));
+
+        // A tap on the second tab shows that source's page and moves the mark.
+        QTest::mouseClick(f.harness.window(), Qt::LeftButton, {},
+                          other->mapToScene(QPointF(other->width() / 2, other->height() / 2)).toPoint());
+        ASSERT_TRUE(f.waitUntil([&] { return editor->currentSource() == 1; }));
+        EXPECT_TRUE(f.waitUntil([&] { return f.visible(QStringLiteral("live-groups:tab-mark:b")); }));
+        EXPECT_FALSE(f.visible(QStringLiteral("live-groups:tab-mark:a")));
+        EXPECT_EQ(textOf(f, QStringLiteral("live-groups:counter:b")),
+                  c.language == OstrelLocale::en ? QStringLiteral("2 of 2 shown") : QStringLiteral("2 affichés sur 2"));
+        f.harness.settle(10);
+        f.shot(test, QString::fromLatin1(c.name) + QStringLiteral("-second"));
+    }
+}
+
 TEST_F(LiveScreensTest, GroupsEditorShowsHidesReordersAndTakesBackAFailedSave)
 {
     LiveScreensFixture f(AppSurface::desktop, s_catalog, [] { return oneSource(SourceIndexState::ready); });
@@ -527,6 +588,89 @@ TEST_F(LiveScreensTest, DesktopSearchResultsCoverTheTheatreAndPlayTheChosenChann
     ASSERT_TRUE(f.waitUntil([&] { return f.visible(QStringLiteral("live:search-empty")); }));
 }
 
+// The search page with the few navigator calls its channel section makes.
+QByteArray searchScene(const char* surface, const char* query)
+{
+    return QByteArray(R"(
+import QtQuick
+import Ostrel.Storage
+Item {
+    QtObject {
+        id: navigator
+        objectName: "navigator"
+        property string surface: "SURFACE"
+        property string path: "/search"
+        property string typed: ""
+        function go(location) { path = location }
+        function push(location) { path = location }
+        function goOrPush(location) { path = location }
+        function typeSearchText(text) { typed = text }
+    }
+    Rectangle { anchors.fill: parent; color: "#0b0c10" }
+    SearchScreen { anchors.fill: parent; route: ({ query: "QUERY", navigator: navigator }) }
+}
+)")
+        .replace("SURFACE", surface)
+        .replace("QUERY", query);
+}
+
+TEST_F(LiveScreensTest, TheSearchPageShowsTheMatchingChannelsAndPlaysOne)
+{
+    const QString test = QStringLiteral("LiveScreensTest.TheSearchPageShowsTheMatchingChannelsAndPlaysOne");
+    struct Case {
+        const char* name;
+        AppSurface surface;
+        const char* surfaceName;
+        QSize size;
+        OstrelLocale language;
+        int tiles;
+        int perRow;
+    } cases[] = {
+        {"desktop-en-1280", AppSurface::desktop, "desktop", QSize(1280, 720), OstrelLocale::en, 4, 4},
+        {"desktop-fr-720x480", AppSurface::desktop, "desktop", QSize(720, 480), OstrelLocale::fr, 4, 2},
+        {"mobile-en-360", AppSurface::mobile, "mobile", QSize(360, 740), OstrelLocale::en, 2, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LiveScreensFixture f(c.surface, s_catalog, [] { return oneSource(SourceIndexState::ready); });
+        AppLanguage::of(f.harness.engine()).setLanguage(c.language);
+        ASSERT_TRUE(f.harness.loadData(searchScene(c.surfaceName, "0013"), {}, c.size))
+            << qPrintable(f.harness.errors());
+        // 25 channels match: the first ones as tiles, and "Show all".
+        ASSERT_TRUE(f.waitUntil([&] { return f.visible(QStringLiteral("search:channels")); }))
+            << qPrintable(f.harness.errors());
+        ASSERT_TRUE(f.waitUntil([&] { return f.visible(QStringLiteral("live:channel:a:0:13")); }));
+        int tiles = 0;
+        for (int g = 0; g < 25; ++g)
+            tiles += f.visible(QStringLiteral("live:channel:a:%1:13").arg(g)) ? 1 : 0;
+        EXPECT_EQ(tiles, c.tiles);
+        QQuickItem* first = f.find(QStringLiteral("live:channel:a:0:13"));
+        QQuickItem* second = f.find(QStringLiteral("live:channel:a:1:13"));
+        EXPECT_EQ(first->height(), 84);
+        EXPECT_EQ(second->y() == first->y(), c.perRow > 1);
+        EXPECT_EQ(QQmlProperty::read(first, QStringLiteral("subtitle")).toString(),
+                  QStringLiteral("Group 000 • Panel"));
+        EXPECT_TRUE(f.visible(QStringLiteral("search:channels-show-all")));
+        f.harness.settle(10);
+        f.shot(test, QString::fromLatin1(c.name));
+
+        // "Show all" opens Live on the same search.
+        QObject* navigator = f.harness.find<QObject>(QStringLiteral("navigator"));
+        QQuickItem* showAll = f.find(QStringLiteral("search:channels-show-all"));
+        QTest::mouseClick(f.harness.window(), Qt::LeftButton, {},
+                          showAll->mapToScene(QPointF(showAll->width() / 2, showAll->height() / 2)).toPoint());
+        EXPECT_EQ(navigator->property("path").toString(), QStringLiteral("/live"));
+        EXPECT_EQ(navigator->property("typed").toString(), QStringLiteral("0013"));
+
+        // A tile plays its channel, and the page goes to Live where the theatre shows it.
+        navigator->setProperty("path", QStringLiteral("/search"));
+        QTest::mouseClick(f.harness.window(), Qt::LeftButton, {},
+                          second->mapToScene(QPointF(second->width() / 2, second->height() / 2)).toPoint());
+        ASSERT_TRUE(f.waitUntil([&] { return playingId(f) == QStringLiteral("a:1:13"); }));
+        EXPECT_TRUE(f.waitUntil([&] { return navigator->property("path").toString() == QStringLiteral("/live"); }));
+    }
+}
+
 // The request settings arrive half a second late, so that a start is still running when the
 // next ones are asked for.
 QCoro::Task<SourceFetchOptions> lateFetchOptions(std::shared_ptr<Scheduler*> scheduler)
@@ -701,12 +845,72 @@ LivePlayerPickerLayer { objectName: "layer"; surface: "mobile"; width: 390; heig
     f.harness.settle(10);
     f.shot(QStringLiteral("LiveScreensTest.OnMobileThePlayersChannelChoiceIsTheBrowserInASheet"),
            QStringLiteral("sheet"));
+
+    // The grip drags the sheet anywhere between 40 % and 95 % of the height, without snapping.
+    QQuickItem* sheet = f.find(QStringLiteral("live:mobile-bottom-sheet"));
+    const auto dragGrip = [&](int by) {
+        QQuickItem* grip = f.find(QStringLiteral("live:mobile-sheet-grip"));
+        const QPoint from = grip->mapToScene(QPointF(grip->width() / 2, 12)).toPoint();
+        QTest::mousePress(f.harness.window(), Qt::LeftButton, {}, from);
+        for (int step = 1; step <= 10; ++step)
+            QTest::mouseMove(f.harness.window(), from + QPoint(0, by * step / 10));
+        QTest::mouseRelease(f.harness.window(), Qt::LeftButton, {}, from + QPoint(0, by));
+        f.harness.settle(2);
+    };
+    struct Drag {
+        int by;
+        qreal height;
+    } drags[] = {{-100, 0.7 * 844 + 100}, {-400, 0.95 * 844}, {900, 0.4 * 844}, {-80, 0.4 * 844 + 80}};
+    for (const Drag& drag : drags) {
+        SCOPED_TRACE(drag.by);
+        dragGrip(drag.by);
+        // The drag threshold holds back the first few pixels.
+        EXPECT_NEAR(sheet->height(), drag.height, 12);
+        EXPECT_GE(sheet->height(), 0.4 * 844 - 0.01);
+        EXPECT_LE(sheet->height(), 0.95 * 844 + 0.01);
+        EXPECT_EQ(sheet->y() + sheet->height(), 844);
+    }
+    f.harness.settle(5);
+    f.shot(QStringLiteral("LiveScreensTest.OnMobileThePlayersChannelChoiceIsTheBrowserInASheet"),
+           QStringLiteral("sheet-dragged"));
+
+    // A larger type scale makes the rows taller by what it adds to the name line.
+    auto* rows = qobject_cast<QAbstractItemModel*>(browser->rows());
+    EXPECT_EQ(rows->data(rows->index(0, 0), MobileLiveRowList::ExtentRole).toReal(), 68);
+    f.find(QStringLiteral("live:mobile-browser"))->setProperty("textScale", 1.5);
+    ASSERT_TRUE(
+        f.waitUntil([&] { return rows->data(rows->index(0, 0), MobileLiveRowList::ExtentRole).toReal() > 68; }));
+    EXPECT_DOUBLE_EQ(rows->data(rows->index(0, 0), MobileLiveRowList::ExtentRole).toReal(), 68 + 7.5 * 1.2);
+    EXPECT_TRUE(f.waitUntil([&] {
+        QQuickItem* row = f.find(QStringLiteral("live:mobile-row:a:0:0"));
+        return row && row->height() == 68 + 7.5 * 1.2;
+    }));
+    f.harness.settle(5);
+    f.shot(QStringLiteral("LiveScreensTest.OnMobileThePlayersChannelChoiceIsTheBrowserInASheet"),
+           QStringLiteral("sheet-larger-type"));
+
     // A tap answers the player with that channel and closes the sheet.
     browser->pick(4);
     const std::optional<PickedLiveChannel> picked = test::waitFor(std::move(answer));
     ASSERT_TRUE(picked);
     EXPECT_EQ(picked->channel.id, QStringLiteral("a:0:4"));
     EXPECT_TRUE(f.waitUntil([&] { return !f.visible(QStringLiteral("live:mobile-bottom-sheet")); }));
+
+    // Held sideways, the browser comes in a side panel that slides in from the left.
+    f.harness.window()->resize(844, 390);
+    f.find(QStringLiteral("layer"))->setSize(QSizeF(844, 390));
+    QCoro::Task<std::optional<PickedLiveChannel>> sideways = host->present(opening, {});
+    ASSERT_TRUE(f.waitUntil([&] { return f.visible(QStringLiteral("live:mobile-side-panel")); }));
+    QQuickItem* side = f.find(QStringLiteral("live:mobile-side-panel"));
+    EXPECT_EQ(side->width(), std::min(0.45 * 844, 420.0));
+    EXPECT_EQ(side->height(), 390);
+    EXPECT_LT(side->x(), 0);
+    ASSERT_TRUE(f.waitUntil([&] { return side->x() == 0; })) << side->x();
+    f.harness.settle(5);
+    f.shot(QStringLiteral("LiveScreensTest.OnMobileThePlayersChannelChoiceIsTheBrowserInASheet"),
+           QStringLiteral("side-panel"));
+    QMetaObject::invokeMethod(f.find(QStringLiteral("live:mobile-picker")), "close");
+    EXPECT_FALSE(test::waitFor(std::move(sideways)).has_value());
 }
 
 TEST_F(LiveScreensTest, OnTvThePlayersPickerWalksBetweenItsColumnsByKeysAndGivesFocusBack)

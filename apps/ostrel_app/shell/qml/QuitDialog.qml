@@ -1,10 +1,10 @@
 import QtQuick
 import Ostrel.Core
 import Ostrel.Design
-import Ostrel.Design.Focus
+import Ostrel.LiveScreens
 
 // "Quit Ostrel?": Cancel answers false, Quit true, Escape or a tap outside none. On TV the
-// actions are pill buttons of the overlay region with Cancel focused first.
+// actions are the live overlay pills ("exit:cancel" focused first, then "exit:confirm").
 FocusScope {
     id: dialog
     objectName: "quit-dialog"
@@ -15,7 +15,7 @@ FocusScope {
 
     visible: open
     focus: open
-    onOpenChanged: if (open) cancel.forceActiveFocus()
+    onOpenChanged: if (open) (dialog.tv ? cancelPill : cancel).forceActiveFocus()
 
     Keys.onEscapePressed: dialog.answered(undefined)
     Keys.onBackPressed: dialog.answered(undefined)
@@ -23,7 +23,7 @@ FocusScope {
     Rectangle {
         anchors.fill: parent
         color: Theme.scrim
-        TapHandler { onTapped: dialog.answered(undefined) }
+        MouseArea { anchors.fill: parent; onClicked: dialog.answered(undefined) }
     }
 
     Rectangle {
@@ -34,7 +34,7 @@ FocusScope {
         radius: Theme.radiusPanel
         color: "#11131B"
         border.color: Theme.white10
-        TapHandler {}
+        MouseArea { anchors.fill: parent }
 
         Column {
             id: content
@@ -51,40 +51,51 @@ FocusScope {
                 wrapMode: Text.Wrap
             }
 
+            // Off TV two text buttons; on TV the two overlay pills, "Cancel" first and focused.
             Row {
+                visible: !dialog.tv
                 anchors.right: parent.right
                 spacing: 12
 
                 DesignButton {
                     id: cancel
-                    objectName: "exit:cancel"
-                    focusId: "exit:cancel"
-                    region: "tv-overlay"
-                    kind: dialog.tv ? "tonal" : "text"
-                    fill: dialog.tv ? Theme.white12 : "transparent"
-                    foreground: dialog.tv ? "white" : Theme.white70
-                    radius: dialog.tv ? height / 2 : Theme.radiusInput
-                    horizontalPadding: dialog.tv ? 24 : 12
-                    verticalPadding: dialog.tv ? 12 : 10
-                    autofocus: true
+                    objectName: "quit-dialog:cancel"
+                    kind: "text"
                     text: L10n.text("Cancel", "Annuler")
                     KeyNavigation.right: quit
                     onClicked: dialog.answered(false)
                 }
                 DesignButton {
                     id: quit
-                    objectName: "exit:confirm"
-                    focusId: "exit:confirm"
-                    region: "tv-overlay"
+                    objectName: "quit-dialog:quit"
                     kind: "filled"
                     fill: Theme.brandRed
                     foreground: "white"
-                    radius: dialog.tv ? height / 2 : Theme.radiusInput
                     horizontalPadding: 24
                     verticalPadding: 12
                     text: L10n.text("Quit", "Quitter")
                     KeyNavigation.left: cancel
                     onClicked: dialog.answered(true)
+                }
+            }
+            Row {
+                visible: dialog.tv
+                anchors.right: parent.right
+                spacing: 16
+
+                TvOverlayPillButton {
+                    id: cancelPill
+                    label: L10n.text("Cancel", "Annuler")
+                    autofocusPill: true
+                    KeyNavigation.right: quitPill
+                    onActivated: dialog.answered(false)
+                }
+                TvOverlayPillButton {
+                    id: quitPill
+                    label: L10n.text("Quit", "Quitter")
+                    confirm: true
+                    KeyNavigation.left: cancelPill
+                    onActivated: dialog.answered(true)
                 }
             }
         }

@@ -514,3 +514,46 @@ TEST(Shells, OpeningATitleLoadsItsBackdropIntoTheImageCache)
 }
 
 } // namespace
+
+namespace {
+
+// On TV the quit question is asked with the two overlay pills: "Cancel" holds the focus first,
+// right reaches "Quit", and selecting it answers yes.
+TEST(TvShell, TheQuitQuestionUsesTheOverlayPills)
+{
+    for (const OstrelLocale language : {OstrelLocale::en, OstrelLocale::fr}) {
+        test::QmlHarness harness;
+        AppLanguage::of(harness.engine()).setLanguage(language);
+        ASSERT_TRUE(harness.loadData(R"(
+import QtQuick
+import Ostrel.Shell
+Rectangle {
+    color: "#0b0c10"
+    property var answer: "none"
+    QuitDialog { anchors.fill: parent; tv: true; open: true; onAnswered: (value) => parent.answer = value }
+}
+)",
+                                     {}, QSize(1280, 720)))
+            << harness.errors().toStdString();
+        QQuickItem* cancel = harness.find<QQuickItem>(QStringLiteral("exit:cancel"));
+        QQuickItem* confirm = harness.find<QQuickItem>(QStringLiteral("exit:confirm"));
+        ASSERT_TRUE(cancel && confirm);
+        EXPECT_EQ(cancel->property("focusId").toString(), QStringLiteral("exit:cancel"));
+        EXPECT_EQ(confirm->property("focusId").toString(), QStringLiteral("exit:confirm"));
+        EXPECT_EQ(cancel->property("label").toString(),
+                  language == OstrelLocale::en ? QStringLiteral("Cancel") : QStringLiteral("Annuler"));
+        EXPECT_LT(cancel->mapToScene({}).x(), confirm->mapToScene({}).x());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return cancel->hasActiveFocus(); }, 3000));
+        harness.settle(300);
+        const QString dir = QStringLiteral(OSTREL_SCREENSHOT_DIR) + QStringLiteral("/TvShell");
+        QDir().mkpath(dir);
+        harness.savePng(dir + (language == OstrelLocale::en ? QStringLiteral("/quit-pills-en.png")
+                                                            : QStringLiteral("/quit-pills-fr.png")));
+        harness.sendKey(Qt::Key_Right);
+        EXPECT_TRUE(confirm->hasActiveFocus());
+        harness.sendKey(Qt::Key_Return);
+        EXPECT_EQ(harness.root()->property("answer"), QVariant(true));
+    }
+}
+
+} // namespace
