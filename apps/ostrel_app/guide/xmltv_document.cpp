@@ -243,7 +243,10 @@ ParsedGuide readXmltvDocument(std::string_view utf8Text, const GuideParseJob& jo
     DocumentBuilder builder;
     XmltvTokenizer tokenizer;
     const XmltvEventSink sink = [&builder](XmltvEventBatch events) { builder.take(events); };
-    tokenizer.feed(utf8Text, sink);
+    // In slices, so the events of the whole text are never all in hand at once.
+    constexpr std::size_t kSlice = 1 << 20;
+    for (std::size_t at = 0; at < utf8Text.size(); at += kSlice)
+        tokenizer.feed(utf8Text.substr(at, kSlice), sink);
     tokenizer.finish(sink);
     const Document doc = builder.finish();
 

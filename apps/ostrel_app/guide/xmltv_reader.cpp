@@ -365,6 +365,8 @@ struct XmltvByteStreamReader::Impl {
     }
 
     static constexpr int kMaxGzipLayers = 2;
+    static constexpr qsizetype kInflateSlice = 16 * 1024;
+    static constexpr qsizetype kTextSlice = 1 << 20;
 
     XmltvReaderState state;
     XmltvEventSink sink;
@@ -384,9 +386,15 @@ struct XmltvByteStreamReader::Impl {
 
     void text(QByteArrayView bytes, bool atEnd)
     {
-        decoded.clear();
-        utf8.feed(std::string_view(bytes.data(), std::size_t(bytes.size())), decoded, atEnd);
-        tokenizer.feed(decoded, sink);
+        // In slices, so one piece that inflates a lot never turns into one huge batch of events.
+        qsizetype at = 0;
+        do {
+            const QByteArrayView slice = bytes.sliced(at, std::min(kTextSlice, bytes.size() - at));
+            at += slice.size();
+            decoded.clear();
+            utf8.feed(std::string_view(slice.data(), std::size_t(slice.size())), decoded, atEnd && at == bytes.size());
+            tokenizer.feed(decoded, sink);
+        } while (at < bytes.size());
     }
 
     // Bytes out of the innermost layer so far.
@@ -402,26 +410,31 @@ struct XmltvByteStreamReader::Impl {
         const QByteArray held = std::exchange(sniffed, {});
         if (isGzipData(held) && int(layers.size()) < kMaxGzipLayers) {
             layers.push_back(std::make_unique<GzipInflater>(GzipInflater::Format::gzip));
-            QByteArray out;
-            inflate(*layers.back(), held, out);
-            innermost(out);
+            pass(layers.size() - 1, held);
             return;
         }
         decided = true;
         text(held, false);
     }
 
-    void feed(QByteArrayView chunk)
+    // Hands bytes to one layer, or past the last one, in small input slices: whatever a slice
+    // inflates to stays within about a thousand times its size.
+    void pass(std::size_t layer, QByteArrayView bytes)
     {
-        QByteArray scratch[kMaxGzipLayers];
-        QByteArrayView current = chunk;
-        const std::size_t existing = layers.size(); // a layer found now gets its bytes from innermost()
-        for (std::size_t i = 0; i < existing; ++i) {
-            inflate(*layers[i], current, scratch[i]);
-            current = scratch[i];
+        for (qsizetype at = 0; at < bytes.size();) {
+            const QByteArrayView slice = bytes.sliced(at, std::min(kInflateSlice, bytes.size() - at));
+            at += slice.size();
+            if (layer >= layers.size()) {
+                innermost(slice); // may find a new layer, which takes the slices after this one
+                continue;
+            }
+            QByteArray out;
+            inflate(*layers[layer], slice, out);
+            pass(layer + 1, out);
         }
-        innermost(current);
     }
+
+    void feed(QByteArrayView chunk) { pass(0, chunk); }
 
     ParsedGuide finish(Micros fetchedAt)
     {

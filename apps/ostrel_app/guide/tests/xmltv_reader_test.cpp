@@ -68,7 +68,9 @@ ParsedGuide readDocument(const QByteArray& utf8, int cap = kGuideMaxProgrammes)
 
 QByteArray guide(const QByteArray& body)
 {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tv generator-info-name=\"test\">\n" + body + "\n</tv>\n";
+    return "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE tv SYSTEM \"xmltv.dtd\">\n"
+           "<tv generator-info-name=\"test\">\n" +
+           body + "\n</tv>\n";
 }
 
 QByteArray programme(const QByteArray& channel, const QByteArray& start, const QByteArray& stop,
