@@ -1,5 +1,6 @@
 #include "launcher/player_launcher.h"
 
+#include "launcher/modal_route.h"
 #include "launcher/playback_progress.h"
 
 #include "core/app_process_values.h"
@@ -68,14 +69,38 @@ QCoro::Task<void> closeLivePlayback(StateContainer& container)
     co_await std::move(stopping);
 }
 
+// "Try another source" as a modal route: the row chosen, or none.
+QCoro::Task<std::optional<PlaybackCandidate>> presentOtherSources(StateContainer* container,
+                                                                  QList<PlaybackCandidate> candidates, bool tv)
+{
+    if (candidates.isEmpty())
+        co_return std::nullopt;
+    QVariantList rows;
+    for (const PlaybackCandidate& candidate : std::as_const(candidates))
+        rows.append(QVariantMap{{QStringLiteral("title"), candidate.title},
+                                {QStringLiteral("source"), candidate.sourceName.value_or(QString())}});
+    ModalRoute route;
+    route.source = QUrl(QStringLiteral("qrc:/Ostrel/Launcher/qml/AlternativeSourceSheet.qml"));
+    route.properties = {{QStringLiteral("candidates"), rows}, {QStringLiteral("tv"), tv}};
+    route.options.useRootNavigator = true;
+    QCoro::Task<std::optional<QVariant>> presenting = presentModalRoute(*container, std::move(route));
+    const std::optional<QVariant> answer = co_await std::move(presenting);
+    bool isRow = false;
+    const int row = answer ? answer->toInt(&isRow) : -1;
+    if (!isRow || row < 0 || row >= candidates.size())
+        co_return std::nullopt;
+    co_return candidates.at(row);
+}
+
 QCoro::Task<std::optional<PlaybackRequest>> chooseOtherSource(StateContainer* container, PlayerLaunchHooks hooks,
                                                               bool tv, PlaybackRequest current, Micros position)
 {
-    const AlternativeSourceChooser choose = container->read(alternativeSourceChooser);
-    if ((hooks.mounted && !hooks.mounted()) || !choose)
+    if (hooks.mounted && !hooks.mounted())
         co_return std::nullopt;
+    const AlternativeSourceChooser choose = container->read(alternativeSourceChooser);
     const QList<PlaybackCandidate> candidates = container->read(playbackAlternatives);
-    QCoro::Task<std::optional<PlaybackCandidate>> choosing = choose(candidates, tv);
+    QCoro::Task<std::optional<PlaybackCandidate>> choosing =
+        choose ? choose(candidates, tv) : presentOtherSources(container, candidates, tv);
     const std::optional<PlaybackCandidate> chosen = co_await std::move(choosing);
     if (!chosen || (hooks.mounted && !hooks.mounted()))
         co_return std::nullopt;

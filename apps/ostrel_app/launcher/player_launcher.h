@@ -46,8 +46,8 @@ void rememberAlternatives(StateContainer& container, const QString& candidateId,
 // The live channel whose playback failed last; cleared once that channel plays.
 inline const ValueHolder<std::optional<QString>> lastFailedLiveChannelId{"lastFailedLiveChannelId", std::nullopt};
 
-// Shows the other sources ("Try another source"): answers the chosen one, or none. Set by the
-// screens that can show it; until then the player offers no other source by hand.
+// Shows the other sources ("Try another source"): answers the chosen one, or none. Unset, the
+// app's modal route shows them.
 using AlternativeSourceChooser =
     std::function<QCoro::Task<std::optional<PlaybackCandidate>>(QList<PlaybackCandidate> candidates, bool tv)>;
 inline const ValueHolder<AlternativeSourceChooser> alternativeSourceChooser{"alternativeSourceChooser",

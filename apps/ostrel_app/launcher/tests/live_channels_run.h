@@ -107,7 +107,7 @@ Item {
         onLoaded: { item.route = { navigator: root.navigator }; forceActiveFocus() }
     }
     LivePlayerPickerLayer { anchors.fill: parent; z: 4; surface: root.surface }
-    AlternativeSourceLayer { anchors.fill: parent; z: 4 }
+    ModalRouteLayer { anchors.fill: parent; z: 4 }
 })",
                               {{QStringLiteral("surface"), surface}}, QSize(960, 540)))
             return false;

@@ -170,19 +170,23 @@ TEST_F(LivePlayback, AnotherSourceIsChosenFromTheListAndPlays)
     ASSERT_TRUE(run->screen->canChangeSource());
 
     // Closed without a choice: the player stays on what it plays.
+    // The sheet is a modal route: made when it opens, gone when it closes.
+    const auto shown = [&] {
+        auto* sheet = run->harness.find<QQuickItem>("player:other-sources");
+        return sheet && sheet->isVisible();
+    };
     run->screen->changeSource();
-    auto* layer = run->harness.find<QQuickItem>("player:other-sources");
-    ASSERT_TRUE(run->waitUntil([&] { return layer->isVisible(); }));
+    ASSERT_TRUE(run->waitUntil(shown));
     EXPECT_EQ(run->harness.find<QQuickItem>("player:other-sources-title")->property("text").toString(),
               "Try another source");
     run->shot("LivePlayback.AnotherSourceIsChosenFromTheListAndPlays", "other-sources");
     run->harness.sendKey(Qt::Key_Escape);
-    ASSERT_TRUE(run->waitUntil([&] { return !layer->isVisible(); }));
+    ASSERT_TRUE(run->waitUntil([&] { return !shown(); }));
     EXPECT_EQ(run->screen->player()->currentRequest().url, alpha.streamUrl.toString());
 
     // Chosen: the other source plays and the lease moves to it.
     run->screen->changeSource();
-    ASSERT_TRUE(run->waitUntil([&] { return layer->isVisible(); }));
+    ASSERT_TRUE(run->waitUntil(shown));
     run->harness.sendKey(Qt::Key_Return);
     ASSERT_TRUE(run->waitUntil([&] { return run->plays(beta); })) << run->playerState();
     EXPECT_EQ(run->screen->player()->currentRequest().sourceId, QStringLiteral("src-x"));
@@ -204,9 +208,12 @@ TEST_F(LivePlayback, OnTvTheOtherSourcesAreADialogWithCancel)
     AppLanguage::of(run->harness.engine()).setLanguage(OstrelLocale::fr);
     ASSERT_TRUE(start(alpha).request);
     ASSERT_TRUE(run->openPage(QStringLiteral("tv")));
+    const auto shown = [&] {
+        auto* sheet = run->harness.find<QQuickItem>("player:other-sources");
+        return sheet && sheet->isVisible();
+    };
     run->screen->changeSource();
-    auto* layer = run->harness.find<QQuickItem>("player:other-sources");
-    ASSERT_TRUE(run->waitUntil([&] { return layer->isVisible(); }));
+    ASSERT_TRUE(run->waitUntil(shown));
     auto* card = run->harness.find<QQuickItem>("player:other-sources-card");
     EXPECT_LE(card->width(), 620);
     EXPECT_LE(card->height(), 540 * 0.8);
@@ -218,7 +225,7 @@ TEST_F(LivePlayback, OnTvTheOtherSourcesAreADialogWithCancel)
     EXPECT_FALSE(run->harness.find<QQuickItem>("player:other-sources-close")->isVisible());
     run->shot("LivePlayback.OnTvTheOtherSourcesAreADialogWithCancel", "tv-dialog");
     QMetaObject::invokeMethod(cancel, "clicked");
-    ASSERT_TRUE(run->waitUntil([&] { return !layer->isVisible(); }));
+    ASSERT_TRUE(run->waitUntil([&] { return !shown(); }));
     EXPECT_EQ(run->screen->player()->currentRequest().url, alpha.streamUrl.toString());
 }
 

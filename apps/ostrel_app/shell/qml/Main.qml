@@ -54,8 +54,8 @@ Rectangle {
         surface: root.shellState.surface
     }
 
-    // "Try another source", asked by a player.
-    AlternativeSourceLayer {
+    // The app's modal sheets ("Try another source" among them), above the player's page.
+    ModalRouteLayer {
         anchors.fill: parent
         z: 4
     }

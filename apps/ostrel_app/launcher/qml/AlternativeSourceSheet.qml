@@ -4,42 +4,31 @@ import Ostrel.Core
 import Ostrel.Design
 import Ostrel.Launcher
 
-// "Try another source" over every page: on TV a dialog with the sources and "Cancel", elsewhere
-// a sheet from the bottom with a close button.
+// "Try another source", presented as a modal route: on TV a dialog with the sources and
+// "Cancel", elsewhere a sheet from the bottom with a close button. Closes with the row chosen.
 FocusScope {
     id: layer
     objectName: "player:other-sources"
 
-    readonly property AlternativeSourceHost host: AlternativeSourceHost {
-        onOpenChanged: layer.follow()
-    }
-    property Item returnFocus: null
+    required property ModalRoutePresenter modalRoute
+    // [{title, source}] in the order offered.
+    required property var candidates
+    required property bool tv
+    // Taps on it stay on it: only the barrier around it dismisses.
+    readonly property Item sheetArea: card
 
-    visible: layer.host.open
-    function follow() {
-        if (layer.host.open) {
-            layer.returnFocus = Window.activeFocusItem
-            list.currentIndex = 0
-            list.forceActiveFocus()
-        } else if (layer.returnFocus) {
-            layer.returnFocus.forceActiveFocus()
-            layer.returnFocus = null
-        }
-    }
+    function choose(row) { layer.modalRoute.close(row) }
+    function dismiss() { layer.modalRoute.dismiss() }
 
-    Keys.onEscapePressed: layer.host.choose(-1)
-    Keys.onBackPressed: layer.host.choose(-1)
-
-    Rectangle {
-        anchors.fill: parent
-        color: Theme.scrim
-        TapHandler { onTapped: (point) => { if (!card.contains(card.mapFromItem(layer, point.position))) layer.host.choose(-1) } }
+    Component.onCompleted: {
+        list.currentIndex = 0
+        list.forceActiveFocus()
     }
 
     Rectangle {
         id: card
         objectName: "player:other-sources-card"
-        readonly property bool tv: layer.host.tv
+        readonly property bool tv: layer.tv
         width: tv ? Math.min(620, layer.width - 48) : layer.width
         height: tv ? Math.min(layer.height * 0.8, content.implicitHeight + 48) : layer.height * 0.5
         x: (layer.width - width) / 2
@@ -73,7 +62,7 @@ FocusScope {
                     text: "×"
                     color: Theme.white70
                     font.pixelSize: 28
-                    TapHandler { onTapped: layer.host.choose(-1) }
+                    TapHandler { onTapped: layer.dismiss() }
                 }
             }
 
@@ -87,10 +76,10 @@ FocusScope {
                                  : card.height - heading.implicitHeight - 72)
                 clip: true
                 focus: true
-                model: layer.host.candidates
+                model: layer.candidates
                 keyNavigationEnabled: true
-                Keys.onReturnPressed: layer.host.choose(currentIndex)
-                Keys.onEnterPressed: layer.host.choose(currentIndex)
+                Keys.onReturnPressed: layer.choose(currentIndex)
+                Keys.onEnterPressed: layer.choose(currentIndex)
                 Keys.onDownPressed: (event) => {
                     if (currentIndex < count - 1 || !card.tv) { event.accepted = false; return }
                     cancel.forceActiveFocus()
@@ -110,7 +99,7 @@ FocusScope {
                         Text { text: row.modelData.title; color: "white"; font: Theme.body1.font }
                         Text { text: row.modelData.source; color: Theme.white70; font: Theme.body3.font; visible: text.length > 0 }
                     }
-                    TapHandler { onTapped: layer.host.choose(row.index) }
+                    TapHandler { onTapped: layer.choose(row.index) }
                 }
             }
 
@@ -127,7 +116,7 @@ FocusScope {
                 verticalPadding: 12
                 text: L10n.text("Cancel", "Annuler")
                 KeyNavigation.up: list
-                onClicked: layer.host.choose(-1)
+                onClicked: layer.dismiss()
             }
         }
     }
