@@ -90,13 +90,17 @@ TEST(ShellScreens, OnEachSurfaceKeysLeadFromHomeToSettingsAndBack)
         AppShell app(window.engineViewController().embedding());
         if (*c.surface)
             app.preferences().setText(settings_keys::surfaceOverride, QString::fromLatin1(c.surface));
+        // A returning user: terms accepted, onboarding done.
+        app.preferences().setText(settings_keys::legalAcceptedVersion, QStringLiteral("2026-09-30"));
+        app.preferences().setText(QStringLiteral("onboarding.progress.v2"), QStringLiteral("{\"completed\":true}"));
         test::waitFor(runAppShell(app));
         ASSERT_NE(app.root(), nullptr);
         ASSERT_EQ(window.rendererInterface()->graphicsApi(), QSGRendererInterface::OpenGL);
         window.showNormal();
         window.resize(c.size);
-        auto* state = app.root()->findChild<AppShellState*>();
-        ASSERT_NE(state, nullptr);
+        AppShellState* state = nullptr;
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return (state = app.root()->findChild<AppShellState*>()) != nullptr; }, glWaitMs));
         ASSERT_TRUE(QTest::qWaitFor([&] { return app.root()->size() == QSizeF(c.size); }, glWaitMs))
             << app.root()->width() << "x" << app.root()->height();
         ASSERT_TRUE(QTest::qWaitFor([&] { return named(app.root(), "route:home") != nullptr; }, glWaitMs));

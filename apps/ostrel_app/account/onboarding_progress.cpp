@@ -11,8 +11,12 @@ OnboardingProgress readOnboardingProgress(const Preferences& preferences)
 {
     OnboardingProgress progress;
     const std::optional<QString> stored = preferences.readText(OnboardingProgress::kKey);
-    if (!stored)
+    if (!stored || stored->isEmpty()) {
+        // The older record only ever said whether the onboarding was done.
+        const std::optional<QString> older = preferences.readText(QStringLiteral("onboarding.progress.v1"));
+        progress.completed = older && older->contains(QStringLiteral("\"completed\":true"));
         return progress;
+    }
     const QJsonObject json = QJsonDocument::fromJson(stored->toUtf8()).object();
     progress.flowPath = onboardingFlowPathFromStored(json.value(QStringLiteral("flowPath")).toString());
     auto flag = [&json](const char* key) { return json.value(QLatin1String(key)) == QJsonValue(true); };

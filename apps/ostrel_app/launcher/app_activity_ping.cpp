@@ -56,11 +56,26 @@ void AppActivityPingScope::lifecycleChanged(AppLifecycleState state)
 
 bool AppActivityPingScope::eventFilter(QObject* watched, QEvent* event)
 {
-    // The application filter sees one key event once per receiver it travels through: only
-    // the event reaching a window counts, so one press is one activity.
-    if (event->type() == QEvent::KeyPress && watched && watched->isWindowType()) {
+    // The application filter sees one event once per receiver it travels through: only the
+    // event reaching a window counts, so one press is one activity.
+    if (!watched || !watched->isWindowType())
+        return false;
+    switch (event->type()) {
+    case QEvent::KeyPress:
         if (!static_cast<QKeyEvent*>(event)->isAutoRepeat())
             m_pinger.activity();
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease:
+    case QEvent::Wheel:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+        m_pinger.activity();
+        break;
+    default:
+        break;
     }
     return false;
 }

@@ -16,8 +16,8 @@ namespace ostrel {
 // tracking pings on its own meanwhile).
 std::unique_ptr<EngagementKeeper> makeAppActivityPinger(StateContainer& container);
 
-// Watches every key event of the application without taking any: a key-down (not a repeat)
-// is activity; pointers are not. Follows the app's lifecycle: out of the foreground the
+// Watches every key and pointer event of the application without taking any: a key-down (not
+// a repeat) and any pointer down, move, up or wheel is activity. Follows the app's lifecycle: out of the foreground the
 // pending ping is cancelled.
 class AppActivityPingScope : public QObject {
     Q_OBJECT

@@ -29,6 +29,7 @@
 #include "shell/image_cache_folders.h"
 #include "shell/shell_holders.h"
 #include "shell/smooth_wheel.h"
+#include "shell/top_bar_count.h"
 #include "shell/user_error_text.h"
 #include "state/state_container.h"
 #include "storage/database_factory.h"
@@ -198,15 +199,21 @@ void AppShell::mountRoot()
         auto* wheel = new SmoothWheelFilter(window, m_clock, design ? &design->wheelRegions() : nullptr);
         m_wheelFollow = m_container->listen(
             shellSurfaceSource,
-            [wheel = QPointer<SmoothWheelFilter>(wheel), manager = m_embedding.windowManager](AppSurface surface) {
+            [wheel = QPointer<SmoothWheelFilter>(wheel)](AppSurface surface) {
                 if (wheel)
                     wheel->setEnabled(surface == AppSurface::desktop);
-                // The desktop and mobile top bars move the window themselves.
-                if (manager)
-                    manager->setAppOwnsTitleArea(surface != AppSurface::tv);
             },
             true);
     }
+    // A shown top bar moves the window itself; without one (start-up screens, TV) the host's
+    // title strip does.
+    m_titleAreaFollow = m_container->listen(
+        desktopTopBarCount,
+        [manager = m_embedding.windowManager](int count) {
+            if (manager)
+                manager->setAppOwnsTitleArea(count > 0);
+        },
+        true);
     // The shell's quit confirmation ends the run through the engine's quit.
     QObject::connect(m_embedding.engine, &QQmlEngine::quit, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }

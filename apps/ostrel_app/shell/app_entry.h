@@ -39,7 +39,7 @@ inline constexpr Millis kLegacyImagePurgeDelay{30000};
 class AppShell {
 public:
     explicit AppShell(AppEmbedding embedding, Scheduler& scheduler = Scheduler::system(),
-                      QUrl rootUrl = QUrl(QStringLiteral("qrc:/Ostrel/Shell/qml/Main.qml")),
+                      QUrl rootUrl = QUrl(QStringLiteral("qrc:/Ostrel/Shell/qml/AppRoot.qml")),
                       Clock& clock = Clock::system());
     ~AppShell();
     AppShell(const AppShell&) = delete;
@@ -81,6 +81,7 @@ private:
     std::unique_ptr<StateContainer> m_container;
     Subscription m_languageFollow;
     Subscription m_wheelFollow;
+    Subscription m_titleAreaFollow;
     QPointer<QQuickItem> m_root;
     TimerHandle m_purgeTimer;
     bool m_hooksInstalled = false;

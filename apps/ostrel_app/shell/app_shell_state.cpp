@@ -10,6 +10,7 @@
 #include "shell/back_navigation.h"
 #include "shell/main_routes.h"
 #include "shell/page_transitions.h"
+#include "shell/startup_gate.h"
 #include "storage/catalog_state.h"
 #include "storage/source_search_index_store.h"
 
@@ -99,11 +100,76 @@ AppShellState::AppShellState(QObject* parent)
 
 AppShellState::~AppShellState() { m_debounce.cancel(); }
 
+void AppShellState::useRouter(std::shared_ptr<Router> router)
+{
+    if (m_router == router)
+        return;
+    if (m_router)
+        disconnect(m_router.get(), &Router::pagesChanged, this, &AppShellState::onPagesChanged);
+    m_router = std::move(router);
+    m_pages.setRouter(m_router.get());
+    if (m_router)
+        connect(m_router.get(), &Router::pagesChanged, this, &AppShellState::onPagesChanged);
+}
+
+void AppShellState::followRoutes()
+{
+    if (!isAttached())
+        return;
+    if (m_routes == QStringLiteral("onboarding")) {
+        useRouter(read(onboardingRouteTable));
+    } else if (m_routes == QStringLiteral("profiles")) {
+        const std::optional<QString> pin =
+            m_pinProfileId.isValid() && !m_pinProfileId.isNull() && !m_pinProfileId.toString().isEmpty()
+                ? std::optional<QString>(m_pinProfileId.toString())
+                : std::nullopt;
+        useRouter(read(profileSelectionRouteTable(pin)));
+    } else {
+        useRouter(read(mainRouteTable));
+    }
+    m_lastPath = path();
+    m_lastFramed = framed();
+    emit locationChanged();
+    emit framedChanged();
+}
+
+void AppShellState::setRoutes(const QString& routes)
+{
+    if (routes == m_routes)
+        return;
+    m_routes = routes;
+    followRoutes();
+    emit routesChanged();
+}
+
+void AppShellState::setPinProfileId(const QVariant& id)
+{
+    if (id == m_pinProfileId)
+        return;
+    m_pinProfileId = id;
+    if (m_routes == QStringLiteral("profiles"))
+        followRoutes();
+    emit routesChanged();
+}
+
+void AppShellState::retrySurface()
+{
+    if (isAttached())
+        container().invalidate(appSurfaceProvider);
+}
+
 void AppShellState::bind()
 {
-    m_router = read(mainRouteTable);
-    m_pages.setRouter(m_router.get());
-    connect(m_router.get(), &Router::pagesChanged, this, &AppShellState::onPagesChanged);
+    useRouter(read(mainRouteTable));
+    auto followDetection = [this](const AsyncValue<AppSurface>& detection) {
+        const bool failed = detection.hasError() && !detection.hasData();
+        if (failed != m_surfaceFailed) {
+            m_surfaceFailed = failed;
+            emit surfaceFailedChanged();
+        }
+    };
+    listen(appSurfaceProvider, followDetection);
+    followDetection(read(appSurfaceProvider));
     m_surface = read(shellSurfaceSource);
     listen(shellSurfaceSource, [this](AppSurface next) {
         if (next != m_surface) {
@@ -521,6 +587,9 @@ bool AppShellState::back()
 {
     if (!m_router)
         return false;
+    // Before the signed-in app there is nothing to quit to: back only walks the pages.
+    if (m_routes != QStringLiteral("main"))
+        return m_router->canPop() && m_router->pop();
     // The TV focus shell asks without the live state; elsewhere the full-screen live page
     // leaves full screen first.
     StateContainer* state = m_surface == AppSurface::tv ? nullptr : &container();

@@ -40,6 +40,12 @@ class AppShellState : public ViewModel {
     Q_PROPERTY(bool transitionRunning READ transitionRunning WRITE setTransitionRunning NOTIFY transitionRunningChanged)
     // The selected profile's name; empty while none is selected (no profile button then).
     Q_PROPERTY(QString profileName READ profileName NOTIFY profileChanged)
+    // Which routes the pages follow: "main" (the signed-in app), "onboarding", or "profiles"
+    // (the start-up profile choice for `pinProfileId`, none for a plain choice).
+    Q_PROPERTY(QString routes READ routes WRITE setRoutes NOTIFY routesChanged)
+    Q_PROPERTY(QVariant pinProfileId READ pinProfileId WRITE setPinProfileId NOTIFY routesChanged)
+    // The form factor could not be detected: the shell shows its retry panel instead.
+    Q_PROPERTY(bool surfaceFailed READ surfaceFailed NOTIFY surfaceFailedChanged)
 
 public:
     static constexpr Millis typeAheadDelay{320};
@@ -70,6 +76,13 @@ public:
     // The profile button: the profile choice of the signed-in app.
     Q_INVOKABLE void openProfileMenu();
     void setReduceMotion(bool reduce);
+    QString routes() const { return m_routes; }
+    void setRoutes(const QString& routes);
+    QVariant pinProfileId() const { return m_pinProfileId; }
+    void setPinProfileId(const QVariant& id);
+    bool surfaceFailed() const { return m_surfaceFailed; }
+    // Discards the failed detection and runs it again.
+    Q_INVOKABLE void retrySurface();
 
     Router* router() const { return m_router.get(); }
 
@@ -132,6 +145,8 @@ signals:
     void reduceMotionChanged();
     void profileChanged();
     void transitionRunningChanged();
+    void routesChanged();
+    void surfaceFailedChanged();
     // The user confirmed quitting.
     void quitRequested();
     // The field should give up focus (after a submit or a choice).
@@ -141,6 +156,8 @@ protected:
     void bind() override;
 
 private:
+    void useRouter(std::shared_ptr<Router> router);
+    void followRoutes();
     void onPagesChanged();
     void syncShellWithLocation(const QString& oldPath, const QString& newPath);
     bool suggestionsActive() const;
@@ -169,6 +186,9 @@ private:
     bool m_reduceMotion = false;
     bool m_transitionRunning = false;
     QString m_profileName;
+    QString m_routes = QStringLiteral("main");
+    QVariant m_pinProfileId;
+    bool m_surfaceFailed = false;
 };
 
 } // namespace ostrel

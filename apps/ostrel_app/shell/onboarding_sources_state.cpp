@@ -2,7 +2,9 @@
 
 #include "account/onboarding_progress.h"
 #include "core/app_language.h"
+#include "core/log.h"
 #include "preferences/preferences.h"
+#include "sessions/onboarding_progress_state.h"
 #include "shell/source_add_form_state.h"
 #include "sources/source_state.h"
 
@@ -88,6 +90,25 @@ void OnboardingSourcesState::finishStep()
         emit navigate(*next);
     else
         emit onboardingFinished();
+}
+
+OnboardingLandingState::OnboardingLandingState(QObject* parent)
+    : ViewModel(parent)
+{
+}
+
+void OnboardingLandingState::continueAsGuest()
+{
+    if (!isAttached())
+        return;
+    try {
+        notifier(onboardingProgressState).setFlowPath(OnboardingFlowPath::guest);
+    } catch (const std::exception& error) {
+        // Not saved: the user stays on the landing page.
+        logWarning("", QStringLiteral("onboarding path not saved: ") + QString::fromUtf8(error.what()));
+        return;
+    }
+    emit navigate(QStringLiteral("/sources"));
 }
 
 } // namespace ostrel

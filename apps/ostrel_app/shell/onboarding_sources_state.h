@@ -56,4 +56,22 @@ private:
     const class OstrelL10n& l10n() const;
 };
 
+// The landing page of the onboarding: going on without an account records the guest path,
+// then the sources step follows.
+class OnboardingLandingState : public ViewModel {
+    Q_OBJECT
+    QML_ELEMENT
+
+public:
+    explicit OnboardingLandingState(QObject* parent = nullptr);
+
+    Q_INVOKABLE void continueAsGuest();
+
+signals:
+    void navigate(const QString& location);
+
+protected:
+    void bind() override { }
+};
+
 } // namespace ostrel

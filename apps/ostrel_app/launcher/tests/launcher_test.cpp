@@ -407,10 +407,31 @@ TEST_F(LauncherTest, KeysInUseWithNothingPlayingPingEveryFiveMinutesAndReachThei
     EXPECT_FALSE(pinger->armed());
     EXPECT_EQ(keysSeen, 2) << "the key events still reach the window";
 
+    // Pointers count as well, and still reach the window.
+    int pointersSeen = 0;
+    struct PointerCounter : QObject {
+        int* seen;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            *seen += e->type() == QEvent::MouseButtonPress || e->type() == QEvent::Wheel;
+            return false;
+        }
+    } pointerCounter;
+    pointerCounter.seen = &pointersSeen;
+    window.installEventFilter(&pointerCounter);
     QMouseEvent click(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
     QCoreApplication::sendEvent(&window, &click);
-    EXPECT_FALSE(pinger->armed()) << "pointers are no activity";
+    EXPECT_TRUE(pinger->armed()) << "a click is activity";
+    after(100);
+    QWheelEvent wheel(QPointF(1, 1), QPointF(1, 1), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&window, &wheel);
+    after(200);
+    EXPECT_EQ(pings, 2) << "the wheel turn was recent when the timer fired";
+    EXPECT_EQ(pointersSeen, 2) << "the pointer events still reach the window";
+    after(300);
+    EXPECT_FALSE(pinger->armed());
 
     // A playback tracked: the watch time pings instead.
     run.container->notifier(playbackLeaseHolder).tracker.start("m3u:live", "k", [](bool) {});

@@ -4,6 +4,7 @@ import QtQuick.Window
 import Ostrel.Core
 import Ostrel.Design
 import Ostrel.Design.Focus
+import Ostrel.Shell
 
 // The desktop frame: the pages under a 68-high top bar with the wordmark, the destinations
 // and the search field, and the type-ahead list under it. Escape, Meta+[ and the mouse's back
@@ -36,6 +37,12 @@ FocusScope {
         anchors.fill: parent
         acceptedButtons: Qt.BackButton
         onPressed: desktop.shell.back()
+    }
+
+    // While the bar shows it moves the window.
+    readonly property TopBarCountRegistration topBarCount: TopBarCountRegistration {
+        shown: desktop.chromeVisible
+        stageVisible: desktop.visible
     }
 
     PageStack {

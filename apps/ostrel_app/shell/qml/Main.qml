@@ -9,7 +9,7 @@ import Ostrel.Shell
 // the quit confirmation over everything.
 Rectangle {
     id: root
-    objectName: "app:root"
+    objectName: "app:main"
     color: Theme.backdrop
 
     readonly property AppShellState shellState: AppShellState {
@@ -35,7 +35,8 @@ Rectangle {
     Loader {
         id: frame
         anchors.fill: parent
-        focus: !root.shellState.quitDialogOpen
+        visible: !root.shellState.surfaceFailed
+        focus: !root.shellState.quitDialogOpen && !root.shellState.surfaceFailed
 
         function load() {
             const surface = root.shellState.surface
@@ -46,6 +47,33 @@ Rectangle {
         Component.onCompleted: frame.load()
     }
 
+
+    // Without a form factor there is no shell to lay out: only a way to try again.
+    Rectangle {
+        anchors.fill: parent
+        z: 3
+        visible: root.shellState.surfaceFailed
+        color: Theme.backdrop
+
+        StatePanel {
+            objectName: "boot:surface-error"
+            anchors.centerIn: parent
+            width: Math.min(parent.width - 32, 460)
+            height: parent.height
+            icon: "icon.warning"
+            tone: "error"
+            title: L10n.text("Unable to detect the surface", "Impossible de détecter la surface")
+            primaryAction: !root.shellState.surfaceFailed ? null : ({
+                label: L10n.text("Retry", "Réessayer"),
+                icon: "icon.refresh",
+                key: "boot:retry-surface",
+                focusId: "boot:retry-surface",
+                autofocusPriority: 100,
+                region: "tv-page",
+                handler: () => root.shellState.retrySurface()
+            })
+        }
+    }
 
     // The channel picker a player opens, above its page.
     LivePlayerPickerLayer {

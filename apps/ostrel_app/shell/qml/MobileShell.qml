@@ -4,6 +4,7 @@ import QtQuick.Window
 import Ostrel.Core
 import Ostrel.Design
 import Ostrel.Design.Focus
+import Ostrel.Shell
 
 // The mobile frame: a top bar with the home button, the search field and the suggestions
 // under it, and the bottom navigation of the four destinations; both slide away on details
@@ -31,6 +32,12 @@ FocusScope {
     readonly property real topInset: mobile.topBarShown ? mobile.topPadding + 68 : 0
     readonly property real bottomInset: mobile.navShown ? 56 + mobile.bottomPadding + 16 + 10 : 0
     readonly property real suggestionInset: mobile.largeScreen && mobile.width > 144 + 720 ? (mobile.width - 144 - 720) / 2 + 72 : 72
+
+    // The mobile frame moves the window from its top edge on every page.
+    readonly property TopBarCountRegistration topBarCount: TopBarCountRegistration {
+        shown: true
+        stageVisible: mobile.visible
+    }
 
     Keys.onPressed: (event) => {
         if (event.key === Qt.Key_Escape || event.key === Qt.Key_Back) {

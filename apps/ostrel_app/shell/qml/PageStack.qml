@@ -17,6 +17,9 @@ Item {
     property real mobileBottomInset: 0
     readonly property int count: repeater.count
     property bool ready: false
+    // The routes before the signed-in app: no chrome, only the pages with a back bar keep
+    // `topBarHeight` clear above them.
+    property bool startupRoutes: false
     // Off on TV, where the focus shell places focus on the page's own controls.
     property bool claimFocus: true
     // Raised whenever a page's delegate comes or goes, so that "the page above" is looked up
@@ -61,6 +64,8 @@ Item {
 
     // Top and bottom room each kind of page keeps for the shell's chrome.
     function insets(kind, path) {
+        if (stack.startupRoutes)
+            return { top: kind === "standard" ? stack.topBarHeight : 0, bottom: 0 }
         const mobile = stack.shell && stack.shell.surface === "mobile"
         const homeOrDetails = path === "/home" || path.startsWith("/details/") || path.startsWith("/series/")
         if (kind === "details" || kind === "profileSelection" || kind === "onboardingStep")

@@ -64,6 +64,9 @@ TEST_F(HostFixture, RunAppShellShowsTheWindowAndMountsTheRoot)
     const QString legacy = Folders::applicationSupport() + QStringLiteral("/libCachedImageData.db");
     QFile(legacy).open(QIODevice::WriteOnly);
     AppShell shell(AppEmbedding{&engine, view.get(), &windowManager}, scheduler);
+    // Terms accepted and onboarding done: the run opens on the signed-in app's shell.
+    shell.preferences().setText(QStringLiteral("settings.legal.acceptedVersion"), QStringLiteral("2026-09-30"));
+    shell.preferences().setText(QStringLiteral("onboarding.progress.v2"), QStringLiteral("{\"completed\":true}"));
 
     test::waitFor(runAppShell(shell));
 

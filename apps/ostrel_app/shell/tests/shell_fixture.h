@@ -5,6 +5,7 @@
 #include "design_context.h"
 #include "shell/app_shell_state.h"
 #include "shell/shell_holders.h"
+#include "shell/startup_gate.h"
 #include "state/state_container.h"
 #include "support/qml_harness.h"
 
@@ -20,7 +21,8 @@ namespace ostrel::test {
 struct ShellFixture {
     explicit ShellFixture(AppSurface surface, std::vector<Override> more = {}, QSize size = QSize(1280, 720))
     {
-        std::vector<Override> overrides = {shellSurfaceSource.overrideWithValue(surface)};
+        std::vector<Override> overrides = {shellSurfaceSource.overrideWithValue(surface),
+                                           appSurfaceProvider.overrideWithValue(surface)};
         overrides.insert(overrides.end(), more.begin(), more.end());
         container = std::make_unique<StateContainer>(scheduler, std::move(overrides));
         container->attach(harness.engine());

@@ -1,0 +1,51 @@
+#include "sessions/onboarding_progress_state.h"
+
+#include "preferences/preferences.h"
+#include "sources/source_state.h"
+
+namespace ostrel {
+
+OnboardingProgressNotifier::~OnboardingProgressNotifier() = default;
+
+OnboardingProgress OnboardingProgressNotifier::build(Ref& ref)
+{
+    m_follow.reset();
+    m_preferences = nullptr;
+    try {
+        m_preferences = ref.read(preferencesAccess);
+    } catch (const std::exception&) {
+        // A run without a store starts the onboarding afresh.
+    }
+    if (!m_preferences)
+        return {};
+    m_follow = std::make_unique<QObject>();
+    Preferences* preferences = m_preferences;
+    QObject::connect(preferences, &Preferences::changed, m_follow.get(), [this, preferences](const QString& key) {
+        if (key == OnboardingProgress::kKey)
+            setState(readOnboardingProgress(*preferences));
+    });
+    return readOnboardingProgress(*preferences);
+}
+
+void OnboardingProgressNotifier::save(const OnboardingProgress& progress)
+{
+    setState(progress);
+    if (m_preferences)
+        writeOnboardingProgress(*m_preferences, progress);
+}
+
+void OnboardingProgressNotifier::setFlowPath(OnboardingFlowPath path)
+{
+    OnboardingProgress next = state();
+    next.flowPath = path;
+    save(next);
+}
+
+void OnboardingProgressNotifier::completeOnboarding()
+{
+    OnboardingProgress next = state();
+    next.completed = true;
+    save(next);
+}
+
+} // namespace ostrel

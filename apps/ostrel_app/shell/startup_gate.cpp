@@ -1,0 +1,91 @@
+#include "shell/startup_gate.h"
+
+#include "account/account_session.h"
+#include "core/log.h"
+#include "sessions/account_bootstrap.h"
+#include "sessions/onboarding_progress_state.h"
+#include "sessions/startup_profile_sync.h"
+#include "settings/settings_state.h"
+#include "shell/main_routes.h"
+#include "updates/app_update_state.h"
+
+namespace ostrel {
+
+StartupGateState decideStartupGate(const StartupGateInputs& in)
+{
+    auto of = [](StartupGateKind kind) { return StartupGateState{kind, std::nullopt, QString()}; };
+    if (in.settingsLoading && !in.settingsHasValue)
+        return of(StartupGateKind::loading);
+    if (in.settingsErrorText && !in.settingsHasValue)
+        return StartupGateState{StartupGateKind::settingsError, std::nullopt, *in.settingsErrorText};
+    if (!in.legalAccepted)
+        return of(StartupGateKind::consent);
+    if (in.updateLoading)
+        return of(StartupGateKind::loading);
+    if (in.updateRequired)
+        return of(StartupGateKind::updateRequired);
+    if (in.sessionLoading || in.onboardingLoading)
+        return of(StartupGateKind::loading);
+    if (in.onboardingNotCompleted)
+        return of(StartupGateKind::onboarding);
+    if (in.signedIn && !in.profileChosen) {
+        if (in.bootLoading || in.profilesLoading)
+            return of(StartupGateKind::loading);
+        if (!in.bootReady)
+            return StartupGateState{StartupGateKind::profileBoot, in.bootProfileId, QString()};
+    }
+    if (in.syncPending)
+        return of(StartupGateKind::loading);
+    return of(StartupGateKind::mainApp);
+}
+
+const FamilyHolder<bool, ComputedHolder<StartupGateState>> startupGateSource{
+    "startupGate", [](Ref& ref, bool beforeMainApp) {
+        StartupGateInputs in;
+        const AsyncValue<LocalSettings> settings = ref.watch(settingsState);
+        in.settingsLoading = settings.isLoading();
+        in.settingsHasValue = settings.hasData();
+        if (settings.hasError())
+            in.settingsErrorText = detail::describeError(settings.error());
+        in.legalAccepted = settings.hasData() ? settings.dataValue()->legalAccepted : true;
+
+        const std::optional<AccountSession> session = ref.watch(accountSessionState);
+        in.signedIn = session.has_value();
+        const AsyncValue<std::optional<AccountBootstrap>> bootstrap = ref.watch(accountBootstrapState);
+        in.profilesLoading = in.signedIn && bootstrap.isLoading();
+        const std::optional<AccountProfile> current = ref.watch(activeProfileState);
+        in.profileChosen = current.has_value();
+        const ProfileBootState boot = ref.watch(profileBootState);
+        in.bootReady = boot.status == ProfileBootStatus::ready;
+        in.bootProfileId = boot.profileId;
+        in.onboardingNotCompleted = !ref.watch(onboardingProgressState).completed;
+        // Once the main app was shown, later sync runs no longer hold it.
+        const StartupProfileSync sync = ref.watch(startupProfileSyncState);
+        in.syncPending = beforeMainApp && isStartupProfileSyncPending(session, current, sync);
+        // No update check starts before the form factor is known.
+        if (ref.watch(appSurfaceProvider).hasData()) {
+            const std::optional<AppUpdateState> update = ref.watch(appUpdateStateLoader);
+            in.updateRequired = update && update->isUpdateRequired();
+        }
+        return decideStartupGate(in);
+    }};
+
+const FutureHolder<AppSurface> appSurfaceProvider{
+    "appSurface", [](Ref& ref) -> QCoro::Task<AppSurface> {
+        // Read again when the override changes.
+        const LocalSettings settings = co_await ref.future(settingsState);
+        Q_UNUSED(settings);
+        const AppSurface surface = AppSurface::desktop;
+        logLine("", QStringLiteral("Surface resolved: ") + enumText(surface) + QStringLiteral(" (auto-detected)"));
+        co_return surface;
+    }};
+
+const ComputedHolder<std::shared_ptr<Router>> onboardingRouteTable{
+    "onboardingRouteTable", [](Ref&) { return std::make_shared<Router>(buildOnboardingRouteTable()); }};
+
+const FamilyHolder<std::optional<QString>, ComputedHolder<std::shared_ptr<Router>>> profileSelectionRouteTable{
+    "profileSelectionRouteTable", [](Ref&, std::optional<QString> pinProfileId) {
+        return std::make_shared<Router>(buildProfileSelectionRouteTable(std::move(pinProfileId)));
+    }};
+
+} // namespace ostrel
