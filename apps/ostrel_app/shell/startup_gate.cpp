@@ -64,8 +64,9 @@ const FamilyHolder<bool, ComputedHolder<StartupGateState>> startupGateSource{
         in.syncPending = beforeMainApp && isStartupProfileSyncPending(session, current, sync);
         // No update check starts before the form factor is known.
         if (ref.watch(appSurfaceProvider).hasData()) {
-            const std::optional<AppUpdateState> update = ref.watch(appUpdateStateLoader);
-            in.updateRequired = update && update->isUpdateRequired();
+            const AsyncValue<AppUpdateState> update = ref.watch(appUpdateStateLoader);
+            in.updateLoading = update.isLoading();
+            in.updateRequired = update.hasData() && update.dataValue()->isUpdateRequired();
         }
         return decideStartupGate(in);
     }};

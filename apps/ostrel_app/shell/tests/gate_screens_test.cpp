@@ -89,7 +89,7 @@ void completeOnboarding(Preferences& preferences)
 // The app's root in an offscreen window over a real preferences file.
 struct GateFixture {
     GateFixture(Preferences& preferences, AppSurface surface, std::vector<Override> more = {},
-                QSize size = QSize(1280, 720))
+                QSize size = QSize(1280, 720), AppUpdateState update = {})
     {
         std::vector<Override> overrides = {
             shellSurfaceSource.overrideWithValue(surface),
@@ -98,6 +98,8 @@ struct GateFixture {
         };
         overrides.insert(overrides.end(), more.begin(), more.end());
         container = std::make_unique<StateContainer>(scheduler, std::move(overrides));
+        // What the update check answered.
+        container->notifier(appUpdateStateLoader).publish(std::move(update));
         container->attach(harness.engine());
         DesignContext::of(&harness.engine())->useTime(clock, scheduler);
         AppLanguage::of(harness.engine()).setLanguage(OstrelLocale::en);
@@ -190,7 +192,7 @@ AccountBootstrap bootstrapWithProtectedProfile()
 TEST(GateScreens, EachStartUpStateShowsItsScreen)
 {
     AppUpdateState required;
-    required.availability = AppUpdateAvailability::required;
+    required.snapshot.availability = AppUpdateAvailability::required;
     struct Case {
         const char* name;
         std::function<void(Preferences&)> stored;
@@ -198,21 +200,18 @@ TEST(GateScreens, EachStartUpStateShowsItsScreen)
         std::function<void(StateContainer&)> after;
         const char* kind;
         const char* shows;
+        AppUpdateState update = {};
     };
     const std::vector<Case> cases = {
         {"first start", [](Preferences&) {}, {}, {}, "consent", "legal:consent"},
-        {"consent comes before a required update",
-         [](Preferences&) {},
-         {appUpdateStateLoader.overrideWithValue(required)},
-         {},
-         "consent",
-         "legal:consent"},
+        {"consent comes before a required update", [](Preferences&) {}, {}, {}, "consent", "legal:consent", required},
         {"a required update",
          [](Preferences& p) { acceptTerms(p); },
-         {appUpdateStateLoader.overrideWithValue(required)},
+         {},
          {},
          "updateRequired",
-         "route:update-required"},
+         "route:update-required",
+         required},
         {"onboarding not done", [](Preferences& p) { acceptTerms(p); }, {}, {}, "onboarding", "route:landing"},
         {"the older record of a done onboarding",
          [](Preferences& p) {
@@ -265,12 +264,15 @@ TEST(GateScreens, EachStartUpStateShowsItsScreen)
         SCOPED_TRACE(c.name);
         Prefs prefs;
         c.stored(prefs.preferences);
-        GateFixture f(prefs.preferences, AppSurface::desktop, c.overrides);
+        GateFixture f(prefs.preferences, AppSurface::desktop, c.overrides, QSize(1280, 720), c.update);
         ASSERT_TRUE(f.loaded) << f.harness.errors().toStdString();
         ASSERT_NE(f.root, nullptr);
         if (c.after)
             c.after(*f.container);
-        ASSERT_TRUE(f.waitFor(c.shows)) << f.root->gateKind().toStdString();
+        ASSERT_TRUE(f.waitFor(c.shows)) << f.root->gateKind().toStdString() << " update loading "
+                                        << f.container->read(appUpdateStateLoader).isLoading() << " surface "
+                                        << f.container->read(appSurfaceProvider).hasData() << " settings "
+                                        << f.container->read(settingsState).hasData();
         EXPECT_EQ(f.root->gateKind(), QLatin1String(c.kind));
     }
 }
