@@ -530,6 +530,25 @@ TEST_F(SourceScreensTest, TheBackControlAboveTheSourceNameLeadsToTheList)
     })) << shell.state->path().toStdString();
 }
 
+TEST_F(SourceScreensTest, AMissingSourceShowsItsPanelUnderTheBackControlAndTitle)
+{
+    for (const QString surface : {QStringLiteral("desktop"), QStringLiteral("mobile"), QStringLiteral("tv")}) {
+        SCOPED_TRACE(surface.toStdString());
+        ASSERT_TRUE(show("SourceDetailScreen", surface, QStringLiteral("route: ({ id: \"gone\" })")))
+            << harness.errors().toStdString();
+        ASSERT_TRUE(eventually([&] { return shown(QStringLiteral("source-detail:missing")); }));
+        harness.settle(300);
+        QQuickItem* title = item(QStringLiteral("source-detail:title"));
+        ASSERT_TRUE(title && title->isVisible());
+        QQuickItem* panel = item(QStringLiteral("source-detail:missing"));
+        EXPECT_GE(panel->mapToScene(QPointF()).y(), title->mapToScene(QPointF(0, title->height())).y());
+        QQuickItem* back = item(QStringLiteral("source-detail:back-link"));
+        // TV goes back with the remote's Back key; the others show the control above the title.
+        EXPECT_EQ(back && back->isVisible(), surface != u"tv");
+        shot(QStringLiteral("SourceDetailMissing"), surface);
+    }
+}
+
 class SourceDetailPanelTest : public SourceScreensTest {
 protected:
     FakeHttpServer server;

@@ -100,48 +100,9 @@ Item {
         }
     }
 
-    LoadingView {
-        anchors.fill: parent
-        visible: page.detail.phase === "loading"
-    }
-
-    StatePanel {
-        objectName: "source-detail:error"
-        anchors.fill: parent
-        visible: page.detail.phase === "error"
-        tone: "error"
-        icon: "icon.error"
-        title: L10n.text("Source not found", "Source introuvable")
-        message: page.detail.errorText
-        primaryAction: ({
-            label: L10n.text("Retry", "Réessayer"),
-            icon: "icon.refresh",
-            key: "source-detail:retry",
-            handler: function() { page.detail.retry() }
-        })
-    }
-
-    StatePanel {
-        objectName: "source-detail:missing"
-        anchors.fill: parent
-        visible: page.detail.phase === "missing"
-        tone: "warning"
-        icon: "icon.warning"
-        title: L10n.text("Source not found", "Source introuvable")
-        message: L10n.text("This source no longer exists in local storage.",
-                           "Cette source n’existe plus dans le stockage local.")
-        primaryAction: ({
-            label: L10n.text("Sources", "Sources"),
-            icon: "icon.back",
-            key: "source-detail:back",
-            handler: function() { page.leave() }
-        })
-    }
-
     Flickable {
         id: scroller
         anchors.fill: parent
-        visible: page.detail.phase === "data"
         // Under the confirmation the rows take no pointer: a tap on the dialog stays there.
         enabled: !confirm.open
         contentHeight: frame.height + 48
@@ -162,10 +123,58 @@ Item {
             handlesBack: page.embedded
             onBack: page.closed()
 
+            // Loading, failure and a missing source show under the frame's back control and title.
+            Item {
+                id: statusArea
+                visible: page.detail.phase !== "data"
+                width: frame.width
+                height: Math.max(320, scroller.height - frame.y - 140)
+
+                LoadingView {
+                    anchors.fill: parent
+                    visible: page.detail.phase === "loading"
+                }
+
+                StatePanel {
+                    objectName: "source-detail:error"
+                    anchors.fill: parent
+                    visible: page.detail.phase === "error"
+                    tone: "error"
+                    icon: "icon.error"
+                    title: L10n.text("Source not found", "Source introuvable")
+                    message: page.detail.errorText
+                    primaryAction: ({
+                        label: L10n.text("Retry", "Réessayer"),
+                        icon: "icon.refresh",
+                        key: "source-detail:retry",
+                        handler: function() { page.detail.retry() }
+                    })
+                }
+
+                StatePanel {
+                    objectName: "source-detail:missing"
+                    anchors.fill: parent
+                    visible: page.detail.phase === "missing"
+                    tone: "warning"
+                    icon: "icon.warning"
+                    title: L10n.text("Source not found", "Source introuvable")
+                    message: L10n.text("This source no longer exists in local storage.",
+                                       "Cette source n’existe plus dans le stockage local.")
+                    primaryAction: ({
+                        label: L10n.text("Sources", "Sources"),
+                        icon: "icon.back",
+                        key: "source-detail:back",
+                        handler: function() { page.leave() }
+                    })
+                }
+            }
+
             Column {
                 id: column
+                visible: page.detail.phase === "data"
                 width: frame.width
                 spacing: 16
+
 
                 Row {
                     objectName: page.detail.statusNoteKey.length > 0 ? page.detail.statusNoteKey : "source-detail:status"
