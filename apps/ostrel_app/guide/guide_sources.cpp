@@ -186,4 +186,20 @@ QCoro::Task<GuideSourceList> buildGuideSources(Ref ref)
     co_return guidesForSources(links, sources);
 }
 
+QCoro::Task<GuideSourceList> currentGuideSources(StateContainer& container)
+{
+    SourceRecordList sources;
+    if (const std::optional<SourceRecord> demo = container.read(demoSourceRecord)) {
+        sources.append(*demo);
+    } else {
+        const std::shared_ptr<SourceRecordsStore> store = container.read(sourceRecordsStoreHolder);
+        QCoro::Task<SourceRecordList> listed = store->listVisibleSourceRecords();
+        sources = co_await std::move(listed);
+        sources.removeIf([](const SourceRecord& record) { return !record.isActive; });
+    }
+    auto loaded = container.future(settingsState);
+    const LocalSettings settings = co_await std::move(loaded);
+    co_return guidesForSources(guideSourceList(sources, settings.guides), sources);
+}
+
 } // namespace ostrel

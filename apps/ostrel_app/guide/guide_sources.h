@@ -65,4 +65,8 @@ QCoro::Task<GuideSourceList> buildGuideSources(Ref ref);
 inline const FutureHolder<GuideSourceList> guideSourcesState{"guideSources",
                                                              [](Ref& ref) { return buildGuideSources(ref); }};
 
+// The guides as they stand now, read from the stored sources and settings rather than from the
+// holders, which may not have caught up with a write made a moment ago.
+QCoro::Task<GuideSourceList> currentGuideSources(StateContainer& container);
+
 } // namespace ostrel

@@ -9,6 +9,7 @@
 #include "core/log.h"
 #include "core/run_detached.h"
 #include "design_context.h"
+#include "guide/guide_refresh_state.h"
 #include "guide/now_next_state.h"
 #include "http/http_client.h"
 #include "launcher/app_activity_ping.h"
@@ -147,13 +148,15 @@ void AppShell::mountRoot()
         hooks.liveFullScreenExitSignal = liveExit;
         return launchAppPlayer(container, page, std::move(hooks));
     };
-    m_container =
-        std::make_unique<StateContainer>(m_scheduler,
-                                         std::vector<Override>{liveErrorTextSource.overrideWithValue(liveErrors),
-                                                               playerLauncherSource.overrideWithValue(launcher),
-                                                               // Programme lines come from the stored guides.
-                                                               liveGuideAccessFromGuide()},
-                                         errorReportingFailureObserver(), ContainerServices::of(run));
+    std::vector<Override> overrides{liveErrorTextSource.overrideWithValue(liveErrors),
+                                    playerLauncherSource.overrideWithValue(launcher),
+                                    // Programme lines come from the stored guides.
+                                    liveGuideAccessFromGuide()};
+    // The source screens and operations reach the real guide.
+    for (Override& guide : guideAppOverrides())
+        overrides.push_back(std::move(guide));
+    m_container = std::make_unique<StateContainer>(m_scheduler, std::move(overrides), errorReportingFailureObserver(),
+                                                   ContainerServices::of(run));
     m_liveExitFollow = m_container->listen(liveFullScreenExitSignal, [liveExit](int) {
         if (liveExit)
             liveExit->notify();

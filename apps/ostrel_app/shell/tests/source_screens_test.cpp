@@ -2,6 +2,9 @@
 #include "core/app_toasts.h"
 #include "focus/focus_item_core.h"
 #include "folders/folders.h"
+#include "guide/guide_refresh_state.h"
+#include "guide/guide_store.h"
+#include "guide/guide_store_state.h"
 #include "secure_store/memory_secure_store.h"
 #include "settings/settings_state.h"
 #include "shell/source_screens_state.h"
@@ -45,18 +48,21 @@ template <typename F> bool eventually(F done)
 
 class SourceScreensTest : public ::testing::Test, public SourceStoreHarness {
 protected:
+    // What a fixture adds to the container.
+    virtual std::vector<Override> moreOverrides() { return {}; }
     void SetUp() override
     {
-        container = std::make_unique<StateContainer>(
-            scheduler, std::vector<Override>{
-                           settingsRepositorySource.overrideWith(
-                               [this](Ref&) { return SettingsRepository(*preferences, reporter, {}, {}, clock); }),
-                           sourceSecretKeeperSource.overrideWith(
-                               [this](Ref&) { return std::make_shared<SourceSecretKeeper>(keychain); }),
-                           syncOpQueueSource.overrideWith([](Ref&) {
-                               return SyncOpQueueCallback([](SyncOp) -> QCoro::Task<void> { co_return; });
-                           }),
-                       });
+        std::vector<Override> overrides{
+            settingsRepositorySource.overrideWith(
+                [this](Ref&) { return SettingsRepository(*preferences, reporter, {}, {}, clock); }),
+            sourceSecretKeeperSource.overrideWith(
+                [this](Ref&) { return std::make_shared<SourceSecretKeeper>(keychain); }),
+            syncOpQueueSource.overrideWith(
+                [](Ref&) { return SyncOpQueueCallback([](SyncOp) -> QCoro::Task<void> { co_return; }); }),
+        };
+        for (Override& more : moreOverrides())
+            overrides.push_back(std::move(more));
+        container = std::make_unique<StateContainer>(scheduler, std::move(overrides));
         container->attach(harness.engine());
         AppLanguage::of(harness.engine()).setLanguage(OstrelLocale::en);
     }
@@ -648,6 +654,56 @@ TEST_F(SourceDetailPanelTest, SyncFillsTheCountsAndDeleteRemovesTheSourceAndItsR
                                        QStringLiteral("xt1")) == 0;
     }));
     EXPECT_TRUE(eventually([&] { return container->read(liveCatalogRevision) > liveRevision; }));
+}
+
+// The page's "Refresh EPG" reaches the app's guide: the panel's guide is downloaded and stored.
+class SourceDetailGuideTest : public SourceScreensTest {
+protected:
+    std::vector<Override> moreOverrides() override
+    {
+        std::vector<Override> overrides = guideAppOverrides();
+        overrides.push_back(guideStoreState.overrideWith([this](Ref&) {
+            return std::make_shared<GuideStore>(GuideStore::Options{
+                .http = {},
+                .reporter = &reporter,
+                .clock = &clock,
+                .supportDirectory = CatalogStoreBase::fixedDirectory(dir.path()),
+            });
+        }));
+        return overrides;
+    }
+    void TearDown() override
+    {
+        SourceScreensTest::TearDown();
+        test::waitFor(container->read(guideStoreState)->resetGuideStore());
+    }
+    FakeHttpServer server;
+};
+
+TEST_F(SourceDetailGuideTest, RefreshEpgDownloadsThePanelsGuideIntoTheGuideStore)
+{
+    server.route("GET", QStringLiteral("/xmltv.php"),
+                 FakeResponse::text(R"(<tv><channel id="one"><display-name>One</display-name></channel>
+<programme channel="one" start="20231114210000 +0000" stop="20231114230000 +0000"><title>News</title></programme>
+</tv>)")
+                     .withGzip());
+    SourceRecord record = sourceRecord(QStringLiteral("xt1"), QStringLiteral("My panel"));
+    record.type = SourceKind::xtream();
+    record.configValues = {{QStringLiteral("baseUrl"), QString::fromLatin1(server.origin())},
+                           {QStringLiteral("username"), QStringLiteral("me")},
+                           {QStringLiteral("password"), QStringLiteral("pw")}};
+    put(record);
+    ASSERT_TRUE(show("SourceDetailScreen", QStringLiteral("desktop"), QStringLiteral("route: ({ id: \"xt1\" })")))
+        << harness.errors().toStdString();
+    ASSERT_TRUE(eventually([&] { return shown(QStringLiteral("source-detail:refresh-epg")); }));
+    click(QStringLiteral("source-detail:refresh-epg"));
+    const std::shared_ptr<GuideStore> guides = container->read(guideStoreState);
+    ASSERT_TRUE(eventually(
+        [&] { return test::waitFor(guides->guideStatus(QStringLiteral("xt1"))).state == EpgSyncState::ready; }));
+    EXPECT_EQ(test::waitFor(guides->guideStatus(QStringLiteral("xt1"))).channelCount, 1);
+    EXPECT_EQ(server.requestCount(QStringLiteral("/xmltv.php")), 1);
+    EXPECT_TRUE(eventually([&] { return container->read(refreshingGuidesState).isEmpty(); }));
+    shot(QStringLiteral("SourceDetailRefreshEpg"), QStringLiteral("refreshed"));
 }
 
 } // namespace

@@ -1,0 +1,242 @@
+#include "guide/guide_refresh.h"
+
+#include "core/app_error_reporter.h"
+#include "core/log.h"
+#include "core/ostrel_l10n.h"
+#include "core/run_detached.h"
+#include "guide/guide_status.h"
+#include "sources/source_errors.h"
+
+#include <QRegularExpression>
+
+namespace ostrel {
+
+GuideHttpStatusError::GuideHttpStatusError(int status)
+    : AppError(QStringLiteral("EPG_HTTP_%1").arg(status), QStringLiteral("EPG_HTTP_%1").arg(status))
+    , m_status(status)
+{
+}
+
+bool isPermanentGuideError(const QString& errorText)
+{
+    static const QRegularExpression permanent(QStringLiteral("EPG_HTTP_(451|403|410)\\b"));
+    return permanent.match(errorText).hasMatch();
+}
+
+bool guideRefreshDue(const GuideStatus& status, bool force, Micros now)
+{
+    if (force)
+        return true;
+    switch (status.state) {
+    case EpgSyncState::idle:
+        return false;
+    case EpgSyncState::ready:
+        return !status.updatedAt || now - *status.updatedAt > Micros(kGuideStaleAge);
+    default:
+        return true;
+    }
+}
+
+void invalidateGuideState(StateContainer& container, std::optional<QString> sourceId)
+{
+    auto& revision = container.notifier(guideStateRevision);
+    revision.setState(GuideStateRevision{revision.state().count + 1, std::move(sourceId)});
+}
+
+QString guideRefreshNoticeLabel(const OstrelL10n& l10n, const QString& label)
+{
+    return l10n.text(QStringLiteral("Refreshing the guide for "), QStringLiteral("Mise à jour du guide de ")) + label;
+}
+
+GuideRefreshCoordinator::GuideRefreshCoordinator(GuideRefreshPorts ports, Clock& clock, AppErrorReporter& reporter)
+    : m_ports(std::move(ports))
+    , m_clock(clock)
+    , m_reporter(reporter)
+{
+}
+
+QCoro::Task<void> GuideRefreshCoordinator::requestGuideRefresh(QString guideId, bool force)
+{
+    const std::shared_ptr<GuideRefreshCoordinator> self = shared_from_this();
+    if (force) {
+        m_blocked.remove(guideId);
+        setError(guideId, std::nullopt);
+    } else if (m_blocked.contains(guideId)) {
+        co_return;
+    }
+    std::shared_ptr<InFlightCall<bool>> call;
+    if (const auto found = m_pending.find(guideId); found != m_pending.end()) {
+        // Joined; a forced request still counts when the pending one has not decided yet.
+        if (force && !found->second->begun)
+            found->second->force = true;
+        call = found->second->call;
+    } else {
+        auto pending = std::make_shared<Pending>();
+        pending->force = force;
+        // Registered before it starts: a job that ends at once removes its own entry.
+        m_pending[guideId] = pending;
+        const std::weak_ptr<GuideRefreshCoordinator> weak = self;
+        call = InFlightCall<bool>::start(chained(m_chain, guideId, pending), [weak, guideId, pending] {
+            const std::shared_ptr<GuideRefreshCoordinator> owner = weak.lock();
+            if (!owner)
+                return;
+            const auto entry = owner->m_pending.find(guideId);
+            if (entry != owner->m_pending.end() && entry->second == pending)
+                owner->m_pending.erase(entry);
+        });
+        pending->call = call;
+        m_chain = call;
+    }
+    try {
+        co_await InFlightCall<bool>::join(call);
+    } catch (...) {
+        // The job logs and publishes its own failure.
+    }
+}
+
+QCoro::Task<bool> GuideRefreshCoordinator::chained(std::shared_ptr<InFlightCall<bool>> previous, QString guideId,
+                                                   std::shared_ptr<Pending> pending)
+{
+    const std::shared_ptr<GuideRefreshCoordinator> self = shared_from_this();
+    if (previous) {
+        try {
+            co_await InFlightCall<bool>::join(previous);
+        } catch (...) {
+            // A failed job never stops the ones after it.
+        }
+    }
+    pending->begun = true;
+    try {
+        QCoro::Task<void> job = runJob(guideId, pending->force);
+        co_await std::move(job);
+    } catch (...) {
+        logLine("epg", QStringLiteral("guide refresh of ") + guideId + QStringLiteral(" failed: ") +
+                           errorText(std::current_exception()));
+    }
+    co_return true;
+}
+
+QCoro::Task<void> GuideRefreshCoordinator::runJob(QString guideId, bool force)
+{
+    QCoro::Task<GuideSourceList> listing = m_ports.guideSources();
+    const GuideSourceList sources = co_await std::move(listing);
+    const auto found = std::find_if(sources.begin(), sources.end(),
+                                    [&guideId](const GuideSource& source) { return source.guideId == guideId; });
+    if (found == sources.end())
+        co_return;
+    const GuideSource source = *found;
+    QCoro::Task<GuideStatus> asking = m_ports.guideStatus(source);
+    const GuideStatus status = co_await std::move(asking);
+    if (!guideRefreshDue(status, force, m_clock.now()))
+        co_return;
+    if (source.sourceId) {
+        if (!force && m_ports.sourceSyncScheduled && m_ports.sourceSyncScheduled(*source.sourceId))
+            co_return;
+        std::optional<SourceRecord> record;
+        if (m_ports.findSource) {
+            QCoro::Task<std::optional<SourceRecord>> finding = m_ports.findSource(*source.sourceId);
+            record = co_await std::move(finding);
+        }
+        const QString host =
+            record ? QUrl(record->configValues.value(QStringLiteral("baseUrl")).trimmed()).host() : QString();
+        // Only a guide served by the source's own panel waits while the source plays.
+        if (!host.isEmpty() && host.compare(source.url.host(), Qt::CaseInsensitive) == 0 &&
+            m_ports.waitWhileSourcePlays) {
+            const std::weak_ptr<GuideRefreshCoordinator> weak = weak_from_this();
+            std::function<void(bool)> retry = [weak, guideId](bool again) {
+                if (const std::shared_ptr<GuideRefreshCoordinator> owner = weak.lock())
+                    runDetached(owner->m_reporter, QStringLiteral("guideRefreshRetry"),
+                                owner->requestGuideRefresh(guideId, again));
+            };
+            QCoro::Task<bool> waiting =
+                m_ports.waitWhileSourcePlays(QStringLiteral("epg:") + guideId, force, *record, std::move(retry));
+            if (co_await std::move(waiting))
+                co_return;
+        }
+    }
+    QCoro::Task<void> refresh = refreshNow(source);
+    co_await std::move(refresh);
+}
+
+QCoro::Task<void> GuideRefreshCoordinator::refreshNow(GuideSource source)
+{
+    const QString& guideId = source.guideId;
+    QCoro::Task<QString> agent = m_ports.userAgent();
+    const QString userAgent = co_await std::move(agent);
+    setRefreshing(guideId, true);
+    const BackgroundTaskNotice notice{QStringLiteral("sync:epg:") + guideId,
+                                      guideRefreshNoticeLabel(m_ports.l10n(), source.label), AppActivityCategory::epg};
+    if (m_ports.addNotice)
+        m_ports.addNotice(notice);
+
+    std::exception_ptr failure;
+    const Micros attemptAt = m_clock.now();
+    try {
+        QCoro::Task<void> download = m_ports.download(source, attemptAt, userAgent);
+        co_await std::move(download);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        try {
+            QCoro::Task<void> noted = m_ports.recordFailure(guideId, errorText(failure), attemptAt);
+            co_await std::move(noted);
+        } catch (...) {
+            logLine("epg", QStringLiteral("guide failure of ") + guideId + QStringLiteral(" not noted: ") +
+                               errorText(std::current_exception()));
+        }
+    } else {
+        setError(guideId, std::nullopt);
+        if (m_ports.invalidate)
+            m_ports.invalidate(source.sourceId);
+    }
+    if (m_ports.removeNotice)
+        m_ports.removeNotice(notice.key);
+
+    if (failure) {
+        const QString text = errorText(failure);
+        const bool permanent = isPermanentGuideError(text);
+        if (permanent) {
+            if (!m_blocked.contains(guideId)) {
+                m_blocked.insert(guideId);
+                logLine("",
+                        QStringLiteral("EPG permanently blocked for ") + source.label + QStringLiteral(": ") + text);
+            }
+        } else {
+            logLine("", QStringLiteral("EPG sync failed for ") + source.label + QStringLiteral(": ") + text);
+        }
+        setError(guideId, GuideRefreshError{sourceErrorCode(failure), permanent});
+    }
+    setRefreshing(guideId, false);
+}
+
+void GuideRefreshCoordinator::setRefreshing(const QString& guideId, bool on)
+{
+    const bool changed = on ? !m_refreshing.contains(guideId) : m_refreshing.contains(guideId);
+    if (!changed)
+        return;
+    if (on)
+        m_refreshing.insert(guideId);
+    else
+        m_refreshing.remove(guideId);
+    if (m_ports.refreshingChanged)
+        m_ports.refreshingChanged(m_refreshing);
+}
+
+void GuideRefreshCoordinator::setError(const QString& guideId, std::optional<GuideRefreshError> error)
+{
+    const auto found = m_errors.find(guideId);
+    if (!error) {
+        if (found == m_errors.end())
+            return;
+        m_errors.erase(found);
+    } else {
+        if (found != m_errors.end() && found->second == *error)
+            return;
+        m_errors[guideId] = *error;
+    }
+    if (m_ports.errorsChanged)
+        m_ports.errorsChanged(m_errors);
+}
+
+} // namespace ostrel

@@ -1,0 +1,142 @@
+#pragma once
+
+// Keeps each guide's stored snapshot fresh: decides when a guide is due, runs one refresh at a
+// time (a second request for the same guide joins the pending one), blocks guides the server
+// refuses for good until a forced request, and publishes which guides refresh and how each
+// failed last.
+
+#include "clock/clock.h"
+#include "core/app_error.h"
+#include "core/background_tasks.h"
+#include "guide/guide_sources.h"
+#include "sources/in_flight_call.h"
+#include "state/state_container.h"
+
+#include <QCoro/QCoroTask>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace ostrel {
+
+class AppErrorReporter;
+class OstrelL10n;
+struct GuideStatus;
+
+// How one guide failed last; permanent once the server refused it for good.
+struct GuideRefreshError {
+    QString code;
+    bool permanent = false;
+
+    friend bool operator==(const GuideRefreshError&, const GuideRefreshError&) = default;
+};
+using GuideRefreshErrors = std::map<QString, GuideRefreshError>;
+
+// A guide download refused by its server: "EPG_HTTP_<status>".
+class GuideHttpStatusError : public AppError {
+public:
+    explicit GuideHttpStatusError(int status);
+    int status() const { return m_status; }
+
+private:
+    int m_status;
+};
+
+// The server refuses the guide for good: 451, 403 or 410.
+bool isPermanentGuideError(const QString& errorText);
+
+// Whether a refresh must download now: forced always; idle never; ready once older than 12 h
+// (or without a time); stale, error and syncing always.
+bool guideRefreshDue(const GuideStatus& status, bool force, Micros now);
+
+// ---- Published states --------------------------------------------------------------------
+
+// Guide ids whose refresh job runs; each change replaces the set.
+inline const ValueHolder<QSet<QString>> refreshingGuidesState{"refreshingGuides", {}};
+// The last failure of each guide that failed last, replaced as a whole on each change.
+inline const ValueHolder<GuideRefreshErrors> guideRefreshErrorsState{"guideRefreshErrors", {}};
+
+// Moves on whenever stored guide data changed, with the source it concerns (none: all). The
+// now/next states watch it and read again.
+struct GuideStateRevision {
+    qint64 count = 0;
+    std::optional<QString> sourceId;
+    friend bool operator==(const GuideStateRevision&, const GuideStateRevision&) = default;
+};
+inline const ValueHolder<GuideStateRevision> guideStateRevision{"guideStateRevision", {}};
+
+// Makes the guide readers read again: those of one source, or of all when none is given.
+void invalidateGuideState(StateContainer& container, std::optional<QString> sourceId = std::nullopt);
+
+// ---- Coordinator -------------------------------------------------------------------------
+
+// What the coordinator uses of the rest of the app; the app gives the real ones.
+struct GuideRefreshPorts {
+    std::function<QCoro::Task<GuideSourceList>()> guideSources;
+    std::function<QCoro::Task<GuideStatus>(GuideSource source)> guideStatus;
+    // Whether a delayed sync of the source is scheduled.
+    std::function<bool(const QString& sourceId)> sourceSyncScheduled;
+    std::function<QCoro::Task<std::optional<SourceRecord>>(QString sourceId)> findSource;
+    // True when the work must wait because the source is being played (a retry is then armed).
+    std::function<QCoro::Task<bool>(QString key, bool force, SourceRecord record, std::function<void(bool)> retry)>
+        waitWhileSourcePlays;
+    // The sources' user agent, once the settings are loaded.
+    std::function<QCoro::Task<QString>()> userAgent;
+    std::function<const OstrelL10n&()> l10n;
+    // Downloads and stores the guide; downloads of the store never overlap.
+    std::function<QCoro::Task<void>(GuideSource source, Micros attemptAt, QString userAgent)> download;
+    std::function<QCoro::Task<void>(QString guideId, QString errorText, Micros attemptAt)> recordFailure;
+    std::function<void(std::optional<QString> sourceId)> invalidate;
+    std::function<void(const BackgroundTaskNotice& notice)> addNotice;
+    std::function<void(const QString& key)> removeNotice;
+    std::function<void(const QSet<QString>& refreshing)> refreshingChanged;
+    std::function<void(const GuideRefreshErrors& errors)> errorsChanged;
+};
+
+class GuideRefreshCoordinator final : public std::enable_shared_from_this<GuideRefreshCoordinator> {
+public:
+    GuideRefreshCoordinator(GuideRefreshPorts ports, Clock& clock, AppErrorReporter& reporter);
+
+    // Starts the guide's refresh after the ones before it, or joins the pending one; never
+    // fails. A forced request lifts a block, and makes a pending refresh that has not begun yet
+    // a forced one.
+    QCoro::Task<void> requestGuideRefresh(QString guideId, bool force = false);
+    QCoro::Task<void> forceGuideRefresh(QString guideId) { return requestGuideRefresh(std::move(guideId), true); }
+
+    bool isBlocked(const QString& guideId) const { return m_blocked.contains(guideId); }
+    bool isPending(const QString& guideId) const { return m_pending.count(guideId) > 0; }
+    const QSet<QString>& refreshing() const { return m_refreshing; }
+    const GuideRefreshErrors& errors() const { return m_errors; }
+
+private:
+    struct Pending {
+        std::shared_ptr<InFlightCall<bool>> call;
+        bool force = false;
+        bool begun = false;
+    };
+
+    QCoro::Task<bool> chained(std::shared_ptr<InFlightCall<bool>> previous, QString guideId,
+                              std::shared_ptr<Pending> pending);
+    QCoro::Task<void> runJob(QString guideId, bool force);
+    QCoro::Task<void> refreshNow(GuideSource source);
+    void setRefreshing(const QString& guideId, bool on);
+    void setError(const QString& guideId, std::optional<GuideRefreshError> error);
+
+    GuideRefreshPorts m_ports;
+    Clock& m_clock;
+    AppErrorReporter& m_reporter;
+    std::map<QString, std::shared_ptr<Pending>> m_pending;
+    QSet<QString> m_blocked;
+    std::shared_ptr<InFlightCall<bool>> m_chain;
+    QSet<QString> m_refreshing;
+    GuideRefreshErrors m_errors;
+};
+
+// The notice of a running refresh: "Refreshing the guide for <label>".
+QString guideRefreshNoticeLabel(const OstrelL10n& l10n, const QString& label);
+
+} // namespace ostrel

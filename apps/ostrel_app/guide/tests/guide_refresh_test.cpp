@@ -1,0 +1,228 @@
+#include "guide/guide_refresh_state.h"
+#include "guide/guide_store.h"
+#include "guide/guide_store_state.h"
+
+#include "core/background_tasks.h"
+#include "folders/folders.h"
+#include "sources/source_state.h"
+#include "sources/source_sync_state.h"
+#include "sources/tests/source_state_overrides.h"
+#include "support/fake_http_server.h"
+#include "support/log_capture.h"
+#include "support/wait_for.h"
+
+#include <gtest/gtest.h>
+
+using namespace ostrel;
+using namespace ostrel::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+// A small guide around the fake clock's start (2023-11-14 22:13 UTC).
+QByteArray guideXml(const QString& title = QStringLiteral("Evening News"))
+{
+    return QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
+<tv>
+  <channel id="one"><display-name>One</display-name></channel>
+  <channel id="two"><display-name>Two HD</display-name></channel>
+  <programme channel="one" start="20231114210000 +0000" stop="20231114230000 +0000"><title>%1</title></programme>
+  <programme channel="one" start="20231114230000 +0000" stop="20231115010000 +0000"><title>Late Film</title></programme>
+  <programme channel="two" start="20231114220000 +0100" stop="20231115000000 +0100"><title>Sport</title></programme>
+</tv>
+)")
+        .arg(title)
+        .toUtf8();
+}
+
+class GuideRefreshTest : public ::testing::Test, public SourceStoreHarness {
+protected:
+    void SetUp() override
+    {
+        std::vector<Override> overrides = sourceStateOverrides(*this, keychain);
+        overrides.push_back(guideStoreState.overrideWith([this](Ref&) {
+            return std::make_shared<GuideStore>(GuideStore::Options{
+                .http = {},
+                .reporter = &reporter,
+                .clock = &clock,
+                .supportDirectory = CatalogStoreBase::fixedDirectory(dir.path()),
+            });
+        }));
+        container = std::make_unique<StateContainer>(scheduler, std::move(overrides));
+
+        SourceRecord panel = sourceRecord(QStringLiteral("xt"), QStringLiteral("My panel"), 0);
+        panel.type = SourceKind::xtream();
+        panel.configValues = {{QStringLiteral("baseUrl"), QString::fromLatin1(server.origin()) + u'/'},
+                              {QStringLiteral("username"), QStringLiteral("me")},
+                              {QStringLiteral("password"), QStringLiteral("s3cret")}};
+        SourceRecord playlist = sourceRecord(QStringLiteral("pl"), QStringLiteral("My list"), 1);
+        playlist.epgUrl = server.url(QStringLiteral("/epg.xml.gz")).toString();
+        for (const SourceRecord& record : {panel, playlist})
+            test::waitFor(container->read(sourceRecordsStoreHolder)->upsertSourceRecord(record));
+        server.route("GET", QStringLiteral("/xmltv.php"), FakeResponse::text(guideXml()).withGzip());
+    }
+    void TearDown() override
+    {
+        if (container->exists(backgroundSourceSyncSource))
+            test::waitFor(container->read(backgroundSourceSyncSource)->stopSourceSyncs());
+        test::waitFor(store()->resetGuideStore());
+    }
+
+    std::shared_ptr<GuideStore> store() { return container->read(guideStoreState); }
+    std::shared_ptr<GuideRefreshCoordinator> coordinator() { return container->read(guideRefreshCoordinatorState); }
+    void refresh(const QString& id, bool force = false)
+    {
+        test::waitFor(coordinator()->requestGuideRefresh(id, force));
+    }
+    GuideStatus status(const QString& id) { return test::waitFor(store()->guideStatus(id)); }
+    qint64 programmes(const QString& id)
+    {
+        SqliteExecutor* db = test::waitFor(store()->guideDatabase());
+        return test::waitFor(db->run([id](Database& database) {
+            return database.queryValue<qint64>("SELECT COUNT(*) FROM epg_programs WHERE guide_id = ?", id).value_or(-1);
+        }));
+    }
+
+    ScopedFoldersRoot root{dir.path()};
+    std::shared_ptr<MemorySecureStore> keychain = std::make_shared<MemorySecureStore>();
+    FakeHttpServer server;
+    std::unique_ptr<StateContainer> container;
+};
+
+TEST_F(GuideRefreshTest, ARefreshStoresTheSnapshotAndAFailedOneKeepsIt)
+{
+    // The playlist's guide comes compressed twice and unnamed: the body's bytes tell.
+    server.route("GET", QStringLiteral("/epg.xml.gz"),
+                 FakeResponse::text(gzipBytes(gzipBytes(guideXml()))).withContentType("application/octet-stream"));
+    const QList<BackgroundTaskNotice> before = container->read(backgroundTasksSource);
+    QList<QString> noticesSeen;
+    Subscription notices = container->listen(backgroundTasksSource, [&](const QList<BackgroundTaskNotice>& now) {
+        for (const BackgroundTaskNotice& notice : now)
+            noticesSeen.append(notice.label);
+    });
+
+    for (const QString id : {QStringLiteral("xt"), QStringLiteral("pl")}) {
+        SCOPED_TRACE(id.toStdString());
+        refresh(id);
+        const GuideStatus stored = status(id);
+        EXPECT_EQ(stored.state, EpgSyncState::ready);
+        EXPECT_EQ(stored.channelCount, 2);
+        EXPECT_EQ(stored.updatedAt, clock.now());
+        EXPECT_EQ(programmes(id), 3);
+    }
+    // The panel's own guide, asked with its credentials and the sources' user agent.
+    const RecordedRequest asked = server.requests().first();
+    EXPECT_EQ(asked.path, QStringLiteral("/xmltv.php"));
+    EXPECT_EQ(asked.queryValue(QStringLiteral("username")), QStringLiteral("me"));
+    EXPECT_EQ(asked.queryValue(QStringLiteral("password")), QStringLiteral("s3cret"));
+    EXPECT_FALSE(asked.header("user-agent").isEmpty());
+    EXPECT_EQ(asked.header("accept-encoding"), QByteArray("gzip"));
+    EXPECT_TRUE(noticesSeen.contains(QStringLiteral("Refreshing the guide for My panel")));
+    EXPECT_EQ(container->read(backgroundTasksSource), before);
+    EXPECT_TRUE(container->read(refreshingGuidesState).isEmpty());
+
+    // Later the panel fails: the snapshot stays, shown as an error with its old time.
+    const Micros firstTime = clock.now();
+    clock.advance(1h);
+    server.route("GET", QStringLiteral("/xmltv.php"), FakeResponse::text("busy", 503));
+    LogCapture logs;
+    refresh(QStringLiteral("xt"), true);
+    const GuideStatus failed = status(QStringLiteral("xt"));
+    EXPECT_EQ(failed.state, EpgSyncState::error);
+    EXPECT_EQ(failed.updatedAt, firstTime);
+    EXPECT_EQ(failed.channelCount, 2);
+    EXPECT_EQ(programmes(QStringLiteral("xt")), 3);
+    const GuideRefreshErrors errors = container->read(guideRefreshErrorsState);
+    ASSERT_EQ(errors.count(QStringLiteral("xt")), 1u);
+    EXPECT_EQ(errors.at(QStringLiteral("xt")), (GuideRefreshError{QStringLiteral("NETWORK_ERROR"), false}));
+    EXPECT_TRUE(logs.contains(QStringLiteral("[Ostrel] EPG sync failed for My panel: EPG_HTTP_503")));
+
+    // A guide without channels is never stored either.
+    server.route("GET", QStringLiteral("/xmltv.php"), FakeResponse::text("<tv></tv>"));
+    refresh(QStringLiteral("xt"), true);
+    EXPECT_EQ(programmes(QStringLiteral("xt")), 3);
+    EXPECT_EQ(status(QStringLiteral("xt")).state, EpgSyncState::error);
+
+    // Back to good: the error goes.
+    server.route("GET", QStringLiteral("/xmltv.php"), FakeResponse::text(guideXml()));
+    refresh(QStringLiteral("xt"), true);
+    EXPECT_EQ(status(QStringLiteral("xt")).state, EpgSyncState::ready);
+    EXPECT_EQ(container->read(guideRefreshErrorsState).count(QStringLiteral("xt")), 0u);
+}
+
+TEST_F(GuideRefreshTest, AGuideIsDueAfterTwelveHoursAndARefusedOneIsBlockedUntilForced)
+{
+    refresh(QStringLiteral("xt"));
+    ASSERT_EQ(server.requestCount(QStringLiteral("/xmltv.php")), 1);
+    struct Step {
+        const char* what;
+        std::chrono::hours later;
+        bool force;
+        int downloads; // in all, after the step
+    };
+    const std::vector<Step> steps{
+        {"11 hours later, not yet", 11h, false, 1},
+        {"13 hours after the snapshot", 2h, false, 2},
+        {"fresh, but forced", 0h, true, 3},
+    };
+    for (const Step& step : steps) {
+        clock.advance(step.later);
+        refresh(QStringLiteral("xt"), step.force);
+        EXPECT_EQ(server.requestCount(QStringLiteral("/xmltv.php")), step.downloads) << step.what;
+    }
+
+    server.route("GET", QStringLiteral("/xmltv.php"), FakeResponse::text("no", 403));
+    LogCapture logs;
+    refresh(QStringLiteral("xt"), true);
+    EXPECT_EQ(server.requestCount(QStringLiteral("/xmltv.php")), 4);
+    EXPECT_TRUE(coordinator()->isBlocked(QStringLiteral("xt")));
+    EXPECT_TRUE(logs.contains(QStringLiteral("[Ostrel] EPG permanently blocked for My panel: EPG_HTTP_403")));
+    EXPECT_EQ(container->read(guideRefreshErrorsState).at(QStringLiteral("xt")),
+              (GuideRefreshError{QStringLiteral("NETWORK_ERROR"), true}));
+
+    // Blocked: an unforced request returns at once, asks nothing and logs nothing.
+    const int logged = int(logs.lines().size());
+    refresh(QStringLiteral("xt"));
+    EXPECT_EQ(server.requestCount(QStringLiteral("/xmltv.php")), 4);
+    EXPECT_EQ(int(logs.lines().size()), logged);
+    // Forced, it downloads again and the block and error go with the success.
+    server.route("GET", QStringLiteral("/xmltv.php"), FakeResponse::text(guideXml()));
+    refresh(QStringLiteral("xt"), true);
+    EXPECT_EQ(server.requestCount(QStringLiteral("/xmltv.php")), 5);
+    EXPECT_FALSE(coordinator()->isBlocked(QStringLiteral("xt")));
+    EXPECT_TRUE(container->read(guideRefreshErrorsState).empty());
+}
+
+TEST_F(GuideRefreshTest, RefreshesRunOneAtATimeAndRequestsForAPendingGuideJoinIt)
+{
+    server.route("GET", QStringLiteral("/epg.xml.gz"), FakeResponse::text(guideXml()));
+    refresh(QStringLiteral("pl"));
+    server.clearRequests();
+    // The panel's guide hangs before its answer.
+    server.route("GET", QStringLiteral("/xmltv.php"), FakeResponse::text(guideXml()).withHeadGate("panel"));
+
+    QCoro::Task<void> first = coordinator()->requestGuideRefresh(QStringLiteral("xt"));
+    ASSERT_TRUE(server.waitForHeld("panel"));
+    EXPECT_EQ(container->read(refreshingGuidesState), QSet<QString>{QStringLiteral("xt")});
+    // Queued behind it: the fresh playlist guide, first unforced, then forced before it began.
+    QCoro::Task<void> playlist = coordinator()->requestGuideRefresh(QStringLiteral("pl"));
+    QCoro::Task<void> playlistForced = coordinator()->requestGuideRefresh(QStringLiteral("pl"), true);
+    // Joining the running one, forced or not.
+    QCoro::Task<void> second = coordinator()->requestGuideRefresh(QStringLiteral("xt"));
+    QCoro::Task<void> third = coordinator()->requestGuideRefresh(QStringLiteral("xt"), true);
+    EXPECT_EQ(server.requestCount(), 1);
+
+    server.release("panel");
+    test::waitFor(std::move(first));
+    test::waitFor(std::move(second));
+    test::waitFor(std::move(third));
+    test::waitFor(std::move(playlist));
+    test::waitFor(std::move(playlistForced));
+    EXPECT_EQ(server.requestCount(QStringLiteral("/xmltv.php")), 1);
+    // The forced request counted: the fresh guide was downloaded again, once.
+    EXPECT_EQ(server.requestCount(QStringLiteral("/epg.xml.gz")), 1);
+    EXPECT_FALSE(coordinator()->isPending(QStringLiteral("xt")));
+    EXPECT_TRUE(container->read(refreshingGuidesState).isEmpty());
+}
+
+} // namespace
