@@ -5,6 +5,7 @@
 #include "core/ostrel_l10n.h"
 #include "core/run_detached.h"
 #include "guide/guide_status.h"
+#include "guide/now_next_state.h"
 #include "sources/source_errors.h"
 
 #include <QRegularExpression>
@@ -39,8 +40,8 @@ bool guideRefreshDue(const GuideStatus& status, bool force, Micros now)
 
 void invalidateGuideState(StateContainer& container, std::optional<QString> sourceId)
 {
-    auto& revision = container.notifier(guideStateRevision);
-    revision.setState(GuideStateRevision{revision.state().count + 1, std::move(sourceId)});
+    (void)sourceId;
+    invalidateNowNextStates(container);
 }
 
 QString guideRefreshNoticeLabel(const OstrelL10n& l10n, const QString& label)

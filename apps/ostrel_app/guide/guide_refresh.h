@@ -60,16 +60,8 @@ inline const ValueHolder<QSet<QString>> refreshingGuidesState{"refreshingGuides"
 // The last failure of each guide that failed last, replaced as a whole on each change.
 inline const ValueHolder<GuideRefreshErrors> guideRefreshErrorsState{"guideRefreshErrors", {}};
 
-// Moves on whenever stored guide data changed, with the source it concerns (none: all). The
-// now/next states watch it and read again.
-struct GuideStateRevision {
-    qint64 count = 0;
-    std::optional<QString> sourceId;
-    friend bool operator==(const GuideStateRevision&, const GuideStateRevision&) = default;
-};
-inline const ValueHolder<GuideStateRevision> guideStateRevision{"guideStateRevision", {}};
-
-// Makes the guide readers read again: those of one source, or of all when none is given.
+// Makes the guide readers read again. The now/next readers all read again, whichever source is
+// named.
 void invalidateGuideState(StateContainer& container, std::optional<QString> sourceId = std::nullopt);
 
 // ---- Coordinator -------------------------------------------------------------------------

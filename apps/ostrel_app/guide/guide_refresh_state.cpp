@@ -4,7 +4,10 @@
 #include "core/run_detached.h"
 #include "guide/guide_store.h"
 #include "guide/guide_store_state.h"
+#include "guide/now_next_state.h"
+#include "live_state/live_state_holders.h"
 #include "settings/app_language_state.h"
+#include "sources/source_modules.h"
 #include "sources/source_ops_state.h"
 #include "sources/source_state.h"
 #include "sources/source_sync_state.h"
@@ -166,8 +169,105 @@ void requestGuideRefresh(StateContainer& container, const QString& guideId, bool
                 coordinator->requestGuideRefresh(guideId, force));
 }
 
+QCoro::Task<QList<GuideStatus>> buildGuideStatuses(Ref ref)
+{
+    ref.watch(refreshingGuidesState);
+    const std::shared_ptr<GuideStore> store = ref.watch(guideStoreState);
+    const GuideSourceList guides = co_await ref.future(guideSourcesState);
+    QStringList ids;
+    for (const GuideSource& guide : guides)
+        ids.append(guide.guideId);
+    if (ids.isEmpty())
+        co_return QList<GuideStatus>{};
+    QCoro::Task<QList<GuideStatus>> read = store->guideStatusesByIds(std::move(ids));
+    co_return co_await std::move(read);
+}
+
+int buildStartupSourceSyncWatcher(Ref& ref)
+{
+    struct WatchState {
+        bool firstSeen = false;
+        QSet<QString> handled;
+        TimerHandle firstPass;
+    };
+    auto state = std::make_shared<WatchState>();
+    StateContainer* container = &ref.container();
+    Scheduler* scheduler = &ref.scheduler();
+    auto pass = [container, state] {
+        const AsyncValue<SourceRecordList> listed = container->read(sourceListState);
+        if (!listed.hasData())
+            return;
+        const std::shared_ptr<BackgroundSourceSync> sync = container->read(backgroundSourceSyncSource);
+        const SourceModulesByKind modules = container->read(sourceModulesByKind);
+        for (const SourceRecord& record : listed.value()) {
+            if (!record.isActive || state->handled.contains(record.id) ||
+                !isIptvModule(moduleForSourceRecord(modules, record)) || sync->hasPendingSyncRequest(record.id))
+                continue;
+            state->handled.insert(record.id);
+            // Logs "Background source sync failed for ..." itself.
+            sync->requestSourceSync(record.id);
+        }
+    };
+    ref.listen(
+        sourceListState,
+        [state, scheduler, pass](const AsyncValue<SourceRecordList>& listed) {
+            if (!listed.hasData() || listed.value().isEmpty())
+                return;
+            if (state->firstSeen) {
+                if (!state->firstPass.isActive())
+                    pass();
+                return;
+            }
+            state->firstSeen = true;
+            state->firstPass = scheduler->singleShot(kStartupSourceSyncDelay, pass);
+        },
+        true);
+    ref.onDispose([state] { state->firstPass.cancel(); });
+    return 0;
+}
+
+std::vector<Subscription> keepGuideWatchers(StateContainer& container)
+{
+    std::vector<Subscription> kept;
+    kept.push_back(container.listen(
+        startupSourceSyncWatcher, [](int) {}, true));
+    // Refreshes the guides and matches the channels again after source or guide list changes.
+    kept.push_back(container.listen(
+        guideMatchRefreshTrigger, [](int) {}, true));
+    return kept;
+}
+
 std::shared_ptr<GuideControl> buildGuideControl(Ref& ref) { return std::make_shared<AppGuideControl>(ref.container()); }
 
-std::vector<Override> guideAppOverrides() { return {guideControlSource.overrideWith(buildGuideControl)}; }
+namespace {
+
+QCoro::Task<void> refreshGuidesAndWait(std::shared_ptr<GuideRefreshCoordinator> coordinator, QStringList guideIds,
+                                       bool force)
+{
+    // All asked at once (they queue one after another), then waited for together.
+    std::vector<QCoro::Task<void>> asked;
+    asked.reserve(guideIds.size());
+    for (const QString& id : guideIds)
+        asked.push_back(coordinator->requestGuideRefresh(id, force));
+    for (QCoro::Task<void>& task : asked)
+        co_await std::move(task);
+}
+
+} // namespace
+
+std::vector<Override> guideAppOverrides()
+{
+    return {
+        guideControlSource.overrideWith(buildGuideControl),
+        guideRefreshRequest.overrideWith([](Ref& ref) -> GuideRefreshRequest {
+            const std::weak_ptr<GuideRefreshCoordinator> weak = ref.watch(guideRefreshCoordinatorState);
+            return [weak](QStringList guideIds, bool force) -> QCoro::Task<void> {
+                if (const std::shared_ptr<GuideRefreshCoordinator> coordinator = weak.lock())
+                    return refreshGuidesAndWait(coordinator, std::move(guideIds), force);
+                return refreshGuidesAndWait(nullptr, {}, force);
+            };
+        }),
+    };
+}
 
 } // namespace ostrel

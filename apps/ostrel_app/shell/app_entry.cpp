@@ -61,6 +61,7 @@ AppShell::~AppShell()
     m_activityPinger.reset();
     m_usageAnalytics.reset();
     m_liveExitFollow.close();
+    m_guideWatchers.clear();
     m_updateSurfaceFollow.close();
     m_updateSettingsFollow.close();
     m_updateChecks.reset();
@@ -157,6 +158,8 @@ void AppShell::mountRoot()
         overrides.push_back(std::move(guide));
     m_container = std::make_unique<StateContainer>(m_scheduler, std::move(overrides), errorReportingFailureObserver(),
                                                    ContainerServices::of(run));
+    // Source syncs at start and the guide refreshes after list changes run for the app's life.
+    m_guideWatchers = keepGuideWatchers(*m_container);
     m_liveExitFollow = m_container->listen(liveFullScreenExitSignal, [liveExit](int) {
         if (liveExit)
             liveExit->notify();

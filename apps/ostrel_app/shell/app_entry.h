@@ -12,6 +12,7 @@
 #include <QUrl>
 
 #include <memory>
+#include <vector>
 
 class QGuiApplication;
 
@@ -89,6 +90,7 @@ private:
     // Tells an embedded player to leave the live full screen when the shell asks it to.
     std::unique_ptr<PlayerNotice> m_liveExitNotice;
     Subscription m_liveExitFollow;
+    std::vector<Subscription> m_guideWatchers;
     std::unique_ptr<AppLifecycle> m_lifecycle;
     std::unique_ptr<EngagementKeeper> m_activityPinger;
     std::unique_ptr<AppActivityPingScope> m_activityScope;

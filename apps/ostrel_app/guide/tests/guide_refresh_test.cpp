@@ -57,7 +57,11 @@ protected:
                               {QStringLiteral("password"), QStringLiteral("s3cret")}};
         SourceRecord playlist = sourceRecord(QStringLiteral("pl"), QStringLiteral("My list"), 1);
         playlist.epgUrl = server.url(QStringLiteral("/epg.xml.gz")).toString();
-        for (const SourceRecord& record : {panel, playlist})
+        playlist.configValues = {{QStringLiteral("m3uUrl"), server.url(QStringLiteral("/pl.m3u")).toString()}};
+        SourceRecord off = sourceRecord(QStringLiteral("off"), QStringLiteral("Switched off"), 2);
+        off.isActive = false;
+        off.configValues = {{QStringLiteral("m3uUrl"), server.url(QStringLiteral("/off.m3u")).toString()}};
+        for (const SourceRecord& record : {panel, playlist, off})
             test::waitFor(container->read(sourceRecordsStoreHolder)->upsertSourceRecord(record));
         server.route("GET", QStringLiteral("/xmltv.php"), FakeResponse::text(guideXml()).withGzip());
     }
@@ -223,6 +227,30 @@ TEST_F(GuideRefreshTest, RefreshesRunOneAtATimeAndRequestsForAPendingGuideJoinIt
     EXPECT_EQ(server.requestCount(QStringLiteral("/epg.xml.gz")), 1);
     EXPECT_FALSE(coordinator()->isPending(QStringLiteral("xt")));
     EXPECT_TRUE(container->read(refreshingGuidesState).isEmpty());
+}
+
+TEST_F(GuideRefreshTest, TheActiveSourcesSyncOnceTwoSecondsAfterTheFirstSourceList)
+{
+    server.route("GET", QStringLiteral("/pl.m3u"),
+                 FakeResponse::text("#EXTM3U\n#EXTINF:-1 tvg-id=\"one\",One\nhttp://127.0.0.1:1/1.ts\n"));
+    std::vector<Subscription> watchers = keepGuideWatchers(*container);
+    ASSERT_TRUE(test::spinUntil([&] { return container->read(sourceListState).hasData(); }));
+    scheduler.advance(kStartupSourceSyncDelay - 1ms);
+    EXPECT_EQ(server.requestCount(), 0);
+    scheduler.advance(1ms);
+    ASSERT_TRUE(test::spinUntil(
+        [&] {
+            return server.requestCount(QStringLiteral("/pl.m3u")) > 0 &&
+                   server.requestCount(QStringLiteral("/player_api.php")) > 0;
+        },
+        20s));
+    test::waitFor(container->read(backgroundSourceSyncSource)->stopSourceSyncs());
+    // Once in the run: a later list change starts nothing for them again.
+    const int asked = server.requestCount();
+    container->invalidate(sourceListState);
+    ASSERT_TRUE(test::spinUntil([&] { return container->read(sourceListState).hasData(); }));
+    EXPECT_EQ(server.requestCount(), asked);
+    EXPECT_EQ(server.requestCount(QStringLiteral("/off.m3u")), 0);
 }
 
 } // namespace
