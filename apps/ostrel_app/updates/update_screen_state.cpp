@@ -98,6 +98,42 @@ QString AppUpdateScreenState::actionIcon() const
                                                                : QStringLiteral("icon.refresh");
 }
 
+QString AppUpdateScreenState::settingsActionTitle() const
+{
+    const std::optional<AppUpdateState> state = isAttached() ? read(appUpdateStateLoader).dataValue() : std::nullopt;
+    const OstrelL10n& l10n = currentL10n(this);
+    if (state)
+        return updateActionLabel(l10n, *state, busy());
+    return checking() ? l10n.text(QStringLiteral("Checking…"), QStringLiteral("Vérification…"))
+                      : l10n.text(QStringLiteral("Check now"), QStringLiteral("Vérifier maintenant"));
+}
+
+QString AppUpdateScreenState::tvRowTitle() const
+{
+    const std::optional<AppUpdateState> state = isAttached() ? read(appUpdateStateLoader).dataValue() : std::nullopt;
+    const OstrelL10n& l10n = currentL10n(this);
+    if (state)
+        return updateActionLabel(l10n, *state, busy());
+    return checking() ? l10n.text(QStringLiteral("Checking…"), QStringLiteral("Vérification…"))
+                      : l10n.text(QStringLiteral("Updates"), QStringLiteral("Mises à jour"));
+}
+
+void AppUpdateScreenState::runSettingsAction()
+{
+    if (!isAttached() || !container().allServices().has<AppServices>())
+        return;
+    const std::optional<AppUpdateState> state = read(appUpdateStateLoader).dataValue();
+    AppErrorReporter& reporter = container().services<AppServices>().reporter;
+    if (!state) {
+        runDetached(reporter, QStringLiteral("checkAppUpdate"), checkAppUpdate(container()));
+        return;
+    }
+    // An installation under way is not started twice.
+    if (state->isBusy())
+        return;
+    runDetached(reporter, QStringLiteral("runUpdatePrimaryAction"), runUpdatePrimaryAction(container(), *state));
+}
+
 void AppUpdateScreenState::runPrimaryAction()
 {
     const std::optional<AppUpdateState> state = isAttached() ? read(appUpdateStateLoader).dataValue() : std::nullopt;

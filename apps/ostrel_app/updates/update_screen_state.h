@@ -24,6 +24,9 @@ class AppUpdateScreenState : public ViewModel {
     Q_PROPERTY(bool showsAction READ showsAction NOTIFY changed)
     Q_PROPERTY(QString actionText READ actionText NOTIFY changed)
     Q_PROPERTY(QString actionIcon READ actionIcon NOTIFY changed)
+    // The settings rows: the action's label, or what the row says before there is a state.
+    Q_PROPERTY(QString settingsActionTitle READ settingsActionTitle NOTIFY changed)
+    Q_PROPERTY(QString tvRowTitle READ tvRowTitle NOTIFY changed)
 
 public:
     explicit AppUpdateScreenState(QObject* parent = nullptr);
@@ -38,8 +41,13 @@ public:
     bool showsAction() const;
     QString actionText() const;
     QString actionIcon() const;
+    QString settingsActionTitle() const;
+    QString tvRowTitle() const;
 
+    // The update-required screen's button.
     Q_INVOKABLE void runPrimaryAction();
+    // The settings rows: a check while there is no state, else the main action.
+    Q_INVOKABLE void runSettingsAction();
 
 signals:
     void changed();

@@ -119,4 +119,61 @@ TEST(UpdateRequiredScreen, OnTvTheActionIsAFocusedPill)
     screen.shot(QStringLiteral("tv-required"));
 }
 
+// The About page's updates block: with no state it checks; while a check runs after a state
+// with an update, the row keeps that state's title and the status says it is looking.
+TEST(UpdatesSettings, TheAboutPageChecksOnRequestAndSaysWhereTheBuildStands)
+{
+    TestSigner signer;
+    UpdateFixture update(signer.keySet());
+    update.server.route("GET", kCheckPath, FakeResponse::json(signer.answer(manifestJson(120, "optional"))));
+    QmlHarness harness;
+    update.container->attach(harness.engine());
+    AppLanguage::of(harness.engine()).setLanguage(OstrelLocale::en);
+    ASSERT_TRUE(harness.loadData(R"(
+import QtQuick
+import Ostrel.Design
+import Ostrel.Settings
+Item {
+    Component.onCompleted: Theme.surface = "desktop"
+    AboutSettingsScreen { anchors.fill: parent }
+})",
+                                 {}, QSize(1000, 600)))
+        << harness.errors().toStdString();
+    const auto text = [&](const char* name) {
+        QQuickItem* item = harness.find<QQuickItem>(QString::fromLatin1(name));
+        return item ? item->property("title").isValid() && !item->property("title").toString().isEmpty()
+                          ? item->property("title").toString()
+                          : item->property("text").toString()
+                    : QString();
+    };
+    // The first check failed outright: no state, so "Check now" and the unavailable text.
+    update.container->notifier(appUpdateStateLoader)
+        .setState(AsyncValue<AppUpdateState>::failed(std::make_exception_ptr(AppUpdateException("no surface"))));
+    harness.settle();
+    EXPECT_EQ(text("updates-settings:action"), QStringLiteral("Check now"));
+    EXPECT_EQ(text("updates-settings:status"),
+              QStringLiteral("Updates are temporarily unavailable. You can keep using the app and retry later."));
+    update.container->notifier(updateCheckSurface).setState(AppSurface::desktop);
+    QQuickItem* action = harness.find<QQuickItem>(QStringLiteral("updates-settings:action"));
+    ASSERT_TRUE(action);
+    QMetaObject::invokeMethod(action, "triggered");
+    ASSERT_TRUE(spinUntil([&] { return update.scheduler.pendingCount() > 0; }));
+    update.scheduler.advance(kMinimumCheckDisplay);
+    ASSERT_TRUE(spinUntil([&] { return update.container->read(appUpdateStateLoader).hasData(); }));
+    harness.settle();
+    EXPECT_EQ(text("updates-settings:action"), QStringLiteral("Download the update"));
+    EXPECT_EQ(text("updates-settings:status"), QStringLiteral("Ostrel 2.1.0 is ready to install."));
+
+    AppUpdateState checking = *update.container->read(appUpdateStateLoader).dataValue();
+    checking.isChecking = true;
+    update.container->notifier(appUpdateStateLoader).publish(checking);
+    harness.settle();
+    EXPECT_EQ(text("updates-settings:action"), QStringLiteral("Update ready"));
+    EXPECT_EQ(text("updates-settings:status"), QStringLiteral("Looking for updates…"));
+    harness.settle(50);
+    const QString folder = QStringLiteral(OSTREL_SCREENSHOT_DIR "/UpdatesSettings");
+    QDir().mkpath(folder);
+    harness.savePng(folder + QStringLiteral("/about-checking.png"));
+}
+
 } // namespace
