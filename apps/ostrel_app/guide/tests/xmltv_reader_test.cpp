@@ -396,3 +396,57 @@ TEST(XmltvDocument, ReadsInAWorkerAndWritesOnlyWhatItRead)
     EXPECT_THROW(test::waitFor(parseXmltvDocumentInWorker(jobFor("<tv><channel>"), writer)), XmltvFormatError);
     EXPECT_EQ(written->calls, 1);
 }
+
+// An ordinary guide with the usual decorations, cut at arbitrary places, plain and gzip: the
+// streamed reader gives exactly what the document reader gives.
+TEST(XmltvReaders, AgreeOnAnOrdinaryGuideWhereverItIsCut)
+{
+    QByteArray body;
+    for (int c = 0; c < 40; ++c) {
+        body += "<channel id=\"c" + QByteArray::number(c) + ".fr\"><display-name lang=\"fr\">Cha\xC3\xAEne " +
+                QByteArray::number(c) + "</display-name><display-name>C&#x26;" + QByteArray::number(c) +
+                "</display-name><icon src=\"http://img.example/" + QByteArray::number(c) + ".png\"/></channel>\n";
+    }
+    for (int i = 0; i < 1200; ++i) {
+        const int minutes = i / 40 * 45;
+        const auto time = [](int m) {
+            return QByteArray("202403") + QByteArray::number(10 + m / 1440) +
+                   QByteArray::number(m / 60 % 24).rightJustified(2, '0') +
+                   QByteArray::number(m % 60).rightJustified(2, '0') + "00 +0100";
+        };
+        QByteArray inside = "\n  <title lang=\"fr\">\xC3\x89mission " + QByteArray::number(i) +
+                            " &amp; co</title>\n  <sub-title>Part</sub-title>\n";
+        if (i % 3)
+            inside += "  <desc><![CDATA[Une <b>histoire</b> & plus]]> &#233;t&#xE9; &nbsp;</desc>\n";
+        if (i % 4)
+            inside += "  <category lang=\"fr\">Film</category><category>Drame</category>\n";
+        if (i % 5)
+            inside += "  <episode-num system=\"onscreen\">S1E" + QByteArray::number(i % 9) + "</episode-num>\n";
+        if (i % 6)
+            inside += "  <!-- rated --><rating system=\"CSA\">\n    <value>-" + QByteArray::number(i % 18) +
+                      "</value>\n    <icon src=\"x.png\"/>\n  </rating>\n";
+        body += programme("c" + QByteArray::number(i % 40) + ".fr", time(minutes), time(minutes + 45), inside);
+    }
+    const QByteArray xml = guide(body);
+    const ParsedGuide whole = readDocument(xml);
+    ASSERT_EQ(whole.channels.size(), 40);
+    ASSERT_GT(whole.programmes.size(), 1000);
+
+    std::uint32_t seed = 12345; // fixed, so every run cuts at the same places
+    const auto nextCut = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return qsizetype(1 + (seed >> 16) % 700);
+    };
+    for (const QByteArray& bytes : {xml, test::gzipBytes(xml), test::gzipBytes(test::gzipBytes(xml))}) {
+        XmltvByteStreamReader reader(kNow);
+        for (qsizetype at = 0; at < bytes.size();) {
+            const qsizetype length = std::min(nextCut(), bytes.size() - at);
+            reader.feed(QByteArrayView(bytes).sliced(at, length));
+            at += length;
+        }
+        const ParsedGuide streamed = reader.finish(kFetched);
+        EXPECT_EQ(streamed.channels, whole.channels);
+        EXPECT_EQ(streamed.programmes, whole.programmes);
+        EXPECT_EQ(streamed.droppedCount, whole.droppedCount);
+    }
+}
