@@ -169,7 +169,13 @@ Item {
         readonly property string wanted: page.screen.panel !== "ready" ? "" : page.tv ? "TvLiveLayout.qml" : "LiveTheater.qml"
         onWantedChanged: load()
         Component.onCompleted: load()
+        // Built once per layout: a second build would tear down the first, and with it the
+        // playback that was already on air when the page opened.
+        property string built
         function load() {
+            if (wanted === built)
+                return
+            built = wanted
             if (wanted.length === 0)
                 setSource("")
             else

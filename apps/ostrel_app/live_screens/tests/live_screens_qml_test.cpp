@@ -2,6 +2,7 @@
 
 #include "core/app_toasts.h"
 #include "live_screens/channel_picker_model.h"
+#include "live_screens/live_channel_start.h"
 #include "live_screens/live_groups_editor_model.h"
 #include "live_screens/live_player_picker.h"
 #include "live_screens/live_screen_model.h"
@@ -669,6 +670,31 @@ TEST_F(LiveScreensTest, TheSearchPageShowsTheMatchingChannelsAndPlaysOne)
         ASSERT_TRUE(f.waitUntil([&] { return playingId(f) == QStringLiteral("a:1:13"); }));
         EXPECT_TRUE(f.waitUntil([&] { return navigator->property("path").toString() == QStringLiteral("/live"); }));
     }
+}
+
+// The search page starts a channel and then opens Live: the theatre takes over the channel
+// on air instead of ending it.
+TEST_F(LiveScreensTest, AChannelOnAirWhenTheLivePageOpensKeepsPlayingInTheTheatre)
+{
+    LiveScreensFixture f(AppSurface::desktop, s_catalog, [] { return oneSource(SourceIndexState::ready); });
+    // A visit before: the page's states are known when it opens again.
+    ASSERT_TRUE(f.load("LiveScreen")) << qPrintable(f.harness.errors());
+    ASSERT_TRUE(f.waitUntil([&] { return panelOf(f) == QStringLiteral("ready"); }));
+    QMetaObject::invokeMethod(f.find(QStringLiteral("live:channel-picker")), "close");
+    ASSERT_TRUE(f.harness.loadData("import QtQuick\nItem {}")) << qPrintable(f.harness.errors());
+    LiveChannelEntry channel =
+        liveChannel(QStringLiteral("a:3:7"), QStringLiteral("Chan 003-0007"), QStringLiteral("Group 003"), 6008);
+    channel.sourceId = QStringLiteral("a");
+    channel.sourceName = QStringLiteral("Panel");
+    ASSERT_FALSE(test::waitFor(startLiveChannel(*f.container, channel, std::nullopt)).failure);
+    ASSERT_EQ(playingId(f), QStringLiteral("a:3:7"));
+    ASSERT_TRUE(f.load("LiveScreen")) << qPrintable(f.harness.errors());
+    ASSERT_TRUE(f.waitUntil([&] { return f.visible(QStringLiteral("live:theater-player")); }));
+    f.advance(400);
+    f.harness.settle(20);
+    EXPECT_EQ(playingId(f), QStringLiteral("a:3:7"));
+    EXPECT_TRUE(f.container->read(currentPlaybackState).has_value());
+    EXPECT_FALSE(f.visible(QStringLiteral("live:theater-idle")));
 }
 
 // The request settings arrive half a second late, so that a start is still running when the
