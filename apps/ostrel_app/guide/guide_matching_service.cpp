@@ -63,15 +63,16 @@ GuideMatchService::~GuideMatchService() = default;
 
 QCoro::Task<QHash<QString, ChannelGuideBinding>> GuideMatchService::loadBindings()
 {
+    // A copy: co_return moves from a non-const lvalue, which would empty the cache.
     if (m_bindingsCache)
-        co_return *m_bindingsCache;
+        co_return std::as_const(*m_bindingsCache);
     if (!m_bindings)
         co_return {};
     co_await m_bindingsTurn.acquire();
     TurnRelease release{m_bindingsTurn};
     // Another caller may have loaded them while this one waited.
     if (m_bindingsCache)
-        co_return *m_bindingsCache;
+        co_return std::as_const(*m_bindingsCache);
     const quint64 generation = m_bindingsGeneration;
     QCoro::Task<QHash<QString, ChannelGuideBinding>> loading = m_bindings->loadChannelGuideBindings();
     QHash<QString, ChannelGuideBinding> loaded = co_await std::move(loading);

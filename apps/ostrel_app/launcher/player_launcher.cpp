@@ -127,7 +127,7 @@ QCoro::Task<LiveOsdInfo> osdFor(StateContainer* container, PlaybackRequest reque
 {
     std::optional<LiveOsdInfo> info = co_await currentLiveOsdInfo(*container);
     if (info)
-        co_return *info;
+        co_return std::move(*info);
     LiveOsdInfo bare;
     bare.channelName = request.title;
     co_return bare;

@@ -112,7 +112,7 @@ QCoro::Task<PlaybackLease> startLeaseWithin(std::shared_ptr<ApiClient> client, S
                             QStringLiteral("lease start took longer than %1 ms").arg(timeout.count()));
     if (race->error)
         std::rethrow_exception(race->error);
-    co_return *race->lease;
+    co_return std::as_const(*race->lease);
 }
 
 bool hasApiCode(const std::exception_ptr& error, const char* code)

@@ -490,7 +490,7 @@ QCoro::Task<QList<ActivePlayback>> BackgroundSourceSync::fetchActivePlaybacksSaf
     co_await RaceAwaiter{state.get()};
     timer.cancel();
     if (state->value)
-        co_return *state->value;
+        co_return std::as_const(*state->value);
     logLine("index", QStringLiteral("active playbacks unknown: %1")
                          .arg(state->timedOut ? QStringLiteral("TimeoutException") : errorTypeName(state->error)));
     co_return QList<ActivePlayback>{};

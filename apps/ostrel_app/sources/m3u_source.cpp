@@ -155,7 +155,7 @@ QCoro::Task<QList<LiveChannelEntry>> M3uLiveChannelCache::cachedM3uLiveChannels(
     const QString key = cacheKey(address, options);
     if (const auto cached = m_lists.find(key);
         cached != m_lists.end() && m_clock.now() - cached->second.fetchedAt <= kMaxAge)
-        co_return cached->second.channels;
+        co_return std::as_const(cached->second.channels); // a copy: the cache keeps its list
 
     std::shared_ptr<InFlightCall<QList<LiveChannelEntry>>> call;
     if (const auto running = m_loads.find(key); running != m_loads.end()) {

@@ -65,7 +65,7 @@ QCoro::Task<bool> SourceSecretKeeper::keep(QString ref, QString value)
 QCoro::Task<std::optional<QString>> SourceSecretKeeper::resolve(QString ref)
 {
     if (const auto it = m_known.constFind(ref); it != m_known.constEnd())
-        co_return *it;
+        co_return *it; // coreturn-ok: a const iterator
     if (!m_store)
         co_return std::nullopt;
     SecureReadResult result;

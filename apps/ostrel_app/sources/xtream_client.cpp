@@ -233,7 +233,7 @@ QCoro::Task<FlatJsonObjectList> requestXtreamList(Target target, QString action,
         request.limits = target.context->listLimits;
         std::optional<FlatJsonObjectList> list = co_await streamXtreamListInBackground(std::move(request));
         if (list)
-            co_return *list;
+            co_return std::move(*list);
     }
     // Named: g++ 12 destroys a braced temporary argument of an awaited coroutine twice.
     const XtreamExtras noExtras;

@@ -479,7 +479,7 @@ QCoro::Task<std::optional<WatchProgressKey>> PlaybackProgressStore::recordWatchP
         QCoro::Task<void> preparing = savePlaybackProgress(ready);
         co_await std::move(preparing);
     }
-    co_return entry->key;
+    co_return std::move(entry->key);
 }
 
 } // namespace ostrel

@@ -135,7 +135,7 @@ QCoro::Task<QByteArray> ImageCache::bytesFor(const ImageRequest& request)
 {
     const QString key = request.key();
     if (auto stored = readDisk(key))
-        co_return *stored;
+        co_return std::move(*stored);
     if (const auto it = m_inFlight.find(key); it != m_inFlight.end()) {
         const std::shared_ptr<Download> shared = it->second;
         if (!shared->done)

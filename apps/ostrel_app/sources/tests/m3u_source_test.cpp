@@ -130,7 +130,9 @@ TEST(M3uSource, LiveListsAreCachedFiveMinutesPerKeyAndShared)
     EXPECT_EQ(server.requestCount(), 1);
 
     clock.advance(299s);
-    EXPECT_EQ(test::waitFor(m3uLiveChannelList(cache, config, options)), first);
+    // Every read answers the whole cached list, not only the first one after the download.
+    for (int read = 0; read < 2; ++read)
+        EXPECT_EQ(test::waitFor(m3uLiveChannelList(cache, config, options)), first) << "read " << read;
     EXPECT_EQ(server.requestCount(), 1);
     clock.advance(2s); // 301 s after the download
     test::waitFor(m3uLiveChannelList(cache, config, options));
