@@ -150,6 +150,13 @@ QCoro::Task<std::optional<AccountBootstrap>> loadAccountBootstrap(Ref& ref)
 
 const FutureHolder<std::optional<AccountBootstrap>> accountBootstrapState{"accountBootstrap", loadAccountBootstrap};
 
+const ComputedHolder<QList<AccountProfile>> accountProfiles{
+    "accountProfiles", [](Ref& ref) {
+        const std::optional<AccountBootstrap> bootstrap =
+            ref.watch(accountBootstrapState).dataValue().value_or(std::nullopt);
+        return bootstrap ? bootstrap->profiles : QList<AccountProfile>();
+    }};
+
 ProfileGate readProfileGate(const Preferences& preferences, const QString& userId)
 {
     ProfileGate gate;

@@ -49,6 +49,9 @@ std::optional<AccountBootstrap> readOfflineBootstrap(const Preferences& preferen
 // or when the server cannot be had, except that a refused session (401, 403) stands.
 extern const FutureHolder<std::optional<AccountBootstrap>> accountBootstrapState;
 
+// The signed-in account's profiles; empty whenever the bootstrap has no value.
+extern const ComputedHolder<QList<AccountProfile>> accountProfiles;
+
 struct ProfileGate {
     std::optional<QString> rememberedProfileId;
     RememberedProtectedProfileMode mode = RememberedProtectedProfileMode::promptPin;

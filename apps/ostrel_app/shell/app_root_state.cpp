@@ -9,6 +9,7 @@
 #include "core/run_detached.h"
 #include "design_context.h"
 #include "image_cache/image_cache.h"
+#include "sessions/legal_acceptance.h"
 #include "settings/settings_state.h"
 #include "shell/error_reporting.h"
 #include "shell/legal_documents.h"
@@ -20,22 +21,6 @@
 namespace ostrel {
 
 namespace {
-
-QCoro::Task<void> runAccept(QPointer<AppRootState> self, StateContainer* container, std::function<void()> done)
-{
-    std::exception_ptr failure;
-    try {
-        ContainerSettingsState state(*container);
-        QCoro::Task<void> accepting = ostrel::acceptLegalTerms(state);
-        co_await std::move(accepting);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (self)
-        done();
-    if (failure)
-        std::rethrow_exception(failure);
-}
 
 // A run without services (a screen test) still logs what fails.
 class LogOnlyReporter : public AppErrorReporter {
@@ -55,6 +40,26 @@ void startDetached(StateContainer& container, const QString& label, QCoro::Task<
     } catch (const std::logic_error&) {
     }
     runDetached(*reporter, label, std::move(task));
+}
+
+QCoro::Task<void> runAccept(QPointer<AppRootState> self, StateContainer* container, std::function<void()> done)
+{
+    std::exception_ptr failure;
+    try {
+        ContainerSettingsState state(*container);
+        QCoro::Task<void> accepting = ostrel::acceptLegalTerms(state);
+        co_await std::move(accepting);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (self)
+        done();
+    if (failure)
+        std::rethrow_exception(failure);
+    // The account learns of it too, without holding the screen.
+    if (const std::optional<AccountSession> session = container->read(accountSessionState))
+        startDetached(*container, QStringLiteral("recordLegalAcceptance"),
+                      recordLegalAcceptance(*container, session->user.id, true));
 }
 
 } // namespace

@@ -1,0 +1,32 @@
+#pragma once
+
+// The account server keeps which version of the legal terms each account accepted; this
+// device tells it once per account.
+
+#include "state/state_container.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace ostrel {
+
+class ApiClient;
+class Preferences;
+
+inline QString legalReportedVersionKey(const QString& accountId)
+{
+    return QStringLiteral("legal.reportedVersion.") + accountId;
+}
+
+// Posts the current version unless this account already has it. `force`: none records only
+// when the terms are accepted on this device, true always, false never. Never fails: a
+// failure is logged and the next trigger tries again.
+QCoro::Task<void> recordLegalAcceptance(std::shared_ptr<ApiClient> client, Preferences* preferences, QString accountId,
+                                        std::optional<bool> force, bool termsAccepted);
+// The same with the container's server client, preferences and settings.
+QCoro::Task<void> recordLegalAcceptance(StateContainer& container, QString accountId, std::optional<bool> force);
+
+} // namespace ostrel
