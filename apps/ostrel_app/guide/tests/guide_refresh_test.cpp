@@ -4,6 +4,7 @@
 
 #include "core/background_tasks.h"
 #include "folders/folders.h"
+#include "sources/source_ops_state.h"
 #include "sources/source_state.h"
 #include "sources/source_sync_state.h"
 #include "sources/tests/source_state_overrides.h"
@@ -40,6 +41,8 @@ protected:
     void SetUp() override
     {
         std::vector<Override> overrides = sourceStateOverrides(*this, keychain);
+        for (Override& guide : guideAppOverrides())
+            overrides.push_back(std::move(guide));
         overrides.push_back(guideStoreState.overrideWith([this](Ref&) {
             return std::make_shared<GuideStore>(GuideStore::Options{
                 .http = {},
@@ -72,6 +75,22 @@ protected:
         test::waitFor(store()->resetGuideStore());
     }
 
+    // The index jobs the sources' syncs started have ended (they write into this container).
+    void syncsEnded()
+    {
+        const std::shared_ptr<BackgroundSourceSync> sync = container->read(backgroundSourceSyncSource);
+        ASSERT_TRUE(test::spinUntil(
+            [&] {
+                const SourceRecordList listed =
+                    test::waitFor(container->read(sourceRecordsStoreHolder)->loadSourceRecords());
+                for (const SourceRecord& record : listed)
+                    if (sync->isSourceSyncInFlight(record.id))
+                        return false;
+                return container->read(indexProgress).empty();
+            },
+            20s));
+        test::waitFor(sync->stopSourceSyncs());
+    }
     std::shared_ptr<GuideStore> store() { return container->read(guideStoreState); }
     std::shared_ptr<GuideRefreshCoordinator> coordinator() { return container->read(guideRefreshCoordinatorState); }
     void refresh(const QString& id, bool force = false)
@@ -244,13 +263,35 @@ TEST_F(GuideRefreshTest, TheActiveSourcesSyncOnceTwoSecondsAfterTheFirstSourceLi
                    server.requestCount(QStringLiteral("/player_api.php")) > 0;
         },
         20s));
-    test::waitFor(container->read(backgroundSourceSyncSource)->stopSourceSyncs());
+    syncsEnded();
     // Once in the run: a later list change starts nothing for them again.
     const int asked = server.requestCount();
     container->invalidate(sourceListState);
     ASSERT_TRUE(test::spinUntil([&] { return container->read(sourceListState).hasData(); }));
     EXPECT_EQ(server.requestCount(), asked);
     EXPECT_EQ(server.requestCount(QStringLiteral("/off.m3u")), 0);
+}
+
+TEST_F(GuideRefreshTest, AnAddedSourceGetsItsOwnGuideAndADeletedOneLosesIt)
+{
+    const QString guideUrl = server.url(QStringLiteral("/new-epg.xml")).toString();
+    server.route("GET", QStringLiteral("/new.m3u"),
+                 FakeResponse::text("#EXTM3U url-tvg=\"" + guideUrl.toUtf8() +
+                                    "\"\n#EXTINF:-1 tvg-id=\"one\",One\nhttp://127.0.0.1:1/1.ts\n"));
+    server.route("GET", QStringLiteral("/new-epg.xml"), FakeResponse::text(guideXml()));
+    const std::shared_ptr<SourceListOperations> operations = container->read(sourceListOperationsSource);
+    const auto [record, result] = test::waitFor(
+        operations->addM3uSource(server.url(QStringLiteral("/new.m3u")).toString(), QStringLiteral("New")));
+    ASSERT_TRUE(result.ok);
+    ASSERT_EQ(record.epgUrl, guideUrl);
+    const QString id = record.id;
+    ASSERT_TRUE(test::spinUntil([&] { return status(id).state == EpgSyncState::ready; }, 20s));
+    EXPECT_EQ(programmes(id), 3);
+
+    syncsEnded();
+    test::waitFor(deleteSource(*container, id));
+    EXPECT_TRUE(test::spinUntil([&] { return !test::waitFor(store()->guideMetaRow(id)).has_value(); }, 20s));
+    EXPECT_EQ(programmes(id), 0);
 }
 
 } // namespace
