@@ -13,6 +13,7 @@
 #include "sources/source_issues.h"
 #include "sources/source_ops_state.h"
 #include "sources/source_state.h"
+#include "sources/source_usage.h"
 
 #include <QLocale>
 
@@ -140,6 +141,9 @@ std::shared_ptr<BackgroundSourceSync> buildBackgroundSourceSync(Ref& ref)
         if (acknowledgedIssueKey(*container, record.id) == sourceStatusKey(record))
             return;
         showSourceErrorToast(container->notifier(appToastsSource), code, record.id, record.name);
+    };
+    ports.usageEvent = [container](const QString& kind, const QString& name, qint64 value) {
+        sendSourceUsage(*container, SourceUsageEvent{kind, name, double(value)});
     };
     ports.addNotice = [container](const BackgroundTaskNotice& notice) {
         addBackgroundTask(container->notifier(backgroundTasksSource), notice);

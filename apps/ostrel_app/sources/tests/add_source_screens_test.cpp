@@ -209,8 +209,9 @@ TEST_F(AddSourceScreens, AnXtreamPanelAddedFromTheTypeChoiceIsIndexedAndEndsOnSo
         return textOf(*shell, "add-result:title") == u"Source added" && !countsOf(*shell).isEmpty();
     })) << describe(*shell);
     EXPECT_EQ(countsOf(*shell), (QStringList{"Movies=25", "Series=3", "Channels=40"}));
-    // The add and the verdict are each told once.
+    // The add, the finished index (its films and series) and the verdict are each told once.
     EXPECT_EQ(usage, (std::vector<SourceUsageEvent>{{"add_ok", QStringLiteral("xtream"), 40.0},
+                                                    {"index_completed", QStringLiteral("xtream"), 28.0},
                                                     {"add_result_viewed", QStringLiteral("xtream:success"), 68.0}}));
     EXPECT_TRUE(shell->find("add-result:explore"));
     EXPECT_TRUE(shell->find("add-result:sources"));
