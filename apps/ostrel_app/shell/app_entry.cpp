@@ -30,6 +30,7 @@
 #include "shell/image_cache_folders.h"
 #include "shell/shell_holders.h"
 #include "shell/smooth_wheel.h"
+#include "shell/startup_gate.h"
 #include "shell/top_bar_count.h"
 #include "shell/user_error_text.h"
 #include "state/state_container.h"
@@ -63,7 +64,6 @@ AppShell::~AppShell()
     m_liveExitFollow.close();
     m_guideWatchers.clear();
     m_updateSurfaceFollow.close();
-    m_updateSettingsFollow.close();
     m_updateChecks.reset();
     if (m_hooksInstalled && m_embedding.engine)
         clearErrorHooks(*m_embedding.engine);
@@ -170,12 +170,14 @@ void AppShell::mountRoot()
     m_activityPinger = makeAppActivityPinger(*m_container);
     m_activityScope = std::make_unique<AppActivityPingScope>(*m_activityPinger, m_lifecycle.get());
     m_updateChecks = std::make_unique<AppUpdateChecks>(*m_container, m_lifecycle.get());
-    const auto followSurface = [container = m_container.get(), checks = m_updateChecks.get()](const auto&) {
-        if (container->read(settingsState).hasData())
-            checks->surfaceResolved(container->read(shellSurfaceSource));
-    };
-    m_updateSurfaceFollow = m_container->listen(shellSurfaceSource, followSurface);
-    m_updateSettingsFollow = m_container->listen(settingsState, followSurface, true);
+    // Checks are about the detected form factor, known once the settings are read.
+    m_updateSurfaceFollow = m_container->listen(
+        appSurfaceProvider,
+        [checks = m_updateChecks.get()](const AsyncValue<AppSurface>& surface) {
+            if (surface.hasData())
+                checks->surfaceResolved(*surface.dataValue());
+        },
+        true);
     m_container->attach(*m_embedding.engine);
     QQmlEngine* engine = m_embedding.engine;
     m_languageFollow = m_container->listen(

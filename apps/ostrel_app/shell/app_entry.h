@@ -94,10 +94,9 @@ private:
     std::unique_ptr<AppLifecycle> m_lifecycle;
     std::unique_ptr<EngagementKeeper> m_activityPinger;
     std::unique_ptr<AppActivityPingScope> m_activityScope;
-    // The update checks start once the settings tell the form factor.
+    // The update checks start once the form factor is detected.
     std::unique_ptr<AppUpdateChecks> m_updateChecks;
     Subscription m_updateSurfaceFollow;
-    Subscription m_updateSettingsFollow;
     // The usage events' route to the analytics while the user allows them.
     std::shared_ptr<void> m_usageAnalytics;
 };
