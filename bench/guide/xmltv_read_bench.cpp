@@ -117,7 +117,10 @@ int main(int argc, char** argv)
 
     double streamMs = 1e12;
     ParsedGuide streamed;
+    double streamGrowthMb = 0;
     for (int run = 0; run < 3; ++run) {
+        resetPeakRss();
+        const long before = currentRssKiB();
         const auto start = std::chrono::steady_clock::now();
         XmltvByteStreamReader reader(kNow);
         for (std::size_t at = 0; at < text.size(); at += kPiece) {
@@ -126,14 +129,19 @@ int main(int argc, char** argv)
         }
         streamed = reader.finish(kNow);
         streamMs = std::min(streamMs, msSince(start));
+        if (run == 0)
+            streamGrowthMb = double(std::max(0L, peakRssKiB() - before)) * 1024 / 1e6;
     }
 
     GuideParseJob job;
     job.fetchedAt = kNow;
     job.now = kNow;
+    resetPeakRss();
+    const long documentBefore = currentRssKiB();
     const auto documentStart = std::chrono::steady_clock::now();
     const ParsedGuide whole = readXmltvDocument(text, job);
     const double documentMs = msSince(documentStart);
+    const double documentGrowthMb = double(std::max(0L, peakRssKiB() - documentBefore)) * 1024 / 1e6;
 
     const bool capMeets = streamed.programmes.size() == kGuideMaxProgrammes && streamed.droppedCount == 5 &&
                           whole.programmes.size() == kGuideMaxProgrammes && whole.droppedCount == 5 &&
@@ -154,6 +162,12 @@ int main(int argc, char** argv)
                 verdict(streamRate >= 100));
     std::printf("  document     %8.0f MB/s (%.0f ms)   target >= 50 MB/s    %s\n", documentRate, documentMs,
                 verdict(documentRate >= 50));
+    // Both readers build the same result; the document reader's tree comes on top of it. The tree
+    // keeps only what the reading looks at, so it stays below the size of the text it came from.
+    const double treeMb = documentGrowthMb - streamGrowthMb;
+    std::printf("  memory       streamed %.0f MB (the result), document %.0f MB: tree %.0f MB   target tree <= %.0f MB "
+                "(the text)   %s\n",
+                streamGrowthMb, documentGrowthMb, treeMb, megabytes, verdict(treeMb <= megabytes));
     std::printf("  flat memory  %8.1f MB growth over %.0f MB streamed, %lld kept   target <= 32 MB   %s\n",
                 flatGrowthMb, double(flatBytes) / 1e6, static_cast<long long>(flat.programmes.size()),
                 verdict(flatGrowthMb <= 32 && flat.programmes.isEmpty()));
