@@ -117,7 +117,7 @@ nowNextForChannels(StateContainer& container, QList<LiveChannelMatchInput> input
 
 void invalidateNowNextStates(StateContainer& container)
 {
-    ValueNotifier<qint64>& revision = container.notifier(nowNextRevision);
+    ValueNotifier<qint64>& revision = container.notifier(liveGuideRevision);
     revision.setState(revision.state() + 1);
 }
 

@@ -35,9 +35,7 @@ QCoro::Task<QHash<QString, NowNextProgrammes>> nowNextForChannels(StateContainer
                                                                   QList<LiveChannelMatchInput> inputs,
                                                                   std::optional<Micros> at = std::nullopt);
 
-// Bumped whenever now/next must be read again (a guide refreshed, a binding changed); the now/next
-// readers watch it.
-inline const ValueHolder<qint64> nowNextRevision{"nowNextRevision", 0};
+// After a guide refresh or a binding change: the screens read now/next again.
 void invalidateNowNextStates(StateContainer& container);
 
 // The figures of the stored matches, for the guide settings.

@@ -3,6 +3,7 @@
 #include "core/app_wide_state.h"
 #include "live_screens/live_detached.h"
 #include "live_screens/live_screen_text.h"
+#include "sources/source_state.h"
 
 #include <QLocale>
 
@@ -49,11 +50,27 @@ void LiveProgrammeRequests::follow(StateContainer& container, const QList<LiveCh
     if (ids == m_ids)
         return;
     m_ids = ids;
+    m_container = &container;
+    m_inputs = std::move(inputs);
+    m_label = label;
+    m_owner = owner;
+    m_arrived = std::move(arrived);
+    if (!m_guideFollow.isActive()) {
+        m_guideFollow = container.listen(liveGuideRevision, [this](qint64) { ask(); });
+        m_clockFollow = container.listen(minuteClock, [this](const AsyncValue<QDateTime>&) { ask(); });
+    }
+    ask();
+}
+
+void LiveProgrammeRequests::ask()
+{
     const quint64 generation = ++m_generation;
-    LiveGuideAccess guide = container.read(liveGuideAccess);
-    if (inputs.isEmpty() || !guide.nowNextForChannels)
+    if (!m_container || m_inputs.isEmpty())
         return;
-    runLiveDetached(label, fetch(std::move(guide), std::move(inputs), generation, owner, std::move(arrived)));
+    LiveGuideAccess guide = m_container->read(liveGuideAccess);
+    if (!guide.nowNextForChannels)
+        return;
+    runLiveDetached(m_label, fetch(std::move(guide), m_inputs, generation, m_owner, m_arrived));
 }
 
 QCoro::Task<void> LiveProgrammeRequests::fetch(LiveGuideAccess guide, QList<LiveGuideChannel> inputs,

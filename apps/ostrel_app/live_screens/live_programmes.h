@@ -37,8 +37,8 @@ std::optional<LiveProgrammeSheet> liveProgrammeSheet(const LiveChannelEntry& cha
                                                      const QHash<QString, LiveNowNext>& programmes,
                                                      const OstrelL10n& l10n, const QDateTime& now);
 
-// The now/next of the first channels of a list, asked of the guide only when those channels
-// change; an answer for an older list is dropped.
+// The now/next of the first channels of a list, asked of the guide when those channels change,
+// when the guide changes and at each minute tick; an answer for an older request is dropped.
 class LiveProgrammeRequests {
 public:
     // `arrived` runs once the answer is stored, unless `owner` went away meanwhile.
@@ -47,12 +47,21 @@ public:
     const QHash<QString, LiveNowNext>& programmes() const { return m_programmes; }
 
 private:
+    void ask();
     QCoro::Task<void> fetch(LiveGuideAccess guide, QList<LiveGuideChannel> inputs, quint64 generation,
                             QPointer<QObject> owner, std::function<void()> arrived);
 
     QHash<QString, LiveNowNext> m_programmes;
     QStringList m_ids;
     quint64 m_generation = 0;
+    // What the last follow asked, asked again on a guide change or a minute tick.
+    StateContainer* m_container = nullptr;
+    QList<LiveGuideChannel> m_inputs;
+    QString m_label;
+    QPointer<QObject> m_owner;
+    std::function<void()> m_arrived;
+    Subscription m_guideFollow;
+    Subscription m_clockFollow;
 };
 
 } // namespace ostrel

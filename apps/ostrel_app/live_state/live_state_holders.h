@@ -227,6 +227,9 @@ struct LiveGuideAccess {
     std::function<QCoro::Task<void>()> recomputeGuideCoverage;
 };
 inline const ComputedHolder<LiveGuideAccess> liveGuideAccess{"liveGuideAccess", [](Ref&) { return LiveGuideAccess{}; }};
+// Goes up whenever the guide's answers may have changed (a guide was refreshed, a binding
+// changed): screens showing programmes ask again.
+inline const ValueHolder<qint64> liveGuideRevision{"liveGuideRevision", 0};
 
 // The on-screen display of the channel on air, with its programmes when a guide knows them;
 // none when no channel is current. Guide failures give the record without programmes.
