@@ -275,8 +275,11 @@ void ChannelPickerModel::showProgramme(int row)
         return;
     const std::optional<LiveProgrammeSheet> sheet =
         liveProgrammeSheet(m_list.rows()[row], m_nowNext.programmes(), l10nOf(this), liveScreenNow(container()));
-    if (!sheet)
+    if (!sheet) {
+        const LiveChannelEntry& channel = m_list.rows()[row];
+        emit guideBindingRequested(channel.id, channel.name, channel.sourceId.value_or(QString()));
         return;
+    }
     m_sheetRow = row;
     emit programmeSheet(sheet->channelLine, sheet->logo, sheet->title, sheet->timeRange, sheet->progress);
 }

@@ -136,6 +136,8 @@ signals:
     // The programme sheet opens with these facts, or closes when `channelLine` is empty.
     void programmeSheet(const QString& channelLine, const QString& logo, const QString& title, const QString& timeRange,
                         qreal progress);
+    // A row without a programme on air asks for the guide binding sheet of its channel.
+    void guideBindingRequested(const QString& channelId, const QString& channelName, const QString& sourceId);
 
 private:
     void bind() override;

@@ -26,7 +26,7 @@ std::optional<LiveProgrammeSheet> liveProgrammeSheet(const LiveChannelEntry& cha
                                                      const OstrelL10n& l10n, const QDateTime& now)
 {
     const auto found = programmes.constFind(channel.id);
-    // Without a programme on air the guide binding would open here; the guide has none yet.
+    // Without a programme on air there is no sheet: the row offers the guide binding instead.
     if (found == programmes.constEnd() || !found->now)
         return std::nullopt;
     const LiveGuideProgramme& on = *found->now;

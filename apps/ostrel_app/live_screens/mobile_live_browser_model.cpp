@@ -488,8 +488,11 @@ void MobileLiveBrowserModel::showProgramme(int row)
         return;
     const std::optional<LiveProgrammeSheet> sheet =
         liveProgrammeSheet(m_list.channels()[row], m_programmes.programmes(), l10nOf(this), liveScreenNow(container()));
-    if (!sheet)
+    if (!sheet) {
+        const LiveChannelEntry& channel = m_list.channels()[row];
+        emit guideBindingRequested(channel.id, channel.name, channel.sourceId.value_or(QString()));
         return;
+    }
     m_sheetRow = row;
     emit programmeSheet(sheet->channelLine, sheet->logo, sheet->title, sheet->timeRange, sheet->progress);
 }

@@ -126,3 +126,63 @@ TEST(GuideOnLiveScreens, PickerRowsShowTheStoredGuideByNameAndByBinding)
     EXPECT_EQ(coverage.matchedChannels, 3); // 1 and 4 by name, 3 by its binding
     EXPECT_EQ(coverage.matchedByGuide.value(QStringLiteral("usr_1")), 3);
 }
+
+TEST(GuideOnLiveScreens, ARowWithoutAProgrammeOpensTheBindingSheetWhoseChoiceShowsAtOnce)
+{
+    GuideOnScreens g;
+    g.storeGuide();
+    LiveScreensFixture f(
+        AppSurface::desktop, g.catalog, [] { return oneSource(); }, g.overrides());
+    ASSERT_TRUE(f.load("LiveScreen")) << qPrintable(f.harness.errors());
+    ASSERT_TRUE(f.waitUntil([&] { return f.visible(QStringLiteral("live:channel-picker")); }));
+    auto* picker = qobject_cast<ChannelPickerModel*>(
+        f.find(QStringLiteral("live:channel-picker"))->property("model").value<QObject*>());
+    auto* rows = qobject_cast<QAbstractItemModel*>(picker->channels());
+    ASSERT_TRUE(f.waitUntil(
+        [&] { return rowText(rows, 1, PickerChannelList::ProgrammeRole) == QStringLiteral("Le Journal"); }));
+
+    // The secondary press of a row without a programme: the sheet searches the channel's name.
+    picker->showProgramme(0);
+    ASSERT_TRUE(f.waitUntil([&] { return f.visible(QStringLiteral("guide-binding:sheet")); }));
+    EXPECT_EQ(f.find(QStringLiteral("guide-binding:title"))->property("text").toString(),
+              QStringLiteral("Guide for Chan 000-0000"));
+    ASSERT_TRUE(f.waitUntil([&] { return f.visible(QStringLiteral("guide-binding:empty")); }));
+
+    // A new search runs 250 ms after the last key.
+    f.harness.sendKey(Qt::Key_A, Qt::ControlModifier);
+    f.harness.typeText(QStringLiteral("chan 000"));
+    f.advance(249);
+    EXPECT_TRUE(f.visible(QStringLiteral("guide-binding:empty")));
+    f.advance(1);
+    QQuickItem* chosen = nullptr;
+    ASSERT_TRUE(f.waitUntil([&] {
+        for (int i = 0; i < 2 && !chosen; ++i)
+            if (QQuickItem* row = f.find(QStringLiteral("guide-binding:result-%1").arg(i));
+                row && row->property("subtitle").toString() == QStringLiteral("one.guide"))
+                chosen = row;
+        return chosen != nullptr;
+    }));
+    f.shot(QStringLiteral("GuideOnLiveScreens.ARowWithoutAProgrammeOpensTheBindingSheetWhoseChoiceShowsAtOnce"),
+           QStringLiteral("results"));
+    chosen->forceActiveFocus();
+    f.harness.sendKey(Qt::Key_Return);
+    ASSERT_TRUE(f.waitUntil([&] {
+        return !f.visible(QStringLiteral("guide-binding:sheet")) &&
+               rowText(rows, 0, PickerChannelList::ProgrammeRole) == QStringLiteral("Le Journal");
+    }));
+    EXPECT_EQ(test::waitFor(g.bindings->loadChannelGuideBindings()).value(QStringLiteral("a:0:0")),
+              (ChannelGuideBinding{QStringLiteral("a:0:0"), QStringLiteral("usr_1"), QStringLiteral("one.guide"),
+                                   QStringLiteral("a")}));
+
+    // In French.
+    AppLanguage::of(f.harness.engine()).setLanguage(OstrelLocale::fr);
+    picker->showProgramme(3);
+    ASSERT_TRUE(f.waitUntil([&] { return f.visible(QStringLiteral("guide-binding:sheet")); }));
+    EXPECT_EQ(f.find(QStringLiteral("guide-binding:title"))->property("text").toString(),
+              QStringLiteral("Guide pour Chan 000-0003"));
+    f.harness.settle(10);
+    f.shot(QStringLiteral("GuideOnLiveScreens.ARowWithoutAProgrammeOpensTheBindingSheetWhoseChoiceShowsAtOnce"),
+           QStringLiteral("french"));
+    f.harness.sendKey(Qt::Key_Escape);
+    ASSERT_TRUE(f.waitUntil([&] { return !f.visible(QStringLiteral("guide-binding:sheet")); }));
+}

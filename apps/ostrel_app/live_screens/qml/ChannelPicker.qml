@@ -4,6 +4,7 @@ import QtQuick.Controls
 import Ostrel.Core
 import Ostrel.Design
 import Ostrel.Design.Focus
+import Ostrel.Guide
 import Ostrel.LiveScreens
 
 // The channel picker: a panel sliding in from the left over a dark barrier, with the groups
@@ -28,6 +29,9 @@ Item {
             sheet.timeRange = timeRange
             sheet.progress = progress
             sheetLayer.visible = channelLine.length > 0
+        }
+        onGuideBindingRequested: function(channelId, channelName, sourceId) {
+            guideBinding.open(channelId, channelName, sourceId)
         }
     }
     readonly property ChannelPickerModel picker: model
@@ -372,4 +376,6 @@ Item {
             MouseArea { anchors.fill: parent; z: -1 }
         }
     }
+
+    GuideBindingSheet { id: guideBinding; anchors.fill: parent }
 }

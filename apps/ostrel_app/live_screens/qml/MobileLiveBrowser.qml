@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import Ostrel.Core
 import Ostrel.Design
+import Ostrel.Guide
 import Ostrel.LiveScreens
 
 // The live channel list of the mobile surface: chips or a search field on top, the channel
@@ -28,6 +29,9 @@ Item {
             sheet.timeRange = timeRange
             sheet.progress = progress
             sheetLayer.visible = channelLine.length > 0
+        }
+        onGuideBindingRequested: function(channelId, channelName, sourceId) {
+            guideBinding.open(channelId, channelName, sourceId)
         }
     }
     // The list takes its new rows first, then goes where the page opens.
@@ -372,4 +376,6 @@ Item {
             MouseArea { anchors.fill: parent; z: -1 }
         }
     }
+
+    GuideBindingSheet { id: guideBinding; anchors.fill: parent }
 }

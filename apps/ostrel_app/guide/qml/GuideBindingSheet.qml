@@ -1,0 +1,126 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Ostrel.Core
+import Ostrel.Design
+import Ostrel.Guide
+
+// Binds one live channel to a guide channel of the user's guides. The host opens it with the
+// channel; choosing a result or going back to automatic matching closes it.
+Rectangle {
+    id: bindingSheet
+    objectName: "guide-binding:sheet"
+
+    readonly property GuideBindingSheetModel model: GuideBindingSheetModel {}
+
+    function open(channelId, channelName, sourceId) {
+        search.text = channelName
+        model.open(channelId, channelName, sourceId)
+        visible = true
+        search.focusField()
+    }
+    function close() { visible = false }
+
+    visible: false
+    color: Qt.rgba(0, 0, 0, 0.6)
+    z: 20
+    Keys.onEscapePressed: bindingSheet.close()
+    Keys.onBackPressed: bindingSheet.close()
+
+    Connections {
+        target: bindingSheet.model
+        function onClosed() { bindingSheet.close() }
+    }
+
+    // Presses around the sheet close it and never reach what is below.
+    MouseArea { anchors.fill: parent; onClicked: bindingSheet.close() }
+
+    Rectangle {
+        id: panel
+        anchors.centerIn: parent
+        width: Math.min(bindingSheet.width - 32, 560)
+        height: Math.min(bindingSheet.height - 48, column.implicitHeight + 40)
+        radius: 16
+        color: Theme.surfaceColor
+        MouseArea { anchors.fill: parent }
+
+        Column {
+            id: column
+            x: 20
+            y: 20
+            width: panel.width - 40
+            spacing: 12
+
+            Text {
+                objectName: "guide-binding:title"
+                width: parent.width
+                text: L10n.text("Guide for ", "Guide pour ") + bindingSheet.model.channelName
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+                color: Theme.textPrimary
+                font.pixelSize: 20
+                font.weight: Font.DemiBold
+            }
+            DesignTextField {
+                id: search
+                width: parent.width
+                fieldKey: "guide-binding:search"
+                label: L10n.text("Search a guide channel", "Chercher une chaîne du guide")
+                onEdited: function(text) { bindingSheet.model.editQuery(text) }
+                onSubmitted: function(text) { bindingSheet.model.submitQuery(text) }
+            }
+            Item {
+                width: parent.width
+                height: Math.max(120, Math.min(bindingSheet.height - 320, 360))
+
+                LoadingIndicator {
+                    anchors.centerIn: parent
+                    visible: bindingSheet.model.searching
+                    loaderStyle: "mono"
+                }
+                StatePanel {
+                    objectName: "guide-binding:empty"
+                    anchors.fill: parent
+                    visible: bindingSheet.model.empty
+                    density: "compact"
+                    tone: "neutral"
+                    message: L10n.text("No guide channel matches this search.",
+                                       "Aucune chaîne du guide ne correspond.")
+                }
+                ListView {
+                    objectName: "guide-binding:results"
+                    anchors.fill: parent
+                    clip: true
+                    visible: !bindingSheet.model.searching
+                    model: bindingSheet.model.results
+                    delegate: ListRow {
+                        required property var modelData
+                        required property int index
+                        objectName: "guide-binding:result-" + index
+                        width: ListView.view.width
+                        title: modelData.title
+                        subtitle: modelData.subtitle
+                        divider: true
+                        enabled: !bindingSheet.model.busy
+                        onActivated: bindingSheet.model.choose(index)
+                    }
+                }
+            }
+            Text {
+                width: parent.width
+                visible: bindingSheet.model.failed
+                text: L10n.text("Something went wrong.", "Une erreur est survenue.")
+                wrapMode: Text.Wrap
+                color: Theme.brandRed
+                font.pixelSize: 14
+            }
+            DesignButton {
+                objectName: "guide-binding:automatic"
+                kind: "outlined"
+                busy: bindingSheet.model.busy
+                text: L10n.text("Back to automatic matching", "Revenir à l’association automatique")
+                onClicked: bindingSheet.model.useAutomaticMatching()
+            }
+        }
+    }
+}
