@@ -10,7 +10,9 @@ Rectangle {
     id: bindingSheet
     objectName: "guide-binding:sheet"
 
-    readonly property GuideBindingSheetModel model: GuideBindingSheetModel {}
+    readonly property GuideBindingSheetModel model: GuideBindingSheetModel {
+        onClosed: bindingSheet.close()
+    }
 
     function open(channelId, channelName, sourceId) {
         search.text = channelName
@@ -25,11 +27,6 @@ Rectangle {
     z: 20
     Keys.onEscapePressed: bindingSheet.close()
     Keys.onBackPressed: bindingSheet.close()
-
-    Connections {
-        target: bindingSheet.model
-        function onClosed() { bindingSheet.close() }
-    }
 
     // Presses around the sheet close it and never reach what is below.
     MouseArea { anchors.fill: parent; onClicked: bindingSheet.close() }
