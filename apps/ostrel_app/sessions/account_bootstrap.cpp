@@ -217,7 +217,17 @@ const ComputedHolder<ProfileBootState> profileBootState{
                 inputs.protectedProfileIds.insert(profile.id);
         }
         inputs.profileGate = ref.watch(profileGateState);
-        return decideProfileBootState(inputs);
+        const ProfileBootState state = decideProfileBootState(inputs);
+        // A remembered profile the account no longer has is forgotten; the declined choice stays.
+        const std::optional<QString>& remembered = inputs.profileGate.rememberedProfileId;
+        if (state.status == ProfileBootStatus::selectionRequired && remembered &&
+            !inputs.accountProfileIds.contains(*remembered) && !bootstrap->user.id.isEmpty()) {
+            if (Preferences* preferences = ref.read(preferencesAccess)) {
+                preferences->remove(QStringLiteral("account.remembered_profile.") + bootstrap->user.id);
+                preferences->remove(QStringLiteral("account.remembered_profile_mode.") + bootstrap->user.id);
+            }
+        }
+        return state;
     }};
 
 } // namespace ostrel

@@ -134,6 +134,7 @@ FocusScope {
                     font.weight: Font.Bold
                     isEntryPoint: true
                     entryPriority: 100
+                    autofocus: Theme.tv
                     focus: true
                     onClicked: page.open("/register")
                 }

@@ -84,6 +84,21 @@ TEST_F(AccountBootstrapTest, TheDevicesCopyStandsInWhenTheServerIsAwayButNotWhen
     }
 }
 
+TEST_F(AccountBootstrapTest, ARememberedProfileTheAccountNoLongerHasIsForgottenAndTheChoiceAsked)
+{
+    run.preferences.setText(QStringLiteral("account.remembered_profile.acc-1"), QStringLiteral("p9"));
+    run.preferences.setText(QStringLiteral("account.remembered_profile_mode.acc-1"), QStringLiteral("promptPin"));
+    run.preferences.setBool(QStringLiteral("account.remembered_profile_declined.acc-1"), true);
+    run.server.requireBearer("GET", "/v1/me/bootstrap", FakeResponse::json(kBootstrap));
+    run.signInWithProfile();
+    run.container->notifier(activeProfileState).setState(std::nullopt);
+    ASSERT_TRUE(settle().hasData());
+    EXPECT_EQ(run.container->read(profileBootState).status, ProfileBootStatus::selectionRequired);
+    EXPECT_FALSE(run.preferences.readText(QStringLiteral("account.remembered_profile.acc-1")).has_value());
+    EXPECT_FALSE(run.preferences.readText(QStringLiteral("account.remembered_profile_mode.acc-1")).has_value());
+    EXPECT_EQ(run.preferences.readBool(QStringLiteral("account.remembered_profile_declined.acc-1")), true);
+}
+
 TEST(ProfileBoot, TheRememberedProfileOpensAtOnceUnlessItIsGoneOrAsksForItsPin)
 {
     using S = ProfileBootStatus;

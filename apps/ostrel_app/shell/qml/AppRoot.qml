@@ -1,6 +1,7 @@
 import QtQuick
 import Ostrel.Core
 import Ostrel.Design
+import Ostrel.Design.Focus
 import Ostrel.Behaviours
 import Ostrel.Shell
 
@@ -66,12 +67,27 @@ Rectangle {
         anchors.fill: parent
         gate: root.gate.gateKey
 
+    // On TV the screens before the signed-in app move focus by arrows across their regions;
+    // the signed-in app's own TV shell does that for its pages.
+    // The focus shell's base type is not exported to the linter.
+    // qmllint disable
+    TvFocusShell {
+        id: focusRoot
+        objectName: "gate:focus-root"
+        anchors.fill: parent
+        tv: root.gate.surface === "tv" && !root.framesOwnTheme
+        route: root.gate.gateKey
+        focus: true
+        onBackRequested: if (frame.item && frame.item.shellState) frame.item.shellState.back()
+
         Loader {
+            // qmllint enable
             id: frame
             objectName: "gate:frame"
             anchors.fill: parent
             focus: true
         }
+    }
 
         Item {
             objectName: "gate:loading"

@@ -162,6 +162,7 @@ FocusScope {
                 enabled: !screen.busy
                 font.pixelSize: screen.tv ? 21 : 16
                 font.weight: Font.Bold
+                autofocus: screen.tv
                 isEntryPoint: true
                 entryPriority: 100
                 focus: screen.tv

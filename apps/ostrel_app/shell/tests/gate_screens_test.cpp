@@ -376,6 +376,12 @@ TEST(GateScreens, ConsentAndOnboardingOnEachSurface)
         f.harness.sendKey(Qt::Key_Return);
         ASSERT_TRUE(f.waitFor("route:landing"));
         f.shot(QStringLiteral("GateScreens"), QStringLiteral("%1-landing").arg(QLatin1String(c.name)));
+        if (c.surface == AppSurface::tv) {
+            // Arrows move across the landing's actions.
+            ASSERT_TRUE(f.waitUntil([&] { return f.focused("landing:sign_up"); }));
+            f.harness.sendKey(Qt::Key_Down);
+            ASSERT_TRUE(f.waitUntil([&] { return f.focused("landing:sign_in"); }));
+        }
         ASSERT_TRUE(f.tabTo("landing:guest"));
         f.harness.sendKey(Qt::Key_Return);
         ASSERT_TRUE(f.waitFor("onboarding-sources:later"));
