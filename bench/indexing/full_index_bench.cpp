@@ -99,7 +99,9 @@ int main(int argc, char** argv)
     const SourceModulesByKind modules = sourceModulesByKindOf(buildIptvSourceModules(nullptr));
 
     SourceSyncPorts ports;
-    ports.findRecord = [&stored](QString) -> QCoro::Task<std::optional<SourceRecord>> { co_return stored; };
+    ports.findRecord = [&stored](QString) -> QCoro::Task<std::optional<SourceRecord>> {
+        co_return std::as_const(stored);
+    };
     ports.saveStatus = [&stored](SourceRecord r) -> QCoro::Task<void> {
         stored = std::move(r);
         co_return;

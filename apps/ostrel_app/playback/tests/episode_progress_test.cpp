@@ -39,7 +39,7 @@ struct ScriptedSeries : SeriesMetadataSource {
         ++seriesCalls;
         if (seriesFails)
             throw MetadataFailure();
-        co_return series;
+        co_return std::as_const(series);
     }
     QCoro::Task<SeasonDetails> fetchSeasonDetails(QString, QString, int season, QString) override
     {

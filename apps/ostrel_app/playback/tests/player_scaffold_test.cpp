@@ -502,7 +502,7 @@ TEST(PlayerScaffoldLive, ThePickerOpensOnceAtStartAndPlaysWhatIsChosen)
         if (answer)
             co_await applyNow(browsed);
         co_await h.scheduler.sleep(1s);
-        co_return answer;
+        co_return std::as_const(answer);
     };
     h.start(config);
     EXPECT_EQ(pickers, 1);

@@ -114,7 +114,7 @@ protected:
         ports.playingHere = [this] { return here; };
         ports.activePlaybacks = [this]() -> QCoro::Task<QList<ActivePlayback>> {
             ++remoteAsks;
-            co_return remote;
+            co_return std::as_const(remote);
         };
         ports.runJob = [this](IndexJobRequest request, IndexProgressSink progress) {
             if (progress)
