@@ -63,22 +63,26 @@ GuideMatchService::~GuideMatchService() = default;
 
 QCoro::Task<QHash<QString, ChannelGuideBinding>> GuideMatchService::loadBindings()
 {
-    // A copy: co_return moves from a non-const lvalue, which would empty the cache.
-    if (m_bindingsCache)
-        co_return std::as_const(*m_bindingsCache);
     if (!m_bindings)
         co_return {};
+    // A copy: co_return moves from a non-const lvalue, which would empty the cache. Another
+    // account or profile has bindings of its own.
+    if (m_bindingsCache && m_bindingsScope == m_bindings->scope())
+        co_return std::as_const(*m_bindingsCache);
     co_await m_bindingsTurn.acquire();
     TurnRelease release{m_bindingsTurn};
+    const UserDataScope scope = m_bindings->scope();
     // Another caller may have loaded them while this one waited.
-    if (m_bindingsCache)
+    if (m_bindingsCache && m_bindingsScope == scope)
         co_return std::as_const(*m_bindingsCache);
     const quint64 generation = m_bindingsGeneration;
     QCoro::Task<QHash<QString, ChannelGuideBinding>> loading = m_bindings->loadChannelGuideBindings();
     QHash<QString, ChannelGuideBinding> loaded = co_await std::move(loading);
     // A reset during the load means the answer may already be out of date.
-    if (generation == m_bindingsGeneration)
+    if (generation == m_bindingsGeneration) {
         m_bindingsCache = loaded;
+        m_bindingsScope = scope;
+    }
     co_return loaded;
 }
 

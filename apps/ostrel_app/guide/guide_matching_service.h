@@ -44,7 +44,8 @@ public:
     const std::shared_ptr<GuideStore>& store() const { return m_store; }
     const std::shared_ptr<ChannelGuideBindingStore>& bindingStore() const { return m_bindings; }
 
-    // The profile's bindings, cached; one load runs at a time and a failed one is not kept.
+    // The profile's bindings, cached for the account and profile they belong to; one load runs at
+    // a time and a failed one is not kept.
     QCoro::Task<QHash<QString, ChannelGuideBinding>> loadBindings();
     // After a binding changed here or arrived by sync: bindings and matches are read again.
     void resetBindingsAndMatches();
@@ -72,6 +73,7 @@ private:
     std::shared_ptr<GuideStore> m_store;
     std::shared_ptr<ChannelGuideBindingStore> m_bindings;
     std::optional<QHash<QString, ChannelGuideBinding>> m_bindingsCache;
+    UserDataScope m_bindingsScope; // whose bindings the cache holds
     AsyncLock m_bindingsTurn;
     quint64 m_bindingsGeneration = 0;
     QSet<QString> m_matchedGuides; // guides whose candidates this service put in the store

@@ -1,5 +1,8 @@
 #include "guide/guide_bindings.h"
 
+#include "guide/guide_matching_service.h"
+#include "guide/guide_store.h"
+
 #include "clock/fake_clock.h"
 #include "sqlite/database.h"
 #include "sync/sync_model.h"
@@ -144,4 +147,29 @@ TEST(ChannelGuideBindings, BackfillGivesKnownSourcePrefixesOnly)
                                                {QStringLiteral("src1")}));
         EXPECT_FALSE(log.contains(QStringLiteral("gained their source")));
     }
+}
+
+TEST(ChannelGuideBindings, TheMatcherKeepsTheBindingsOfTheProfileItReadThemFor)
+{
+    BindingFixture f;
+    f.save(QStringLiteral("a:1"), QStringLiteral("k1"), QStringLiteral("a"));
+    auto guides = std::make_shared<GuideStore>(
+        GuideStore::Options{.http = nullptr,
+                            .reporter = nullptr,
+                            .clock = &f.clock,
+                            .supportDirectory = CatalogStoreBase::fixedDirectory(f.dir.path())});
+    GuideMatchService service(guides, std::shared_ptr<ChannelGuideBindingStore>(&f.store, [](auto*) {}));
+    EXPECT_EQ(test::waitFor(service.loadBindings()).keys(), QList<QString>{QStringLiteral("a:1")});
+
+    // Written behind the matcher's back: seen only after the reset a binding change makes.
+    f.save(QStringLiteral("a:2"), QStringLiteral("k2"), QStringLiteral("a"));
+    EXPECT_EQ(test::waitFor(service.loadBindings()).size(), 1);
+    service.resetBindingsAndMatches();
+    EXPECT_EQ(test::waitFor(service.loadBindings()).size(), 2);
+
+    // Another profile has none of them.
+    f.scope = {QStringLiteral("acc-1"), QStringLiteral("prof-2")};
+    EXPECT_TRUE(test::waitFor(service.loadBindings()).isEmpty());
+    f.scope = {QStringLiteral("acc-1"), QStringLiteral("prof-1")};
+    EXPECT_EQ(test::waitFor(service.loadBindings()).size(), 2);
 }
