@@ -33,14 +33,17 @@
 #include "shell/startup_gate.h"
 #include "shell/top_bar_count.h"
 #include "shell/user_error_text.h"
+#include "sources/source_sync_state.h"
 #include "state/state_container.h"
 #include "storage/database_factory.h"
 #include "updates/update_checks.h"
 #include "window/window_manager.h"
 
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QTimer>
 
 #include <stdexcept>
 
@@ -234,6 +237,51 @@ void AppShell::scheduleLegacyPurge()
     });
 }
 
+namespace {
+
+struct SyncStopWait {
+    bool done = false;
+    QEventLoop* loop = nullptr;
+};
+
+QCoro::Task<void> stopSyncsForExit(std::shared_ptr<BackgroundSourceSync> sync, std::shared_ptr<SyncStopWait> wait)
+{
+    try {
+        QCoro::Task<void> stopping = sync->stopSourceSyncs();
+        co_await std::move(stopping);
+    } catch (...) {
+        logWarning("", QStringLiteral("source syncs not stopped at exit: ") + errorText(std::current_exception()));
+    }
+    wait->done = true;
+    if (wait->loop)
+        wait->loop->quit();
+}
+
+} // namespace
+
+void AppShell::stopBackgroundSyncs(std::chrono::milliseconds limit)
+{
+    if (!m_container || !m_container->exists(backgroundSourceSyncSource))
+        return;
+    std::shared_ptr<BackgroundSourceSync> sync;
+    try {
+        sync = m_container->read(backgroundSourceSyncSource);
+    } catch (...) {
+        return;
+    }
+    auto wait = std::make_shared<SyncStopWait>();
+    stopSyncsForExit(std::move(sync), wait);
+    if (wait->done)
+        return;
+    QEventLoop loop;
+    wait->loop = &loop;
+    QTimer::singleShot(limit, &loop, &QEventLoop::quit);
+    loop.exec();
+    wait->loop = nullptr;
+    if (!wait->done)
+        logWarning("", QStringLiteral("an index job was still running at exit"));
+}
+
 QCoro::Task<void> runAppShell(AppShell& shell)
 {
     AppErrorReporter& reporter = shell.reporter();
@@ -300,6 +348,7 @@ int runOstrelApp(QGuiApplication& application, AppEmbedding embedding)
         AppShell shell(embedding);
         QCoro::Task<void> start = startApp(shell, application);
         status = application.exec();
+        shell.stopBackgroundSyncs();
         // Pending start-up work is abandoned with the shell; the event loop no longer runs.
     }
     return status;

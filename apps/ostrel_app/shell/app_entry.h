@@ -11,6 +11,7 @@
 #include <QQuickItem>
 #include <QUrl>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -70,6 +71,10 @@ public:
     // surface in the view.
     void mountRoot();
     void scheduleLegacyPurge();
+    // Stops the source syncs before the container goes, so that no index job outlives the run:
+    // the running one ends at its next batch and drops what it staged. Runs the event loop for
+    // at most `limit`; a job held up longer by its provider is dropped with the container.
+    void stopBackgroundSyncs(std::chrono::milliseconds limit = std::chrono::seconds(5));
 
 private:
     AppEmbedding m_embedding;

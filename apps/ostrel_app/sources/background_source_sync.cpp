@@ -4,6 +4,7 @@
 #include "core/log.h"
 #include "sources/source_errors.h"
 #include "sources/source_modules.h"
+#include "worker/worker.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -214,6 +215,11 @@ BackgroundSourceSync::~BackgroundSourceSync() { dispose(); }
 
 void BackgroundSourceSync::dispose()
 {
+    m_disposed = true;
+    ++m_generation;
+    m_rerun.clear();
+    if (m_jobCancel)
+        m_jobCancel->store(true, std::memory_order_relaxed);
     for (auto& [id, timer] : m_retryTimers)
         timer.cancel();
     for (auto& [id, timer] : m_pending)
@@ -248,6 +254,8 @@ QCoro::Task<void> BackgroundSourceSync::stopSourceSyncs()
     for (auto& [id, timer] : m_pending)
         timer.cancel();
     m_pending.clear();
+    if (m_jobCancel)
+        m_jobCancel->store(true, std::memory_order_relaxed);
     while (m_chain && !m_chain->isDone()) {
         std::shared_ptr<InFlightCall<bool>> last = m_chain;
         try {
@@ -272,6 +280,8 @@ int BackgroundSourceSync::connectionLimitCount(const QString& id) const
 
 QCoro::Task<void> BackgroundSourceSync::runSourceSync(QString id, bool force)
 {
+    if (m_disposed)
+        co_return;
     if (force) {
         clearSourceSyncBackoff(id);
         if (auto it = m_pending.find(id); it != m_pending.end()) {
@@ -313,6 +323,7 @@ QCoro::Task<bool> BackgroundSourceSync::chainedSync(std::shared_ptr<InFlightCall
     }
     if (generation != m_generation)
         co_return true; // stopped while it was queued
+    m_jobCancel = std::make_shared<std::atomic<bool>>(false);
     QCoro::Task<void> step13 = requestSourceIndexing(id, force);
     co_await std::move(step13);
     co_return true;
@@ -330,6 +341,8 @@ QCoro::Task<void> BackgroundSourceSync::requestSourceIndexing(QString id, bool f
 
 void BackgroundSourceSync::requestSourceSync(QString id, std::optional<Millis> delay, bool force)
 {
+    if (m_disposed)
+        return;
     if (!delay || delay->count() <= 0) {
         [](std::shared_ptr<BackgroundSourceSync> self, QString id, bool force) -> QCoro::Task<void> {
             try {
@@ -430,7 +443,7 @@ void BackgroundSourceSync::clearSourceSyncBlock(const QString& id, std::optional
 
 void BackgroundSourceSync::publishBlocks()
 {
-    if (m_ports.blocksChanged)
+    if (!m_disposed && m_ports.blocksChanged)
         m_ports.blocksChanged(m_blocks);
 }
 
@@ -505,6 +518,8 @@ QCoro::Task<bool> BackgroundSourceSync::waitWhileSourcePlays(QString key, bool f
     QList<ActivePlayback> remote;
     if (!here.contains(record.id))
         remote = co_await fetchActivePlaybacksSafely();
+    if (m_disposed)
+        co_return true;
     std::optional<Micros> since;
     if (auto it = m_waits.find(key); it != m_waits.end())
         since = it->second.since;
@@ -576,6 +591,8 @@ void BackgroundSourceSync::handleRemoteChange(const SourceListChange& change)
 
 void BackgroundSourceSync::setProgress(const QString& id, std::optional<IndexProgressCounts> counts)
 {
+    if (m_disposed)
+        return;
     if (counts) {
         m_progress[id] = *counts;
     } else if (m_progress.erase(id) == 0) {
@@ -591,6 +608,8 @@ QCoro::Task<void> BackgroundSourceSync::indexSourceCatalog(QString rawId, bool f
     const QString id = requireNonEmptyText(rawId, QStringLiteral("source id"));
     auto recordTask = m_ports.findRecord(id);
     const std::optional<SourceRecord> record = co_await std::move(recordTask);
+    if (runStopped())
+        co_return;
     if (!record) {
         endPlaybackSyncBlock(id);
         clearSourceSyncBackoff(id);
@@ -609,6 +628,8 @@ QCoro::Task<void> BackgroundSourceSync::indexSourceCatalog(QString rawId, bool f
     SourceFetchOptions options;
     if (m_ports.userAgent)
         options.userAgent = co_await m_ports.userAgent();
+    if (runStopped())
+        co_return;
     options.timeout = kIndexRunTimeout;
     std::weak_ptr<BackgroundSourceSync> weak = weak_from_this();
     auto retry = [weak, id](bool retryForce) {
@@ -618,6 +639,10 @@ QCoro::Task<void> BackgroundSourceSync::indexSourceCatalog(QString rawId, bool f
     QCoro::Task<bool> waiting = waitWhileSourcePlays(id, force, *record, retry, true);
     if (co_await std::move(waiting))
         co_return;
+    if (runStopped()) {
+        endPlaybackSyncBlock(id);
+        co_return;
+    }
 
     const BackgroundTaskNotice notice{noticeKey(id),
                                       m_ports.noticeLabel ? m_ports.noticeLabel(record->name)
@@ -632,6 +657,8 @@ QCoro::Task<void> BackgroundSourceSync::indexSourceCatalog(QString rawId, bool f
     } catch (...) {
         failure = std::current_exception();
     }
+    if (m_disposed)
+        co_return;
     if (m_ports.removeNotice)
         m_ports.removeNotice(notice.key);
     if (failure)
@@ -655,6 +682,11 @@ QCoro::Task<void> BackgroundSourceSync::runSourceIndexing(SourceRecord record, S
     }
     QCoro::Task<void> step19 = m_ports.saveStatus(copySourceRecord(record, syncing));
     co_await std::move(step19);
+    if (runStopped()) {
+        QCoro::Task<void> restoring = restoreIndexStatus(record);
+        co_await std::move(restoring);
+        co_return;
+    }
 
     std::exception_ptr failure;
     try {
@@ -665,18 +697,28 @@ QCoro::Task<void> BackgroundSourceSync::runSourceIndexing(SourceRecord record, S
     }
     if (!failure)
         co_return;
+    // A stopped run is no failure of the source: its old rows are whole, and so is its status.
+    if (runStopped()) {
+        QCoro::Task<void> restoring = restoreIndexStatus(record);
+        co_await std::move(restoring);
+        co_return;
+    }
 
     bool hasEntries = false;
     if (m_ports.sourceHasIndexEntries) {
         QCoro::Task<bool> asked = m_ports.sourceHasIndexEntries(id);
         hasEntries = co_await std::move(asked);
     }
+    if (m_disposed)
+        co_return;
     const QString code = sourceErrorCodeForKind(failure, record.type);
     const bool limit = code == u"CONNECTION_LIMIT";
     if (m_ports.reportError)
         m_ports.reportError(code, sourceErrorMessage(failure), record.type.id);
     auto currentTask = m_ports.findRecord(id);
     const std::optional<SourceRecord> current = co_await std::move(currentTask);
+    if (m_disposed)
+        co_return;
     if (!current) {
         clearSourceSyncBackoff(id);
         co_return;
@@ -699,6 +741,8 @@ QCoro::Task<void> BackgroundSourceSync::runSourceIndexing(SourceRecord record, S
     const SourceRecord stored = copySourceRecord(*current, failed);
     QCoro::Task<void> step22 = m_ports.saveStatus(stored);
     co_await std::move(step22);
+    if (m_disposed)
+        co_return;
     if (hasEntries)
         co_return;
     const bool noticeDue = current->isActive && (limit ? !retried : retryCount(id) < 2);
@@ -715,6 +759,9 @@ QCoro::Task<void> BackgroundSourceSync::indexSourceInWorker(SourceRecord record,
         QCoro::Task<QString> directory = m_ports.databaseDirectory();
         request.databaseDirectory = co_await std::move(directory);
     }
+    if (runStopped())
+        throw WorkerCancelledException();
+    request.cancelled = m_jobCancel;
     request.sourceId = id;
     request.sourceName = record.name;
     request.sourceKind = record.type.id;
@@ -735,15 +782,19 @@ QCoro::Task<void> BackgroundSourceSync::indexSourceInWorker(SourceRecord record,
         setProgress(id, std::nullopt);
         throw;
     }
+    if (m_disposed)
+        co_return;
     setProgress(id, std::nullopt);
     if (m_ports.catalogsRevised)
         m_ports.catalogsRevised();
     const QString indexedAt = isoNow(m_clock);
     auto currentTask = m_ports.findRecord(id);
     const std::optional<SourceRecord> current = co_await std::move(currentTask);
+    if (m_disposed)
+        co_return;
     if (!result.liveErrorCode) {
         clearSourceSyncBackoff(id);
-    } else if (current && current->isActive) {
+    } else if (current && current->isActive && !runStopped()) {
         if (*result.liveErrorCode == u"CONNECTION_LIMIT")
             scheduleConnectionLimitRetry(id);
         else
@@ -755,13 +806,40 @@ QCoro::Task<void> BackgroundSourceSync::indexSourceInWorker(SourceRecord record,
                                                 result.movieCount, result.seriesCount));
         co_await std::move(saving);
     }
-    if (m_ports.usageEvent) {
+    if (!m_disposed && m_ports.usageEvent) {
         const qint64 onDemand = result.movieCount + result.seriesCount;
         QString name = record.type.id;
         if (onDemand == 0)
             name += result.liveChannelsWritten == 0 ? QStringLiteral(":empty") : QStringLiteral(":live_only");
         m_ports.usageEvent(QStringLiteral("index_completed"), name, onDemand);
     }
+}
+
+bool BackgroundSourceSync::runStopped() const
+{
+    return m_disposed || (m_jobCancel && m_jobCancel->load(std::memory_order_relaxed));
+}
+
+QCoro::Task<void> BackgroundSourceSync::restoreIndexStatus(SourceRecord before)
+{
+    if (m_disposed)
+        co_return;
+    auto currentTask = m_ports.findRecord(before.id);
+    const std::optional<SourceRecord> current = co_await std::move(currentTask);
+    // Removed, switched off or reset meanwhile: that status stands.
+    if (m_disposed || !current || current->indexState != SourceIndexState::syncing)
+        co_return;
+    SourceRecordChanges back;
+    back.indexState = before.indexState;
+    back.episodeIndexState = before.episodeIndexState;
+    back.lastIndexError = before.lastIndexError;
+    back.clearLastIndexError = !before.lastIndexError;
+    back.lastEpisodeIndexedAt = before.lastEpisodeIndexedAt;
+    back.clearLastEpisodeIndexedAt = !before.lastEpisodeIndexedAt;
+    back.lastEpisodeIndexError = before.lastEpisodeIndexError;
+    back.clearLastEpisodeIndexError = !before.lastEpisodeIndexError;
+    QCoro::Task<void> saving = m_ports.saveStatus(copySourceRecord(*current, back));
+    co_await std::move(saving);
 }
 
 } // namespace ostrel

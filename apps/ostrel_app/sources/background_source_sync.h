@@ -22,6 +22,7 @@
 #include <QSet>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -144,8 +145,8 @@ public:
     bool isSourceSyncInFlight(const QString& id) const override { return m_inFlight.count(id) > 0; }
     // An unforced sync of the record is due now and none is in flight.
     bool sourceSyncDue(const SourceRecord& record, bool withEpisodes) const override;
-    // Cancels every pending request, retry and wait, drops the syncs still queued, and returns
-    // once the running one has ended.
+    // Cancels every pending request, retry and wait, drops the syncs still queued, ends the
+    // running index at its next batch (the old rows stay), and returns once it has ended.
     QCoro::Task<void> stopSourceSyncs() override;
     bool hasPendingSyncRequest(const QString& id) const { return m_pending.count(id) > 0; }
 
@@ -175,8 +176,10 @@ public:
     bool hasRetryTimer(const QString& id) const { return m_retryTimers.count(id) > 0; }
     bool isWaiting(const QString& key) const { return m_waits.count(key) > 0; }
 
-    // Cancels every timer and forgets every wait.
+    // Cancels every timer and forgets every wait, ends the running index, and stops using the
+    // ports: the container they reach is going. Runs still in flight end quietly.
     void dispose();
+    bool isDisposed() const { return m_disposed; }
 
 private:
     struct WaitEntry {
@@ -195,6 +198,10 @@ private:
     QCoro::Task<void> runSourceIndexing(SourceRecord record, SourceFetchOptions options,
                                         std::shared_ptr<SourceModule> module);
     QCoro::Task<void> indexSourceInWorker(SourceRecord record, SourceFetchOptions options);
+    // The running sync was stopped, or the controller disposed.
+    bool runStopped() const;
+    // The index status the record had before a stopped run, unless something else set one since.
+    QCoro::Task<void> restoreIndexStatus(SourceRecord before);
     void armWaitTimer(const QString& key, Millis delay);
     void setProgress(const QString& id, std::optional<IndexProgressCounts> counts);
     void publishBlocks();
@@ -212,6 +219,8 @@ private:
     std::mt19937 m_random;
     std::shared_ptr<InFlightCall<bool>> m_chain;
     quint64 m_generation = 0; // moves on when the syncs are stopped
+    std::shared_ptr<std::atomic<bool>> m_jobCancel; // of the index job running now
+    bool m_disposed = false;
     std::map<QString, WaitEntry> m_waits;
     SourceSyncBlocks m_blocks;
     IndexProgressMap m_progress;

@@ -53,7 +53,13 @@ struct JobCounts {
     IndexProgressThrottle throttle;
     IndexProgressSink onProgress;
     QString sourceId;
+    std::shared_ptr<const std::atomic<bool>> cancelled;
 
+    void throwIfCancelled() const
+    {
+        if (cancelled && cancelled->load(std::memory_order_relaxed))
+            throw WorkerCancelledException();
+    }
     void countEntries(const QList<CatalogEntry>& batch)
     {
         result.entriesWritten += batch.size();
@@ -64,11 +70,13 @@ struct JobCounts {
                 ++result.seriesCount;
         }
         report();
+        throwIfCancelled();
     }
     void countChannels(const QList<LiveChannelEntry>& batch)
     {
         result.liveChannelsWritten += batch.size();
         report();
+        throwIfCancelled();
     }
     void report()
     {
@@ -86,7 +94,8 @@ QCoro::Task<IndexJobResult> indexSourceCatalogInWorker(IndexJobRequest request, 
     const SourceKind kind{request.sourceKind};
     if (!kind.isXtream() && !kind.isM3u())
         co_return IndexJobResult{};
-    JobCounts counts{{}, IndexProgressThrottle(clock), std::move(onProgress), request.sourceId};
+    JobCounts counts{{}, IndexProgressThrottle(clock), std::move(onProgress), request.sourceId, request.cancelled};
+    counts.throwIfCancelled();
     SourceFetchOptions plain;
     plain.userAgent = request.userAgent;
     plain.timeout = Millis(request.timeoutMs);
@@ -136,6 +145,8 @@ QCoro::Task<IndexJobResult> indexSourceCatalogInWorker(IndexJobRequest request, 
     try {
         QCoro::Task<void> step9 = live.swapLiveChannels(std::move(liveProducer), sourceId);
         co_await std::move(step9);
+    } catch (const WorkerCancelledException&) {
+        throw;
     } catch (...) {
         liveFailure = std::current_exception();
     }
@@ -172,6 +183,8 @@ QCoro::Task<IndexJobResult> runIndexJob(IndexJobRequest request, IndexProgressSi
         try {
             std::rethrow_exception(failure);
         } catch (const SourceException&) {
+            throw;
+        } catch (const WorkerCancelledException&) {
             throw;
         } catch (const EmptyLiveIndexReplaceException&) {
             throw;

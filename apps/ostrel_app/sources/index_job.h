@@ -14,7 +14,9 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace ostrel {
@@ -27,6 +29,9 @@ struct IndexJobRequest {
     SourceConfig config;
     QString userAgent;
     qint64 timeoutMs = 45000;
+    // Set by the owner to end the job at its next batch: what it staged is dropped and the old
+    // rows stay whole. The job then fails with WorkerCancelledException.
+    std::shared_ptr<const std::atomic<bool>> cancelled;
 };
 
 struct IndexJobResult {

@@ -16,6 +16,7 @@
 #include "sources/source_usage.h"
 
 #include <QLocale>
+#include <QPointer>
 
 namespace ostrel {
 
@@ -86,11 +87,14 @@ std::shared_ptr<BackgroundSourceSync> buildBackgroundSourceSync(Ref& ref)
         QCoro::Task<std::optional<SourceRecord>> found = store->findSourceRecord(std::move(id));
         co_return co_await std::move(found);
     };
-    ports.saveStatus = [container](SourceRecord record) -> QCoro::Task<void> {
+    const QPointer<QObject> lifeline(container->lifeline());
+    ports.saveStatus = [container, lifeline](SourceRecord record) -> QCoro::Task<void> {
         const std::shared_ptr<SourceRecordsStore> store = container->read(sourceRecordsStoreHolder);
         QCoro::Task<void> step25 = store->saveSourceStatus(std::move(record));
         co_await std::move(step25);
-        container->invalidate(sourceListState);
+        // The container may have gone while the write ran.
+        if (lifeline)
+            container->invalidate(sourceListState);
     };
     ports.moduleFor = [container](const SourceRecord& record) {
         return moduleForSourceRecord(container->read(sourceModulesByKind), record);

@@ -7,6 +7,7 @@
 #include "sources/source_state.h"
 #include "sources/tests/source_state_overrides.h"
 #include "sources/tests/source_test_support.h"
+#include "storage/live_catalog_store.h"
 #include "support/fake_http_server.h"
 #include "support/fake_xtream_panel.h"
 #include "support/qt_print.h"
@@ -112,6 +113,85 @@ TEST_F(SourceSyncStateTest, AFailedFirstRunShowsItsNoticeUnlessSeenOrOnTv)
         EXPECT_EQ(failed->indexState, SourceIndexState::error) << c.name;
         container.read(backgroundSourceSyncSource)->dispose();
     }
+}
+
+QByteArray playlist(int channels, int films)
+{
+    QByteArray out = "#EXTM3U\n";
+    for (int i = 0; i < channels; ++i)
+        out += "#EXTINF:-1 group-title=\"News\",Channel " + QByteArray::number(i) + "\nhttp://tv.example/live/" +
+               QByteArray::number(i) + ".ts\n";
+    for (int i = 0; i < films; ++i)
+        out += "#EXTINF:-1 group-title=\"Movies\",Film " + QByteArray::number(i) + "\nhttp://tv.example/movie/" +
+               QByteArray::number(i) + ".mp4\n";
+    return out;
+}
+
+// Both catalogues of the source, read through stores of their own.
+std::pair<qint64, qint64> storedRows(const QString& directory, const QString& sourceId)
+{
+    SourceSearchIndexStore search(CatalogStoreBase::fixedDirectory(directory));
+    LiveCatalogStore live(CatalogStoreBase::fixedDirectory(directory));
+    const qint64 films = test::waitFor(search.countEntriesByKind(sourceId), 60s).movies;
+    const qint64 channels = test::waitFor(live.countLiveChannels({sourceId}), 60s);
+    test::waitFor(search.closeStoreDatabase(), 60s);
+    test::waitFor(live.closeStoreDatabase(), 60s);
+    return {channels, films};
+}
+
+TEST_F(SourceSyncStateTest, StoppingMidIndexKeepsTheOldRowsAndNothingReachesAGoneContainer)
+{
+    const QString id = QStringLiteral("m3u1");
+    SourceRecord record = sourceRecord(id, QStringLiteral("Big list"));
+    record.type = SourceKind::m3u();
+    record.configValues = {{QStringLiteral("m3uUrl"), server.url(QStringLiteral("/big.m3u")).toString()}};
+    server.route("GET", QStringLiteral("/big.m3u"), FakeResponse::text(playlist(3, 2)));
+    const QByteArray big = playlist(3000, 600);
+    // Held once a few batches are written, so the stop lands in the middle of the run.
+    const FakeResponse held = FakeResponse::text(big).withStall(big.size() * 6 / 10, "rest");
+
+    {
+        StateContainer container(scheduler, overrides());
+        const std::shared_ptr<SourceRecordsStore> store = container.read(sourceRecordsStoreHolder);
+        test::waitFor(store->upsertSourceRecord(record));
+        test::waitFor(container.read(syncSourceRunner)(id), 60s);
+        ASSERT_EQ(storedRows(dir.path(), id), std::make_pair(qint64(3), qint64(2)));
+
+        server.route("GET", QStringLiteral("/big.m3u"), held);
+        const std::shared_ptr<BackgroundSourceSync> sync = container.read(backgroundSourceSyncSource);
+        QCoro::Task<void> running = sync->runSourceSync(id, true);
+        ASSERT_TRUE(server.waitForHeld("rest", 1, 60s));
+        ASSERT_TRUE(test::spinUntil([&] { return !container.read(indexProgress).empty(); }, 60s));
+
+        QCoro::Task<void> stopping = sync->stopSourceSyncs();
+        server.release("rest");
+        test::waitFor(std::move(stopping), 60s);
+        EXPECT_NO_THROW(test::waitFor(std::move(running), 60s));
+
+        // The cancelled run swapped nothing in and left the status it found, with no retry.
+        EXPECT_EQ(storedRows(dir.path(), id), std::make_pair(qint64(3), qint64(2)));
+        const std::optional<SourceRecord> after = test::waitFor(store->findSourceRecord(id));
+        ASSERT_TRUE(after);
+        EXPECT_EQ(after->indexState, SourceIndexState::ready);
+        EXPECT_FALSE(sync->hasRetryTimer(id));
+        EXPECT_TRUE(container.read(indexProgress).empty());
+        EXPECT_TRUE(container.read(backgroundTasksSource).isEmpty());
+        EXPECT_TRUE(container.read(appToastsSource).empty());
+    }
+
+    // The container goes with the job still running: its late progress and completion must not
+    // reach it, and the job ends without swapping.
+    server.reset("rest");
+    std::weak_ptr<BackgroundSourceSync> left;
+    // On the heap, so that a memory checker sees any late use of it.
+    auto container = std::make_unique<StateContainer>(scheduler, overrides());
+    left = container->read(backgroundSourceSyncSource);
+    left.lock()->requestSourceSync(id, std::nullopt, true);
+    ASSERT_TRUE(server.waitForHeld("rest", 1, 60s));
+    container.reset();
+    server.release("rest");
+    EXPECT_TRUE(test::spinUntil([&] { return left.expired(); }, 60s));
+    EXPECT_EQ(storedRows(dir.path(), id), std::make_pair(qint64(3), qint64(2)));
 }
 
 TEST(IndexingTexts, NoticeAndProgressInBothLanguages)
