@@ -5,6 +5,7 @@
 #include "guide/guide_store_state.h"
 #include "guide/now_next_state.h"
 #include "live_screens/channel_picker_model.h"
+#include "live_screens/mobile_live_browser_model.h"
 #include "sqlite/database.h"
 #include "sqlite/transaction.h"
 
@@ -185,4 +186,36 @@ TEST(GuideOnLiveScreens, ARowWithoutAProgrammeOpensTheBindingSheetWhoseChoiceSho
            QStringLiteral("french"));
     f.harness.sendKey(Qt::Key_Escape);
     ASSERT_TRUE(f.waitUntil([&] { return !f.visible(QStringLiteral("guide-binding:sheet")); }));
+}
+
+TEST(GuideOnLiveScreens, OnMobileARowWithoutAProgrammeOpensTheBindingSheetToo)
+{
+    GuideOnScreens g;
+    g.storeGuide();
+    LiveScreensFixture f(
+        AppSurface::mobile, g.catalog, [] { return oneSource(); }, g.overrides());
+    ASSERT_TRUE(f.load("LiveScreen", QSize(390, 844))) << qPrintable(f.harness.errors());
+    ASSERT_TRUE(f.waitUntil([&] { return f.visible(QStringLiteral("live:mobile-browser")); }));
+    auto* browser = qobject_cast<MobileLiveBrowserModel*>(
+        f.find(QStringLiteral("live:mobile-browser"))->property("model").value<QObject*>());
+    auto* rows = qobject_cast<QAbstractItemModel*>(browser->rows());
+    ASSERT_TRUE(f.waitUntil([&] {
+        return rows->rowCount() == 6 && rows->data(rows->index(1, 0), MobileLiveRowList::ProgrammeRole)
+                                            .toString()
+                                            .endsWith(QStringLiteral(" · Le Journal"));
+    }));
+    browser->showProgramme(3);
+    ASSERT_TRUE(f.waitUntil([&] { return f.visible(QStringLiteral("guide-binding:sheet")); }));
+    EXPECT_EQ(f.find(QStringLiteral("guide-binding:title"))->property("text").toString(),
+              QStringLiteral("Guide for Chan 000-0003"));
+    EXPECT_FALSE(f.visible(QStringLiteral("live:mobile-programme")));
+    f.harness.settle(10);
+    f.shot(QStringLiteral("GuideOnLiveScreens.OnMobileARowWithoutAProgrammeOpensTheBindingSheetToo"),
+           QStringLiteral("sheet"));
+    // A row with a programme on air opens its programme, not the binding.
+    f.harness.sendKey(Qt::Key_Escape);
+    ASSERT_TRUE(f.waitUntil([&] { return !f.visible(QStringLiteral("guide-binding:sheet")); }));
+    browser->showProgramme(1);
+    ASSERT_TRUE(f.waitUntil([&] { return f.visible(QStringLiteral("live:mobile-programme")); }));
+    EXPECT_FALSE(f.visible(QStringLiteral("guide-binding:sheet")));
 }
