@@ -16,6 +16,7 @@
 #include "launcher/player_launcher.h"
 #include "lifecycle/app_lifecycle.h"
 #include "live_screens/live_shell_access.h"
+#include "live_state/live_state_holders.h"
 #include "package_info/package_info.h"
 #include "preferences/preferences.h"
 #include "secure_store/keychain_secure_store.h"
@@ -163,6 +164,12 @@ void AppShell::mountRoot()
                                                    ContainerServices::of(run));
     // Source syncs at start and the guide refreshes after list changes run for the app's life.
     m_guideWatchers = keepGuideWatchers(*m_container);
+    // The live groups are ready before the Live page opens, and the account's source changes
+    // reach the background sync.
+    m_liveWarmup = m_container->listen(
+        liveCatalogWarmup, [](int) {}, true);
+    m_remoteSourceChanges = m_container->listen(
+        sourceRemoteChangeListener, [](bool) {}, true);
     m_liveExitFollow = m_container->listen(liveFullScreenExitSignal, [liveExit](int) {
         if (liveExit)
             liveExit->notify();

@@ -96,6 +96,8 @@ private:
     std::unique_ptr<PlayerNotice> m_liveExitNotice;
     Subscription m_liveExitFollow;
     std::vector<Subscription> m_guideWatchers;
+    Subscription m_liveWarmup;
+    Subscription m_remoteSourceChanges;
     std::unique_ptr<AppLifecycle> m_lifecycle;
     std::unique_ptr<EngagementKeeper> m_activityPinger;
     std::unique_ptr<AppActivityPingScope> m_activityScope;

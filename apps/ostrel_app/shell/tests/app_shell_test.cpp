@@ -4,20 +4,28 @@
 #include "design_context.h"
 #include "design_theme.h"
 #include "folders/folders.h"
+#include "live_state/live_state_holders.h"
 #include "preferences/preferences.h"
 #include "settings/settings_state.h"
 #include "settings/settings_updates.h"
 #include "shell/app_entry.h"
 #include "shell/app_startup.h"
+#include "sources/source_account_sync.h"
+#include "sources/source_records_store.h"
+#include "sources/source_state.h"
+#include "sources/source_sync_state.h"
 #include "state/state_container.h"
+#include "storage/catalog_state.h"
 #include "support/temp_dir.h"
 #include "support/wait_for.h"
+#include "sync/playback_session_state.h"
 #include "window/window_manager.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QJsonObject>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -137,4 +145,38 @@ TEST_F(HostFixture, TheStoredLanguageReachesTheTextsAndTheServersLanguageHeader)
     EXPECT_EQ(headers.language(), "en");
     EXPECT_EQ(engine.uiLanguage(), "en");
     EXPECT_EQ(DesignContext::of(&engine)->theme()->language(), "en");
+}
+
+TEST_F(HostFixture, TheRootWarmsTheLiveGroupsAndFollowsTheAccountsSourceChanges)
+{
+    // Start-up screens only: no screen of the main app reads the live groups.
+    AppShell shell(AppEmbedding{&engine, view.get(), &windowManager}, scheduler);
+    test::waitFor(runAppShell(shell));
+    StateContainer& container = *shell.container();
+    container.notifier(activePlaybackSourceMap).setState({{kPlayerMainLeaseKind, QStringLiteral("remote")}});
+
+    // A source another device added arrives through the account; its sync waits the spread delay.
+    SyncChange change;
+    change.kind = SyncEntity::source;
+    change.identity = sourceSyncIdentity(QStringLiteral("remote"));
+    change.updatedAt = Micros(4'102'444'800'000'000); // 2100: never seen late
+    change.data = QJsonObject{{"name", "Remote"},
+                              {"source_type", "m3u"},
+                              {"config_values", QJsonObject{{"m3uUrl", "http://127.0.0.1:1/list.m3u"}}},
+                              {"is_active", true},
+                              {"sort_order", 1}};
+    test::waitFor(container.read(sourceRecordsStoreHolder)->applySourceChange(change));
+    EXPECT_TRUE(container.read(backgroundSourceSyncSource)->hasPendingSyncRequest(QStringLiteral("remote")));
+
+    container.invalidate(sourceListState);
+    const SourceRecordList listed = test::waitFor(container.future(sourceListState));
+    ASSERT_EQ(listed.size(), 1);
+    nextSequenceNumber(container.notifier(liveCatalogRevision));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(container.exists(liveGroupList)) << "never while one of the sources plays";
+
+    container.notifier(activePlaybackSourceMap).setState({});
+    nextSequenceNumber(container.notifier(liveCatalogRevision));
+    EXPECT_TRUE(test::spinUntil([&] { return container.exists(liveGroupList); }));
+    test::waitFor(container.future(liveGroupList));
 }
