@@ -138,10 +138,10 @@ bool PlayerInput::handlePlayerShortcut(const QKeyEvent& event)
     }
 }
 
-void PlayerInput::handleTvRemoteKey(const QKeyEvent& event)
+bool PlayerInput::handleTvRemoteKey(const QKeyEvent& event)
 {
     if (event.type() != QEvent::KeyPress || event.isAutoRepeat() || m_player.controlsVisible())
-        return;
+        return false;
     const bool live = m_player.isLive();
     PlaybackEngine* engine = m_player.engine();
     const auto seekBy = [&](Micros delta) {
@@ -156,13 +156,13 @@ void PlayerInput::handleTvRemoteKey(const QKeyEvent& event)
             runDetached(m_reporter, QStringLiteral("player_channel_picker"), m_player.openLiveChannelPicker());
         else
             seekBy(-seekStep);
-        return;
+        return true;
     case Qt::Key_Right:
         if (live)
             reveal();
         else
             seekBy(seekStep);
-        return;
+        return true;
     case Qt::Key_Select:
     case Qt::Key_Enter:
     case Qt::Key_Return:
@@ -172,7 +172,7 @@ void PlayerInput::handleTvRemoteKey(const QKeyEvent& event)
             reveal();
         else
             togglePlayPause();
-        return;
+        return true;
     case Qt::Key_Up:
     case Qt::Key_Down:
         if (live)
@@ -180,21 +180,23 @@ void PlayerInput::handleTvRemoteKey(const QKeyEvent& event)
                         m_player.stepLiveChannel(event.key() == Qt::Key_Up ? 1 : -1));
         else
             reveal();
-        return;
+        return true;
     case Qt::Key_ChannelUp:
     case Qt::Key_ChannelDown:
         if (live)
             runDetached(m_reporter, QStringLiteral("player_channel_step"),
                         m_player.stepLiveChannel(event.key() == Qt::Key_ChannelUp ? 1 : -1));
-        return;
+        return live;
     case Qt::Key_G:
         if (live)
             runDetached(m_reporter, QStringLiteral("player_channel_picker"), m_player.openLiveChannelPicker());
-        return;
+        return live;
     default:
-        if (const std::optional<int> digit = channelDigitForKey(event.key()); digit && live)
+        if (const std::optional<int> digit = channelDigitForKey(event.key()); digit && live) {
             collectChannelDigit(*digit);
-        return;
+            return true;
+        }
+        return false;
     }
 }
 

@@ -41,8 +41,10 @@ public:
 
     // Desktop and mobile keys: answers whether the key was handled.
     bool handlePlayerShortcut(const QKeyEvent& event);
-    // TV remote keys, looked at only while the controls are hidden; never consumes the key.
-    void handleTvRemoteKey(const QKeyEvent& event);
+    // TV remote keys, looked at only while the controls are hidden; answers whether the key
+    // did something, so that the shell does not also move the focus with it (Left would
+    // otherwise leave the player for the rail instead of opening the channels).
+    bool handleTvRemoteKey(const QKeyEvent& event);
 
     void collectChannelDigit(int digit);
     void commitChannelDigits();

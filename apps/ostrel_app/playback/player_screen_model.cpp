@@ -373,14 +373,14 @@ bool PlayerScreenModel::handleKey(QObject* keyEvent)
     return handleKeyEvent(event);
 }
 
-void PlayerScreenModel::observeTvKey(QObject* keyEvent)
+bool PlayerScreenModel::observeTvKey(QObject* keyEvent)
 {
     if (!keyEvent)
-        return;
+        return false;
     const QKeyEvent event(QEvent::KeyPress, keyEvent->property("key").toInt(),
                           Qt::KeyboardModifiers(keyEvent->property("modifiers").toInt()), QString(),
                           keyEvent->property("isAutoRepeat").toBool());
-    observeTvKeyEvent(event);
+    return observeTvKeyEvent(event);
 }
 
 bool PlayerScreenModel::handleKeyEvent(const QKeyEvent& event)
@@ -388,10 +388,9 @@ bool PlayerScreenModel::handleKeyEvent(const QKeyEvent& event)
     return m_input && m_input->handlePlayerShortcut(event);
 }
 
-void PlayerScreenModel::observeTvKeyEvent(const QKeyEvent& event)
+bool PlayerScreenModel::observeTvKeyEvent(const QKeyEvent& event)
 {
-    if (m_input)
-        m_input->handleTvRemoteKey(event);
+    return m_input && m_input->handleTvRemoteKey(event);
 }
 
 void PlayerScreenModel::close()

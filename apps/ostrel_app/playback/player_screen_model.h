@@ -115,10 +115,10 @@ public:
 
     // Desktop and mobile keys: answers handled.
     Q_INVOKABLE bool handleKey(QObject* keyEvent);
-    // TV remote keys, never consumed.
-    Q_INVOKABLE void observeTvKey(QObject* keyEvent);
+    // TV remote keys: answers whether the key did something (then it goes no further).
+    Q_INVOKABLE bool observeTvKey(QObject* keyEvent);
     bool handleKeyEvent(const QKeyEvent& event);
-    void observeTvKeyEvent(const QKeyEvent& event);
+    bool observeTvKeyEvent(const QKeyEvent& event);
 
     Q_INVOKABLE void close();
     Q_INVOKABLE void retry();

@@ -6,6 +6,7 @@
 #include "design_context.h"
 #include "image_cache/image_cache.h"
 #include "router/route_location.h"
+#include "sessions/current_playback.h"
 #include "settings/settings_state.h"
 #include "shell/back_navigation.h"
 #include "shell/main_routes.h"
@@ -184,6 +185,14 @@ void AppShellState::bind()
         emit liveFullScreenChanged();
         emit framedChanged();
     });
+    m_livePlayback = read(currentPlaybackState).has_value() && read(currentPlaybackState)->isLive;
+    listen(currentPlaybackState, [this](const std::optional<PlaybackRequest>& next) {
+        const bool live = next && next->isLive;
+        if (live != m_livePlayback) {
+            m_livePlayback = live;
+            emit framedChanged();
+        }
+    });
     auto followProfile = [this](const std::optional<AccountProfile>& profile) {
         const QString name = profile ? profile->name : QString();
         if (name != m_profileName) {
@@ -230,10 +239,10 @@ bool AppShellState::framed() const
     const RoutePage& top = m_router->top();
     if (!top.match.route->data.value(QStringLiteral("shell")).toBool())
         return false;
-    // On the player the shell leaves the page alone; on TV it stays while a live channel plays
-    // there, which needs the live playback request this shell does not see yet.
+    // On the player the shell leaves the page alone, except on TV while a live channel plays
+    // there (the rail then shows Live).
     if (top.match.location.path == QStringLiteral("/player"))
-        return false;
+        return m_surface == AppSurface::tv && m_livePlayback;
     if (top.match.location.path == QStringLiteral("/live") && m_liveFullScreen && m_surface == AppSurface::tv)
         return false;
     return true;

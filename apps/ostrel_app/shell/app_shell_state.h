@@ -24,7 +24,8 @@ class AppShellState : public ViewModel {
     Q_PROPERTY(QString path READ path NOTIFY locationChanged)
     Q_PROPERTY(ostrel::RouteStackModel* pages READ pages CONSTANT)
     Q_PROPERTY(QString topPageKind READ topPageKind NOTIFY locationChanged)
-    // Whether the shell's chrome frames the top page ("/player" and the profile pages go alone).
+    // Whether the shell's chrome frames the top page ("/player" and the profile pages go alone,
+    // but a live channel playing on TV keeps the rail).
     Q_PROPERTY(bool framed READ framed NOTIFY framedChanged)
     Q_PROPERTY(bool liveFullScreen READ liveFullScreen NOTIFY liveFullScreenChanged)
     Q_PROPERTY(QVariantList destinations READ destinations NOTIFY destinationsChanged)
@@ -172,6 +173,7 @@ private:
     QString m_lastPath;
     bool m_lastFramed = false;
     bool m_liveFullScreen = false;
+    bool m_livePlayback = false;
 
     QString m_text;
     QString m_lastSeen;

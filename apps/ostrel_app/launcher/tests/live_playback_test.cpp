@@ -4,6 +4,10 @@
 #include "launcher/tests/live_channels_run.h"
 
 #include "live_state/live_user_state.h"
+#include "shell/shell_holders.h"
+#include "shell/startup_gate.h"
+
+#include <QQuickWindow>
 
 using namespace ostrel;
 using namespace ostrel::test;
@@ -227,6 +231,71 @@ TEST_F(LivePlayback, OnTvTheOtherSourcesAreADialogWithCancel)
     QMetaObject::invokeMethod(cancel, "clicked");
     ASSERT_TRUE(run->waitUntil([&] { return !shown(); }));
     EXPECT_EQ(run->screen->player()->currentRequest().url, alpha.streamUrl.toString());
+}
+
+TEST_F(LivePlayback, OnTvTheRailStaysOnLiveWhileAChannelPlaysAndLeftOpensTheChannels)
+{
+    const QString test = QStringLiteral("LivePlayback.OnTvTheRailStaysOnLiveWhileAChannelPlaysAndLeftOpensTheChannels");
+    run =
+        std::make_unique<LiveChannelsRun>(LiveChannelsRun::silentEngineOptions(),
+                                          std::vector<Override>{shellSurfaceSource.overrideWithValue(AppSurface::tv),
+                                                                appSurfaceProvider.overrideWithValue(AppSurface::tv)});
+    alpha = run->channels.at(0);
+    ASSERT_TRUE(start(alpha).request);
+    // The whole app frame: the TV shell, the page stack and the picker layer above it.
+    ASSERT_TRUE(run->harness.load(QUrl(QStringLiteral("qrc:/Ostrel/Shell/qml/Main.qml")), {}, QSize(1280, 720)))
+        << qPrintable(run->harness.errors());
+    QObject* shell = run->harness.root()->property("shellState").value<QObject*>();
+    ASSERT_TRUE(shell);
+    QMetaObject::invokeMethod(shell, "goOrPush", Q_ARG(QString, QStringLiteral("/player")),
+                              Q_ARG(QVariant, QVariant()));
+    QQuickItem* player = nullptr;
+    ASSERT_TRUE(run->waitUntil([&] {
+        player = run->harness.find<QQuickItem>(QStringLiteral("player-route:screen"));
+        return player != nullptr;
+    }));
+    run->screen = player->property("screen").value<PlayerScreenModel*>();
+    ASSERT_TRUE(run->waitUntil([&] { return run->plays(alpha); })) << run->playerState();
+
+    // The rail stays, collapsed beside the picture, with Live as the current section.
+    QQuickItem* rail = run->harness.find<QQuickItem>(QStringLiteral("tv-rail"));
+    ASSERT_TRUE(rail);
+    EXPECT_TRUE(rail->isVisible());
+    EXPECT_TRUE(run->harness.find<QQuickItem>(QStringLiteral("rail:live"))->property("selected").toBool());
+    EXPECT_FALSE(run->harness.find<QQuickItem>(QStringLiteral("rail:home"))->property("selected").toBool());
+    EXPECT_GE(player->mapToScene(QPointF(0, 0)).x(), 80);
+    run->shot(test, QStringLiteral("playing"));
+
+    // Once the controls have gone, Left opens the channels and they keep the keys.
+    run->run.scheduler.advance(Millis(10000));
+    ASSERT_TRUE(run->waitUntil([&] { return !run->screen->player()->controlsVisible(); }));
+    run->harness.sendKey(Qt::Key_Left);
+    QQuickItem* picker = nullptr;
+    ASSERT_TRUE(run->waitUntil([&] {
+        QQuickItem* loader = run->harness.find<QQuickItem>(QStringLiteral("live:player-picker"));
+        picker = loader ? loader->property("item").value<QQuickItem*>() : nullptr;
+        return picker && picker->isVisible();
+    }));
+    // It lists the channels of the one playing.
+    ASSERT_TRUE(run->waitUntil([&] {
+        auto* row = run->harness.find<QQuickItem>(QStringLiteral("player:live-channel-picker:channel:") + alpha.id);
+        return row && row->isVisible();
+    }));
+    QQuickItem* panel = run->harness.find<QQuickItem>(QStringLiteral("live:picker-panel"));
+    ASSERT_TRUE(run->waitUntil([&] { return panel->x() == 0; }));
+    QQuickItem* focused = run->harness.window()->activeFocusItem();
+    ASSERT_TRUE(focused);
+    EXPECT_TRUE(picker->isAncestorOf(focused)) << qPrintable(focused->objectName());
+    EXPECT_FALSE(run->harness.find<QQuickItem>(QStringLiteral("tv-shell:keys"))->property("railFocused").toBool());
+    run->shot(test, QStringLiteral("picker-open"));
+    // Back closes the channels; the same channel plays on.
+    run->harness.sendKey(Qt::Key_Escape);
+    ASSERT_TRUE(run->waitUntil([&] {
+        QQuickItem* loader = run->harness.find<QQuickItem>(QStringLiteral("live:player-picker"));
+        return loader && !loader->property("item").value<QQuickItem*>();
+    }));
+    EXPECT_EQ(run->playingId(), alpha.id);
+    EXPECT_EQ(shell->property("path").toString(), QStringLiteral("/player"));
 }
 
 } // namespace

@@ -46,8 +46,8 @@ FocusScope {
         focus: true
         Keys.onPressed: function(event) {
             if (view.tv) {
-                view.screen.observeTvKey(event)
-                event.accepted = false
+                // A key the player acted on does not also move the shell's focus.
+                event.accepted = view.screen.observeTvKey(event)
             } else {
                 event.accepted = view.screen.handleKey(event)
             }

@@ -21,6 +21,10 @@ TvFocusShell {
     readonly property real labelOpacity: Theme.easeInterval([0, 0, 0.58, 1, 1, 1], tvShell.expansion, 0.2, 0.7)
     readonly property real labelSlide: 1 - Theme.easeInterval([0.215, 0.61, 0.355, 1, 1, 1], tvShell.expansion, 0.15, 0.65)
 
+    // A live channel playing keeps the rail, on Live; any other player has the screen alone.
+    readonly property bool railShown: tvShell.shell.path !== "/player" || tvShell.shell.framed
+    readonly property string shownPath: tvShell.shell.path === "/player" ? "/live" : tvShell.shell.path
+
     tv: true
     route: tvShell.shell.path
     // A new location hands focus from the rail, or from nowhere, to the page's controls.
@@ -78,7 +82,7 @@ TvFocusShell {
         PageStack {
             id: pages
             anchors.fill: parent
-            anchors.leftMargin: 80
+            anchors.leftMargin: tvShell.railShown ? 80 : 0
             shell: tvShell.shell
             claimFocus: false
         }
@@ -97,6 +101,7 @@ TvFocusShell {
             x: 80
             width: 268
             height: parent.height
+            visible: tvShell.railShown
             opacity: keys.railFocused ? 1 : 0
             gradient: Gradient {
                 orientation: Gradient.Horizontal
@@ -111,6 +116,7 @@ TvFocusShell {
         Item {
             id: rail
             objectName: "tv-rail"
+            visible: tvShell.railShown
             width: tvShell.railWidth
             height: parent.height
 
@@ -203,7 +209,7 @@ TvFocusShell {
                     delegate: FocusableTile {
                         id: item
                         required property var modelData
-                        readonly property bool selected: tvShell.shell.path.startsWith(item.modelData.path)
+                        readonly property bool selected: tvShell.shownPath.startsWith(item.modelData.path)
                         readonly property string label: L10n.text(item.modelData.english, item.modelData.french)
                         objectName: "rail:" + item.modelData.path.substring(1)
                         region: "tv-rail"
