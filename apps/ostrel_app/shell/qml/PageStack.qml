@@ -71,9 +71,10 @@ Item {
         if (kind === "details" || kind === "profileSelection" || kind === "onboardingStep")
             return { top: 0, bottom: 0 }
         if (mobile) {
+            // Top-level pages end above the bottom navigation, so their last rows can be reached.
             if (kind === "topLevel") {
                 const first = !(path.startsWith("/settings") || path === "/live")
-                return { top: first ? stack.mobileTopInset : stack.mobileTopPadding, bottom: 0 }
+                return { top: first ? stack.mobileTopInset : stack.mobileTopPadding, bottom: stack.mobileBottomInset }
             }
             if (kind === "noTransition")
                 return { top: stack.mobileTopInset, bottom: stack.mobileBottomInset }

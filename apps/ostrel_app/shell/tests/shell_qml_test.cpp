@@ -220,6 +220,19 @@ TEST(MobileShell, NavigationLeadsToSettingsTheBarsLeaveOnDetailsAndBackComesHome
     EXPECT_EQ(frame->property("topInset").toDouble(), 68);
     EXPECT_EQ(frame->property("bottomInset").toDouble(), 82);
     shell.shot(QStringLiteral("MobileShell"), QStringLiteral("home"));
+    // Each destination's page ends above the bottom navigation: nothing of it stays under the bar.
+    const qreal navTop = shell.find("mobile-bottom-nav-container")->mapToScene(QPointF(0, 0)).y();
+    for (const char* destination : {"home", "live", "settings"}) {
+        SCOPED_TRACE(destination);
+        shell.state->goOrPush(QLatin1Char('/') + QLatin1String(destination));
+        const QByteArray name = QByteArray("route:") + destination;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shell.find(name.constData()) != nullptr; }, 2000));
+        shell.advance(1000);
+        QQuickItem* page = shell.find(name.constData());
+        EXPECT_LE(page->mapToScene(QPointF(0, page->height())).y(), navTop);
+        EXPECT_GT(page->height(), 860 - 82 - 68 - 1);
+    }
+    shell.state->goOrPush(QStringLiteral("/home"));
 
     QQuickItem* settings = shell.find("mobile-nav:settings");
     ASSERT_TRUE(settings);
