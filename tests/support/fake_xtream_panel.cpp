@@ -43,6 +43,18 @@ FakeXtreamPanel::FakeXtreamPanel(FakeHttpServer& server, FakeXtreamCatalogShape 
     , m_password(std::move(password))
 {
     m_server.route("GET", QStringLiteral("/player_api.php"), [this](const RecordedRequest& r) { return answer(r); });
+    m_server.route("GET", QStringLiteral("/xmltv.php"), [this](const RecordedRequest& r) { return guideAnswer(r); });
+}
+
+FakeResponse FakeXtreamPanel::guideAnswer(const RecordedRequest& request)
+{
+    m_counts[QStringLiteral("xmltv.php")] += 1;
+    const QHash<QString, QString> query = phpQuery(request.target);
+    if (query.value(QStringLiteral("username")) != m_username || query.value(QStringLiteral("password")) != m_password)
+        return FakeResponse::text("Unauthorized", 401);
+    if (!m_guide)
+        return FakeResponse::text("Not Found", 404);
+    return FakeResponse::text(*m_guide).withContentType("application/xml");
 }
 
 QMap<QString, QString> FakeXtreamPanel::config() const

@@ -60,7 +60,10 @@ public:
     void setRetryAfter(std::optional<QByteArray> value) { m_retryAfter = std::move(value); }
     void setTrickle(int pieceSize, std::chrono::milliseconds interval);
 
-    // Requests seen for an action ("" for the account answer).
+    // xmltv.php answers this guide to the right credentials; 404 until one is set.
+    void setGuide(QByteArray xmltv) { m_guide = std::move(xmltv); }
+
+    // Requests seen for an action ("" for the account answer, "xmltv.php" for the guide).
     int requestCount(const QString& action) const { return m_counts.value(action); }
 
     // The byte cap the client applies to an action's text answer.
@@ -73,6 +76,7 @@ private:
     };
 
     FakeResponse answer(const RecordedRequest& request);
+    FakeResponse guideAnswer(const RecordedRequest& request);
     FakeXtreamMode takeMode(const QString& action);
     QByteArray listBody(const QString& action, bool swapped);
     QByteArray normalBody(const QString& action, const QHash<QString, QString>& query, FakeXtreamMode mode);
@@ -84,6 +88,7 @@ private:
     ModeSetting m_panelMode;
     QHash<QString, ModeSetting> m_actionModes;
     std::optional<QByteArray> m_retryAfter;
+    std::optional<QByteArray> m_guide;
     int m_tricklePiece = 61;
     std::chrono::milliseconds m_trickleInterval{2};
     QHash<QString, int> m_counts;

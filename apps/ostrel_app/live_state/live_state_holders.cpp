@@ -437,9 +437,8 @@ QCoro::Task<std::optional<LiveOsdInfo>> currentLiveOsdInfo(StateContainer& conta
         co_return std::nullopt;
     LiveOsdInfo info = basicLiveOsdInfo(current->channel);
     try {
-        const LocalSettings settings = co_await container.future(settingsState);
-        if (!settings.guides || settings.guides->empty())
-            co_return info;
+        // Not the stored guide links: a source's own guide is in the list without one, and
+        // the guide answers nothing while it has no guide.
         const LiveGuideAccess access = container.read(liveGuideAccess);
         if (!access.nowNextForChannels)
             co_return info;
