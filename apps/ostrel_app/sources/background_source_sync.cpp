@@ -218,6 +218,7 @@ void BackgroundSourceSync::dispose()
     m_disposed = true;
     ++m_generation;
     m_rerun.clear();
+    m_dropped.clear();
     if (m_jobCancel)
         m_jobCancel->store(true, std::memory_order_relaxed);
     for (auto& [id, timer] : m_retryTimers)
@@ -266,6 +267,33 @@ QCoro::Task<void> BackgroundSourceSync::stopSourceSyncs()
     }
 }
 
+QCoro::Task<void> BackgroundSourceSync::stopSourceSync(QString id)
+{
+    std::shared_ptr<BackgroundSourceSync> self = shared_from_this();
+    m_rerun.erase(id);
+    if (auto it = m_pending.find(id); it != m_pending.end()) {
+        it->second.cancel();
+        m_pending.erase(it);
+    }
+    clearSourceSyncBackoff(id);
+    endPlaybackSyncBlock(id);
+    const auto found = m_inFlight.find(id);
+    if (found == m_inFlight.end())
+        co_return;
+    std::shared_ptr<InFlightCall<bool>> call = found->second;
+    if (m_runningId != id) {
+        m_dropped.insert(id);
+        co_return;
+    }
+    if (m_jobCancel)
+        m_jobCancel->store(true, std::memory_order_relaxed);
+    try {
+        QCoro::Task<bool> joined = InFlightCall<bool>::join(call);
+        co_await std::move(joined);
+    } catch (...) {
+    }
+}
+
 int BackgroundSourceSync::retryCount(const QString& id) const
 {
     const auto it = m_retryCounts.find(id);
@@ -293,6 +321,8 @@ QCoro::Task<void> BackgroundSourceSync::runSourceSync(QString id, bool force)
     if (auto it = m_inFlight.find(id); it != m_inFlight.end()) {
         if (force)
             m_rerun.insert(id);
+        // Asked for again: a queued sync stopped meanwhile runs after all.
+        m_dropped.erase(id);
         call = it->second;
     } else {
         std::weak_ptr<BackgroundSourceSync> weak = weak_from_this();
@@ -321,11 +351,20 @@ QCoro::Task<bool> BackgroundSourceSync::chainedSync(std::shared_ptr<InFlightCall
             // The chain swallows failures: the next sync still runs.
         }
     }
-    if (generation != m_generation)
+    if (generation != m_generation || m_dropped.erase(id) > 0)
         co_return true; // stopped while it was queued
     m_jobCancel = std::make_shared<std::atomic<bool>>(false);
-    QCoro::Task<void> step13 = requestSourceIndexing(id, force);
-    co_await std::move(step13);
+    m_runningId = id;
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<void> step13 = requestSourceIndexing(id, force);
+        co_await std::move(step13);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    m_runningId.clear();
+    if (failure)
+        std::rethrow_exception(failure);
     co_return true;
 }
 

@@ -148,6 +148,7 @@ public:
     // Cancels every pending request, retry and wait, drops the syncs still queued, ends the
     // running index at its next batch (the old rows stay), and returns once it has ended.
     QCoro::Task<void> stopSourceSyncs() override;
+    QCoro::Task<void> stopSourceSync(QString id) override;
     bool hasPendingSyncRequest(const QString& id) const { return m_pending.count(id) > 0; }
 
     void scheduleSyncRetry(const QString& id);
@@ -220,6 +221,8 @@ private:
     std::shared_ptr<InFlightCall<bool>> m_chain;
     quint64 m_generation = 0; // moves on when the syncs are stopped
     std::shared_ptr<std::atomic<bool>> m_jobCancel; // of the index job running now
+    QString m_runningId;
+    std::set<QString> m_dropped; // queued syncs stopped before their turn
     bool m_disposed = false;
     std::map<QString, WaitEntry> m_waits;
     SourceSyncBlocks m_blocks;

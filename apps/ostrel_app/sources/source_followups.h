@@ -27,6 +27,10 @@ public:
     // Cancels every pending request, retry and wait, and returns once no sync is running, so
     // that nothing writes to the catalogue files any more.
     virtual QCoro::Task<void> stopSourceSyncs() = 0;
+    // The same for one source (switched off or removed): its pending request and retries go, a
+    // queued sync is skipped, and a running one ends at its next batch (the old rows stay).
+    // Returns once it no longer writes.
+    virtual QCoro::Task<void> stopSourceSync(QString id) = 0;
 };
 
 class GuideControl {

@@ -305,6 +305,9 @@ QCoro::Task<void> SourceMaintenance::purgeSourceLiveChannels(QString sourceId)
 
 QCoro::Task<void> SourceMaintenance::resetSourceIndex(QString sourceId)
 {
+    // A run still writing would put rows back after the purge and mark the source indexed.
+    QCoro::Task<void> stopping = m_deps.sync->stopSourceSync(sourceId);
+    co_await std::move(stopping);
     m_deps.sync->clearSourceSyncBackoff(sourceId);
     const QString id = requireNonEmptyText(sourceId, QStringLiteral("source id"));
     const std::optional<SourceRecord> record = co_await m_deps.store->findSourceRecord(id);
@@ -339,6 +342,8 @@ QCoro::Task<void> SourceMaintenance::guardPurgeStep(QCoro::Task<void> step)
 
 QCoro::Task<void> SourceMaintenance::purgeSourceDerivedData(QString sourceId)
 {
+    QCoro::Task<void> stopping = m_deps.sync->stopSourceSync(sourceId);
+    co_await std::move(stopping);
     if (m_deps.guide) {
         QCoro::Task<void> guideStep = m_deps.guide->deleteGuideData(sourceId);
         co_await guardPurgeStep(std::move(guideStep));

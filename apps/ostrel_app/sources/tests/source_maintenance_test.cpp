@@ -98,6 +98,11 @@ public:
         m_events.push_back(QStringLiteral("run:") + id);
         co_return;
     }
+    QCoro::Task<void> stopSourceSync(QString id) override
+    {
+        m_events.push_back(QStringLiteral("stop:") + id);
+        co_return;
+    }
     bool isSourceSyncInFlight(const QString&) const override { return false; }
     void clearSourceSyncBackoff(const QString& id) override { m_events.push_back(QStringLiteral("clear:") + id); }
     bool sourceSyncDue(const SourceRecord& record, bool) const override

@@ -4,6 +4,7 @@
 #include "secure_store/memory_secure_store.h"
 #include "settings/settings_state.h"
 #include "sources/source_issues.h"
+#include "sources/source_ops_state.h"
 #include "sources/source_state.h"
 #include "sources/tests/source_state_overrides.h"
 #include "sources/tests/source_test_support.h"
@@ -192,6 +193,40 @@ TEST_F(SourceSyncStateTest, StoppingMidIndexKeepsTheOldRowsAndNothingReachesAGon
     server.release("rest");
     EXPECT_TRUE(test::spinUntil([&] { return left.expired(); }, 60s));
     EXPECT_EQ(storedRows(dir.path(), id), std::make_pair(qint64(3), qint64(2)));
+}
+
+TEST_F(SourceSyncStateTest, ASourceSwitchedOffMidIndexIsIndexedAfreshWhenSwitchedOnAgain)
+{
+    const QString id = QStringLiteral("m3u2");
+    SourceRecord record = sourceRecord(id, QStringLiteral("Big list"));
+    record.type = SourceKind::m3u();
+    record.configValues = {{QStringLiteral("m3uUrl"), server.url(QStringLiteral("/big.m3u")).toString()}};
+    const QByteArray big = playlist(3000, 600);
+    server.route("GET", QStringLiteral("/big.m3u"), FakeResponse::text(big).withStall(big.size() / 2, "rest"));
+
+    StateContainer container(scheduler, overrides());
+    const std::shared_ptr<SourceRecordsStore> store = container.read(sourceRecordsStoreHolder);
+    test::waitFor(store->upsertSourceRecord(record));
+    const std::shared_ptr<BackgroundSourceSync> sync = container.read(backgroundSourceSyncSource);
+    sync->requestSourceSync(id, std::nullopt, true);
+    ASSERT_TRUE(server.waitForHeld("rest", 1, 60s));
+
+    const std::shared_ptr<SourceListOperations> ops = container.read(sourceListOperationsSource);
+    QCoro::Task<void> off = ops->setSourceActive(id, false);
+    server.release("rest");
+    test::waitFor(std::move(off), 60s);
+    EXPECT_FALSE(sync->isSourceSyncInFlight(id));
+    EXPECT_EQ(storedRows(dir.path(), id), std::make_pair(qint64(0), qint64(0)));
+    const std::optional<SourceRecord> offRecord = test::waitFor(store->findSourceRecord(id));
+    ASSERT_TRUE(offRecord);
+    EXPECT_EQ(offRecord->indexState, SourceIndexState::idle);
+
+    server.route("GET", QStringLiteral("/big.m3u"), FakeResponse::text(big));
+    test::waitFor(ops->setSourceActive(id, true), 60s);
+    test::waitFor(container.read(syncSourceRunner)(id), 60s);
+    EXPECT_EQ(storedRows(dir.path(), id), std::make_pair(qint64(3000), qint64(600)));
+    EXPECT_EQ(test::waitFor(store->findSourceRecord(id))->indexState, SourceIndexState::ready);
+    test::waitFor(sync->stopSourceSyncs(), 60s);
 }
 
 TEST(IndexingTexts, NoticeAndProgressInBothLanguages)
