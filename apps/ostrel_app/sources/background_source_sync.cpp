@@ -225,10 +225,13 @@ void BackgroundSourceSync::dispose()
         timer.cancel();
     for (auto& [id, timer] : m_pending)
         timer.cancel();
+    for (auto& [id, timer] : m_guideTimers)
+        timer.cancel();
     for (auto& [key, wait] : m_waits)
         wait.timer.cancel();
     m_retryTimers.clear();
     m_pending.clear();
+    m_guideTimers.clear();
     m_waits.clear();
 }
 
@@ -610,12 +613,37 @@ Millis BackgroundSourceSync::remoteChangeDelay(std::optional<Micros> changedAt)
     return delay;
 }
 
+void BackgroundSourceSync::refreshGuideAfter(const QString& id, Millis delay)
+{
+    if (m_disposed || !m_ports.refreshGuide)
+        return;
+    if (auto it = m_guideTimers.find(id); it != m_guideTimers.end()) {
+        it->second.cancel();
+        m_guideTimers.erase(it);
+    }
+    if (delay.count() <= 0) {
+        m_ports.refreshGuide(id);
+        return;
+    }
+    std::weak_ptr<BackgroundSourceSync> weak = weak_from_this();
+    m_guideTimers[id] = m_scheduler.singleShot(delay, [weak, id] {
+        if (auto self = weak.lock()) {
+            self->m_guideTimers.erase(id);
+            if (!self->m_disposed)
+                self->m_ports.refreshGuide(id);
+        }
+    });
+}
+
 void BackgroundSourceSync::handleRemoteChange(const SourceListChange& change)
 {
     if (const auto* added = std::get_if<SourceAdded>(&change)) {
         if (!added->isActive)
             return;
-        requestSourceSync(added->sourceId, remoteChangeDelay(added->changedAt), true);
+        const Millis delay = remoteChangeDelay(added->changedAt);
+        requestSourceSync(added->sourceId, delay, true);
+        // The source's own guide comes with its sync, once the spread delay has passed too.
+        refreshGuideAfter(added->sourceId, delay);
     } else if (const auto* changed = std::get_if<SourceChanged>(&change)) {
         const Millis delay = remoteChangeDelay(changed->changedAt);
         if (m_ports.purgeForChange)

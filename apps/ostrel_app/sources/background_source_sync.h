@@ -126,6 +126,8 @@ struct SourceSyncPorts {
     // A source whose connection values changed on another device; by default a forced sync.
     std::function<void(const QString& id, bool active, Millis delay)> purgeForChange;
     std::function<void(const QString& id)> purgeRemoved;
+    // A forced refresh of the source's own guide, not awaited.
+    std::function<void(const QString& id)> refreshGuide;
 };
 
 class BackgroundSourceSync final : public SourceSyncControl, public std::enable_shared_from_this<BackgroundSourceSync> {
@@ -176,6 +178,7 @@ public:
     int connectionLimitCount(const QString& id) const;
     bool hasRetryTimer(const QString& id) const { return m_retryTimers.count(id) > 0; }
     bool isWaiting(const QString& key) const { return m_waits.count(key) > 0; }
+    bool hasPendingGuideRefresh(const QString& id) const { return m_guideTimers.count(id) > 0; }
 
     // Cancels every timer and forgets every wait, ends the running index, and stops using the
     // ports: the container they reach is going. Runs still in flight end quietly.
@@ -204,6 +207,7 @@ private:
     // The index status the record had before a stopped run, unless something else set one since.
     QCoro::Task<void> restoreIndexStatus(SourceRecord before);
     void armWaitTimer(const QString& key, Millis delay);
+    void refreshGuideAfter(const QString& id, Millis delay);
     void setProgress(const QString& id, std::optional<IndexProgressCounts> counts);
     void publishBlocks();
 
@@ -217,6 +221,7 @@ private:
     std::map<QString, TimerHandle> m_retryTimers;
     std::map<QString, int> m_limitCounts;
     std::map<QString, TimerHandle> m_pending;
+    std::map<QString, TimerHandle> m_guideTimers;
     std::mt19937 m_random;
     std::shared_ptr<InFlightCall<bool>> m_chain;
     quint64 m_generation = 0; // moves on when the syncs are stopped

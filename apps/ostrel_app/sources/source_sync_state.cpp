@@ -182,6 +182,10 @@ std::shared_ptr<BackgroundSourceSync> buildBackgroundSourceSync(Ref& ref)
         runDetached(container->read(sourceRecordsStoreHolder)->reporter(), QStringLiteral("purgeSourceDerivedData"),
                     maintenance->purgeSourceDerivedData(id));
     };
+    ports.refreshGuide = [container](const QString& id) {
+        if (const std::shared_ptr<GuideControl> guide = container->read(guideControlSource))
+            guide->requestGuideRefresh(id, true);
+    };
     auto sync = std::make_shared<BackgroundSourceSync>(std::move(ports), Clock::system(), ref.scheduler(),
                                                        ref.watch(sourceSyncTiming));
     std::weak_ptr<BackgroundSourceSync> weak = sync;

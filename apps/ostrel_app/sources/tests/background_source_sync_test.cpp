@@ -134,6 +134,7 @@ protected:
         ports.removeNotice = [this](const QString& key) { removedTasks.append(key); };
         ports.progressChanged = [this](const IndexProgressMap& map) { progressSizes.append(int(map.size())); };
         ports.catalogsRevised = [this] { ++revisions; };
+        ports.refreshGuide = [this](const QString& id) { guideRefreshes.append(id); };
         sync = std::make_shared<BackgroundSourceSync>(std::move(ports), clock, scheduler, SourceSyncTiming{}, 7);
     }
 
@@ -155,7 +156,7 @@ protected:
     int remoteAsks = 0;
     bool hasEntries = false;
     JobGate jobs;
-    QStringList reported, notices, events, shownTasks, removedTasks;
+    QStringList reported, notices, events, shownTasks, removedTasks, guideRefreshes;
     QList<int> progressSizes;
     int revisions = 0;
     std::shared_ptr<BackgroundSourceSync> sync;
@@ -329,6 +330,36 @@ TEST_F(SourceSyncTest, PlayedSourcesWaitAndAreCheckedAgain)
     // A playback on this device as told by the server does not hold the source.
     remote = {{QStringLiteral("x1"), true}};
     EXPECT_FALSE(sourceMustWaitForPlayback(records["x1"], {}, clock.now(), remote, std::nullopt));
+}
+
+TEST_F(SourceSyncTest, ASourceAddedElsewhereGetsItsOwnGuideOnceItsDelayHasPassed)
+{
+    // Seen 100 s late: 20 s to 260 s from now, for the sync and the guide alike.
+    sync->handleRemoteChange(SourceAdded{QStringLiteral("m1"), true, clock.now() - 100s});
+    EXPECT_TRUE(sync->hasPendingSyncRequest(QStringLiteral("m1")));
+    EXPECT_TRUE(sync->hasPendingGuideRefresh(QStringLiteral("m1")));
+    scheduler.advance(19s);
+    EXPECT_TRUE(guideRefreshes.isEmpty());
+    scheduler.advance(241s);
+    EXPECT_EQ(guideRefreshes, QStringList{"m1"});
+    EXPECT_FALSE(sync->hasPendingGuideRefresh(QStringLiteral("m1")));
+    EXPECT_TRUE(test::spinUntil([&] { return jobs.requests.size() == 1u; }));
+
+    // Inactive: no guide either. Seen ten minutes late: at once.
+    sync->handleRemoteChange(SourceAdded{QStringLiteral("x1"), false, std::nullopt});
+    EXPECT_EQ(guideRefreshes, QStringList{"m1"});
+    sync->handleRemoteChange(SourceAdded{QStringLiteral("x1"), true, clock.now() - 10min});
+    EXPECT_EQ(guideRefreshes, (QStringList{"m1", "x1"}));
+    EXPECT_TRUE(test::spinUntil([&] { return jobs.requests.size() == 2u; }));
+    EXPECT_TRUE(test::spinUntil([&] {
+        return !sync->isSourceSyncInFlight(QStringLiteral("m1")) && !sync->isSourceSyncInFlight(QStringLiteral("x1"));
+    }));
+
+    // A refresh still waiting goes with the controller.
+    sync->handleRemoteChange(SourceAdded{QStringLiteral("m1"), true, std::nullopt});
+    sync->dispose();
+    scheduler.advance(400s);
+    EXPECT_EQ(guideRefreshes.size(), 2);
 }
 
 TEST_F(SourceSyncTest, DelayedAndRemoteRequests)
