@@ -40,7 +40,7 @@ ChannelGuideBindingStore::ChannelGuideBindingStore(QString databasePath, ScopeRe
     , m_deviceId(std::move(deviceId))
     , m_clock(clock)
 {
-    m_executor = std::make_unique<SqliteExecutor>(QStringLiteral("guide-bindings"), [path = std::move(databasePath)] {
+    m_opener = [path = std::move(databasePath)] {
         Migrations migrations;
         migrations.version = kUserDataVersion;
         migrations.create = [](Database& db) { db.exec(kCreate); };
@@ -50,17 +50,31 @@ ChannelGuideBindingStore::ChannelGuideBindingStore(QString databasePath, ScopeRe
         // A file another user-data store made first gets the table too.
         db.exec(kCreate);
         return db;
-    });
+    };
 }
 
 ChannelGuideBindingStore::~ChannelGuideBindingStore() = default;
+
+SqliteExecutor& ChannelGuideBindingStore::executor()
+{
+    if (!m_executor)
+        m_executor = std::make_unique<SqliteExecutor>(QStringLiteral("guide-bindings"), m_opener);
+    return *m_executor;
+}
+
+QCoro::Task<void> ChannelGuideBindingStore::closeDatabase()
+{
+    std::unique_ptr<SqliteExecutor> closing = std::move(m_executor);
+    if (closing)
+        co_await closing->close();
+}
 
 UserDataScope ChannelGuideBindingStore::scope() const { return m_scope ? m_scope() : UserDataScope{}; }
 
 QCoro::Task<QHash<QString, ChannelGuideBinding>> ChannelGuideBindingStore::loadChannelGuideBindings()
 {
     const UserDataScope current = scope();
-    QCoro::Task<QHash<QString, ChannelGuideBinding>> query = m_executor->run([current](Database& db) {
+    QCoro::Task<QHash<QString, ChannelGuideBinding>> query = executor().run([current](Database& db) {
         Statement statement = db.cached("SELECT channel_id, guide_id, guide_channel_key, source_id FROM "
                                         "epg_channel_bindings WHERE account_id = ? AND profile_id = ? AND "
                                         "sync_state != ?");
@@ -88,7 +102,7 @@ QCoro::Task<void> ChannelGuideBindingStore::saveChannelGuideBinding(ChannelGuide
     const UserDataScope current = scope();
     const QString sourceId = binding.sourceId.value_or(QString()).trimmed();
     const QString now = formatSyncTime(m_clock.now());
-    QCoro::Task<void> writing = m_executor->run([current, binding, sourceId, now](Database& db) {
+    QCoro::Task<void> writing = executor().run([current, binding, sourceId, now](Database& db) {
         db.execute("INSERT OR REPLACE INTO epg_channel_bindings (account_id, profile_id, channel_id, guide_id, "
                    "guide_channel_key, source_id, updated_at, sync_state) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
                    current.accountId, current.profileId, binding.channelId, binding.guideId, binding.guideChannelKey,
@@ -106,7 +120,7 @@ QCoro::Task<void> ChannelGuideBindingStore::removeChannelGuideBinding(QString ch
 {
     const UserDataScope current = scope();
     const QString now = formatSyncTime(m_clock.now());
-    QCoro::Task<QString> removing = m_executor->run([current, channelId, now](Database& db) -> QString {
+    QCoro::Task<QString> removing = executor().run([current, channelId, now](Database& db) -> QString {
         const QString sourceId =
             db.queryValue<std::optional<QString>>("SELECT source_id FROM epg_channel_bindings WHERE account_id = ? AND "
                                                   "profile_id = ? AND channel_id = ? LIMIT 1",
@@ -137,7 +151,7 @@ QCoro::Task<int> ChannelGuideBindingStore::backfillBindingSourceIds(QSet<QString
     if (knownSourceIds.isEmpty())
         co_return 0;
     const UserDataScope current = scope();
-    QCoro::Task<int> filling = m_executor->run([current, knownSourceIds](Database& db) {
+    QCoro::Task<int> filling = executor().run([current, knownSourceIds](Database& db) {
         QStringList channelIds;
         {
             Statement statement = db.cached("SELECT channel_id FROM epg_channel_bindings WHERE account_id = ? AND "

@@ -50,8 +50,11 @@ public:
     // Gives bindings saved without a source the source their channel id begins with; answers
     // the number of rows changed.
     QCoro::Task<int> backfillBindingSourceIds(QSet<QString> knownSourceIds);
+    // Closes the connection after the queued calls; the next call opens the file again.
+    QCoro::Task<void> closeDatabase();
 
 private:
+    SqliteExecutor& executor();
     QCoro::Task<void> queueBindingOp(SyncAction action, QString channelId, QString sourceId,
                                      std::optional<ChannelGuideBinding> binding);
 
@@ -59,6 +62,7 @@ private:
     SyncOpQueueCallback m_queue;
     DeviceIdReader m_deviceId;
     Clock& m_clock;
+    std::function<Database()> m_opener;
     std::unique_ptr<SqliteExecutor> m_executor;
 };
 

@@ -33,6 +33,7 @@
 #include "shell/smooth_wheel.h"
 #include "shell/startup_gate.h"
 #include "shell/top_bar_count.h"
+#include "shell/user_data_reset.h"
 #include "shell/user_error_text.h"
 #include "sources/source_sync_state.h"
 #include "state/state_container.h"
@@ -156,7 +157,9 @@ void AppShell::mountRoot()
     std::vector<Override> overrides{liveErrorTextSource.overrideWithValue(liveErrors),
                                     playerLauncherSource.overrideWithValue(launcher),
                                     // Programme lines come from the stored guides.
-                                    liveGuideAccessFromGuide()};
+                                    liveGuideAccessFromGuide(),
+                                    // The local-data reset closes the stores of the file it deletes.
+                                    userDataResetPorts()};
     // The source screens and operations reach the real guide.
     for (Override& guide : guideAppOverrides())
         overrides.push_back(std::move(guide));

@@ -190,7 +190,7 @@ PlaybackProgressStore::PlaybackProgressStore(QString databasePath, ScopeGetter s
     , m_deviceId(std::move(deviceId))
     , m_clock(clock)
 {
-    m_executor = std::make_unique<SqliteExecutor>(QStringLiteral("user-data"), [path = std::move(databasePath)] {
+    m_opener = [path = std::move(databasePath)] {
         Migrations migrations;
         migrations.version = 7;
         migrations.create = [](Database& db) { db.exec(kCreate); };
@@ -200,10 +200,36 @@ PlaybackProgressStore::PlaybackProgressStore(QString databasePath, ScopeGetter s
         // Idempotent: a file made by an older build gets the table and index too.
         db.exec(kCreate);
         return db;
-    });
+    };
 }
 
 PlaybackProgressStore::~PlaybackProgressStore() = default;
+
+SqliteExecutor& PlaybackProgressStore::executor()
+{
+    if (!m_executor)
+        m_executor = std::make_unique<SqliteExecutor>(QStringLiteral("user-data"), m_opener);
+    return *m_executor;
+}
+
+QCoro::Task<void> PlaybackProgressStore::closeDatabase()
+{
+    // A write under way ends on the file it began on.
+    QCoro::Task<void> waiting = waitTurn();
+    co_await std::move(waiting);
+    std::unique_ptr<SqliteExecutor> closing = std::move(m_executor);
+    std::exception_ptr failure;
+    if (closing) {
+        try {
+            co_await closing->close();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    releaseTurn();
+    if (failure)
+        std::rethrow_exception(failure);
+}
 
 std::optional<UserDataScope> PlaybackProgressStore::scope() const
 {
@@ -253,7 +279,7 @@ void PlaybackProgressStore::releaseTurn()
 QCoro::Task<std::optional<WatchProgressRecord>> PlaybackProgressStore::find(UserDataScope scope, WatchProgressKey key)
 {
     QCoro::Task<std::optional<WatchProgressRecord>> query =
-        m_executor->run([scope, key](Database& db) -> std::optional<WatchProgressRecord> {
+        executor().run([scope, key](Database& db) -> std::optional<WatchProgressRecord> {
             const bool film = !key.seasonNumber && !key.episodeNumber;
             const std::string sql =
                 std::string("SELECT ") + kColumns +
@@ -275,7 +301,7 @@ QCoro::Task<std::optional<WatchProgressRecord>> PlaybackProgressStore::find(User
 QCoro::Task<QList<WatchProgressRecord>> PlaybackProgressStore::loadTitle(UserDataScope scope, QString provider,
                                                                          QString mediaType, QString contentId)
 {
-    QCoro::Task<QList<WatchProgressRecord>> query = m_executor->run([=](Database& db) {
+    QCoro::Task<QList<WatchProgressRecord>> query = executor().run([=](Database& db) {
         Statement statement = db.cached(
             "SELECT remote_id, provider, media_type, content_id, season_number, episode_number, position_ms, "
             "duration_ms, completed, completed_at, updated_at, sync_state, snapshot_title, snapshot_provider, "
@@ -352,7 +378,7 @@ QCoro::Task<void> PlaybackProgressStore::saveStep(UserDataScope scope, ProgressW
     if (!row)
         co_return;
     QCoro::Task<void> writing =
-        m_executor->run([scope, record = *row](Database& db) { writeRecord(db, scope, record); });
+        executor().run([scope, record = *row](Database& db) { writeRecord(db, scope, record); });
     co_await std::move(writing);
     notifyChanged();
     QCoro::Task<void> queueing = queueProgressOp(*row, SyncAction::put);
@@ -362,7 +388,7 @@ QCoro::Task<void> PlaybackProgressStore::saveStep(UserDataScope scope, ProgressW
 QCoro::Task<void> PlaybackProgressStore::removeStep(UserDataScope scope, WatchProgressKey key)
 {
     const Micros now = m_clock.now();
-    QCoro::Task<qint64> updating = m_executor->run([scope, key, now](Database& db) -> qint64 {
+    QCoro::Task<qint64> updating = executor().run([scope, key, now](Database& db) -> qint64 {
         const bool film = !key.seasonNumber && !key.episodeNumber;
         const std::string sql = std::string("UPDATE playback_progress SET sync_state = ?1, updated_at = ?2 WHERE "
                                             "account_id = ?3 AND profile_id = ?4 AND provider = ?5 AND media_type = ?6 "

@@ -19,6 +19,7 @@
 
 namespace ostrel {
 
+class Database;
 class SqliteExecutor;
 
 // The account and profile every row of the user data belongs to.
@@ -110,8 +111,13 @@ public:
     QCoro::Task<std::optional<WatchProgressKey>> recordWatchProgress(WatchProgressUpdate update,
                                                                      NextCoordinatesFinder findNext = {});
 
+    // Closes the connection once the write under way is done; the next call opens the file
+    // again (afresh when it was deleted meanwhile).
+    QCoro::Task<void> closeDatabase();
+
 private:
     struct Turn;
+    SqliteExecutor& executor();
     QCoro::Task<void> waitTurn();
     void releaseTurn();
     QCoro::Task<void> saveStep(UserDataScope scope, ProgressWrite write);
@@ -126,6 +132,7 @@ private:
     SyncOpQueueCallback m_queue;
     DeviceIdGetter m_deviceId;
     Clock& m_clock;
+    std::function<Database()> m_opener;
     std::unique_ptr<SqliteExecutor> m_executor;
     bool m_busy = false;
     std::deque<std::coroutine_handle<>> m_waiting;
