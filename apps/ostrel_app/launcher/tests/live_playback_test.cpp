@@ -287,6 +287,10 @@ TEST_F(LivePlayback, OnTvTheRailStaysOnLiveWhileAChannelPlaysAndLeftOpensTheChan
     ASSERT_TRUE(focused);
     EXPECT_TRUE(picker->isAncestorOf(focused)) << qPrintable(focused->objectName());
     EXPECT_FALSE(run->harness.find<QQuickItem>(QStringLiteral("tv-shell:keys"))->property("railFocused").toBool());
+    // Over the whole window its title keeps clear of the window's own buttons.
+    QQuickItem* title = run->harness.find<QQuickItem>(QStringLiteral("live:picker-title"));
+    EXPECT_FALSE(
+        title->mapRectToScene(QRectF(0, 0, title->width(), title->height())).intersects(QRectF(0, 0, 120, 68)));
     run->shot(test, QStringLiteral("picker-open"));
     // Back closes the channels; the same channel plays on.
     run->harness.sendKey(Qt::Key_Escape);

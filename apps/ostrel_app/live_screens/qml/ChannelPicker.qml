@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Window
 import QtQuick.Controls
 import Ostrel.Core
 import Ostrel.Design
@@ -36,6 +37,14 @@ Item {
     }
     readonly property ChannelPickerModel picker: model
     readonly property bool tv: overlay.surface === "tv"
+    // Over the whole window the header keeps clear of the window's own buttons (top left, up to
+    // x 120 and y 48) unless the window fills the screen.
+    readonly property real windowButtonsRoom: {
+        if (overlay.Window.visibility === Window.FullScreen || overlay.width <= 0)
+            return 0
+        const at = overlay.mapToItem(null, 0, 0)
+        return at.y < 48 && at.x < 120 ? Math.max(0, 104 - at.x) : 0
+    }
 
     // The overlay is done: `picked` tells whether the model holds a pick to take.
     signal closed(bool picked)
@@ -109,9 +118,9 @@ Item {
 
         Column {
             id: header
-            x: 20
+            x: 20 + overlay.windowButtonsRoom
             y: 16
-            width: parent.width - 40
+            width: parent.width - 40 - overlay.windowButtonsRoom
             spacing: 8
             Row {
                 width: parent.width

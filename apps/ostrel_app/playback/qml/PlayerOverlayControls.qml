@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Window
 import QtQuick.Controls.Basic
 import Ostrel.Core
 import Ostrel.Design
@@ -28,6 +29,25 @@ Item {
     onHeightChanged: controls.reportBarHeight()
     Component.onCompleted: controls.reportBarHeight()
 
+    // The window's own buttons sit at its top left (up to x 120, y 48) unless it fills the screen:
+    // a player lying there moves its top row clear of them. Looked at again as the controls
+    // show, after any layout change.
+    property real windowButtonsRoom: 0
+    function placeClearOfWindowButtons() {
+        let room = 0
+        if (controls.Window.visibility !== Window.FullScreen && controls.width > 0) {
+            const at = controls.mapToItem(null, 0, 0)
+            room = at.y < 48 && at.x < 120 ? Math.max(0, 104 - at.x) : 0
+        }
+        controls.windowButtonsRoom = room
+    }
+    onWidthChanged: controls.placeClearOfWindowButtons()
+    Window.onVisibilityChanged: controls.placeClearOfWindowButtons()
+    Connections {
+        target: controls.player
+        function onChanged() { if (controls.player.controlsVisible) controls.placeClearOfWindowButtons() }
+    }
+
     function trackLabel(track) {
         return track.title.length > 0 ? track.title : track.language.length > 0 ? track.language : track.id
     }
@@ -44,7 +64,7 @@ Item {
 
     // Top row: live exit and channels, or the title of on-demand media.
     Row {
-        x: 24
+        x: 24 + controls.windowButtonsRoom
         y: 24
         spacing: 10
         visible: controls.live
@@ -83,7 +103,7 @@ Item {
         }
     }
     Row {
-        x: 24
+        x: 24 + controls.windowButtonsRoom
         y: 24
         spacing: 12
         visible: !controls.live

@@ -103,6 +103,10 @@ TEST(PlayerScreenPage, WithoutARequestThePageSaysSoAndLeavingEndsTheSession)
     EXPECT_TRUE(page.present("player:overlay-live-label"));
     EXPECT_FALSE(page.present("player:overlay-scrubber"));
     EXPECT_FALSE(page.present("player:layer:desktop-back"));
+    // The player lies at the window's top left: its top row keeps clear of the window's buttons.
+    QQuickItem* channels = page.find("player:overlay-live-channels");
+    EXPECT_FALSE(channels->mapRectToScene(QRectF(0, 0, channels->width(), channels->height()))
+                     .intersects(QRectF(0, 0, 120, 68)));
     page.shot("LiveControls", "live-controls");
     page.leave();
     EXPECT_FALSE(page.container->read(currentPlaybackState).has_value());
