@@ -195,7 +195,8 @@ void AppShellState::bind()
     });
     auto followProfile = [this](const std::optional<AccountProfile>& profile) {
         const QString name = profile ? profile->name : QString();
-        if (name != m_profileName) {
+        if (name != m_profileName || profile.has_value() != m_hasProfile) {
+            m_hasProfile = profile.has_value();
             m_profileName = name;
             emit profileChanged();
         }
@@ -576,7 +577,7 @@ void AppShellState::push(const QString& location)
 
 void AppShellState::openProfileMenu()
 {
-    if (m_router && !m_profileName.isEmpty())
+    if (m_router && m_hasProfile)
         m_router->push(QStringLiteral("/profiles/select"));
 }
 

@@ -39,7 +39,9 @@ class AppShellState : public ViewModel {
     Q_PROPERTY(bool reduceMotion READ reduceMotion WRITE setReduceMotion NOTIFY reduceMotionChanged)
     // True while a page of the stack enters or leaves; the page stack tells it.
     Q_PROPERTY(bool transitionRunning READ transitionRunning WRITE setTransitionRunning NOTIFY transitionRunningChanged)
-    // The selected profile's name; empty while none is selected (no profile button then).
+    // Whether a profile is selected: the shells show their profile button only then.
+    Q_PROPERTY(bool hasProfile READ hasProfile NOTIFY profileChanged)
+    // The selected profile's name; empty while none is selected or the profile has no name.
     Q_PROPERTY(QString profileName READ profileName NOTIFY profileChanged)
     // Which routes the pages follow: "main" (the signed-in app), "onboarding", or "profiles"
     // (the start-up profile choice for `pinProfileId`, none for a plain choice).
@@ -73,6 +75,7 @@ public:
     void setSelectedIndex(int index);
     bool quitDialogOpen() const { return m_quitDialogOpen; }
     bool reduceMotion() const { return m_reduceMotion; }
+    bool hasProfile() const { return m_hasProfile; }
     QString profileName() const { return m_profileName; }
     // The profile button: the profile choice of the signed-in app.
     Q_INVOKABLE void openProfileMenu();
@@ -187,6 +190,7 @@ private:
     bool m_quitDialogOpen = false;
     bool m_reduceMotion = false;
     bool m_transitionRunning = false;
+    bool m_hasProfile = false;
     QString m_profileName;
     QString m_routes = QStringLiteral("main");
     QVariant m_pinProfileId;

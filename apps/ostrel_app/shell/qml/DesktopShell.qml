@@ -157,7 +157,7 @@ FocusScope {
         FocusItemCore {
             id: profileButton
             objectName: "desktop-header:profile"
-            visible: desktop.shell.profileName.length > 0
+            visible: desktop.shell.hasProfile
             anchors.right: parent.right
             anchors.rightMargin: desktop.sidePadding
             anchors.verticalCenter: parent.verticalCenter

@@ -135,56 +135,72 @@ TvFocusShell {
                 color: Qt.rgba(1, 1, 1, 0.0784 * tvShell.expansion)
             }
 
-            Row {
-                objectName: "tv-rail:profile-row"
-                visible: tvShell.shell.profileName.length > 0
+            // The rail's foot: the current profile's tile, and its name while the rail is open.
+            // Built only while a profile is selected, so focus can never land on an empty slot.
+            Item {
+                objectName: "tv-rail:footer"
                 x: 16 + 32 * tvShell.expansion + 10 * tvShell.expansion
                 anchors.bottom: parent.bottom
                 anchors.bottomMargin: 30 + 12
-                spacing: 14 * tvShell.expansion
+                width: childrenRect.width
+                height: childrenRect.height
 
-                FocusableTile {
-                    id: profileTile
-                    objectName: "rail:profile"
-                    focusId: "rail:profile"
-                    region: "tv-rail"
-                    autofocus: false
-                    entryPriority: 0
-                    showRing: false
-                    radius: 12
-                    width: 48
-                    height: 48
-                    onActivated: tvShell.shell.openProfileMenu()
+                Repeater {
+                    model: tvShell.shell.hasProfile ? 1 : 0
+                    delegate: Row {
+                        objectName: "tv-rail:profile-row"
+                        spacing: 14 * tvShell.expansion
 
-                    Rectangle {
-                        anchors.fill: parent
-                        radius: 12
-                        color: profileTile.focused ? Theme.white12 : Qt.rgba(1, 1, 1, 0.06)
-                    }
-                    Rectangle {
-                        anchors.centerIn: parent
-                        width: 32
-                        height: 32
-                        radius: 16
-                        color: Theme.brandRed
+                        FocusableTile {
+                            id: profileTile
+                            objectName: "rail:profile"
+                            focusId: "rail:profile"
+                            region: "tv-rail"
+                            autofocus: false
+                            entryPriority: 0
+                            showRing: false
+                            radius: 12
+                            width: 48
+                            height: 48
+                            onActivated: tvShell.shell.openProfileMenu()
+
+                            Rectangle {
+                                anchors.fill: parent
+                                radius: 12
+                                color: profileTile.focused ? Theme.white12 : Qt.rgba(1, 1, 1, 0.06)
+                            }
+                            // The avatar capture before playback finds the avatar by this name.
+                            Item {
+                                objectName: "ostrel-tv-rail-profile"
+                                anchors.centerIn: parent
+                                width: 32
+                                height: 32
+                                Rectangle {
+                                    anchors.fill: parent
+                                    radius: 16
+                                    color: Theme.brandRed
+                                    Text {
+                                        anchors.centerIn: parent
+                                        text: tvShell.shell.profileName.charAt(0).toUpperCase()
+                                        color: "white"
+                                        font.pixelSize: 16
+                                        font.weight: Font.Bold
+                                    }
+                                }
+                            }
+                        }
                         Text {
-                            anchors.centerIn: parent
-                            text: tvShell.shell.profileName.charAt(0).toUpperCase()
-                            color: "white"
-                            font.pixelSize: 16
-                            font.weight: Font.Bold
+                            objectName: "tv-rail:profile-name"
+                            visible: tvShell.expansion > 0.05 && text.length > 0
+                            anchors.verticalCenter: profileTile.verticalCenter
+                            width: Math.max(0, rail.width - 48 - 80)
+                            text: tvShell.shell.profileName
+                            color: Theme.white70
+                            elide: Text.ElideRight
+                            font.pixelSize: 18
+                            opacity: tvShell.expansion
                         }
                     }
-                }
-                Text {
-                    visible: tvShell.expansion > 0.05
-                    anchors.verticalCenter: profileTile.verticalCenter
-                    width: Math.max(0, rail.width - 48 - 80)
-                    text: tvShell.shell.profileName
-                    color: Theme.white70
-                    elide: Text.ElideRight
-                    font.pixelSize: 18
-                    opacity: tvShell.expansion
                 }
             }
 

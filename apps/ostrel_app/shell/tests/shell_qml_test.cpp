@@ -323,6 +323,60 @@ TEST(Shells, InFrenchWithAProfileTheTextsAndTheProfileControlsFollow)
 
 namespace {
 
+// The profile tile sits at the rail's foot only while a profile is selected; from the page,
+// Left then Down reach it, and Return opens the profile choice.
+TEST(TvShell, TheRailFootHoldsTheProfileTileReachedByKeysAndOnlyWithAProfile)
+{
+    AccountProfile profile;
+    profile.id = QStringLiteral("p1");
+    profile.name = QStringLiteral("Maxime");
+    for (const bool withProfile : {true, false}) {
+        SCOPED_TRACE(withProfile);
+        std::vector<Override> overrides;
+        if (withProfile)
+            overrides.push_back(activeProfileState.overrideWithValue(profile));
+        ShellFixture shell(AppSurface::tv, std::move(overrides));
+        ASSERT_TRUE(shell.loaded) << shell.harness.errors().toStdString();
+        shell.harness.settle();
+        QQuickItem* rail = shell.find("tv-rail");
+        QQuickItem* settings = shell.find("rail:settings");
+        ASSERT_TRUE(rail && settings);
+        if (!withProfile) {
+            EXPECT_FALSE(shell.find("rail:profile"));
+            EXPECT_FALSE(shell.find("tv-rail:profile-row"));
+            continue;
+        }
+        QQuickItem* tile = shell.find("rail:profile");
+        ASSERT_TRUE(tile && tile->isVisible());
+        // Collapsed: the avatar alone, at the foot of the narrow rail.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return rail->width() == 80; }, 3000)) << rail->width();
+        const QPointF collapsed = tile->mapToItem(rail, QPointF(0, 0));
+        EXPECT_EQ(collapsed.x(), 16);
+        EXPECT_EQ(collapsed.y() + tile->height(), rail->height() - 42);
+        EXPECT_FALSE(shell.find("tv-rail:profile-name")->isVisible());
+        shell.shot(QStringLiteral("TvShell"), QStringLiteral("profile-collapsed"));
+
+        // Into the rail, then down past the destinations to the tile.
+        shell.harness.sendKey(Qt::Key_Left);
+        for (int i = 0; i < 8 && !tile->hasActiveFocus(); ++i)
+            shell.harness.sendKey(Qt::Key_Down);
+        ASSERT_TRUE(tile->hasActiveFocus());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return rail->width() == 268; }, 3000)) << rail->width();
+        EXPECT_EQ(tile->mapToItem(rail, QPointF(0, 0)).x(), 16 + 32 + 10);
+        QQuickItem* name = shell.find("tv-rail:profile-name");
+        EXPECT_TRUE(name->isVisible());
+        EXPECT_EQ(name->property("text").toString(), QStringLiteral("Maxime"));
+        shell.shot(QStringLiteral("TvShell"), QStringLiteral("profile-expanded"));
+
+        shell.harness.sendKey(Qt::Key_Return);
+        EXPECT_EQ(shell.state->path(), QStringLiteral("/profiles/select"));
+    }
+}
+
+} // namespace
+
+namespace {
+
 // A deep location stacks its parents under it: only the top page enters, and once it has
 // settled nothing of the pages under it is drawn, on any surface.
 TEST(Shells, PagesUnderASettledPageAreNotDrawnAndOnlyTheTopOfADeepLocationEnters)
