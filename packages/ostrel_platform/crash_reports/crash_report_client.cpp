@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace ostrel {
 
@@ -42,17 +43,45 @@ template <typename Hook, typename T> std::optional<T> runHook(const Hook& hook, 
     return std::nullopt;
 }
 
+// The senders' networks, stopped while the application is still whole. A sender may outlive the
+// application, and its network's thread must not handle a late socket event during the
+// application's teardown.
+QList<QPointer<QNetworkAccessManager>>& reportNetworks()
+{
+    static QList<QPointer<QNetworkAccessManager>> networks;
+    return networks;
+}
+
+void stopReportNetworks()
+{
+    const QList<QPointer<QNetworkAccessManager>> networks = std::exchange(reportNetworks(), {});
+    for (const QPointer<QNetworkAccessManager>& network : networks)
+        delete network.data();
+}
+
+QNetworkAccessManager* newReportNetwork()
+{
+    auto* network = new QNetworkAccessManager(QCoreApplication::instance());
+    QList<QPointer<QNetworkAccessManager>>& networks = reportNetworks();
+    networks.removeAll(nullptr);
+    // The application's teardown runs its post routines first, and forgets them once run.
+    if (networks.isEmpty())
+        qAddPostRoutine(stopReportNetworks);
+    networks.append(network);
+    return network;
+}
+
 } // namespace
 
 // Owns the network side, so posts still running can finish safely around the client.
 class CrashReportClient::Sender : public QObject {
     Q_OBJECT
 public:
-    // The network goes with the application: the client is kept to the end of the process, and
-    // the network's own thread must not run on into the process's exit.
+    // The network goes before the application: the client is kept to the end of the process, and
+    // the network's own thread must not run on into the application's teardown or the exit.
     explicit Sender(Scheduler& scheduler)
         : m_scheduler(scheduler)
-        , m_network(new QNetworkAccessManager(QCoreApplication::instance()))
+        , m_network(newReportNetwork())
     {
         connect(m_network, &QObject::destroyed, this, [this] {
             m_inFlight.clear();
