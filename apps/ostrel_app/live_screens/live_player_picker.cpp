@@ -1,5 +1,6 @@
 #include "live_screens/live_player_picker.h"
 
+#include "launcher/modal_route.h"
 #include "live_screens/channel_picker_model.h"
 #include "live_screens/mobile_live_browser_model.h"
 
@@ -8,8 +9,6 @@
 namespace ostrel {
 
 namespace {
-
-QCoro::Task<std::optional<PickedLiveChannel>> noPick() { co_return std::nullopt; }
 
 QCoro::Task<std::optional<PickedLiveChannel>> presentOn(QPointer<LivePlayerPickerHost> host, LivePickerOpening opening,
                                                         std::function<QCoro::Task<bool>(PickedLiveChannel)> applyNow)
@@ -22,6 +21,31 @@ QCoro::Task<std::optional<PickedLiveChannel>> presentOn(QPointer<LivePlayerPicke
 
 } // namespace
 
+LivePlayerPickerSession::LivePlayerPickerSession(LivePickerOpening opening,
+                                                 std::function<QCoro::Task<bool>(PickedLiveChannel)> applyNow,
+                                                 QObject* parent)
+    : QObject(parent)
+    , m_opening(std::move(opening))
+    , m_applyNow(m_opening.applyWhileOpen ? std::move(applyNow) : nullptr)
+{
+}
+
+void LivePlayerPickerSession::attachPicker(QObject* pickerModel)
+{
+    auto* model = qobject_cast<ChannelPickerModel*>(pickerModel);
+    if (model && m_applyNow)
+        model->onPick = m_applyNow;
+}
+
+void LivePlayerPickerSession::finish(QObject* pickerModel, bool picked)
+{
+    m_pick.reset();
+    if (auto* model = qobject_cast<ChannelPickerModel*>(pickerModel); model && picked)
+        m_pick = model->takePick();
+    else if (auto* browser = qobject_cast<MobileLiveBrowserModel*>(pickerModel); browser && picked)
+        m_pick = browser->takePick();
+}
+
 LivePlayerPickerHost::LivePlayerPickerHost(QObject* parent)
     : ViewModel(parent)
 {
@@ -31,7 +55,6 @@ LivePlayerPickerHost::~LivePlayerPickerHost()
 {
     // The container may be going first (the app closing): then there is nothing to undo.
     try {
-        answer(std::nullopt);
         if (isAttached())
             container().notifier(livePickerPresenter).setState(LivePickerPresenter{});
     } catch (const std::exception&) {
@@ -51,45 +74,26 @@ void LivePlayerPickerHost::bind()
 QCoro::Task<std::optional<PickedLiveChannel>>
 LivePlayerPickerHost::present(LivePickerOpening opening, std::function<QCoro::Task<bool>(PickedLiveChannel)> applyNow)
 {
-    if (m_pending) {
-        // One picker at a time: the player asks again only once the first has answered.
-        QCoro::Task<std::optional<PickedLiveChannel>> none = noPick();
-        co_return co_await std::move(none);
-    }
-    m_opening = std::move(opening);
-    m_applyNow = m_opening.applyWhileOpen ? std::move(applyNow) : nullptr;
-    auto pending = std::make_shared<Answer>();
-    m_pending = pending;
-    emit changed();
-    QCoro::Task<std::optional<PickedLiveChannel>> waiting = pending->wait();
-    co_return co_await std::move(waiting);
-}
-
-void LivePlayerPickerHost::attachPicker(QObject* pickerModel)
-{
-    auto* model = qobject_cast<ChannelPickerModel*>(pickerModel);
-    if (model && m_applyNow)
-        model->onPick = m_applyNow;
-}
-
-void LivePlayerPickerHost::finish(QObject* pickerModel, bool picked)
-{
+    // The sheet may still be going when the answer comes: the session outlives it.
+    QPointer<LivePlayerPickerSession> session = new LivePlayerPickerSession(std::move(opening), std::move(applyNow));
+    const bool mobile = m_surface == QStringLiteral("mobile");
+    ModalRoute route;
+    route.source = QUrl(QStringLiteral("qrc:/Ostrel/LiveScreens/qml/LivePlayerPickerSheet.qml"));
+    route.properties = {{QStringLiteral("session"), QVariant::fromValue<QObject*>(session.data())},
+                        {QStringLiteral("surface"), m_surface}};
+    route.options.useRootNavigator = true;
+    route.options.scrollControlled = mobile;
+    route.options.useSafeArea = mobile;
+    StateContainer& state = container();
+    QCoro::Task<std::optional<QVariant>> presenting = presentModalRoute(state, std::move(route));
+    const std::optional<QVariant> closedWith = co_await std::move(presenting);
     std::optional<PickedLiveChannel> pick;
-    if (auto* model = qobject_cast<ChannelPickerModel*>(pickerModel); model && picked)
-        pick = model->takePick();
-    else if (auto* browser = qobject_cast<MobileLiveBrowserModel*>(pickerModel); browser && picked)
-        pick = browser->takePick();
-    answer(std::move(pick));
-}
-
-void LivePlayerPickerHost::answer(std::optional<PickedLiveChannel> pick)
-{
-    if (!m_pending)
-        return;
-    std::shared_ptr<Answer> pending = std::exchange(m_pending, nullptr);
-    m_applyNow = nullptr;
-    emit changed();
-    pending->finish(std::move(pick), nullptr);
+    if (session) {
+        if (closedWith && closedWith->toBool())
+            pick = session->takePick();
+        session->deleteLater();
+    }
+    co_return pick;
 }
 
 } // namespace ostrel

@@ -1,8 +1,8 @@
 #pragma once
 
 // The two live HLS channels of LiveHlsPlaylist; the app's playback session against the fake makers'
-// server with its leases; the "/player" page and the in-player picker layer in a window, over
-// the real engine with silent outputs.
+// server with its leases; the "/player" page and the modal layer with the in-player picker in a
+// window, over the real engine with silent outputs.
 
 #include "launcher/player_launcher.h"
 #include "launcher/tests/live_hls_playlist.h"
@@ -82,7 +82,7 @@ public:
         return all;
     }
 
-    // The "/player" page of the open playback, with the picker layer over it, as the app
+    // The "/player" page of the open playback, with the modal layer over it, as the app
     // root lays them out.
     bool openPage(const QString& surface = QStringLiteral("desktop"))
     {
@@ -106,7 +106,7 @@ Item {
         source: "qrc:/Ostrel/Shell/qml/PlayerRoutePage.qml"
         onLoaded: { item.route = { navigator: root.navigator }; forceActiveFocus() }
     }
-    LivePlayerPickerLayer { anchors.fill: parent; z: 4; surface: root.surface }
+    LivePlayerPickerHost { surface: root.surface }
     ModalRouteLayer { anchors.fill: parent; z: 4 }
 })",
                               {{QStringLiteral("surface"), surface}}, QSize(960, 540)))

@@ -294,10 +294,7 @@ TEST_F(LivePlayback, OnTvTheRailStaysOnLiveWhileAChannelPlaysAndLeftOpensTheChan
     run->shot(test, QStringLiteral("picker-open"));
     // Back closes the channels; the same channel plays on.
     run->harness.sendKey(Qt::Key_Escape);
-    ASSERT_TRUE(run->waitUntil([&] {
-        QQuickItem* loader = run->harness.find<QQuickItem>(QStringLiteral("live:player-picker"));
-        return loader && !loader->property("item").value<QQuickItem*>();
-    }));
+    ASSERT_TRUE(run->waitUntil([&] { return !run->harness.find<QQuickItem>(QStringLiteral("live:channel-picker")); }));
     EXPECT_EQ(run->playingId(), alpha.id);
     EXPECT_EQ(shell->property("path").toString(), QStringLiteral("/player"));
 }

@@ -17,6 +17,8 @@ Item {
     property string initialGroup
     property string surface: "desktop"
     property string currentChannelId
+    // False when a modal route's barrier already dims what lies below.
+    property bool dimmed: true
     readonly property ChannelPickerModel model: ChannelPickerModel {
         initialGroup: overlay.initialGroup
         surface: overlay.surface
@@ -66,7 +68,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        color: "black"
+        color: overlay.dimmed ? "black" : "transparent"
         opacity: 0.78
         // The picker is modal: presses on the panel or beside it never reach the player below
         // (whose tap pauses it); only those beside the panel close the picker.

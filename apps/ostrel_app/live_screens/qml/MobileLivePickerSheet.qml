@@ -14,6 +14,8 @@ Item {
     // The share of the height the bottom sheet takes: it opens at 70 % and is dragged by its
     // top edge anywhere between 40 % and 95 %, without snapping.
     property real fraction: 0.7
+    // False when a modal route's barrier already dims what lies below.
+    property bool dimmed: true
 
     // Closed: `picked` tells whether the model holds a pick to take.
     signal closed(bool picked)
@@ -24,7 +26,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        color: "black"
+        color: sheet.dimmed ? "black" : "transparent"
         opacity: 0.6
         MouseArea { anchors.fill: parent; onClicked: sheet.close() }
     }

@@ -851,8 +851,15 @@ TEST_F(LiveScreensTest, OnMobileThePlayersChannelChoiceIsTheBrowserInASheet)
     LiveScreensFixture f(AppSurface::mobile, s_catalog, [] { return oneSource(SourceIndexState::ready); });
     ASSERT_TRUE(f.harness.loadData(R"(
 import QtQuick
+import Ostrel.Launcher
 import Ostrel.LiveScreens
-LivePlayerPickerLayer { objectName: "layer"; surface: "mobile"; width: 390; height: 844 }
+Item {
+    objectName: "layer"
+    width: 390
+    height: 844
+    readonly property LivePlayerPickerHost host: LivePlayerPickerHost { surface: "mobile" }
+    ModalRouteLayer { anchors.fill: parent }
+}
 )",
                                    {}, QSize(390, 844)))
         << qPrintable(f.harness.errors());
@@ -941,13 +948,16 @@ LivePlayerPickerLayer { objectName: "layer"; surface: "mobile"; width: 390; heig
 
 TEST_F(LiveScreensTest, OnTvThePlayersPickerWalksBetweenItsColumnsByKeysAndGivesFocusBack)
 {
-    // As the app root lays them out: the player inside the TV focus root, the picker layer above it.
+    // As the app root lays them out: the player inside the TV focus root, the modal layer above it.
     LiveScreensFixture f(AppSurface::tv, s_catalog, [] { return oneSource(SourceIndexState::ready); });
     ASSERT_TRUE(f.harness.loadData(R"(
 import QtQuick
 import Ostrel.Design.Focus
+import Ostrel.Launcher
 import Ostrel.LiveScreens
 Item {
+    objectName: "layer"
+    readonly property LivePlayerPickerHost host: LivePlayerPickerHost { surface: "tv" }
     TvFocusShell {
         anchors.fill: parent
         tv: true
@@ -961,7 +971,7 @@ Item {
             focus: true
         }
     }
-    LivePlayerPickerLayer { objectName: "layer"; anchors.fill: parent; z: 4; surface: "tv" }
+    ModalRouteLayer { anchors.fill: parent; z: 4 }
 }
 )",
                                    {}, QSize(1280, 720)))

@@ -75,14 +75,13 @@ Rectangle {
         }
     }
 
-    // The channel picker a player opens, above its page.
-    LivePlayerPickerLayer {
-        anchors.fill: parent
-        z: 4
+    // The channel picker a player opens, presented as a modal sheet.
+    readonly property LivePlayerPickerHost livePickerHost: LivePlayerPickerHost {
         surface: root.shellState.surface
     }
 
-    // The app's modal sheets ("Try another source" among them), above the player's page.
+    // The app's modal sheets ("Try another source" and the player's channel picker among them),
+    // above the player's page.
     ModalRouteLayer {
         anchors.fill: parent
         z: 4
