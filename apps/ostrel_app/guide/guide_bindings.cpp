@@ -2,10 +2,10 @@
 
 #include "core/app_error_reporter.h"
 #include "core/log.h"
-#include "sqlite/migrations.h"
 #include "sqlite/sqlite_executor.h"
 #include "sync/sync_model.h"
 #include "sync/sync_time.h"
+#include "sync/user_data_file.h"
 
 #include <QJsonObject>
 #include <QRandomGenerator>
@@ -20,9 +20,6 @@ constexpr const char* kCreate = R"(CREATE TABLE IF NOT EXISTS epg_channel_bindin
   source_id TEXT NOT NULL DEFAULT '', guide_id TEXT NOT NULL, guide_channel_key TEXT NOT NULL,
   updated_at TEXT NOT NULL, sync_state TEXT NOT NULL DEFAULT 'synced',
   PRIMARY KEY (account_id, profile_id, channel_id)))";
-
-// The user-data file's schema version, shared with the other user-data stores.
-constexpr int kUserDataVersion = 7;
 
 QString newOpId()
 {
@@ -40,17 +37,7 @@ ChannelGuideBindingStore::ChannelGuideBindingStore(QString databasePath, ScopeRe
     , m_deviceId(std::move(deviceId))
     , m_clock(clock)
 {
-    m_opener = [path = std::move(databasePath)] {
-        Migrations migrations;
-        migrations.version = kUserDataVersion;
-        migrations.create = [](Database& db) { db.exec(kCreate); };
-        OpenOptions options;
-        options.wal = true;
-        Database db = openMigrated(path, options, migrations);
-        // A file another user-data store made first gets the table too.
-        db.exec(kCreate);
-        return db;
-    };
+    m_opener = [path = std::move(databasePath)] { return openUserDataFile(path, kCreate); };
 }
 
 ChannelGuideBindingStore::~ChannelGuideBindingStore() = default;

@@ -14,22 +14,6 @@
 
 namespace ostrel {
 
-namespace {
-
-QCoro::Task<void> queueThrough(StateContainer* container, QPointer<QObject> lifeline, SyncOp op)
-{
-    if (!lifeline)
-        co_return;
-    // Read at each write: the sync engine puts its queue in place after start-up.
-    const SyncOpQueueCallback queue = container->read(syncOpQueueSource);
-    if (!queue)
-        co_return;
-    QCoro::Task<void> queueing = queue(std::move(op));
-    co_await std::move(queueing);
-}
-
-} // namespace
-
 std::shared_ptr<ChannelGuideBindingStore> buildChannelGuideBindingStore(Ref& ref)
 {
     StateContainer* container = &ref.container();
@@ -40,9 +24,7 @@ std::shared_ptr<ChannelGuideBindingStore> buildChannelGuideBindingStore(Ref& ref
         return UserDataScope{container->read(signedInAccountId).value_or(QString()),
                              container->read(currentProfileId).value_or(QString())};
     };
-    const SyncOpQueueCallback queue = [container, lifeline](SyncOp op) {
-        return queueThrough(container, lifeline, std::move(op));
-    };
+    const SyncOpQueueCallback queue = containerSyncOpQueue(*container);
     Clock& clock = container->allServices().has<AppServices>() ? appServicesOf(ref).clock : Clock::system();
     return std::make_shared<ChannelGuideBindingStore>(
         QDir(Folders::applicationSupport()).filePath(kUserDataDatabaseFileName), scope, queue, &cachedAccountDeviceId,

@@ -52,29 +52,46 @@ GuideChannelIndex buildGuideChannelIndex(const QList<GuideChannelRow>& rows)
     return index;
 }
 
-std::vector<int> fuzzyCandidateEntries(const QStringList& tokens, const GuideChannelIndex& index)
-{
-    // Occurrences per distinct token, in order of first appearance.
+namespace {
+
+// The distinct tokens of a name in order of first appearance with their counts, how many of
+// its tokens the index knows, and the anchor: the known once-only token with the longest
+// postings, whose entries are taken whole rather than tallied.
+struct FuzzyTokenPlan {
     QList<QString> distinct;
     QHash<QString, int> counts;
-    for (const QString& token : tokens) {
-        if (!counts.contains(token))
-            distinct.append(token);
-        ++counts[token];
-    }
     int hits = 0;
     const std::vector<int>* anchorPostings = nullptr;
     QString anchor;
-    for (const QString& token : distinct) {
+};
+
+FuzzyTokenPlan planFuzzyTokens(const QStringList& tokens, const GuideChannelIndex& index)
+{
+    FuzzyTokenPlan plan;
+    for (const QString& token : tokens) {
+        if (!plan.counts.contains(token))
+            plan.distinct.append(token);
+        ++plan.counts[token];
+    }
+    for (const QString& token : plan.distinct) {
         const auto found = index.tokenIndex.constFind(token);
         if (found == index.tokenIndex.constEnd())
             continue;
-        hits += counts.value(token);
-        if (counts.value(token) == 1 && (!anchorPostings || found->size() > anchorPostings->size())) {
-            anchorPostings = &*found;
-            anchor = token;
+        plan.hits += plan.counts.value(token);
+        if (plan.counts.value(token) == 1 && (!plan.anchorPostings || found->size() > plan.anchorPostings->size())) {
+            plan.anchorPostings = &*found;
+            plan.anchor = token;
         }
     }
+    return plan;
+}
+
+} // namespace
+
+std::vector<int> fuzzyCandidateEntries(const QStringList& tokens, const GuideChannelIndex& index)
+{
+    const FuzzyTokenPlan plan = planFuzzyTokens(tokens, index);
+    const auto& [distinct, counts, hits, anchorPostings, anchor] = plan;
     if (hits < 2)
         return {};
     QHash<int, int> tally;
@@ -131,26 +148,8 @@ namespace {
 void scoreFuzzyCandidates(const QString& name, const QStringList& tokens, const GuideChannelIndex& index, int& best,
                           std::optional<QString>& key)
 {
-    QList<QString> distinct;
-    QHash<QString, int> counts;
-    for (const QString& token : tokens) {
-        if (!counts.contains(token))
-            distinct.append(token);
-        ++counts[token];
-    }
-    int hits = 0;
-    const std::vector<int>* anchorPostings = nullptr;
-    QString anchor;
-    for (const QString& token : distinct) {
-        const auto found = index.tokenIndex.constFind(token);
-        if (found == index.tokenIndex.constEnd())
-            continue;
-        hits += counts.value(token);
-        if (counts.value(token) == 1 && (!anchorPostings || found->size() > anchorPostings->size())) {
-            anchorPostings = &*found;
-            anchor = token;
-        }
-    }
+    const FuzzyTokenPlan plan = planFuzzyTokens(tokens, index);
+    const auto& [distinct, counts, hits, anchorPostings, anchor] = plan;
     if (hits < 2)
         return;
     thread_local std::vector<int> tally;

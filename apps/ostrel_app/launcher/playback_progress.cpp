@@ -12,22 +12,6 @@
 
 namespace ostrel {
 
-namespace {
-
-QCoro::Task<void> queueThrough(StateContainer* container, QPointer<QObject> lifeline, SyncOp op)
-{
-    if (!lifeline)
-        co_return;
-    // Read at each write: the sync engine puts its queue in place after start-up.
-    const SyncOpQueueCallback queue = container->read(syncOpQueueSource);
-    if (!queue)
-        co_return;
-    QCoro::Task<void> queueing = queue(std::move(op));
-    co_await std::move(queueing);
-}
-
-} // namespace
-
 QString defaultUserDataDatabasePath()
 {
     return QDir(Folders::applicationSupport()).filePath(kUserDataDatabaseFileName);
@@ -46,9 +30,7 @@ std::shared_ptr<LauncherProgress> buildLauncherProgress(Ref& ref)
             return std::nullopt;
         return UserDataScope{*account, *profile};
     };
-    const SyncOpQueueCallback queue = [container, lifeline](SyncOp op) {
-        return queueThrough(container, lifeline, std::move(op));
-    };
+    const SyncOpQueueCallback queue = containerSyncOpQueue(*container);
     Clock& clock = container->allServices().has<AppServices>() ? appServicesOf(ref).clock : Clock::system();
     auto progress = std::make_shared<LauncherProgress>();
     progress->store = std::make_unique<PlaybackProgressStore>(ref.watch(userDataDatabasePath), scope, queue,

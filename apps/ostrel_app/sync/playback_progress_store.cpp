@@ -1,10 +1,10 @@
 #include "sync/playback_progress_store.h"
 
 #include "core/log.h"
-#include "sqlite/migrations.h"
 #include "sqlite/sqlite_executor.h"
 #include "sync/sync_model.h"
 #include "sync/sync_time.h"
+#include "sync/user_data_file.h"
 
 #include <QJsonObject>
 #include <QRandomGenerator>
@@ -190,17 +190,7 @@ PlaybackProgressStore::PlaybackProgressStore(QString databasePath, ScopeGetter s
     , m_deviceId(std::move(deviceId))
     , m_clock(clock)
 {
-    m_opener = [path = std::move(databasePath)] {
-        Migrations migrations;
-        migrations.version = 7;
-        migrations.create = [](Database& db) { db.exec(kCreate); };
-        OpenOptions options;
-        options.wal = true;
-        Database db = openMigrated(path, options, migrations);
-        // Idempotent: a file made by an older build gets the table and index too.
-        db.exec(kCreate);
-        return db;
-    };
+    m_opener = [path = std::move(databasePath)] { return openUserDataFile(path, kCreate); };
 }
 
 PlaybackProgressStore::~PlaybackProgressStore() = default;

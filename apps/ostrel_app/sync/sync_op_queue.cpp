@@ -2,7 +2,33 @@
 
 #include "core/log.h"
 
+#include <QPointer>
+
 namespace ostrel {
+
+namespace {
+
+QCoro::Task<void> queueThrough(StateContainer* container, QPointer<QObject> lifeline, SyncOp op)
+{
+    if (!lifeline)
+        co_return;
+    // Read at each write: the sync engine puts its queue in place after start-up.
+    const SyncOpQueueCallback queue = container->read(syncOpQueueSource);
+    if (!queue)
+        co_return;
+    QCoro::Task<void> queueing = queue(std::move(op));
+    co_await std::move(queueing);
+}
+
+} // namespace
+
+SyncOpQueueCallback containerSyncOpQueue(StateContainer& container)
+{
+    return [container = &container, lifeline = QPointer<QObject>(container.lifeline())](SyncOp op) {
+        return queueThrough(container, lifeline, std::move(op));
+    };
+}
+
 QCoro::Task<void> dropSyncOp(SyncOp op)
 {
     logLine(u"sync",

@@ -21,4 +21,8 @@ QCoro::Task<void> dropSyncOp(SyncOp op);
 inline const ComputedHolder<SyncOpQueueCallback> syncOpQueueSource{
     "syncOpQueue", [](Ref&) { return SyncOpQueueCallback(&dropSyncOp); }};
 
+// The queue callback of a store that the container holds: each write goes to the container's
+// queue as it stands at that moment, and is dropped once the container has gone.
+SyncOpQueueCallback containerSyncOpQueue(StateContainer& container);
+
 } // namespace ostrel
