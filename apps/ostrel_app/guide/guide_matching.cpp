@@ -88,36 +88,6 @@ FuzzyTokenPlan planFuzzyTokens(const QStringList& tokens, const GuideChannelInde
 
 } // namespace
 
-std::vector<int> fuzzyCandidateEntries(const QStringList& tokens, const GuideChannelIndex& index)
-{
-    const FuzzyTokenPlan plan = planFuzzyTokens(tokens, index);
-    const auto& [distinct, counts, hits, anchorPostings, anchor] = plan;
-    if (hits < 2)
-        return {};
-    QHash<int, int> tally;
-    for (const QString& token : distinct) {
-        if (anchorPostings && token == anchor)
-            continue;
-        const auto found = index.tokenIndex.constFind(token);
-        if (found == index.tokenIndex.constEnd())
-            continue;
-        const int count = counts.value(token);
-        for (int position : *found)
-            tally[position] += count;
-    }
-    std::vector<int> candidates;
-    for (auto it = tally.constBegin(); it != tally.constEnd(); ++it)
-        if (it.value() >= 2)
-            candidates.push_back(it.key());
-    // Below 2 but holding the anchor: every entry of the anchor's list that is not already in.
-    if (anchorPostings)
-        for (int position : *anchorPostings)
-            if (tally.value(position) < 2)
-                candidates.push_back(position);
-    std::sort(candidates.begin(), candidates.end());
-    return candidates;
-}
-
 int fuzzyNameScore(const QString& a, const QStringList& tokensOfA, const GuideChannelIndexEntry& entry)
 {
     const QString& b = entry.strippedName;
@@ -142,7 +112,7 @@ int fuzzyNameScore(const QString& a, const QStringList& tokensOfA, const GuideCh
 
 namespace {
 
-// The candidates of fuzzyCandidateEntries, scored in the same order, but only those that could
+// The entries sharing at least two tokens or the anchor, scored in index order, but only those that could
 // still reach the 50 points a match needs and beat the best so far. An entry's shared token
 // count is its tally plus one when it holds the anchor, which bounds its score from above.
 void scoreFuzzyCandidates(const QString& name, const QStringList& tokens, const GuideChannelIndex& index, int& best,

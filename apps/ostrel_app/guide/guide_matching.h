@@ -68,7 +68,6 @@ using GuideCandidates = QHash<QString, QList<GuideCandidate>>;
 QList<GuideCandidate> matchChannelToGuide(const LiveChannelMatchInput& input, const GuideChannelIndex& index);
 GuideCandidates matchChannelsToGuide(const QList<LiveChannelMatchInput>& inputs, const GuideChannelIndex& index);
 
-std::vector<int> fuzzyCandidateEntries(const QStringList& tokens, const GuideChannelIndex& index);
 int fuzzyNameScore(const QString& a, const QStringList& tokensOfA, const GuideChannelIndexEntry& entry);
 std::optional<QString> bestFuzzyGuideChannel(const QStringList& names, const GuideChannelIndex& index);
 

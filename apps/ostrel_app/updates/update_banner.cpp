@@ -10,7 +10,7 @@ bool updateBuildHandled(const AppUpdateState& state, const UpdateNoticeMemory& m
 bool updateReminderDue(const AppUpdateState& state, const UpdateNoticeMemory& memory)
 {
     return state.availability() == AppUpdateAvailability::optional &&
-           state.installPhase == AppUpdateInstallPhase::idle && !state.isBusy() && !updateBuildHandled(state, memory) &&
+           state.installPhase == AppUpdateInstallPhase::idle && !updateBuildHandled(state, memory) &&
            !memory.dialogOpen && memory.lastRemindedBuild != state.manifest().targetBuild;
 }
 

@@ -311,12 +311,6 @@ QJsonObject updateManifestToJson(const UpdateManifest& manifest)
     return json;
 }
 
-QJsonObject canonicalJson(const QJsonObject& object)
-{
-    // QJsonObject keeps its members ordered by key already; nested objects likewise.
-    return object;
-}
-
 QByteArray canonicalJsonBytes(const QJsonObject& object)
 {
     QByteArray out;

@@ -73,9 +73,8 @@ UpdateManifest parseUpdateManifest(const QJsonObject& object);
 // The 19 members the signature covers (every one present, null without a value); also the
 // stored form of a locked manifest.
 QJsonObject updateManifestToJson(const UpdateManifest& manifest);
-// The object with its members, and those of nested objects, in ascending order of key.
-QJsonObject canonicalJson(const QJsonObject& object);
-// The compact UTF-8 JSON of canonicalJson: the bytes a signature covers.
+// The compact UTF-8 JSON of the object, members (nested ones too) in ascending order of key, as
+// QJsonObject keeps them: the bytes a signature covers.
 QByteArray canonicalJsonBytes(const QJsonObject& object);
 QByteArray canonicalManifestBytes(const UpdateManifest& manifest);
 

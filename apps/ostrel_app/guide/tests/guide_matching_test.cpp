@@ -114,10 +114,10 @@ TEST(ChannelMatching, FuzzyScoresAndTheFiftyPointThreshold)
         EXPECT_EQ(bestFuzzyGuideChannel({QStringLiteral("sky news")}, index), expected) << guideName;
     }
     // A single known token is not enough to look further.
-    EXPECT_TRUE(fuzzyCandidateEntries({QStringLiteral("sky")}, indexOf({{"k", "sky news"}})).empty());
+    EXPECT_EQ(bestFuzzyGuideChannel({QStringLiteral("sky")}, indexOf({{"k", "sky news"}})), std::nullopt);
 }
 
-// The fuzzy search word for word: every candidate scored, ties to the earlier entry.
+// The fuzzy search by brute force: every entry of the index scored, ties to the earlier entry.
 std::optional<QString> plainBestFuzzy(const QStringList& names, const GuideChannelIndex& index)
 {
     int best = -1;
@@ -126,11 +126,11 @@ std::optional<QString> plainBestFuzzy(const QStringList& names, const GuideChann
         if (const auto exact = index.byStrippedName.constFind(name); exact != index.byStrippedName.constEnd())
             return *exact;
         const QStringList tokens = name.split(u' ');
-        for (int position : fuzzyCandidateEntries(tokens, index)) {
-            const int score = fuzzyNameScore(name, tokens, index.entries[size_t(position)]);
+        for (const GuideChannelIndexEntry& entry : index.entries) {
+            const int score = fuzzyNameScore(name, tokens, entry);
             if (score > best) {
                 best = score;
-                key = index.entries[size_t(position)].key;
+                key = entry.key;
             }
         }
     }
