@@ -35,12 +35,13 @@ Item {
         }
     }
 
-    // The body takes the rest of the page and scrolls itself.
+    // The body takes the rest of the page and scrolls itself, inside the frame's side margins.
     Item {
         anchors.top: frame.bottom
         anchors.topMargin: 16
         anchors.bottom: parent.bottom
-        width: parent.width
+        x: frame.x
+        width: frame.width
 
         CenteredPageColumn {
             width: parent.width
