@@ -77,8 +77,8 @@ QCoro::Task<std::optional<PlaybackCandidate>> presentOtherSources(StateContainer
         co_return std::nullopt;
     QVariantList rows;
     for (const PlaybackCandidate& candidate : std::as_const(candidates))
-        rows.append(QVariantMap{{QStringLiteral("title"), candidate.title},
-                                {QStringLiteral("source"), candidate.sourceName.value_or(QString())}});
+        rows.append(
+            QVariantMap{{QStringLiteral("title"), candidate.title}, {QStringLiteral("source"), candidate.sourceName}});
     ModalRoute route;
     route.source = QUrl(QStringLiteral("qrc:/Ostrel/Launcher/qml/AlternativeSourceSheet.qml"));
     route.properties = {{QStringLiteral("candidates"), rows}, {QStringLiteral("tv"), tv}};
@@ -137,17 +137,6 @@ QCoro::Task<void> heartbeat(StateContainer* container) { co_await sendLeaseHeart
 
 } // namespace
 
-void rememberAlternatives(StateContainer& container, const QString& candidateId, QList<PlaybackCandidate> candidates)
-{
-    auto& holder = container.notifier(rememberedAlternatives);
-    RememberedAlternatives value = holder.state();
-    value.entries.removeIf([&](const auto& entry) { return entry.first == candidateId; });
-    value.entries.append({candidateId, std::move(candidates)});
-    while (value.entries.size() > kRememberedAlternativesLimit)
-        value.entries.removeFirst();
-    holder.setState(std::move(value));
-}
-
 QString playbackFailureEventName(StateContainer& container, const PlaybackRequest& request, PlaybackFailureKind kind)
 {
     const QString sourceKind = sourceKindForId(container, request.sourceId).value_or(QStringLiteral("unknown"));
@@ -159,16 +148,7 @@ QString playbackFailureEventName(StateContainer& container, const PlaybackReques
 PlaybackRequest requestFromCandidate(const PlaybackCandidate& candidate, const PlaybackRequest& current,
                                      Micros position)
 {
-    PlaybackRequest request;
-    request.url = candidate.url;
-    request.title = candidate.title;
-    request.isLive = candidate.mediaKind == MediaKind::live;
-    request.protocol = candidate.protocol;
-    request.headers = candidate.headers;
-    request.followUps = candidate.followUps;
-    request.candidateId = candidate.candidateId;
-    request.sourceId = candidate.sourceId;
-    request.sourceName = candidate.sourceName;
+    PlaybackRequest request = requestFromCandidate(candidate);
     request.progressKey = current.progressKey;
     request.snapshot = current.snapshot;
     if (!request.isLive)

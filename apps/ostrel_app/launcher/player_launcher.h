@@ -1,5 +1,6 @@
 #pragma once
 
+#include "addons/playback_candidate.h"
 #include "launcher/live_actions.h"
 #include "playback/player_launch.h"
 #include "playback/player_scaffold.h"
@@ -17,32 +18,8 @@
 
 namespace ostrel {
 
-// Another playable stream of the title now playing.
-struct PlaybackCandidate {
-    QString candidateId;
-    std::optional<QString> sourceId;
-    std::optional<QString> sourceName;
-    QString url;
-    QString title;
-    MediaKind mediaKind = MediaKind::movie;
-    StreamProtocol protocol = StreamProtocol::unknown;
-    PlaybackHeaders headers;
-    QList<PlaybackFollowUp> followUps;
-
-    friend bool operator==(const PlaybackCandidate&, const PlaybackCandidate&) = default;
-};
-
 // The other streams of the title that plays; emptied when the player closes.
 inline const ValueHolder<QList<PlaybackCandidate>> playbackAlternatives{"playbackAlternatives", {}};
-// Alternatives found for candidates before they play, by candidate id, the 16 newest.
-inline constexpr qsizetype kRememberedAlternativesLimit = 16;
-struct RememberedAlternatives {
-    QList<std::pair<QString, QList<PlaybackCandidate>>> entries; // oldest first
-
-    friend bool operator==(const RememberedAlternatives&, const RememberedAlternatives&) = default;
-};
-inline const ValueHolder<RememberedAlternatives> rememberedAlternatives{"rememberedAlternatives", {}};
-void rememberAlternatives(StateContainer& container, const QString& candidateId, QList<PlaybackCandidate> candidates);
 // The live channel whose playback failed last; cleared once that channel plays.
 inline const ValueHolder<std::optional<QString>> lastFailedLiveChannelId{"lastFailedLiveChannelId", std::nullopt};
 

@@ -196,8 +196,8 @@ TEST_F(LauncherTest, FailureNamesAndFailoverFollowTheRequest)
     EXPECT_EQ(playbackFailureEventName(*run.container, stray, PlaybackFailureKind::interrupted),
               "unknown:vod:interrupted");
 
-    PlaybackCandidate a{"a", QStringLiteral("src-x"), QStringLiteral("Panel"), "http://a", "Film A"};
-    PlaybackCandidate b{"b", QStringLiteral("src-m"), QStringLiteral("Playlist"), "http://b", "Film B"};
+    PlaybackCandidate a{"a", "src-x", "Panel", "Film A", "http://a", "Film A"};
+    PlaybackCandidate b{"b", "src-m", "Playlist", "Film B", "http://b", "Film B"};
     const Micros at(90'000'000);
     const auto next = failoverRequest({a, b}, episode, at, {"a"});
     ASSERT_TRUE(next);

@@ -163,7 +163,7 @@ TEST_F(LivePlayback, AnotherSourceIsChosenFromTheListAndPlays)
     other.candidateId = QStringLiteral("beta-elsewhere");
     other.sourceId = QStringLiteral("src-x");
     other.sourceName = QStringLiteral("Panel");
-    other.url = beta.streamUrl.toString();
+    other.streamUri = beta.streamUrl.toString();
     other.title = QStringLiteral("Alpha (panel)");
     other.mediaKind = MediaKind::live;
     other.protocol = StreamProtocol::hlsManifest;
@@ -205,7 +205,7 @@ TEST_F(LivePlayback, OnTvTheOtherSourcesAreADialogWithCancel)
     PlaybackCandidate other;
     other.candidateId = QStringLiteral("elsewhere");
     other.sourceId = QStringLiteral("src-x");
-    other.url = beta.streamUrl.toString();
+    other.streamUri = beta.streamUrl.toString();
     other.title = QStringLiteral("Alpha (panel)");
     other.mediaKind = MediaKind::live;
     run->run.container->notifier(playbackAlternatives).setState({other});

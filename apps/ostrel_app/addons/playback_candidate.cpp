@@ -1,0 +1,47 @@
+#include "addons/playback_candidate.h"
+
+namespace ostrel {
+
+std::optional<PlaybackCandidate> firstCandidate(const RankedCandidates& ranked)
+{
+    if (ranked.candidates.isEmpty())
+        return std::nullopt;
+    return ranked.candidates.first();
+}
+
+QList<PlaybackCandidate> alternativeCandidates(const RankedCandidates& ranked)
+{
+    if (ranked.candidates.size() < 2)
+        return {};
+    return ranked.candidates.mid(1);
+}
+
+PlaybackRequest requestFromCandidate(const PlaybackCandidate& candidate)
+{
+    PlaybackRequest request;
+    request.url = candidate.streamUri;
+    request.title = candidate.title;
+    request.isLive = candidate.mediaKind == MediaKind::live;
+    request.protocol = candidate.protocol;
+    request.headers = candidate.headers;
+    request.followUps = candidate.followingEpisodes;
+    request.candidateId = candidate.candidateId;
+    request.sourceId = candidate.sourceId;
+    request.sourceName = candidate.sourceName;
+    if (candidate.languageCodes.size() == 1)
+        request.audioLanguage = *candidate.languageCodes.cbegin();
+    return request;
+}
+
+void rememberAlternatives(StateContainer& container, const QString& candidateId, QList<PlaybackCandidate> candidates)
+{
+    auto& holder = container.notifier(rememberedAlternatives);
+    RememberedAlternatives value = holder.state();
+    value.entries.removeIf([&](const auto& entry) { return entry.first == candidateId; });
+    value.entries.append({candidateId, std::move(candidates)});
+    while (value.entries.size() > kRememberedAlternativesLimit)
+        value.entries.removeFirst();
+    holder.setState(std::move(value));
+}
+
+} // namespace ostrel
