@@ -87,13 +87,13 @@ QCoro::Task<SeasonDetails> EpisodeMetadataResolver::seasonDetails(QString provid
 
 std::optional<std::pair<int, int>> nextEpisodeCoordinates(const SeriesDetails& series, int season, int episode)
 {
-    const auto find = [&](int number) -> const SeriesSeason* {
-        for (const SeriesSeason& s : series.seasons)
+    const auto find = [&](int number) -> const SeasonSummary* {
+        for (const SeasonSummary& s : series.seasons)
             if (s.seasonNumber == number)
                 return &s;
         return nullptr;
     };
-    const SeriesSeason* current = find(season);
+    const SeasonSummary* current = find(season);
     if (!current || episode < current->episodeCount)
         return std::make_pair(season, episode + 1);
     if (find(season + 1))
@@ -101,7 +101,7 @@ std::optional<std::pair<int, int>> nextEpisodeCoordinates(const SeriesDetails& s
     return std::nullopt;
 }
 
-bool isEpisodeReleased(const SeasonEpisode& episode, Micros now)
+bool isEpisodeReleased(const EpisodeDetails& episode, Micros now)
 {
     if (!episode.airDate)
         return true;
@@ -151,8 +151,8 @@ QCoro::Task<std::optional<EpisodeCoordinates>> EpisodeResolution::findNextEpisod
             co_return EpisodeCoordinates{next->first, next->second, true};
         laterSeasons = true;
     } else {
-        const SeasonEpisode* following = nullptr;
-        for (const SeasonEpisode& episode : season->episodes)
+        const EpisodeDetails* following = nullptr;
+        for (const EpisodeDetails& episode : season->episodes)
             if (episode.episodeNumber > e && (!following || episode.episodeNumber < following->episodeNumber))
                 following = &episode;
         if (following) {
@@ -165,7 +165,7 @@ QCoro::Task<std::optional<EpisodeCoordinates>> EpisodeResolution::findNextEpisod
     if (!laterSeasons || s == 0)
         co_return std::nullopt;
     QList<int> numbers;
-    for (const SeriesSeason& later : series.seasons)
+    for (const SeasonSummary& later : series.seasons)
         if (later.seasonNumber > s)
             numbers.append(later.seasonNumber);
     std::sort(numbers.begin(), numbers.end());
@@ -180,9 +180,9 @@ QCoro::Task<std::optional<EpisodeCoordinates>> EpisodeResolution::findNextEpisod
         }
         if (details->episodes.isEmpty())
             continue;
-        const SeasonEpisode& first = *std::min_element(
+        const EpisodeDetails& first = *std::min_element(
             details->episodes.begin(), details->episodes.end(),
-            [](const SeasonEpisode& a, const SeasonEpisode& b) { return a.episodeNumber < b.episodeNumber; });
+            [](const EpisodeDetails& a, const EpisodeDetails& b) { return a.episodeNumber < b.episodeNumber; });
         if (isEpisodeReleased(first, now))
             co_return EpisodeCoordinates{first.seasonNumber, first.episodeNumber, true};
         co_return std::nullopt;
@@ -207,8 +207,8 @@ QCoro::Task<std::optional<EpisodeCoordinates>> EpisodeResolution::findPreviousEp
     if (!season && e > 1)
         co_return EpisodeCoordinates{s, e - 1, false};
     if (season) {
-        const SeasonEpisode* before = nullptr;
-        for (const SeasonEpisode& episode : season->episodes)
+        const EpisodeDetails* before = nullptr;
+        for (const EpisodeDetails& episode : season->episodes)
             if (episode.episodeNumber < e && (!before || episode.episodeNumber > before->episodeNumber))
                 before = &episode;
         if (before)
@@ -230,16 +230,16 @@ QCoro::Task<std::optional<EpisodeCoordinates>> EpisodeResolution::findPreviousEp
                 m_metadata.seasonDetails(key.provider, key.contentId, number, language);
             details = co_await std::move(loading);
         } catch (...) {
-            for (const SeriesSeason& known : series.seasons)
+            for (const SeasonSummary& known : series.seasons)
                 if (known.seasonNumber == number && known.episodeCount > 0)
                     co_return EpisodeCoordinates{number, known.episodeCount, true};
             continue;
         }
         if (details->episodes.isEmpty())
             continue;
-        const SeasonEpisode& last = *std::max_element(
+        const EpisodeDetails& last = *std::max_element(
             details->episodes.begin(), details->episodes.end(),
-            [](const SeasonEpisode& a, const SeasonEpisode& b) { return a.episodeNumber < b.episodeNumber; });
+            [](const EpisodeDetails& a, const EpisodeDetails& b) { return a.episodeNumber < b.episodeNumber; });
         co_return EpisodeCoordinates{last.seasonNumber, last.episodeNumber, true};
     }
     co_return std::nullopt;
@@ -296,7 +296,7 @@ EpisodeResolution::episodeTitleAndStill(WatchProgressKey key, QString language)
     QCoro::Task<SeasonDetails> loading =
         m_metadata.seasonDetails(key.provider, key.contentId, *key.seasonNumber, language);
     const SeasonDetails season = co_await std::move(loading);
-    for (const SeasonEpisode& episode : season.episodes)
+    for (const EpisodeDetails& episode : season.episodes)
         if (episode.episodeNumber == *key.episodeNumber)
             co_return std::make_pair(episode.name, episode.stillUrl);
     co_return std::nullopt;

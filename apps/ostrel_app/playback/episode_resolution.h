@@ -3,6 +3,7 @@
 #include "clock/clock.h"
 #include "sync/playback_progress_store.h"
 #include "sync/playback_request.h"
+#include "titles/title_details.h"
 
 #include <QCoro/QCoroTask>
 #include <QHash>
@@ -16,27 +17,6 @@
 #include <utility>
 
 namespace ostrel {
-
-struct SeriesSeason {
-    int seasonNumber = 0;
-    int episodeCount = 0;
-};
-
-struct SeriesDetails {
-    QList<SeriesSeason> seasons;
-};
-
-struct SeasonEpisode {
-    int seasonNumber = 0;
-    int episodeNumber = 0;
-    QString name;
-    std::optional<QString> stillUrl;
-    std::optional<QString> airDate;
-};
-
-struct SeasonDetails {
-    QList<SeasonEpisode> episodes;
-};
 
 // Where a series' seasons and episodes come from (the metadata client); failures throw.
 class SeriesMetadataSource {
@@ -77,7 +57,7 @@ struct EpisodeCoordinates {
 
 std::optional<std::pair<int, int>> nextEpisodeCoordinates(const SeriesDetails& series, int season, int episode);
 // Released when it has no air date, an unreadable one, or one not after now.
-bool isEpisodeReleased(const SeasonEpisode& episode, Micros now);
+bool isEpisodeReleased(const EpisodeDetails& episode, Micros now);
 
 // The episodes around the one playing, and their playable requests.
 class EpisodeResolution {

@@ -50,8 +50,13 @@ struct ScriptedSeries : SeriesMetadataSource {
     void season(int number, int count, std::optional<QString> lastAirDate = std::nullopt)
     {
         SeasonDetails details;
+        details.seasonNumber = number;
         for (int e = 1; e <= count; ++e)
-            details.episodes.append({number, e, QStringLiteral("S%1E%2").arg(number).arg(e),
+            details.episodes.append({number,
+                                     e,
+                                     QStringLiteral("S%1E%2").arg(number).arg(e),
+                                     {},
+                                     std::nullopt,
                                      QStringLiteral("https://img.test/s%1e%2.jpg").arg(number).arg(e),
                                      e == count ? lastAirDate : std::nullopt});
         seasons.insert(number, details);
@@ -76,7 +81,7 @@ TEST(EpisodeCoordinates, NextAndPreviousAcrossSeasonsAndMissingDetails)
         bool next;
         std::optional<EpisodeCoordinates> answer;
     };
-    const auto threeSeasons = [](ScriptedSeries& s) { s.series.seasons = {{1, 8}, {2, 10}, {3, 6}}; };
+    const auto threeSeasons = [](ScriptedSeries& s) { s.series.seasons = {{1, {}, 8}, {2, {}, 10}, {3, {}, 6}}; };
     const QList<Case> cases = {
         {"season details missing, end of season",
          [&](ScriptedSeries& s) {
@@ -100,7 +105,7 @@ TEST(EpisodeCoordinates, NextAndPreviousAcrossSeasonsAndMissingDetails)
          2, 4, true, EpisodeCoordinates{2, 5, true}},
         {"specials end",
          [&](ScriptedSeries& s) {
-             s.series.seasons = {{0, 3}, {1, 8}};
+             s.series.seasons = {{0, {}, 3}, {1, {}, 8}};
              s.season(0, 3);
          },
          0, 3, true, std::nullopt},
@@ -163,7 +168,7 @@ TEST(EpisodeCoordinates, UnconfirmedNextTriesTheNextSeasonAndMetadataIsKeptFifte
     // A failure is not kept; an answer is, for 900 s.
     EXPECT_EQ(source.seriesCalls, 1);
     source.seriesFails = false;
-    source.series.seasons = {{1, 8}};
+    source.series.seasons = {{1, {}, 8}};
     test::waitFor(metadata.seriesDetails("tmdb", "1399", "fr"));
     test::waitFor(metadata.seriesDetails("tmdb", "1399", "fr"));
     EXPECT_EQ(source.seriesCalls, 2);
@@ -356,7 +361,7 @@ TEST(ProgressSaving, TheLastEpisodeOfASeasonPreparesTheFirstOfTheNextFromTheSeri
 {
     ProgressFixture f;
     ScriptedSeries source;
-    source.series.seasons = {{1, 8}, {2, 10}};
+    source.series.seasons = {{1, {}, 8}, {2, {}, 10}};
     source.season(1, 8);
     source.season(2, 10);
     EpisodeMetadataResolver metadata(source, f.clock);

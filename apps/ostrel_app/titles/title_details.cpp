@@ -1,0 +1,307 @@
+#include "titles/title_details.h"
+
+#include "core/app_error.h"
+
+#include <QJsonArray>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ostrel {
+
+namespace {
+
+constexpr qsizetype kMaxCast = 12;
+
+[[noreturn]] void wrongType(const char* field, const char* expected)
+{
+    throw DataFormatError(QStringLiteral("%1 is not %2").arg(QLatin1String(field), QLatin1String(expected)));
+}
+
+bool absent(const QJsonValue& value) { return value.isUndefined() || value.isNull(); }
+
+std::optional<QString> optText(const QJsonObject& object, const char* field)
+{
+    const QJsonValue value = object.value(QLatin1String(field));
+    if (absent(value))
+        return std::nullopt;
+    if (!value.isString())
+        wrongType(field, "a text");
+    return value.toString();
+}
+
+std::optional<double> optNumber(const QJsonObject& object, const char* field)
+{
+    const QJsonValue value = object.value(QLatin1String(field));
+    if (absent(value))
+        return std::nullopt;
+    if (!value.isDouble())
+        wrongType(field, "a number");
+    return value.toDouble();
+}
+
+int wholePart(double number)
+{
+    if (!std::isfinite(number))
+        return 0;
+    return static_cast<int>(std::clamp(std::trunc(number), -2147483648.0, 2147483647.0));
+}
+
+std::optional<int> optInt(const QJsonObject& object, const char* field)
+{
+    if (const std::optional<double> number = optNumber(object, field))
+        return wholePart(*number);
+    return std::nullopt;
+}
+
+QJsonArray arrayOrEmpty(const QJsonValue& value, const char* field)
+{
+    if (absent(value))
+        return {};
+    if (!value.isArray())
+        wrongType(field, "a list");
+    return value.toArray();
+}
+
+QJsonArray optArray(const QJsonObject& object, const char* field)
+{
+    return arrayOrEmpty(object.value(QLatin1String(field)), field);
+}
+
+// "A, else B": B is read only when A is absent or null.
+std::optional<QString> textOr(const QJsonObject& object, const char* first, const char* second)
+{
+    if (std::optional<QString> text = optText(object, first))
+        return text;
+    return optText(object, second);
+}
+
+std::optional<int> intOr(const QJsonObject& object, const char* first, const char* second)
+{
+    if (std::optional<int> number = optInt(object, first))
+        return number;
+    return optInt(object, second);
+}
+
+std::optional<QString> trimmedNonEmpty(std::optional<QString> text)
+{
+    if (!text)
+        return std::nullopt;
+    QString trimmed = text->trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    return trimmed;
+}
+
+void addDistinct(QStringList& aliases, const QStringList& found)
+{
+    for (const QString& text : found)
+        if (!aliases.contains(text))
+            aliases.append(text);
+}
+
+template <typename Details>
+void readCommon(Details& record, const QJsonObject& details, const QJsonObject& credits, const QJsonObject& externalIds)
+{
+    record.overview = optText(details, "overview").value_or(QString());
+    const QJsonValue genres = details.value(QLatin1String("genres"));
+    record.genreNames = parseTmdbGenreNames(genres);
+    record.genreIds = parseTmdbGenreIds(genres);
+    record.cast = parseTmdbCast(credits.value(QLatin1String("cast")));
+    record.backdropUrl = tmdbImageUrl(optText(details, "backdrop_path"), u"w1280");
+    record.posterUrl = tmdbImageUrl(optText(details, "poster_path"), u"w500");
+    record.rating = optNumber(details, "vote_average");
+    record.imdbId = optText(externalIds, "imdb_id");
+}
+
+QStringList namesOf(const QList<CastMember>& cast)
+{
+    QStringList names;
+    names.reserve(cast.size());
+    for (const CastMember& member : cast)
+        names.append(member.name);
+    return names;
+}
+
+} // namespace
+
+QStringList MovieDetails::castNames() const { return namesOf(cast); }
+
+QStringList SeriesDetails::castNames() const { return namesOf(cast); }
+
+std::optional<QString> tmdbImageUrl(const std::optional<QString>& path, QStringView size)
+{
+    if (!path || path->isEmpty())
+        return std::nullopt;
+    return QStringLiteral("https://image.tmdb.org/t/p/") + size.toString() + *path;
+}
+
+QList<AbsoluteEpisodeNumber> absoluteEpisodeNumbers(const SeasonDetails& season, const QList<SeasonSummary>& seasons)
+{
+    const int number = season.seasonNumber;
+    if (number <= 0 || season.episodes.isEmpty())
+        return {};
+    int offset = 0;
+    for (int earlier = 1; earlier < number; ++earlier) {
+        const auto found = std::find_if(seasons.begin(), seasons.end(),
+                                        [earlier](const SeasonSummary& s) { return s.seasonNumber == earlier; });
+        if (found == seasons.end())
+            return {};
+        offset += found->episodeCount;
+    }
+    QList<EpisodeDetails> episodes = season.episodes;
+    std::stable_sort(episodes.begin(), episodes.end(), [](const EpisodeDetails& a, const EpisodeDetails& b) {
+        return a.episodeNumber < b.episodeNumber;
+    });
+    QList<AbsoluteEpisodeNumber> numbers;
+    numbers.reserve(episodes.size());
+    for (qsizetype i = 0; i < episodes.size(); ++i)
+        numbers.append({episodes.at(i).episodeNumber, offset + int(i) + 1, episodes.at(i).airDate});
+    return numbers;
+}
+
+QList<CastMember> parseTmdbCast(const QJsonValue& cast)
+{
+    QList<CastMember> members;
+    for (const QJsonValue& entry : arrayOrEmpty(cast, "cast")) {
+        if (members.size() >= kMaxCast)
+            break;
+        if (!entry.isObject())
+            continue;
+        const QJsonObject object = entry.toObject();
+        const std::optional<QString> name = trimmedNonEmpty(optText(object, "name"));
+        if (!name)
+            continue;
+        members.append({*name, trimmedNonEmpty(optText(object, "character")),
+                        tmdbImageUrl(optText(object, "profile_path"), u"w185")});
+    }
+    return members;
+}
+
+QList<int> parseTmdbGenreIds(const QJsonValue& genres)
+{
+    QList<int> ids;
+    for (const QJsonValue& entry : arrayOrEmpty(genres, "genres")) {
+        const QJsonValue id = entry.toObject().value(QLatin1String("id"));
+        if (entry.isObject() && id.isDouble())
+            ids.append(wholePart(id.toDouble()));
+    }
+    return ids;
+}
+
+QStringList parseTmdbGenreNames(const QJsonValue& genres)
+{
+    QStringList names;
+    for (const QJsonValue& entry : arrayOrEmpty(genres, "genres")) {
+        const QJsonValue name = entry.toObject().value(QLatin1String("name"));
+        if (entry.isObject() && name.isString() && !name.toString().isEmpty())
+            names.append(name.toString());
+    }
+    return names;
+}
+
+SeasonSummary parseTmdbSeason(const QJsonObject& season)
+{
+    return {intOr(season, "season_number", "seasonNumber").value_or(1), optText(season, "name").value_or(QString()),
+            intOr(season, "episode_count", "episodeCount").value_or(0)};
+}
+
+QList<SeasonSummary> parseTmdbSeasons(const QJsonObject& details)
+{
+    QList<SeasonSummary> numbered;
+    QList<SeasonSummary> specials;
+    for (const QJsonValue& entry : optArray(details, "seasons")) {
+        if (!entry.isObject())
+            continue;
+        const SeasonSummary season = parseTmdbSeason(entry.toObject());
+        if (season.seasonNumber > 0)
+            numbered.append(season);
+        else if (season.seasonNumber == 0)
+            specials.append(season);
+    }
+    std::stable_sort(numbered.begin(), numbered.end(),
+                     [](const SeasonSummary& a, const SeasonSummary& b) { return a.seasonNumber < b.seasonNumber; });
+    return numbered + specials;
+}
+
+EpisodeDetails parseTmdbEpisode(const QJsonObject& episode)
+{
+    EpisodeDetails e;
+    e.seasonNumber = intOr(episode, "season_number", "seasonNumber").value_or(1);
+    e.episodeNumber = intOr(episode, "episode_number", "episodeNumber").value_or(0);
+    e.name = optText(episode, "name").value_or(QString());
+    e.overview = optText(episode, "overview").value_or(QString());
+    e.runtimeMinutes = optInt(episode, "runtime");
+    e.stillUrl = tmdbImageUrl(textOr(episode, "still_path", "still"), u"w780");
+    e.airDate = textOr(episode, "air_date", "airDate");
+    return e;
+}
+
+SeasonDetails readSeasonDetails(const QJsonObject& season, int requestedSeason)
+{
+    SeasonDetails details;
+    details.seasonNumber = intOr(season, "season_number", "seasonNumber").value_or(requestedSeason);
+    for (const QJsonValue& entry : optArray(season, "episodes"))
+        if (entry.isObject())
+            details.episodes.append(parseTmdbEpisode(entry.toObject()));
+    return details;
+}
+
+MovieDetails readMovieDetails(const QJsonObject& details, const QJsonObject& credits, const QJsonObject& externalIds)
+{
+    MovieDetails record;
+    // A "tv:" id reads a series answer, which names its title "name".
+    record.title = textOr(details, "title", "name").value_or(QStringLiteral("Untitled"));
+    readCommon(record, details, credits, externalIds);
+    record.runtimeMinutes = optInt(details, "runtime");
+    record.releaseDate = textOr(details, "release_date", "releaseDate");
+    return record;
+}
+
+SeriesDetails readSeriesDetails(const QJsonObject& details, const QJsonObject& credits, const QJsonObject& externalIds)
+{
+    SeriesDetails record;
+    record.title = optText(details, "name").value_or(QStringLiteral("Untitled"));
+    readCommon(record, details, credits, externalIds);
+    record.seasons = parseTmdbSeasons(details);
+    record.firstAirDate = textOr(details, "first_air_date", "firstAirDate");
+    record.seasonCount = intOr(details, "number_of_seasons", "numberOfSeasons");
+    return record;
+}
+
+void addAlternativeTitles(const QJsonObject& answer, QStringList& aliases)
+{
+    QStringList found;
+    for (const char* list : {"titles", "results"}) {
+        for (const QJsonValue& entry : optArray(answer, list)) {
+            if (!entry.isObject())
+                continue;
+            const QJsonObject object = entry.toObject();
+            std::optional<QString> text = textOr(object, "title", "name");
+            if (!text)
+                text = optText(object, "iso_3166_1");
+            if (std::optional<QString> trimmed = trimmedNonEmpty(std::move(text)))
+                found.append(*trimmed);
+        }
+    }
+    addDistinct(aliases, found);
+}
+
+void addTranslatedTitles(const QJsonObject& answer, QStringList& aliases)
+{
+    QStringList found;
+    for (const QJsonValue& entry : optArray(answer, "translations")) {
+        const QJsonValue data = entry.toObject().value(QLatin1String("data"));
+        if (!entry.isObject() || !data.isObject())
+            continue;
+        const QJsonObject object = data.toObject();
+        std::optional<QString> text = textOr(object, "title", "name");
+        if (!text)
+            text = optText(object, "overview");
+        if (std::optional<QString> trimmed = trimmedNonEmpty(std::move(text)))
+            found.append(*trimmed);
+    }
+    addDistinct(aliases, found);
+}
+
+} // namespace ostrel

@@ -1,0 +1,17 @@
+#include "titles/tmdb_client.h"
+
+namespace ostrel {
+
+std::pair<QString, QString> splitContentId(const QString& contentId, const QString& kindHint)
+{
+    if (contentId.contains(QLatin1Char(':')))
+        return {contentId.section(QLatin1Char(':'), 0, 0), contentId.section(QLatin1Char(':'), -1)};
+    return {kindHint.contains(QLatin1String("tv")) ? QStringLiteral("tv") : QStringLiteral("movie"), contentId};
+}
+
+QString tmdbLanguageTag(OstrelLocale language)
+{
+    return language == OstrelLocale::fr ? QStringLiteral("fr-FR") : QStringLiteral("en-US");
+}
+
+} // namespace ostrel

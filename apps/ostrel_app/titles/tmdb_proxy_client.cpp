@@ -1,0 +1,231 @@
+#include "titles/tmdb_proxy_client.h"
+
+#include "core/app_error_reporter.h"
+#include "http/http_client.h"
+#include "http/media_type.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QStringDecoder>
+#include <QUrl>
+
+namespace ostrel {
+
+struct TmdbProxyClient::Transport {
+    std::shared_ptr<HttpClient> http;
+    QString apiBase;
+    AppErrorReporter* reporter;
+};
+
+namespace {
+
+using Transport = TmdbProxyClient::Transport;
+
+QCoro::Task<QJsonObject> proxyGet(std::shared_ptr<const Transport> transport, QString path, TmdbQuery query)
+{
+    QUrl url(transport->apiBase + QStringLiteral("/tmdb/") + path);
+    if (!query.isEmpty())
+        url.setQuery(QString::fromLatin1(encodeTmdbQuery(query)), QUrl::StrictMode);
+    HttpRequest request = HttpRequest::get(url);
+    // One bound for the whole answer; the server may think for most of it.
+    request.deadline = TmdbProxyClient::timeout;
+    request.inactivity = std::chrono::milliseconds::zero();
+    request.throwOnHttpError = false;
+    QCoro::Task<HttpResponse> sending = transport->http->send(std::move(request));
+    const HttpResponse response = co_await std::move(sending);
+    if (!response.isSuccess())
+        throw TmdbError(QStringLiteral("HTTP_%1").arg(response.status));
+    co_return normalizeTmdbResponse(decodeTmdbBody(response.body, response.header("Content-Type")).toUtf8());
+}
+
+void reportBestEffort(const Transport& transport, const QString& operation, const QString& path)
+{
+    reportQuietly(*transport.reporter, std::current_exception(), operation,
+                  {{QStringLiteral("path"), path}, {QStringLiteral("best_effort"), true}});
+}
+
+QCoro::Task<QJsonObject> fetchExternalIds(std::shared_ptr<const Transport> transport, QString path)
+{
+    try {
+        QCoro::Task<QJsonObject> getting = proxyGet(transport, path + QStringLiteral("/external_ids"), {});
+        co_return co_await std::move(getting);
+    } catch (...) {
+        reportBestEffort(*transport, QStringLiteral("tmdb_external_ids"), path);
+    }
+    co_return QJsonObject();
+}
+
+// Awaits a required request, keeping its failure for when every request of the call has ended.
+QCoro::Task<QJsonObject> settle(QCoro::Task<QJsonObject>& task, std::exception_ptr& failure)
+{
+    try {
+        co_return co_await std::move(task);
+    } catch (...) {
+        if (!failure)
+            failure = std::current_exception();
+    }
+    co_return QJsonObject();
+}
+
+struct DetailAnswers {
+    QJsonObject details;
+    QJsonObject credits;
+    QJsonObject externalIds;
+};
+
+QCoro::Task<DetailAnswers> fetchDetailAnswers(std::shared_ptr<const Transport> transport, QString path,
+                                              QString language)
+{
+    QCoro::Task<QJsonObject> details = proxyGet(transport, path, {{QStringLiteral("language"), language}});
+    QCoro::Task<QJsonObject> credits =
+        proxyGet(transport, path + QStringLiteral("/credits"), {{QStringLiteral("language"), language}});
+    QCoro::Task<QJsonObject> ids = fetchExternalIds(transport, path);
+    std::exception_ptr failure;
+    DetailAnswers answers;
+    QCoro::Task<QJsonObject> settlingDetails = settle(details, failure);
+    answers.details = co_await std::move(settlingDetails);
+    QCoro::Task<QJsonObject> settlingCredits = settle(credits, failure);
+    answers.credits = co_await std::move(settlingCredits);
+    answers.externalIds = co_await std::move(ids);
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return answers;
+}
+
+QCoro::Task<SeriesDetails> seriesDetails(std::shared_ptr<const Transport> transport, QString contentId,
+                                         OstrelLocale language, QString kindHint)
+{
+    const QString path = QStringLiteral("tv/") + splitContentId(contentId, kindHint).second;
+    QCoro::Task<DetailAnswers> fetching = fetchDetailAnswers(transport, path, tmdbLanguageTag(language));
+    const DetailAnswers answers = co_await std::move(fetching);
+    co_return readSeriesDetails(answers.details, answers.credits, answers.externalIds);
+}
+
+QCoro::Task<MovieDetails> movieDetails(std::shared_ptr<const Transport> transport, QString contentId,
+                                       OstrelLocale language, QString kindHint)
+{
+    const auto [kind, id] = splitContentId(contentId, kindHint);
+    const QString path = kind + QLatin1Char('/') + id;
+    QCoro::Task<DetailAnswers> fetching = fetchDetailAnswers(transport, path, tmdbLanguageTag(language));
+    const DetailAnswers answers = co_await std::move(fetching);
+    co_return readMovieDetails(answers.details, answers.credits, answers.externalIds);
+}
+
+QCoro::Task<SeasonDetails> seasonDetails(std::shared_ptr<const Transport> transport, QString contentId,
+                                         OstrelLocale language, QString kindHint, int seasonNumber)
+{
+    const QString path =
+        QStringLiteral("tv/%1/season/%2").arg(splitContentId(contentId, kindHint).second).arg(seasonNumber);
+    const TmdbQuery query{{QStringLiteral("language"), tmdbLanguageTag(language)}};
+    QCoro::Task<QJsonObject> getting = proxyGet(transport, path, query);
+    const QJsonObject answer = co_await std::move(getting);
+    co_return readSeasonDetails(answer, seasonNumber);
+}
+
+// One branch of the alias search: adds what its answer holds once it arrives.
+QCoro::Task<void> aliasBranch(std::shared_ptr<const Transport> transport, QString path, TmdbQuery query,
+                              bool translations, std::shared_ptr<QStringList> aliases)
+{
+    try {
+        QCoro::Task<QJsonObject> getting = proxyGet(transport, path, query);
+        const QJsonObject answer = co_await std::move(getting);
+        if (translations)
+            addTranslatedTitles(answer, *aliases);
+        else
+            addAlternativeTitles(answer, *aliases);
+    } catch (...) {
+        reportBestEffort(
+            *transport,
+            translations ? QStringLiteral("tmdb_collect_translations") : QStringLiteral("tmdb_collect_aliases"), path);
+    }
+}
+
+QCoro::Task<QStringList> titleAliases(std::shared_ptr<const Transport> transport, QString contentId,
+                                      OstrelLocale language, QString mediaType)
+{
+    const QString id = splitContentId(contentId, QStringLiteral("tmdb")).second;
+    const QString base = (mediaType == QLatin1String("tv") ? QStringLiteral("tv/") : QStringLiteral("movie/")) + id;
+    auto aliases = std::make_shared<QStringList>();
+    QCoro::Task<void> alternatives =
+        aliasBranch(transport, base + QStringLiteral("/alternative_titles"),
+                    {{QStringLiteral("language"), tmdbLanguageTag(language)}}, false, aliases);
+    QCoro::Task<void> translated = aliasBranch(transport, base + QStringLiteral("/translations"), {}, true, aliases);
+    co_await std::move(alternatives);
+    co_await std::move(translated);
+    const QStringList found = *aliases;
+    co_return found;
+}
+
+} // namespace
+
+TmdbProxyClient::TmdbProxyClient(std::shared_ptr<HttpClient> http, QString apiBase, AppErrorReporter& reporter)
+    : m_transport(std::make_shared<const Transport>(Transport{std::move(http), std::move(apiBase), &reporter}))
+{
+}
+
+QCoro::Task<QStringList> TmdbProxyClient::collectTitleAliases(QString contentId, OstrelLocale language,
+                                                              QString mediaType)
+{
+    return titleAliases(m_transport, std::move(contentId), language, std::move(mediaType));
+}
+
+QCoro::Task<SeriesDetails> TmdbProxyClient::fetchSeriesDetails(QString contentId, OstrelLocale language,
+                                                               QString kindHint)
+{
+    return seriesDetails(m_transport, std::move(contentId), language, std::move(kindHint));
+}
+
+QCoro::Task<SeasonDetails> TmdbProxyClient::fetchSeasonDetails(QString contentId, OstrelLocale language,
+                                                               QString kindHint, int seasonNumber)
+{
+    return seasonDetails(m_transport, std::move(contentId), language, std::move(kindHint), seasonNumber);
+}
+
+QCoro::Task<MovieDetails> TmdbProxyClient::fetchMovieDetails(QString contentId, OstrelLocale language, QString kindHint)
+{
+    return movieDetails(m_transport, std::move(contentId), language, std::move(kindHint));
+}
+
+QCoro::Task<QJsonObject> TmdbProxyClient::tmdbProxyGet(QString path, TmdbQuery query)
+{
+    return proxyGet(m_transport, std::move(path), std::move(query));
+}
+
+QJsonObject normalizeTmdbResponse(const QByteArray& text)
+{
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+    if (error.error != QJsonParseError::NoError)
+        throw TmdbError(QStringLiteral("INVALID_RESPONSE"));
+    if (document.isObject())
+        return document.object();
+    if (document.isArray())
+        return QJsonObject{{QStringLiteral("items"), document.array()}};
+    throw TmdbError(QStringLiteral("INVALID_RESPONSE"));
+}
+
+QString decodeTmdbBody(const QByteArray& body, const QByteArray& contentType)
+{
+    const MediaType type = MediaType::parse(contentType);
+    const QByteArray charset = type.parameter("charset");
+    if (charset.isEmpty())
+        return type.essence == "application/json" ? QString::fromUtf8(body) : QString::fromLatin1(body);
+    QStringDecoder decoder(charset.constData());
+    if (!decoder.isValid())
+        return QString::fromUtf8(body);
+    return decoder.decode(body);
+}
+
+QByteArray encodeTmdbQuery(const TmdbQuery& query)
+{
+    const auto encode = [](const QString& text) { return QUrl::toPercentEncoding(text).replace("%20", "+"); };
+    QByteArray encoded;
+    for (const auto& [name, value] : query) {
+        if (!encoded.isEmpty())
+            encoded += '&';
+        encoded += encode(name) + '=' + encode(value);
+    }
+    return encoded;
+}
+
+} // namespace ostrel

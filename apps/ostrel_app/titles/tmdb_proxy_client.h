@@ -1,0 +1,58 @@
+#pragma once
+
+#include "titles/tmdb_client.h"
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QJsonObject>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <chrono>
+#include <memory>
+
+namespace ostrel {
+
+class AppErrorReporter;
+class HttpClient;
+
+// Query parameters of a metadata request, in order.
+using TmdbQuery = QList<QPair<QString, QString>>;
+
+// The metadata client of normal runs: every request goes to the makers' server under
+// "/tmdb/<path>", which forwards it with its parameters. Plain GETs without the account's
+// headers or token. Keeps no state: a call in flight holds what it needs, so the client may go
+// before its calls end.
+class TmdbProxyClient final : public TmdbClient {
+public:
+    static constexpr std::chrono::seconds timeout{20};
+
+    // `apiBase`: scheme and host of the makers' server, no trailing "/". The reporter receives
+    // the failures of best-effort requests and must outlive the calls.
+    TmdbProxyClient(std::shared_ptr<HttpClient> http, QString apiBase, AppErrorReporter& reporter);
+
+    QCoro::Task<QStringList> collectTitleAliases(QString contentId, OstrelLocale language, QString mediaType) override;
+    QCoro::Task<SeriesDetails> fetchSeriesDetails(QString contentId, OstrelLocale language, QString kindHint) override;
+    QCoro::Task<SeasonDetails> fetchSeasonDetails(QString contentId, OstrelLocale language, QString kindHint,
+                                                  int seasonNumber) override;
+    QCoro::Task<MovieDetails> fetchMovieDetails(QString contentId, OstrelLocale language, QString kindHint) override;
+
+    // One GET of "<apiBase>/tmdb/<path>?<query>"; the answer as an object.
+    QCoro::Task<QJsonObject> tmdbProxyGet(QString path, TmdbQuery query);
+
+    struct Transport;
+
+private:
+    std::shared_ptr<const Transport> m_transport;
+};
+
+// The body as an object: an array becomes {"items": [...]}; anything else is INVALID_RESPONSE.
+QJsonObject normalizeTmdbResponse(const QByteArray& text);
+// The body's text by the charset of its content type: UTF-8 for JSON without one, Latin-1
+// when nothing is declared.
+QString decodeTmdbBody(const QByteArray& body, const QByteArray& contentType);
+// Form encoding of the query: a blank becomes "+", a "+" "%2B".
+QByteArray encodeTmdbQuery(const TmdbQuery& query);
+
+} // namespace ostrel
