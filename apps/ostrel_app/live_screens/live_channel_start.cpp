@@ -11,24 +11,47 @@
 
 namespace ostrel {
 
+namespace {
+
+// "Recent" was recomputed when the channel became current, before it was recorded.
+QCoro::Task<void> openPlayerAfterRecent(StateContainer* container,
+                                        std::function<QCoro::Task<void>(PlaybackRequest)> openPlayer,
+                                        PlaybackRequest request)
+{
+    container->invalidate(recentLiveChannels);
+    QCoro::Task<void> playing = openPlayer(std::move(request));
+    co_await std::move(playing);
+}
+
+} // namespace
+
 QCoro::Task<LiveStartOutcome> startLiveChannel(StateContainer& container, LiveChannelEntry channel,
-                                               std::optional<QStringList> zapContext)
+                                               std::optional<QStringList> zapContext, LiveScreenHooks hooks)
 {
     PlayLiveChannelOptions options;
     options.sourceId = container.read(demoMode) ? std::nullopt : channel.sourceId;
     options.sourceName = channel.sourceName ? channel.sourceName : std::optional<QString>(channel.name);
     options.zapContext = std::move(zapContext);
-    // The live screens open the player or the theatre and show the failure themselves.
-    options.silent = true;
+    options.silent = !hooks.showError;
+    options.beforeNavigate = std::move(hooks.beforeNavigate);
+    options.markResume = hooks.markResume;
     LiveChannelScreen screen;
-    screen.surface = currentSurface().value_or(AppSurface::desktop);
+    screen.surface = hooks.surface ? *hooks.surface : currentSurface().value_or(AppSurface::desktop);
+    screen.mounted = std::move(hooks.mounted);
+    screen.showLive = std::move(hooks.showLive);
+    screen.showError = std::move(hooks.showError);
+    if (hooks.openPlayer) {
+        StateContainer* where = &container;
+        screen.openPlayer = [where, open = std::move(hooks.openPlayer)](PlaybackRequest request) {
+            return openPlayerAfterRecent(where, open, std::move(request));
+        };
+    }
     QCoro::Task<PlayLiveChannelResult> starting =
         playLiveChannel(container, std::move(screen), std::move(channel), std::move(options));
     const PlayLiveChannelResult result = co_await std::move(starting);
-    // "Recent" was recomputed when the channel became current, before it was recorded.
-    if (!result.failure)
+    if (!result.failure && !result.playerClosed)
         container.invalidate(recentLiveChannels);
-    co_return LiveStartOutcome{result.failure};
+    co_return LiveStartOutcome{result.failure, result.playerClosed};
 }
 
 QCoro::Task<void> endLiveChannel(StateContainer& container)

@@ -36,7 +36,24 @@ LiveScreenModel::LiveScreenModel(QObject* parent)
 {
 }
 
-LiveScreenModel::~LiveScreenModel() { m_entryClock.cancel(); }
+LiveScreenModel::~LiveScreenModel()
+{
+    m_entryClock.cancel();
+    // What waits on the page goes on once it is gone, and finds it gone; it is dropped when the
+    // container went first, since that work stops the playback in it.
+    std::shared_ptr<PendingAnswer<bool>> minimum = std::exchange(m_entryMinimum, nullptr);
+    std::shared_ptr<PendingAnswer<bool>> player = std::exchange(m_playerOpen, nullptr);
+    if ((minimum || player) && isAttached())
+        QMetaObject::invokeMethod(
+            container().lifeline(),
+            [minimum, player] {
+                if (minimum)
+                    minimum->finish(true, nullptr);
+                if (player)
+                    player->finish(true, nullptr);
+            },
+            Qt::QueuedConnection);
+}
 
 void LiveScreenModel::bind()
 {
@@ -195,12 +212,51 @@ void LiveScreenModel::resolveEntry()
         if (!self)
             return;
         self->m_entryMinimumPassed = true;
-        if (self->m_playerWhenReady) {
-            self->m_playerWhenReady = false;
-            emit self->playerWanted();
-        }
+        if (std::shared_ptr<PendingAnswer<bool>> minimum = std::exchange(self->m_entryMinimum, nullptr))
+            minimum->finish(true, nullptr);
     });
     runLiveDetached(QStringLiteral("live_entry_resume"), resumeOnEntry());
+}
+
+void LiveScreenModel::playerClosed()
+{
+    if (std::shared_ptr<PendingAnswer<bool>> player = std::exchange(m_playerOpen, nullptr))
+        player->finish(true, nullptr);
+}
+
+QCoro::Task<void> LiveScreenModel::waitEntryMinimum(QPointer<LiveScreenModel> self)
+{
+    if (!self || self->m_entryMinimumPassed)
+        co_return;
+    if (!self->m_entryMinimum)
+        self->m_entryMinimum = std::make_shared<PendingAnswer<bool>>();
+    std::shared_ptr<PendingAnswer<bool>> minimum = self->m_entryMinimum;
+    QCoro::Task<bool> waiting = minimum->wait();
+    co_await std::move(waiting);
+}
+
+QCoro::Task<void> LiveScreenModel::openPlayerFrom(QPointer<LiveScreenModel> self)
+{
+    if (!self)
+        co_return;
+    auto player = std::make_shared<PendingAnswer<bool>>();
+    self->m_playerOpen = player;
+    self->m_starting = false;
+    emit self->changed();
+    emit self->playerWanted();
+    QCoro::Task<bool> waiting = player->wait();
+    co_await std::move(waiting);
+}
+
+LiveScreenHooks LiveScreenModel::screenHooks()
+{
+    QPointer<LiveScreenModel> self(this);
+    LiveScreenHooks hooks;
+    hooks.surface = enumFromName<AppSurface>(QStringView(m_surface));
+    hooks.mounted = [self] { return !self.isNull(); };
+    // The player plays the open session.
+    hooks.openPlayer = [self](PlaybackRequest) { return openPlayerFrom(self); };
+    return hooks;
 }
 
 void LiveScreenModel::markEntryHandled()
@@ -228,31 +284,20 @@ QCoro::Task<void> LiveScreenModel::resumeOnEntry()
             markEntryHandled();
             co_return;
         }
+        LiveScreenHooks hooks = screenHooks();
+        // The player does not cover the page before it has shown for a moment.
+        hooks.beforeNavigate = [self] { return waitEntryMinimum(self); };
         // The player is told when it resumes the channel that failed last time.
-        const bool failedLastTime = where->read(lastFailedLiveChannelId) == channel->id;
-        QCoro::Task<LiveStartOutcome> starting = startLiveChannel(*where, *channel, std::nullopt);
-        const std::exception_ptr failure = (co_await std::move(starting)).failure;
-        if (!failure && failedLastTime) {
-            auto& current = where->notifier(currentPlaybackState);
-            if (current.state())
-                current.setState(copyPlaybackRequestWith(*current.state(),
-                                                         {.artworkUrl = {}, .episodeTitle = {}, .autoResumed = true}));
-        }
-        if (!self) {
-            // The page went while the channel started: nothing is left playing for nobody.
-            if (!failure) {
-                QCoro::Task<void> ending = endLiveChannel(*where);
-                co_await std::move(ending);
-            }
+        hooks.markResume = where->read(lastFailedLiveChannelId) == channel->id;
+        QCoro::Task<LiveStartOutcome> starting = startLiveChannel(*where, *channel, std::nullopt, std::move(hooks));
+        const LiveStartOutcome outcome = co_await std::move(starting);
+        if (!self)
             co_return;
-        }
-        if (failure)
-            std::rethrow_exception(failure);
-        // The resumed player opens; the page leaves Live once it closes.
-        if (m_entryMinimumPassed)
-            emit playerWanted();
-        else
-            m_playerWhenReady = true;
+        if (outcome.failure)
+            std::rethrow_exception(outcome.failure);
+        // The resumed player closed: the page leaves Live, and no launcher is wanted meanwhile.
+        if (!outcome.playerClosed)
+            markEntryHandled();
     } catch (const std::exception& error) {
         qWarning().noquote() << "[Ostrel][live-entry] auto-resume failed:" << error.what();
         if (self)
@@ -278,18 +323,19 @@ QCoro::Task<void> LiveScreenModel::playOnTv(LiveChannelEntry channel)
     StateContainer* where = &container();
     m_starting = true;
     emit changed();
-    QCoro::Task<LiveStartOutcome> starting = startLiveChannel(*where, channel, std::nullopt);
-    const std::exception_ptr failure = (co_await std::move(starting)).failure;
+    LiveScreenHooks hooks = screenHooks();
+    hooks.showError = [self, where](std::exception_ptr failure) {
+        if (!self)
+            return;
+        const OstrelL10n& l10n = l10nOf(self);
+        self->m_startError = livePlaybackErrorDialog(l10n, failure, liveErrorText(*where, l10n, failure).text);
+    };
+    QCoro::Task<LiveStartOutcome> starting = startLiveChannel(*where, channel, std::nullopt, std::move(hooks));
+    co_await std::move(starting);
     if (!self)
         co_return;
     m_starting = false;
-    if (failure) {
-        const OstrelL10n& l10n = l10nOf(this);
-        m_startError = livePlaybackErrorDialog(l10n, failure, liveErrorText(*where, l10n, failure).text);
-    }
     emit changed();
-    if (!failure)
-        emit playerWanted();
 }
 
 void LiveScreenModel::closeStartError()

@@ -2,6 +2,7 @@
 
 #include "state/view_model.h"
 
+#include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -10,7 +11,9 @@
 #ifndef Q_MOC_RUN
 #include "launcher/live_channel_start.h"
 #include "live/live_channel_entry.h"
+#include "live_screens/live_channel_start.h"
 #include "live_screens/live_screen_text.h"
+#include "playback/pending_answer.h"
 #include "state/async_value.h"
 #include "storage/live_group_list.h"
 #endif
@@ -85,6 +88,8 @@ public:
     // The page is up: on TV, with nothing playing, the initial channel starts in the player
     // (shown once the page has been up 300 ms); otherwise the launcher shows.
     Q_INVOKABLE void resolveEntry();
+    // The player this page opened has closed (the location is Live again).
+    Q_INVOKABLE void playerClosed();
 
 signals:
     void changed();
@@ -99,7 +104,14 @@ private:
 #ifndef Q_MOC_RUN
     QCoro::Task<void> playOnTv(LiveChannelEntry channel);
     QCoro::Task<void> resumeOnEntry();
+    // The hooks of a start from this page: the player it opens (awaited until it closes) and
+    // whether the page is still up.
+    LiveScreenHooks screenHooks();
+    static QCoro::Task<void> openPlayerFrom(QPointer<LiveScreenModel> self);
+    static QCoro::Task<void> waitEntryMinimum(QPointer<LiveScreenModel> self);
     TimerHandle m_entryClock;
+    std::shared_ptr<PendingAnswer<bool>> m_entryMinimum;
+    std::shared_ptr<PendingAnswer<bool>> m_playerOpen;
 #endif
 
     QString m_panel = QStringLiteral("loading");
@@ -112,7 +124,6 @@ private:
     bool m_entryResolved = false;
     bool m_entryStarted = false;
     bool m_entryMinimumPassed = false;
-    bool m_playerWhenReady = false;
     bool m_starting = false;
 #ifndef Q_MOC_RUN
     LivePlaybackErrorDialog m_startError;

@@ -185,24 +185,38 @@ void LiveSearchModel::play(int row)
     runLiveDetached(QStringLiteral("live_search_play"), playChannel(m_list.channels()[row]));
 }
 
+QCoro::Task<void> LiveSearchModel::announceStart(QPointer<LiveSearchModel> self)
+{
+    if (self)
+        emit self->playStarted();
+    co_return;
+}
+
 QCoro::Task<void> LiveSearchModel::playChannel(LiveChannelEntry channel)
 {
     QPointer<LiveSearchModel> self(this);
     StateContainer* where = &container();
     m_playing = true;
-    QCoro::Task<LiveStartOutcome> starting = startLiveChannel(*where, channel, std::nullopt);
-    const std::exception_ptr failure = (co_await std::move(starting)).failure;
-    if (!self)
-        co_return;
-    m_playing = false;
-    if (failure) {
-        const OstrelL10n& l10n = l10nOf(this);
+    LiveScreenHooks hooks;
+    hooks.mounted = [self] { return !self.isNull(); };
+    // The page pushes the player on TV and goes to Live elsewhere; it does not wait for the player.
+    hooks.openPlayer = [self](PlaybackRequest) { return announceStart(self); };
+    hooks.showLive = [self] {
+        if (self)
+            emit self->playStarted();
+    };
+    hooks.showError = [self, where](std::exception_ptr failure) {
+        if (!self)
+            return;
+        const OstrelL10n& l10n = l10nOf(self);
         const LivePlaybackErrorDialog dialog =
             livePlaybackErrorDialog(l10n, failure, liveErrorText(*where, l10n, failure).text);
-        emit playFailed(dialog.title, dialog.text, dialog.closeLabel);
-        co_return;
-    }
-    emit playStarted();
+        emit self->playFailed(dialog.title, dialog.text, dialog.closeLabel);
+    };
+    QCoro::Task<LiveStartOutcome> starting = startLiveChannel(*where, channel, std::nullopt, std::move(hooks));
+    co_await std::move(starting);
+    if (self)
+        m_playing = false;
 }
 
 } // namespace ostrel

@@ -3,6 +3,7 @@
 #include "state/view_model.h"
 
 #include <QAbstractListModel>
+#include <QPointer>
 #include <QString>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
@@ -105,6 +106,7 @@ private:
     void refresh();
 #ifndef Q_MOC_RUN
     QCoro::Task<void> playChannel(LiveChannelEntry channel);
+    static QCoro::Task<void> announceStart(QPointer<LiveSearchModel> self);
     QString key() const { return m_query.trimmed().toLower(); }
 
     Subscription m_resultsSubscription;

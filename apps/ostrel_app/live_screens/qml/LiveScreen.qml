@@ -34,6 +34,7 @@ Item {
     onLocationChanged: {
         if (page.awaitingPlayer && page.location === "/live") {
             page.awaitingPlayer = false
+            page.screen.playerClosed()
             page.route.navigator.leaveLiveToStoredLocation()
         }
     }

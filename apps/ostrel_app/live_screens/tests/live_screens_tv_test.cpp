@@ -153,6 +153,17 @@ TEST_F(LiveScreensTvTest, TheResumedRequestIsMarkedOnlyWhenItsChannelFailedLastT
     }
 }
 
+TEST_F(LiveScreensTvTest, APageLeftBeforeItsResumedPlayerOpensLeavesNothingPlaying)
+{
+    LiveScreensFixture f(AppSurface::tv, s_catalog, readySource);
+    ASSERT_TRUE(f.harness.loadData(kTvScene, {}, QSize(1280, 720))) << qPrintable(f.harness.errors());
+    // The channel started; the page goes while the player still waits for the page's 300 ms.
+    ASSERT_TRUE(f.waitUntil([&] { return f.container->read(currentPlaybackState).has_value(); }));
+    delete f.harness.find<QQuickItem>(QStringLiteral("page"));
+    EXPECT_TRUE(f.waitUntil(
+        [&] { return !f.container->read(currentPlaybackState) && !f.container->read(currentLiveChannelState); }));
+}
+
 TEST_F(LiveScreensTvTest, GroupsPageStartsOnShowAllAndTogglesAGroupByItsRow)
 {
     LiveScreensFixture f(AppSurface::tv, s_catalog, readySource);
