@@ -4,21 +4,13 @@
 
 #include <optional>
 
-// PlaybackLanguageSignal is declared with the title types (titles/titles_enums.h).
+// PlaybackLanguageSignal is declared with the title types (titles/titles_enums.h), SortingCriterion
+// with the settings that store it (settings/settings_enums.h).
 
 namespace ostrel {
 
 // Why no stream was found.
 OSTREL_ENUM(NoStreamReason, noMatch, noMatchM3uOnly, sourceIndexing, sourceUnhealthy)
-
-// Order fixed. Stored by name as the "criterion" of a sorting rule.
-OSTREL_ENUM(SortingCriterion, language, quality, fileSize, sourcePriority, confidence)
-
-// No value for an unknown (or differently cased) name: the rule is dropped.
-inline std::optional<SortingCriterion> sortingCriterionFromStored(QStringView stored)
-{
-    return enumFromName<SortingCriterion>(stored);
-}
 
 namespace priv {
 

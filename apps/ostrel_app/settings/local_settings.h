@@ -1,6 +1,5 @@
 #pragma once
 
-#include "addons/addons_enums.h"
 #include "core/core_enums.h"
 #include "live/live_enums.h"
 #include "settings/guide_link.h"

@@ -46,6 +46,15 @@ inline NextEpisodeTiming parseNextEpisodeTimingMode(QStringView stored)
     return enumFromWireText<NextEpisodeTiming>(stored).value_or(NextEpisodeTiming::end);
 }
 
+// Order fixed. Stored by name as the "criterion" of a sorting rule.
+OSTREL_ENUM(SortingCriterion, language, quality, fileSize, sourcePriority, confidence)
+
+// No value for an unknown (or differently cased) name: the rule is dropped.
+inline std::optional<SortingCriterion> sortingCriterionFromStored(QStringView stored)
+{
+    return enumFromName<SortingCriterion>(stored);
+}
+
 namespace priv {
 
 // Order fixed.

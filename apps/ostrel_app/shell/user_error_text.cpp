@@ -1,10 +1,10 @@
 #include "shell/user_error_text.h"
 
-#include "addons/addon_validation_error.h"
 #include "core/app_error.h"
 #include "core/app_error_reporter.h"
 #include "core/redaction.h"
 #include "http/http_exception.h"
+#include "sources/addon_validation_error.h"
 #include "sources/source_errors.h"
 #include "sync/sync_model.h"
 

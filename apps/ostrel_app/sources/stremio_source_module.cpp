@@ -1,9 +1,9 @@
 #include "sources/stremio_source_module.h"
 
-#include "addons/addon_errors.h"
-#include "addons/addon_manifest.h"
 #include "core/redaction.h"
 #include "http/http_client.h"
+#include "sources/addon_errors.h"
+#include "sources/addon_manifest.h"
 #include "sources/source_errors.h"
 #include "sources/source_exception.h"
 

@@ -2,8 +2,8 @@
 #include "sources/source_maintenance.h"
 
 #include "account/ostrel_api_exception.h"
-#include "addons/addon_validation_error.h"
 #include "http/http_client.h"
+#include "sources/addon_validation_error.h"
 #include "sources/source_modules.h"
 #include "sources/tests/source_test_support.h"
 #include "sqlite/database.h"

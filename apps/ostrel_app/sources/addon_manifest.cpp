@@ -1,9 +1,9 @@
-#include "addons/addon_manifest.h"
+#include "sources/addon_manifest.h"
 
-#include "addons/addon_errors.h"
 #include "core/app_error.h"
 #include "http/http_client.h"
 #include "http/http_exception.h"
+#include "sources/addon_errors.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
