@@ -228,9 +228,12 @@ QVariantList KeyedAnimationRegistry::entries() const
 {
     QVariantList out;
     for (const Entry& entry : m_entries)
-        out.append(QVariantMap{{QStringLiteral("backdrop"), entry.backdrop},
-                               {QStringLiteral("animation"), QVariant::fromValue<QObject*>(entry.animation.data())},
-                               {QStringLiteral("base"), entry.base}});
+        out.append(
+            QVariantMap{{QStringLiteral("backdrop"), entry.backdrop},
+                        {QStringLiteral("animation"), QVariant::fromValue<QObject*>(entry.animation.data())},
+                        {QStringLiteral("base"), entry.base},
+                        {QStringLiteral("number"), entry.backdrop.toMap().value(QStringLiteral("number")).toDouble()},
+                        {QStringLiteral("scrollOffset"), entry.scrollOffset->value()}});
     return out;
 }
 

@@ -177,8 +177,10 @@ public:
 
     Q_INVOKABLE bool contains(QObject* owner) const;
     Q_INVOKABLE QVariant backdropOf(QObject* owner) const;
-    // The entries in registration order, each {"backdrop", "animation", "base"}, for the layer
-    // that draws them.
+    // The entries in registration order, each {"backdrop", "animation", "base", "number",
+    // "scrollOffset"}, for the layer that draws them. "number" is the backdrop's own "number"
+    // (the image's vertical position when its page drew it, 0 when absent); "scrollOffset" is the
+    // entry's scroll offset at the time of the call.
     Q_INVOKABLE QVariantList entries() const;
     QObject* baseOwner() const { return m_baseOwner; }
     QVariant baseBackdrop() const { return m_baseBackdrop; }

@@ -82,14 +82,19 @@ Item {
             const leaving = last && !last.backdrop && last.animation && last.animation.status !== RouteAnimation.Completed
                 ? last.animation : null
             const out = []
-            let previousKey = null
+            let previous = null
             for (const entry of kept) {
                 if (!entry.backdrop)
                     continue
                 const key = entry.backdrop.key !== undefined ? String(entry.backdrop.key) : ""
+                // The same picture drawn lower by the page below, at the same scroll: this one
+                // starts where that one was and glides up, so the picture seems to stay put.
+                const parallax = previous !== null && previous.key === key && previous.number <= entry.number
+                    && Math.abs(previous.scrollOffset - entry.scrollOffset) <= 0.5
                 out.push({ backdrop: entry.backdrop, animation: entry.animation, leaving: leaving,
-                           keyChanged: out.length === 0 || key !== previousKey })
-                previousKey = key
+                           keyChanged: previous === null || key !== previous.key,
+                           parallaxStart: parallax ? previous.number : null })
+                previous = { key: key, number: entry.number, scrollOffset: entry.scrollOffset }
             }
             backdropLayer.shown = out
         }
@@ -105,6 +110,7 @@ Item {
             delegate: Image {
                 id: backdrop
                 required property var modelData
+                required property int index
                 readonly property var route: backdrop.modelData.animation
                 readonly property bool reversing: backdrop.route !== null && backdrop.route !== undefined
                                                   && (backdrop.route.status === RouteAnimation.Reverse
@@ -116,11 +122,15 @@ Item {
                     ? Theme.easeInterval([0.42, 0, 1, 1, 1, 1], backdrop.p, 0.6, 1)
                     : Theme.easeInterval([0, 0, 0.58, 1, 1, 1], backdrop.p, 0.33, 0.9)
                 readonly property real leavingValue: backdrop.modelData.leaving ? backdrop.modelData.leaving.value : 0
+                readonly property var parallaxStart: backdrop.modelData.parallaxStart
+                readonly property real parallaxShift: backdrop.parallaxStart === null ? 0
+                    : backdrop.parallaxStart * (1 - Theme.ease(backdrop.reversing ? [0.42, 0, 0.58, 1] : [0.2, 0, 0, 1],
+                                                               backdrop.p))
 
                 objectName: "tv-shell:backdrop:" + (backdrop.modelData.backdrop.key || "")
                 width: backdropLayer.width
                 height: backdropLayer.imageHeight
-                y: backdropLayer.imageTop
+                y: backdropLayer.imageTop + backdrop.parallaxShift
                 source: backdrop.modelData.backdrop.image || ""
                 fillMode: Image.PreserveAspectCrop
                 asynchronous: true

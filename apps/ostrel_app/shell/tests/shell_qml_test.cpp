@@ -1,4 +1,5 @@
 #include "account/account_session.h"
+#include "cubic_curve.h"
 #include "design_context.h"
 #include "folders/folders.h"
 #include "image_cache/image_cache.h"
@@ -491,6 +492,101 @@ TEST(TvShell, TheBackgroundLayersShowWhatPagesRegisterAndTheGlowWhileAnyoneAsks)
             return shell.find("tv-shell:backdrop:film:1") == nullptr;
         },
         3000));
+}
+
+} // namespace
+
+namespace {
+
+// A page that opens over a page with the same backdrop takes the picture over where the page
+// below drew it, and its image top glides from there to the rest position as its route runs.
+TEST(TvShell, ABackdropSharedWithThePageBelowGlidesFromWhereThatPageDrewIt)
+{
+    struct Case {
+        const char* name;
+        const char* previousKey;
+        double previousNumber;
+        double previousOffset;
+        double number;
+        double offset;
+        std::optional<double> start;
+    };
+    const Case cases[] = {
+        {"same key, lower, same scroll", "film:1", 40, 0, 60, 0, 40},
+        {"scrolls half a pixel apart", "film:1", 40, 120, 40, 120.5, 40},
+        {"scrolls apart", "film:1", 40, 100, 60, 0, std::nullopt},
+        {"drawn lower below", "film:1", 80, 0, 60, 0, std::nullopt},
+        {"another picture", "film:2", 40, 0, 60, 0, std::nullopt},
+    };
+    QTemporaryDir dir;
+    const QString picture = dir.filePath(QStringLiteral("art.png"));
+    QImage art(320, 180, QImage::Format_RGB32);
+    art.fill(QColor(40, 70, 120));
+    ASSERT_TRUE(art.save(picture));
+    const QString address = QUrl::fromLocalFile(picture).toString();
+    const CubicCurve coming{0.2, 0, 0, 1};
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TvAmbientRegistry ambient;
+        KeyedAnimationRegistry backdrops;
+        TvGlowRegistry glow;
+        test::QmlHarness harness;
+        ASSERT_TRUE(harness.loadData("import Ostrel.Shell\nTvBackgroundLayers { width: 1280; height: 720 }",
+                                     {{"ambient", QVariant::fromValue<QObject*>(&ambient)},
+                                      {"backdrops", QVariant::fromValue<QObject*>(&backdrops)},
+                                      {"glow", QVariant::fromValue<QObject*>(&glow)}}))
+            << harness.errors().toStdString();
+        QObject below;
+        QObject above;
+        RouteAnimation route;
+        route.setStatus(RouteAnimation::Forward);
+        route.setValue(0);
+        backdrops.registerEntry(&below, nullptr,
+                                QVariantMap{{"key", c.previousKey}, {"image", address}, {"number", c.previousNumber}});
+        backdrops.setScrollOffset(&below, c.previousOffset);
+        backdrops.setScrollOffset(&above, c.offset);
+        backdrops.registerEntry(&above, &route,
+                                QVariantMap{{"key", "film:1"}, {"image", address}, {"number", c.number}});
+        harness.settle();
+
+        QQuickItem* layer = harness.find("tv-shell:backdrop");
+        ASSERT_TRUE(layer);
+        auto drawn = [&](int index) -> QQuickItem* {
+            for (QQuickItem* item : layer->childItems())
+                if (item->objectName().startsWith(QLatin1String("tv-shell:backdrop:")) &&
+                    item->property("index").toInt() == index)
+                    return item;
+            return nullptr;
+        };
+        QQuickItem* first = drawn(0);
+        QQuickItem* second = drawn(1);
+        ASSERT_TRUE(first && second);
+        const double y0 = 0.3 * 720 - std::max(1280.0 * 9 / 16, 0.8 * 720) / 2;
+        EXPECT_EQ(first->y(), y0);
+        const double s = c.start.value_or(0);
+        // Once its own fade-in is over the route alone drives it: at 0 it stands at the start.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return qFuzzyCompare(1 + second->y(), 1 + y0 + s); }, 10000)) << second->y();
+        route.setValue(0.5);
+        harness.settle();
+        EXPECT_NEAR(second->y(), y0 + s * (1 - coming.transform(0.5)), 1e-6);
+        if (c.start) {
+            EXPECT_GT(second->y(), y0);
+            QDir().mkpath(QStringLiteral(OSTREL_SCREENSHOT_DIR "/TvShell"));
+            harness.savePng(QStringLiteral(OSTREL_SCREENSHOT_DIR "/TvShell/backdrop-parallax-halfway.png"));
+        }
+        route.setValue(1);
+        harness.settle();
+        EXPECT_EQ(second->y(), y0);
+        // Going back, it returns towards the start along the symmetric curve.
+        route.setStatus(RouteAnimation::Reverse);
+        route.setValue(0.5);
+        harness.settle();
+        second = drawn(1);
+        ASSERT_TRUE(second);
+        EXPECT_NEAR(second->y(), y0 + s / 2, 1e-3);
+        EXPECT_EQ(drawn(0)->y(), y0);
+    }
 }
 
 } // namespace
