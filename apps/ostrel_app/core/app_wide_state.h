@@ -8,6 +8,7 @@
 #include "state/state_container.h"
 
 #include <QCoro/QCoroTask>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -61,8 +62,13 @@ inline const ComputedHolder<std::shared_ptr<AnalyticsVisitorIdStore>> analyticsV
         return std::make_shared<AnalyticsVisitorIdStore>(services.preferences, services.clock);
     }};
 
-// The key the TV side rail puts on the repaint boundary around its profile avatar (its
-// objectName), by which the avatar capture finds it.
-inline const QString kRailProfileAvatarKey = QStringLiteral("ostrel-tv-rail-profile");
+// The key the TV side rail puts on its profile avatar, by which the avatar capture finds it.
+// The rail sets the holder when it builds the avatar; it empties itself when the avatar goes.
+struct RailAvatarKey {
+    static inline const QString label = QStringLiteral("ostrel-tv-rail-profile");
+    QPointer<QObject> holder;
+};
+inline const ComputedHolder<std::shared_ptr<RailAvatarKey>> railProfileAvatarKey{
+    "railProfileAvatarKey", [](Ref&) { return std::make_shared<RailAvatarKey>(); }};
 
 } // namespace ostrel

@@ -1,5 +1,6 @@
 #include "launcher/live_channel_start.h"
 
+#include "account/rail_avatar_capture.h"
 #include "core/app_error_reporter.h"
 #include "core/app_services.h"
 #include "core/run_detached.h"
@@ -92,6 +93,9 @@ QCoro::Task<PlayLiveChannelResult> playLiveChannel(StateContainer& container, Li
             screen.showLive();
         co_return result;
     }
+    // The rail's avatar is saved before the player covers it.
+    QCoro::Task<void> capturing = captureRailAvatarSoon(container);
+    co_await std::move(capturing);
     if (options.beforeNavigate) {
         QCoro::Task<void> waiting = options.beforeNavigate();
         co_await std::move(waiting);

@@ -2,6 +2,7 @@
 
 #include "account/account_session.h"
 #include "core/app_language.h"
+#include "core/app_wide_state.h"
 #include "core/log.h"
 #include "design_context.h"
 #include "image_cache/image_cache.h"
@@ -579,6 +580,12 @@ void AppShellState::openProfileMenu()
 {
     if (m_router && m_hasProfile)
         m_router->push(QStringLiteral("/profiles/select"));
+}
+
+void AppShellState::markRailProfileAvatar(QQuickItem* avatar)
+{
+    if (isAttached())
+        read(railProfileAvatarKey)->holder = avatar;
 }
 
 void AppShellState::leaveLiveToStoredLocation()

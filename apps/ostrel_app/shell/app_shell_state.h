@@ -7,6 +7,7 @@
 #include "shell/shell_holders.h"
 #endif
 
+#include <QQuickItem>
 #include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
@@ -79,6 +80,8 @@ public:
     QString profileName() const { return m_profileName; }
     // The profile button: the profile choice of the signed-in app.
     Q_INVOKABLE void openProfileMenu();
+    // The TV rail's profile avatar, which the capture before a TV live start renders.
+    Q_INVOKABLE void markRailProfileAvatar(QQuickItem* avatar);
     void setReduceMotion(bool reduce);
     QString routes() const { return m_routes; }
     void setRoutes(const QString& routes);

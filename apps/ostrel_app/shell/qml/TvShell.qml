@@ -169,9 +169,11 @@ TvFocusShell {
                                 radius: 12
                                 color: profileTile.focused ? Theme.white12 : Qt.rgba(1, 1, 1, 0.06)
                             }
-                            // The avatar capture before playback finds the avatar by this name.
+                            // The avatar capture before a TV live start renders this item.
                             Item {
+                                id: railAvatar
                                 objectName: "ostrel-tv-rail-profile"
+                                Component.onCompleted: tvShell.shell.markRailProfileAvatar(railAvatar)
                                 anchors.centerIn: parent
                                 width: 32
                                 height: 32

@@ -1,4 +1,5 @@
 #include "account/account_session.h"
+#include "account/rail_avatar_capture.h"
 #include "cubic_curve.h"
 #include "design_context.h"
 #include "folders/folders.h"
@@ -6,6 +7,7 @@
 #include "shell/app_notices.h"
 #include "shell_fixture.h"
 #include "support/fake_http_server.h"
+#include "support/log_capture.h"
 #include "support/temp_dir.h"
 #include "tv_background_registries.h"
 #include "updates/app_update_state.h"
@@ -371,6 +373,88 @@ TEST(TvShell, TheRailFootHoldsTheProfileTileReachedByKeysAndOnlyWithAProfile)
 
         shell.harness.sendKey(Qt::Key_Return);
         EXPECT_EQ(shell.state->path(), QStringLiteral("/profiles/select"));
+    }
+}
+
+} // namespace
+
+namespace {
+
+QCoro::Task<void> captureInto(StateContainer& container, std::optional<std::optional<QString>>& answer)
+{
+    QCoro::Task<std::optional<QString>> capturing = captureRailAvatar(container);
+    answer = co_await std::move(capturing);
+}
+
+// Before a TV live start the rail's profile avatar is saved as a picture at twice its size;
+// a frame that does not come within 250 ms, a failed write or no profile leave no picture.
+TEST(TvShell, TheRailAvatarIsSavedAtTwiceItsSizeOrNotAtAll)
+{
+    enum class Obstacle { none, noProfile, frameNeverComes, pathTaken };
+    struct Case {
+        const char* name;
+        Obstacle obstacle;
+    };
+    const Case cases[] = {
+        {"rendered", Obstacle::none},
+        {"no profile", Obstacle::noProfile},
+        {"frame never comes", Obstacle::frameNeverComes},
+        {"a folder where the picture goes", Obstacle::pathTaken},
+    };
+    AccountProfile profile;
+    profile.id = QStringLiteral("p1");
+    profile.name = QStringLiteral("Maxime");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        ScopedFoldersRoot root{dir.path()};
+        const QString picture = Folders::applicationSupport() + QStringLiteral("/ostrel_rail_avatar.png");
+        if (c.obstacle == Obstacle::pathTaken)
+            ASSERT_TRUE(QDir().mkpath(picture));
+        std::vector<Override> overrides;
+        if (c.obstacle != Obstacle::noProfile)
+            overrides.push_back(activeProfileState.overrideWithValue(profile));
+        ShellFixture shell(AppSurface::tv, std::move(overrides));
+        ASSERT_TRUE(shell.loaded) << shell.harness.errors().toStdString();
+        shell.harness.settle();
+        QQuickItem* avatar = shell.find("ostrel-tv-rail-profile");
+        ASSERT_EQ(avatar != nullptr, c.obstacle != Obstacle::noProfile);
+        test::LogCapture log;
+
+        std::optional<std::optional<QString>> answer;
+        QCoro::Task<void> capturing = captureInto(*shell.container, answer);
+        if (c.obstacle == Obstacle::noProfile) {
+            ASSERT_TRUE(answer.has_value());
+            EXPECT_FALSE(answer->has_value());
+            continue;
+        }
+        if (c.obstacle == Obstacle::frameNeverComes) {
+            shell.harness.window()->hide();
+            shell.advance(249);
+            EXPECT_FALSE(answer.has_value());
+            shell.advance(1);
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 10000));
+        if (c.obstacle != Obstacle::none) {
+            EXPECT_FALSE(answer->has_value());
+            EXPECT_FALSE(QFileInfo(picture).isFile());
+            EXPECT_EQ(log.count(QStringLiteral("[Ostrel][rail] profile avatar capture failed: ")),
+                      c.obstacle == Obstacle::pathTaken ? 1 : 0);
+            continue;
+        }
+        ASSERT_TRUE(answer->has_value());
+        EXPECT_EQ(**answer, picture);
+        QImage saved(picture);
+        ASSERT_FALSE(saved.isNull());
+        EXPECT_EQ(saved.size(), (avatar->size() * 2).toSize());
+        EXPECT_EQ(saved.size(), QSize(64, 64));
+        // The lettered disc: brand red at the centre, transparent in the corners.
+        EXPECT_GT(saved.pixelColor(32, 12).red(), 150);
+        EXPECT_EQ(saved.pixelColor(1, 1).alpha(), 0);
+        EXPECT_TRUE(log.lines().filter(QStringLiteral("[Ostrel][rail]")).isEmpty());
+        QDir().mkpath(QStringLiteral(OSTREL_SCREENSHOT_DIR "/TvShell"));
+        QFile::remove(QStringLiteral(OSTREL_SCREENSHOT_DIR "/TvShell/rail-avatar.png"));
+        QFile::copy(picture, QStringLiteral(OSTREL_SCREENSHOT_DIR "/TvShell/rail-avatar.png"));
     }
 }
 
