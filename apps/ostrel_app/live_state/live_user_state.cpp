@@ -22,13 +22,18 @@ namespace {
 
 const QString kLiveTag = QString::fromUtf8("live");
 
+const QString kLiveWriteLedgerName = QString::fromUtf8("ostrelLiveWriteLedger");
+
 // Read-modify-write of one preference key runs one at a time, whichever store or holder
 // started it: the ledger belongs to the preferences store and lasts as long as it does.
 class LiveWriteLedger : public QObject {
 public:
     static LiveWriteLedger& of(Preferences& preferences)
     {
-        if (auto* found = preferences.findChild<LiveWriteLedger*>(QString(), Qt::FindDirectChildrenOnly))
+        // Found by name and checked by type: without Q_OBJECT, findChild<LiveWriteLedger*> would
+        // take any child of the store (the sources' ledger among them) for this one.
+        if (auto* found = dynamic_cast<LiveWriteLedger*>(
+                preferences.findChild<QObject*>(kLiveWriteLedgerName, Qt::FindDirectChildrenOnly)))
             return *found;
         return *new LiveWriteLedger(&preferences);
     }
@@ -44,6 +49,7 @@ private:
     explicit LiveWriteLedger(QObject* parent)
         : QObject(parent)
     {
+        setObjectName(kLiveWriteLedgerName);
     }
     QHash<QString, std::shared_ptr<OperationChain>> m_chains;
 };

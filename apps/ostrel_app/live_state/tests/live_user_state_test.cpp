@@ -2,7 +2,9 @@
 
 #include "core/validation_error.h"
 #include "live_state/tests/live_test_support.h"
+#include "sources/source_records_store.h"
 #include "support/log_capture.h"
+#include "support/recording_reporter.h"
 #include "support/temp_dir.h"
 #include "sync/sync_time.h"
 
@@ -216,6 +218,32 @@ TEST_F(LiveUserStateTest, OverlappingZapsOfOneHistoryAreAllKept)
     await(std::move(third));
     account = "acc";
     EXPECT_EQ(historyIds(), (QStringList{"c", "b", "a"}));
+}
+
+// The app's sources and its live state keep their write turns beside each other on the one
+// preferences store: neither may take the other's for its own.
+TEST_F(LiveUserStateTest, LiveWritesLeaveTheSourcesWriteTurnsAlone)
+{
+    RecordingReporter reporter;
+    SourceRecordsStore sources(preferences, reporter, [] { return readyId(std::nullopt); });
+    SourceRecord first;
+    first.id = QStringLiteral("s1");
+    first.name = QStringLiteral("Panel");
+    await(sources.upsertSourceRecord(first));
+
+    profile = "p";
+    await(addZapHistoryEntry(store(), zap("a")));
+    await(saveLastLiveChannel(store(),
+                              LastLiveChannel{"a", "a HD", std::nullopt, "src", "Panel", std::nullopt, std::nullopt}));
+    EXPECT_EQ(SourceListLedger::of(preferences).pendingWriteKeys(), 0);
+
+    SourceRecord second = first;
+    second.id = QStringLiteral("s2");
+    await(sources.upsertSourceRecord(second));
+    EXPECT_EQ(await(sources.listVisibleSourceRecords()).size(), 2);
+    EXPECT_EQ(SourceListLedger::of(preferences).pendingWriteKeys(), 0);
+    await(addZapHistoryEntry(store(), zap("b")));
+    EXPECT_EQ(historyIds(), (QStringList{"b", "a"}));
 }
 
 TEST_F(LiveUserStateTest, GroupPreferencesReadVisibilityAndOrder)
