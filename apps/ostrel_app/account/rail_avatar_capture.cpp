@@ -3,6 +3,7 @@
 #include "clock/clock.h"
 #include "core/app_wide_state.h"
 #include "core/log.h"
+#include "core/stack_trace.h"
 #include "folders/folders.h"
 
 #include <QBuffer>
@@ -132,7 +133,8 @@ QCoro::Task<std::optional<QString>> captureRailAvatar(StateContainer& container)
     } catch (const std::exception& error) {
         failure = QString::fromStdString(error.what());
     }
-    logWarning("rail", QStringLiteral("profile avatar capture failed: ") + failure);
+    logWarning("rail", QStringLiteral("profile avatar capture failed: ") + failure + QLatin1Char('\n') +
+                           currentStackTrace().join(QLatin1Char('\n')));
     co_return std::nullopt;
 }
 
