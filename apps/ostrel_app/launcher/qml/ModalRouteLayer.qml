@@ -40,8 +40,11 @@ FocusScope {
         color: Theme.scrim
         Accessible.role: Accessible.Button
         Accessible.name: L10n.text("Dismiss", "Fermer")
-        // A tap on the sheet itself (its `sheetArea`) is the sheet's own.
+        // Grabs every press, so none reaches the page below (the player's picture pauses on a
+        // tap) while the sheet's own handlers still get theirs; a tap on the sheet itself (its
+        // `sheetArea`) is the sheet's own.
         TapHandler {
+            gesturePolicy: TapHandler.WithinBounds
             onTapped: (point) => {
                 const area = loader.item ? loader.item.sheetArea : null
                 if (area && area.contains(area.mapFromItem(layer, point.position)))

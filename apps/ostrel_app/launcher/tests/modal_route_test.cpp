@@ -1,5 +1,6 @@
 // The app's modal sheets, in a window driven by keys: one at a time, dismissed by Escape, back
-// or the barrier, closed with the sheet's value, and the keys given back to what had them.
+// or the barrier, closed with the sheet's value, the keys given back to what had them, and no
+// press reaching the page below.
 #include "launcher/modal_route.h"
 
 #include "sessions/tests/sessions_test_support.h"
@@ -16,7 +17,8 @@ using namespace ostrel::test;
 
 namespace {
 
-// A sheet at the bottom half: Return closes it with its word, taps on it stay on it.
+// A sheet at the bottom half: Return closes it with its word, its top row closes it with "row"
+// when tapped (a plain tap handler, as the sheets' rows have), other taps on it stay on it.
 const QByteArray kSheet = R"(
 import QtQuick
 FocusScope {
@@ -32,6 +34,12 @@ FocusScope {
         height: parent.height / 2
         y: parent.height / 2
         color: "#202530"
+        Rectangle {
+            width: parent.width
+            height: 60
+            color: "#303848"
+            TapHandler { onTapped: sheet.modalRoute.close("row") }
+        }
     }
     focus: true
     Keys.onReturnPressed: sheet.modalRoute.close(sheet.word)
@@ -49,7 +57,21 @@ TEST(ModalRoute, OneSheetAtATimeDismissedByKeysOrTheBarrierAndClosedWithItsValue
 import QtQuick
 import Ostrel.Launcher
 Item {
-    Rectangle { objectName: "page"; anchors.fill: parent; focus: true; color: "black" }
+    // The player's picture below counts what reaches it: taps on its tap handler and presses on
+    // its items.
+    Rectangle {
+        id: page
+        objectName: "page"
+        anchors.fill: parent
+        focus: true
+        color: "black"
+        property int reached: 0
+        TapHandler { onTapped: page.reached += 1 }
+        MouseArea {
+            anchors.fill: parent
+            onPressed: page.reached += 1
+        }
+    }
     ModalRouteLayer { anchors.fill: parent; z: 4 }
 }
 )",
@@ -68,6 +90,8 @@ Item {
         {"tap on the barrier", [&] { QTest::mouseClick(harness.window(), Qt::LeftButton, {}, QPoint(400, 100)); },
          std::nullopt},
         {"the sheet's own close", [&] { harness.sendKey(Qt::Key_Return); }, QStringLiteral("chosen")},
+        {"tap on the sheet's row", [&] { QTest::mouseClick(harness.window(), Qt::LeftButton, {}, QPoint(400, 330)); },
+         QStringLiteral("row")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -90,6 +114,7 @@ Item {
         EXPECT_EQ(answered ? std::optional(answered->toString()) : std::nullopt, c.answer);
         ASSERT_TRUE(waitUntil([&] { return harness.find(QStringLiteral("sheet")) == nullptr; }));
         EXPECT_TRUE(page->hasActiveFocus()) << "the keys come back to the page";
+        EXPECT_EQ(page->property("reached").toInt(), 0) << "nothing on the sheet or its barrier reaches the page below";
     }
 }
 
