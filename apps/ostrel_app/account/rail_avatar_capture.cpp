@@ -126,7 +126,7 @@ QCoro::Task<std::optional<QString>> captureRailAvatar(StateContainer& container)
         co_return std::nullopt;
     QString failure;
     try {
-        const QString path = QDir(Folders::applicationSupport()).filePath(QStringLiteral("ostrel_rail_avatar.png"));
+        const QString path = QDir(Folders::temporary()).filePath(QStringLiteral("ostrel_rail_avatar.png"));
         failure = writeAvatar(path, bytes);
         if (failure.isEmpty())
             co_return path;

@@ -21,7 +21,7 @@ struct RailAvatarCaptureContext {
 bool railAvatarFrameWaitTimedOut(RailAvatarCaptureContext& context);
 
 // The TV rail's profile avatar, rendered at pixel ratio 2, written as "ostrel_rail_avatar.png"
-// in the app's data folder (replacing the last one); answers the file's path. None without an
+// in the app's temporary folder (replacing the last one); answers the file's path. None without an
 // avatar on the rail, when its frame does not come within 250 ms, or on any failure, which is
 // logged. Never throws.
 QCoro::Task<std::optional<QString>> captureRailAvatar(StateContainer& container);

@@ -408,7 +408,7 @@ TEST(TvShell, TheRailAvatarIsSavedAtTwiceItsSizeOrNotAtAll)
         SCOPED_TRACE(c.name);
         test::TempDir dir;
         ScopedFoldersRoot root{dir.path()};
-        const QString picture = Folders::applicationSupport() + QStringLiteral("/ostrel_rail_avatar.png");
+        const QString picture = Folders::temporary() + QStringLiteral("/ostrel_rail_avatar.png");
         if (c.obstacle == Obstacle::pathTaken)
             ASSERT_TRUE(QDir().mkpath(picture));
         std::vector<Override> overrides;
