@@ -97,6 +97,9 @@ TEST(LauncherProgress, ReportsOnPauseStopAndNearTheEndAreStoredAndResumedFor)
             row = ostrel::test::waitFor(reader.findProgress(kFilm));
             return row.has_value() == c.row && (!row || row->completed == c.completed);
         });
+        // The row shows before the save has queued its sync write, which reads the run's clock:
+        // the save ends before the run goes.
+        ostrel::test::waitFor(run.run.container->read(launcherProgressSource)->store->closeDatabase());
         ASSERT_EQ(row.has_value(), c.row);
         if (!c.row)
             continue;
