@@ -15,6 +15,7 @@
 #include "sessions/playback_leases.h"
 #include "sessions/simkl_scrobble.h"
 #include "settings/settings_state.h"
+#include "titles_state/episode_metadata.h"
 
 namespace ostrel {
 
@@ -135,6 +136,18 @@ QCoro::Task<LiveOsdInfo> osdFor(StateContainer* container, PlaybackRequest reque
 
 QCoro::Task<void> heartbeat(StateContainer* container) { co_await sendLeaseHeartbeat(*container); }
 
+// The up-next card's episode title and still, from the series' metadata.
+QCoro::Task<std::optional<EpisodeDisplayInfo>> episodeInfoFor(std::shared_ptr<EpisodeMetadata> metadata,
+                                                              WatchProgressKey key, QString language)
+{
+    QCoro::Task<std::optional<std::pair<QString, std::optional<QString>>>> looking =
+        episodeTitleAndStillOf(std::move(metadata), std::move(key), std::move(language));
+    const std::optional<std::pair<QString, std::optional<QString>>> found = co_await std::move(looking);
+    if (!found)
+        co_return std::nullopt;
+    co_return EpisodeDisplayInfo{found->first, found->second};
+}
+
 } // namespace
 
 QString playbackFailureEventName(StateContainer& container, const PlaybackRequest& request, PlaybackFailureKind kind)
@@ -207,6 +220,12 @@ PlayerScaffoldConfig buildPlayerScaffold(StateContainer& container, const Player
     config.episodes.resumePosition = [progress](WatchProgressKey key) {
         return resumePositionOf(progress, std::move(key));
     };
+    if (container.allServices().has<AppServices>()) {
+        const std::shared_ptr<EpisodeMetadata> metadata = container.read(episodeMetadataSource);
+        config.episodes.episodeInfo = [metadata, language = config.uiLanguage](WatchProgressKey key) {
+            return episodeInfoFor(metadata, std::move(key), language);
+        };
+    }
     config.onPlayingChanged = [c](bool playing) {
         c->notifier(playbackLeaseHolder).tracker.setPlaying(playing);
         if (!playing)
