@@ -19,8 +19,8 @@ QCoro::Task<SeriesDetails> seriesOf(std::shared_ptr<TmdbClient> client, QString 
     co_return co_await std::move(loading);
 }
 
-QCoro::Task<SeasonDetails> seasonOf(std::shared_ptr<TmdbClient> client, QString provider, QString contentId,
-                                    int season, QString language)
+QCoro::Task<SeasonDetails> seasonOf(std::shared_ptr<TmdbClient> client, QString provider, QString contentId, int season,
+                                    QString language)
 {
     QCoro::Task<SeasonDetails> loading =
         client->fetchSeasonDetails(contentId, localeOfLanguage(language), provider, season);
@@ -40,8 +40,8 @@ QCoro::Task<SeriesDetails> TmdbSeriesMetadataSource::fetchSeriesDetails(QString 
     return seriesOf(m_client, std::move(provider), std::move(contentId), std::move(language));
 }
 
-QCoro::Task<SeasonDetails> TmdbSeriesMetadataSource::fetchSeasonDetails(QString provider, QString contentId,
-                                                                        int season, QString language)
+QCoro::Task<SeasonDetails> TmdbSeriesMetadataSource::fetchSeasonDetails(QString provider, QString contentId, int season,
+                                                                        QString language)
 {
     return seasonOf(m_client, std::move(provider), std::move(contentId), season, std::move(language));
 }

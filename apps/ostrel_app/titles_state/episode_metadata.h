@@ -36,7 +36,7 @@ struct EpisodeMetadata {
 };
 std::shared_ptr<EpisodeMetadata> buildEpisodeMetadata(Ref& ref);
 inline const ComputedHolder<std::shared_ptr<EpisodeMetadata>> episodeMetadataSource{"episodeMetadata",
-                                                                                   buildEpisodeMetadata};
+                                                                                    buildEpisodeMetadata};
 
 // The episode's name and still image for the up-next card; none when the season or the
 // episode is unknown. The metadata stays alive until the answer is in.

@@ -8,9 +8,9 @@
 #include <QString>
 #include <QStringList>
 
-#include <tuple>
 #include <memory>
 #include <optional>
+#include <tuple>
 
 namespace ostrel {
 
