@@ -1,12 +1,11 @@
 #include "updater.h"
 
 #include "core/log.h"
+#include "updates/ed25519.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-
-#include <openssl/evp.h>
 
 #include <cmath>
 
@@ -15,8 +14,6 @@ namespace ostrel {
 namespace {
 
 constexpr qint64 kMaxFeedBytes = 1024 * 1024;
-constexpr qsizetype kEd25519KeyBytes = 32;
-constexpr qsizetype kEd25519SignatureBytes = 64;
 
 std::optional<qint64> wholeNumber(const QJsonValue& value)
 {
@@ -113,27 +110,6 @@ std::optional<UpdateFeedItem> newestUpdateAbove(const std::vector<UpdateFeedItem
     return newest ? std::optional<UpdateFeedItem>(*newest) : std::nullopt;
 }
 
-bool verifyEd25519(const QByteArray& publicKey, const QByteArray& message, const QByteArray& signature)
-{
-    if (publicKey.size() != kEd25519KeyBytes || signature.size() != kEd25519SignatureBytes)
-        return false;
-    EVP_PKEY* key = EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr,
-                                                reinterpret_cast<const unsigned char*>(publicKey.constData()),
-                                                size_t(publicKey.size()));
-    if (!key)
-        return false;
-    EVP_MD_CTX* context = EVP_MD_CTX_new();
-    bool valid = false;
-    if (context && EVP_DigestVerifyInit(context, nullptr, nullptr, nullptr, key) == 1) {
-        valid = EVP_DigestVerify(context, reinterpret_cast<const unsigned char*>(signature.constData()),
-                                 size_t(signature.size()), reinterpret_cast<const unsigned char*>(message.constData()),
-                                 size_t(message.size())) == 1;
-    }
-    EVP_MD_CTX_free(context);
-    EVP_PKEY_free(key);
-    return valid;
-}
-
 FeedUpdater::FeedUpdater(FeedUrlSource feedUrl, QString publicKey, QString currentBuild)
     : m_feedUrl(std::move(feedUrl))
     , m_publicKey(std::move(publicKey))
@@ -184,7 +160,7 @@ QCoro::Task<UpdateCheckResult> FeedUpdater::check()
 {
     const std::shared_ptr<bool> alive = m_alive;
     const auto key = QByteArray::fromBase64Encoding(m_publicKey.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!key || key.decoded.size() != kEd25519KeyBytes)
+    if (!key || key.decoded.size() != kEd25519PublicKeyBytes)
         co_return failure(QStringLiteral("the program's public key is not valid"));
     const std::optional<QString> address = m_feedUrl ? m_feedUrl() : std::nullopt;
     if (!address || address->isEmpty())

@@ -47,8 +47,6 @@ std::vector<UpdateFeedItem> parseUpdateFeed(const QByteArray& json);
 QByteArray updateItemSignedText(const UpdateFeedItem& item);
 // The item with the highest build above `currentBuild` (the first of equals), or none.
 std::optional<UpdateFeedItem> newestUpdateAbove(const std::vector<UpdateFeedItem>& items, qint64 currentBuild);
-// Ed25519: a 32-byte public key, a 64-byte signature. False for anything malformed.
-bool verifyEd25519(const QByteArray& publicKey, const QByteArray& message, const QByteArray& signature);
 
 enum class UpdateCheckStatus { upToDate, updateAvailable, failed };
 

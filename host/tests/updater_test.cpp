@@ -1,6 +1,7 @@
 #include "support/fake_http_server.h"
 #include "support/wait_for.h"
 #include "updater.h"
+#include "updates/ed25519.h"
 
 #include <gtest/gtest.h>
 

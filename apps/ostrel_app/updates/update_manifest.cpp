@@ -2,13 +2,12 @@
 
 #include "core/app_error_reporter.h"
 #include "core/enum_text.h"
+#include "updates/ed25519.h"
 
 #include <QCborValue>
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
-
-#include <openssl/evp.h>
 
 #include <algorithm>
 #include <cmath>
@@ -20,9 +19,6 @@
 namespace ostrel {
 
 namespace {
-
-constexpr qsizetype kEd25519KeyBytes = 32;
-constexpr qsizetype kEd25519SignatureBytes = 64;
 
 QString key(const char* name) { return QString::fromLatin1(name); }
 
@@ -339,27 +335,6 @@ std::optional<QByteArray> decodeBase64Loose(const QString& text)
     return decoded.decoded;
 }
 
-bool verifyEd25519Signature(const QByteArray& publicKey, const QByteArray& message, const QByteArray& signature)
-{
-    if (publicKey.size() != kEd25519KeyBytes || signature.size() != kEd25519SignatureBytes)
-        return false;
-    EVP_PKEY* pkey = EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr,
-                                                 reinterpret_cast<const unsigned char*>(publicKey.constData()),
-                                                 size_t(publicKey.size()));
-    if (!pkey)
-        return false;
-    EVP_MD_CTX* context = EVP_MD_CTX_new();
-    bool valid = false;
-    if (context && EVP_DigestVerifyInit(context, nullptr, nullptr, nullptr, pkey) == 1) {
-        valid = EVP_DigestVerify(context, reinterpret_cast<const unsigned char*>(signature.constData()),
-                                 size_t(signature.size()), reinterpret_cast<const unsigned char*>(message.constData()),
-                                 size_t(message.size())) == 1;
-    }
-    EVP_MD_CTX_free(context);
-    EVP_PKEY_free(pkey);
-    return valid;
-}
-
 QString buildUpdatePublicKeysText() { return QString::fromUtf8(OSTREL_OTA_PUBLIC_KEYS); }
 
 QString unquoteKeyText(const QString& text)
@@ -442,11 +417,11 @@ UpdateManifest verifyUpdateManifest(const TrustedUpdateKeys& keys, const UpdateC
         throw AppUpdateException(QStringLiteral("No OTA public key configured for key id %1.").arg(response.keyId));
     if (response.signature.trimmed().isEmpty())
         throw AppUpdateException(QStringLiteral("OTA response is missing a signature."));
-    if (publicKey->size() != kEd25519KeyBytes)
+    if (publicKey->size() != kEd25519PublicKeyBytes)
         throw AppUpdateException(QStringLiteral("OTA public key %1 is not a 32-byte Ed25519 key.").arg(response.keyId));
     const std::optional<QByteArray> signature = decodeBase64Loose(response.signature.trimmed());
     // An undecodable or short signature is refused like one that does not verify.
-    if (!signature || !verifyEd25519Signature(*publicKey, canonicalManifestBytes(response.manifest), *signature))
+    if (!signature || !verifyEd25519(*publicKey, canonicalManifestBytes(response.manifest), *signature))
         throw AppUpdateException(QStringLiteral("OTA signature verification failed."));
     if (response.manifest.expiresAt && *response.manifest.expiresAt < now)
         throw AppUpdateException(QStringLiteral("OTA manifest has expired."));

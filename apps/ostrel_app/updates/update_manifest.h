@@ -80,9 +80,6 @@ QByteArray canonicalManifestBytes(const UpdateManifest& manifest);
 
 // Base64 in the standard or the URL-safe alphabet, "=" padding optional; none when invalid.
 std::optional<QByteArray> decodeBase64Loose(const QString& text);
-// Ed25519 over `message`; false for a key that is not 32 bytes or a signature that is not 64.
-bool verifyEd25519Signature(const QByteArray& publicKey, const QByteArray& message, const QByteArray& signature);
-
 // The build-time key set, "OSTREL_OTA_PUBLIC_KEYS": key id → base64 of a raw Ed25519 public key.
 QString buildUpdatePublicKeysText();
 
