@@ -37,10 +37,8 @@ struct AppUpdateSnapshot {
 
 // The app-wide update state: the last check's snapshot and how far an installation went.
 struct AppUpdateState {
-    AppUpdateContext context;
     AppUpdateSnapshot snapshot;
     Micros checkedAt{0};
-    std::optional<qint64> dismissedBuild;
     bool isChecking = false;
     AppUpdateInstallPhase installPhase = AppUpdateInstallPhase::idle;
     // The installer handed over to the user: the main action checks again instead.
@@ -51,12 +49,7 @@ struct AppUpdateState {
     AppUpdateAvailability availability() const { return snapshot.availability; }
     bool hasUpdate() const { return snapshot.availability != AppUpdateAvailability::none; }
     bool isUpdateRequired() const { return snapshot.availability == AppUpdateAvailability::required; }
-    bool isDismissed() const
-    {
-        const qint64 target = snapshot.manifest.targetBuild;
-        return (snapshot.availability == AppUpdateAvailability::optional && snapshot.dismissedBuild == target) ||
-               dismissedBuild == target;
-    }
+    bool isDismissed() const { return snapshot.dismissedBuild == snapshot.manifest.targetBuild; }
     bool isBusy() const
     {
         return installPhase == AppUpdateInstallPhase::preparing || installPhase == AppUpdateInstallPhase::downloading ||

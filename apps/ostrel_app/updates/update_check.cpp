@@ -293,12 +293,10 @@ QCoro::Task<AppUpdateState> loadAppUpdateSnapshot(std::shared_ptr<AppUpdateServi
 {
     const AppUpdateContext context = service->context(surface);
     AppUpdateState state;
-    state.context = context;
     std::exception_ptr failure;
     try {
         const AppUpdateSnapshot snapshot = co_await service->fetchVerifiedUpdate(surface);
         state.snapshot = snapshot;
-        state.dismissedBuild = snapshot.dismissedBuild;
         state.error = snapshot.error;
         state.checkedAt = service->clock().now();
         co_return state;

@@ -31,15 +31,15 @@ AppToast updateFailedToast()
 
 void reportInstallFailure(AppErrorReporter& reporter, const AppUpdateState& state)
 {
-    const QString platform = enumWireText(state.context.platform);
+    const QString platform = enumWireText(state.snapshot.context.platform);
     AppErrorReport report;
     report.message = QStringLiteral("App update installation failed");
     report.fingerprint = {QStringLiteral("app-update"), platform, QStringLiteral("failed")};
     report.tags = {{QStringLiteral("error_origin"), QStringLiteral("app_update")},
                    {QStringLiteral("platform"), platform},
-                   {QStringLiteral("surface"), enumWireText(state.context.surface)},
-                   {QStringLiteral("distribution"), enumWireText(state.context.distribution)},
-                   {QStringLiteral("channel"), state.context.channel}};
+                   {QStringLiteral("surface"), enumWireText(state.snapshot.context.surface)},
+                   {QStringLiteral("distribution"), enumWireText(state.snapshot.context.distribution)},
+                   {QStringLiteral("channel"), state.snapshot.context.channel}};
     report.extras = {{QStringLiteral("target_version"), state.manifest().targetVersion},
                      {QStringLiteral("target_build"), state.manifest().targetBuild},
                      {QStringLiteral("install_phase"), QStringLiteral("failed")}};

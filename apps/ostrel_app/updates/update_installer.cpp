@@ -78,15 +78,15 @@ std::optional<QByteArray> fileSha256(const QString& path)
 
 AppErrorReport launchReport(const AppUpdateState& state)
 {
-    const QString platform = enumWireText(state.context.platform);
+    const QString platform = enumWireText(state.snapshot.context.platform);
     AppErrorReport report;
     report.message = QStringLiteral("App update launch failed");
     report.fingerprint = {QStringLiteral("app-update"), QStringLiteral("launch"), platform};
     report.tags = {{QStringLiteral("error_origin"), QStringLiteral("app_update")},
                    {QStringLiteral("platform"), platform},
-                   {QStringLiteral("surface"), enumWireText(state.context.surface)},
-                   {QStringLiteral("distribution"), enumWireText(state.context.distribution)},
-                   {QStringLiteral("channel"), state.context.channel}};
+                   {QStringLiteral("surface"), enumWireText(state.snapshot.context.surface)},
+                   {QStringLiteral("distribution"), enumWireText(state.snapshot.context.distribution)},
+                   {QStringLiteral("channel"), state.snapshot.context.channel}};
     report.extras = {{QStringLiteral("target_version"), state.manifest().targetVersion},
                      {QStringLiteral("target_build"), state.manifest().targetBuild}};
     report.stackTrace = currentStackTrace();

@@ -32,7 +32,7 @@ TEST(UpdateBanner, TheReminderComesOnceForAnOptionalBuildAndTheBannerOnlyWhileOr
         bool banner;
     };
     AppUpdateState setAside = offer(A::optional);
-    setAside.dismissedBuild = 120;
+    setAside.snapshot.dismissedBuild = 120;
     const std::vector<Case> cases = {
         {"optional, idle", offer(A::optional), {}, false, true, false},
         {"already reminded", offer(A::optional), {120, false, {}}, false, false, false},

@@ -324,7 +324,7 @@ TEST(UpdateCheck, ADismissedBuildSurvivesOnlyItsOwnOfferAndNoKeysMeansNoRequest)
         fixture.server.route("GET", kCheckPath, FakeResponse::json(signer.answer(manifestJson(offered, "optional"))));
         const AppUpdateState state =
             test::waitFor(loadAppUpdateSnapshot(fixture.service, AppSurface::desktop, fixture.reporter));
-        EXPECT_EQ(state.dismissedBuild, offered == 120 ? std::optional<qint64>(120) : std::nullopt);
+        EXPECT_EQ(state.snapshot.dismissedBuild, offered == 120 ? std::optional<qint64>(120) : std::nullopt);
         EXPECT_EQ(state.isDismissed(), offered == 120);
         EXPECT_EQ(fixture.preferences.readInteger("ota.lastDismissedOptionalBuild"),
                   offered == 120 ? std::optional<qint64>(120) : std::nullopt);
@@ -388,7 +388,7 @@ TEST(UpdateChecks, TheStateFollowsTheSurfaceTheTimerAndTheForeground)
     fixture.scheduler.advance(kMinimumCheckDisplay);
     ASSERT_TRUE(spinUntil([&] { return value() && !value()->isChecking; }));
     EXPECT_EQ(fixture.server.lastRequest().queryValue("surface"), QStringLiteral("tv"));
-    EXPECT_EQ(value()->context.surface, AppSurface::tv);
+    EXPECT_EQ(value()->snapshot.context.surface, AppSurface::tv);
 
     // An installation that failed: one report and the toast.
     AppUpdateState failed = *value();

@@ -53,8 +53,7 @@ AppUpdateState offerOf(const UpdateFixture& fixture, AppUpdateTransport transpor
                        const QString& path = QStringLiteral("/builds/Ostrel-2.1.0.dmg"))
 {
     AppUpdateState state;
-    state.context = fixture.service->context(AppSurface::desktop);
-    state.snapshot.context = state.context;
+    state.snapshot.context = fixture.service->context(AppSurface::desktop);
     state.snapshot.availability = AppUpdateAvailability::optional;
     UpdateManifest& manifest = state.snapshot.manifest;
     manifest.targetVersion = QStringLiteral("2.1.0");
