@@ -67,16 +67,11 @@ const StreamHolder<bool> updateSurfaceKnown{
 
 void reportSnapshotFailure(AppErrorReporter& reporter, std::exception_ptr failure, const AppUpdateContext& context)
 {
-    const QString platform = enumWireText(context.platform);
-    const QString surface = enumWireText(context.surface);
     AppErrorReport report;
     report.message = QStringLiteral("App update snapshot refresh failed");
-    report.fingerprint = {QStringLiteral("app-update"), QStringLiteral("snapshot"), platform, surface};
-    report.tags = {{QStringLiteral("error_origin"), QStringLiteral("app_update")},
-                   {QStringLiteral("platform"), platform},
-                   {QStringLiteral("surface"), surface},
-                   {QStringLiteral("distribution"), enumWireText(context.distribution)},
-                   {QStringLiteral("channel"), context.channel}};
+    report.fingerprint = {QStringLiteral("app-update"), QStringLiteral("snapshot"), enumWireText(context.platform),
+                          enumWireText(context.surface)};
+    report.tags = updateReportTags(context);
     report.extras = {{QStringLiteral("installed_version"), context.installedVersion},
                      {QStringLiteral("installed_build"), context.installedBuild}};
     report.stackTrace = currentStackTrace();
@@ -166,6 +161,15 @@ AppUpdateAvailability decideUpdateAvailability(const UpdateManifest& manifest, c
     if (context.installedBuild < manifest.targetBuild)
         return manifest.availability;
     return AppUpdateAvailability::none;
+}
+
+QMap<QString, QString> updateReportTags(const AppUpdateContext& context)
+{
+    return {{QStringLiteral("error_origin"), QStringLiteral("app_update")},
+            {QStringLiteral("platform"), enumWireText(context.platform)},
+            {QStringLiteral("surface"), enumWireText(context.surface)},
+            {QStringLiteral("distribution"), enumWireText(context.distribution)},
+            {QStringLiteral("channel"), context.channel}};
 }
 
 UpdateManifest localUpdateManifest(const AppUpdateContext& context, Micros now)

@@ -5,6 +5,7 @@
 #include "updates/update_manifest.h"
 
 #include <QCoro/QCoroTask>
+#include <QMap>
 #include <QString>
 
 #include <memory>
@@ -54,6 +55,9 @@ AppUpdateAvailability decideUpdateAvailability(const UpdateManifest& manifest, c
 
 // The installed build as a manifest, so that screens always have one to show.
 UpdateManifest localUpdateManifest(const AppUpdateContext& context, Micros now);
+
+// The tags of every update report: its origin and the program it is about.
+QMap<QString, QString> updateReportTags(const AppUpdateContext& context);
 
 // GET /v1/app-updates/check without the session; the answer read by parseUpdateCheckResponse.
 QCoro::Task<UpdateCheckResponse> requestUpdateCheck(ApiClient& client, AppUpdateContext context);

@@ -35,11 +35,7 @@ void reportInstallFailure(AppErrorReporter& reporter, const AppUpdateState& stat
     AppErrorReport report;
     report.message = QStringLiteral("App update installation failed");
     report.fingerprint = {QStringLiteral("app-update"), platform, QStringLiteral("failed")};
-    report.tags = {{QStringLiteral("error_origin"), QStringLiteral("app_update")},
-                   {QStringLiteral("platform"), platform},
-                   {QStringLiteral("surface"), enumWireText(state.snapshot.context.surface)},
-                   {QStringLiteral("distribution"), enumWireText(state.snapshot.context.distribution)},
-                   {QStringLiteral("channel"), state.snapshot.context.channel}};
+    report.tags = updateReportTags(state.snapshot.context);
     report.extras = {{QStringLiteral("target_version"), state.manifest().targetVersion},
                      {QStringLiteral("target_build"), state.manifest().targetBuild},
                      {QStringLiteral("install_phase"), QStringLiteral("failed")}};

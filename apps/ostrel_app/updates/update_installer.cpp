@@ -82,11 +82,7 @@ AppErrorReport launchReport(const AppUpdateState& state)
     AppErrorReport report;
     report.message = QStringLiteral("App update launch failed");
     report.fingerprint = {QStringLiteral("app-update"), QStringLiteral("launch"), platform};
-    report.tags = {{QStringLiteral("error_origin"), QStringLiteral("app_update")},
-                   {QStringLiteral("platform"), platform},
-                   {QStringLiteral("surface"), enumWireText(state.snapshot.context.surface)},
-                   {QStringLiteral("distribution"), enumWireText(state.snapshot.context.distribution)},
-                   {QStringLiteral("channel"), state.snapshot.context.channel}};
+    report.tags = updateReportTags(state.snapshot.context);
     report.extras = {{QStringLiteral("target_version"), state.manifest().targetVersion},
                      {QStringLiteral("target_build"), state.manifest().targetBuild}};
     report.stackTrace = currentStackTrace();
