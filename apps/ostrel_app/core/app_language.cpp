@@ -104,6 +104,12 @@ const OstrelL10n* maybeL10nOf(const QObject* context)
     return nullptr;
 }
 
+const OstrelL10n& engineL10nOf(const QObject* object)
+{
+    const AppLanguage* language = AppLanguage::existingOf(qmlEngine(object));
+    return l10nForLanguage(language && language->isFrench() ? OstrelLocale::fr : OstrelLocale::en);
+}
+
 const OstrelL10n& l10nOf(const QObject* context)
 {
     if (const OstrelL10n* l10n = maybeL10nOf(context))

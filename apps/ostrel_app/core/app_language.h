@@ -64,5 +64,7 @@ void clearL10nScope(QObject* scope);
 // l10nOf throws ProgramError at once, maybeL10nOf answers null.
 const OstrelL10n& l10nOf(const QObject* context);
 const OstrelL10n* maybeL10nOf(const QObject* context);
+// The language of the object's QML engine alone; English when it has none.
+const OstrelL10n& engineL10nOf(const QObject* object);
 
 } // namespace ostrel

@@ -164,7 +164,7 @@ QVariantList AppNoticesState::toasts() const
     QVariantList out;
     if (!isAttached())
         return out;
-    const OstrelL10n& l10n = l10nForLanguage(french() ? OstrelLocale::fr : OstrelLocale::en);
+    const OstrelL10n& l10n = engineL10nOf(this);
     for (const AppToast& toast : read(appToastsSource))
         out.append(
             QVariantMap{{QStringLiteral("id"), toast.id},
@@ -186,16 +186,6 @@ void AppNoticesState::dismiss(const QString& id)
 } // namespace ostrel
 
 namespace ostrel {
-
-namespace {
-
-const OstrelL10n& currentL10n(const QObject* object)
-{
-    const AppLanguage* language = AppLanguage::existingOf(qmlEngine(object));
-    return l10nForLanguage(language && language->isFrench() ? OstrelLocale::fr : OstrelLocale::en);
-}
-
-} // namespace
 
 void AppNoticesState::setTv(bool tv)
 {
@@ -243,7 +233,7 @@ bool AppNoticesState::updateBannerShown() const
 QString AppNoticesState::updateBannerText() const
 {
     const std::optional<AppUpdateState> state = isAttached() ? read(appUpdateStateLoader).dataValue() : std::nullopt;
-    return state ? ostrel::updateBannerText(currentL10n(this), *state) : QString();
+    return state ? ostrel::updateBannerText(engineL10nOf(this), *state) : QString();
 }
 
 bool AppNoticesState::updateBannerBusy() const
@@ -269,7 +259,7 @@ QString AppNoticesState::updateActionText() const
     const std::optional<AppUpdateState> state = isAttached() ? read(appUpdateStateLoader).dataValue() : std::nullopt;
     if (!state)
         return {};
-    const OstrelL10n& l10n = currentL10n(this);
+    const OstrelL10n& l10n = engineL10nOf(this);
     if (state->installPhase == AppUpdateInstallPhase::failed)
         return l10n.text(QStringLiteral("Retry"), QStringLiteral("Réessayer"));
     return updateActionLabel(l10n, *state, false);
@@ -278,19 +268,19 @@ QString AppNoticesState::updateActionText() const
 QString AppNoticesState::updateReminderTitle() const
 {
     const std::optional<AppUpdateState> state = isAttached() ? read(appUpdateStateLoader).dataValue() : std::nullopt;
-    return state ? updateDialogTitle(currentL10n(this), *state) : QString();
+    return state ? updateDialogTitle(engineL10nOf(this), *state) : QString();
 }
 
 QString AppNoticesState::updateReminderMessage() const
 {
     const std::optional<AppUpdateState> state = isAttached() ? read(appUpdateStateLoader).dataValue() : std::nullopt;
-    return state ? updateDialogMessage(currentL10n(this), state->manifest().transport) : QString();
+    return state ? updateDialogMessage(engineL10nOf(this), state->manifest().transport) : QString();
 }
 
 QString AppNoticesState::updateReminderConfirmText() const
 {
     const std::optional<AppUpdateState> state = isAttached() ? read(appUpdateStateLoader).dataValue() : std::nullopt;
-    return state ? updateInstallLabel(currentL10n(this), state->manifest().transport) : QString();
+    return state ? updateInstallLabel(engineL10nOf(this), state->manifest().transport) : QString();
 }
 
 void AppNoticesState::dismissUpdateBanner()

@@ -104,11 +104,7 @@ void SourceAddFormState::bind()
         sourceListState, [this](const auto&) { takeListedRecord(); }, true);
 }
 
-const OstrelL10n& SourceAddFormState::l10n() const
-{
-    const AppLanguage* language = AppLanguage::existingOf(qmlEngine(this));
-    return l10nForLanguage(language && language->isFrench() ? OstrelLocale::fr : OstrelLocale::en);
-}
+const OstrelL10n& SourceAddFormState::l10n() const { return engineL10nOf(this); }
 
 void SourceAddFormState::setKind(const QString& kind)
 {

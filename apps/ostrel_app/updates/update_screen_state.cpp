@@ -12,16 +12,6 @@
 
 namespace ostrel {
 
-namespace {
-
-const OstrelL10n& currentL10n(const QObject* object)
-{
-    const AppLanguage* language = AppLanguage::existingOf(qmlEngine(object));
-    return l10nForLanguage(language && language->isFrench() ? OstrelLocale::fr : OstrelLocale::en);
-}
-
-} // namespace
-
 AppUpdateScreenState::AppUpdateScreenState(QObject* parent)
     : ViewModel(parent)
 {
@@ -62,15 +52,15 @@ bool AppUpdateScreenState::hasUpdate() const
 QString AppUpdateScreenState::statusLine() const
 {
     if (!isAttached())
-        return updateStatusLine(currentL10n(this), std::nullopt, true);
+        return updateStatusLine(engineL10nOf(this), std::nullopt, true);
     const AsyncValue<AppUpdateState> value = read(appUpdateStateLoader);
-    return updateStatusLine(currentL10n(this), value.dataValue(), value.isLoading());
+    return updateStatusLine(engineL10nOf(this), value.dataValue(), value.isLoading());
 }
 
 QString AppUpdateScreenState::requiredMessage() const
 {
     const std::optional<AppUpdateState> state = isAttached() ? read(appUpdateStateLoader).dataValue() : std::nullopt;
-    return state ? updateRequiredMessage(currentL10n(this), *state) : statusLine();
+    return state ? updateRequiredMessage(engineL10nOf(this), *state) : statusLine();
 }
 
 bool AppUpdateScreenState::showsProgress() const
@@ -88,7 +78,7 @@ bool AppUpdateScreenState::showsAction() const
 QString AppUpdateScreenState::actionText() const
 {
     const std::optional<AppUpdateState> state = isAttached() ? read(appUpdateStateLoader).dataValue() : std::nullopt;
-    return state ? updateActionLabel(currentL10n(this), *state, false) : QString();
+    return state ? updateActionLabel(engineL10nOf(this), *state, false) : QString();
 }
 
 QString AppUpdateScreenState::actionIcon() const
@@ -101,7 +91,7 @@ QString AppUpdateScreenState::actionIcon() const
 QString AppUpdateScreenState::settingsActionTitle() const
 {
     const std::optional<AppUpdateState> state = isAttached() ? read(appUpdateStateLoader).dataValue() : std::nullopt;
-    const OstrelL10n& l10n = currentL10n(this);
+    const OstrelL10n& l10n = engineL10nOf(this);
     if (state)
         return updateActionLabel(l10n, *state, busy());
     return checking() ? l10n.text(QStringLiteral("Checking…"), QStringLiteral("Vérification…"))
@@ -111,7 +101,7 @@ QString AppUpdateScreenState::settingsActionTitle() const
 QString AppUpdateScreenState::tvRowTitle() const
 {
     const std::optional<AppUpdateState> state = isAttached() ? read(appUpdateStateLoader).dataValue() : std::nullopt;
-    const OstrelL10n& l10n = currentL10n(this);
+    const OstrelL10n& l10n = engineL10nOf(this);
     if (state)
         return updateActionLabel(l10n, *state, busy());
     return checking() ? l10n.text(QStringLiteral("Checking…"), QStringLiteral("Vérification…"))
