@@ -8,9 +8,6 @@
 #include "sync/user_data_file.h"
 
 #include <QJsonObject>
-#include <QRandomGenerator>
-
-#include <array>
 
 namespace ostrel {
 namespace {
@@ -20,13 +17,6 @@ constexpr const char* kCreate = R"(CREATE TABLE IF NOT EXISTS epg_channel_bindin
   source_id TEXT NOT NULL DEFAULT '', guide_id TEXT NOT NULL, guide_channel_key TEXT NOT NULL,
   updated_at TEXT NOT NULL, sync_state TEXT NOT NULL DEFAULT 'synced',
   PRIMARY KEY (account_id, profile_id, channel_id)))";
-
-QString newOpId()
-{
-    std::array<quint32, 4> words{};
-    QRandomGenerator::system()->fillRange(words.data(), words.size());
-    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(words.data()), sizeof(words)).toHex());
-}
 
 } // namespace
 
@@ -168,7 +158,7 @@ QCoro::Task<void> ChannelGuideBindingStore::queueBindingOp(SyncAction action, QS
                                                            std::optional<ChannelGuideBinding> binding)
 {
     SyncOp op;
-    op.opId = newOpId();
+    op.opId = newSyncOpId();
     op.kind = SyncEntity::epgBinding;
     op.action = action;
     op.identity = epgBindingSyncIdentity(channelId, sourceId);

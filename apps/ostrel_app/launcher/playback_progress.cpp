@@ -1,40 +1,13 @@
 #include "launcher/playback_progress.h"
 
-#include "account/account_device_id.h"
-#include "account/account_scope.h"
-#include "core/app_services.h"
-#include "folders/folders.h"
-#include "sources/source_maintenance.h"
-#include "sync/sync_op_queue.h"
-
-#include <QDir>
-#include <QPointer>
-
 namespace ostrel {
-
-QString defaultUserDataDatabasePath()
-{
-    return QDir(Folders::applicationSupport()).filePath(kUserDataDatabaseFileName);
-}
 
 std::shared_ptr<LauncherProgress> buildLauncherProgress(Ref& ref)
 {
-    StateContainer* container = &ref.container();
-    QPointer<QObject> lifeline = container->lifeline();
-    const PlaybackProgressStore::ScopeGetter scope = [container, lifeline]() -> std::optional<UserDataScope> {
-        if (!lifeline)
-            return std::nullopt;
-        const std::optional<QString> account = container->read(signedInAccountId);
-        const std::optional<QString> profile = container->read(currentProfileId);
-        if (!account || !profile)
-            return std::nullopt;
-        return UserDataScope{*account, *profile};
-    };
-    const SyncOpQueueCallback queue = containerSyncOpQueue(*container);
-    Clock& clock = container->allServices().has<AppServices>() ? appServicesOf(ref).clock : Clock::system();
+    const UserDataStoreWiring wiring = userDataStoreWiring(ref);
     auto progress = std::make_shared<LauncherProgress>();
-    progress->store = std::make_unique<PlaybackProgressStore>(ref.watch(userDataDatabasePath), scope, queue,
-                                                              &cachedAccountDeviceId, clock);
+    progress->store = std::make_unique<PlaybackProgressStore>(wiring.databasePath, wiring.scope(), wiring.queue,
+                                                              wiring.deviceId, *wiring.clock);
     progress->saver = std::make_unique<PlaybackProgressSaver>(*progress->store);
     return progress;
 }

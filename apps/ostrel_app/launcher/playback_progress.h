@@ -1,5 +1,6 @@
 #pragma once
 
+#include "account/user_data_stores.h"
 #include "playback/episode_resolution.h"
 #include "state/state_container.h"
 #include "sync/playback_progress_store.h"
@@ -12,11 +13,6 @@
 #include <optional>
 
 namespace ostrel {
-
-// The user-data file the watch progress is kept in ("ostrel_sync.db" in the app's folder).
-QString defaultUserDataDatabasePath();
-inline const ComputedHolder<QString> userDataDatabasePath{"userDataDatabasePath",
-                                                          [](Ref&) { return defaultUserDataDatabasePath(); }};
 
 // The app's watch progress: the store of the signed-in account and profile (nothing is kept
 // signed out or before a profile is chosen) and the saver of the players' reports, which

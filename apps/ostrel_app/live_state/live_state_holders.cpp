@@ -195,33 +195,27 @@ void invalidateLiveGroupPreferenceStates(StateContainer& container)
     container.invalidate(liveGroupVisibility);
 }
 
-QCoro::Task<bool> buildIsFavoriteState(Ref ref, FavoriteKey key)
+QCoro::Task<QList<LiveFavoriteRow>> buildLiveFavoriteRows(Ref ref)
 {
-    const LiveFavoritesAccess access = ref.watch(liveFavoritesAccess);
-    if (!access.hasSession || !access.hasSession() || !access.isFavorite)
-        co_return false;
-    co_return co_await access.isFavorite(std::move(key));
+    const QList<FavoriteRecord> favourites = co_await ref.future(favoritesListState);
+    QList<LiveFavoriteRow> rows;
+    for (const FavoriteRecord& record : favourites)
+        if (record.mediaType == QLatin1String("live"))
+            rows.append({record.contentId, record.updatedAt});
+    co_return rows;
 }
 
 QCoro::Task<void> toggleLiveChannelFavorite(StateContainer& container, LiveChannelEntry channel)
 {
-    const LiveFavoritesAccess access = container.read(liveFavoritesAccess);
-    if (!access.hasSession || !access.hasSession() || !access.toggleFavorite)
-        co_return;
     const QString live = QString::fromUtf8("live");
-    FavoriteSnapshot snapshot;
+    ContentSnapshot snapshot;
     snapshot.title = channel.name;
     snapshot.provider = live;
     snapshot.mediaType = live;
     if (channel.logoUrl)
         snapshot.posterUrl = channel.logoUrl->toString();
-    FavoriteKey key;
-    key.provider = live;
-    key.mediaType = live;
-    key.contentId = channel.id;
-    co_await access.toggleFavorite(key, std::move(snapshot));
-    container.invalidate(isFavoriteState(key));
-    container.invalidate(liveFavoriteRows);
+    QCoro::Task<void> adding = addFavorite(container, channel.id, live, live, std::move(snapshot));
+    co_await std::move(adding);
 }
 
 QCoro::Task<bool> buildLiveShowAdultContent(Ref ref)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "account/user_data_stores.h"
 #include "core/validation_error.h"
 #include "live/current_live_channel.h"
 #include "live/live_channel_entry.h"
@@ -22,7 +23,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <tuple>
 
 namespace ostrel {
 
@@ -80,50 +80,10 @@ struct LiveFavoriteRow {
 
     bool operator==(const LiveFavoriteRow&) const = default;
 };
-// The profile's live favourites as the user-data store lists them; empty while no such store
-// is given (without an account session there are none).
-inline const FutureHolder<QList<LiveFavoriteRow>> liveFavoriteRows{
-    "liveFavoriteRows", [](Ref&) -> QCoro::Task<QList<LiveFavoriteRow>> { co_return {}; }};
-
-// The key of one title's is-favourite state; a live channel is ("live", "live", channel id).
-struct FavoriteKey {
-    QString provider;
-    QString mediaType;
-    QString contentId;
-
-    bool operator==(const FavoriteKey&) const = default;
-    bool operator<(const FavoriteKey& other) const
-    {
-        return std::tie(provider, mediaType, contentId) < std::tie(other.provider, other.mediaType, other.contentId);
-    }
-};
-
-// The display data kept with a favourite.
-struct FavoriteSnapshot {
-    QString title;
-    QString provider;
-    QString mediaType;
-    std::optional<QString> posterUrl;
-
-    bool operator==(const FavoriteSnapshot&) const = default;
-};
-
-// What the live holders ask of the favourites store of the user-data database: whether a
-// session is held, the presence test of a title (a row pending deletion does not count) and
-// the toggle (which also queues its sync write). The store sets them at start-up; until then
-// nobody is signed in and nothing is a favourite.
-struct LiveFavoritesAccess {
-    std::function<bool()> hasSession;
-    std::function<QCoro::Task<bool>(FavoriteKey key)> isFavorite;
-    std::function<QCoro::Task<void>(FavoriteKey key, FavoriteSnapshot snapshot)> toggleFavorite;
-};
-inline const ComputedHolder<LiveFavoritesAccess> liveFavoritesAccess{"liveFavoritesAccess",
-                                                                     [](Ref&) { return LiveFavoritesAccess{}; }};
-
-// False at once without a session; else the store's presence test.
-QCoro::Task<bool> buildIsFavoriteState(Ref ref, FavoriteKey key);
-inline const FamilyHolder<FavoriteKey, FutureHolder<bool>> isFavoriteState{
-    "isFavoriteState", [](Ref& ref, FavoriteKey key) { return buildIsFavoriteState(ref, std::move(key)); }};
+// The profile's live favourites, from its favourites list (empty without an account session).
+QCoro::Task<QList<LiveFavoriteRow>> buildLiveFavoriteRows(Ref ref);
+inline const FutureHolder<QList<LiveFavoriteRow>> liveFavoriteRows{"liveFavoriteRows",
+                                                                   [](Ref& ref) { return buildLiveFavoriteRows(ref); }};
 
 // Adds the channel to "My channels" or takes it out; without a session, nothing happens.
 // Completes when the favourite row has been written.

@@ -3,10 +3,7 @@
 #include "settings/language_table.h"
 #include "sync/sync_time.h"
 
-#include <QRandomGenerator>
 #include <QRegularExpression>
-
-#include <array>
 
 namespace ostrel {
 namespace {
@@ -339,14 +336,6 @@ LiveGroupPreferences parseLiveGroupPreferences(const QJsonArray& list)
         }
     }
     return result;
-}
-
-QString newSyncOpId()
-{
-    std::array<quint32, 4> words{};
-    QRandomGenerator::system()->fillRange(words.data(), words.size());
-    const QByteArray bytes(reinterpret_cast<const char*>(words.data()), sizeof(words));
-    return QString::fromLatin1(bytes.toHex());
 }
 
 } // namespace ostrel

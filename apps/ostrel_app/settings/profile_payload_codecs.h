@@ -2,6 +2,7 @@
 
 #include "account/account_profile.h"
 #include "settings/local_settings.h"
+#include "sync/sync_model.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -77,8 +78,5 @@ struct LiveGroupPreferences {
     QHash<QString, QStringList> orderBySource;
 };
 LiveGroupPreferences parseLiveGroupPreferences(const QJsonArray& list);
-
-// 16 random bytes as 32 lower-case hexadecimal digits.
-QString newSyncOpId();
 
 } // namespace ostrel

@@ -1,5 +1,6 @@
 #include "shell/user_data_reset.h"
 
+#include "account/user_data_stores.h"
 #include "guide/guide_bindings_state.h"
 #include "launcher/playback_progress.h"
 #include "sources/source_ops_state.h"
@@ -19,12 +20,18 @@ QCoro::Task<void> closeUserDataStores(StateContainer* container, QPointer<QObjec
         container->exists(launcherProgressSource) ? container->read(launcherProgressSource) : nullptr;
     const std::shared_ptr<ChannelGuideBindingStore> bindings =
         container->exists(channelGuideBindingStoreState) ? container->read(channelGuideBindingStoreState) : nullptr;
+    const std::shared_ptr<FavoritesStore> favourites =
+        container->exists(favoritesStoreState) ? container->read(favoritesStoreState) : nullptr;
     if (progress && progress->store) {
         QCoro::Task<void> closing = progress->store->closeDatabase();
         co_await std::move(closing);
     }
     if (bindings) {
         QCoro::Task<void> closing = bindings->closeDatabase();
+        co_await std::move(closing);
+    }
+    if (favourites) {
+        QCoro::Task<void> closing = favourites->closeDatabase();
         co_await std::move(closing);
     }
 }

@@ -12,6 +12,7 @@
 #include "storage/catalog_store_base.h"
 #include "storage/live_catalog_store.h"
 #include "storage/source_search_index_store.h"
+#include "sync/user_data_file.h"
 
 #include <QCoro/QCoroTask>
 #include <QJsonObject>
@@ -30,7 +31,6 @@ enum class MaintenanceJob { reset, rebuild };
 // The settings' notice once a job has ended.
 QString maintenanceOutcomeText(const OstrelL10n& l10n, MaintenanceJob job, MaintenanceOutcome outcome);
 
-inline const QString kUserDataDatabaseFileName = QStringLiteral("ostrel_sync.db");
 inline const QString kGuideFolderName = QStringLiteral("ostrel_epg");
 
 // What the reset needs of the account and sync subsystems; a port left empty is skipped.

@@ -7,10 +7,8 @@
 #include "sync/user_data_file.h"
 
 #include <QJsonObject>
-#include <QRandomGenerator>
 
 #include <algorithm>
-#include <array>
 
 namespace ostrel {
 namespace {
@@ -112,13 +110,6 @@ void writeRecord(Database& db, const UserDataScope& scope, const WatchProgressRe
 qint64 episodeOrder(const WatchProgressKey& key)
 {
     return qint64(key.seasonNumber.value_or(0)) * 100000 + key.episodeNumber.value_or(0);
-}
-
-QString randomOpId()
-{
-    std::array<quint32, 4> words{};
-    QRandomGenerator::system()->fillRange(words.data(), words.size());
-    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(words.data()), sizeof(words)).toHex());
 }
 
 bool isPastThresholdBeforeHalf(Micros position, std::optional<Micros> duration)
@@ -223,10 +214,8 @@ QCoro::Task<void> PlaybackProgressStore::closeDatabase()
 
 std::optional<UserDataScope> PlaybackProgressStore::scope() const
 {
-    std::optional<UserDataScope> scope = m_scope ? m_scope() : std::nullopt;
-    if (!scope || scope->accountId.trimmed().isEmpty() || scope->profileId.trimmed().isEmpty())
-        return std::nullopt;
-    return scope;
+    const std::optional<UserDataScope> ids = m_scope ? m_scope() : std::nullopt;
+    return ids ? userDataScope(*ids) : std::nullopt;
 }
 
 void PlaybackProgressStore::notifyChanged()
@@ -235,36 +224,9 @@ void PlaybackProgressStore::notifyChanged()
         listener();
 }
 
-struct PlaybackProgressStore::Turn {
-    PlaybackProgressStore* store;
-    bool await_ready()
-    {
-        if (store->m_busy)
-            return false;
-        store->m_busy = true;
-        return true;
-    }
-    void await_suspend(std::coroutine_handle<> handle) { store->m_waiting.push_back(handle); }
-    void await_resume() { }
-};
+QCoro::Task<void> PlaybackProgressStore::waitTurn() { return m_writes.waitTurn(); }
 
-QCoro::Task<void> PlaybackProgressStore::waitTurn()
-{
-    Turn turn{this};
-    co_await turn;
-}
-
-void PlaybackProgressStore::releaseTurn()
-{
-    if (m_waiting.empty()) {
-        m_busy = false;
-        return;
-    }
-    // The turn passes straight to the next step in line.
-    std::coroutine_handle<> next = m_waiting.front();
-    m_waiting.pop_front();
-    next.resume();
-}
+void PlaybackProgressStore::releaseTurn() { m_writes.releaseTurn(); }
 
 QCoro::Task<std::optional<WatchProgressRecord>> PlaybackProgressStore::find(UserDataScope scope, WatchProgressKey key)
 {
@@ -332,7 +294,7 @@ QCoro::Task<QList<WatchProgressRecord>> PlaybackProgressStore::loadProgressForTi
 QCoro::Task<void> PlaybackProgressStore::queueProgressOp(const WatchProgressRecord& record, SyncAction action)
 {
     SyncOp op;
-    op.opId = randomOpId();
+    op.opId = newSyncOpId();
     op.kind = SyncEntity::progress;
     op.action = action;
     op.identity = progressSyncIdentity(record.key.provider, record.key.mediaType, record.key.contentId,

@@ -3,6 +3,7 @@
 #include "clock/clock.h"
 #include "sync/playback_request.h"
 #include "sync/sync_op_queue.h"
+#include "sync/user_data_file.h"
 #include "sync/user_data_records.h"
 
 #include <QList>
@@ -10,8 +11,6 @@
 
 #include <QCoro/QCoroTask>
 
-#include <coroutine>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -21,14 +20,6 @@ namespace ostrel {
 
 class Database;
 class SqliteExecutor;
-
-// The account and profile every row of the user data belongs to.
-struct UserDataScope {
-    QString accountId;
-    QString profileId;
-
-    friend bool operator==(const UserDataScope&, const UserDataScope&) = default;
-};
 
 // "<provider>|<media type>|<content id>|<season>|<episode>", an absent number written empty.
 QString episodeIdentityKey(const WatchProgressKey& key);
@@ -116,7 +107,6 @@ public:
     QCoro::Task<void> closeDatabase();
 
 private:
-    struct Turn;
     SqliteExecutor& executor();
     QCoro::Task<void> waitTurn();
     void releaseTurn();
@@ -134,8 +124,7 @@ private:
     Clock& m_clock;
     std::function<Database()> m_opener;
     std::unique_ptr<SqliteExecutor> m_executor;
-    bool m_busy = false;
-    std::deque<std::coroutine_handle<>> m_waiting;
+    UserDataWriteChain m_writes;
     std::vector<std::function<void()>> m_listeners;
 };
 

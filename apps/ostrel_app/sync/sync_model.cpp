@@ -4,9 +4,11 @@
 
 #include <QJsonDocument>
 #include <QLocale>
+#include <QRandomGenerator>
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace ostrel {
@@ -304,6 +306,14 @@ std::optional<SyncBump> syncBumpFromJson(const QJsonObject& object)
         object.value(QStringLiteral("seq")).isDouble())
         return SyncBump{};
     return std::nullopt;
+}
+
+QString newSyncOpId()
+{
+    std::array<quint32, 4> words{};
+    QRandomGenerator::system()->fillRange(words.data(), words.size());
+    const QByteArray bytes(reinterpret_cast<const char*>(words.data()), sizeof(words));
+    return QString::fromLatin1(bytes.toHex());
 }
 
 } // namespace ostrel

@@ -77,6 +77,9 @@ SyncIdentity accountFlagSyncIdentity(const QString& flagKey);
 // "<kind wire>|<identity key text>": writes with one coalesce key replace each other in the outbox.
 QString syncCoalesceKey(SyncEntity kind, const SyncIdentity& identity);
 
+// A fresh op id: 16 random bytes as 32 lower-case hexadecimal digits.
+QString newSyncOpId();
+
 // The wire strings of every synchronised kind in their fixed order, joined by ",": the kinds a
 // pull asks for.
 QString syncEntitiesParam();

@@ -1,6 +1,9 @@
 #include "sync/user_data_file.h"
 
 #include "sqlite/migrations.h"
+#include "sync/user_data_records.h"
+
+#include <string>
 
 namespace ostrel {
 
@@ -20,6 +23,58 @@ Database openUserDataFile(const QString& path, const char* createStatements)
     // Idempotent: a file made by another store or an older build gets these tables too.
     db.exec(createStatements);
     return db;
+}
+
+void addMissingColumns(Database& db, const char* table, const std::vector<std::pair<const char*, const char*>>& columns)
+{
+    // The table and column names are the stores' own constants, never outside input.
+    for (const auto& [name, type] : columns) {
+        Statement info = db.prepare(std::string("PRAGMA table_info(") + table + ")");
+        bool present = false;
+        while (info.step())
+            if (info.get<std::optional<QString>>(1).value_or(QString()) == QLatin1String(name))
+                present = true;
+        if (!present)
+            db.exec(std::string("ALTER TABLE ") + table + " ADD COLUMN " + name + " " + type);
+    }
+}
+
+std::optional<UserDataScope> userDataScope(const UserDataScope& ids)
+{
+    if (ids.accountId.trimmed().isEmpty() || ids.profileId.trimmed().isEmpty())
+        return std::nullopt;
+    return ids;
+}
+
+struct UserDataWriteChain::Turn {
+    UserDataWriteChain* chain;
+    bool await_ready()
+    {
+        if (chain->m_busy)
+            return false;
+        chain->m_busy = true;
+        return true;
+    }
+    void await_suspend(std::coroutine_handle<> handle) { chain->m_waiting.push_back(handle); }
+    void await_resume() { }
+};
+
+QCoro::Task<void> UserDataWriteChain::waitTurn()
+{
+    Turn turn{this};
+    co_await turn;
+}
+
+void UserDataWriteChain::releaseTurn()
+{
+    if (m_waiting.empty()) {
+        m_busy = false;
+        return;
+    }
+    // The turn passes straight to the next step in line.
+    std::coroutine_handle<> next = m_waiting.front();
+    m_waiting.pop_front();
+    next.resume();
 }
 
 } // namespace ostrel

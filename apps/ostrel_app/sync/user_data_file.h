@@ -4,10 +4,37 @@
 
 #include <QString>
 
+#include <QCoro/QCoroTask>
+
+#include <coroutine>
+#include <deque>
+#include <utility>
+#include <vector>
+
 namespace ostrel {
+
+// The user-data file's name in the app's folder.
+inline const QString kUserDataDatabaseFileName = QStringLiteral("ostrel_sync.db");
 
 // Opens the user-data file that several stores share. Each store hands the statements that
 // make its own tables; they run on every open, since another store may have made the file.
 Database openUserDataFile(const QString& path, const char* createStatements);
+
+// Adds each (name, type) column the table lacks; a file from an older build gets them.
+void addMissingColumns(Database& db, const char* table,
+                       const std::vector<std::pair<const char*, const char*>>& columns);
+
+// The writes of one store, one at a time in call order: a write waits for its turn and hands
+// it on when done, whether it succeeded or failed, so a failed write never blocks the next.
+class UserDataWriteChain {
+public:
+    QCoro::Task<void> waitTurn();
+    void releaseTurn();
+
+private:
+    struct Turn;
+    bool m_busy = false;
+    std::deque<std::coroutine_handle<>> m_waiting;
+};
 
 } // namespace ostrel

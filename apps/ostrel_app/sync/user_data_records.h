@@ -10,6 +10,18 @@
 
 namespace ostrel {
 
+// The account and profile every row of the user data belongs to.
+struct UserDataScope {
+    QString accountId;
+    QString profileId;
+
+    friend bool operator==(const UserDataScope&, const UserDataScope&) = default;
+};
+
+// The scope of the ids as given, or none unless both are non-empty once trimmed: without a
+// signed-in account and a chosen profile nothing is read or written.
+std::optional<UserDataScope> userDataScope(const UserDataScope& ids);
+
 // One watch-progress row of a profile.
 struct WatchProgressRecord {
     std::optional<QString> remoteId;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "account/account_session.h"
+#include "account/user_data_stores.h"
 #include "clock/fake_clock.h"
 #include "core/app_language.h"
 #include "core/app_services.h"
@@ -79,9 +81,16 @@ inline void fillCatalog(LiveCatalogStore& catalog, int groups, int perGroup)
 }
 
 inline QCoro::Task<std::optional<QString>> noLiveId() { co_return std::nullopt; }
-inline QCoro::Task<bool> readyFavourite(bool value) { co_return value; }
-inline QCoro::Task<void> noFavouriteWork() { co_return; }
-inline QCoro::Task<QList<LiveFavoriteRow>> readyFavouriteRows(QList<LiveFavoriteRow> rows) { co_return rows; }
+inline QCoro::Task<void> recordSyncOp(std::shared_ptr<QList<SyncOp>> ops, SyncOp op)
+{
+    ops->append(std::move(op));
+    co_return;
+}
+// The app's sync queue as a list a test reads.
+inline Override recordingSyncQueue(std::shared_ptr<QList<SyncOp>> ops)
+{
+    return syncOpQueueSource.overrideWithValue([ops](SyncOp op) { return recordSyncOp(ops, std::move(op)); });
+}
 
 // A live screen in an offscreen window over its own container on a real catalogue file.
 struct LiveScreensFixture {
@@ -115,17 +124,6 @@ struct LiveScreensFixture {
             options.append({{"ao", "null"}});
             return std::make_unique<MpvEngine>(options);
         };
-        // A signed-in profile's live favourites, kept in memory.
-        LiveFavoritesAccess favouritesAccess;
-        favouritesAccess.hasSession = [] { return true; };
-        favouritesAccess.isFavorite = [store = favourites](FavoriteKey key) {
-            return readyFavourite(store->contains(key.contentId));
-        };
-        favouritesAccess.toggleFavorite = [store = favourites, clock = &clock](FavoriteKey key, FavoriteSnapshot) {
-            if (!store->remove(key.contentId))
-                store->insert(key.contentId, clock->now());
-            return noFavouriteWork();
-        };
         std::vector<Override> overrides{
             preferencesAccess.overrideWithValue(&preferences),
             liveCatalogStoreSource.overrideWithValue(catalog),
@@ -136,13 +134,8 @@ struct LiveScreensFixture {
             zapHistoryStore.overrideWithValue(store),
             lastLiveChannelStore.overrideWithValue(store),
             liveGroupPreferencesStore.overrideWithValue(store),
-            liveFavoritesAccess.overrideWithValue(favouritesAccess),
-            liveFavoriteRows.overrideWith([store = favourites](Ref&) {
-                QList<LiveFavoriteRow> rows;
-                for (auto it = store->cbegin(); it != store->cend(); ++it)
-                    rows.append({it.key(), it.value()});
-                return readyFavouriteRows(std::move(rows));
-            }),
+            // The favourites in the test's own user-data file.
+            userDataDatabasePath.overrideWithValue(dir.file("ostrel_sync.db")),
             playerEngineFactorySource.overrideWithValue(silent),
         };
         if (defaultFetchOptions)
@@ -166,6 +159,27 @@ struct LiveScreensFixture {
             QStringLiteral("qrc:/Ostrel/LiveScreens/qml/") + QLatin1String(screen) + QStringLiteral(".qml");
         return harness.load(QUrl(url),
                             {{QStringLiteral("route"), QVariantMap{{QStringLiteral("surface"), surfaceName}}}}, size);
+    }
+
+    // An account session with a chosen profile: the favourites stars work. Playback then asks
+    // the server for a lease, which this fixture has none of: sign out before playing.
+    void signIn()
+    {
+        container->notifier(accountSessionState).setSession(AccountSession{AccountUser{"acc-1", std::nullopt}});
+        AccountProfile profile;
+        profile.id = QStringLiteral("prof-1");
+        container->notifier(activeProfileState).setState(profile);
+    }
+    void signOut()
+    {
+        container->notifier(activeProfileState).setState(std::nullopt);
+        container->notifier(accountSessionState).setSession(std::nullopt);
+    }
+    // Whether the profile's favourites file lists the channel (not pending deletion).
+    bool isFavourite(const QString& channelId)
+    {
+        return test::waitFor(container->read(favoritesStoreState)
+                                 ->isFavorite(channelId, QStringLiteral("live"), QStringLiteral("live")));
     }
 
     QQuickItem* find(const QString& name) { return harness.find<QQuickItem>(name); }
@@ -199,7 +213,6 @@ struct LiveScreensFixture {
     }
 
     QString surfaceName;
-    std::shared_ptr<QHash<QString, Micros>> favourites = std::make_shared<QHash<QString, Micros>>();
     TempDir dir;
     FakeClock clock;
     FakeScheduler scheduler{clock};

@@ -472,18 +472,22 @@ TEST_F(LiveScreensTest, MobileBrowserPicksChannelsByChipAndSearch)
     browser->selectChip(QStringLiteral("__live_picker_recents__"));
     EXPECT_TRUE(f.waitUntil([&] { return rowIdsOf(browser) == QStringList({"a:5:7", "a:5:3"}); }));
 
-    // The star adds to "My channels" silently; taking one out offers to undo it.
+    // The star adds to "My channels" silently; taking one out offers to undo it. Choosing a
+    // profile starts the browser afresh: back to "Recent".
+    f.signIn();
+    browser->selectChip(QStringLiteral("__live_picker_recents__"));
+    ASSERT_TRUE(f.waitUntil([&] { return rowIdsOf(browser) == QStringList({"a:5:7", "a:5:3"}); }));
     browser->toggleStar(0);
-    ASSERT_TRUE(f.waitUntil([&] { return f.favourites->contains(QStringLiteral("a:5:7")); }));
+    ASSERT_TRUE(f.waitUntil([&] { return f.isFavourite(QStringLiteral("a:5:7")); }));
     ASSERT_TRUE(f.waitUntil([&] { return browser->chips().size() == 27; }));
     EXPECT_TRUE(browser->noticeText().isEmpty());
     browser->toggleStar(0);
     ASSERT_TRUE(f.waitUntil([&] { return !browser->noticeText().isEmpty(); }));
     EXPECT_EQ(browser->noticeText(), QStringLiteral("Removed Chan 005-0007 from your channels"));
-    EXPECT_FALSE(f.favourites->contains(QStringLiteral("a:5:7")));
+    EXPECT_FALSE(f.isFavourite(QStringLiteral("a:5:7")));
     f.shot(test, QStringLiteral("removed-notice"));
     browser->undoRemoval();
-    EXPECT_TRUE(f.waitUntil([&] { return f.favourites->contains(QStringLiteral("a:5:7")); }));
+    EXPECT_TRUE(f.waitUntil([&] { return f.isFavourite(QStringLiteral("a:5:7")); }));
     EXPECT_TRUE(browser->noticeText().isEmpty());
 }
 
@@ -575,8 +579,10 @@ TEST_F(LiveScreensTest, DesktopSearchResultsCoverTheTheatreAndPlayTheChosenChann
     f.shot(test, QStringLiteral("results"));
 
     // The secondary action adds the channel to "My channels": its badge shows at once.
+    f.signIn();
     search->toggleFavourite(1);
     ASSERT_TRUE(f.waitUntil([&] { return f.visible(QStringLiteral("live:discovery-favourite:a:1:13")); }));
+    f.signOut();
 
     // Choosing a card empties the search and plays the channel in the theatre.
     search->pick(2);

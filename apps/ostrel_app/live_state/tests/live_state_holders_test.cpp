@@ -1,9 +1,11 @@
 #include "live_state/live_state_holders.h"
 
 #include "account/account_scope.h"
+#include "account/user_data_stores.h"
 #include "live_state/tests/live_test_support.h"
 #include "settings/settings_state.h"
 #include "sources/source_state.h"
+#include "sqlite/database.h"
 #include "storage/catalog_state.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
@@ -94,8 +96,46 @@ protected:
             activeSourceRecords.overrideWith([this](Ref&) { return readySources(sources); }),
             sourceModulesByKind.overrideWithValue(modules),
             settingsState.overrideWith([] { return std::make_shared<LiveSettingsNotifier>(); }),
+            userDataDatabasePath.overrideWithValue(dir.file("ostrel_sync.db")),
+            syncOpQueueSource.overrideWithValue([this](SyncOp op) { return recordOp(&queued, std::move(op)); }),
         };
     }
+
+    void signIn()
+    {
+        container->notifier(accountSessionState).setSession(AccountSession{AccountUser{"acc-1", std::nullopt}});
+        AccountProfile profile;
+        profile.id = QStringLiteral("prof-1");
+        container->notifier(activeProfileState).setState(profile);
+    }
+
+    // Favourites as the server left them, written straight into the user-data file.
+    struct StoredFavourite {
+        QString contentId;
+        qint64 updatedSeconds;
+        QString mediaType = QStringLiteral("live");
+        SyncState state = SyncState::synced;
+        QString profileId = QStringLiteral("prof-1");
+    };
+    void storeFavourites(const QList<StoredFavourite>& favourites)
+    {
+        // The store makes the table on its first read.
+        await(container->read(favoritesStoreState)->loadFavorites());
+        Database db = Database::open(dir.file("ostrel_sync.db"));
+        for (const StoredFavourite& f : favourites) {
+            FavoriteRecord r;
+            r.provider = f.mediaType;
+            r.mediaType = f.mediaType;
+            r.contentId = f.contentId;
+            r.updatedAt = Micros(f.updatedSeconds * 1'000'000);
+            r.syncState = f.state;
+            r.snapshot.title = f.contentId;
+            favoriteToRow(db, r, QStringLiteral("acc-1"), f.profileId);
+        }
+        container->invalidate(favoritesListState);
+    }
+
+    std::vector<SyncOp> queued;
 
     void start()
     {
@@ -193,18 +233,15 @@ TEST_F(LiveStateHoldersTest, NumberZapLeavesOutHiddenGroupsAndTakesTheFirstByNam
 
 TEST_F(LiveStateHoldersTest, InitialChannelSkipsAnAdultLastChannel)
 {
+    // The last channel and the favourites belong to the signed-in profile.
+    signIn();
     await(saveLastLiveChannel(container->read(lastLiveChannelStore),
                               LastLiveChannel{"a:2", "Hot Night", "News", "a", "Panel", std::nullopt, 2}));
     EXPECT_EQ(value(initialLiveChannel)->id, "b:6") << "no favourite: the first group's first allowed channel";
 
-    container = nullptr;
-    start();
-    auto favourites = liveFavoriteRows.overrideWith([](Ref&) -> QCoro::Task<QList<LiveFavoriteRow>> {
-        co_return QList<LiveFavoriteRow>{{"b:5", Micros(3)}, {"gone", Micros(2)}, {"a:4", Micros(1)}};
-    });
-    std::vector<Override> overrides = baseOverrides();
-    overrides.push_back(std::move(favourites));
-    container = std::make_unique<StateContainer>(scheduler, std::move(overrides));
+    container = std::make_unique<StateContainer>(scheduler, baseOverrides());
+    signIn();
+    storeFavourites({{"b:5", 3}, {"gone", 2}, {"a:4", 1}});
     EXPECT_EQ(idsOf(value(myLiveChannels)), QStringList{"a:4"}) << "newest first, adult and lost ones skipped";
     EXPECT_EQ(value(initialLiveChannel)->id, "a:4");
     EXPECT_EQ(container->read(favoriteLiveChannelIds), (QSet<QString>{"b:5", "gone", "a:4"}));
@@ -356,55 +393,51 @@ TEST_F(LiveStateHoldersTest, WarmupComputesTheGroupsUnlessASourceIsPlaying)
 
 namespace {
 
-// The rows the favourites store would hold: key -> pending deletion.
-struct FavoriteRows {
-    bool signedIn = false;
-    std::map<FavoriteKey, bool> pendingDelete;
-    std::vector<FavoriteSnapshot> snapshots;
-};
-
-QCoro::Task<bool> presentIn(FavoriteRows* rows, FavoriteKey key)
+TEST_F(LiveStateHoldersTest, MyChannelsFollowTheProfilesLiveFavouritesAndTheStar)
 {
-    const auto it = rows->pendingDelete.find(key);
-    co_return it != rows->pendingDelete.end() && !it->second;
-}
-
-QCoro::Task<void> toggleIn(FavoriteRows* rows, FavoriteKey key, FavoriteSnapshot snapshot)
-{
-    auto [it, added] = rows->pendingDelete.try_emplace(key, false);
-    if (!added)
-        it->second = !it->second;
-    rows->snapshots.push_back(std::move(snapshot));
-    co_return;
-}
-
-TEST_F(LiveStateHoldersTest, TogglingAChannelTwiceLeavesItNoFavourite)
-{
-    FavoriteRows rows;
-    LiveFavoritesAccess access;
-    access.hasSession = [&rows] { return rows.signedIn; };
-    access.isFavorite = [&rows](FavoriteKey key) { return presentIn(&rows, std::move(key)); };
-    access.toggleFavorite = [&rows](FavoriteKey key, FavoriteSnapshot s) {
-        return toggleIn(&rows, std::move(key), std::move(s));
-    };
-    container = std::make_unique<StateContainer>(scheduler,
-                                                 std::vector<Override>{liveFavoritesAccess.overrideWithValue(access)});
     LiveChannelEntry tf1 = channel("a:1", "TF1 HD", "News", 1);
     tf1.logoUrl = QUrl("http://img.example/tf1.png");
     const FavoriteKey key{"live", "live", "a:1"};
 
     await(toggleLiveChannelFavorite(*container, tf1));
-    EXPECT_TRUE(rows.pendingDelete.empty()) << "without a session nothing happens";
+    EXPECT_TRUE(queued.empty()) << "without a session the star does nothing";
+    EXPECT_FALSE(QFile::exists(dir.file("ostrel_sync.db")));
+    EXPECT_FALSE(value(isFavoriteState(key)));
+    EXPECT_TRUE(value(myLiveChannels).isEmpty());
+
+    signIn();
+    // 61 live favourites: the oldest (a:3, in the catalogue) is beyond the 60 looked up.
+    QList<StoredFavourite> stored{{"a:3", 100}, {"b:1", 150}, {"b:6", 300}, {"a:4", 400}};
+    for (int i = 0; i < 57; ++i)
+        stored.append({QStringLiteral("gone-%1").arg(i), 200 + i});
+    stored.append({{"b:7", 500, QStringLiteral("movie")}, // not a channel
+                   {"a:1", 600, QStringLiteral("live"), SyncState::pendingDelete}, // taken out, not yet pushed
+                   {"b:7", 700, QStringLiteral("live"), SyncState::synced, QStringLiteral("prof-2")}});
+    storeFavourites(stored);
+    EXPECT_EQ(idsOf(value(myLiveChannels)), (QStringList{"a:4", "b:6", "b:1"}))
+        << "newest first, channels gone from the catalogue skipped, 60 at most";
+    EXPECT_EQ(container->read(favoriteLiveChannelIds).size(), 61);
     EXPECT_FALSE(value(isFavoriteState(key)));
 
-    rows.signedIn = true;
-    container->invalidate(isFavoriteState(key));
+    // The star brings the pending deletion back, newest; a second press takes it out again.
     await(toggleLiveChannelFavorite(*container, tf1));
     EXPECT_TRUE(value(isFavoriteState(key)));
+    EXPECT_EQ(idsOf(value(myLiveChannels)), (QStringList{"a:1", "a:4", "b:6"}));
+    const std::optional<FavoriteRecord> row =
+        await(container->read(favoritesStoreState)->findFavorite("live", "live", "a:1"));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->syncState, SyncState::pendingUpsert);
+    EXPECT_EQ(row->snapshot.title, "TF1 HD");
+    EXPECT_EQ(row->snapshot.provider, "live");
+    EXPECT_EQ(row->snapshot.mediaType, "live");
+    EXPECT_EQ(row->snapshot.posterUrl, "http://img.example/tf1.png");
     await(toggleLiveChannelFavorite(*container, tf1));
     EXPECT_FALSE(value(isFavoriteState(key)));
-    EXPECT_EQ(rows.pendingDelete, (std::map<FavoriteKey, bool>{{key, true}})) << "one row, pending deletion";
-    EXPECT_EQ(rows.snapshots.front(), (FavoriteSnapshot{"TF1 HD", "live", "live", "http://img.example/tf1.png"}));
+    EXPECT_EQ(idsOf(value(myLiveChannels)), (QStringList{"a:4", "b:6", "b:1"}));
+    ASSERT_EQ(queued.size(), 2u);
+    EXPECT_EQ(queued[0].action, SyncAction::put);
+    EXPECT_EQ(queued[1].action, SyncAction::delete_);
+    EXPECT_EQ(queued[1].coalesceKey(), "favorite|content_id=a:1|media_type=live|provider=live");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "shell/user_data_reset.h"
 
 #include "account/account_scope.h"
+#include "account/user_data_stores.h"
 #include "folders/folders.h"
 #include "guide/guide_bindings_state.h"
 #include "guide/guide_refresh_state.h"
@@ -64,6 +65,7 @@ TEST_F(UserDataResetTest, StoresOfTheDeletedFilesWriteToFreshFilesAfterTheReset)
     const std::shared_ptr<LauncherProgress> progress = container.read(launcherProgressSource);
     const std::shared_ptr<ChannelGuideBindingStore> bindings = container.read(channelGuideBindingStoreState);
     const std::shared_ptr<GuideStore> guide = container.read(guideStoreState);
+    const std::shared_ptr<FavoritesStore> favourites = container.read(favoritesStoreState);
 
     struct Case {
         const char* name;
@@ -86,6 +88,15 @@ TEST_F(UserDataResetTest, StoresOfTheDeletedFilesWriteToFreshFilesAfterTheReset)
                  {id, QStringLiteral("g"), QStringLiteral("c"), QStringLiteral("xt1")}));
          },
          QDir(support).filePath(QStringLiteral("ostrel_sync.db")), "SELECT channel_id FROM epg_channel_bindings"},
+        {"favourite",
+         [&](const QString& id) {
+             FavoriteRecord record;
+             record.provider = QStringLiteral("live");
+             record.mediaType = QStringLiteral("live");
+             record.contentId = id;
+             test::waitFor(favourites->toggleFavoriteRow(record));
+         },
+         QDir(support).filePath(QStringLiteral("ostrel_sync.db")), "SELECT content_id FROM favorites"},
         {"guide status",
          [&](const QString& id) {
              test::waitFor(guide->recordGuideFailure(id, QStringLiteral("down"), std::chrono::microseconds(1)));

@@ -1,0 +1,360 @@
+#include "sync/favorites_store.h"
+
+#include "sqlite/sqlite_executor.h"
+#include "sync/sync_model.h"
+#include "sync/sync_time.h"
+
+#include <algorithm>
+
+namespace ostrel {
+namespace {
+
+constexpr const char* kCreate = R"(CREATE TABLE IF NOT EXISTS favorites (
+  account_id TEXT NOT NULL DEFAULT '', profile_id TEXT NOT NULL DEFAULT '', provider TEXT NOT NULL,
+  media_type TEXT NOT NULL, content_id TEXT NOT NULL, remote_id TEXT, created_at TEXT, updated_at TEXT NOT NULL,
+  sync_state TEXT NOT NULL, snapshot_title TEXT NOT NULL, snapshot_overview TEXT, snapshot_poster TEXT,
+  snapshot_backdrop TEXT, snapshot_rating REAL, snapshot_year TEXT, snapshot_provider TEXT NOT NULL,
+  snapshot_media_type TEXT NOT NULL, last_pushed_at TEXT,
+  PRIMARY KEY (account_id, profile_id, provider, media_type, content_id)))";
+
+// The columns favoriteFromRow reads, in its order.
+constexpr const char* kColumns =
+    "remote_id, provider, media_type, content_id, created_at, updated_at, sync_state, snapshot_title, "
+    "snapshot_provider, snapshot_media_type, snapshot_overview, snapshot_poster, snapshot_backdrop, "
+    "snapshot_rating, snapshot_year, last_pushed_at";
+
+const QString kPendingDelete = QStringLiteral("pendingDelete");
+
+Database openFavorites(const QString& path)
+{
+    Database db = openUserDataFile(path, kCreate);
+    // Files of builds whose favourites had no scope or push time.
+    addMissingColumns(db, "favorites",
+                      {{"account_id", "TEXT NOT NULL DEFAULT ''"},
+                       {"profile_id", "TEXT NOT NULL DEFAULT ''"},
+                       {"last_pushed_at", "TEXT"}});
+    return db;
+}
+
+std::optional<Micros> readTime(const Statement& row, int column)
+{
+    const std::optional<QString> text = row.get<std::optional<QString>>(column);
+    return text ? parseSyncTime(*text) : std::nullopt;
+}
+
+std::optional<QString> timeText(const std::optional<Micros>& value)
+{
+    return value ? std::optional<QString>(formatSyncTime(*value)) : std::nullopt;
+}
+
+SyncState readSyncState(const std::optional<QString>& text)
+{
+    if (text == QLatin1String("pendingUpsert"))
+        return SyncState::pendingUpsert;
+    if (text == QLatin1String("pendingDelete"))
+        return SyncState::pendingDelete;
+    return SyncState::synced;
+}
+
+QList<FavoriteRecord> readScope(Database& db, const UserDataScope& scope, bool withPendingDeletes)
+{
+    Statement statement =
+        db.prepare(std::string("SELECT ") + kColumns + " FROM favorites WHERE account_id = ?1 AND profile_id = ?2" +
+                   (withPendingDeletes ? "" : " AND sync_state != ?3") + " ORDER BY updated_at DESC");
+    if (withPendingDeletes)
+        statement.bindAll(scope.accountId, scope.profileId);
+    else
+        statement.bindAll(scope.accountId, scope.profileId, kPendingDelete);
+    QList<FavoriteRecord> rows;
+    while (statement.step())
+        rows.append(favoriteFromRow(statement));
+    return rows;
+}
+
+// Hands one load to the listeners that were open when it started.
+QCoro::Task<void> publishTo(QCoro::Task<QList<FavoriteRecord>> loading,
+                            std::vector<StreamSink<QList<FavoriteRecord>>> sinks)
+{
+    try {
+        const QList<FavoriteRecord> rows = co_await std::move(loading);
+        for (const auto& sink : sinks)
+            sink.add(rows);
+    } catch (...) {
+        for (const auto& sink : sinks)
+            sink.addError(std::current_exception());
+    }
+}
+
+} // namespace
+
+FavoriteRecord copyFavoriteRecordWith(const FavoriteRecord& record, ContentSnapshot snapshot, SyncState syncState,
+                                      std::optional<Micros> updatedAt,
+                                      std::optional<std::optional<Micros>> lastPushedAt)
+{
+    FavoriteRecord copy = record;
+    copy.snapshot = std::move(snapshot);
+    copy.syncState = syncState;
+    if (updatedAt)
+        copy.updatedAt = *updatedAt;
+    if (lastPushedAt)
+        copy.lastPushedAt = *lastPushedAt;
+    return copy;
+}
+
+FavoriteRecord favoriteFromRow(const Statement& row)
+{
+    FavoriteRecord r;
+    r.remoteId = row.get<std::optional<QString>>(0);
+    r.provider = row.get<std::optional<QString>>(1).value_or(QString());
+    r.mediaType = row.get<std::optional<QString>>(2).value_or(QStringLiteral("movie"));
+    r.contentId = row.get<std::optional<QString>>(3).value_or(QString());
+    r.createdAt = readTime(row, 4);
+    r.updatedAt = readTime(row, 5).value_or(kSyncEpoch);
+    r.syncState = readSyncState(row.get<std::optional<QString>>(6));
+    r.snapshot.title = row.get<std::optional<QString>>(7).value_or(QString());
+    r.snapshot.provider = row.get<std::optional<QString>>(8).value_or(QStringLiteral("tmdb"));
+    r.snapshot.mediaType = row.get<std::optional<QString>>(9).value_or(QStringLiteral("movie"));
+    r.snapshot.overview = row.get<std::optional<QString>>(10);
+    r.snapshot.posterUrl = row.get<std::optional<QString>>(11);
+    r.snapshot.backdropUrl = row.get<std::optional<QString>>(12);
+    r.snapshot.rating = row.get<std::optional<double>>(13);
+    r.snapshot.year = row.get<std::optional<QString>>(14);
+    r.lastPushedAt = readTime(row, 15);
+    return r;
+}
+
+void favoriteToRow(Database& db, const FavoriteRecord& r, const QString& accountId, const QString& profileId)
+{
+    Statement statement = db.cached(
+        "INSERT OR REPLACE INTO favorites (account_id, profile_id, provider, media_type, content_id, remote_id, "
+        "created_at, updated_at, sync_state, snapshot_title, snapshot_overview, snapshot_poster, snapshot_backdrop, "
+        "snapshot_rating, snapshot_year, snapshot_provider, snapshot_media_type, last_pushed_at) VALUES (?1, ?2, ?3, "
+        "?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18)");
+    statement.bindAll(accountId, profileId, r.provider, r.mediaType, r.contentId, r.remoteId, timeText(r.createdAt),
+                      formatSyncTime(r.updatedAt), enumName(r.syncState), r.snapshot.title, r.snapshot.overview,
+                      r.snapshot.posterUrl, r.snapshot.backdropUrl, r.snapshot.rating, r.snapshot.year,
+                      r.snapshot.provider, r.snapshot.mediaType, timeText(r.lastPushedAt));
+    statement.run();
+}
+
+struct FavoritesStore::Listeners {
+    struct Entry {
+        int id;
+        StreamSink<QList<FavoriteRecord>> sink;
+    };
+    int nextId = 0;
+    std::vector<Entry> entries;
+    // Set by the store: starts one load for the given listeners.
+    std::function<void(std::vector<StreamSink<QList<FavoriteRecord>>>)> publish;
+};
+
+FavoritesStore::FavoritesStore(QString databasePath, ScopeGetter scope, SyncOpQueueCallback queue,
+                               DeviceIdGetter deviceId, Clock& clock)
+    : m_scope(std::move(scope))
+    , m_queue(std::move(queue))
+    , m_deviceId(std::move(deviceId))
+    , m_clock(clock)
+    , m_listeners(std::make_shared<Listeners>())
+{
+    m_opener = [path = std::move(databasePath)] { return openFavorites(path); };
+    m_listeners->publish = [this](std::vector<StreamSink<QList<FavoriteRecord>>> sinks) {
+        publishTo(loadFavorites(), std::move(sinks));
+    };
+}
+
+FavoritesStore::~FavoritesStore() { m_listeners->publish = nullptr; }
+
+SqliteExecutor& FavoritesStore::executor()
+{
+    if (!m_executor)
+        m_executor = std::make_unique<SqliteExecutor>(QStringLiteral("favorites"), m_opener);
+    return *m_executor;
+}
+
+std::optional<UserDataScope> FavoritesStore::scope() const
+{
+    const std::optional<UserDataScope> ids = m_scope ? m_scope() : std::nullopt;
+    return ids ? userDataScope(*ids) : std::nullopt;
+}
+
+QCoro::Task<void> FavoritesStore::closeDatabase()
+{
+    // A write under way ends on the file it began on.
+    QCoro::Task<void> waiting = m_writes.waitTurn();
+    co_await std::move(waiting);
+    std::unique_ptr<SqliteExecutor> closing = std::move(m_executor);
+    std::exception_ptr failure;
+    if (closing) {
+        try {
+            co_await closing->close();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    m_writes.releaseTurn();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+QCoro::Task<QList<FavoriteRecord>> FavoritesStore::loadFavorites()
+{
+    const std::optional<UserDataScope> current = scope();
+    if (!current)
+        co_return {};
+    QCoro::Task<QList<FavoriteRecord>> query =
+        executor().run([scope = *current](Database& db) { return readScope(db, scope, false); });
+    co_return co_await std::move(query);
+}
+
+QCoro::Task<QList<FavoriteRecord>> FavoritesStore::loadAllFavorites()
+{
+    const std::optional<UserDataScope> current = scope();
+    if (!current)
+        co_return {};
+    QCoro::Task<QList<FavoriteRecord>> query =
+        executor().run([scope = *current](Database& db) { return readScope(db, scope, true); });
+    co_return co_await std::move(query);
+}
+
+QCoro::Task<bool> FavoritesStore::isFavorite(QString contentId, QString mediaType, QString provider)
+{
+    const std::optional<UserDataScope> current = scope();
+    if (!current)
+        co_return false;
+    QCoro::Task<bool> query = executor().run([scope = *current, contentId, mediaType, provider](Database& db) {
+        Statement statement = db.cached(
+            "SELECT 1 FROM favorites WHERE account_id = ?1 AND profile_id = ?2 AND provider = ?3 AND media_type = ?4 "
+            "AND content_id = ?5 AND sync_state != ?6 LIMIT 1");
+        statement.bindAll(scope.accountId, scope.profileId, provider, mediaType, contentId, kPendingDelete);
+        return statement.step();
+    });
+    co_return co_await std::move(query);
+}
+
+QCoro::Task<std::optional<FavoriteRecord>> FavoritesStore::find(UserDataScope scope, QString provider,
+                                                                QString mediaType, QString contentId)
+{
+    QCoro::Task<std::optional<FavoriteRecord>> query =
+        executor().run([scope, provider, mediaType, contentId](Database& db) -> std::optional<FavoriteRecord> {
+            Statement statement =
+                db.prepare(std::string("SELECT ") + kColumns +
+                           " FROM favorites WHERE account_id = ?1 AND profile_id = ?2 AND provider = ?3 AND "
+                           "media_type = ?4 AND content_id = ?5 LIMIT 1");
+            statement.bindAll(scope.accountId, scope.profileId, provider, mediaType, contentId);
+            if (!statement.step())
+                return std::nullopt;
+            return favoriteFromRow(statement);
+        });
+    co_return co_await std::move(query);
+}
+
+QCoro::Task<std::optional<FavoriteRecord>> FavoritesStore::findFavorite(QString provider, QString mediaType,
+                                                                        QString contentId)
+{
+    const std::optional<UserDataScope> current = scope();
+    if (!current)
+        co_return std::nullopt;
+    QCoro::Task<std::optional<FavoriteRecord>> query = find(*current, provider, mediaType, contentId);
+    co_return co_await std::move(query);
+}
+
+QCoro::Task<void> FavoritesStore::queueFavoriteOp(const FavoriteRecord& record, SyncAction action)
+{
+    SyncOp op;
+    op.opId = newSyncOpId();
+    op.kind = SyncEntity::favorite;
+    op.action = action;
+    op.identity = favoriteSyncIdentity(record.provider, record.mediaType, record.contentId);
+    op.createdAt = m_clock.now();
+    op.deviceId = m_deviceId ? m_deviceId() : std::nullopt;
+    SyncOpQueueCallback queue = m_queue;
+    if (queue)
+        co_await queue(std::move(op));
+}
+
+QCoro::Task<void> FavoritesStore::toggleStep(UserDataScope scope, FavoriteRecord record)
+{
+    QCoro::Task<std::optional<FavoriteRecord>> reading =
+        find(scope, record.provider, record.mediaType, record.contentId);
+    const std::optional<FavoriteRecord> existing = co_await std::move(reading);
+    const Micros now = m_clock.now();
+    const bool present = existing && existing->syncState != SyncState::pendingDelete;
+    if (!present) {
+        // A revived row keeps its remote id and creation time.
+        const FavoriteRecord row =
+            copyFavoriteRecordWith(existing.value_or(record), record.snapshot, SyncState::pendingUpsert, now);
+        QCoro::Task<void> writing =
+            executor().run([scope, row](Database& db) { favoriteToRow(db, row, scope.accountId, scope.profileId); });
+        co_await std::move(writing);
+    } else {
+        QCoro::Task<void> writing = executor().run([scope, record, now](Database& db) {
+            Statement statement = db.cached(
+                "UPDATE favorites SET sync_state = ?1, updated_at = ?2 WHERE account_id = ?3 AND profile_id = ?4 AND "
+                "provider = ?5 AND media_type = ?6 AND content_id = ?7");
+            statement.bindAll(kPendingDelete, formatSyncTime(now), scope.accountId, scope.profileId, record.provider,
+                              record.mediaType, record.contentId);
+            statement.run();
+        });
+        co_await std::move(writing);
+    }
+    QCoro::Task<void> refreshing = refreshFavorites();
+    co_await std::move(refreshing);
+    QCoro::Task<void> queueing = queueFavoriteOp(record, present ? SyncAction::delete_ : SyncAction::put);
+    co_await std::move(queueing);
+}
+
+QCoro::Task<void> FavoritesStore::toggleFavoriteRow(FavoriteRecord record)
+{
+    QCoro::Task<void> turn = m_writes.waitTurn();
+    co_await std::move(turn);
+    try {
+        // The scope is read in the step: a toggle queued before a sign-out writes nothing.
+        if (const std::optional<UserDataScope> current = scope()) {
+            QCoro::Task<void> step = toggleStep(*current, std::move(record));
+            co_await std::move(step);
+        }
+    } catch (...) {
+        m_writes.releaseTurn();
+        throw;
+    }
+    m_writes.releaseTurn();
+}
+
+Stream<QList<FavoriteRecord>> FavoritesStore::favoritesChanges() const
+{
+    std::weak_ptr<Listeners> weak = m_listeners;
+    return Stream<QList<FavoriteRecord>>(
+        [weak](StreamSink<QList<FavoriteRecord>> sink) -> Stream<QList<FavoriteRecord>>::Cancel {
+            const std::shared_ptr<Listeners> listeners = weak.lock();
+            if (!listeners || !listeners->publish)
+                return {};
+            const int id = listeners->nextId++;
+            listeners->entries.push_back({id, sink});
+            listeners->publish({sink});
+            return [weak, id] {
+                if (const std::shared_ptr<Listeners> current = weak.lock())
+                    std::erase_if(current->entries, [id](const Listeners::Entry& entry) { return entry.id == id; });
+            };
+        });
+}
+
+QCoro::Task<void> FavoritesStore::refreshFavorites()
+{
+    if (m_listeners->entries.empty())
+        co_return;
+    std::vector<StreamSink<QList<FavoriteRecord>>> sinks;
+    for (const Listeners::Entry& entry : m_listeners->entries)
+        sinks.push_back(entry.sink);
+    QCoro::Task<QList<FavoriteRecord>> loading = loadFavorites();
+    QCoro::Task<void> publishing = publishTo(std::move(loading), std::move(sinks));
+    co_await std::move(publishing);
+}
+
+QCoro::Task<void> FavoritesController::toggle(FavoriteRecord record) const
+{
+    const std::shared_ptr<FavoritesStore> keep = m_store;
+    QCoro::Task<void> toggling = keep->toggleFavoriteRow(std::move(record));
+    co_await std::move(toggling);
+}
+
+} // namespace ostrel
