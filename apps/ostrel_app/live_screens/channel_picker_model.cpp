@@ -10,6 +10,7 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QQmlEngine>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -115,6 +116,9 @@ void ChannelPickerModel::bind()
     watch(liveGroupList, &ChannelPickerModel::refresh);
     watch(myLiveChannels, &ChannelPickerModel::refresh);
     watch(favoriteLiveChannelIds, &ChannelPickerModel::refresh);
+    // The count line, "My channels" and the "Next:" lines are texts of the current language.
+    if (AppLanguage* language = AppLanguage::existingOf(qmlEngine(this)))
+        connect(language, &AppLanguage::languageChanged, this, &ChannelPickerModel::refresh);
     refresh();
 }
 

@@ -14,6 +14,7 @@
 #include "storage/live_catalog_store.h"
 
 #include <QPointer>
+#include <QQmlEngine>
 #include <QTimer>
 
 namespace ostrel {
@@ -46,6 +47,9 @@ void LiveTheaterModel::bind()
         onRequestChanged(previous && previous->has_value(), next.has_value());
     });
     listen(currentLiveChannelState, [this](const std::optional<CurrentLiveChannel>&) { emit changed(); });
+    // The idle texts are read in the current language.
+    if (AppLanguage* language = AppLanguage::existingOf(qmlEngine(this)))
+        connect(language, &AppLanguage::languageChanged, this, &LiveTheaterModel::changed);
     m_embeddedLive = hasLiveRequest();
 }
 

@@ -9,6 +9,7 @@
 #include "live_screens/live_screen_text.h"
 
 #include <QPointer>
+#include <QQmlEngine>
 
 namespace ostrel {
 
@@ -121,6 +122,9 @@ void MobileLiveBrowserModel::bind()
     watch(myLiveChannels, &MobileLiveBrowserModel::refresh);
     watch(recentLiveChannels, &MobileLiveBrowserModel::refresh);
     watch(favoriteLiveChannelIds, &MobileLiveBrowserModel::refresh);
+    // The chips' labels and the rows' "Next:" lines are texts of the current language.
+    if (AppLanguage* language = AppLanguage::existingOf(qmlEngine(this)))
+        connect(language, &AppLanguage::languageChanged, this, &MobileLiveBrowserModel::refresh);
     refresh();
 }
 

@@ -174,7 +174,8 @@ Item {
                     focusId: objectName
                     region: "tv-overlay"
                     width: groupList.width
-                    height: label.implicitHeight + 20
+                    // The "My channels" star sits on a line of its own above the label.
+                    height: entryColumn.implicitHeight + 20
                     onActivated: overlay.picker.selectGroup(modelData.key)
                     Rectangle {
                         anchors.fill: parent
@@ -182,6 +183,7 @@ Item {
                         color: groupTile.selected ? Theme.brandRed : "transparent"
                     }
                     Column {
+                        id: entryColumn
                         x: 10
                         y: 10
                         width: parent.width - 20

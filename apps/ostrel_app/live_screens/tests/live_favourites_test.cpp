@@ -1,8 +1,9 @@
 // "My channels" in the live screens over a real user-data file: the stars work only for a
-// signed-in profile.
+// signed-in profile, and the lists' texts follow a language switch while they are open.
 #include "live_screens/tests/live_screens_fixture.h"
 
 #include "live_screens/channel_picker_model.h"
+#include "live_screens/mobile_live_browser_model.h"
 #include "sync/favorites_store.h"
 
 #include <QTest>
@@ -89,8 +90,7 @@ TEST_F(LiveFavouritesTest, ThePickersStarKeepsMyChannelsOfTheSignedInProfile)
     EXPECT_TRUE(f.isFavourite(id));
     ASSERT_EQ(queued->size(), 1);
     EXPECT_EQ(queued->at(0).action, SyncAction::put);
-    EXPECT_EQ(queued->at(0).coalesceKey(),
-              QStringLiteral("favorite|content_id=a:0:2|media_type=live|provider=live"));
+    EXPECT_EQ(queued->at(0).coalesceKey(), QStringLiteral("favorite|content_id=a:0:2|media_type=live|provider=live"));
     EXPECT_EQ(picker->shownGroup(), QStringLiteral("Group 000")) << "the group being looked at stays";
     f.shot(test, QStringLiteral("starred"));
 
@@ -103,6 +103,59 @@ TEST_F(LiveFavouritesTest, ThePickersStarKeepsMyChannelsOfTheSignedInProfile)
         test::waitFor(f.container->read(favoritesStoreState)->findFavorite("live", "live", id));
     ASSERT_TRUE(row);
     EXPECT_EQ(row->syncState, SyncState::pendingDelete) << "kept until the server has the removal";
+}
+
+// The lists' texts as a user reads them, after a switch to French with the list open.
+TEST_F(LiveFavouritesTest, OpenListsSpeakTheNewLanguageAfterASwitch)
+{
+    struct Case {
+        AppSurface surface;
+        const char* list;
+        const char* idleTitle; // of the theatre beside or below the list
+    } const cases[] = {{AppSurface::desktop, "live:channel-picker", "Choisis ta première chaîne"},
+                       {AppSurface::mobile, "live:mobile-browser", "Choisis une chaîne"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        LiveScreensFixture f(c.surface, s_catalog, [] { return oneSource(); });
+        f.signIn();
+        ContentSnapshot snapshot;
+        snapshot.title = QStringLiteral("Chan 001-0005");
+        test::waitFor(addFavorite(*f.container, QStringLiteral("a:1:5"), QStringLiteral("live"), QStringLiteral("live"),
+                                  snapshot));
+        ASSERT_TRUE(f.load("LiveScreen")) << qPrintable(f.harness.errors());
+        ASSERT_TRUE(f.waitUntil([&] { return f.visible(QLatin1String(c.list)); }));
+        QObject* model = f.find(QLatin1String(c.list))->property("model").value<QObject*>();
+        auto* picker = qobject_cast<ChannelPickerModel*>(model);
+        auto* browser = qobject_cast<MobileLiveBrowserModel*>(model);
+        ASSERT_TRUE(picker || browser);
+        // The label the "My channels" entry draws.
+        const auto first = [&] {
+            QQuickItem* entry = f.find(
+                (picker ? QStringLiteral("player:live-channel-picker:group:") : QStringLiteral("live:mobile-chip:")) +
+                kMine);
+            if (!entry)
+                return QString();
+            return picker ? entry->property("modelData").toMap().value(QStringLiteral("label")).toString()
+                          : entry->property("label").toString();
+        };
+        ASSERT_TRUE(f.waitUntil([&] { return first() == QStringLiteral("My channels"); })) << qPrintable(first());
+        QQuickItem* count = f.find(QStringLiteral("live:picker-count"));
+        if (picker)
+            ASSERT_TRUE(f.waitUntil([&] { return count->property("text").toString() == QStringLiteral("1 channel"); }))
+                << qPrintable(count->property("text").toString());
+
+        AppLanguage::of(f.harness.engine()).setLanguage(OstrelLocale::fr);
+        f.harness.settle(5);
+        EXPECT_EQ(first(), QStringLiteral("Mes chaînes"));
+        if (picker)
+            EXPECT_EQ(count->property("text").toString(), QStringLiteral("1 chaîne"));
+        EXPECT_EQ(f.find(QStringLiteral("live:theater-idle"))->property("title").toString(),
+                  QString::fromUtf8(c.idleTitle));
+        if (picker)
+            ASSERT_TRUE(f.waitUntil([&] { return f.find(QStringLiteral("live:picker-panel"))->x() == 0; }));
+        f.shot(QStringLiteral("LiveFavouritesTest.OpenListsSpeakTheNewLanguageAfterASwitch"),
+               QString::fromLatin1(c.list).replace(QLatin1Char(':'), QLatin1Char('-')));
+    }
 }
 
 } // namespace
