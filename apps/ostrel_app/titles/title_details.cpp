@@ -206,7 +206,7 @@ SeasonSummary parseTmdbSeason(const QJsonObject& season)
             intOr(season, "episode_count", "episodeCount").value_or(0)};
 }
 
-QList<SeasonSummary> parseTmdbSeasons(const QJsonObject& details)
+QList<SeasonSummary> parseTmdbSeasons(const QJsonObject& details, SeasonOrder order)
 {
     QList<SeasonSummary> numbered;
     QList<SeasonSummary> specials;
@@ -214,11 +214,13 @@ QList<SeasonSummary> parseTmdbSeasons(const QJsonObject& details)
         if (!entry.isObject())
             continue;
         const SeasonSummary season = parseTmdbSeason(entry.toObject());
-        if (season.seasonNumber > 0)
+        if (order == SeasonOrder::asAnswered || season.seasonNumber > 0)
             numbered.append(season);
         else if (season.seasonNumber == 0)
             specials.append(season);
     }
+    if (order == SeasonOrder::asAnswered)
+        return numbered;
     std::stable_sort(numbered.begin(), numbered.end(),
                      [](const SeasonSummary& a, const SeasonSummary& b) { return a.seasonNumber < b.seasonNumber; });
     return numbered + specials;
@@ -258,12 +260,13 @@ MovieDetails readMovieDetails(const QJsonObject& details, const QJsonObject& cre
     return record;
 }
 
-SeriesDetails readSeriesDetails(const QJsonObject& details, const QJsonObject& credits, const QJsonObject& externalIds)
+SeriesDetails readSeriesDetails(const QJsonObject& details, const QJsonObject& credits, const QJsonObject& externalIds,
+                                SeasonOrder order)
 {
     SeriesDetails record;
     record.title = optText(details, "name").value_or(QStringLiteral("Untitled"));
     readCommon(record, details, credits, externalIds);
-    record.seasons = parseTmdbSeasons(details);
+    record.seasons = parseTmdbSeasons(details, order);
     record.firstAirDate = textOr(details, "first_air_date", "firstAirDate");
     record.seasonCount = intOr(details, "number_of_seasons", "numberOfSeasons");
     return record;

@@ -104,9 +104,13 @@ std::optional<QString> tmdbImageUrl(const std::optional<QString>& path, QStringV
 // fails the reading with DataFormatError. Answers of requests that were skipped or failed
 // are empty objects.
 MovieDetails readMovieDetails(const QJsonObject& details, const QJsonObject& credits, const QJsonObject& externalIds);
-SeriesDetails readSeriesDetails(const QJsonObject& details, const QJsonObject& credits, const QJsonObject& externalIds);
+// numbered: seasons above 0 in ascending number, then the specials, negative numbers left out;
+// asAnswered: every season as the answer lists it.
+enum class SeasonOrder { numbered, asAnswered };
+SeriesDetails readSeriesDetails(const QJsonObject& details, const QJsonObject& credits, const QJsonObject& externalIds,
+                                SeasonOrder order = SeasonOrder::numbered);
 SeasonDetails readSeasonDetails(const QJsonObject& season, int requestedSeason);
-QList<SeasonSummary> parseTmdbSeasons(const QJsonObject& details);
+QList<SeasonSummary> parseTmdbSeasons(const QJsonObject& details, SeasonOrder order = SeasonOrder::numbered);
 SeasonSummary parseTmdbSeason(const QJsonObject& season);
 EpisodeDetails parseTmdbEpisode(const QJsonObject& episode);
 QList<CastMember> parseTmdbCast(const QJsonValue& cast);

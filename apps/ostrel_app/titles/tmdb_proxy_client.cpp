@@ -33,9 +33,7 @@ QCoro::Task<QJsonObject> proxyGet(std::shared_ptr<const Transport> transport, QS
     request.throwOnHttpError = false;
     QCoro::Task<HttpResponse> sending = transport->http->send(std::move(request));
     const HttpResponse response = co_await std::move(sending);
-    if (!response.isSuccess())
-        throw TmdbError(QStringLiteral("HTTP_%1").arg(response.status));
-    co_return normalizeTmdbResponse(decodeTmdbBody(response.body, response.header("Content-Type")).toUtf8());
+    co_return tmdbAnswerObject(response);
 }
 
 void reportBestEffort(const Transport& transport, const QString& operation, const QString& path)
@@ -123,37 +121,20 @@ QCoro::Task<SeasonDetails> seasonDetails(std::shared_ptr<const Transport> transp
 }
 
 // One branch of the alias search: adds what its answer holds once it arrives.
-QCoro::Task<void> aliasBranch(std::shared_ptr<const Transport> transport, QString path, TmdbQuery query,
-                              bool translations, std::shared_ptr<QStringList> aliases)
+QCoro::Task<void> aliasBranch(TmdbGet get, TmdbAliasFailure failed, QString path, TmdbQuery query, bool translations,
+                              std::shared_ptr<QStringList> aliases)
 {
     try {
-        QCoro::Task<QJsonObject> getting = proxyGet(transport, path, query);
+        QCoro::Task<QJsonObject> getting = get(path, query);
         const QJsonObject answer = co_await std::move(getting);
         if (translations)
             addTranslatedTitles(answer, *aliases);
         else
             addAlternativeTitles(answer, *aliases);
     } catch (...) {
-        reportBestEffort(
-            *transport,
-            translations ? QStringLiteral("tmdb_collect_translations") : QStringLiteral("tmdb_collect_aliases"), path);
+        failed(translations ? QStringLiteral("tmdb_collect_translations") : QStringLiteral("tmdb_collect_aliases"),
+               path);
     }
-}
-
-QCoro::Task<QStringList> titleAliases(std::shared_ptr<const Transport> transport, QString contentId,
-                                      OstrelLocale language, QString mediaType)
-{
-    const QString id = splitContentId(contentId, QStringLiteral("tmdb")).second;
-    const QString base = (mediaType == QLatin1String("tv") ? QStringLiteral("tv/") : QStringLiteral("movie/")) + id;
-    auto aliases = std::make_shared<QStringList>();
-    QCoro::Task<void> alternatives =
-        aliasBranch(transport, base + QStringLiteral("/alternative_titles"),
-                    {{QStringLiteral("language"), tmdbLanguageTag(language)}}, false, aliases);
-    QCoro::Task<void> translated = aliasBranch(transport, base + QStringLiteral("/translations"), {}, true, aliases);
-    co_await std::move(alternatives);
-    co_await std::move(translated);
-    const QStringList found = *aliases;
-    co_return found;
 }
 
 } // namespace
@@ -166,7 +147,37 @@ TmdbProxyClient::TmdbProxyClient(std::shared_ptr<HttpClient> http, QString apiBa
 QCoro::Task<QStringList> TmdbProxyClient::collectTitleAliases(QString contentId, OstrelLocale language,
                                                               QString mediaType)
 {
-    return titleAliases(m_transport, std::move(contentId), language, std::move(mediaType));
+    const std::shared_ptr<const Transport> transport = m_transport;
+    const TmdbGet get = [transport](QString path, TmdbQuery query) {
+        return proxyGet(transport, std::move(path), std::move(query));
+    };
+    const TmdbAliasFailure failed = [transport](const QString& operation, const QString& path) {
+        reportBestEffort(*transport, operation, path);
+    };
+    return collectTitleAliasesWith(get, failed, std::move(contentId), language, std::move(mediaType));
+}
+
+QCoro::Task<QStringList> collectTitleAliasesWith(TmdbGet get, TmdbAliasFailure failed, QString contentId,
+                                                 OstrelLocale language, QString mediaType)
+{
+    const QString id = splitContentId(contentId, QStringLiteral("tmdb")).second;
+    const QString base = (mediaType == QLatin1String("tv") ? QStringLiteral("tv/") : QStringLiteral("movie/")) + id;
+    auto aliases = std::make_shared<QStringList>();
+    QCoro::Task<void> alternatives =
+        aliasBranch(get, failed, base + QStringLiteral("/alternative_titles"),
+                    {{QStringLiteral("language"), tmdbLanguageTag(language)}}, false, aliases);
+    QCoro::Task<void> translated = aliasBranch(get, failed, base + QStringLiteral("/translations"), {}, true, aliases);
+    co_await std::move(alternatives);
+    co_await std::move(translated);
+    const QStringList found = *aliases;
+    co_return found;
+}
+
+QJsonObject tmdbAnswerObject(const HttpResponse& response)
+{
+    if (!response.isSuccess())
+        throw TmdbError(QStringLiteral("HTTP_%1").arg(response.status));
+    return normalizeTmdbResponse(decodeTmdbBody(response.body, response.header("Content-Type")).toUtf8());
 }
 
 QCoro::Task<SeriesDetails> TmdbProxyClient::fetchSeriesDetails(QString contentId, OstrelLocale language,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "http/http_client.h"
 #include "titles/tmdb_client.h"
 
 #include <QByteArray>
@@ -10,12 +11,12 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 namespace ostrel {
 
 class AppErrorReporter;
-class HttpClient;
 
 // Query parameters of a metadata request, in order.
 using TmdbQuery = QList<QPair<QString, QString>>;
@@ -47,6 +48,8 @@ private:
     std::shared_ptr<const Transport> m_transport;
 };
 
+// The answer as an object; "HTTP_<status>" outside 200..299.
+QJsonObject tmdbAnswerObject(const HttpResponse& response);
 // The body as an object: an array becomes {"items": [...]}; anything else is INVALID_RESPONSE.
 QJsonObject normalizeTmdbResponse(const QByteArray& text);
 // The body's text by the charset of its content type: UTF-8 for JSON without one, Latin-1
@@ -54,5 +57,14 @@ QJsonObject normalizeTmdbResponse(const QByteArray& text);
 QString decodeTmdbBody(const QByteArray& body, const QByteArray& contentType);
 // Form encoding of the query: a blank becomes "+", a "+" "%2B".
 QByteArray encodeTmdbQuery(const TmdbQuery& query);
+
+// The GET a client's operations go through.
+using TmdbGet = std::function<QCoro::Task<QJsonObject>(QString path, TmdbQuery query)>;
+// Called inside the handler of a failed alias branch with its operation name and path.
+using TmdbAliasFailure = std::function<void(const QString& operation, const QString& path)>;
+// The alternative titles and translations of a title, asked together through `get`; each
+// answer adds its titles as it arrives.
+QCoro::Task<QStringList> collectTitleAliasesWith(TmdbGet get, TmdbAliasFailure failed, QString contentId,
+                                                 OstrelLocale language, QString mediaType);
 
 } // namespace ostrel

@@ -5,6 +5,8 @@
 #include "core/app_services.h"
 #include "core/log.h"
 #include "settings/app_language_state.h"
+#include "sources/source_state.h"
+#include "titles/tmdb_demo_client.h"
 #include "titles/tmdb_proxy_client.h"
 
 namespace ostrel {
@@ -19,6 +21,8 @@ std::shared_ptr<TmdbClient> buildTmdbClient(Ref& ref)
     QString base = services.serverClient ? services.serverClient->baseAddress() : makersApiBaseAddress();
     while (base.endsWith(QLatin1Char('/')))
         base.chop(1);
+    if (ref.watch(demoMode))
+        return std::make_shared<TmdbDemoClient>(std::move(http), tmdbDemoBuildSettings(base), services.reporter);
     return std::make_shared<TmdbProxyClient>(std::move(http), std::move(base), services.reporter);
 }
 

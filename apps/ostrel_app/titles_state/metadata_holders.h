@@ -15,7 +15,8 @@
 namespace ostrel {
 
 // The run's metadata client: the makers' proxy over the shared HTTP client, at the account
-// server's address. Rebuilt (and the old one dropped) when the HTTP client changes.
+// server's address; in demo mode the demo client. Rebuilt (and the old one dropped) when
+// either changes.
 std::shared_ptr<TmdbClient> buildTmdbClient(Ref& ref);
 inline const ComputedHolder<std::shared_ptr<TmdbClient>> tmdbClientHolder{"tmdbClient", buildTmdbClient};
 

@@ -9,11 +9,13 @@
 #include "preferences/preferences.h"
 #include "secure_store/memory_secure_store.h"
 #include "settings/app_language_state.h"
+#include "sources/source_state.h"
 #include "support/fake_http_server.h"
 #include "support/log_capture.h"
 #include "support/recording_reporter.h"
 #include "support/temp_dir.h"
 #include "support/wait_for.h"
+#include "titles/tmdb_demo_client.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +34,7 @@ const char* kSeasonThree = R"({"season_number": 3, "episodes": [
 // The run's services over a fake makers' server; the metadata goes to the account server's
 // address, which is the only one configured.
 struct MetadataRun {
-    MetadataRun()
+    explicit MetadataRun(bool demo = false)
         : preferences(dir.file(QStringLiteral("preferences.json")))
     {
         ApiClientOptions options;
@@ -44,7 +46,8 @@ struct MetadataRun {
             AppServices{preferences, clock, scheduler, reporter, client->sharedHttpClient(), nullptr, client, nullptr});
         container = std::make_unique<StateContainer>(
             scheduler,
-            std::vector<Override>{appLanguageState.overrideWith([](Ref& ref) { return ref.watch(testLanguage); })},
+            std::vector<Override>{appLanguageState.overrideWith([](Ref& ref) { return ref.watch(testLanguage); }),
+                                  demoMode.overrideWithValue(demo)},
             FailureObserver{}, ContainerServices::of(*services));
         server.route("GET", "/tmdb/tv/1399", FakeResponse::json(kSeries));
         server.route("GET", "/tmdb/tv/1399/credits", FakeResponse::json("{}"));
@@ -105,6 +108,16 @@ TEST(MetadataHolders, WatchersShareOneLoadAndALanguageChangeReloadsInTheNewLangu
     ASSERT_TRUE(run.loaded(missing));
     EXPECT_EQ(run.container->read(missing).errorMessage(), "HTTP_404");
     EXPECT_TRUE(run.reporter.reports.empty());
+
+    // In demo mode the details come from the demo client: no external ids, through the proxy
+    // while the build carries no token.
+    if (!tmdbDemoBuildSettings(QString()).bearerToken.isEmpty())
+        GTEST_SKIP() << "this build asks TMDB itself in demo mode";
+    MetadataRun demo(true);
+    Subscription watching = demo.container->listen(series, [](const AsyncValue<SeriesDetails>&) {});
+    ASSERT_TRUE(demo.loaded(series));
+    EXPECT_EQ(demo.container->read(series).value().imdbId, std::nullopt);
+    EXPECT_EQ(demo.targets(), (QStringList{"/tmdb/tv/1399/credits?language=fr-FR", "/tmdb/tv/1399?language=fr-FR"}));
 }
 
 TEST(MetadataHolders, TheSeasonLayoutNumbersEpisodesOnlyForAddOnsAndNeverFails)
