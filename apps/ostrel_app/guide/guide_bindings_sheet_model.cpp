@@ -62,10 +62,9 @@ QCoro::Task<void> GuideBindingSheetModel::runSearch(QString query, quint64 gener
     QVariantList found;
     try {
         StateContainer& state = container();
-        QStringList guideIds;
         QCoro::Task<QList<GuideMatchSource>> reading = currentGuideMatchSources(state);
-        for (const GuideMatchSource& guide : co_await std::move(reading))
-            guideIds.append(guide.guideId);
+        const QList<GuideMatchSource> guides = co_await std::move(reading);
+        const QStringList guideIds = guideIdsOf(guides);
         if (!self)
             co_return;
         const std::shared_ptr<GuideStore> store = state.read(guideStoreState);

@@ -174,9 +174,7 @@ QCoro::Task<QList<GuideStatus>> buildGuideStatuses(Ref ref)
     ref.watch(refreshingGuidesState);
     const std::shared_ptr<GuideStore> store = ref.watch(guideStoreState);
     const GuideSourceList guides = co_await ref.future(guideSourcesState);
-    QStringList ids;
-    for (const GuideSource& guide : guides)
-        ids.append(guide.guideId);
+    QStringList ids = guideIdsOf(guides);
     if (ids.isEmpty())
         co_return QList<GuideStatus>{};
     QCoro::Task<QList<GuideStatus>> read = store->guideStatusesByIds(std::move(ids));

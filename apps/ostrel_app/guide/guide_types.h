@@ -48,6 +48,16 @@ struct ParsedGuide {
     std::int64_t droppedCount = 0; // programmes that ended after the cap was reached
 };
 
+// The ids of a list of guides, in its order.
+template <typename Guides> QStringList guideIdsOf(const Guides& guides)
+{
+    QStringList ids;
+    ids.reserve(guides.size());
+    for (const auto& guide : guides)
+        ids.append(guide.guideId);
+    return ids;
+}
+
 // What a background reading is given. Only plain values, so it can cross to a worker.
 struct GuideParseJob {
     std::optional<QString> documentText; // whole-document reading only

@@ -60,10 +60,7 @@ QCoro::Task<void> refreshGuidesBeforeMatching(StateContainer& container, const G
     const GuideRefreshRequest refresh = container.read(guideRefreshRequest);
     if (!refresh)
         co_return;
-    QStringList ids;
-    for (const GuideSource& guide : guides)
-        ids.append(guide.guideId);
-    QCoro::Task<void> refreshing = refresh(std::move(ids), force);
+    QCoro::Task<void> refreshing = refresh(guideIdsOf(guides), force);
     co_await std::move(refreshing);
 }
 
