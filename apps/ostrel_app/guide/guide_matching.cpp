@@ -201,27 +201,26 @@ QList<GuideCandidate> matchChannelToGuide(const LiveChannelMatchInput& input, co
         add(guideId, GuideMatchStrategy::guideChannelId);
 
     const QString guideName = valueOr(input.guideChannelName);
-    const bool hasGuideName = !guideName.trimmed().isEmpty();
-    if (hasGuideName) {
-        const auto found = index.byName.constFind(normalizeChannelName(guideName));
+    const QString normalizedGuideName = guideName.isEmpty() ? QString() : normalizeChannelName(guideName);
+    const QString normalizedName = normalizeChannelName(input.name);
+    if (!guideName.trimmed().isEmpty()) {
+        const auto found = index.byName.constFind(normalizedGuideName);
         if (found != index.byName.constEnd())
             add(*found, GuideMatchStrategy::nameLookup);
     }
-    if (const auto found = index.byName.constFind(normalizeChannelName(input.name)); found != index.byName.constEnd())
+    if (const auto found = index.byName.constFind(normalizedName); found != index.byName.constEnd())
         add(*found, GuideMatchStrategy::nameLookup);
 
     QStringList names;
-    const auto addName = [&names](const QString& text) {
-        const QString n = normalizeChannelName(text);
+    const auto addName = [&names](const QString& n) {
         if (n.isEmpty())
             return;
         for (const QString& form : {n, stripQualityTokens(n)})
             if (!form.isEmpty() && !names.contains(form))
                 names.append(form);
     };
-    if (!guideName.isEmpty())
-        addName(guideName);
-    addName(input.name);
+    addName(normalizedGuideName);
+    addName(normalizedName);
     if (const std::optional<QString> fuzzy = bestFuzzyGuideChannel(names, index))
         add(*fuzzy, GuideMatchStrategy::fuzzy);
     return candidates;
