@@ -12,12 +12,11 @@
 #include "updates/update_check.h"
 
 #include <QCoroProcess>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
-
-#include <openssl/evp.h>
 
 namespace ostrel {
 
@@ -48,32 +47,6 @@ bool isWebAddress(const QUrl& url)
 {
     const QString scheme = url.scheme().toLower();
     return url.isValid() && (scheme == u"https" || scheme == u"http") && !url.host().isEmpty();
-}
-
-// The file's SHA-256 in lower-case hexadecimal, read in pieces; none when it cannot be read.
-std::optional<QByteArray> fileSha256(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    EVP_MD_CTX* context = EVP_MD_CTX_new();
-    bool ok = context && EVP_DigestInit_ex(context, EVP_sha256(), nullptr) == 1;
-    QByteArray piece;
-    while (ok && !file.atEnd()) {
-        piece = file.read(1024 * 1024);
-        if (piece.isEmpty() && file.error() != QFileDevice::NoError)
-            ok = false;
-        else
-            ok = EVP_DigestUpdate(context, piece.constData(), size_t(piece.size())) == 1;
-    }
-    QByteArray digest(EVP_MAX_MD_SIZE, '\0');
-    unsigned int length = 0;
-    ok = ok && EVP_DigestFinal_ex(context, reinterpret_cast<unsigned char*>(digest.data()), &length) == 1;
-    EVP_MD_CTX_free(context);
-    if (!ok)
-        return std::nullopt;
-    digest.resize(int(length));
-    return digest.toHex();
 }
 
 AppErrorReport launchReport(const AppUpdateState& state)
@@ -173,10 +146,13 @@ QCoro::Task<QString> AppUpdateInstaller::downloadUpdateInstaller(QUrl address, Q
         // A new file only: never through a name something else put there.
         if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             throw AppUpdateException(file.errorString());
+        // Hashed as it is written, so the file is not read back for its digest.
+        QCryptographicHash digest(QCryptographicHash::Sha256);
         try {
             while (std::optional<QByteArray> piece = co_await stream->next()) {
                 if (file.write(*piece) != piece->size())
                     throw AppUpdateException(file.errorString());
+                digest.addData(*piece);
             }
             if (!file.flush())
                 throw AppUpdateException(file.errorString());
@@ -186,8 +162,7 @@ QCoro::Task<QString> AppUpdateInstaller::downloadUpdateInstaller(QUrl address, Q
             QFile::remove(path);
             throw;
         }
-        const std::optional<QByteArray> digest = fileSha256(path);
-        if (!digest || QString::fromLatin1(*digest) != expected) {
+        if (QString::fromLatin1(digest.result().toHex()) != expected) {
             QFile::remove(path);
             throw DownloadRefused(QStringLiteral("Downloaded installer integrity verification failed."));
         }
