@@ -120,7 +120,6 @@ QCoro::Task<GuideReadOutcome> refreshGuideFromUrl(std::shared_ptr<GuideStore> st
         if (!response.isSuccess())
             throw GuideHttpStatusError(response.status);
         GuideParseJob job;
-        job.documentText = guideDocumentText(response);
         job.fetchedAt = fetchedAt;
         job.now = fetchedAt;
         job.guideId = guideId;
@@ -129,7 +128,14 @@ QCoro::Task<GuideReadOutcome> refreshGuideFromUrl(std::shared_ptr<GuideStore> st
         ParsedGuideWriter write = [](const GuideParseJob& parsed, const ParsedGuide& guide) {
             storeParsedGuide(parsed.databasePath, parsed.sourceAddress, parsed.guideId, guide);
         };
-        QCoro::Task<GuideReadOutcome> read = parseXmltvDocumentInWorker(std::move(job), std::move(write));
+        // Inflating and decoding a whole guide is long work too: the worker does it before reading.
+        QCoro::Task<GuideReadOutcome> read =
+            runInWorker(QStringLiteral("epg-xmltv-document"),
+                        [response, job = std::move(job), write = std::move(write)](WorkerContext<NoProgress>&) {
+                            GuideParseJob withText = job;
+                            withText.documentText = guideDocumentText(response);
+                            return parseXmltvDocument(withText, write);
+                        });
         outcome = co_await std::move(read);
     }
     reportGuideTruncation(*store, reporter, guideId, outcome.droppedCount);
