@@ -1,8 +1,13 @@
 #include "sync/favorites_store.h"
 
+#include "core/app_error_reporter.h"
+#include "core/log.h"
 #include "sqlite/sqlite_executor.h"
 #include "sync/sync_model.h"
 #include "sync/sync_time.h"
+
+#include <QHash>
+#include <QSet>
 
 #include <algorithm>
 
@@ -83,6 +88,25 @@ QCoro::Task<void> publishTo(QCoro::Task<QList<FavoriteRecord>> loading,
         for (const auto& sink : sinks)
             sink.addError(std::current_exception());
     }
+}
+
+QString favoriteKeyText(const FavoriteRecord& r)
+{
+    return r.provider + QLatin1Char('|') + r.mediaType + QLatin1Char('|') + r.contentId;
+}
+
+// Live channels keep what they were starred with; other titles want a real title and a picture.
+bool needsEnrichment(const FavoriteRecord& r)
+{
+    if (r.mediaType == QLatin1String("live"))
+        return false;
+    const QString title = r.snapshot.title.trimmed();
+    return title.isEmpty() || title == r.contentId || (!r.snapshot.posterUrl && !r.snapshot.backdropUrl);
+}
+
+void logEnrichmentFailure(const std::exception_ptr& error)
+{
+    logWarning(QString(), QStringLiteral("Enriching favorite snapshots failed: ") + errorText(error));
 }
 
 } // namespace
@@ -348,6 +372,93 @@ QCoro::Task<void> FavoritesStore::refreshFavorites()
     QCoro::Task<QList<FavoriteRecord>> loading = loadFavorites();
     QCoro::Task<void> publishing = publishTo(std::move(loading), std::move(sinks));
     co_await std::move(publishing);
+}
+
+QCoro::Task<void> FavoritesStore::enrichOne(UserDataScope scope, FavoriteRecord row, std::shared_ptr<TmdbClient> client,
+                                            OstrelLocale language)
+{
+    try {
+        // A series (or an episode's series) is read as a film record of its own kind; a bare id
+        // takes that kind from the favourite, never from its provider.
+        const bool series = row.mediaType == QLatin1String("tv") || row.mediaType == QLatin1String("episode");
+        QCoro::Task<MovieDetails> fetching =
+            client->fetchMovieDetails(row.contentId, language, series ? QStringLiteral("tv") : QStringLiteral("movie"));
+        const MovieDetails details = co_await std::move(fetching);
+        if (details.title.trimmed().isEmpty())
+            co_return;
+        ContentSnapshot snapshot;
+        snapshot.title = details.title;
+        snapshot.provider = row.provider;
+        snapshot.mediaType = row.mediaType == QLatin1String("episode") ? QStringLiteral("tv") : row.mediaType;
+        if (!details.overview.isEmpty())
+            snapshot.overview = details.overview;
+        snapshot.posterUrl = details.posterUrl;
+        snapshot.backdropUrl = details.backdropUrl;
+        snapshot.rating = details.rating;
+        // The details carry no year of their own: the stored one stays.
+        snapshot.year = row.snapshot.year;
+        QCoro::Task<void> turn = m_writes.waitTurn();
+        co_await std::move(turn);
+        try {
+            QCoro::Task<void> writing = executor().run([scope, row, snapshot](Database& db) {
+                Statement statement = db.cached(
+                    "UPDATE favorites SET snapshot_title = ?1, snapshot_overview = ?2, snapshot_poster = ?3, "
+                    "snapshot_backdrop = ?4, snapshot_rating = ?5, snapshot_year = ?6, snapshot_provider = ?7, "
+                    "snapshot_media_type = ?8 WHERE account_id = ?9 AND profile_id = ?10 AND provider = ?11 AND "
+                    "media_type = ?12 AND content_id = ?13");
+                statement.bindAll(snapshot.title, snapshot.overview, snapshot.posterUrl, snapshot.backdropUrl,
+                                  snapshot.rating, snapshot.year, snapshot.provider, snapshot.mediaType,
+                                  scope.accountId, scope.profileId, row.provider, row.mediaType, row.contentId);
+                statement.run();
+            });
+            co_await std::move(writing);
+            QCoro::Task<void> refreshing = refreshFavorites();
+            co_await std::move(refreshing);
+        } catch (...) {
+            m_writes.releaseTurn();
+            throw;
+        }
+        m_writes.releaseTurn();
+    } catch (...) {
+        logEnrichmentFailure(std::current_exception());
+    }
+}
+
+QCoro::Task<void> FavoritesStore::enrichFavoriteSnapshots(QList<FavoriteRecord> records,
+                                                          std::shared_ptr<TmdbClient> client, OstrelLocale language)
+{
+    const std::optional<UserDataScope> current = scope();
+    if (!current || !client)
+        co_return;
+    QList<FavoriteRecord> due;
+    try {
+        QCoro::Task<QList<FavoriteRecord>> loading = loadFavorites();
+        const QList<FavoriteRecord> favourites = co_await std::move(loading);
+        QHash<QString, FavoriteRecord> byKey;
+        for (const FavoriteRecord& favourite : favourites)
+            byKey.insert(favoriteKeyText(favourite), favourite);
+        QSet<QString> done;
+        for (const FavoriteRecord& record : records) {
+            const QString key = favoriteKeyText(record);
+            const auto found = byKey.constFind(key);
+            if (found == byKey.constEnd() || !needsEnrichment(*found) || done.contains(key))
+                continue;
+            done.insert(key);
+            due.append(*found);
+        }
+    } catch (...) {
+        logEnrichmentFailure(std::current_exception());
+        co_return;
+    }
+    constexpr int kAtOnce = 4;
+    for (qsizetype first = 0; first < due.size(); first += kAtOnce) {
+        // Each lookup starts when made: four run side by side, and the next four wait for them.
+        std::vector<QCoro::Task<void>> batch;
+        for (qsizetype i = first; i < std::min(due.size(), first + kAtOnce); ++i)
+            batch.push_back(enrichOne(*current, due[i], client, language));
+        for (QCoro::Task<void>& lookup : batch)
+            co_await std::move(lookup);
+    }
 }
 
 QCoro::Task<void> FavoritesController::toggle(FavoriteRecord record) const

@@ -6,6 +6,7 @@
 #include "sync/sync_op_queue.h"
 #include "sync/user_data_file.h"
 #include "sync/user_data_records.h"
+#include "titles/tmdb_client.h"
 
 #include <QList>
 #include <QString>
@@ -67,6 +68,13 @@ public:
     // Publishes the list to the current listeners, if any.
     QCoro::Task<void> refreshFavorites();
 
+    // Fills in the display data of listed favourites that have too little of it (no title, the
+    // id as title, or neither poster nor backdrop) from the metadata client's film details, four
+    // lookups at a time; a title once per call, live channels never. Only the snapshot changes,
+    // not the sync state or update time. A failed lookup is logged and skipped.
+    QCoro::Task<void> enrichFavoriteSnapshots(QList<FavoriteRecord> records, std::shared_ptr<TmdbClient> client,
+                                              OstrelLocale language);
+
     // Closes the connection once the write under way is done; the next call opens the file
     // again (afresh when it was deleted meanwhile).
     QCoro::Task<void> closeDatabase();
@@ -78,6 +86,8 @@ private:
                                                     QString contentId);
     QCoro::Task<void> toggleStep(UserDataScope scope, FavoriteRecord record);
     QCoro::Task<void> queueFavoriteOp(const FavoriteRecord& record, SyncAction action);
+    QCoro::Task<void> enrichOne(UserDataScope scope, FavoriteRecord row, std::shared_ptr<TmdbClient> client,
+                                OstrelLocale language);
 
     ScopeGetter m_scope;
     SyncOpQueueCallback m_queue;

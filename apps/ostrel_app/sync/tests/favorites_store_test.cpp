@@ -1,12 +1,17 @@
 // The favourites store over a real user-data file: toggles keep their sync state through
-// offline use, each queues its op, and nothing is read or written without a profile.
+// offline use, each queues its op, nothing is read or written without a profile, and poor
+// display data is filled from a metadata server on 127.0.0.1.
 #include "sync/favorites_store.h"
 
 #include "clock/fake_clock.h"
+#include "http/http_client.h"
 #include "sqlite/database.h"
+#include "support/fake_http_server.h"
+#include "support/recording_reporter.h"
 #include "support/temp_dir.h"
 #include "support/wait_for.h"
 #include "sync/sync_time.h"
+#include "titles/tmdb_proxy_client.h"
 
 #include <gtest/gtest.h>
 
@@ -216,6 +221,94 @@ TEST(FavoritesStore, AnOlderFileGainsTheScopeColumnsAndStoredTextsReadSafely)
     QStringList listed = f.listed();
     listed.sort();
     EXPECT_EQ(listed, (QStringList{"603", "old"}));
+}
+
+// Film details as the metadata server answers them; the credits are required, the ids not.
+void routeDetails(FakeHttpServer& server, const QString& path, const QByteArray& details)
+{
+    server.route("GET", QStringLiteral("/tmdb/") + path, FakeResponse::json(details));
+    server.route("GET", QStringLiteral("/tmdb/") + path + QStringLiteral("/credits"), FakeResponse::json("{}"));
+    server.route("GET", QStringLiteral("/tmdb/") + path + QStringLiteral("/external_ids"), FakeResponse::json("{}"));
+}
+
+TEST(FavoritesStore, PoorSnapshotsAreFilledFromTheFilmDetailsOnce)
+{
+    FavouritesFixture f;
+    FakeHttpServer server;
+    routeDetails(server, QStringLiteral("movie/603"),
+                 R"({"title": "Matrix", "overview": "Neo.", "poster_path": "/m.jpg", "backdrop_path": "/b.jpg",
+                     "vote_average": 8.2})");
+    routeDetails(server, QStringLiteral("tv/1399"), R"({"name": "Game of Thrones", "poster_path": "/g.jpg"})");
+    routeDetails(server, QStringLiteral("tv/1400"), R"({"name": "Seinfeld", "backdrop_path": "/s.jpg"})");
+    server.route("GET", QStringLiteral("/tmdb/movie/404"), FakeResponse::json(R"({"status_code": 34})", 404));
+    RecordingReporter reporter;
+    auto client = std::make_shared<TmdbProxyClient>(std::make_shared<HttpClient>(),
+                                                    QString::fromLatin1(server.origin()), reporter);
+
+    struct Case {
+        const char* name;
+        QString mediaType;
+        QString contentId;
+        QString title; // as stored
+        std::optional<QString> poster;
+        QString titleAfter;
+        QString mediaTypeAfter;
+        const char* path; // asked of the server, or none
+    } const cases[] = {
+        {"the id as title", "movie", "603", "603", std::nullopt, "Matrix", "movie", "/tmdb/movie/603"},
+        {"a series without a title", "tv", "1399", "", std::nullopt, "Game of Thrones", "tv", "/tmdb/tv/1399"},
+        {"an episode's series", "episode", "1400", "Seinfeld", std::nullopt, "Seinfeld", "tv", "/tmdb/tv/1400"},
+        {"a full snapshot", "movie", "550", "Fight Club", QStringLiteral("/f.jpg"), "Fight Club", "movie", nullptr},
+        {"a live channel", "live", "a:1", "", std::nullopt, "", "live", nullptr},
+        {"a failed lookup", "movie", "404", "404", std::nullopt, "404", "movie", "/tmdb/movie/404"},
+        {"taken out, not yet pushed", "movie", "605", "605", std::nullopt, "605", "movie", nullptr},
+    };
+    Database db = Database::open(f.path);
+    test::waitFor(f.store.loadFavorites()); // the table
+    QList<FavoriteRecord> listed;
+    for (const Case& c : cases) {
+        FavoriteRecord r = f.record(c.contentId);
+        r.mediaType = c.mediaType;
+        r.provider = c.mediaType == QLatin1String("live") ? QStringLiteral("live") : QStringLiteral("tmdb");
+        r.snapshot = ContentSnapshot{};
+        r.snapshot.title = c.title;
+        r.snapshot.mediaType = c.mediaType;
+        r.snapshot.posterUrl = c.poster;
+        r.snapshot.year = QStringLiteral("1999");
+        r.syncState =
+            QLatin1String(c.name) == "taken out, not yet pushed" ? SyncState::pendingDelete : SyncState::synced;
+        favoriteToRow(db, r, QStringLiteral("acc-1"), QStringLiteral("prof-1"));
+        listed << r << r; // twice: still one lookup
+    }
+
+    test::waitFor(f.store.enrichFavoriteSnapshots(listed, client, OstrelLocale::fr));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString provider = c.mediaType == QLatin1String("live") ? QStringLiteral("live") : QStringLiteral("tmdb");
+        const std::optional<FavoriteRecord> row =
+            test::waitFor(f.store.findFavorite(provider, c.mediaType, c.contentId));
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->snapshot.title, c.titleAfter);
+        EXPECT_EQ(row->snapshot.mediaType, c.mediaTypeAfter);
+        EXPECT_EQ(row->snapshot.year, QStringLiteral("1999"));
+        EXPECT_EQ(row->updatedAt, f.clock.now()) << "the snapshot alone changes";
+        if (c.path)
+            EXPECT_EQ(server.requestCount(QString::fromLatin1(c.path)), 1);
+    }
+    const FavoriteRecord matrix = *test::waitFor(f.store.findFavorite("tmdb", "movie", "603"));
+    EXPECT_EQ(matrix.snapshot.overview, QStringLiteral("Neo."));
+    EXPECT_EQ(matrix.snapshot.rating, 8.2);
+    EXPECT_TRUE(matrix.snapshot.posterUrl && matrix.snapshot.posterUrl->endsWith(QStringLiteral("/m.jpg")));
+    EXPECT_EQ(matrix.syncState, SyncState::synced);
+    EXPECT_EQ(server.requestCount(QStringLiteral("/tmdb/movie/550")) +
+                  server.requestCount(QStringLiteral("/tmdb/live/a:1")) +
+                  server.requestCount(QStringLiteral("/tmdb/movie/605")),
+              0);
+    for (const RecordedRequest& request : server.requests())
+        if (!request.path.endsWith(QStringLiteral("/external_ids")))
+            EXPECT_EQ(request.queryValue(QStringLiteral("language")), QStringLiteral("fr-FR"))
+                << qPrintable(request.path);
+    EXPECT_TRUE(f.ops.isEmpty()) << "nothing to sync";
 }
 
 } // namespace
