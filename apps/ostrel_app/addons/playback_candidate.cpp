@@ -16,6 +16,22 @@ QList<PlaybackCandidate> alternativeCandidates(const RankedCandidates& ranked)
     return ranked.candidates.mid(1);
 }
 
+CandidateTileText candidateTileText(const PlaybackCandidate& candidate, const QLocale& locale)
+{
+    CandidateTileText text;
+    const QString label = candidate.label.simplified();
+    text.title = label.isEmpty() ? candidate.title.simplified() : label;
+    QStringList parts;
+    if (!candidate.sourceName.trimmed().isEmpty())
+        parts.append(candidate.sourceName.trimmed());
+    if (candidate.qualityLabel && !candidate.qualityLabel->trimmed().isEmpty())
+        parts.append(candidate.qualityLabel->trimmed());
+    if (candidate.sizeBytes && *candidate.sizeBytes > 0)
+        parts.append(locale.formattedDataSize(*candidate.sizeBytes, 1, QLocale::DataSizeTraditionalFormat));
+    text.detail = parts.join(QStringLiteral(" • "));
+    return text;
+}
+
 PlaybackRequest requestFromCandidate(const PlaybackCandidate& candidate)
 {
     PlaybackRequest request;

@@ -9,6 +9,7 @@
 #include "titles/titles_enums.h"
 
 #include <QList>
+#include <QLocale>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -92,6 +93,14 @@ QList<PlaybackCandidate> alternativeCandidates(const RankedCandidates& ranked);
 // The request that plays a candidate; its one audio language, when it has exactly one,
 // becomes the preferred one.
 PlaybackRequest requestFromCandidate(const PlaybackCandidate& candidate);
+
+// What a candidate's row shows: its label (the title when it has none) over its source, quality
+// and size, so that several streams of one add-on can be told apart.
+struct CandidateTileText {
+    QString title;
+    QString detail;
+};
+CandidateTileText candidateTileText(const PlaybackCandidate& candidate, const QLocale& locale);
 
 // The alternatives of candidates chosen to play, by candidate id, the 16 newest: the player
 // takes them over for fail-over when that candidate starts.

@@ -77,9 +77,11 @@ QCoro::Task<std::optional<PlaybackCandidate>> presentOtherSources(StateContainer
     if (candidates.isEmpty())
         co_return std::nullopt;
     QVariantList rows;
-    for (const PlaybackCandidate& candidate : std::as_const(candidates))
-        rows.append(
-            QVariantMap{{QStringLiteral("title"), candidate.title}, {QStringLiteral("source"), candidate.sourceName}});
+    const QLocale locale;
+    for (const PlaybackCandidate& candidate : std::as_const(candidates)) {
+        const CandidateTileText text = candidateTileText(candidate, locale);
+        rows.append(QVariantMap{{QStringLiteral("title"), text.title}, {QStringLiteral("source"), text.detail}});
+    }
     ModalRoute route;
     route.source = QUrl(QStringLiteral("qrc:/Ostrel/Launcher/qml/AlternativeSourceSheet.qml"));
     route.properties = {{QStringLiteral("candidates"), rows}, {QStringLiteral("tv"), tv}};

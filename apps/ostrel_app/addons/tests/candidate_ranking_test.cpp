@@ -265,3 +265,36 @@ TEST(CandidateRanking, ThePreviousSourceAndLanguageMoveForwardStably)
         EXPECT_EQ(labels(preferPreviousSourceAndLanguage(ranked, c.language, c.source).candidates), c.expected)
             << c.name;
 }
+
+TEST(CandidateTile, RowsTellStreamsOfOneSourceApart)
+{
+    struct Case {
+        const char* name;
+        QString label;
+        std::optional<QString> quality;
+        std::optional<qint64> size;
+        QString title;
+        QString detail;
+    };
+    const QLocale english(QLocale::English);
+    const QList<Case> cases = {
+        {"label, quality and size", QStringLiteral("Cinema 4K\nHDR"), QStringLiteral("2160p"),
+         qint64(1'610'612'736), QStringLiteral("Cinema 4K HDR"), QStringLiteral("Add-on • 2160p • 1.5 GB")},
+        {"no label falls back to the title", QString(), std::nullopt, std::nullopt, QStringLiteral("The Film"),
+         QStringLiteral("Add-on")},
+        {"blank quality and a zero size are left out", QStringLiteral("Stream"), QStringLiteral("  "), qint64(0),
+         QStringLiteral("Stream"), QStringLiteral("Add-on")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlaybackCandidate candidate;
+        candidate.title = QStringLiteral("The Film");
+        candidate.sourceName = QStringLiteral("Add-on");
+        candidate.label = c.label;
+        candidate.qualityLabel = c.quality;
+        candidate.sizeBytes = c.size;
+        const CandidateTileText text = candidateTileText(candidate, english);
+        EXPECT_EQ(text.title, c.title);
+        EXPECT_EQ(text.detail, c.detail);
+    }
+}

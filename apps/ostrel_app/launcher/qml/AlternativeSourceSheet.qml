@@ -96,8 +96,23 @@ FocusScope {
                     Column {
                         x: 12
                         anchors.verticalCenter: parent.verticalCenter
-                        Text { text: row.modelData.title; color: "white"; font: Theme.body1.font }
-                        Text { text: row.modelData.source; color: Theme.white70; font: Theme.body3.font; visible: text.length > 0 }
+                        Text {
+                            width: row.width - 24
+                            text: row.modelData.title
+                            textFormat: Text.PlainText
+                            elide: Text.ElideRight
+                            color: "white"
+                            font: Theme.body1.font
+                        }
+                        Text {
+                            width: row.width - 24
+                            text: row.modelData.source
+                            textFormat: Text.PlainText
+                            elide: Text.ElideRight
+                            color: Theme.white70
+                            font: Theme.body3.font
+                            visible: text.length > 0
+                        }
                     }
                     TapHandler { onTapped: layer.choose(row.index) }
                 }
