@@ -278,8 +278,8 @@ TEST(CandidateTile, RowsTellStreamsOfOneSourceApart)
     };
     const QLocale english(QLocale::English);
     const QList<Case> cases = {
-        {"label, quality and size", QStringLiteral("Cinema 4K\nHDR"), QStringLiteral("2160p"),
-         qint64(1'610'612'736), QStringLiteral("Cinema 4K HDR"), QStringLiteral("Add-on • 2160p • 1.5 GB")},
+        {"label, quality and size", QStringLiteral("Cinema 4K\nHDR"), QStringLiteral("2160p"), qint64(1'610'612'736),
+         QStringLiteral("Cinema 4K HDR"), QStringLiteral("Add-on • 2160p • 1.5 GB")},
         {"no label falls back to the title", QString(), std::nullopt, std::nullopt, QStringLiteral("The Film"),
          QStringLiteral("Add-on")},
         {"blank quality and a zero size are left out", QStringLiteral("Stream"), QStringLiteral("  "), qint64(0),
