@@ -1,5 +1,7 @@
 #include "launcher/playback_progress.h"
 
+#include "core/app_services.h"
+
 namespace ostrel {
 
 std::shared_ptr<LauncherProgress> buildLauncherProgress(Ref& ref)
@@ -8,7 +10,15 @@ std::shared_ptr<LauncherProgress> buildLauncherProgress(Ref& ref)
     auto progress = std::make_shared<LauncherProgress>();
     progress->store = std::make_unique<PlaybackProgressStore>(wiring.databasePath, wiring.scope(), wiring.queue,
                                                               wiring.deviceId, *wiring.clock);
-    progress->saver = std::make_unique<PlaybackProgressSaver>(*progress->store);
+    if (ref.container().allServices().has<AppServices>()) {
+        progress->metadata = ref.read(episodeMetadataSource);
+        progress->episodes = std::make_unique<EpisodeResolution>(*progress->metadata->resolver, *wiring.clock,
+                                                                 EpisodeResolution::EpisodeRequestFinder{});
+        progress->saver =
+            std::make_unique<PlaybackProgressSaver>(*progress->store, nextCoordinatesFinder(*progress->episodes));
+    } else {
+        progress->saver = std::make_unique<PlaybackProgressSaver>(*progress->store);
+    }
     return progress;
 }
 

@@ -5,6 +5,7 @@
 #include "state/state_container.h"
 #include "sync/playback_progress_store.h"
 #include "sync/playback_request.h"
+#include "titles_state/episode_metadata.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -19,6 +20,9 @@ namespace ostrel {
 // remembers which episodes it recorded as finished.
 struct LauncherProgress {
     std::unique_ptr<PlaybackProgressStore> store;
+    // What a finished episode's next one is found with, when nothing is queued after it.
+    std::shared_ptr<EpisodeMetadata> metadata;
+    std::unique_ptr<EpisodeResolution> episodes;
     std::unique_ptr<PlaybackProgressSaver> saver;
 };
 std::shared_ptr<LauncherProgress> buildLauncherProgress(Ref& ref);

@@ -325,17 +325,25 @@ std::optional<NextEpisodeEntry> findNextIndexedEpisode(const PlaybackRequest& re
                             best->sourceName, best->candidateId};
 }
 
+namespace {
+
+// A free function: g++ 12 loses the by-value parameters of lambda coroutines at -O3.
+QCoro::Task<std::optional<std::pair<int, int>>> nextCoordinatesOf(EpisodeResolution* resolution, WatchProgressKey key,
+                                                                  QString language)
+{
+    QCoro::Task<std::optional<EpisodeCoordinates>> finding = resolution->findNextEpisodeCoordinates(key, language);
+    const std::optional<EpisodeCoordinates> next = co_await std::move(finding);
+    if (!next)
+        co_return std::nullopt;
+    co_return std::make_pair(next->season, next->episode);
+}
+
+} // namespace
+
 PlaybackProgressStore::NextCoordinatesFinder nextCoordinatesFinder(EpisodeResolution& resolution)
 {
-    return [&resolution](WatchProgressKey key, QString language) -> QCoro::Task<std::optional<std::pair<int, int>>> {
-        return
-            [](EpisodeResolution* r, WatchProgressKey k, QString l) -> QCoro::Task<std::optional<std::pair<int, int>>> {
-                QCoro::Task<std::optional<EpisodeCoordinates>> finding = r->findNextEpisodeCoordinates(k, l);
-                const std::optional<EpisodeCoordinates> next = co_await std::move(finding);
-                if (!next)
-                    co_return std::nullopt;
-                co_return std::make_pair(next->season, next->episode);
-            }(&resolution, std::move(key), std::move(language));
+    return [&resolution](WatchProgressKey key, QString language) {
+        return nextCoordinatesOf(&resolution, std::move(key), std::move(language));
     };
 }
 

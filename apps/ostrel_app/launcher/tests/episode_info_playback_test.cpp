@@ -31,6 +31,8 @@ TEST(LauncherEpisodeInfo, TheUpNextCardShowsTheQueuedEpisodesTitleAndStillFromTh
     LiveChannelsRun run(LiveChannelsRun::silentEngineOptions(),
                         {userDataDatabasePath.overrideWithValue(files.file(QStringLiteral("ostrel_sync.db")))});
     run.run.server.script("GET", "/tmdb/tv/1399/season/1", FakeResponse::json(kSeasonOne));
+    // No profile: no progress is written, so nothing outlives the run.
+    run.run.container->notifier(activeProfileState).setState(std::nullopt);
 
     PlaybackRequest request;
     request.url = QUrl::fromLocalFile(path).toString();
@@ -69,4 +71,68 @@ TEST(LauncherEpisodeInfo, TheUpNextCardShowsTheQueuedEpisodesTitleAndStillFromTh
     run.shot(QStringLiteral("LauncherEpisodeInfo"), QStringLiteral("up_next_card"));
     // One season request served both lookups.
     EXPECT_EQ(run.run.server.http().requestCount(QStringLiteral("/tmdb/tv/1399/season/1")), 1);
+}
+
+TEST(LauncherEpisodeInfo, FinishingASeasonsLastEpisodePreparesTheNextSeasonsFirstFromTheSeriesDetails)
+{
+    if (!MediaFixtures::ffmpegAvailable())
+        GTEST_SKIP() << "ffmpeg is not installed";
+    const QString path = MediaFixtures::shared().mp4RedOverBlue(62);
+    TempDir files;
+    const QString database = files.file(QStringLiteral("ostrel_sync.db"));
+    LiveChannelsRun run(LiveChannelsRun::silentEngineOptions(), {userDataDatabasePath.overrideWithValue(database)});
+    run.run.server.script("GET", "/tmdb/tv/1399", FakeResponse::json(R"({"name": "Le Trône de fer", "seasons": [
+                              {"season_number": 1, "episode_count": 2}, {"season_number": 2, "episode_count": 10}]})"));
+    run.run.server.script("GET", "/tmdb/tv/1399/credits", FakeResponse::json("{}"));
+    run.run.server.script("GET", "/tmdb/tv/1399/external_ids", FakeResponse::json("{}"));
+    run.run.server.script("GET", "/tmdb/tv/1399/season/1",
+                          FakeResponse::json(R"({"episodes": [{"season_number": 1, "episode_number": 1},
+                              {"season_number": 1, "episode_number": 2}]})"));
+    run.run.server.script(
+        "GET", "/tmdb/tv/1399/season/2",
+        FakeResponse::json(R"({"episodes": [{"season_number": 2, "episode_number": 1, "air_date": "2012-04-01"}]})"));
+
+    PlaybackRequest request;
+    request.url = QUrl::fromLocalFile(path).toString();
+    request.title = QStringLiteral("Le Trône de fer");
+    request.episodeTitle = QStringLiteral("Le Nord se souvient");
+    request.protocol = StreamProtocol::progressive;
+    const WatchProgressKey last{QStringLiteral("tmdb"), QStringLiteral("episode"), QStringLiteral("tv:1399"), 1, 2};
+    request.progressKey = last;
+    openPlaybackSession(*run.run.container, request);
+    ASSERT_TRUE(run.openPage());
+    ASSERT_TRUE(run.waitUntil([&] {
+        PlayerScaffoldState* player = run.screen->player();
+        return player && player->engine() && player->engine()->isPlaying() && !player->isLoading();
+    })) << run.playerState();
+    // Paused near the end and left: the episode is finished.
+    run.screen->seekToSeconds(60);
+    run.screen->togglePlay();
+    ASSERT_TRUE(run.waitUntil([&] {
+        return std::abs(run.screen->positionSeconds() - 60) < 1.0 && !run.screen->player()->engine()->isPlaying();
+    })) << run.screen->positionSeconds();
+    run.closePage();
+
+    PlaybackProgressStore reader(
+        database,
+        [] {
+            return std::optional(UserDataScope{QStringLiteral("acc-1"), QStringLiteral("prof-1")});
+        },
+        {}, {}, run.run.clock);
+    WatchProgressKey first = last;
+    first.seasonNumber = 2;
+    first.episodeNumber = 1;
+    std::optional<WatchProgressRecord> next;
+    run.waitUntil([&] {
+        next = ostrel::test::waitFor(reader.findProgress(first));
+        return next.has_value();
+    });
+    // The save queues its sync write with the run's clock: it ends before the run goes.
+    ostrel::test::waitFor(run.run.container->read(launcherProgressSource)->store->closeDatabase());
+    ASSERT_TRUE(next.has_value());
+    EXPECT_EQ(next->position, Micros(0));
+    EXPECT_FALSE(next->completed);
+    const std::optional<WatchProgressRecord> finished = ostrel::test::waitFor(reader.findProgress(last));
+    ASSERT_TRUE(finished.has_value());
+    EXPECT_TRUE(finished->completed);
 }
