@@ -52,6 +52,8 @@ Stream<QList<FavoriteRecord>> buildFavoritesList(Ref& ref)
 
 QCoro::Task<bool> buildIsFavoriteState(Ref ref, FavoriteKey key)
 {
+    // Another profile answers for its own favourites.
+    ref.watch(currentProfileId);
     if (!ref.watch(accountSessionState))
         co_return false;
     const std::shared_ptr<FavoritesStore> store = ref.watch(favoritesController).store();

@@ -67,8 +67,8 @@ struct FavoriteKey {
     }
 };
 
-// False at once without an account session; else whether the title is a favourite (a row
-// pending deletion does not count).
+// False at once without an account session; else whether the title is a favourite of the
+// chosen profile (a row pending deletion does not count).
 QCoro::Task<bool> buildIsFavoriteState(Ref ref, FavoriteKey key);
 inline const FamilyHolder<FavoriteKey, FutureHolder<bool>> isFavoriteState{
     "isFavoriteState", [](Ref& ref, FavoriteKey key) { return buildIsFavoriteState(ref, std::move(key)); }};

@@ -434,7 +434,17 @@ TEST_F(LiveStateHoldersTest, MyChannelsFollowTheProfilesLiveFavouritesAndTheStar
     await(toggleLiveChannelFavorite(*container, tf1));
     EXPECT_FALSE(value(isFavoriteState(key)));
     EXPECT_EQ(idsOf(value(myLiveChannels)), (QStringList{"a:4", "b:6", "b:1"}));
-    ASSERT_EQ(queued.size(), 2u);
+    // Another profile has favourites of its own.
+    await(toggleLiveChannelFavorite(*container, tf1));
+    EXPECT_TRUE(value(isFavoriteState(key)));
+    AccountProfile other;
+    other.id = QStringLiteral("prof-2");
+    container->notifier(activeProfileState).setState(other);
+    EXPECT_FALSE(value(isFavoriteState(key)));
+    EXPECT_EQ(idsOf(value(myLiveChannels)), QStringList{"b:7"});
+    container->notifier(activeProfileState).setState(std::nullopt);
+    EXPECT_TRUE(value(myLiveChannels).isEmpty()) << "no profile chosen";
+    ASSERT_EQ(queued.size(), 3u);
     EXPECT_EQ(queued[0].action, SyncAction::put);
     EXPECT_EQ(queued[1].action, SyncAction::delete_);
     EXPECT_EQ(queued[1].coalesceKey(), "favorite|content_id=a:1|media_type=live|provider=live");
