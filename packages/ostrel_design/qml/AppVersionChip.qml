@@ -35,6 +35,7 @@ Item {
 
         Text {
             id: text
+            textFormat: Text.PlainText
             objectName: "version-chip:label"
             anchors.centerIn: parent
             text: chip.label

@@ -18,6 +18,7 @@ Item {
 
     Text {
         id: label
+        textFormat: Text.PlainText
         width: balanced.layoutWidth
         text: balanced.text
         font: balanced.font

@@ -67,6 +67,7 @@ FocusableTile {
                 color: choice.selected ? Theme.textPrimary : Theme.white70
             }
             Text {
+                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 text: choice.label
                 font.family: (choice.dense ? Theme.label2 : Theme.body1).font.family

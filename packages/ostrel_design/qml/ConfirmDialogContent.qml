@@ -25,6 +25,7 @@ Rectangle {
         spacing: 0
 
         Text {
+            textFormat: Text.PlainText
             objectName: "confirm-dialog:title"
             width: parent.width
             text: dialog.title
@@ -34,6 +35,7 @@ Rectangle {
             Accessible.role: Accessible.Heading
         }
         Text {
+            textFormat: Text.PlainText
             visible: dialog.message.length > 0
             width: parent.width
             topPadding: 10

@@ -33,6 +33,7 @@ Rectangle {
             }
             Text {
                 id: labelText
+                textFormat: Text.PlainText
                 width: Math.min(implicitWidth, column.width - (chip.icon.length > 0 ? 21 : 0))
                 text: chip.label
                 font.family: Theme.label3.font.family
@@ -46,6 +47,7 @@ Rectangle {
         }
         Text {
             id: countLabel
+            textFormat: Text.PlainText
             objectName: "count-chip:count"
             width: Math.min(implicitWidth, column.width)
             text: chip.countText

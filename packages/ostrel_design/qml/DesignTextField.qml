@@ -31,6 +31,7 @@ Column {
     spacing: 0
 
     Text {
+        textFormat: Text.PlainText
         visible: field.title.length > 0
         bottomPadding: 8
         text: field.title
@@ -65,6 +66,7 @@ Column {
         }
 
         Text {
+            textFormat: Text.PlainText
             objectName: field.fieldKey + ":label"
             visible: field.label.length > 0
             readonly property bool floating: input.activeFocus || input.text.length > 0
@@ -120,6 +122,7 @@ Column {
     }
 
     Text {
+        textFormat: Text.PlainText
         objectName: field.fieldKey + ":below"
         visible: field.hasError || field.hint.length > 0
         width: field.width

@@ -12,6 +12,7 @@ Item {
 
     Text {
         id: label
+        textFormat: Text.PlainText
         width: row.width - trail.width
         anchors.verticalCenter: parent.verticalCenter
         text: row.title

@@ -58,6 +58,7 @@ Item {
             Item { width: 10; height: 1 }
             Text {
                 id: messageText
+                textFormat: Text.PlainText
                 objectName: "home-source-banner:message"
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.min(implicitWidth, Math.max(60, banner.width - 7 - 10 - (banner.hasAction ? actionRow.width + 14 + 16 : 0)))
@@ -77,6 +78,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 2
                 Text {
+                    textFormat: Text.PlainText
                     anchors.verticalCenter: parent.verticalCenter
                     text: banner.actionLabel
                     font.family: banner.roleFont.family

@@ -15,6 +15,7 @@ Rectangle {
 
     Text {
         id: text
+        textFormat: Text.PlainText
         anchors.centerIn: parent
         text: badge.label
         font.family: Theme.label2.font.family

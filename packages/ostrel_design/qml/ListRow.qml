@@ -39,6 +39,7 @@ FocusableRow {
             spacing: 2
 
             Text {
+                textFormat: Text.PlainText
                 objectName: "list-row:title"
                 width: parent.width
                 text: row.title
@@ -47,6 +48,7 @@ FocusableRow {
                 font: Theme.body1.font
             }
             Text {
+                textFormat: Text.PlainText
                 width: parent.width
                 visible: row.subtitle.length > 0
                 text: row.subtitle

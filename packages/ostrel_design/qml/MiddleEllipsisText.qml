@@ -21,6 +21,7 @@ Item {
 
     Text {
         id: label
+        textFormat: Text.PlainText
         width: middle.width
         text: middle.fitted.text
         font: middle.font

@@ -70,6 +70,7 @@ Item {
         }
         Text {
             id: messageText
+            textFormat: Text.PlainText
             x: lead.x + lead.width + 12
             anchors.verticalCenter: parent.verticalCenter
             width: parent.width - x - (banner.hasActions ? actionRow.width + 12 : 0) - banner.rightPad

@@ -62,6 +62,7 @@ Item {
                         }
                     }
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "page-header:back-label"
                         visible: header.labelShown
                         anchors.verticalCenter: parent.verticalCenter
@@ -77,6 +78,7 @@ Item {
         }
 
         Text {
+            textFormat: Text.PlainText
             objectName: "page-header:title"
             visible: header.titleInline
             anchors.centerIn: parent

@@ -35,6 +35,7 @@ FocusableRow {
         }
         Text {
             id: titleText
+            textFormat: Text.PlainText
             x: lead.x + lead.width + 8
             anchors.verticalCenter: parent.verticalCenter
             width: parent.width - x - 12 - (sub.visible ? sub.width + 8 : 0) - (chevron.visible ? chevron.width + 4 : 0)
@@ -49,6 +50,7 @@ FocusableRow {
         }
         Text {
             id: sub
+            textFormat: Text.PlainText
             visible: !strip.busy && strip.subtitle.length > 0
             anchors.right: chevron.visible ? chevron.left : parent.right
             anchors.rightMargin: chevron.visible ? 4 : 12

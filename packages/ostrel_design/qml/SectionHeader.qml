@@ -17,6 +17,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
 
         Text {
+            textFormat: Text.PlainText
             width: parent.width
             text: header.title
             font.family: Theme.headline3.font.family
@@ -28,6 +29,7 @@ Item {
             Accessible.role: Accessible.Heading
         }
         Text {
+            textFormat: Text.PlainText
             visible: header.subtitle.length > 0
             width: parent.width
             topPadding: 4

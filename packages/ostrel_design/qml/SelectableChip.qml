@@ -41,6 +41,7 @@ FocusableTile {
             anchors.verticalCenter: parent.verticalCenter
         }
         Text {
+            textFormat: Text.PlainText
             text: chip.label
             color: chip.selected ? Theme.onPrimary : Theme.textPrimary
             font.pixelSize: 14

@@ -16,6 +16,7 @@ Column {
     spacing: 0
 
     Text {
+        textFormat: Text.PlainText
         visible: group.title.length > 0
         leftPadding: 4
         bottomPadding: 8

@@ -32,6 +32,7 @@ Column {
             y: 6
             spacing: 4
             Text {
+                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 text: details.label
                 font: Theme.label2.font

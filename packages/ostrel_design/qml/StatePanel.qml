@@ -99,6 +99,7 @@ Item {
                         glyph: panel.tight ? 26 : 34
                     }
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "state-panel:title"
                         width: parent.width
                         topPadding: panel.tight ? 12 : 16
@@ -110,6 +111,7 @@ Item {
                         Accessible.role: Accessible.Heading
                     }
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "state-panel:message"
                         visible: panel.message.length > 0
                         width: parent.width
@@ -122,6 +124,7 @@ Item {
                         wrapMode: Text.Wrap
                     }
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "state-panel:note"
                         visible: panel.note.length > 0
                         width: parent.width
@@ -187,6 +190,7 @@ Item {
                 width: parent.width - 40
 
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "state-panel:title"
                     width: parent.width
                     text: panel.title
@@ -197,6 +201,7 @@ Item {
                     wrapMode: Text.Wrap
                 }
                 Text {
+                    textFormat: Text.PlainText
                     visible: panel.message.length > 0
                     width: parent.width
                     topPadding: 4
@@ -207,6 +212,7 @@ Item {
                     wrapMode: Text.Wrap
                 }
                 Text {
+                    textFormat: Text.PlainText
                     visible: panel.note.length > 0
                     width: parent.width
                     topPadding: 6
@@ -271,6 +277,7 @@ Item {
                     glyph: panel.tight ? 22 : 26
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "state-panel:title"
                     width: parent.width
                     topPadding: panel.tight ? 8 : 10
@@ -282,6 +289,7 @@ Item {
                     elide: Text.ElideRight
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "state-panel:message"
                     visible: panel.message.length > 0
                     width: parent.width
@@ -336,6 +344,7 @@ Item {
                 width: parent.width - x - 14
 
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "state-panel:title"
                     width: parent.width
                     text: panel.title
@@ -346,6 +355,7 @@ Item {
                     wrapMode: Text.Wrap
                 }
                 Text {
+                    textFormat: Text.PlainText
                     visible: panel.message.length > 0
                     width: parent.width
                     text: panel.message
@@ -390,6 +400,7 @@ Item {
                 y: Math.max(pad, (overlayScroller.contentHeight - implicitHeight) / 2)
 
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "state-panel:title"
                     width: parent.width
                     text: panel.title
@@ -403,6 +414,7 @@ Item {
                     elide: Text.ElideRight
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "state-panel:message"
                     visible: panel.message.length > 0
                     width: parent.width

@@ -28,6 +28,7 @@ Item {
 
     Text {
         id: label
+        textFormat: Text.PlainText
         width: status.width
         text: status.fitted.text
         font: status.font

@@ -50,6 +50,7 @@ FocusableRow {
                 }
                 Text {
                     id: tagText
+                    textFormat: Text.PlainText
                     visible: entry.tag.length > 0
                     anchors.right: parent.right
                     width: Math.min(implicitWidth, parent.width * 0.4)
@@ -62,6 +63,7 @@ FocusableRow {
                 }
             }
             Text {
+                textFormat: Text.PlainText
                 visible: entry.warning.length === 0 && entry.subtitle.length > 0
                 width: parent.width
                 topPadding: 3
@@ -84,6 +86,7 @@ FocusableRow {
                     color: Theme.amber
                 }
                 Text {
+                    textFormat: Text.PlainText
                     width: parent.width - 17
                     text: entry.warning
                     font: Theme.label3.font

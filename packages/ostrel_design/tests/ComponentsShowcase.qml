@@ -10,6 +10,7 @@ Rectangle {
     color: Theme.backdrop
 
     component Caption: Text {
+        textFormat: Text.PlainText
         color: Theme.white40
         font: Theme.label3.font
     }
@@ -256,11 +257,11 @@ Rectangle {
             }
             FramedPanel {
                 width: page.cell
-                Text { text: "A framed panel"; color: Theme.textPrimary; font: Theme.body2.font }
+                Text { textFormat: Text.PlainText; text: "A framed panel"; color: Theme.textPrimary; font: Theme.body2.font }
             }
             RaisedCard {
                 width: page.cell
-                Text { text: "A raised card"; color: Theme.textPrimary; font: Theme.body2.font }
+                Text { textFormat: Text.PlainText; text: "A raised card"; color: Theme.textPrimary; font: Theme.body2.font }
             }
             HomeSourceBanner { width: page.cell; message: "No source configured"; actionLabel: "Set up my sources" }
             HomeSourceBanner { width: page.cell; message: "A source needs attention"; actionLabel: "Check"; dotColor: Theme.amber }

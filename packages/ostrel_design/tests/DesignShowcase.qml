@@ -11,6 +11,7 @@ PageBackdrop {
         default property alias items: content.data
         spacing: 8
         Text {
+            textFormat: Text.PlainText
             width: content.width
             elide: Text.ElideRight
             text: section.title
@@ -107,7 +108,7 @@ PageBackdrop {
             title: "Ambient glow, search backdrop, artwork placeholder, band, black-out"
             AmbientGlowBackground {
                 width: 240; height: 135
-                Text { anchors.centerIn: parent; text: "Ambient"; color: Theme.textPrimary; font: Theme.headline3.font }
+                Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "Ambient"; color: Theme.textPrimary; font: Theme.headline3.font }
             }
             GradientLayer { width: 240; height: 135; gradients: Backdrops.searchBackdropGradients() }
             ArtworkPlaceholder { width: 90; height: 135 }
@@ -154,11 +155,11 @@ PageBackdrop {
             title: "Type scale (" + Theme.surface + ", × " + Theme.textScale + ")"
             Column {
                 spacing: 2
-                Text { text: "Display 1"; color: Theme.display1.color; font: Theme.display1.font }
-                Text { text: "Headline 2"; color: Theme.headline2.color; font: Theme.headline2.font }
-                Text { text: "Title 1 · Body 1 text"; color: Theme.title1.color; font: Theme.title1.font }
-                Text { text: "Body 2 secondary"; color: Theme.white70; font: Theme.body2.font }
-                Text { text: "LABEL 3"; color: Theme.white40; font: Theme.label3.font }
+                Text { textFormat: Text.PlainText; text: "Display 1"; color: Theme.display1.color; font: Theme.display1.font }
+                Text { textFormat: Text.PlainText; text: "Headline 2"; color: Theme.headline2.color; font: Theme.headline2.font }
+                Text { textFormat: Text.PlainText; text: "Title 1 · Body 1 text"; color: Theme.title1.color; font: Theme.title1.font }
+                Text { textFormat: Text.PlainText; text: "Body 2 secondary"; color: Theme.white70; font: Theme.body2.font }
+                Text { textFormat: Text.PlainText; text: "LABEL 3"; color: Theme.white40; font: Theme.label3.font }
             }
         }
 

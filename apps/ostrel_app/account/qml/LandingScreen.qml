@@ -53,6 +53,7 @@ FocusScope {
             }
             Item { width: 1; height: page.gap }
             Text {
+                textFormat: Text.PlainText
                 objectName: "landing:title"
                 width: Math.min(column.width, page.actionsWidth)
                 anchors.horizontalCenter: parent.horizontalCenter
@@ -66,6 +67,7 @@ FocusScope {
             }
             Item { width: 1; height: 12 }
             Text {
+                textFormat: Text.PlainText
                 width: Math.min(column.width, page.actionsWidth)
                 anchors.horizontalCenter: parent.horizontalCenter
                 horizontalAlignment: Text.AlignHCenter
@@ -99,6 +101,7 @@ FocusScope {
                         width: parent.width
                         spacing: 3
                         Text {
+                            textFormat: Text.PlainText
                             width: parent.width
                             wrapMode: Text.Wrap
                             text: feature.modelData[0]
@@ -108,6 +111,7 @@ FocusScope {
                             color: Theme.textPrimary
                         }
                         Text {
+                            textFormat: Text.PlainText
                             width: parent.width
                             wrapMode: Text.Wrap
                             lineHeight: 1.4

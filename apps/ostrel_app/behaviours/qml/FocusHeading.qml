@@ -14,6 +14,7 @@ FocusScope {
 
     Text {
         id: titleText
+        textFormat: Text.PlainText
         objectName: "focus-heading:title"
         height: 48
         verticalAlignment: Text.AlignVCenter

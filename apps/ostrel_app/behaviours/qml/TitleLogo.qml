@@ -40,6 +40,7 @@ Item {
     }
 
     Text {
+        textFormat: Text.PlainText
         objectName: "title-logo:text"
         visible: logo.showsText
         anchors.bottom: parent.bottom

@@ -3,6 +3,7 @@ import Ostrel.Behaviours
 
 // The app's version, "v1.2.3 (45)", once it is known.
 Text {
+    textFormat: Text.PlainText
     objectName: "version-label"
     text: version.label
     color: "#B3FFFFFF"

@@ -48,6 +48,7 @@ Rectangle {
             spacing: 12
 
             Text {
+                textFormat: Text.PlainText
                 objectName: "guide-binding:title"
                 width: parent.width
                 text: L10n.text("Guide for ", "Guide pour ") + bindingSheet.model.channelName
@@ -104,6 +105,7 @@ Rectangle {
                 }
             }
             Text {
+                textFormat: Text.PlainText
                 width: parent.width
                 visible: bindingSheet.model.failed
                 text: L10n.text("Something went wrong.", "Une erreur est survenue.")

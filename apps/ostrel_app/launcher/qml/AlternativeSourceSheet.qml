@@ -48,6 +48,7 @@ FocusScope {
                 height: heading.implicitHeight
                 Text {
                     id: heading
+                    textFormat: Text.PlainText
                     objectName: "player:other-sources-title"
                     width: parent.width - 48
                     text: L10n.text("Try another source", "Essayer une autre source")
@@ -56,6 +57,7 @@ FocusScope {
                     wrapMode: Text.Wrap
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "player:other-sources-close"
                     visible: !card.tv
                     anchors.right: parent.right

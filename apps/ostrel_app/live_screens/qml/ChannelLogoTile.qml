@@ -22,6 +22,7 @@ Item {
         visible: image.status !== Image.Ready
 
         Text {
+            textFormat: Text.PlainText
             anchors.centerIn: parent
             text: tile.initials
             color: "white"

@@ -127,6 +127,7 @@ Item {
             Row {
                 width: parent.width
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "live:picker-title"
                     text: L10n.text("Channels", "Chaînes")
                     color: Theme.textPrimary
@@ -190,6 +191,7 @@ Item {
                         Icon { visible: groupTile.modelData.mine; name: "icon.favorite"; width: 16; height: 16; color: "white" }
                         Text {
                             id: label
+                            textFormat: Text.PlainText
                             width: parent.width
                             text: groupTile.modelData.label
                             color: groupTile.selected ? "white" : Theme.white70
@@ -213,6 +215,7 @@ Item {
                 spacing: 8
 
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "live:picker-count"
                     text: overlay.picker.countLine
                     color: Theme.white70
@@ -319,6 +322,7 @@ Item {
                                     anchors.verticalCenter: parent.verticalCenter
                                     spacing: 3
                                     Text {
+                                        textFormat: Text.PlainText
                                         width: parent.width
                                         text: row.name
                                         elide: Text.ElideRight
@@ -327,6 +331,7 @@ Item {
                                         font.pixelSize: 16
                                     }
                                     Text {
+                                        textFormat: Text.PlainText
                                         width: parent.width
                                         visible: row.programme.length > 0
                                         text: row.programme
@@ -340,6 +345,7 @@ Item {
                                         value: row.progress
                                     }
                                     Text {
+                                        textFormat: Text.PlainText
                                         width: parent.width
                                         visible: row.next.length > 0
                                         text: row.next

@@ -88,6 +88,7 @@ FocusableTile {
             anchors.bottomMargin: 10
             spacing: 4
             Text {
+                textFormat: Text.PlainText
                 width: parent.width
                 text: card.name
                 wrapMode: Text.Wrap
@@ -98,6 +99,7 @@ FocusableTile {
                 font.bold: true
             }
             Text {
+                textFormat: Text.PlainText
                 width: parent.width
                 visible: card.programme.length > 0
                 text: card.programme
@@ -123,6 +125,7 @@ FocusableTile {
                 }
             }
             Text {
+                textFormat: Text.PlainText
                 width: parent.width
                 visible: card.next.length > 0
                 text: card.next

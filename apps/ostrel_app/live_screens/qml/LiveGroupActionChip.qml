@@ -25,6 +25,7 @@ FocusableTile {
     }
     Text {
         id: text
+        textFormat: Text.PlainText
         anchors.centerIn: parent
         text: chip.label
         color: Theme.textPrimary

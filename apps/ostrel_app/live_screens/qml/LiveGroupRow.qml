@@ -27,6 +27,7 @@ FocusableTile {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 2
         Text {
+            textFormat: Text.PlainText
             width: parent.width
             text: row.name
             wrapMode: Text.Wrap
@@ -36,6 +37,7 @@ FocusableTile {
             font.pixelSize: 17
         }
         Text {
+            textFormat: Text.PlainText
             text: row.count
             color: Theme.white70
             font.pixelSize: 13

@@ -26,12 +26,14 @@ Item {
         spacing: 10
 
         Text {
+            textFormat: Text.PlainText
             visible: !editor.embedded
             text: L10n.text("Live groups", "Groupes live")
             color: Theme.textPrimary
             font: Theme.title2.font
         }
         Text {
+            textFormat: Text.PlainText
             visible: !editor.embedded
             width: parent.width
             wrapMode: Text.WordWrap
@@ -84,6 +86,7 @@ Item {
                     }
                     Text {
                         id: tabLabel
+                        textFormat: Text.PlainText
                         anchors.centerIn: parent
                         width: Math.min(implicitWidth, tab.width - 32)
                         text: tab.modelData.name
@@ -134,12 +137,14 @@ Item {
             spacing: 6
 
             Text {
+                textFormat: Text.PlainText
                 visible: editor.tv && editor.groups.sources.length > 1
                 text: section.source ? section.source.name : ""
                 color: Theme.white70
                 font.bold: true
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "live-groups:counter:" + (section.source ? section.source.sourceId : "")
                 text: section.source ? section.source.counter : ""
                 color: Theme.white70

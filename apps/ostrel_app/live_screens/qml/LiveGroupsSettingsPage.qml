@@ -27,6 +27,7 @@ Item {
         onBack: if (page.route.navigator) page.route.navigator.go("/settings")
 
         Text {
+            textFormat: Text.PlainText
             width: frame.width
             wrapMode: Text.WordWrap
             text: L10n.text("Show, hide and reorder your live channel groups.",

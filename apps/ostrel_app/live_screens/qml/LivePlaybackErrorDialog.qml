@@ -43,6 +43,7 @@ FocusScope {
             spacing: 16
 
             Text {
+                textFormat: Text.PlainText
                 objectName: "live:start-error-title"
                 width: parent.width
                 text: dialog.title
@@ -51,6 +52,7 @@ FocusScope {
                 wrapMode: Text.Wrap
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "live:start-error-text"
                 width: parent.width
                 text: dialog.text

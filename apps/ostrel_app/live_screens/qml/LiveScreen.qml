@@ -109,6 +109,7 @@ Item {
             Item { width: 1; height: parent.height * 0.3 }
             ProgressRing { anchors.horizontalCenter: parent.horizontalCenter }
             Text {
+                textFormat: Text.PlainText
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 text: L10n.text("Indexing channels…", "Indexation des chaînes…")
@@ -116,6 +117,7 @@ Item {
                 font: Theme.title2.font
             }
             Text {
+                textFormat: Text.PlainText
                 width: parent.width * 0.8
                 anchors.horizontalCenter: parent.horizontalCenter
                 horizontalAlignment: Text.AlignHCenter
@@ -125,6 +127,7 @@ Item {
                 color: Theme.white70
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "live:indexing-progress"
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter

@@ -81,6 +81,7 @@ Item {
         }
         // At the top right, level with the player's top row: its bottom row holds the controls.
         Text {
+            textFormat: Text.PlainText
             objectName: "live:theater-title"
             anchors.right: parent.right
             anchors.rightMargin: 24

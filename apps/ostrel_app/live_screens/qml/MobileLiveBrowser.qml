@@ -137,6 +137,7 @@ Item {
                     inputMethodHints: Qt.ImhNoPredictiveText
                     onTextEdited: browser.browse.editSearch(text)
                     Text {
+                        textFormat: Text.PlainText
                         anchors.fill: parent
                         verticalAlignment: Text.AlignVCenter
                         visible: searchField.text.length === 0
@@ -255,6 +256,7 @@ Item {
                         spacing: 8
                         Text {
                             id: numberText
+                            textFormat: Text.PlainText
                             visible: row.number > 0
                             text: row.number
                             color: Theme.white40
@@ -264,6 +266,7 @@ Item {
                         }
                         Text {
                             id: labelText
+                            textFormat: Text.PlainText
                             width: parent.width - (numberText.visible ? numberText.width + 8 : 0)
                             text: row.label
                             elide: Text.ElideRight
@@ -274,6 +277,7 @@ Item {
                         }
                     }
                     Text {
+                        textFormat: Text.PlainText
                         width: parent.width
                         visible: row.programme.length > 0
                         text: row.programme
@@ -288,6 +292,7 @@ Item {
                         value: row.progress
                     }
                     Text {
+                        textFormat: Text.PlainText
                         width: parent.width
                         visible: row.next.length > 0
                         text: row.next
@@ -337,6 +342,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 12
             Text {
+                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 width: browser.width - 24 - 32 - 12 - undo.width
                 wrapMode: Text.WordWrap

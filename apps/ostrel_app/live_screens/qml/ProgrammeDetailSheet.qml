@@ -41,6 +41,7 @@ Rectangle {
             spacing: 12
             ChannelLogo { id: channelLogo; logo: sheet.logo }
             Text {
+                textFormat: Text.PlainText
                 width: parent.width - channelLogo.width - 12
                 anchors.verticalCenter: parent.verticalCenter
                 text: sheet.channelLine
@@ -52,6 +53,7 @@ Rectangle {
             }
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "live:programme-title"
             width: parent.width
             text: sheet.title
@@ -61,6 +63,7 @@ Rectangle {
             font.weight: Font.Black
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "live:programme-time"
             text: sheet.timeRange
             color: Theme.white70
@@ -88,6 +91,7 @@ Rectangle {
             clip: true
             Text {
                 id: description
+                textFormat: Text.PlainText
                 width: parent.width
                 text: sheet.description
                 wrapMode: Text.Wrap

@@ -47,6 +47,7 @@ Column {
         height: Math.max(heading.implicitHeight, showAll.visible ? showAll.implicitHeight : 0)
         Text {
             id: heading
+            textFormat: Text.PlainText
             objectName: "search:channels-title"
             anchors.verticalCenter: parent.verticalCenter
             text: L10n.text("Channels", "Chaînes")

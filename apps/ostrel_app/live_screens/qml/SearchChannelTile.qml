@@ -42,6 +42,7 @@ FocusableTile {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 2
         Text {
+            textFormat: Text.PlainText
             width: parent.width
             text: tile.name
             wrapMode: Text.Wrap
@@ -52,6 +53,7 @@ FocusableTile {
             font.bold: true
         }
         Text {
+            textFormat: Text.PlainText
             width: parent.width
             text: tile.subtitle
             wrapMode: Text.Wrap

@@ -20,6 +20,7 @@ Item {
             logo: launcher.screen.initialLogo
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "live:tv-channel-name"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
@@ -29,6 +30,7 @@ Item {
             font: Theme.title2.font
         }
         Text {
+            textFormat: Text.PlainText
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             elide: Text.ElideRight
@@ -53,6 +55,7 @@ Item {
                 spacing: 10
                 Icon { name: "icon.play"; width: 22; height: 22; color: "white"; anchors.verticalCenter: parent.verticalCenter }
                 Text {
+                    textFormat: Text.PlainText
                     text: L10n.text("Resume live TV", "Reprendre le direct")
                     color: "white"
                     font.pixelSize: 18
@@ -61,6 +64,7 @@ Item {
             }
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "live:tv-hint"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter

@@ -27,6 +27,7 @@ FocusableTile {
     }
     Text {
         id: text
+        textFormat: Text.PlainText
         anchors.centerIn: parent
         text: pill.label
         color: Theme.textPrimary

@@ -55,6 +55,7 @@ Item {
                             GradientStop { position: 1; color: "#111319" }
                         }
                         Text {
+                            textFormat: Text.PlainText
                             anchors.centerIn: parent
                             visible: !photo.visible
                             text: card.name.length > 0 ? card.name.charAt(0).toUpperCase() : "?"
@@ -75,6 +76,7 @@ Item {
                 }
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "cast-name:" + card.name
                 width: strip.slot
                 height: strip.titleSize * 1.2 * 2
@@ -88,6 +90,7 @@ Item {
                 Behavior on color { ColorAnimation { duration: 120; easing.type: Easing.OutCubic } }
             }
             Text {
+                textFormat: Text.PlainText
                 visible: (card.modelData.character || "").length > 0
                 width: strip.slot
                 text: card.modelData.character || ""

@@ -49,6 +49,7 @@ Item {
                     width: parent.width
                     spacing: 8
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "live-osd:name"
                         text: osd.info.name || ""
                         color: "white"
@@ -64,9 +65,10 @@ Item {
                         color: Theme.accentRed
                         width: live.implicitWidth + 14
                         height: live.implicitHeight + 4
-                        Text { id: live; anchors.centerIn: parent; text: "LIVE"; color: "white"; font.pixelSize: 11; font.bold: true }
+                        Text { textFormat: Text.PlainText; id: live; anchors.centerIn: parent; text: "LIVE"; color: "white"; font.pixelSize: 11; font.bold: true }
                     }
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "live-osd:label"
                         visible: text.length > 0
                         text: osd.info.label || ""
@@ -77,6 +79,7 @@ Item {
                     }
                 }
                 Text {
+                    textFormat: Text.PlainText
                     width: parent.width
                     visible: text.length > 0
                     text: osd.info.programme || ""
@@ -85,6 +88,7 @@ Item {
                     elide: Text.ElideRight
                 }
                 Text {
+                    textFormat: Text.PlainText
                     width: parent.width
                     visible: !osd.compact && (osd.info.next || "").length > 0
                     text: L10n.text("Next: ", "Ensuite : ") + (osd.info.next || "")

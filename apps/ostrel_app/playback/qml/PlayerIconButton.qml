@@ -40,6 +40,7 @@ Item {
         color: button.active ? Theme.accentRed : "white"
     }
     Text {
+        textFormat: Text.PlainText
         anchors.centerIn: parent
         visible: !button.busy && button.icon.length === 0
         text: button.glyph

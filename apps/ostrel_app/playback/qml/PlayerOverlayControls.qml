@@ -95,8 +95,8 @@ Item {
                 id: channelsRow
                 anchors.centerIn: parent
                 spacing: 8
-                Text { text: "☰"; color: "white"; font.pixelSize: 18 }
-                Text { text: L10n.text("Channels", "Chaînes"); color: "white"; font.pixelSize: 16; font.bold: true }
+                Text { textFormat: Text.PlainText; text: "☰"; color: "white"; font.pixelSize: 18 }
+                Text { textFormat: Text.PlainText; text: L10n.text("Channels", "Chaînes"); color: "white"; font.pixelSize: 16; font.bold: true }
             }
             HoverHandler { id: channelsHover }
             TapHandler { gesturePolicy: TapHandler.ReleaseWithinBounds; onTapped: controls.screen.openChannelPicker() }
@@ -124,6 +124,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 2
             Text {
+                textFormat: Text.PlainText
                 objectName: "player:headline-title"
                 text: controls.screen.headlineTitle
                 color: "white"
@@ -133,6 +134,7 @@ Item {
                 width: Math.min(implicitWidth, controls.width - 160)
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "player:headline-episode"
                 visible: text.length > 0
                 text: controls.screen.headlineEpisode
@@ -228,6 +230,7 @@ Item {
                 height: parent.height
                 Text {
                     id: timeText
+                    textFormat: Text.PlainText
                     objectName: "player:overlay-time"
                     anchors.verticalCenter: parent.verticalCenter
                     visible: !controls.live
@@ -251,12 +254,13 @@ Item {
                         anchors.centerIn: parent
                         spacing: 8
                         Rectangle { anchors.verticalCenter: parent.verticalCenter; width: 8; height: 8; radius: 4; color: Theme.accentRed }
-                        Text { text: L10n.text("Back to live", "Revenir au direct"); color: "white"; font.pixelSize: 14; font.bold: true }
+                        Text { textFormat: Text.PlainText; text: L10n.text("Back to live", "Revenir au direct"); color: "white"; font.pixelSize: 14; font.bold: true }
                     }
                     TapHandler { gesturePolicy: TapHandler.ReleaseWithinBounds; onTapped: controls.screen.backToLive() }
                 }
                 Text {
                     id: liveLabel
+                    textFormat: Text.PlainText
                     objectName: "player:overlay-live-label"
                     anchors.verticalCenter: parent.verticalCenter
                     visible: controls.live && !controls.behindLive && !controls.screen.hasLiveOsd

@@ -58,6 +58,7 @@ Menu {
                     width: parent.width - 12 - 18 - 20
                     anchors.verticalCenter: parent.verticalCenter
                     Text {
+                        textFormat: Text.PlainText
                         width: parent.width
                         text: row.divider ? "" : row.modelData.label
                         color: !row.divider && row.modelData.selected ? Theme.accentRed : "white"
@@ -66,6 +67,7 @@ Menu {
                         elide: Text.ElideRight
                     }
                     Text {
+                        textFormat: Text.PlainText
                         width: parent.width
                         visible: !row.divider && (row.modelData.secondary || "").length > 0
                         text: row.divider ? "" : (row.modelData.secondary || "")

@@ -41,6 +41,7 @@ FocusableTile {
             color: button.focused ? "black" : button.highlighted ? Theme.accentRed : "white"
         }
         Text {
+            textFormat: Text.PlainText
             anchors.centerIn: parent
             visible: !button.busy && button.icon.length === 0
             text: button.glyph

@@ -37,6 +37,7 @@ Item {
             visible: !tv.live
             spacing: 4
             Text {
+                textFormat: Text.PlainText
                 objectName: "player:headline-title"
                 text: tv.screen.headlineTitle
                 color: "white"
@@ -46,6 +47,7 @@ Item {
                 width: Math.min(implicitWidth, tv.width - 200)
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "player:headline-episode"
                 visible: text.length > 0
                 text: tv.screen.headlineEpisode
@@ -140,6 +142,7 @@ Item {
                 width: parent.width
                 height: 42
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "player:time"
                     anchors.verticalCenter: parent.verticalCenter
                     visible: !tv.live

@@ -147,6 +147,7 @@ FocusScope {
                     implicitHeight: hdr.implicitHeight + 6
                     Text {
                         id: hdr
+                        textFormat: Text.PlainText
                         anchors.centerIn: parent
                         text: view.player ? view.player.hdrLabel : ""
                         color: "white"
@@ -165,6 +166,7 @@ FocusScope {
                     spacing: 8
                     Icon { anchors.horizontalCenter: parent.horizontalCenter; width: 40; height: 40; name: "icon.live"; color: "white" }
                     Text {
+                        textFormat: Text.PlainText
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: L10n.text("Audio only", "Audio seulement")
                         color: "white"
@@ -172,6 +174,7 @@ FocusScope {
                         font.bold: true
                     }
                     Text {
+                        textFormat: Text.PlainText
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: L10n.text("This channel is sending sound but no picture.", "Cette chaîne diffuse du son, mais pas d'image.")
                         color: Theme.white70
@@ -197,6 +200,7 @@ FocusScope {
                             Accessible.name: L10n.text("Loading", "Chargement")
                         }
                         Text {
+                            textFormat: Text.PlainText
                             anchors.horizontalCenter: parent.horizontalCenter
                             visible: view.player !== null && view.player.restarting
                             text: L10n.text("Reconnecting…", "Reconnexion…")
@@ -314,6 +318,7 @@ FocusScope {
                     implicitHeight: digits.implicitHeight + 16
                     Text {
                         id: digits
+                        textFormat: Text.PlainText
                         anchors.centerIn: parent
                         text: view.screen.channelDigits
                         color: "white"

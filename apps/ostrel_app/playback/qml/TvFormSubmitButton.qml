@@ -32,6 +32,7 @@ FocusableTile {
                 color: "white"
             }
             Text {
+                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 text: submit.label
                 color: "white"

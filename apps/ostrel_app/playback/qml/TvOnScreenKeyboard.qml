@@ -29,6 +29,7 @@ Item {
         radius: 10
         color: lit ? "white" : Qt.rgba(1, 1, 1, 0.1)
         Text {
+            textFormat: Text.PlainText
             anchors.centerIn: parent
             text: parent.glyph
             color: parent.lit ? "black" : "white"

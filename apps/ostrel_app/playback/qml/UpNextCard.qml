@@ -85,6 +85,7 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 4
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "player:up-next-heading"
                     width: parent.width
                     text: card.mode === 2 ? L10n.text("Still watching?", "Tu regardes toujours ?")
@@ -95,6 +96,7 @@ Rectangle {
                     elide: Text.ElideRight
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "player:up-next-episode"
                     width: parent.width
                     text: card.episodeLine()
@@ -109,6 +111,7 @@ Rectangle {
         }
 
         Text {
+            textFormat: Text.PlainText
             objectName: "player:up-next-note"
             visible: card.mode !== 1
             width: parent.width

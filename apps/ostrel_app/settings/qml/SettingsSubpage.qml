@@ -55,6 +55,7 @@ Column {
                 color: Theme.white70
             }
             Text {
+                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 text: frame.backLabel
                 font: Theme.label2.font
@@ -67,6 +68,7 @@ Column {
         height: Math.max(titleText.implicitHeight, actions.childrenRect.height)
         Text {
             id: titleText
+            textFormat: Text.PlainText
             objectName: frame.titleKey
             width: parent.width - actions.childrenRect.width - (actions.childrenRect.width > 0 ? 12 : 0)
             wrapMode: Text.Wrap

@@ -96,6 +96,7 @@ Rectangle {
 
             LoadingView { anchors.fill: parent }
             Text {
+                textFormat: Text.PlainText
                 anchors.horizontalCenter: parent.horizontalCenter
                 anchors.top: parent.verticalCenter
                 anchors.topMargin: 56

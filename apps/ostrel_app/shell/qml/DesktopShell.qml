@@ -173,6 +173,7 @@ FocusScope {
                 border.width: profileButton.focused ? 2 : 0
                 border.color: "white"
                 Text {
+                    textFormat: Text.PlainText
                     anchors.centerIn: parent
                     text: desktop.shell.profileName.charAt(0).toUpperCase()
                     color: "white"

@@ -71,6 +71,7 @@ FocusScope {
                 tone: "light"
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "legal:title"
                 width: column.width
                 horizontalAlignment: Text.AlignHCenter
@@ -134,6 +135,7 @@ FocusScope {
                 tone: "light"
             }
             Text {
+                textFormat: Text.PlainText
                 width: parent.width
                 wrapMode: Text.Wrap
                 text: L10n.text("Before you start", "Avant de commencer")

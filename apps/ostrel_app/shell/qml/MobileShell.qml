@@ -200,6 +200,7 @@ FocusScope {
                             color: tab.selected ? "white" : Theme.white70
                         }
                         Text {
+                            textFormat: Text.PlainText
                             anchors.horizontalCenter: parent.horizontalCenter
                             text: L10n.text(tab.modelData.english, tab.modelData.french)
                             color: tab.selected ? "white" : Theme.white70

@@ -99,6 +99,7 @@ Item {
                         width: body.width - 20 - 12 - 32 - 12
                         spacing: 4
                         Text {
+                            textFormat: Text.PlainText
                             width: parent.width
                             visible: text.length > 0
                             text: toast.modelData.title
@@ -107,6 +108,7 @@ Item {
                             wrapMode: Text.Wrap
                         }
                         Text {
+                            textFormat: Text.PlainText
                             width: parent.width
                             visible: text.length > 0
                             text: toast.modelData.message

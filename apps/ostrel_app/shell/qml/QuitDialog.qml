@@ -43,6 +43,7 @@ FocusScope {
             spacing: 24
 
             Text {
+                textFormat: Text.PlainText
                 objectName: "quit-dialog:title"
                 width: parent.width
                 text: L10n.text("Quit Ostrel?", "Quitter Ostrel ?")

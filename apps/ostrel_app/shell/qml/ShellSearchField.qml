@@ -61,6 +61,7 @@ Rectangle {
         }
 
         Text {
+            textFormat: Text.PlainText
             anchors.fill: parent
             verticalAlignment: Text.AlignVCenter
             visible: field.text.length === 0

@@ -182,6 +182,7 @@ TvFocusShell {
                                     radius: 16
                                     color: Theme.brandRed
                                     Text {
+                                        textFormat: Text.PlainText
                                         anchors.centerIn: parent
                                         text: tvShell.shell.profileName.charAt(0).toUpperCase()
                                         color: "white"
@@ -192,6 +193,7 @@ TvFocusShell {
                             }
                         }
                         Text {
+                            textFormat: Text.PlainText
                             objectName: "tv-rail:profile-name"
                             visible: tvShell.expansion > 0.05 && text.length > 0
                             anchors.verticalCenter: profileTile.verticalCenter
@@ -259,6 +261,7 @@ TvFocusShell {
                                 color: item.selected || item.focused ? "white" : Theme.white70
                             }
                             Text {
+                                textFormat: Text.PlainText
                                 visible: tvShell.expansion > 0.05
                                 text: item.label
                                 color: item.selected || item.focused ? "white" : Theme.white70

@@ -40,6 +40,7 @@ UpdateDialogFocusScope {
             spacing: 12
 
             Text {
+                textFormat: Text.PlainText
                 objectName: "app-update-dialog:title"
                 width: parent.width
                 text: dialog.notices.updateReminderTitle
@@ -48,6 +49,7 @@ UpdateDialogFocusScope {
                 wrapMode: Text.Wrap
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "app-update-dialog:message"
                 width: parent.width
                 text: dialog.notices.updateReminderMessage

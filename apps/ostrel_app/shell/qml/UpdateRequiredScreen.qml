@@ -48,6 +48,7 @@ Item {
                     value: -1
                 }
                 Text {
+                    textFormat: Text.PlainText
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
                     text: L10n.text("Looking for updates…", "Recherche de mises à jour…")
@@ -62,6 +63,7 @@ Item {
                 width: parent.width
 
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "update-required:title"
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
@@ -72,6 +74,7 @@ Item {
                 }
                 Item { width: 1; height: 10 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "update-required:message"
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter

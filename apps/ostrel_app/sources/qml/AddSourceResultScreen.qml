@@ -85,12 +85,14 @@ Item {
                         Accessible.name: L10n.text("Loading", "Chargement")
                     }
                     Text {
+                        textFormat: Text.PlainText
                         text: L10n.text("Analyzing your source…", "Analyse de ta source…")
                         font: page.tv ? Theme.title1.font : Theme.title2.font
                         color: Theme.textPrimary
                     }
                 }
                 Text {
+                    textFormat: Text.PlainText
                     width: column.width
                     wrapMode: Text.Wrap
                     text: L10n.text("This can take a few seconds depending on its size.", "Cela peut prendre quelques secondes selon sa taille.")
@@ -98,6 +100,7 @@ Item {
                     color: Theme.white70
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "add-result:progress"
                     visible: text.length > 0
                     text: result.progressText
@@ -126,6 +129,7 @@ Item {
                 spacing: 0
 
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "add-result:message"
                     visible: text.length > 0
                     width: column.width
@@ -147,6 +151,7 @@ Item {
                             required property var modelData
                             objectName: "add-result:count:" + modelData.label
                             Text {
+                                textFormat: Text.PlainText
                                 text: modelData.count
                                 font.family: Theme.display3.font.family
                                 font.pixelSize: page.tv ? 48 : 34
@@ -154,6 +159,7 @@ Item {
                                 color: Theme.textPrimary
                             }
                             Text {
+                                textFormat: Text.PlainText
                                 text: modelData.label
                                 font.family: Theme.label1.font.family
                                 font.pixelSize: page.tv ? 20 : 15
@@ -164,6 +170,7 @@ Item {
                     }
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "add-result:single-device-note"
                     visible: result.singleDeviceNote
                     width: column.width
@@ -232,6 +239,7 @@ Item {
                         }
                     }
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "add-result:details-text-tv"
                         visible: technical.expanded && page.tv
                         width: Math.min(column.width, 760)

@@ -24,6 +24,7 @@ Rectangle {
             color: Theme.brandRed
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "form-error-note:text"
             width: row.width - 28
             wrapMode: Text.Wrap

@@ -43,6 +43,7 @@ Item {
             spacing: 0
 
             Text {
+                textFormat: Text.PlainText
                 objectName: "onboarding-sources:step"
                 visible: page.step.signUpPath
                 bottomPadding: 12
@@ -51,6 +52,7 @@ Item {
                 color: Theme.white70
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "onboarding-sources:title"
                 width: column.width
                 text: L10n.text("Add sources", "Ajouter des sources")
@@ -59,6 +61,7 @@ Item {
                 wrapMode: Text.Wrap
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "onboarding-sources:subtitle"
                 width: column.width
                 topPadding: 8
@@ -89,6 +92,7 @@ Item {
                             color: Theme.white70
                         }
                         Text {
+                            textFormat: Text.PlainText
                             anchors.verticalCenter: parent.verticalCenter
                             width: column.width - 16 - 20 - 20
                             text: modelData.name
@@ -112,6 +116,7 @@ Item {
             }
             Item { width: 1; height: 24 }
             Text {
+                textFormat: Text.PlainText
                 objectName: "onboarding-sources:legal"
                 width: column.width
                 horizontalAlignment: Text.AlignHCenter

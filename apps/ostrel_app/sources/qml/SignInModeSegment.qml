@@ -37,6 +37,7 @@ FocusItemCore {
 
     Text {
         id: text
+        textFormat: Text.PlainText
         anchors.centerIn: parent
         text: segment.label
         font.family: Theme.label1.font.family

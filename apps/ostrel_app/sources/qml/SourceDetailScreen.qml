@@ -82,6 +82,7 @@ Item {
             width: banner.width - 60
             spacing: 4
             Text {
+                textFormat: Text.PlainText
                 visible: banner.title.length > 0
                 width: parent.width
                 text: banner.title
@@ -90,6 +91,7 @@ Item {
                 wrapMode: Text.Wrap
             }
             Text {
+                textFormat: Text.PlainText
                 visible: banner.message.length > 0
                 width: parent.width
                 text: banner.message
@@ -188,6 +190,7 @@ Item {
                         color: Theme.white70
                     }
                     Text {
+                        textFormat: Text.PlainText
                         width: parent.width - 28
                         text: page.detail.statusNote
                         font: Theme.body2.font
@@ -268,11 +271,13 @@ Item {
                                 anchors.verticalCenter: parent.verticalCenter
                                 spacing: 2
                                 Text {
+                                    textFormat: Text.PlainText
                                     text: configRow.modelData.label
                                     font: Theme.body3.font
                                     color: Theme.white70
                                 }
                                 Text {
+                                    textFormat: Text.PlainText
                                     objectName: "source-config:" + configRow.modelData.label
                                     width: parent.width
                                     text: configRow.modelData.value

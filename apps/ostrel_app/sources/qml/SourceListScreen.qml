@@ -110,17 +110,20 @@ Item {
                     width: parent.width - headerButtons.width - 12
                     spacing: 4
                     Text {
+                        textFormat: Text.PlainText
                         text: L10n.text("Settings", "Réglages")
                         font: Theme.label2.font
                         color: Theme.white70
                     }
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "sources:title"
                         text: L10n.text("Sources", "Sources")
                         font: Theme.headline2.font
                         color: Theme.textPrimary
                     }
                     Text {
+                        textFormat: Text.PlainText
                         width: parent.width
                         text: L10n.text("Manage your sources and their statuses.", "Gérer tes sources et leurs états.")
                         font: Theme.body2.font
@@ -188,6 +191,7 @@ Item {
                 width: parent.width
                 spacing: 16
                 Text {
+                    textFormat: Text.PlainText
                     text: L10n.text("No source yet", "Aucune source pour l’instant")
                     font.family: Theme.body1.font.family
                     font.pixelSize: Theme.body1.font.pixelSize
@@ -486,7 +490,7 @@ Item {
                                 anchors.centerIn: parent
                                 spacing: 10
                                 Icon { width: 22; height: 22; name: actionTile.modelData.icon; color: Theme.textPrimary }
-                                Text { text: actionTile.modelData.label; font: Theme.label1.font; color: Theme.textPrimary }
+                                Text { textFormat: Text.PlainText; text: actionTile.modelData.label; font: Theme.label1.font; color: Theme.textPrimary }
                             }
                         }
                     }

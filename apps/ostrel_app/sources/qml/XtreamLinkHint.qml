@@ -30,6 +30,7 @@ Rectangle {
                 color: "#FF9A9A"
             }
             Text {
+                textFormat: Text.PlainText
                 width: column.width - 30
                 wrapMode: Text.Wrap
                 text: L10n.text("This URL comes from an Xtream portal", "Cette URL provient d'un portail Xtream")
@@ -41,6 +42,7 @@ Rectangle {
         }
         Item { width: 1; height: 8 }
         Text {
+            textFormat: Text.PlainText
             width: column.width
             wrapMode: Text.Wrap
             text: L10n.text("The Xtream format offers better reliability (id-based matching) than M3U's title matching, and is faster for large catalogues.",

@@ -14,6 +14,7 @@ Column {
     spacing: 16
 
     Text {
+        textFormat: Text.PlainText
         text: L10n.text("Updates", "Mises à jour")
         color: Theme.textPrimary
         font: Theme.title3.font

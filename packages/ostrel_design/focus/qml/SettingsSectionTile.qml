@@ -68,6 +68,7 @@ FocusableTile {
             spacing: 2
 
             Text {
+                textFormat: Text.PlainText
                 objectName: "section-title"
                 width: parent.width
                 text: section.title
@@ -78,6 +79,7 @@ FocusableTile {
             }
 
             Text {
+                textFormat: Text.PlainText
                 objectName: "section-subtitle"
                 width: parent.width
                 visible: section.subtitle.length > 0
@@ -105,6 +107,7 @@ FocusableTile {
             }
 
             Text {
+                textFormat: Text.PlainText
                 objectName: "section-chevron"
                 visible: !trailingLoader.active && section.showChevron
                 width: 20

@@ -29,6 +29,7 @@ Item {
         color: "#1d2230"
 
         Text {
+            textFormat: Text.PlainText
             anchors.centerIn: parent
             text: parent.label
             color: "#e8eaf0"
