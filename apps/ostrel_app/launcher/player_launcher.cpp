@@ -1,5 +1,6 @@
 #include "launcher/player_launcher.h"
 
+#include "launcher/launcher_episodes.h"
 #include "launcher/modal_route.h"
 #include "launcher/playback_progress.h"
 
@@ -227,6 +228,7 @@ PlayerScaffoldConfig buildPlayerScaffold(StateContainer& container, const Player
         config.episodes.episodeInfo = [metadata, language = config.uiLanguage](WatchProgressKey key) {
             return episodeInfoFor(metadata, std::move(key), language);
         };
+        wireEpisodeCallbacks(container, config, hooks);
     }
     config.onPlayingChanged = [c](bool playing) {
         c->notifier(playbackLeaseHolder).tracker.setPlaying(playing);

@@ -1,9 +1,12 @@
 #include "sources/source_modules.h"
 
+#include "sources/flat_json_object.h"
 #include "sources/xtream_catalog.h"
 #include "titles/title_ranking.h"
 #include "worker/worker.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -184,6 +187,32 @@ QList<CatalogEntry> rankSeriesMatches(const QList<CatalogEntry>& candidates, con
     for (std::size_t i = 0; i < scored.size() && i < 3; ++i)
         out.append(candidates[scored[i].order]);
     return out;
+}
+
+QCoro::Task<QList<CatalogEntry>> fetchXtreamSeriesEpisodes(XtreamSourceModule& module, SourceConfig config,
+                                                           SourceFetchOptions options, QString sourceId,
+                                                           qint64 seriesId, QString name,
+                                                           std::optional<QString> externalId)
+{
+    QJsonObject series{{QStringLiteral("series_id"), seriesId}, {QStringLiteral("name"), name}};
+    if (externalId)
+        series.insert(QStringLiteral("tmdb"), *externalId);
+    const QByteArray json = QJsonDocument(series).toJson(QJsonDocument::Compact);
+    std::optional<FlatJsonObject> flat = FlatJsonObject::parse(std::string_view(json.constData(), json.size()));
+    std::unique_ptr<XtreamClient> client = createXtreamClient(config, options, module.context(), module.http());
+    std::exception_ptr failure;
+    QList<CatalogEntry> episodes;
+    try {
+        QCoro::Task<QList<CatalogEntry>> fetching =
+            fetchXtreamEpisodes(*client, *flat, QDateTime::currentDateTimeUtc(), sourceId);
+        episodes = co_await std::move(fetching);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    closeXtreamClient(*client);
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return episodes;
 }
 
 SourceModuleList buildIptvSourceModules(std::shared_ptr<HttpClient> http)

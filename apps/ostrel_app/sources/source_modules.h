@@ -85,6 +85,13 @@ QCoro::Task<QList<CatalogEntry>> searchSeriesByTitle(SourceSearchIndexStore& sto
 // The candidates scoring at least 1 against one of the variants, best first, at most 3.
 QList<CatalogEntry> rankSeriesMatches(const QList<CatalogEntry>& candidates, const QStringList& variants);
 
+// One series' episode rows of an Xtream source, for the index; the external id is its TMDB id,
+// else its IMDb id. Failures are raised.
+QCoro::Task<QList<CatalogEntry>> fetchXtreamSeriesEpisodes(XtreamSourceModule& module, SourceConfig config,
+                                                           SourceFetchOptions options, QString sourceId,
+                                                           qint64 seriesId, QString name,
+                                                           std::optional<QString> externalId);
+
 // The app's module list: Xtream and M3U over the app's HTTP client.
 SourceModuleList buildIptvSourceModules(std::shared_ptr<HttpClient> http);
 

@@ -707,6 +707,59 @@ QCoro::Task<bool> SourceSearchIndexStore::seriesHasIndexedEpisodes(qint64 series
     co_return co_await db->run(std::move(job));
 }
 
+QCoro::Task<QList<CatalogEntry>> SourceSearchIndexStore::laterEpisodesOfSeason(QString sourceId, qint64 seriesId,
+                                                                               int season, int episode)
+{
+    SqlArgs args;
+    args.emplace_back(sourceId);
+    args.emplace_back(QStringLiteral("episode"));
+    args.emplace_back(seriesId);
+    args.emplace_back(qint64(season));
+    args.emplace_back(qint64(episode));
+    SqliteExecutor* db = co_await database();
+    auto job = [args](Database& d) {
+        return queryEntries(
+            d,
+            "SELECT * FROM search_index_entries WHERE source_id = ? AND media_kind = ? AND series_id = ? "
+            "AND season_number = ? AND episode_number > ? ORDER BY episode_number ASC, rowid ASC "
+            "LIMIT 24",
+            args);
+    };
+    co_return co_await db->run(std::move(job));
+}
+
+QCoro::Task<void> SourceSearchIndexStore::writeEpisodeEntries(QString sourceId, QList<CatalogEntry> entries)
+{
+    if (entries.isEmpty())
+        co_return;
+    SqliteExecutor* db = co_await database();
+    auto job = [sourceId, entries = std::move(entries)](Database& d) {
+        withTransaction(d, [&](Database& t) { writeStagedEntries(t, entries, QString(), sourceId); });
+    };
+    co_await db->run(std::move(job));
+}
+
+QCoro::Task<void> SourceSearchIndexStore::updateIndexRowsBatch(QList<AliasUpdate> updates)
+{
+    if (updates.isEmpty())
+        co_return;
+    SqliteExecutor* db = co_await database();
+    auto job = [updates = std::move(updates)](Database& d) {
+        withTransaction(d, [&](Database& t) {
+            Statement update = t.cached(
+                "UPDATE search_index_entries SET normalized_aliases = ?, search_text_normalized = ? WHERE id = ?");
+            for (const AliasUpdate& u : updates) {
+                const QByteArray json =
+                    QJsonDocument(QJsonArray::fromStringList(u.normalizedAliases)).toJson(QJsonDocument::Compact);
+                update.bindAll(QString::fromUtf8(json), u.searchTextNormalized, u.id);
+                update.run();
+                update.reset();
+            }
+        });
+    };
+    co_await db->run(std::move(job));
+}
+
 QCoro::Task<void> SourceSearchIndexStore::swapSourceSearchEntries(SwapProducer<CatalogEntry> producer, QString sourceId)
 {
     std::function<QCoro::Task<void>(SwapSink)> produce = [producer = std::move(producer), sourceId](SwapSink sink) {

@@ -79,6 +79,18 @@ public:
     QCoro::Task<CatalogSearchResult<CatalogEntry>> searchEpisodesByTitle(QStringList variants, int season, int episode,
                                                                          QStringList sourceIds);
     QCoro::Task<bool> seriesHasIndexedEpisodes(qint64 seriesId, QString sourceId);
+    // The source's episodes of one series and season after `episode`, by episode number then
+    // row order, at most 24.
+    QCoro::Task<QList<CatalogEntry>> laterEpisodesOfSeason(QString sourceId, qint64 seriesId, int season, int episode);
+    // Adds (or replaces, by id) one series' episode rows of a source, in one transaction.
+    QCoro::Task<void> writeEpisodeEntries(QString sourceId, QList<CatalogEntry> entries);
+    // Rewrites the aliases and search text of rows by id, in one transaction.
+    struct AliasUpdate {
+        QString id;
+        QStringList normalizedAliases;
+        QString searchTextNormalized;
+    };
+    QCoro::Task<void> updateIndexRowsBatch(QList<AliasUpdate> updates);
 
     // Replaces every entry of the source with what the producer writes; on failure the old
     // entries stay. Swaps of one store run one after another.

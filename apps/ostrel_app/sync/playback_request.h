@@ -76,6 +76,7 @@ struct PlaybackRequest {
     std::optional<QString> audioLanguage;
     std::optional<QString> artworkUrl;
     std::optional<QString> episodeTitle;
+    std::optional<QString> episodeOverview;
     bool autoResumed = false;
 
     friend bool operator==(const PlaybackRequest&, const PlaybackRequest&) = default;

@@ -1,0 +1,191 @@
+#include "launcher/launcher_episodes.h"
+
+#include "addons/candidate_ranking.h"
+#include "core/app_process_values.h"
+#include "core/app_services.h"
+#include "launcher/episode_panel.h"
+#include "launcher/modal_route.h"
+#include "launcher/playback_progress.h"
+#include "launcher/player_launcher.h"
+#include "settings/app_language_state.h"
+#include "settings/settings_state.h"
+#include "sources/source_state.h"
+
+namespace ostrel {
+
+namespace {
+
+QCoro::Task<RankedCandidates> rankByTheSettings(StateContainer* container, QList<PlaybackCandidate> candidates)
+{
+    std::optional<LocalSettings> settings;
+    SourceRecordList sources;
+    try {
+        QCoro::Task<LocalSettings> readingSettings = container->future(settingsState);
+        settings = co_await std::move(readingSettings);
+        QCoro::Task<SourceRecordList> readingSources = container->future(sourceListState);
+        sources = co_await std::move(readingSources);
+    } catch (...) {
+        // Ranked on the defaults.
+    }
+    const QString language = languageCode(container->read(appLanguageState));
+    co_return rankCandidates(std::move(candidates), {}, language, settings, sources, currentSurface());
+}
+
+QCoro::Task<std::optional<StreamDiscoveryResult>> discoverIn(StateContainer* container, EpisodeStreamQuery query,
+                                                             Millis limit)
+{
+    QCoro::Task<std::optional<StreamDiscoveryResult>> waiting =
+        awaitCompleteDiscovery(*container, std::move(query), limit);
+    co_return co_await std::move(waiting);
+}
+
+QCoro::Task<std::optional<EpisodeTexts>> textsOf(std::shared_ptr<LauncherEpisodes> episodes, WatchProgressKey key,
+                                                 QString language)
+{
+    if (!episodes || key.mediaType != QStringLiteral("episode") || !key.seasonNumber || !key.episodeNumber)
+        co_return std::nullopt;
+    QCoro::Task<SeasonDetails> loading =
+        episodes->metadata->resolver->seasonDetails(key.provider, key.contentId, *key.seasonNumber, language);
+    const SeasonDetails season = co_await std::move(loading);
+    for (const EpisodeDetails& episode : season.episodes)
+        if (episode.episodeNumber == *key.episodeNumber)
+            co_return EpisodeTexts{episode.name, episode.overview.isEmpty() ? std::nullopt
+                                                                            : std::optional<QString>(episode.overview)};
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<PlaybackRequest>> resolveNext(std::shared_ptr<LauncherEpisodes> episodes,
+                                                        PlaybackRequest request, QString language)
+{
+    QCoro::Task<std::optional<PlaybackRequest>> resolving =
+        episodes->resolution->resolveNextEpisodeRequest(std::move(request), std::move(language));
+    co_return co_await std::move(resolving);
+}
+
+QCoro::Task<std::optional<PlaybackRequest>> resolvePrevious(std::shared_ptr<LauncherEpisodes> episodes,
+                                                            PlaybackRequest request, QString language)
+{
+    QCoro::Task<std::optional<PlaybackRequest>> resolving =
+        episodes->resolution->resolvePreviousEpisodeRequest(std::move(request), std::move(language));
+    co_return co_await std::move(resolving);
+}
+
+QCoro::Task<SeriesDetails> seriesOf(std::shared_ptr<LauncherEpisodes> episodes, WatchProgressKey key, QString language)
+{
+    QCoro::Task<SeriesDetails> loading =
+        episodes->metadata->resolver->seriesDetails(key.provider, key.contentId, language);
+    co_return co_await std::move(loading);
+}
+
+QCoro::Task<SeasonDetails> seasonOf(std::shared_ptr<LauncherEpisodes> episodes, WatchProgressKey key, int season,
+                                    QString language)
+{
+    QCoro::Task<SeasonDetails> loading =
+        episodes->metadata->resolver->seasonDetails(key.provider, key.contentId, season, language);
+    co_return co_await std::move(loading);
+}
+
+QCoro::Task<QList<WatchProgressRecord>> progressOf(std::shared_ptr<LauncherProgress> progress, WatchProgressKey key)
+{
+    QCoro::Task<QList<WatchProgressRecord>> loading =
+        progress->store->loadProgressForTitle(key.provider, QStringLiteral("episode"), key.contentId);
+    co_return co_await std::move(loading);
+}
+
+QCoro::Task<std::optional<PlaybackRequest>> resolveInPanel(EpisodeResolutionPorts ports, PlaybackRequest request,
+                                                           int season, int episode)
+{
+    QCoro::Task<std::optional<PlaybackRequest>> resolving =
+        tryResolveEp(std::move(ports), std::move(request), season, episode);
+    co_return co_await std::move(resolving);
+}
+
+} // namespace
+
+EpisodeResolutionPorts appEpisodeResolutionPorts(StateContainer& container)
+{
+    StateContainer* c = &container;
+    EpisodeResolutionPorts ports;
+    ports.discover = [c](EpisodeStreamQuery query, Millis limit) { return discoverIn(c, std::move(query), limit); };
+    ports.rank = [c](QList<PlaybackCandidate> candidates) { return rankByTheSettings(c, std::move(candidates)); };
+    ports.rememberAlternatives = [c](QString candidateId, QList<PlaybackCandidate> alternatives) {
+        rememberAlternatives(*c, candidateId, std::move(alternatives));
+    };
+    const std::shared_ptr<LauncherProgress> progress = container.read(launcherProgressSource);
+    ports.savedPosition = [progress](WatchProgressKey key) { return resumePositionOf(progress, std::move(key)); };
+    const std::shared_ptr<LauncherEpisodes> episodes = container.read(launcherEpisodesSource);
+    const QString language = languageCode(container.read(appLanguageState));
+    ports.episodeTexts = [episodes, language](WatchProgressKey key) {
+        return textsOf(episodes, std::move(key), language);
+    };
+    ports.scheduler = &container.scheduler();
+    return ports;
+}
+
+QCoro::Task<std::optional<PlaybackRequest>> showEpisodeChooser(StateContainer* container, PlayerLaunchHooks hooks,
+                                                               bool tv, QString language, PlaybackRequest request)
+{
+    if (!request.progressKey || (hooks.mounted && !hooks.mounted()))
+        co_return std::nullopt;
+    const WatchProgressKey key = *request.progressKey;
+    const std::shared_ptr<LauncherEpisodes> episodes = container->read(launcherEpisodesSource);
+    const std::shared_ptr<LauncherProgress> progress = container->read(launcherProgressSource);
+    const EpisodeResolutionPorts resolution = appEpisodeResolutionPorts(*container);
+
+    EpisodePanelModel::Ports ports;
+    ports.seriesDetails = [episodes, key, language] { return seriesOf(episodes, key, language); };
+    ports.seasonDetails = [episodes, key, language](int season) { return seasonOf(episodes, key, season, language); };
+    ports.progressRows = [progress, key] { return progressOf(progress, key); };
+    ports.resolveEpisode = [resolution, request](int season, int episode) {
+        return resolveInPanel(resolution, request, season, episode);
+    };
+    ports.scheduler = &container->scheduler();
+    // Deleted later: the sheet closes from the panel's own signal and still reads it while it goes.
+    const std::unique_ptr<EpisodePanelModel, void (*)(EpisodePanelModel*)> panel(
+        new EpisodePanelModel(request, std::move(ports)), [](EpisodePanelModel* model) { model->deleteLater(); });
+
+    ModalRoute route;
+    route.source = QUrl(QStringLiteral("qrc:/Ostrel/Launcher/qml/EpisodePanel.qml"));
+    route.properties = {{QStringLiteral("panel"), QVariant::fromValue<QObject*>(panel.get())},
+                        {QStringLiteral("tv"), tv}};
+    route.options.backgroundColor = QStringLiteral("transparent");
+    route.options.scrollControlled = true;
+    route.options.useRootNavigator = true;
+    QCoro::Task<std::optional<QVariant>> presenting = presentModalRoute(*container, std::move(route));
+    const std::optional<QVariant> answer = co_await std::move(presenting);
+    std::optional<PlaybackRequest> chosen = answer ? panel->resolvedRequest() : std::nullopt;
+    if (hooks.mounted && !hooks.mounted())
+        co_return std::nullopt;
+    co_return chosen;
+}
+
+void wireEpisodeCallbacks(StateContainer& container, PlayerScaffoldConfig& config, PlayerLaunchHooks hooks)
+{
+    StateContainer* c = &container;
+    const std::shared_ptr<LauncherEpisodes> episodes = container.read(launcherEpisodesSource);
+    const QString language = config.uiLanguage;
+    config.episodes.nextEpisode = [episodes, language](PlaybackRequest request) {
+        return resolveNext(episodes, std::move(request), language);
+    };
+    config.episodes.previousEpisode = [episodes, language](PlaybackRequest request) {
+        return resolvePrevious(episodes, std::move(request), language);
+    };
+    config.episodes.episodePicker = [c, hooks, tv = config.isTv, language](PlaybackRequest request) {
+        return showEpisodeChooser(c, hooks, tv, language, std::move(request));
+    };
+}
+
+std::shared_ptr<LauncherEpisodes> buildLauncherEpisodes(Ref& ref)
+{
+    StateContainer* container = &ref.container();
+    auto episodes = std::make_shared<LauncherEpisodes>();
+    episodes->metadata = ref.watch(episodeMetadataSource);
+    Clock& clock = *episodes->metadata->clock;
+    EpisodeResolution::EpisodeRequestFinder find = [container](PlaybackRequest request, int season, int episode) {
+        return tryResolveEp(appEpisodeResolutionPorts(*container), std::move(request), season, episode);
+    };
+    episodes->resolution = std::make_unique<EpisodeResolution>(*episodes->metadata->resolver, clock, std::move(find));
+    return episodes;
+}
+
+} // namespace ostrel

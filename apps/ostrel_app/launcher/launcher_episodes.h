@@ -1,0 +1,40 @@
+#pragma once
+
+#include "addons/episode_resolution.h"
+#include "playback/episode_resolution.h"
+#include "playback/player_launch.h"
+#include "playback/player_scaffold.h"
+#include "state/state_container.h"
+#include "sync/playback_request.h"
+#include "titles_state/episode_metadata.h"
+
+#include <QCoro/QCoroTask>
+
+#include <memory>
+#include <optional>
+
+namespace ostrel {
+
+// The series side of the app's players: the episodes around the one playing and their
+// requests, over the app's episode metadata (series and season answers kept 15 minutes).
+struct LauncherEpisodes {
+    std::shared_ptr<EpisodeMetadata> metadata;
+    std::unique_ptr<EpisodeResolution> resolution;
+};
+std::shared_ptr<LauncherEpisodes> buildLauncherEpisodes(Ref& ref);
+inline const ComputedHolder<std::shared_ptr<LauncherEpisodes>> launcherEpisodesSource{"launcherEpisodes",
+                                                                                      buildLauncherEpisodes};
+
+// What episode resolution uses of the app: its keyed discovery, the ranking by the settings,
+// the remembered alternatives, the stored progress and the episode's texts.
+EpisodeResolutionPorts appEpisodeResolutionPorts(StateContainer& container);
+
+// The player's next, previous and picked episodes; the picker is the episode panel, presented
+// as the app's modal sheet.
+void wireEpisodeCallbacks(StateContainer& container, PlayerScaffoldConfig& config, PlayerLaunchHooks hooks);
+
+// The episode panel for the request's series; the request of the episode picked, or none.
+QCoro::Task<std::optional<PlaybackRequest>> showEpisodeChooser(StateContainer* container, PlayerLaunchHooks hooks,
+                                                               bool tv, QString language, PlaybackRequest request);
+
+} // namespace ostrel
