@@ -272,6 +272,39 @@ SeriesDetails readSeriesDetails(const QJsonObject& details, const QJsonObject& c
     return record;
 }
 
+std::optional<QString> chooseTitleLogo(const QJsonObject& answer, const QString& languageCode)
+{
+    const QJsonValue images = answer.value(QLatin1String("images"));
+    const QJsonObject holder = images.isObject() ? images.toObject() : answer;
+    struct Candidate {
+        QString path;
+        int rank;
+        double vote;
+    };
+    QList<Candidate> candidates;
+    for (const QJsonValue& entry : optArray(holder, "logos")) {
+        if (!entry.isObject())
+            continue;
+        const QJsonObject logo = entry.toObject();
+        const QJsonValue path = logo.value(QLatin1String("file_path"));
+        if (!path.isString() || path.toString().isEmpty() || path.toString().toLower().endsWith(QLatin1String(".svg")))
+            continue;
+        const std::optional<QString> language = optText(logo, "iso_639_1");
+        const int rank = !language || language->isEmpty()   ? 2
+                         : *language == languageCode        ? 0
+                         : *language == QLatin1String("en") ? 1
+                                                            : 3;
+        candidates.append({path.toString(), rank, optNumber(logo, "vote_average").value_or(0)});
+    }
+    if (candidates.isEmpty())
+        return std::nullopt;
+    const Candidate best =
+        *std::min_element(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+            return a.rank != b.rank ? a.rank < b.rank : a.vote > b.vote;
+        });
+    return tmdbImageUrl(best.path, u"w500");
+}
+
 void addAlternativeTitles(const QJsonObject& answer, QStringList& aliases)
 {
     QStringList found;

@@ -117,6 +117,10 @@ QList<CastMember> parseTmdbCast(const QJsonValue& cast);
 QList<int> parseTmdbGenreIds(const QJsonValue& genres);
 QStringList parseTmdbGenreNames(const QJsonValue& genres);
 
+// The best logo of a details answer (its "images", or the answer itself): not SVG, in the app
+// language, else English, else without language, else any; then the best voted. A w500 address.
+std::optional<QString> chooseTitleLogo(const QJsonObject& answer, const QString& languageCode);
+
 // Adds the distinct trimmed titles of an alternative-titles or a translations answer to
 // `aliases`, in answer order; on a malformed answer it throws and adds nothing.
 void addAlternativeTitles(const QJsonObject& answer, QStringList& aliases);

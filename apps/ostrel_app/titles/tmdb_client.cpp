@@ -14,4 +14,9 @@ QString tmdbLanguageTag(OstrelLocale language)
     return language == OstrelLocale::fr ? QStringLiteral("fr-FR") : QStringLiteral("en-US");
 }
 
+QString tmdbLogoLanguage(OstrelLocale language)
+{
+    return language == OstrelLocale::fr ? QStringLiteral("fr") : QStringLiteral("en");
+}
+
 } // namespace ostrel

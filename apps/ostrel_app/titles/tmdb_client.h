@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <utility>
 
 namespace ostrel {
@@ -29,6 +30,9 @@ class TmdbClient {
 public:
     virtual ~TmdbClient() = default;
 
+    // The address of the title's best logo (w500), or none; never fails.
+    virtual QCoro::Task<std::optional<QString>> fetchTitleLogo(QString contentId, OstrelLocale language,
+                                                               QString kindHint) = 0;
     // Alternative and translated titles, distinct, in the order found; never fails.
     virtual QCoro::Task<QStringList> collectTitleAliases(QString contentId, OstrelLocale language,
                                                          QString mediaType) = 0;
@@ -46,5 +50,7 @@ std::pair<QString, QString> splitContentId(const QString& contentId, const QStri
 
 // The "language" parameter of metadata requests: "en-US" or "fr-FR".
 QString tmdbLanguageTag(OstrelLocale language);
+// The language of logo requests: "en" or "fr".
+QString tmdbLogoLanguage(OstrelLocale language);
 
 } // namespace ostrel

@@ -111,6 +111,13 @@ TmdbDemoClient::TmdbDemoClient(std::shared_ptr<HttpClient> http, TmdbDemoSetting
 {
 }
 
+QCoro::Task<std::optional<QString>> TmdbDemoClient::fetchTitleLogo(QString contentId, OstrelLocale language,
+                                                                   QString kindHint)
+{
+    return fetchTitleLogoWith(getterOf(m_transport), m_transport->reporter, std::move(contentId), language,
+                              std::move(kindHint));
+}
+
 QCoro::Task<QStringList> TmdbDemoClient::collectTitleAliases(QString contentId, OstrelLocale language,
                                                              QString mediaType)
 {

@@ -30,6 +30,8 @@ class TmdbDemoClient final : public TmdbClient {
 public:
     TmdbDemoClient(std::shared_ptr<HttpClient> http, TmdbDemoSettings settings, AppErrorReporter& reporter);
 
+    QCoro::Task<std::optional<QString>> fetchTitleLogo(QString contentId, OstrelLocale language,
+                                                       QString kindHint) override;
     QCoro::Task<QStringList> collectTitleAliases(QString contentId, OstrelLocale language, QString mediaType) override;
     QCoro::Task<SeriesDetails> fetchSeriesDetails(QString contentId, OstrelLocale language, QString kindHint) override;
     QCoro::Task<SeasonDetails> fetchSeasonDetails(QString contentId, OstrelLocale language, QString kindHint,

@@ -157,6 +157,34 @@ QCoro::Task<QStringList> TmdbProxyClient::collectTitleAliases(QString contentId,
     return collectTitleAliasesWith(get, failed, std::move(contentId), language, std::move(mediaType));
 }
 
+QCoro::Task<std::optional<QString>> fetchTitleLogoWith(TmdbGet get, AppErrorReporter* reporter, QString contentId,
+                                                       OstrelLocale language, QString kindHint)
+{
+    try {
+        const auto [kind, id] = splitContentId(contentId, kindHint);
+        const QString code = tmdbLogoLanguage(language);
+        const TmdbQuery query{{QStringLiteral("append_to_response"), QStringLiteral("images")},
+                              {QStringLiteral("include_image_language"), code + QStringLiteral(",en,null")}};
+        QCoro::Task<QJsonObject> getting = get(kind + QLatin1Char('/') + id, query);
+        const QJsonObject answer = co_await std::move(getting);
+        co_return chooseTitleLogo(answer, code);
+    } catch (...) {
+        reportQuietly(*reporter, std::current_exception(), QStringLiteral("tmdb_title_logo"),
+                      {{QStringLiteral("content_id"), contentId}, {QStringLiteral("best_effort"), true}});
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<QString>> TmdbProxyClient::fetchTitleLogo(QString contentId, OstrelLocale language,
+                                                                    QString kindHint)
+{
+    const std::shared_ptr<const Transport> transport = m_transport;
+    const TmdbGet get = [transport](QString path, TmdbQuery query) {
+        return proxyGet(transport, std::move(path), std::move(query));
+    };
+    return fetchTitleLogoWith(get, transport->reporter, std::move(contentId), language, std::move(kindHint));
+}
+
 QCoro::Task<QStringList> collectTitleAliasesWith(TmdbGet get, TmdbAliasFailure failed, QString contentId,
                                                  OstrelLocale language, QString mediaType)
 {

@@ -33,6 +33,8 @@ public:
     // the failures of best-effort requests and must outlive the calls.
     TmdbProxyClient(std::shared_ptr<HttpClient> http, QString apiBase, AppErrorReporter& reporter);
 
+    QCoro::Task<std::optional<QString>> fetchTitleLogo(QString contentId, OstrelLocale language,
+                                                       QString kindHint) override;
     QCoro::Task<QStringList> collectTitleAliases(QString contentId, OstrelLocale language, QString mediaType) override;
     QCoro::Task<SeriesDetails> fetchSeriesDetails(QString contentId, OstrelLocale language, QString kindHint) override;
     QCoro::Task<SeasonDetails> fetchSeasonDetails(QString contentId, OstrelLocale language, QString kindHint,
@@ -62,6 +64,9 @@ QByteArray encodeTmdbQuery(const TmdbQuery& query);
 using TmdbGet = std::function<QCoro::Task<QJsonObject>(QString path, TmdbQuery query)>;
 // Called inside the handler of a failed alias branch with its operation name and path.
 using TmdbAliasFailure = std::function<void(const QString& operation, const QString& path)>;
+// The title's logo through `get`; any failure is reported as "tmdb_title_logo" and gives none.
+QCoro::Task<std::optional<QString>> fetchTitleLogoWith(TmdbGet get, AppErrorReporter* reporter, QString contentId,
+                                                       OstrelLocale language, QString kindHint);
 // The alternative titles and translations of a title, asked together through `get`; each
 // answer adds its titles as it arrives.
 QCoro::Task<QStringList> collectTitleAliasesWith(TmdbGet get, TmdbAliasFailure failed, QString contentId,

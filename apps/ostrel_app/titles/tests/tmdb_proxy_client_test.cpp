@@ -383,3 +383,48 @@ TEST(TitleDetails, AbsoluteNumbersAndReaderDefaults)
     EXPECT_EQ(readSeriesDetails(json(R"({"numberOfSeasons": 3.0, "firstAirDate": "2020-01-02"})"), {}, {}).seasonCount,
               3);
 }
+
+TEST(TmdbProxyClient, TitleLogosPreferTheAppLanguageThenEnglishAndFailuresGiveNone)
+{
+    const char* mixed = R"({"images": {"logos": [
+        {"file_path": "/en.png", "iso_639_1": "en", "vote_average": 5.2},
+        {"file_path": "/fr.png", "iso_639_1": "fr", "vote_average": 1.0},
+        {"file_path": "/none.png", "iso_639_1": null, "vote_average": 9.9},
+        {"file_path": "/fr.SVG", "iso_639_1": "fr", "vote_average": 10},
+        {"file_path": "", "iso_639_1": "fr"}, "x"]}})";
+    struct Case {
+        const char* name;
+        QByteArray answer;
+        int status;
+        OstrelLocale language;
+        std::optional<QString> logo;
+        bool reported;
+    };
+    const QList<Case> cases = {
+        {"French app", mixed, 200, OstrelLocale::fr, "https://image.tmdb.org/t/p/w500/fr.png", false},
+        {"English app", mixed, 200, OstrelLocale::en, "https://image.tmdb.org/t/p/w500/en.png", false},
+        {"no language beats another one",
+         R"({"logos": [{"file_path": "/de.png", "iso_639_1": "de", "vote_average": 9}, {"file_path": "/x.png"}]})", 200,
+         OstrelLocale::fr, "https://image.tmdb.org/t/p/w500/x.png", false},
+        {"equal ranks by vote",
+         R"({"logos": [{"file_path": "/a.png", "iso_639_1": "en"}, {"file_path": "/b.png", "iso_639_1": "en", "vote_average": 2}]})",
+         200, OstrelLocale::fr, "https://image.tmdb.org/t/p/w500/b.png", false},
+        {"no logos", R"({"images": {}})", 200, OstrelLocale::en, std::nullopt, false},
+        {"a language given as a number", R"({"logos": [{"file_path": "/a.png", "iso_639_1": 5}]})", 200,
+         OstrelLocale::en, std::nullopt, true},
+        {"not found", "{}", 404, OstrelLocale::en, std::nullopt, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        f.server.route("GET", "/tmdb/movie/603", FakeResponse::json(c.answer, c.status));
+        EXPECT_EQ(test::waitFor(f.client.fetchTitleLogo("603", c.language, "movie")), c.logo);
+        EXPECT_EQ(f.server.lastRequest().target,
+                  c.language == OstrelLocale::fr
+                      ? "/tmdb/movie/603?append_to_response=images&include_image_language=fr%2Cen%2Cnull"
+                      : "/tmdb/movie/603?append_to_response=images&include_image_language=en%2Cen%2Cnull");
+        ASSERT_EQ(f.reporter.operations(), c.reported ? QStringList{"tmdb_title_logo"} : QStringList{});
+        if (c.reported)
+            EXPECT_EQ(f.reporter.reports.at(0).extras, (QVariantMap{{"content_id", "603"}, {"best_effort", true}}));
+    }
+}
