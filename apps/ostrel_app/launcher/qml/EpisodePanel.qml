@@ -76,6 +76,7 @@ FocusScope {
                 width: parent.width
                 height: 56
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "episode-panel:title"
                     x: 20
                     width: parent.width - 84
@@ -89,6 +90,7 @@ FocusScope {
                     maximumLineCount: 1
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "episode-panel:close"
                     anchors.right: parent.right
                     anchors.rightMargin: 20
@@ -131,6 +133,7 @@ FocusScope {
                     border.color: chip.selected ? Theme.white40 : Theme.white10
                     Text {
                         id: label
+                        textFormat: Text.PlainText
                         anchors.centerIn: parent
                         text: chip.modelData.name.length > 0 ? chip.modelData.name
                                                              : L10n.text("Season ", "Saison ") + chip.modelData.number
@@ -167,8 +170,9 @@ FocusScope {
                     anchors.verticalCenter: parent.verticalCenter
                     x: 12
                     spacing: 10
-                    Text { text: "⚠"; color: Theme.errorRed; font.pixelSize: 18 }
+                    Text { textFormat: Text.PlainText; text: "⚠"; color: Theme.errorRed; font.pixelSize: 18 }
                     Text {
+                        textFormat: Text.PlainText
                         text: L10n.text("Unable to load episode", "Impossible de charger l'épisode")
                         color: "white"
                         font.pixelSize: Theme.body2.font.pixelSize
@@ -186,6 +190,7 @@ FocusScope {
         }
 
         Text {
+            textFormat: Text.PlainText
             objectName: "episode-panel:season-failed"
             visible: layer.panel.seasonFailed
             anchors.horizontalCenter: parent.horizontalCenter
@@ -258,6 +263,7 @@ FocusScope {
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 4
                     Text {
+                        textFormat: Text.PlainText
                         width: parent.width
                         text: "E" + row.modelData.episode + (row.modelData.name.length > 0 ? " · " + row.modelData.name : "")
                         color: "white"
@@ -265,6 +271,7 @@ FocusScope {
                         elide: Text.ElideRight
                     }
                     Text {
+                        textFormat: Text.PlainText
                         visible: row.modelData.playing || row.modelData.watched
                         text: row.modelData.playing ? L10n.text("Now playing", "En cours de lecture")
                                                     : L10n.text("Watched", "Vu")
