@@ -20,6 +20,8 @@
 
 namespace ostrel {
 
+const QString kDefaultMetaAddonBaseUrl = QStringLiteral(OSTREL_META_ADDON_URL);
+
 namespace {
 
 // Stream lists of real add-ons stay far below this; a larger answer is a fault, not a list.

@@ -139,8 +139,9 @@ struct StremioMetaVideo {
 
 StremioMetaVideo parseStremioMetaVideo(const QJsonObject& object);
 
-// The public metadata add-on of the add-on protocol, asked for a series' episode numbering.
-inline const QString kDefaultMetaAddonBaseUrl = QStringLiteral("https://v3-cinemeta.strem.io");
+// The metadata add-on asked for a series' episode numbering (OSTREL_META_ADDON_URL of the build;
+// the add-on protocol's public one by default).
+extern const QString kDefaultMetaAddonBaseUrl;
 
 // Lists a series' episode videos; answers are kept 12 hours, a failure 5 minutes, and one
 // request per series runs at a time.
