@@ -4,6 +4,7 @@
 #include "core/app_error.h"
 #include "core/app_process_values.h"
 #include "core/app_services.h"
+#include "core/app_error_reporter.h"
 #include "core/log.h"
 #include "core/run_detached.h"
 #include "playback/pending_answer.h"
@@ -26,17 +27,6 @@ namespace ostrel {
 namespace {
 
 constexpr Millis kAddonTimeout{8000};
-
-QString errorText(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
 
 QString sxe(int season, int episode) { return QStringLiteral("S%1E%2").arg(season).arg(episode); }
 

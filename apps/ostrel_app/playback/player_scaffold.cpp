@@ -1,5 +1,6 @@
 #include "playback/player_scaffold.h"
 
+#include "core/app_error_reporter.h"
 #include "core/log.h"
 #include "core/run_detached.h"
 #include "playback/engine_options.h"
@@ -17,17 +18,6 @@ using std::chrono::milliseconds;
 
 constexpr const char* tag = "playerScaffold";
 const QString userFacing = QStringLiteral("user_facing");
-
-QString errorMessage(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
 
 milliseconds toMillis(Micros value) { return std::chrono::duration_cast<milliseconds>(value); }
 
@@ -200,7 +190,7 @@ QCoro::Task<void> PlayerScaffoldState::openPlayback(bool atLiveEdge)
         emit mediaHanded();
         refreshLiveOsdSchedule();
     } catch (...) {
-        const QString text = errorMessage(std::current_exception());
+        const QString text = errorText(std::current_exception());
         if (!self)
             co_return;
         m_opening = false;
@@ -225,7 +215,7 @@ QCoro::Task<void> PlayerScaffoldState::applyEngineOptions(QPointer<PlayerScaffol
         try {
             co_await engine->setEngineProperty(std::move(name), std::move(value));
         } catch (...) {
-            const QString text = errorMessage(std::current_exception());
+            const QString text = errorText(std::current_exception());
             logLine(QString(), QStringLiteral("setProperty decoder failed: %1").arg(text));
         }
         if (stale())
@@ -249,7 +239,7 @@ QCoro::Task<void> PlayerScaffoldState::applyEngineOptions(QPointer<PlayerScaffol
             } catch (...) {
                 // An engine disposed under a newer open or the player's end is no failure to tell.
                 if (!stale())
-                    logLine(QString(), group.failure.arg(errorMessage(std::current_exception())));
+                    logLine(QString(), group.failure.arg(errorText(std::current_exception())));
                 failed = true;
             }
             if (stale())
@@ -655,7 +645,7 @@ QCoro::Task<void> PlayerScaffoldState::failOverToAlternativeSource(QPointer<Play
     } catch (...) {
         // A resolver that fails found nothing.
         if (self)
-            logLine(tag, QStringLiteral("failover failed: %1").arg(errorMessage(std::current_exception())));
+            logLine(tag, QStringLiteral("failover failed: %1").arg(errorText(std::current_exception())));
         answer.reset();
     }
     if (!self || !self->m_mounted)
@@ -981,7 +971,7 @@ QCoro::Task<void> PlayerScaffoldState::skipReconnectBurst(QPointer<PlayerScaffol
         } catch (...) {
             if (!self)
                 co_return;
-            logLine(tag, QStringLiteral("burst skip seek failed: %1").arg(errorMessage(std::current_exception())));
+            logLine(tag, QStringLiteral("burst skip seek failed: %1").arg(errorText(std::current_exception())));
             failed = true;
         }
         if (!failed) {
