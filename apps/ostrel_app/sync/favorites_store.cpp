@@ -41,26 +41,6 @@ Database openFavorites(const QString& path)
     return db;
 }
 
-std::optional<Micros> readTime(const Statement& row, int column)
-{
-    const std::optional<QString> text = row.get<std::optional<QString>>(column);
-    return text ? parseSyncTime(*text) : std::nullopt;
-}
-
-std::optional<QString> timeText(const std::optional<Micros>& value)
-{
-    return value ? std::optional<QString>(formatSyncTime(*value)) : std::nullopt;
-}
-
-SyncState readSyncState(const std::optional<QString>& text)
-{
-    if (text == QLatin1String("pendingUpsert"))
-        return SyncState::pendingUpsert;
-    if (text == QLatin1String("pendingDelete"))
-        return SyncState::pendingDelete;
-    return SyncState::synced;
-}
-
 QList<FavoriteRecord> readScope(Database& db, const UserDataScope& scope, bool withPendingDeletes)
 {
     Statement statement =
@@ -132,18 +112,11 @@ FavoriteRecord favoriteFromRow(const Statement& row)
     r.provider = row.get<std::optional<QString>>(1).value_or(QString());
     r.mediaType = row.get<std::optional<QString>>(2).value_or(QStringLiteral("movie"));
     r.contentId = row.get<std::optional<QString>>(3).value_or(QString());
-    r.createdAt = readTime(row, 4);
-    r.updatedAt = readTime(row, 5).value_or(kSyncEpoch);
+    r.createdAt = readSyncTime(row, 4);
+    r.updatedAt = readSyncTime(row, 5).value_or(kSyncEpoch);
     r.syncState = readSyncState(row.get<std::optional<QString>>(6));
-    r.snapshot.title = row.get<std::optional<QString>>(7).value_or(QString());
-    r.snapshot.provider = row.get<std::optional<QString>>(8).value_or(QStringLiteral("tmdb"));
-    r.snapshot.mediaType = row.get<std::optional<QString>>(9).value_or(QStringLiteral("movie"));
-    r.snapshot.overview = row.get<std::optional<QString>>(10);
-    r.snapshot.posterUrl = row.get<std::optional<QString>>(11);
-    r.snapshot.backdropUrl = row.get<std::optional<QString>>(12);
-    r.snapshot.rating = row.get<std::optional<double>>(13);
-    r.snapshot.year = row.get<std::optional<QString>>(14);
-    r.lastPushedAt = readTime(row, 15);
+    r.snapshot = readContentSnapshot(row, 7);
+    r.lastPushedAt = readSyncTime(row, 15);
     return r;
 }
 
@@ -154,10 +127,10 @@ void favoriteToRow(Database& db, const FavoriteRecord& r, const QString& account
         "created_at, updated_at, sync_state, snapshot_title, snapshot_overview, snapshot_poster, snapshot_backdrop, "
         "snapshot_rating, snapshot_year, snapshot_provider, snapshot_media_type, last_pushed_at) VALUES (?1, ?2, ?3, "
         "?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18)");
-    statement.bindAll(accountId, profileId, r.provider, r.mediaType, r.contentId, r.remoteId, timeText(r.createdAt),
+    statement.bindAll(accountId, profileId, r.provider, r.mediaType, r.contentId, r.remoteId, syncTimeText(r.createdAt),
                       formatSyncTime(r.updatedAt), enumName(r.syncState), r.snapshot.title, r.snapshot.overview,
                       r.snapshot.posterUrl, r.snapshot.backdropUrl, r.snapshot.rating, r.snapshot.year,
-                      r.snapshot.provider, r.snapshot.mediaType, timeText(r.lastPushedAt));
+                      r.snapshot.provider, r.snapshot.mediaType, syncTimeText(r.lastPushedAt));
     statement.run();
 }
 

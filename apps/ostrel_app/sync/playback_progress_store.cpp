@@ -35,20 +35,6 @@ constexpr const char* kColumns =
 
 qint64 millis(Micros value) { return value.count() / 1000; }
 
-std::optional<QString> timeText(const std::optional<Micros>& value)
-{
-    return value ? std::optional<QString>(formatSyncTime(*value)) : std::nullopt;
-}
-
-SyncState readSyncState(const std::optional<QString>& text)
-{
-    if (text == QLatin1String("pendingUpsert"))
-        return SyncState::pendingUpsert;
-    if (text == QLatin1String("pendingDelete"))
-        return SyncState::pendingDelete;
-    return SyncState::synced;
-}
-
 WatchProgressRecord readRecord(const Statement& row)
 {
     WatchProgressRecord r;
@@ -68,14 +54,7 @@ WatchProgressRecord readRecord(const Statement& row)
         r.completedAt = parseSyncTime(*text);
     r.updatedAt = parseSyncTime(row.get<std::optional<QString>>(10).value_or(QString())).value_or(kSyncEpoch);
     r.syncState = readSyncState(row.get<std::optional<QString>>(11));
-    r.snapshot.title = row.get<std::optional<QString>>(12).value_or(QString());
-    r.snapshot.provider = row.get<std::optional<QString>>(13).value_or(QStringLiteral("tmdb"));
-    r.snapshot.mediaType = row.get<std::optional<QString>>(14).value_or(QStringLiteral("movie"));
-    r.snapshot.overview = row.get<std::optional<QString>>(15);
-    r.snapshot.posterUrl = row.get<std::optional<QString>>(16);
-    r.snapshot.backdropUrl = row.get<std::optional<QString>>(17);
-    r.snapshot.rating = row.get<std::optional<double>>(18);
-    r.snapshot.year = row.get<std::optional<QString>>(19);
+    r.snapshot = readContentSnapshot(row, 12);
     r.lastSourceId = row.get<std::optional<QString>>(20);
     r.lastSourceName = row.get<std::optional<QString>>(21);
     r.lastCandidateId = row.get<std::optional<QString>>(22);
@@ -98,10 +77,10 @@ void writeRecord(Database& db, const UserDataScope& scope, const WatchProgressRe
     statement.bindAll(scope.accountId, scope.profileId, r.remoteId, r.key.provider, r.key.mediaType, r.key.contentId,
                       r.key.seasonNumber, r.key.episodeNumber, millis(r.position),
                       r.duration ? std::optional<qint64>(millis(*r.duration)) : std::nullopt,
-                      qint64(r.completed ? 1 : 0), timeText(r.completedAt), formatSyncTime(r.updatedAt),
+                      qint64(r.completed ? 1 : 0), syncTimeText(r.completedAt), formatSyncTime(r.updatedAt),
                       enumName(r.syncState), r.snapshot.title, r.snapshot.provider, r.snapshot.mediaType,
                       r.snapshot.overview, r.snapshot.posterUrl, r.snapshot.backdropUrl, r.snapshot.rating,
-                      r.snapshot.year, r.lastSourceId, r.lastSourceName, r.lastCandidateId, timeText(r.lastPushedAt),
+                      r.snapshot.year, r.lastSourceId, r.lastSourceName, r.lastCandidateId, syncTimeText(r.lastPushedAt),
                       r.generation, r.originDevice);
     statement.run();
 }

@@ -1,6 +1,7 @@
 #include "sync/user_data_file.h"
 
 #include "sqlite/migrations.h"
+#include "sync/sync_time.h"
 #include "sync/user_data_records.h"
 
 #include <string>
@@ -75,6 +76,40 @@ void UserDataWriteChain::releaseTurn()
     std::coroutine_handle<> next = m_waiting.front();
     m_waiting.pop_front();
     next.resume();
+}
+
+std::optional<Micros> readSyncTime(const Statement& row, int column)
+{
+    const std::optional<QString> text = row.get<std::optional<QString>>(column);
+    return text ? parseSyncTime(*text) : std::nullopt;
+}
+
+std::optional<QString> syncTimeText(const std::optional<Micros>& value)
+{
+    return value ? std::optional<QString>(formatSyncTime(*value)) : std::nullopt;
+}
+
+SyncState readSyncState(const std::optional<QString>& text)
+{
+    if (text == QLatin1String("pendingUpsert"))
+        return SyncState::pendingUpsert;
+    if (text == QLatin1String("pendingDelete"))
+        return SyncState::pendingDelete;
+    return SyncState::synced;
+}
+
+ContentSnapshot readContentSnapshot(const Statement& row, int first)
+{
+    ContentSnapshot snapshot;
+    snapshot.title = row.get<std::optional<QString>>(first).value_or(QString());
+    snapshot.provider = row.get<std::optional<QString>>(first + 1).value_or(QStringLiteral("tmdb"));
+    snapshot.mediaType = row.get<std::optional<QString>>(first + 2).value_or(QStringLiteral("movie"));
+    snapshot.overview = row.get<std::optional<QString>>(first + 3);
+    snapshot.posterUrl = row.get<std::optional<QString>>(first + 4);
+    snapshot.backdropUrl = row.get<std::optional<QString>>(first + 5);
+    snapshot.rating = row.get<std::optional<double>>(first + 6);
+    snapshot.year = row.get<std::optional<QString>>(first + 7);
+    return snapshot;
 }
 
 } // namespace ostrel

@@ -1,12 +1,16 @@
 #pragma once
 
+#include "clock/clock.h"
 #include "sqlite/database.h"
+#include "sync/playback_request.h"
+#include "sync/sync_enums.h"
 
 #include <QString>
 
 #include <QCoro/QCoroTask>
 
 #include <coroutine>
+#include <optional>
 #include <deque>
 #include <utility>
 #include <vector>
@@ -23,6 +27,15 @@ Database openUserDataFile(const QString& path, const char* createStatements);
 // Adds each (name, type) column the table lacks; a file from an older build gets them.
 void addMissingColumns(Database& db, const char* table,
                        const std::vector<std::pair<const char*, const char*>>& columns);
+
+// Row codecs the stores of the file share. Times are ISO 8601 UTC text; a sync state is its
+// member name, anything else reading as synced.
+std::optional<Micros> readSyncTime(const Statement& row, int column);
+std::optional<QString> syncTimeText(const std::optional<Micros>& value);
+SyncState readSyncState(const std::optional<QString>& text);
+// The eight snapshot columns from `first` on: title, provider, media type, overview, poster,
+// backdrop, rating, year.
+ContentSnapshot readContentSnapshot(const Statement& row, int first);
 
 // The writes of one store, one at a time in call order: a write waits for its turn and hands
 // it on when done, whether it succeeded or failed, so a failed write never blocks the next.
