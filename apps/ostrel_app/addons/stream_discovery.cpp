@@ -2,9 +2,9 @@
 
 #include "addons/candidate_ranking.h"
 #include "core/app_error.h"
+#include "core/app_error_reporter.h"
 #include "core/app_process_values.h"
 #include "core/app_services.h"
-#include "core/app_error_reporter.h"
 #include "core/log.h"
 #include "core/run_detached.h"
 #include "playback/pending_answer.h"

@@ -80,8 +80,8 @@ void writeRecord(Database& db, const UserDataScope& scope, const WatchProgressRe
                       qint64(r.completed ? 1 : 0), syncTimeText(r.completedAt), formatSyncTime(r.updatedAt),
                       enumName(r.syncState), r.snapshot.title, r.snapshot.provider, r.snapshot.mediaType,
                       r.snapshot.overview, r.snapshot.posterUrl, r.snapshot.backdropUrl, r.snapshot.rating,
-                      r.snapshot.year, r.lastSourceId, r.lastSourceName, r.lastCandidateId, syncTimeText(r.lastPushedAt),
-                      r.generation, r.originDevice);
+                      r.snapshot.year, r.lastSourceId, r.lastSourceName, r.lastCandidateId,
+                      syncTimeText(r.lastPushedAt), r.generation, r.originDevice);
     statement.run();
 }
 

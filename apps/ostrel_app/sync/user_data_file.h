@@ -10,8 +10,8 @@
 #include <QCoro/QCoroTask>
 
 #include <coroutine>
-#include <optional>
 #include <deque>
+#include <optional>
 #include <utility>
 #include <vector>
 
