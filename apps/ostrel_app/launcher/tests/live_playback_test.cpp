@@ -283,14 +283,18 @@ TEST_F(LivePlayback, OnTvTheRailStaysOnLiveWhileAChannelPlaysAndLeftOpensTheChan
     }));
     QQuickItem* panel = run->harness.find<QQuickItem>(QStringLiteral("live:picker-panel"));
     ASSERT_TRUE(run->waitUntil([&] { return panel->x() == 0; }));
-    QQuickItem* focused = run->harness.window()->activeFocusItem();
-    ASSERT_TRUE(focused);
-    EXPECT_TRUE(picker->isAncestorOf(focused)) << qPrintable(focused->objectName());
+    // Focus and layout settle over a few frames once the panel is in place.
+    ASSERT_TRUE(run->waitUntil([&] {
+        QQuickItem* focused = run->harness.window()->activeFocusItem();
+        return focused && picker->isAncestorOf(focused);
+    })) << qPrintable(run->harness.window()->activeFocusItem() ? run->harness.window()->activeFocusItem()->objectName()
+                                                               : QStringLiteral("nothing focused"));
     EXPECT_FALSE(run->harness.find<QQuickItem>(QStringLiteral("tv-shell:keys"))->property("railFocused").toBool());
     // Over the whole window its title keeps clear of the window's own buttons.
     QQuickItem* title = run->harness.find<QQuickItem>(QStringLiteral("live:picker-title"));
-    EXPECT_FALSE(
-        title->mapRectToScene(QRectF(0, 0, title->width(), title->height())).intersects(QRectF(0, 0, 120, 68)));
+    EXPECT_TRUE(run->waitUntil([&] {
+        return !title->mapRectToScene(QRectF(0, 0, title->width(), title->height())).intersects(QRectF(0, 0, 120, 68));
+    }));
     run->shot(test, QStringLiteral("picker-open"));
     // Back closes the channels; the same channel plays on.
     run->harness.sendKey(Qt::Key_Escape);
