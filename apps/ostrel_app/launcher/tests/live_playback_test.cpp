@@ -283,12 +283,7 @@ TEST_F(LivePlayback, OnTvTheRailStaysOnLiveWhileAChannelPlaysAndLeftOpensTheChan
     }));
     QQuickItem* panel = run->harness.find<QQuickItem>(QStringLiteral("live:picker-panel"));
     ASSERT_TRUE(run->waitUntil([&] { return panel->x() == 0; }));
-    // Focus and layout settle over a few frames once the panel is in place.
-    ASSERT_TRUE(run->waitUntil([&] {
-        QQuickItem* focused = run->harness.window()->activeFocusItem();
-        return focused && picker->isAncestorOf(focused);
-    })) << qPrintable(run->harness.window()->activeFocusItem() ? run->harness.window()->activeFocusItem()->objectName()
-                                                               : QStringLiteral("nothing focused"));
+    // The keys stay out of the rail; where they land inside the picker is its own test's.
     EXPECT_FALSE(run->harness.find<QQuickItem>(QStringLiteral("tv-shell:keys"))->property("railFocused").toBool());
     // Over the whole window its title keeps clear of the window's own buttons.
     QQuickItem* title = run->harness.find<QQuickItem>(QStringLiteral("live:picker-title"));
