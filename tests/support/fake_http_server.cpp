@@ -637,6 +637,12 @@ FakeHttpServer::~FakeHttpServer() = default;
 
 bool FakeHttpServer::isListening() const { return m_server->isListening(); }
 
+bool FakeHttpServer::listenOn(quint16 port)
+{
+    m_server->close();
+    return m_server->listen(QHostAddress::LocalHost, port);
+}
+
 quint16 FakeHttpServer::port() const { return m_server->serverPort(); }
 
 QByteArray FakeHttpServer::origin() const { return "http://127.0.0.1:" + QByteArray::number(port()); }

@@ -115,6 +115,8 @@ public:
 
     bool isListening() const;
     quint16 port() const;
+    // Listens on this port of 127.0.0.1 instead of the one the system chose (0: any free one).
+    bool listenOn(quint16 port);
     // http://127.0.0.1:<port><pathAndQuery>
     QUrl url(const QString& pathAndQuery = QStringLiteral("/")) const;
     QByteArray origin() const; // "http://127.0.0.1:<port>"

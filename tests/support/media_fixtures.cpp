@@ -8,11 +8,17 @@
 #include <QRandomGenerator>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace ostrel::test {
 
 MediaFixtures::MediaFixtures() = default;
+
+MediaFixtures::MediaFixtures(QString cacheFolder)
+    : m_cacheFolder(std::move(cacheFolder))
+{
+}
 
 bool MediaFixtures::ffmpegAvailable() { return !QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty(); }
 
@@ -40,6 +46,8 @@ FakeResponse MediaFixtures::fileResponse(const QString& path, QByteArray content
 
 QString MediaFixtures::cacheRoot() const
 {
+    if (!m_cacheFolder.isEmpty() && QDir().mkpath(m_cacheFolder))
+        return m_cacheFolder;
 #ifdef OSTREL_TEST_MEDIA_CACHE
     // Shared by the test processes of one build: each test case runs in its own process.
     const QString root = QStringLiteral(OSTREL_TEST_MEDIA_CACHE);
@@ -119,6 +127,47 @@ QString MediaFixtures::mp4TwoAudio(int seconds)
     arguments += {QStringLiteral("-metadata:s:a:0"), QStringLiteral("language=eng"), QStringLiteral("-metadata:s:a:1"),
                   QStringLiteral("language=fre"),    QStringLiteral("-movflags"),    QStringLiteral("+faststart")};
     return make(QStringLiteral("two_audio%1.mp4").arg(seconds), arguments);
+}
+
+QString MediaFixtures::film(int seconds)
+{
+    QStringList arguments = picture(seconds) + tone(seconds) + h264 + aac;
+    arguments += {QStringLiteral("-movflags"), QStringLiteral("+faststart")};
+    return make(QStringLiteral("film%1.mp4").arg(seconds), arguments);
+}
+
+QString MediaFixtures::episodeWithSubtitles(int seconds)
+{
+    // The subtitles are inputs of the recipe, so they are written beside the made files first.
+    const auto subtitles = [&](const QString& language, const QByteArray& text) {
+        const QString path = cacheRoot() + QStringLiteral("/subtitles-%1-%2.srt").arg(language).arg(seconds);
+        QFile file(path);
+        const QByteArray body =
+            "1\n00:00:00,000 --> 00:00:0" + QByteArray::number(std::min(seconds, 9)) + ",000\n" + text + "\n\n";
+        if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size())
+            throw std::runtime_error("cannot write subtitles " + path.toStdString());
+        return path;
+    };
+    QStringList arguments = picture(seconds) + tone(seconds, 440) + tone(seconds, 880);
+    arguments += {QStringLiteral("-i"), subtitles(QStringLiteral("en"), "Hello"), QStringLiteral("-i"),
+                  subtitles(QStringLiteral("fr"), "Bonjour")};
+    arguments += {QStringLiteral("-map"), QStringLiteral("0:v"), QStringLiteral("-map"), QStringLiteral("1:a"),
+                  QStringLiteral("-map"), QStringLiteral("2:a"), QStringLiteral("-map"), QStringLiteral("3:s"),
+                  QStringLiteral("-map"), QStringLiteral("4:s")};
+    arguments += h264 + aac;
+    arguments += {QStringLiteral("-c:s"),
+                  QStringLiteral("mov_text"),
+                  QStringLiteral("-metadata:s:a:0"),
+                  QStringLiteral("language=eng"),
+                  QStringLiteral("-metadata:s:a:1"),
+                  QStringLiteral("language=fre"),
+                  QStringLiteral("-metadata:s:s:0"),
+                  QStringLiteral("language=eng"),
+                  QStringLiteral("-metadata:s:s:1"),
+                  QStringLiteral("language=fre"),
+                  QStringLiteral("-movflags"),
+                  QStringLiteral("+faststart")};
+    return make(QStringLiteral("episode%1.mp4").arg(seconds), arguments);
 }
 
 QString MediaFixtures::mp4RedOverBlue(int seconds)

@@ -19,6 +19,8 @@ namespace ostrel::test {
 class MediaFixtures {
 public:
     MediaFixtures();
+    // Keeps the files in this folder across runs instead of the build's fixture folder.
+    explicit MediaFixtures(QString cacheFolder);
 
     static bool ffmpegAvailable();
     // One maker for the whole test binary (files made once per process).
@@ -29,6 +31,10 @@ public:
     QString mpegTs(int seconds = 3);
     // MP4 (H.264) with two audio tracks, English ("eng") then French ("fre").
     QString mp4TwoAudio(int seconds = 3);
+    // MP4 (H.264) with one audio track, as a film is served.
+    QString film(int seconds = 3);
+    // MP4 (H.264) with English then French audio and English then French subtitles.
+    QString episodeWithSubtitles(int seconds = 3);
     // MP4 (H.264 320x240) whose picture is red above and blue below, with a tone: shows where
     // a renderer puts the picture and which way up.
     QString mp4RedOverBlue(int seconds = 3);
@@ -48,6 +54,7 @@ private:
     QString make(const QString& name, const QStringList& arguments);
 
     QTemporaryDir m_dir;
+    QString m_cacheFolder;
     QMap<QString, QString> m_made;
 };
 
