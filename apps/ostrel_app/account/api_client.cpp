@@ -1,5 +1,7 @@
 #include "account/api_client.h"
 
+#include "core/service_address.h"
+
 #include <QJsonDocument>
 
 #include <coroutine>
@@ -271,6 +273,12 @@ QCoro::Task<void> ApiClient::deleteIgnoringReply(QString path)
     co_await send(std::move(request), true);
 }
 
-QString makersApiBaseAddress() { return QStringLiteral("https://" OSTREL_API_HOST); }
+QString makersApiBaseAddress()
+{
+    // OSTREL_API_BASE points a run at another makers' server, such as tools/account-server.
+    static const QString base =
+        serviceAddressFromEnvironment("OSTREL_API_BASE").value_or(QStringLiteral("https://" OSTREL_API_HOST));
+    return base;
+}
 
 } // namespace ostrel

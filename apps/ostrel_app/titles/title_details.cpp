@@ -1,6 +1,7 @@
 #include "titles/title_details.h"
 
 #include "core/app_error.h"
+#include "core/service_address.h"
 
 #include <QJsonArray>
 
@@ -133,7 +134,10 @@ std::optional<QString> tmdbImageUrl(const std::optional<QString>& path, QStringV
 {
     if (!path || path->isEmpty())
         return std::nullopt;
-    return QStringLiteral("https://image.tmdb.org/t/p/") + size.toString() + *path;
+    // OSTREL_IMAGE_BASE serves the pictures from elsewhere, such as tools/account-server.
+    static const QString base =
+        serviceAddressFromEnvironment("OSTREL_IMAGE_BASE").value_or(QStringLiteral("https://image.tmdb.org"));
+    return base + QStringLiteral("/t/p/") + size.toString() + *path;
 }
 
 QList<AbsoluteEpisodeNumber> absoluteEpisodeNumbers(const SeasonDetails& season, const QList<SeasonSummary>& seasons)
