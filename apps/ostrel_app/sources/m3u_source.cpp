@@ -1,5 +1,6 @@
 #include "sources/m3u_source.h"
 
+#include "sources/distinct_entry_ids.h"
 #include "sources/m3u_playlist_download.h"
 #include "sources/source_errors.h"
 #include "titles/search_index_row.h"
@@ -64,6 +65,12 @@ QCoro::Task<QList<LiveChannelEntry>> collectInWorker(QString address, SourceFetc
                        });
 }
 
+LiveChannelEntry distinctChannel(LiveChannelEntry channel, DistinctEntryIds& ids)
+{
+    channel.id = ids.claim(channel.id);
+    return channel;
+}
+
 void report(const M3uProgressSink& onProgress, double fraction)
 {
     if (onProgress)
@@ -126,10 +133,11 @@ QCoro::Task<QList<LiveChannelEntry>> collectM3uLiveChannels(QUrl address, Source
 {
     QList<LiveChannelEntry> channels;
     M3uParseState state;
-    M3uEntrySink sink = [&channels, &options](QList<M3uEntry> entries) -> QCoro::Task<void> {
+    DistinctEntryIds ids;
+    M3uEntrySink sink = [&channels, &options, &ids](QList<M3uEntry> entries) -> QCoro::Task<void> {
         for (const M3uEntry& entry : entries)
             if (entry.kind == MediaKind::live)
-                channels.append(m3uChannelToLiveEntry(entry, options));
+                channels.append(distinctChannel(m3uChannelToLiveEntry(entry, options), ids));
         co_return;
     };
     co_await streamPlaylistEntries(std::move(address), options, state, std::move(sink));
@@ -191,11 +199,12 @@ QCoro::Task<void> importM3uLiveChannels(SourceConfig config, SourceFetchOptions 
 {
     report(onProgress, 0.08);
     Batcher<LiveChannelEntry> batches(std::move(onBatch));
-    M3uEntrySink sink = [&batches, &options](QList<M3uEntry> entries) -> QCoro::Task<void> {
+    DistinctEntryIds ids;
+    M3uEntrySink sink = [&batches, &options, &ids](QList<M3uEntry> entries) -> QCoro::Task<void> {
         for (const M3uEntry& entry : entries) {
             if (entry.kind != MediaKind::live)
                 continue;
-            QCoro::Task<void> added = batches.add(m3uChannelToLiveEntry(entry, options));
+            QCoro::Task<void> added = batches.add(distinctChannel(m3uChannelToLiveEntry(entry, options), ids));
             co_await std::move(added);
         }
     };
@@ -211,6 +220,7 @@ QCoro::Task<int> importM3uOnDemand(SourceConfig config, SourceFetchOptions optio
     const QDateTime lastIndexedAt = QDateTime::currentDateTimeUtc();
     int skipped = 0;
     Batcher<CatalogEntry> batches(std::move(onBatch));
+    DistinctEntryIds ids;
     M3uEntrySink sink = [&](QList<M3uEntry> entries) -> QCoro::Task<void> {
         for (const M3uEntry& entry : entries) {
             if (entry.kind == MediaKind::live)
@@ -220,6 +230,7 @@ QCoro::Task<int> importM3uOnDemand(SourceConfig config, SourceFetchOptions optio
                 ++skipped;
                 continue;
             }
+            record->id = ids.claim(record->id);
             QCoro::Task<void> added = batches.add(std::move(*record));
             co_await std::move(added);
         }
@@ -239,10 +250,13 @@ QCoro::Task<int> importM3uCatalogue(SourceConfig config, SourceFetchOptions opti
     int skipped = 0;
     Batcher<CatalogEntry> entries(std::move(onEntries));
     Batcher<LiveChannelEntry> channels(std::move(onChannels));
+    DistinctEntryIds entryIds;
+    DistinctEntryIds channelIds;
     M3uEntrySink sink = [&](QList<M3uEntry> read) -> QCoro::Task<void> {
         for (const M3uEntry& entry : read) {
             if (entry.kind == MediaKind::live) {
-                QCoro::Task<void> added = channels.add(m3uChannelToLiveEntry(entry, options));
+                QCoro::Task<void> added =
+                    channels.add(distinctChannel(m3uChannelToLiveEntry(entry, options), channelIds));
                 co_await std::move(added);
                 continue;
             }
@@ -251,6 +265,7 @@ QCoro::Task<int> importM3uCatalogue(SourceConfig config, SourceFetchOptions opti
                 ++skipped;
                 continue;
             }
+            record->id = entryIds.claim(record->id);
             QCoro::Task<void> added = entries.add(std::move(*record));
             co_await std::move(added);
         }

@@ -1,6 +1,7 @@
 #include "sources/xtream_catalog.h"
 
 #include "live/live_text_rules.h"
+#include "sources/distinct_entry_ids.h"
 #include "sources/m3u_playlist.h"
 #include "sources/xtream_client.h"
 #include "titles/title_analysis.h"
@@ -351,10 +352,13 @@ QList<LiveChannelEntry> buildXtreamLiveCatalog(const FlatJsonObjectList& streams
     };
     std::vector<Keyed> keyed;
     keyed.reserve(std::size_t(streams.size()));
+    DistinctEntryIds ids;
     for (const FlatJsonObject& stream : streams) {
         std::optional<LiveChannelEntry> entry = parseXtreamLiveStream(stream, names, context);
-        if (entry)
-            keyed.push_back({entry->groupName.toLower(), entry->name.toLower(), std::move(*entry)});
+        if (!entry)
+            continue;
+        entry->id = ids.claim(entry->id);
+        keyed.push_back({entry->groupName.toLower(), entry->name.toLower(), std::move(*entry)});
     }
     std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
         const int byGroup = a.group.compare(b.group);
@@ -597,8 +601,15 @@ QCoro::Task<void> importXtreamLiveChannels(XtreamImportTools tools, SourceConfig
                                     options.sourceName};
     QCoro::Task<std::unique_ptr<JsonArrayObjectStream>> opening = client->streamLiveStreams();
     std::unique_ptr<JsonArrayObjectStream> stream = co_await std::move(opening);
+    // A panel may list one stream in two categories.
+    DistinctEntryIds ids;
     const std::function<std::optional<LiveChannelEntry>(const FlatJsonObject&)> parse =
-        [&](const FlatJsonObject& object) { return parseXtreamLiveStream(object, names, context); };
+        [&](const FlatJsonObject& object) {
+            std::optional<LiveChannelEntry> entry = parseXtreamLiveStream(object, names, context);
+            if (entry)
+                entry->id = ids.claim(entry->id);
+            return entry;
+        };
     QCoro::Task<int> importing = importStream(std::move(stream), parse, onBatch);
     co_await std::move(importing);
     report(onProgress, 1.0);

@@ -112,3 +112,34 @@ TEST(M3uCatalogueImport, BatchesEachKindAndHandsTheFilmsRemainderFirst)
     EXPECT_EQ(skipped, 0);
     EXPECT_EQ(handed, (QStringList{u"live 500"_qs, u"live 500"_qs, u"films 10"_qs, u"live 201"_qs}));
 }
+
+// Entries that share an address each keep a row: the first the id its address gives, as an
+// entry of its own always had, the later ones that id with "#2", "#3"; a second reading gives
+// the same ids.
+TEST_F(M3uIndex, EntriesSharingAnAddressEachKeepARowWithAStableId)
+{
+    server.route("GET", u"/list.m3u"_qs,
+                 FakeResponse::text("#EXTM3U\n"
+                                    "#EXTINF:-1 group-title=\"FR\",TF1\nhttp://tv.example/live/1.ts\n"
+                                    "#EXTINF:-1 group-title=\"FR\",TF1 HD\nhttp://tv.example/live/1.ts\n"
+                                    "#EXTINF:-1 group-title=\"FR\",Arte\nhttp://tv.example/live/7.ts\n"
+                                    "#EXTINF:-1 group-title=\"BE\",Arte Belgique\nhttp://tv.example/live/7.ts\n"
+                                    "#EXTINF:-1 group-title=\"FR\",France 2\nhttp://tv.example/live/2.ts\n"
+                                    "#EXTINF:-1 group-title=\"FR\",TF1 Backup\nhttp://tv.example/live/1.ts\n"
+                                    "#EXTINF:-1 group-title=\"Movies\",Heat\nhttp://tv.example/movie/heat.mp4\n"
+                                    "#EXTINF:-1 group-title=\"Movies\",Heat VF\nhttp://tv.example/movie/heat.mp4\n"));
+    const QString prefix = source + u":m3u_http://tv.example/live/"_qs;
+    const QStringList ids{prefix + u"1.ts"_qs,   prefix + u"1.ts#2"_qs, prefix + u"7.ts"_qs,
+                          prefix + u"7.ts#2"_qs, prefix + u"2.ts"_qs,   prefix + u"1.ts#3"_qs};
+    const QStringList names{u"TF1"_qs, u"TF1 HD"_qs, u"Arte"_qs, u"Arte Belgique"_qs, u"France 2"_qs, u"TF1 Backup"_qs};
+    for (int reading = 0; reading < 2; ++reading) {
+        test::waitFor(index());
+        EXPECT_EQ(channels(), 6);
+        QHash<QString, QString> byId;
+        for (const LiveChannelEntry& e : test::waitFor(live.liveChannelsByIds(ids)))
+            byId.insert(e.id, e.name);
+        for (qsizetype i = 0; i < ids.size(); ++i)
+            EXPECT_EQ(byId.value(ids[i]), names[i]) << ids[i].toStdString();
+        EXPECT_EQ(titles(), (QStringList{u"Heat"_qs, u"Heat VF"_qs}));
+    }
+}

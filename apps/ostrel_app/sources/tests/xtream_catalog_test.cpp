@@ -101,6 +101,15 @@ TEST(XtreamCatalogMapping, LiveStreamsMapTheirFields)
     for (const LiveChannelEntry& e : sorted)
         order.append(e.name);
     EXPECT_EQ(order, QStringList({"Zed", "Alpha", "beta"}));
+
+    // One stream listed in two categories is a channel in each.
+    QStringList ids;
+    for (const LiveChannelEntry& e :
+         buildXtreamLiveCatalog({object(R"j({"stream_id":3,"name":"Zed","category_id":"1"})j"),
+                                 object(R"j({"stream_id":3,"name":"Zed","category_id":"2"})j")},
+                                {}, kPanel))
+        ids.append(e.id + u' ' + e.categoryId.value_or(QString()));
+    EXPECT_EQ(ids, QStringList({"src1:xtream_live_3 1", "src1:xtream_live_3#2 2"}));
 }
 
 TEST(XtreamCatalogMapping, FilmsAndSeriesMapTheirFields)
