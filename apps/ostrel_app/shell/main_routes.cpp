@@ -94,6 +94,11 @@ std::vector<Route> sourceRoutes(bool onboarding)
     const bool inShell = !onboarding;
     if (!onboarding)
         routes.push_back(page("/settings/sources", screen("Sources", "SourceListScreen"), kind, inShell, plain));
+    else
+        // Only as the page under a source's pages, so that back leads to the step: a location
+        // of its own still goes to "/sources".
+        routes.push_back(page("/settings/sources", screen("Sources", "OnboardingSourcesScreen"),
+                              PageKind::onboardingStep, false, plain));
     routes.push_back(
         page("/settings/sources/import/stremio", screen("Sources", "StremioImportScreen"), kind, inShell, plain));
     routes.push_back(page("/settings/sources/add", screen("Sources", "SourceTypeChoiceScreen"), kind, inShell, plain));

@@ -194,6 +194,10 @@ QCoro::Task<SourceRecord> SourceListOperations::updateTested(SourceKind kind, So
     record.hasVod = result.hasVod;
     record.lastLatencyMs = result.latencyMs;
     record.lastErrorCode = result.errorCode;
+    // A source that is off only because its test failed (an add with a wrong password) comes on
+    // once values that work are saved; one the user switched off stays off.
+    if (result.ok && !stored->isActive && stored->health.compare(QLatin1String("unhealthy"), Qt::CaseInsensitive) == 0)
+        record.isActive = true;
     co_await m_deps.store->upsertSourceRecord(record);
     record.syncState = SyncState::pendingUpsert;
     reload();

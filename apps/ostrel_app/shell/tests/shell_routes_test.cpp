@@ -101,6 +101,19 @@ TEST(OnboardingRoutes, SettingsLeadToTheStepsAndAddResultKnowsWhereItOpened)
     EXPECT_EQ(table->match(QStringLiteral("/login"))->route->data.value(QStringLiteral("kind")),
               QStringLiteral("onboardingStep"));
 
+    // A source's pages reached by "go" (the add result's "Edit details", the edit's save) lead
+    // back to the step, by the back control and by Escape alike.
+    Router router(table);
+    router.go(QStringLiteral("/settings/sources/s9/edit"));
+    QStringList walked{router.path()};
+    while (handleBackKey(router, nullptr))
+        walked << router.path();
+    EXPECT_EQ(walked, (QStringList{"/settings/sources/s9/edit", "/settings/sources/s9", "/settings/sources"}));
+    EXPECT_TRUE(router.top()
+                    .match.route->data.value(QStringLiteral("page"))
+                    .toString()
+                    .endsWith(QLatin1String("Sources/qml/OnboardingSourcesScreen.qml")));
+
     const auto profiles = buildProfileSelectionRouteTable(QStringLiteral("p2"));
     const auto select = profiles->match(profiles->initialLocation());
     ASSERT_TRUE(select);

@@ -588,6 +588,38 @@ TEST(SourceListOperations, SwitchingASourceOffDropsItsCatalogueAndOnSyncsItAgain
     EXPECT_TRUE(run(f.store->findSourceRecord(QStringLiteral("xt")))->isActive);
 }
 
+// A panel added with a wrong password is stored off; saving the right one switches it on and
+// syncs it, while a source the user switched off stays off through the same save.
+TEST(SourceListOperations, ASourceOffOnlyForAFailedTestComesOnOnceItsValuesWork)
+{
+    FakeHttpServer server;
+    FakeXtreamPanel panel(server);
+    OpsFixture f;
+    const auto [added, result] = run(
+        f.ops->addXtreamSource(panel.baseUrl(), QStringLiteral("Panel"), QStringLiteral("wrong"), panel.username()));
+    ASSERT_FALSE(result.ok);
+    EXPECT_FALSE(added.isActive);
+    EXPECT_EQ(added.health, u"unhealthy");
+
+    const SourceRecord stillWrong = run(f.ops->updateXtreamSource(
+        panel.baseUrl(), QStringLiteral("Panel"), QStringLiteral("wronger"), added.id, panel.username()));
+    EXPECT_FALSE(stillWrong.isActive);
+
+    const SourceRecord fixed = run(f.ops->updateXtreamSource(panel.baseUrl(), QStringLiteral("Panel"), panel.password(),
+                                                             added.id, panel.username()));
+    EXPECT_TRUE(fixed.isActive);
+    EXPECT_EQ(fixed.health, u"healthy");
+    EXPECT_TRUE(run(f.store->findSourceRecord(added.id))->isActive);
+    const QString forced = QStringLiteral("request:%1:now:force").arg(added.id);
+    ASSERT_TRUE(eventually([&] { return indexOf(f.events, forced) != -1; }));
+
+    // Switched off by the user while healthy: a save that works keeps it off.
+    run(f.ops->setSourceActive(added.id, false));
+    const SourceRecord kept = run(f.ops->updateXtreamSource(panel.baseUrl(), QStringLiteral("Renamed"),
+                                                            panel.password(), added.id, panel.username()));
+    EXPECT_FALSE(kept.isActive);
+}
+
 TEST(SourceListOperations, AnAddonMovedToAnotherAddressGetsANewIdAndTheOldOneGoes)
 {
     OpsFixture f;
