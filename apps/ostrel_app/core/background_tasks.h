@@ -17,6 +17,9 @@ struct BackgroundTaskNotice {
     QString key;
     QString label;
     AppActivityCategory category = AppActivityCategory::sync;
+    // Set by the producer just before it removes a task that failed, so the end of the run can
+    // say so.
+    bool failed = false;
 
     friend bool operator==(const BackgroundTaskNotice&, const BackgroundTaskNotice&) = default;
 };

@@ -191,6 +191,11 @@ QCoro::Task<void> GuideRefreshCoordinator::refreshNow(GuideSource source)
         if (m_ports.invalidate)
             m_ports.invalidate(source.sourceId);
     }
+    if (failure && m_ports.addNotice) {
+        BackgroundTaskNotice failed = notice;
+        failed.failed = true;
+        m_ports.addNotice(failed);
+    }
     if (m_ports.removeNotice)
         m_ports.removeNotice(notice.key);
 

@@ -15,6 +15,7 @@
 #include "sessions/live_playback_session.h"
 #include "sessions/playback_leases.h"
 #include "sessions/simkl_scrobble.h"
+#include "settings/app_language_state.h"
 #include "settings/settings_state.h"
 #include "titles_state/episode_metadata.h"
 
@@ -78,7 +79,8 @@ QCoro::Task<std::optional<PlaybackCandidate>> presentOtherSources(StateContainer
     if (candidates.isEmpty())
         co_return std::nullopt;
     QVariantList rows;
-    const QLocale locale;
+    // Sizes in the UI language's number format, not the platform's.
+    const QLocale locale = container->read(appLocaleSource);
     for (const PlaybackCandidate& candidate : std::as_const(candidates)) {
         const CandidateTileText text = candidateTileText(candidate, locale);
         rows.append(QVariantMap{{QStringLiteral("title"), text.title}, {QStringLiteral("source"), text.detail}});

@@ -2,6 +2,7 @@
 
 #include "core/app_language.h"
 #include "core/app_toasts.h"
+#include "core/count_text.h"
 #include "core/validation_error.h"
 #include "live_screens/live_detached.h"
 #include "live_screens/live_screen_text.h"
@@ -139,13 +140,15 @@ QVariantList LiveGroupsEditorModel::sources() const
         for (const LiveGroupSummary& group : item.groups)
             if (item.visibility.value(group.key, true))
                 ++shown;
-        const QString s = QString::number(shown);
-        const QString total = QString::number(item.groups.size());
+        const QString s = formatCount(l10n, shown);
+        const QString total = formatCount(l10n, item.groups.size());
+        const QString frenchShown =
+            takesSingular(l10n, shown) ? QStringLiteral(" affiché sur ") : QStringLiteral(" affichés sur ");
         out.append(QVariantMap{
             {QStringLiteral("sourceId"), item.sourceId},
             {QStringLiteral("name"), item.label},
-            {QStringLiteral("counter"), l10n.text(s + QStringLiteral(" of ") + total + QStringLiteral(" shown"),
-                                                  s + QStringLiteral(" affichés sur ") + total)}});
+            {QStringLiteral("counter"),
+             l10n.text(s + QStringLiteral(" of ") + total + QStringLiteral(" shown"), s + frenchShown + total)}});
     }
     return out;
 }
@@ -174,9 +177,10 @@ QVariantList LiveGroupsEditorModel::rows() const { return rowsOf(m_current); }
 
 QString LiveGroupsEditorModel::hideAllQuestion(int sourceIndex) const
 {
+    const OstrelL10n& l10n = l10nOf(this);
     const QString n =
-        QString::number(sourceIndex >= 0 && sourceIndex < m_items.size() ? m_items[sourceIndex].groups.size() : 0);
-    return l10nOf(this).text(
+        formatCount(l10n, sourceIndex >= 0 && sourceIndex < m_items.size() ? m_items[sourceIndex].groups.size() : 0);
+    return l10n.text(
         QStringLiteral("All ") + n +
             QStringLiteral(" groups of this source disappear from Live. You can bring them back with \"Show all\"."),
         QStringLiteral("Les ") + n +

@@ -1,6 +1,7 @@
 #include "live_screens/live_screen_model.h"
 
 #include "core/app_language.h"
+#include "core/count_text.h"
 #include "launcher/player_launcher.h"
 #include "live/live_text_rules.h"
 #include "live_screens/live_channel_start.h"
@@ -136,7 +137,7 @@ QString LiveScreenModel::adultGroupsLine() const
     if (m_hiddenAdult < 1)
         return {};
     const OstrelL10n& l10n = l10nOf(this);
-    const QString n = QString::number(m_hiddenAdult);
+    const QString n = formatCount(l10n, m_hiddenAdult);
     const QString count = m_hiddenAdult == 1 ? l10n.text(QStringLiteral("1 adult group hidden"),
                                                          QStringLiteral("1 groupe pour adultes masqué"))
                                              : l10n.text(n + QStringLiteral(" adult groups hidden"),
@@ -162,9 +163,7 @@ QString LiveScreenModel::progressLine() const
         channels += found->second.liveChannels;
         titles += found->second.entries;
     }
-    const OstrelL10n& l10n = l10nOf(this);
-    const QLocale locale(l10n.isFrench() ? QLocale::French : QLocale::English);
-    return indexProgressLine(l10n, locale, channels, titles);
+    return indexProgressLine(l10nOf(this), channels, titles);
 }
 
 QString LiveScreenModel::searchQuery() const { return m_surface == QStringLiteral("desktop") ? m_search : QString(); }

@@ -1,5 +1,7 @@
 #include "live_screens/live_screen_text.h"
 
+#include "core/count_text.h"
+#include "core/ostrel_l10n.h"
 #include "live/live_text_rules.h"
 
 #include <QHash>
@@ -66,22 +68,20 @@ QString liveChannelSubtitle(const OstrelL10n& l10n, const LiveChannelEntry& chan
 
 QString channelCountText(const OstrelL10n& l10n, qint64 count)
 {
-    const bool one = l10n.isFrench() ? count <= 1 : count == 1;
-    const QString n = QString::number(count);
-    return one ? l10n.text(n + QStringLiteral(" channel"), n + QStringLiteral(" chaîne"))
-               : l10n.text(n + QStringLiteral(" channels"), n + QStringLiteral(" chaînes"));
+    return pluralCount(l10n, count, QStringLiteral("channel"), QStringLiteral("channels"), QStringLiteral("chaîne"),
+                       QStringLiteral("chaînes"));
 }
 
-QString indexProgressLine(const OstrelL10n& l10n, const QLocale& locale, qint64 channels, qint64 titles)
+QString indexProgressLine(const OstrelL10n& l10n, qint64 channels, qint64 titles)
 {
     if (channels == 0 && titles == 0)
         return {};
-    const QString d = locale.toString(titles);
+    const QString indexed =
+        pluralCount(l10n, titles, QStringLiteral("title indexed…"), QStringLiteral("titles indexed…"),
+                    QStringLiteral("titre indexé…"), QStringLiteral("titres indexés…"));
     if (channels == 0)
-        return l10n.text(d + QStringLiteral(" titles indexed…"), d + QStringLiteral(" titres indexés…"));
-    const QString a = locale.toString(channels);
-    return l10n.text(a + QStringLiteral(" channels · ") + d + QStringLiteral(" titles indexed…"),
-                     a + QStringLiteral(" chaînes · ") + d + QStringLiteral(" titres indexés…"));
+        return indexed;
+    return channelCountText(l10n, channels) + QStringLiteral(" · ") + indexed;
 }
 
 QString channelNumberAndName(const LiveChannelEntry& channel)

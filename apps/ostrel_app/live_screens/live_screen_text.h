@@ -25,7 +25,7 @@ QString liveChannelSubtitle(const OstrelL10n& l10n, const LiveChannelEntry& chan
 QString channelCountText(const OstrelL10n& l10n, qint64 count);
 
 // The indexing panel's progress line; empty while nothing was indexed.
-QString indexProgressLine(const OstrelL10n& l10n, const QLocale& locale, qint64 channels, qint64 titles);
+QString indexProgressLine(const OstrelL10n& l10n, qint64 channels, qint64 titles);
 
 // "<number> · <name>" when the number lies in 1..9999, else the cleaned name alone.
 QString channelNumberAndName(const LiveChannelEntry& channel);

@@ -48,6 +48,7 @@ void ActivityPill::update(const QList<BackgroundTaskNotice>& tasks, int sourceAd
     for (const BackgroundTaskNotice& task : m_visible)
         fresh = fresh || !previous.contains(task.key);
     if (!fresh) {
+        note(m_visible);
         if (m_visible.isEmpty() && m_phase == ActivityPillPhase::running) {
             m_phase = ActivityPillPhase::done;
             show([this] { m_phase = ActivityPillPhase::idle; });
@@ -55,8 +56,11 @@ void ActivityPill::update(const QList<BackgroundTaskNotice>& tasks, int sourceAd
         changed();
         return;
     }
-    if (m_phase != ActivityPillPhase::running)
+    if (m_phase != ActivityPillPhase::running) {
         m_categories.clear();
+        m_runTasks.clear();
+    }
+    note(m_visible);
     for (const BackgroundTaskNotice& task : m_visible)
         m_categories.insert(task.category);
     m_phase = ActivityPillPhase::running;
@@ -76,10 +80,44 @@ void ActivityPill::show(std::function<void()> atEnd)
     });
 }
 
+void ActivityPill::note(const QList<BackgroundTaskNotice>& tasks)
+{
+    for (const BackgroundTaskNotice& task : tasks) {
+        BackgroundTaskNotice& kept = m_runTasks[task.key];
+        const bool failed = kept.failed || task.failed;
+        kept = task;
+        kept.failed = failed;
+    }
+}
+
+bool ActivityPill::failed() const
+{
+    if (m_phase != ActivityPillPhase::done)
+        return false;
+    const AppActivityCategory told =
+        m_categories.count(AppActivityCategory::epg) > 0 ? AppActivityCategory::epg : AppActivityCategory::sync;
+    bool any = false;
+    for (const BackgroundTaskNotice& task : m_runTasks) {
+        if (task.category != told)
+            continue;
+        if (!task.failed)
+            return false;
+        any = true;
+    }
+    return any;
+}
+
 QString ActivityPill::text(bool french) const
 {
     if (m_phase == ActivityPillPhase::done) {
-        if (m_categories.count(AppActivityCategory::epg) > 0)
+        const bool guide = m_categories.count(AppActivityCategory::epg) > 0;
+        if (failed()) {
+            if (guide)
+                return french ? QStringLiteral("Échec de la synchronisation du guide")
+                              : QStringLiteral("Guide sync failed");
+            return french ? QStringLiteral("Échec de l’indexation") : QStringLiteral("Indexing failed");
+        }
+        if (guide)
             return french ? QStringLiteral("Synchronisation du guide terminée") : QStringLiteral("Guide sync finished");
         return french ? QStringLiteral("Indexation terminée") : QStringLiteral("Indexing finished");
     }

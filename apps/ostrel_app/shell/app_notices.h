@@ -6,6 +6,7 @@
 #include "state/view_model.h"
 #include "updates/update_banner.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <QString>
@@ -54,6 +55,8 @@ public:
         return m_phase != ActivityPillPhase::idle && (m_phase == ActivityPillPhase::done || m_expanded);
     }
     bool busy() const { return m_phase == ActivityPillPhase::running; }
+    // Done, and every task of the kind the end speaks of (the guide when the run had one) failed.
+    bool failed() const;
     QString text(bool french) const;
 
     std::function<void()> onChange;
@@ -69,6 +72,10 @@ private:
     QSet<QString> m_seenKeys;
     std::set<AppActivityCategory> m_categories;
     QList<BackgroundTaskNotice> m_visible;
+    // The tasks of the current run by key, with whether each failed.
+    QHash<QString, BackgroundTaskNotice> m_runTasks;
+
+    void note(const QList<BackgroundTaskNotice>& tasks);
 };
 
 // What the notices overlay shows: the toasts (newest first, at most four) and the activity pill.
@@ -79,6 +86,7 @@ class AppNoticesState : public ViewModel {
     Q_PROPERTY(bool pillShown READ pillShown NOTIFY pillChanged)
     Q_PROPERTY(bool pillBusy READ pillBusy NOTIFY pillChanged)
     Q_PROPERTY(QString pillText READ pillText NOTIFY pillChanged)
+    Q_PROPERTY(bool pillFailed READ pillFailed NOTIFY pillChanged)
     // The update banner and its one-time reminder dialog.
     Q_PROPERTY(bool tv READ tv WRITE setTv NOTIFY updateChanged)
     Q_PROPERTY(bool updateBannerShown READ updateBannerShown NOTIFY updateChanged)
@@ -100,6 +108,7 @@ public:
     // Not while an update is being installed: the update banner speaks then.
     bool pillShown() const { return m_pill && m_pill->shown() && !updateUnderway(); }
     bool pillBusy() const { return m_pill && m_pill->busy(); }
+    bool pillFailed() const { return m_pill && m_pill->failed(); }
     QString pillText() const;
 
     bool tv() const { return m_tv; }

@@ -1,6 +1,7 @@
 #include "shell/source_add_result_state.h"
 
 #include "core/app_language.h"
+#include "core/count_text.h"
 #include "core/redaction.h"
 #include "shell/onboarding_sources_state.h"
 #include "shell/user_error_text.h"
@@ -432,16 +433,17 @@ QVariantList SourceAddResultState::counts() const
     if (m_outcome != u"success")
         return out;
     const OstrelL10n& t = l10n();
-    const QLocale locale(t.isFrench() ? QStringLiteral("fr_FR") : QStringLiteral("en_US"));
-    auto add = [&](qint64 count, const char* english, const char* french) {
-        if (count > 0)
-            out.append(
-                QVariantMap{{QStringLiteral("label"), t.text(QString::fromUtf8(english), QString::fromUtf8(french))},
-                            {QStringLiteral("count"), locale.toString(count)}});
+    auto add = [&](qint64 count, const char* one, const char* other, const char* frenchOne, const char* frenchOther) {
+        if (count <= 0)
+            return;
+        const bool singular = takesSingular(t, count);
+        const QString label =
+            t.text(QString::fromUtf8(singular ? one : other), QString::fromUtf8(singular ? frenchOne : frenchOther));
+        out.append(QVariantMap{{QStringLiteral("label"), label}, {QStringLiteral("count"), formatCount(t, count)}});
     };
-    add(m_movies, "Movies", "Films");
-    add(m_series, "Series", "Séries");
-    add(m_channels, "Channels", "Chaînes");
+    add(m_movies, "Movie", "Movies", "Film", "Films");
+    add(m_series, "Series", "Series", "Série", "Séries");
+    add(m_channels, "Channel", "Channels", "Chaîne", "Chaînes");
     return out;
 }
 

@@ -3,6 +3,7 @@
 #include "core/app_language.h"
 #include "core/app_toasts.h"
 #include "core/background_tasks.h"
+#include "core/count_text.h"
 #include "core/run_detached.h"
 #include "shell/source_screens_counts.h"
 #include "shell/user_error_text.h"
@@ -470,8 +471,11 @@ QString SourceDetailState::errorLines() const
     if (!r)
         return {};
     QStringList lines;
-    if (r->lastIndexError && !r->lastIndexError->isEmpty())
-        lines << sourceErrorMessage(*r->lastIndexError);
+    // The index error is kept as its code: the line is its text in the UI language.
+    if (r->lastIndexError && !r->lastIndexError->trimmed().isEmpty())
+        lines << sourceErrorToastText(l10n(), r->lastIndexError->trimmed())
+                     .value_or(text(l10n(), "Something went wrong. Try again in a moment.",
+                                    "Un problème est survenu. Réessaie dans un instant."));
     if (r->lastErrorCode && !r->lastErrorCode->isEmpty()) {
         const QString line = sourceVerificationErrorText(l10n(), *r->lastErrorCode).text;
         if (!lines.contains(line))
@@ -494,16 +498,22 @@ QVariantList SourceDetailState::counts() const
         return out;
     const qint64 live = m_channels.value_or(0);
     const qint64 channels = live >= 1 ? live : r->channelCount.value_or(0);
-    auto chip = [&out](const QString& label, qint64 count, const QString& icon) {
-        if (count > 0)
-            out.append(QVariantMap{
-                {QStringLiteral("label"), label}, {QStringLiteral("count"), count}, {QStringLiteral("icon"), icon}});
+    const OstrelL10n& t = l10n();
+    auto chip = [&out, &t](const char* one, const char* other, const char* frenchOne, const char* frenchOther,
+                           qint64 count, const QString& icon) {
+        if (count <= 0)
+            return;
+        const QString label = takesSingular(t, count) ? text(t, one, frenchOne) : text(t, other, frenchOther);
+        out.append(QVariantMap{{QStringLiteral("label"), label},
+                               {QStringLiteral("count"), count},
+                               {QStringLiteral("countText"), formatCount(t, count)},
+                               {QStringLiteral("icon"), icon}});
     };
-    chip(text(l10n(), "Movies", "Films"), m_movies.value_or(0), QStringLiteral("icon.film"));
-    chip(text(l10n(), "Series", "Séries"), m_series.value_or(0), QStringLiteral("icon.play"));
+    chip("Movie", "Movies", "Film", "Films", m_movies.value_or(0), QStringLiteral("icon.film"));
+    chip("Series", "Series", "Série", "Séries", m_series.value_or(0), QStringLiteral("icon.play"));
     if (m_series.value_or(0) == 0)
-        chip(text(l10n(), "Episodes", "Épisodes"), m_episodes.value_or(0), QStringLiteral("icon.play"));
-    chip(text(l10n(), "Channels", "Chaînes"), channels, QStringLiteral("icon.live"));
+        chip("Episode", "Episodes", "Épisode", "Épisodes", m_episodes.value_or(0), QStringLiteral("icon.play"));
+    chip("Channel", "Channels", "Chaîne", "Chaînes", channels, QStringLiteral("icon.live"));
     return out;
 }
 

@@ -726,6 +726,11 @@ QCoro::Task<void> BackgroundSourceSync::indexSourceCatalog(QString rawId, bool f
     }
     if (m_disposed)
         co_return;
+    if (failure && m_ports.addNotice) {
+        BackgroundTaskNotice failed = notice;
+        failed.failed = true;
+        m_ports.addNotice(failed);
+    }
     if (m_ports.removeNotice)
         m_ports.removeNotice(notice.key);
     if (failure)

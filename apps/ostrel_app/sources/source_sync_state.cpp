@@ -5,6 +5,7 @@
 #include "core/app_error_reporter.h"
 #include "core/app_services.h"
 #include "core/app_toasts.h"
+#include "core/count_text.h"
 #include "core/log.h"
 #include "core/run_detached.h"
 #include "settings/app_language_state.h"
@@ -27,13 +28,14 @@ QString indexingNoticeLabel(const OstrelL10n& l10n, const QString& sourceName)
 
 QString indexingProgressText(const OstrelL10n& l10n, qint64 channels, qint64 titles)
 {
-    const QLocale locale(l10n.isFrench() ? QLocale::French : QLocale::English);
-    const QString t = locale.toString(titles);
+    const QString indexed =
+        pluralCount(l10n, titles, QStringLiteral("title indexed\u2026"), QStringLiteral("titles indexed\u2026"),
+                    QStringLiteral("titre index\u00e9\u2026"), QStringLiteral("titres index\u00e9s\u2026"));
     if (channels == 0)
-        return l10n.text(t + QStringLiteral(" titles indexed\u2026"), t + QStringLiteral(" titres index\u00e9s\u2026"));
-    const QString c = locale.toString(channels);
-    return l10n.text(c + QStringLiteral(" channels \u00b7 ") + t + QStringLiteral(" titles indexed\u2026"),
-                     c + QStringLiteral(" cha\u00eenes \u00b7 ") + t + QStringLiteral(" titres index\u00e9s\u2026"));
+        return indexed;
+    return pluralCount(l10n, channels, QStringLiteral("channel"), QStringLiteral("channels"),
+                       QStringLiteral("cha\u00eene"), QStringLiteral("cha\u00eenes")) +
+           QStringLiteral(" \u00b7 ") + indexed;
 }
 
 namespace {

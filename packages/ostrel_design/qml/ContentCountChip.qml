@@ -8,7 +8,8 @@ Rectangle {
     property string label
     property string icon
     property real count: 0
-    readonly property string countText: DesignText.groupedCount(count)
+    // A caller that knows the UI language passes the count written its way.
+    property string countText: DesignText.groupedCount(count)
 
     implicitWidth: Math.max((icon.length > 0 ? 21 : 0) + labelText.implicitWidth, countLabel.implicitWidth) + 28
     implicitHeight: column.implicitHeight + 24

@@ -102,7 +102,7 @@ TEST_F(LiveScreensTest, PickerSearchesTheGroupAndZapsToTheChannel)
     ASSERT_TRUE(picker);
     ASSERT_TRUE(f.waitUntil([&] { return qobject_cast<QAbstractItemModel*>(picker->channels())->rowCount() == 2000; }));
     EXPECT_EQ(picker->shownGroup(), QStringLiteral("Group 000"));
-    EXPECT_EQ(picker->countLine(), QStringLiteral("2000 channels"));
+    EXPECT_EQ(picker->countLine(), QStringLiteral("2,000 channels"));
     QQuickItem* panel = f.find(QStringLiteral("live:picker-panel"));
     ASSERT_TRUE(f.waitUntil([&] { return panel->x() == 0; }));
     f.shot(QStringLiteral("LiveScreensTest.PickerSearchesTheGroupAndZapsToTheChannel"), QStringLiteral("picker-open"));

@@ -20,8 +20,8 @@ Item {
         readonly property string text: overlay.notices.pillText
         message: text
         busy: overlay.notices.pillBusy
-        icon: "icon.check"
-        iconColor: "#34C759"
+        icon: overlay.notices.pillFailed ? "icon.warning" : "icon.check"
+        iconColor: overlay.notices.pillFailed ? "#FF5247" : "#34C759"
         anchors.top: parent.top
         anchors.topMargin: 28
         anchors.right: parent.right

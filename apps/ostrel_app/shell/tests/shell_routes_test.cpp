@@ -495,7 +495,38 @@ TEST(ActivityPill, RunsExpandsAndEndsWithTheTextOfItsRun)
     EXPECT_EQ(pill.text(false), QStringLiteral("Guide sync finished"));
     EXPECT_EQ(pill.text(true), QStringLiteral("Synchronisation du guide terminée"));
 
+    // The end says so when every task it speaks of failed: the guide when the run had one.
+    struct Run {
+        QList<BackgroundTaskNotice> running;
+        QStringList failing;
+        const char* english;
+        const char* french;
+    };
+    const BackgroundTaskNotice guideA = task("sync:epg:a", AppActivityCategory::epg);
+    const BackgroundTaskNotice guideB = task("sync:epg:b", AppActivityCategory::epg);
+    const BackgroundTaskNotice index = task("sync:catalog:e");
+    const Run runs[] = {
+        {{guideA, guideB}, {"sync:epg:a", "sync:epg:b"}, "Guide sync failed", "Échec de la synchronisation du guide"},
+        {{guideA, guideB}, {"sync:epg:a"}, "Guide sync finished", "Synchronisation du guide terminée"},
+        {{guideA, index}, {"sync:epg:a"}, "Guide sync failed", "Échec de la synchronisation du guide"},
+        {{index}, {"sync:catalog:e"}, "Indexing failed", "Échec de l’indexation"},
+    };
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.english);
+        scheduler.advance(Millis(4000));
+        QList<BackgroundTaskNotice> tasks = run.running;
+        pill.update(tasks, 0);
+        for (BackgroundTaskNotice& t : tasks)
+            t.failed = run.failing.contains(t.key);
+        pill.update(tasks, 0);
+        pill.update({}, 0);
+        EXPECT_EQ(pill.text(false), QString::fromUtf8(run.english));
+        EXPECT_EQ(pill.text(true), QString::fromUtf8(run.french));
+        EXPECT_EQ(pill.failed(), !QString::fromUtf8(run.english).endsWith(u"finished"));
+    }
+
     // While a source is being added the pill stays idle.
+    scheduler.advance(Millis(4000));
     pill.update({task("sync:catalog:d")}, 1);
     EXPECT_EQ(pill.phase(), ActivityPillPhase::idle);
     EXPECT_FALSE(pill.shown());

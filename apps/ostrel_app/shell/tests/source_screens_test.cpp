@@ -350,8 +350,20 @@ TEST_F(SourceScreensTest, DetailBannersFollowTheSourceState)
         QStringList visible;
         QStringList hidden;
         QString errorTitle;
+        // The banner's lines: the index error in words, never its code.
+        QString errorLines = {};
     };
     const std::vector<Case> cases = {
+        {"unreachable",
+         SourceIndexState::error,
+         true,
+         QStringLiteral("NETWORK_ERROR"),
+         std::nullopt,
+         std::nullopt,
+         {"source-detail:error-banner"},
+         {"source-detail:empty"},
+         {},
+         QStringLiteral("We couldn't reach this source. Check the URL and your connection.")},
         {"error",
          SourceIndexState::error,
          true,
@@ -419,6 +431,8 @@ TEST_F(SourceScreensTest, DetailBannersFollowTheSourceState)
         if (!tc.errorTitle.isEmpty()) {
             EXPECT_EQ(state->errorTitle(), tc.errorTitle);
         }
+        if (!tc.errorLines.isEmpty())
+            EXPECT_EQ(state->errorLines(), tc.errorLines);
         // The stored password never shows.
         EXPECT_EQ(item(QStringLiteral("source-config:Password"))->property("text").toString(),
                   QStringLiteral("••••••••"));

@@ -241,6 +241,7 @@ Item {
                             label: modelData.label
                             icon: modelData.icon
                             count: modelData.count
+                            countText: modelData.countText
                         }
                     }
                 }

@@ -294,7 +294,7 @@ TEST_F(AddSourceScreens, OutcomesOfPlaylistsAndRefusedPanels)
             EXPECT_FALSE(shell->find("add-result:details-text")->isVisible());
         }
         if (QLatin1String(c.name).startsWith(QLatin1String("m3u-added")))
-            EXPECT_EQ(countsOf(*shell), (QStringList{"Movies=1", "Channels=2"}));
+            EXPECT_EQ(countsOf(*shell), (QStringList{"Movie=1", "Channels=2"}));
         else
             EXPECT_FALSE(textOf(*shell, "add-result:message").isEmpty());
         if (!c.message.isEmpty())

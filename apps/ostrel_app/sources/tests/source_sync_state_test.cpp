@@ -237,6 +237,11 @@ TEST(IndexingTexts, NoticeAndProgressInBothLanguages)
     EXPECT_EQ(indexingProgressText(en, 0, 1200), QStringLiteral("1,200 titles indexed\u2026"));
     EXPECT_EQ(indexingProgressText(en, 3, 4), QStringLiteral("3 channels \u00b7 4 titles indexed\u2026"));
     EXPECT_EQ(indexingProgressText(fr, 3, 4), QStringLiteral("3 cha\u00eenes \u00b7 4 titres index\u00e9s\u2026"));
+    // One of a kind is singular, and the digits are grouped the UI language's way.
+    EXPECT_EQ(indexingProgressText(en, 1, 1), QStringLiteral("1 channel \u00b7 1 title indexed\u2026"));
+    EXPECT_EQ(indexingProgressText(fr, 1, 2027),
+              QStringLiteral("1 cha\u00eene \u00b7 2\u202f027 titres index\u00e9s\u2026"));
+    EXPECT_EQ(indexingProgressText(en, 2027, 0), QStringLiteral("2,027 channels \u00b7 0 titles indexed\u2026"));
 }
 
 } // namespace

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "core/ostrel_l10n.h"
+
+#include <QString>
+
+namespace ostrel {
+
+// A count as the UI language writes it: "2,027" in English, "2 027" in French, whatever the
+// platform's own locale.
+QString formatCount(const OstrelL10n& l10n, qint64 count);
+// The language's plural rule: the singular for 1 in English, for 0 and 1 in French.
+bool takesSingular(const OstrelL10n& l10n, qint64 count);
+// The count and the words that follow it by that rule ("1 channel", "2,027 channels").
+QString pluralCount(const OstrelL10n& l10n, qint64 count, const QString& englishOne, const QString& englishOther,
+                    const QString& frenchOne, const QString& frenchOther);
+
+} // namespace ostrel
