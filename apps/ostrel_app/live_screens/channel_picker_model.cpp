@@ -188,6 +188,9 @@ QString ChannelPickerModel::shownGroup() const { return entryKeyShown(); }
 
 QString ChannelPickerModel::countLine() const
 {
+    // A search counts what it found, not the whole group.
+    if (!m_search.trimmed().isEmpty() && !loading())
+        return channelCountText(l10nOf(this), m_list.rowCount());
     const QString shown = entryKeyShown();
     for (const QVariant& value : groups()) {
         const QVariantMap entry = value.toMap();

@@ -6,6 +6,8 @@
 #include "core/log.h"
 #include "design_context.h"
 #include "image_cache/image_cache.h"
+#include "live_screens/live_channel_start.h"
+#include "live_screens/live_detached.h"
 #include "router/route_location.h"
 #include "sessions/current_playback.h"
 #include "settings/settings_state.h"
@@ -33,6 +35,8 @@ const ComputedHolder<AppSurface> shellSurfaceSource{"shellSurface", [](Ref& ref)
                                                     }};
 
 namespace {
+
+QCoro::Task<void> nothingToAwait() { co_return; }
 
 QCoro::Task<std::optional<CatalogEntry>> findLocalEntry(std::shared_ptr<SourceSearchIndexStore> store, QString id)
 {
@@ -483,7 +487,39 @@ void AppShellState::chooseSuggestion(int index)
 {
     if (index < 0 || index >= m_suggestions.size())
         return;
+    if (const std::optional<LiveChannelEntry> channel = m_suggestions[index].channel) {
+        playSuggestedChannel(*channel);
+        return;
+    }
     chooseLocation(m_suggestions[index].location);
+}
+
+void AppShellState::playSuggestedChannel(const LiveChannelEntry& channel)
+{
+    dismiss();
+    emit searchFocusReleased();
+    // The channel plays in the Live page's theatre, which the search would cover.
+    m_debounce.cancel();
+    setShellSearchText(QString());
+    container().notifier(liveSearchText).setState(QString());
+    QPointer<AppShellState> self(this);
+    LiveScreenHooks hooks;
+    hooks.mounted = [self] { return !self.isNull(); };
+    hooks.showLive = [self] {
+        if (self && self->path() != QStringLiteral("/live"))
+            self->goOrPush(QStringLiteral("/live"));
+    };
+    hooks.openPlayer = [self](PlaybackRequest) {
+        if (self)
+            self->goOrPush(QStringLiteral("/player"));
+        return nothingToAwait();
+    };
+    runLiveDetached(QStringLiteral("shell_suggestion_play"),
+                    [](StateContainer* where, LiveChannelEntry picked, LiveScreenHooks with) -> QCoro::Task<void> {
+                        QCoro::Task<LiveStartOutcome> starting =
+                            startLiveChannel(*where, std::move(picked), std::nullopt, std::move(with));
+                        co_await std::move(starting);
+                    }(&container(), channel, std::move(hooks)));
 }
 
 void AppShellState::chooseLocation(const QString& location)

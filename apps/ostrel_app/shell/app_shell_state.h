@@ -171,6 +171,9 @@ private:
     void typeAheadFired();
     void refreshSuggestions();
     void dismiss();
+#ifndef Q_MOC_RUN
+    void playSuggestedChannel(const LiveChannelEntry& channel);
+#endif
     void warmBackdrop(const QVariantMap& item);
 
     std::shared_ptr<Router> m_router;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/core_enums.h"
+#include "live/live_channel_entry.h"
 #include "router/router.h"
 #include "state/state_container.h"
 #include "titles/catalog_entry.h"
@@ -15,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace ostrel {
 
@@ -24,18 +26,22 @@ struct ShellSuggestion {
     QString title;
     QString subtitle;
     QString location;
+    // A live channel: choosing it plays the channel instead of going to a location.
+    std::optional<LiveChannelEntry> channel;
 
     friend bool operator==(const ShellSuggestion&, const ShellSuggestion&) = default;
 };
 
 // The type-ahead behind the shell's search field: titles for a text, or channels on "/live".
-// The search index answers it; until one is given the list stays empty.
 struct ShellSuggestionProvider {
     std::function<QCoro::Task<QList<ShellSuggestion>>(QString text, bool live)> suggest;
 };
 
+// The live channels matching the text: six on "/live", two elsewhere, where they follow the
+// titles (none until the catalogue's title search exists).
+std::shared_ptr<const ShellSuggestionProvider> buildShellSuggestionProvider(Ref& ref);
 inline const ComputedHolder<std::shared_ptr<const ShellSuggestionProvider>> shellSuggestionProviderSource{
-    "shellSuggestionProvider", [](Ref&) { return std::make_shared<const ShellSuggestionProvider>(); }};
+    "shellSuggestionProvider", [](Ref& ref) { return buildShellSuggestionProvider(ref); }};
 
 // Opens a title of the local search index ("local" source) the way the home screen does; until
 // the home screen gives one, such titles do not open.

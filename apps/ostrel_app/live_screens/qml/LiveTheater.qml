@@ -143,10 +143,16 @@ Item {
         id: searchResults
         objectName: "live:search-host"
         anchors.fill: parent
-        z: 5
+        // Above the channel picker: typing a search asks for its results, so an open picker
+        // closes and never hides them.
+        z: 11
         readonly property string query: theater.screen && !theater.mobile ? theater.screen.searchQuery : ""
         active: query.trim().length > 0
         sourceComponent: LiveSearchOverlay {}
+        onActiveChanged: {
+            if (active && pickerLoader.item)
+                pickerLoader.source = ""
+        }
     }
     Binding {
         target: searchResults.item as LiveSearchOverlay

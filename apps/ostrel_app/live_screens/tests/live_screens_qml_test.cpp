@@ -12,6 +12,7 @@
 #include "live_screens/mobile_live_browser_model.h"
 #include "live_state/live_user_state.h"
 #include "sessions/current_playback.h"
+#include "shell/app_shell_state.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -113,6 +114,8 @@ TEST_F(LiveScreensTest, PickerSearchesTheGroupAndZapsToTheChannel)
     EXPECT_EQ(qobject_cast<QAbstractItemModel*>(picker->channels())->rowCount(), 2000);
     f.advance(1);
     ASSERT_EQ(qobject_cast<QAbstractItemModel*>(picker->channels())->rowCount(), 10); // 0040..0049
+    // The count line counts what the search found.
+    EXPECT_EQ(picker->countLine(), QStringLiteral("10 channels"));
     f.shot(QStringLiteral("LiveScreensTest.PickerSearchesTheGroupAndZapsToTheChannel"),
            QStringLiteral("picker-search"));
 
@@ -593,6 +596,17 @@ TEST_F(LiveScreensTest, DesktopSearchResultsCoverTheTheatreAndPlayTheChosenChann
     // A query nothing matches says so.
     screenOf(f)->setShellSearchText(QStringLiteral("zzzz"));
     ASSERT_TRUE(f.waitUntil([&] { return f.visible(QStringLiteral("live:search-empty")); }));
+
+    // Typed while the picker is open, the results take its place instead of staying under it.
+    screenOf(f)->setShellSearchText(QString());
+    ASSERT_TRUE(f.waitUntil([&] { return !f.visible(QStringLiteral("live:search-overlay")); }));
+    QMetaObject::invokeMethod(f.find(QStringLiteral("live:theater")), "openPicker", Q_ARG(QVariant, QVariant()));
+    ASSERT_TRUE(f.waitUntil([&] { return f.visible(QStringLiteral("live:channel-picker")); }));
+    screenOf(f)->setShellSearchText(QStringLiteral("0013"));
+    ASSERT_TRUE(f.waitUntil([&] { return f.visible(QStringLiteral("live:discovery:a:0:13")); }));
+    EXPECT_FALSE(f.visible(QStringLiteral("live:channel-picker")));
+    f.advance(400);
+    f.shot(test, QStringLiteral("results-after-picker"));
 }
 
 // The search page with the few navigator calls its channel section makes.
@@ -675,6 +689,74 @@ TEST_F(LiveScreensTest, TheSearchPageShowsTheMatchingChannelsAndPlaysOne)
                           second->mapToScene(QPointF(second->width() / 2, second->height() / 2)).toPoint());
         ASSERT_TRUE(f.waitUntil([&] { return playingId(f) == QStringLiteral("a:1:13"); }));
         EXPECT_TRUE(f.waitUntil([&] { return navigator->property("path").toString() == QStringLiteral("/live"); }));
+    }
+}
+
+// As one types in the shell's field, the matching channels are suggested with their group and
+// source: two beside the titles away from Live, six on Live; choosing one plays it on Live.
+TEST_F(LiveScreensTest, TheShellSuggestsTheMatchingChannelsAsOneTypesAndPlaysTheChosenOne)
+{
+    LiveScreensFixture f(AppSurface::desktop, s_catalog, [] { return oneSource(SourceIndexState::ready); });
+    AppShellState shell;
+    shell.attach(*f.container);
+    const auto suggested = [&](qsizetype count) {
+        f.advance(320);
+        return f.waitUntil([&] { return !shell.suggestionsLoading() && shell.suggestions().size() == count; });
+    };
+    shell.typeSearchText(QStringLiteral("chan 000-001"));
+    ASSERT_TRUE(suggested(2)) << shell.suggestions().size();
+    for (const QVariant& row : shell.suggestions()) {
+        const QString subtitle = row.toMap().value(QStringLiteral("subtitle")).toString();
+        EXPECT_TRUE(subtitle.startsWith(u"Group ") && subtitle.endsWith(u" · Panel")) << qPrintable(subtitle);
+    }
+
+    shell.router()->go(QStringLiteral("/live"));
+    shell.typeSearchText(QStringLiteral("chan 000-002"));
+    ASSERT_TRUE(suggested(6)) << shell.suggestions().size();
+    const QString chosen = shell.suggestions().at(1).toMap().value(QStringLiteral("id")).toString();
+    shell.chooseSuggestion(1);
+    ASSERT_TRUE(f.waitUntil([&] { return playingId(f) == chosen; })) << qPrintable(playingId(f));
+    EXPECT_EQ(shell.router()->path(), QStringLiteral("/live"));
+    EXPECT_TRUE(shell.searchText().isEmpty());
+    EXPECT_FALSE(shell.suggestionsOpen());
+}
+
+// The search page says what it found: an invitation for a blank query, else its results under
+// "Results for", and "No results" when nothing matched, never the query alone.
+TEST_F(LiveScreensTest, TheSearchPageSaysWhatItFoundForTheQuery)
+{
+    const QString test = QStringLiteral("LiveScreensTest.TheSearchPageSaysWhatItFoundForTheQuery");
+    struct Case {
+        const char* name;
+        const char* query;
+        OstrelLocale language;
+        const char* shown;
+        const char* title;
+    } cases[] = {
+        {"blank", "  ", OstrelLocale::en, "search:empty", "Search"},
+        {"no-match", "zzzz", OstrelLocale::en, "search:no-results", "Results for \"zzzz\""},
+        {"no-match-fr", "zzzz", OstrelLocale::fr, "search:no-results", "Résultats pour \"zzzz\""},
+        {"channels", "0013", OstrelLocale::en, "search:channels", "Results for \"0013\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LiveScreensFixture f(AppSurface::desktop, s_catalog, [] { return oneSource(SourceIndexState::ready); });
+        AppLanguage::of(f.harness.engine()).setLanguage(c.language);
+        ASSERT_TRUE(f.harness.loadData(searchScene("desktop", c.query), {}, QSize(1280, 720)))
+            << qPrintable(f.harness.errors());
+        ASSERT_TRUE(f.waitUntil([&] { return f.visible(QString::fromLatin1(c.shown)); }))
+            << qPrintable(f.harness.errors());
+        const bool blank = QByteArray(c.query).trimmed().isEmpty();
+        EXPECT_EQ(textOf(f, blank ? QStringLiteral("search:empty-title") : QStringLiteral("search:title")),
+                  QString::fromUtf8(c.title));
+        EXPECT_EQ(f.visible(QStringLiteral("search:no-results")), QLatin1String(c.shown) == "search:no-results");
+        if (QLatin1String(c.shown) == "search:no-results") {
+            QQuickItem* panel = f.find(QStringLiteral("search:no-results"));
+            EXPECT_EQ(QQmlProperty::read(panel, QStringLiteral("title")).toString(),
+                      c.language == OstrelLocale::fr ? QStringLiteral("Aucun résultat") : QStringLiteral("No results"));
+        }
+        f.harness.settle(10);
+        f.shot(test, QString::fromLatin1(c.name));
     }
 }
 
