@@ -618,6 +618,8 @@ TEST(SourceListOperations, ASourceOffOnlyForAFailedTestComesOnOnceItsValuesWork)
     const SourceRecord kept = run(f.ops->updateXtreamSource(panel.baseUrl(), QStringLiteral("Renamed"),
                                                             panel.password(), added.id, panel.username()));
     EXPECT_FALSE(kept.isActive);
+    // Its refresh has run before the fixture goes.
+    ASSERT_TRUE(eventually([&] { return std::count(f.events.begin(), f.events.end(), forced) == 2; }));
 }
 
 TEST(SourceListOperations, AnAddonMovedToAnotherAddressGetsANewIdAndTheOldOneGoes)
