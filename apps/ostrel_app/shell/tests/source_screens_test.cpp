@@ -431,8 +431,9 @@ TEST_F(SourceScreensTest, DetailBannersFollowTheSourceState)
         if (!tc.errorTitle.isEmpty()) {
             EXPECT_EQ(state->errorTitle(), tc.errorTitle);
         }
-        if (!tc.errorLines.isEmpty())
+        if (!tc.errorLines.isEmpty()) {
             EXPECT_EQ(state->errorLines(), tc.errorLines);
+        }
         // The stored password never shows.
         EXPECT_EQ(item(QStringLiteral("source-config:Password"))->property("text").toString(),
                   QStringLiteral("••••••••"));
