@@ -2,6 +2,7 @@
 
 #include "clock/fake_clock.h"
 #include "core/app_language.h"
+#include "core/app_services.h"
 #include "design_context.h"
 #include "shell/app_shell_state.h"
 #include "shell/shell_holders.h"
@@ -12,19 +13,27 @@
 #include <QDir>
 #include <QQuickItem>
 
+#include <functional>
 #include <memory>
 
 namespace ostrel::test {
 
 // The app's root surface in an offscreen window over its own container, on a surface, with
-// the fake clock driving every timer.
+// the fake clock driving every timer. Screens that reach the app's services (the Live page's
+// player) need them made on the fixture's clock and scheduler.
 struct ShellFixture {
-    explicit ShellFixture(AppSurface surface, std::vector<Override> more = {}, QSize size = QSize(1280, 720))
+    using ServicesMaker = std::function<std::unique_ptr<AppServices>(Clock&, Scheduler&)>;
+
+    explicit ShellFixture(AppSurface surface, std::vector<Override> more = {}, QSize size = QSize(1280, 720),
+                          const ServicesMaker& makeServices = {})
     {
         std::vector<Override> overrides = {shellSurfaceSource.overrideWithValue(surface),
                                            appSurfaceProvider.overrideWithValue(surface)};
         overrides.insert(overrides.end(), more.begin(), more.end());
-        container = std::make_unique<StateContainer>(scheduler, std::move(overrides));
+        if (makeServices)
+            services = makeServices(clock, scheduler);
+        container = std::make_unique<StateContainer>(scheduler, std::move(overrides), FailureObserver{},
+                                                     services ? ContainerServices::of(*services) : ContainerServices{});
         container->attach(harness.engine());
         DesignContext::of(&harness.engine())->useTime(clock, scheduler);
         AppLanguage::of(harness.engine()).setLanguage(OstrelLocale::en);
@@ -52,6 +61,7 @@ struct ShellFixture {
     FakeClock clock;
     FakeScheduler scheduler{clock};
     QmlHarness harness;
+    std::unique_ptr<AppServices> services; // outlives the container
     std::unique_ptr<StateContainer> container;
     bool loaded = false;
     AppShellState* state = nullptr;

@@ -1,8 +1,14 @@
 #include "account/onboarding_progress.h"
 #include "folders/folders.h"
+#include "http/http_client.h"
+#include "live/current_live_channel.h"
+#include "playback/engine/mpv_engine.h"
+#include "playback/player_scaffold.h"
+#include "playback/player_screen_model.h"
 #include "settings/settings_state.h"
 #include "shell/source_add_result_state.h"
 #include "shell/tests/shell_fixture.h"
+#include "source_server.h"
 #include "sources/source_exception.h"
 #include "sources/source_list_ops.h"
 #include "sources/source_state.h"
@@ -95,12 +101,26 @@ protected:
                 [](Ref&) { return SyncOpQueueCallback([](SyncOp) -> QCoro::Task<void> { co_return; }); }),
             sourceUsageSink.overrideWithValue(
                 SourceUsageSink([this](const SourceUsageEvent& event) { usage.push_back(event); })),
+            // Channels play through the real engine, without sound.
+            playerEngineFactorySource.overrideWithValue(PlayerEngineFactory([]() -> std::unique_ptr<PlaybackEngine> {
+                MpvOptions options = MpvEngine::appOptions();
+                options.append({{"ao", "null"}});
+                return std::make_unique<MpvEngine>(options);
+            })),
         };
     }
 
-    std::unique_ptr<ShellFixture> open(AppSurface surface, const QString& location)
+    std::unique_ptr<ShellFixture> open(AppSurface surface, const QString& location, bool withServices = false)
     {
-        auto shell = std::make_unique<ShellFixture>(surface, overrides());
+        ShellFixture::ServicesMaker services;
+        if (withServices) {
+            services = [this](Clock& shellClock, Scheduler& shellScheduler) {
+                return std::make_unique<AppServices>(
+                    AppServices{*preferences, shellClock, shellScheduler, reporter,
+                                std::make_shared<HttpClient>(shellClock, shellScheduler), nullptr, nullptr, nullptr});
+            };
+        }
+        auto shell = std::make_unique<ShellFixture>(surface, overrides(), QSize(1280, 720), services);
         EXPECT_TRUE(shell->loaded) << shell->harness.errors().toStdString();
         shell->router().push(location);
         shell->advance(1000);
@@ -688,3 +708,102 @@ TEST_F(AddSourceScreens, APlaylistLinkOfAnXtreamPanelOffersTheXtreamAddWithThePa
 } // namespace
 
 #include "add_source_screens_test.moc"
+
+namespace {
+
+// The first item under `item` whose object name starts with `prefix`.
+QQuickItem* findByPrefix(QQuickItem* item, const QString& prefix)
+{
+    if (!item)
+        return nullptr;
+    if (item->objectName().startsWith(prefix) && item->isVisible())
+        return item;
+    for (QQuickItem* child : item->childItems()) {
+        if (QQuickItem* found = findByPrefix(child, prefix))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// The local source server's panel and playlist, added through the screens by keys as a person
+// would, then a channel of the playlist chosen on the Live page plays through the engine.
+TEST_F(AddSourceScreens, TheSourceServersPanelAndPlaylistAreAddedByKeysAndAChannelPlays)
+{
+    tools::SourceServerOptions options;
+    options.username = QStringLiteral("demo");
+    options.password = QStringLiteral("pa ss+word");
+    options.mediaSeconds = 4;
+    tools::SourceServer sources(options);
+    ASSERT_TRUE(sources.isListening());
+    const QString test = QStringLiteral("AddSourceScreens.TheSourceServersPanelAndPlaylist");
+
+    auto shell = open(AppSurface::desktop, QStringLiteral("/settings/sources/add/xtream"), true);
+    type(*shell, "xtream:name", QStringLiteral("Local panel"));
+    type(*shell, "xtream:base_url", sources.origin());
+    type(*shell, "xtream:username", options.username);
+    type(*shell, "xtream:password", options.password);
+    shell->harness.sendKey(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil(*shell, [&] { return settledTitle(*shell) == u"Source added"; })) << describe(*shell);
+    EXPECT_EQ(countsOf(*shell), (QStringList{"Movies=8", "Series=5", "Channels=12"}));
+    shell->advance(1000);
+    shell->harness.settle(400);
+    shell->shot(test, QStringLiteral("panel-added"));
+
+    shell->router().push(QStringLiteral("/settings/sources/add/m3u"));
+    shell->advance(1000);
+    type(*shell, "m3u:url", sources.playlistUrl());
+    shell->harness.sendKey(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil(*shell, [&] { return settledTitle(*shell) == u"Source added"; })) << describe(*shell);
+    EXPECT_EQ(countsOf(*shell), (QStringList{"Movies=8", "Series=5", "Channels=12"}));
+    shell->advance(1000);
+    shell->harness.settle(400);
+    shell->shot(test, QStringLiteral("playlist-added"));
+
+    // Live in the header opens the Live page and its channel picker; Return on a channel plays it
+    // in the theatre.
+    QQuickItem* live = shell->find("desktop-header:live");
+    ASSERT_TRUE(live);
+    live->forceActiveFocus();
+    shell->harness.sendKey(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil(*shell, [&] { return shell->state->path() == u"/live"; }))
+        << shell->state->path().toStdString();
+    const QString rowPrefix = QStringLiteral("player:live-channel-picker:channel:");
+    QQuickItem* row = nullptr;
+    const bool listed = waitUntil(*shell, [&] {
+        row = findByPrefix(shell->harness.window()->contentItem(), rowPrefix);
+        return row != nullptr;
+    });
+    if (!listed) {
+        shell->shot(test, QStringLiteral("live-page"));
+        QStringList names;
+        std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+            if (item->objectName().contains(QLatin1String("live")))
+                names << item->objectName() + (item->isVisible() ? QString() : QStringLiteral("(hidden)"));
+            for (QQuickItem* child : item->childItems())
+                walk(child);
+        };
+        walk(shell->harness.window()->contentItem());
+        FAIL() << shell->state->path().toStdString() << " " << names.join(u' ').toStdString();
+    }
+    const QString channelId = row->objectName().mid(rowPrefix.size());
+    shell->advance(500);
+    shell->harness.settle(400);
+    shell->shot(test, QStringLiteral("live-picker"));
+    row->forceActiveFocus();
+    shell->harness.sendKey(Qt::Key_Return);
+    const auto playing = [&] {
+        const auto current = shell->container->read(currentLiveChannelState);
+        QQuickItem* loader = shell->find("live:theater-player");
+        QObject* screen = loader ? loader->property("item").value<QObject*>() : nullptr;
+        auto* model = screen ? screen->property("screen").value<PlayerScreenModel*>() : nullptr;
+        PlayerScaffoldState* player = model ? model->player() : nullptr;
+        return current && current->channel.id == channelId && player && player->engine() &&
+               player->engine()->isPlaying() && !player->isLoading() &&
+               player->currentRequest().url.startsWith(sources.origin());
+    };
+    ASSERT_TRUE(waitUntil(*shell, playing));
+    shell->advance(500);
+    shell->shot(test, QStringLiteral("channel-playing"));
+}
