@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -138,13 +139,14 @@ QString MediaFixtures::film(int seconds)
 
 QString MediaFixtures::episodeWithSubtitles(int seconds)
 {
-    // The subtitles are inputs of the recipe, so they are written beside the made files first.
+    // The subtitles are inputs of the recipe, so they are written beside the made files first,
+    // whole or not at all: another process may be reading them.
     const auto subtitles = [&](const QString& language, const QByteArray& text) {
         const QString path = cacheRoot() + QStringLiteral("/subtitles-%1-%2.srt").arg(language).arg(seconds);
-        QFile file(path);
+        QSaveFile file(path);
         const QByteArray body =
             "1\n00:00:00,000 --> 00:00:0" + QByteArray::number(std::min(seconds, 9)) + ",000\n" + text + "\n\n";
-        if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size())
+        if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size() || !file.commit())
             throw std::runtime_error("cannot write subtitles " + path.toStdString());
         return path;
     };
