@@ -36,8 +36,6 @@ const QString kInteger = QStringLiteral("integer");
 const QString kDouble = QStringLiteral("double");
 const QString kTextList = QStringLiteral("textList");
 
-constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-
 void requireKey(const QString& key)
 {
     if (key.isEmpty())

@@ -235,7 +235,6 @@ namespace {
 struct AliasQuery {
     QString contentId;
     QString mediaType;
-    friend bool operator==(const AliasQuery&, const AliasQuery&) = default;
     friend bool operator<(const AliasQuery& a, const AliasQuery& b)
     {
         return std::tie(a.contentId, a.mediaType) < std::tie(b.contentId, b.mediaType);
