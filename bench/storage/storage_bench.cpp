@@ -158,7 +158,7 @@ struct StagingTimes {
     Clock::time_point end;
 };
 
-// A free function, not a lambda: GCC 12 can lose the by-value parameters of a lambda coroutine.
+// A free coroutine: its frame owns the parameters, where a lambda's would point into the closure.
 template <typename Entry>
 QCoro::Task<void> writeInBatches(const QList<Entry>* all, StagingTimes* times, BatchWriter<Entry> write)
 {

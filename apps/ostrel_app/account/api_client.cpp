@@ -192,9 +192,7 @@ QCoro::Task<SessionRefreshResult> ApiClient::refreshSessionOnce(bool force)
         // Runs on its own; everyone, this caller included, waits for the shared outcome.
         runRefresh(pending, force);
     }
-    // A named awaiter: g++ 12 destroys a temporary one twice when it does not suspend.
-    PendingRefreshAwaiter awaiter{pending};
-    co_await awaiter;
+    co_await PendingRefreshAwaiter{pending};
     if (pending->error)
         std::rethrow_exception(pending->error);
     // A copy: QCoro moves from a non-const lvalue given to co_return, and others share this one.

@@ -112,8 +112,6 @@ public:
     bool isRefreshInFlight() const { return m_refreshInFlight != nullptr; }
 
     // --- Calls, by method -----------------------------------------------------------------
-    // Inside a coroutine, pass a query or a body as a named local, never as a braced
-    // temporary within the co_await expression (g++ 12 destroys those twice).
     QCoro::Task<QJsonObject> getJson(QString path, bool authorised = false,
                                      std::optional<ApiQuery> query = std::nullopt);
     // POST with Content-Type application/json; no body is sent as "{}".

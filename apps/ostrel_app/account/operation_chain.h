@@ -11,10 +11,9 @@ namespace ostrel {
 //
 //   QCoro::Task<void> Store::write(Value value)
 //   {
-//       OperationChain::EnterAwaiter entry = m_chain.enter(); // first statement
-//       const OperationChain::Turn turn = co_await entry;     // named: g++ 12 destroys a
-//       ...                                                   // temporary awaiter twice
-//   }                                                         // the turn ends with the frame
+//       const OperationChain::Turn turn = co_await m_chain.enter(); // first statement
+//       ...
+//   }                                       // the turn ends with the frame
 //
 // The next operation starts when the turn is destroyed (on return or on a throw).
 class OperationChain {

@@ -120,7 +120,6 @@ QString requireSourceId(const QString& sourceId)
 
 QCoro::Task<QString> scopeOf(LiveUserStateStore store)
 {
-    // No co_await inside a conditional expression: g++ 12 miscompiles it.
     std::optional<QString> account;
     if (store.accountIdReader)
         account = co_await store.accountIdReader();
@@ -247,7 +246,6 @@ QJsonObject groupPreferencesAt(Preferences& preferences, const QString& key)
     return document.isObject() ? document.object() : QJsonObject();
 }
 
-// Built outside the coroutines: g++ 12 rejects initializer lists inside them.
 QJsonObject zapOpData(const ZapHistoryEntry& entry)
 {
     return QJsonObject{{QStringLiteral("channel_name"), entry.channelName}};
@@ -353,8 +351,7 @@ QCoro::Task<void> addZapHistoryEntry(LiveUserStateStore store, ZapHistoryEntry e
     Preferences& preferences = preferencesOf(store);
     const QString key = co_await zapHistoryKey(store);
     {
-        OperationChain::EnterAwaiter entry_ = LiveWriteLedger::of(preferences).chain(key).enter();
-        const OperationChain::Turn turn = co_await entry_;
+        const OperationChain::Turn turn = co_await LiveWriteLedger::of(preferences).chain(key).enter();
         putFirstInHistory(preferences, key, entry);
     }
     if (const std::optional<QString> source = trimmedNonEmpty(entry.sourceId))
@@ -373,8 +370,7 @@ QCoro::Task<void> saveLastLiveChannel(LiveUserStateStore store, LastLiveChannel 
     const Micros now = store.clock->now();
     const QString mapKey = co_await lastChannelBySourceKey(store);
     {
-        OperationChain::EnterAwaiter entry = LiveWriteLedger::of(preferences).chain(mapKey).enter();
-        const OperationChain::Turn turn = co_await entry;
+        const OperationChain::Turn turn = co_await LiveWriteLedger::of(preferences).chain(mapKey).enter();
         QHash<QString, QJsonObject> map = lastChannelMapAt(preferences, mapKey);
         map.insert(*source, lastChannelMapEntry(channel, now));
         writeLastChannelMapAt(preferences, mapKey, map);
@@ -487,8 +483,7 @@ QCoro::Task<void> saveLiveGroupPreferences(LiveUserStateStore store, QString sou
     const QString key = co_await liveGroupPreferencesKey(store, source);
     QJsonObject stored;
     {
-        OperationChain::EnterAwaiter entry = LiveWriteLedger::of(preferences).chain(key).enter();
-        const OperationChain::Turn turn = co_await entry;
+        const OperationChain::Turn turn = co_await LiveWriteLedger::of(preferences).chain(key).enter();
         const QStringList keptOrder = order ? *order : liveGroupOrderOf(groupPreferencesAt(preferences, key));
         for (auto it = visibility.begin(); it != visibility.end(); ++it)
             if (it.key() != kLiveGroupOrderField)

@@ -327,7 +327,6 @@ std::optional<NextEpisodeEntry> findNextIndexedEpisode(const PlaybackRequest& re
 
 namespace {
 
-// A free function: g++ 12 loses the by-value parameters of lambda coroutines at -O3.
 QCoro::Task<std::optional<std::pair<int, int>>> nextCoordinatesOf(EpisodeResolution* resolution, WatchProgressKey key,
                                                                   QString language)
 {

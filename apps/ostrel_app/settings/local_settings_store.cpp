@@ -270,13 +270,8 @@ QCoro::Task<void> saveLocalSettings(SettingsRepository repository, LocalSettings
 {
     std::optional<QJsonArray> kept;
     if (repository.guideKeychain().store) {
-        // Locals, not temporaries, in the co_await (g++ 12 destroys a conditional's twice).
-        const std::optional<QJsonArray> previous = storedGuideArray(repository.preferences());
-        QJsonArray links;
-        if (settings.guides)
-            links = guideLinksToJson(*settings.guides);
-        const GuideKeychain keychain = repository.guideKeychain();
-        kept = co_await keepGuideLinks(keychain, links, previous);
+        const QJsonArray links = settings.guides ? guideLinksToJson(*settings.guides) : QJsonArray();
+        kept = co_await keepGuideLinks(repository.guideKeychain(), links, storedGuideArray(repository.preferences()));
     }
     writeLocalSettings(repository, settings);
     if (kept && settings.guides)

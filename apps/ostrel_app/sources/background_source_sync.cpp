@@ -360,8 +360,7 @@ QCoro::Task<bool> BackgroundSourceSync::chainedSync(std::shared_ptr<InFlightCall
     m_runningId = id;
     std::exception_ptr failure;
     try {
-        QCoro::Task<void> step13 = requestSourceIndexing(id, force);
-        co_await std::move(step13);
+        co_await requestSourceIndexing(id, force);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -373,11 +372,9 @@ QCoro::Task<bool> BackgroundSourceSync::chainedSync(std::shared_ptr<InFlightCall
 
 QCoro::Task<void> BackgroundSourceSync::requestSourceIndexing(QString id, bool force)
 {
-    QCoro::Task<void> step14 = indexSourceCatalog(id, force);
-    co_await std::move(step14);
+    co_await indexSourceCatalog(id, force);
     while (m_rerun.erase(id) > 0) {
-        QCoro::Task<void> step15 = indexSourceCatalog(id, true);
-        co_await std::move(step15);
+        co_await indexSourceCatalog(id, true);
     }
 }
 
@@ -388,8 +385,7 @@ void BackgroundSourceSync::requestSourceSync(QString id, std::optional<Millis> d
     if (!delay || delay->count() <= 0) {
         [](std::shared_ptr<BackgroundSourceSync> self, QString id, bool force) -> QCoro::Task<void> {
             try {
-                QCoro::Task<void> step16 = self->runSourceSync(id, force);
-                co_await std::move(step16);
+                co_await self->runSourceSync(id, force);
             } catch (...) {
                 const std::exception_ptr error = std::current_exception();
                 logLine("", QStringLiteral("Background source sync failed for %1: %2 %3")
@@ -719,8 +715,7 @@ QCoro::Task<void> BackgroundSourceSync::indexSourceCatalog(QString rawId, bool f
         m_ports.addNotice(notice);
     std::exception_ptr failure;
     try {
-        QCoro::Task<void> step18 = runSourceIndexing(*record, options, module);
-        co_await std::move(step18);
+        co_await runSourceIndexing(*record, options, module);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -752,8 +747,7 @@ QCoro::Task<void> BackgroundSourceSync::runSourceIndexing(SourceRecord record, S
         syncing.clearLastEpisodeIndexedAt = true;
         syncing.clearLastEpisodeIndexError = true;
     }
-    QCoro::Task<void> step19 = m_ports.saveStatus(copySourceRecord(record, syncing));
-    co_await std::move(step19);
+    co_await m_ports.saveStatus(copySourceRecord(record, syncing));
     if (runStopped()) {
         QCoro::Task<void> restoring = restoreIndexStatus(record);
         co_await std::move(restoring);
@@ -762,8 +756,7 @@ QCoro::Task<void> BackgroundSourceSync::runSourceIndexing(SourceRecord record, S
 
     std::exception_ptr failure;
     try {
-        QCoro::Task<void> step20 = indexSourceInWorker(record, options);
-        co_await std::move(step20);
+        co_await indexSourceInWorker(record, options);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -811,8 +804,7 @@ QCoro::Task<void> BackgroundSourceSync::runSourceIndexing(SourceRecord record, S
         failed.lastEpisodeIndexError = code;
     }
     const SourceRecord stored = copySourceRecord(*current, failed);
-    QCoro::Task<void> step22 = m_ports.saveStatus(stored);
-    co_await std::move(step22);
+    co_await m_ports.saveStatus(stored);
     if (m_disposed)
         co_return;
     if (hasEntries)

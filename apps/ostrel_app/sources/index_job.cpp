@@ -111,8 +111,7 @@ QCoro::Task<IndexJobResult> indexSourceCatalogInWorker(IndexJobRequest request, 
         const M3uIndexOutcome outcome = co_await std::move(outcomeTask);
         counts.result.skippedCount = outcome.skipped;
         counts.result.liveErrorCode = outcome.liveErrorCode;
-        QCoro::Task<void> step3 = runLanguageSecondPass(search, sourceId);
-        co_await std::move(step3);
+        co_await runLanguageSecondPass(search, sourceId);
         co_return counts.result;
     }
 
@@ -120,31 +119,25 @@ QCoro::Task<IndexJobResult> indexSourceCatalogInWorker(IndexJobRequest request, 
     XtreamSourceModule module(nullptr, Clock::system(), Scheduler::system());
     SwapProducer<CatalogEntry> onDemand = [&](BatchWriter<CatalogEntry> write) -> QCoro::Task<void> {
         SourceModule::EntryBatchSink sink = [&counts, write](QList<CatalogEntry> batch) -> QCoro::Task<void> {
-            QCoro::Task<void> step4 = write(batch);
-            co_await std::move(step4);
+            co_await write(batch);
             counts.countEntries(batch);
         };
         QCoro::Task<int> imported = module.importOnDemand(config, plain, std::move(sink), {}, sourceId);
         counts.result.skippedCount = co_await std::move(imported);
     };
-    QCoro::Task<void> step5 = search.swapSourceSearchEntries(std::move(onDemand), sourceId);
-    co_await std::move(step5);
-    QCoro::Task<void> step6 = runLanguageSecondPass(search, sourceId);
-    co_await std::move(step6);
+    co_await search.swapSourceSearchEntries(std::move(onDemand), sourceId);
+    co_await runLanguageSecondPass(search, sourceId);
 
     SwapProducer<LiveChannelEntry> liveProducer = [&](BatchWriter<LiveChannelEntry> write) -> QCoro::Task<void> {
         SourceModule::LiveBatchSink sink = [&counts, write](QList<LiveChannelEntry> batch) -> QCoro::Task<void> {
-            QCoro::Task<void> step7 = write(batch);
-            co_await std::move(step7);
+            co_await write(batch);
             counts.countChannels(batch);
         };
-        QCoro::Task<void> step8 = module.importLiveChannels(config, named, std::move(sink), {});
-        co_await std::move(step8);
+        co_await module.importLiveChannels(config, named, std::move(sink), {});
     };
     std::exception_ptr liveFailure;
     try {
-        QCoro::Task<void> step9 = live.swapLiveChannels(std::move(liveProducer), sourceId);
-        co_await std::move(step9);
+        co_await live.swapLiveChannels(std::move(liveProducer), sourceId);
     } catch (const WorkerCancelledException&) {
         throw;
     } catch (...) {

@@ -84,11 +84,8 @@ QCoro::Task<void> deleteSourceLiveChannels(QString databaseDirectory, QString so
     const QString path = QDir(databaseDirectory).filePath(QString::fromLatin1(kLiveCatalogFileName));
     if (!QFileInfo::exists(path))
         co_return;
-    // Named first: g++ 12 frees a temporary's captures twice inside co_await.
-    SqliteExecutor::Opener opener = [path] { return live_catalog_schema::open(path); };
-    const QString name = QStringLiteral("live-purge");
-    QCoro::Task<std::unique_ptr<SqliteExecutor>> opening = SqliteExecutor::open(name, std::move(opener));
-    std::unique_ptr<SqliteExecutor> executor = co_await std::move(opening);
+    std::unique_ptr<SqliteExecutor> executor =
+        co_await SqliteExecutor::open(QStringLiteral("live-purge"), [path] { return live_catalog_schema::open(path); });
     std::exception_ptr failure;
     try {
         auto purge = [sourceId](Database& db) {

@@ -153,7 +153,7 @@ SourceListLedger& SourceRecordsStore::ledger() const { return SourceListLedger::
 SourceRecordsStore SourceRecordsStore::withoutSyncFor(std::optional<QString> accountId) const
 {
     SourceAccountIdProvider provider = [accountId]() -> QCoro::Task<std::optional<QString>> {
-        // g++ 12 moves from a captured value named in co_return: answer a copy.
+        // co_return moves from a named capture: answer a copy.
         std::optional<QString> answer = accountId;
         co_return answer;
     };

@@ -92,8 +92,7 @@ std::shared_ptr<BackgroundSourceSync> buildBackgroundSourceSync(Ref& ref)
     const QPointer<QObject> lifeline(container->lifeline());
     ports.saveStatus = [container, lifeline](SourceRecord record) -> QCoro::Task<void> {
         const std::shared_ptr<SourceRecordsStore> store = container->read(sourceRecordsStoreHolder);
-        QCoro::Task<void> step25 = store->saveSourceStatus(std::move(record));
-        co_await std::move(step25);
+        co_await store->saveSourceStatus(std::move(record));
         // The container may have gone while the write ran.
         if (lifeline)
             container->invalidate(sourceListState);

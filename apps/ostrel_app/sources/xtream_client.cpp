@@ -235,9 +235,7 @@ QCoro::Task<FlatJsonObjectList> requestXtreamList(Target target, QString action,
         if (list)
             co_return std::move(*list);
     }
-    // Named: g++ 12 destroys a braced temporary argument of an awaited coroutine twice.
-    const XtreamExtras noExtras;
-    const QByteArray text = co_await fetchPlayerApiText(target, action, noExtras, byteCap, streamed);
+    const QByteArray text = co_await fetchPlayerApiText(target, action, XtreamExtras{}, byteCap, streamed);
     if (startsWithMarkup(text))
         throw SourceInvalidResponseException(QStringLiteral("Invalid response format."));
     FlatJsonObjectList objects = co_await decodeXtreamList(text);
@@ -249,12 +247,9 @@ QCoro::Task<FlatJsonObjectList> loadXtreamList(Target target, QString action, qi
 {
     XtreamClientContext& context = *target.context;
     try {
-        // Named, not a temporary of the awaited call: g++ 12 would destroy it twice.
-        auto attempt = [target, action, byteCap, streamed] {
-            return requestXtreamList(target, action, byteCap, streamed);
-        };
-        FlatJsonObjectList items =
-            co_await retryOnThrottle<FlatJsonObjectList>(context.scheduler(), action, std::move(attempt));
+        FlatJsonObjectList items = co_await retryOnThrottle<FlatJsonObjectList>(
+            context.scheduler(), action,
+            [target, action, byteCap, streamed] { return requestXtreamList(target, action, byteCap, streamed); });
         if (maxAge)
             context.storeXtreamList(key, items);
         co_return items;

@@ -52,18 +52,14 @@ QCoro::Task<SqliteExecutor*> CatalogStoreBase::database()
         if (m_recheckFts) {
             m_recheckFts = false;
             auto ensure = m_traits.ensureFtsUsable;
-            // Closures are never built inside a co_await expression: GCC 12 destroys them twice.
-            auto recheck = [ensure](Database& db) { return ensure(db); };
-            const bool ready = co_await m_executor->run(std::move(recheck));
+            const bool ready = co_await m_executor->run([ensure](Database& db) { return ensure(db); });
             m_ftsReady = ready;
         }
         if (m_executor)
             co_return m_executor.get();
     }
     if (m_pendingOpen) {
-        // Named: GCC 12 destroys an awaiter built inside the co_await twice.
-        OpenAwaiter waiting{m_pendingOpen};
-        co_await waiting;
+        co_await OpenAwaiter{m_pendingOpen};
         if (!m_executor)
             throw ProgramError(QStringLiteral("catalogue database closed while it was opening"));
         co_return m_executor.get();
@@ -182,7 +178,7 @@ std::optional<bool> finishSwap(Database& d, SwapState& state, const FtsIndexSche
     return ready;
 }
 
-// A free function, not a lambda: GCC 12 can lose the by-value parameters of a lambda coroutine.
+// A free coroutine: its frame owns the parameters, where a lambda's would point into the closure.
 QCoro::Task<void> commitChunk(SqliteExecutor* db, std::shared_ptr<SwapState> state, std::shared_ptr<qint64> written,
                               SwapChunkJob job, qint64 rows)
 {

@@ -156,7 +156,7 @@ Migrations liveMigrations()
     return m;
 }
 
-// Free functions, not lambdas: GCC 12 can lose the by-value parameters of a lambda coroutine.
+// Free coroutines: their frames own the parameters, where a lambda's would point into the closure.
 QCoro::Task<void> stageChannels(SwapSink sink, QString staging, QString prefix, QList<LiveChannelEntry> entries)
 {
     // One time stamp per call; each chunk commits by itself.

@@ -372,7 +372,7 @@ void appendFilter(const SearchIndexFilter& filter, std::vector<std::string>& con
 
 namespace {
 
-// Free functions, not lambdas: GCC 12 can lose the by-value parameters of a lambda coroutine.
+// Free coroutines: their frames own the parameters, where a lambda's would point into the closure.
 QCoro::Task<void> stageEntries(SwapSink sink, QString staging, QString prefix, QList<CatalogEntry> entries)
 {
     // Each chunk commits by itself.

@@ -69,10 +69,8 @@ QCoro::Task<MethodResult> MethodChannel::invokeMethod(QString method, QVariant a
     const SharedHandler handler = handlers().value(m_name);
     if (!handler)
         co_return MethodResult::notImplemented();
-    // A named call, not a temporary inside the co_await: g++ 12 destroys such temporaries twice.
-    MethodCall call{std::move(method), std::move(arguments)};
     try {
-        co_return co_await (*handler)(std::move(call));
+        co_return co_await (*handler)(MethodCall{std::move(method), std::move(arguments)});
     } catch (const std::exception& error) {
         co_return handlerFailed(QString::fromUtf8(error.what()));
     } catch (...) {

@@ -467,8 +467,7 @@ private:
         std::optional<AsyncValue<T>> result;
         std::coroutine_handle<> handle;
     };
-    // Holds a plain pointer: g++ 12 destroys a braced awaiter temporary once too often, which a
-    // shared_ptr member would turn into a use after free. wait()'s parameter keeps it alive.
+    // wait()'s parameter keeps the waiter alive while it is awaited.
     struct WaiterAwaiter {
         Waiter* waiter;
         bool await_ready() const noexcept { return waiter->result.has_value(); }

@@ -646,13 +646,9 @@ QCoro::Task<void> MpvEngine::open(EngineMedia media)
         else
             fields.append(QStringLiteral("%1: %2").arg(it.key(), it.value()));
     }
-    // Arguments of awaited calls are named: g++ 12 destroys temporaries there twice.
-    QString agentName = QStringLiteral("user-agent");
-    QString agent = userAgent.isEmpty() ? QStringLiteral("libmpv") : userAgent;
-    co_await setEngineProperty(std::move(agentName), std::move(agent));
-    QString fieldsName = QStringLiteral("http-header-fields");
-    QVariant fieldsValue(fields);
-    co_await setNodeProperty(std::move(fieldsName), std::move(fieldsValue));
+    co_await setEngineProperty(QStringLiteral("user-agent"),
+                               userAgent.isEmpty() ? QStringLiteral("libmpv") : userAgent);
+    co_await setNodeProperty(QStringLiteral("http-header-fields"), QVariant(fields));
 
     QVariantList arguments{QStringLiteral("loadfile"), media.url, QStringLiteral("replace")};
     if (media.start)

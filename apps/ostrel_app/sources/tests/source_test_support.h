@@ -79,7 +79,7 @@ public:
     SourceRecordsStore store(bool withQueue = true, std::shared_ptr<SourceSecretKeeper> secrets = {})
     {
         SourceAccountIdProvider accountProvider = [this]() -> QCoro::Task<std::optional<QString>> {
-            // g++ 12 moves from a member named in co_return: answer a copy.
+            // co_return moves from a named member: answer a copy.
             std::optional<QString> answer = accountId;
             co_return answer;
         };

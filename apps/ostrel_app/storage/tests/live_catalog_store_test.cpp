@@ -354,7 +354,7 @@ TEST_F(LiveCatalogStoreTest, DuringASwapReadersSeeTheOldRowsAndOtherWritersGetIn
     }
     // Opened mid-swap, when the triggers are off: it must leave them to the swap.
     std::unique_ptr<LiveCatalogStore> reader;
-    // Checked after the swap: GCC 12 cannot keep string literals (gtest's too) in a coroutine frame.
+    // Seen inside the producer, checked after the swap.
     QStringList seenMidSwap;
     QStringList foundMidSwap;
     CatalogSearchPath pathMidSwap = CatalogSearchPath::none;

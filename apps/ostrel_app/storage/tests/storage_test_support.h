@@ -54,8 +54,8 @@ QCoro::Task<void> writeBatches(QList<QList<Entry>> batches, bool fail, BatchWrit
         throw std::runtime_error("download failed");
 }
 
-// Hands the batches over one after another; throws after them when failure is set. (A free
-// function does the writing: GCC 12 can lose the by-value parameters of a lambda coroutine.)
+// Hands the batches over one after another; throws after them when failure is set. A free
+// coroutine does the writing, so its frame owns the batches rather than the closure.
 template <typename Entry> SwapProducer<Entry> producerOf(QList<QList<Entry>> batches, bool fail = false)
 {
     return [batches, fail](BatchWriter<Entry> write) { return writeBatches(batches, fail, std::move(write)); };
