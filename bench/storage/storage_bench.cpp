@@ -339,7 +339,7 @@ int main(int argc, char** argv)
             for (int i = 0; i < runs; ++i) {
                 const QString w = words.word();
                 timer.start();
-                wait(store.searchLiveChannels(false, w.left(1 + i % 4), {"src"}, allGroups)).rows;
+                wait(store.searchLiveChannels(false, w.left(1 + i % 4), {"src"}, allGroups));
                 live.push_back(timer.nsecsElapsed() / 1e6);
             }
             const Percentiles lp = percentiles(live);
