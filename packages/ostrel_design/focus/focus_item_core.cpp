@@ -227,6 +227,9 @@ void FocusItemCore::applyAutofocus()
             return;
         if (self->m_shell && !self->m_shell->routeCurrent())
             return;
+        // Controls that appear under an open sheet or picker leave it the keys.
+        if (self->m_shell && self->m_shell->focusHeldBeside())
+            return;
         focusIfUsable(self->node());
     });
 }

@@ -170,6 +170,21 @@ QQuickItem* TvFocusShell::primaryFocus() const
     return focus;
 }
 
+bool TvFocusShell::focusHeldBeside() const
+{
+    QQuickWindow* window = this->window();
+    QQuickItem* focus = window ? window->activeFocusItem() : nullptr;
+    // Inside this root, or on a scope around it, the focus is this root's affair.
+    if (!focus || focus == window->contentItem() || focus == this || isAncestorOf(focus) || focus->isAncestorOf(this))
+        return false;
+    // The layer beside this root that holds it (the focused list may be hidden while it loads):
+    // held while that layer shows; a leftover in a hidden layer holds nothing.
+    QQuickItem* layer = focus;
+    while (layer->parentItem() && !layer->parentItem()->isAncestorOf(this))
+        layer = layer->parentItem();
+    return layer->isVisible();
+}
+
 void TvFocusShell::recordFocusOnGain(QQuickItem* node, const QString& region, const QString& label)
 {
     if (!m_settings.enabled || !m_history || !node)
@@ -198,7 +213,7 @@ void TvFocusShell::scheduleRecoverLostFocus()
 
 void TvFocusShell::recoverLostFocus()
 {
-    if (!window() || primaryFocus())
+    if (!window() || primaryFocus() || focusHeldBeside())
         return;
     if (m_history) {
         m_history->pruneFocusHistory();

@@ -69,6 +69,9 @@ public:
 
     // The focused node, unless focus sits on nothing, outside a window or on a bare scope.
     QQuickItem* primaryFocus() const;
+    // The window's focus is held by something laid beside this root (a sheet or picker above
+    // the page), even on a bare scope of its own: not this root's to take back.
+    bool focusHeldBeside() const;
 
     // Records a node that just gained focus (skipped without an enabled history).
     void recordFocusOnGain(QQuickItem* node, const QString& region, const QString& label);

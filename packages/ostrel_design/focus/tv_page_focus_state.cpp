@@ -65,6 +65,9 @@ bool TvPageFocusState::restorePageFocus(bool force)
 {
     if (!m_shell)
         return false;
+    // A sheet or picker above the page has the keys, even while its list is still empty.
+    if (m_shell->focusHeldBeside())
+        return true;
     FocusHistory* history = m_shell->history();
     FocusRegionRegistry* registry = m_shell->registry();
     if (history)
@@ -92,6 +95,8 @@ bool TvPageFocusState::handOverFromRail()
 {
     if (!m_shell)
         return false;
+    if (m_shell->focusHeldBeside())
+        return true;
     FocusRegionRegistry* registry = m_shell->registry();
     if (registry)
         registry->pruneFocusRegions();
@@ -163,7 +168,10 @@ void TvPageFocusState::watchFocus()
         m_focusWatch = connect(window, &QQuickWindow::activeFocusItemChanged, this, &TvPageFocusState::onFocusChanged);
 }
 
-bool TvPageFocusState::focusLost() const { return m_shell && m_shell->window() && !m_shell->primaryFocus(); }
+bool TvPageFocusState::focusLost() const
+{
+    return m_shell && m_shell->window() && !m_shell->primaryFocus() && !m_shell->focusHeldBeside();
+}
 
 void TvPageFocusState::onFocusChanged()
 {

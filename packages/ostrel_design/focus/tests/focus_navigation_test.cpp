@@ -155,6 +155,26 @@ TEST_F(FocusFixture, OverlayKeepsFocusAndPageFocusComesBackWhenItCloses)
     EXPECT_EQ(focused(), "hero:menu");
 }
 
+TEST_F(FocusFixture, ALayerBesideTheRootKeepsTheKeysWhileItsListIsStillEmpty)
+{
+    load();
+    ASSERT_EQ(focused(), "hero:menu");
+    auto* list = harness.find<QQuickItem>(QStringLiteral("beside:list"));
+    ASSERT_NE(list, nullptr);
+    list->forceActiveFocus();
+    waitFrames(window(), 3);
+    // The page's restore after its settle time leaves it alone, and so does a control that
+    // appears under it asking for the focus.
+    scheduler.advance(Millis(500));
+    waitFrames(window(), 2);
+    EXPECT_EQ(window()->activeFocusItem(), list);
+    harness.root()->setProperty("lateControls", true);
+    waitFrames(window(), 3);
+    scheduler.advance(Millis(500));
+    waitFrames(window(), 2);
+    EXPECT_EQ(window()->activeFocusItem(), list) << qPrintable(focused());
+}
+
 TEST_F(FocusFixture, HoldRunsTheLongPressAfter550Milliseconds)
 {
     load();

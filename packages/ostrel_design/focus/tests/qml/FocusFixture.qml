@@ -8,6 +8,8 @@ Item {
 
     property var log: []
     property bool backEnabled: true
+    // Controls that come later, with the focus they ask for.
+    property bool lateControls: false
 
     function note(text) {
         log = log.concat([text]);
@@ -206,6 +208,23 @@ Item {
             }
         }
 
+        Loader {
+            x: 240
+            y: 580
+            active: root.lateControls
+            sourceComponent: FocusableTile {
+                width: 140
+                height: 40
+                region: "tv-player-controls"
+                focusId: "late:play"
+                autofocus: true
+
+                Face {
+                    label: "late"
+                }
+            }
+        }
+
         FocusScope {
             id: overlay
             objectName: "overlay"
@@ -268,6 +287,22 @@ Item {
                     }
                 }
             }
+        }
+    }
+
+    // A sheet laid above the focus root, as the app's modal layer lies beside its shell; its
+    // list is a bare scope, hidden until its rows come.
+    FocusScope {
+        objectName: "beside"
+        x: 900
+        y: 400
+        width: 300
+        height: 200
+
+        FocusScope {
+            objectName: "beside:list"
+            anchors.fill: parent
+            visible: false
         }
     }
 }
