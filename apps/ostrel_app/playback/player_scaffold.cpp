@@ -1081,13 +1081,23 @@ void PlayerScaffoldState::restartControlsAutoHide()
     const milliseconds delay = m_config.isTv ? milliseconds(5000) : milliseconds(3000);
     m_autoHideTimer = m_services.scheduler.singleShot(delay, [this] {
         m_autoHideTimer = {};
-        if (!m_mounted)
+        // The pointer leaving the controls starts the wait again.
+        if (!m_mounted || m_pointerOnControls)
             return;
         if (m_controls.hide()) {
             rebuild();
             syncControlsFade();
         }
     });
+}
+
+void PlayerScaffoldState::setPointerOnControls(bool on)
+{
+    if (on == m_pointerOnControls)
+        return;
+    m_pointerOnControls = on;
+    if (!on)
+        restartControlsAutoHide();
 }
 
 void PlayerScaffoldState::pinControlsForOverlay()

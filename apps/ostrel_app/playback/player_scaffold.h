@@ -209,6 +209,9 @@ public:
     void restartControlsAutoHide();
     void pinControlsForOverlay();
     void releaseControlsPin();
+    // While the pointer rests on one of the controls they stay: a click on a button that faded
+    // under a still pointer would reach the picture instead.
+    void setPointerOnControls(bool on);
 
     // Read by the screen.
 #ifndef Q_MOC_RUN
@@ -415,6 +418,7 @@ private:
     // Controls.
     PlayerControlsVisibility m_controls;
     bool m_forceHidden = false;
+    bool m_pointerOnControls = false;
     qreal m_fadeTarget = 0;
     std::chrono::milliseconds m_fadeDuration{0};
 

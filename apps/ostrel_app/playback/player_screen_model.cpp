@@ -483,6 +483,12 @@ void PlayerScreenModel::pointerLeft()
         m_player->restartControlsAutoHide();
 }
 
+void PlayerScreenModel::setPointerOnControls(bool on)
+{
+    if (m_player)
+        m_player->setPointerOnControls(on);
+}
+
 void PlayerScreenModel::openChannelPicker()
 {
     if (m_player && m_player->isLive())

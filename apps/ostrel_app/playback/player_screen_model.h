@@ -134,6 +134,7 @@ public:
     Q_INVOKABLE void doubleTap();
     Q_INVOKABLE void pointerActivity();
     Q_INVOKABLE void pointerLeft();
+    Q_INVOKABLE void setPointerOnControls(bool on);
     Q_INVOKABLE void openChannelPicker();
     Q_INVOKABLE void backToLive();
     Q_INVOKABLE void chooseAudioTrack(const QString& id);

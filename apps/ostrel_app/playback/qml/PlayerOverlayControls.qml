@@ -48,6 +48,12 @@ Item {
         function onChanged() { if (controls.player.controlsVisible) controls.placeClearOfWindowButtons() }
     }
 
+    // The pointer resting on the top row, the transport or the bottom bar keeps the controls.
+    readonly property bool pointerOnControls: topHover.hovered || liveTopHover.hovered || transportHover.hovered
+                                              || barHover.hovered
+    onPointerOnControlsChanged: controls.screen.setPointerOnControls(controls.pointerOnControls)
+    Component.onDestruction: controls.screen.setPointerOnControls(false)
+
     function trackLabel(track) {
         return track.title.length > 0 ? track.title : track.language.length > 0 ? track.language : track.id
     }
@@ -68,6 +74,7 @@ Item {
         y: 24
         spacing: 10
         visible: controls.live
+        HoverHandler { id: liveTopHover }
         PlayerIconButton {
             objectName: "player:overlay-live-exit"
             visible: controls.fullScreen
@@ -107,6 +114,7 @@ Item {
         y: 24
         spacing: 12
         visible: !controls.live
+        HoverHandler { id: topHover }
         Item {
             width: 44
             height: 44
@@ -152,6 +160,7 @@ Item {
         y: (controls.height - height) / 2 - (controls.compact ? controls.height * 0.12 * 0.5 : 0)
         spacing: 28
         visible: !(controls.player && controls.player.errorShown)
+        HoverHandler { id: transportHover }
         PlayerIconButton {
             objectName: "player:overlay-rewind"
             anchors.verticalCenter: parent.verticalCenter
@@ -202,6 +211,7 @@ Item {
         anchors.margins: 24
         spacing: 8
         onYChanged: controls.reportBarHeight()
+        HoverHandler { id: barHover }
 
         LiveOsd {
             objectName: "player:overlay-live-banner"

@@ -338,6 +338,42 @@ TEST(PlayerScreenPage, ClicksOnTheControlsStayThereAndOnlyTheBarePictureToggles)
     EXPECT_TRUE(page.waitUntil([&] { return !page.screen->playing(); }));
 }
 
+TEST(PlayerScreenPage, ControlsUnderAStillPointerStayAndItsClickOnFullScreenGoesFullScreen)
+{
+    if (!MediaFixtures::ffmpegAvailable())
+        GTEST_SKIP() << "ffmpeg is not installed";
+    PlayerPage page;
+    ASSERT_TRUE(page.open(ostrel::test::film(MediaFixtures::shared().mp4RedOverBlue(30))));
+    ASSERT_TRUE(page.waitUntil([&] {
+        return page.screen && page.screen->player()->hasStarted() && !page.screen->player()->isLoading() &&
+               page.screen->playing();
+    }));
+    QQuickItem* button = page.find("player:overlay-fullscreen");
+    ASSERT_NE(button, nullptr);
+    const QPoint on = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
+    // The pointer comes to rest on the button and stays there past the 3 s of the auto-hide.
+    QTest::mouseMove(page.harness.window(), on - QPoint(40, 40));
+    QTest::mouseMove(page.harness.window(), on);
+    ASSERT_TRUE(page.waitUntil([&] { return page.find("player:layer:controls")->opacity() == 1.0; }));
+    page.scheduler.advance(3100ms);
+    page.harness.settle(300);
+    EXPECT_TRUE(page.screen->player()->controlsVisible());
+    page.shot("ControlsUnderAStillPointerStay", "pointer-resting");
+    QTest::mouseClick(page.harness.window(), Qt::LeftButton, Qt::NoModifier, on);
+    page.harness.settle(50);
+    EXPECT_TRUE(page.waitUntil([&] { return page.screen->player()->isPlayerFullScreen(); }));
+    page.scheduler.advance(500ms);
+    page.harness.settle(50);
+    EXPECT_TRUE(page.screen->playing()) << "the click went to the picture";
+
+    // Off the controls, onto the bare picture, the wait starts again and they hide.
+    QTest::mouseMove(page.harness.window(), QPoint(300, 180));
+    page.harness.settle(5);
+    page.scheduler.advance(3100ms);
+    page.harness.settle(300);
+    EXPECT_FALSE(page.screen->player()->controlsVisible());
+}
+
 TEST(PlayerScreenPage, OnTvTheUpNextCardTakesTheFocusAndSelectPlaysTheNextEpisode)
 {
     if (!MediaFixtures::ffmpegAvailable())
