@@ -241,6 +241,7 @@ TEST_F(LivePlayback, OnTvTheRailStaysOnLiveWhileAChannelPlaysAndLeftOpensTheChan
                                           std::vector<Override>{shellSurfaceSource.overrideWithValue(AppSurface::tv),
                                                                 appSurfaceProvider.overrideWithValue(AppSurface::tv)});
     alpha = run->channels.at(0);
+    beta = run->channels.at(1);
     ASSERT_TRUE(start(alpha).request);
     // The whole app frame: the TV shell, the page stack and the picker layer above it.
     ASSERT_TRUE(run->harness.load(QUrl(QStringLiteral("qrc:/Ostrel/Shell/qml/Main.qml")), {}, QSize(1280, 720)))
@@ -266,9 +267,35 @@ TEST_F(LivePlayback, OnTvTheRailStaysOnLiveWhileAChannelPlaysAndLeftOpensTheChan
     EXPECT_GE(player->mapToScene(QPointF(0, 0)).x(), 80);
     run->shot(test, QStringLiteral("playing"));
 
+    // Once the controls have gone the keys stay with the player, not the rail.
+    QObject* shellKeys = run->harness.find<QObject>(QStringLiteral("tv-shell:keys"));
+    const auto hideControls = [&] {
+        run->run.scheduler.advance(Millis(10000));
+        ASSERT_TRUE(run->waitUntil([&] { return !run->screen->player()->controlsVisible(); }));
+        // Past the shell's settle time for lost focus, in both clocks.
+        run->run.scheduler.advance(Millis(1000));
+        QTest::qWait(300);
+        run->harness.settle(5);
+        EXPECT_FALSE(shellKeys->property("railFocused").toBool());
+    };
+    // Right brings the controls back with the keys on them.
+    hideControls();
+    run->harness.sendKey(Qt::Key_Right);
+    ASSERT_TRUE(run->waitUntil([&] {
+        QQuickItem* focused = run->harness.window()->activeFocusItem();
+        return run->screen->player()->controlsVisible() && focused &&
+               focused->objectName() == QStringLiteral("player:play-pause");
+    })) << run->playerState()
+        << " focus on "
+        << qPrintable(run->harness.window()->activeFocusItem() ? run->harness.window()->activeFocusItem()->objectName()
+                                                               : QStringLiteral("nothing"))
+        << (run->screen->player()->controlsVisible() ? " controls shown" : " controls hidden");
+    run->shot(test, QStringLiteral("controls-back"));
+    const auto opens = [&](const LiveChannelEntry& channel) {
+        return run->screen->player()->currentRequest().url == channel.streamUrl.toString();
+    };
     // Once the controls have gone, Left opens the channels and they keep the keys.
-    run->run.scheduler.advance(Millis(10000));
-    ASSERT_TRUE(run->waitUntil([&] { return !run->screen->player()->controlsVisible(); }));
+    hideControls();
     run->harness.sendKey(Qt::Key_Left);
     QQuickItem* picker = nullptr;
     ASSERT_TRUE(run->waitUntil([&] {
@@ -296,6 +323,13 @@ TEST_F(LivePlayback, OnTvTheRailStaysOnLiveWhileAChannelPlaysAndLeftOpensTheChan
     ASSERT_TRUE(run->waitUntil([&] { return !run->harness.find<QQuickItem>(QStringLiteral("live:channel-picker")); }));
     EXPECT_EQ(run->playingId(), alpha.id);
     EXPECT_EQ(shell->property("path").toString(), QStringLiteral("/player"));
+
+    // The player has the keys back: once the controls go, Up zaps instead of moving the rail.
+    hideControls();
+    run->harness.sendKey(Qt::Key_Up);
+    ASSERT_TRUE(run->waitUntil([&] { return opens(beta); })) << run->playerState();
+    EXPECT_FALSE(shellKeys->property("railFocused").toBool());
+    EXPECT_EQ(run->harness.window()->activeFocusItem()->objectName(), QStringLiteral("player:tv-keys"));
 }
 
 } // namespace

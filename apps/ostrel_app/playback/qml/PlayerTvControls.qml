@@ -15,6 +15,9 @@ Item {
     readonly property var player: tv.screen.player
     readonly property bool live: tv.player ? tv.player.live : false
 
+    // The keys come in at the transport's play/pause.
+    function takeFocus() { playPause.requestFocus() }
+
     function trackLabel(track) {
         return track.title.length > 0 ? track.title : track.language.length > 0 ? track.language : track.id
     }
@@ -73,6 +76,7 @@ Item {
                 onTriggered: tv.screen.seekBy(-10)
             }
             PlayerTvButton {
+                id: playPause
                 objectName: "player:play-pause"
                 focusId: "player:play-pause"
                 anchors.verticalCenter: parent.verticalCenter

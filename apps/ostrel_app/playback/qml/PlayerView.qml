@@ -38,6 +38,42 @@ FocusScope {
     focus: true
     clip: true
 
+    // TV: a key that reaches the player while it holds the keys itself (no control focused)
+    // enters the controls when they show, else stays here: it never moves the shell's focus
+    // to the rail.
+    function takeTvKey(event) {
+        switch (event.key) {
+        case Qt.Key_Up:
+        case Qt.Key_Down:
+        case Qt.Key_Left:
+        case Qt.Key_Right:
+        case Qt.Key_Select:
+        case Qt.Key_Enter:
+        case Qt.Key_Return:
+            break
+        default:
+            return false
+        }
+        const controls = tvControls.count > 0 ? tvControls.itemAt(0) as PlayerTvControls : null
+        if (controls)
+            controls.takeFocus()
+        return true
+    }
+
+    // TV: once the focused control goes with the controls, the player takes the keys back.
+    readonly property Item windowFocus: view.Window.activeFocusItem
+    onWindowFocusChanged: if (view.tv) reclaimTvKeys.restart()
+    // Once the focus change is over.
+    Timer {
+        id: reclaimTvKeys
+        interval: 0
+        onTriggered: {
+            const focus = view.Window.activeFocusItem
+            if (view.tv && (focus === keys || focus === view))
+                tvKeys.forceActiveFocus()
+        }
+    }
+
     // Desktop and mobile: every key reaches the player's shortcuts first.
     FocusScope {
         id: keys
@@ -48,9 +84,19 @@ FocusScope {
             if (view.tv) {
                 // A key the player acted on does not also move the shell's focus.
                 event.accepted = view.screen.observeTvKey(event)
+                if (!event.accepted && tvKeys.activeFocus)
+                    event.accepted = view.takeTvKey(event)
             } else {
                 event.accepted = view.screen.handleKey(event)
             }
+        }
+
+        // TV: holds the keys while no control has them (the controls hidden), so that they reach
+        // the remote keys above rather than a bare scope the shell takes for lost focus.
+        Item {
+            id: tvKeys
+            objectName: "player:tv-keys"
+            focus: view.tv
         }
 
         HoverHandler {
@@ -253,6 +299,7 @@ FocusScope {
             }
 
             Repeater {
+                id: tvControls
                 model: (view.tv && view.controlsVisible && !view.buffering) ? 1 : 0
                 PlayerTvControls {
                     anchors.fill: parent
