@@ -332,4 +332,112 @@ TEST_F(LivePlayback, OnTvTheRailStaysOnLiveWhileAChannelPlaysAndLeftOpensTheChan
     EXPECT_EQ(run->harness.window()->activeFocusItem()->objectName(), QStringLiteral("player:tv-keys"));
 }
 
+TEST_F(LivePlayback, OnTheDesktopLivePageThePlayerHasTheKeysAndItsPickerTakesClicksAndKeys)
+{
+    const QString test =
+        QStringLiteral("LivePlayback.OnTheDesktopLivePageThePlayerHasTheKeysAndItsPickerTakesClicksAndKeys");
+    SourceRecord playlist = SessionsRun::sourceRecord(QStringLiteral("src-m"), SourceKind::m3u());
+    playlist.isActive = true;
+    playlist.indexState = SourceIndexState::ready;
+    run = std::make_unique<LiveChannelsRun>(
+        LiveChannelsRun::silentEngineOptions(),
+        std::vector<Override>{
+            shellSurfaceSource.overrideWithValue(AppSurface::desktop),
+            appSurfaceProvider.overrideWithValue(AppSurface::desktop),
+            activeSourceRecords.overrideWith([playlist](Ref&) { return readyValue(SourceRecordList{playlist}); })});
+    alpha = run->channels.at(0);
+    beta = run->channels.at(1);
+    ASSERT_TRUE(start(alpha).request);
+    // The whole app frame: the desktop shell, the Live page with its theatre, the modal layer.
+    ASSERT_TRUE(run->harness.load(QUrl(QStringLiteral("qrc:/Ostrel/Shell/qml/Main.qml")), {}, QSize(1280, 720)))
+        << qPrintable(run->harness.errors());
+    QObject* shell = run->harness.root()->property("shellState").value<QObject*>();
+    ASSERT_TRUE(shell);
+    QMetaObject::invokeMethod(shell, "goOrPush", Q_ARG(QString, QStringLiteral("/live")), Q_ARG(QVariant, QVariant()));
+    ASSERT_TRUE(run->waitUntil([&] {
+        QQuickItem* loader = run->harness.find<QQuickItem>(QStringLiteral("live:theater-player"));
+        QObject* player = loader ? loader->property("item").value<QObject*>() : nullptr;
+        run->screen = player ? player->property("screen").value<PlayerScreenModel*>() : nullptr;
+        return run->screen != nullptr;
+    }));
+    ASSERT_TRUE(run->waitUntil([&] { return run->plays(alpha); })) << run->playerState();
+    const auto focusedName = [&] {
+        QQuickItem* item = run->harness.window()->activeFocusItem();
+        return item ? item->objectName() : QString();
+    };
+
+    // The keys reach the player: Space pauses and plays again, Up zaps.
+    EXPECT_EQ(focusedName(), QStringLiteral("player:desktop-keys"));
+    run->harness.sendKey(Qt::Key_Space);
+    ASSERT_TRUE(run->waitUntil([&] { return !run->screen->playing(); })) << qPrintable(focusedName());
+    run->harness.sendKey(Qt::Key_Space);
+    ASSERT_TRUE(run->waitUntil([&] { return run->screen->playing(); }));
+    run->harness.sendKey(Qt::Key_Up);
+    ASSERT_TRUE(run->waitUntil([&] { return run->plays(beta); })) << run->playerState();
+
+    // "Channels" in the controls opens the picker over the player.
+    QQuickItem* channels = run->harness.find<QQuickItem>(QStringLiteral("player:overlay-live-channels"));
+    ASSERT_TRUE(channels);
+    const QPoint button = channels->mapToScene(QPointF(channels->width() / 2, channels->height() / 2)).toPoint();
+    QTest::mouseMove(run->harness.window(), button + QPoint(30, 30));
+    QTest::mouseMove(run->harness.window(), button);
+    ASSERT_TRUE(run->waitUntil([&] { return run->screen->player()->controlsVisible() && channels->opacity() == 1.0; }));
+    QTest::mouseClick(run->harness.window(), Qt::LeftButton, {}, button);
+    QQuickItem* panel = nullptr;
+    ASSERT_TRUE(run->waitUntil([&] {
+        panel = run->harness.find<QQuickItem>(QStringLiteral("live:picker-panel"));
+        return panel && panel->x() == 0;
+    }));
+    const QString row = QStringLiteral("player:live-channel-picker:channel:");
+    ASSERT_TRUE(run->waitUntil([&] {
+        QQuickItem* item = run->harness.find<QQuickItem>(row + alpha.id);
+        return item && item->isVisible();
+    }));
+    run->harness.settle(5);
+    run->shot(test, QStringLiteral("picker-open"));
+    const auto clickOn = [&](const QString& name) {
+        QQuickItem* item = run->harness.find<QQuickItem>(name);
+        ASSERT_TRUE(item) << qPrintable(name);
+        QTest::mouseClick(run->harness.window(), Qt::LeftButton, {},
+                          item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+        run->harness.settle(5);
+    };
+    const auto pickerOpen = [&] {
+        return run->harness.find<QQuickItem>(QStringLiteral("live:channel-picker")) != nullptr;
+    };
+
+    // A click on a group shows it, a click on a channel plays it; the picker stays open.
+    const QString group = QStringLiteral("player:live-channel-picker:group:");
+    QQuickItem* groupTile = nullptr;
+    std::function<void(QQuickItem*)> findGroup = [&](QQuickItem* at) {
+        if (at->objectName().startsWith(group) && at->isVisible())
+            groupTile = at;
+        for (QQuickItem* child : at->childItems())
+            findGroup(child);
+    };
+    findGroup(run->harness.window()->contentItem());
+    ASSERT_TRUE(groupTile) << "no group in the picker";
+    clickOn(groupTile->objectName());
+    EXPECT_TRUE(pickerOpen());
+    clickOn(row + alpha.id);
+    ASSERT_TRUE(run->waitUntil([&] { return run->plays(alpha); })) << run->playerState();
+    EXPECT_TRUE(pickerOpen());
+    EXPECT_EQ(run->playingId(), alpha.id);
+
+    // By keys: Down moves to the next row and Enter plays it.
+    run->harness.sendKey(Qt::Key_Down);
+    run->harness.settle(5);
+    run->harness.sendKey(Qt::Key_Return);
+    ASSERT_TRUE(run->waitUntil([&] { return run->plays(beta); })) << qPrintable(focusedName());
+    EXPECT_TRUE(pickerOpen());
+    run->shot(test, QStringLiteral("picker-keys"));
+
+    // Escape closes it and the player has the keys again.
+    run->harness.sendKey(Qt::Key_Escape);
+    ASSERT_TRUE(run->waitUntil([&] { return !pickerOpen(); }));
+    EXPECT_EQ(shell->property("path").toString(), QStringLiteral("/live"));
+    run->harness.sendKey(Qt::Key_Space);
+    EXPECT_TRUE(run->waitUntil([&] { return !run->screen->playing(); })) << qPrintable(focusedName());
+}
+
 } // namespace

@@ -55,8 +55,11 @@ Item {
 
     Keys.onEscapePressed: overlay.close()
     Keys.onBackPressed: overlay.close()
-    // Opened on TV, the keys go to the channel rows; left and right walk between the columns.
-    onActiveFocusChanged: if (activeFocus && overlay.tv) channelList.forceActiveFocus()
+    // Opened, the keys go to the channel rows (Down and Enter pick by keys); on TV left and
+    // right walk between the columns.
+    onActiveFocusChanged: if (activeFocus) channelList.forceActiveFocus()
+    // The panel is the sheet's own: a modal route's barrier leaves presses on it alone.
+    readonly property Item sheetArea: panel
 
     function focusGroups() {
         const groups = overlay.picker.groups
@@ -274,7 +277,8 @@ Item {
                                 return
                             placedGroup = shownGroup
                             contentY = overlay.picker.initialOffset
-                            if (overlay.tv)
+                            // The keys start on the channel playing.
+                            if (overlay.tv || overlay.currentChannelId.length > 0)
                                 currentIndex = overlay.picker.startRow
                         }
                         onCountChanged: place()

@@ -10,6 +10,12 @@ FocusScope {
     property var modalRoute
     property LivePlayerPickerSession session
     property string surface: "desktop"
+    // Presses on the picker's panel are its own, not the barrier's that dismisses the sheet.
+    readonly property Item sheetArea: {
+        const picker = loader.item as ChannelPicker
+        const mobile = loader.item as MobileLivePickerSheet
+        return picker ? picker.sheetArea : mobile ? mobile.sheetArea : null
+    }
 
     function closeWith(model, picked) {
         if (sheet.session)

@@ -69,7 +69,7 @@ Item {
                 setSource("")
                 if (key.length > 0)
                     setSource("qrc:/Ostrel/Playback/qml/PlayerScreen.qml",
-                              { embedded: true, request: theater.host.playerRequest, surface: theater.host.surface })
+                              { focus: true, embedded: true, request: theater.host.playerRequest, surface: theater.host.surface })
             }
             // The player takes the keys (zaps, digits), unless the picker opens at once.
             onLoaded: {

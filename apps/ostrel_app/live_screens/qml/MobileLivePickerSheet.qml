@@ -16,6 +16,8 @@ Item {
     property real fraction: 0.7
     // False when a modal route's barrier already dims what lies below.
     property bool dimmed: true
+    // The panel is the sheet's own: a modal route's barrier leaves presses on it alone.
+    readonly property Item sheetArea: panel
 
     // Closed: `picked` tells whether the model holds a pick to take.
     signal closed(bool picked)
