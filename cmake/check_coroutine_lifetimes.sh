@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# Fails on coroutine lifetime mistakes in the project's coroutine sources:
+#   reference-parameter  a coroutine taking a parameter by reference (clang-tidy's
+#                        cppcoreguidelines-avoid-reference-coroutine-parameters): the referenced
+#                        object may be gone when the frame resumes;
+#   capturing-lambda     a lambda coroutine with captures: its frame reaches them through the
+#                        closure, which usually dies first.
+# Places known before the check existed are listed in the debts file ("<kind> <path>" lines) and
+# left out; each one fixed leaves the list.
+# Run as: check_coroutine_lifetimes.sh <source dir> <build dir with compile_commands.json>
+#         <clang-tidy> <clang-query> [debts file] [jobs, one per core by default]
+set -euo pipefail
+source_dir="$(cd "$1" && pwd)"
+build_dir="$(cd "$2" && pwd)"
+clang_tidy="$3"
+clang_query="$4"
+debts="${5:-}"
+jobs="${6:-$(nproc 2>/dev/null || echo 4)}"
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+# Sources the build compiles that hold a coroutine; the build folders are not sources.
+python3 - "$build_dir/compile_commands.json" "$source_dir" > "$work/files" <<'PY'
+import json, os, re, sys
+entries = json.load(open(sys.argv[1]))
+root = sys.argv[2] + os.sep
+seen = set()
+for entry in entries:
+    path = os.path.normpath(os.path.join(entry["directory"], entry["file"]))
+    rel = path[len(root):] if path.startswith(root) else None
+    if rel is None or rel.split(os.sep)[0].startswith("build") or path in seen:
+        continue
+    seen.add(path)
+    with open(path, encoding="utf-8", errors="replace") as source:
+        if re.search(r"\bco_(await|return|yield)\b", source.read()):
+            print(path)
+PY
+if [ ! -s "$work/files" ]; then
+  echo "coroutine_lifetimes: no coroutine sources in $build_dir/compile_commands.json" >&2
+  exit 1
+fi
+
+cat > "$work/query" <<'Q'
+set output diag
+set bind-root false
+match stmt(anyOf(coreturnStmt(), coawaitExpr(), coyieldExpr()), forCallable(cxxMethodDecl(ofClass(cxxRecordDecl(isLambda(), has(fieldDecl())))).bind("capturing_lambda")))
+Q
+
+header_filter="^$(printf '%s' "$source_dir" | sed 's/[.[\*^$()+?{|]/\\&/g')/(apps|packages|host|bench|tools|tests)/"
+status=0
+xargs -a "$work/files" -P "$jobs" -n 4 "$clang_tidy" -p "$build_dir" --quiet \
+  --checks='-*,cppcoreguidelines-avoid-reference-coroutine-parameters' \
+  --header-filter="$header_filter" > "$work/tidy" 2> "$work/tidy.err" || status=$?
+xargs -a "$work/files" -P "$jobs" -n 4 "$clang_query" -p "$build_dir" -f "$work/query" \
+  > "$work/query.out" 2> "$work/query.err" || status=$?
+if grep -q ' error: ' "$work/tidy" "$work/tidy.err" "$work/query.out" "$work/query.err"; then
+  echo "coroutine_lifetimes: the sources do not parse:" >&2
+  grep -h ' error: ' "$work/tidy" "$work/tidy.err" "$work/query.out" "$work/query.err" | sort -u | head -20 >&2
+  exit 1
+fi
+if [ "$status" -ne 0 ] && [ ! -s "$work/tidy" ] && [ ! -s "$work/query.out" ]; then
+  echo "coroutine_lifetimes: clang-tidy or clang-query failed ($status)" >&2
+  cat "$work/tidy.err" "$work/query.err" | tail -20 >&2
+  exit 1
+fi
+
+# "<kind> <relative path>:<line>", once per place (a header is seen from many sources).
+{
+  sed -n 's/^\(\/[^:]*\):\([0-9]*\):[0-9]*: warning: .*\[cppcoreguidelines-avoid-reference-coroutine-parameters\]$/reference-parameter \1:\2/p' "$work/tidy"
+  sed -n 's/^\(\/[^:]*\):\([0-9]*\):[0-9]*: note: "capturing_lambda" binds here$/capturing-lambda \1:\2/p' "$work/query.out"
+} | sed "s| $source_dir/| |" | grep -v ' build[^/]*/' | sort -u > "$work/found" || true
+
+kept="$work/found"
+if [ -n "$debts" ] && [ -f "$debts" ]; then
+  grep -v '^#' "$debts" | awk 'NF == 2 { print $1 " " $2 ":" }' > "$work/debts"
+  grep -v -F -f "$work/debts" "$work/found" > "$work/kept" || true
+  kept="$work/kept"
+fi
+
+count="$(wc -l < "$kept")"
+echo "coroutine_lifetimes: $(wc -l < "$work/files") coroutine sources checked, $count places found"
+if [ "$count" -gt 0 ]; then
+  sed 's/^\([^ ]*\) \(.*\)$/\2: \1/' "$kept"
+  echo "Take parameters by value, and make a lambda coroutine a free coroutine with by-value"
+  echo "parameters called from a plain lambda (docs/architecture.md, coroutine rules)."
+  exit 1
+fi
