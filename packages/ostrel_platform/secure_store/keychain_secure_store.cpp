@@ -129,11 +129,15 @@ KeychainSecureStore::KeychainSecureStore(Scheduler& scheduler, Millis timeout)
 QCoro::Task<SecureReadResult> KeychainSecureStore::read(QString service, QString key)
 {
     checkEntryName(service, key);
+    if (m_silent)
+        co_return SecureReadResult::unavailable(timeoutReason(m_timeout));
     auto* job = new QKeychain::ReadPasswordJob(service);
     prepare(*job, key);
     const JobOutcome outcome = co_await JobAwaiter(job, m_scheduler, m_timeout);
-    if (outcome.timedOut)
+    if (outcome.timedOut) {
+        m_silent = true;
         co_return SecureReadResult::unavailable(timeoutReason(m_timeout));
+    }
     if (outcome.error == QKeychain::NoError)
         co_return SecureReadResult::found(outcome.text);
     if (outcome.error == QKeychain::EntryNotFound)
@@ -146,12 +150,16 @@ QCoro::Task<SecureReadResult> KeychainSecureStore::read(QString service, QString
 QCoro::Task<SecureWriteResult> KeychainSecureStore::write(QString service, QString key, QString value)
 {
     checkEntryName(service, key);
+    if (m_silent)
+        co_return SecureWriteResult::unavailable(timeoutReason(m_timeout));
     auto* job = new QKeychain::WritePasswordJob(service);
     prepare(*job, key);
     job->setTextData(value);
     const JobOutcome outcome = co_await JobAwaiter(job, m_scheduler, m_timeout);
-    if (outcome.timedOut)
+    if (outcome.timedOut) {
+        m_silent = true;
         co_return SecureWriteResult::unavailable(timeoutReason(m_timeout));
+    }
     if (outcome.error == QKeychain::NoError)
         co_return SecureWriteResult::done();
     if (meansUnavailable(outcome.error))
@@ -162,11 +170,15 @@ QCoro::Task<SecureWriteResult> KeychainSecureStore::write(QString service, QStri
 QCoro::Task<SecureWriteResult> KeychainSecureStore::remove(QString service, QString key)
 {
     checkEntryName(service, key);
+    if (m_silent)
+        co_return SecureWriteResult::unavailable(timeoutReason(m_timeout));
     auto* job = new QKeychain::DeletePasswordJob(service);
     prepare(*job, key);
     const JobOutcome outcome = co_await JobAwaiter(job, m_scheduler, m_timeout);
-    if (outcome.timedOut)
+    if (outcome.timedOut) {
+        m_silent = true;
         co_return SecureWriteResult::unavailable(timeoutReason(m_timeout));
+    }
     if (outcome.error == QKeychain::NoError || outcome.error == QKeychain::EntryNotFound)
         co_return SecureWriteResult::done();
     if (meansUnavailable(outcome.error))

@@ -7,7 +7,9 @@ namespace ostrel {
 
 // The system keychain through qtkeychain (the Secret Service on Linux). A keychain that is
 // missing, locked out of reach or silent past the time-out answers "unavailable"; the
-// insecure plain-file fallback of qtkeychain is never used.
+// insecure plain-file fallback of qtkeychain is never used. Once it has been silent past the
+// time-out it is not asked again in this run: every later call answers "unavailable" at once,
+// so that no screen waits the time-out again for each secret.
 class KeychainSecureStore : public SecureStore {
 public:
     static constexpr Millis kDefaultTimeout{5000};
@@ -23,6 +25,7 @@ public:
 private:
     Scheduler& m_scheduler;
     Millis m_timeout;
+    bool m_silent = false;
 };
 
 } // namespace ostrel

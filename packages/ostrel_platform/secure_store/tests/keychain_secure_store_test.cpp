@@ -108,10 +108,27 @@ TEST(SilentKeychain, ReadsAndWritesTimeOutAsUnavailable)
     EXPECT_TRUE(readResult.isUnavailable());
     EXPECT_TRUE(readResult.reason.contains("did not answer")) << readResult.reason.toStdString();
 
+    // Silent once, it is not asked again in this run: every later call answers at once.
+    const int asked = silent.calls;
+    auto again = store.read(kService, "other");
     auto write = store.write(kService, "k", "secret");
-    QCoreApplication::processEvents();
-    scheduler.advance(3s);
+    auto removal = store.remove(kService, "k");
+    EXPECT_TRUE(again.isReady());
+    EXPECT_TRUE(write.isReady());
+    EXPECT_TRUE(removal.isReady());
+    EXPECT_TRUE(test::waitFor(std::move(again)).isUnavailable());
     EXPECT_TRUE(test::waitFor(std::move(write)).isUnavailable());
+    EXPECT_TRUE(test::waitFor(std::move(removal)).isUnavailable());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(silent.calls, asked);
+
+    // A store of a new run waits for the keychain again, and a write times out like a read.
+    KeychainSecureStore next(scheduler, 3s);
+    auto nextWrite = next.write(kService, "k", "secret");
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(nextWrite.isReady());
+    scheduler.advance(3s);
+    EXPECT_TRUE(test::waitFor(std::move(nextWrite)).isUnavailable());
 }
 
 TEST(NoBus, EveryOperationFailsAtOnceAsUnavailable)
