@@ -3,6 +3,7 @@
 #include "http/http_client.h"
 #include "sources/addon_errors.h"
 #include "sources/addon_manifest.h"
+#include "sources/address_scheme.h"
 #include "sources/source_exception.h"
 
 #include <QDate>
@@ -147,7 +148,7 @@ StremioAddonClient createStremioAddonClient(const SourceConfig& config, const So
     if (!addonClientBase(base))
         throw SourceException(QStringLiteral("INVALID_SOURCE"), QStringLiteral("Invalid source configuration."));
     // The address as written, not as re-encoded: add-ons keep their settings in the path.
-    if (!base.startsWith(u"http://") && !base.startsWith(u"https://"))
+    if (addressScheme(base) == AddressScheme::none)
         base.prepend(QStringLiteral("https://"));
     if (base.endsWith(u'/'))
         base.chop(1);

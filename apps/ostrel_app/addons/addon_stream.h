@@ -86,8 +86,9 @@ struct StremioAddonClient {
     AddonResponseCache* cache = nullptr;
 };
 
-// The config's "baseUrl", trimmed, with "https://" in front when it names no http(s) scheme and
-// one trailing "/" removed. Fails with SourceException INVALID_SOURCE when empty or unreadable.
+// The config's "baseUrl", trimmed, with "https://" in front when it names no scheme and one
+// trailing "/" removed. Fails with SourceException INVALID_SOURCE when empty, unreadable or of
+// another scheme than http and https.
 // Without `http` the client gets one of its own; without `cache`, the shared one.
 StremioAddonClient createStremioAddonClient(const SourceConfig& config, const SourceRequestContext& context,
                                             std::shared_ptr<HttpClient> http = nullptr,

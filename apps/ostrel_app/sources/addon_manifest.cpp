@@ -4,6 +4,7 @@
 #include "http/http_client.h"
 #include "http/http_exception.h"
 #include "sources/addon_errors.h"
+#include "sources/address_scheme.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -113,8 +114,15 @@ std::optional<QUrl> addonClientBase(const QString& baseUrl)
     QString text = baseUrl.trimmed();
     if (text.isEmpty())
         return std::nullopt;
-    if (!text.startsWith(u"http://") && !text.startsWith(u"https://"))
+    switch (addressScheme(text)) {
+    case AddressScheme::web:
+        break;
+    case AddressScheme::none:
         text.prepend(QStringLiteral("https://"));
+        break;
+    case AddressScheme::other:
+        return std::nullopt;
+    }
     if (text.endsWith(u'/'))
         text.chop(1);
     const QUrl url(text, QUrl::StrictMode);

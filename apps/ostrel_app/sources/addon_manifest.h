@@ -40,8 +40,9 @@ AddonManifest readAddonManifest(const QJsonObject& json);
 bool addonHasStreams(const AddonManifest& manifest);
 bool addonHasCatalog(const AddonManifest& manifest);
 
-// The add-on client's base: trimmed, "https://" put in front when it names no http(s) scheme,
-// one trailing "/" removed; none when empty or unreadable.
+// The add-on client's base: trimmed, "https://" put in front when it names no scheme (the
+// scheme read in any letter case), one trailing "/" removed; none when empty, unreadable or of
+// another scheme than http and https.
 std::optional<QUrl> addonClientBase(const QString& baseUrl);
 
 // GET "<base>/manifest.json" with the given User-Agent, within `timeout`. A 404 fails with

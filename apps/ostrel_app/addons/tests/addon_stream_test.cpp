@@ -127,6 +127,12 @@ TEST(AddonStreams, TheClientBaseIsCompletedOrRefused)
         {"", ""},
         {"   ", ""},
         {"http://", ""},
+        {"HTTP://Upper.example/x", "HTTP://Upper.example/x"},
+        {"Https://addon.example/cfg/", "Https://addon.example/cfg"},
+        {"addon.example:7000/cfg", "https://addon.example:7000/cfg"},
+        {"file:///etc/passwd", ""},
+        {"FILE:/etc/passwd", ""},
+        {"ftp://h/x", ""},
     };
     for (const auto& [given, base] : cases) {
         if (base.isEmpty()) {
