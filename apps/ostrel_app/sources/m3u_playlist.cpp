@@ -1,6 +1,7 @@
 #include "sources/m3u_playlist.h"
 
 #include "live/live_text_rules.h"
+#include "sources/address_scheme.h"
 #include "sources/source_exception.h"
 #include "titles/title_analysis.h"
 
@@ -219,7 +220,7 @@ std::size_t scanLine(std::string_view line, const std::array<std::string_view, N
             if (i > open) {
                 for (std::size_t k = 0; k < N; ++k) {
                     const std::string_view name = names[k];
-                    if (seen[k] || nameEnd < name.size() || s[nameEnd - 1] != name.back() ||
+                    if (seen[k] || name.empty() || nameEnd < name.size() || s[nameEnd - 1] != name.back() ||
                         std::memcmp(s + nameEnd - name.size(), name.data(), name.size()) != 0)
                         continue;
                     seen[k] = true;
@@ -284,7 +285,8 @@ std::optional<int> catchupDaysOf(const AttrValues& a)
     if (a[catchupTime]) {
         const auto seconds = parseInteger(trimmed(*a[catchupTime]));
         if (seconds && *seconds > 0) {
-            const long long days = (*seconds + 86399) / 86400;
+            // Rounded up without adding first, which would overflow near the top of the range.
+            const long long days = *seconds / 86400 + (*seconds % 86400 != 0);
             if (days <= INT_MAX)
                 return int(days);
         }
@@ -390,6 +392,9 @@ struct AddressParts {
 AddressParts addressParts(std::string_view address)
 {
     AddressParts parts;
+    // A NUL would cut the address short wherever it is read as a C string.
+    if (!address.empty() && std::memchr(address.data(), '\0', address.size()))
+        return parts;
     std::size_t i = 0;
     if (address.size() > 7 && equalsNoCase(address.substr(0, 7), "http://"sv))
         i = 7;
@@ -512,7 +517,10 @@ bool isPlayableAddress(std::string_view address) { return addressParts(address).
 QUrl validatedPlaylistUri(const SourceConfig& config)
 {
     QString address = config.value(QStringLiteral("m3uUrl")).trimmed();
-    if (!address.isEmpty() && !address.startsWith(u"http://") && !address.startsWith(u"https://"))
+    const AddressScheme scheme = addressScheme(address);
+    if (scheme == AddressScheme::other)
+        throw SourceConfigException(QStringLiteral("Invalid source configuration."));
+    if (!address.isEmpty() && scheme == AddressScheme::none)
         address.prepend(u"http://");
     const QByteArray bytes = address.toUtf8();
     // Pasted addresses often hold blanks or other characters to encode: taken as a browser would.

@@ -54,9 +54,9 @@ struct M3uReadLimits {
     qint64 maxPlaylistBytes = qint64(512) * 1024 * 1024;
 };
 
-// The playlist address of an M3U source: "m3uUrl" trimmed, "http://" put in front when it starts
-// with neither "http://" nor "https://". Raises SourceConfigException "INVALID_SOURCE" when empty
-// or not an http(s) address.
+// The playlist address of an M3U source: "m3uUrl" trimmed, "http://" put in front when it names
+// no scheme (read in any letter case). Raises SourceConfigException "INVALID_SOURCE" when empty,
+// of another scheme or not an http(s) address.
 QUrl validatedPlaylistUri(const SourceConfig& config);
 
 // Reads one line (without its terminator) and appends at most one entry to `output`.
@@ -66,7 +66,7 @@ void parseM3uLine(std::string_view line, M3uParseState& state, QList<M3uEntry>& 
 QString m3uEntryTitle(std::string_view line);
 std::optional<QString> m3uHeaderGuideUrl(std::string_view line);
 // The first `name="value"` of the line (searched anywhere, case-sensitively, the value holding at
-// least one character), trimmed.
+// least one character), trimmed; none for an empty name.
 std::optional<QString> m3uAttribute(std::string_view line, std::string_view name);
 std::optional<int> m3uChannelNumber(std::string_view line);
 std::optional<QString> m3uCatchupMode(std::string_view line);
@@ -75,7 +75,8 @@ MediaKind m3uEntryKind(QStringView title, const std::optional<QString>& groupTit
 bool hasVideoFileExtension(std::string_view address);
 
 // Streams and logos are fetched by the player and the image cache: only http and https
-// addresses with a host are taken; anything else (file:, data:, rtmp:, ...) is none.
+// addresses with a host and no NUL byte are taken; anything else (file:, data:, rtmp:, ...) is
+// none.
 bool isPlayableAddress(std::string_view address);
 
 // Splits the bytes of a playlist into lines (at LF, CR or CR LF) as they arrive, in pieces of any

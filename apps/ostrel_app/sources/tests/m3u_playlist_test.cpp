@@ -147,6 +147,13 @@ TEST(M3uReader, FindsAttributesAsAnUnanchoredSearch)
     };
     for (const Case& c : cases)
         EXPECT_EQ(m3uAttribute(c.line, c.name), c.value) << c.line << " / " << c.name;
+    // An empty name finds nothing. Line and name sit right after an "a", the byte before the "=",
+    // so a read before either of them would match.
+    for (const char* line : {"aa=\"x\",T", "a=\"x\",T"}) {
+        const std::string_view inLine = std::string_view(line).substr(1);
+        static constexpr char kName[] = "a";
+        EXPECT_EQ(m3uAttribute(inLine, std::string_view(kName + 1, 0)), std::nullopt) << inLine;
+    }
     EXPECT_EQ(m3uEntryTitle(R"(#EXTINF:-1 group-title="a,b",T, "x")"), u"T, \"x\"");
     EXPECT_EQ(m3uChannelNumber(R"(#EXTINF:-1 tvg-chno=" 42 ",T)"), 42);
     EXPECT_EQ(m3uChannelNumber(R"(#EXTINF:-1 tvg-chno="-3",T)"), std::nullopt);
@@ -200,6 +207,10 @@ TEST(M3uReader, ReadsCatchUpVariants)
         {R"(catchup="default")", u"default"_qs, std::nullopt, 7},
         {R"(tvg-rec="4" catchup="append")", u"append"_qs, 4, 4},
         {R"(catchup-days="")", std::nullopt, std::nullopt, std::nullopt},
+        {R"(catchup-time="86400")", std::nullopt, 1, 1},
+        // Far past any day count: none, not a wrapped negative.
+        {R"(catchup-time="9223372036854775807")", std::nullopt, std::nullopt, std::nullopt},
+        {R"(catchup-time="9223372036854700800")", std::nullopt, std::nullopt, std::nullopt},
     };
     for (const Case& c : cases) {
         const std::string playlist = std::string("#EXTM3U\n#EXTINF:-1 ") + c.attributes + ",Ch\nhttp://h/1.ts\n";
@@ -323,8 +334,27 @@ TEST(M3uReader, PlaylistAddressOfASource)
     EXPECT_EQ(address(" https://h/list.m3u "), u"https://h/list.m3u");
     EXPECT_EQ(address("h.example/get.php?type=m3u"), u"http://h.example/get.php?type=m3u");
     EXPECT_EQ(address("https://h/my list.m3u"), u"https://h/my list.m3u");
-    for (const char* bad : {static_cast<const char*>(nullptr), "", "   ", "http://", "http:// /x"})
+    EXPECT_EQ(address("HTTP://H.example/list.m3u"), u"http://h.example/list.m3u");
+    EXPECT_EQ(address("Https://h/list.m3u"), u"https://h/list.m3u");
+    EXPECT_EQ(address("h.example:8080/list.m3u"), u"http://h.example:8080/list.m3u");
+    for (const char* bad : {static_cast<const char*>(nullptr), "", "   ", "http://", "http:// /x", "file:///etc/passwd",
+                            "FILE:/etc/passwd", "ftp://h/x", "rtmp://h/live"})
         EXPECT_EQ(codeOf([&] { address(bad); }), u"INVALID_SOURCE") << (bad ? bad : "(absent)");
+}
+
+TEST(M3uReader, TakesOnlyWebAddressesWithoutNul)
+{
+    using namespace std::string_view_literals;
+    const std::pair<std::string_view, bool> cases[] = {
+        {"http://h/a.ts"sv, true},    {"HTTPS://h/a.m3u8"sv, true},    {"http://h/a\0.ts"sv, false},
+        {"http://h/a.ts\0"sv, false}, {"http://h/a.ts?x=\0"sv, false}, {"file:///etc/passwd"sv, false},
+        {"ftp://h/x"sv, false},
+    };
+    for (const auto& [address, playable] : cases) {
+        EXPECT_EQ(isPlayableAddress(address), playable) << ::testing::PrintToString(std::string(address));
+        const std::string playlist = "#EXTM3U\n#EXTINF:-1,Ch\n" + std::string(address) + "\n";
+        EXPECT_EQ(readAll(playlist).size(), playable ? 1 : 0) << ::testing::PrintToString(std::string(address));
+    }
 }
 
 // The download over a real HTTP server on 127.0.0.1.
