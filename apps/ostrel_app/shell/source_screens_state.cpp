@@ -139,6 +139,7 @@ QString sourceErrorLabel(const OstrelL10n& l10n, const std::optional<QString>& r
         {"INVALID_SOURCE", "Details missing", "Infos manquantes"},
         {"EMPTY_PLAYLIST", "Nothing to play", "Aucun contenu"},
         {"NO_USABLE_RESOURCE", "Nothing to play", "Aucun contenu"},
+        {"LIVE_INDEX_WOULD_EMPTY", "No channels sent", "Aucune chaîne reçue"},
     };
     for (const Row& row : rows) {
         if (code == QLatin1String(row.code))

@@ -4,6 +4,7 @@
 #include "core/app_error_reporter.h"
 #include "core/redaction.h"
 #include "http/http_exception.h"
+#include "live/live_errors.h"
 #include "sources/addon_validation_error.h"
 #include "sources/source_errors.h"
 #include "sync/sync_model.h"
@@ -263,6 +264,9 @@ UserErrorText userErrorText(const OstrelL10n& l10n, std::exception_ptr error)
                 return apiErrorText(l10n, failure);
             } catch (const SourceException& failure) {
                 return sourceErrorText(l10n, failure);
+            } catch (const EmptyLiveIndexReplaceException& failure) {
+                return {sourceVerificationErrorText(l10n, failure.code(), std::nullopt).text,
+                        detailOf(textForm(failure))};
             } catch (const AddonValidationError& failure) {
                 // An add-on's test fails with the source codes (and NO_USABLE_RESOURCE).
                 return sourceErrorText(l10n, SourceException(failure.code(), failure.message()));

@@ -3,6 +3,7 @@
 #include "core/app_error_reporter.h"
 #include "core/redaction.h"
 #include "http/http_exception.h"
+#include "live/live_errors.h"
 #include "sources/source_record.h"
 
 #include <typeinfo>
@@ -50,6 +51,8 @@ constexpr ToastText kToastTexts[] = {
      u"Cette playlist ne contient aucun contenu exploitable."},
     {"NO_USABLE_RESOURCE", u"This addon offers neither streams nor a catalogue.",
      u"Cet addon ne propose ni flux ni catalogue."},
+    {"LIVE_INDEX_WOULD_EMPTY", u"This source sent no channels, so the channels you already had were kept.",
+     u"Cette source n'a envoyé aucune chaîne : les chaînes que tu avais sont conservées."},
 };
 
 constexpr const char16_t* kHttpToastEnglish = u"The server refused the request. Check the address, then try again.";
@@ -128,6 +131,9 @@ QString sourceErrorCode(std::exception_ptr error)
         return sourceErrorCode(failure);
     } catch (const HttpException& failure) {
         return *httpFailureCode(failure);
+    } catch (const EmptyLiveIndexReplaceException& failure) {
+        // The source answered; it had nothing to give, which no network fault explains.
+        return failure.code();
     } catch (const DataFormatError&) {
         return QStringLiteral("INVALID_RESPONSE");
     } catch (const std::bad_cast&) {

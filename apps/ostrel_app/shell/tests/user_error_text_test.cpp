@@ -125,6 +125,9 @@ TEST(UserErrorText, SourceErrorsUseTheirCode)
          u"Cette playlist ne contient aucun contenu exploitable."},
         {"no text", failure(SourceException("SOURCE_NOT_FOUND", "gone")), u"We couldn't verify this source.",
          u"Impossible de vérifier cette source."},
+        {"empty live index", failure(EmptyLiveIndexReplaceException("src", 3)),
+         u"This source sent no channels, so the channels you already had were kept.",
+         u"Cette source n'a envoyé aucune chaîne : les chaînes que tu avais sont conservées."},
     };
     for (const Case& c : cases)
         expectTexts(c);

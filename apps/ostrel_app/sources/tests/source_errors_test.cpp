@@ -3,6 +3,7 @@
 #include "clock/fake_clock.h"
 #include "http/http_exception.h"
 #include "live/live_channel_rows.h"
+#include "live/live_errors.h"
 #include "shell/error_reporting.h"
 #include "sources/source_record.h"
 #include "support/fake_http_server.h"
@@ -69,6 +70,7 @@ TEST(SourceErrorCodes, EachKindOfFailureGetsItsCode)
         {failure(DataFormatError("not JSON")), "INVALID_RESPONSE"},
         {failure(std::bad_cast()), "INVALID_RESPONSE"},
         {failure(std::invalid_argument("stoi")), "INVALID_RESPONSE"},
+        {failure(EmptyLiveIndexReplaceException("src", 3)), "LIVE_INDEX_WOULD_EMPTY"},
         // Told by type alone: a text that names a code, a time-out or a host lookup is not read.
         {failure(std::runtime_error("wrapped: SourceException(HTTP_503): HTTP 503")), "NETWORK_ERROR"},
         {failure(std::runtime_error("TimeoutException after 0:00:15")), "NETWORK_ERROR"},
@@ -172,6 +174,8 @@ TEST(SourceErrorToasts, EveryCodeHasItsTextInBothLanguages)
          u"Cette playlist ne contient aucun contenu exploitable."},
         {"NO_USABLE_RESOURCE", u"This addon offers neither streams nor a catalogue.",
          u"Cet addon ne propose ni flux ni catalogue."},
+        {"LIVE_INDEX_WOULD_EMPTY", u"This source sent no channels, so the channels you already had were kept.",
+         u"Cette source n'a envoyé aucune chaîne : les chaînes que tu avais sont conservées."},
         {"HTTP_502", u"The server refused the request. Check the address, then try again.",
          u"Le serveur a refusé la demande. Vérifie l'adresse, puis réessaie."},
     };
