@@ -3,7 +3,9 @@
 #include "host_services.h"
 #include "main_window.h"
 #include "shell/app_entry.h"
+#include "shell/app_startup.h"
 #include "single_instance/single_instance.h"
+#include "test_probe.h"
 
 #include <QQuickWindow>
 
@@ -56,6 +58,12 @@ int main(int argc, char** argv)
             window.raise();
             window.requestActivate();
         });
+    }
+    // Test runs answer the end-to-end tests' questions about the screen.
+    std::unique_ptr<ostrel::TestProbe> probe;
+    if (ostrel::isAppTestRun()) {
+        probe = std::make_unique<ostrel::TestProbe>(window);
+        probe->listen(ostrel::TestProbe::defaultSocketPath());
     }
     ostrel::HostServices services(ostrel::BundleInfo::load());
     services.start(&window);

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QLocalServer;
+class QLocalSocket;
+class QQuickItem;
+class QQuickWindow;
+
+namespace ostrel {
+
+// What the end-to-end tests read of the running program: where an item is, whether it shows,
+// its text, which item has the keys, the window's state and a picture of it. It only answers;
+// the tests' input reaches the window as real X events.
+//
+// Started only on test runs. The socket sits in the user's private runtime folder and accepts
+// the same user only; it never answers the text of a password field.
+//
+// One JSON object a line each way:
+//   {"op":"item","name":N}         the first shown item named N (else the first named N)
+//   {"op":"text","text":T}         the first shown item whose text is T
+//   {"op":"items","prefix":P}      every shown item whose name starts with P, in tree order
+//   {"op":"texts"}                 every shown text
+//   {"op":"focus"}                 the item with the keys and the names above it
+//   {"op":"window"}                the window's geometry and state
+//   {"op":"grab"}                  the window as a PNG, in base64
+class TestProbe : public QObject {
+    Q_OBJECT
+
+public:
+    explicit TestProbe(QQuickWindow& window, QObject* parent = nullptr);
+    ~TestProbe() override;
+
+    // Listens on `path`; false (with the reason logged) when it cannot.
+    bool listen(const QString& path);
+    QString socketPath() const;
+
+    // One request's answer, also what the socket sends back.
+    QJsonObject answer(const QJsonObject& request) const;
+
+    // <runtime folder>/ostrel-test-probe, or empty when the system gives no private runtime folder.
+    static QString defaultSocketPath();
+
+private:
+    void serve(QLocalSocket* socket);
+    QJsonObject describe(QQuickItem* item) const;
+
+    QPointer<QQuickWindow> m_window;
+    QLocalServer* m_server = nullptr;
+};
+
+} // namespace ostrel

@@ -1,0 +1,285 @@
+#include "e2e/e2e_app.h"
+#include "e2e/e2e_sources.h"
+#include "support/media_fixtures.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace ostrel::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+class EndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(MediaFixtures::ffmpegAvailable());
+        sources = std::make_unique<E2eSources>(MediaFixtures::shared().mpegTs(30));
+        ASSERT_TRUE(sources->start());
+        const QString test = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        app = std::make_unique<E2eApp>(QStringLiteral(OSTREL_E2E_PROGRAM), root.path(),
+                                       QStringLiteral(OSTREL_SCREENSHOT_DIR "/e2e_") + test);
+    }
+
+    // First start: the terms, no account, then the sources step.
+    void onboard()
+    {
+        app->start();
+        app->click(QStringLiteral("legal:accept"));
+        app->click(QStringLiteral("landing:guest"));
+        app->waitShown(QStringLiteral("route:onboarding-sources"));
+    }
+
+    // From the type picker to the result page of the new source.
+    void addM3u()
+    {
+        app->click(QStringLiteral("source-type:m3u"));
+        app->click(QStringLiteral("m3u:name"));
+        app->type(QStringLiteral("Ma liste"));
+        app->click(QStringLiteral("m3u:url"));
+        app->type(sources->playlistUrl());
+        app->click(QStringLiteral("source-form:submit"));
+        expectAdded(int(E2eSources::playlistChannels().size()));
+    }
+
+    void addXtream()
+    {
+        app->click(QStringLiteral("source-type:xtream"));
+        app->click(QStringLiteral("xtream:name"));
+        app->type(QStringLiteral("Mon panel"));
+        app->click(QStringLiteral("xtream:base_url"));
+        app->type(sources->origin());
+        app->click(QStringLiteral("xtream:username"));
+        app->type(sources->panelUsername());
+        app->click(QStringLiteral("xtream:password"));
+        app->type(sources->panelPassword());
+        app->click(QStringLiteral("source-form:submit"));
+        expectAdded(int(E2eSources::panelChannels().size()));
+    }
+
+    void expectAdded(int channels)
+    {
+        app->waitShown(QStringLiteral("add-result:outcome"), 90s);
+        const E2eItem count = app->waitText(QString::number(channels), 60s);
+        app->screenshot(QStringLiteral("added"));
+        EXPECT_TRUE(count.shown());
+    }
+
+    // Onboarding with the playlist, ending on the Live page.
+    void startWithPlaylist()
+    {
+        onboard();
+        app->click(QStringLiteral("onboarding-sources:add"));
+        addM3u();
+        app->click(QStringLiteral("add-result:explore"));
+        openLive();
+    }
+
+    void openLive()
+    {
+        app->click(QStringLiteral("desktop-header:live"));
+        app->waitShown(QStringLiteral("route:live"));
+    }
+
+    // The channel rows the open picker shows.
+    QList<E2eItem> pickerChannels() const { return app->items(QStringLiteral("player:live-channel-picker:channel:")); }
+
+    // The open picker once its panel has slid in.
+    void waitPicker() { app->waitSettled(QStringLiteral("live:picker-panel")); }
+
+    QString playingTitle() const { return app->item(QStringLiteral("player:headline-title")).text(); }
+
+    // Picks a channel of the open picker by a click and waits for the player to show it.
+    QString playFromPicker(int row)
+    {
+        waitPicker();
+        app->waitUntil(QStringLiteral("the picker lists channels"), [&] { return pickerChannels().size() > row; });
+        const QString before = playingTitle();
+        const E2eItem channel = pickerChannels().at(row);
+        app->clickAt(channel.rect().center());
+        app->waitGone(QStringLiteral("live:channel-picker"));
+        app->waitUntil(
+            QStringLiteral("the picked channel plays"),
+            [&] {
+                const QString now = playingTitle();
+                return !now.isEmpty() && now != before;
+            },
+            60s);
+        return playingTitle();
+    }
+
+    // Settings → Sources → the first source.
+    void openFirstSource()
+    {
+        app->click(QStringLiteral("desktop-header:settings"));
+        app->waitShown(QStringLiteral("route:settings"));
+        app->clickText(QStringLiteral("Sources"));
+        app->waitShown(QStringLiteral("route:settings-sources"));
+        app->waitUntil(QStringLiteral("the source is listed"),
+                       [&] { return !app->items(QStringLiteral("source-row:")).isEmpty(); });
+        app->clickAt(app->items(QStringLiteral("source-row:")).first().rect().center());
+        app->waitShown(QStringLiteral("source-detail:sync"));
+    }
+
+    // "Sync catalog" `times` times, each waiting for the list to be fetched again and the row to
+    // be ready for the next.
+    void syncFirstSource(const QString& fetchKey, int times)
+    {
+        for (int i = 0; i < times; ++i) {
+            const int before = sources->requestCount(fetchKey);
+            app->waitUntil(QStringLiteral("\"Sync catalog\" can be used"), [&] {
+                return app->item(QStringLiteral("source-detail:sync"))
+                    .json.value(QStringLiteral("enabled"))
+                    .toBool(true);
+            });
+            app->click(QStringLiteral("source-detail:sync"));
+            app->waitUntil(
+                QStringLiteral("sync %1 fetches the catalogue").arg(i + 1),
+                [&] { return sources->requestCount(fetchKey) > before; }, 60s);
+            app->screenshot(QStringLiteral("sync-%1").arg(i + 1));
+        }
+        // The indexing after the last fetch has its time to run (and to fail) before the next step.
+        app->waitUntil(
+            QStringLiteral("the last sync ends"),
+            [&] { return app->item(QStringLiteral("source-detail:sync")).shown(); }, 60s);
+    }
+
+    TempDir root;
+    std::unique_ptr<E2eSources> sources;
+    std::unique_ptr<E2eApp> app;
+};
+
+TEST_F(EndToEnd, M3uSourceSyncsThreeTimes)
+{
+    startWithPlaylist();
+    app->screenshot(QStringLiteral("live"));
+    openFirstSource();
+    syncFirstSource(QStringLiteral("/playlist.m3u"), 3);
+    app->quit();
+}
+
+TEST_F(EndToEnd, XtreamSourceSyncsThreeTimes)
+{
+    onboard();
+    app->click(QStringLiteral("onboarding-sources:add"));
+    addXtream();
+    app->click(QStringLiteral("add-result:explore"));
+    openLive();
+    app->screenshot(QStringLiteral("live"));
+    openFirstSource();
+    syncFirstSource(QStringLiteral("get_live_streams"), 3);
+    app->quit();
+}
+
+TEST_F(EndToEnd, LivePicksAChannelAndZapsByKeys)
+{
+    startWithPlaylist();
+    app->waitShown(QStringLiteral("live:channel-picker"));
+    app->screenshot(QStringLiteral("picker"));
+    const QString first = playFromPicker(0);
+    app->screenshot(QStringLiteral("playing"));
+    app->key(QStringLiteral("Down"));
+    app->waitUntil(QStringLiteral("Down zaps to the next channel"), [&] { return playingTitle() != first; });
+    app->screenshot(QStringLiteral("zapped"));
+    app->key(QStringLiteral("Up"));
+    app->waitUntil(QStringLiteral("Up zaps back"), [&] { return playingTitle() == first; });
+    app->quit();
+}
+
+TEST_F(EndToEnd, PlayersPickerZaps)
+{
+    startWithPlaylist();
+    app->waitShown(QStringLiteral("live:channel-picker"));
+    const QString first = playFromPicker(0);
+    // A move over the picture brings the controls back.
+    app->moveTo(QPointF(900, 500));
+    app->moveTo(QPointF(920, 520));
+    app->click(QStringLiteral("player:overlay-live-channels"));
+    app->waitShown(QStringLiteral("live:channel-picker"));
+    app->screenshot(QStringLiteral("players-picker"));
+    const QString second = playFromPicker(1);
+    EXPECT_NE(second, first);
+    app->screenshot(QStringLiteral("zapped"));
+    app->quit();
+}
+
+TEST_F(EndToEnd, GroupsScrollByWheel)
+{
+    startWithPlaylist();
+    waitPicker();
+    // A long group scrolls by wheel as far as a plain list does (72 px a notch).
+    app->clickText(QStringLiteral("Musique"));
+    app->waitText(QStringLiteral("Musique 01"));
+    const double top = app->waitSettled(QStringLiteral("live:picker-channels")).number("contentY");
+    app->wheel(QStringLiteral("live:picker-channels"), 5);
+    app->waitUntil(QStringLiteral("five wheel notches scroll the channels by 300 px or more"),
+                   [&] { return app->item(QStringLiteral("live:picker-channels")).number("contentY") - top >= 300; });
+    app->screenshot(QStringLiteral("wheel"));
+    app->quit();
+}
+
+TEST_F(EndToEnd, PickerKeysPlayAChannel)
+{
+    startWithPlaylist();
+    waitPicker();
+    app->clickText(QStringLiteral("Infos"));
+    app->waitText(QStringLiteral("Canal Nord"));
+    app->key(QStringLiteral("Down"));
+    app->key(QStringLiteral("Return"));
+    app->waitUntil(QStringLiteral("Down and Enter play a channel"), [&] { return !playingTitle().isEmpty(); });
+    app->screenshot(QStringLiteral("keys"));
+    app->quit();
+}
+
+TEST_F(EndToEnd, FullScreenAndBack)
+{
+    startWithPlaylist();
+    app->waitShown(QStringLiteral("live:channel-picker"));
+    playFromPicker(0);
+    const QJsonObject before = app->window();
+    app->key(QStringLiteral("f"));
+    app->waitUntil(QStringLiteral("F fills the screen"),
+                   [&] { return app->window().value(QStringLiteral("fullScreen")).toBool(); });
+    app->screenshot(QStringLiteral("full-screen"));
+    app->key(QStringLiteral("Escape"));
+    app->waitUntil(QStringLiteral("Escape leaves full screen"),
+                   [&] { return !app->window().value(QStringLiteral("fullScreen")).toBool(); });
+    app->waitUntil(QStringLiteral("the window is back to its size"), [&] {
+        const QJsonObject now = app->window();
+        return now.value(QStringLiteral("width")) == before.value(QStringLiteral("width")) &&
+               now.value(QStringLiteral("height")) == before.value(QStringLiteral("height"));
+    });
+    app->screenshot(QStringLiteral("back"));
+    app->quit();
+}
+
+TEST_F(EndToEnd, SearchFindsAChannel)
+{
+    startWithPlaylist();
+    app->key(QStringLiteral("Escape"));
+    app->click(QStringLiteral("desktop-header:search"));
+    app->type(QStringLiteral("Stade"));
+    app->waitText(QStringLiteral("Stade Un"));
+    app->screenshot(QStringLiteral("results"));
+    app->quit();
+}
+
+TEST_F(EndToEnd, StartsAgainOfflineOnTvAndMobile)
+{
+    startWithPlaylist();
+    app->quit();
+    sources->stop();
+    for (const char* surface : {"tv", "mobile", "desktop"}) {
+        app->setPreference(QStringLiteral("settings.surfaceOverride"), QString::fromLatin1(surface));
+        app->start();
+        app->waitShown(QStringLiteral("app:root"), 60s);
+        app->screenshot(QStringLiteral("start-%1").arg(QString::fromLatin1(surface)));
+        app->quit();
+    }
+}
+
+} // namespace
+} // namespace ostrel::test

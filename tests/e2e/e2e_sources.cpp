@@ -1,0 +1,190 @@
+#include "e2e/e2e_sources.h"
+
+#include "support/fake_http_server.h"
+#include "support/fake_xtream_catalog.h"
+#include "support/media_fixtures.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMutexLocker>
+#include <QRandomGenerator>
+#include <QSemaphore>
+
+namespace ostrel::test {
+
+namespace {
+
+constexpr long long kFirstPanelStream = 7001;
+
+QByteArray jsonOf(const QJsonArray& array) { return QJsonDocument(array).toJson(QJsonDocument::Compact); }
+
+} // namespace
+
+QList<E2eChannel> E2eSources::playlistChannels()
+{
+    QList<E2eChannel> out{{QStringLiteral("Canal Nord"), QStringLiteral("Infos")},
+                          {QStringLiteral("Canal Sud"), QStringLiteral("Infos")},
+                          {QStringLiteral("Stade Un"), QStringLiteral("Sports")},
+                          {QStringLiteral("Stade Deux"), QStringLiteral("Sports")},
+                          {QStringLiteral("Cinéclub"), QStringLiteral("Cinéma")},
+                          {QStringLiteral("Nuit Noire"), QStringLiteral("Cinéma")}};
+    // A group longer than any screen, for scrolling.
+    for (int i = 1; i <= 40; ++i)
+        out.append({QStringLiteral("Musique %1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("Musique")});
+    return out;
+}
+
+QStringList E2eSources::panelGroups()
+{
+    return {QStringLiteral("FR | Info"), QStringLiteral("FR | Sport"), QStringLiteral("FR | Jeunesse"),
+            QStringLiteral("UK | News")};
+}
+
+QList<E2eChannel> E2eSources::panelChannels()
+{
+    const QStringList groups = panelGroups();
+    QList<E2eChannel> out;
+    for (int i = 0; i < 16; ++i) {
+        const QString group = groups.at(i < 5 ? 0 : i < 10 ? 1 : i < 14 ? 2 : 3);
+        out.append({QStringLiteral("%1 Chaîne %2").arg(group.left(2)).arg(i + 1, 2, 10, QLatin1Char('0')), group});
+    }
+    return out;
+}
+
+E2eSources::E2eSources(QString clipPath)
+    : m_clipPath(std::move(clipPath))
+    , m_panelPassword(QString::number(QRandomGenerator::system()->generate64(), 36))
+{
+}
+
+E2eSources::~E2eSources() { stop(); }
+
+void E2eSources::count(const QString& key)
+{
+    QMutexLocker locker(&m_lock);
+    ++m_counts[key];
+}
+
+int E2eSources::requestCount(const QString& key) const
+{
+    QMutexLocker locker(&m_lock);
+    return m_counts.value(key);
+}
+
+bool E2eSources::start()
+{
+    // The server lives and answers on the thread's own event loop.
+    class ServingThread : public QThread {
+    public:
+        explicit ServingThread(E2eSources& sources)
+            : m_sources(sources)
+        {
+        }
+        QSemaphore ready;
+        QString origin;
+
+    private:
+        void run() override
+        {
+            FakeHttpServer server;
+            m_sources.serve(server);
+            const bool listening = server.isListening();
+            origin = listening ? QString::fromLatin1(server.origin()) : QString();
+            ready.release();
+            if (listening)
+                exec();
+        }
+        E2eSources& m_sources;
+    };
+    auto thread = std::make_unique<ServingThread>(*this);
+    thread->start();
+    thread->ready.acquire();
+    m_origin = thread->origin;
+    m_thread = std::move(thread);
+    return !m_origin.isEmpty();
+}
+
+void E2eSources::stop()
+{
+    if (!m_thread)
+        return;
+    m_thread->quit();
+    m_thread->wait();
+    m_thread.reset();
+}
+
+void E2eSources::serve(FakeHttpServer& server)
+{
+    const QByteArray clip = MediaFixtures::read(m_clipPath);
+    const QByteArray origin = server.origin();
+
+    QByteArray playlist = "#EXTM3U\n";
+    int n = 0;
+    for (const E2eChannel& channel : playlistChannels()) {
+        ++n;
+        playlist += "#EXTINF:-1 tvg-id=\"m3u" + QByteArray::number(n) + "\" group-title=\"" + channel.group.toUtf8() +
+                    "\"," + channel.name.toUtf8() + "\n" + origin + "/stream/m3u/" + QByteArray::number(n) + ".ts\n";
+    }
+    server.route("GET", QStringLiteral("/playlist.m3u"), [this, playlist](const RecordedRequest&) {
+        count(QStringLiteral("/playlist.m3u"));
+        return FakeResponse::text(playlist).withContentType("audio/x-mpegurl");
+    });
+
+    server.route("GET", QStringLiteral("/stream/*"), [this, clip](const RecordedRequest&) {
+        count(QStringLiteral("/stream"));
+        FakeResponse response = FakeResponse::text(clip);
+        response.contentType = "video/mp2t";
+        return response;
+    });
+    server.route("GET", QStringLiteral("/live/*"), [this, clip](const RecordedRequest&) {
+        count(QStringLiteral("/live"));
+        FakeResponse response = FakeResponse::text(clip);
+        response.contentType = "video/mp2t";
+        return response;
+    });
+
+    QJsonArray categories;
+    const QStringList groups = panelGroups();
+    for (int i = 0; i < groups.size(); ++i)
+        categories.append(QJsonObject{{QStringLiteral("category_id"), QString::number(i + 1)},
+                                      {QStringLiteral("category_name"), groups.at(i)},
+                                      {QStringLiteral("parent_id"), 0}});
+    QJsonArray streams;
+    const QList<E2eChannel> channels = panelChannels();
+    for (int i = 0; i < channels.size(); ++i)
+        streams.append(
+            QJsonObject{{QStringLiteral("num"), i + 1},
+                        {QStringLiteral("name"), channels.at(i).name},
+                        {QStringLiteral("stream_type"), QStringLiteral("live")},
+                        {QStringLiteral("stream_id"), kFirstPanelStream + i},
+                        {QStringLiteral("stream_icon"), QString()},
+                        {QStringLiteral("epg_channel_id"), QStringLiteral("e2e.%1").arg(i + 1)},
+                        {QStringLiteral("category_id"), QString::number(groups.indexOf(channels.at(i).group) + 1)},
+                        {QStringLiteral("tv_archive"), 0}});
+    const QByteArray categoriesJson = jsonOf(categories);
+    const QByteArray streamsJson = jsonOf(streams);
+    const QByteArray account = FakeXtreamCatalog().accountInfo(panelUsername(), m_panelPassword);
+    const QString password = m_panelPassword;
+    const QString username = panelUsername();
+    server.route("GET", QStringLiteral("/player_api.php"), [=, this](const RecordedRequest& request) {
+        const QString action = request.queryValue(QStringLiteral("action"));
+        count(action);
+        if (request.queryValue(QStringLiteral("username")) != username ||
+            request.queryValue(QStringLiteral("password")) != password)
+            return FakeResponse::json(R"({"user_info":{"auth":0}})");
+        if (action.isEmpty())
+            return FakeResponse::json(account);
+        if (action == u"get_live_categories")
+            return FakeResponse::json(categoriesJson);
+        if (action == u"get_live_streams")
+            return FakeResponse::json(streamsJson);
+        return FakeResponse::json("[]");
+    });
+    server.route("GET", QStringLiteral("/xmltv.php"), [this](const RecordedRequest&) {
+        count(QStringLiteral("xmltv.php"));
+        return FakeResponse::text("not found", 404);
+    });
+}
+
+} // namespace ostrel::test
