@@ -29,15 +29,19 @@ const char* const kReadableProperties[] = {"checked",  "currentIndex",  "count",
                                            "contentY", "contentHeight", "opacity", "enabled",
                                            "playing",  "paused",        "state",   "z"};
 
-bool isShown(const QQuickItem* item)
+// Whether anything of the item or of its children can show; a container without a size still
+// shows its children.
+bool mayShow(const QQuickItem* item)
 {
-    if (!item->isVisible() || item->width() <= 0 || item->height() <= 0)
+    if (!item->isVisible())
         return false;
     qreal opacity = 1;
     for (const QQuickItem* at = item; at; at = at->parentItem())
         opacity *= at->opacity();
     return opacity > 0.01;
 }
+
+bool isShown(const QQuickItem* item) { return mayShow(item) && item->width() > 0 && item->height() > 0; }
 
 // A password field's text stays in the program; its shown text is dots anyway.
 bool hidesItsText(const QQuickItem* item)
@@ -181,9 +185,9 @@ QJsonObject TestProbe::answer(const QJsonObject& request) const
         const QString prefix = request.value(QStringLiteral("prefix")).toString();
         QJsonArray items;
         eachItem(root, [&](QQuickItem* item) {
-            if (!isShown(item))
+            if (!mayShow(item))
                 return false;
-            if (!prefix.isEmpty() && item->objectName().startsWith(prefix))
+            if (!prefix.isEmpty() && isShown(item) && item->objectName().startsWith(prefix))
                 items.append(describe(item));
             return true;
         });
@@ -192,9 +196,9 @@ QJsonObject TestProbe::answer(const QJsonObject& request) const
     if (op == u"texts") {
         QJsonArray texts;
         eachItem(root, [&](QQuickItem* item) {
-            if (!isShown(item))
+            if (!mayShow(item))
                 return false;
-            if (const auto text = textOf(item); text && !text->isEmpty())
+            if (const auto text = textOf(item); isShown(item) && text && !text->isEmpty())
                 texts.append(*text);
             return true;
         });
