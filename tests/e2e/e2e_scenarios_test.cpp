@@ -171,6 +171,11 @@ TEST_F(EndToEnd, XtreamSourceSyncsThreeTimes)
     app->screenshot(QStringLiteral("live"));
     openFirstSource();
     syncFirstSource(QStringLiteral("get_live_streams"), 3);
+    // The indexing of the French groups goes on after the syncs: the program keeps running it.
+    openLive();
+    waitPicker();
+    playFromPicker(0);
+    app->screenshot(QStringLiteral("playing"));
     app->quit();
 }
 
