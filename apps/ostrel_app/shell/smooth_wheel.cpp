@@ -4,6 +4,8 @@
 #include "render_boxes.h"
 
 #include <QGuiApplication>
+#include <QPointingDevice>
+#include <QStyleHints>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -77,6 +79,8 @@ SmoothWheelFilter::~SmoothWheelFilter()
         m_window->removeEventFilter(this);
 }
 
+double SmoothWheelFilter::pixelsPerNotch() { return QGuiApplication::styleHints()->wheelScrollLines() * 24.0; }
+
 bool SmoothWheelFilter::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != m_window || event->type() != QEvent::Wheel || !m_enabled || m_replaying)
@@ -85,33 +89,71 @@ bool SmoothWheelFilter::eventFilter(QObject* watched, QEvent* event)
     // Hit-testing only while some pass-through region exists.
     if (m_regions && m_regions->count() > 0 && m_regions->regionAt(m_window, wheel->position()))
         return false;
-    // A mouse wheel reports notches only; trackpads report pixels and phases.
-    const bool fromMouse = wheel->pixelDelta().isNull() && wheel->phase() == Qt::NoScrollPhase;
+    // A mouse wheel reports notches only; trackpads report pixels or phases, or say what they are.
+    const QInputDevice* device = wheel->device();
+    const bool fromMouse = wheel->pixelDelta().isNull() && wheel->phase() == Qt::NoScrollPhase &&
+                           (!device || device->type() == QInputDevice::DeviceType::Mouse);
     const bool shift = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
-    const QPointF delta = QPointF(wheel->angleDelta());
+    const QPointF delta = QPointF(wheel->angleDelta()) / 120.0 * pixelsPerNotch();
     if (!m_smoother.offer(0, delta, fromMouse, shift))
         return false;
     m_lastPosition = wheel->position();
     m_lastGlobal = wheel->globalPosition();
+    m_inverted = wheel->inverted();
+    m_device = wheel->pointingDevice();
+    m_notchTimestamp = wheel->timestamp();
+    m_notchAt = m_clock.now();
     m_window->update();
     return true;
+}
+
+void SmoothWheelFilter::replay(Qt::ScrollPhase phase, QPoint pixels)
+{
+    const qint64 since = std::max<qint64>(0, (m_clock.now() - m_notchAt).count() / 1000);
+    m_lastTimestamp = std::max(m_notchTimestamp + quint64(since), m_lastTimestamp + 1);
+    // Receivers that read notches get the same movement in eighths of a degree.
+    const QPointF angle = QPointF(pixels) * 120.0 / pixelsPerNotch();
+    QWheelEvent event(m_lastPosition, m_lastGlobal, pixels, QPoint(qRound(angle.x()), qRound(angle.y())), Qt::NoButton,
+                      QGuiApplication::queryKeyboardModifiers(), phase, m_inverted,
+                      Qt::MouseEventSynthesizedByApplication, m_device);
+    event.setTimestamp(m_lastTimestamp);
+    QCoreApplication::sendEvent(m_window, &event);
 }
 
 void SmoothWheelFilter::onFrame()
 {
     if (!m_window)
         return;
-    std::vector<WheelSmoother::Step> steps = m_smoother.takeImmediate();
+    QPointF step;
+    for (const WheelSmoother::Step& immediate : m_smoother.takeImmediate())
+        step += immediate.delta;
     if (m_smoother.pending()) {
         const bool shift = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
-        for (WheelSmoother::Step& step : m_smoother.frameAt(m_clock.now(), shift))
-            steps.push_back(step);
+        for (const WheelSmoother::Step& frame : m_smoother.frameAt(m_clock.now(), shift))
+            step += frame.delta;
     }
     m_replaying = true;
-    for (const WheelSmoother::Step& step : steps) {
-        QWheelEvent replay(m_lastPosition, m_lastGlobal, QPoint(), step.delta.toPoint(), Qt::NoButton,
-                           QGuiApplication::queryKeyboardModifiers(), Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(m_window, &replay);
+    step += m_carry;
+    const QPoint pixels(qRound(step.x()), qRound(step.y()));
+    m_carry = step - QPointF(pixels);
+    if (!pixels.isNull()) {
+        if (!m_scrolling) {
+            // A list takes the first two moves of a pixel scroll as where its drag starts, not
+            // as movement: two moves of a pixel come first, so that all of the notch is moved.
+            replay(Qt::ScrollBegin, QPoint());
+            const bool across = std::abs(pixels.x()) > std::abs(pixels.y());
+            const int sign = (across ? pixels.x() : pixels.y()) < 0 ? -1 : 1;
+            const QPoint pixel = across ? QPoint(sign, 0) : QPoint(0, sign);
+            replay(Qt::ScrollUpdate, pixel);
+            replay(Qt::ScrollUpdate, -2 * pixel);
+        }
+        m_scrolling = true;
+        replay(Qt::ScrollUpdate, pixels);
+    }
+    if (!m_smoother.pending() && m_scrolling) {
+        m_scrolling = false;
+        m_carry = QPointF();
+        replay(Qt::ScrollEnd, QPoint());
     }
     m_replaying = false;
     if (m_smoother.pending())

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
+#include <QPointingDevice>
 #include <QQuickWindow>
 
 #include <map>
@@ -51,8 +52,10 @@ private:
     std::vector<Step> m_immediate;
 };
 
-// Installs the smoother on a window's wheel events (desktop only) and replays the steps as
-// wheel events of their own, one per frame.
+// Installs the smoother on a window's mouse-wheel events (desktop only). A notch is measured
+// in logical pixels as a plain list scrolls it (the system's wheel lines of 24 pixels), and its
+// steps are replayed as one pixel scroll (begin, a step per frame, end), which lists follow
+// exactly rather than taking each step for a new flick.
 class SmoothWheelFilter : public QObject {
     Q_OBJECT
 
@@ -64,10 +67,16 @@ public:
 
     void setEnabled(bool enabled) { m_enabled = enabled; }
     bool isEnabled() const { return m_enabled; }
+    // A scroll is still being replayed.
+    bool isSmoothing() const { return m_smoother.pending() || m_scrolling; }
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // Logical pixels of one notch (120 eighths of a degree).
+    static double pixelsPerNotch();
 
 private:
     void onFrame();
+    void replay(Qt::ScrollPhase phase, QPoint pixels);
 
     QPointer<QQuickWindow> m_window;
     const Clock& m_clock;
@@ -75,8 +84,19 @@ private:
     WheelSmoother m_smoother;
     bool m_enabled = true;
     bool m_replaying = false;
+    // Between the replayed begin and end.
+    bool m_scrolling = false;
     QPointF m_lastPosition;
     QPointF m_lastGlobal;
+    bool m_inverted = false;
+    const QPointingDevice* m_device = nullptr;
+    // The last notch's own time (milliseconds) and the clock then: replayed events carry
+    // times that move on from it, as lists measure their speed by them.
+    quint64 m_notchTimestamp = 0;
+    Micros m_notchAt{0};
+    quint64 m_lastTimestamp = 0;
+    // What rounding to whole pixels left over.
+    QPointF m_carry;
 };
 
 } // namespace ostrel
