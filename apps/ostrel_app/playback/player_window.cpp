@@ -35,10 +35,18 @@ QCoro::Task<void> QuickPlayerWindow::setFullScreen(bool fullScreen)
 {
     if (!m_window)
         co_return;
-    if (fullScreen)
-        m_window->showFullScreen();
-    else if (m_window->visibility() == QWindow::FullScreen)
-        m_window->showNormal();
+    const Qt::WindowStates states = m_window->windowStates();
+    if (fullScreen) {
+        if (states.testFlag(Qt::WindowFullScreen))
+            co_return;
+        // Leaving gives back this state: a maximised window stays maximised.
+        m_statesBefore = states & ~(Qt::WindowFullScreen | Qt::WindowMinimized);
+        m_window->setWindowStates(*m_statesBefore | Qt::WindowFullScreen);
+    } else if (states.testFlag(Qt::WindowFullScreen)) {
+        const Qt::WindowStates back = m_statesBefore.value_or(states & ~Qt::WindowFullScreen);
+        m_statesBefore.reset();
+        m_window->setWindowStates(back & ~Qt::WindowFullScreen);
+    }
     co_return;
 }
 

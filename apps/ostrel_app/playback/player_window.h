@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QQuickWindow>
 
+#include <optional>
+
 #ifndef Q_MOC_RUN
 #include <QCoro/QCoroTask>
 #endif
@@ -42,6 +44,8 @@ public:
 private:
     QPointer<QQuickWindow> m_window;
     bool m_fullScreen = false;
+    // The window's state when the player took it to full screen.
+    std::optional<Qt::WindowStates> m_statesBefore;
 };
 
 // One app-wide record: a player, not the viewer, put the window in full screen. Only then does
