@@ -495,6 +495,10 @@ void MpvEngine::handleEndFile(int reason, int error, qint64 entryId, qint64 inse
         error = MPV_ERROR_NOTHING_TO_PLAY;
     }
     const bool wasStarted = m_loadStarted;
+    // Without a sound device the picture plays on, but the engine still ends the file with the
+    // sound's failure: once it played, that end is an ordinary one (or a cut).
+    if (reason == MPV_END_FILE_REASON_ERROR && error == MPV_ERROR_AO_INIT_FAILED && wasStarted && !m_loading)
+        reason = MPV_END_FILE_REASON_EOF;
     m_loadStarted = false;
     m_loading = false;
     m_currentEntryId = -1;

@@ -190,6 +190,39 @@ TEST_F(PlayerMediaTest, ALiveStreamCutShortRestartsWithTheBackOff)
     EXPECT_TRUE(player.failures.isEmpty());
 }
 
+TEST_F(PlayerMediaTest, WithoutASoundDeviceThePictureCarriesOn)
+{
+    // A sound output that cannot open (its file's folder does not exist), as on a machine
+    // without any audio device: the engine names that failure again when the file ends.
+    const QByteArray clip = MediaFixtures::read(media.mpegTs(3));
+    server.route("GET", "/live/cut.ts", MediaFixtures::fileResponse(media.mpegTs(3)).withCloseAfter(clip.size() / 2));
+    server.route("GET", "/film.ts", MediaFixtures::fileResponse(media.mpegTs(3)));
+    const MpvOptions soundless =
+        MpvEngine::appOptions() +
+        MpvOptions{{"vo", "null"}, {"untimed", "yes"}, {"ao", "pcm"}, {"ao-pcm-file", "/nonexistent-ostrel/sound.wav"}};
+
+    // A live stream that drops restarts as it would with sound.
+    RealPlayer live;
+    live.options = soundless;
+    live.start(live.config(server.url("/live/cut.ts").toString(), true));
+    ASSERT_TRUE(spinUntil([&] { return live.state->isRestarting() || live.state->isErrorShown(); }));
+    EXPECT_FALSE(live.state->isErrorShown());
+    live.scheduler.advance(250ms);
+    ASSERT_TRUE(spinUntil([&] { return server.requestCount("/live/cut.ts") == 2; }));
+    EXPECT_FALSE(live.state->isErrorShown());
+    EXPECT_TRUE(live.failures.isEmpty());
+
+    // A film played to its end is finished, not failed.
+    RealPlayer film;
+    film.options = soundless;
+    bool completed = false;
+    film.start(film.config(server.url("/film.ts").toString()));
+    QObject::connect(film.state.get(), &PlayerScaffoldState::playbackCompleted, [&] { completed = true; });
+    ASSERT_TRUE(spinUntil([&] { return completed || film.state->isErrorShown(); }));
+    EXPECT_TRUE(completed);
+    EXPECT_FALSE(film.state->isErrorShown());
+}
+
 TEST_F(PlayerMediaTest, ARemotePlaylistCannotPullALocalFileIntoPlayback)
 {
     const QString local = media.mpegTs(3);
