@@ -62,7 +62,8 @@ Item {
         gesturePolicy: TapHandler.ReleaseWithinBounds
         onTapped: if (button.actionable && !button.busy) button.clicked()
     }
-    ToolTip.visible: hover.hovered && button.label.length > 0
+    // Controls fading out are disabled: their tips go with them.
+    ToolTip.visible: hover.hovered && button.enabled && button.label.length > 0
     ToolTip.text: button.label
     ToolTip.delay: 500
 }

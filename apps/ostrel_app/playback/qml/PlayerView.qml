@@ -382,6 +382,11 @@ FocusScope {
                     anchors.fill: parent
                     objectName: "player:layer:error"
                     TapHandler { gesturePolicy: TapHandler.WithinBounds }
+                    // The last picture stays behind the card: darkened, so its white text reads.
+                    Rectangle {
+                        anchors.fill: parent
+                        color: Qt.rgba(0, 0, 0, 0.72)
+                    }
                     StatePanel {
                         objectName: "player:error-card"
                         anchors.centerIn: parent

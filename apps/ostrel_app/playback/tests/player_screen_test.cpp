@@ -435,3 +435,77 @@ TEST(PlayerScreenPage, ChangeSourceIsOfferedWithOtherSourcesButNotForAQueuedEpis
     EXPECT_FALSE(page.screen->canChangeSource());
     EXPECT_FALSE(page.present("player:overlay-change-source"));
 }
+
+namespace {
+
+// The mean grey of a frame's points inside a box, every 4 pixels.
+int meanGrey(const QImage& frame, const QRect& box)
+{
+    qint64 sum = 0;
+    int count = 0;
+    for (int y = box.top(); y <= box.bottom(); y += 4)
+        for (int x = box.left(); x <= box.right(); x += 4) {
+            sum += qGray(frame.pixel(x, y));
+            ++count;
+        }
+    return count ? int(sum / count) : 0;
+}
+
+} // namespace
+
+TEST(PlayerScreenPage, AButtonsTipGoesWithTheControlsWhenTheyFade)
+{
+    if (!MediaFixtures::ffmpegAvailable())
+        GTEST_SKIP() << "ffmpeg is not installed";
+    PlayerPage page;
+    ASSERT_TRUE(page.open(film(MediaFixtures::shared().mp4TwoAudio(30))));
+    ASSERT_TRUE(page.waitUntil([&] {
+        return page.screen && page.screen->player()->hasStarted() && !page.screen->player()->isLoading() &&
+               page.screen->audioTracks().size() == 2;
+    }));
+    page.screen->pointerActivity();
+    ASSERT_TRUE(page.waitUntil([&] { return page.find("player:layer:controls")->opacity() == 1.0; }));
+    QQuickItem* audio = page.find("player:overlay-audio");
+    ASSERT_NE(audio, nullptr);
+    const QPoint centre = audio->mapToScene(QPointF(audio->width() / 2, audio->height() / 2)).toPoint();
+    QTest::mouseMove(page.harness.window(), centre - QPoint(4, 0));
+    QTest::mouseMove(page.harness.window(), centre);
+    const auto tip = [&]() -> QObject* { return page.harness.engine().property("_q_QQuickToolTip").value<QObject*>(); };
+    ASSERT_TRUE(page.waitUntil([&] { return tip() && tip()->property("visible").toBool(); }));
+    EXPECT_EQ(tip()->property("text").toString(), QStringLiteral("Audio"));
+    page.shot("AButtonsTipGoesWithTheControlsWhenTheyFade", "tip-shown");
+
+    // The pointer rests on the button; the controls hide and fade out, and so does the tip.
+    page.scheduler.advance(3100ms);
+    ASSERT_FALSE(page.screen->player()->controlsVisible());
+    ASSERT_TRUE(page.waitUntil([&] { return page.find("player:layer:controls")->opacity() == 0.0; }));
+    EXPECT_TRUE(page.waitUntil([&] { return !tip()->property("visible").toBool(); }, 2000));
+    page.harness.settle(50);
+    page.shot("AButtonsTipGoesWithTheControlsWhenTheyFade", "controls-faded");
+}
+
+TEST(PlayerScreenPage, TheErrorCardIsReadOnADarkenedPicture)
+{
+    if (!MediaFixtures::ffmpegAvailable())
+        GTEST_SKIP() << "ffmpeg is not installed";
+    // A film whose server goes away partway: the card comes over the last picture.
+    FakeHttpServer server;
+    const QString clip = MediaFixtures::shared().mpegTs(6);
+    server.route("GET", "/cut.ts",
+                 MediaFixtures::fileResponse(clip).withCloseAfter(MediaFixtures::read(clip).size() / 3));
+    PlayerPage page;
+    ASSERT_TRUE(page.open(film(server.url("/cut.ts").toString())));
+    ASSERT_TRUE(page.waitUntil(
+        [&] { return page.screen && page.screen->player()->hasStarted() && litPoints(page.harness.grab()) > 500; }));
+    const QImage playing = page.harness.grab();
+    ASSERT_TRUE(page.waitUntil([&] { return page.present("player:error-card"); }, 20000));
+    page.harness.settle(50);
+    const QImage frame = page.harness.grab();
+    page.shot("TheErrorCardIsReadOnADarkenedPicture", "error-over-picture");
+    // Beside the card's text, the picture is kept dark under it.
+    QQuickItem* card = page.find("player:error-card");
+    const QRect box = QRectF(card->mapToScene(QPointF(0, 0)), card->size()).toRect() & frame.rect();
+    const QRect strip(box.left(), box.top() + box.height() / 4, 36, box.height() / 2);
+    EXPECT_GT(meanGrey(playing, strip), 60);
+    EXPECT_LT(meanGrey(frame, strip), 45) << meanGrey(frame, strip);
+}
