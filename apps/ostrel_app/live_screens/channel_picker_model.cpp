@@ -3,6 +3,7 @@
 #include "core/app_language.h"
 #include "core/app_wide_state.h"
 #include "live/live_channel_rows.h"
+#include "live/live_text_rules.h"
 #include "live_screens/live_detached.h"
 #include "live_screens/live_screen_text.h"
 
@@ -51,7 +52,8 @@ QVariant PickerChannelList::data(const QModelIndex& index, int role) const
     case ChannelIdRole:
         return channel.id;
     case NameRole:
-        return channel.name;
+        // As the player's channel card names it.
+        return normalizeLiveChannelName(channel.name);
     case LogoRole:
         return channel.logoUrl ? channel.logoUrl->toString() : QString();
     case InitialsRole:

@@ -96,7 +96,10 @@ QString programmeTimes(const QLocale& locale, const QDateTime& start, const QDat
 {
     if (!start.isValid() || !end.isValid())
         return {};
-    const QString format = locale.timeFormat(QLocale::ShortFormat);
+    // The platform's 12- or 24-hour clock, not the UI language's; hours and minutes only.
+    const bool twelveHour =
+        QLocale::system().timeFormat(QLocale::ShortFormat).contains(QLatin1String("ap"), Qt::CaseInsensitive);
+    const QString format = twelveHour ? QStringLiteral("h:mm AP") : QStringLiteral("HH:mm");
     return locale.toString(start.toLocalTime().time(), format) + separator +
            locale.toString(end.toLocalTime().time(), format);
 }

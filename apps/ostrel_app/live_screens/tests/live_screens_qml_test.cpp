@@ -13,11 +13,14 @@
 #include "live_state/live_user_state.h"
 #include "sessions/current_playback.h"
 #include "shell/app_shell_state.h"
+#include "shell/smooth_wheel.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QQmlProperty>
+#include <QRegularExpression>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -151,6 +154,81 @@ TEST_F(LiveScreensTest, PickerSearchesTheGroupAndZapsToTheChannel)
     QMetaObject::invokeMethod(f.find(QStringLiteral("live:channel-picker")), "close");
     ASSERT_TRUE(f.waitUntil([&] { return !f.find(QStringLiteral("live:channel-picker")); }));
     EXPECT_TRUE(playerArea->isEnabled());
+}
+
+TEST_F(LiveScreensTest, PickerRowsNameChannelsAsThePlayersCardDoes)
+{
+    // Names as panels send them: a country prefix and a quality tag around the name.
+    TempDir dir;
+    auto catalog = std::make_shared<LiveCatalogStore>(CatalogStoreBase::fixedDirectory(dir.path()));
+    QList<LiveChannelEntry> channels;
+    const QStringList raw = {QStringLiteral("FR| TF1 HD"), QStringLiteral("FR: France 2 FHD"),
+                             QStringLiteral("[VIP] Arte 4K")};
+    for (int i = 0; i < raw.size(); ++i) {
+        LiveChannelEntry e =
+            liveChannel(QStringLiteral("a:0:%1").arg(i), raw[i], QStringLiteral("FR | Généralistes"), i + 1);
+        e.sourceId = QStringLiteral("a");
+        e.sourceName = QStringLiteral("Panel");
+        channels.append(std::move(e));
+    }
+    SwapProducer<LiveChannelEntry> producer = [channels](BatchWriter<LiveChannelEntry> write) {
+        return write(channels);
+    };
+    test::waitFor(catalog->swapLiveChannels(std::move(producer), QStringLiteral("a")));
+    LiveScreensFixture f(AppSurface::desktop, catalog, [] { return oneSource(SourceIndexState::ready); });
+    ASSERT_TRUE(f.load("LiveScreen")) << qPrintable(f.harness.errors());
+    ASSERT_TRUE(f.waitUntil([&] { return f.visible(QStringLiteral("live:channel-picker")); }));
+    auto* picker = qobject_cast<ChannelPickerModel*>(
+        f.find(QStringLiteral("live:channel-picker"))->property("model").value<QObject*>());
+    auto* rows = qobject_cast<QAbstractItemModel*>(picker->channels());
+    ASSERT_TRUE(f.waitUntil([&] { return rows->rowCount() == 3; }));
+    QStringList names;
+    for (int i = 0; i < rows->rowCount(); ++i)
+        names << rows->data(rows->index(i, 0), PickerChannelList::NameRole).toString();
+    EXPECT_EQ(names, (QStringList{"TF1", "France 2", "Arte"}));
+    QQuickItem* panel = f.find(QStringLiteral("live:picker-panel"));
+    ASSERT_TRUE(f.waitUntil([&] { return panel->x() == 0; }));
+    f.harness.settle(20);
+    f.shot(QStringLiteral("LiveScreensTest.PickerRowsNameChannelsAsThePlayersCardDoes"), QStringLiteral("rows"));
+}
+
+TEST_F(LiveScreensTest, TheMouseWheelScrollsThePickersGroupsAndChannels)
+{
+    LiveScreensFixture f(AppSurface::desktop, s_catalog, [] { return oneSource(SourceIndexState::ready); });
+    ASSERT_TRUE(f.load("LiveScreen")) << qPrintable(f.harness.errors());
+    ASSERT_TRUE(f.waitUntil([&] { return f.visible(QStringLiteral("live:channel-picker")); }));
+    QQuickItem* panel = f.find(QStringLiteral("live:picker-panel"));
+    ASSERT_TRUE(f.waitUntil([&] { return panel->x() == 0; }));
+    // The desktop's wheel smoothing, one frame of its own clock per frame drawn.
+    QQuickWindow* window = f.harness.window();
+    FakeClock frames;
+    QObject::connect(window, &QQuickWindow::afterAnimating, window, [&] { frames.advance(WheelSmoother::frame); });
+    auto* filter = new SmoothWheelFilter(window, frames);
+    qint64 timestamp = 1000;
+    const auto notches = [&](QQuickItem* list, int count) {
+        const QPointF at = list->mapToScene(QPointF(list->width() / 2, list->height() / 2));
+        for (int i = 0; i < count; ++i) {
+            QWheelEvent event(at, window->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            event.setTimestamp(quint64(timestamp += 150));
+            QCoreApplication::sendEvent(window, &event);
+            ASSERT_TRUE(f.waitUntil([&] {
+                window->update();
+                return !filter->isSmoothing() && !list->property("moving").toBool();
+            }));
+        }
+    };
+    for (const char* name : {"live:picker-channels", "live:picker-groups"}) {
+        SCOPED_TRACE(name);
+        QQuickItem* list = f.find(QString::fromLatin1(name));
+        ASSERT_NE(list, nullptr);
+        const qreal before = list->property("contentY").toReal();
+        notches(list, 3);
+        EXPECT_NEAR(list->property("contentY").toReal() - before, 3 * SmoothWheelFilter::pixelsPerNotch(), 1);
+    }
+    f.shot(QStringLiteral("LiveScreensTest.TheMouseWheelScrollsThePickersGroupsAndChannels"),
+           QStringLiteral("scrolled"));
+    delete filter;
 }
 
 TEST_F(LiveScreensTest, ThePickerKeepsPointerPressesFromThePlayerBelow)
@@ -922,6 +1000,15 @@ TEST_F(LiveScreensTest, MobileRowsGrowForTheProgrammeOnAirAndItsSheetPlaysTheCha
     EXPECT_TRUE(rows->data(rows->index(1, 0), MobileLiveRowList::ProgrammeRole)
                     .toString()
                     .endsWith(QStringLiteral(" · Le Journal")));
+    // The times follow the platform's clock in the English UI too, as the player's channel card
+    // does on a 24-hour platform: hours and minutes only.
+    const bool twelveHour =
+        QLocale::system().timeFormat(QLocale::ShortFormat).contains(QLatin1String("ap"), Qt::CaseInsensitive);
+    const QString programme = rows->data(rows->index(1, 0), MobileLiveRowList::ProgrammeRole).toString();
+    const QRegularExpression times(twelveHour
+                                       ? QStringLiteral("^\\d{1,2}:\\d\\d [AP]M–\\d{1,2}:\\d\\d [AP]M · Le Journal$")
+                                       : QStringLiteral("^\\d\\d:\\d\\d–\\d\\d:\\d\\d · Le Journal$"));
+    EXPECT_TRUE(times.match(programme).hasMatch()) << qPrintable(programme);
     EXPECT_EQ(rows->data(rows->index(1, 0), MobileLiveRowList::NextRole).toString(),
               QStringLiteral("Next: Émission spéciale"));
     f.harness.settle(10);
