@@ -105,7 +105,7 @@ TEST(ShellScreens, OnEachSurfaceKeysLeadFromHomeToSettingsAndBack)
             << app.root()->width() << "x" << app.root()->height();
         ASSERT_TRUE(QTest::qWaitFor([&] { return named(app.root(), "route:home") != nullptr; }, glWaitMs));
         // No control of the app lies under the window's own buttons (the top left 106 x 68).
-        for (const char* control : {"mobile:home", "desktop-header:home", "rail:home"}) {
+        for (const char* control : {"mobile:home", "desktop-header:home", "rail:home", "tv-rail:brand"}) {
             if (QQuickItem* item = named(app.root(), control))
                 EXPECT_FALSE(
                     item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).intersects(QRectF(0, 0, 106, 68)))

@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Window
 import Ostrel.Core
 import Ostrel.Design
 import Ostrel.Design.Focus
@@ -24,6 +25,10 @@ TvFocusShell {
     // A live channel playing keeps the rail, on Live; any other player has the screen alone.
     readonly property bool railShown: tvShell.shell.path !== "/player" || tvShell.shell.framed
     readonly property string shownPath: tvShell.shell.path === "/player" ? "/live" : tvShell.shell.path
+    // In a window the window's own buttons sit at its top left (down to y 48): the rail's
+    // brand and entries start below them.
+    readonly property bool windowed: tvShell.Window.window !== null && tvShell.Window.visibility !== Window.FullScreen
+    readonly property real windowButtonsRoom: tvShell.windowed ? 40 : 0
 
     tv: true
     route: tvShell.shell.path
@@ -209,8 +214,9 @@ TvFocusShell {
             }
 
             Column {
+                objectName: "tv-rail:entries"
                 x: 16 + 32 * tvShell.expansion
-                y: 30
+                y: 30 + tvShell.windowButtonsRoom
                 width: rail.width - x - (16 + 6 * tvShell.expansion)
                 spacing: 12
 
