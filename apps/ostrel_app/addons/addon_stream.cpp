@@ -1,11 +1,14 @@
 #include "addons/addon_stream.h"
 
+#include "core/redaction.h"
 #include "http/http_client.h"
 #include "sources/addon_errors.h"
 #include "sources/addon_manifest.h"
 #include "sources/address_scheme.h"
 #include "sources/source_exception.h"
+#include "sources/source_list_ops.h"
 
+#include <QCryptographicHash>
 #include <QDate>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -34,6 +37,37 @@ constexpr qsizetype kLabelCap = 300;
 constexpr double kLargestSize = 9007199254740992.0; // 2^53
 
 QString configText(const SourceConfig& config, const QString& key) { return config.value(key).trimmed(); }
+
+// Add-on addresses keep their settings (often a token) in the path: errors name them masked.
+QString shownAddress(const QString& address) { return redactUrlParts(QUrl(address, QUrl::TolerantMode)); }
+
+bool baseHoldsSettings(const QString& base)
+{
+    const QUrl url(base, QUrl::TolerantMode);
+    QString path = url.path();
+    while (path.endsWith(u'/'))
+        path.chop(1);
+    return !url.isValid() || !path.isEmpty() || !url.userInfo().isEmpty() || url.hasQuery() || url.hasFragment();
+}
+
+QString digestId(const QString& text)
+{
+    const QByteArray digest = QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256);
+    return QStringLiteral("addon_") + QString::fromLatin1(digest.left(16).toHex());
+}
+
+// Candidate ids go into watch progress and the account's sync. An add-on's record id is made
+// from its address, settings (often a token) included: such an id is named by a digest in
+// them. Ids of addresses without settings, and ids made otherwise, stay as they always were.
+QString candidateKeyOf(const QString& recordId, const QString& base)
+{
+    const bool settings = baseHoldsSettings(base);
+    if (recordId.isEmpty())
+        return settings ? digestId(base) : base;
+    if (settings && recordId == addonSourceId(base))
+        return digestId(recordId);
+    return recordId;
+}
 
 std::shared_ptr<HttpClient> ownHttp(std::shared_ptr<HttpClient> http)
 {
@@ -169,18 +203,19 @@ QCoro::Task<QJsonObject> fetchAddonJson(StremioAddonClient client, QString addre
         response = co_await std::move(sending);
     } catch (const std::exception& failure) {
         throw AddonRequestError(
-            QStringLiteral("Request failed for %1: %2").arg(address, QString::fromUtf8(failure.what())));
+            QStringLiteral("Request failed for %1: %2").arg(shownAddress(address), QString::fromUtf8(failure.what())));
     }
     if (response.status == 404)
         throw AddonNotFoundException();
     if (response.status != 200)
-        throw AddonRequestError(QStringLiteral("HTTP %1 for %2").arg(response.status).arg(address));
+        throw AddonRequestError(QStringLiteral("HTTP %1 for %2").arg(response.status).arg(shownAddress(address)));
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(response.body, &parseError);
     if (parseError.error != QJsonParseError::NoError)
-        throw AddonRequestError(QStringLiteral("Request failed for %1: %2").arg(address, parseError.errorString()));
+        throw AddonRequestError(
+            QStringLiteral("Request failed for %1: %2").arg(shownAddress(address), parseError.errorString()));
     if (!document.isObject())
-        throw AddonRequestError(QStringLiteral("Unexpected response format for %1").arg(address));
+        throw AddonRequestError(QStringLiteral("Unexpected response format for %1").arg(shownAddress(address)));
     client.cache->store(address, document.object());
     co_return document.object();
 }
@@ -238,14 +273,14 @@ QCoro::Task<QList<StremioStream>> fetchAddonStreams(StremioAddonClient client, Q
     if (list.isUndefined() || list.isNull())
         co_return QList<StremioStream>{};
     if (!list.isArray())
-        throw AddonRequestError(QStringLiteral("Unexpected response format for %1").arg(address));
+        throw AddonRequestError(QStringLiteral("Unexpected response format for %1").arg(shownAddress(address)));
     QList<StremioStream> streams;
     try {
         for (const QJsonValue element : list.toArray())
             streams.append(parseStremioStream(element));
     } catch (const DataFormatError& failure) {
         throw AddonRequestError(
-            QStringLiteral("Unexpected response format for %1: %2").arg(address, failure.message()));
+            QStringLiteral("Unexpected response format for %1: %2").arg(shownAddress(address), failure.message()));
     }
     co_return streams;
 }
@@ -306,8 +341,9 @@ QList<PlaybackCandidate> streamsToCandidates(const SourceConfig& config, const Q
                                              MediaKind mediaKind, const QString& title)
 {
     QString recordId = configText(config, QStringLiteral("recordId"));
+    const QString key = candidateKeyOf(recordId, configText(config, QStringLiteral("baseUrl")));
     if (recordId.isEmpty())
-        recordId = configText(config, QStringLiteral("baseUrl"));
+        recordId = key;
     QString sourceName = configText(config, QStringLiteral("name"));
     if (sourceName.isEmpty())
         sourceName = QStringLiteral("Stremio");
@@ -318,7 +354,7 @@ QList<PlaybackCandidate> streamsToCandidates(const SourceConfig& config, const Q
         if (!isPlayableAddress(url))
             continue;
         PlaybackCandidate c;
-        c.candidateId = QStringLiteral("stremio:%1:%2").arg(recordId).arg(i);
+        c.candidateId = QStringLiteral("stremio:%1:%2").arg(key).arg(i);
         c.sourceId = recordId;
         c.sourceName = sourceName;
         c.label = streamLabel(stream);

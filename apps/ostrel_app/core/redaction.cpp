@@ -86,7 +86,7 @@ const QRegularExpression& credentialPairPattern()
     static const QRegularExpression re = compile(
         R"(\b((?:[A-Za-z0-9]{1,32}[_-]){0,3})"
         R"((?:username|user|login|password|passwd|pass|pwd|token|access_token|refresh_token|api[_-]?key|secret|auth_token|mac)))"
-        R"((["']?\s*[:=]\s*)(?:(["'])(?!\*\*\*|\[redacted\])[^"'\r\n]+|(?!\*\*\*|\[redacted\])[^\s&,;'"]+))",
+        R"((["']?\s*[:=]\s*)(?:(["'])(?!\*\*\*|\[Filtered\])[^"'\r\n]+|(?!\*\*\*|\[Filtered\])[^\s&,;'"]+))",
         true);
     return re;
 }
@@ -127,6 +127,16 @@ const QRegularExpression& shortPanelPathPattern()
 const QRegularExpression& xtreamPathPattern()
 {
     static const QRegularExpression re = compile(R"((?s)^(.*?/)?(live|movie|series)/([^/]+)/([^/]+)(?:/(.*))?$)", true);
+    return re;
+}
+
+// An add-on's resources sit under its base address, whose path holds the add-on's settings
+// (often a token): "<base>/manifest.json", "<base>/<resource>/<type>/<id>[/<extra>].json".
+const QRegularExpression& addonResourcePattern()
+{
+    static const QRegularExpression re = compile(
+        R"((?s)^(.*?)(/(?:manifest\.json|(?:catalog|meta|stream|subtitles|addon_catalog)/[^/]+/[^/]+(?:/[^/]+)?\.json))$)",
+        true);
     return re;
 }
 
@@ -333,6 +343,26 @@ QString collapsedSlashes(const QString& path)
     return out;
 }
 
+// The base path of an add-on resource masked segment by segment, and the resource with any
+// segment that looks like a credential masked; nullopt when the path is no add-on resource.
+std::optional<QString> maskedAddonPath(const QString& path)
+{
+    const QRegularExpressionMatch m = addonResourcePattern().match(path, 0, QRegularExpression::NormalMatch, kNoCheck);
+    if (!m.hasMatch() || m.capturedLength(1) == 0)
+        return std::nullopt;
+    QStringList base = m.captured(1).split(u'/');
+    for (QString& segment : base) {
+        if (!segment.isEmpty())
+            segment = kMaskedCredential;
+    }
+    QStringList resource = m.captured(2).split(u'/');
+    for (QString& segment : resource) {
+        if (looksLikeCredential(segment))
+            segment = kMaskedCredential;
+    }
+    return base.join(u'/') + resource.join(u'/');
+}
+
 bool isDotSegment(QStringView segment) { return segment == u"." || segment.compare(u"%2e", Qt::CaseInsensitive) == 0; }
 
 bool isDotDotSegment(QStringView segment)
@@ -366,6 +396,8 @@ QString withoutDotSegments(const QString& path)
 QString redactXtreamPathImpl(const QString& rawPath)
 {
     const QString path = collapsedSlashes(withoutDotSegments(rawPath));
+    if (std::optional<QString> addon = maskedAddonPath(path))
+        return *addon;
     const QRegularExpressionMatch m = xtreamPathPattern().match(path, 0, QRegularExpression::NormalMatch, kNoCheck);
     if (!m.hasMatch())
         return rawPath;
@@ -398,6 +430,8 @@ QString redactPathSegmentsImpl(const QString& path, int depth = 0)
                (inner ? redactUrlPartsImpl(*inner, depth + 1) : kMaskedCredential);
     }
     const QString collapsed = collapsedSlashes(withoutDotSegments(path));
+    if (std::optional<QString> addon = maskedAddonPath(collapsed))
+        return *addon;
     QRegularExpressionMatch m = panelPathPattern().match(collapsed, 0, QRegularExpression::NormalMatch, kNoCheck);
     if (m.hasMatch())
         return m.captured(1) + m.captured(2) + QStringLiteral("/***/***") + m.captured(5);

@@ -14,8 +14,8 @@ namespace ostrel {
 // Replacement texts. They are ours, never a reporting service's, so scrubbed reports read the
 // same whatever service receives them.
 inline const QString kMaskedCredential = QStringLiteral("***");
-inline const QString kMaskedToken = QStringLiteral("[redacted]");
-inline const QString kMaskedBearer = QStringLiteral("Bearer [redacted]");
+inline const QString kMaskedToken = QStringLiteral("[Filtered]");
+inline const QString kMaskedBearer = QStringLiteral("Bearer [Filtered]");
 inline const QString kMaskedEmail = QStringLiteral("[redacted-email]");
 inline const QString kMaskedIp = QStringLiteral("[ip]");
 inline const QString kMaskedHost = QStringLiteral("[source-host]");

@@ -3,6 +3,7 @@
 #include "clock/fake_clock.h"
 #include "http/http_client.h"
 #include "sources/source_exception.h"
+#include "sources/source_list_ops.h"
 #include "support/fake_http_server.h"
 #include "support/wait_for.h"
 
@@ -118,6 +119,40 @@ TEST(AddonStreams, AFilmAndAnEpisodeAreAskedAtTheirAddressesAndOnlyWebStreamsBec
     EXPECT_EQ(rig.server.requestCount(), asked) << "nothing is asked without an IMDb id";
 }
 
+TEST(AddonStreams, CandidateIdsNeverCarryTheAddonsSettings)
+{
+    AddonRig rig;
+    const QByteArray answer = R"({"streams":[{"url":"https://cdn.example/a.mkv"}]})";
+    rig.server.route("GET", "/TOKENSECRET42/stream/movie/tt1.json", test::FakeResponse::json(answer));
+    rig.server.route("GET", "/stream/movie/tt1.json", test::FakeResponse::json(answer));
+    const QString origin = QString::fromLatin1(rig.server.origin());
+    const QString tokened = origin + "/TOKENSECRET42";
+    const auto idFor = [&](const QString& base, const std::optional<QString>& recordId) {
+        SourceConfig config{{QStringLiteral("baseUrl"), base}};
+        if (recordId)
+            config.insert(QStringLiteral("recordId"), *recordId);
+        const QList<PlaybackCandidate> found =
+            test::waitFor(fetchAddonMovieCandidates(config, "Film", "tt1", context(), rig.services));
+        EXPECT_EQ(found.size(), 1);
+        if (!found.isEmpty())
+            EXPECT_FALSE(found[0].sourceId.contains("TOKENSECRET42"));
+        rig.clock.advance(1h); // past the answers kept
+        return found.isEmpty() ? QString() : found[0].candidateId;
+    };
+    for (const std::optional<QString>& recordId : {std::optional<QString>(addonSourceId(tokened)),
+                                                   std::optional<QString>(QString()), std::optional<QString>()}) {
+        const QString id = idFor(tokened, recordId);
+        SCOPED_TRACE(id.toStdString());
+        EXPECT_FALSE(id.contains("TOKENSECRET42"));
+        EXPECT_TRUE(id.startsWith("stremio:addon_") && id.endsWith(":0"));
+        EXPECT_EQ(idFor(tokened, recordId), id) << "the same add-on keeps its ids";
+    }
+    // Addresses without settings, and ids not made from the address, keep the ids they had.
+    EXPECT_EQ(idFor(origin, addonSourceId(origin)), "stremio:" + addonSourceId(origin) + ":0");
+    EXPECT_EQ(idFor(origin, std::nullopt), "stremio:" + origin + ":0");
+    EXPECT_EQ(idFor(tokened, QStringLiteral("rec")), "stremio:rec:0");
+}
+
 TEST(AddonStreams, TheClientBaseIsCompletedOrRefused)
 {
     const QList<std::pair<QString, QString>> cases = {
@@ -180,7 +215,8 @@ TEST(AddonStreams, BadAnswersFailClearlyAndA404IsNoStreams)
         test::FakeResponse response;
         QString error; // empty: no candidates and no error
     };
-    const QString at = rig.base + "/stream/movie/";
+    // The add-on's settings segment ("cfg") stays out of the texts.
+    const QString at = QString::fromLatin1(rig.server.origin()) + "/***/stream/movie/";
     const QList<Case> cases = {
         {"missing", test::FakeResponse::text("not found", 404), ""},
         {"no-list", test::FakeResponse::json("{}"), ""},

@@ -91,8 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
                  u"Failed host lookup: '[source-host]'"_qs},
         TextCase{"HostFieldWithIpBecomesIp", redactText, u"address = 10.1.2.3 refused"_qs,
                  u"address = [ip] refused"_qs},
-        TextCase{"AlreadyMaskedPairsStay", redactSecrets, u"password=*** token=[redacted] pass: ***"_qs,
-                 u"password=*** token=[redacted] pass: ***"_qs},
+        TextCase{"AlreadyMaskedPairsStay", redactSecrets, u"password=*** token=[Filtered] pass: ***"_qs,
+                 u"password=*** token=[Filtered] pass: ***"_qs},
         TextCase{"CredentialPairs", redactSecrets,
                  u"Password: hunter2, \"token\": \"abc\"; api_key=k1 apikey=k2 mac=00:1A:79:00:00:01 user=bob&x"_qs,
                  u"Password: ***, \"token\": \"***\"; api_key=*** apikey=*** mac=*** user=***&x"_qs},
@@ -105,9 +105,9 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"BearerWordKeepsItsCase", redactSecrets, u"sent bearer abc/def+= ok"_qs, u"sent bearer *** ok"_qs},
         TextCase{"EmailInSentence", redactText, u"write to jane.doe+tv@example.com now"_qs,
                  u"write to [redacted-email] now"_qs},
-        TextCase{"BearerInReport", redactText, u"header Bearer eyJhbGci.x"_qs, u"header Bearer [redacted]"_qs},
+        TextCase{"BearerInReport", redactText, u"header Bearer eyJhbGci.x"_qs, u"header Bearer [Filtered]"_qs},
         TextCase{"TokenPairInIdentities", maskIdentities, u"refresh-token: r1 secret=s2&x"_qs,
-                 u"refresh-token=[redacted] secret=[redacted]&x"_qs},
+                 u"refresh-token=[Filtered] secret=[Filtered]&x"_qs},
         TextCase{"SourceIds", maskSourceIds, u"src_ab12 and stremio:xyz_9 but my_src_x"_qs,
                  u"src_*** and stremio:*** but my_src_x"_qs},
         TextCase{"SourceIdsInReports", redactText, u"failed for src_ab12"_qs, u"failed for src_***"_qs},
@@ -128,6 +128,20 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"UrlThatIsNoAddressGetsTheTextScrub", redactUrl, u"  mail jane@example.com please "_qs,
                  u"mail [redacted-email] please"_qs},
         TextCase{"PathThatIsNoAddressGetsThePanelScrub", redactUrl, u"/live/u/p/1.ts"_qs, u"/live/***/***//1.ts"_qs},
+        TextCase{
+            "AddonAddressInLog", redactSecrets,
+            u"Source Addon movie search failed: HTTP 500 for http://127.0.0.1:7000/TOKENSECRET42/stream/movie/tt1.json"_qs,
+            u"Source Addon movie search failed: HTTP 500 for http://127.0.0.1:7000/***/stream/movie/tt1.json"_qs},
+        TextCase{"AddonManifestUnderSeveralSegments", redactPathSegments, u"/a1b2/conf/manifest.json"_qs,
+                 u"/***/***/manifest.json"_qs},
+        TextCase{"AddonEpisodeLooksLikeNoPanelPath", redactPathSegments, u"/TOK/stream/series/tt1/x.json"_qs,
+                 u"/***/stream/series/tt1/x.json"_qs},
+        TextCase{"AddonCatalogExtraLikeACredential", redactPathSegments, u"/cfg/catalog/movie/top/search=x.json"_qs,
+                 u"/***/catalog/movie/top/***"_qs},
+        TextCase{"AddonResourceWithoutSettingsStays", redactPathSegments, u"/meta/series/tt1.json"_qs,
+                 u"/meta/series/tt1.json"_qs},
+        TextCase{"AddonAddressOnAnAllowedHost", redactXtreamPath, u"/TOK/meta/movie/tt1.json"_qs,
+                 u"/***/meta/movie/tt1.json"_qs},
         TextCase{"ParsedAddressLosesUserInfoAndCredentialParameters", urlParts,
                  u"http://u:p@[::1]:81/a?output=ts&password=x"_qs, u"http://[::1]:81/a?output=ts"_qs},
         TextCase{"ParsedFileAddressStays", urlParts, u"file:///tmp/a.ts"_qs, u"file:///tmp/a.ts"_qs},
@@ -205,7 +219,7 @@ TEST(Redaction, ReportValuesAreScrubbedDeeply)
     EXPECT_EQ(urls[0].toString(), u"http://[source-host]/\u2026/1.ts"_qs);
     EXPECT_EQ(urls[1].toString(), u"mail [redacted-email]"_qs);
     const QVariantMap nested = out.value(u"nested"_qs).toMap();
-    EXPECT_EQ(nested.value(u"reason"_qs).toString(), u"password=[redacted]"_qs);
+    EXPECT_EQ(nested.value(u"reason"_qs).toString(), u"password=[Filtered]"_qs);
     EXPECT_EQ(nested.value(u"count"_qs), QVariant(3));
     EXPECT_EQ(out.value(u"flag"_qs), QVariant(true));
     EXPECT_FALSE(out.value(u"none"_qs).isValid());

@@ -148,7 +148,7 @@ TEST_F(ErrorReportingTest, TheCollectorReceivesAScrubbedEvent)
     const QJsonObject handled = event["contexts"]["ostrel_handled_error"].toObject();
     EXPECT_EQ(handled.keys(), QStringList({"message", "reason"}));
     EXPECT_EQ(handled["reason"].toString(),
-              "login refused: password=[redacted] at http://[source-host]/\u2026/9001.ts");
+              "login refused: password=[Filtered] at http://[source-host]/\u2026/9001.ts");
     EXPECT_TRUE(handled["message"].toString().startsWith("Indexing failed with Authorization: "));
     EXPECT_EQ(event["contexts"]["ostrel_app"]["release"].toString(), "ostrel_app@1.4.0+57");
     EXPECT_EQ(event["contexts"]["ostrel_surface"]["surface"].toString(), "desktop");

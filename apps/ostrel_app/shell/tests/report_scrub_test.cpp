@@ -21,7 +21,7 @@ TEST(ReportScrub, BreadcrumbsLoseQueriesAndCredentials)
     EXPECT_TRUE(scrubbed.data["url"].toString().startsWith("https://tmdb.org/live/***/***/"));
     EXPECT_TRUE(scrubbed.data["url"].toString().endsWith("/1.ts"));
     EXPECT_EQ(scrubbed.data["attempt"].toInt(), 2);
-    EXPECT_EQ(scrubbed.data["headers"].toMap()["note"].toString(), "token=[redacted]");
+    EXPECT_EQ(scrubbed.data["headers"].toMap()["note"].toString(), "token=[Filtered]");
     EXPECT_FALSE(scrubbed.message.contains("alice"));
     EXPECT_FALSE(scrubbed.message.contains("203.0.113.9"));
     EXPECT_FALSE(scrubbed.message.contains("pw"));
