@@ -6,6 +6,8 @@
 #include <QSslSocket>
 #include <QTcpSocket>
 
+#include <algorithm>
+
 namespace ostrel::detail {
 
 ConnectionPool::ConnectionPool()
@@ -29,7 +31,7 @@ QString ConnectionPool::originOf(const QUrl& url)
            QString::number(url.port(scheme == QLatin1String("https") ? 443 : 80));
 }
 
-std::optional<Lease> ConnectionPool::take(const QUrl& url, bool fresh)
+std::optional<Lease> ConnectionPool::take(const QUrl& url, bool fresh, int proxyIndex)
 {
     const QString key = originOf(url);
     Origin& origin = m_origins[key];
@@ -49,10 +51,10 @@ std::optional<Lease> ConnectionPool::take(const QUrl& url, bool fresh)
         lease.reused = true;
         return lease;
     }
-    return open(url, key);
+    return open(url, key, proxyIndex);
 }
 
-Lease ConnectionPool::open(const QUrl& url, const QString& origin)
+Lease ConnectionPool::open(const QUrl& url, const QString& origin, int proxyIndex)
 {
     Lease lease;
     lease.origin = origin;
@@ -75,7 +77,10 @@ Lease ConnectionPool::open(const QUrl& url, const QString& origin)
 
     // The system's proxy settings, as Qt's own HTTP stack reads them.
     const QList<QNetworkProxy> proxies = QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(url));
-    QNetworkProxy proxy = proxies.isEmpty() ? QNetworkProxy(QNetworkProxy::NoProxy) : proxies.first();
+    lease.proxyIndex = std::max(0, proxyIndex);
+    lease.moreProxies = lease.proxyIndex + 1 < proxies.size();
+    QNetworkProxy proxy =
+        lease.proxyIndex < proxies.size() ? proxies.at(lease.proxyIndex) : QNetworkProxy(QNetworkProxy::NoProxy);
     switch (proxy.type()) {
     case QNetworkProxy::HttpProxy:
     case QNetworkProxy::HttpCachingProxy:

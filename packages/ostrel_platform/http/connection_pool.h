@@ -29,6 +29,10 @@ struct Lease {
     QString connectHost;
     quint16 connectPort = 0;
     QString tlsName;
+    // Which of the proxies the system lists for the address this connection goes through, and
+    // whether more follow it (tried in order when this one cannot be reached).
+    int proxyIndex = 0;
+    bool moreProxies = false;
 };
 
 // The connections of one HttpClient: at most maxPerOrigin in use per origin (more requests wait
@@ -45,8 +49,9 @@ public:
     ~ConnectionPool() override;
 
     // A connection to the url's origin: a kept one unless `fresh`, else a new socket to pass to
-    // startConnecting() once its signals are wired. nullopt when the origin has maxPerOrigin in use.
-    std::optional<Lease> take(const QUrl& url, bool fresh);
+    // startConnecting() once its signals are wired, through the proxyIndex-th proxy the system
+    // lists. nullopt when the origin has maxPerOrigin in use.
+    std::optional<Lease> take(const QUrl& url, bool fresh, int proxyIndex = 0);
     // Runs `retry` on `owner` (queued) once a connection of the url's origin may be free.
     void waitFor(const QUrl& url, QObject* owner, std::function<void()> retry);
     static void startConnecting(const Lease& lease);
@@ -71,7 +76,7 @@ private:
     };
 
     static QString originOf(const QUrl& url);
-    Lease open(const QUrl& url, const QString& origin);
+    Lease open(const QUrl& url, const QString& origin, int proxyIndex);
     void drop(QAbstractSocket* socket);
     void sweep();
 

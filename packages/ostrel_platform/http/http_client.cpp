@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <coroutine>
+#include <mutex>
 #include <stdexcept>
 
 namespace ostrel {
@@ -102,6 +103,13 @@ bool sameOrigin(const QUrl& a, const QUrl& b)
 {
     return a.scheme().toLower() == b.scheme().toLower() && a.host().toLower() == b.host().toLower() &&
            defaultPort(a) == defaultPort(b);
+}
+
+// Only these may go to the server twice: a POST or PATCH sent again could act twice.
+bool isIdempotent(const QByteArray& method)
+{
+    static const char* const methods[] = {"GET", "HEAD", "OPTIONS", "TRACE", "PUT", "DELETE"};
+    return std::any_of(std::begin(methods), std::end(methods), [&](const char* m) { return method == m; });
 }
 
 // Headers that carry who the caller is: the standard ones and the usual names of custom ones
@@ -386,6 +394,7 @@ private:
     void issue()
     {
         m_retried = false;
+        m_proxyIndex = 0;
         markActivity();
         armInactivity();
         acquire(false);
@@ -399,7 +408,7 @@ private:
             fail(HttpErrorKind::cancelled, clientGone());
             return;
         }
-        std::optional<Lease> lease = m_pool->take(m_url, fresh);
+        std::optional<Lease> lease = m_pool->take(m_url, fresh || m_proxyIndex > 0, m_proxyIndex);
         if (!lease) {
             m_pool->waitFor(m_url, this, [this] { acquire(false); });
             return;
@@ -696,14 +705,23 @@ private:
     }
 
     // The connection ended or failed: a kept one that the server had closed is tried again on a
-    // new one; otherwise what was read so far decides.
+    // new one when the request is idempotent (the server may have acted on it before closing);
+    // otherwise what was read so far decides.
     void onSocketEnded(QAbstractSocket::SocketError error)
     {
         if (!m_lease.socket || m_closed)
             return;
         if (m_phase == Phase::head) {
-            if (m_lease.reused && !m_gotBytes && !m_retried && m_lease.socket->bytesAvailable() == 0) {
+            if (m_lease.reused && !m_gotBytes && !m_retried && isIdempotent(m_method) &&
+                m_lease.socket->bytesAvailable() == 0) {
                 m_retried = true;
+                dropConnection(false);
+                acquire(true);
+                return;
+            }
+            // A proxy that cannot be reached hands over to the next one the system lists.
+            if (!m_tcpConnected && m_lease.moreProxies) {
+                m_proxyIndex = m_lease.proxyIndex + 1;
                 dropConnection(false);
                 acquire(true);
                 return;
@@ -933,6 +951,7 @@ private:
 
     Lease m_lease;
     bool m_retried = false;
+    int m_proxyIndex = 0;
     bool m_gotBytes = false;
     bool m_closed = false;
     bool m_tcpConnected = false;
@@ -1003,10 +1022,64 @@ std::unique_ptr<detail::HttpExchange, void (*)(detail::HttpExchange*)> HttpClien
             &detail::HttpExchange::dispose};
 }
 
+namespace {
+
+std::mutex& observerMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::shared_ptr<const HttpRequestObserver>& currentObserver()
+{
+    static std::shared_ptr<const HttpRequestObserver> observer;
+    return observer;
+}
+
+void tellObserver(const HttpRequest& request, int status, std::optional<HttpErrorKind> failure)
+{
+    if (!request.observed)
+        return;
+    std::shared_ptr<const HttpRequestObserver> observer;
+    {
+        std::lock_guard lock(observerMutex());
+        observer = currentObserver();
+    }
+    if (!observer)
+        return;
+    try {
+        (*observer)(HttpRequestRecord{request.method.toUpper(), request.url, status, failure});
+    } catch (...) {
+        // Observing never fails a request.
+    }
+}
+
+// The head, told to the observer either way.
+QCoro::Task<void> openObservedHead(detail::HttpExchange& exchange)
+{
+    try {
+        co_await exchange.openHead();
+    } catch (const HttpException& error) {
+        tellObserver(exchange.request(), 0, error.kind());
+        throw;
+    }
+    tellObserver(exchange.request(), exchange.head().status, std::nullopt);
+}
+
+} // namespace
+
+void setHttpRequestObserver(HttpRequestObserver observer)
+{
+    std::shared_ptr<const HttpRequestObserver> next =
+        observer ? std::make_shared<const HttpRequestObserver>(std::move(observer)) : nullptr;
+    std::lock_guard lock(observerMutex());
+    currentObserver() = std::move(next);
+}
+
 QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
 {
     auto exchange = makeExchange(std::move(request), false);
-    co_await exchange->openHead();
+    co_await openObservedHead(*exchange);
     if (exchange->request().throwOnHttpError && !exchange->head().isSuccess())
         co_await exchange->throwStatus();
     HttpResponse response = exchange->head();
@@ -1024,7 +1097,7 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
 QCoro::Task<std::unique_ptr<HttpStream>> HttpClient::openStream(HttpRequest request)
 {
     auto exchange = makeExchange(std::move(request), true);
-    co_await exchange->openHead();
+    co_await openObservedHead(*exchange);
     if (exchange->request().throwOnHttpError && !exchange->head().isSuccess())
         co_await exchange->throwStatus();
     co_return std::unique_ptr<HttpStream>(new HttpStream(std::move(exchange)));

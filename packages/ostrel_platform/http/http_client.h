@@ -88,6 +88,9 @@ struct HttpRequest {
 
     HttpCancelToken cancelToken;
 
+    // Told to the request observer (see setHttpRequestObserver); a report's own post is not.
+    bool observed = true;
+
     static HttpRequest get(QUrl url);
     static HttpRequest post(QUrl url, QByteArray body, QByteArray contentType);
     HttpRequest& withHeader(QByteArray name, QByteArray value);
@@ -107,6 +110,19 @@ struct HttpResponse {
     // Content-Length as announced, or -1.
     qint64 contentLength() const;
 };
+
+// What the request observer is told of a request once its head came or it failed: no headers,
+// no body.
+struct HttpRequestRecord {
+    QByteArray method;
+    QUrl url; // as asked, before redirects
+    int status = 0; // 0 when it failed
+    std::optional<HttpErrorKind> failure;
+};
+using HttpRequestObserver = std::function<void(const HttpRequestRecord&)>;
+// One observer for every client of the process (crash reports keep requests as breadcrumbs).
+// It runs on the thread of the request; an empty one removes it.
+void setHttpRequestObserver(HttpRequestObserver observer);
 
 // A response whose body is read chunk by chunk as it arrives. Destroying the stream (or
 // cancel()) aborts a transfer not read to its end. Do not destroy it while next() is pending.
@@ -144,8 +160,10 @@ private:
 // the last chunk) fails with network, never reads as a shorter body. A head over
 // detail::ResponseHeadReader::maxBytes fails too, and the whole head must come within the
 // inactivity time (head bytes are not activity). Connections are kept alive per origin, at most
-// six in use per origin; TLS is checked as Qt checks it (system CAs, host name); the system's
-// proxy settings apply; cookies servers set are kept for the client's later requests.
+// six in use per origin; TLS is checked as Qt checks it (system CAs, host name); the proxies
+// the system lists for an address are tried in order until one can be reached; a request on a
+// kept connection the server dropped unanswered is sent again on a new one only when its method
+// is idempotent; cookies servers set are kept for the client's later requests.
 //
 // Failures throw HttpException; see HttpRequest::throwOnHttpError for non-2xx statuses.
 // Time-outs run on the given scheduler, so tests drive them with a FakeScheduler.

@@ -894,48 +894,67 @@ TEST_F(HttpClientTest, ErrorStatusCanBeReturnedInstead)
 
 // --- Connections ------------------------------------------------------------------------------
 
-TEST_F(HttpClientTest, ARequestOnAKeptConnectionTheServerDroppedIsSentAgainOnANewOne)
+TEST_F(HttpClientTest, ARequestOnAKeptConnectionTheServerDroppedIsSentAgainOnlyWhenIdempotent)
 {
-    // Answers each request with its number, but drops its first connection, unanswered, when
-    // a second request comes on it (as a server ending an idle connection just then does).
-    QTcpServer stale;
-    ASSERT_TRUE(stale.listen(QHostAddress::LocalHost));
-    int connections = 0;
-    int answered = 0;
-    QList<QByteArray> seen;
-    QObject::connect(&stale, &QTcpServer::newConnection, &stale, [&] {
-        while (QTcpSocket* socket = stale.nextPendingConnection()) {
-            const int id = ++connections;
-            auto buffer = std::make_shared<QByteArray>();
-            auto requests = std::make_shared<int>(0);
-            QObject::connect(socket, &QTcpSocket::readyRead, socket, [&, socket, id, buffer, requests] {
-                *buffer += socket->readAll();
-                qsizetype end = 0;
-                while ((end = buffer->indexOf("\r\n\r\n")) >= 0) {
-                    const QByteArray head = buffer->left(end);
-                    const qsizetype length = head.indexOf("Content-Length: ");
-                    const qsizetype bodySize =
-                        length < 0 ? 0 : head.mid(length + 16, head.indexOf('\r', length) - length - 16).toLongLong();
-                    if (buffer->size() < end + 4 + bodySize)
-                        return;
-                    seen.append(head.left(head.indexOf(' ')) + ' ' + buffer->mid(end + 4, bodySize));
-                    buffer->remove(0, end + 4 + bodySize);
-                    if (id == 1 && ++*requests == 2) {
-                        socket->abort();
-                        return;
+    struct Case {
+        QByteArray method;
+        bool sentAgain;
+    };
+    const QList<Case> cases = {{"GET", true}, {"PUT", true}, {"DELETE", true}, {"POST", false}, {"PATCH", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method.toStdString());
+        // Answers each request with its number, but drops its first connection, unanswered, when
+        // a second request comes on it (as a server ending an idle connection just then does).
+        QTcpServer stale;
+        ASSERT_TRUE(stale.listen(QHostAddress::LocalHost));
+        int connections = 0;
+        int answered = 0;
+        QList<QByteArray> seen;
+        QObject::connect(&stale, &QTcpServer::newConnection, &stale, [&] {
+            while (QTcpSocket* socket = stale.nextPendingConnection()) {
+                const int id = ++connections;
+                auto buffer = std::make_shared<QByteArray>();
+                auto requests = std::make_shared<int>(0);
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [&, socket, id, buffer, requests] {
+                    *buffer += socket->readAll();
+                    qsizetype end = 0;
+                    while ((end = buffer->indexOf("\r\n\r\n")) >= 0) {
+                        const QByteArray head = buffer->left(end);
+                        const qsizetype length = head.indexOf("Content-Length: ");
+                        const qsizetype bodySize =
+                            length < 0 ? 0
+                                       : head.mid(length + 16, head.indexOf('\r', length) - length - 16).toLongLong();
+                        if (buffer->size() < end + 4 + bodySize)
+                            return;
+                        seen.append(head.left(head.indexOf(' ')) + ' ' + buffer->mid(end + 4, bodySize));
+                        buffer->remove(0, end + 4 + bodySize);
+                        if (id == 1 && ++*requests == 2) {
+                            socket->abort();
+                            return;
+                        }
+                        const QByteArray body = QByteArray::number(++answered);
+                        socket->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) +
+                                      "\r\n\r\n" + body);
                     }
-                    const QByteArray body = QByteArray::number(++answered);
-                    socket->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" +
-                                  body);
-                }
-            });
+                });
+            }
+        });
+        HttpClient fresh{clock, scheduler};
+        const QUrl url(QStringLiteral("http://127.0.0.1:%1/").arg(stale.serverPort()));
+        EXPECT_EQ(run(fresh.get(url)).body, "1");
+        HttpRequest second = HttpRequest::post(url, "form=1", "text/plain");
+        second.method = c.method;
+        const QByteArray sent = c.method + " form=1";
+        if (c.sentAgain) {
+            EXPECT_EQ(run(fresh.send(second)).body, "2");
+            EXPECT_EQ(connections, 2);
+            EXPECT_EQ(seen, (QList<QByteArray>{"GET ", sent, sent}));
+        } else {
+            EXPECT_EQ(failure(fresh.send(second)).kind(), HttpErrorKind::network);
+            EXPECT_EQ(connections, 1);
+            EXPECT_EQ(seen, (QList<QByteArray>{"GET ", sent}));
         }
-    });
-    const QUrl url(QStringLiteral("http://127.0.0.1:%1/").arg(stale.serverPort()));
-    EXPECT_EQ(run(client.get(url)).body, "1");
-    EXPECT_EQ(run(client.send(HttpRequest::post(url, "form=1", "text/plain"))).body, "2");
-    EXPECT_EQ(connections, 2);
-    EXPECT_EQ(seen, (QList<QByteArray>{"GET ", "POST form=1", "POST form=1"}));
+    }
 }
 
 TEST_F(HttpClientTest, AnOriginGetsSixConnectionsAtMostAndTheRestWaitTheirTurn)
@@ -997,6 +1016,49 @@ TEST_F(HttpClientTest, CookiesAddressCredentialsAndTheProxySettingAreHonoured)
     EXPECT_EQ(server.lastRequest().target, "http://panel.example:8080/get.php?u=1");
     EXPECT_EQ(server.lastRequest().header("Host"), "panel.example:8080");
     EXPECT_EQ(server.lastRequest().header("Proxy-Authorization"), "Basic " + QByteArray("pu:pp").toBase64());
+}
+
+namespace {
+
+// Lists the proxies a test gives, for every address.
+class ListedProxies : public QNetworkProxyFactory {
+public:
+    explicit ListedProxies(QList<QNetworkProxy> proxies)
+        : m_proxies(std::move(proxies))
+    {
+    }
+    QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery&) override { return m_proxies; }
+
+private:
+    QList<QNetworkProxy> m_proxies;
+};
+
+} // namespace
+
+TEST_F(HttpClientTest, EveryProxyTheSystemListsIsTriedInOrder)
+{
+    server.setFallback([](const RecordedRequest&) { return FakeResponse::text("via proxy"); });
+    const quint16 closed = quint16(FakeHttpServer::closedPortUrl().port());
+    const QNetworkProxy away(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), closed);
+    const QNetworkProxy working(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), server.port(), "pu", "pp");
+    const QUrl target("http://panel.example:8080/get.php?u=1");
+
+    QNetworkProxyFactory::setApplicationProxyFactory(new ListedProxies({away, away, working}));
+    HttpClient proxied{clock, scheduler};
+    const HttpResponse response = run(proxied.get(target));
+    EXPECT_EQ(response.body, "via proxy");
+    EXPECT_EQ(server.requestCount(), 1);
+    EXPECT_EQ(server.lastRequest().target, "http://panel.example:8080/get.php?u=1");
+    EXPECT_EQ(server.lastRequest().header("Proxy-Authorization"), "Basic " + QByteArray("pu:pp").toBase64());
+
+    // None can be reached: the last one's failure is the request's.
+    QNetworkProxyFactory::setApplicationProxyFactory(new ListedProxies({away, away}));
+    HttpClient stranded{clock, scheduler};
+    const HttpException none = failure(stranded.get(target));
+    QNetworkProxyFactory::setApplicationProxyFactory(nullptr);
+    QNetworkProxyFactory::setUseSystemConfiguration(true);
+    EXPECT_EQ(none.kind(), HttpErrorKind::refused);
+    EXPECT_EQ(server.requestCount(), 1);
 }
 
 // --- Cancellation -----------------------------------------------------------------------------
