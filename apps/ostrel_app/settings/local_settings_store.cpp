@@ -218,7 +218,21 @@ QCoro::Task<LocalSettings> loadLocalSettings(SettingsRepository repository)
         const QJsonArray links = co_await resolveGuideLinks(keychain, storedLinks);
         resolved = compactJson(links);
     }
-    co_return readLocalSettingsWith(repository, resolved);
+    LocalSettings settings = readLocalSettingsWith(repository, resolved);
+    Preferences& preferences = repository.preferences();
+    if (preferences.contains(keys::legacyGuideUrl)) {
+        // The old key keeps its address, password and all, in the clear: once the list holds it
+        // (in the keychain when it carries credentials), the key goes.
+        if (settings.guides && repository.guideKeychain().store) {
+            const std::optional<QJsonArray> previous = storedGuideArray(preferences);
+            const QJsonArray links = guideLinksToJson(*settings.guides);
+            const GuideKeychain keychain = repository.guideKeychain();
+            const QJsonArray kept = co_await keepGuideLinks(keychain, links, previous);
+            preferences.setText(keys::epgGuides, compactJson(kept));
+        }
+        preferences.remove(keys::legacyGuideUrl);
+    }
+    co_return settings;
 }
 
 void storeLegalAcceptance(const SettingsRepository& repository, bool accepted)

@@ -289,6 +289,7 @@ TEST_F(LocalSettingsStoreTest, LegacyGuideAddressMigratesOnce)
     EXPECT_EQ(link.url, "http://x/epg.xml");
     EXPECT_TRUE(link.enabled);
     EXPECT_EQ(preferences.readBool(keys::epgGuidesMigrated), true);
+    EXPECT_FALSE(preferences.contains(keys::legacyGuideUrl)) << "the list holds it now";
     EXPECT_EQ(load().guides, first.guides); // now read from the stored list
 
     preferences.remove(keys::epgGuides);
@@ -517,6 +518,26 @@ TEST_F(GuideSecretsTest, AGuideAddressCarryingCredentialsLivesInTheKeychain)
     // Removing the guide takes its address out of the keychain.
     save(withGuides({guides[1]}));
     EXPECT_EQ(keychain->size(), 0);
+}
+
+TEST_F(GuideSecretsTest, TheLegacyGuideAddressMovesToTheKeychainAndItsKeyGoes)
+{
+    preferences.setText(keys::legacyGuideUrl, panelGuide);
+    const LocalSettings first = load();
+    ASSERT_TRUE(first.guides);
+    ASSERT_EQ(first.guides->size(), 1u);
+    EXPECT_EQ(first.guides->front().url, panelGuide);
+    EXPECT_FALSE(preferences.contains(keys::legacyGuideUrl));
+    EXPECT_FALSE(fileText().contains("GUIDE-PW-7"));
+    EXPECT_EQ(keychain->size(), 1);
+    EXPECT_EQ(test::waitFor(loadLocalSettings(laterRun())).guides, first.guides);
+
+    // A key left by a run that had migrated it already goes too, and the list is kept.
+    preferences.setText(keys::legacyGuideUrl, panelGuide);
+    EXPECT_EQ(load().guides, first.guides);
+    EXPECT_FALSE(preferences.contains(keys::legacyGuideUrl));
+    EXPECT_FALSE(fileText().contains("GUIDE-PW-7"));
+    EXPECT_EQ(keychain->size(), 1);
 }
 
 TEST_F(GuideSecretsTest, WithoutAKeychainTheAddressStaysInThePrivateFile)
