@@ -5,6 +5,7 @@
 #include "core/app_services.h"
 #include "core/enum_text.h"
 #include "core/log.h"
+#include "core/run_detached.h"
 #include "core/stack_trace.h"
 #include "package_info/package_info.h"
 #include "preferences/preferences.h"
@@ -292,6 +293,33 @@ QCoro::Task<AppUpdateSnapshot> AppUpdateService::fetchVerifiedUpdate(AppSurface 
     std::rethrow_exception(failure);
 }
 
+bool AppUpdateService::asksTheServer()
+{
+    try {
+        return m_client && !trustedKeys().isEmpty();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+AppUpdateSnapshot AppUpdateService::storedSnapshot(AppSurface surface)
+{
+    const AppUpdateContext context = this->context(surface);
+    std::optional<UpdateManifest> locked;
+    std::optional<qint64> dismissed;
+    try {
+        const StoredUpdateState stored = loadStoredUpdateState(m_preferences);
+        locked = stored.lockedRequiredManifest;
+        dismissed = stored.lastDismissedOptionalBuild;
+    } catch (const std::exception&) {
+        // The check that follows reads it again and says what is wrong.
+    }
+    if (locked && context.installedBuild < locked->minAllowedBuild)
+        return AppUpdateSnapshot{context, *locked, AppUpdateAvailability::required, dismissed, std::nullopt};
+    return AppUpdateSnapshot{context, localUpdateManifest(context, m_clock.now()), AppUpdateAvailability::none,
+                             std::nullopt, std::nullopt};
+}
+
 QCoro::Task<AppUpdateState> loadAppUpdateSnapshot(std::shared_ptr<AppUpdateService> service, AppSurface surface,
                                                   AppErrorReporter& reporter)
 {
@@ -328,14 +356,49 @@ const ComputedHolder<std::shared_ptr<AppUpdateService>> appUpdateServiceState{
         return std::make_shared<AppUpdateService>(services.serverClient, services.preferences, services.clock);
     }};
 
+namespace {
+
+// The first check, behind the stored state the gate already opened on.
+QCoro::Task<void> finishFirstCheck(StateContainer& container, std::shared_ptr<AppUpdateService> service,
+                                   AppSurface surface, quint64 generation)
+{
+    const QPointer<QObject> alive(container.lifeline());
+    AppErrorReporter& reporter = container.services<AppServices>().reporter;
+    AsyncValue<AppUpdateState> next;
+    try {
+        next = AsyncValue<AppUpdateState>::data(co_await loadAppUpdateSnapshot(service, surface, reporter));
+    } catch (...) {
+        next = AsyncValue<AppUpdateState>::failed(std::current_exception());
+    }
+    if (!alive)
+        co_return;
+    AppUpdateNotifier& current = container.notifier(appUpdateStateLoader);
+    if (current.isLatestCheck(generation))
+        current.setState(std::move(next));
+}
+
+} // namespace
+
 QCoro::Task<AppUpdateState> AppUpdateNotifier::build(Ref& ref)
 {
     co_await ref.future(updateSurfaceKnown);
     const AppSurface surface = ref.read(updateCheckSurface).value_or(AppSurface::desktop);
     std::shared_ptr<AppUpdateService> service = ref.read(appUpdateServiceState);
     AppErrorReporter& reporter = appServicesOf(ref).reporter;
-    AppUpdateState state = co_await loadAppUpdateSnapshot(service, surface, reporter);
-    co_return state;
+    if (!service->asksTheServer()) {
+        AppUpdateState state = co_await loadAppUpdateSnapshot(service, surface, reporter);
+        co_return state;
+    }
+    // The start-up gate waits for this value: it comes from what is stored, and the server's
+    // answer (which may take as long as the server likes) is published when it arrives.
+    AppUpdateState stored;
+    stored.snapshot = service->storedSnapshot(surface);
+    stored.checkedAt = service->clock().now();
+    stored.isChecking = true;
+    const quint64 generation = beginCheck();
+    runDetached(reporter, QStringLiteral("checkAppUpdate"),
+                finishFirstCheck(ref.container(), std::move(service), surface, generation));
+    co_return stored;
 }
 
 QCoro::Task<void> checkAppUpdate(StateContainer& container)

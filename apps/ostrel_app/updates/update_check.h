@@ -78,6 +78,11 @@ public:
     // Asks, verifies, decides and remembers; falls back to the locked required manifest while
     // it applies. Throws the failure otherwise.
     QCoro::Task<AppUpdateSnapshot> fetchVerifiedUpdate(AppSurface surface);
+    // Whether a check goes to the server at all: keys that read, none missing, and a client.
+    bool asksTheServer();
+    // What is known without asking: the locked required build while it applies, else the
+    // installed build with no update.
+    AppUpdateSnapshot storedSnapshot(AppSurface surface);
 
 private:
     std::shared_ptr<ApiClient> m_client;

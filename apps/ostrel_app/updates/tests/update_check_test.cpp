@@ -339,6 +339,42 @@ TEST(UpdateCheck, ADismissedBuildSurvivesOnlyItsOwnOfferAndNoKeysMeansNoRequest)
     EXPECT_EQ(unconfigured.reporter.reports.size(), 1u);
 }
 
+// A server that holds its answer never holds the start: the first state comes from what is
+// stored at once (a locked required build included), and the answer is published when it comes.
+TEST(UpdateChecks, TheFirstStateComesFromWhatIsStoredWhileTheServerHangs)
+{
+    TestSigner signer;
+    for (const bool locked : {false, true}) {
+        SCOPED_TRACE(locked ? "locked" : "nothing stored");
+        UpdateFixture fixture(signer.keySet());
+        if (locked) {
+            fixture.server.route("GET", kCheckPath,
+                                 FakeResponse::json(signer.answer(manifestJson(120, "optional", 110, 10))));
+            ASSERT_TRUE(test::waitFor(loadAppUpdateSnapshot(fixture.service, AppSurface::desktop, fixture.reporter))
+                            .isUpdateRequired());
+        }
+        fixture.server.route(
+            "GET", kCheckPath,
+            FakeResponse::json(signer.answer(manifestJson(130, "optional", 0, 11))).withHeadGate("held"));
+        const int asked = fixture.server.requestCount();
+        StateContainer& container = *fixture.container;
+        AppUpdateChecks checks(container);
+        const auto value = [&] { return container.read(appUpdateStateLoader).dataValue(); };
+        checks.surfaceResolved(AppSurface::desktop);
+        ASSERT_TRUE(fixture.server.waitForRequests(asked + 1));
+        ASSERT_TRUE(value().has_value()) << "the state waits for the server";
+        EXPECT_TRUE(value()->isChecking);
+        EXPECT_EQ(value()->isUpdateRequired(), locked);
+        EXPECT_EQ(value()->manifest().targetBuild, locked ? 120 : 100);
+        EXPECT_FALSE(value()->error);
+
+        fixture.server.release("held");
+        ASSERT_TRUE(spinUntil([&] { return value() && !value()->isChecking; }));
+        EXPECT_EQ(value()->availability(), AppUpdateAvailability::optional);
+        EXPECT_EQ(value()->manifest().targetBuild, 130);
+    }
+}
+
 // The app-wide state as the root drives it: nothing before the surface is known, then the
 // first check, a check every 15 minutes and on return to the foreground, each visible for at
 // least 450 ms; a failed installation raises its toast.
@@ -360,7 +396,7 @@ TEST(UpdateChecks, TheStateFollowsTheSurfaceTheTimerAndTheForeground)
     EXPECT_EQ(fixture.server.requestCount(), 0) << "no check before the surface is known";
 
     checks->surfaceResolved(AppSurface::desktop);
-    ASSERT_TRUE(spinUntil([&] { return value().has_value(); }));
+    ASSERT_TRUE(spinUntil([&] { return value() && !value()->isChecking; }));
     EXPECT_EQ(value()->availability(), AppUpdateAvailability::optional);
     EXPECT_EQ(fixture.server.requestCount(), 1);
 

@@ -212,7 +212,10 @@ TEST(UpdateInstall, TheHostUpdaterAndStorePagesHandTheUpdateToTheUser)
     UpdateFixture fixture(signer.keySet());
     fixture.server.route("GET", kCheckPath, FakeResponse::json(signer.answer(manifestJson(120, "optional"))));
     fixture.container->notifier(updateCheckSurface).setState(AppSurface::desktop);
-    ASSERT_TRUE(spinUntil([&] { return fixture.container->read(appUpdateStateLoader).hasData(); }));
+    ASSERT_TRUE(spinUntil([&] {
+        const std::optional<AppUpdateState> state = fixture.container->read(appUpdateStateLoader).dataValue();
+        return state && !state->isChecking;
+    }));
     ASSERT_EQ(fixture.server.requestCount(kCheckPath), 1);
 
     // No host updater: the channel has no handler.
