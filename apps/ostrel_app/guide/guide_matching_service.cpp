@@ -41,6 +41,22 @@ QCoro::Task<std::shared_ptr<const GuideChannelIndex>> buildGuideChannelIndexInWo
     co_return co_await std::move(result);
 }
 
+QCoro::Task<QList<QList<GuideCandidate>>> matchChannelsInWorker(QList<LiveChannelMatchInput> channels,
+                                                                std::shared_ptr<const GuideChannelIndex> index)
+{
+    Worker<QList<QList<GuideCandidate>>> job(
+        QStringLiteral("epg-match"),
+        [channels = std::move(channels), index = std::move(index)](WorkerContext<NoProgress>&) {
+            QList<QList<GuideCandidate>> found;
+            found.reserve(channels.size());
+            for (const LiveChannelMatchInput& channel : channels)
+                found.append(index ? matchChannelToGuide(channel, *index) : QList<GuideCandidate>());
+            return found;
+        });
+    QCoro::Task<QList<QList<GuideCandidate>>> result = job.result();
+    co_return co_await std::move(result);
+}
+
 QCoro::Task<MatchJobResult> runChannelMatchJob(MatchJobInput input)
 {
     Worker<MatchJobResult> job(QStringLiteral("epg-coverage"), [input = std::move(input)](WorkerContext<NoProgress>&) {
@@ -140,15 +156,28 @@ GuideMatchService::guideKeysForChannels(QList<GuideMatchSource> guides, QList<Li
             m_store->setMatchCandidates(guide.guideId, cache);
         }
         m_matchedGuides.insert(guide.guideId);
-        GuideCandidates& results = perGuide[guide.guideId];
+        // Channels not matched yet (a first now/next: hundreds) are matched in a worker, one
+        // of each identity.
+        QList<LiveChannelMatchInput> unmatched;
+        QSet<QString> asked;
         for (const LiveChannelMatchInput& channel : channels) {
             const QString identity = channelMatchIdentity(channel);
-            auto found = cache->byIdentity.constFind(identity);
-            if (found == cache->byIdentity.constEnd())
-                found = cache->byIdentity.insert(identity, index ? matchChannelToGuide(channel, *index)
-                                                                 : QList<GuideCandidate>());
-            if (!found->isEmpty())
-                results.insert(channel.channelId, *found);
+            if (!cache->byIdentity.contains(identity) && !asked.contains(identity)) {
+                asked.insert(identity);
+                unmatched.append(channel);
+            }
+        }
+        if (!unmatched.isEmpty()) {
+            QCoro::Task<QList<QList<GuideCandidate>>> matching = matchChannelsInWorker(unmatched, index);
+            const QList<QList<GuideCandidate>> found = co_await std::move(matching);
+            for (qsizetype i = 0; i < unmatched.size() && i < found.size(); ++i)
+                cache->byIdentity.insert(channelMatchIdentity(unmatched.at(i)), found.at(i));
+        }
+        GuideCandidates& results = perGuide[guide.guideId];
+        for (const LiveChannelMatchInput& channel : channels) {
+            const QList<GuideCandidate> found = cache->byIdentity.value(channelMatchIdentity(channel));
+            if (!found.isEmpty())
+                results.insert(channel.channelId, found);
         }
     }
     co_return mergeGuideCandidates(inputs, guides, perGuide, bindings);

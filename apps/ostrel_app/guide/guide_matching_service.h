@@ -28,6 +28,10 @@ struct GuideMatchCandidates {
 // Builds a guide's channel index in a background worker.
 QCoro::Task<std::shared_ptr<const GuideChannelIndex>> buildGuideChannelIndexInWorker(QList<GuideChannelRow> rows);
 
+// Each channel's candidates in the index, in the channels' order, from a background worker.
+QCoro::Task<QList<QList<GuideCandidate>>> matchChannelsInWorker(QList<LiveChannelMatchInput> channels,
+                                                                std::shared_ptr<const GuideChannelIndex> index);
+
 // Runs the match job in its background worker ("epg-coverage") on a connection of its own.
 QCoro::Task<MatchJobResult> runChannelMatchJob(MatchJobInput input);
 

@@ -1,9 +1,14 @@
 #include "guide/guide_matching.h"
 #include "guide/guide_matching_job.h"
+#include "guide/guide_matching_service.h"
+#include "guide/guide_store.h"
+
+#include "clock/fake_clock.h"
 
 #include "sqlite/database.h"
 
 #include "support/temp_dir.h"
+#include "support/wait_for.h"
 
 #include <gtest/gtest.h>
 
@@ -188,6 +193,48 @@ TEST(ChannelMatching, MergeOrdersByStrategyThenGuideAndBindingsWin)
     EXPECT_EQ(merged.value(QStringLiteral("many")).size(), kMaxGuidePairsPerChannel);
     EXPECT_EQ(merged.value(QStringLiteral("many")).last(), (P{"g2", "k6"}));
     EXPECT_FALSE(merged.contains(QStringLiteral("none")));
+}
+
+// The first match of a guide's channels leaves the UI thread free (it waits for a worker even
+// with every cache warm) and answers what matching on the spot answers.
+TEST(ChannelMatching, AFirstMatchRunsInAWorkerAndAnswersTheSame)
+{
+    TempDir dir;
+    FakeClock clock;
+    auto store = std::make_shared<GuideStore>(
+        GuideStore::Options{.http = nullptr,
+                            .reporter = nullptr,
+                            .clock = &clock,
+                            .supportDirectory = CatalogStoreBase::fixedDirectory(dir.path())});
+    QList<GuideChannelRow> rows;
+    QList<LiveChannelMatchInput> inputs;
+    const QStringList words = {"Sport", "Info", "Cinema", "Kids", "Music", "Docs"};
+    for (int i = 0; i < 300; ++i) {
+        const QString name = words.at(i % words.size()) + QStringLiteral(" %1").arg(i / 3);
+        if (i % 4 != 0)
+            rows.append({QStringLiteral("ch%1.fr").arg(i), name + (i % 2 ? QStringLiteral(" HD") : QString())});
+        inputs.append({QStringLiteral("s1:%1").arg(i), name, QStringLiteral("s1"),
+                       i % 5 == 0 ? std::optional<QString>(QStringLiteral("ch%1.fr").arg(i)) : std::nullopt,
+                       std::nullopt});
+    }
+    inputs.append(inputs.first()); // a channel listed twice
+    const auto index = std::make_shared<const GuideChannelIndex>(buildGuideChannelIndex(rows));
+    const QList<GuideMatchSource> guides = {{QStringLiteral("g1"), QStringLiteral("s1")}};
+    store->cacheUpdatedAt(QStringLiteral("g1"), Micros(1'000'000));
+    store->cacheChannelIndex(QStringLiteral("g1"), index);
+    GuideMatchService service(store, nullptr);
+
+    QCoro::Task<QHash<QString, QList<GuideChannelPair>>> first = service.guideKeysForChannels(guides, inputs);
+    EXPECT_FALSE(first.isReady()) << "matched on the UI thread";
+    const QHash<QString, QList<GuideChannelPair>> answered = test::waitFor(std::move(first));
+    const QHash<QString, QList<GuideChannelPair>> expected =
+        mergeGuideCandidates(inputs, guides, {{QStringLiteral("g1"), matchChannelsToGuide(inputs, *index)}}, {});
+    EXPECT_GT(expected.size(), 150);
+    EXPECT_EQ(answered, expected);
+    // Matched once: the next answer comes from the candidates kept.
+    QCoro::Task<QHash<QString, QList<GuideChannelPair>>> again = service.guideKeysForChannels(guides, inputs);
+    EXPECT_TRUE(again.isReady());
+    EXPECT_EQ(test::waitFor(std::move(again)), expected);
 }
 
 namespace {
