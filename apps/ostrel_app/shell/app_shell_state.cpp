@@ -135,8 +135,24 @@ void AppShellState::followRoutes()
     }
     m_lastPath = path();
     m_lastFramed = framed();
+    tellRouteChange();
     emit locationChanged();
     emit framedChanged();
+}
+
+void AppShellState::tellRouteChange()
+{
+    // The pattern, not the location: a location holds ids of titles and channels.
+    std::optional<QString> route;
+    if (m_router && !m_router->pages().empty() && m_router->top().match.route)
+        route = m_router->top().match.route->pattern;
+    if (route == m_lastRoute)
+        return;
+    const auto settings = [](const std::optional<QString>& name) {
+        return name ? std::optional<ReportRouteSettings>(ReportRouteSettings{*name, {}}) : std::nullopt;
+    };
+    m_reportRoutes(settings(m_lastRoute), settings(route));
+    m_lastRoute = std::move(route);
 }
 
 void AppShellState::setRoutes(const QString& routes)
@@ -287,6 +303,7 @@ void AppShellState::onPagesChanged()
     const QString next = path();
     const QString old = m_lastPath;
     m_lastPath = next;
+    tellRouteChange();
     syncShellWithLocation(old, next);
     // The destinations stay (their controls keep focus); screens read the selection from path.
     emit locationChanged();

@@ -4,6 +4,7 @@
 #include "state/view_model.h"
 
 #ifndef Q_MOC_RUN
+#include "shell/report_scrub.h"
 #include "shell/shell_holders.h"
 #endif
 
@@ -166,6 +167,7 @@ private:
     void useRouter(std::shared_ptr<Router> router);
     void followRoutes();
     void onPagesChanged();
+    void tellRouteChange();
     void syncShellWithLocation(const QString& oldPath, const QString& newPath);
     bool suggestionsActive() const;
     void typeAheadFired();
@@ -180,6 +182,9 @@ private:
     RouteStackModel m_pages;
     AppSurface m_surface = AppSurface::desktop;
     QString m_lastPath;
+    // Crash reports keep the route changes as breadcrumbs, by route pattern.
+    ReportRouteObserver m_reportRoutes = buildReportRouteObserver();
+    std::optional<QString> m_lastRoute;
     bool m_lastFramed = false;
     bool m_liveFullScreen = false;
     bool m_livePlayback = false;

@@ -232,11 +232,26 @@ QCoro::Task<void> tagErrorReportSurface(AppSurface surface)
 
 namespace {
 
+// Every request of the app's HTTP clients becomes a breadcrumb (kept only while the client runs).
+void recordRequests()
+{
+    setHttpRequestObserver([](const HttpRequestRecord& record) {
+        if (onUiThread()) {
+            crashReportClient().addBreadcrumb(httpRequestBreadcrumb(record));
+        } else if (QCoreApplication* app = QCoreApplication::instance()) {
+            QMetaObject::invokeMethod(
+                app, [record] { crashReportClient().addBreadcrumb(httpRequestBreadcrumb(record)); },
+                Qt::QueuedConnection);
+        }
+    });
+}
+
 // Starts the client with this run's options; answers whether it runs.
 bool startClient(const ErrorReportOptions& options)
 {
     CrashReportOptions clientOptions;
     configureErrorReportOptions(clientOptions, options);
+    recordRequests();
     return crashReportClient().start(std::move(clientOptions));
 }
 

@@ -77,6 +77,29 @@ std::optional<ReportRouteSettings> scrubRouteName(std::optional<ReportRouteSetti
     return ReportRouteSettings{redactText(trimmed), settings->arguments};
 }
 
+CrashReportBreadcrumb httpRequestBreadcrumb(const HttpRequestRecord& record)
+{
+    CrashReportBreadcrumb breadcrumb;
+    breadcrumb.type = QStringLiteral("http");
+    breadcrumb.category = QStringLiteral("http");
+    breadcrumb.data.insert(QStringLiteral("method"), QString::fromLatin1(record.method));
+    breadcrumb.data.insert(QStringLiteral("url"),
+                           record.url.toString(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::FullyEncoded));
+    if (record.url.hasQuery())
+        breadcrumb.data.insert(QStringLiteral("http.query"), record.url.query(QUrl::FullyEncoded));
+    if (record.url.hasFragment())
+        breadcrumb.data.insert(QStringLiteral("http.fragment"), record.url.fragment(QUrl::FullyEncoded));
+    if (record.failure) {
+        breadcrumb.level = CrashReportLevel::warning;
+        breadcrumb.data.insert(QStringLiteral("reason"), QString::fromLatin1(httpErrorKindName(*record.failure)));
+    } else {
+        breadcrumb.data.insert(QStringLiteral("status_code"), record.status);
+        if (record.status >= 400)
+            breadcrumb.level = CrashReportLevel::warning;
+    }
+    return breadcrumb;
+}
+
 ReportRouteObserver buildReportRouteObserver()
 {
     return [](const std::optional<ReportRouteSettings>& from, const std::optional<ReportRouteSettings>& to) {

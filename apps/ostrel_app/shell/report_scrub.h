@@ -1,6 +1,7 @@
 #pragma once
 
 #include "crash_reports/crash_report_event.h"
+#include "http/http_client.h"
 
 #include <QList>
 #include <QPair>
@@ -44,6 +45,10 @@ CrashReportRequest scrubRequest(const CrashReportRequest& request);
 CrashReportEvent scrubEvent(CrashReportEvent event);
 // The client's last look at every event.
 std::optional<CrashReportEvent> onBeforeSendEvent(CrashReportEvent event);
+
+// A finished request as an "http" breadcrumb: its method, address (query and fragment apart, for
+// the hook to drop) and status or failure.
+CrashReportBreadcrumb httpRequestBreadcrumb(const HttpRequestRecord& record);
 
 // A route as the navigation observer sees it.
 struct ReportRouteSettings {

@@ -1,19 +1,20 @@
 #include "crash_reports/crash_report_client.h"
 
+#include "http/http_client.h"
+
 #include <QCoreApplication>
 #include <QCoro/QCoroSignal>
 #include <QJsonDocument>
 #include <QLoggingCategory>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QUuid>
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <utility>
+#include <vector>
 
 namespace ostrel {
 
@@ -43,114 +44,144 @@ template <typename Hook, typename T> std::optional<T> runHook(const Hook& hook, 
     return std::nullopt;
 }
 
-// The senders' networks, stopped while the application is still whole. A sender may outlive the
-// application, and its network's thread must not handle a late socket event during the
-// application's teardown.
-QList<QPointer<QNetworkAccessManager>>& reportNetworks()
+// The senders still able to send, stopped while the application is still whole: a sender may
+// outlive the application, and its connections must not meet the application's teardown.
+QList<QPointer<QObject>>& reportSenders()
 {
-    static QList<QPointer<QNetworkAccessManager>> networks;
-    return networks;
-}
-
-void stopReportNetworks()
-{
-    const QList<QPointer<QNetworkAccessManager>> networks = std::exchange(reportNetworks(), {});
-    for (const QPointer<QNetworkAccessManager>& network : networks)
-        delete network.data();
-}
-
-QNetworkAccessManager* newReportNetwork()
-{
-    auto* network = new QNetworkAccessManager(QCoreApplication::instance());
-    QList<QPointer<QNetworkAccessManager>>& networks = reportNetworks();
-    networks.removeAll(nullptr);
-    // The application's teardown runs its post routines first, and forgets them once run.
-    if (networks.isEmpty())
-        qAddPostRoutine(stopReportNetworks);
-    networks.append(network);
-    return network;
+    static QList<QPointer<QObject>> senders;
+    return senders;
 }
 
 } // namespace
 
-// Owns the network side, so posts still running can finish safely around the client.
+// Owns the network side, so posts still running can finish safely around the client. Reports go
+// through the app's own HTTP client, so they get its checks (schemes, framing, limits, TLS).
 class CrashReportClient::Sender : public QObject {
     Q_OBJECT
 public:
-    // The network goes before the application: the client is kept to the end of the process, and
-    // the network's own thread must not run on into the application's teardown or the exit.
-    explicit Sender(Scheduler& scheduler)
+    Sender(Clock& clock, Scheduler& scheduler)
         : m_scheduler(scheduler)
-        , m_network(newReportNetwork())
+        , m_http(std::make_unique<HttpClient>(clock, scheduler))
     {
-        connect(m_network, &QObject::destroyed, this, [this] {
-            m_inFlight.clear();
-            emit idle();
-        });
+        QList<QPointer<QObject>>& senders = reportSenders();
+        senders.removeAll(nullptr);
+        // The application's teardown runs its post routines first, and forgets them once run.
+        if (senders.isEmpty())
+            qAddPostRoutine(&Sender::stopAll);
+        senders.append(this);
     }
 
-    ~Sender() override
-    {
-        if (m_network) {
-            disconnect(m_network, nullptr, this, nullptr);
-            delete m_network.data();
-        }
-    }
+    ~Sender() override { stop(); }
 
     void post(const QUrl& address, const QByteArray& body, Millis timeout)
     {
-        QNetworkRequest request(address);
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-        // Reports go to the configured collector only.
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-        if (!m_network) {
+        if (!m_http) {
             qCWarning(lcCrashReports, "[Ostrel][crash_reports] the application has ended; report dropped");
             return;
         }
-        QNetworkReply* reply = m_network->post(request, body);
-        m_inFlight.append(reply);
-        QPointer<QNetworkReply> guard(reply);
-        TimerHandle deadline = m_scheduler.singleShot(timeout, [guard] {
-            if (guard)
-                guard->abort();
-        });
-        connect(reply, &QNetworkReply::finished, this, [this, reply, deadline]() mutable {
-            deadline.cancel();
-            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-            // The address may carry the collector's key, and Qt's error texts quote it: log codes only.
-            if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299)
-                qCWarning(lcCrashReports,
-                          "[Ostrel][crash_reports] a report was not delivered (network error %d, HTTP %d)",
-                          int(reply->error()), status);
-            m_inFlight.removeOne(reply);
-            reply->deleteLater();
-            if (m_inFlight.isEmpty())
-                emit idle();
-        });
+        HttpRequest request = HttpRequest::post(address, body, QByteArrayLiteral("application/json"));
+        // Reports go to the configured collector only, and its answer is not read.
+        request.maxRedirects = 0;
+        request.maxBodyBytes = kAnswerCap;
+        request.throwOnHttpError = false;
+        request.deadline = timeout;
+        request.observed = false;
+        const quint64 id = ++m_lastId;
+        Pending pending;
+        pending.cancel = request.cancelToken;
+        pending.deadline = m_scheduler.singleShot(timeout, [this, id] { end(id, QStringLiteral("timed out")); });
+        m_inFlight.emplace(id, std::move(pending));
+        deliver(this, id, m_http->send(std::move(request)));
     }
 
     int pendingCount() const { return int(m_inFlight.size()); }
 
     void abortAll()
     {
-        const auto replies = m_inFlight;
-        for (QNetworkReply* reply : replies)
-            reply->abort();
+        std::vector<quint64> ids;
+        for (const auto& [id, pending] : m_inFlight)
+            ids.push_back(id);
+        for (const quint64 id : ids)
+            end(id, QStringLiteral("aborted"));
+    }
+
+    static int openCount()
+    {
+        int open = 0;
+        for (const QPointer<QObject>& sender : reportSenders())
+            open += sender && static_cast<Sender*>(sender.data())->m_http ? 1 : 0;
+        return open;
     }
 
 signals:
     void idle();
 
 private:
+    static constexpr qint64 kAnswerCap = 64 * 1024;
+
+    struct Pending {
+        HttpCancelToken cancel;
+        TimerHandle deadline;
+    };
+
+    // The problem, when there is one, is logged by its kind only: the address may carry the
+    // collector's key.
+    static QCoro::Task<void> deliver(QPointer<Sender> sender, quint64 id, QCoro::Task<HttpResponse> sending)
+    {
+        QString problem;
+        try {
+            const HttpResponse response = co_await std::move(sending);
+            if (!response.isSuccess())
+                problem = QStringLiteral("HTTP %1").arg(response.status);
+        } catch (const HttpException& error) {
+            problem = QString::fromLatin1(httpErrorKindName(error.kind()));
+        } catch (...) {
+            problem = QStringLiteral("unknown failure");
+        }
+        if (sender)
+            sender->end(id, problem);
+    }
+
+    void end(quint64 id, const QString& problem)
+    {
+        const auto found = m_inFlight.find(id);
+        if (found == m_inFlight.end())
+            return;
+        Pending pending = std::move(found->second);
+        m_inFlight.erase(found);
+        pending.deadline.cancel();
+        pending.cancel.cancel();
+        if (!problem.isEmpty())
+            qCWarning(lcCrashReports, "[Ostrel][crash_reports] a report was not delivered (%s)", qPrintable(problem));
+        if (m_inFlight.empty())
+            emit idle();
+    }
+
+    void stop()
+    {
+        abortAll();
+        m_http.reset();
+    }
+
+    static void stopAll()
+    {
+        const QList<QPointer<QObject>> senders = std::exchange(reportSenders(), {});
+        for (const QPointer<QObject>& sender : senders) {
+            if (sender)
+                static_cast<Sender*>(sender.data())->stop();
+        }
+    }
+
     Scheduler& m_scheduler;
-    QPointer<QNetworkAccessManager> m_network;
-    QList<QNetworkReply*> m_inFlight;
+    std::unique_ptr<HttpClient> m_http;
+    std::map<quint64, Pending> m_inFlight;
+    quint64 m_lastId = 0;
 };
 
 CrashReportClient::CrashReportClient(Clock& clock, Scheduler& scheduler)
     : m_clock(clock)
     , m_scheduler(scheduler)
-    , m_sender(std::make_shared<Sender>(scheduler))
+    , m_sender(std::make_shared<Sender>(clock, scheduler))
     , m_random([] { return QRandomGenerator::global()->generateDouble(); })
 {
 }
@@ -280,6 +311,8 @@ QCoro::Task<> CrashReportClient::flush()
 }
 
 int CrashReportClient::pendingCount() const { return m_sender->pendingCount(); }
+
+int CrashReportClient::openNetworkCount() { return Sender::openCount(); }
 
 } // namespace ostrel
 

@@ -15,8 +15,8 @@
 namespace ostrel {
 
 // Sends crash reports: the run's scope, a ring of breadcrumbs, and captured events posted as
-// JSON to the configured address, each in the background with its own deadline. A failed post
-// is logged and forgotten. Used on the UI thread.
+// JSON to the configured address through the app's HTTP client, each in the background with its
+// own deadline. A failed post is logged and forgotten. Used on the UI thread.
 class CrashReportClient {
 public:
     explicit CrashReportClient(Clock& clock = Clock::system(), Scheduler& scheduler = Scheduler::system());
@@ -52,6 +52,8 @@ public:
     // Completes once no post is in flight.
     QCoro::Task<> flush();
     int pendingCount() const;
+    // Clients whose network is still open; all are closed while the application ends.
+    static int openNetworkCount();
 
     // Draws in [0, 1) for sampling; tests make it predictable.
     void setRandomSource(std::function<double()> random) { m_random = std::move(random); }

@@ -163,6 +163,46 @@ TEST_F(ErrorReportingTest, TheCollectorReceivesAScrubbedEvent)
     EXPECT_EQ(breadcrumb["data"]["status_code"].toInt(), 401);
 }
 
+TEST_F(ErrorReportingTest, TheAppsRequestsGoAlongAsScrubbedBreadcrumbs)
+{
+    turnOn();
+    crashReportClient().clearBreadcrumbs();
+    FakeHttpServer panel;
+    panel.setFallback([](const RecordedRequest&) { return FakeResponse::text("no", 403); });
+    const QString stream = QStringLiteral("/live/alice/s3cret-pw/9001.ts?token=tk-77");
+    HttpClient http;
+    HttpRequest asked = HttpRequest::get(panel.url(stream));
+    asked.throwOnHttpError = false;
+    EXPECT_EQ(test::waitFor(http.send(asked)).status, 403);
+    try {
+        test::waitFor(http.get(FakeHttpServer::closedPortUrl(stream)));
+    } catch (const HttpException&) {
+    }
+    reportAppError(std::make_exception_ptr(std::runtime_error("boom")), AppErrorReport{});
+
+    const QList<QJsonObject> events = sentEvents();
+    ASSERT_EQ(events.size(), 1);
+    expectNoSecret(collector.lastRequest().body);
+    const QJsonArray crumbs = events.first()["breadcrumbs"]["values"].toArray();
+    ASSERT_EQ(crumbs.size(), 2) << "the report's own post is no breadcrumb";
+    struct Expected {
+        QStringList keys;
+        QString level;
+    };
+    const QList<Expected> expected = {{{"method", "status_code", "url"}, "warning"},
+                                      {{"method", "reason", "url"}, "warning"}};
+    for (qsizetype i = 0; i < crumbs.size(); ++i) {
+        const QJsonObject crumb = crumbs.at(i).toObject();
+        EXPECT_EQ(crumb["category"].toString(), "http");
+        EXPECT_EQ(crumb["level"].toString(), expected.at(i).level);
+        EXPECT_EQ(crumb["data"].toObject().keys(), expected.at(i).keys);
+        EXPECT_EQ(crumb["data"]["url"].toString(), "http://[source-host]/\u2026/9001.ts");
+        EXPECT_EQ(crumb["data"]["method"].toString(), "GET");
+    }
+    EXPECT_EQ(crumbs.at(0)["data"]["status_code"].toInt(), 403);
+    EXPECT_EQ(crumbs.at(1)["data"]["reason"].toString(), "refused");
+}
+
 TEST_F(ErrorReportingTest, RequestHeadersLoseCredentialsBeforeSending)
 {
     turnOn();

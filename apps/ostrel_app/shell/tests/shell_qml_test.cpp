@@ -5,10 +5,12 @@
 #include "folders/folders.h"
 #include "image_cache/image_cache.h"
 #include "shell/app_notices.h"
+#include "shell/error_reporting.h"
 #include "shell_fixture.h"
 #include "support/fake_http_server.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
+#include "support/wait_for.h"
 #include "tv_background_registries.h"
 #include "updates/app_update_state.h"
 
@@ -57,6 +59,37 @@ TEST(DesktopShell, KeysLeadFromHomeToSettingsAndBackAndEscapeOnHomeAsksToQuitOnc
     shell.harness.sendKey(Qt::Key_Escape);
     EXPECT_FALSE(shell.state->quitDialogOpen());
     EXPECT_EQ(shell.state->path(), QStringLiteral("/home"));
+}
+
+// Crash reports keep where the user went, by route pattern: no title or channel id.
+TEST(DesktopShell, RouteChangesBecomeBreadcrumbsByPattern)
+{
+    test::FakeHttpServer collector;
+    CrashReportOptions options;
+    options.address = collector.url("/api/store").toString();
+    options.beforeBreadcrumb = [](CrashReportBreadcrumb crumb) -> std::optional<CrashReportBreadcrumb> {
+        return scrubBreadcrumb(std::move(crumb));
+    };
+    ASSERT_TRUE(crashReportClient().start(options));
+    crashReportClient().clearBreadcrumbs();
+    QStringList moves;
+    {
+        ShellFixture shell(AppSurface::desktop);
+        ASSERT_TRUE(shell.loaded) << shell.harness.errors().toStdString();
+        shell.router().go(QStringLiteral("/details/movie:4242"));
+        shell.advance(500);
+        shell.router().go(QStringLiteral("/home"));
+        shell.advance(500);
+        for (const CrashReportBreadcrumb& crumb : crashReportClient().breadcrumbs()) {
+            if (crumb.category == QStringLiteral("navigation"))
+                moves << crumb.data.value(QStringLiteral("from")).toString() + QStringLiteral(" > ") +
+                             crumb.data.value(QStringLiteral("to")).toString();
+        }
+    }
+    test::waitFor(crashReportClient().close());
+    EXPECT_TRUE(moves.contains(QStringLiteral("/home > /details/:id"))) << moves.join(", ").toStdString();
+    EXPECT_TRUE(moves.contains(QStringLiteral("/details/:id > /home"))) << moves.join(", ").toStdString();
+    EXPECT_FALSE(moves.join(QString()).contains(QStringLiteral("4242")));
 }
 
 TEST(DesktopShell, CompactBelow980)

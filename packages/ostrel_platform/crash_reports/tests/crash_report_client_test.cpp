@@ -10,6 +10,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkProxy>
+#include <QNetworkProxyFactory>
 
 #include <stdexcept>
 
@@ -229,6 +231,52 @@ TEST_F(CrashReportClientTest, CollectorFailuresAreNotRetried)
     EXPECT_FALSE(refused.captureMessage("two").isEmpty());
     test::waitFor(refused.flush());
     EXPECT_EQ(refused.pendingCount(), 0);
+}
+
+namespace {
+
+// Lists the proxies a test gives, for every address.
+class ListedProxies : public QNetworkProxyFactory {
+public:
+    explicit ListedProxies(QList<QNetworkProxy> proxies)
+        : m_proxies(std::move(proxies))
+    {
+    }
+    QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery&) override { return m_proxies; }
+
+private:
+    QList<QNetworkProxy> m_proxies;
+};
+
+} // namespace
+
+// Reports travel the way the app's other requests do: the app's HTTP client, with the proxies
+// the system lists tried in order, a collector's redirect not followed.
+TEST_F(CrashReportClientTest, ReportsGoThroughTheAppsHttpClient)
+{
+    const quint16 closed = quint16(FakeHttpServer::closedPortUrl().port());
+    QNetworkProxyFactory::setApplicationProxyFactory(
+        new ListedProxies({QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), closed),
+                           QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), server.port())}));
+    CrashReportClient proxied(clock, scheduler);
+    CrashReportOptions opts = options();
+    opts.address = QStringLiteral("http://collector.example/api/store?key=k1");
+    ASSERT_TRUE(proxied.start(opts));
+    server.setFallback([](const RecordedRequest&) { return FakeResponse::json(R"({"id":"ok"})"); });
+    EXPECT_FALSE(proxied.captureMessage("through the second proxy").isEmpty());
+    test::waitFor(proxied.flush());
+    QNetworkProxyFactory::setApplicationProxyFactory(nullptr);
+    QNetworkProxyFactory::setUseSystemConfiguration(true);
+    ASSERT_EQ(server.requestCount(), 1);
+    EXPECT_EQ(server.lastRequest().target, "http://collector.example/api/store?key=k1");
+
+    server.route("POST", "/moved",
+                 FakeResponse::text("", 307).withHeader("Location", server.url("/api/store").toString().toUtf8()));
+    opts.address = server.url("/moved").toString();
+    ASSERT_TRUE(client.start(opts));
+    EXPECT_FALSE(client.captureMessage("not followed").isEmpty());
+    test::waitFor(client.flush());
+    EXPECT_EQ(server.requestCount(), 2);
 }
 
 TEST_F(CrashReportClientTest, ASilentCollectorIsCutOffAtTheDeadlineAndExtraEventsAreDropped)

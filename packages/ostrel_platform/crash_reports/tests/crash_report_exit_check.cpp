@@ -1,12 +1,12 @@
-// A report client kept to the end of the process, as the app keeps its own: its network, and the
-// network's thread, must be gone while the application is still whole. Run as its own process,
-// since what it checks is the application's teardown. Exits non-zero when the network outlived it.
+// A report client kept to the end of the process, as the app keeps its own: its network (the
+// HTTP client and its connections) must be gone while the application is still whole. Run as
+// its own process, since what it checks is the application's teardown. Exits non-zero when the
+// network outlived it.
 
 #include "crash_reports/crash_report_client.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QNetworkAccessManager>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -15,7 +15,15 @@
 namespace {
 
 int networks = 0;
-int networksGoneWithTheApplicationWhole = 0;
+int openAtTheEnd = -1;
+
+// Registered before the client is made, so it runs after the client's own post routine: the
+// application is still whole then.
+void lookAtTheEnd()
+{
+    if (QCoreApplication::instance())
+        openAtTheEnd = ostrel::CrashReportClient::openNetworkCount();
+}
 
 } // namespace
 
@@ -35,6 +43,7 @@ int main(int argc, char** argv)
                 QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->disconnectFromHost(); });
         });
 
+        qAddPostRoutine(lookAtTheEnd);
         auto* client = new ostrel::CrashReportClient();
         ostrel::CrashReportOptions options;
         options.address = QStringLiteral("http://127.0.0.1:%1/api/store").arg(collector.serverPort());
@@ -42,13 +51,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "the client refused the collector's address\n");
             return 2;
         }
-        for (QNetworkAccessManager* network : application.findChildren<QNetworkAccessManager*>()) {
-            ++networks;
-            QObject::connect(network, &QObject::destroyed, [] {
-                if (QCoreApplication::instance())
-                    ++networksGoneWithTheApplicationWhole;
-            });
-        }
+        networks = ostrel::CrashReportClient::openNetworkCount();
         client->captureMessage(QStringLiteral("last words"));
         const QDeadlineTimer deadline(30000);
         while (client->pendingCount() > 0 && !deadline.hasExpired())
@@ -59,9 +62,9 @@ int main(int argc, char** argv)
         }
         // The client is left to the end of the process on purpose.
     }
-    if (networks == 0 || networksGoneWithTheApplicationWhole != networks) {
-        std::fprintf(stderr, "the report network outlived the application (%d of %d gone in time)\n",
-                     networksGoneWithTheApplicationWhole, networks);
+    if (networks == 0 || openAtTheEnd != 0) {
+        std::fprintf(stderr, "the report network outlived the application (%d of %d open at its end)\n", openAtTheEnd,
+                     networks);
         return 1;
     }
     return 0;
