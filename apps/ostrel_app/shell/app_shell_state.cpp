@@ -116,6 +116,7 @@ void AppShellState::useRouter(std::shared_ptr<Router> router)
     m_pages.setRouter(m_router.get());
     if (m_router)
         connect(m_router.get(), &Router::pagesChanged, this, &AppShellState::onPagesChanged);
+    tellRouteChange();
 }
 
 void AppShellState::followRoutes()

@@ -77,7 +77,12 @@ TEST(UpdateRequiredScreen, ARequiredBuildIsDownloadedFromTheScreenByKeys)
     screen.shot(QStringLiteral("checking"));
 
     screen.update.container->notifier(updateCheckSurface).setState(AppSurface::desktop);
-    ASSERT_TRUE(spinUntil([&] { return screen.shown("update-required:title"); }));
+    ASSERT_TRUE(spinUntil([&] {
+        const auto state = screen.update.container->read(appUpdateStateLoader).dataValue();
+        return state && !state->isChecking;
+    }));
+    screen.harness.settle();
+    ASSERT_TRUE(screen.shown("update-required:title"));
     EXPECT_FALSE(screen.shown("update-required:checking"));
     EXPECT_EQ(screen.text("update-required:title"), QStringLiteral("Update needed"));
     EXPECT_EQ(screen.text("update-required:message"),
