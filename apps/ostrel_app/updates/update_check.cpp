@@ -359,11 +359,11 @@ const ComputedHolder<std::shared_ptr<AppUpdateService>> appUpdateServiceState{
 namespace {
 
 // The first check, behind the stored state the gate already opened on.
-QCoro::Task<void> finishFirstCheck(StateContainer& container, std::shared_ptr<AppUpdateService> service,
+QCoro::Task<void> finishFirstCheck(StateContainer* container, std::shared_ptr<AppUpdateService> service,
                                    AppSurface surface, quint64 generation)
 {
-    const QPointer<QObject> alive(container.lifeline());
-    AppErrorReporter& reporter = container.services<AppServices>().reporter;
+    const QPointer<QObject> alive(container->lifeline());
+    AppErrorReporter& reporter = container->services<AppServices>().reporter;
     AsyncValue<AppUpdateState> next;
     try {
         next = AsyncValue<AppUpdateState>::data(co_await loadAppUpdateSnapshot(service, surface, reporter));
@@ -372,7 +372,7 @@ QCoro::Task<void> finishFirstCheck(StateContainer& container, std::shared_ptr<Ap
     }
     if (!alive)
         co_return;
-    AppUpdateNotifier& current = container.notifier(appUpdateStateLoader);
+    AppUpdateNotifier& current = container->notifier(appUpdateStateLoader);
     if (current.isLatestCheck(generation))
         current.setState(std::move(next));
 }
@@ -397,7 +397,7 @@ QCoro::Task<AppUpdateState> AppUpdateNotifier::build(Ref& ref)
     stored.isChecking = true;
     const quint64 generation = beginCheck();
     runDetached(reporter, QStringLiteral("checkAppUpdate"),
-                finishFirstCheck(ref.container(), std::move(service), surface, generation));
+                finishFirstCheck(&ref.container(), std::move(service), surface, generation));
     co_return stored;
 }
 

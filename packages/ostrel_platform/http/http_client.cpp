@@ -1055,15 +1055,16 @@ void tellObserver(const HttpRequest& request, int status, std::optional<HttpErro
 }
 
 // The head, told to the observer either way.
-QCoro::Task<void> openObservedHead(detail::HttpExchange& exchange)
+// The exchange belongs to the caller's frame, which awaits this one.
+QCoro::Task<void> openObservedHead(detail::HttpExchange* exchange)
 {
     try {
-        co_await exchange.openHead();
+        co_await exchange->openHead();
     } catch (const HttpException& error) {
-        tellObserver(exchange.request(), 0, error.kind());
+        tellObserver(exchange->request(), 0, error.kind());
         throw;
     }
-    tellObserver(exchange.request(), exchange.head().status, std::nullopt);
+    tellObserver(exchange->request(), exchange->head().status, std::nullopt);
 }
 
 } // namespace
@@ -1079,7 +1080,7 @@ void setHttpRequestObserver(HttpRequestObserver observer)
 QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
 {
     auto exchange = makeExchange(std::move(request), false);
-    co_await openObservedHead(*exchange);
+    co_await openObservedHead(exchange.get());
     if (exchange->request().throwOnHttpError && !exchange->head().isSuccess())
         co_await exchange->throwStatus();
     HttpResponse response = exchange->head();
@@ -1097,7 +1098,7 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
 QCoro::Task<std::unique_ptr<HttpStream>> HttpClient::openStream(HttpRequest request)
 {
     auto exchange = makeExchange(std::move(request), true);
-    co_await openObservedHead(*exchange);
+    co_await openObservedHead(exchange.get());
     if (exchange->request().throwOnHttpError && !exchange->head().isSuccess())
         co_await exchange->throwStatus();
     co_return std::unique_ptr<HttpStream>(new HttpStream(std::move(exchange)));
