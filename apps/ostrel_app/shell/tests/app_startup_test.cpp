@@ -270,8 +270,14 @@ TEST(MainWindowSetUp, LeavesOldStatesThenShowsTheTitledWindowMaximised)
     // As on a bare X server: nothing maximises for the app.
     manager.setWindowManagerProbe([] { return false; });
 
+    // Texts shared with their owner, as the preferences share theirs with the settings read
+    // from them: the set-up must hand them back untouched.
+    const QString agent = QStringLiteral("Agent/") + QString::number(12);
     LocalSettings settings;
+    settings.userAgent = agent;
     test::waitFor(setUpMainWindow(manager, settings));
+    EXPECT_EQ(settings.userAgent, QStringLiteral("Agent/12"));
+    EXPECT_FALSE(agent.isDetached()) << "a copy of the settings was freed once too often";
 
     EXPECT_EQ(window.title(), QStringLiteral("Ostrel"));
     EXPECT_TRUE(window.flags().testFlag(Qt::FramelessWindowHint));

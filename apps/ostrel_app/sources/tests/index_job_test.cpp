@@ -120,6 +120,9 @@ CatalogEntry entry(int i, const QString& group, QStringList codes = {})
 
 TEST(LanguageSecondPass, PagesByRowidOverEveryRowWithoutACode)
 {
+    // An id on the heap, shared with this caller as the sync's own copies are: a pass that frees
+    // a copy once too often leaves it dangling.
+    const QString source = QStringLiteral("sr") + QLatin1Char('c');
     TempDir dir;
     SourceSearchIndexStore search(CatalogStoreBase::fixedDirectory(dir.path()));
     // 1,300 rows that get a code (several full pages that all leave the selection), 600 that
@@ -132,12 +135,11 @@ TEST(LanguageSecondPass, PagesByRowidOverEveryRowWithoutACode)
     for (int i = 1900; i < 1910; ++i)
         entries.append(entry(i, QStringLiteral("FR| Films"), {QStringLiteral("de")}));
     waitFor(search.swapSourceSearchEntries(
-                [&](BatchWriter<CatalogEntry> write) -> QCoro::Task<void> { co_await write(entries); },
-                QStringLiteral("src")),
+                [&](BatchWriter<CatalogEntry> write) -> QCoro::Task<void> { co_await write(entries); }, source),
             20s);
-    EXPECT_EQ(waitFor(search.detectMissingLanguages(QStringLiteral("src")), 20s), 1300);
+    EXPECT_EQ(waitFor(search.detectMissingLanguages(source), 20s), 1300);
     SearchIndexFilter none;
-    const QList<CatalogEntry> rows = waitFor(search.querySearchIndexEntries(5000, {QStringLiteral("src")}, none), 20s);
+    const QList<CatalogEntry> rows = waitFor(search.querySearchIndexEntries(5000, {source}, none), 20s);
     int french = 0;
     int german = 0;
     for (const CatalogEntry& row : rows) {
@@ -147,7 +149,8 @@ TEST(LanguageSecondPass, PagesByRowidOverEveryRowWithoutACode)
     EXPECT_EQ(french, 700);
     EXPECT_EQ(german, 610);
     // Nothing left to do: a second pass changes nothing.
-    EXPECT_EQ(waitFor(search.detectMissingLanguages(QStringLiteral("src")), 20s), 0);
+    EXPECT_EQ(waitFor(search.detectMissingLanguages(source), 20s), 0);
+    EXPECT_EQ(source, QStringLiteral("src"));
     waitFor(search.closeStoreDatabase(), 10s);
 }
 
