@@ -358,18 +358,24 @@ const ComputedHolder<std::shared_ptr<AppUpdateService>> appUpdateServiceState{
 
 namespace {
 
+// A check's outcome as the holder shows it: its state, or the failure that stopped it.
+QCoro::Task<AsyncValue<AppUpdateState>> checkOutcome(std::shared_ptr<AppUpdateService> service, AppSurface surface,
+                                                     AppErrorReporter& reporter)
+{
+    try {
+        co_return AsyncValue<AppUpdateState>::data(co_await loadAppUpdateSnapshot(service, surface, reporter));
+    } catch (...) {
+        co_return AsyncValue<AppUpdateState>::failed(std::current_exception());
+    }
+}
+
 // The first check, behind the stored state the gate already opened on.
 QCoro::Task<void> finishFirstCheck(StateContainer* container, std::shared_ptr<AppUpdateService> service,
                                    AppSurface surface, quint64 generation)
 {
     const QPointer<QObject> alive(container->lifeline());
     AppErrorReporter& reporter = container->services<AppServices>().reporter;
-    AsyncValue<AppUpdateState> next;
-    try {
-        next = AsyncValue<AppUpdateState>::data(co_await loadAppUpdateSnapshot(service, surface, reporter));
-    } catch (...) {
-        next = AsyncValue<AppUpdateState>::failed(std::current_exception());
-    }
+    AsyncValue<AppUpdateState> next = co_await checkOutcome(service, surface, reporter);
     if (!alive)
         co_return;
     AppUpdateNotifier& current = container->notifier(appUpdateStateLoader);
@@ -427,12 +433,7 @@ QCoro::Task<void> checkAppUpdate(StateContainer& container)
     const AppSurface surface = container.read(updateCheckSurface).value_or(AppSurface::desktop);
     std::shared_ptr<AppUpdateService> service = container.read(appUpdateServiceState);
 
-    AsyncValue<AppUpdateState> next;
-    try {
-        next = AsyncValue<AppUpdateState>::data(co_await loadAppUpdateSnapshot(service, surface, reporter));
-    } catch (...) {
-        next = AsyncValue<AppUpdateState>::failed(std::current_exception());
-    }
+    AsyncValue<AppUpdateState> next = co_await checkOutcome(service, surface, reporter);
     if (!alive)
         co_return;
     const auto elapsed = std::chrono::duration_cast<Millis>(clock.now() - started);
