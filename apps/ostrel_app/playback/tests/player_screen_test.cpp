@@ -475,7 +475,9 @@ TEST(PlayerScreenPage, AButtonsTipGoesWithTheControlsWhenTheyFade)
     EXPECT_EQ(tip()->property("text").toString(), QStringLiteral("Audio"));
     page.shot("AButtonsTipGoesWithTheControlsWhenTheyFade", "tip-shown");
 
-    // The pointer rests on the button; the controls hide and fade out, and so does the tip.
+    // The controls stay while the pointer rests on them; once they hide anyway (as when the
+    // pointer's rest is no longer reported), they fade out and the tip goes with them.
+    page.screen->setPointerOnControls(false);
     page.scheduler.advance(3100ms);
     ASSERT_FALSE(page.screen->player()->controlsVisible());
     ASSERT_TRUE(page.waitUntil([&] { return page.find("player:layer:controls")->opacity() == 0.0; }));
