@@ -78,7 +78,12 @@ void E2eApp::setPreference(const QString& key, const QJsonValue& value)
     if (file.open(QIODevice::ReadOnly))
         all = QJsonDocument::fromJson(file.readAll()).object();
     file.close();
-    all.insert(key, value);
+    // The program's own layout: {"format": 1, "values": {"<key>": {"<type>": <value>}}}.
+    QJsonObject values = all.value(QStringLiteral("values")).toObject();
+    const QString type = value.isBool() ? QStringLiteral("bool") : QStringLiteral("text");
+    values.insert(key, QJsonObject{{type, value}});
+    all.insert(QStringLiteral("format"), 1);
+    all.insert(QStringLiteral("values"), values);
     QDir().mkpath(QFileInfo(file).path());
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(QJsonDocument(all).toJson()) < 0)
         fail(QStringLiteral("the preferences could not be written: ") + file.errorString());

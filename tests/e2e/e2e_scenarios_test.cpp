@@ -277,10 +277,15 @@ TEST_F(EndToEnd, StartsAgainOfflineOnTvAndMobile)
     startWithPlaylist();
     app->quit();
     sources->stop();
-    for (const char* surface : {"tv", "mobile", "desktop"}) {
+    // Each surface's own frame must come up from local data alone.
+    const std::pair<const char*, const char*> surfaces[] = {
+        {"tv", "tv-rail"}, {"mobile", "mobile-shell"}, {"desktop", "desktop-shell"}};
+    for (const auto& [surface, frame] : surfaces) {
         app->setPreference(QStringLiteral("settings.surfaceOverride"), QString::fromLatin1(surface));
         app->start();
         app->waitShown(QStringLiteral("app:root"), 60s);
+        app->waitShown(QString::fromLatin1(frame), 60s);
+        app->waitSettled(QString::fromLatin1(frame));
         app->screenshot(QStringLiteral("start-%1").arg(QString::fromLatin1(surface)));
         app->quit();
     }
