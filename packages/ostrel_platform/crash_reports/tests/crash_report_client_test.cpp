@@ -2,6 +2,7 @@
 
 #include "clock/fake_clock.h"
 #include "support/fake_http_server.h"
+#include "support/listed_proxies.h"
 
 #include "support/wait_for.h"
 
@@ -232,23 +233,6 @@ TEST_F(CrashReportClientTest, CollectorFailuresAreNotRetried)
     test::waitFor(refused.flush());
     EXPECT_EQ(refused.pendingCount(), 0);
 }
-
-namespace {
-
-// Lists the proxies a test gives, for every address.
-class ListedProxies : public QNetworkProxyFactory {
-public:
-    explicit ListedProxies(QList<QNetworkProxy> proxies)
-        : m_proxies(std::move(proxies))
-    {
-    }
-    QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery&) override { return m_proxies; }
-
-private:
-    QList<QNetworkProxy> m_proxies;
-};
-
-} // namespace
 
 // Reports travel the way the app's other requests do: the app's HTTP client, with the proxies
 // the system lists tried in order, a collector's redirect not followed.

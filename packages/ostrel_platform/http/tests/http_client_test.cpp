@@ -2,6 +2,7 @@
 #include "http/gzip_inflater.h"
 #include "http/http_client.h"
 #include "support/fake_http_server.h"
+#include "support/listed_proxies.h"
 #include "support/wait_for.h"
 
 #include <gtest/gtest.h>
@@ -1017,23 +1018,6 @@ TEST_F(HttpClientTest, CookiesAddressCredentialsAndTheProxySettingAreHonoured)
     EXPECT_EQ(server.lastRequest().header("Host"), "panel.example:8080");
     EXPECT_EQ(server.lastRequest().header("Proxy-Authorization"), "Basic " + QByteArray("pu:pp").toBase64());
 }
-
-namespace {
-
-// Lists the proxies a test gives, for every address.
-class ListedProxies : public QNetworkProxyFactory {
-public:
-    explicit ListedProxies(QList<QNetworkProxy> proxies)
-        : m_proxies(std::move(proxies))
-    {
-    }
-    QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery&) override { return m_proxies; }
-
-private:
-    QList<QNetworkProxy> m_proxies;
-};
-
-} // namespace
 
 TEST_F(HttpClientTest, EveryProxyTheSystemListsIsTriedInOrder)
 {
