@@ -12,7 +12,7 @@
 
 namespace ostrel {
 
-struct SyncStepError;
+class SyncStepError;
 
 // What a screen shows for a failure: a text (never empty) and a detail line screens may show
 // under it (the failure's own text without credentials).
