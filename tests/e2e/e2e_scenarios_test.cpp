@@ -203,8 +203,9 @@ TEST_F(EndToEnd, PlayersPickerZaps)
     app->moveTo(QPointF(900, 500));
     app->moveTo(QPointF(920, 520));
     app->click(QStringLiteral("player:overlay-live-channels"));
-    app->waitShown(QStringLiteral("live:channel-picker"));
+    waitPicker();
     app->screenshot(QStringLiteral("players-picker"));
+    // A pick closes the picker and plays, as the picker opened on entering Live does.
     const QString second = playFromPicker(1);
     EXPECT_NE(second, first);
     app->screenshot(QStringLiteral("zapped"));

@@ -147,6 +147,14 @@ void ChannelPickerModel::setCurrentChannelId(const QString& id)
         return;
     m_current = id;
     m_list.setCurrent(id);
+    // The group's list may have come before the channel playing was known (the opening group is
+    // set first): the start row follows it.
+    if (m_currentIndexAtOpen < 0)
+        for (int i = 0; i < m_list.rowCount(); ++i)
+            if (m_list.rows()[i].id == id) {
+                m_currentIndexAtOpen = i;
+                break;
+            }
     emit changed();
 }
 

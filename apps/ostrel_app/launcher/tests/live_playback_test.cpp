@@ -87,19 +87,25 @@ TEST_F(LivePlayback, AChannelPlaysZapsAndStopsWithOneLeaseHeldThroughout)
     EXPECT_EQ(history.at(0).channelId, beta.id);
     EXPECT_EQ(history.at(1).channelId, alpha.id);
 
-    // The channel picker over the player: the pick plays at once, the picker stays open on
-    // desktop, and closing it leaves the channel playing.
-    run->harness.sendKey(Qt::Key_C);
-    ASSERT_TRUE(run->waitUntil([&] { return run->harness.find<QQuickItem>("live:channel-picker") != nullptr; }));
-    auto* picker = run->harness.find<QQuickItem>("live:channel-picker");
-    auto* model = picker->property("model").value<QObject*>();
+    // The channel picker over the player: a pick closes it and plays, and closing it without a
+    // pick leaves the channel playing.
+    const auto openPicker = [&]() -> QObject* {
+        run->harness.sendKey(Qt::Key_C);
+        if (!run->waitUntil([&] { return run->harness.find<QQuickItem>("live:channel-picker") != nullptr; }))
+            return nullptr;
+        auto* model = run->harness.find<QQuickItem>("live:channel-picker")->property("model").value<QObject*>();
+        if (!model || !run->waitUntil([&] { return model->property("loading").toBool() == false; }))
+            return nullptr;
+        return model;
+    };
+    QObject* model = openPicker();
     ASSERT_TRUE(model);
-    ASSERT_TRUE(run->waitUntil([&] { return model->property("loading").toBool() == false; }));
     bool closed = false;
     QMetaObject::invokeMethod(model, "pick", Q_RETURN_ARG(bool, closed), Q_ARG(int, 0));
-    EXPECT_FALSE(closed) << "the desktop picker stays open";
+    EXPECT_TRUE(closed) << "a pick closes the picker";
     ASSERT_TRUE(run->waitUntil([&] { return run->plays(alpha); }));
-    EXPECT_TRUE(run->harness.find<QQuickItem>("live:channel-picker"));
+    ASSERT_TRUE(run->waitUntil([&] { return run->harness.find<QQuickItem>("live:channel-picker") == nullptr; }));
+    ASSERT_TRUE(openPicker());
     run->harness.sendKey(Qt::Key_Escape);
     ASSERT_TRUE(run->waitUntil([&] { return run->harness.find<QQuickItem>("live:channel-picker") == nullptr; }));
     EXPECT_EQ(run->screen->player()->currentRequest().url, alpha.streamUrl.toString()) << "the player stays";
@@ -395,6 +401,16 @@ TEST_F(LivePlayback, OnTheDesktopLivePageThePlayerHasTheKeysAndItsPickerTakesCli
     }));
     run->harness.settle(5);
     run->shot(test, QStringLiteral("picker-open"));
+    // Over the whole window the picker's close button keeps off the top bar's search field.
+    const auto sceneRect = [&](const char* name) {
+        QQuickItem* item = run->harness.find<QQuickItem>(QString::fromLatin1(name));
+        return item ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) : QRectF();
+    };
+    const QRectF close = sceneRect("live:picker-close");
+    const QRectF search = sceneRect("desktop-header:search");
+    ASSERT_FALSE(close.isEmpty());
+    ASSERT_FALSE(search.isEmpty());
+    EXPECT_FALSE(close.intersects(search)) << "the close button at y " << close.y() << " sits over the search field";
     const auto clickOn = [&](const QString& name) {
         QQuickItem* item = run->harness.find<QQuickItem>(name);
         ASSERT_TRUE(item) << qPrintable(name);
@@ -406,7 +422,7 @@ TEST_F(LivePlayback, OnTheDesktopLivePageThePlayerHasTheKeysAndItsPickerTakesCli
         return run->harness.find<QQuickItem>(QStringLiteral("live:channel-picker")) != nullptr;
     };
 
-    // A click on a group shows it, a click on a channel plays it; the picker stays open.
+    // A click on a group shows it, a click on a channel plays it and closes the picker.
     const QString group = QStringLiteral("player:live-channel-picker:group:");
     QQuickItem* groupTile = nullptr;
     std::function<void(QQuickItem*)> findGroup = [&](QQuickItem* at) {
@@ -421,15 +437,38 @@ TEST_F(LivePlayback, OnTheDesktopLivePageThePlayerHasTheKeysAndItsPickerTakesCli
     EXPECT_TRUE(pickerOpen());
     clickOn(row + alpha.id);
     ASSERT_TRUE(run->waitUntil([&] { return run->plays(alpha); })) << run->playerState();
-    EXPECT_TRUE(pickerOpen());
+    ASSERT_TRUE(run->waitUntil([&] { return !pickerOpen(); }));
     EXPECT_EQ(run->playingId(), alpha.id);
 
-    // By keys: Down moves to the next row and Enter plays it.
+    // By keys: opened again, the keys start on the channel playing; Down moves to the next row
+    // and Enter plays it.
+    const auto openByKey = [&] {
+        run->harness.sendKey(Qt::Key_C);
+        return run->waitUntil([&] {
+            QQuickItem* list = run->harness.find<QQuickItem>(QStringLiteral("live:picker-channels"));
+            return list && list->property("count").toInt() == 2;
+        });
+    };
+    const auto keyRow = [&] {
+        QQuickItem* list = run->harness.find<QQuickItem>(QStringLiteral("live:picker-channels"));
+        QQuickItem* item = list ? list->property("currentItem").value<QQuickItem*>() : nullptr;
+        return item ? item->objectName() : QString();
+    };
+    ASSERT_TRUE(openByKey());
+    run->harness.settle(5);
+    EXPECT_EQ(keyRow(), row + alpha.id);
     run->harness.sendKey(Qt::Key_Down);
     run->harness.settle(5);
     run->harness.sendKey(Qt::Key_Return);
     ASSERT_TRUE(run->waitUntil([&] { return run->plays(beta); })) << qPrintable(focusedName());
-    EXPECT_TRUE(pickerOpen());
+    ASSERT_TRUE(run->waitUntil([&] { return !pickerOpen(); }));
+    ASSERT_TRUE(openByKey());
+    ASSERT_TRUE(run->waitUntil([&] {
+        QQuickItem* panel = run->harness.find<QQuickItem>(QStringLiteral("live:picker-panel"));
+        return panel && panel->x() == 0;
+    }));
+    run->harness.settle(5);
+    EXPECT_EQ(keyRow(), row + beta.id) << "the keys start on the channel playing, not on the first row";
     run->shot(test, QStringLiteral("picker-keys"));
 
     // Escape closes it and the player has the keys again.

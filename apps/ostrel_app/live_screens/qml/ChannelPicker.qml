@@ -42,10 +42,19 @@ Item {
     // Over the whole window the header keeps clear of the window's own buttons (top left, up to
     // x 120 and y 48) unless the window fills the screen.
     readonly property real windowButtonsRoom: {
-        if (overlay.Window.visibility === Window.FullScreen || overlay.width <= 0)
+        if (overlay.Window.visibility === Window.FullScreen || overlay.width <= 0 || overlay.topBarRoom > 0)
             return 0
         const at = overlay.mapToItem(null, 0, 0)
         return at.y < 48 && at.x < 120 ? Math.max(0, 104 - at.x) : 0
+    }
+    // On the desktop, over the whole window, the header goes below the top bar's band (68 high):
+    // its close button would otherwise sit over the top bar's search field, which shows through
+    // the panel's fading edge.
+    readonly property real topBarRoom: {
+        if (overlay.surface !== "desktop" || overlay.Window.visibility === Window.FullScreen || overlay.width <= 0)
+            return 0
+        const at = overlay.mapToItem(null, 0, 0)
+        return at.y < 68 ? 68 - at.y : 0
     }
 
     // The overlay is done: `picked` tells whether the model holds a pick to take.
@@ -124,7 +133,7 @@ Item {
         Column {
             id: header
             x: 20 + overlay.windowButtonsRoom
-            y: 16
+            y: 16 + overlay.topBarRoom
             width: parent.width - 40 - overlay.windowButtonsRoom
             spacing: 8
             Row {
