@@ -4,9 +4,10 @@ import Ostrel.Core
 import Ostrel.Design
 import Ostrel.Shell
 
-// Above the pages: the background-activity pill (top right, not interactive) and the toasts,
-// placed per form factor (TV bottom centre 520 wide; desktop top right 420 wide, 96 from the
-// top; mobile bottom 560 wide), each closed by its button or when its time is up.
+// Above the pages: the background-activity pill (top right under the top bar, not interactive)
+// and the toasts, placed per form factor (TV bottom centre 520 wide; desktop top right 420 wide,
+// 96 from the top or under the pill; mobile bottom 560 wide), each closed by its button or when
+// its time is up.
 Item {
     id: overlay
     objectName: "notices"
@@ -15,6 +16,7 @@ Item {
     readonly property AppNoticesState notices: AppNoticesState { tv: overlay.surface === "tv" }
 
     NoticeBanner {
+        id: pill
         objectName: "activity-pill"
         visible: overlay.notices.pillShown && text.length > 0
         readonly property string text: overlay.notices.pillText
@@ -23,9 +25,10 @@ Item {
         icon: overlay.notices.pillFailed ? "icon.warning" : "icon.check"
         iconColor: overlay.notices.pillFailed ? "#FF5247" : "#34C759"
         anchors.top: parent.top
-        anchors.topMargin: 28
+        // Below the desktop and mobile top bars (68 high), whose search field reaches the right.
+        anchors.topMargin: overlay.surface === "tv" ? 28 : 78
         anchors.right: parent.right
-        anchors.rightMargin: 40
+        anchors.rightMargin: overlay.surface === "desktop" ? 28 : 40
         width: Math.min(560, implicitWidth)
         enabled: false
     }
@@ -66,7 +69,9 @@ Item {
         spacing: 10
         width: overlay.surface === "tv" ? 520 : overlay.surface === "mobile" ? Math.min(560, overlay.width - 24) : 420
         x: overlay.surface === "desktop" ? overlay.width - width - 28 : (overlay.width - width) / 2
-        y: overlay.surface === "desktop" ? 96 : overlay.height - height - 28
+        // On the desktop the toasts go under the pill when it shows.
+        y: overlay.surface !== "desktop" ? overlay.height - height - 28
+           : pill.visible ? Math.max(96, pill.y + pill.height + 10) : 96
 
         Repeater {
             model: overlay.notices.toasts

@@ -243,6 +243,44 @@ TEST(Notices, AFifthToastDropsTheOldestAndTheCloseButtonDismisses)
     EXPECT_FALSE(shell.find("toast:t2"));
 }
 
+TEST(Notices, TheActivityPillAndTheToastsKeepOffTheSearchField)
+{
+    const std::tuple<AppSurface, const char*, QSize> cases[] = {
+        {AppSurface::desktop, "desktop-header:search", QSize(1280, 720)},
+        {AppSurface::mobile, "mobile:search", QSize(412, 860)},
+    };
+    for (const auto& [surface, searchName, size] : cases) {
+        SCOPED_TRACE(searchName);
+        ShellFixture shell(surface, {}, size);
+        ASSERT_TRUE(shell.loaded) << shell.harness.errors().toStdString();
+        AppToast toast;
+        toast.id = QStringLiteral("t1");
+        toast.kind = AppNotificationKind::success;
+        toast.titleBuilder = [](const OstrelL10n&) { return QStringLiteral("Guide ready"); };
+        toast.message = QStringLiteral("Message");
+        showAppToast(shell.container->notifier(appToastsSource), toast);
+        shell.container->notifier(backgroundTasksSource)
+            .setState({BackgroundTaskNotice{QStringLiteral("sync:epg:g"), QStringLiteral("Guide"),
+                                            AppActivityCategory::epg}});
+        shell.harness.settle();
+        shell.shot(QStringLiteral("Notices"), QStringLiteral("pill-%1").arg(QString::fromLatin1(searchName)));
+        const auto sceneRect = [&](const char* name) {
+            QQuickItem* item = shell.find(name);
+            return item && item->isVisible() ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height()))
+                                             : QRectF();
+        };
+        const QRectF search = sceneRect(searchName);
+        const QRectF pill = sceneRect("activity-pill");
+        const QRectF shown = sceneRect("toast:t1");
+        ASSERT_FALSE(search.isEmpty());
+        ASSERT_FALSE(pill.isEmpty());
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_FALSE(pill.intersects(search)) << "the pill at y " << pill.y() << " sits over the search field";
+        EXPECT_FALSE(shown.intersects(search)) << "the toast at y " << shown.y() << " sits over the search field";
+        EXPECT_FALSE(pill.intersects(shown)) << "the pill at y " << pill.y() << " sits over the toast";
+    }
+}
+
 } // namespace
 
 namespace {
