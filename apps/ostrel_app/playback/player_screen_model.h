@@ -77,6 +77,9 @@ class PlayerScreenModel : public ViewModel {
     Q_PROPERTY(ostrel::PlayerUpNext* upNext READ upNext NOTIFY playerChanged)
     // The desktop and mobile bottom bar's height, as the controls report it (0: unknown).
     Q_PROPERTY(double controlsBarHeight READ controlsBarHeight WRITE setControlsBarHeight NOTIFY barHeightChanged)
+    // Where the live top row ("Channels") ends from the player's left, as the controls report it:
+    // a host's own text level with it keeps right of it (0: no such row).
+    Q_PROPERTY(double controlsTopRowEnd MEMBER m_controlsTopRowEnd NOTIFY barHeightChanged)
 
 public:
     explicit PlayerScreenModel(QObject* parent = nullptr);
@@ -203,6 +206,7 @@ private:
     std::unique_ptr<PlayerProgressReports> m_progress;
     std::unique_ptr<PlayerUpNext> m_upNext;
     double m_controlsBarHeight = 0;
+    double m_controlsTopRowEnd = 0;
     int m_tracksRevision = 0;
     int m_fitMode = 0;
     bool m_osdFlash = false;

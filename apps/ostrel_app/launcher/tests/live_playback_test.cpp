@@ -479,4 +479,47 @@ TEST_F(LivePlayback, OnTheDesktopLivePageThePlayerHasTheKeysAndItsPickerTakesCli
     EXPECT_TRUE(run->waitUntil([&] { return !run->screen->playing(); })) << qPrintable(focusedName());
 }
 
+TEST_F(LivePlayback, OnMobileInAWindowThePlayersTopRowKeepsOffTheChannelTitle)
+{
+    const QString test = QStringLiteral("LivePlayback.OnMobileInAWindowThePlayersTopRowKeepsOffTheChannelTitle");
+    SourceRecord playlist = SessionsRun::sourceRecord(QStringLiteral("src-m"), SourceKind::m3u());
+    playlist.isActive = true;
+    playlist.indexState = SourceIndexState::ready;
+    run = std::make_unique<LiveChannelsRun>(
+        LiveChannelsRun::silentEngineOptions(),
+        std::vector<Override>{
+            shellSurfaceSource.overrideWithValue(AppSurface::mobile),
+            appSurfaceProvider.overrideWithValue(AppSurface::mobile),
+            activeSourceRecords.overrideWith([playlist](Ref&) { return readyValue(SourceRecordList{playlist}); })});
+    // A name as long as real channels have, in a phone-sized window.
+    LiveChannelEntry named = run->channels.at(0);
+    named.name = QStringLiteral("France Télévisions Info Direct");
+    ASSERT_TRUE(start(named).request);
+    ASSERT_TRUE(run->harness.load(QUrl(QStringLiteral("qrc:/Ostrel/Shell/qml/Main.qml")), {}, QSize(412, 860)))
+        << qPrintable(run->harness.errors());
+    QObject* shell = run->harness.root()->property("shellState").value<QObject*>();
+    ASSERT_TRUE(shell);
+    QMetaObject::invokeMethod(shell, "goOrPush", Q_ARG(QString, QStringLiteral("/live")), Q_ARG(QVariant, QVariant()));
+    ASSERT_TRUE(run->waitUntil([&] {
+        QQuickItem* loader = run->harness.find<QQuickItem>(QStringLiteral("live:theater-player"));
+        QObject* player = loader ? loader->property("item").value<QObject*>() : nullptr;
+        run->screen = player ? player->property("screen").value<PlayerScreenModel*>() : nullptr;
+        return run->screen != nullptr;
+    }));
+    ASSERT_TRUE(run->waitUntil([&] { return run->plays(named); })) << run->playerState();
+    QQuickItem* channels = run->harness.find<QQuickItem>(QStringLiteral("player:overlay-live-channels"));
+    QQuickItem* title = run->harness.find<QQuickItem>(QStringLiteral("live:theater-title"));
+    ASSERT_TRUE(channels && title);
+    QTest::mouseMove(run->harness.window(), QPoint(200, 120));
+    QTest::mouseMove(run->harness.window(), QPoint(210, 130));
+    ASSERT_TRUE(run->waitUntil([&] { return run->screen->player()->controlsVisible() && channels->opacity() == 1.0; }));
+    run->harness.settle(5);
+    run->shot(test, QStringLiteral("controls"));
+    const QRectF button = channels->mapRectToScene(QRectF(0, 0, channels->width(), channels->height()));
+    const QRectF name = title->mapRectToScene(QRectF(0, 0, title->width(), title->height()));
+    EXPECT_FALSE(title->property("text").toString().isEmpty());
+    EXPECT_FALSE(button.intersects(name))
+        << "\"Channels\" ends at x " << button.right() << ", the title starts at x " << name.left();
+}
+
 } // namespace

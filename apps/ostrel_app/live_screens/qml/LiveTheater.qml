@@ -2,6 +2,7 @@ import QtQuick
 import Ostrel.Core
 import Ostrel.Design
 import Ostrel.LiveScreens
+import Ostrel.Playback
 
 // The live theatre of desktop and mobile: the channel on air plays inside the page, else an
 // idle view says why nothing plays. The channel picker opens over it.
@@ -87,7 +88,13 @@ Item {
             anchors.rightMargin: 24
             y: 24
             height: 48
-            width: Math.min(implicitWidth, parent.width * 0.4)
+            // Right of the player's "Channels" row, which a narrow window or the window's buttons
+            // push towards it.
+            readonly property real rowEnd: {
+                const player = playerLoader.item as PlayerScreen
+                return player ? player.screen.controlsTopRowEnd : 0
+            }
+            width: Math.max(0, Math.min(implicitWidth, parent.width * 0.4, parent.width - 24 - rowEnd - 16))
             verticalAlignment: Text.AlignVCenter
             elide: Text.ElideRight
             text: theater.host.playingTitle

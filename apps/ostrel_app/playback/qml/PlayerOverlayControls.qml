@@ -70,11 +70,15 @@ Item {
 
     // Top row: live exit and channels, or the title of on-demand media.
     Row {
+        id: liveTopRow
         x: 24 + controls.windowButtonsRoom
         y: 24
         spacing: 10
         visible: controls.live
         HoverHandler { id: liveTopHover }
+        readonly property real end: visible ? x + width : 0
+        onEndChanged: controls.screen.controlsTopRowEnd = end
+        Component.onCompleted: controls.screen.controlsTopRowEnd = end
         PlayerIconButton {
             objectName: "player:overlay-live-exit"
             visible: controls.fullScreen
