@@ -479,9 +479,10 @@ TEST_F(LivePlayback, OnTheDesktopLivePageThePlayerHasTheKeysAndItsPickerTakesCli
     EXPECT_TRUE(run->waitUntil([&] { return !run->screen->playing(); })) << qPrintable(focusedName());
 }
 
-TEST_F(LivePlayback, OnMobileInAWindowThePlayersTopRowKeepsOffTheChannelTitle)
+TEST_F(LivePlayback, OnMobileInAWindowThePictureKeepsOffTheWindowsButtonsAndTheTitleOffChannels)
 {
-    const QString test = QStringLiteral("LivePlayback.OnMobileInAWindowThePlayersTopRowKeepsOffTheChannelTitle");
+    const QString test =
+        QStringLiteral("LivePlayback.OnMobileInAWindowThePictureKeepsOffTheWindowsButtonsAndTheTitleOffChannels");
     SourceRecord playlist = SessionsRun::sourceRecord(QStringLiteral("src-m"), SourceKind::m3u());
     playlist.isActive = true;
     playlist.indexState = SourceIndexState::ready;
@@ -520,6 +521,11 @@ TEST_F(LivePlayback, OnMobileInAWindowThePlayersTopRowKeepsOffTheChannelTitle)
     EXPECT_FALSE(title->property("text").toString().isEmpty());
     EXPECT_FALSE(button.intersects(name))
         << "\"Channels\" ends at x " << button.right() << ", the title starts at x " << name.left();
+    // The window's own buttons (top left, up to x 120 and y 48) stay off the picture.
+    QQuickItem* stage = run->harness.find<QQuickItem>(QStringLiteral("live:theater-stage"));
+    ASSERT_TRUE(stage);
+    const QRectF picture = stage->mapRectToScene(QRectF(0, 0, stage->width(), stage->height()));
+    EXPECT_FALSE(picture.intersects(QRectF(0, 0, 120, 48))) << "the picture starts at y " << picture.top();
 }
 
 } // namespace

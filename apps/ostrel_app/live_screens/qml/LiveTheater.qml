@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Window
 import Ostrel.Core
 import Ostrel.Design
 import Ostrel.LiveScreens
@@ -33,6 +34,12 @@ Item {
     readonly property bool wideLandscape: Math.min(width, height) >= 600 && width > height
     readonly property real sidePanelWidth: Math.max(340, Math.min(440, 0.32 * width))
 
+    // On mobile the page lies at the window's top left, where the window's own buttons (up to
+    // y 48) would sit over the picture: the stage starts below them unless the window fills the
+    // screen. Not found by mapping: the page may still be sliding in when it is laid out.
+    readonly property real windowButtonsBand:
+        theater.mobile && theater.Window.window !== null && theater.Window.visibility !== Window.FullScreen ? 48 : 0
+
     Rectangle { anchors.fill: parent; color: theater.mobile ? Theme.backdrop : "black" }
 
     // Where the channel plays: the whole theatre on desktop; on mobile a 16:9 box above the
@@ -41,9 +48,9 @@ Item {
         id: stage
         objectName: "live:theater-stage"
         x: 0
-        y: 0
+        y: theater.windowButtonsBand
         width: !theater.mobile ? theater.width : theater.wideLandscape ? theater.width - theater.sidePanelWidth : theater.width
-        height: !theater.mobile || theater.wideLandscape ? theater.height
+        height: !theater.mobile || theater.wideLandscape ? theater.height - y
                 : Math.min(theater.width * 9 / 16, 0.55 * theater.height)
         clip: true
         Rectangle { anchors.fill: parent; color: "black" }
@@ -181,9 +188,9 @@ Item {
         objectName: "live:theater-browser"
         active: theater.mobile
         x: theater.wideLandscape ? stage.width : 0
-        y: theater.wideLandscape ? 0 : stage.height
+        y: theater.wideLandscape ? 0 : stage.y + stage.height
         width: theater.wideLandscape ? theater.sidePanelWidth : theater.width
-        height: theater.wideLandscape ? theater.height : theater.height - stage.height
+        height: theater.wideLandscape ? theater.height : theater.height - y
         sourceComponent: MobileLiveBrowser {}
     }
     Connections {
