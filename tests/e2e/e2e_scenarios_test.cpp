@@ -205,10 +205,22 @@ TEST_F(EndToEnd, PlayersPickerZaps)
     app->click(QStringLiteral("player:overlay-live-channels"));
     waitPicker();
     app->screenshot(QStringLiteral("players-picker"));
-    // A pick closes the picker and plays, as the picker opened on entering Live does.
-    const QString second = playFromPicker(1);
-    EXPECT_NE(second, first);
+    // On the desktop the player's picker plays a pick at once and stays open for the next one.
+    app->waitUntil(QStringLiteral("the picker lists channels"), [&] { return pickerChannels().size() > 1; });
+    app->clickAt(pickerChannels().at(1).rect().center());
+    app->waitUntil(
+        QStringLiteral("the picked channel plays"),
+        [&] {
+            const QString now = playingTitle();
+            return !now.isEmpty() && now != first;
+        },
+        60s);
+    EXPECT_TRUE(app->item(QStringLiteral("live:channel-picker")).shown()) << "the picker stays open";
     app->screenshot(QStringLiteral("zapped"));
+    const QString second = playingTitle();
+    app->key(QStringLiteral("Escape"));
+    app->waitGone(QStringLiteral("live:channel-picker"));
+    EXPECT_EQ(playingTitle(), second) << "closing the picker leaves the channel playing";
     app->quit();
 }
 

@@ -140,11 +140,24 @@ QCoro::Task<OptionalPlaybackRequest> AppLiveActions::zapToChannelNumber(int numb
     co_return co_await switchTo(*found, std::nullopt);
 }
 
+QCoro::Task<bool> AppLiveActions::applyPickedChannel(PickedLiveChannel picked, ApplyPlaybackRequest apply)
+{
+    try {
+        const OptionalPlaybackRequest request = co_await switchTo(picked.channel, picked.zapContext);
+        if (request && apply) {
+            QCoro::Task<void> applying = apply(*request);
+            co_await std::move(applying);
+        }
+        co_return true;
+    } catch (...) {
+        co_return false;
+    }
+}
+
 QCoro::Task<OptionalPlaybackRequest> AppLiveActions::openLivePickerFromPlayer(PlaybackRequest current,
                                                                               ApplyPlaybackRequest apply)
 {
     Q_UNUSED(current);
-    Q_UNUSED(apply);
     StateContainer& container = *m_container;
     const std::optional<CurrentLiveChannel> playing = container.read(currentLiveChannelState);
     if (!playing)
@@ -158,8 +171,11 @@ QCoro::Task<OptionalPlaybackRequest> AppLiveActions::openLivePickerFromPlayer(Pl
     LivePickerOpening opening;
     opening.currentChannelId = playing->channel.id;
     opening.groupKey = playing->zapContext && !playing->zapContext->isEmpty() ? kLivePickerMyChannels : *group;
-    // On every surface a pick closes the picker and plays, as the picker opened on entering Live.
-    QCoro::Task<std::optional<PickedLiveChannel>> picking = present(opening, {});
+    opening.applyWhileOpen = m_surface == AppSurface::desktop;
+    std::function<QCoro::Task<bool>(PickedLiveChannel)> applyNow;
+    if (opening.applyWhileOpen)
+        applyNow = [this, apply](PickedLiveChannel picked) { return applyPickedChannel(std::move(picked), apply); };
+    QCoro::Task<std::optional<PickedLiveChannel>> picking = present(opening, applyNow);
     const std::optional<PickedLiveChannel> picked = co_await std::move(picking);
     const std::optional<CurrentLiveChannel> now = container.read(currentLiveChannelState);
     if (!picked || (now && picked->channel.id == now->channel.id))

@@ -16,7 +16,7 @@
 namespace ostrel {
 
 using OptionalPlaybackRequest = std::optional<PlaybackRequest>;
-// Plays a request in the open player at once.
+// Plays a request in the open player at once (the desktop picker stays open meanwhile).
 using ApplyPlaybackRequest = std::function<QCoro::Task<void>(PlaybackRequest)>;
 
 // What the player asks of live TV. Each channel change answers the request of the channel to
@@ -30,6 +30,8 @@ public:
     // +1 next, -1 previous, within the zap context or the channel's group; wraps around.
     virtual QCoro::Task<OptionalPlaybackRequest> stepLiveChannelInList(int step) = 0;
     virtual QCoro::Task<OptionalPlaybackRequest> zapToChannelNumber(int number) = 0;
+    // The desktop picker's pick, played without closing it: true when switched.
+    virtual QCoro::Task<bool> applyPickedChannel(PickedLiveChannel picked, ApplyPlaybackRequest apply) = 0;
     // After a switch to another source: the lease follows the new request. Not awaited.
     virtual void retakeLeaseForRequest(PlaybackRequest request) = 0;
     // The player now plays the request (a zap, or back to the previous channel): a channel
@@ -37,10 +39,11 @@ public:
     virtual void requestSwitched(const PlaybackRequest& request) = 0;
 };
 
-// Where the in-player picker opens.
+// Where the in-player picker opens and whether it applies picks while open (desktop).
 struct LivePickerOpening {
     QString currentChannelId;
     QString groupKey; // a group, or "__live_picker_my_channels__"
+    bool applyWhileOpen = false;
 };
 // The picker the live screens present above the player: answers the pick, or none when it was
 // closed. `applyNow` plays a pick while the picker stays open (true when switched).
@@ -55,8 +58,10 @@ inline const QString kLivePickerMyChannels = QStringLiteral("__live_picker_my_ch
 // leases.
 class AppLiveActions : public LiveActions {
 public:
-    explicit AppLiveActions(StateContainer& container)
+    // `surface` is the player's: the desktop picker plays picks while it stays open.
+    explicit AppLiveActions(StateContainer& container, AppSurface surface = AppSurface::desktop)
         : m_container(&container)
+        , m_surface(surface)
     {
     }
 
@@ -64,6 +69,7 @@ public:
                                                                   ApplyPlaybackRequest apply) override;
     QCoro::Task<OptionalPlaybackRequest> stepLiveChannelInList(int step) override;
     QCoro::Task<OptionalPlaybackRequest> zapToChannelNumber(int number) override;
+    QCoro::Task<bool> applyPickedChannel(PickedLiveChannel picked, ApplyPlaybackRequest apply) override;
     void retakeLeaseForRequest(PlaybackRequest request) override;
     void requestSwitched(const PlaybackRequest& request) override;
 
@@ -71,6 +77,7 @@ private:
     QCoro::Task<OptionalPlaybackRequest> switchTo(LiveChannelEntry channel, std::optional<QStringList> zapContext);
 
     StateContainer* m_container;
+    AppSurface m_surface;
     // The channels of the last requests answered, by request key (the player's previous channel
     // is among them).
     QList<std::pair<QString, CurrentLiveChannel>> m_answered;

@@ -317,7 +317,8 @@ PlayerScaffoldConfig buildPlayerScaffold(StateContainer& container, const Player
 
 PlayerScaffoldConfig launchAppPlayer(StateContainer& container, const PlayerLaunchPage& page, PlayerLaunchHooks hooks)
 {
-    return buildPlayerScaffold(container, page, std::make_shared<AppLiveActions>(container), std::move(hooks));
+    return buildPlayerScaffold(container, page, std::make_shared<AppLiveActions>(container, page.surface),
+                               std::move(hooks));
 }
 
 } // namespace ostrel

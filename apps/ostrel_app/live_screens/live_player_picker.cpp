@@ -26,7 +26,7 @@ LivePlayerPickerSession::LivePlayerPickerSession(LivePickerOpening opening,
                                                  QObject* parent)
     : QObject(parent)
     , m_opening(std::move(opening))
-    , m_applyNow(std::move(applyNow))
+    , m_applyNow(m_opening.applyWhileOpen ? std::move(applyNow) : nullptr)
 {
 }
 

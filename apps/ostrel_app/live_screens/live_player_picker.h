@@ -17,7 +17,7 @@
 namespace ostrel {
 
 // One opening of the player's channel picker, handed to its sheet: where it opens, and the pick
-// it closes with.
+// it closes with. On desktop a pick plays at once and the picker stays open.
 class LivePlayerPickerSession : public QObject {
     Q_OBJECT
     QML_ELEMENT

@@ -87,8 +87,8 @@ TEST_F(LivePlayback, AChannelPlaysZapsAndStopsWithOneLeaseHeldThroughout)
     EXPECT_EQ(history.at(0).channelId, beta.id);
     EXPECT_EQ(history.at(1).channelId, alpha.id);
 
-    // The channel picker over the player: a pick closes it and plays, and closing it without a
-    // pick leaves the channel playing.
+    // The channel picker over the player: the pick plays at once, the picker stays open on
+    // desktop, and closing it leaves the channel playing.
     const auto openPicker = [&]() -> QObject* {
         run->harness.sendKey(Qt::Key_C);
         if (!run->waitUntil([&] { return run->harness.find<QQuickItem>("live:channel-picker") != nullptr; }))
@@ -102,10 +102,9 @@ TEST_F(LivePlayback, AChannelPlaysZapsAndStopsWithOneLeaseHeldThroughout)
     ASSERT_TRUE(model);
     bool closed = false;
     QMetaObject::invokeMethod(model, "pick", Q_RETURN_ARG(bool, closed), Q_ARG(int, 0));
-    EXPECT_TRUE(closed) << "a pick closes the picker";
+    EXPECT_FALSE(closed) << "the desktop picker stays open";
     ASSERT_TRUE(run->waitUntil([&] { return run->plays(alpha); }));
-    ASSERT_TRUE(run->waitUntil([&] { return run->harness.find<QQuickItem>("live:channel-picker") == nullptr; }));
-    ASSERT_TRUE(openPicker());
+    EXPECT_TRUE(run->harness.find<QQuickItem>("live:channel-picker"));
     run->harness.sendKey(Qt::Key_Escape);
     ASSERT_TRUE(run->waitUntil([&] { return run->harness.find<QQuickItem>("live:channel-picker") == nullptr; }));
     EXPECT_EQ(run->screen->player()->currentRequest().url, alpha.streamUrl.toString()) << "the player stays";
@@ -422,7 +421,7 @@ TEST_F(LivePlayback, OnTheDesktopLivePageThePlayerHasTheKeysAndItsPickerTakesCli
         return run->harness.find<QQuickItem>(QStringLiteral("live:channel-picker")) != nullptr;
     };
 
-    // A click on a group shows it, a click on a channel plays it and closes the picker.
+    // A click on a group shows it, a click on a channel plays it; the picker stays open.
     const QString group = QStringLiteral("player:live-channel-picker:group:");
     QQuickItem* groupTile = nullptr;
     std::function<void(QQuickItem*)> findGroup = [&](QQuickItem* at) {
@@ -437,11 +436,13 @@ TEST_F(LivePlayback, OnTheDesktopLivePageThePlayerHasTheKeysAndItsPickerTakesCli
     EXPECT_TRUE(pickerOpen());
     clickOn(row + alpha.id);
     ASSERT_TRUE(run->waitUntil([&] { return run->plays(alpha); })) << run->playerState();
-    ASSERT_TRUE(run->waitUntil([&] { return !pickerOpen(); }));
+    EXPECT_TRUE(pickerOpen());
     EXPECT_EQ(run->playingId(), alpha.id);
+    run->harness.sendKey(Qt::Key_Escape);
+    ASSERT_TRUE(run->waitUntil([&] { return !pickerOpen(); }));
 
     // By keys: opened again, the keys start on the channel playing; Down moves to the next row
-    // and Enter plays it.
+    // and Enter plays it, the picker still open.
     const auto openByKey = [&] {
         run->harness.sendKey(Qt::Key_C);
         return run->waitUntil([&] {
@@ -461,6 +462,8 @@ TEST_F(LivePlayback, OnTheDesktopLivePageThePlayerHasTheKeysAndItsPickerTakesCli
     run->harness.settle(5);
     run->harness.sendKey(Qt::Key_Return);
     ASSERT_TRUE(run->waitUntil([&] { return run->plays(beta); })) << qPrintable(focusedName());
+    EXPECT_TRUE(pickerOpen());
+    run->harness.sendKey(Qt::Key_Escape);
     ASSERT_TRUE(run->waitUntil([&] { return !pickerOpen(); }));
     ASSERT_TRUE(openByKey());
     ASSERT_TRUE(run->waitUntil([&] {
