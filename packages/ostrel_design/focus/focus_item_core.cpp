@@ -141,17 +141,18 @@ void FocusItemCore::itemChange(ItemChange change, const ItemChangeData& value)
         followShell();
 }
 
+TvFocusShell* FocusItemCore::liveShell() const { return qobject_cast<TvFocusShell*>(m_shell.data()); }
+
 void FocusItemCore::followShell()
 {
     TvFocusShell* shell = TvFocusShell::of(this);
     if (shell != m_shell) {
-        if (m_shell)
-            disconnect(m_shell, &TvFocusShell::registryChanged, this, &FocusItemCore::followShell);
+        disconnect(m_shellWatch);
         m_shell = shell;
-        if (m_shell)
-            connect(m_shell, &TvFocusShell::registryChanged, this, &FocusItemCore::followShell);
+        if (shell)
+            m_shellWatch = connect(shell, &TvFocusShell::registryChanged, this, &FocusItemCore::followShell);
     }
-    FocusRegionRegistry* registry = m_shell ? m_shell->registry() : nullptr;
+    FocusRegionRegistry* registry = shell ? shell->registry() : nullptr;
     if (registry != m_registry) {
         // Taken out of the page while focused: hand focus on while the old region is known.
         if ((m_focused || m_lossPending) && (!parentItem() || !window()))
@@ -225,10 +226,11 @@ void FocusItemCore::applyAutofocus()
     runAfterFrame(this, [self] {
         if (!self || !self->m_autofocus || self->m_focusedOnce)
             return;
-        if (self->m_shell && !self->m_shell->routeCurrent())
+        TvFocusShell* shell = self->liveShell();
+        if (shell && !shell->routeCurrent())
             return;
         // Controls that appear under an open sheet or picker leave it the keys.
-        if (self->m_shell && self->m_shell->focusHeldBeside())
+        if (shell && shell->focusHeldBeside())
             return;
         focusIfUsable(self->node());
     });
@@ -246,8 +248,8 @@ void FocusItemCore::onNodeFocusChanged()
         m_lastRect = focusRect(target);
         revealInVerticalList(target, 3);
         emit focusChange(true);
-        if (m_shell)
-            m_shell->recordFocusOnGain(target, m_region, m_focusId);
+        if (TvFocusShell* shell = liveShell())
+            shell->recordFocusOnGain(target, m_region, m_focusId);
         QPointer<FocusItemCore> self(this);
         runAfterFrame(this, [self] {
             if (self && self->node()->hasActiveFocus())
@@ -320,13 +322,14 @@ bool FocusItemCore::hasLongPress() const
 bool FocusItemCore::handleKey(QKeyEvent* event)
 {
     const bool press = event->type() == QEvent::KeyPress;
+    TvFocusShell* shell = liveShell();
     if (press && (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)) {
         // Traversal belongs to the focus root, which knows the groups.
-        return m_shell && m_shell->tv() && m_shell->handleRootKey(event);
+        return shell && shell->tv() && shell->handleRootKey(event);
     }
     if (!isActivationKey(event))
         return false;
-    const KeyPhase phase = m_shell                 ? m_shell->keyPhase(event)
+    const KeyPhase phase = shell                   ? shell->keyPhase(event)
                            : event->isAutoRepeat() ? KeyPhase::repeat
                            : press                 ? KeyPhase::down
                                                    : KeyPhase::up;
@@ -342,7 +345,7 @@ bool FocusItemCore::handleKey(QKeyEvent* event)
         m_holdTimer.cancel();
         m_pressedKey = event->key();
         QPointer<FocusItemCore> self(this);
-        Scheduler& scheduler = m_shell ? m_shell->scheduler() : Scheduler::system();
+        Scheduler& scheduler = shell ? shell->scheduler() : Scheduler::system();
         m_holdTimer = scheduler.singleShot(Millis(m_holdMs), [self] {
             if (!self)
                 return;

@@ -99,6 +99,8 @@ private:
     bool hasActivate() const;
     bool hasLongPress() const;
     void followShell();
+    // The shell, or null once it has begun to be destroyed.
+    TvFocusShell* liveShell() const;
     void registerNode();
     void unregisterNode();
     void adoptNode();
@@ -119,7 +121,10 @@ private:
     QPointer<QQuickItem> m_external;
     QPointer<QQuickItem> m_node;
 
-    QPointer<TvFocusShell> m_shell;
+    // Held as an item: while the shell is torn down its children still call in, and the object
+    // is no longer a TvFocusShell by then.
+    QPointer<QQuickItem> m_shell;
+    QMetaObject::Connection m_shellWatch;
     QPointer<FocusRegionRegistry> m_registry;
     bool m_focused = false;
     bool m_focusedOnce = false;

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QQuickWindow>
+#include <QSet>
 #include <QTimer>
 
 namespace ostrel {
@@ -39,6 +40,17 @@ void runAfterFrame(QQuickItem* context, std::function<void()> callback)
     window->update();
 }
 
+namespace {
+
+// Shells between their own destructor and the end of the object.
+QSet<const QObject*>& tornDownShells()
+{
+    static QSet<const QObject*> shells;
+    return shells;
+}
+
+} // namespace
+
 TvFocusShell::TvFocusShell(QQuickItem* parent)
     : FocusTraversalGroup(parent)
     , m_config(RegionNavigationConfig::disabled())
@@ -61,6 +73,10 @@ TvFocusShell::TvFocusShell(QQuickItem* parent)
 
 TvFocusShell::~TvFocusShell()
 {
+    // The base item's destructor still tells children and attached objects of parent and window
+    // changes; by then this is no longer a shell, so of() must not hand it out.
+    tornDownShells().insert(this);
+    connect(this, &QObject::destroyed, [gone = static_cast<QObject*>(this)] { tornDownShells().remove(gone); });
     if (m_history)
         m_history->clear();
     if (m_registry)
@@ -70,6 +86,8 @@ TvFocusShell::~TvFocusShell()
 TvFocusShell* TvFocusShell::of(const QQuickItem* item)
 {
     for (QQuickItem* at = item ? item->parentItem() : nullptr; at; at = at->parentItem()) {
+        if (tornDownShells().contains(at))
+            return nullptr;
         if (auto* shell = qobject_cast<TvFocusShell*>(at))
             return shell;
     }
@@ -411,7 +429,7 @@ TvFocus::TvFocus(QObject* attachee)
 void TvFocus::follow()
 {
     TvFocusShell* shell = this->shell();
-    if (shell != m_followed) {
+    if (shell != m_followed.data()) {
         if (m_followed)
             disconnect(m_followed, nullptr, this, nullptr);
         m_followed = shell;
@@ -426,6 +444,8 @@ void TvFocus::follow()
 
 TvFocusShell* TvFocus::shell() const
 {
+    if (tornDownShells().contains(m_item))
+        return nullptr;
     if (auto* self = qobject_cast<TvFocusShell*>(m_item))
         return self;
     return TvFocusShell::of(m_item);

@@ -153,7 +153,9 @@ private:
     void follow();
 
     QPointer<QQuickItem> m_item;
-    QPointer<TvFocusShell> m_followed;
+    // Held as an object: the shell's children still call in while it is torn down, when it is no
+    // longer a TvFocusShell.
+    QPointer<QObject> m_followed;
 };
 
 // focusRegistryOf, focusHistoryOf, focusSettingsOf: none outside a shell or while disabled.
