@@ -83,7 +83,9 @@ double SmoothWheelFilter::pixelsPerNotch() { return QGuiApplication::styleHints(
 
 bool SmoothWheelFilter::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != m_window || event->type() != QEvent::Wheel || !m_enabled || m_replaying)
+    // The type first: a window being torn down still gets events, when it is no longer a
+    // QQuickWindow and m_window may not be read.
+    if (event->type() != QEvent::Wheel || watched != m_window || !m_enabled || m_replaying)
         return false;
     auto* wheel = static_cast<QWheelEvent*>(event);
     // Hit-testing only while some pass-through region exists.
