@@ -3,6 +3,7 @@
 #include <cxxabi.h>
 #include <execinfo.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -36,9 +37,12 @@ QStringList currentStackTrace()
     QStringList trace;
     if (!lines)
         return trace;
-    // Frame 0 is this function.
-    for (int i = 1; i < count; ++i)
+    for (int i = 0; i < count; ++i)
         trace.append(functionOf(lines.get()[i]));
+    // The trace starts at the caller. Frame 0 is usually this function, but a wrapper of
+    // backtrace() (AddressSanitizer's) can come first.
+    const qsizetype self = trace.indexOf(QStringLiteral("ostrel::currentStackTrace()"));
+    trace.remove(0, self >= 0 && self < 4 ? self + 1 : std::min<qsizetype>(1, trace.size()));
     return trace;
 }
 
