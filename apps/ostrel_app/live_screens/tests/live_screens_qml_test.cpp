@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace ostrel;
 using namespace ostrel::test;
 
@@ -202,8 +204,10 @@ TEST_F(LiveScreensTest, TheMouseWheelScrollsThePickersGroupsAndChannels)
     // The desktop's wheel smoothing, one frame of its own clock per frame drawn.
     QQuickWindow* window = f.harness.window();
     FakeClock frames;
-    QObject::connect(window, &QQuickWindow::afterAnimating, window, [&] { frames.advance(WheelSmoother::frame); });
-    auto* filter = new SmoothWheelFilter(window, frames);
+    // Frames the window draws after this scope must not reach the clock.
+    QObject ticks;
+    QObject::connect(window, &QQuickWindow::afterAnimating, &ticks, [&] { frames.advance(WheelSmoother::frame); });
+    const auto filter = std::make_unique<SmoothWheelFilter>(window, frames);
     qint64 timestamp = 1000;
     const auto notches = [&](QQuickItem* list, int count) {
         const QPointF at = list->mapToScene(QPointF(list->width() / 2, list->height() / 2));
@@ -228,7 +232,6 @@ TEST_F(LiveScreensTest, TheMouseWheelScrollsThePickersGroupsAndChannels)
     }
     f.shot(QStringLiteral("LiveScreensTest.TheMouseWheelScrollsThePickersGroupsAndChannels"),
            QStringLiteral("scrolled"));
-    delete filter;
 }
 
 TEST_F(LiveScreensTest, ThePickerKeepsPointerPressesFromThePlayerBelow)

@@ -67,7 +67,7 @@ TEST(HostileTitles, RandomTitlesNeverCrash)
 
 TEST(HostileTitles, ExtremeShapes)
 {
-    const QByteArray invalidUtf8("\xff\xfe\xc3\x28\xa0\xa1\xe2\x82\xf0\x28\x8c\xbc S01E02 \xed\xa0\x80", 26);
+    const QByteArray invalidUtf8("\xff\xfe\xc3\x28\xa0\xa1\xe2\x82\xf0\x28\x8c\xbc S01E02 \xed\xa0\x80");
     const QString cases[] = {
         QString(200000, QChar(u'a')),
         QString(100000, QChar(u'(')),
