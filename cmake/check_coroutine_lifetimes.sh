@@ -65,11 +65,13 @@ if [ "$status" -ne 0 ] && [ ! -s "$work/tidy" ] && [ ! -s "$work/query.out" ]; t
   exit 1
 fi
 
-# "<kind> <relative path>:<line>", once per place (a header is seen from many sources).
+# "<kind> <relative path>:<line>", once per place (a header is seen from many sources, and
+# through include folders like "clock/.."), for the project's own files only.
 {
   sed -n 's/^\(\/[^:]*\):\([0-9]*\):[0-9]*: warning: .*\[cppcoreguidelines-avoid-reference-coroutine-parameters\]$/reference-parameter \1:\2/p' "$work/tidy"
   sed -n 's/^\(\/[^:]*\):\([0-9]*\):[0-9]*: note: "capturing_lambda" binds here$/capturing-lambda \1:\2/p' "$work/query.out"
-} | sed "s| $source_dir/| |" | grep -v ' build[^/]*/' | sort -u > "$work/found" || true
+} | sed -e ':up' -e 's|/[^/]*/\.\./|/|' -e 't up' | grep -F " $source_dir/" | sed "s| $source_dir/| |" |
+  grep -v ' build[^/]*/' | sort -u > "$work/found" || true
 
 kept="$work/found"
 if [ -n "$debts" ] && [ -f "$debts" ]; then
