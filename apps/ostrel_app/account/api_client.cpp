@@ -4,41 +4,11 @@
 
 #include <QJsonDocument>
 
-#include <coroutine>
 #include <exception>
-#include <vector>
 
 namespace ostrel {
 
-namespace detail {
-
-// The outcome of one refresh, shared by every caller that joined it.
-struct PendingRefresh {
-    bool done = false;
-    std::optional<SessionRefreshResult> result;
-    std::exception_ptr error;
-    std::vector<std::coroutine_handle<>> waiters;
-
-    void finish()
-    {
-        done = true;
-        std::vector<std::coroutine_handle<>> ready = std::move(waiters);
-        waiters.clear();
-        for (std::coroutine_handle<> waiter : ready)
-            waiter.resume();
-    }
-};
-
-} // namespace detail
-
 namespace {
-
-struct PendingRefreshAwaiter {
-    std::shared_ptr<detail::PendingRefresh> pending;
-    bool await_ready() const noexcept { return pending->done; }
-    void await_suspend(std::coroutine_handle<> handle) { pending->waiters.push_back(handle); }
-    void await_resume() const noexcept { }
-};
 
 void setIfPresent(HttpHeaders& headers, const QByteArray& name, const ApiHeaderSource& source)
 {
@@ -68,14 +38,13 @@ ApiClient::ApiClient(std::shared_ptr<HttpClient> httpClient, QString baseAddress
     , m_headers(std::move(headers))
     , m_clock(clock)
     , m_requestDeadline(requestDeadline)
-    , m_alive(std::make_shared<bool>(true))
 {
     while (m_baseAddress.endsWith(QLatin1Char('/')))
         m_baseAddress.chop(1);
     Q_ASSERT(m_http && m_authority);
 }
 
-ApiClient::~ApiClient() { *m_alive = false; }
+ApiClient::~ApiClient() = default;
 
 QUrl ApiClient::apiUri(const QString& path, const std::optional<ApiQuery>& query) const
 {
@@ -185,33 +154,8 @@ QCoro::Task<SessionTokens> ApiClient::refreshedSession()
 
 QCoro::Task<SessionRefreshResult> ApiClient::refreshSessionOnce(bool force)
 {
-    std::shared_ptr<detail::PendingRefresh> pending = m_refreshInFlight;
-    if (!pending) {
-        pending = std::make_shared<detail::PendingRefresh>();
-        m_refreshInFlight = pending;
-        // Runs on its own; everyone, this caller included, waits for the shared outcome.
-        runRefresh(pending, force);
-    }
-    co_await PendingRefreshAwaiter{pending};
-    if (pending->error)
-        std::rethrow_exception(pending->error);
-    // A copy: QCoro moves from a non-const lvalue given to co_return, and others share this one.
-    const SessionRefreshResult result = *pending->result;
-    co_return result;
-}
-
-QCoro::Task<void> ApiClient::runRefresh(std::shared_ptr<detail::PendingRefresh> pending, bool force)
-{
-    const std::shared_ptr<bool> alive = m_alive;
-    try {
-        pending->result = co_await m_authority->refreshSession(*this, force);
-    } catch (...) {
-        pending->error = std::current_exception();
-    }
-    // Only the refresh that set the slot clears it, so a late end never drops a newer one.
-    if (*alive && m_refreshInFlight == pending)
-        m_refreshInFlight.reset();
-    pending->finish();
+    // Everyone, this caller included, waits for the one shared outcome.
+    return m_refresh.run([this, force] { return m_authority->refreshSession(*this, force); });
 }
 
 namespace {

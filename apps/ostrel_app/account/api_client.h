@@ -2,6 +2,7 @@
 
 #include "account/ostrel_api_exception.h"
 #include "account/session_tokens.h"
+#include "async/single_flight.h"
 #include "clock/clock.h"
 #include "core/core_enums.h"
 #include "http/http_client.h"
@@ -21,10 +22,6 @@
 namespace ostrel {
 
 class ApiClient;
-
-namespace detail {
-struct PendingRefresh;
-}
 
 // A header value read at send time; none or empty leaves the header out.
 using ApiHeaderSource = std::function<std::optional<QString>()>;
@@ -109,7 +106,7 @@ public:
     QCoro::Task<SessionTokens> refreshedSession();
     // Joins the refresh in flight, or starts one (with `force`) and shares its outcome.
     QCoro::Task<SessionRefreshResult> refreshSessionOnce(bool force = false);
-    bool isRefreshInFlight() const { return m_refreshInFlight != nullptr; }
+    bool isRefreshInFlight() const { return m_refresh.isRunning(); }
 
     // --- Calls, by method -----------------------------------------------------------------
     QCoro::Task<QJsonObject> getJson(QString path, bool authorised = false,
@@ -126,7 +123,6 @@ public:
     QCoro::Task<void> deleteIgnoringReply(QString path);
 
 private:
-    QCoro::Task<void> runRefresh(std::shared_ptr<detail::PendingRefresh> pending, bool force);
     QCoro::Task<HttpResponse> sendOnce(const ApiRequest& request, const HttpHeaders& headers);
 
     std::shared_ptr<HttpClient> m_http;
@@ -135,8 +131,7 @@ private:
     ApiHeaderSources m_headers;
     Clock& m_clock;
     std::chrono::milliseconds m_requestDeadline;
-    std::shared_ptr<detail::PendingRefresh> m_refreshInFlight;
-    std::shared_ptr<bool> m_alive;
+    SingleFlight<SessionRefreshResult> m_refresh;
 };
 
 // "https://" + the makers' API host of this build, no trailing "/".

@@ -43,7 +43,7 @@ SecureSessionStore::SecureSessionStore(std::shared_ptr<SecureStore> secureStore,
 
 QCoro::Task<std::optional<SessionTokens>> SecureSessionStore::readStoredSession()
 {
-    const OperationChain::Turn turn = co_await m_chain.enter();
+    const TurnChain::Turn turn = co_await m_chain.enter();
     if (m_memoryCopy) {
         // The copy that the keychain refused wins; move it there if the keychain now takes it.
         const SessionTokens tokens = *m_memoryCopy;
@@ -55,13 +55,13 @@ QCoro::Task<std::optional<SessionTokens>> SecureSessionStore::readStoredSession(
 
 QCoro::Task<void> SecureSessionStore::writeStoredSession(SessionTokens tokens)
 {
-    const OperationChain::Turn turn = co_await m_chain.enter();
+    const TurnChain::Turn turn = co_await m_chain.enter();
     co_await writeBody(std::move(tokens));
 }
 
 QCoro::Task<void> SecureSessionStore::clearStoredSession()
 {
-    const OperationChain::Turn turn = co_await m_chain.enter();
+    const TurnChain::Turn turn = co_await m_chain.enter();
     m_memoryCopy.reset();
     bool reported = false;
     for (const QString& key : sessionKeys()) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "account/operation_chain.h"
 #include "account/session_store.h"
+#include "async/turn_chain.h"
 #include "core/app_error_reporter.h"
 #include "secure_store/secure_store.h"
 
@@ -40,7 +40,7 @@ private:
 
     std::shared_ptr<SecureStore> m_secure;
     AppErrorReporter& m_reporter;
-    OperationChain m_chain;
+    TurnChain m_chain;
     std::optional<SessionTokens> m_memoryCopy;
     bool m_warnedMemoryOnly = false;
 };

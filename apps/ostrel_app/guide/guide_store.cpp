@@ -11,8 +11,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <coroutine>
-#include <deque>
 #include <exception>
 #include <utility>
 
@@ -286,20 +284,6 @@ void storeParsedGuide(const QString& databasePath, const QString& sourceAddress,
     transaction.commit();
 }
 
-struct GuideStore::PendingIndex {
-    bool done = false;
-    std::shared_ptr<const GuideChannelIndex> value;
-    std::exception_ptr error;
-    std::deque<std::coroutine_handle<>> waiters;
-
-    struct Awaiter {
-        PendingIndex* pending;
-        bool await_ready() const noexcept { return pending->done; }
-        void await_suspend(std::coroutine_handle<> handle) { pending->waiters.push_back(handle); }
-        void await_resume() const noexcept { }
-    };
-};
-
 GuideStore::GuideStore()
     : GuideStore(Options{})
 {
@@ -470,37 +454,9 @@ QCoro::Task<std::shared_ptr<const GuideChannelIndex>> GuideStore::loadGuideChann
 {
     if (auto cached = cachedChannelIndex(guideId))
         co_return cached;
-    std::shared_ptr<PendingIndex> pending = m_pendingIndexes.value(guideId);
-    if (!pending) {
-        pending = std::make_shared<PendingIndex>();
-        m_pendingIndexes.insert(guideId, pending);
-        // Dropped at once: the load's frame frees itself when it ends.
-        QCoro::Task<void> driving = driveIndexLoad(guideId, std::move(build), pending);
-    }
-    PendingIndex::Awaiter joining{pending.get()};
-    co_await joining;
-    if (pending->error)
-        std::rethrow_exception(pending->error);
-    // A copy: co_return moves from what it is given, and every joiner shares this value.
-    std::shared_ptr<const GuideChannelIndex> shared = pending->value;
-    co_return shared;
-}
-
-QCoro::Task<void> GuideStore::driveIndexLoad(QString guideId, GuideChannelIndexBuilder build,
-                                             std::shared_ptr<PendingIndex> pending)
-{
-    try {
-        QCoro::Task<std::shared_ptr<const GuideChannelIndex>> building = buildChannelIndex(guideId, std::move(build));
-        pending->value = co_await std::move(building);
-    } catch (...) {
-        pending->error = std::current_exception();
-    }
-    if (m_pendingIndexes.value(guideId) == pending)
-        m_pendingIndexes.remove(guideId);
-    pending->done = true;
-    const auto waiters = std::exchange(pending->waiters, {});
-    for (const auto waiter : waiters)
-        waiter.resume();
+    co_return co_await m_indexLoads.run(guideId, [this, guideId, build = std::move(build)]() mutable {
+        return buildChannelIndex(guideId, std::move(build));
+    });
 }
 
 QCoro::Task<std::shared_ptr<const GuideChannelIndex>> GuideStore::buildChannelIndex(QString guideId,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "async/single_flight.h"
 #include "clock/clock.h"
 #include "core/app_error.h"
 #include "guide/guide_status.h"
@@ -154,12 +155,8 @@ public:
     AsyncLock& downloadTurn() { return m_downloadTurn; }
 
 private:
-    struct PendingIndex;
-
     QCoro::Task<std::shared_ptr<const GuideChannelIndex>> buildChannelIndex(QString guideId,
                                                                             GuideChannelIndexBuilder build);
-    QCoro::Task<void> driveIndexLoad(QString guideId, GuideChannelIndexBuilder build,
-                                     std::shared_ptr<PendingIndex> pending);
     void clearCaches();
 
     GuideStoreSettings m_settings;
@@ -170,7 +167,7 @@ private:
     QHash<QString, std::chrono::microseconds> m_updatedAt;
     QHash<QString, qint64> m_droppedCounts;
     QHash<QString, std::shared_ptr<const GuideChannelIndex>> m_channelIndexes;
-    QHash<QString, std::shared_ptr<PendingIndex>> m_pendingIndexes;
+    SingleFlight<std::shared_ptr<const GuideChannelIndex>, QString> m_indexLoads;
     QHash<QString, std::shared_ptr<GuideMatchCandidates>> m_matchCandidates;
     AsyncLock m_indexTurn;
     AsyncLock m_downloadTurn;

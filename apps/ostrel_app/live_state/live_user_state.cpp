@@ -1,6 +1,6 @@
 #include "live_state/live_user_state.h"
 
-#include "account/operation_chain.h"
+#include "async/turn_chain.h"
 #include "core/log.h"
 #include "core/validation_error.h"
 #include "live/live_channel_rows.h"
@@ -37,11 +37,11 @@ public:
             return *found;
         return *new LiveWriteLedger(&preferences);
     }
-    OperationChain& chain(const QString& key)
+    TurnChain& chain(const QString& key)
     {
-        std::shared_ptr<OperationChain>& chain = m_chains[key];
+        std::shared_ptr<TurnChain>& chain = m_chains[key];
         if (!chain)
-            chain = std::make_shared<OperationChain>();
+            chain = std::make_shared<TurnChain>();
         return *chain;
     }
 
@@ -51,7 +51,7 @@ private:
     {
         setObjectName(kLiveWriteLedgerName);
     }
-    QHash<QString, std::shared_ptr<OperationChain>> m_chains;
+    QHash<QString, std::shared_ptr<TurnChain>> m_chains;
 };
 
 Preferences& preferencesOf(const LiveUserStateStore& store)
@@ -351,7 +351,7 @@ QCoro::Task<void> addZapHistoryEntry(LiveUserStateStore store, ZapHistoryEntry e
     Preferences& preferences = preferencesOf(store);
     const QString key = co_await zapHistoryKey(store);
     {
-        const OperationChain::Turn turn = co_await LiveWriteLedger::of(preferences).chain(key).enter();
+        const TurnChain::Turn turn = co_await LiveWriteLedger::of(preferences).chain(key).enter();
         putFirstInHistory(preferences, key, entry);
     }
     if (const std::optional<QString> source = trimmedNonEmpty(entry.sourceId))
@@ -370,7 +370,7 @@ QCoro::Task<void> saveLastLiveChannel(LiveUserStateStore store, LastLiveChannel 
     const Micros now = store.clock->now();
     const QString mapKey = co_await lastChannelBySourceKey(store);
     {
-        const OperationChain::Turn turn = co_await LiveWriteLedger::of(preferences).chain(mapKey).enter();
+        const TurnChain::Turn turn = co_await LiveWriteLedger::of(preferences).chain(mapKey).enter();
         QHash<QString, QJsonObject> map = lastChannelMapAt(preferences, mapKey);
         map.insert(*source, lastChannelMapEntry(channel, now));
         writeLastChannelMapAt(preferences, mapKey, map);
@@ -483,7 +483,7 @@ QCoro::Task<void> saveLiveGroupPreferences(LiveUserStateStore store, QString sou
     const QString key = co_await liveGroupPreferencesKey(store, source);
     QJsonObject stored;
     {
-        const OperationChain::Turn turn = co_await LiveWriteLedger::of(preferences).chain(key).enter();
+        const TurnChain::Turn turn = co_await LiveWriteLedger::of(preferences).chain(key).enter();
         const QStringList keptOrder = order ? *order : liveGroupOrderOf(groupPreferencesAt(preferences, key));
         for (auto it = visibility.begin(); it != visibility.end(); ++it)
             if (it.key() != kLiveGroupOrderField)

@@ -1,18 +1,18 @@
 #pragma once
 
+#include "async/one_shot.h"
+#include "async/timeout_race.h"
 #include "clock/clock.h"
 #include "core/app_error.h"
 
 #ifndef Q_MOC_RUN
 #include <QCoro/QCoroTask>
-#include <coroutine>
 #endif
 
 #include <exception>
 #include <memory>
 #include <optional>
 #include <utility>
-#include <vector>
 
 namespace ostrel {
 
@@ -33,61 +33,35 @@ public:
     static std::shared_ptr<PendingAnswer> start(QCoro::Task<T> task)
     {
         auto pending = std::make_shared<PendingAnswer>();
-        feed(std::move(task), pending);
+        feed(std::move(task), pending->m_answer);
         return pending;
     }
 
-    bool isDone() const { return m_done; }
+    bool isDone() const { return m_answer.isSet(); }
 
-    QCoro::Task<T> wait()
-    {
-        std::shared_ptr<PendingAnswer> keep = m_self.lock();
-        Awaiter awaiter{this};
-        co_await awaiter;
-        if (m_error)
-            std::rethrow_exception(m_error);
-        // A copy for each waiter: QCoro moves from a non-const lvalue handed to co_return.
-        T copy = *m_value;
-        co_return copy;
-    }
+    QCoro::Task<T> wait() { return m_answer.wait(); }
 
     void finish(std::optional<T> value, std::exception_ptr error)
     {
-        if (m_done)
-            return;
-        m_done = true;
-        m_value = std::move(value);
-        m_error = error;
-        std::vector<std::coroutine_handle<>> waiters = std::exchange(m_waiters, {});
-        for (std::coroutine_handle<> waiter : waiters)
-            waiter.resume();
+        if (error)
+            m_answer.fail(error);
+        else if (value)
+            m_answer.set(std::move(*value));
     }
 
 private:
-    struct Awaiter {
-        PendingAnswer* pending;
-        bool await_ready() const noexcept { return pending->m_done; }
-        void await_suspend(std::coroutine_handle<> handle) { pending->m_waiters.push_back(handle); }
-        void await_resume() const noexcept { }
-    };
-
     // The returned task is dropped at once; the frame frees itself when the work ends.
-    static QCoro::Task<void> feed(QCoro::Task<T> task, std::shared_ptr<PendingAnswer> pending)
+    static QCoro::Task<void> feed(QCoro::Task<T> task, OneShot<T> answer)
     {
-        pending->m_self = pending;
         try {
             T value = co_await std::move(task);
-            pending->finish(std::move(value), nullptr);
+            answer.set(std::move(value));
         } catch (...) {
-            pending->finish(std::nullopt, std::current_exception());
+            answer.fail(std::current_exception());
         }
     }
 
-    std::weak_ptr<PendingAnswer> m_self;
-    bool m_done = false;
-    std::optional<T> m_value;
-    std::exception_ptr m_error;
-    std::vector<std::coroutine_handle<>> m_waiters;
+    OneShot<T> m_answer;
 };
 
 // The task's answer, or PlayerTimeoutError once the limit passed on the scheduler; without a
@@ -95,19 +69,9 @@ private:
 template <typename T>
 QCoro::Task<T> answerWithin(Scheduler& scheduler, QCoro::Task<T> task, std::optional<Millis> limit)
 {
-    std::shared_ptr<PendingAnswer<T>> pending = PendingAnswer<T>::start(std::move(task));
-    TimerHandle timer;
-    if (limit && !pending->isDone()) {
-        std::weak_ptr<PendingAnswer<T>> weak = pending;
-        timer = scheduler.singleShot(*limit, [weak] {
-            if (std::shared_ptr<PendingAnswer<T>> p = weak.lock())
-                p->finish(std::nullopt, std::make_exception_ptr(PlayerTimeoutError()));
-        });
-    }
-    QCoro::Task<T> waiting = pending->wait();
-    T value = co_await std::move(waiting);
-    timer.cancel();
-    co_return value;
+    if (!limit)
+        return task;
+    return withTimeout(std::move(task), &scheduler, *limit, std::make_exception_ptr(PlayerTimeoutError()));
 }
 #endif
 

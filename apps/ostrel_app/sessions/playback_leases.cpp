@@ -2,6 +2,7 @@
 
 #include "account/account_session.h"
 #include "account/ostrel_api_exception.h"
+#include "async/timeout_race.h"
 #include "core/app_error_reporter.h"
 #include "core/app_services.h"
 #include "core/log.h"
@@ -12,7 +13,6 @@
 #include <QPointer>
 #include <QUrl>
 
-#include <coroutine>
 #include <memory>
 #include <utility>
 
@@ -51,68 +51,21 @@ QCoro::Task<void> releaseUnwantedLease(std::shared_ptr<ApiClient> client, QStrin
     }
 }
 
-// One lease start raced against the lease time-out.
-struct LeaseStartRace {
-    std::optional<PlaybackLease> lease;
-    std::exception_ptr error;
-    bool settled = false;
-    bool timedOut = false;
-    std::coroutine_handle<> waiter;
-    TimerHandle timer;
-
-    void wake()
-    {
-        if (waiter)
-            std::exchange(waiter, {}).resume();
-    }
-};
-
-struct LeaseStartAwaiter {
-    std::shared_ptr<LeaseStartRace> race;
-    bool await_ready() const noexcept { return race->settled || race->timedOut; }
-    void await_suspend(std::coroutine_handle<> handle) { race->waiter = handle; }
-    void await_resume() const noexcept { }
-};
-
-// Runs on its own: when the time-out won, a lease that arrives later is released at once.
-QCoro::Task<void> runLeaseStart(std::shared_ptr<ApiClient> client, std::optional<QString> sourceId,
-                                std::shared_ptr<LeaseStartRace> race)
-{
-    try {
-        QCoro::Task<PlaybackLease> starting = startPlaybackLease(*client, PlaybackLeaseKind::playerMain, sourceId);
-        race->lease = co_await std::move(starting);
-    } catch (...) {
-        race->error = std::current_exception();
-    }
-    if (race->timedOut) {
-        if (race->lease && !race->lease->leaseId.trimmed().isEmpty())
-            releaseUnwantedLease(client, race->lease->leaseId);
-        co_return;
-    }
-    race->settled = true;
-    race->timer.cancel();
-    race->wake();
-}
-
+// When the time-out won, a lease that arrives later is released at once. The handler keeps the
+// client alive for the start still running.
 QCoro::Task<PlaybackLease> startLeaseWithin(std::shared_ptr<ApiClient> client, Scheduler& scheduler,
                                             std::optional<QString> sourceId, Millis timeout)
 {
-    auto race = std::make_shared<LeaseStartRace>();
-    race->timer = scheduler.singleShot(timeout, [race] {
-        if (race->settled)
-            return;
-        race->timedOut = true;
-        race->wake();
-    });
-    runLeaseStart(client, std::move(sourceId), race);
-    LeaseStartAwaiter settled{race};
-    co_await settled;
-    if (race->timedOut)
-        throw HttpException(HttpErrorKind::timeout,
-                            QStringLiteral("lease start took longer than %1 ms").arg(timeout.count()));
-    if (race->error)
-        std::rethrow_exception(race->error);
-    co_return std::as_const(*race->lease);
+    QCoro::Task<PlaybackLease> starting =
+        startPlaybackLease(*client, PlaybackLeaseKind::playerMain, std::move(sourceId));
+    return withTimeout(
+        std::move(starting), &scheduler, timeout,
+        std::make_exception_ptr(HttpException(
+            HttpErrorKind::timeout, QStringLiteral("lease start took longer than %1 ms").arg(timeout.count()))),
+        [client](PlaybackLease lease) {
+            if (!lease.leaseId.trimmed().isEmpty())
+                releaseUnwantedLease(client, lease.leaseId);
+        });
 }
 
 bool hasApiCode(const std::exception_ptr& error, const char* code)

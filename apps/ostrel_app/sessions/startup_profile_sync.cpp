@@ -1,5 +1,6 @@
 #include "sessions/startup_profile_sync.h"
 
+#include "async/one_shot.h"
 #include "core/app_error.h"
 #include "core/app_error_reporter.h"
 #include "core/app_services.h"
@@ -11,33 +12,12 @@
 
 #include <algorithm>
 
-#include <coroutine>
-#include <vector>
-
 namespace ostrel {
 
 struct StartupProfileSyncState::Run {
     QString profileId;
-    bool done = false;
-    StartupProfileSync result;
-    std::vector<std::coroutine_handle<>> waiters;
+    OneShot<StartupProfileSync> answer;
 };
-
-namespace {
-
-struct RunAwaiter {
-    std::shared_ptr<StartupProfileSyncState::Run> run;
-    bool await_ready() const noexcept;
-    void await_suspend(std::coroutine_handle<> handle);
-    StartupProfileSync await_resume() const;
-};
-
-} // namespace
-
-// Defined here, where Run is complete.
-bool RunAwaiter::await_ready() const noexcept { return run->done; }
-void RunAwaiter::await_suspend(std::coroutine_handle<> handle) { run->waiters.push_back(handle); }
-StartupProfileSync RunAwaiter::await_resume() const { return run->result; }
 
 QString startupSyncErrorCode(const std::exception_ptr& error)
 {
@@ -145,7 +125,7 @@ QCoro::Task<StartupProfileSync> StartupProfileSyncState::runStartupProfileSync(P
         (current.status == StartupProfileSyncStatus::ready || current.status == StartupProfileSyncStatus::failedUsable))
         co_return current;
     if (m_inFlight && m_inFlight->profileId == profileId) {
-        RunAwaiter shared{m_inFlight};
+        const OneShot<StartupProfileSync> shared = m_inFlight->answer;
         co_return co_await shared;
     }
 
@@ -172,8 +152,6 @@ QCoro::Task<StartupProfileSync> StartupProfileSyncState::runStartupProfileSync(P
 
 void StartupProfileSyncState::finish(const std::shared_ptr<Run>& run, const StartupProfileSync& result)
 {
-    run->done = true;
-    run->result = result;
     // A newer run (another profile, or a forced one after markStartupProfileSyncUsable) owns
     // the state now: this one only answers its own callers.
     if (m_inFlight == run) {
@@ -189,8 +167,7 @@ void StartupProfileSyncState::finish(const std::shared_ptr<Run>& run, const Star
                                        report);
         }
     }
-    for (std::coroutine_handle<> waiter : std::exchange(run->waiters, {}))
-        waiter.resume();
+    run->answer.set(result);
 }
 
 void StartupProfileSyncState::markStartupProfileSyncUsable(const ProfileSnapshot& snapshot, std::exception_ptr error)

@@ -1,5 +1,6 @@
 #include "settings/settings_updates.h"
 
+#include "async/turn_chain.h"
 #include "core/app_error_reporter.h"
 #include "core/log.h"
 #include "settings/guide_secrets.h"
@@ -9,83 +10,22 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
-#include <coroutine>
-#include <deque>
 #include <utility>
 
 namespace ostrel {
 namespace {
 
-// Lets one step run at a time, in the order the steps asked. A step holds its Turn until it
-// ends (normally or by an exception); the next waiting step then resumes.
-class SerialQueue {
-public:
-    class Turn {
-    public:
-        explicit Turn(SerialQueue* queue)
-            : m_queue(queue)
-        {
-        }
-        Turn(Turn&& other) noexcept
-            : m_queue(std::exchange(other.m_queue, nullptr))
-        {
-        }
-        Turn(const Turn&) = delete;
-        Turn& operator=(const Turn&) = delete;
-        Turn& operator=(Turn&&) = delete;
-        ~Turn()
-        {
-            if (m_queue)
-                m_queue->release();
-        }
-
-    private:
-        SerialQueue* m_queue;
-    };
-
-    struct Awaiter {
-        SerialQueue* queue;
-        bool await_ready() const noexcept
-        {
-            if (queue->m_busy)
-                return false;
-            queue->m_busy = true;
-            return true;
-        }
-        void await_suspend(std::coroutine_handle<> handle) { queue->m_waiting.push_back(handle); }
-        Turn await_resume() const noexcept { return Turn(queue); }
-    };
-
-    Awaiter take() { return Awaiter{this}; }
-
-private:
-    void release()
-    {
-        if (m_waiting.empty()) {
-            m_busy = false;
-            return;
-        }
-        // The turn passes straight to the next step, so no newer step can slip in between.
-        const std::coroutine_handle<> next = m_waiting.front();
-        m_waiting.pop_front();
-        next.resume();
-    }
-
-    bool m_busy = false;
-    std::deque<std::coroutine_handle<>> m_waiting;
-};
-
 // One settings record lives in the app, so its writes and its sends each form one line.
-SerialQueue& localWrites()
+TurnChain& localWrites()
 {
-    static SerialQueue queue;
-    return queue;
+    static TurnChain chain;
+    return chain;
 }
 
-SerialQueue& remoteSends()
+TurnChain& remoteSends()
 {
-    static SerialQueue queue;
-    return queue;
+    static TurnChain chain;
+    return chain;
 }
 
 QString jsonText(const QJsonValue& value)
@@ -196,12 +136,12 @@ QCoro::Task<void> updateLocalSettings(SettingsState& state, LocalSettings next, 
 {
     state.publish(next);
     {
-        const SerialQueue::Turn turn = co_await localWrites().take();
+        const TurnChain::Turn turn = co_await localWrites().enter();
         co_await saveSettingsAndQueueSync(state.repository(), next);
     }
     if (!remote || !state.isSignedIn())
         co_return;
-    const SerialQueue::Turn turn = co_await remoteSends().take();
+    const TurnChain::Turn turn = co_await remoteSends().enter();
     try {
         if (std::shared_ptr<ProfileSettingsClient> client = state.profileSettingsClient())
             co_await sendProfileSettings(std::move(client), next);

@@ -1,6 +1,7 @@
 #include "sources/background_source_sync.h"
 
 #include "account/api_client.h"
+#include "async/timeout_race.h"
 #include "core/log.h"
 #include "sources/source_errors.h"
 #include "sources/source_modules.h"
@@ -10,7 +11,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
-#include <coroutine>
 #include <typeinfo>
 
 namespace ostrel {
@@ -38,44 +38,8 @@ QString isoNow(const Clock& clock)
 
 QString noticeKey(const QString& id) { return QStringLiteral("sync:catalog:") + id; }
 
-// Whichever comes first: the task's answer or the time-out.
-struct RaceState {
-    bool done = false;
-    bool timedOut = false;
-    std::optional<QList<ActivePlayback>> value;
-    std::exception_ptr error;
-    std::coroutine_handle<> waiter;
-    void finish()
-    {
-        done = true;
-        if (waiter)
-            std::exchange(waiter, {}).resume();
-    }
-};
-
-QCoro::Task<void> driveRace(std::shared_ptr<RaceState> state, QCoro::Task<QList<ActivePlayback>> task)
-{
-    try {
-        auto valueTask = std::move(task);
-        QList<ActivePlayback> value = co_await std::move(valueTask);
-        if (!state->done) {
-            state->value = std::move(value);
-            state->finish();
-        }
-    } catch (...) {
-        if (!state->done) {
-            state->error = std::current_exception();
-            state->finish();
-        }
-    }
-}
-
-struct RaceAwaiter {
-    RaceState* state;
-    bool await_ready() const noexcept { return state->done; }
-    void await_suspend(std::coroutine_handle<> handle) noexcept { state->waiter = handle; }
-    void await_resume() const noexcept { }
-};
+// Thrown when the active playbacks took longer than their time-out.
+struct ActivePlaybacksTimedOut { };
 
 QString errorTypeName(std::exception_ptr error)
 {
@@ -523,27 +487,18 @@ QCoro::Task<QList<ActivePlayback>> BackgroundSourceSync::fetchActivePlaybacksSaf
 {
     if (!m_ports.activePlaybacks)
         co_return QList<ActivePlayback>{};
-    auto state = std::make_shared<RaceState>();
-    TimerHandle timer = m_scheduler.singleShot(m_timing.activePlaybacksTimeout, [state] {
-        if (!state->done) {
-            state->timedOut = true;
-            state->finish();
-        }
-    });
+    QString reason;
     try {
-        driveRace(state, m_ports.activePlaybacks());
+        QList<ActivePlayback> value =
+            co_await withTimeout(m_ports.activePlaybacks(), &m_scheduler, m_timing.activePlaybacksTimeout,
+                                 std::make_exception_ptr(ActivePlaybacksTimedOut{}));
+        co_return value;
+    } catch (const ActivePlaybacksTimedOut&) {
+        reason = QStringLiteral("TimeoutException");
     } catch (...) {
-        if (!state->done) {
-            state->error = std::current_exception();
-            state->finish();
-        }
+        reason = errorTypeName(std::current_exception());
     }
-    co_await RaceAwaiter{state.get()};
-    timer.cancel();
-    if (state->value)
-        co_return std::as_const(*state->value);
-    logLine("index", QStringLiteral("active playbacks unknown: %1")
-                         .arg(state->timedOut ? QStringLiteral("TimeoutException") : errorTypeName(state->error)));
+    logLine("index", QStringLiteral("active playbacks unknown: %1").arg(reason));
     co_return QList<ActivePlayback>{};
 }
 

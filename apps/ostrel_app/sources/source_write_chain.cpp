@@ -1,6 +1,6 @@
 #include "sources/source_write_chain.h"
 
-#include <utility>
+#include <algorithm>
 
 namespace ostrel {
 
@@ -24,57 +24,19 @@ SourceListLedger& SourceListLedger::of(QObject& preferences)
     return *new SourceListLedger(&preferences);
 }
 
-bool SourceWriteTurnAwaiter::await_ready()
+QCoro::Task<SourceWriteTurn> SourceListLedger::enterWriteTurn(const QString& key)
 {
-    if (ledger->m_queues.contains(key))
-        return false;
-    ledger->m_queues.insert(key, {});
-    return true;
+    m_chains.removeIf([](const auto& entry) { return entry.value()->isIdle(); });
+    std::shared_ptr<TurnChain>& chain = m_chains[key];
+    if (!chain)
+        chain = std::make_shared<TurnChain>();
+    return chain->enter();
 }
 
-void SourceWriteTurnAwaiter::await_suspend(std::coroutine_handle<> handle) { ledger->m_queues[key].push_back(handle); }
-
-SourceWriteTurn::SourceWriteTurn(SourceListLedger* ledger, QString key)
-    : m_ledger(ledger)
-    , m_key(std::move(key))
-    , m_held(true)
+int SourceListLedger::pendingWriteKeys() const
 {
-}
-
-SourceWriteTurn::SourceWriteTurn(SourceWriteTurn&& other) noexcept
-    : m_ledger(std::move(other.m_ledger))
-    , m_key(std::move(other.m_key))
-    , m_held(std::exchange(other.m_held, false))
-{
-}
-
-SourceWriteTurn& SourceWriteTurn::operator=(SourceWriteTurn&& other) noexcept
-{
-    if (this != &other) {
-        end();
-        m_ledger = std::move(other.m_ledger);
-        m_key = std::move(other.m_key);
-        m_held = std::exchange(other.m_held, false);
-    }
-    return *this;
-}
-
-void SourceWriteTurn::end()
-{
-    if (!std::exchange(m_held, false) || !m_ledger)
-        return;
-    auto& queues = m_ledger->m_queues;
-    const auto it = queues.find(m_key);
-    if (it == queues.end())
-        return;
-    if (it->empty()) {
-        queues.erase(it);
-        return;
-    }
-    // The turn passes straight to the next write, so no newer write can slip in between.
-    const std::coroutine_handle<> next = it->front();
-    it->pop_front();
-    next.resume();
+    return int(std::count_if(m_chains.cbegin(), m_chains.cend(),
+                             [](const std::shared_ptr<TurnChain>& chain) { return !chain->isIdle(); }));
 }
 
 } // namespace ostrel

@@ -1,46 +1,22 @@
 #pragma once
 
+#include "async/turn_chain.h"
+
 #include <QHash>
 #include <QObject>
-#include <QPointer>
 #include <QSet>
 #include <QString>
 
-#include <coroutine>
-
-#include <deque>
+#include <memory>
 
 namespace ostrel {
 
 class SourceListLedger;
 
 // One write's turn on a stored source list, held until the write ends (or the turn is moved).
-class SourceWriteTurn {
-public:
-    SourceWriteTurn() = default;
-    SourceWriteTurn(SourceListLedger* ledger, QString key);
-    SourceWriteTurn(SourceWriteTurn&& other) noexcept;
-    SourceWriteTurn& operator=(SourceWriteTurn&& other) noexcept;
-    SourceWriteTurn(const SourceWriteTurn&) = delete;
-    SourceWriteTurn& operator=(const SourceWriteTurn&) = delete;
-    ~SourceWriteTurn() { end(); }
-
-    // Hands the turn to the next waiting write (or frees the key).
-    void end();
-
-private:
-    QPointer<SourceListLedger> m_ledger;
-    QString m_key;
-    bool m_held = false;
-};
-
-struct SourceWriteTurnAwaiter {
-    SourceListLedger* ledger;
-    QString key;
-    bool await_ready();
-    void await_suspend(std::coroutine_handle<> handle);
-    SourceWriteTurn await_resume() { return SourceWriteTurn(ledger, key); }
-};
+#ifndef Q_MOC_RUN
+using SourceWriteTurn = TurnChain::Turn;
+#endif
 
 // What every source records store over one preferences store shares, kept by that store (a
 // child object of it) so that it lasts exactly as long as the lists it guards:
@@ -53,9 +29,11 @@ public:
     // The preferences store's ledger, made on first use.
     static SourceListLedger& of(QObject& preferences);
 
-    SourceWriteTurnAwaiter enterWriteTurn(QString key) { return SourceWriteTurnAwaiter{this, std::move(key)}; }
+#ifndef Q_MOC_RUN
+    QCoro::Task<SourceWriteTurn> enterWriteTurn(const QString& key);
+#endif
     // Keys with a write running or waiting.
-    int pendingWriteKeys() const { return int(m_queues.size()); }
+    int pendingWriteKeys() const;
 
     // True the first time a marker is seen.
     bool firstSighting(const QString& marker)
@@ -67,13 +45,10 @@ public:
     }
 
 private:
-    friend struct SourceWriteTurnAwaiter;
-    friend class SourceWriteTurn;
-
     explicit SourceListLedger(QObject* owner);
 
-    // A key is present exactly while a write holds its turn.
-    QHash<QString, std::deque<std::coroutine_handle<>>> m_queues;
+    // A key's chain is kept while a write holds or waits for its turn.
+    QHash<QString, std::shared_ptr<TurnChain>> m_chains;
     QSet<QString> m_reported;
 };
 

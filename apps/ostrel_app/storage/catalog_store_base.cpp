@@ -14,16 +14,23 @@
 
 namespace ostrel {
 
+namespace {
+
+QCoro::Task<void> holdTurn(QCoro::Task<TurnChain::Turn> entering, std::shared_ptr<std::optional<TurnChain::Turn>> held)
+{
+    held->emplace(co_await std::move(entering));
+}
+
+} // namespace
+
+QCoro::Task<void> AsyncLock::acquire() { return holdTurn(m_chain.enter(), m_held); }
+
 void AsyncLock::release()
 {
-    if (m_waiters.empty()) {
-        m_locked = false;
-        return;
-    }
-    // The lock passes straight to the next waiter, so nobody can slip in between.
-    auto next = m_waiters.front();
-    m_waiters.pop_front();
-    next.resume();
+    // Ending the turn resumes the next holder, which stores its own turn in the same slot: empty
+    // the slot first.
+    if (std::optional<TurnChain::Turn> ending = std::exchange(*m_held, std::nullopt))
+        ending->end();
 }
 
 CatalogStoreBase::DirectoryProvider CatalogStoreBase::applicationSupportDirectory()
@@ -58,29 +65,9 @@ QCoro::Task<SqliteExecutor*> CatalogStoreBase::database()
         if (m_executor)
             co_return m_executor.get();
     }
-    if (m_pendingOpen) {
-        co_await OpenAwaiter{m_pendingOpen};
-        if (!m_executor)
-            throw ProgramError(QStringLiteral("catalogue database closed while it was opening"));
-        co_return m_executor.get();
-    }
-
-    auto attempt = std::make_shared<OpenAttempt>();
-    m_pendingOpen = attempt;
-    try {
-        QCoro::Task<void> opening = openNow();
-        co_await std::move(opening);
-    } catch (...) {
-        attempt->error = std::current_exception();
-    }
-    if (m_pendingOpen == attempt)
-        m_pendingOpen.reset();
-    attempt->done = true;
-    auto waiters = std::move(attempt->waiters);
-    for (auto waiter : waiters)
-        waiter.resume();
-    if (attempt->error)
-        std::rethrow_exception(attempt->error);
+    co_await m_opening.run([this] { return openNow(); });
+    if (!m_executor)
+        throw ProgramError(QStringLiteral("catalogue database closed while it was opening"));
     co_return m_executor.get();
 }
 
@@ -108,10 +95,9 @@ QCoro::Task<void> CatalogStoreBase::openNow()
 
 QCoro::Task<void> CatalogStoreBase::closeStoreDatabase()
 {
-    if (m_pendingOpen) {
-        OpenAwaiter waiting{m_pendingOpen};
+    if (m_opening.isRunning()) {
         try {
-            co_await waiting;
+            co_await m_opening.run([this] { return openNow(); });
         } catch (...) {
             // A failed open leaves nothing to close.
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "async/single_flight.h"
+#include "async/turn_chain.h"
 #include "sqlite/database.h"
 #include "sqlite/sqlite_executor.h"
 #include "storage/catalog_fts.h"
@@ -7,8 +9,6 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
-#include <coroutine>
-#include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -23,30 +23,19 @@ using SwapSink = std::function<QCoro::Task<void>(SwapChunkJob job, qint64 rows)>
 // Rows a batch writer puts in one transaction.
 inline constexpr qsizetype kSwapChunkRows = 500;
 
-// A first-in first-out lock for coroutines of one thread.
+// A first-in first-out lock for coroutines of one thread, over a turn chain for the places
+// that release it by hand.
 class AsyncLock {
 public:
-    struct Awaiter {
-        AsyncLock* lock;
-        bool await_ready() const noexcept
-        {
-            if (lock->m_locked)
-                return false;
-            lock->m_locked = true;
-            return true;
-        }
-        void await_suspend(std::coroutine_handle<> handle) { lock->m_waiters.push_back(handle); }
-        void await_resume() const noexcept { }
-    };
-
-    // `co_await lock.acquire();` ... `lock.release();` (ownership passes straight to the next waiter).
-    Awaiter acquire() { return Awaiter{this}; }
+    // `co_await lock.acquire();` ... `lock.release();` (ownership passes straight to the next
+    // waiter). The place in line is taken at the call.
+    QCoro::Task<void> acquire();
     void release();
-    bool isLocked() const { return m_locked; }
+    bool isLocked() const { return !m_chain.isIdle(); }
 
 private:
-    bool m_locked = false;
-    std::deque<std::coroutine_handle<>> m_waiters;
+    TurnChain m_chain;
+    std::shared_ptr<std::optional<TurnChain::Turn>> m_held = std::make_shared<std::optional<TurnChain::Turn>>();
 };
 
 // What the two catalogue stores share: the lazily opened connection on its own executor thread,
@@ -109,28 +98,13 @@ protected:
                                      std::function<QCoro::Task<void>(SwapSink)> produce);
 
 private:
-    struct OpenAttempt {
-        bool done = false;
-        std::exception_ptr error;
-        std::deque<std::coroutine_handle<>> waiters;
-    };
-    struct OpenAwaiter {
-        std::shared_ptr<OpenAttempt> attempt;
-        bool await_ready() const noexcept { return attempt->done; }
-        void await_suspend(std::coroutine_handle<> handle) { attempt->waiters.push_back(handle); }
-        void await_resume() const
-        {
-            if (attempt->error)
-                std::rethrow_exception(attempt->error);
-        }
-    };
-
     QCoro::Task<void> openNow();
 
     StoreTraits m_traits;
     DirectoryProvider m_directoryProvider;
     std::unique_ptr<SqliteExecutor> m_executor;
-    std::shared_ptr<OpenAttempt> m_pendingOpen;
+    // Concurrent first calls share one open.
+    SingleFlight<void> m_opening;
     bool m_ftsReady = false;
     bool m_recheckFts = false;
     std::optional<qint64> m_lastRevision;

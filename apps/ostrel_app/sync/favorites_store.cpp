@@ -177,8 +177,7 @@ std::optional<UserDataScope> FavoritesStore::scope() const
 QCoro::Task<void> FavoritesStore::closeDatabase()
 {
     // A write under way ends on the file it began on.
-    QCoro::Task<void> waiting = m_writes.waitTurn();
-    co_await std::move(waiting);
+    const TurnChain::Turn turn = co_await m_writes.enter();
     std::unique_ptr<SqliteExecutor> closing = std::move(m_executor);
     std::exception_ptr failure;
     if (closing) {
@@ -188,7 +187,6 @@ QCoro::Task<void> FavoritesStore::closeDatabase()
             failure = std::current_exception();
         }
     }
-    m_writes.releaseTurn();
     if (failure)
         std::rethrow_exception(failure);
 }
@@ -302,19 +300,12 @@ QCoro::Task<void> FavoritesStore::toggleStep(UserDataScope scope, FavoriteRecord
 
 QCoro::Task<void> FavoritesStore::toggleFavoriteRow(FavoriteRecord record)
 {
-    QCoro::Task<void> turn = m_writes.waitTurn();
-    co_await std::move(turn);
-    try {
-        // The scope is read in the step: a toggle queued before a sign-out writes nothing.
-        if (const std::optional<UserDataScope> current = scope()) {
-            QCoro::Task<void> step = toggleStep(*current, std::move(record));
-            co_await std::move(step);
-        }
-    } catch (...) {
-        m_writes.releaseTurn();
-        throw;
+    const TurnChain::Turn turn = co_await m_writes.enter();
+    // The scope is read in the step: a toggle queued before a sign-out writes nothing.
+    if (const std::optional<UserDataScope> current = scope()) {
+        QCoro::Task<void> step = toggleStep(*current, std::move(record));
+        co_await std::move(step);
     }
-    m_writes.releaseTurn();
 }
 
 Stream<QList<FavoriteRecord>> FavoritesStore::favoritesChanges() const
@@ -370,9 +361,8 @@ QCoro::Task<void> FavoritesStore::enrichOne(UserDataScope scope, FavoriteRecord 
         snapshot.rating = details.rating;
         // The details carry no year of their own: the stored one stays.
         snapshot.year = row.snapshot.year;
-        QCoro::Task<void> turn = m_writes.waitTurn();
-        co_await std::move(turn);
-        try {
+        {
+            const TurnChain::Turn turn = co_await m_writes.enter();
             QCoro::Task<void> writing = executor().run([scope, row, snapshot](Database& db) {
                 Statement statement = db.cached(
                     "UPDATE favorites SET snapshot_title = ?1, snapshot_overview = ?2, snapshot_poster = ?3, "
@@ -387,11 +377,7 @@ QCoro::Task<void> FavoritesStore::enrichOne(UserDataScope scope, FavoriteRecord 
             co_await std::move(writing);
             QCoro::Task<void> refreshing = refreshFavorites();
             co_await std::move(refreshing);
-        } catch (...) {
-            m_writes.releaseTurn();
-            throw;
         }
-        m_writes.releaseTurn();
     } catch (...) {
         logEnrichmentFailure(std::current_exception());
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "async/turn_chain.h"
 #include "clock/clock.h"
 #include "state/stream.h"
 #include "sync/playback_request.h"
@@ -95,7 +96,7 @@ private:
     Clock& m_clock;
     std::function<Database()> m_opener;
     std::unique_ptr<SqliteExecutor> m_executor;
-    UserDataWriteChain m_writes;
+    TurnChain m_writes;
     std::shared_ptr<Listeners> m_listeners;
 };
 

@@ -175,8 +175,7 @@ SqliteExecutor& PlaybackProgressStore::executor()
 QCoro::Task<void> PlaybackProgressStore::closeDatabase()
 {
     // A write under way ends on the file it began on.
-    QCoro::Task<void> waiting = waitTurn();
-    co_await std::move(waiting);
+    const TurnChain::Turn turn = co_await m_writes.enter();
     std::unique_ptr<SqliteExecutor> closing = std::move(m_executor);
     std::exception_ptr failure;
     if (closing) {
@@ -186,7 +185,6 @@ QCoro::Task<void> PlaybackProgressStore::closeDatabase()
             failure = std::current_exception();
         }
     }
-    releaseTurn();
     if (failure)
         std::rethrow_exception(failure);
 }
@@ -202,10 +200,6 @@ void PlaybackProgressStore::notifyChanged()
     for (const auto& listener : m_listeners)
         listener();
 }
-
-QCoro::Task<void> PlaybackProgressStore::waitTurn() { return m_writes.waitTurn(); }
-
-void PlaybackProgressStore::releaseTurn() { m_writes.releaseTurn(); }
 
 QCoro::Task<std::optional<WatchProgressRecord>> PlaybackProgressStore::find(UserDataScope scope, WatchProgressKey key)
 {
@@ -344,35 +338,21 @@ QCoro::Task<void> PlaybackProgressStore::removeStep(UserDataScope scope, WatchPr
 
 QCoro::Task<void> PlaybackProgressStore::savePlaybackProgress(ProgressWrite write)
 {
-    QCoro::Task<void> turn = waitTurn();
-    co_await std::move(turn);
-    try {
-        // The scope is read in the step: a write queued before a sign-out writes nothing.
-        if (const std::optional<UserDataScope> current = scope()) {
-            QCoro::Task<void> step = saveStep(*current, std::move(write));
-            co_await std::move(step);
-        }
-    } catch (...) {
-        releaseTurn();
-        throw;
+    const TurnChain::Turn turn = co_await m_writes.enter();
+    // The scope is read in the step: a write queued before a sign-out writes nothing.
+    if (const std::optional<UserDataScope> current = scope()) {
+        QCoro::Task<void> step = saveStep(*current, std::move(write));
+        co_await std::move(step);
     }
-    releaseTurn();
 }
 
 QCoro::Task<void> PlaybackProgressStore::removeWatchProgress(WatchProgressKey key)
 {
-    QCoro::Task<void> turn = waitTurn();
-    co_await std::move(turn);
-    try {
-        if (const std::optional<UserDataScope> current = scope()) {
-            QCoro::Task<void> step = removeStep(*current, std::move(key));
-            co_await std::move(step);
-        }
-    } catch (...) {
-        releaseTurn();
-        throw;
+    const TurnChain::Turn turn = co_await m_writes.enter();
+    if (const std::optional<UserDataScope> current = scope()) {
+        QCoro::Task<void> step = removeStep(*current, std::move(key));
+        co_await std::move(step);
     }
-    releaseTurn();
 }
 
 QCoro::Task<std::optional<WatchProgressKey>> PlaybackProgressStore::recordWatchProgress(WatchProgressUpdate update,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "async/turn_chain.h"
 #include "clock/clock.h"
 #include "sync/playback_request.h"
 #include "sync/sync_op_queue.h"
@@ -108,8 +109,6 @@ public:
 
 private:
     SqliteExecutor& executor();
-    QCoro::Task<void> waitTurn();
-    void releaseTurn();
     QCoro::Task<void> saveStep(UserDataScope scope, ProgressWrite write);
     QCoro::Task<void> removeStep(UserDataScope scope, WatchProgressKey key);
     QCoro::Task<std::optional<WatchProgressRecord>> find(UserDataScope scope, WatchProgressKey key);
@@ -124,7 +123,7 @@ private:
     Clock& m_clock;
     std::function<Database()> m_opener;
     std::unique_ptr<SqliteExecutor> m_executor;
-    UserDataWriteChain m_writes;
+    TurnChain m_writes;
     std::vector<std::function<void()>> m_listeners;
 };
 

@@ -47,37 +47,6 @@ std::optional<UserDataScope> userDataScope(const UserDataScope& ids)
     return ids;
 }
 
-struct UserDataWriteChain::Turn {
-    UserDataWriteChain* chain;
-    bool await_ready()
-    {
-        if (chain->m_busy)
-            return false;
-        chain->m_busy = true;
-        return true;
-    }
-    void await_suspend(std::coroutine_handle<> handle) { chain->m_waiting.push_back(handle); }
-    void await_resume() { }
-};
-
-QCoro::Task<void> UserDataWriteChain::waitTurn()
-{
-    Turn turn{this};
-    co_await turn;
-}
-
-void UserDataWriteChain::releaseTurn()
-{
-    if (m_waiting.empty()) {
-        m_busy = false;
-        return;
-    }
-    // The turn passes straight to the next step in line.
-    std::coroutine_handle<> next = m_waiting.front();
-    m_waiting.pop_front();
-    next.resume();
-}
-
 std::optional<Micros> readSyncTime(const Statement& row, int column)
 {
     const std::optional<QString> text = row.get<std::optional<QString>>(column);

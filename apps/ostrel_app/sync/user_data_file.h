@@ -7,10 +7,6 @@
 
 #include <QString>
 
-#include <QCoro/QCoroTask>
-
-#include <coroutine>
-#include <deque>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -36,18 +32,5 @@ SyncState readSyncState(const std::optional<QString>& text);
 // The eight snapshot columns from `first` on: title, provider, media type, overview, poster,
 // backdrop, rating, year.
 ContentSnapshot readContentSnapshot(const Statement& row, int first);
-
-// The writes of one store, one at a time in call order: a write waits for its turn and hands
-// it on when done, whether it succeeded or failed, so a failed write never blocks the next.
-class UserDataWriteChain {
-public:
-    QCoro::Task<void> waitTurn();
-    void releaseTurn();
-
-private:
-    struct Turn;
-    bool m_busy = false;
-    std::deque<std::coroutine_handle<>> m_waiting;
-};
 
 } // namespace ostrel
