@@ -14,10 +14,16 @@ class AppErrorReporter;
 // outlive the work.
 void runDetached(AppErrorReporter& reporter, const QString& label, QCoro::Task<void> task);
 
+namespace detail {
+
+// The value is dropped: only a failure is of interest.
+template <typename T> QCoro::Task<void> discardValue(QCoro::Task<T> task) { co_await std::move(task); }
+
+} // namespace detail
+
 template <typename T> void runDetached(AppErrorReporter& reporter, const QString& label, QCoro::Task<T> task)
 {
-    runDetached(reporter, label,
-                [](QCoro::Task<T> inner) -> QCoro::Task<void> { co_await std::move(inner); }(std::move(task)));
+    runDetached(reporter, label, detail::discardValue(std::move(task)));
 }
 
 } // namespace ostrel

@@ -23,6 +23,9 @@ namespace ostrel {
 
 namespace {
 
+// An answer already known, where a resolver must answer a task.
+QCoro::Task<std::optional<PlaybackRequest>> readyAnswer(std::optional<PlaybackRequest> answer) { co_return answer; }
+
 QString failureWord(PlaybackFailureKind kind)
 {
     switch (kind) {
@@ -262,9 +265,7 @@ PlayerScaffoldConfig buildPlayerScaffold(StateContainer& container, const Player
         };
         config.failoverResolver = [c](PlaybackRequest current, Micros position,
                                       QSet<QString> failed) -> QCoro::Task<std::optional<PlaybackRequest>> {
-            return [](std::optional<PlaybackRequest> answer) -> QCoro::Task<std::optional<PlaybackRequest>> {
-                co_return answer;
-            }(failoverRequest(c->read(playbackAlternatives), current, position, failed));
+            return readyAnswer(failoverRequest(c->read(playbackAlternatives), current, position, failed));
         };
     }
     config.onRequestChanged = [c, liveActions](const PlaybackRequest& request) {

@@ -18,6 +18,9 @@ template <typename T> struct CacheEntry {
     std::shared_ptr<PendingAnswer<T>> pending;
 };
 
+// The frame holds the function while its task runs.
+template <typename T> QCoro::Task<T> fetchHeld(std::function<QCoro::Task<T>()> fetch) { co_return co_await fetch(); }
+
 template <typename T>
 QCoro::Task<T> cachedAnswer(std::shared_ptr<QHash<QString, CacheEntry<T>>> cache, Clock& clock, QString key,
                             std::function<QCoro::Task<T>()> fetch)
@@ -25,12 +28,7 @@ QCoro::Task<T> cachedAnswer(std::shared_ptr<QHash<QString, CacheEntry<T>>> cache
     const Micros now = clock.now();
     auto it = cache->find(key);
     if (it == cache->end() || now - it->storedAt >= Micros(EpisodeMetadataResolver::keepFor)) {
-        std::function<QCoro::Task<T>()> held = std::move(fetch);
-        auto call = [](std::function<QCoro::Task<T>()> f) -> QCoro::Task<T> {
-            QCoro::Task<T> task = f();
-            co_return co_await std::move(task);
-        };
-        it = cache->insert(key, CacheEntry<T>{now, PendingAnswer<T>::start(call(std::move(held)))});
+        it = cache->insert(key, CacheEntry<T>{now, PendingAnswer<T>::start(fetchHeld(std::move(fetch)))});
     }
     std::shared_ptr<PendingAnswer<T>> pending = it->pending;
     try {

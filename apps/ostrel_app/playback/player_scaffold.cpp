@@ -423,6 +423,15 @@ QCoro::Task<void> PlayerScaffoldState::switchPlayerRequest(PlaybackRequest reque
         emit requestSwitched();
 }
 
+QCoro::Task<void> PlayerScaffoldState::applyPickedChannel(QPointer<PlayerScaffoldState> self, PlaybackRequest request)
+{
+    if (!self || !self->m_mounted)
+        co_return;
+    co_await self->switchPlayerRequest(std::move(request));
+    if (self && self->m_mounted && self->m_pickerOpen)
+        self->pinControlsForOverlay();
+}
+
 QCoro::Task<void> PlayerScaffoldState::openLiveChannelPicker()
 {
     if (m_pickerOpen)
@@ -433,13 +442,7 @@ QCoro::Task<void> PlayerScaffoldState::openLiveChannelPicker()
     std::optional<PlaybackRequest> answer;
     if (m_config.channelPicker) {
         // A channel chosen while the picker stays open plays at once; the picker keeps the pin.
-        auto applyNow = [self](PlaybackRequest request) -> QCoro::Task<void> {
-            if (!self || !self->m_mounted)
-                co_return;
-            co_await self->switchPlayerRequest(std::move(request));
-            if (self && self->m_mounted && self->m_pickerOpen)
-                self->pinControlsForOverlay();
-        };
+        auto applyNow = [self](PlaybackRequest request) { return applyPickedChannel(self, std::move(request)); };
         try {
             auto picker = m_config.channelPicker;
             PlaybackRequest current = m_request;

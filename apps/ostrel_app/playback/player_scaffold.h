@@ -297,6 +297,8 @@ private:
     static QCoro::Task<void> runStreamProbe(QPointer<PlayerScaffoldState> self, QString url, PlaybackHeaders headers,
                                             QString text, quint64 failureGeneration);
     static QCoro::Task<void> failOverToAlternativeSource(QPointer<PlayerScaffoldState> self);
+    // A channel chosen while the picker stays open.
+    static QCoro::Task<void> applyPickedChannel(QPointer<PlayerScaffoldState> self, PlaybackRequest request);
     static QCoro::Task<void> skipReconnectBurst(QPointer<PlayerScaffoldState> self, Micros rewind);
     static QCoro::Task<void> refreshLiveOsd(QPointer<PlayerScaffoldState> self);
     static QCoro::Task<void> setUpWindowFullScreen(QPointer<PlayerScaffoldState> self);

@@ -57,6 +57,18 @@ std::optional<QString> snapshotImage(const std::optional<ContentSnapshot>& snaps
 
 QCoro::Task<OptionalRequest> fixedAnswer(OptionalRequest answer) { co_return answer; }
 
+// The previous episode, or none when asking fails.
+QCoro::Task<std::optional<PlaybackRequest>> askOrNothing(PlayerEpisodeConfig::RequestResolver resolver,
+                                                         PlaybackRequest request)
+{
+    try {
+        QCoro::Task<OptionalRequest> task = callRequestResolver(std::move(resolver), std::move(request));
+        co_return co_await std::move(task);
+    } catch (...) {
+        co_return std::nullopt;
+    }
+}
+
 QCoro::Task<OptionalRequest> pendingAnswer(std::shared_ptr<PendingAnswer<OptionalRequest>> pending)
 {
     QCoro::Task<OptionalRequest> task = pending->wait();
@@ -275,6 +287,50 @@ void PlayerUpNext::playNow()
     runDetached(m_reporter, QStringLiteral("player_up_next_play_now"), playNextEpisode(false));
 }
 
+QCoro::Task<void> PlayerUpNext::applyNextEpisode(QPointer<PlayerUpNext> self, quint64 generation,
+                                                 std::shared_ptr<PendingAnswer<OptionalRequest>> pending)
+{
+    try {
+        QCoro::Task<std::optional<PlaybackRequest>> waiting = pending->wait();
+        std::optional<PlaybackRequest> answer = co_await std::move(waiting);
+        if (!self || generation != self->m_scaffold.openGeneration() || !self->m_scaffold.isMounted())
+            co_return;
+        self->m_resolvedNextRequest = std::move(answer);
+        self->m_nextEpisodeResolving = false;
+        emit self->changed();
+        if (self->m_lastOnDemandPosition)
+            self->upNextTick(*self->m_lastOnDemandPosition);
+    } catch (...) {
+        if (self && generation == self->m_scaffold.openGeneration()) {
+            self->m_resolvedNextRequest.reset();
+            self->m_nextEpisodeResolving = false;
+        }
+    }
+}
+
+QCoro::Task<void>
+PlayerUpNext::applyNextItemInfo(QPointer<PlayerUpNext> self, quint64 generation,
+                                std::shared_ptr<PendingAnswer<std::optional<EpisodeDisplayInfo>>> pending)
+{
+    QCoro::Task<std::optional<EpisodeDisplayInfo>> waiting = pending->wait();
+    std::optional<EpisodeDisplayInfo> info = co_await std::move(waiting);
+    if (!self || generation != self->m_scaffold.openGeneration() || !info || info->title.isEmpty())
+        co_return;
+    self->m_nextItemInfo = std::move(info);
+    emit self->changed();
+}
+
+QCoro::Task<void> PlayerUpNext::applyCurrentEpisodeInfo(QPointer<PlayerUpNext> self, quint64 generation,
+                                                        WatchProgressKey key)
+{
+    QCoro::Task<std::optional<EpisodeDisplayInfo>> lookup = self->lookUpEpisode(std::move(key));
+    std::optional<EpisodeDisplayInfo> info = co_await std::move(lookup);
+    if (!self || !info || info->title.isEmpty() || generation != self->m_scaffold.openGeneration())
+        co_return;
+    self->m_scaffold.replaceCurrentRequest(
+        copyPlaybackRequestWith(self->m_scaffold.currentRequest(), {info->imageUrl, info->title, std::nullopt}));
+}
+
 void PlayerUpNext::resolveNextEpisode()
 {
     const PlaybackRequest request = m_scaffold.currentRequest();
@@ -283,27 +339,8 @@ void PlayerUpNext::resolveNextEpisode()
     m_nextEpisodeResolving = true;
     const quint64 generation = m_scaffold.openGeneration();
     m_pendingNext = PendingAnswer<OptionalRequest>::start(callRequestResolver(m_config.nextEpisode, request));
-    auto apply = [](QPointer<PlayerUpNext> self, quint64 generation,
-                    std::shared_ptr<PendingAnswer<std::optional<PlaybackRequest>>> pending) -> QCoro::Task<void> {
-        try {
-            QCoro::Task<std::optional<PlaybackRequest>> waiting = pending->wait();
-            std::optional<PlaybackRequest> answer = co_await std::move(waiting);
-            if (!self || generation != self->m_scaffold.openGeneration() || !self->m_scaffold.isMounted())
-                co_return;
-            self->m_resolvedNextRequest = std::move(answer);
-            self->m_nextEpisodeResolving = false;
-            emit self->changed();
-            if (self->m_lastOnDemandPosition)
-                self->upNextTick(*self->m_lastOnDemandPosition);
-        } catch (...) {
-            if (self && generation == self->m_scaffold.openGeneration()) {
-                self->m_resolvedNextRequest.reset();
-                self->m_nextEpisodeResolving = false;
-            }
-        }
-    };
     runDetached(m_reporter, QStringLiteral("player_resolve_next_episode"),
-                apply(QPointer(this), generation, m_pendingNext));
+                applyNextEpisode(QPointer(this), generation, m_pendingNext));
 }
 
 std::optional<WatchProgressKey> PlayerUpNext::keyForItem(const PlaybackFollowUp& item) const
@@ -344,17 +381,8 @@ void PlayerUpNext::prefetchNextItemInfo()
         return;
     m_itemInfoRequest = request;
     m_pendingItemInfo = PendingAnswer<std::optional<EpisodeDisplayInfo>>::start(lookUpEpisode(*key));
-    auto apply = [](QPointer<PlayerUpNext> self, quint64 generation,
-                    std::shared_ptr<PendingAnswer<std::optional<EpisodeDisplayInfo>>> pending) -> QCoro::Task<void> {
-        QCoro::Task<std::optional<EpisodeDisplayInfo>> waiting = pending->wait();
-        std::optional<EpisodeDisplayInfo> info = co_await std::move(waiting);
-        if (!self || generation != self->m_scaffold.openGeneration() || !info || info->title.isEmpty())
-            co_return;
-        self->m_nextItemInfo = std::move(info);
-        emit self->changed();
-    };
     runDetached(m_reporter, QStringLiteral("player_prefetch_next_item"),
-                apply(QPointer(this), m_scaffold.openGeneration(), m_pendingItemInfo));
+                applyNextItemInfo(QPointer(this), m_scaffold.openGeneration(), m_pendingItemInfo));
 }
 
 void PlayerUpNext::loadCurrentEpisodeInfo()
@@ -362,16 +390,8 @@ void PlayerUpNext::loadCurrentEpisodeInfo()
     const PlaybackRequest request = m_scaffold.currentRequest();
     if (!isEpisodeKey(request.progressKey) || request.episodeTitle)
         return;
-    auto load = [](QPointer<PlayerUpNext> self, quint64 generation, WatchProgressKey key) -> QCoro::Task<void> {
-        QCoro::Task<std::optional<EpisodeDisplayInfo>> lookup = self->lookUpEpisode(std::move(key));
-        std::optional<EpisodeDisplayInfo> info = co_await std::move(lookup);
-        if (!self || !info || info->title.isEmpty() || generation != self->m_scaffold.openGeneration())
-            co_return;
-        self->m_scaffold.replaceCurrentRequest(
-            copyPlaybackRequestWith(self->m_scaffold.currentRequest(), {info->imageUrl, info->title, std::nullopt}));
-    };
     runDetached(m_reporter, QStringLiteral("player_current_episode_info"),
-                load(QPointer(this), m_scaffold.openGeneration(), *request.progressKey));
+                applyCurrentEpisodeInfo(QPointer(this), m_scaffold.openGeneration(), *request.progressKey));
 }
 
 void PlayerUpNext::askPreviousEpisode()
@@ -381,17 +401,8 @@ void PlayerUpNext::askPreviousEpisode()
         m_previousEpisodeRequest.reset();
         return;
     }
-    auto ask = [](PlayerEpisodeConfig::RequestResolver resolver,
-                  PlaybackRequest request) -> QCoro::Task<std::optional<PlaybackRequest>> {
-        try {
-            QCoro::Task<OptionalRequest> task = callRequestResolver(std::move(resolver), std::move(request));
-            co_return co_await std::move(task);
-        } catch (...) {
-            co_return std::nullopt;
-        }
-    };
     m_previousEpisodeRequest =
-        PendingAnswer<std::optional<PlaybackRequest>>::start(ask(m_config.previousEpisode, request));
+        PendingAnswer<std::optional<PlaybackRequest>>::start(askOrNothing(m_config.previousEpisode, request));
 }
 
 QCoro::Task<std::optional<PlaybackRequest>> PlayerUpNext::requestForQueueItem(int index)

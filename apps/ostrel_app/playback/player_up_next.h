@@ -6,6 +6,7 @@
 #include "sync/playback_request.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -152,6 +153,14 @@ private:
 #ifndef Q_MOC_RUN
     QCoro::Task<std::optional<EpisodeDisplayInfo>> lookUpEpisode(WatchProgressKey key);
     std::optional<WatchProgressKey> keyForItem(const PlaybackFollowUp& item) const;
+    // Each applies an answer to the player it was asked for, unless another open came since.
+    static QCoro::Task<void> applyNextEpisode(QPointer<PlayerUpNext> self, quint64 generation,
+                                              std::shared_ptr<PendingAnswer<std::optional<PlaybackRequest>>> pending);
+    static QCoro::Task<void>
+    applyNextItemInfo(QPointer<PlayerUpNext> self, quint64 generation,
+                      std::shared_ptr<PendingAnswer<std::optional<EpisodeDisplayInfo>>> pending);
+    static QCoro::Task<void> applyCurrentEpisodeInfo(QPointer<PlayerUpNext> self, quint64 generation,
+                                                     WatchProgressKey key);
 #endif
     bool hasQueueItemWithAddress() const;
 

@@ -40,30 +40,40 @@ void saveLastProfileForAccount(Preferences& preferences, const QString& accountI
     preferences.setText(QStringLiteral("account.last_profile.") + accountId, profileId);
 }
 
+namespace {
+
+QCoro::Task<void> storeServerLiveGroupPreferences(StateContainer* container, QPointer<QObject> lifeline,
+                                                  QHash<QString, QHash<QString, bool>> visibility,
+                                                  QHash<QString, QStringList> order)
+{
+    if (!lifeline)
+        co_return;
+    const LiveUserStateStore store = container->read(liveGroupPreferencesStore);
+    QStringList sourceIds = visibility.keys() + order.keys();
+    std::sort(sourceIds.begin(), sourceIds.end());
+    sourceIds.erase(std::unique(sourceIds.begin(), sourceIds.end()), sourceIds.end());
+    for (const QString& sourceId : sourceIds) {
+        if (sourceId.trimmed().isEmpty())
+            continue; // an entry without its source belongs to none
+        std::optional<QStringList> groups;
+        if (order.contains(sourceId))
+            groups = order.value(sourceId);
+        // The server's own copy: nothing to send back.
+        QCoro::Task<void> saving = saveLiveGroupPreferences(store, sourceId, visibility.value(sourceId), groups, false);
+        co_await std::move(saving);
+    }
+}
+
+} // namespace
+
 StartupProfileSyncSteps buildStartupProfileSyncSteps(Ref& ref)
 {
     StartupProfileSyncSteps steps;
     StateContainer* container = &ref.container();
     QPointer<QObject> lifeline = container->lifeline();
     steps.storeLiveGroupPreferences = [container, lifeline](QHash<QString, QHash<QString, bool>> visibility,
-                                                            QHash<QString, QStringList> order) -> QCoro::Task<void> {
-        if (!lifeline)
-            co_return;
-        const LiveUserStateStore store = container->read(liveGroupPreferencesStore);
-        QStringList sourceIds = visibility.keys() + order.keys();
-        std::sort(sourceIds.begin(), sourceIds.end());
-        sourceIds.erase(std::unique(sourceIds.begin(), sourceIds.end()), sourceIds.end());
-        for (const QString& sourceId : sourceIds) {
-            if (sourceId.trimmed().isEmpty())
-                continue; // an entry without its source belongs to none
-            std::optional<QStringList> groups;
-            if (order.contains(sourceId))
-                groups = order.value(sourceId);
-            // The server's own copy: nothing to send back.
-            QCoro::Task<void> saving =
-                saveLiveGroupPreferences(store, sourceId, visibility.value(sourceId), groups, false);
-            co_await std::move(saving);
-        }
+                                                            QHash<QString, QStringList> order) {
+        return storeServerLiveGroupPreferences(container, lifeline, std::move(visibility), std::move(order));
     };
     return steps;
 }

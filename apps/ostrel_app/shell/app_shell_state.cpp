@@ -38,6 +38,11 @@ namespace {
 
 QCoro::Task<void> nothingToAwait() { co_return; }
 
+QCoro::Task<void> startSuggestedChannel(StateContainer* where, LiveChannelEntry picked, LiveScreenHooks with)
+{
+    co_await startLiveChannel(*where, std::move(picked), std::nullopt, std::move(with));
+}
+
 QCoro::Task<std::optional<CatalogEntry>> findLocalEntry(std::shared_ptr<SourceSearchIndexStore> store, QString id)
 {
     if (!store || id.isEmpty())
@@ -378,6 +383,23 @@ bool AppShellState::suggestionsActive() const
     return !m_dismissed && m_text.trimmed().size() >= minimumSuggestionLength;
 }
 
+QCoro::Task<void> AppShellState::loadSuggestions(QPointer<AppShellState> self,
+                                                 std::shared_ptr<const ShellSuggestionProvider> provider, QString text,
+                                                 bool live, quint64 generation)
+{
+    QList<ShellSuggestion> found;
+    try {
+        found = co_await provider->suggest(text, live);
+    } catch (const std::exception& error) {
+        logWarning("", QStringLiteral("type-ahead failed: ") + QString::fromUtf8(error.what()));
+    }
+    if (!self || self->m_generation != generation)
+        co_return;
+    self->m_suggestions = found;
+    self->m_loading = false;
+    emit self->suggestionsChanged();
+}
+
 void AppShellState::refreshSuggestions()
 {
     const quint64 generation = ++m_generation;
@@ -397,21 +419,7 @@ void AppShellState::refreshSuggestions()
     m_loading = true;
     emit suggestionsChanged();
     QPointer<AppShellState> self(this);
-    auto run = [](QPointer<AppShellState> self, std::shared_ptr<const ShellSuggestionProvider> provider, QString text,
-                  bool live, quint64 generation) -> QCoro::Task<void> {
-        QList<ShellSuggestion> found;
-        try {
-            found = co_await provider->suggest(text, live);
-        } catch (const std::exception& error) {
-            logWarning("", QStringLiteral("type-ahead failed: ") + QString::fromUtf8(error.what()));
-        }
-        if (!self || self->m_generation != generation)
-            co_return;
-        self->m_suggestions = found;
-        self->m_loading = false;
-        emit self->suggestionsChanged();
-    };
-    run(self, provider, m_text.trimmed(), path() == QStringLiteral("/live"), generation);
+    loadSuggestions(self, provider, m_text.trimmed(), path() == QStringLiteral("/live"), generation);
 }
 
 QVariantList AppShellState::suggestions() const
@@ -533,11 +541,7 @@ void AppShellState::playSuggestedChannel(const LiveChannelEntry& channel)
         return nothingToAwait();
     };
     runLiveDetached(QStringLiteral("shell_suggestion_play"),
-                    [](StateContainer* where, LiveChannelEntry picked, LiveScreenHooks with) -> QCoro::Task<void> {
-                        QCoro::Task<LiveStartOutcome> starting =
-                            startLiveChannel(*where, std::move(picked), std::nullopt, std::move(with));
-                        co_await std::move(starting);
-                    }(&container(), channel, std::move(hooks)));
+                    startSuggestedChannel(&container(), channel, std::move(hooks)));
 }
 
 void AppShellState::chooseLocation(const QString& location)

@@ -8,6 +8,7 @@
 #include "shell/shell_holders.h"
 #endif
 
+#include <QPointer>
 #include <QQuickItem>
 #include <QVariantList>
 #include <QVariantMap>
@@ -175,6 +176,9 @@ private:
     void dismiss();
 #ifndef Q_MOC_RUN
     void playSuggestedChannel(const LiveChannelEntry& channel);
+    static QCoro::Task<void> loadSuggestions(QPointer<AppShellState> self,
+                                             std::shared_ptr<const ShellSuggestionProvider> provider, QString text,
+                                             bool live, quint64 generation);
 #endif
     void warmBackdrop(const QVariantMap& item);
 

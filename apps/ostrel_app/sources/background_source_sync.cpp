@@ -342,20 +342,28 @@ QCoro::Task<void> BackgroundSourceSync::requestSourceIndexing(QString id, bool f
     }
 }
 
+namespace {
+
+// Started and dropped: a failure is only logged.
+QCoro::Task<void> syncLogged(std::shared_ptr<BackgroundSourceSync> self, QString id, bool force)
+{
+    try {
+        co_await self->runSourceSync(id, force);
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        logLine("", QStringLiteral("Background source sync failed for %1: %2 %3")
+                        .arg(id, sourceErrorCode(error), sourceErrorMessage(error)));
+    }
+}
+
+} // namespace
+
 void BackgroundSourceSync::requestSourceSync(QString id, std::optional<Millis> delay, bool force)
 {
     if (m_disposed)
         return;
     if (!delay || delay->count() <= 0) {
-        [](std::shared_ptr<BackgroundSourceSync> self, QString id, bool force) -> QCoro::Task<void> {
-            try {
-                co_await self->runSourceSync(id, force);
-            } catch (...) {
-                const std::exception_ptr error = std::current_exception();
-                logLine("", QStringLiteral("Background source sync failed for %1: %2 %3")
-                                .arg(id, sourceErrorCode(error), sourceErrorMessage(error)));
-            }
-        }(shared_from_this(), std::move(id), force);
+        syncLogged(shared_from_this(), std::move(id), force);
         return;
     }
     if (auto it = m_pending.find(id); it != m_pending.end())

@@ -287,10 +287,16 @@ QCoro::Task<void> SourceMaintenance::resyncDueSources(SourceRecordList records)
         std::rethrow_exception(first);
 }
 
+namespace {
+
+QCoro::Task<void> writeNothing() { co_return; }
+
+} // namespace
+
 QCoro::Task<void> SourceMaintenance::purgeSourceSearchEntries(QString sourceId)
 {
     // A swap that writes nothing removes the source's entries and their full-text rows.
-    SwapProducer<CatalogEntry> nothing = [](BatchWriter<CatalogEntry>) -> QCoro::Task<void> { co_return; };
+    SwapProducer<CatalogEntry> nothing = [](BatchWriter<CatalogEntry>) { return writeNothing(); };
     co_await m_deps.search->swapSourceSearchEntries(std::move(nothing), std::move(sourceId));
 }
 

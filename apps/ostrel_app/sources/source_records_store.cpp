@@ -417,28 +417,34 @@ QCoro::Task<void> SourceRecordsStore::updateSourceRecords(SourceRecordsTransform
 QCoro::Task<void> SourceRecordsStore::updateThen(SourceRecordsTransform transform,
                                                  std::function<QCoro::Task<void>()> afterWrite)
 {
-    std::function<QCoro::Task<void>(QString)> action =
-        [this, transform = std::move(transform), afterWrite = std::move(afterWrite)](QString key) -> QCoro::Task<void> {
-        // A key with no list of its own starts from the list that reads show, so the first
-        // write for an account copies the guest's records instead of hiding them.
-        const StoredList base = co_await loadList(key, true);
-        // Writes run one at a time: the ops this one queues are checked against its own list.
-        QHash<QString, QSet<QString>> unresolved;
-        for (auto it = base.unresolved.begin(); it != base.unresolved.end(); ++it)
-            unresolved[it.key().first].insert(it.key().second);
-        for (auto it = base.unresolvedGuides.begin(); it != base.unresolvedGuides.end(); ++it)
-            unresolved[it.key()].insert(kGuideRefName);
-        *m_unresolvedSecrets = std::move(unresolved);
-        const std::optional<SourceRecordList> next = transform(base.records);
-        if (next) {
-            if (base.damagedText)
-                moveDamagedListAside(base.key, *base.damagedText);
-            co_await writeList(key, base, *next);
-        }
-        if (afterWrite)
-            co_await afterWrite();
+    std::function<QCoro::Task<void>(QString)> action = [this, transform = std::move(transform),
+                                                        afterWrite = std::move(afterWrite)](QString key) {
+        return updateInTurn(std::move(key), transform, afterWrite);
     };
     co_await runSerializedSourceWrite<void>(std::move(action));
+}
+
+QCoro::Task<void> SourceRecordsStore::updateInTurn(QString key, SourceRecordsTransform transform,
+                                                   std::function<QCoro::Task<void>()> afterWrite)
+{
+    // A key with no list of its own starts from the list that reads show, so the first
+    // write for an account copies the guest's records instead of hiding them.
+    const StoredList base = co_await loadList(key, true);
+    // Writes run one at a time: the ops this one queues are checked against its own list.
+    QHash<QString, QSet<QString>> unresolved;
+    for (auto it = base.unresolved.begin(); it != base.unresolved.end(); ++it)
+        unresolved[it.key().first].insert(it.key().second);
+    for (auto it = base.unresolvedGuides.begin(); it != base.unresolvedGuides.end(); ++it)
+        unresolved[it.key()].insert(kGuideRefName);
+    *m_unresolvedSecrets = std::move(unresolved);
+    const std::optional<SourceRecordList> next = transform(base.records);
+    if (next) {
+        if (base.damagedText)
+            moveDamagedListAside(base.key, *base.damagedText);
+        co_await writeList(key, base, *next);
+    }
+    if (afterWrite)
+        co_await afterWrite();
 }
 
 QCoro::Task<void> SourceRecordsStore::persistSourceRecords(SourceRecordList records)

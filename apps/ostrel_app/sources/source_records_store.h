@@ -128,6 +128,9 @@ private:
     // The write, then `afterWrite` (when given) before the next write on the key may start, so
     // that the ops and events of successive writes follow their order.
     QCoro::Task<void> updateThen(SourceRecordsTransform transform, std::function<QCoro::Task<void>()> afterWrite);
+    // One update of the list under `key`, in the key's write turn.
+    QCoro::Task<void> updateInTurn(QString key, SourceRecordsTransform transform,
+                                   std::function<QCoro::Task<void>()> afterWrite);
     QCoro::Task<StoredList> loadList(QString key, bool allowFallback) const;
     QCoro::Task<void> writeList(QString key, const StoredList& base, const SourceRecordList& records);
     QCoro::Task<void> removeKey(QString key);

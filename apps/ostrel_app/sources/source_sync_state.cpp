@@ -21,6 +21,12 @@
 
 namespace ostrel {
 
+QCoro::Task<void> runSourceSyncWhileAlive(std::weak_ptr<BackgroundSourceSync> sync, QString id)
+{
+    if (const std::shared_ptr<BackgroundSourceSync> self = sync.lock())
+        co_await self->runSourceSync(std::move(id));
+}
+
 QString indexingNoticeLabel(const OstrelL10n& l10n, const QString& sourceName)
 {
     return l10n.text(QStringLiteral("Indexing ") + sourceName, QStringLiteral("Indexation de ") + sourceName);
@@ -78,24 +84,37 @@ std::optional<QString> acknowledgedIssueKey(StateContainer& container, const QSt
     }
 }
 
+QCoro::Task<std::optional<SourceRecord>> findRecordIn(StateContainer* container, QString id)
+{
+    const std::shared_ptr<SourceRecordsStore> store = container->read(sourceRecordsStoreHolder);
+    co_return co_await store->findSourceRecord(std::move(id));
+}
+
+QCoro::Task<void> saveStatusIn(StateContainer* container, QPointer<QObject> lifeline, SourceRecord record)
+{
+    const std::shared_ptr<SourceRecordsStore> store = container->read(sourceRecordsStoreHolder);
+    co_await store->saveSourceStatus(std::move(record));
+    // The container may have gone while the write ran.
+    if (lifeline)
+        container->invalidate(sourceListState);
+}
+
+QCoro::Task<bool> hasIndexEntriesIn(StateContainer* container, QString id)
+{
+    const std::shared_ptr<SourceSearchIndexStore> store = container->read(sourceSearchIndexStoreSource);
+    co_return co_await store->sourceHasIndexEntries(std::move(id));
+}
+
 } // namespace
 
 std::shared_ptr<BackgroundSourceSync> buildBackgroundSourceSync(Ref& ref)
 {
     StateContainer* container = &ref.container();
     SourceSyncPorts ports;
-    ports.findRecord = [container](QString id) -> QCoro::Task<std::optional<SourceRecord>> {
-        const std::shared_ptr<SourceRecordsStore> store = container->read(sourceRecordsStoreHolder);
-        QCoro::Task<std::optional<SourceRecord>> found = store->findSourceRecord(std::move(id));
-        co_return co_await std::move(found);
-    };
+    ports.findRecord = [container](QString id) { return findRecordIn(container, std::move(id)); };
     const QPointer<QObject> lifeline(container->lifeline());
-    ports.saveStatus = [container, lifeline](SourceRecord record) -> QCoro::Task<void> {
-        const std::shared_ptr<SourceRecordsStore> store = container->read(sourceRecordsStoreHolder);
-        co_await store->saveSourceStatus(std::move(record));
-        // The container may have gone while the write ran.
-        if (lifeline)
-            container->invalidate(sourceListState);
+    ports.saveStatus = [container, lifeline](SourceRecord record) {
+        return saveStatusIn(container, lifeline, std::move(record));
     };
     ports.moduleFor = [container](const SourceRecord& record) {
         return moduleForSourceRecord(container->read(sourceModulesByKind), record);
@@ -127,11 +146,7 @@ std::shared_ptr<BackgroundSourceSync> buildBackgroundSourceSync(Ref& ref)
         return container->read(indexJobRunner)(std::move(request), std::move(progress));
     };
     ports.databaseDirectory = [container] { return container->read(indexDatabaseDirectory)(); };
-    ports.sourceHasIndexEntries = [container](QString id) -> QCoro::Task<bool> {
-        const std::shared_ptr<SourceSearchIndexStore> store = container->read(sourceSearchIndexStoreSource);
-        QCoro::Task<bool> asked = store->sourceHasIndexEntries(std::move(id));
-        co_return co_await std::move(asked);
-    };
+    ports.sourceHasIndexEntries = [container](QString id) { return hasIndexEntriesIn(container, std::move(id)); };
     ports.reportError = [container](const QString& code, const QString& message, const QString& kind) {
         try {
             reportSourceError(container->services<AppServices>().reporter, code, message, kind,

@@ -44,14 +44,14 @@ inline const ComputedHolder<std::shared_ptr<BackgroundSourceSync>> backgroundSou
 bool listenToRemoteSourceChanges(Ref& ref);
 inline const ComputedHolder<bool> sourceRemoteChangeListener{"sourceRemoteChangeListener", listenToRemoteSourceChanges};
 
+// Starts or joins the sync of a source while the sync service lives.
+QCoro::Task<void> runSourceSyncWhileAlive(std::weak_ptr<BackgroundSourceSync> sync, QString id);
+
 // Starts or joins the sync of a source (the add-source result screen waits on it).
 inline const ComputedHolder<std::function<QCoro::Task<void>(QString)>> syncSourceRunner{
     "syncSourceRunner", [](Ref& ref) -> std::function<QCoro::Task<void>(QString)> {
         std::weak_ptr<BackgroundSourceSync> sync = ref.watch(backgroundSourceSyncSource);
-        return [sync](QString id) -> QCoro::Task<void> {
-            if (auto self = sync.lock())
-                co_await self->runSourceSync(std::move(id));
-        };
+        return [sync](QString id) { return runSourceSyncWhileAlive(sync, std::move(id)); };
     }};
 
 // "Indexing <name>" / "Indexation de <name>".

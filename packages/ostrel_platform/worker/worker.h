@@ -300,14 +300,19 @@ template <typename Result, typename Progress> void Worker<Result, Progress>::can
     }
 }
 
+namespace detail {
+
+// The frame owns the worker until its result came.
+template <typename Result> QCoro::Task<Result> resultOf(Worker<Result> worker) { co_return co_await worker.result(); }
+
+} // namespace detail
+
 // Runs fn on a new worker thread and answers its result: for one-shot jobs without progress.
 template <typename Fn> auto runInWorker(QString name, Fn fn)
 {
     using Returned = std::invoke_result_t<Fn&, WorkerContext<NoProgress>&>;
     using Result = typename detail::IsTask<Returned>::Value;
-    return [](Worker<Result> worker) -> QCoro::Task<Result> {
-        co_return co_await worker.result();
-    }(Worker<Result>(std::move(name), std::move(fn)));
+    return detail::resultOf(Worker<Result>(std::move(name), std::move(fn)));
 }
 
 } // namespace ostrel
