@@ -48,12 +48,24 @@ match stmt(anyOf(coreturnStmt(), coawaitExpr(), coyieldExpr()), forCallable(cxxM
 Q
 
 header_filter="^$(printf '%s' "$source_dir" | sed 's/[.[\*^$()+?{|]/\\&/g')/(apps|packages|host|bench|tools|tests)/"
+# Each run writes into files of its own: parallel runs sharing one output interleave their lines,
+# which turns paths into names of files that do not exist.
+run_each() {
+  local name="$1"
+  shift
+  mkdir -p "$work/$name"
+  xargs -a "$work/files" -P "$jobs" -n 4 sh -c \
+    'out="$(mktemp "$0/run.XXXXXX")" && exec "$@" > "$out.out" 2> "$out.err"' "$work/$name" "$@"
+}
 status=0
-xargs -a "$work/files" -P "$jobs" -n 4 "$clang_tidy" -p "$build_dir" --quiet \
+run_each tidy.runs "$clang_tidy" -p "$build_dir" --quiet \
   --checks='-*,cppcoreguidelines-avoid-reference-coroutine-parameters' \
-  --header-filter="$header_filter" > "$work/tidy" 2> "$work/tidy.err" || status=$?
-xargs -a "$work/files" -P "$jobs" -n 4 "$clang_query" -p "$build_dir" -f "$work/query" \
-  > "$work/query.out" 2> "$work/query.err" || status=$?
+  --header-filter="$header_filter" || status=$?
+run_each query.runs "$clang_query" -p "$build_dir" -f "$work/query" || status=$?
+cat "$work"/tidy.runs/*.out > "$work/tidy"
+cat "$work"/tidy.runs/*.err > "$work/tidy.err"
+cat "$work"/query.runs/*.out > "$work/query.out"
+cat "$work"/query.runs/*.err > "$work/query.err"
 if grep -q ' error: ' "$work/tidy" "$work/tidy.err" "$work/query.out" "$work/query.err"; then
   echo "coroutine_lifetimes: the sources do not parse:" >&2
   grep -h ' error: ' "$work/tidy" "$work/tidy.err" "$work/query.out" "$work/query.err" | sort -u | head -20 >&2
