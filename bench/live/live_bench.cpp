@@ -3,7 +3,7 @@
 //   ostrel_live_bench [--channels N] [--runs N]
 #include "bench_report.h"
 #include "bench_wait.h"
-#include "live_state/live_state_holders.h"
+#include "live/live_state_holders.h"
 #include "preferences/preferences.h"
 #include "settings/settings_state.h"
 #include "sources/source_state.h"

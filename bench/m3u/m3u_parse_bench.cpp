@@ -7,7 +7,7 @@
 // process's peak resident size over its size before the read.
 
 #include "bench_report.h"
-#include "sources/m3u_playlist.h"
+#include "sources/m3u/m3u_playlist.h"
 
 #include <QCoreApplication>
 #include <QTemporaryFile>

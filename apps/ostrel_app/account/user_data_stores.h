@@ -3,7 +3,7 @@
 #include "clock/clock.h"
 #include "state/state_container.h"
 #include "sync/favorites_store.h"
-#include "sync/playback_request.h"
+#include "model/playback_request.h"
 #include "sync/sync_op_queue.h"
 #include "sync/user_data_records.h"
 

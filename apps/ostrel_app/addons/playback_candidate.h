@@ -4,8 +4,8 @@
 // the player pass between them.
 
 #include "state/state_container.h"
-#include "sync/playback_request.h"
-#include "titles/media_types.h"
+#include "model/playback_request.h"
+#include "model/media_types.h"
 #include "titles/titles_enums.h"
 
 #include <QList>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/enum_text.h"
-#include "settings/guide_link.h" // EpgGuideKind
+#include "model/guide_link.h" // EpgGuideKind
 
 namespace ostrel {
 

@@ -5,7 +5,7 @@
 #include "guide/guide_store.h"
 #include "guide/guide_store_state.h"
 #include "guide/now_next_state.h"
-#include "live_state/live_state_holders.h"
+#include "live/live_state_holders.h"
 #include "settings/app_language_state.h"
 #include "sources/source_modules.h"
 #include "sources/source_ops_state.h"

@@ -6,7 +6,7 @@
 
 #include "clock/clock.h"
 #include "core/ostrel_l10n.h"
-#include "settings/guide_link.h"
+#include "model/guide_link.h"
 #include "sources/source_record.h"
 #include "state/state_container.h"
 

@@ -6,7 +6,7 @@
 #include "guide/guide_bindings_state.h"
 #include "guide/guide_sources.h"
 #include "guide/guide_store_state.h"
-#include "live_state/live_state_holders.h"
+#include "live/live_state_holders.h"
 #include "sources/source_state.h"
 #include "storage/catalog_state.h"
 

@@ -3,7 +3,7 @@
 #include "guide/guide_matching_job.h"
 #include "guide/guide_matching_service.h"
 #include "guide/now_next.h"
-#include "live/live_channel_entry.h"
+#include "model/live_channel_entry.h"
 #include "state/state_container.h"
 
 #include <QCoro/QCoroTask>

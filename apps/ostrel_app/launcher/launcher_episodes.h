@@ -1,11 +1,11 @@
 #pragma once
 
-#include "addons/episode_resolution.h"
+#include "addons/episode_streams.h"
 #include "playback/episode_resolution.h"
 #include "playback/player_launch.h"
 #include "playback/player_scaffold.h"
 #include "state/state_container.h"
-#include "sync/playback_request.h"
+#include "model/playback_request.h"
 #include "titles_state/episode_metadata.h"
 
 #include <QCoro/QCoroTask>

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/core_enums.h"
-#include "live/live_channel_entry.h"
-#include "live_state/live_state_holders.h"
+#include "model/live_channel_entry.h"
+#include "live/live_state_holders.h"
 #include "state/state_container.h"
-#include "sync/playback_request.h"
+#include "model/playback_request.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>

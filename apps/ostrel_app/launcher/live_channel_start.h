@@ -4,7 +4,7 @@
 #include "core/ostrel_l10n.h"
 #include "sessions/live_playback_session.h"
 #include "state/state_container.h"
-#include "sync/playback_request.h"
+#include "model/playback_request.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>

@@ -4,7 +4,7 @@
 #include "playback/episode_resolution.h"
 #include "state/state_container.h"
 #include "sync/playback_progress_store.h"
-#include "sync/playback_request.h"
+#include "model/playback_request.h"
 #include "titles_state/episode_metadata.h"
 
 #include <QCoro/QCoroTask>

@@ -5,8 +5,8 @@
 #include "playback/player_launch.h"
 #include "playback/player_scaffold.h"
 #include "state/state_container.h"
-#include "sync/playback_request.h"
-#include "titles/media_types.h"
+#include "model/playback_request.h"
+#include "model/media_types.h"
 
 #include <QList>
 #include <QMap>

@@ -4,7 +4,7 @@
 
 #include "core/app_process_values.h"
 
-#include "live_state/live_state_holders.h"
+#include "live/live_state_holders.h"
 #include "sessions/current_playback.h"
 #include "sessions/live_playback_session.h"
 #include "sources/source_state.h"

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/core_enums.h"
-#include "live/live_channel_entry.h"
+#include "model/live_channel_entry.h"
 #include "state/state_container.h"
-#include "sync/playback_request.h"
+#include "model/playback_request.h"
 
 #include <QCoro/QCoroTask>
 #include <QStringList>

@@ -6,7 +6,7 @@
 #include "core/validation_error.h"
 #include "live_screens/live_detached.h"
 #include "live_screens/live_screen_text.h"
-#include "live_state/live_user_state.h"
+#include "live/live_user_state.h"
 
 #include <QPointer>
 

@@ -7,7 +7,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #ifndef Q_MOC_RUN
-#include "live_state/live_state_holders.h"
+#include "live/live_state_holders.h"
 #endif
 
 namespace ostrel {

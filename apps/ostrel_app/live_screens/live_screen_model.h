@@ -10,7 +10,7 @@
 
 #ifndef Q_MOC_RUN
 #include "launcher/live_channel_start.h"
-#include "live/live_channel_entry.h"
+#include "model/live_channel_entry.h"
 #include "live_screens/live_channel_start.h"
 #include "live_screens/live_screen_text.h"
 #include "playback/pending_answer.h"

@@ -2,7 +2,7 @@
 
 #include "core/count_text.h"
 #include "core/ostrel_l10n.h"
-#include "live/live_text_rules.h"
+#include "model/live_text_rules.h"
 
 #include <QHash>
 #include <QRegularExpression>

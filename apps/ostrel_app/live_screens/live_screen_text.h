@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/ostrel_l10n.h"
-#include "live/live_channel_entry.h"
+#include "model/live_channel_entry.h"
 
 #include <QDateTime>
 #include <QList>

@@ -3,7 +3,7 @@
 #include "core/app_language.h"
 #include "core/app_wide_state.h"
 #include "launcher/live_channel_start.h"
-#include "live/live_text_rules.h"
+#include "model/live_text_rules.h"
 #include "live_screens/live_channel_start.h"
 #include "live_screens/live_detached.h"
 #include "live_screens/live_screen_text.h"

@@ -8,7 +8,7 @@
 #include "live_screens/live_search_model.h"
 #include "live_screens/live_shell_access.h"
 #include "live_screens/mobile_live_browser_model.h"
-#include "live_state/live_user_state.h"
+#include "live/live_user_state.h"
 #include "sessions/current_playback.h"
 #include "storage/catalog_state.h"
 #include "storage/live_catalog_store.h"

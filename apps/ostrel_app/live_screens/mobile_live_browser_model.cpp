@@ -3,8 +3,8 @@
 #include "account/account_scope.h"
 #include "core/app_language.h"
 #include "core/app_wide_state.h"
-#include "live/current_live_channel.h"
-#include "live/live_channel_rows.h"
+#include "model/current_live_channel.h"
+#include "model/live_channel_rows.h"
 #include "live_screens/live_detached.h"
 #include "live_screens/live_screen_text.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "playback/playback_enums.h"
-#include "sync/playback_request.h"
+#include "model/playback_request.h"
 
 #include <QList>
 #include <QPair>

@@ -2,7 +2,7 @@
 
 #include "clock/clock.h"
 #include "sync/playback_progress_store.h"
-#include "sync/playback_request.h"
+#include "model/playback_request.h"
 #include "titles/title_details.h"
 
 #include <QCoro/QCoroTask>

@@ -3,7 +3,7 @@
 #include "core/core_enums.h"
 #include "playback/player_scaffold.h"
 #include "state/state_container.h"
-#include "sync/playback_request.h"
+#include "model/playback_request.h"
 
 #include <QPointer>
 

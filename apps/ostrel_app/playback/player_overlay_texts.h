@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sync/playback_request.h"
+#include "model/playback_request.h"
 
 #include <QDateTime>
 #include <QString>

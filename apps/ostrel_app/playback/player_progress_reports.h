@@ -1,7 +1,7 @@
 #pragma once
 
 #include "clock/clock.h"
-#include "sync/playback_request.h"
+#include "model/playback_request.h"
 
 #include <QObject>
 

@@ -4,7 +4,7 @@
 #include "core/app_error_reporter.h"
 #include "lifecycle/app_lifecycle.h"
 #include "playback/engine/playback_engine.h"
-#include "playback/live_osd_info.h"
+#include "model/live_osd_info.h"
 #include "playback/live_recovery.h"
 #include "playback/playback_enums.h"
 #include "playback/player_controls_visibility.h"
@@ -13,7 +13,7 @@
 #include "playback/player_window.h"
 #include "playback/stream_probe.h"
 #include "settings/settings_enums.h"
-#include "sync/playback_request.h"
+#include "model/playback_request.h"
 
 #include <QHash>
 #include <QList>

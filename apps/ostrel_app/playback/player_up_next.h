@@ -3,7 +3,7 @@
 #include "clock/clock.h"
 #include "core/enum_text.h"
 #include "playback/playback_position.h"
-#include "sync/playback_request.h"
+#include "model/playback_request.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "live/current_live_channel.h"
-#include "live/live_channel_entry.h"
+#include "model/current_live_channel.h"
+#include "model/live_channel_entry.h"
 #include "sources/source_fetch_options.h"
 #include "state/state_container.h"
-#include "sync/playback_request.h"
+#include "model/playback_request.h"
 
 #include <QStringList>
 

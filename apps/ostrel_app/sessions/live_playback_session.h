@@ -1,9 +1,9 @@
 #pragma once
 
-#include "live/live_channel_entry.h"
+#include "model/live_channel_entry.h"
 #include "sources/source_fetch_options.h"
 #include "state/state_container.h"
-#include "sync/playback_request.h"
+#include "model/playback_request.h"
 
 #include <QCoro/QCoroTask>
 #include <QStringList>

@@ -2,7 +2,7 @@
 
 #include "clock/clock.h"
 #include "state/state_container.h"
-#include "sync/playback_request.h"
+#include "model/playback_request.h"
 
 #include <QCoro/QCoroTask>
 #include <QJsonObject>

@@ -4,7 +4,7 @@
 #include "core/app_error.h"
 #include "core/app_error_reporter.h"
 #include "core/app_services.h"
-#include "live_state/live_state_holders.h"
+#include "live/live_state_holders.h"
 #include "preferences/preferences.h"
 
 #include <QPointer>

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/core_enums.h"
-#include "live/live_channel_entry.h"
+#include "model/live_channel_entry.h"
 #include "router/router.h"
 #include "state/state_container.h"
-#include "titles/catalog_entry.h"
+#include "model/catalog_entry.h"
 
 #ifndef Q_MOC_RUN
 #include <QCoro/QCoroTask>

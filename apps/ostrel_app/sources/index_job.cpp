@@ -1,7 +1,7 @@
 #include "sources/index_job.h"
 
 #include "core/log.h"
-#include "sources/m3u_index.h"
+#include "sources/m3u/m3u_index.h"
 #include "sources/source_errors.h"
 #include "sources/source_exception.h"
 #include "sources/source_modules.h"

@@ -1,7 +1,7 @@
 #include "sources/json_array_object_splitter.h"
 
 #include "sources/source_exception.h"
-#include "sources/xtream_response.h"
+#include "sources/xtream/xtream_response.h"
 
 #include <array>
 #include <cstring>

@@ -2,7 +2,7 @@
 
 #include "http/http_client.h"
 #include "sources/source_exception.h"
-#include "sources/xtream_response.h"
+#include "sources/xtream/xtream_response.h"
 #include "worker/worker.h"
 
 namespace ostrel {

@@ -3,7 +3,7 @@
 #include "core/app_error_reporter.h"
 #include "core/redaction.h"
 #include "http/http_exception.h"
-#include "live/live_errors.h"
+#include "model/live_errors.h"
 #include "sources/source_record.h"
 
 #include <typeinfo>

@@ -1,7 +1,7 @@
 #include "sources/source_modules.h"
 
 #include "sources/flat_json_object.h"
-#include "sources/xtream_catalog.h"
+#include "sources/xtream/xtream_catalog.h"
 #include "titles/title_ranking.h"
 #include "worker/worker.h"
 

@@ -4,9 +4,9 @@
 // the search index that episode indexing and stream discovery use.
 
 #include "clock/clock.h"
-#include "sources/m3u_source.h"
+#include "sources/m3u/m3u_source.h"
 #include "sources/source_module.h"
-#include "sources/xtream_client.h"
+#include "sources/xtream/xtream_client.h"
 #include "storage/source_search_index_store.h"
 
 #include <QCoro/QCoroTask>

@@ -1,6 +1,6 @@
 #include "sources/source_state.h"
 
-#include "sources/stremio_source_module.h"
+#include "sources/stremio/stremio_source_module.h"
 
 #include "account/account_device_id.h"
 #include "core/app_error.h"

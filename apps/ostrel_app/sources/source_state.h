@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/app_services.h"
-#include "live/live_channel_entry.h"
+#include "model/live_channel_entry.h"
 #include "preferences/preferences.h"
 #include "secure_store/secure_store.h"
 #include "sources/source_fetch_options.h"

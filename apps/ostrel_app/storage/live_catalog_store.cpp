@@ -1,8 +1,8 @@
 #include "storage/live_catalog_store.h"
 
 #include "core/log.h"
-#include "live/live_channel_rows.h"
-#include "live/live_text_rules.h"
+#include "model/live_channel_rows.h"
+#include "model/live_text_rules.h"
 #include "sqlite/migrations.h"
 #include "sqlite/transaction.h"
 #include "titles/title_analysis.h"

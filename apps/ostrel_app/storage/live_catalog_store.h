@@ -1,7 +1,7 @@
 #pragma once
 
-#include "live/live_channel_entry.h"
-#include "live/live_group_summary.h"
+#include "model/live_channel_entry.h"
+#include "model/live_group_summary.h"
 #include "storage/catalog_search_result.h"
 #include "storage/catalog_sql.h"
 #include "storage/catalog_store_base.h"

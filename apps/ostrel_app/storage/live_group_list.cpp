@@ -1,7 +1,7 @@
 #include "storage/live_group_list.h"
 
-#include "live/live_channel_rows.h"
-#include "live/live_text_rules.h"
+#include "model/live_channel_rows.h"
+#include "model/live_text_rules.h"
 #include "storage/live_catalog_store.h"
 
 #include <QSet>

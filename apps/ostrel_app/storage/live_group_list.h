@@ -1,8 +1,8 @@
 #pragma once
 
-#include "live/last_live_channel.h"
-#include "live/live_channel_entry.h"
-#include "live/live_group_summary.h"
+#include "model/last_live_channel.h"
+#include "model/live_channel_entry.h"
+#include "model/live_group_summary.h"
 
 #include <QCoro/QCoroTask>
 #include <QHash>

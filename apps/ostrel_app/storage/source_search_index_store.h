@@ -4,7 +4,7 @@
 #include "storage/catalog_sql.h"
 #include "storage/catalog_store_base.h"
 #include "storage/staging_swap.h"
-#include "titles/catalog_entry.h"
+#include "model/catalog_entry.h"
 #include "titles/scored_title_match.h"
 
 #include <QCoro/QCoroTask>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "live/live_errors.h"
+#include "model/live_errors.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>

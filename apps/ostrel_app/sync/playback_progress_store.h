@@ -2,7 +2,7 @@
 
 #include "async/turn_chain.h"
 #include "clock/clock.h"
-#include "sync/playback_request.h"
+#include "model/playback_request.h"
 #include "sync/sync_op_queue.h"
 #include "sync/user_data_file.h"
 #include "sync/user_data_records.h"

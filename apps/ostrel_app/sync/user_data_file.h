@@ -2,7 +2,7 @@
 
 #include "clock/clock.h"
 #include "sqlite/database.h"
-#include "sync/playback_request.h"
+#include "model/playback_request.h"
 #include "sync/sync_enums.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "titles/media_types.h"
+#include "model/media_types.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "titles/catalog_entry.h"
+#include "model/catalog_entry.h"
 #include "titles/titles_enums.h"
 
 #include <QString>

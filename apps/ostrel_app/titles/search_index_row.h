@@ -2,7 +2,7 @@
 
 // The bridge from imported entries to rows of the source search index.
 
-#include "titles/catalog_entry.h"
+#include "model/catalog_entry.h"
 #include "titles/m3u_entry.h"
 
 #include <QDateTime>

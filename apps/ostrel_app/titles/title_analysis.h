@@ -3,7 +3,7 @@
 // Pure text functions that turn source titles into comparable keys for indexing and matching.
 // All are safe to call from any thread; their tables are built once.
 
-#include "titles/media_types.h"
+#include "model/media_types.h"
 
 #include <QString>
 #include <QStringList>

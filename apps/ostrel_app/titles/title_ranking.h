@@ -2,7 +2,7 @@
 
 // Ranking of search-index entries against a wanted title by name.
 
-#include "titles/catalog_entry.h"
+#include "model/catalog_entry.h"
 #include "titles/scored_title_match.h"
 
 #include <QList>

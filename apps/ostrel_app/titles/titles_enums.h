@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/enum_text.h"
-#include "titles/media_types.h"
+#include "model/media_types.h"
 
 namespace ostrel {
 

@@ -6,7 +6,7 @@
 #include "launcher/player_launcher.h"
 
 #include "core/validation_error.h"
-#include "live/current_live_channel.h"
+#include "model/current_live_channel.h"
 #include "sessions/current_playback.h"
 #include "sessions/live_playback_session.h"
 #include "sessions/playback_leases.h"

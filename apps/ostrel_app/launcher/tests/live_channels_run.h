@@ -9,13 +9,13 @@
 
 #include "core/app_language.h"
 #include "design_context.h"
-#include "live/current_live_channel.h"
-#include "live_state/live_state_holders.h"
+#include "model/current_live_channel.h"
+#include "live/live_state_holders.h"
 #include "playback/engine/mpv_engine.h"
 #include "playback/player_screen_model.h"
 #include "sessions/current_playback.h"
 #include "sessions/playback_leases.h"
-#include "sources/m3u_index.h"
+#include "sources/m3u/m3u_index.h"
 #include "sources/source_state.h"
 #include "storage/catalog_state.h"
 

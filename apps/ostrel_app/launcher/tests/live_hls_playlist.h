@@ -3,7 +3,7 @@
 // Two live HLS channels made by ffmpeg, Alpha (1) and Beta (2) in the group "News", listed by an
 // M3U playlist, both served on 127.0.0.1 and indexed into a real live catalogue.
 
-#include "sources/m3u_index.h"
+#include "sources/m3u/m3u_index.h"
 #include "storage/catalog_state.h"
 #include "storage/live_catalog_store.h"
 #include "storage/source_search_index_store.h"

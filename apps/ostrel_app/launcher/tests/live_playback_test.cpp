@@ -3,7 +3,7 @@
 #include "launcher/live_channel_start.h"
 #include "launcher/tests/live_channels_run.h"
 
-#include "live_state/live_user_state.h"
+#include "live/live_user_state.h"
 #include "shell/shell_holders.h"
 #include "shell/startup_gate.h"
 

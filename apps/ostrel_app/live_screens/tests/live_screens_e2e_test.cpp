@@ -8,7 +8,7 @@
 #include "live_screens/mobile_live_browser_model.h"
 #include "playback/player_scaffold.h"
 #include "sessions/current_playback.h"
-#include "sources/m3u_index.h"
+#include "sources/m3u/m3u_index.h"
 #include "storage/source_search_index_store.h"
 
 #include "support/fake_http_server.h"

@@ -10,7 +10,7 @@
 #include "live_screens/live_search_model.h"
 #include "live_screens/live_theater_model.h"
 #include "live_screens/mobile_live_browser_model.h"
-#include "live_state/live_user_state.h"
+#include "live/live_user_state.h"
 #include "sessions/current_playback.h"
 #include "shell/app_shell_state.h"
 #include "shell/smooth_wheel.h"

@@ -2,7 +2,7 @@
 // of a profile with its four states.
 #include "sessions/startup_profile_sync.h"
 
-#include "live_state/live_state_holders.h"
+#include "live/live_state_holders.h"
 
 #include "sync/sync_time.h"
 

@@ -4,7 +4,7 @@
 #include "design_context.h"
 #include "design_theme.h"
 #include "folders/folders.h"
-#include "live_state/live_state_holders.h"
+#include "live/live_state_holders.h"
 #include "preferences/preferences.h"
 #include "settings/settings_state.h"
 #include "settings/settings_updates.h"

@@ -3,7 +3,7 @@
 #include "core/core_enums.h"
 #include "design_enums.h"
 #include "guide/guide_enums.h"
-#include "live/live_enums.h"
+#include "model/live_enums.h"
 #include "playback/playback_enums.h"
 #include "settings/settings_enums.h"
 #include "shell/shell_enums.h"

@@ -7,7 +7,7 @@
 #include "guide/guide_store_state.h"
 #include "secure_store/memory_secure_store.h"
 #include "settings/settings_state.h"
-#include "shell/source_screens_state.h"
+#include "sources/source_screens_state.h"
 #include "shell/tests/shell_fixture.h"
 #include "sources/source_errors.h"
 #include "sources/source_issues.h"

@@ -1,5 +1,5 @@
-#include "live/live_errors.h"
-#include "sources/m3u_index.h"
+#include "model/live_errors.h"
+#include "sources/m3u/m3u_index.h"
 #include "sources/source_exception.h"
 #include "support/fake_http_server.h"
 #include "support/temp_dir.h"

@@ -1,5 +1,5 @@
-#include "sources/m3u_playlist.h"
-#include "sources/m3u_playlist_download.h"
+#include "sources/m3u/m3u_playlist.h"
+#include "sources/m3u/m3u_playlist_download.h"
 #include "sources/source_errors.h"
 #include "sources/source_exception.h"
 #include "support/fake_http_server.h"

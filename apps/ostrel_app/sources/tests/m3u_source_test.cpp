@@ -1,5 +1,5 @@
 #include "clock/fake_clock.h"
-#include "sources/m3u_source.h"
+#include "sources/m3u/m3u_source.h"
 #include "sources/source_exception.h"
 #include "support/fake_http_server.h"
 #include "support/log_capture.h"

@@ -2,8 +2,8 @@
 
 #include "clock/fake_clock.h"
 #include "http/http_exception.h"
-#include "live/live_channel_rows.h"
-#include "live/live_errors.h"
+#include "model/live_channel_rows.h"
+#include "model/live_errors.h"
 #include "shell/error_reporting.h"
 #include "sources/source_record.h"
 #include "support/fake_http_server.h"

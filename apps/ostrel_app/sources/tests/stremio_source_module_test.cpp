@@ -1,4 +1,4 @@
-#include "sources/stremio_source_module.h"
+#include "sources/stremio/stremio_source_module.h"
 #include "support/fake_http_server.h"
 #include "support/wait_for.h"
 

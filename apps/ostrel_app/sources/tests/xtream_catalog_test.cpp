@@ -1,8 +1,8 @@
-#include "sources/xtream_catalog.h"
+#include "sources/xtream/xtream_catalog.h"
 
 #include "clock/fake_clock.h"
 #include "http/http_client.h"
-#include "sources/xtream_client.h"
+#include "sources/xtream/xtream_client.h"
 #include "support/fake_http_server.h"
 #include "support/fake_xtream_panel.h"
 #include "support/qt_print.h"

@@ -1,4 +1,4 @@
-#include "sources/xtream_client.h"
+#include "sources/xtream/xtream_client.h"
 
 #include "clock/fake_clock.h"
 #include "http/http_client.h"

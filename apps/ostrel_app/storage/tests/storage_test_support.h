@@ -1,12 +1,12 @@
 #pragma once
 
-#include "live/live_channel_entry.h"
+#include "model/live_channel_entry.h"
 #include "sqlite/database.h"
 #include "storage/staging_swap.h"
 #include "support/log_capture.h"
 #include "support/qt_print.h"
 #include "support/wait_for.h"
-#include "titles/catalog_entry.h"
+#include "model/catalog_entry.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -17,7 +17,7 @@
 #include <ostream>
 #include <stdexcept>
 
-#include "live/live_group_summary.h"
+#include "model/live_group_summary.h"
 
 namespace ostrel {
 inline void PrintTo(const LiveGroupSummary& g, std::ostream* os)

@@ -1,0 +1,22 @@
+#include "model/playback_request.h"
+
+namespace ostrel {
+
+PlaybackRequest copyPlaybackRequestWith(const PlaybackRequest& request, const PlaybackRequestCopyOptions& options)
+{
+    PlaybackRequest copy = request;
+    if (options.artworkUrl)
+        copy.artworkUrl = options.artworkUrl;
+    if (options.episodeTitle)
+        copy.episodeTitle = options.episodeTitle;
+    if (options.autoResumed)
+        copy.autoResumed = *options.autoResumed;
+    return copy;
+}
+
+QString playbackRequestKey(const PlaybackRequest& request)
+{
+    return request.sourceId.value_or(QString()) + QLatin1Char('|') + request.url;
+}
+
+} // namespace ostrel

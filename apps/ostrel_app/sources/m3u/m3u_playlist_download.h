@@ -1,0 +1,30 @@
+#pragma once
+
+#include "sources/m3u/m3u_playlist.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QUrl>
+
+#include <functional>
+
+namespace ostrel {
+
+// Takes the entries read from one piece of the body; awaited before reading goes on, so a slow
+// consumer slows the download instead of piling entries up.
+using M3uEntrySink = std::function<QCoro::Task<void>(QList<M3uEntry>)>;
+
+// Downloads the playlist with a client of its own (on the calling thread) and reads it as it
+// arrives: user agent and timeout from the options, "accept-encoding: gzip", gzip inflated when
+// the answer says so. A status outside 200..299 fails with SourceHttpStatusException (status
+// only); a body without any M3U marker fails with "INVALID_RESPONSE" once read whole (entries
+// handed over before stay handed over). `state` must outlive the task.
+QCoro::Task<void> streamPlaylistEntries(QUrl address, SourceFetchOptions options, M3uParseState& state,
+                                        M3uEntrySink sink, M3uReadLimits limits = {});
+
+// The entries of a source's playlist: the address is checked first ("INVALID_SOURCE" before any
+// request); a fresh state is used when none is given.
+QCoro::Task<void> streamM3uEntries(SourceConfig config, SourceFetchOptions options, M3uEntrySink sink,
+                                   M3uParseState* state = nullptr, M3uReadLimits limits = {});
+
+} // namespace ostrel

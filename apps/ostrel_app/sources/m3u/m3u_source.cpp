@@ -1,0 +1,281 @@
+#include "sources/m3u/m3u_source.h"
+
+#include "sources/distinct_entry_ids.h"
+#include "sources/m3u/m3u_playlist_download.h"
+#include "sources/source_errors.h"
+#include "titles/search_index_row.h"
+#include "worker/worker.h"
+
+#include <QDateTime>
+
+#include <exception>
+#include <utility>
+
+namespace ostrel {
+
+namespace {
+
+QString orNull(const std::optional<QString>& value) { return value ? *value : QStringLiteral("null"); }
+
+// Collects records into batches and hands each full one on, awaited.
+template <typename Entry> class Batcher {
+public:
+    explicit Batcher(M3uBatchSink<Entry> sink)
+        : m_sink(std::move(sink))
+    {
+        m_batch.reserve(kM3uImportBatchSize);
+    }
+
+    QCoro::Task<void> add(Entry entry)
+    {
+        m_batch.append(std::move(entry));
+        if (m_batch.size() >= kM3uImportBatchSize)
+            co_await flush();
+    }
+    QCoro::Task<void> flush()
+    {
+        if (m_batch.isEmpty())
+            co_return;
+        QCoro::Task<void> handed = m_sink(std::exchange(m_batch, {}));
+        m_batch.reserve(kM3uImportBatchSize);
+        co_await std::move(handed);
+    }
+
+private:
+    M3uBatchSink<Entry> m_sink;
+    QList<Entry> m_batch;
+};
+
+// The jobs of the two workers. Only plain data crosses: the address as text and the options,
+// copied into the job's own frame when it starts. (Plain functions, not coroutines: a lambda
+// that captures and is itself a coroutine would leave its frame pointing at the capture.)
+QCoro::Task<M3uTestCounts> countInWorker(QString address, SourceFetchOptions options)
+{
+    return runInWorker(QStringLiteral("m3u-validate"),
+                       [address = std::move(address), options = std::move(options)](WorkerContext<NoProgress>&) {
+                           return countM3uEntries(QUrl(address), options);
+                       });
+}
+
+QCoro::Task<QList<LiveChannelEntry>> collectInWorker(QString address, SourceFetchOptions options)
+{
+    return runInWorker(QStringLiteral("m3u-live-catalog"),
+                       [address = std::move(address), options = std::move(options)](WorkerContext<NoProgress>&) {
+                           return collectM3uLiveChannels(QUrl(address), options);
+                       });
+}
+
+LiveChannelEntry distinctChannel(LiveChannelEntry channel, DistinctEntryIds& ids)
+{
+    channel.id = ids.claim(channel.id);
+    return channel;
+}
+
+void report(const M3uProgressSink& onProgress, double fraction)
+{
+    if (onProgress)
+        onProgress(fraction);
+}
+
+} // namespace
+
+QCoro::Task<M3uTestCounts> countM3uEntries(QUrl address, SourceFetchOptions options)
+{
+    M3uTestCounts counts;
+    M3uParseState state;
+    M3uEntrySink sink = [&counts](QList<M3uEntry> entries) -> QCoro::Task<void> {
+        for (const M3uEntry& entry : entries) {
+            if (entry.kind == MediaKind::live)
+                ++counts.liveCount;
+            else
+                counts.hasVod = true;
+        }
+        co_return;
+    };
+    co_await streamPlaylistEntries(std::move(address), std::move(options), state, std::move(sink));
+    counts.guideUrl = state.headerGuideUrl;
+    co_return counts;
+}
+
+QCoro::Task<SourceValidationResult> validateM3uSource(SourceConfig config, SourceFetchOptions options)
+{
+    SourceValidationResult result;
+    if (config.value(QStringLiteral("m3uUrl")).trimmed().isEmpty()) {
+        result.message = QStringLiteral("Missing `m3uUrl`.");
+        result.errorCode = QStringLiteral("INVALID_SOURCE");
+        co_return result;
+    }
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<M3uTestCounts> job =
+            countInWorker(validatedPlaylistUri(config).toString(QUrl::FullyEncoded), options);
+        const M3uTestCounts counts = co_await std::move(job);
+        result.ok = counts.liveCount >= 1 || counts.hasVod;
+        if (!result.ok) {
+            result.message = QStringLiteral("Empty playlist.");
+            result.errorCode = QStringLiteral("EMPTY_PLAYLIST");
+        }
+        result.channelCount = counts.liveCount;
+        result.hasVod = counts.hasVod;
+        result.guideUrl = counts.guideUrl;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        result = SourceValidationResult{};
+        result.message = sourceErrorMessage(failure);
+        result.errorCode = m3uSourceErrorCode(failure);
+    }
+    co_return result;
+}
+
+QCoro::Task<QList<LiveChannelEntry>> collectM3uLiveChannels(QUrl address, SourceFetchOptions options)
+{
+    QList<LiveChannelEntry> channels;
+    M3uParseState state;
+    DistinctEntryIds ids;
+    M3uEntrySink sink = [&channels, &options, &ids](QList<M3uEntry> entries) -> QCoro::Task<void> {
+        for (const M3uEntry& entry : entries)
+            if (entry.kind == MediaKind::live)
+                channels.append(distinctChannel(m3uChannelToLiveEntry(entry, options), ids));
+        co_return;
+    };
+    co_await streamPlaylistEntries(std::move(address), options, state, std::move(sink));
+    co_return channels;
+}
+
+M3uLiveChannelCache::M3uLiveChannelCache(Clock& clock)
+    : m_clock(clock)
+{
+}
+
+QString M3uLiveChannelCache::cacheKey(const QUrl& address, const SourceFetchOptions& options)
+{
+    return QStringList{address.toString(QUrl::FullyEncoded), options.userAgent, orNull(options.sourceId),
+                       orNull(options.sourceName)}
+        .join(QLatin1Char('|'));
+}
+
+QCoro::Task<QList<LiveChannelEntry>> M3uLiveChannelCache::cachedM3uLiveChannels(SourceConfig config,
+                                                                                SourceFetchOptions options)
+{
+    QUrl address = validatedPlaylistUri(config);
+    const QString key = cacheKey(address, options);
+    if (const auto cached = m_lists.find(key);
+        cached != m_lists.end() && m_clock.now() - cached->second.fetchedAt <= kMaxAge)
+        co_return std::as_const(cached->second.channels); // a copy: the cache keeps its list
+
+    std::shared_ptr<InFlightCall<QList<LiveChannelEntry>>> call;
+    if (const auto running = m_loads.find(key); running != m_loads.end()) {
+        call = running->second;
+    } else {
+        QCoro::Task<QList<LiveChannelEntry>> load = loadM3uLiveChannels(std::move(address), options, key);
+        call = InFlightCall<QList<LiveChannelEntry>>::start(std::move(load), [this, key] { m_loads.erase(key); });
+        if (!call->isDone())
+            m_loads[key] = call;
+    }
+    QCoro::Task<QList<LiveChannelEntry>> joined = InFlightCall<QList<LiveChannelEntry>>::join(call);
+    co_return co_await std::move(joined);
+}
+
+QCoro::Task<QList<LiveChannelEntry>> M3uLiveChannelCache::loadM3uLiveChannels(QUrl address, SourceFetchOptions options,
+                                                                              QString key)
+{
+    QCoro::Task<QList<LiveChannelEntry>> job = collectInWorker(address.toString(QUrl::FullyEncoded), options);
+    QList<LiveChannelEntry> channels = co_await std::move(job);
+    m_lists[key] = CachedList{m_clock.now(), channels};
+    co_return channels;
+}
+
+QCoro::Task<QList<LiveChannelEntry>> m3uLiveChannelList(M3uLiveChannelCache& cache, SourceConfig config,
+                                                        SourceFetchOptions options)
+{
+    QCoro::Task<QList<LiveChannelEntry>> list = cache.cachedM3uLiveChannels(std::move(config), std::move(options));
+    co_return co_await std::move(list);
+}
+
+QCoro::Task<void> importM3uLiveChannels(SourceConfig config, SourceFetchOptions options,
+                                        M3uBatchSink<LiveChannelEntry> onBatch, M3uProgressSink onProgress)
+{
+    report(onProgress, 0.08);
+    Batcher<LiveChannelEntry> batches(std::move(onBatch));
+    DistinctEntryIds ids;
+    M3uEntrySink sink = [&batches, &options, &ids](QList<M3uEntry> entries) -> QCoro::Task<void> {
+        for (const M3uEntry& entry : entries) {
+            if (entry.kind != MediaKind::live)
+                continue;
+            QCoro::Task<void> added = batches.add(distinctChannel(m3uChannelToLiveEntry(entry, options), ids));
+            co_await std::move(added);
+        }
+    };
+    co_await streamM3uEntries(std::move(config), options, std::move(sink));
+    co_await batches.flush();
+    report(onProgress, 1.0);
+}
+
+QCoro::Task<int> importM3uOnDemand(SourceConfig config, SourceFetchOptions options, M3uBatchSink<CatalogEntry> onBatch,
+                                   M3uProgressSink onProgress, QString sourceId)
+{
+    report(onProgress, 0.08);
+    const QDateTime lastIndexedAt = QDateTime::currentDateTimeUtc();
+    int skipped = 0;
+    Batcher<CatalogEntry> batches(std::move(onBatch));
+    DistinctEntryIds ids;
+    M3uEntrySink sink = [&](QList<M3uEntry> entries) -> QCoro::Task<void> {
+        for (const M3uEntry& entry : entries) {
+            if (entry.kind == MediaKind::live)
+                continue;
+            std::optional<CatalogEntry> record = indexEntryFromM3u(entry, sourceId, lastIndexedAt);
+            if (!record) {
+                ++skipped;
+                continue;
+            }
+            record->id = ids.claim(record->id);
+            QCoro::Task<void> added = batches.add(std::move(*record));
+            co_await std::move(added);
+        }
+    };
+    co_await streamM3uEntries(std::move(config), std::move(options), std::move(sink));
+    co_await batches.flush();
+    report(onProgress, 1.0);
+    co_return skipped;
+}
+
+QCoro::Task<int> importM3uCatalogue(SourceConfig config, SourceFetchOptions options,
+                                    M3uBatchSink<CatalogEntry> onEntries, M3uBatchSink<LiveChannelEntry> onChannels,
+                                    M3uProgressSink onProgress, QString sourceId)
+{
+    report(onProgress, 0.08);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    int skipped = 0;
+    Batcher<CatalogEntry> entries(std::move(onEntries));
+    Batcher<LiveChannelEntry> channels(std::move(onChannels));
+    DistinctEntryIds entryIds;
+    DistinctEntryIds channelIds;
+    M3uEntrySink sink = [&](QList<M3uEntry> read) -> QCoro::Task<void> {
+        for (const M3uEntry& entry : read) {
+            if (entry.kind == MediaKind::live) {
+                QCoro::Task<void> added =
+                    channels.add(distinctChannel(m3uChannelToLiveEntry(entry, options), channelIds));
+                co_await std::move(added);
+                continue;
+            }
+            std::optional<CatalogEntry> record = indexEntryFromM3u(entry, sourceId, now);
+            if (!record) {
+                ++skipped;
+                continue;
+            }
+            record->id = entryIds.claim(record->id);
+            QCoro::Task<void> added = entries.add(std::move(*record));
+            co_await std::move(added);
+        }
+    };
+    QCoro::Task<void> read = streamM3uEntries(std::move(config), options, std::move(sink));
+    co_await std::move(read);
+    co_await entries.flush();
+    co_await channels.flush();
+    report(onProgress, 1.0);
+    co_return skipped;
+}
+
+} // namespace ostrel

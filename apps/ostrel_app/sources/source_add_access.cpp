@@ -1,0 +1,19 @@
+#include "shell/app_notices.h"
+#include "shell/shell_holders.h"
+#include "sources/source_add_form_state.h"
+
+namespace ostrel {
+
+bool sourceScreensOnTv(StateContainer& container) { return container.read(shellSurfaceSource) == AppSurface::tv; }
+
+void changeSourceAdditionHold(StateContainer& container, int delta)
+{
+    try {
+        auto& count = container.notifier(sourceAdditionCount);
+        count.setState(std::max(0, count.state() + delta));
+    } catch (...) {
+        // The container is going away with the screen: nothing is left to quiet.
+    }
+}
+
+} // namespace ostrel

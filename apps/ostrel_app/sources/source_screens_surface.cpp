@@ -1,0 +1,13 @@
+#include "shell/shell_holders.h"
+#include "sources/source_screens_state.h"
+
+namespace ostrel {
+
+bool sourceScreensShowTv(StateContainer& container) { return container.read(shellSurfaceSource) == AppSurface::tv; }
+
+Subscription listenToSourceScreensSurface(StateContainer& container, std::function<void()> changed)
+{
+    return container.listen(shellSurfaceSource, [changed = std::move(changed)](const auto&) { changed(); });
+}
+
+} // namespace ostrel
