@@ -3,7 +3,7 @@
 #include "account/account_session.h"
 #include "core/log.h"
 #include "sessions/account_bootstrap.h"
-#include "sessions/onboarding_progress_state.h"
+#include "sources/onboarding_progress_state.h"
 #include "sessions/startup_profile_sync.h"
 #include "settings/settings_state.h"
 #include "shell/main_routes.h"

@@ -4,7 +4,7 @@
 #include "core/app_language.h"
 #include "core/log.h"
 #include "preferences/preferences.h"
-#include "sessions/onboarding_progress_state.h"
+#include "sources/onboarding_progress_state.h"
 #include "sources/source_add_form_state.h"
 #include "sources/source_state.h"
 

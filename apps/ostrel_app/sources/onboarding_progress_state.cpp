@@ -1,4 +1,4 @@
-#include "sessions/onboarding_progress_state.h"
+#include "sources/onboarding_progress_state.h"
 
 #include "preferences/preferences.h"
 #include "sources/source_state.h"
