@@ -26,6 +26,9 @@ struct BackgroundTaskNotice {
 
 inline const ValueHolder<QList<BackgroundTaskNotice>> backgroundTasksSource{"backgroundTasks", {}};
 
+// Raised while a source is being added: the shell's pill stays quiet meanwhile.
+inline const ValueHolder<int> sourceAdditionCount{"sourceAdditionCount", 0};
+
 // Adds the notice, or puts it in the place of the one with its key when that one differs.
 inline void addBackgroundTask(ValueNotifier<QList<BackgroundTaskNotice>>& tasks, const BackgroundTaskNotice& notice)
 {

@@ -52,4 +52,12 @@ void ContainerSettingsState::refreshGuides()
         current.refreshGuides();
 }
 
+const ComputedHolder<AppSurface> shellSurfaceSource{"shellSurface", [](Ref& ref) {
+                                                        const std::optional<LocalSettings> settings =
+                                                            ref.watch(settingsState).dataValue();
+                                                        if (settings && settings->surfaceOverride)
+                                                            return *settings->surfaceOverride;
+                                                        return AppSurface::desktop;
+                                                    }};
+
 } // namespace ostrel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/app_services.h"
+#include "core/core_enums.h"
 #include "settings/local_settings.h"
 #include "settings/settings_repository.h"
 #include "settings/settings_updates.h"
@@ -58,5 +59,9 @@ private:
     SettingsServices services() const;
     StateContainer& m_container;
 };
+
+// The form factor the shell and every screen lay out for: the settings' override, else the
+// detected one. Only the desktop is detected on this platform.
+extern const ComputedHolder<AppSurface> shellSurfaceSource;
 
 } // namespace ostrel

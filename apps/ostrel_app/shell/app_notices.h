@@ -17,8 +17,6 @@
 
 namespace ostrel {
 
-// Raised while a source is being added: the pill stays quiet meanwhile.
-inline const ValueHolder<int> sourceAdditionCount{"sourceAdditionCount", 0};
 // The tasks the pill shows: none while a source is being added.
 inline const ComputedHolder<QList<BackgroundTaskNotice>> visibleBackgroundTasks{
     "visibleBackgroundTasks", [](Ref& ref) {

@@ -26,14 +26,6 @@ namespace ostrel {
 const ComputedHolder<std::shared_ptr<Router>> mainRouteTable{
     "mainRouteTable", [](Ref&) { return std::make_shared<Router>(buildMainRouteTable()); }};
 
-const ComputedHolder<AppSurface> shellSurfaceSource{"shellSurface", [](Ref& ref) {
-                                                        const std::optional<LocalSettings> settings =
-                                                            ref.watch(settingsState).dataValue();
-                                                        if (settings && settings->surfaceOverride)
-                                                            return *settings->surfaceOverride;
-                                                        return AppSurface::desktop;
-                                                    }};
-
 namespace {
 
 QCoro::Task<void> nothingToAwait() { co_return; }

@@ -71,9 +71,6 @@ inline const ValueHolder<bool> liveFullScreenFlag{"liveFullScreenFlag", false};
 // Counts requests of the live page to leave full screen; the live page follows it.
 inline const ValueHolder<int> liveFullScreenExitSignal{"liveFullScreenExitSignal", 0};
 
-// The form factor the shell lays out for: the settings' override, else the detected one. Only
-// the desktop is detected on this platform.
-extern const ComputedHolder<AppSurface> shellSurfaceSource;
 
 } // namespace ostrel
 

@@ -1,5 +1,5 @@
-#include "shell/app_notices.h"
-#include "shell/shell_holders.h"
+#include "core/background_tasks.h"
+#include "settings/settings_state.h"
 #include "sources/source_add_form_state.h"
 
 namespace ostrel {

@@ -1,4 +1,4 @@
-#include "shell/shell_holders.h"
+#include "settings/settings_state.h"
 #include "sources/source_screens_state.h"
 
 namespace ostrel {

@@ -1,7 +1,7 @@
 import QtQuick
 import Ostrel.Core
 import Ostrel.Design
-import Ostrel.Shell
+import Ostrel.Sources
 
 // The first page a signed-out user sees: a welcome, then sign up, sign in, or go on without
 // an account.

@@ -2,7 +2,6 @@ import QtQuick
 import Ostrel.Core
 import Ostrel.Design
 import Ostrel.Settings
-import Ostrel.Shell
 
 // What became of a new source: analysing while its first catalogue sync runs, then one of
 // the outcomes with its buttons ("/settings/sources/add-result/<id>").

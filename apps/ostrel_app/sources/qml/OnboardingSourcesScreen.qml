@@ -1,7 +1,6 @@
 import QtQuick
 import Ostrel.Core
 import Ostrel.Design
-import Ostrel.Shell
 
 // The onboarding step "Add sources" ("/sources"): what is configured so far, the legal line,
 // and the way on (add a source, continue, or later).

@@ -2,7 +2,6 @@ import QtQuick
 import Ostrel.Core
 import Ostrel.Design
 import Ostrel.Design.Focus
-import Ostrel.Shell
 
 // One add or edit form of a source: its fields, the error note, the Xtream hint (M3U add)
 // and the button. The values go to the form's state, which tests and saves the source.

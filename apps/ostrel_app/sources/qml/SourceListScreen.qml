@@ -2,7 +2,6 @@ import QtQuick
 import Ostrel.Core
 import Ostrel.Design
 import Ostrel.Design.Focus
-import Ostrel.Shell
 
 // qmllint disable unqualified
 // "Sources" ("/settings/sources"): the configured sources in their order, each with its
