@@ -8,11 +8,20 @@
 
 namespace ostrel::test {
 
-// Which subsystem folder includes which, read from the `#include "<folder>/..."` lines of
-// each folder's own sources (its tests/ left out: a test may use what its folder does not).
+// folder -> used folder -> one line that shows the use ("a/x.h includes b/y.h").
+using ModuleEdges = std::map<std::string, std::map<std::string, std::string>>;
+
+// How the subsystem folders use each other, read from each folder's own files (its tests/ left
+// out: a test may use what its folder does not):
+// - includes: the `#include "<folder>/..."` lines of its C++ sources;
+// - links: the modules its CMakeLists.txt links, in the `LIBS` of `ostrel_app_module` and in
+//   `target_link_libraries` of its own target;
+// - qmlImports: the `import Ostrel.<Name>` lines of its QML and the `qrc:/Ostrel/<Name>/`
+//   addresses of its QML and C++, against the URI each folder declares.
 struct ModuleGraph {
-    // folder -> included folder -> one "file includes header" line that shows the edge.
-    std::map<std::string, std::map<std::string, std::string>> edges;
+    ModuleEdges edges;
+    ModuleEdges links;
+    ModuleEdges qmlImports;
     std::set<std::string> folders;
 };
 
@@ -21,9 +30,14 @@ ModuleGraph readModuleGraph(const std::filesystem::path& root);
 
 // Every cycle, each as the folders along it with the first repeated at the end
 // ("live", "storage", "live"); one cycle per group of folders that reach each other.
-std::vector<std::vector<std::string>> findCycles(const ModuleGraph& graph);
+std::vector<std::vector<std::string>> findCycles(const ModuleEdges& edges);
+inline std::vector<std::vector<std::string>> findCycles(const ModuleGraph& graph) { return findCycles(graph.edges); }
 
 // "live -> storage (live/a.h includes storage/b.h) -> live (...)".
-std::string describeCycle(const ModuleGraph& graph, const std::vector<std::string>& cycle);
+std::string describeCycle(const ModuleEdges& edges, const std::vector<std::string>& cycle);
+inline std::string describeCycle(const ModuleGraph& graph, const std::vector<std::string>& cycle)
+{
+    return describeCycle(graph.edges, cycle);
+}
 
 } // namespace ostrel::test

@@ -13,13 +13,15 @@ namespace {
 
 const fs::path kAppRoot{OSTREL_APP_SOURCE_DIR};
 
-std::string describeAll(const ModuleGraph& graph)
+std::string describeAll(const ModuleEdges& edges)
 {
     std::string text;
-    for (const std::vector<std::string>& cycle : findCycles(graph))
-        text += describeCycle(graph, cycle) + "\n";
+    for (const std::vector<std::string>& cycle : findCycles(edges))
+        text += describeCycle(edges, cycle) + "\n";
     return text;
 }
+
+std::string describeAll(const ModuleGraph& graph) { return describeAll(graph.edges); }
 
 } // namespace
 
@@ -31,14 +33,24 @@ TEST(ModuleGraph, SubsystemsIncludeEachOtherWithoutCycles)
     EXPECT_TRUE(findCycles(graph).empty()) << describeAll(graph);
 }
 
+TEST(ModuleGraph, ModulesLinkEachOtherWithoutCycles)
+{
+    const ModuleGraph graph = readModuleGraph(kAppRoot);
+    ASSERT_FALSE(graph.links.at("shell").empty()) << "the link lists were not read";
+    EXPECT_TRUE(findCycles(graph.links).empty()) << describeAll(graph.links);
+}
+
 TEST(ModuleGraph, CoreIsTheBottomAndShellTheTop)
 {
     const ModuleGraph graph = readModuleGraph(kAppRoot);
-    for (const auto& [target, example] : graph.edges.at("core"))
-        ADD_FAILURE() << "core uses " << target << ": " << example;
-    for (const auto& [folder, edges] : graph.edges)
-        if (const auto shell = edges.find("shell"); shell != edges.end())
-            ADD_FAILURE() << folder << " uses shell: " << shell->second;
+    ASSERT_FALSE(graph.qmlImports.at("shell").empty()) << "the QML imports were not read";
+    for (const ModuleEdges* uses : {&graph.edges, &graph.links, &graph.qmlImports}) {
+        for (const auto& [target, example] : uses->at("core"))
+            ADD_FAILURE() << "core uses " << target << ": " << example;
+        for (const auto& [folder, edges] : *uses)
+            if (const auto shell = edges.find("shell"); shell != edges.end())
+                ADD_FAILURE() << folder << " uses shell: " << shell->second;
+    }
 }
 
 TEST(ModuleGraph, FindsEveryCycleWithTheIncludesAlongIt)
@@ -68,4 +80,38 @@ TEST(ModuleGraph, FindsEveryCycleWithTheIncludesAlongIt)
     const ModuleGraph second = readModuleGraph(dir.path().toStdString());
     ASSERT_EQ(findCycles(second).size(), 1u) << "a, b, c and d now reach each other: one group";
     EXPECT_EQ(findCycles(second)[0], (std::vector<std::string>{"a", "d", "a"})) << "the shortest way back";
+}
+
+TEST(ModuleGraph, ReadsTheLinkListsAndTheQmlImports)
+{
+    TempDir dir;
+    const auto write = [&](const char* name, const char* text) { dir.write(QString::fromUtf8(name), text); };
+    write("a/CMakeLists.txt",
+          "# LIBS ostrel_app_c in a comment\n"
+          "ostrel_app_module(a\n  URI Ostrel.A\n  SOURCES one.h\n  LIBS ostrel_app_b Qt6::Core)\n"
+          "if(BUILD_TESTING)\n  ostrel_add_test(a_tests SOURCES tests/t.cpp LIBS ostrel_app_c)\nendif()\n");
+    write("b/CMakeLists.txt", "ostrel_app_module(b URI Ostrel.B SOURCES two.h)\n"
+                              "target_link_libraries(ostrel_app_b PUBLIC ostrel_app_c)\n"
+                              "target_link_libraries(other PUBLIC ostrel_app_a)\n");
+    write("c/CMakeLists.txt", "ostrel_app_module(c\n  URI Ostrel.C\n  LIBS ostrel_app_core ostrel_app_a)\n");
+    write("b/qml/Page.qml", "import QtQuick\nimport Ostrel.C\n  import Ostrel.Unknown\nItem {}\n");
+    write("c/qml/Other.qml", "import Ostrel.C\nLoader { source: \"qrc:/Ostrel/B/qml/Page.qml\" }\n");
+    write("a/tests/t.qml", "import Ostrel.C\n");
+    write("a/loader.cpp", "const char* page = \"qrc:/Ostrel/C/qml/Other.qml\";\n");
+
+    const ModuleGraph graph = readModuleGraph(dir.path().toStdString());
+    EXPECT_EQ(graph.links.at("a"), (std::map<std::string, std::string>{{"b", "a/CMakeLists.txt links ostrel_app_b"}}));
+    EXPECT_EQ(graph.links.at("b"), (std::map<std::string, std::string>{{"c", "b/CMakeLists.txt links ostrel_app_c"}}));
+    const std::vector<std::vector<std::string>> cycles = findCycles(graph.links);
+    ASSERT_EQ(cycles.size(), 1u) << describeAll(graph.links);
+    EXPECT_EQ(describeCycle(graph.links, cycles[0]), "a -> b (a/CMakeLists.txt links ostrel_app_b) -> c "
+                                                     "(b/CMakeLists.txt links ostrel_app_c) -> a "
+                                                     "(c/CMakeLists.txt links ostrel_app_a)");
+    EXPECT_EQ(graph.qmlImports.at("b"), (std::map<std::string, std::string>{{"c", "b/qml/Page.qml imports Ostrel.C"}}));
+    EXPECT_EQ(graph.qmlImports.at("c"),
+              (std::map<std::string, std::string>{{"b", "c/qml/Other.qml loads qrc:/Ostrel/B/"}}));
+    EXPECT_EQ(graph.qmlImports.at("a"),
+              (std::map<std::string, std::string>{{"c", "a/loader.cpp loads qrc:/Ostrel/C/"}}))
+        << "tests/ is left out, C++ addresses of screens count";
+    EXPECT_TRUE(graph.edges.at("a").empty()) << "QML imports are not includes";
 }
