@@ -2,14 +2,15 @@
 
 #include "account/rail_avatar_capture.h"
 #include "core/app_error_reporter.h"
+#include "core/app_process_values.h"
 #include "core/app_services.h"
 #include "core/run_detached.h"
 #include "core/validation_error.h"
-#include "model/current_live_channel.h"
 #include "live/live_state_holders.h"
 #include "live/live_user_state.h"
-#include "sessions/current_playback.h"
-#include "sessions/playback_leases.h"
+#include "model/current_live_channel.h"
+#include "playback/current_playback.h"
+#include "playback/playback_leases.h"
 #include "sources/source_state.h"
 
 namespace ostrel {
@@ -61,15 +62,19 @@ QCoro::Task<LivePlaybackStartResult> startLivePlayback(StateContainer& container
     co_return LivePlaybackStartResult{failure, std::nullopt};
 }
 
-QCoro::Task<PlayLiveChannelResult> playLiveChannel(StateContainer& container, LiveChannelScreen screen,
-                                                   LiveChannelEntry channel, PlayLiveChannelOptions options)
+namespace {
+
+QCoro::Task<PlayLiveChannelResult> playChannel(StateContainer& container, LiveChannelScreen screen,
+                                               LiveChannelEntry channel, PlayLiveChannelOptions options)
 {
     const auto mounted = [&screen] { return !screen.mounted || screen.mounted(); };
-    const bool tv = screen.surface == AppSurface::tv;
+    const bool tv = screen.surface.value_or(currentSurface().value_or(AppSurface::desktop)) == AppSurface::tv;
     LivePlaybackStart start;
-    start.channel = std::move(channel);
     start.sourceId = options.sourceId;
     start.sourceName = options.sourceName;
+    if (!start.sourceName)
+        start.sourceName = channel.sourceName ? channel.sourceName : std::optional<QString>(channel.name);
+    start.channel = std::move(channel);
     start.zapContext = options.zapContext;
     QCoro::Task<LivePlaybackStartResult> starting = startLivePlayback(container, std::move(start));
     LivePlaybackStartResult started = co_await std::move(starting);
@@ -113,11 +118,37 @@ QCoro::Task<PlayLiveChannelResult> playLiveChannel(StateContainer& container, Li
         co_return result;
     }
     if (screen.openPlayer) {
+        // "Recent" was recomputed when the channel became current, before it was recorded.
+        container.invalidate(recentLiveChannels);
         QCoro::Task<void> playing = screen.openPlayer(request);
         co_await std::move(playing);
         result.playerClosed = true;
     }
     co_return result;
+}
+
+} // namespace
+
+QCoro::Task<PlayLiveChannelResult> playLiveChannel(StateContainer& container, LiveChannelScreen screen,
+                                                   LiveChannelEntry channel, PlayLiveChannelOptions options)
+{
+    QCoro::Task<PlayLiveChannelResult> starting =
+        playChannel(container, std::move(screen), std::move(channel), std::move(options));
+    PlayLiveChannelResult result = co_await std::move(starting);
+    if (!result.failure && !result.playerClosed)
+        container.invalidate(recentLiveChannels);
+    co_return result;
+}
+
+QCoro::Task<void> endLiveChannel(StateContainer& container)
+{
+    try {
+        QCoro::Task<void> stopping = stopLivePlayback(container, false);
+        co_await std::move(stopping);
+    } catch (...) {
+        clearPlaybackSession(container);
+        clearCurrentLiveChannel(container);
+    }
 }
 
 QString playbackConflictTitle(const OstrelL10n& l10n, const PlaybackConflictError* conflict)

@@ -2,9 +2,9 @@
 
 #include "core/core_enums.h"
 #include "core/ostrel_l10n.h"
-#include "sessions/live_playback_session.h"
-#include "state/state_container.h"
+#include "live/live_playback_session.h"
 #include "model/playback_request.h"
+#include "state/state_container.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -30,21 +30,24 @@ struct LivePlaybackStartResult {
 // closes the paused watch time, and is reported.
 QCoro::Task<LivePlaybackStartResult> startLivePlayback(StateContainer& container, LivePlaybackStart start);
 
-// What the screen that plays a channel can do; every hook may be absent.
+// What the screen that plays a channel can do; every hook may be absent (the theatre plays
+// where it stands).
 struct LiveChannelScreen {
-    AppSurface surface = AppSurface::desktop;
-    // False once the screen is gone.
+    // The surface the screen lays out for; without it the app's.
+    std::optional<AppSurface> surface;
+    // False once the screen is gone: on TV the channel just started is stopped again.
     std::function<bool()> mounted;
     // TV: opens the player ("/player") with the request and completes once it has closed.
     std::function<QCoro::Task<void>(PlaybackRequest)> openPlayer;
     // Other surfaces: shows Live, whose theatre plays the open session.
     std::function<void()> showLive;
-    // The playback error dialog for a start that failed.
+    // The playback error dialog for a start that failed; without it the start is silent.
     std::function<void(std::exception_ptr)> showError;
 };
 
 struct PlayLiveChannelOptions {
-    // Replace the channel's own source for the request, the lease and the history.
+    // Replace the channel's own source for the request, the lease and the history; without a
+    // name, the channel's source name, else its own name.
     std::optional<QString> sourceId;
     std::optional<QString> sourceName;
     // A failure is not shown.
@@ -66,9 +69,14 @@ struct PlayLiveChannelResult {
 
 // Every start of a live channel from outside a player: the live start above, then on TV the
 // player (the playback is stopped again when the screen went meanwhile), elsewhere Live; a
-// failure shows the playback error dialog unless silent or the screen is gone.
+// failure shows the playback error dialog unless silent or the screen is gone. "Recent" is
+// recomputed once the channel is recorded.
 QCoro::Task<PlayLiveChannelResult> playLiveChannel(StateContainer& container, LiveChannelScreen screen,
                                                    LiveChannelEntry channel, PlayLiveChannelOptions options = {});
+
+// What a live screen does when it goes: the live playback on air stops and its lease is
+// released; failures are ignored.
+QCoro::Task<void> endLiveChannel(StateContainer& container);
 
 // The dialog shown when a live channel cannot start.
 struct LivePlaybackErrorDialog {

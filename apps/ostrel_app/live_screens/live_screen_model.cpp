@@ -2,15 +2,15 @@
 
 #include "core/app_language.h"
 #include "core/count_text.h"
+#include "launcher/live_channel_start.h"
 #include "launcher/player_launcher.h"
-#include "model/live_text_rules.h"
-#include "live_screens/live_channel_start.h"
+#include "live/live_playback_session.h"
+#include "live/live_state_holders.h"
 #include "live_screens/live_detached.h"
 #include "live_screens/live_screen_text.h"
 #include "live_screens/live_shell_access.h"
-#include "live/live_state_holders.h"
-#include "sessions/current_playback.h"
-#include "sessions/live_playback_session.h"
+#include "model/live_text_rules.h"
+#include "playback/current_playback.h"
 #include "sources/source_state.h"
 #include "sources/source_sync_state.h"
 
@@ -247,15 +247,15 @@ QCoro::Task<void> LiveScreenModel::openPlayerFrom(QPointer<LiveScreenModel> self
     co_await std::move(waiting);
 }
 
-LiveScreenHooks LiveScreenModel::screenHooks()
+LiveChannelScreen LiveScreenModel::screenHooks()
 {
     QPointer<LiveScreenModel> self(this);
-    LiveScreenHooks hooks;
-    hooks.surface = enumFromName<AppSurface>(QStringView(m_surface));
-    hooks.mounted = [self] { return !self.isNull(); };
+    LiveChannelScreen screen;
+    screen.surface = enumFromName<AppSurface>(QStringView(m_surface));
+    screen.mounted = [self] { return !self.isNull(); };
     // The player plays the open session.
-    hooks.openPlayer = [self](PlaybackRequest) { return openPlayerFrom(self); };
-    return hooks;
+    screen.openPlayer = [self](PlaybackRequest) { return openPlayerFrom(self); };
+    return screen;
 }
 
 void LiveScreenModel::markEntryHandled()
@@ -283,13 +283,14 @@ QCoro::Task<void> LiveScreenModel::resumeOnEntry()
             markEntryHandled();
             co_return;
         }
-        LiveScreenHooks hooks = screenHooks();
+        PlayLiveChannelOptions options;
         // The player does not cover the page before it has shown for a moment.
-        hooks.beforeNavigate = [self] { return waitEntryMinimum(self); };
+        options.beforeNavigate = [self] { return waitEntryMinimum(self); };
         // The player is told when it resumes the channel that failed last time.
-        hooks.markResume = where->read(lastFailedLiveChannelId) == channel->id;
-        QCoro::Task<LiveStartOutcome> starting = startLiveChannel(*where, *channel, std::nullopt, std::move(hooks));
-        const LiveStartOutcome outcome = co_await std::move(starting);
+        options.markResume = where->read(lastFailedLiveChannelId) == channel->id;
+        QCoro::Task<PlayLiveChannelResult> starting =
+            playLiveChannel(*where, screenHooks(), *channel, std::move(options));
+        const PlayLiveChannelResult outcome = co_await std::move(starting);
         if (!self)
             co_return;
         if (outcome.failure)
@@ -322,14 +323,14 @@ QCoro::Task<void> LiveScreenModel::playOnTv(LiveChannelEntry channel)
     StateContainer* where = &container();
     m_starting = true;
     emit changed();
-    LiveScreenHooks hooks = screenHooks();
-    hooks.showError = [self, where](std::exception_ptr failure) {
+    LiveChannelScreen screen = screenHooks();
+    screen.showError = [self, where](std::exception_ptr failure) {
         if (!self)
             return;
         const OstrelL10n& l10n = l10nOf(self);
         self->m_startError = livePlaybackErrorDialog(l10n, failure, liveErrorText(*where, l10n, failure).text);
     };
-    QCoro::Task<LiveStartOutcome> starting = startLiveChannel(*where, channel, std::nullopt, std::move(hooks));
+    QCoro::Task<PlayLiveChannelResult> starting = playLiveChannel(*where, std::move(screen), channel);
     co_await std::move(starting);
     if (!self)
         co_return;

@@ -10,9 +10,8 @@
 
 #ifndef Q_MOC_RUN
 #include "launcher/live_channel_start.h"
-#include "model/live_channel_entry.h"
-#include "live_screens/live_channel_start.h"
 #include "live_screens/live_screen_text.h"
+#include "model/live_channel_entry.h"
 #include "playback/pending_answer.h"
 #include "state/async_value.h"
 #include "storage/live_group_list.h"
@@ -106,7 +105,7 @@ private:
     QCoro::Task<void> resumeOnEntry();
     // The hooks of a start from this page: the player it opens (awaited until it closes) and
     // whether the page is still up.
-    LiveScreenHooks screenHooks();
+    LiveChannelScreen screenHooks();
     static QCoro::Task<void> openPlayerFrom(QPointer<LiveScreenModel> self);
     static QCoro::Task<void> waitEntryMinimum(QPointer<LiveScreenModel> self);
     TimerHandle m_entryClock;

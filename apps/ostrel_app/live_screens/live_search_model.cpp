@@ -3,11 +3,10 @@
 #include "core/app_language.h"
 #include "core/app_wide_state.h"
 #include "launcher/live_channel_start.h"
-#include "model/live_text_rules.h"
-#include "live_screens/live_channel_start.h"
 #include "live_screens/live_detached.h"
 #include "live_screens/live_screen_text.h"
 #include "live_screens/live_shell_access.h"
+#include "model/live_text_rules.h"
 
 #include <QPointer>
 
@@ -197,15 +196,15 @@ QCoro::Task<void> LiveSearchModel::playChannel(LiveChannelEntry channel)
     QPointer<LiveSearchModel> self(this);
     StateContainer* where = &container();
     m_playing = true;
-    LiveScreenHooks hooks;
-    hooks.mounted = [self] { return !self.isNull(); };
+    LiveChannelScreen screen;
+    screen.mounted = [self] { return !self.isNull(); };
     // The page pushes the player on TV and goes to Live elsewhere; it does not wait for the player.
-    hooks.openPlayer = [self](PlaybackRequest) { return announceStart(self); };
-    hooks.showLive = [self] {
+    screen.openPlayer = [self](PlaybackRequest) { return announceStart(self); };
+    screen.showLive = [self] {
         if (self)
             emit self->playStarted();
     };
-    hooks.showError = [self, where](std::exception_ptr failure) {
+    screen.showError = [self, where](std::exception_ptr failure) {
         if (!self)
             return;
         const OstrelL10n& l10n = l10nOf(self);
@@ -213,7 +212,7 @@ QCoro::Task<void> LiveSearchModel::playChannel(LiveChannelEntry channel)
             livePlaybackErrorDialog(l10n, failure, liveErrorText(*where, l10n, failure).text);
         emit self->playFailed(dialog.title, dialog.text, dialog.closeLabel);
     };
-    QCoro::Task<LiveStartOutcome> starting = startLiveChannel(*where, channel, std::nullopt, std::move(hooks));
+    QCoro::Task<PlayLiveChannelResult> starting = playLiveChannel(*where, std::move(screen), channel);
     co_await std::move(starting);
     if (self)
         m_playing = false;

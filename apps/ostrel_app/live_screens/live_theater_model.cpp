@@ -2,14 +2,13 @@
 
 #include "core/app_language.h"
 #include "launcher/live_channel_start.h"
+#include "live/live_user_state.h"
 #include "live_screens/channel_picker_model.h"
-#include "live_screens/live_channel_start.h"
 #include "live_screens/live_detached.h"
 #include "live_screens/live_search_model.h"
 #include "live_screens/live_shell_access.h"
 #include "live_screens/mobile_live_browser_model.h"
-#include "live/live_user_state.h"
-#include "sessions/current_playback.h"
+#include "playback/current_playback.h"
 #include "storage/catalog_state.h"
 #include "storage/live_catalog_store.h"
 
@@ -246,7 +245,9 @@ QCoro::Task<void> LiveTheaterModel::runStart(LiveChannelEntry channel, std::opti
     StateContainer* where = &container();
     m_startInFlight = true;
     m_openPickerOnStart = openPicker;
-    QCoro::Task<LiveStartOutcome> starting = startLiveChannel(*where, channel, zapContext);
+    PlayLiveChannelOptions options;
+    options.zapContext = zapContext;
+    QCoro::Task<PlayLiveChannelResult> starting = playLiveChannel(*where, {}, channel, std::move(options));
     const std::exception_ptr failure = (co_await std::move(starting)).failure;
     if (!self)
         co_return;

@@ -6,10 +6,10 @@
 #include "core/log.h"
 #include "design_context.h"
 #include "image_cache/image_cache.h"
-#include "live_screens/live_channel_start.h"
+#include "launcher/live_channel_start.h"
 #include "live_screens/live_detached.h"
+#include "playback/current_playback.h"
 #include "router/route_location.h"
-#include "sessions/current_playback.h"
 #include "settings/settings_state.h"
 #include "shell/back_navigation.h"
 #include "shell/main_routes.h"
@@ -30,9 +30,9 @@ namespace {
 
 QCoro::Task<void> nothingToAwait() { co_return; }
 
-QCoro::Task<void> startSuggestedChannel(StateContainer* where, LiveChannelEntry picked, LiveScreenHooks with)
+QCoro::Task<void> startSuggestedChannel(StateContainer* where, LiveChannelEntry picked, LiveChannelScreen with)
 {
-    co_await startLiveChannel(*where, std::move(picked), std::nullopt, std::move(with));
+    co_await playLiveChannel(*where, std::move(with), std::move(picked));
 }
 
 QCoro::Task<std::optional<CatalogEntry>> findLocalEntry(std::shared_ptr<SourceSearchIndexStore> store, QString id)
@@ -521,19 +521,19 @@ void AppShellState::playSuggestedChannel(const LiveChannelEntry& channel)
     setShellSearchText(QString());
     container().notifier(liveSearchText).setState(QString());
     QPointer<AppShellState> self(this);
-    LiveScreenHooks hooks;
-    hooks.mounted = [self] { return !self.isNull(); };
-    hooks.showLive = [self] {
+    LiveChannelScreen screen;
+    screen.mounted = [self] { return !self.isNull(); };
+    screen.showLive = [self] {
         if (self && self->path() != QStringLiteral("/live"))
             self->goOrPush(QStringLiteral("/live"));
     };
-    hooks.openPlayer = [self](PlaybackRequest) {
+    screen.openPlayer = [self](PlaybackRequest) {
         if (self)
             self->goOrPush(QStringLiteral("/player"));
         return nothingToAwait();
     };
     runLiveDetached(QStringLiteral("shell_suggestion_play"),
-                    startSuggestedChannel(&container(), channel, std::move(hooks)));
+                    startSuggestedChannel(&container(), channel, std::move(screen)));
 }
 
 void AppShellState::chooseLocation(const QString& location)

@@ -1,8 +1,9 @@
 #include "live_screens/tests/live_screens_fixture.h"
 
 #include "core/app_toasts.h"
+#include "launcher/live_channel_start.h"
+#include "live/live_user_state.h"
 #include "live_screens/channel_picker_model.h"
-#include "live_screens/live_channel_start.h"
 #include "live_screens/live_groups_editor_model.h"
 #include "live_screens/live_player_picker.h"
 #include "live_screens/live_screen_model.h"
@@ -10,8 +11,7 @@
 #include "live_screens/live_search_model.h"
 #include "live_screens/live_theater_model.h"
 #include "live_screens/mobile_live_browser_model.h"
-#include "live/live_user_state.h"
-#include "sessions/current_playback.h"
+#include "playback/current_playback.h"
 #include "shell/app_shell_state.h"
 #include "shell/smooth_wheel.h"
 
@@ -855,7 +855,7 @@ TEST_F(LiveScreensTest, AChannelOnAirWhenTheLivePageOpensKeepsPlayingInTheTheatr
         liveChannel(QStringLiteral("a:3:7"), QStringLiteral("Chan 003-0007"), QStringLiteral("Group 003"), 6008);
     channel.sourceId = QStringLiteral("a");
     channel.sourceName = QStringLiteral("Panel");
-    ASSERT_FALSE(test::waitFor(startLiveChannel(*f.container, channel, std::nullopt)).failure);
+    ASSERT_FALSE(test::waitFor(playLiveChannel(*f.container, {}, channel)).failure);
     ASSERT_EQ(playingId(f), QStringLiteral("a:3:7"));
     ASSERT_TRUE(f.load("LiveScreen")) << qPrintable(f.harness.errors());
     ASSERT_TRUE(f.waitUntil([&] { return f.visible(QStringLiteral("live:theater-player")); }));
@@ -1029,7 +1029,7 @@ TEST_F(LiveScreensTest, OnMobileThePlayersChannelChoiceIsTheBrowserInASheet)
     LiveScreensFixture f(AppSurface::mobile, s_catalog, [] { return oneSource(SourceIndexState::ready); });
     ASSERT_TRUE(f.harness.loadData(R"(
 import QtQuick
-import Ostrel.Launcher
+import Ostrel.Playback
 import Ostrel.LiveScreens
 Item {
     objectName: "layer"
@@ -1131,7 +1131,7 @@ TEST_F(LiveScreensTest, OnTvThePlayersPickerWalksBetweenItsColumnsByKeysAndGives
     ASSERT_TRUE(f.harness.loadData(R"(
 import QtQuick
 import Ostrel.Design.Focus
-import Ostrel.Launcher
+import Ostrel.Playback
 import Ostrel.LiveScreens
 Item {
     objectName: "layer"
