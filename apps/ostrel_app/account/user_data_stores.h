@@ -1,9 +1,9 @@
 #pragma once
 
 #include "clock/clock.h"
+#include "model/playback_request.h"
 #include "state/state_container.h"
 #include "sync/favorites_store.h"
-#include "model/playback_request.h"
 #include "sync/sync_op_queue.h"
 #include "sync/user_data_records.h"
 

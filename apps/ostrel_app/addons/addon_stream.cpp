@@ -2,11 +2,11 @@
 
 #include "core/redaction.h"
 #include "http/http_client.h"
-#include "sources/stremio/addon_errors.h"
-#include "sources/stremio/addon_manifest.h"
 #include "sources/address_scheme.h"
 #include "sources/source_exception.h"
 #include "sources/source_list_ops.h"
+#include "sources/stremio/addon_errors.h"
+#include "sources/stremio/addon_manifest.h"
 
 #include <QCryptographicHash>
 #include <QDate>

@@ -3,9 +3,9 @@
 // The streams a title is offered as, by every source at once, and what discovery, ranking and
 // the player pass between them.
 
-#include "state/state_container.h"
-#include "model/playback_request.h"
 #include "model/media_types.h"
+#include "model/playback_request.h"
+#include "state/state_container.h"
 #include "titles/titles_enums.h"
 
 #include <QList>

@@ -5,7 +5,7 @@
 
 #include "clock/clock.h"
 #include "core/core_enums.h"
-#include "sessions/playback_leases.h"
+#include "playback/playback_leases.h"
 #include "state/state_container.h"
 
 #include <QCoro/QCoroTask>

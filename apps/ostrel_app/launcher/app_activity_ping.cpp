@@ -1,7 +1,7 @@
 #include "launcher/app_activity_ping.h"
 
 #include "core/app_services.h"
-#include "sessions/playback_leases.h"
+#include "playback/playback_leases.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

@@ -3,10 +3,10 @@
 #include "addons/candidate_ranking.h"
 #include "core/app_process_values.h"
 #include "core/app_services.h"
-#include "launcher/episode_panel.h"
-#include "launcher/modal_route.h"
+#include "episodes/episode_panel.h"
 #include "launcher/playback_progress.h"
 #include "launcher/player_launcher.h"
+#include "playback/modal_route.h"
 #include "settings/app_language_state.h"
 #include "settings/settings_state.h"
 #include "sources/source_state.h"
@@ -145,7 +145,7 @@ QCoro::Task<std::optional<PlaybackRequest>> showEpisodeChooser(StateContainer* c
         new EpisodePanelModel(request, std::move(ports)), [](EpisodePanelModel* model) { model->deleteLater(); });
 
     ModalRoute route;
-    route.source = QUrl(QStringLiteral("qrc:/Ostrel/Launcher/qml/EpisodePanel.qml"));
+    route.source = QUrl(QStringLiteral("qrc:/Ostrel/Episodes/qml/EpisodePanel.qml"));
     route.properties = {{QStringLiteral("panel"), QVariant::fromValue<QObject*>(panel.get())},
                         {QStringLiteral("tv"), tv}};
     route.options.backgroundColor = QStringLiteral("transparent");

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "addons/episode_streams.h"
-#include "playback/episode_resolution.h"
+#include "episodes/episode_metadata.h"
+#include "episodes/episode_resolution.h"
+#include "episodes/episode_streams.h"
+#include "model/playback_request.h"
 #include "playback/player_launch.h"
 #include "playback/player_scaffold.h"
 #include "state/state_container.h"
-#include "model/playback_request.h"
-#include "titles_state/episode_metadata.h"
 
 #include <QCoro/QCoroTask>
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/core_enums.h"
-#include "model/live_channel_entry.h"
 #include "live/live_state_holders.h"
-#include "state/state_container.h"
+#include "model/live_channel_entry.h"
 #include "model/playback_request.h"
+#include "state/state_container.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>

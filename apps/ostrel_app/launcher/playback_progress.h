@@ -1,11 +1,11 @@
 #pragma once
 
 #include "account/user_data_stores.h"
-#include "playback/episode_resolution.h"
+#include "episodes/episode_metadata.h"
+#include "episodes/episode_resolution.h"
+#include "model/playback_request.h"
 #include "state/state_container.h"
 #include "sync/playback_progress_store.h"
-#include "model/playback_request.h"
-#include "titles_state/episode_metadata.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>

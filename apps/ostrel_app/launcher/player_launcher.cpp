@@ -1,23 +1,23 @@
 #include "launcher/player_launcher.h"
 
 #include "launcher/launcher_episodes.h"
-#include "launcher/modal_route.h"
 #include "launcher/playback_progress.h"
+#include "playback/modal_route.h"
 
+#include "account/simkl_scrobble.h"
 #include "core/app_process_values.h"
 #include "core/app_services.h"
 #include "core/log.h"
 #include "core/ostrel_l10n.h"
 #include "core/run_detached.h"
-#include "model/current_live_channel.h"
+#include "episodes/episode_metadata.h"
+#include "live/live_playback_session.h"
 #include "live/live_state_holders.h"
-#include "sessions/current_playback.h"
-#include "sessions/live_playback_session.h"
-#include "sessions/playback_leases.h"
-#include "sessions/simkl_scrobble.h"
+#include "model/current_live_channel.h"
+#include "playback/current_playback.h"
+#include "playback/playback_leases.h"
 #include "settings/app_language_state.h"
 #include "settings/settings_state.h"
-#include "titles_state/episode_metadata.h"
 
 namespace ostrel {
 

@@ -2,11 +2,11 @@
 
 #include "addons/playback_candidate.h"
 #include "launcher/live_actions.h"
+#include "model/media_types.h"
+#include "model/playback_request.h"
 #include "playback/player_launch.h"
 #include "playback/player_scaffold.h"
 #include "state/state_container.h"
-#include "model/playback_request.h"
-#include "model/media_types.h"
 
 #include <QList>
 #include <QMap>

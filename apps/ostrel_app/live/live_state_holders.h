@@ -2,11 +2,11 @@
 
 #include "account/user_data_stores.h"
 #include "core/validation_error.h"
+#include "live/live_user_state.h"
 #include "model/current_live_channel.h"
 #include "model/live_channel_entry.h"
 #include "model/live_enums.h"
 #include "model/live_group_summary.h"
-#include "live/live_user_state.h"
 #include "model/live_osd_info.h"
 #include "state/state_container.h"
 #include "storage/live_group_list.h"

@@ -2,10 +2,10 @@
 
 #include "core/app_language.h"
 #include "core/app_wide_state.h"
-#include "model/live_channel_rows.h"
-#include "model/live_text_rules.h"
 #include "live_screens/live_detached.h"
 #include "live_screens/live_screen_text.h"
+#include "model/live_channel_rows.h"
+#include "model/live_text_rules.h"
 
 #include <QFont>
 #include <QFontMetricsF>

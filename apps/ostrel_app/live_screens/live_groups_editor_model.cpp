@@ -4,9 +4,9 @@
 #include "core/app_toasts.h"
 #include "core/count_text.h"
 #include "core/validation_error.h"
+#include "live/live_user_state.h"
 #include "live_screens/live_detached.h"
 #include "live_screens/live_screen_text.h"
-#include "live/live_user_state.h"
 
 #include <QPointer>
 

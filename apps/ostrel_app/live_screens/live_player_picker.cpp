@@ -1,8 +1,8 @@
 #include "live_screens/live_player_picker.h"
 
-#include "launcher/modal_route.h"
 #include "live_screens/channel_picker_model.h"
 #include "live_screens/mobile_live_browser_model.h"
+#include "playback/modal_route.h"
 
 #include <QPointer>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/ostrel_l10n.h"
-#include "model/live_channel_entry.h"
 #include "live/live_state_holders.h"
+#include "model/live_channel_entry.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>

@@ -11,9 +11,9 @@
 #include <optional>
 
 #ifndef Q_MOC_RUN
-#include "model/live_channel_entry.h"
-#include "live_screens/live_programmes.h"
 #include "live/live_state_holders.h"
+#include "live_screens/live_programmes.h"
+#include "model/live_channel_entry.h"
 #include <QCoro/QCoroTask>
 #endif
 

@@ -9,8 +9,8 @@
 #include <optional>
 
 #ifndef Q_MOC_RUN
-#include "model/live_channel_entry.h"
 #include "live/live_state_holders.h"
+#include "model/live_channel_entry.h"
 #endif
 
 namespace ostrel {

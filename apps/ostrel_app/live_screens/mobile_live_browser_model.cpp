@@ -3,10 +3,10 @@
 #include "account/account_scope.h"
 #include "core/app_language.h"
 #include "core/app_wide_state.h"
-#include "model/current_live_channel.h"
-#include "model/live_channel_rows.h"
 #include "live_screens/live_detached.h"
 #include "live_screens/live_screen_text.h"
+#include "model/current_live_channel.h"
+#include "model/live_channel_rows.h"
 
 #include <QPointer>
 #include <QQmlEngine>

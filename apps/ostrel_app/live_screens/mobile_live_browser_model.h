@@ -11,9 +11,9 @@
 
 #ifndef Q_MOC_RUN
 #include "clock/clock.h"
-#include "model/live_channel_entry.h"
-#include "live_screens/live_programmes.h"
 #include "live/live_state_holders.h"
+#include "live_screens/live_programmes.h"
+#include "model/live_channel_entry.h"
 #endif
 
 namespace ostrel {

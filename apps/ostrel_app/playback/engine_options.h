@@ -1,7 +1,7 @@
 #pragma once
 
-#include "playback/playback_enums.h"
 #include "model/playback_request.h"
+#include "playback/playback_enums.h"
 
 #include <QList>
 #include <QPair>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/core_enums.h"
+#include "model/playback_request.h"
 #include "playback/player_scaffold.h"
 #include "state/state_container.h"
-#include "model/playback_request.h"
 
 #include <QPointer>
 

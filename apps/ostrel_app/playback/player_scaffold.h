@@ -3,8 +3,9 @@
 #include "clock/clock.h"
 #include "core/app_error_reporter.h"
 #include "lifecycle/app_lifecycle.h"
-#include "playback/engine/playback_engine.h"
 #include "model/live_osd_info.h"
+#include "model/playback_request.h"
+#include "playback/engine/playback_engine.h"
 #include "playback/live_recovery.h"
 #include "playback/playback_enums.h"
 #include "playback/player_controls_visibility.h"
@@ -13,7 +14,6 @@
 #include "playback/player_window.h"
 #include "playback/stream_probe.h"
 #include "settings/settings_enums.h"
-#include "model/playback_request.h"
 
 #include <QHash>
 #include <QList>

@@ -2,8 +2,8 @@
 
 #include "clock/clock.h"
 #include "core/enum_text.h"
-#include "playback/playback_position.h"
 #include "model/playback_request.h"
+#include "playback/playback_position.h"
 
 #include <QObject>
 #include <QPointer>

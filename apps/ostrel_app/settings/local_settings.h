@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/core_enums.h"
-#include "model/live_enums.h"
 #include "model/guide_link.h"
+#include "model/live_enums.h"
 #include "settings/settings_enums.h"
 
 #include <QString>

@@ -4,7 +4,7 @@
 #include "core/app_language.h"
 #include "core/app_services.h"
 #include "core/run_detached.h"
-#include "sessions/startup_profile_sync.h"
+#include "shell/startup_profile_sync.h"
 #include "updates/update_installer.h"
 #include "updates/update_texts.h"
 

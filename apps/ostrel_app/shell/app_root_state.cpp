@@ -9,9 +9,9 @@
 #include "core/run_detached.h"
 #include "design_context.h"
 #include "image_cache/image_cache.h"
-#include "sessions/legal_acceptance.h"
 #include "settings/settings_state.h"
 #include "shell/error_reporting.h"
+#include "shell/legal_acceptance.h"
 #include "shell/legal_documents.h"
 #include "shell/shell_holders.h"
 

@@ -161,7 +161,7 @@ std::shared_ptr<const RouteTable> buildMainRouteTable()
     const PageKind standard = PageKind::standard;
     std::vector<Route> routes = {
         page("/home", screen("Home", "HomeScreen"), top, true, plain),
-        page("/search", screen("Storage", "SearchScreen"), top, true,
+        page("/search", screen("Search", "SearchScreen"), top, true,
              [](const RouteMatch& match, const QVariant&) {
                  Args args = base(match);
                  args.insert(QStringLiteral("query"),
@@ -190,7 +190,7 @@ std::shared_ptr<const RouteTable> buildMainRouteTable()
         redirect("/settings/preferences", "/settings/advanced"),
         page("/settings/account", screen("Account", "AccountScreen"), standard, true, plain),
         page("/settings/legal", screen("Shell", "LegalDocumentsPage"), standard, true, plain),
-        page("/settings/simkl", screen("Sync", "SimklSettingsScreen"), standard, true, plain),
+        page("/settings/simkl", screen("Account", "SimklSettingsScreen"), standard, true, plain),
         page("/update-required", screen("Shell", "UpdateRequiredScreen"), PageKind::noTransition, true, plain),
         page("/profiles/select", screen("Account", "ProfileSelectionScreen"), PageKind::profileSelection, false,
              [](const RouteMatch& match, const QVariant&) {

@@ -5,8 +5,8 @@
 #include "core/app_services.h"
 #include "core/log.h"
 #include "core/run_detached.h"
-#include "sessions/current_playback.h"
-#include "sessions/live_playback_session.h"
+#include "live/live_playback_session.h"
+#include "playback/current_playback.h"
 
 #include <QCoreApplication>
 #include <QTimer>

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/core_enums.h"
+#include "model/catalog_entry.h"
 #include "model/live_channel_entry.h"
 #include "router/router.h"
 #include "state/state_container.h"
-#include "model/catalog_entry.h"
 
 #ifndef Q_MOC_RUN
 #include <QCoro/QCoroTask>
@@ -70,7 +70,6 @@ inline const ValueHolder<QString> liveSearchText{"liveSearchText", QString()};
 inline const ValueHolder<bool> liveFullScreenFlag{"liveFullScreenFlag", false};
 // Counts requests of the live page to leave full screen; the live page follows it.
 inline const ValueHolder<int> liveFullScreenExitSignal{"liveFullScreenExitSignal", 0};
-
 
 } // namespace ostrel
 

@@ -2,11 +2,11 @@
 
 #include "account/account_session.h"
 #include "core/log.h"
-#include "sessions/account_bootstrap.h"
-#include "sources/onboarding_progress_state.h"
-#include "sessions/startup_profile_sync.h"
 #include "settings/settings_state.h"
+#include "shell/account_bootstrap.h"
 #include "shell/main_routes.h"
+#include "shell/startup_profile_sync.h"
+#include "sources/onboarding_progress_state.h"
 #include "updates/app_update_state.h"
 
 namespace ostrel {

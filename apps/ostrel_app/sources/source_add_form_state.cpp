@@ -1,12 +1,12 @@
 #include "sources/source_add_form_state.h"
 
 #include "core/app_language.h"
-#include "sources/user_error_text.h"
 #include "sources/source_exception.h"
 #include "sources/source_list_ops.h"
 #include "sources/source_ops_state.h"
 #include "sources/source_state.h"
 #include "sources/source_usage.h"
+#include "sources/user_error_text.h"
 
 #include <QPointer>
 #include <QQmlEngine>

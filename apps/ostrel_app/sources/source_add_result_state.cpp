@@ -4,12 +4,12 @@
 #include "core/count_text.h"
 #include "core/redaction.h"
 #include "sources/onboarding_sources_state.h"
-#include "sources/user_error_text.h"
 #include "sources/source_list_ops.h"
 #include "sources/source_ops_state.h"
 #include "sources/source_state.h"
 #include "sources/source_sync_state.h"
 #include "sources/source_usage.h"
+#include "sources/user_error_text.h"
 
 #include <QLocale>
 #include <QPointer>

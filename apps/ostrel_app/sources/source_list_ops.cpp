@@ -1,9 +1,9 @@
 #include "sources/source_list_ops.h"
 
 #include "core/run_detached.h"
-#include "sources/stremio/addon_validation_error.h"
 #include "sources/source_exception.h"
 #include "sources/source_modules.h"
+#include "sources/stremio/addon_validation_error.h"
 
 #include <QDateTime>
 

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "core/app_error.h"
+#include "model/catalog_entry.h"
 #include "model/live_channel_entry.h"
 #include "sources/source_fetch_options.h"
 #include "sources/source_kind.h"
 #include "sources/source_record.h"
 #include "sources/source_validation_result.h"
-#include "model/catalog_entry.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>

@@ -5,15 +5,15 @@
 #include "core/background_tasks.h"
 #include "core/count_text.h"
 #include "core/run_detached.h"
-#include "sources/source_screens_counts.h"
-#include "sources/user_error_text.h"
 #include "sources/source_errors.h"
 #include "sources/source_issues.h"
 #include "sources/source_labels.h"
 #include "sources/source_list_ops.h"
 #include "sources/source_ops_state.h"
+#include "sources/source_screens_counts.h"
 #include "sources/source_state.h"
 #include "sources/source_sync_state.h"
+#include "sources/user_error_text.h"
 
 #include <QPointer>
 #include <QQmlEngine>

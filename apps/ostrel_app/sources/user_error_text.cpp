@@ -5,8 +5,8 @@
 #include "core/redaction.h"
 #include "http/http_exception.h"
 #include "model/live_errors.h"
-#include "sources/stremio/addon_validation_error.h"
 #include "sources/source_errors.h"
+#include "sources/stremio/addon_validation_error.h"
 #include "sync/sync_model.h"
 
 namespace ostrel {

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "model/catalog_entry.h"
 #include "storage/catalog_search_result.h"
 #include "storage/catalog_sql.h"
 #include "storage/catalog_store_base.h"
 #include "storage/staging_swap.h"
-#include "model/catalog_entry.h"
 #include "titles/scored_title_match.h"
 
 #include <QCoro/QCoroTask>

@@ -2,8 +2,8 @@
 
 #include "async/turn_chain.h"
 #include "clock/clock.h"
-#include "state/stream.h"
 #include "model/playback_request.h"
+#include "state/stream.h"
 #include "sync/sync_op_queue.h"
 #include "sync/user_data_file.h"
 #include "sync/user_data_records.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "clock/clock.h"
-#include "sqlite/database.h"
 #include "model/playback_request.h"
+#include "sqlite/database.h"
 #include "sync/sync_enums.h"
 
 #include <QString>

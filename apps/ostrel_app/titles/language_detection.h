@@ -1,7 +1,7 @@
 #pragma once
 
-#include "titles/language_code_set.h"
 #include "model/media_types.h"
+#include "titles/language_code_set.h"
 #include "titles/token_table.h"
 
 #include <QString>

@@ -7,7 +7,7 @@
 #include "settings/settings_state.h"
 #include "sources/source_usage.h"
 
-#include "sessions/tests/sessions_test_support.h"
+#include "shell/tests/sessions_test_support.h"
 #include "support/fake_http_server.h"
 
 #include <QDateTime>

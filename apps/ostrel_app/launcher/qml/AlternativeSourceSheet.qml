@@ -2,7 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Ostrel.Core
 import Ostrel.Design
-import Ostrel.Launcher
+import Ostrel.Playback
 
 // "Try another source", presented as a modal route: on TV a dialog with the sources and
 // "Cancel", elsewhere a sheet from the bottom with a close button. Closes with the row chosen.

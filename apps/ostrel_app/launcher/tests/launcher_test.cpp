@@ -5,12 +5,12 @@
 #include "launcher/live_channel_start.h"
 #include "launcher/player_launcher.h"
 
+#include "account/simkl_scrobble.h"
 #include "core/validation_error.h"
+#include "live/live_playback_session.h"
 #include "model/current_live_channel.h"
-#include "sessions/current_playback.h"
-#include "sessions/live_playback_session.h"
-#include "sessions/playback_leases.h"
-#include "sessions/simkl_scrobble.h"
+#include "playback/current_playback.h"
+#include "playback/playback_leases.h"
 
 #include "storage/catalog_state.h"
 #include <QJsonDocument>
@@ -18,7 +18,7 @@
 #include <QMouseEvent>
 #include <QWindow>
 
-#include "sessions/tests/sessions_test_support.h"
+#include "shell/tests/sessions_test_support.h"
 
 using namespace ostrel;
 using namespace ostrel::test;

@@ -9,17 +9,17 @@
 
 #include "core/app_language.h"
 #include "design_context.h"
-#include "model/current_live_channel.h"
 #include "live/live_state_holders.h"
+#include "model/current_live_channel.h"
+#include "playback/current_playback.h"
 #include "playback/engine/mpv_engine.h"
+#include "playback/playback_leases.h"
 #include "playback/player_screen_model.h"
-#include "sessions/current_playback.h"
-#include "sessions/playback_leases.h"
 #include "sources/m3u/m3u_index.h"
 #include "sources/source_state.h"
 #include "storage/catalog_state.h"
 
-#include "sessions/tests/sessions_test_support.h"
+#include "shell/tests/sessions_test_support.h"
 #include "support/fake_http_server.h"
 #include "support/media_fixtures.h"
 #include "support/qml_harness.h"
@@ -88,7 +88,7 @@ public:
     {
         if (!harness.loadData(R"(
 import QtQuick
-import Ostrel.Launcher
+import Ostrel.Playback
 import Ostrel.LiveScreens
 Item {
     id: root

@@ -1,9 +1,9 @@
 // The app's modal sheets, in a window driven by keys: one at a time, dismissed by Escape, back
 // or the barrier, closed with the sheet's value, the keys given back to what had them, and no
 // press reaching the page below.
-#include "launcher/modal_route.h"
+#include "playback/modal_route.h"
 
-#include "sessions/tests/sessions_test_support.h"
+#include "shell/tests/sessions_test_support.h"
 #include "support/qml_harness.h"
 #include "support/temp_dir.h"
 #include "support/wait_for.h"
@@ -55,7 +55,7 @@ TEST(ModalRoute, OneSheetAtATimeDismissedByKeysOrTheBarrierAndClosedWithItsValue
     const QUrl sheet = QUrl::fromLocalFile(dir.write(QStringLiteral("Sheet.qml"), kSheet));
     ASSERT_TRUE(harness.loadData(R"(
 import QtQuick
-import Ostrel.Launcher
+import Ostrel.Playback
 Item {
     // The player's picture below counts what reaches it: taps on its tap handler and presses on
     // its items.

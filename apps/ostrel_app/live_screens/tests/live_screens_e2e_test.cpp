@@ -6,8 +6,8 @@
 #include "launcher/tests/live_hls_playlist.h"
 
 #include "live_screens/mobile_live_browser_model.h"
+#include "playback/current_playback.h"
 #include "playback/player_scaffold.h"
-#include "sessions/current_playback.h"
 #include "sources/m3u/m3u_index.h"
 #include "storage/source_search_index_store.h"
 

@@ -3,7 +3,7 @@
 #include "focus/focus_item_core.h"
 #include "launcher/player_launcher.h"
 #include "live_screens/live_screen_model.h"
-#include "sessions/current_playback.h"
+#include "playback/current_playback.h"
 
 #include <QQmlProperty>
 #include <QQuickWindow>

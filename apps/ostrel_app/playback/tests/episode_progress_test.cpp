@@ -1,5 +1,5 @@
 // Which episode comes next or before, and how progress reports become stored progress.
-#include "playback/episode_resolution.h"
+#include "episodes/episode_resolution.h"
 #include "sync/playback_progress_store.h"
 
 #include "clock/fake_clock.h"

@@ -5,10 +5,10 @@
 #include "core/app_services.h"
 #include "design_context.h"
 #include "http/http_client.h"
+#include "playback/current_playback.h"
 #include "playback/engine/mpv_engine.h"
 #include "playback/player_screen_model.h"
 #include "preferences/preferences.h"
-#include "sessions/current_playback.h"
 
 #include "clock/fake_clock.h"
 #include "support/fake_http_server.h"

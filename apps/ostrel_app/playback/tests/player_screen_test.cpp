@@ -1,8 +1,8 @@
 // The "/player" page in a window over its own container: a film made by ffmpeg plays with its
 // controls, a missing stream shows the error card, and leaving the page ends the playback.
+#include "playback/current_playback.h"
 #include "playback/player_launch.h"
 #include "player_page.h"
-#include "sessions/current_playback.h"
 #include "settings/settings_state.h"
 #include "support/media_fixtures.h"
 

@@ -1,7 +1,7 @@
 import QtQuick
 import Ostrel.Core
 import Ostrel.Design
-import Ostrel.Launcher
+import Ostrel.Playback
 import Ostrel.LiveScreens
 import Ostrel.Shell
 

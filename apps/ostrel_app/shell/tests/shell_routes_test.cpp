@@ -2,7 +2,6 @@
 #include "clock/fake_clock.h"
 #include "core/ostrel_l10n.h"
 #include "router/router.h"
-#include "sessions/startup_profile_sync.h"
 #include "shell/app_notices.h"
 #include "shell/app_shell_state.h"
 #include "shell/back_navigation.h"
@@ -10,6 +9,7 @@
 #include "shell/page_transitions.h"
 #include "shell/shell_holders.h"
 #include "shell/smooth_wheel.h"
+#include "shell/startup_profile_sync.h"
 #include "state/state_container.h"
 #include "storage/catalog_state.h"
 #include "storage/source_search_index_store.h"
@@ -35,9 +35,9 @@ TEST(MainRoutes, EveryLocationOpensItsScreenWithItsArguments)
     const auto table = buildMainRouteTable();
     const RouteCase cases[] = {
         {"/home", "Home/qml/HomeScreen", "topLevel", "path", QStringLiteral("/home")},
-        {"/search", "Storage/qml/SearchScreen", "topLevel", "query", QString()},
-        {"/search?q=star+wars", "Storage/qml/SearchScreen", "topLevel", "query", QStringLiteral("star wars")},
-        {"/search?q=a%2Bb", "Storage/qml/SearchScreen", "topLevel", "query", QStringLiteral("a+b")},
+        {"/search", "Search/qml/SearchScreen", "topLevel", "query", QString()},
+        {"/search?q=star+wars", "Search/qml/SearchScreen", "topLevel", "query", QStringLiteral("star wars")},
+        {"/search?q=a%2Bb", "Search/qml/SearchScreen", "topLevel", "query", QStringLiteral("a+b")},
         {"/live", "LiveScreens/qml/LiveScreen", "topLevel", "path", QStringLiteral("/live")},
         {"/details/42", "Titles/qml/MovieDetailsScreen", "details", "provider", QStringLiteral("tmdb")},
         {"/details/42?provider=local", "Titles/qml/MovieDetailsScreen", "details", "provider", QStringLiteral("local")},
@@ -56,7 +56,7 @@ TEST(MainRoutes, EveryLocationOpensItsScreenWithItsArguments)
         {"/settings/sources/import/stremio", "Sources/qml/StremioImportScreen", "standard", "path",
          QStringLiteral("/settings/sources/import/stremio")},
         {"/settings/guide", "Guide/qml/GuideSettingsScreen", "standard", "path", QStringLiteral("/settings/guide")},
-        {"/settings/simkl", "Sync/qml/SimklSettingsScreen", "standard", "path", QStringLiteral("/settings/simkl")},
+        {"/settings/simkl", "Account/qml/SimklSettingsScreen", "standard", "path", QStringLiteral("/settings/simkl")},
         {"/settings/legal", "Shell/qml/LegalDocumentsPage", "standard", "path", QStringLiteral("/settings/legal")},
         {"/update-required", "Shell/qml/UpdateRequiredScreen", "noTransition", "path",
          QStringLiteral("/update-required")},

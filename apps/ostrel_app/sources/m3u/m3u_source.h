@@ -5,13 +5,13 @@
 // of its live channels and of its films and episodes for the indexing worker.
 
 #include "clock/clock.h"
+#include "model/catalog_entry.h"
 #include "model/live_channel_entry.h"
 #include "sources/in_flight_call.h"
 #include "sources/m3u/m3u_playlist.h"
 #include "sources/source_fetch_options.h"
 #include "sources/source_record.h"
 #include "sources/source_validation_result.h"
-#include "model/catalog_entry.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>

@@ -3,8 +3,8 @@
 #include "core/app_error.h"
 #include "http/http_client.h"
 #include "http/http_exception.h"
-#include "sources/stremio/addon_errors.h"
 #include "sources/address_scheme.h"
+#include "sources/stremio/addon_errors.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

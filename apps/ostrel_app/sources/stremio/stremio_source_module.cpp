@@ -2,10 +2,10 @@
 
 #include "core/redaction.h"
 #include "http/http_client.h"
-#include "sources/stremio/addon_errors.h"
-#include "sources/stremio/addon_manifest.h"
 #include "sources/source_errors.h"
 #include "sources/source_exception.h"
+#include "sources/stremio/addon_errors.h"
+#include "sources/stremio/addon_manifest.h"
 
 namespace ostrel {
 

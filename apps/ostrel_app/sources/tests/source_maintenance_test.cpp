@@ -3,8 +3,8 @@
 
 #include "account/ostrel_api_exception.h"
 #include "http/http_client.h"
-#include "sources/stremio/addon_validation_error.h"
 #include "sources/source_modules.h"
+#include "sources/stremio/addon_validation_error.h"
 #include "sources/tests/source_test_support.h"
 #include "sqlite/database.h"
 #include "support/fake_http_server.h"

@@ -4,11 +4,11 @@
 // catalogue, films, series and episodes for the search index, and the two imports that the
 // indexing job runs.
 
+#include "model/catalog_entry.h"
 #include "model/live_channel_entry.h"
 #include "sources/flat_json_object.h"
 #include "sources/source_fetch_options.h"
 #include "sources/source_record.h"
-#include "model/catalog_entry.h"
 #include "titles/language_detection.h"
 
 #include <QCoro/QCoroTask>

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "model/catalog_entry.h"
 #include "model/live_channel_entry.h"
 #include "sqlite/database.h"
 #include "storage/staging_swap.h"
 #include "support/log_capture.h"
 #include "support/qt_print.h"
 #include "support/wait_for.h"
-#include "model/catalog_entry.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "titles_state/episode_metadata.h"
+#include "episodes/episode_metadata.h"
 #include "titles_state/metadata_holders.h"
 
 #include "account/api_client.h"

@@ -1,0 +1,416 @@
+#include "episodes/episode_resolution.h"
+
+#include "playback/pending_answer.h"
+#include "playback/playback_position.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QSet>
+#include <QTimeZone>
+
+#include <algorithm>
+
+namespace ostrel {
+namespace {
+
+template <typename T> struct CacheEntry {
+    Micros storedAt{0};
+    std::shared_ptr<PendingAnswer<T>> pending;
+};
+
+// The frame holds the function while its task runs.
+template <typename T> QCoro::Task<T> fetchHeld(std::function<QCoro::Task<T>()> fetch) { co_return co_await fetch(); }
+
+template <typename T>
+QCoro::Task<T> cachedAnswer(std::shared_ptr<QHash<QString, CacheEntry<T>>> cache, Clock& clock, QString key,
+                            std::function<QCoro::Task<T>()> fetch)
+{
+    const Micros now = clock.now();
+    auto it = cache->find(key);
+    if (it == cache->end() || now - it->storedAt >= Micros(EpisodeMetadataResolver::keepFor)) {
+        it = cache->insert(key, CacheEntry<T>{now, PendingAnswer<T>::start(fetchHeld(std::move(fetch)))});
+    }
+    std::shared_ptr<PendingAnswer<T>> pending = it->pending;
+    try {
+        QCoro::Task<T> waiting = pending->wait();
+        co_return co_await std::move(waiting);
+    } catch (...) {
+        const auto failed = cache->find(key);
+        if (failed != cache->end() && failed->pending == pending)
+            cache->erase(failed);
+        throw;
+    }
+}
+
+} // namespace
+
+struct EpisodeMetadataResolver::Cache {
+    std::shared_ptr<QHash<QString, CacheEntry<SeriesDetails>>> series =
+        std::make_shared<QHash<QString, CacheEntry<SeriesDetails>>>();
+    std::shared_ptr<QHash<QString, CacheEntry<SeasonDetails>>> seasons =
+        std::make_shared<QHash<QString, CacheEntry<SeasonDetails>>>();
+};
+
+EpisodeMetadataResolver::EpisodeMetadataResolver(SeriesMetadataSource& source, Clock& clock)
+    : m_source(source)
+    , m_clock(clock)
+    , m_cache(std::make_shared<Cache>())
+{
+}
+
+EpisodeMetadataResolver::~EpisodeMetadataResolver() = default;
+
+QCoro::Task<SeriesDetails> EpisodeMetadataResolver::seriesDetails(QString provider, QString contentId, QString language)
+{
+    const QString key = QStringLiteral("series|%1|%2|%3").arg(provider, contentId, language);
+    SeriesMetadataSource* source = &m_source;
+    QCoro::Task<SeriesDetails> answer =
+        cachedAnswer<SeriesDetails>(m_cache->series, m_clock, key, [source, provider, contentId, language] {
+            return source->fetchSeriesDetails(provider, contentId, language);
+        });
+    co_return co_await std::move(answer);
+}
+
+QCoro::Task<SeasonDetails> EpisodeMetadataResolver::seasonDetails(QString provider, QString contentId, int season,
+                                                                  QString language)
+{
+    const QString key = QStringLiteral("season|%1|%2|%3|%4").arg(provider, contentId).arg(season).arg(language);
+    SeriesMetadataSource* source = &m_source;
+    QCoro::Task<SeasonDetails> answer =
+        cachedAnswer<SeasonDetails>(m_cache->seasons, m_clock, key, [source, provider, contentId, season, language] {
+            return source->fetchSeasonDetails(provider, contentId, season, language);
+        });
+    co_return co_await std::move(answer);
+}
+
+std::optional<std::pair<int, int>> nextEpisodeCoordinates(const SeriesDetails& series, int season, int episode)
+{
+    const auto find = [&](int number) -> const SeasonSummary* {
+        for (const SeasonSummary& s : series.seasons)
+            if (s.seasonNumber == number)
+                return &s;
+        return nullptr;
+    };
+    const SeasonSummary* current = find(season);
+    if (!current || episode < current->episodeCount)
+        return std::make_pair(season, episode + 1);
+    if (find(season + 1))
+        return std::make_pair(season + 1, 1);
+    return std::nullopt;
+}
+
+bool isEpisodeReleased(const EpisodeDetails& episode, Micros now)
+{
+    if (!episode.airDate)
+        return true;
+    const QString text = episode.airDate->trimmed();
+    QDate date = QDate::fromString(text.left(10), Qt::ISODate);
+    if (!date.isValid())
+        return true;
+    const QDate today = QDateTime::fromMSecsSinceEpoch(now.count() / 1000, Qt::UTC).date();
+    return date <= today;
+}
+
+EpisodeResolution::EpisodeResolution(EpisodeMetadataResolver& metadata, Clock& clock, EpisodeRequestFinder findEpisode)
+    : m_metadata(metadata)
+    , m_clock(clock)
+    , m_findEpisode(std::move(findEpisode))
+{
+}
+
+QCoro::Task<std::optional<EpisodeCoordinates>> EpisodeResolution::findNextEpisodeCoordinates(WatchProgressKey key,
+                                                                                             QString language)
+{
+    if (!key.seasonNumber || !key.episodeNumber)
+        co_return std::nullopt;
+    const int s = *key.seasonNumber;
+    const int e = *key.episodeNumber;
+    const Micros now = m_clock.now();
+    SeriesDetails series;
+    try {
+        QCoro::Task<SeriesDetails> loading = m_metadata.seriesDetails(key.provider, key.contentId, language);
+        series = co_await std::move(loading);
+    } catch (...) {
+        co_return EpisodeCoordinates{s, e + 1, false};
+    }
+    std::optional<SeasonDetails> season;
+    try {
+        QCoro::Task<SeasonDetails> loading = m_metadata.seasonDetails(key.provider, key.contentId, s, language);
+        season = co_await std::move(loading);
+    } catch (...) {
+        season.reset();
+    }
+    bool laterSeasons = false;
+    if (!season) {
+        const std::optional<std::pair<int, int>> next = nextEpisodeCoordinates(series, s, e);
+        if (!next)
+            co_return std::nullopt;
+        if (next->first == s)
+            co_return EpisodeCoordinates{next->first, next->second, true};
+        laterSeasons = true;
+    } else {
+        const EpisodeDetails* following = nullptr;
+        for (const EpisodeDetails& episode : season->episodes)
+            if (episode.episodeNumber > e && (!following || episode.episodeNumber < following->episodeNumber))
+                following = &episode;
+        if (following) {
+            if (isEpisodeReleased(*following, now))
+                co_return EpisodeCoordinates{following->seasonNumber, following->episodeNumber, true};
+            co_return std::nullopt;
+        }
+        laterSeasons = true;
+    }
+    if (!laterSeasons || s == 0)
+        co_return std::nullopt;
+    QList<int> numbers;
+    for (const SeasonSummary& later : series.seasons)
+        if (later.seasonNumber > s)
+            numbers.append(later.seasonNumber);
+    std::sort(numbers.begin(), numbers.end());
+    for (int number : numbers) {
+        std::optional<SeasonDetails> details;
+        try {
+            QCoro::Task<SeasonDetails> loading =
+                m_metadata.seasonDetails(key.provider, key.contentId, number, language);
+            details = co_await std::move(loading);
+        } catch (...) {
+            co_return EpisodeCoordinates{number, 1, true};
+        }
+        if (details->episodes.isEmpty())
+            continue;
+        const EpisodeDetails& first = *std::min_element(
+            details->episodes.begin(), details->episodes.end(),
+            [](const EpisodeDetails& a, const EpisodeDetails& b) { return a.episodeNumber < b.episodeNumber; });
+        if (isEpisodeReleased(first, now))
+            co_return EpisodeCoordinates{first.seasonNumber, first.episodeNumber, true};
+        co_return std::nullopt;
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<EpisodeCoordinates>> EpisodeResolution::findPreviousEpisodeCoordinates(WatchProgressKey key,
+                                                                                                 QString language)
+{
+    if (!key.seasonNumber || !key.episodeNumber)
+        co_return std::nullopt;
+    const int s = *key.seasonNumber;
+    const int e = *key.episodeNumber;
+    std::optional<SeasonDetails> season;
+    try {
+        QCoro::Task<SeasonDetails> loading = m_metadata.seasonDetails(key.provider, key.contentId, s, language);
+        season = co_await std::move(loading);
+    } catch (...) {
+        season.reset();
+    }
+    if (!season && e > 1)
+        co_return EpisodeCoordinates{s, e - 1, false};
+    if (season) {
+        const EpisodeDetails* before = nullptr;
+        for (const EpisodeDetails& episode : season->episodes)
+            if (episode.episodeNumber < e && (!before || episode.episodeNumber > before->episodeNumber))
+                before = &episode;
+        if (before)
+            co_return EpisodeCoordinates{before->seasonNumber, before->episodeNumber, true};
+    }
+    if (s <= 1)
+        co_return std::nullopt;
+    SeriesDetails series;
+    try {
+        QCoro::Task<SeriesDetails> loading = m_metadata.seriesDetails(key.provider, key.contentId, language);
+        series = co_await std::move(loading);
+    } catch (...) {
+        co_return std::nullopt;
+    }
+    for (int number = s - 1; number >= 1; --number) {
+        std::optional<SeasonDetails> details;
+        try {
+            QCoro::Task<SeasonDetails> loading =
+                m_metadata.seasonDetails(key.provider, key.contentId, number, language);
+            details = co_await std::move(loading);
+        } catch (...) {
+            for (const SeasonSummary& known : series.seasons)
+                if (known.seasonNumber == number && known.episodeCount > 0)
+                    co_return EpisodeCoordinates{number, known.episodeCount, true};
+            continue;
+        }
+        if (details->episodes.isEmpty())
+            continue;
+        const EpisodeDetails& last = *std::max_element(
+            details->episodes.begin(), details->episodes.end(),
+            [](const EpisodeDetails& a, const EpisodeDetails& b) { return a.episodeNumber < b.episodeNumber; });
+        co_return EpisodeCoordinates{last.seasonNumber, last.episodeNumber, true};
+    }
+    co_return std::nullopt;
+}
+
+namespace {
+
+bool isPlayableEpisodeKey(const std::optional<WatchProgressKey>& key)
+{
+    return key && key->mediaType == QLatin1String("episode") && key->seasonNumber && key->episodeNumber;
+}
+
+} // namespace
+
+QCoro::Task<std::optional<PlaybackRequest>> EpisodeResolution::resolveNextEpisodeRequest(PlaybackRequest request,
+                                                                                         QString language)
+{
+    if (!isPlayableEpisodeKey(request.progressKey) || !m_findEpisode)
+        co_return std::nullopt;
+    QCoro::Task<std::optional<EpisodeCoordinates>> finding = findNextEpisodeCoordinates(*request.progressKey, language);
+    const std::optional<EpisodeCoordinates> next = co_await std::move(finding);
+    if (!next)
+        co_return std::nullopt;
+    EpisodeRequestFinder find = m_findEpisode;
+    QCoro::Task<std::optional<PlaybackRequest>> resolving = find(request, next->season, next->episode);
+    std::optional<PlaybackRequest> answer = co_await std::move(resolving);
+    if (answer || next->confirmed)
+        co_return answer;
+    // Worked out without the series' details: the next season may be where it goes on.
+    QCoro::Task<std::optional<PlaybackRequest>> fallback = find(request, next->season + 1, 1);
+    co_return co_await std::move(fallback);
+}
+
+QCoro::Task<std::optional<PlaybackRequest>> EpisodeResolution::resolvePreviousEpisodeRequest(PlaybackRequest request,
+                                                                                             QString language)
+{
+    if (!isPlayableEpisodeKey(request.progressKey) || !m_findEpisode)
+        co_return std::nullopt;
+    QCoro::Task<std::optional<EpisodeCoordinates>> finding =
+        findPreviousEpisodeCoordinates(*request.progressKey, language);
+    const std::optional<EpisodeCoordinates> previous = co_await std::move(finding);
+    if (!previous)
+        co_return std::nullopt;
+    EpisodeRequestFinder find = m_findEpisode;
+    QCoro::Task<std::optional<PlaybackRequest>> resolving = find(request, previous->season, previous->episode);
+    co_return co_await std::move(resolving);
+}
+
+QCoro::Task<std::optional<std::pair<QString, std::optional<QString>>>>
+EpisodeResolution::episodeTitleAndStill(WatchProgressKey key, QString language)
+{
+    if (!key.seasonNumber || !key.episodeNumber)
+        co_return std::nullopt;
+    QCoro::Task<SeasonDetails> loading =
+        m_metadata.seasonDetails(key.provider, key.contentId, *key.seasonNumber, language);
+    const SeasonDetails season = co_await std::move(loading);
+    for (const EpisodeDetails& episode : season.episodes)
+        if (episode.episodeNumber == *key.episodeNumber)
+            co_return std::make_pair(episode.name, episode.stillUrl);
+    co_return std::nullopt;
+}
+
+std::optional<NextEpisodeEntry> findNextIndexedEpisode(const PlaybackRequest& request,
+                                                       const ContentSnapshot& currentSnapshot)
+{
+    const std::optional<WatchProgressKey>& key = request.progressKey;
+    if (request.followUps.isEmpty() || !key || !key->seasonNumber || !key->episodeNumber)
+        return std::nullopt;
+    const auto order = [](const WatchProgressKey& k) {
+        return qint64(k.seasonNumber.value_or(0)) * 100000 + k.episodeNumber.value_or(0);
+    };
+    const qint64 current = order(*key);
+    const PlaybackFollowUp* best = nullptr;
+    for (const PlaybackFollowUp& item : request.followUps) {
+        if (!item.progressKey || order(*item.progressKey) <= current)
+            continue;
+        if (!best || order(*item.progressKey) < order(*best->progressKey))
+            best = &item;
+    }
+    if (!best)
+        return std::nullopt;
+    return NextEpisodeEntry{*best->progressKey, best->snapshot.value_or(currentSnapshot), best->sourceId,
+                            best->sourceName, best->candidateId};
+}
+
+namespace {
+
+QCoro::Task<std::optional<std::pair<int, int>>> nextCoordinatesOf(EpisodeResolution* resolution, WatchProgressKey key,
+                                                                  QString language)
+{
+    QCoro::Task<std::optional<EpisodeCoordinates>> finding = resolution->findNextEpisodeCoordinates(key, language);
+    const std::optional<EpisodeCoordinates> next = co_await std::move(finding);
+    if (!next)
+        co_return std::nullopt;
+    co_return std::make_pair(next->season, next->episode);
+}
+
+} // namespace
+
+PlaybackProgressStore::NextCoordinatesFinder nextCoordinatesFinder(EpisodeResolution& resolution)
+{
+    return [&resolution](WatchProgressKey key, QString language) {
+        return nextCoordinatesOf(&resolution, std::move(key), std::move(language));
+    };
+}
+
+QCoro::Task<std::optional<Micros>> resumePositionFor(PlaybackProgressStore& store, WatchProgressKey key)
+{
+    QCoro::Task<std::optional<WatchProgressRecord>> reading = store.findProgress(std::move(key));
+    const std::optional<WatchProgressRecord> row = co_await std::move(reading);
+    if (!row || row->completed)
+        co_return std::nullopt;
+    co_return row->position;
+}
+
+PlaybackProgressSaver::PlaybackProgressSaver(PlaybackProgressStore& store,
+                                             PlaybackProgressStore::NextCoordinatesFinder findNext)
+    : m_store(store)
+    , m_findNext(std::move(findNext))
+{
+}
+
+QCoro::Task<void> PlaybackProgressSaver::saveWatchProgress(PlaybackRequest request, Micros position, bool completed,
+                                                           std::optional<Micros> duration, bool backwardSeek,
+                                                           QString language)
+{
+    const std::optional<UserDataScope> scope = m_store.scope();
+    if (!scope || request.isLive || !request.progressKey)
+        co_return;
+    const WatchProgressKey key = *request.progressKey;
+    const bool episode = key.mediaType == QLatin1String("episode");
+    ContentSnapshot snapshot;
+    if (request.snapshot) {
+        snapshot = *request.snapshot;
+    } else {
+        snapshot.title = request.title;
+        snapshot.provider = key.provider;
+        snapshot.mediaType = episode ? QStringLiteral("tv") : key.mediaType;
+    }
+    const bool finished = completed || (duration && makePlaybackPosition(position).isNearEnd(duration));
+    if (!finished && position < Micros(std::chrono::seconds(10))) {
+        QCoro::Task<std::optional<WatchProgressRecord>> reading = m_store.findProgress(key);
+        const std::optional<WatchProgressRecord> existing = co_await std::move(reading);
+        if (!existing)
+            co_return;
+    }
+    // Kept per account and profile: another profile finishing the same episode records it too.
+    const QString finishedKey =
+        scope->accountId + QLatin1Char('|') + scope->profileId + QLatin1Char('|') + episodeIdentityKey(key);
+    if (finished && episode && key.episodeNumber) {
+        if (m_finishedEpisodes.contains(finishedKey))
+            co_return;
+        m_finishedEpisodes.insert(finishedKey);
+        WatchProgressUpdate update{key,
+                                   snapshot,
+                                   language,
+                                   position,
+                                   duration,
+                                   request.sourceId,
+                                   request.sourceName,
+                                   request.candidateId,
+                                   findNextIndexedEpisode(request, snapshot)};
+        QCoro::Task<std::optional<WatchProgressKey>> recording =
+            m_store.recordWatchProgress(std::move(update), m_findNext);
+        co_await std::move(recording);
+        co_return;
+    }
+    if (!finished)
+        m_finishedEpisodes.remove(finishedKey);
+    ProgressWrite write{finished, key,      request.candidateId, request.sourceId, request.sourceName, position,
+                        snapshot, duration, backwardSeek};
+    QCoro::Task<void> saving = m_store.savePlaybackProgress(std::move(write));
+    co_await std::move(saving);
+}
+
+} // namespace ostrel

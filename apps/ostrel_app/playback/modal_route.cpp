@@ -1,0 +1,85 @@
+#include "playback/modal_route.h"
+
+#include <QPointer>
+
+namespace ostrel {
+
+namespace {
+
+QCoro::Task<std::optional<QVariant>> nothing() { co_return std::nullopt; }
+
+QCoro::Task<std::optional<QVariant>> presentOn(QPointer<ModalRoutePresenter> presenter, ModalRoute route)
+{
+    if (!presenter)
+        co_return std::nullopt;
+    QCoro::Task<std::optional<QVariant>> presenting = presenter->present(std::move(route));
+    co_return co_await std::move(presenting);
+}
+
+} // namespace
+
+QCoro::Task<std::optional<QVariant>> presentModalRoute(StateContainer& container, ModalRoute route)
+{
+    const ModalRoutePresenterFunction present = container.read(modalRoutePresenter);
+    if (!present)
+        co_return std::nullopt;
+    QCoro::Task<std::optional<QVariant>> presenting = present(std::move(route));
+    co_return co_await std::move(presenting);
+}
+
+ModalRoutePresenter::ModalRoutePresenter(QObject* parent)
+    : ViewModel(parent)
+{
+}
+
+ModalRoutePresenter::~ModalRoutePresenter()
+{
+    // The container may be going first (the app closing): then there is nothing to undo.
+    try {
+        answer(std::nullopt);
+        if (isAttached())
+            container().notifier(modalRoutePresenter).setState(ModalRoutePresenterFunction{});
+    } catch (const std::exception&) {
+    }
+}
+
+void ModalRoutePresenter::bind()
+{
+    QPointer<ModalRoutePresenter> self(this);
+    container().notifier(modalRoutePresenter).setState([self](ModalRoute route) {
+        return presentOn(self, std::move(route));
+    });
+}
+
+QCoro::Task<std::optional<QVariant>> ModalRoutePresenter::present(ModalRoute route)
+{
+    if (m_pending || route.source.isEmpty()) {
+        QCoro::Task<std::optional<QVariant>> none = nothing();
+        co_return co_await std::move(none);
+    }
+    m_route = std::move(route);
+    auto pending = std::make_shared<Answer>();
+    m_pending = pending;
+    emit changed();
+    QCoro::Task<std::optional<QVariant>> waiting = pending->wait();
+    co_return co_await std::move(waiting);
+}
+
+void ModalRoutePresenter::close(const QVariant& value)
+{
+    answer(value.isValid() ? std::optional<QVariant>(value) : std::nullopt);
+}
+
+void ModalRoutePresenter::dismiss() { answer(std::nullopt); }
+
+void ModalRoutePresenter::answer(std::optional<QVariant> value)
+{
+    if (!m_pending)
+        return;
+    std::shared_ptr<Answer> pending = std::exchange(m_pending, nullptr);
+    m_route = {};
+    emit changed();
+    pending->finish(std::move(value), nullptr);
+}
+
+} // namespace ostrel

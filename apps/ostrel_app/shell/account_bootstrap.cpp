@@ -1,0 +1,233 @@
+#include "shell/account_bootstrap.h"
+
+#include "account/api_client.h"
+#include "account/ostrel_api_exception.h"
+#include "core/app_error.h"
+#include "core/app_services.h"
+#include "core/log.h"
+#include "preferences/preferences.h"
+#include "settings/profile_payload_codecs.h"
+#include "sources/source_state.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace ostrel {
+
+namespace {
+
+constexpr auto kSessionTag = "session";
+
+AccountUser parseUser(const QJsonObject& json)
+{
+    AccountUser user;
+    user.id = json.value(QStringLiteral("id")).toString();
+    const QJsonValue email = json.value(QStringLiteral("email"));
+    if (email.isString())
+        user.email = email.toString();
+    return user;
+}
+
+bool isRefusedSession(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const OstrelApiException& api) {
+        return api.status() == 401 || api.status() == 403;
+    } catch (...) {
+        return false;
+    }
+}
+
+std::optional<AccountBootstrap> cachedBootstrapFallback(Ref& ref, const AccountSession& session)
+{
+    Preferences* preferences = ref.read(preferencesAccess);
+    if (!preferences)
+        return std::nullopt;
+    std::optional<AccountBootstrap> cached = readOfflineBootstrap(*preferences, session.user.id);
+    if (cached) {
+        logLine(kSessionTag, QStringLiteral("account from this device, server away"));
+        ref.invalidate(sourceListState);
+    }
+    return cached;
+}
+
+} // namespace
+
+AccountBootstrap parseAccountBootstrap(const QJsonObject& json)
+{
+    const QJsonValue user = json.value(QStringLiteral("user"));
+    if (!user.isObject())
+        throw DataFormatError("the account bootstrap has no user object");
+    AccountBootstrap bootstrap;
+    bootstrap.user = parseUser(user.toObject());
+    for (const QJsonValue& item : json.value(QStringLiteral("profiles")).toArray()) {
+        if (item.isObject())
+            bootstrap.profiles.append(parseProfileJson(item.toObject()));
+    }
+    const QJsonObject settings = json.value(QStringLiteral("account_settings")).toObject();
+    bootstrap.accountSettings.limitPlaybackToOneDevice =
+        settings.value(QStringLiteral("limit_playback_to_one_device_at_a_time")) == QJsonValue(true);
+    const QJsonValue devices = json.value(QStringLiteral("recent_device_count"));
+    if (devices.isDouble())
+        bootstrap.recentDeviceCount = qint64(devices.toDouble());
+    return bootstrap;
+}
+
+void writeOfflineBootstrap(Preferences& preferences, const QJsonObject& payload)
+{
+    const QString userId = payload.value(QStringLiteral("user")).toObject().value(QStringLiteral("id")).toString();
+    if (userId.isEmpty())
+        return;
+    QJsonObject copy = payload;
+    // Sources carry credentials and live in their own store.
+    copy.remove(QStringLiteral("sources"));
+    try {
+        preferences.setText(offlineBootstrapKey(userId),
+                            QString::fromUtf8(QJsonDocument(copy).toJson(QJsonDocument::Compact)));
+    } catch (const std::exception& error) {
+        logLine(kSessionTag, QStringLiteral("offline account cache not written: ") + QString::fromUtf8(error.what()));
+    }
+}
+
+std::optional<AccountBootstrap> readOfflineBootstrap(const Preferences& preferences, const QString& userId)
+{
+    if (userId.isEmpty())
+        return std::nullopt;
+    const std::optional<QString> stored = preferences.readText(offlineBootstrapKey(userId));
+    if (!stored)
+        return std::nullopt;
+    const QJsonDocument document = QJsonDocument::fromJson(stored->toUtf8());
+    if (!document.isObject())
+        return std::nullopt;
+    try {
+        AccountBootstrap bootstrap = parseAccountBootstrap(document.object());
+        if (bootstrap.user.id != userId)
+            return std::nullopt;
+        return bootstrap;
+    } catch (const std::exception& error) {
+        logLine(kSessionTag, QStringLiteral("offline bootstrap unreadable: ") + QString::fromUtf8(error.what()));
+        return std::nullopt;
+    }
+}
+
+QCoro::Task<std::optional<AccountBootstrap>> loadAccountBootstrap(Ref& ref)
+{
+    const std::optional<AccountSession> session = ref.watch(accountSessionState);
+    if (!session)
+        co_return std::nullopt;
+    if (session->offline) {
+        if (std::optional<AccountBootstrap> cached = cachedBootstrapFallback(ref, *session))
+            co_return cached;
+    }
+    std::shared_ptr<ApiClient> client;
+    try {
+        client = appServicesOf(ref).serverClient;
+    } catch (const std::logic_error&) {
+    }
+    std::exception_ptr failure;
+    QJsonObject payload;
+    try {
+        if (!client)
+            throw ProgramError(QStringLiteral("no server client"));
+        QCoro::Task<QJsonObject> fetching = client->getJson(QStringLiteral("/v1/me/bootstrap"), true);
+        payload = co_await std::move(fetching);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure) {
+        AccountBootstrap bootstrap = parseAccountBootstrap(payload);
+        if (Preferences* preferences = ref.read(preferencesAccess))
+            writeOfflineBootstrap(*preferences, payload);
+        co_return bootstrap;
+    }
+    if (isRefusedSession(failure))
+        std::rethrow_exception(failure);
+    if (std::optional<AccountBootstrap> cached = cachedBootstrapFallback(ref, *session))
+        co_return cached;
+    std::rethrow_exception(failure);
+}
+
+const FutureHolder<std::optional<AccountBootstrap>> accountBootstrapState{"accountBootstrap", loadAccountBootstrap};
+
+const ComputedHolder<QList<AccountProfile>> accountProfiles{
+    "accountProfiles", [](Ref& ref) {
+        const std::optional<AccountBootstrap> bootstrap =
+            ref.watch(accountBootstrapState).dataValue().value_or(std::nullopt);
+        return bootstrap ? bootstrap->profiles : QList<AccountProfile>();
+    }};
+
+ProfileGate readProfileGate(const Preferences& preferences, const QString& userId)
+{
+    ProfileGate gate;
+    const QString remembered =
+        preferences.readText(QStringLiteral("account.remembered_profile.") + userId).value_or(QString()).trimmed();
+    if (!remembered.isEmpty())
+        gate.rememberedProfileId = remembered;
+    gate.mode = preferences.readText(QStringLiteral("account.remembered_profile_mode.") + userId) ==
+                        QStringLiteral("returnToSelector")
+                    ? RememberedProtectedProfileMode::returnToSelector
+                    : RememberedProtectedProfileMode::promptPin;
+    gate.declined =
+        preferences.readBool(QStringLiteral("account.remembered_profile_declined.") + userId).value_or(false);
+    return gate;
+}
+
+const ComputedHolder<ProfileGate> profileGateState{
+    "profileGate", [](Ref& ref) {
+        const std::optional<AccountBootstrap> bootstrap =
+            ref.watch(accountBootstrapState).dataValue().value_or(std::nullopt);
+        Preferences* preferences = ref.read(preferencesAccess);
+        if (!bootstrap || bootstrap->user.id.isEmpty() || !preferences)
+            return ProfileGate{};
+        return readProfileGate(*preferences, bootstrap->user.id);
+    }};
+
+ProfileBootState decideProfileBootState(const ProfileBootInputs& inputs)
+{
+    const auto selection = ProfileBootState{ProfileBootStatus::selectionRequired, std::nullopt};
+    if (inputs.hasCurrentProfile)
+        return {};
+    const std::optional<QString>& remembered = inputs.profileGate.rememberedProfileId;
+    if (!remembered || !inputs.accountProfileIds.contains(*remembered))
+        return selection;
+    if (!inputs.protectedProfileIds.contains(*remembered))
+        return {};
+    if (inputs.profileGate.mode == RememberedProtectedProfileMode::returnToSelector)
+        return selection;
+    return {ProfileBootStatus::pinRequired, *remembered};
+}
+
+const ComputedHolder<ProfileBootState> profileBootState{
+    "profileBoot", [](Ref& ref) {
+        const auto selection = ProfileBootState{ProfileBootStatus::selectionRequired, std::nullopt};
+        if (!ref.watch(accountSessionState))
+            return ProfileBootState{};
+        const std::optional<AccountBootstrap> bootstrap =
+            ref.watch(accountBootstrapState).dataValue().value_or(std::nullopt);
+        // A failed (or absent) bootstrap leaves the choice to the user.
+        if (!bootstrap)
+            return selection;
+        const std::optional<AccountProfile> current = ref.watch(activeProfileState);
+        ProfileBootInputs inputs;
+        inputs.hasCurrentProfile = current.has_value();
+        for (const AccountProfile& profile : bootstrap->profiles) {
+            inputs.accountProfileIds.insert(profile.id);
+            if (profile.isProtected)
+                inputs.protectedProfileIds.insert(profile.id);
+        }
+        inputs.profileGate = ref.watch(profileGateState);
+        const ProfileBootState state = decideProfileBootState(inputs);
+        // A remembered profile the account no longer has is forgotten; the declined choice stays.
+        const std::optional<QString>& remembered = inputs.profileGate.rememberedProfileId;
+        if (state.status == ProfileBootStatus::selectionRequired && remembered &&
+            !inputs.accountProfileIds.contains(*remembered) && !bootstrap->user.id.isEmpty()) {
+            if (Preferences* preferences = ref.read(preferencesAccess)) {
+                preferences->remove(QStringLiteral("account.remembered_profile.") + bootstrap->user.id);
+                preferences->remove(QStringLiteral("account.remembered_profile_mode.") + bootstrap->user.id);
+            }
+        }
+        return state;
+    }};
+
+} // namespace ostrel

@@ -1,0 +1,53 @@
+#include "shell/legal_acceptance.h"
+
+#include "account/api_client.h"
+#include "core/app_error.h"
+#include "core/app_services.h"
+#include "core/log.h"
+#include "preferences/preferences.h"
+#include "settings/local_settings.h"
+#include "settings/settings_state.h"
+#include "sources/source_state.h"
+
+#include <QJsonObject>
+
+namespace ostrel {
+
+QCoro::Task<void> recordLegalAcceptance(std::shared_ptr<ApiClient> client, Preferences* preferences, QString accountId,
+                                        std::optional<bool> force, bool termsAccepted)
+{
+    if (force == false || (!force && !termsAccepted))
+        co_return;
+    try {
+        if (!client || !preferences || accountId.isEmpty())
+            throw ProgramError(QStringLiteral("not signed in"));
+        const QString key = legalReportedVersionKey(accountId);
+        if (preferences->readText(key) == kAcceptedLegalVersion)
+            co_return;
+        QCoro::Task<void> posting =
+            client->postJsonIgnoringReply(QStringLiteral("/v1/me/legal-acceptance"), true,
+                                          QJsonObject{{QStringLiteral("version"), kAcceptedLegalVersion}});
+        co_await std::move(posting);
+        preferences->setText(key, kAcceptedLegalVersion);
+    } catch (const std::exception& error) {
+        logLine("legal", QStringLiteral("acceptance not recorded yet: ") + QString::fromUtf8(error.what()));
+    }
+}
+
+QCoro::Task<void> recordLegalAcceptance(StateContainer& container, QString accountId, std::optional<bool> force)
+{
+    std::shared_ptr<ApiClient> client;
+    Preferences* preferences = nullptr;
+    bool accepted = false;
+    try {
+        client = container.services<AppServices>().serverClient;
+        preferences = container.read(preferencesAccess);
+        accepted = container.read(settingsState).dataValue().value_or(LocalSettings{}).legalAccepted;
+    } catch (const std::exception&) {
+        // Without the run's services the recording fails below, and says so.
+    }
+    QCoro::Task<void> recording = recordLegalAcceptance(client, preferences, std::move(accountId), force, accepted);
+    co_await std::move(recording);
+}
+
+} // namespace ostrel
