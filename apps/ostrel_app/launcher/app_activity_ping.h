@@ -1,6 +1,6 @@
 #pragma once
 
-#include "behaviours/engagement_keeper.h"
+#include "analytics/engagement_keeper.h"
 #include "lifecycle/app_lifecycle.h"
 #include "state/state_container.h"
 

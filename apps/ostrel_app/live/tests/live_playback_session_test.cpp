@@ -6,7 +6,7 @@
 #include "playback/current_playback.h"
 #include "playback/playback_leases.h"
 
-#include "sessions_test_support.h"
+#include "shell/tests/sessions_test_support.h"
 
 #include <QJsonDocument>
 

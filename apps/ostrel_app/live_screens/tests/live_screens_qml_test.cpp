@@ -695,7 +695,7 @@ QByteArray searchScene(const char* surface, const char* query)
 {
     return QByteArray(R"(
 import QtQuick
-import Ostrel.Storage
+import Ostrel.Search
 Item {
     QtObject {
         id: navigator

@@ -5,7 +5,7 @@
 #include "core/validation_error.h"
 #include "http/http_exception.h"
 
-#include "sessions_test_support.h"
+#include "shell/tests/sessions_test_support.h"
 
 #include <QJsonDocument>
 

@@ -2,7 +2,6 @@ import QtQuick
 import Ostrel.Core
 import Ostrel.Design
 import Ostrel.Design.Focus
-import Ostrel.Behaviours
 import Ostrel.Shell
 
 // The whole window: what the start-up gate calls for (loading, the settings error, the legal

@@ -1,7 +1,7 @@
 import QtQuick
 import Ostrel.Core
 import Ostrel.Design
-import Ostrel.Behaviours
+import Ostrel.Updates
 
 // "Ostrel <version> is available": the install button, or "Remind me later", which only
 // closes it. On TV focus stays inside while it is open.

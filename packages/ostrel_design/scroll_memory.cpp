@@ -1,4 +1,4 @@
-#include "behaviours/scroll_memory.h"
+#include "scroll_memory.h"
 
 #include <QQmlEngine>
 

@@ -1,4 +1,4 @@
-#include "behaviours/version_label.h"
+#include "settings/version_label.h"
 
 #include "core/app_process_values.h"
 

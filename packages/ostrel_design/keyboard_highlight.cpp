@@ -1,4 +1,4 @@
-#include "behaviours/keyboard_highlight.h"
+#include "keyboard_highlight.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "behaviours/engagement_keeper.h"
+#include "analytics/engagement_keeper.h"
 
 namespace ostrel {
 
@@ -38,38 +38,6 @@ void EngagementKeeper::fire()
             m_ping();
         m_timer = m_scheduler.singleShot(std::chrono::duration_cast<Millis>(period), [this] { fire(); });
     }
-}
-
-void TopBarRegistration::setHolder(TopBarCount* holder)
-{
-    if (holder == m_holder)
-        return;
-    release();
-    m_holder = holder;
-}
-
-void TopBarRegistration::evaluate(bool topBarShown, bool onStage)
-{
-    if (!topBarShown || !onStage) {
-        release();
-        return;
-    }
-    if (!m_registered && m_holder) {
-        m_holder->add(1);
-        m_registered = true;
-    }
-}
-
-void TopBarRegistration::release()
-{
-    if (m_registered && m_holder)
-        m_holder->add(-1);
-    m_registered = false;
-}
-
-ScrollEdges scrollEdges(double pixels, double minExtent, double maxExtent)
-{
-    return {pixels > minExtent + 1, pixels < maxExtent - 1};
 }
 
 } // namespace ostrel

@@ -1,4 +1,4 @@
-#include "behaviours/idle_dismiss.h"
+#include "idle_dismiss.h"
 
 #include "design_context.h"
 

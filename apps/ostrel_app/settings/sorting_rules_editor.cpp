@@ -1,4 +1,4 @@
-#include "behaviours/sorting_rules_editor.h"
+#include "settings/sorting_rules_editor.h"
 
 #include "settings/profile_payload_codecs.h"
 

@@ -1,4 +1,4 @@
-#include "behaviours/title_logo_state.h"
+#include "titles/title_logo_state.h"
 
 #include "design_context.h"
 

@@ -1,5 +1,4 @@
 import QtQuick
-import Ostrel.Behaviours
 
 // The app's version, "v1.2.3 (45)", once it is known.
 Text {

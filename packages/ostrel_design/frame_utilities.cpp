@@ -1,4 +1,4 @@
-#include "behaviours/frame_utilities.h"
+#include "frame_utilities.h"
 
 #include "focus/directional_focus.h"
 

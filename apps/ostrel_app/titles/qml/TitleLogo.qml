@@ -1,5 +1,4 @@
 import QtQuick
-import Ostrel.Behaviours
 
 // A title's logo, bottom-left in its box; without a logo (or when it fails) the title in
 // text, shrunk to fit, unless the logo is still awaited: then nothing for the first 600 ms.

@@ -1,0 +1,18 @@
+#include "home/card_row_edges.h"
+
+#include <gtest/gtest.h>
+
+using namespace ostrel;
+
+namespace {
+
+TEST(CardRowEdges, MoreThanAPixelInsideEitherEndAndTheHeroAwayPastSixtyPercent)
+{
+    EXPECT_EQ(scrollEdges(1, 0, 100), (ScrollEdges{false, true}));
+    EXPECT_EQ(scrollEdges(1.5, 0, 100), (ScrollEdges{true, true}));
+    EXPECT_EQ(scrollEdges(99, 0, 100), (ScrollEdges{true, false}));
+    EXPECT_FALSE(heroScrolledAway(60, 100));
+    EXPECT_TRUE(heroScrolledAway(60.5, 100));
+}
+
+} // namespace

@@ -1,0 +1,46 @@
+#include "settings/sorting_rules_editor.h"
+#include "settings/version_label.h"
+
+#include <gtest/gtest.h>
+
+using namespace ostrel;
+
+namespace {
+
+TEST(SortingRulesEditor, EditsStayUntilTheirOwnSaveComesBackAndRulesWithoutValueStoreOnlyTheCriterion)
+{
+    SortingRulesEditor editor;
+    const QVariantList saved{QVariantMap{{"criterion", "language"}, {"value", "fr"}},
+                             QVariantMap{{"criterion", "quality"}, {"value", "1080p"}}};
+    editor.setSavedRules(saved);
+    EXPECT_EQ(editor.rules(), saved);
+    EXPECT_FALSE(editor.dirty());
+
+    editor.move(1, 0);
+    editor.add(QVariantMap{{"criterion", "confidence"}});
+    EXPECT_TRUE(editor.dirty());
+    const QString json = editor.toJson();
+    EXPECT_EQ(json, QStringLiteral(R"([{"criterion":"quality","value":"1080p"},{"criterion":"language","value":"fr"},)"
+                                   R"({"criterion":"confidence"}])"));
+    // The editor's own save comes back: the copy stays, the dirty flag clears.
+    const QVariantList edited = editor.rules();
+    editor.setSavedRules(edited);
+    EXPECT_FALSE(editor.dirty());
+    EXPECT_EQ(editor.rules(), edited);
+    // Rules saved elsewhere replace a clean copy.
+    editor.setSavedRules(saved);
+    EXPECT_EQ(editor.rules(), saved);
+    // Unknown criteria are not taken.
+    editor.add(QVariantMap{{"criterion", "colour"}});
+    EXPECT_EQ(editor.rules(), saved);
+}
+
+TEST(VersionLabel, VersionWithItsBuildOrAlone)
+{
+    EXPECT_EQ(versionLabelText(QStringLiteral("1.4.0+57")), QStringLiteral("v1.4.0 (57)"));
+    EXPECT_EQ(versionLabelText(QStringLiteral("1.4.0+ ")), QStringLiteral("v1.4.0"));
+    EXPECT_EQ(versionLabelText(QStringLiteral("1.4.0")), QStringLiteral("v1.4.0"));
+    EXPECT_EQ(versionLabelText(QString()), QString());
+}
+
+} // namespace

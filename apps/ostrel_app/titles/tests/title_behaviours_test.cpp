@@ -1,0 +1,92 @@
+#include "clock/fake_clock.h"
+#include "design_context.h"
+#include "support/qml_harness.h"
+#include "tv_background_registries.h"
+
+#include <gtest/gtest.h>
+
+#include <QQuickItem>
+#include <QtTest/QTest>
+
+using namespace ostrel;
+
+namespace {
+
+TEST(TitleLogo, WithoutALogoTheTitleShowsAtOnceOrAfter600msWhenTheLogoIsAwaited)
+{
+    struct Case {
+        bool wait;
+        const char* logo;
+        bool textAt0;
+        bool textAt599;
+        bool textAt600;
+    } cases[] = {
+        {false, "", true, true, true},
+        {true, "", false, false, true},
+        // A logo that cannot load falls back to the text.
+        {true, "file:///nonexistent/logo.png", true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.logo) + (c.wait ? " waiting" : ""));
+        FakeClock clock;
+        FakeScheduler scheduler(clock);
+        test::QmlHarness harness;
+        DesignContext::of(&harness.engine())->useTime(clock, scheduler);
+        ASSERT_TRUE(harness.loadData(R"(
+            import QtQuick
+            import Ostrel.Titles
+            TitleLogo { width: 400; height: 80; title: "The Long Title" })",
+                                     {{"waitForLogo", c.wait}, {"source", QString::fromLatin1(c.logo)}},
+                                     QSize(400, 80)))
+            << harness.errors().toStdString();
+        auto* text = harness.find<QQuickItem>(QStringLiteral("title-logo:text"));
+        ASSERT_TRUE(text);
+        if (*c.logo)
+            ASSERT_TRUE(QTest::qWaitFor([&] { return text->isVisible(); }, 2000));
+        EXPECT_EQ(text->isVisible(), c.textAt0);
+        scheduler.advance(Millis(599));
+        EXPECT_EQ(text->isVisible(), c.textAt599);
+        scheduler.advance(Millis(1));
+        EXPECT_EQ(text->isVisible(), c.textAt600);
+        // A new title waits again.
+        if (c.wait && !*c.logo) {
+            harness.root()->setProperty("title", QStringLiteral("Another"));
+            EXPECT_FALSE(text->isVisible());
+            scheduler.advance(Millis(600));
+            EXPECT_TRUE(text->isVisible());
+        }
+    }
+}
+
+TEST(SeasonStrip, ItsOffsetIsKeptWithThePagesBackdropEntry)
+{
+    test::QmlHarness harness;
+    ASSERT_TRUE(harness.loadData(R"(
+        import QtQuick
+        import Ostrel.Design
+        import Ostrel.Titles
+        Item {
+            id: root
+            property alias registry: registry
+            property alias page: page
+            KeyedAnimationRegistry { id: registry }
+            TvShellScope.backdrop: registry
+            QtObject { id: page }
+            SeasonStrip {
+                objectName: "strip"
+                width: 200; height: 100
+                backdropOwner: page
+                model: 50
+                delegate: Item { width: 200; height: 40 }
+            }
+        })",
+                                 {}, QSize(200, 100)))
+        << harness.errors().toStdString();
+    auto* registry = harness.root()->property("registry").value<KeyedAnimationRegistry*>();
+    auto* page = harness.root()->property("page").value<QObject*>();
+    ASSERT_TRUE(registry && page);
+    harness.find<QQuickItem>(QStringLiteral("strip"))->setProperty("contentY", 240);
+    EXPECT_EQ(registry->scrollOffsetOf(page)->value(), 240);
+}
+
+} // namespace
