@@ -4,6 +4,7 @@
 #include "launcher/tests/live_channels_run.h"
 
 #include "live/live_user_state.h"
+#include "settings/settings_state.h"
 #include "shell/shell_holders.h"
 #include "shell/startup_gate.h"
 

@@ -4,6 +4,7 @@
 #include "core/app_language.h"
 #include "core/app_services.h"
 #include "design_context.h"
+#include "settings/settings_state.h"
 #include "shell/app_shell_state.h"
 #include "shell/shell_holders.h"
 #include "shell/startup_gate.h"

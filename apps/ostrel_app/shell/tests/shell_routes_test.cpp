@@ -2,6 +2,7 @@
 #include "clock/fake_clock.h"
 #include "core/ostrel_l10n.h"
 #include "router/router.h"
+#include "settings/settings_state.h"
 #include "shell/app_notices.h"
 #include "shell/app_shell_state.h"
 #include "shell/back_navigation.h"
