@@ -1,4 +1,5 @@
 import QtQuick
+import Ostrel.Design
 
 // A vertical scroll view that comes back where it was left: its offset is kept under
 // `offsetKey` while it scrolls, and a view made again with the same key starts there.

@@ -3,6 +3,7 @@ import QtQuick
 import Ostrel.Core
 import Ostrel.Design
 import Ostrel.Playback
+import Ostrel.Episodes
 
 // The player's episode panel, presented as a modal route: a sheet from the bottom with the
 // series' seasons and the episodes of the chosen one. A picked episode is resolved while the

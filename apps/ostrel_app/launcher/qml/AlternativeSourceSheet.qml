@@ -3,6 +3,7 @@ import QtQuick
 import Ostrel.Core
 import Ostrel.Design
 import Ostrel.Playback
+import Ostrel.Launcher
 
 // "Try another source", presented as a modal route: on TV a dialog with the sources and
 // "Cancel", elsewhere a sheet from the bottom with a close button. Closes with the row chosen.

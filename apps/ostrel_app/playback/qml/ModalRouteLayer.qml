@@ -1,6 +1,7 @@
 import QtQuick
 import Ostrel.Core
 import Ostrel.Design
+import Ostrel.Playback
 
 // The app's modal sheets (presentModalRoute), one at a time above every page: a barrier that
 // dismisses the sheet, as do Escape and back; the sheet has the keys while it is up and gives

@@ -1,4 +1,5 @@
 import QtQuick
+import Ostrel.Settings
 
 // The app's version, "v1.2.3 (45)", once it is known.
 Text {

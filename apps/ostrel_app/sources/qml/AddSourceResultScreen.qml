@@ -2,6 +2,7 @@ import QtQuick
 import Ostrel.Core
 import Ostrel.Design
 import Ostrel.Settings
+import Ostrel.Sources
 
 // What became of a new source: analysing while its first catalogue sync runs, then one of
 // the outcomes with its buttons ("/settings/sources/add-result/<id>").

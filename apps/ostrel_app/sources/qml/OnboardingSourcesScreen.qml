@@ -1,6 +1,7 @@
 import QtQuick
 import Ostrel.Core
 import Ostrel.Design
+import Ostrel.Sources
 
 // The onboarding step "Add sources" ("/sources"): what is configured so far, the legal line,
 // and the way on (add a source, continue, or later).

@@ -4,6 +4,7 @@ import Ostrel.Core
 import Ostrel.Design
 import Ostrel.Design.Focus
 import Ostrel.Settings
+import Ostrel.Sources
 
 // One source ("/settings/sources/<id>", or beside the list on desktop): its sync state,
 // banners, what it holds, its connection values, its switches and its actions.

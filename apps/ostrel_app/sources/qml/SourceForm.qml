@@ -2,6 +2,7 @@ import QtQuick
 import Ostrel.Core
 import Ostrel.Design
 import Ostrel.Design.Focus
+import Ostrel.Sources
 
 // One add or edit form of a source: its fields, the error note, the Xtream hint (M3U add)
 // and the button. The values go to the form's state, which tests and saves the source.

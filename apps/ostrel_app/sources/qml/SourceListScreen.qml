@@ -2,6 +2,7 @@ import QtQuick
 import Ostrel.Core
 import Ostrel.Design
 import Ostrel.Design.Focus
+import Ostrel.Sources
 
 // qmllint disable unqualified
 // "Sources" ("/settings/sources"): the configured sources in their order, each with its

@@ -1,4 +1,5 @@
 import QtQuick
+import Ostrel.Titles
 
 // A title's logo, bottom-left in its box; without a logo (or when it fails) the title in
 // text, shrunk to fit, unless the logo is still awaited: then nothing for the first 600 ms.
