@@ -104,7 +104,7 @@ double zap(LiveChannelsRun& run, const LiveChannelEntry& to, double& chosen)
             at = timer.nsecsElapsed() / 1e6;
     });
     chosen = -1;
-    const QMetaObject::Connection taken = QObject::connect(player, &PlayerScaffoldState::changed, [&] {
+    const QMetaObject::Connection taken = QObject::connect(player, &PlayerScaffoldState::currentRequestChanged, [&] {
         if (chosen < 0 && player->currentRequest().url == url)
             chosen = timer.nsecsElapsed() / 1e6;
     });

@@ -127,7 +127,7 @@ public:
                                         {},
                                         {}};
         m_state = std::make_unique<PlayerScaffoldState>(std::move(config), std::move(services));
-        QObject::connect(m_state.get(), &PlayerScaffoldState::changed,
+        QObject::connect(m_state.get(), &PlayerScaffoldState::errorShownChanged,
                          [this] { m_failed = m_failed || m_state->isErrorShown(); });
     }
 

@@ -6,10 +6,12 @@
 #include "model/live_osd_info.h"
 #include "model/playback_request.h"
 #include "playback/engine/playback_engine.h"
-#include "playback/live_recovery.h"
 #include "playback/playback_enums.h"
-#include "playback/player_controls_visibility.h"
+#include "playback/player_controls.h"
+#include "playback/player_failures.h"
+#include "playback/player_full_screen.h"
 #include "playback/player_progress_reports.h"
+#include "playback/player_recovery.h"
 #include "playback/player_up_next.h"
 #include "playback/player_window.h"
 #include "playback/stream_probe.h"
@@ -33,19 +35,6 @@
 namespace ostrel {
 
 class WakeLock;
-
-// A notification without a value: the live screen asks the player it embeds to leave the full
-// screen through one.
-class PlayerNotice : public QObject {
-    Q_OBJECT
-
-public:
-    using QObject::QObject;
-    void notify() { emit notified(); }
-
-signals:
-    void notified();
-};
 
 #ifndef Q_MOC_RUN
 // What the launcher connects a player to. Callbacks run on the UI thread; an absent callback is
@@ -122,45 +111,37 @@ struct PlayerScaffoldServices {
     QString cacheFolder{};
 };
 
-// The state behind every player surface: one engine player and one current request. Opens the
-// request with the engine's options, reacts to the engine's events, watches the open, classifies
-// failures and recovers (retry, failover, automatic source switch, live restarts with a
-// back-off, burst skips), and keeps the controls' visibility. The screen draws what it holds;
-// `changed` asks it to draw again.
+// The state behind every player surface, the player's session: one engine player, one current
+// request and the playback's status. Opens the request with the engine's options and hands the
+// engine's events to its collaborators: recovery (watchdogs, live restarts, burst skips),
+// failures (classification, retry, failover, the error card), the full screen and the controls.
+// Each owns its timers and state and is heard through its signals; every property the screen
+// reads has a notice of its own.
 class PlayerScaffoldState : public QObject {
     Q_OBJECT
-    Q_PROPERTY(bool buffering READ isBuffering NOTIFY changed)
-    Q_PROPERTY(bool awaitingMedia READ isAwaitingMedia NOTIFY changed)
-    Q_PROPERTY(bool loading READ isLoading NOTIFY changed)
-    Q_PROPERTY(bool restarting READ isRestarting NOTIFY changed)
-    Q_PROPERTY(bool behindLive READ isBehindLive NOTIFY changed)
-    Q_PROPERTY(bool errorShown READ isErrorShown NOTIFY changed)
-    Q_PROPERTY(int failureKindIndex READ failureKindIndex NOTIFY changed)
-    Q_PROPERTY(int autoSwitchCountdown READ autoSwitchCountdownValue NOTIFY changed)
-    Q_PROPERTY(bool audioOnly READ isAudioOnly NOTIFY changed)
-    Q_PROPERTY(QString hdrLabel READ hdrLabelText NOTIFY changed)
-    Q_PROPERTY(bool controlsVisible READ controlsVisible NOTIFY changed)
-    Q_PROPERTY(qreal controlsOpacityTarget READ controlsOpacityTarget NOTIFY controlsFadeChanged)
-    Q_PROPERTY(int controlsFadeDuration READ controlsFadeDuration NOTIFY controlsFadeChanged)
-    Q_PROPERTY(bool playerFullScreen READ isPlayerFullScreen NOTIFY changed)
-    Q_PROPERTY(bool tornDown READ isTornDown NOTIFY changed)
-    Q_PROPERTY(bool live READ isLive NOTIFY changed)
-    Q_PROPERTY(QString title READ title NOTIFY changed)
+    Q_PROPERTY(bool buffering READ isBuffering NOTIFY bufferingChanged)
+    Q_PROPERTY(bool awaitingMedia READ isAwaitingMedia NOTIFY awaitingMediaChanged)
+    Q_PROPERTY(bool loading READ isLoading NOTIFY loadingChanged)
+    Q_PROPERTY(bool restarting READ isRestarting NOTIFY restartingChanged)
+    Q_PROPERTY(bool behindLive READ isBehindLive NOTIFY behindLiveChanged)
+    Q_PROPERTY(bool errorShown READ isErrorShown NOTIFY errorShownChanged)
+    Q_PROPERTY(int failureKindIndex READ failureKindIndex NOTIFY failureKindIndexChanged)
+    Q_PROPERTY(int autoSwitchCountdown READ autoSwitchCountdownValue NOTIFY autoSwitchCountdownChanged)
+    Q_PROPERTY(bool audioOnly READ isAudioOnly NOTIFY audioOnlyChanged)
+    Q_PROPERTY(QString hdrLabel READ hdrLabelText NOTIFY hdrLabelChanged)
+    Q_PROPERTY(bool controlsVisible READ controlsVisible NOTIFY controlsVisibleChanged)
+    Q_PROPERTY(qreal controlsOpacityTarget READ controlsOpacityTarget NOTIFY controlsOpacityTargetChanged)
+    Q_PROPERTY(int controlsFadeDuration READ controlsFadeDuration NOTIFY controlsFadeDurationChanged)
+    Q_PROPERTY(bool playerFullScreen READ isPlayerFullScreen NOTIFY playerFullScreenChanged)
+    Q_PROPERTY(bool tornDown READ isTornDown NOTIFY tornDownChanged)
+    Q_PROPERTY(bool live READ isLive NOTIFY liveChanged)
+    Q_PROPERTY(QString title READ title NOTIFY titleChanged)
     // For the video item (its engine); null before initialisation.
-    Q_PROPERTY(QObject* engine READ engineObject NOTIFY changed)
+    Q_PROPERTY(QObject* engine READ engineObject NOTIFY engineChanged)
 
 public:
     static constexpr std::chrono::milliseconds heartbeatInterval{10'000};
-    static constexpr std::chrono::milliseconds openWatchdogDelay{30'000};
-    static constexpr std::chrono::milliseconds neverPlayedDelay{45'000};
-    static constexpr std::chrono::milliseconds liveStallDelay{25'000};
-    static constexpr std::chrono::milliseconds audioOnlyDelay{3'000};
-    static constexpr std::chrono::milliseconds errorRetryDelay{4'000};
-    static constexpr std::chrono::milliseconds burstSkipDelay{1'500};
-    static constexpr std::chrono::milliseconds burstSettleDelay{600};
     static constexpr std::chrono::milliseconds liveOsdRefreshInterval{60'000};
-    static constexpr std::chrono::milliseconds controlsFadeInDuration{180};
-    static constexpr std::chrono::milliseconds controlsFadeOutDuration{240};
 
 #ifndef Q_MOC_RUN
     PlayerScaffoldState(PlayerScaffoldConfig config, PlayerScaffoldServices services, QObject* parent = nullptr);
@@ -188,9 +169,9 @@ public:
     QCoro::Task<void> playPreviousLiveChannel();
     QCoro::Task<void> zapToChannelNumber(int number);
     QCoro::Task<void> jumpToLiveEdge();
-    QCoro::Task<void> enterPlayerFullScreen();
-    QCoro::Task<void> exitPlayerFullScreen();
-    QCoro::Task<void> togglePlayerFullScreen();
+    QCoro::Task<void> enterPlayerFullScreen() { return m_fullScreen.enter(); }
+    QCoro::Task<void> exitPlayerFullScreen() { return m_fullScreen.exit(); }
+    QCoro::Task<void> togglePlayerFullScreen() { return m_fullScreen.toggle(); }
 #endif
     // The single entry of every failure: engine errors, failed opens, watchdogs.
     void handlePlaybackError(const QString& text);
@@ -198,20 +179,18 @@ public:
     void replaceCurrentRequest(const PlaybackRequest& request);
     // The error card's Retry: a fresh failure state and a new open.
     Q_INVOKABLE void retry();
-    void resetFailureState();
+    void resetFailureState() { m_failures.resetFailureState(); }
     void handlePlayerLifecycle(AppLifecycleState state);
     // The screen was built again with another exit notice: the player listens to that one.
-    void setLiveFullScreenExitSignal(PlayerNotice* signal);
+    void setLiveFullScreenExitSignal(PlayerNotice* signal) { m_fullScreen.listenForExit(signal); }
 
     // Controls visibility.
-    void showPlayerControls(PlayerControlsRevealReason reason);
-    void hidePlayerControlsNow();
-    void restartControlsAutoHide();
-    void pinControlsForOverlay();
-    void releaseControlsPin();
-    // While the pointer rests on one of the controls they stay: a click on a button that faded
-    // under a still pointer would reach the picture instead.
-    void setPointerOnControls(bool on);
+    void showPlayerControls(PlayerControlsRevealReason reason) { m_controls.show(reason); }
+    void hidePlayerControlsNow() { m_controls.hideNow(); }
+    void restartControlsAutoHide() { m_controls.restartAutoHide(); }
+    void pinControlsForOverlay() { m_controls.pin(); }
+    void releaseControlsPin() { m_controls.release(); }
+    void setPointerOnControls(bool on) { m_controls.setPointerOnControls(on); }
 
     // Read by the screen.
 #ifndef Q_MOC_RUN
@@ -225,49 +204,70 @@ public:
     quint64 openGeneration() const { return m_openGeneration; }
     bool isMounted() const { return m_mounted; }
     bool isBuffering() const { return m_buffering; }
-    bool isAwaitingMedia() const { return m_awaitingMedia; }
-    bool isLoading() const { return m_buffering || m_awaitingMedia; }
+    bool isAwaitingMedia() const { return m_recovery.isAwaitingMedia(); }
+    bool isLoading() const { return m_buffering || m_recovery.isAwaitingMedia(); }
     bool isOpening() const { return m_opening; }
     void setOpening(bool opening) { m_opening = opening; }
     bool hasStarted() const { return m_started; }
-    bool hasPlayed() const { return m_hasPlayed; }
+    bool hasPlayed() const { return m_failures.hasPlayed(); }
     bool isPlaying() const { return m_lastPlaying; }
-    bool isRestarting() const { return m_restarting; }
-    bool isBehindLive() const { return m_behindLive; }
-    bool isErrorShown() const { return m_errorCard.has_value(); }
-    PlaybackFailureKind failureKind() const { return m_failureKind; }
-    int failureKindIndex() const { return int(m_failureKind); }
-    std::optional<int> autoSwitchCountdown() const { return m_countdown; }
-    int autoSwitchCountdownValue() const { return m_countdown.value_or(0); }
-    bool isAudioOnly() const { return m_audioOnly; }
+    bool isRestarting() const { return m_recovery.isRestarting(); }
+    bool isBehindLive() const { return m_recovery.isBehindLive(); }
+    bool isErrorShown() const { return m_failures.isErrorShown(); }
+    PlaybackFailureKind failureKind() const { return m_failures.failureKind(); }
+    int failureKindIndex() const { return int(m_failures.failureKind()); }
+    std::optional<int> autoSwitchCountdown() const { return m_failures.autoSwitchCountdown(); }
+    int autoSwitchCountdownValue() const { return m_failures.autoSwitchCountdown().value_or(0); }
+    bool isAudioOnly() const { return m_recovery.isAudioOnly(); }
     std::optional<QString> hdrLabel() const { return m_hdrLabel; }
     QString hdrLabelText() const { return m_hdrLabel.value_or(QString()); }
     std::optional<LiveOsdInfo> liveOsdInfo() const { return m_liveOsdInfo; }
-    const QSet<QString>& failedCandidateIds() const { return m_failedCandidateIds; }
-    bool isFailoverInProgress() const { return m_failoverInProgress; }
+    const QSet<QString>& failedCandidateIds() const { return m_failures.failedCandidateIds(); }
+    bool isFailoverInProgress() const { return m_failures.isFailoverInProgress(); }
     bool isZapInFlight() const { return m_zapInFlight; }
     bool isPickerOpen() const { return m_pickerOpen; }
     std::optional<PlaybackRequest> previousLiveRequest() const { return m_previousLiveRequest; }
-    bool alternativesAllowed() const { return m_alternativesAllowed; }
-    void setAlternativesAllowed(bool allowed) { m_alternativesAllowed = allowed; }
+    bool alternativesAllowed() const { return m_failures.alternativesAllowed(); }
+    void setAlternativesAllowed(bool allowed) { m_failures.setAlternativesAllowed(allowed); }
     PlayerControlsVisibilityState controlsState() const { return m_controls.state(); }
-    bool controlsVisible() const { return !m_controls.isHidden() && !m_forceHidden; }
-    qreal controlsOpacityTarget() const { return m_fadeTarget; }
-    int controlsFadeDuration() const { return int(m_fadeDuration.count()); }
-    bool isPlayerFullScreen() const { return m_playerFullScreen; }
-    bool isWindowInFullScreen() const { return m_windowInFullScreen; }
-    bool playerHoldsFullScreen() const { return m_playerHoldsFullScreen; }
+    bool controlsVisible() const { return m_controls.isVisible(); }
+    qreal controlsOpacityTarget() const { return m_controls.opacityTarget(); }
+    int controlsFadeDuration() const { return m_controls.fadeDuration(); }
+    bool isPlayerFullScreen() const { return m_fullScreen.isPlayerFullScreen(); }
+    bool isWindowInFullScreen() const { return m_fullScreen.isWindowInFullScreen(); }
+    bool playerHoldsFullScreen() const { return m_fullScreen.playerHoldsFullScreen(); }
     bool isTornDown() const { return m_tornDown; }
     bool isLive() const { return m_request.isLive; }
     QString title() const { return m_request.title; }
     // The engine's "hwdec" value now in use.
-    QString hardwareDecoding() const { return m_hwdec; }
+    QString hardwareDecoding() const { return m_failures.hardwareDecoding(); }
     // Position to resume at on another source.
-    Micros resumePosition() const;
+    Micros resumePosition() const { return m_failures.resumePosition(); }
 
 signals:
-    void changed();
-    void controlsFadeChanged();
+    void bufferingChanged();
+    void awaitingMediaChanged();
+    void loadingChanged();
+    void restartingChanged();
+    void behindLiveChanged();
+    void errorShownChanged();
+    void failureKindIndexChanged();
+    void autoSwitchCountdownChanged();
+    void audioOnlyChanged();
+    void hdrLabelChanged();
+    void controlsVisibleChanged();
+    void controlsOpacityTargetChanged();
+    void controlsFadeDurationChanged();
+    void playerFullScreenChanged();
+    void tornDownChanged();
+    void liveChanged();
+    void titleChanged();
+    void engineChanged();
+    // The current request was replaced, by another one or by the same media with more to show.
+    void currentRequestChanged();
+    void liveOsdInfoChanged();
+    // Whether the player holds the full screen or the window is in it changed.
+    void windowFullScreenChanged();
     // An open begins (after the watchdogs and live records were reset): track choice and
     // position reports reset their own fields here.
     void openStarted(bool atLiveEdge);
@@ -294,23 +294,22 @@ private:
 #ifndef Q_MOC_RUN
     static QCoro::Task<void> applyEngineOptions(QPointer<PlayerScaffoldState> self, quint64 generation,
                                                 bool atLiveEdge);
-    static QCoro::Task<void> runStreamProbe(QPointer<PlayerScaffoldState> self, QString url, PlaybackHeaders headers,
-                                            QString text, quint64 failureGeneration);
-    static QCoro::Task<void> failOverToAlternativeSource(QPointer<PlayerScaffoldState> self);
     // A channel chosen while the picker stays open.
     static QCoro::Task<void> applyPickedChannel(QPointer<PlayerScaffoldState> self, PlaybackRequest request);
-    static QCoro::Task<void> skipReconnectBurst(QPointer<PlayerScaffoldState> self, Micros rewind);
     static QCoro::Task<void> refreshLiveOsd(QPointer<PlayerScaffoldState> self);
-    static QCoro::Task<void> setUpWindowFullScreen(QPointer<PlayerScaffoldState> self);
-    static QCoro::Task<void> exitFullScreenAtDisposal(QPointer<PlayerScaffoldState> self, PlayerWindow* window,
-                                                      PlayerFullScreenMark* mark, bool held, bool embedded);
     static QCoro::Task<void> tearDownEngine(std::shared_ptr<PlaybackEngine> engine);
 #endif
+    void connectCollaborators();
     void connectEngine();
-    void rebuild();
-    Micros now() const { return m_services.clock.now(); }
     void evaluatePlaying();
     void tearDownPlayer();
+    void setRequest(const PlaybackRequest& request);
+    void installRequest(const PlaybackRequest& request);
+    void setBuffering(bool buffering);
+    void noteLoading();
+    void setLiveOsdInfo(std::optional<LiveOsdInfo> info);
+    void refreshLiveOsdSchedule();
+    void restartLiveStreamSoon();
 
     // Engine reactions.
     void onEnginePosition();
@@ -320,34 +319,6 @@ private:
     void onEngineVideoParams();
     void onEngineCompleted(bool completed);
     void onEngineBuffering(bool buffering);
-    void onEngineLog(const QString& prefix, const QString& text);
-
-    // Failures.
-    void scheduleStreamProbe(const PlaybackRequest& request, const QString& text);
-    void scheduleErrorRetry(const QString& text);
-    void failOverOrShowError();
-    void showPlaybackErrorCard();
-    void reportPlaybackFailureOnce();
-    void startAutoSwitchCountdown();
-    void runDeferredReportsWhenIdle();
-    void installRequest(const PlaybackRequest& request);
-
-    // Watchdogs and live recovery.
-    void armOpenWatchdog();
-    void clearAwaitingMedia();
-    void armNeverPlayedWatchdog();
-    void armAudioOnlyCheck();
-    void armLiveStallWatchdog(bool buffering);
-    void restartLiveStream();
-    void trackLiveStall(bool playing);
-    void updateBehindLive();
-    void armReconnectBurstSkip(Micros rewind);
-    void dismissErrorCardIfResumed(Micros position);
-    void refreshLiveOsdSchedule();
-    void syncControlsFade();
-
-    // Window.
-    void onWindowFullScreenChanged(bool fullScreen);
 
     PlayerScaffoldConfig m_config;
     PlayerScaffoldServices m_services;
@@ -361,81 +332,32 @@ private:
     PlaybackRequest m_request;
     quint64 m_openGeneration = 0;
     std::optional<PlaybackRequest> m_previousLiveRequest;
-    bool m_alternativesAllowed = true;
     bool m_zapInFlight = false;
     bool m_pickerOpen = false;
-    QString m_hwdec;
-    bool m_softwareFallback = false;
 
     // Status.
     bool m_buffering = true;
-    bool m_awaitingMedia = false;
+    bool m_lastLoading = true;
     bool m_opening = false;
     bool m_started = false;
-    bool m_hasPlayed = false;
     bool m_lastPlaying = false;
     bool m_tornDown = false;
     bool m_teardownStarted = false;
-
-    // Tracks, as the audio-only and HDR labels need them.
-    std::optional<bool> m_hasVideoTrack;
-    std::optional<bool> m_hasAudioTrack;
-    bool m_audioOnly = false;
-    bool m_audioOnlyArmed = false;
     std::optional<QString> m_hdrLabel;
-
-    // Live.
-    bool m_restarting = false;
-    bool m_behindLive = false;
-    LiveRestartLimiter m_restartLimiter;
-    LiveDriftRecord m_drift;
-    LiveStallAccounting m_stall;
     std::optional<LiveOsdInfo> m_liveOsdInfo;
     quint64 m_osdGeneration = 0;
 
-    // Failures.
-    PlaybackFailureKind m_failureKind = PlaybackFailureKind::unknown;
-    std::optional<int> m_lastHttpStatus;
-    QHash<QString, int> m_httpStatusByUrl;
-    QSet<QString> m_probedUrls;
-    QSet<QString> m_probesInFlight;
-    QList<std::function<void()>> m_deferredReports;
-    bool m_failureReported = false;
-    quint64 m_failureGeneration = 0;
-    std::optional<QString> m_errorCard;
-    std::optional<Micros> m_errorCardPosition;
-    QSet<QString> m_failedCandidateIds;
-    bool m_failoverInProgress = false;
-    std::optional<int> m_countdown;
-
-    // Window.
-    bool m_playerHoldsFullScreen = false;
-    bool m_windowInFullScreen = false;
-    bool m_playerFullScreen = false;
+    // Observers of the app and its window.
     QList<QMetaObject::Connection> m_observerConnections;
     bool m_watchingInput = false;
-    QPointer<PlayerNotice> m_exitSignal;
-    QMetaObject::Connection m_exitSignalConnection;
 
-    // Controls.
-    PlayerControlsVisibility m_controls;
-    bool m_forceHidden = false;
-    bool m_pointerOnControls = false;
-    qreal m_fadeTarget = 0;
-    std::chrono::milliseconds m_fadeDuration{0};
+    // Collaborators, each with its own timers.
+    PlayerControls m_controls;
+    PlayerRecovery m_recovery;
+    PlayerFailures m_failures;
+    PlayerFullScreenState m_fullScreen;
 
-    // Timers.
     TimerHandle m_heartbeatTimer;
-    TimerHandle m_autoHideTimer;
-    TimerHandle m_openWatchdog;
-    TimerHandle m_neverPlayedWatchdog;
-    TimerHandle m_audioOnlyTimer;
-    TimerHandle m_liveStallWatchdog;
-    TimerHandle m_liveRestartTimer;
-    TimerHandle m_errorRetryTimer;
-    TimerHandle m_behindLiveTimer;
-    TimerHandle m_burstSkipTimer;
-    TimerHandle m_countdownTimer;
     TimerHandle m_liveOsdTimer;
 };
 

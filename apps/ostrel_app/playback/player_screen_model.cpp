@@ -216,7 +216,11 @@ void PlayerScreenModel::startWhenReady()
     }
     m_tracks = std::make_unique<PlayerTrackChoice>(*m_player, trackSettings, services.reporter);
     connect(m_tracks.get(), &PlayerTrackChoice::changed, this, &PlayerScreenModel::tracksChanged);
-    connect(m_player.get(), &PlayerScaffoldState::changed, this, &PlayerScreenModel::stateChanged);
+    // The headline, the live display and the full-screen permission follow the player's request,
+    // its live information and the window.
+    for (auto notice : {&PlayerScaffoldState::currentRequestChanged, &PlayerScaffoldState::liveOsdInfoChanged,
+                        &PlayerScaffoldState::windowFullScreenChanged})
+        connect(m_player.get(), notice, this, &PlayerScreenModel::stateChanged);
     connect(m_input.get(), &PlayerInput::changed, this, &PlayerScreenModel::inputChanged);
     connect(m_input.get(), &PlayerInput::flashRequested, this, &PlayerScreenModel::flashLiveOsd);
     connect(m_player.get(), &PlayerScaffoldState::requestSwitched, this, &PlayerScreenModel::flashLiveOsd);

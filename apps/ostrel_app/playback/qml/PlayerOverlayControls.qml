@@ -45,7 +45,7 @@ Item {
     Window.onVisibilityChanged: controls.placeClearOfWindowButtons()
     Connections {
         target: controls.player
-        function onChanged() { if (controls.player.controlsVisible) controls.placeClearOfWindowButtons() }
+        function onControlsVisibleChanged() { if (controls.player.controlsVisible) controls.placeClearOfWindowButtons() }
     }
 
     // The pointer resting on the top row, the transport or the bottom bar keeps the controls.

@@ -200,6 +200,25 @@ TEST(PlayerScaffoldFailures, ALiveFailureWaitsAndIsIgnoredWhilePlaybackProgresse
     EXPECT_NE(h.state->controlsState(), PlayerControlsVisibilityState::visiblePinnedByOverlay);
 }
 
+TEST(PlayerScaffoldFailures, TheCardStopsThePlayingStateAndARetryTellsNoneBeforeTheNewOpenPlays)
+{
+    ScaffoldHarness h;
+    h.start(h.config(makeRequest(tsUrl, true)));
+    h.engine->start(5s);
+    h.engine->reportError("http: HTTP error 404 Not Found");
+    h.advance(4s);
+    ASSERT_TRUE(h.state->isErrorShown());
+    EXPECT_EQ(h.playingChanges, (QList<bool>{true, false}));
+
+    // The engine still says it plays as the card goes: the new open decides, once it plays.
+    h.state->retry();
+    EXPECT_FALSE(h.state->isErrorShown());
+    EXPECT_EQ(h.playingChanges, (QList<bool>{true, false}));
+    h.settle();
+    h.engine->start(6s);
+    EXPECT_EQ(h.playingChanges, (QList<bool>{true, false, true}));
+}
+
 TEST(PlayerScaffoldFailures, FailoverWalksTheCandidatesThenTheCardCountsDownToAnotherSource)
 {
     const QList<PlaybackRequest> candidates = {
