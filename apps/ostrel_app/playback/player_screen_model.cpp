@@ -265,7 +265,6 @@ void PlayerScreenModel::startEpisodesAndFit()
     m_progress = std::make_unique<PlayerProgressReports>(*m_player, services.clock, config.onProgress);
     m_upNext = std::make_unique<PlayerUpNext>(*m_player, *m_progress, services.scheduler, services.reporter,
                                               std::move(episodes));
-    connect(m_upNext.get(), &PlayerUpNext::changed, this, &PlayerScreenModel::stateChanged);
     connect(m_input.get(), &PlayerInput::nextEpisodeRequested, this, &PlayerScreenModel::nextEpisode);
     connect(m_input.get(), &PlayerInput::previousEpisodeRequested, this, &PlayerScreenModel::previousEpisode);
     emit fitChanged();

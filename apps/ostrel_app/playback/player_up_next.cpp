@@ -10,6 +10,8 @@
 
 #include <QPointer>
 
+#include <utility>
+
 namespace ostrel {
 namespace {
 
@@ -121,6 +123,39 @@ PlayerUpNext::PlayerUpNext(PlayerScaffoldState& scaffold, PlayerProgressReports&
         upNextTick(duration);
     });
     connect(&scaffold, &PlayerScaffoldState::viewerActivity, this, [this] { m_autoAdvanceCount = 0; });
+    // The card's texts come from the request as well.
+    connect(&scaffold, &PlayerScaffoldState::currentRequestChanged, this, &PlayerUpNext::publish);
+    m_shown = shownNow();
+}
+
+PlayerUpNext::Shown PlayerUpNext::shownNow() const
+{
+    return {isCardShown(), secondsLeftValue(), modeIndex(), isEpisodeSwitchBusy(), nextTitle(),
+            cardCode(),    cardTitle(),        cardImage(), countdownProgress()};
+}
+
+void PlayerUpNext::publish()
+{
+    const Shown now = shownNow();
+    const Shown before = std::exchange(m_shown, now);
+    if (now.cardShown != before.cardShown)
+        emit cardShownChanged();
+    if (now.secondsLeft != before.secondsLeft)
+        emit secondsLeftChanged();
+    if (now.mode != before.mode)
+        emit modeChanged();
+    if (now.busy != before.busy)
+        emit busyChanged();
+    if (now.nextTitle != before.nextTitle)
+        emit nextTitleChanged();
+    if (now.cardCode != before.cardCode)
+        emit cardCodeChanged();
+    if (now.cardTitle != before.cardTitle)
+        emit cardTitleChanged();
+    if (now.cardImage != before.cardImage)
+        emit cardImageChanged();
+    if (now.countdownProgress != before.countdownProgress)
+        emit countdownProgressChanged();
 }
 
 QString PlayerUpNext::nextTitle() const
@@ -194,7 +229,7 @@ void PlayerUpNext::onOpenStarted()
         m_nextItemInfo.reset();
         m_pendingItemInfo.reset();
     }
-    emit changed();
+    publish();
 }
 
 void PlayerUpNext::onMediaHanded()
@@ -225,7 +260,7 @@ void PlayerUpNext::hideCard()
         return;
     m_scaffold.releaseControlsPin();
     m_secondsLeft.reset();
-    emit changed();
+    publish();
 }
 
 void PlayerUpNext::upNextTick(Micros position)
@@ -268,7 +303,7 @@ void PlayerUpNext::upNextTick(Micros position)
     if (!shown || m_secondsLeft != seconds || m_countdownLength != length) {
         m_secondsLeft = seconds;
         m_countdownLength = length;
-        emit changed();
+        publish();
     }
     if (m_mode == UpNextMode::countdown && remaining <= Micros(500ms)) {
         m_advanceStarted = true;
@@ -297,7 +332,7 @@ QCoro::Task<void> PlayerUpNext::applyNextEpisode(QPointer<PlayerUpNext> self, qu
             co_return;
         self->m_resolvedNextRequest = std::move(answer);
         self->m_nextEpisodeResolving = false;
-        emit self->changed();
+        self->publish();
         if (self->m_lastOnDemandPosition)
             self->upNextTick(*self->m_lastOnDemandPosition);
     } catch (...) {
@@ -317,7 +352,7 @@ PlayerUpNext::applyNextItemInfo(QPointer<PlayerUpNext> self, quint64 generation,
     if (!self || generation != self->m_scaffold.openGeneration() || !info || info->title.isEmpty())
         co_return;
     self->m_nextItemInfo = std::move(info);
-    emit self->changed();
+    self->publish();
 }
 
 QCoro::Task<void> PlayerUpNext::applyCurrentEpisodeInfo(QPointer<PlayerUpNext> self, quint64 generation,
@@ -540,7 +575,7 @@ QCoro::Task<void> PlayerUpNext::navigateEpisode(Resolver resolver, NavigationOpt
     m_episodeNavigationInFlight = true;
     if (options.showBusy) {
         m_episodeSwitchBusy = true;
-        emit changed();
+        publish();
     }
     const QString unable = QStringLiteral("Unable to load episode");
     const QString unableFr = QStringLiteral("Impossible de charger l'épisode");
@@ -572,7 +607,7 @@ QCoro::Task<void> PlayerUpNext::navigateEpisode(Resolver resolver, NavigationOpt
     m_episodeNavigationInFlight = false;
     if (m_episodeSwitchBusy && m_scaffold.isMounted()) {
         m_episodeSwitchBusy = false;
-        emit changed();
+        publish();
     }
 }
 

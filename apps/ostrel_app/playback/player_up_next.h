@@ -73,16 +73,16 @@ bool isEpisodeLikeRequest(const PlaybackRequest& request);
 class PlayerUpNext : public QObject {
     Q_OBJECT
     QML_ANONYMOUS
-    Q_PROPERTY(bool cardShown READ isCardShown NOTIFY changed)
-    Q_PROPERTY(int secondsLeft READ secondsLeftValue NOTIFY changed)
-    Q_PROPERTY(int mode READ modeIndex NOTIFY changed)
-    Q_PROPERTY(bool busy READ isEpisodeSwitchBusy NOTIFY changed)
-    Q_PROPERTY(QString nextTitle READ nextTitle NOTIFY changed)
+    Q_PROPERTY(bool cardShown READ isCardShown NOTIFY cardShownChanged)
+    Q_PROPERTY(int secondsLeft READ secondsLeftValue NOTIFY secondsLeftChanged)
+    Q_PROPERTY(int mode READ modeIndex NOTIFY modeChanged)
+    Q_PROPERTY(bool busy READ isEpisodeSwitchBusy NOTIFY busyChanged)
+    Q_PROPERTY(QString nextTitle READ nextTitle NOTIFY nextTitleChanged)
     // The card's episode code, title and image ("" when none), and how far its countdown ran.
-    Q_PROPERTY(QString cardCode READ cardCode NOTIFY changed)
-    Q_PROPERTY(QString cardTitle READ cardTitle NOTIFY changed)
-    Q_PROPERTY(QString cardImage READ cardImage NOTIFY changed)
-    Q_PROPERTY(double countdownProgress READ countdownProgress NOTIFY changed)
+    Q_PROPERTY(QString cardCode READ cardCode NOTIFY cardCodeChanged)
+    Q_PROPERTY(QString cardTitle READ cardTitle NOTIFY cardTitleChanged)
+    Q_PROPERTY(QString cardImage READ cardImage NOTIFY cardImageChanged)
+    Q_PROPERTY(double countdownProgress READ countdownProgress NOTIFY countdownProgressChanged)
 
 public:
     static constexpr std::chrono::seconds lookupLimit{5};
@@ -138,9 +138,31 @@ public:
     double countdownProgress() const;
 
 signals:
-    void changed();
+    void cardShownChanged();
+    void secondsLeftChanged();
+    void modeChanged();
+    void busyChanged();
+    void nextTitleChanged();
+    void cardCodeChanged();
+    void cardTitleChanged();
+    void cardImageChanged();
+    void countdownProgressChanged();
 
 private:
+    // What the card showed when last told: each property whose value moved since is told.
+    struct Shown {
+        bool cardShown = false;
+        int secondsLeft = -1;
+        int mode = 0;
+        bool busy = false;
+        QString nextTitle;
+        QString cardCode;
+        QString cardTitle;
+        QString cardImage;
+        double countdownProgress = 0;
+    };
+    Shown shownNow() const;
+    void publish();
     void onOpenStarted();
     void onMediaHanded();
     void onPosition(Micros position);
@@ -191,6 +213,7 @@ private:
     bool m_episodeSwitchBusy = false;
     bool m_episodeNavigationInFlight = false;
     int m_episodeNavigationCounter = 0;
+    Shown m_shown;
 };
 
 } // namespace ostrel

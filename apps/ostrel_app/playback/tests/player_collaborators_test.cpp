@@ -1,6 +1,7 @@
 #include "playback/player_controls.h"
 #include "playback/player_failures.h"
 #include "playback/player_recovery.h"
+#include "playback/tests/property_notices.h"
 #include "playback/tests/scaffold_harness.h"
 
 #include "core/run_detached.h"
@@ -23,70 +24,31 @@ namespace {
 const QString liveUrl = QStringLiteral("http://h/live/u/p/2.ts");
 const QString filmUrl = QStringLiteral("http://h/movie/u/p/3.mkv");
 
-// Reads every property of an object at each check and names those whose value changed since the
-// previous check without their own notice.
-class PropertyNotices {
-public:
-    explicit PropertyNotices(QObject* target)
-        : m_target(target)
-    {
-        const QMetaObject* meta = target->metaObject();
-        for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
-            const QMetaProperty property = meta->property(i);
-            m_properties.append(property);
-            m_values.append(property.read(target));
-            m_spies.push_back(std::make_unique<QSignalSpy>(target, property.notifySignal()));
-        }
-    }
-
-    QStringList silentChanges()
-    {
-        QStringList silent;
-        for (qsizetype i = 0; i < m_properties.size(); ++i) {
-            const QVariant value = m_properties[i].read(m_target);
-            const QString name = QString::fromLatin1(m_properties[i].name());
-            if (value != m_values[i]) {
-                m_changed.insert(name);
-                if (m_spies[size_t(i)]->isEmpty())
-                    silent.append(name);
-            }
-            m_values[i] = value;
-            m_spies[size_t(i)]->clear();
-        }
-        return silent;
-    }
-
-    QSet<QString> changed() const { return m_changed; }
-
-private:
-    QObject* m_target;
-    QList<QMetaProperty> m_properties;
-    QList<QVariant> m_values;
-    std::vector<std::unique_ptr<QSignalSpy>> m_spies;
-    QSet<QString> m_changed;
-};
+QCoro::Task<std::optional<PlaybackRequest>> answerWith(std::optional<PlaybackRequest> answer)
+{
+    co_return std::move(answer);
+}
 
 } // namespace
 
 TEST(PlayerScaffoldNotices, EveryPropertyHasANoticeOfItsOwn)
 {
-    const QMetaObject& meta = PlayerScaffoldState::staticMetaObject;
-    QSet<int> notices;
-    for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
-        const QMetaProperty property = meta.property(i);
-        ASSERT_TRUE(property.hasNotifySignal()) << property.name();
-        notices.insert(property.notifySignalIndex());
+    for (const QMetaObject* meta : {&PlayerScaffoldState::staticMetaObject, &PlayerUpNext::staticMetaObject}) {
+        QSet<int> notices;
+        for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+            const QMetaProperty property = meta->property(i);
+            ASSERT_TRUE(property.hasNotifySignal()) << meta->className() << "." << property.name();
+            notices.insert(property.notifySignalIndex());
+        }
+        EXPECT_EQ(notices.size(), meta->propertyCount() - meta->propertyOffset()) << meta->className();
     }
-    EXPECT_EQ(notices.size(), meta.propertyCount() - meta.propertyOffset());
 }
 
 TEST(PlayerScaffoldNotices, EachPropertyThatChangesSendsItsNotice)
 {
     ScaffoldHarness h;
     PlayerScaffoldConfig config = h.config(makeRequest(filmUrl));
-    config.switchSourceResolver = [](PlaybackRequest, Micros) -> QCoro::Task<std::optional<PlaybackRequest>> {
-        co_return std::nullopt;
-    };
+    config.switchSourceResolver = [](PlaybackRequest, Micros) { return answerWith(std::nullopt); };
     h.start(config);
     PropertyNotices notices(h.state.get());
     const auto step = [&](const char* what) { EXPECT_EQ(notices.silentChanges(), QStringList()) << what; };
@@ -258,15 +220,6 @@ TEST(PlayerRecovery, LiveRestartsBackOffThenGiveWayAndStopCancelsEveryTimer)
     armed.recovery.stop();
     EXPECT_EQ(armed.scheduler.pendingCount(), 0);
 }
-
-namespace {
-
-QCoro::Task<std::optional<PlaybackRequest>> answerWith(std::optional<PlaybackRequest> answer)
-{
-    co_return std::move(answer);
-}
-
-} // namespace
 
 TEST(PlayerFailures, ALiveFailureWaitsThenFailsOverKeepingTheFailedCandidatesThenCountsDown)
 {

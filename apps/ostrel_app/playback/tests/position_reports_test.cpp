@@ -3,6 +3,7 @@
 #include "playback/playback_position.h"
 #include "playback/player_progress_reports.h"
 #include "playback/player_up_next.h"
+#include "playback/tests/property_notices.h"
 #include "playback/tests/scaffold_harness.h"
 #include "support/wait_for.h"
 
@@ -223,6 +224,32 @@ TEST(UpNext, CountdownOvershootAndManualCards)
         player.h.settle();
         EXPECT_EQ(player.h.engine->opens.size(), 2);
     }
+}
+
+namespace {
+
+QCoro::Task<std::optional<PlaybackRequest>> answerWith(std::optional<PlaybackRequest> answer)
+{
+    co_return std::move(answer);
+}
+
+} // namespace
+
+TEST(UpNext, EachCardPropertyThatChangesSendsItsNotice)
+{
+    EpisodePlayer player;
+    player.episodes.timing = NextEpisodeTiming::beforeEnd;
+    player.episodes.nextEpisode = [](PlaybackRequest) {
+        return answerWith(episodeRequest(4, QStringLiteral("http://127.0.0.1/e4.mkv")));
+    };
+    player.start(episodeRequest(3));
+    PropertyNotices notices(player.upNext.get());
+    for (const Micros position : {minSec(44, 30), minSec(44, 40), minSec(20, 0)}) {
+        player.h.engine->reportPosition(position);
+        player.h.settle();
+        EXPECT_EQ(notices.silentChanges(), QStringList()) << position.count();
+    }
+    EXPECT_TRUE(notices.changed().contains(QSet<QString>{"cardShown", "secondsLeft", "countdownProgress"}));
 }
 
 TEST(UpNext, ThreeAutomaticAdvancesAskWhetherTheViewerIsStillWatching)
