@@ -22,6 +22,13 @@ FocusScope {
     // The list starts on the playing episode once, when its season first lists.
     property bool placed: false
 
+    function placeOnPlaying() {
+        if (!layer.placed && layer.panel.playingIndex >= 0 && list.count > layer.panel.playingIndex) {
+            layer.placed = true
+            list.currentIndex = layer.panel.playingIndex
+        }
+    }
+
     Component.onCompleted: {
         layer.panel.load()
         list.forceActiveFocus()
@@ -30,13 +37,11 @@ FocusScope {
     Connections {
         target: layer.panel
         function onResolved() { layer.modalRoute.close(true) }
-        function onChanged() {
-            if (!layer.placed && layer.panel.playingIndex >= 0) {
-                layer.placed = true
-                list.currentIndex = layer.panel.playingIndex
-            }
-        }
+        // Later in the turn: the list's model binding hears the same signal, possibly after this
+        // handler, and a new model puts the list back on its first row.
+        function onChanged() { placeLater.restart() }
     }
+    Timer { id: placeLater; interval: 0; onTriggered: layer.placeOnPlaying() }
 
     Rectangle {
         id: sheet

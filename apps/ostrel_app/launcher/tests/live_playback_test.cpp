@@ -34,6 +34,19 @@ protected:
         return test::waitFor(startLivePlayback(*run->run.container, start));
     }
 
+    // A run laid out for `surface`, its playlist the one active source.
+    static std::unique_ptr<LiveChannelsRun> runOn(AppSurface surface)
+    {
+        SourceRecord playlist = SessionsRun::sourceRecord(QStringLiteral("src-m"), SourceKind::m3u());
+        playlist.isActive = true;
+        playlist.indexState = SourceIndexState::ready;
+        return std::make_unique<LiveChannelsRun>(
+            LiveChannelsRun::silentEngineOptions(),
+            std::vector<Override>{
+                shellSurfaceSource.overrideWithValue(surface), appSurfaceProvider.overrideWithValue(surface),
+                activeSourceRecords.overrideWith([playlist](Ref&) { return readyValue(SourceRecordList{playlist}); })});
+    }
+
     std::unique_ptr<LiveChannelsRun> run;
     LiveChannelEntry alpha;
     LiveChannelEntry beta;
@@ -342,15 +355,7 @@ TEST_F(LivePlayback, OnTheDesktopLivePageThePlayerHasTheKeysAndItsPickerTakesCli
 {
     const QString test =
         QStringLiteral("LivePlayback.OnTheDesktopLivePageThePlayerHasTheKeysAndItsPickerTakesClicksAndKeys");
-    SourceRecord playlist = SessionsRun::sourceRecord(QStringLiteral("src-m"), SourceKind::m3u());
-    playlist.isActive = true;
-    playlist.indexState = SourceIndexState::ready;
-    run = std::make_unique<LiveChannelsRun>(
-        LiveChannelsRun::silentEngineOptions(),
-        std::vector<Override>{
-            shellSurfaceSource.overrideWithValue(AppSurface::desktop),
-            appSurfaceProvider.overrideWithValue(AppSurface::desktop),
-            activeSourceRecords.overrideWith([playlist](Ref&) { return readyValue(SourceRecordList{playlist}); })});
+    run = runOn(AppSurface::desktop);
     alpha = run->channels.at(0);
     beta = run->channels.at(1);
     ASSERT_TRUE(start(alpha).request);
@@ -487,15 +492,7 @@ TEST_F(LivePlayback, OnMobileInAWindowThePictureKeepsOffTheWindowsButtonsAndTheT
 {
     const QString test =
         QStringLiteral("LivePlayback.OnMobileInAWindowThePictureKeepsOffTheWindowsButtonsAndTheTitleOffChannels");
-    SourceRecord playlist = SessionsRun::sourceRecord(QStringLiteral("src-m"), SourceKind::m3u());
-    playlist.isActive = true;
-    playlist.indexState = SourceIndexState::ready;
-    run = std::make_unique<LiveChannelsRun>(
-        LiveChannelsRun::silentEngineOptions(),
-        std::vector<Override>{
-            shellSurfaceSource.overrideWithValue(AppSurface::mobile),
-            appSurfaceProvider.overrideWithValue(AppSurface::mobile),
-            activeSourceRecords.overrideWith([playlist](Ref&) { return readyValue(SourceRecordList{playlist}); })});
+    run = runOn(AppSurface::mobile);
     // A name as long as real channels have, in a phone-sized window.
     LiveChannelEntry named = run->channels.at(0);
     named.name = QStringLiteral("France Télévisions Info Direct");
