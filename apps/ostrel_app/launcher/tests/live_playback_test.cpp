@@ -47,6 +47,26 @@ protected:
                 activeSourceRecords.overrideWith([playlist](Ref&) { return readyValue(SourceRecordList{playlist}); })});
     }
 
+    // The whole app frame at `size` on its Live page, its theatre's player found: the shell state,
+    // or null when the frame or the player did not come.
+    QObject* openLivePage(QSize size)
+    {
+        if (!run->harness.load(QUrl(QStringLiteral("qrc:/Ostrel/Shell/qml/Main.qml")), {}, size))
+            return nullptr;
+        QObject* shell = run->harness.root()->property("shellState").value<QObject*>();
+        if (!shell)
+            return nullptr;
+        QMetaObject::invokeMethod(shell, "goOrPush", Q_ARG(QString, QStringLiteral("/live")),
+                                  Q_ARG(QVariant, QVariant()));
+        const bool found = run->waitUntil([&] {
+            QQuickItem* loader = run->harness.find<QQuickItem>(QStringLiteral("live:theater-player"));
+            QObject* player = loader ? loader->property("item").value<QObject*>() : nullptr;
+            run->screen = player ? player->property("screen").value<PlayerScreenModel*>() : nullptr;
+            return run->screen != nullptr;
+        });
+        return found ? shell : nullptr;
+    }
+
     std::unique_ptr<LiveChannelsRun> run;
     LiveChannelEntry alpha;
     LiveChannelEntry beta;
@@ -360,17 +380,8 @@ TEST_F(LivePlayback, OnTheDesktopLivePageThePlayerHasTheKeysAndItsPickerTakesCli
     beta = run->channels.at(1);
     ASSERT_TRUE(start(alpha).request);
     // The whole app frame: the desktop shell, the Live page with its theatre, the modal layer.
-    ASSERT_TRUE(run->harness.load(QUrl(QStringLiteral("qrc:/Ostrel/Shell/qml/Main.qml")), {}, QSize(1280, 720)))
-        << qPrintable(run->harness.errors());
-    QObject* shell = run->harness.root()->property("shellState").value<QObject*>();
-    ASSERT_TRUE(shell);
-    QMetaObject::invokeMethod(shell, "goOrPush", Q_ARG(QString, QStringLiteral("/live")), Q_ARG(QVariant, QVariant()));
-    ASSERT_TRUE(run->waitUntil([&] {
-        QQuickItem* loader = run->harness.find<QQuickItem>(QStringLiteral("live:theater-player"));
-        QObject* player = loader ? loader->property("item").value<QObject*>() : nullptr;
-        run->screen = player ? player->property("screen").value<PlayerScreenModel*>() : nullptr;
-        return run->screen != nullptr;
-    }));
+    QObject* shell = openLivePage(QSize(1280, 720));
+    ASSERT_TRUE(shell) << qPrintable(run->harness.errors());
     ASSERT_TRUE(run->waitUntil([&] { return run->plays(alpha); })) << run->playerState();
     const auto focusedName = [&] {
         QQuickItem* item = run->harness.window()->activeFocusItem();
@@ -497,17 +508,8 @@ TEST_F(LivePlayback, OnMobileInAWindowThePictureKeepsOffTheWindowsButtonsAndTheT
     LiveChannelEntry named = run->channels.at(0);
     named.name = QStringLiteral("France Télévisions Info Direct");
     ASSERT_TRUE(start(named).request);
-    ASSERT_TRUE(run->harness.load(QUrl(QStringLiteral("qrc:/Ostrel/Shell/qml/Main.qml")), {}, QSize(412, 860)))
-        << qPrintable(run->harness.errors());
-    QObject* shell = run->harness.root()->property("shellState").value<QObject*>();
-    ASSERT_TRUE(shell);
-    QMetaObject::invokeMethod(shell, "goOrPush", Q_ARG(QString, QStringLiteral("/live")), Q_ARG(QVariant, QVariant()));
-    ASSERT_TRUE(run->waitUntil([&] {
-        QQuickItem* loader = run->harness.find<QQuickItem>(QStringLiteral("live:theater-player"));
-        QObject* player = loader ? loader->property("item").value<QObject*>() : nullptr;
-        run->screen = player ? player->property("screen").value<PlayerScreenModel*>() : nullptr;
-        return run->screen != nullptr;
-    }));
+    QObject* shell = openLivePage(QSize(412, 860));
+    ASSERT_TRUE(shell) << qPrintable(run->harness.errors());
     ASSERT_TRUE(run->waitUntil([&] { return run->plays(named); })) << run->playerState();
     QQuickItem* channels = run->harness.find<QQuickItem>(QStringLiteral("player:overlay-live-channels"));
     QQuickItem* title = run->harness.find<QQuickItem>(QStringLiteral("live:theater-title"));
