@@ -8,7 +8,6 @@
 #include "live/live_playback_session.h"
 #include "playback/current_playback.h"
 
-#include <QCoreApplication>
 #include <QTimer>
 
 namespace ostrel {
@@ -23,10 +22,11 @@ PlayerRouteHost::~PlayerRouteHost()
     if (!isAttached())
         return;
     // After the frame, so that a page that replaced this one and opened its own playback is
-    // seen; a clean-up that fails changes nothing more.
+    // seen; a clean-up that fails changes nothing more. It goes with the container if that goes
+    // first.
     StateContainer* state = &container();
     AppErrorReporter* reporter = &container().services<AppServices>().reporter;
-    QTimer::singleShot(0, qApp, [state, reporter] {
+    QTimer::singleShot(0, state->lifeline(), [state, reporter] {
         try {
             if (!state->read(currentPlaybackState) && !state->read(currentLiveChannelState))
                 return;
