@@ -28,7 +28,7 @@ TEST(LauncherEpisodeInfo, TheUpNextCardShowsTheQueuedEpisodesTitleAndStillFromTh
         GTEST_SKIP() << "ffmpeg is not installed";
     const QString path = MediaFixtures::shared().mp4RedOverBlue(62);
     TempDir files;
-    LiveChannelsRun run(LiveChannelsRun::silentEngineOptions(),
+    LiveChannelsRun run(MpvEngine::headlessOptions(),
                         {userDataDatabasePath.overrideWithValue(files.file(QStringLiteral("ostrel_sync.db")))});
     run.run.server.script("GET", "/tmdb/tv/1399/season/1", FakeResponse::json(kSeasonOne));
     // No profile: no progress is written, so nothing outlives the run.
@@ -80,7 +80,7 @@ TEST(LauncherEpisodeInfo, FinishingASeasonsLastEpisodePreparesTheNextSeasonsFirs
     const QString path = MediaFixtures::shared().mp4RedOverBlue(62);
     TempDir files;
     const QString database = files.file(QStringLiteral("ostrel_sync.db"));
-    LiveChannelsRun run(LiveChannelsRun::silentEngineOptions(), {userDataDatabasePath.overrideWithValue(database)});
+    LiveChannelsRun run(MpvEngine::headlessOptions(), {userDataDatabasePath.overrideWithValue(database)});
     run.run.server.script("GET", "/tmdb/tv/1399", FakeResponse::json(R"({"name": "Le Trône de fer", "seasons": [
                               {"season_number": 1, "episode_count": 2}, {"season_number": 2, "episode_count": 10}]})"));
     run.run.server.script("GET", "/tmdb/tv/1399/credits", FakeResponse::json("{}"));

@@ -55,7 +55,7 @@ CatalogEntry episodeRow(const QString& source, int episode, const QString& path)
 class EpisodesRun : public LiveChannelsRun {
 public:
     EpisodesRun(const TempDir& files, std::shared_ptr<SourceSearchIndexStore> store)
-        : LiveChannelsRun(silentEngineOptions(), overridesFor(files, store))
+        : LiveChannelsRun(MpvEngine::headlessOptions(), overridesFor(files, store))
         , index(std::move(store))
     {
     }

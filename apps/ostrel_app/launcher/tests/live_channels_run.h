@@ -46,8 +46,16 @@ public:
     }
     ~LiveChannelsRun() { closePage(); }
 
-    // No window output, no sound: what plays is the engine's own report.
-    static MpvOptions silentEngineOptions() { return MpvEngine::headlessOptions(); }
+    // No window output, no sound: what plays is the engine's own report. Live streams play in
+    // real time as for a viewer: an engine decoding as fast as it can drains the live window at
+    // once and spends its time waiting for the cache to refill. Films and episodes take
+    // MpvEngine::headlessOptions(), so that their ends come soon.
+    static MpvOptions silentEngineOptions()
+    {
+        MpvOptions options = MpvEngine::appOptions();
+        options.append({{"vo", "null"}, {"ao", "null"}});
+        return options;
+    }
     static SourceFetchOptions fetchOptions()
     {
         SourceFetchOptions options;

@@ -22,7 +22,8 @@ const WatchProgressKey kFilm{QStringLiteral("tmdb"), QStringLiteral("movie"), QS
 class ProgressRun : public LiveChannelsRun {
 public:
     explicit ProgressRun(QString databasePath)
-        : LiveChannelsRun(silentEngineOptions(), {userDataDatabasePath.overrideWithValue(std::move(databasePath))})
+        : LiveChannelsRun(MpvEngine::headlessOptions(),
+                          {userDataDatabasePath.overrideWithValue(std::move(databasePath))})
     {
     }
 
