@@ -81,6 +81,13 @@ template <typename T> T waitFor(QCoro::Task<T>&& task, std::chrono::milliseconds
         return std::move(*state->value);
 }
 
+// Awaits the task and then sets *done, so that a test can see whether it has finished yet.
+template <typename T> QCoro::Task<void> markWhenDone(QCoro::Task<T> task, bool* done)
+{
+    co_await std::move(task);
+    *done = true;
+}
+
 // Runs the event loop until the condition holds; false if it still fails when the time is up.
 template <typename F> bool spinUntil(F condition, std::chrono::milliseconds timeout = std::chrono::seconds(5))
 {

@@ -23,14 +23,13 @@
 #include "support/fake_http_server.h"
 #include "support/media_fixtures.h"
 #include "support/qml_harness.h"
+#include "support/ready_task.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTest>
 
 namespace ostrel::test {
-
-template <typename T> QCoro::Task<T> readyValue(T value) { co_return value; }
 
 class LiveChannelsRun : public LiveHlsPlaylist {
 public:

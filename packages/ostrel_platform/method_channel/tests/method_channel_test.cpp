@@ -3,10 +3,12 @@
 
 #include "clock/fake_clock.h"
 
+#include "support/ready_task.h"
 #include "support/wait_for.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 
 using namespace ostrel;
@@ -21,20 +23,39 @@ protected:
     MethodChannel channel{QStringLiteral("app.ostrel/ota_desktop")};
 };
 
+QCoro::Task<MethodResult> answerUpdaterCall(MethodCall call)
+{
+    if (call.method == "checkForUpdates")
+        co_return MethodResult::success();
+    if (call.method == "echo")
+        co_return MethodResult::success(call.arguments);
+    if (call.method == "refuse")
+        co_return MethodResult::error("sparkle_not_configured", "Sparkle is not configured for this build.",
+                                      QVariantMap{{"retry", false}});
+    co_return MethodResult::notImplemented();
+}
+
+QCoro::Task<MethodResult> throwFromHandler(MethodCall call)
+{
+    if (call.method == "std")
+        throw std::runtime_error("Desktop updater is unavailable.");
+    throw 42;
+    co_return MethodResult::success();
+}
+
+// Answers what the handler holds, after a while, and only while that handler is still alive.
+QCoro::Task<MethodResult> answerLaterFromHandler(Scheduler* scheduler, std::weak_ptr<const QString> held)
+{
+    co_await scheduler->sleep(100ms);
+    const std::shared_ptr<const QString> answer = held.lock();
+    co_return answer ? MethodResult::success(*answer) : MethodResult::error("HANDLER_GONE", "The handler is gone.");
+}
+
 } // namespace
 
 TEST_F(MethodChannelTest, AnotherChannelObjectOfTheSameNameReachesTheHandler)
 {
-    channel.setMethodCallHandler([](MethodCall call) -> QCoro::Task<MethodResult> {
-        if (call.method == "checkForUpdates")
-            co_return MethodResult::success();
-        if (call.method == "echo")
-            co_return MethodResult::success(call.arguments);
-        if (call.method == "refuse")
-            co_return MethodResult::error("sparkle_not_configured", "Sparkle is not configured for this build.",
-                                          QVariantMap{{"retry", false}});
-        co_return MethodResult::notImplemented();
-    });
+    channel.setMethodCallHandler([](MethodCall call) { return answerUpdaterCall(std::move(call)); });
 
     const MethodChannel caller(QStringLiteral("app.ostrel/ota_desktop"));
     const auto checked = test::waitFor(caller.invokeMethod("checkForUpdates"));
@@ -60,7 +81,7 @@ TEST_F(MethodChannelTest, WithoutAHandlerEveryCallIsNotImplemented)
     EXPECT_FALSE(channel.hasMethodCallHandler());
     EXPECT_TRUE(test::waitFor(channel.invokeMethod("checkForUpdates")).isNotImplemented());
 
-    channel.setMethodCallHandler([](MethodCall) -> QCoro::Task<MethodResult> { co_return MethodResult::success(1); });
+    channel.setMethodCallHandler([](MethodCall) { return test::readyValue(MethodResult::success(1)); });
     EXPECT_TRUE(channel.hasMethodCallHandler());
     channel.setMethodCallHandler({});
     EXPECT_FALSE(channel.hasMethodCallHandler());
@@ -69,12 +90,7 @@ TEST_F(MethodChannelTest, WithoutAHandlerEveryCallIsNotImplemented)
 
 TEST_F(MethodChannelTest, AThrowingHandlerAnswersAnError)
 {
-    channel.setMethodCallHandler([](MethodCall call) -> QCoro::Task<MethodResult> {
-        if (call.method == "std")
-            throw std::runtime_error("Desktop updater is unavailable.");
-        throw 42;
-        co_return MethodResult::success();
-    });
+    channel.setMethodCallHandler([](MethodCall call) { return throwFromHandler(std::move(call)); });
     const auto standard = test::waitFor(channel.invokeMethod("std"));
     ASSERT_TRUE(standard.isError());
     EXPECT_EQ(standard.errorCode(), "HANDLER_FAILED");
@@ -86,19 +102,19 @@ TEST_F(MethodChannelTest, APendingCallKeepsItsHandlerWhenTheHandlerIsReplaced)
 {
     FakeClock clock;
     FakeScheduler scheduler(clock);
-    const QString captured = QStringLiteral("answer from the first handler, long enough to live on the heap");
-    channel.setMethodCallHandler([&scheduler, captured](MethodCall) -> QCoro::Task<MethodResult> {
-        co_await scheduler.sleep(100ms);
-        co_return MethodResult::success(captured);
-    });
+    const QString answer = QStringLiteral("answer from the first handler, long enough to live on the heap");
+    auto captured = std::make_shared<const QString>(answer);
+    channel.setMethodCallHandler(
+        [&scheduler, captured](MethodCall) { return answerLaterFromHandler(&scheduler, captured); });
+    captured.reset();
 
     auto pending = channel.invokeMethod("checkForUpdates");
     EXPECT_FALSE(pending.isReady());
-    channel.setMethodCallHandler([](MethodCall) -> QCoro::Task<MethodResult> { co_return MethodResult::success(2); });
+    channel.setMethodCallHandler([](MethodCall) { return test::readyValue(MethodResult::success(2)); });
     scheduler.advance(100ms);
 
     ASSERT_TRUE(pending.isReady());
-    EXPECT_EQ(test::waitFor(std::move(pending)).value().toString(), captured);
+    EXPECT_EQ(test::waitFor(std::move(pending)).value().toString(), answer);
     EXPECT_EQ(test::waitFor(channel.invokeMethod("checkForUpdates")).value(), 2);
 }
 

@@ -4,12 +4,20 @@
 
 using namespace ostrel;
 
+namespace {
+
+QCoro::Task<MethodResult> echo(MethodCall call)
+{
+    co_return MethodResult::success(QVariantList{call.method, call.arguments});
+}
+
+} // namespace
+
 void registerPeerEchoHandler()
 {
-    MethodChannel(QStringLiteral("tests.ostrel/peer"))
-        .setMethodCallHandler([](MethodCall call) -> QCoro::Task<MethodResult> {
-            co_return MethodResult::success(QVariantList{call.method, call.arguments});
-        });
+    MethodChannel(QStringLiteral("tests.ostrel/peer")).setMethodCallHandler([](MethodCall call) {
+        return echo(std::move(call));
+    });
 }
 
 void clearPeerEchoHandler() { MethodChannel(QStringLiteral("tests.ostrel/peer")).setMethodCallHandler({}); }

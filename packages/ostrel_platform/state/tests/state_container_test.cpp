@@ -277,13 +277,15 @@ TEST_F(StateContainerTest, FamilyMembersAreOnePerKeyComparedByValue)
 
 namespace {
 
-const FutureHolder<int> searchResultsSource{"searchResults",
-                                            [](Ref& ref) -> QCoro::Task<int> {
-                                                ++builds["searchResults"];
-                                                keepAliveFor(ref, 60s);
-                                                ref.onDispose([] { disposals.push_back("searchResults"); });
-                                                co_return 42;
-                                            },
+QCoro::Task<int> buildSearchResults(Ref ref)
+{
+    ++builds["searchResults"];
+    keepAliveFor(ref, 60s);
+    ref.onDispose([] { disposals.push_back("searchResults"); });
+    co_return 42;
+}
+
+const FutureHolder<int> searchResultsSource{"searchResults", [](Ref& ref) { return buildSearchResults(ref); },
                                             Lifetime::autoDispose};
 
 const ComputedHolder<int> draftSource{"draft",
@@ -352,12 +354,15 @@ TEST_F(StateContainerTest, AutoDisposeHolderGoesOnTheTurnAfterItsLastListenerLea
 namespace {
 
 // Build for 1 takes 300 ms, any other 100 ms: the older build finishes last.
-const FutureHolder<int> slowSquareSource{"slowSquare", [](Ref& ref) -> QCoro::Task<int> {
-                                             const int n = ref.watch(numberSource);
-                                             ++builds["slowSquare"];
-                                             co_await ref.scheduler().sleep(n == 1 ? 300ms : 100ms);
-                                             co_return n* n + ref.read(otherSource);
-                                         }};
+QCoro::Task<int> buildSlowSquare(Ref ref)
+{
+    const int n = ref.watch(numberSource);
+    ++builds["slowSquare"];
+    co_await ref.scheduler().sleep(n == 1 ? 300ms : 100ms);
+    co_return n* n + ref.read(otherSource);
+}
+
+const FutureHolder<int> slowSquareSource{"slowSquare", [](Ref& ref) { return buildSlowSquare(ref); }};
 
 } // namespace
 
@@ -389,12 +394,17 @@ TEST_F(StateContainerTest, BuildSupersededByANewerBuildHasItsResultDropped)
 
 namespace {
 
-const FutureHolder<int> guideLoadSource{"guideLoad", [](Ref& ref) -> QCoro::Task<int> {
-                                            co_await ref.scheduler().sleep(10ms);
-                                            throw std::runtime_error("EPG_EMPTY");
-                                        }};
-const FutureHolder<int> guideCountSource{
-    "guideCount", [](Ref& ref) -> QCoro::Task<int> { co_return co_await ref.future(guideLoadSource) + 1; }};
+QCoro::Task<int> buildGuideLoad(Ref ref)
+{
+    co_await ref.scheduler().sleep(10ms);
+    throw std::runtime_error("EPG_EMPTY");
+}
+
+const FutureHolder<int> guideLoadSource{"guideLoad", [](Ref& ref) { return buildGuideLoad(ref); }};
+
+QCoro::Task<int> buildGuideCount(Ref ref) { co_return co_await ref.future(guideLoadSource) + 1; }
+
+const FutureHolder<int> guideCountSource{"guideCount", [](Ref& ref) { return buildGuideCount(ref); }};
 const ComputedHolder<QString> guideLabelSource{"guideLabel", [](Ref& ref) {
                                                    const AsyncValue<int> load = ref.watch(guideLoadSource);
                                                    if (load.isLoading())
@@ -462,10 +472,13 @@ protected:
 };
 
 const NotifierHolder<CounterNotifier> counterSource{"counter"};
-const FutureHolder<QString> accountNameSource{"accountName", [](Ref& ref) -> QCoro::Task<QString> {
-                                                  co_await ref.scheduler().sleep(1s);
-                                                  co_return QStringLiteral("from the server");
-                                              }};
+QCoro::Task<QString> buildAccountName(Ref ref)
+{
+    co_await ref.scheduler().sleep(1s);
+    co_return QStringLiteral("from the server");
+}
+
+const FutureHolder<QString> accountNameSource{"accountName", [](Ref& ref) { return buildAccountName(ref); }};
 
 } // namespace
 
@@ -539,11 +552,14 @@ const ComputedHolder<int> cycleB{"cycleB", [](Ref& ref) { return ref.watch(cycle
 
 const ComputedHolder<int> selfReader{"selfReader", [](Ref& ref) { return ref.read(selfReader) + 1; }};
 
+extern const FutureHolder<int> waitsForA;
 extern const FutureHolder<int> waitsForB;
-const FutureHolder<int> waitsForA{"waitsForA",
-                                  [](Ref& ref) -> QCoro::Task<int> { co_return co_await ref.future(waitsForB); }};
-const FutureHolder<int> waitsForB{"waitsForB",
-                                  [](Ref& ref) -> QCoro::Task<int> { co_return co_await ref.future(waitsForA); }};
+
+// The two wait for each other.
+QCoro::Task<int> waitForOther(Ref ref, const FutureHolder<int>* other) { co_return co_await ref.future(*other); }
+
+const FutureHolder<int> waitsForA{"waitsForA", [](Ref& ref) { return waitForOther(ref, &waitsForB); }};
+const FutureHolder<int> waitsForB{"waitsForB", [](Ref& ref) { return waitForOther(ref, &waitsForA); }};
 
 } // namespace cycles
 
@@ -641,11 +657,14 @@ protected:
 };
 
 const AsyncNotifierHolder<SettingsNotifier> settingsSource{"settings"};
-const FutureHolder<QString> surfaceSource{"surface", [](Ref& ref) -> QCoro::Task<QString> {
-                                              ++builds["surface"];
-                                              const QString settings = co_await ref.future(settingsSource);
-                                              co_return settings + "/tv";
-                                          }};
+QCoro::Task<QString> buildSurface(Ref ref)
+{
+    ++builds["surface"];
+    const QString settings = co_await ref.future(settingsSource);
+    co_return settings + "/tv";
+}
+
+const FutureHolder<QString> surfaceSource{"surface", [](Ref& ref) { return buildSurface(ref); }};
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "window/window_manager.h"
 
+#include "support/wait_for.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -27,10 +29,7 @@ struct WindowManagerTest : ::testing::Test {
 template <typename T> void runToEnd(QCoro::Task<T> task)
 {
     bool done = false;
-    auto wrapper = [](QCoro::Task<T> inner, bool& flag) -> QCoro::Task<void> {
-        co_await std::move(inner);
-        flag = true;
-    }(std::move(task), done);
+    auto wrapper = ostrel::test::markWhenDone(std::move(task), &done);
     for (int i = 0; i < 100 && !done; ++i)
         QCoreApplication::processEvents();
     ASSERT_TRUE(done);

@@ -73,16 +73,23 @@ TEST(Worker, TheJobsExceptionReachesTheOwner)
     }
 }
 
+namespace {
+
+QCoro::Task<QString> tickOnThisLoop()
+{
+    // A timer only fires where an event loop runs.
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.start(0);
+    co_await timer;
+    co_return QStringLiteral("ticked on ") + QThread::currentThread()->objectName();
+}
+
+} // namespace
+
 TEST(Worker, ACoroutineJobRunsOnItsOwnEventLoop)
 {
-    auto job = runInWorker(QStringLiteral("loop"), [](WorkerContext<NoProgress>&) -> QCoro::Task<QString> {
-        // A timer only fires where an event loop runs.
-        QTimer timer;
-        timer.setSingleShot(true);
-        timer.start(0);
-        co_await timer;
-        co_return QStringLiteral("ticked on ") + QThread::currentThread()->objectName();
-    });
+    auto job = runInWorker(QStringLiteral("loop"), [](WorkerContext<NoProgress>&) { return tickOnThisLoop(); });
     EXPECT_EQ(test::waitFor(std::move(job)), QStringLiteral("ticked on loop"));
 
     EXPECT_EQ(test::waitFor(runInWorker(QStringLiteral("sum"), [](WorkerContext<NoProgress>&) { return 42; })), 42);
