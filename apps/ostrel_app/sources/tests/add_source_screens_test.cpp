@@ -16,6 +16,7 @@
 #include "sources/tests/source_test_support.h"
 #include "support/fake_http_server.h"
 #include "support/fake_xtream_panel.h"
+#include "support/ready_task.h"
 #include "support/wait_for.h"
 #include "sync/sync_op_queue.h"
 
@@ -98,7 +99,7 @@ protected:
             sourceSecretKeeperSource.overrideWith(
                 [this](Ref&) { return std::make_shared<SourceSecretKeeper>(keychain); }),
             syncOpQueueSource.overrideWith(
-                [](Ref&) { return SyncOpQueueCallback([](SyncOp) -> QCoro::Task<void> { co_return; }); }),
+                [](Ref&) { return SyncOpQueueCallback([](SyncOp) { return test::readyDone(); }); }),
             sourceUsageSink.overrideWithValue(
                 SourceUsageSink([this](const SourceUsageEvent& event) { usage.push_back(event); })),
             // Channels play through the real engine, without sound.

@@ -5,6 +5,7 @@
 #include "sources/source_modules.h"
 #include "support/log_capture.h"
 #include "support/qt_print.h"
+#include "support/ready_task.h"
 #include "support/wait_for.h"
 
 #include <gtest/gtest.h>
@@ -99,15 +100,15 @@ protected:
         records[m.id] = m;
 
         SourceSyncPorts ports;
-        ports.findRecord = [this](QString id) -> QCoro::Task<std::optional<SourceRecord>> {
+        ports.findRecord = [this](QString id) {
             const auto it = records.find(id);
-            co_return it == records.end() ? std::nullopt : std::optional<SourceRecord>(it->second);
+            return test::readyValue(it == records.end() ? std::nullopt : std::optional<SourceRecord>(it->second));
         };
-        ports.saveStatus = [this](SourceRecord r) -> QCoro::Task<void> {
+        ports.saveStatus = [this](SourceRecord r) {
             saved.push_back(r);
             if (records.count(r.id))
                 records[r.id] = r;
-            co_return;
+            return test::readyDone();
         };
         ports.moduleFor = [this](const SourceRecord& r) { return moduleForSourceRecord(modules, r); };
         ports.userAgent = []() -> QCoro::Task<QString> { co_return QStringLiteral("UA/1"); };
@@ -122,7 +123,7 @@ protected:
             return jobs.run(std::move(request));
         };
         ports.databaseDirectory = []() -> QCoro::Task<QString> { co_return QStringLiteral("/tmp/none"); };
-        ports.sourceHasIndexEntries = [this](QString) -> QCoro::Task<bool> { co_return hasEntries; };
+        ports.sourceHasIndexEntries = [this](QString) { return test::readyValue(hasEntries); };
         ports.reportError = [this](const QString& code, const QString&, const QString&) { reported.append(code); };
         ports.showErrorNotice = [this](const QString& code, const SourceRecord&) { notices.append(code); };
         ports.usageEvent = [this](const QString&, const QString& name, qint64 value) {
@@ -418,11 +419,7 @@ TEST_F(SourceSyncTest, StoppingCancelsWhatWaitsAndReturnsOnceTheRunningSyncEnds)
     sync->scheduleSyncRetry(QStringLiteral("x1"));
     EXPECT_FALSE(sync->sourceSyncDue(records["x1"], true)); // in flight
     bool stopped = false;
-    auto stopping = [](std::shared_ptr<BackgroundSourceSync> s, bool* done) -> QCoro::Task<void> {
-        QCoro::Task<void> stop = s->stopSourceSyncs();
-        co_await std::move(stop);
-        *done = true;
-    }(sync, &stopped);
+    auto stopping = test::markWhenDone(sync->stopSourceSyncs(), &stopped);
     EXPECT_FALSE(stopped);
     EXPECT_EQ(scheduler.pendingCount(), 0);
     jobs.releaseOne();

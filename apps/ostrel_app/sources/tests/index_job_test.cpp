@@ -20,6 +20,11 @@ using namespace std::chrono_literals;
 
 namespace {
 
+QCoro::Task<void> writeAll(BatchWriter<CatalogEntry> write, QList<CatalogEntry> entries)
+{
+    co_await write(std::move(entries));
+}
+
 class IndexJobTest : public ::testing::Test {
 protected:
     IndexJobRequest request(const QString& kind = QStringLiteral("xtream"))
@@ -135,7 +140,7 @@ TEST(LanguageSecondPass, PagesByRowidOverEveryRowWithoutACode)
     for (int i = 1900; i < 1910; ++i)
         entries.append(entry(i, QStringLiteral("FR| Films"), {QStringLiteral("de")}));
     waitFor(search.swapSourceSearchEntries(
-                [&](BatchWriter<CatalogEntry> write) -> QCoro::Task<void> { co_await write(entries); }, source),
+                [&](BatchWriter<CatalogEntry> write) { return writeAll(std::move(write), entries); }, source),
             20s);
     EXPECT_EQ(waitFor(search.detectMissingLanguages(source), 20s), 1300);
     SearchIndexFilter none;

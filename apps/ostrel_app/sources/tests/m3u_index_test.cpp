@@ -2,6 +2,7 @@
 #include "sources/m3u/m3u_index.h"
 #include "sources/source_exception.h"
 #include "support/fake_http_server.h"
+#include "support/ready_task.h"
 #include "support/temp_dir.h"
 #include "support/wait_for.h"
 
@@ -100,13 +101,13 @@ TEST(M3uCatalogueImport, BatchesEachKindAndHandsTheFilmsRemainderFirst)
         films.append("Film" + QByteArray::number(i));
     server.route("GET", u"/list.m3u"_qs, FakeResponse::text(playlist(1201, films)).withChunked(8192));
     QStringList handed;
-    M3uBatchSink<CatalogEntry> onEntries = [&](QList<CatalogEntry> batch) -> QCoro::Task<void> {
+    M3uBatchSink<CatalogEntry> onEntries = [&](QList<CatalogEntry> batch) {
         handed.append(u"films %1"_qs.arg(batch.size()));
-        co_return;
+        return test::readyDone();
     };
-    M3uBatchSink<LiveChannelEntry> onChannels = [&](QList<LiveChannelEntry> batch) -> QCoro::Task<void> {
+    M3uBatchSink<LiveChannelEntry> onChannels = [&](QList<LiveChannelEntry> batch) {
         handed.append(u"live %1"_qs.arg(batch.size()));
-        co_return;
+        return test::readyDone();
     };
     const int skipped = test::waitFor(importM3uCatalogue({{u"m3uUrl"_qs, server.url(u"/list.m3u"_qs).toString()}}, {},
                                                          onEntries, onChannels, {}, u"s"_qs));

@@ -3,6 +3,7 @@
 #include "sources/source_errors.h"
 #include "sources/source_exception.h"
 #include "support/fake_http_server.h"
+#include "support/ready_task.h"
 #include "support/wait_for.h"
 
 #include <gtest/gtest.h>
@@ -372,9 +373,9 @@ protected:
         SourceConfig config{{u"m3uUrl"_qs, server.url(path).toString()}};
         SourceFetchOptions options;
         options.userAgent = userAgent;
-        auto sink = [&r](QList<M3uEntry> batch) -> QCoro::Task<void> {
+        auto sink = [&r](QList<M3uEntry> batch) {
             r.entries.append(std::move(batch));
-            co_return;
+            return test::readyDone();
         };
         try {
             test::waitFor(streamM3uEntries(config, options, sink, &r.state));
@@ -400,13 +401,13 @@ TEST_F(M3uDownload, ReadsPlainAndGzipBodiesAsTheyArrive)
     M3uParseState state;
     SourceFetchOptions options;
     options.userAgent = u"UA-Test"_qs;
-    auto sink = [&](QList<M3uEntry> batch) -> QCoro::Task<void> {
+    auto sink = [&](QList<M3uEntry> batch) {
         if (heldAtFirstHandOver < 0) {
             heldAtFirstHandOver = server.heldAt("rest");
             server.release("rest");
         }
         plain.append(std::move(batch));
-        co_return;
+        return test::readyDone();
     };
     test::waitFor(streamPlaylistEntries(server.url(u"/plain.m3u"_qs), options, state, sink));
     EXPECT_EQ(heldAtFirstHandOver, 1);
@@ -455,7 +456,7 @@ TEST_F(M3uDownload, FailuresCarryTheirCodes)
         quick.timeout = Millis(200);
         M3uParseState state;
         test::waitFor(streamPlaylistEntries(server.url(u"/silent.m3u"_qs), quick, state,
-                                            [](QList<M3uEntry>) -> QCoro::Task<void> { co_return; }));
+                                            [](QList<M3uEntry>) { return test::readyDone(); }));
         ADD_FAILURE() << "no failure";
     } catch (...) {
         EXPECT_EQ(sourceErrorCode(std::current_exception()), u"TIMEOUT");
@@ -464,7 +465,7 @@ TEST_F(M3uDownload, FailuresCarryTheirCodes)
     // A 404 carries the status only, never the playlist address with its credentials.
     try {
         SourceConfig config{{u"m3uUrl"_qs, server.url(u"/gone.m3u?username=u&password=hunter2"_qs).toString()}};
-        test::waitFor(streamM3uEntries(config, {}, [](QList<M3uEntry>) -> QCoro::Task<void> { co_return; }));
+        test::waitFor(streamM3uEntries(config, {}, [](QList<M3uEntry>) { return test::readyDone(); }));
         ADD_FAILURE() << "no failure";
     } catch (const SourceHttpStatusException& e) {
         EXPECT_EQ(e.status(), 404);

@@ -3,6 +3,7 @@
 #include "sources/source_exception.h"
 #include "support/fake_http_server.h"
 #include "support/log_capture.h"
+#include "support/ready_task.h"
 #include "support/wait_for.h"
 
 #include <gtest/gtest.h>
@@ -203,10 +204,10 @@ TEST(M3uSource, ImportsHandOnBatchesOf500)
     QList<double> progress;
     test::waitFor(importM3uLiveChannels(
         config, options,
-        [&](QList<LiveChannelEntry> batch) -> QCoro::Task<void> {
+        [&](QList<LiveChannelEntry> batch) {
             liveBatches.append(batch.size());
             EXPECT_EQ(batch.first().sourceName, u"Home");
-            co_return;
+            return test::readyDone();
         },
         [&](double fraction) { progress.append(fraction); }));
     EXPECT_EQ(liveBatches, (QList<qsizetype>{500, 500, 1}));
@@ -216,9 +217,9 @@ TEST(M3uSource, ImportsHandOnBatchesOf500)
     progress.clear();
     const int skipped = test::waitFor(importM3uOnDemand(
         config, options,
-        [&](QList<CatalogEntry> batch) -> QCoro::Task<void> {
+        [&](QList<CatalogEntry> batch) {
             films.append(batch);
-            co_return;
+            return test::readyDone();
         },
         [&](double fraction) { progress.append(fraction); }, u"src"_qs));
     EXPECT_EQ(skipped, 1); // "[FR]" normalises to nothing
@@ -236,10 +237,10 @@ TEST(M3uSource, ImportsHandOnBatchesOf500)
     server.route("GET", u"/cut.m3u"_qs, FakeResponse::text(cut).withStall(at600, "more").withCloseAfter(at600 + 20000));
     liveBatches.clear();
     EXPECT_ANY_THROW(test::waitFor(importM3uLiveChannels(configFor(server.url(u"/cut.m3u"_qs)), options,
-                                                         [&](QList<LiveChannelEntry> batch) -> QCoro::Task<void> {
+                                                         [&](QList<LiveChannelEntry> batch) {
                                                              liveBatches.append(batch.size());
                                                              server.release("more");
-                                                             co_return;
+                                                             return test::readyDone();
                                                          },
                                                          {})));
     EXPECT_EQ(liveBatches, (QList<qsizetype>{500}));

@@ -3,6 +3,7 @@
 #include "sources/source_state.h"
 #include "sources/tests/source_test_support.h"
 #include "support/qt_print.h"
+#include "support/ready_task.h"
 
 #include <gtest/gtest.h>
 
@@ -86,13 +87,12 @@ TEST(SourceIssues, StoredAcknowledgementsAreReadLenientlyAndWrittenOnlyWhenTheyC
     h.preferences->remove(kSourceIssueSeenMapKey);
 
     // The active sources come from a list the test changes; the seen map follows it.
-    StateContainer container(h.scheduler,
-                             {
-                                 preferencesAccess.overrideWith([&h](Ref&) { return h.preferences.get(); }),
-                                 activeSourceRecords.overrideWith([](Ref& ref) -> QCoro::Task<SourceRecordList> {
-                                     co_return ref.watch(testActiveSources);
-                                 }),
-                             });
+    StateContainer container(
+        h.scheduler,
+        {
+            preferencesAccess.overrideWith([&h](Ref&) { return h.preferences.get(); }),
+            activeSourceRecords.overrideWith([](Ref& ref) { return test::readyValue(ref.watch(testActiveSources)); }),
+        });
     int writes = 0;
     QObject::connect(h.preferences.get(), &Preferences::changed, [&writes](const QString& key) {
         if (key == kSourceIssueSeenMapKey)
@@ -133,10 +133,9 @@ TEST(SourceIssues, StoredAcknowledgementsAreReadLenientlyAndWrittenOnlyWhenTheyC
     EXPECT_EQ(idsOf(open), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
 
     // A new run reads what was stored.
-    StateContainer next(h.scheduler, {preferencesAccess.overrideWith([&h](Ref&) { return h.preferences.get(); }),
-                                      activeSourceRecords.overrideWith([](Ref&) -> QCoro::Task<SourceRecordList> {
-                                          co_return SourceRecordList{};
-                                      })});
+    StateContainer next(h.scheduler,
+                        {preferencesAccess.overrideWith([&h](Ref&) { return h.preferences.get(); }),
+                         activeSourceRecords.overrideWith([](Ref&) { return test::readyValue(SourceRecordList{}); })});
     EXPECT_EQ(run(next.future(sourceIssueSeenMap)),
               (SourceIssueSeenMap{{QStringLiteral("b"), QStringLiteral("empty:")}}));
 }

@@ -538,9 +538,9 @@ struct OpsFixture : MaintenanceFixture {
         d.sync = sync;
         d.maintenance = maintenance;
         d.reloadSourceList = [this] { events.push_back(QStringLiteral("reload")); };
-        d.deleteSource = [this](QString id) -> QCoro::Task<void> {
+        d.deleteSource = [this](QString id) {
             events.push_back(QStringLiteral("delete:") + id);
-            co_await store->deleteSourceRecord(id);
+            return store->deleteSourceRecord(std::move(id));
         };
         d.clock = &h.clock;
         ops = std::make_unique<SourceListOperations>(std::move(d));

@@ -7,6 +7,7 @@
 #include "sources/tests/source_test_support.h"
 #include "support/fake_http_server.h"
 #include "support/fake_xtream_panel.h"
+#include "support/ready_task.h"
 #include "support/wait_for.h"
 #include "sync/sync_op_queue.h"
 
@@ -26,7 +27,7 @@ inline std::vector<Override> sourceStateOverrides(SourceStoreHarness& harness, s
         sourceSecretKeeperSource.overrideWith(
             [keychain](Ref&) { return std::make_shared<SourceSecretKeeper>(keychain); }),
         syncOpQueueSource.overrideWith(
-            [](Ref&) { return SyncOpQueueCallback([](SyncOp) -> QCoro::Task<void> { co_return; }); }),
+            [](Ref&) { return SyncOpQueueCallback([](SyncOp) { return test::readyDone(); }); }),
     };
 }
 

@@ -5,6 +5,8 @@
 #include "sources/tests/source_test_support.h"
 #include "sync/sync_op_queue.h"
 
+#include "support/ready_task.h"
+
 #include <gtest/gtest.h>
 
 #include <QTimeZone>
@@ -63,9 +65,9 @@ protected:
             }),
             sourceModules.overrideWith([registered](Ref&) { return registered; }),
             syncOpQueueSource.overrideWith([this](Ref&) {
-                return SyncOpQueueCallback([this](SyncOp op) -> QCoro::Task<void> {
+                return SyncOpQueueCallback([this](SyncOp op) {
                     ops.push_back(std::move(op));
-                    co_return;
+                    return test::readyDone();
                 });
             }),
         };

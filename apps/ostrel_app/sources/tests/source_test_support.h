@@ -6,6 +6,7 @@
 #include "secure_store/memory_secure_store.h"
 #include "sources/source_records_store.h"
 #include "support/log_capture.h"
+#include "support/ready_task.h"
 #include "support/recording_reporter.h"
 #include "support/temp_dir.h"
 #include "support/wait_for.h"
@@ -85,9 +86,9 @@ public:
         };
         SyncOpQueueCallback queue;
         if (withQueue) {
-            queue = [this](SyncOp op) -> QCoro::Task<void> {
+            queue = [this](SyncOp op) {
                 ops.push_back(std::move(op));
-                co_return;
+                return test::readyDone();
             };
         }
         SourceDeviceIdProvider deviceProvider = []() -> QCoro::Task<std::optional<QString>> {

@@ -6,6 +6,7 @@
 #include "support/fake_http_server.h"
 #include "support/fake_xtream_panel.h"
 #include "support/qt_print.h"
+#include "support/ready_task.h"
 #include "support/wait_for.h"
 
 #include <gtest/gtest.h>
@@ -251,11 +252,11 @@ TEST_F(XtreamImportTest, LiveChannelsArriveInBatchesOf500WithProgress)
     QStringList ids;
     waitFor(importXtreamLiveChannels(
                 {context, nullptr}, panel.config(), options,
-                [&](QList<LiveChannelEntry> batch) -> QCoro::Task<void> {
+                [&](QList<LiveChannelEntry> batch) {
                     batches.append(int(batch.size()));
                     for (const LiveChannelEntry& e : batch)
                         ids.append(e.id);
-                    co_return;
+                    return test::readyDone();
                 },
                 [&](double p) { progress.append(p); }),
             20s);
@@ -273,14 +274,14 @@ TEST_F(XtreamImportTest, FilmsThenSeriesInBatchesAndAFailingCategoryListOnlyLose
     int grouped = 0;
     const int skipped = waitFor(importXtreamOnDemand(
                                     {context, nullptr}, panel.config(), options,
-                                    [&](QList<CatalogEntry> batch) -> QCoro::Task<void> {
+                                    [&](QList<CatalogEntry> batch) {
                                         batches.append(int(batch.size()));
                                         for (const CatalogEntry& e : batch) {
                                             (e.mediaKind == MediaKind::movie ? movies : series) += 1;
                                             if (e.mediaKind == MediaKind::movie && e.groupTitle)
                                                 ++grouped;
                                         }
-                                        co_return;
+                                        return test::readyDone();
                                     },
                                     {}, "src"),
                                 20s);
@@ -297,9 +298,9 @@ TEST_F(XtreamImportTest, AFailedListFailsTheImportAfterTheBatchesHandedOver)
     int handed = 0;
     EXPECT_ANY_THROW(waitFor(importXtreamOnDemand(
                                  {context, nullptr}, panel.config(), options,
-                                 [&](QList<CatalogEntry> batch) -> QCoro::Task<void> {
+                                 [&](QList<CatalogEntry> batch) {
                                      handed += int(batch.size());
-                                     co_return;
+                                     return test::readyDone();
                                  },
                                  {}, "src"),
                              20s));

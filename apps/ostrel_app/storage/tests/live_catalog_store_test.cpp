@@ -74,7 +74,78 @@ protected:
             liveChannel("src:11", "a channel", "France", 3),
         };
     }
+
+    // What a reader and another writer meet between two batches of a swap.
+    struct MidSwap {
+        // Opened mid-swap, when the triggers are off: it must leave them to the swap.
+        std::unique_ptr<LiveCatalogStore> reader;
+        QStringList seen;
+        QStringList found;
+        CatalogSearchPath path = CatalogSearchPath::none;
+        int otherWrites = 0;
+        QString otherWriteError;
+    };
+
+    static QCoro::Task<void> writeLookingBetweenBatches(LiveCatalogStoreTest* self, MidSwap* mid,
+                                                        BatchWriter<LiveChannelEntry> write,
+                                                        QList<LiveChannelEntry> first, QList<LiveChannelEntry> second)
+    {
+        const QStringList sources{QStringLiteral("src")};
+        const QStringList groups{QStringLiteral("G")};
+        const QString group = QStringLiteral("G");
+        const QString word = QStringLiteral("old");
+        co_await write(first);
+        mid->reader = self->makeStore();
+        mid->seen = sortedIds(co_await mid->reader->liveChannelsOfGroup(group, 10, sources));
+        const auto found = co_await mid->reader->searchLiveChannels(true, word, sources, groups);
+        mid->found = idsOf(found.rows);
+        mid->path = found.path;
+        // Between chunks no write lock is held: a writer that does not wait at all gets in.
+        try {
+            OpenOptions noWait;
+            noWait.busyTimeout = std::chrono::milliseconds(0);
+            Database other = Database::open(self->file(), noWait);
+            withTransaction(other, [](Database& d) { d.exec("INSERT INTO other_writes VALUES (1)"); });
+            ++mid->otherWrites;
+        } catch (const std::exception& e) {
+            mid->otherWriteError = QString::fromUtf8(e.what());
+        }
+        co_await write(second);
+    }
 };
+
+// Writes its batch, copies the database files as a crash would leave them, and fails.
+QCoro::Task<void> writeCopyAndFail(BatchWriter<LiveChannelEntry> write, QList<LiveChannelEntry> staged, QString from,
+                                   QString to, bool* copied)
+{
+    co_await write(staged);
+    *copied = QFile::copy(from, to) && QFile::copy(from + "-wal", to + "-wal");
+    throw std::runtime_error("stopped here");
+}
+
+// Three batches of 300 channels of the source.
+QCoro::Task<void> writeThreeBatchesOf(QString id, BatchWriter<LiveChannelEntry> write)
+{
+    for (int b = 0; b < 3; ++b) {
+        QList<LiveChannelEntry> batch;
+        for (int i = 0; i < 300; ++i)
+            batch << liveChannel(QStringLiteral("%1:%2_%3").arg(id).arg(b).arg(i),
+                                 QStringLiteral("Chan %1 %2").arg(id).arg(i), QStringLiteral("G"), std::nullopt, false,
+                                 id);
+        co_await write(batch);
+    }
+}
+
+// Writes one channel twice, counting the producers running at the same time.
+QCoro::Task<void> writeTwiceCounting(QString id, BatchWriter<LiveChannelEntry> write, int* active, int* maxActive)
+{
+    *maxActive = std::max(*maxActive, ++*active);
+    QList<LiveChannelEntry> batch{liveChannel(id + QStringLiteral(":1"), QStringLiteral("Chan ") + id,
+                                              QStringLiteral("G"), std::nullopt, false, id)};
+    co_await write(batch);
+    co_await write(batch);
+    --*active;
+}
 
 } // namespace
 
@@ -352,47 +423,22 @@ TEST_F(LiveCatalogStoreTest, DuringASwapReadersSeeTheOldRowsAndOtherWritersGetIn
         Database setup = raw();
         setup.exec("CREATE TABLE other_writes (n INTEGER)");
     }
-    // Opened mid-swap, when the triggers are off: it must leave them to the swap.
-    std::unique_ptr<LiveCatalogStore> reader;
     // Seen inside the producer, checked after the swap.
-    QStringList seenMidSwap;
-    QStringList foundMidSwap;
-    CatalogSearchPath pathMidSwap = CatalogSearchPath::none;
-    int otherWrites = 0;
-    QString otherWriteError;
-    const QStringList sources{QStringLiteral("src")};
-    const QStringList groups{QStringLiteral("G")};
-    const QString group = QStringLiteral("G");
-    const QString word = QStringLiteral("old");
+    MidSwap mid;
     QList<LiveChannelEntry> first;
     for (int i = 0; i < 1200; ++i)
         first << liveChannel(QStringLiteral("src:n%1").arg(i), QStringLiteral("New %1").arg(i), "G");
     const QList<LiveChannelEntry> second{liveChannel("src:2", "Kept again", "G")};
-    auto producer = [&](BatchWriter<LiveChannelEntry> write) -> QCoro::Task<void> {
-        co_await write(first);
-        reader = makeStore();
-        seenMidSwap = sortedIds(co_await reader->liveChannelsOfGroup(group, 10, sources));
-        const auto found = co_await reader->searchLiveChannels(true, word, sources, groups);
-        foundMidSwap = idsOf(found.rows);
-        pathMidSwap = found.path;
-        // Between chunks no write lock is held: a writer that does not wait at all gets in.
-        try {
-            OpenOptions noWait;
-            noWait.busyTimeout = std::chrono::milliseconds(0);
-            Database other = Database::open(file(), noWait);
-            withTransaction(other, [](Database& d) { d.exec("INSERT INTO other_writes VALUES (1)"); });
-            ++otherWrites;
-        } catch (const std::exception& e) {
-            otherWriteError = QString::fromUtf8(e.what());
-        }
-        co_await write(second);
+    auto producer = [&](BatchWriter<LiveChannelEntry> write) {
+        return writeLookingBetweenBatches(this, &mid, std::move(write), first, second);
     };
     await(store->swapLiveChannels(producer, "src"));
 
-    EXPECT_EQ(seenMidSwap, (QStringList{"src:1", "src:2"}));
-    EXPECT_EQ(foundMidSwap, (QStringList{"src:1"}));
-    EXPECT_EQ(pathMidSwap, CatalogSearchPath::fullText);
-    EXPECT_EQ(otherWrites, 1) << otherWriteError.toStdString();
+    EXPECT_EQ(mid.seen, (QStringList{"src:1", "src:2"}));
+    EXPECT_EQ(mid.found, (QStringList{"src:1"}));
+    EXPECT_EQ(mid.path, CatalogSearchPath::fullText);
+    EXPECT_EQ(mid.otherWrites, 1) << mid.otherWriteError.toStdString();
+    const std::unique_ptr<LiveCatalogStore>& reader = mid.reader;
     EXPECT_EQ(await(reader->countLiveChannels({"src"})), 1201);
     EXPECT_TRUE(await(reader->searchLiveChannels(true, "old", {"src"}, {"G"})).rows.isEmpty());
     EXPECT_EQ(idsOf(await(reader->searchLiveChannels(true, "again", {"src"}, {"G"})).rows), (QStringList{"src:2"}));
@@ -512,10 +558,8 @@ TEST_F(LiveCatalogStoreTest, AQuitMidSwapRecoversAtTheNextOpen)
     const QString from = file();
     const QString to = crashed.file(kLiveCatalogFileName);
     bool copied = false;
-    auto producer = [&](BatchWriter<LiveChannelEntry> write) -> QCoro::Task<void> {
-        co_await write(staged);
-        copied = QFile::copy(from, to) && QFile::copy(from + "-wal", to + "-wal");
-        throw std::runtime_error("stopped here");
+    auto producer = [&](BatchWriter<LiveChannelEntry> write) {
+        return writeCopyAndFail(std::move(write), staged, from, to, &copied);
     };
     EXPECT_THROW(await(store->swapLiveChannels(producer, "src")), std::runtime_error);
     ASSERT_TRUE(copied);
@@ -553,16 +597,7 @@ TEST_F(LiveCatalogStoreTest, SwapsOfTwoStoresOnOneFileDoNotOverlap)
     LiveCatalogStore second(CatalogStoreBase::fixedDirectory(dir.path()));
     fill("a", {liveChannel("a:0", "Zero", "G", std::nullopt, false, "a")});
     auto producerFor = [](QString id) {
-        return [id](BatchWriter<LiveChannelEntry> write) -> QCoro::Task<void> {
-            for (int b = 0; b < 3; ++b) {
-                QList<LiveChannelEntry> batch;
-                for (int i = 0; i < 300; ++i)
-                    batch << liveChannel(QStringLiteral("%1:%2_%3").arg(id).arg(b).arg(i),
-                                         QStringLiteral("Chan %1 %2").arg(id).arg(i), QStringLiteral("G"), std::nullopt,
-                                         false, id);
-                co_await write(batch);
-            }
-        };
+        return [id](BatchWriter<LiveChannelEntry> write) { return writeThreeBatchesOf(id, std::move(write)); };
     };
     auto a = store->swapLiveChannels(producerFor("a"), "a");
     auto b = second.swapLiveChannels(producerFor("b"), "b");
@@ -581,13 +616,8 @@ TEST_F(LiveCatalogStoreTest, SwapsOfOneStoreRunOneAfterAnother)
     int active = 0;
     int maxActive = 0;
     auto slowProducer = [&](QString id) {
-        return [&, id](BatchWriter<LiveChannelEntry> write) -> QCoro::Task<void> {
-            maxActive = std::max(maxActive, ++active);
-            QList<LiveChannelEntry> batch{liveChannel(id + QStringLiteral(":1"), QStringLiteral("Chan ") + id,
-                                                      QStringLiteral("G"), std::nullopt, false, id)};
-            co_await write(batch);
-            co_await write(batch);
-            --active;
+        return [&, id](BatchWriter<LiveChannelEntry> write) {
+            return writeTwiceCounting(id, std::move(write), &active, &maxActive);
         };
     };
     auto a = store->swapLiveChannels(slowProducer("a"), "a");

@@ -2,6 +2,7 @@
 
 #include "storage/live_catalog_store.h"
 #include "storage/tests/storage_test_support.h"
+#include "support/ready_task.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -27,10 +28,8 @@ protected:
 
     LiveGroupList groups(const QStringList& sources, bool showAdult)
     {
-        auto readVisibility = [this](QString id) -> QCoro::Task<QHash<QString, bool>> {
-            co_return visibility.value(id);
-        };
-        auto readOrder = [this](QString id) -> QCoro::Task<QStringList> { co_return orders.value(id); };
+        auto readVisibility = [this](QString id) { return test::readyValue(visibility.value(id)); };
+        auto readOrder = [this](QString id) { return test::readyValue(orders.value(id)); };
         return await(liveGroupsSource(store, sources, showAdult, readVisibility, readOrder));
     }
 
