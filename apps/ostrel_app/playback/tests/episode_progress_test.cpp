@@ -3,6 +3,7 @@
 #include "sync/playback_progress_store.h"
 
 #include "clock/fake_clock.h"
+#include "support/ready_task.h"
 #include "support/temp_dir.h"
 #include "support/wait_for.h"
 
@@ -148,16 +149,15 @@ TEST(EpisodeCoordinates, UnconfirmedNextTriesTheNextSeasonAndMetadataIsKeptFifte
     source.seriesFails = true;
     EpisodeMetadataResolver metadata(source, clock);
     QStringList tried;
-    EpisodeResolution resolution(
-        metadata, clock, [&](PlaybackRequest, int season, int episode) -> QCoro::Task<std::optional<PlaybackRequest>> {
-            tried.append(QStringLiteral("S%1E%2").arg(season).arg(episode));
-            if (season == 2) {
-                PlaybackRequest found;
-                found.url = QStringLiteral("http://127.0.0.1/s2e1.mkv");
-                co_return found;
-            }
-            co_return std::nullopt;
-        });
+    EpisodeResolution resolution(metadata, clock, [&](PlaybackRequest, int season, int episode) {
+        tried.append(QStringLiteral("S%1E%2").arg(season).arg(episode));
+        if (season == 2) {
+            PlaybackRequest found;
+            found.url = QStringLiteral("http://127.0.0.1/s2e1.mkv");
+            return test::readyValue<std::optional<PlaybackRequest>>(found);
+        }
+        return test::readyValue<std::optional<PlaybackRequest>>(std::nullopt);
+    });
     PlaybackRequest current;
     current.progressKey = episodeKey(1, 3);
     const auto next = test::waitFor(resolution.resolveNextEpisodeRequest(current, QStringLiteral("fr")));
@@ -253,9 +253,9 @@ struct ProgressFixture {
     std::optional<UserDataScope> scope = UserDataScope{QStringLiteral("acc-1"), QStringLiteral("prof-1")};
     QList<SyncOp> ops;
     PlaybackProgressStore store{dir.file(QStringLiteral("ostrel_sync.db")), [this] { return scope; },
-                                [this](SyncOp op) -> QCoro::Task<void> {
+                                [this](SyncOp op) {
                                     ops.append(std::move(op));
-                                    co_return;
+                                    return test::readyDone();
                                 },
                                 [] { return std::optional<QString>(QStringLiteral("device-1")); }, clock};
     PlaybackProgressSaver saver{store};

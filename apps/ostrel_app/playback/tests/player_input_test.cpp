@@ -5,6 +5,8 @@
 #include "playback/player_track_menu.h"
 #include "playback/tests/scaffold_harness.h"
 
+#include "support/ready_task.h"
+
 #include <QKeyEvent>
 
 #include <gtest/gtest.h>
@@ -26,13 +28,13 @@ struct InputRun {
     {
         PlayerScaffoldConfig config = h.config(makeRequest(QStringLiteral("http://h/x/1.ts"), live));
         config.embedded = embedded;
-        config.channelByNumber = [this](PlaybackRequest, int number) -> QCoro::Task<std::optional<PlaybackRequest>> {
+        config.channelByNumber = [this](PlaybackRequest, int number) {
             numbers.append(number);
-            co_return std::nullopt;
+            return test::readyValue<std::optional<PlaybackRequest>>(std::nullopt);
         };
-        config.channelStep = [this](PlaybackRequest, int offset) -> QCoro::Task<std::optional<PlaybackRequest>> {
+        config.channelStep = [this](PlaybackRequest, int offset) {
             steps.append(offset);
-            co_return std::nullopt;
+            return test::readyValue<std::optional<PlaybackRequest>>(std::nullopt);
         };
         h.start(std::move(config));
         h.engine->start(Micros(4'000'000));

@@ -10,6 +10,7 @@
 #include "http/http_client.h"
 #include "support/fake_http_server.h"
 #include "support/media_fixtures.h"
+#include "support/ready_task.h"
 #include "support/recording_reporter.h"
 #include "support/wait_for.h"
 
@@ -139,13 +140,12 @@ TEST_F(PlayerMediaTest, FailsOverToTheNextCandidate)
     RealPlayer player;
     PlayerScaffoldConfig config = player.config(server.url("/a.ts").toString(), false, QStringLiteral("a"));
     const QString next = server.url("/b.ts").toString();
-    config.failoverResolver = [next](PlaybackRequest request, Micros,
-                                     QSet<QString> failed) -> QCoro::Task<std::optional<PlaybackRequest>> {
+    config.failoverResolver = [next](PlaybackRequest request, Micros, QSet<QString> failed) {
         if (failed.contains(QStringLiteral("b")))
-            co_return std::nullopt;
+            return test::readyValue<std::optional<PlaybackRequest>>(std::nullopt);
         request.url = next;
         request.candidateId = QStringLiteral("b");
-        co_return request;
+        return test::readyValue<std::optional<PlaybackRequest>>(request);
     };
     bool completed = false;
     player.start(config);

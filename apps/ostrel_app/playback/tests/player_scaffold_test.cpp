@@ -1,6 +1,7 @@
 #include "playback/tests/scaffold_harness.h"
 
 #include "core/run_detached.h"
+#include "support/ready_task.h"
 #include "support/wait_for.h"
 
 #include <QKeyEvent>
@@ -229,18 +230,18 @@ TEST(PlayerScaffoldFailures, FailoverWalksTheCandidatesThenTheCardCountsDownToAn
     ScaffoldHarness h;
     PlayerScaffoldConfig config = h.config(candidates[0]);
     QList<QSet<QString>> asked;
-    config.failoverResolver = [&](PlaybackRequest, Micros,
-                                  QSet<QString> failed) -> QCoro::Task<std::optional<PlaybackRequest>> {
+    config.failoverResolver = [&](PlaybackRequest, Micros, QSet<QString> failed) {
         asked.append(failed);
         for (const PlaybackRequest& c : candidates)
             if (!failed.contains(*c.candidateId))
-                co_return c;
-        co_return std::nullopt;
+                return test::readyValue<std::optional<PlaybackRequest>>(c);
+        return test::readyValue<std::optional<PlaybackRequest>>(std::nullopt);
     };
     int switches = 0;
-    config.switchSourceResolver = [&](PlaybackRequest, Micros) -> QCoro::Task<std::optional<PlaybackRequest>> {
+    config.switchSourceResolver = [&](PlaybackRequest, Micros) {
         ++switches;
-        co_return makeRequest("http://h/other.mkv", false, QStringLiteral("z"));
+        return test::readyValue<std::optional<PlaybackRequest>>(
+            makeRequest("http://h/other.mkv", false, QStringLiteral("z")));
     };
     QList<QString> changed;
     config.onRequestChanged = [&](const PlaybackRequest& r) { changed.append(r.url); };
@@ -375,10 +376,9 @@ TEST(PlayerScaffoldLive, RestartsBackOffThenFailOverAndRecoverAfter120s)
     ScaffoldHarness h;
     PlayerScaffoldConfig config = h.config(makeRequest(tsUrl, true, QStringLiteral("live-1")));
     QList<QSet<QString>> failovers;
-    config.failoverResolver = [&](PlaybackRequest, Micros,
-                                  QSet<QString> failed) -> QCoro::Task<std::optional<PlaybackRequest>> {
+    config.failoverResolver = [&](PlaybackRequest, Micros, QSet<QString> failed) {
         failovers.append(failed);
-        co_return std::nullopt;
+        return test::readyValue<std::optional<PlaybackRequest>>(std::nullopt);
     };
     h.start(config);
     const auto endAndCount = [&](std::chrono::milliseconds before, std::chrono::milliseconds after) {
@@ -479,10 +479,10 @@ TEST(PlayerScaffoldLive, ZapsRunOneAtATime)
     ScaffoldHarness h;
     PlayerScaffoldConfig config = h.config(makeRequest(tsUrl, true));
     int steps = 0;
-    config.channelStep = [&](PlaybackRequest, int offset) -> QCoro::Task<std::optional<PlaybackRequest>> {
+    config.channelStep = [&](PlaybackRequest, int offset) {
         ++steps;
-        co_await h.scheduler.sleep(1s);
-        co_return makeRequest(QStringLiteral("http://h/live/u/p/%1.ts").arg(100 + offset), true);
+        return answerAfter<std::optional<PlaybackRequest>>(
+            &h.scheduler, 1s, makeRequest(QStringLiteral("http://h/live/u/p/%1.ts").arg(100 + offset), true));
     };
     h.start(config);
     runDetached(h.reporter, "step", h.state->stepLiveChannel(1));
@@ -495,6 +495,23 @@ TEST(PlayerScaffoldLive, ZapsRunOneAtATime)
     test::waitFor(h.state->playPreviousLiveChannel());
     EXPECT_EQ(h.state->currentRequest().url, tsUrl);
 }
+
+namespace {
+
+// Browsing plays a channel while the picker stays open over the pinned controls; the choice
+// comes a second later.
+QCoro::Task<std::optional<PlaybackRequest>> browseThenPick(Scheduler* scheduler,
+                                                           std::function<QCoro::Task<void>(PlaybackRequest)> applyNow,
+                                                           PlaybackRequest browsed,
+                                                           std::optional<PlaybackRequest> answer)
+{
+    if (answer)
+        co_await applyNow(browsed);
+    co_await scheduler->sleep(1s);
+    co_return answer;
+}
+
+} // namespace
 
 TEST(PlayerScaffoldLive, ThePickerOpensOnceAtStartAndPlaysWhatIsChosen)
 {
@@ -513,15 +530,9 @@ TEST(PlayerScaffoldLive, ThePickerOpensOnceAtStartAndPlaysWhatIsChosen)
     config.onRequestChanged = [&](const PlaybackRequest& r) { changed.append(r.url); };
     int pickers = 0;
     std::optional<PlaybackRequest> answer = chosen;
-    config.channelPicker =
-        [&](PlaybackRequest,
-            std::function<QCoro::Task<void>(PlaybackRequest)> applyNow) -> QCoro::Task<std::optional<PlaybackRequest>> {
+    config.channelPicker = [&](PlaybackRequest, std::function<QCoro::Task<void>(PlaybackRequest)> applyNow) {
         ++pickers;
-        // Browsing plays a channel while the picker stays open over the pinned controls.
-        if (answer)
-            co_await applyNow(browsed);
-        co_await h.scheduler.sleep(1s);
-        co_return std::as_const(answer);
+        return browseThenPick(&h.scheduler, std::move(applyNow), browsed, answer);
     };
     h.start(config);
     EXPECT_EQ(pickers, 1);
@@ -552,11 +563,9 @@ TEST(PlayerScaffoldLive, ThePickerOpensOnceAtStartAndPlaysWhatIsChosen)
     PlayerScaffoldConfig filmConfig = film.config(makeRequest(filmUrl));
     filmConfig.openPickerOnStart = true;
     int filmPickers = 0;
-    filmConfig.channelPicker =
-        [&](PlaybackRequest,
-            std::function<QCoro::Task<void>(PlaybackRequest)>) -> QCoro::Task<std::optional<PlaybackRequest>> {
+    filmConfig.channelPicker = [&](PlaybackRequest, std::function<QCoro::Task<void>(PlaybackRequest)>) {
         ++filmPickers;
-        co_return std::nullopt;
+        return test::readyValue<std::optional<PlaybackRequest>>(std::nullopt);
     };
     film.start(filmConfig);
     EXPECT_EQ(filmPickers, 0);

@@ -5,6 +5,7 @@
 #include "playback/player_up_next.h"
 #include "playback/tests/property_notices.h"
 #include "playback/tests/scaffold_harness.h"
+#include "support/ready_task.h"
 #include "support/wait_for.h"
 
 #include <gtest/gtest.h>
@@ -175,8 +176,8 @@ TEST(UpNext, CountdownOvershootAndManualCards)
     {
         // No next episode found: no card, even at the end.
         EpisodePlayer player;
-        player.episodes.nextEpisode = [](PlaybackRequest) -> QCoro::Task<std::optional<PlaybackRequest>> {
-            co_return std::nullopt;
+        player.episodes.nextEpisode = [](PlaybackRequest) {
+            return test::readyValue<std::optional<PlaybackRequest>>(std::nullopt);
         };
         player.start(episodeRequest(3));
         player.h.engine->reportPosition(minSec(44, 50));
@@ -187,8 +188,9 @@ TEST(UpNext, CountdownOvershootAndManualCards)
     {
         EpisodePlayer player;
         player.episodes.timing = NextEpisodeTiming::beforeEnd;
-        player.episodes.nextEpisode = [](PlaybackRequest) -> QCoro::Task<std::optional<PlaybackRequest>> {
-            co_return episodeRequest(4, QStringLiteral("http://127.0.0.1/e4.mkv"));
+        player.episodes.nextEpisode = [](PlaybackRequest) {
+            return test::readyValue<std::optional<PlaybackRequest>>(
+                episodeRequest(4, QStringLiteral("http://127.0.0.1/e4.mkv")));
         };
         player.start(episodeRequest(3));
         ASSERT_TRUE(player.upNext->resolvedNextRequest().has_value());
@@ -209,8 +211,9 @@ TEST(UpNext, CountdownOvershootAndManualCards)
         EpisodePlayer player;
         player.episodes.autoplay = false;
         player.episodes.timing = NextEpisodeTiming::beforeEnd;
-        player.episodes.nextEpisode = [](PlaybackRequest) -> QCoro::Task<std::optional<PlaybackRequest>> {
-            co_return episodeRequest(4, QStringLiteral("http://127.0.0.1/e4.mkv"));
+        player.episodes.nextEpisode = [](PlaybackRequest) {
+            return test::readyValue<std::optional<PlaybackRequest>>(
+                episodeRequest(4, QStringLiteral("http://127.0.0.1/e4.mkv")));
         };
         player.start(episodeRequest(3));
         player.h.engine->reportPosition(minSec(44, 29));
@@ -256,11 +259,11 @@ TEST(UpNext, ThreeAutomaticAdvancesAskWhetherTheViewerIsStillWatching)
 {
     EpisodePlayer player;
     int resolved = 0;
-    player.episodes.nextEpisode = [&](PlaybackRequest current) -> QCoro::Task<std::optional<PlaybackRequest>> {
+    player.episodes.nextEpisode = [&](PlaybackRequest current) {
         ++resolved;
-        co_return episodeRequest(
-            *current.progressKey->episodeNumber + 1,
-            QStringLiteral("http://127.0.0.1/e%1.mkv").arg(*current.progressKey->episodeNumber + 1));
+        return test::readyValue<std::optional<PlaybackRequest>>(
+            episodeRequest(*current.progressKey->episodeNumber + 1,
+                           QStringLiteral("http://127.0.0.1/e%1.mkv").arg(*current.progressKey->episodeNumber + 1)));
     };
     player.start(episodeRequest(1), minSec(20, 0));
     for (int advance = 1; advance <= 3; ++advance) {
@@ -301,13 +304,14 @@ TEST(UpNext, ALateAnswerForAnotherEpisodeIsDroppedAndFailuresToast)
     EpisodePlayer player;
     player.episodes.uiLanguage = QStringLiteral("fr");
     // Episode 3's answer takes 8 s, episode 5's 2 s.
-    player.episodes.nextEpisode = [&](PlaybackRequest current) -> QCoro::Task<std::optional<PlaybackRequest>> {
+    player.episodes.nextEpisode = [&](PlaybackRequest current) {
         const int episode = *current.progressKey->episodeNumber;
-        co_await player.h.scheduler.sleep(episode == 3 ? 8000ms : 2000ms);
-        co_return episodeRequest(episode + 1, QStringLiteral("http://127.0.0.1/e%1.mkv").arg(episode + 1));
+        return answerAfter<std::optional<PlaybackRequest>>(
+            &player.h.scheduler, episode == 3 ? 8000ms : 2000ms,
+            episodeRequest(episode + 1, QStringLiteral("http://127.0.0.1/e%1.mkv").arg(episode + 1)));
     };
-    player.episodes.previousEpisode = [](PlaybackRequest) -> QCoro::Task<std::optional<PlaybackRequest>> {
-        co_return std::nullopt;
+    player.episodes.previousEpisode = [](PlaybackRequest) {
+        return test::readyValue<std::optional<PlaybackRequest>>(std::nullopt);
     };
     player.start(episodeRequest(3));
     test::waitFor(player.upNext->applyResolvedEpisode(episodeRequest(5, QStringLiteral("http://127.0.0.1/e5.mkv")),

@@ -81,16 +81,20 @@ struct ScaffoldHarness {
         services.window = useWindow ? &window : nullptr;
         services.lifecycle = &lifecycle;
         services.cacheFolder = QStringLiteral("/cache/engine");
-        services.probe = [this](QString url, PlaybackHeaders,
-                                std::chrono::milliseconds) -> QCoro::Task<std::optional<int>> {
+        services.probe = [this](QString url, PlaybackHeaders, std::chrono::milliseconds) {
             probes.append(url);
-            if (probeDelay.count() > 0)
-                co_await scheduler.sleep(probeDelay);
-            co_return probeAnswer;
+            return answerProbe(this);
         };
         state = std::make_unique<PlayerScaffoldState>(std::move(c), std::move(services));
         state->initPlayerScaffold();
         settle();
+    }
+
+    static QCoro::Task<std::optional<int>> answerProbe(ScaffoldHarness* self)
+    {
+        if (self->probeDelay.count() > 0)
+            co_await self->scheduler.sleep(self->probeDelay);
+        co_return std::as_const(self->probeAnswer);
     }
 
     void settle()
@@ -114,6 +118,13 @@ inline PlaybackRequest makeRequest(QString url, bool live = false, std::optional
     r.isLive = live;
     r.candidateId = std::move(candidate);
     return r;
+}
+
+// An answer that comes once `delay` has passed on the scheduler's clock.
+template <typename T> QCoro::Task<T> answerAfter(Scheduler* scheduler, Millis delay, T answer)
+{
+    co_await scheduler->sleep(delay);
+    co_return answer;
 }
 
 } // namespace ostrel::test
