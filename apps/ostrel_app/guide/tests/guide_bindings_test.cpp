@@ -8,6 +8,7 @@
 #include "sync/sync_model.h"
 
 #include "support/log_capture.h"
+#include "support/ready_task.h"
 #include "support/temp_dir.h"
 #include "support/wait_for.h"
 
@@ -25,9 +26,9 @@ struct BindingFixture {
     UserDataScope scope{QStringLiteral("acc-1"), QStringLiteral("prof-1")};
     QList<SyncOp> ops;
     ChannelGuideBindingStore store{dir.file(QStringLiteral("ostrel_sync.db")), [this] { return scope; },
-                                   [this](SyncOp op) -> QCoro::Task<void> {
+                                   [this](SyncOp op) {
                                        ops.append(std::move(op));
-                                       co_return;
+                                       return test::readyDone();
                                    },
                                    [] { return std::optional<QString>(QStringLiteral("device-1")); }, clock};
 

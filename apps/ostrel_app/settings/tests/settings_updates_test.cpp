@@ -4,6 +4,7 @@
 #include "core/log.h"
 #include "settings/local_settings_store.h"
 #include "support/log_capture.h"
+#include "support/ready_task.h"
 #include "support/recording_reporter.h"
 #include "support/temp_dir.h"
 #include "support/wait_for.h"
@@ -110,12 +111,15 @@ protected:
 
     SyncOpQueueCallback queueCallback()
     {
-        return [this](SyncOp op) -> QCoro::Task<void> {
-            queued.push_back(op);
-            if (gateQueue && queued.size() == 1)
-                co_await gateQueue->wait();
-            outbox[op.coalesceKey()] = op;
-        };
+        return [this](SyncOp op) { return queueOp(this, std::move(op)); };
+    }
+
+    static QCoro::Task<void> queueOp(SettingsUpdatesTest* self, SyncOp op)
+    {
+        self->queued.push_back(op);
+        if (self->gateQueue && self->queued.size() == 1)
+            co_await self->gateQueue->wait();
+        self->outbox[op.coalesceKey()] = op;
     }
 
     // Starts from a stored and published record.
@@ -403,11 +407,7 @@ TEST_F(SettingsUpdatesTest, AFailedSendIsLoggedAndTheLocalChangeKept)
 TEST_F(SettingsUpdatesTest, AFailedQueueReachesTheCaller)
 {
     state.repo = std::make_unique<SettingsRepository>(
-        preferences, reporter,
-        [](SyncOp) -> QCoro::Task<void> {
-            throw std::runtime_error("outbox closed");
-            co_return;
-        },
+        preferences, reporter, [](SyncOp) { return test::readyFailure(std::runtime_error("outbox closed")); },
         SettingsRepository::DeviceIdCallback(), clock);
     start({});
     EXPECT_THROW(test::waitFor(setLocale(state, OstrelLocale::fr)), std::runtime_error);

@@ -297,10 +297,7 @@ TEST(WindowManagerReady, WaitsForTheHostsWindow)
 {
     WindowManager manager;
     bool ready = false;
-    auto task = [](WindowManager& from, bool& flag) -> QCoro::Task<void> {
-        co_await ensureWindowManagerReady(from);
-        flag = true;
-    }(manager, ready);
+    auto task = test::markWhenDone(ensureWindowManagerReady(manager), &ready);
     QCoreApplication::processEvents();
     EXPECT_FALSE(ready);
     QQuickWindow window;

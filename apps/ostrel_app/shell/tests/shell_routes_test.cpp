@@ -14,6 +14,7 @@
 #include "state/state_container.h"
 #include "storage/catalog_state.h"
 #include "storage/source_search_index_store.h"
+#include "support/ready_task.h"
 #include "support/temp_dir.h"
 #include "support/wait_for.h"
 
@@ -191,11 +192,11 @@ struct ShellStateFixture : ::testing::Test {
     ShellStateFixture()
     {
         auto provider = std::make_shared<ShellSuggestionProvider>();
-        provider->suggest = [this](QString text, bool live) -> QCoro::Task<QList<ShellSuggestion>> {
+        provider->suggest = [this](QString text, bool live) {
             asked.append(text + (live ? QStringLiteral(" (live)") : QString()));
-            co_return QList<ShellSuggestion>{
+            return test::readyValue(QList<ShellSuggestion>{
                 {QStringLiteral("1"), text + QStringLiteral(" one"), QString(), QStringLiteral("/details/1")},
-                {QStringLiteral("2"), text + QStringLiteral(" two"), QString(), QStringLiteral("/details/2")}};
+                {QStringLiteral("2"), text + QStringLiteral(" two"), QString(), QStringLiteral("/details/2")}});
         };
         container = std::make_unique<StateContainer>(
             scheduler, std::vector<Override>{shellSurfaceSource.overrideWithValue(AppSurface::desktop),

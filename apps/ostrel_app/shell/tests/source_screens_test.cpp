@@ -20,6 +20,7 @@
 #include "support/fake_xtream_panel.h"
 #include "support/qml_harness.h"
 #include "support/qt_print.h"
+#include "support/ready_task.h"
 #include "sync/sync_op_queue.h"
 
 #include <QCoreApplication>
@@ -58,7 +59,7 @@ protected:
             sourceSecretKeeperSource.overrideWith(
                 [this](Ref&) { return std::make_shared<SourceSecretKeeper>(keychain); }),
             syncOpQueueSource.overrideWith(
-                [](Ref&) { return SyncOpQueueCallback([](SyncOp) -> QCoro::Task<void> { co_return; }); }),
+                [](Ref&) { return SyncOpQueueCallback([](SyncOp) { return test::readyDone(); }); }),
         };
         for (Override& more : moreOverrides())
             overrides.push_back(std::move(more));
@@ -451,9 +452,8 @@ TEST_F(SourceScreensTest, DeletingASourceOnItsOwnPageLeavesForTheList)
                                    [this](Ref&) { return SettingsRepository(*preferences, reporter, {}, {}, clock); }),
                                sourceSecretKeeperSource.overrideWith(
                                    [this](Ref&) { return std::make_shared<SourceSecretKeeper>(keychain); }),
-                               syncOpQueueSource.overrideWith([](Ref&) {
-                                   return SyncOpQueueCallback([](SyncOp) -> QCoro::Task<void> { co_return; });
-                               }),
+                               syncOpQueueSource.overrideWith(
+                                   [](Ref&) { return SyncOpQueueCallback([](SyncOp) { return test::readyDone(); }); }),
                            });
         ASSERT_TRUE(shell.loaded) << shell.harness.errors().toStdString();
         SourceRecord record = sourceRecord(QStringLiteral("pl"), QStringLiteral("Playlist"));

@@ -8,6 +8,8 @@
 
 #include "sessions_test_support.h"
 
+#include "support/ready_task.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -145,6 +147,12 @@ struct RecordedSteps {
         void await_suspend(std::coroutine_handle<> h) { steps->held.push_back(h); }
         void await_resume() const noexcept { }
     };
+    static QCoro::Task<void> mergeFavoritesPastTheGate(RecordedSteps* self, qsizetype size)
+    {
+        Gate gate{self};
+        co_await gate;
+        self->favoriteMerges << int(size);
+    }
     void release()
     {
         hold = false;
@@ -155,24 +163,20 @@ struct RecordedSteps {
     StartupProfileSyncSteps steps()
     {
         StartupProfileSyncSteps s;
-        s.applyPreferences = [this](ProfilePreferencesPatch) -> QCoro::Task<void> {
+        s.applyPreferences = [this](ProfilePreferencesPatch) {
             ++preferences;
-            co_return;
+            return test::readyDone();
         };
-        s.mergeFavorites = [this](QList<FavoriteRecord> list) -> QCoro::Task<void> {
-            Gate gate{this};
-            co_await gate;
-            favoriteMerges << int(list.size());
-        };
-        s.mergeProgress = [this](QList<WatchProgressRecord> list) -> QCoro::Task<void> {
+        s.mergeFavorites = [this](QList<FavoriteRecord> list) { return mergeFavoritesPastTheGate(this, list.size()); };
+        s.mergeProgress = [this](QList<WatchProgressRecord> list) {
             if (failWith)
-                throw AppError(QStringLiteral("X"), *failWith);
+                return test::readyFailure(AppError(QStringLiteral("X"), *failWith));
             progressMerges << int(list.size());
-            co_return;
+            return test::readyDone();
         };
-        s.storeLiveGroupPreferences = [this](auto, auto) -> QCoro::Task<void> {
+        s.storeLiveGroupPreferences = [this](auto, auto) {
             ++liveGroups;
-            co_return;
+            return test::readyDone();
         };
         s.requeueLegacyWrites = [this]() -> QCoro::Task<void> {
             ++requeues;
@@ -343,9 +347,9 @@ TEST(StartupProfileSyncStores, LiveGroupPreferencesAreStoredWithoutQueuingSyncWr
 {
     int queued = 0;
     SessionsRun run({syncOpQueueSource.overrideWith([&queued](Ref&) {
-        return SyncOpQueueCallback([&queued](SyncOp) -> QCoro::Task<void> {
+        return SyncOpQueueCallback([&queued](SyncOp) {
             ++queued;
-            co_return;
+            return test::readyDone();
         });
     })});
     run.signInWithProfile();

@@ -1,6 +1,7 @@
 #include "update_test_support.h"
 
 #include "method_channel/method_channel.h"
+#include "support/ready_task.h"
 #include "support/wait_for.h"
 
 #include <QCryptographicHash>
@@ -226,11 +227,11 @@ TEST(UpdateInstall, TheHostUpdaterAndStorePagesHandTheUpdateToTheUser)
 
     MethodChannel host(kDesktopUpdateChannelName);
     int hostChecks = 0;
-    host.setMethodCallHandler([&hostChecks](MethodCall call) -> QCoro::Task<MethodResult> {
+    host.setMethodCallHandler([&hostChecks](MethodCall call) {
         if (call.method != u"checkForUpdates")
-            co_return MethodResult::notImplemented();
+            return test::readyValue(MethodResult::notImplemented());
         ++hostChecks;
-        co_return MethodResult::success();
+        return test::readyValue(MethodResult::success());
     });
     run = install(fixture, offerOf(fixture, AppUpdateTransport::sparkle, std::nullopt));
     EXPECT_EQ(run.phases, (QList<P>{P::openingInstaller, P::waitingUserAction}));
@@ -245,9 +246,9 @@ TEST(UpdateInstall, TheHostUpdaterAndStorePagesHandTheUpdateToTheUser)
     EXPECT_EQ(fixture.container->read(appUpdateStateLoader).dataValue()->installPhase, P::idle);
     EXPECT_EQ(fixture.server.requestCount(kCheckPath), 2);
 
-    host.setMethodCallHandler([](MethodCall) -> QCoro::Task<MethodResult> {
-        co_return MethodResult::error(QStringLiteral("sparkle_not_configured"),
-                                      QStringLiteral("Sparkle is not configured for this build."));
+    host.setMethodCallHandler([](MethodCall) {
+        return test::readyValue(MethodResult::error(QStringLiteral("sparkle_not_configured"),
+                                                    QStringLiteral("Sparkle is not configured for this build.")));
     });
     run = install(fixture, offerOf(fixture, AppUpdateTransport::sparkle, std::nullopt));
     EXPECT_EQ(run.last.installPhase, P::failed);
