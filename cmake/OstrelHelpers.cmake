@@ -10,25 +10,37 @@ function(ostrel_add_subfolders)
   endforeach()
 endfunction()
 
-# ostrel_add_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [ENVIRONMENT ...] [WRAPPER ...])
+# Checks leaks in a sanitized test process whatever ASAN_OPTIONS says (LSAN_OPTIONS is read
+# after it). Only third-party libraries are suppressed.
+set(OSTREL_LEAK_CHECK_OPTIONS
+  "detect_leaks=1:print_suppressions=0:suppressions=${PROJECT_SOURCE_DIR}/tests/leak_suppressions.txt")
+
+# ostrel_add_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [ENVIRONMENT ...] [WRAPPER ...]
+#                 [CHECK_LEAKS])
 # A GoogleTest executable with the shared test main; each test case becomes one CTest test.
 # WRAPPER runs the binary through a command (for example a private D-Bus session).
+# CHECK_LEAKS fails a sanitized case that leaves memory unfreed at its exit.
 function(ostrel_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS;ENVIRONMENT;WRAPPER" ${ARGN})
+  cmake_parse_arguments(ARG "CHECK_LEAKS" "" "SOURCES;LIBS;LABELS;ENVIRONMENT;WRAPPER" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ostrel_test_support ${ARG_LIBS})
   # Every test prints Qt values readably in its failures, with the one set of printers.
   target_compile_options(${name} PRIVATE -include ${PROJECT_SOURCE_DIR}/tests/support/qt_print.h)
   set(labels unit ${ARG_LABELS})
   set(env QT_QPA_PLATFORM=offscreen OSTREL_TEST_RUN=1 ${ARG_ENVIRONMENT})
+  # A property of its own, first: the discovered tests' properties pass as one flat list.
+  set(leak_check)
+  if(ARG_CHECK_LEAKS)
+    set(leak_check ENVIRONMENT_MODIFICATION "LSAN_OPTIONS=set:${OSTREL_LEAK_CHECK_OPTIONS}")
+  endif()
   if(ARG_WRAPPER)
     add_test(NAME ${name} COMMAND ${ARG_WRAPPER} $<TARGET_FILE:${name}>)
-    set_tests_properties(${name} PROPERTIES LABELS "${labels}" ENVIRONMENT "${env}" TIMEOUT 300)
+    set_tests_properties(${name} PROPERTIES ${leak_check} LABELS "${labels}" ENVIRONMENT "${env}" TIMEOUT 300)
   else()
     gtest_discover_tests(${name}
       DISCOVERY_MODE PRE_TEST
       DISCOVERY_TIMEOUT 60
-      PROPERTIES LABELS "${labels}" ENVIRONMENT "${env}" TIMEOUT 120)
+      PROPERTIES ${leak_check} LABELS "${labels}" ENVIRONMENT "${env}" TIMEOUT 120)
   endif()
 endfunction()
 

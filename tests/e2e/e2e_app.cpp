@@ -110,10 +110,14 @@ void E2eApp::start()
     env.insert(QStringLiteral("OSTREL_KEYRING_PASSWORD"), m_keyringPassword);
     // Any report ends the program and lands in the logs folder, where every wait looks.
     const QString logPrefix = logs + QStringLiteral("/sanitizer");
-    // Leaks are not checked: at exit a few hundred bytes are reported from a graphics library that
-    // is unloaded before the check, so its frames are lost and no suppression can name it.
     env.insert(QStringLiteral("ASAN_OPTIONS"),
-               QStringLiteral("halt_on_error=1:abort_on_error=1:detect_leaks=0:log_path=") + logPrefix);
+               QStringLiteral("halt_on_error=1:abort_on_error=1:detect_leaks=1:log_path=") + logPrefix);
+    env.insert(QStringLiteral("LSAN_OPTIONS"),
+               QStringLiteral("print_suppressions=0:suppressions=") + QString::fromUtf8(OSTREL_LEAK_SUPPRESSIONS));
+    // The GL loader unloads Mesa's software driver before the leak check at exit: what the
+    // driver's globals still held would then look leaked, from a module no longer known. Loaded
+    // from the start, the driver stays until the end.
+    env.insert(QStringLiteral("OSTREL_E2E_PRELOAD"), QString::fromUtf8(OSTREL_E2E_GL_DRIVER));
     env.insert(QStringLiteral("UBSAN_OPTIONS"),
                QStringLiteral("halt_on_error=1:abort_on_error=1:print_stacktrace=1:log_path=") + logPrefix);
 
@@ -135,8 +139,10 @@ until dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedes
   if [ $tries -gt 100 ]; then echo "the keyring did not start" >&2; break; fi
   sleep 0.1
 done
+preload=$OSTREL_E2E_PRELOAD
+unset OSTREL_E2E_PRELOAD
 status=0
-"$@" || status=$?
+LD_PRELOAD="$preload" "$@" || status=$?
 kill $keyring 2>/dev/null
 wait $keyring 2>/dev/null
 exit $status

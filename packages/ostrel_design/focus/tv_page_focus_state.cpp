@@ -131,17 +131,20 @@ void TvPageFocusState::startHandOver()
 {
     if (!m_shell)
         return;
-    const quint64 run = ++m_handOverRun;
-    QPointer<TvPageFocusState> self(this);
-    auto step = std::make_shared<std::function<void(int)>>();
-    *step = [self, run, step](int frame) {
+    handOverStep(QPointer<TvPageFocusState>(this), ++m_handOverRun, 0);
+}
+
+// Each frame schedules the next with its own copy of what it needs: nothing holds itself, so
+// nothing outlives the last frame.
+void TvPageFocusState::handOverStep(QPointer<TvPageFocusState> self, quint64 run, int frame)
+{
+    runAfterFrame(self->m_shell, [self, run, frame] {
         if (!self || self->m_handOverRun != run || !self->m_shell || !self->m_shell->window())
             return;
         if (self->handOverFromRail() || frame + 1 >= handOverFrames)
             return;
-        runAfterFrame(self->m_shell, [step, frame] { (*step)(frame + 1); });
-    };
-    runAfterFrame(m_shell, [step] { (*step)(0); });
+        handOverStep(self, run, frame + 1);
+    });
 }
 
 void TvPageFocusState::scheduleRestore()

@@ -52,6 +52,7 @@ signals:
 
 private:
     void startHandOver();
+    static void handOverStep(QPointer<TvPageFocusState> self, quint64 run, int frame);
     void scheduleRestore();
     void watchFocus();
     void onFocusChanged();
