@@ -744,6 +744,7 @@ QCoro::Task<QList<CatalogEntry>> xtreamEpisodes(StateContainer* container, Sourc
         co_return QList<CatalogEntry>{};
     QCoro::Task<SourceFetchOptions> reading = container->future(sourceFetchOptionsHolder);
     const SourceFetchOptions options = (co_await std::move(reading)).withSourceIdentity(source.id, source.name);
+    source = co_await readSourceSecrets(container, std::move(source));
     QCoro::Task<QList<CatalogEntry>> fetching = fetchXtreamSeriesEpisodes(
         *module, source.configValues, options, source.id, seriesId, std::move(name), std::move(externalId));
     QList<CatalogEntry> episodes = co_await std::move(fetching);
@@ -781,8 +782,10 @@ QCoro::Task<std::optional<QString>> movieImdbIdOf(StateContainer* container, QSt
     co_return movie.imdbId;
 }
 
-QCoro::Task<QList<PlaybackCandidate>> addonEpisodeStreams(SourceRecord source, AddonEpisodeAsk ask)
+QCoro::Task<QList<PlaybackCandidate>> addonEpisodeStreams(StateContainer* container, SourceRecord source,
+                                                          AddonEpisodeAsk ask)
 {
+    source = co_await readSourceSecrets(container, std::move(source));
     SourceRequestContext context;
     context.userAgent = ask.userAgent;
     context.timeout = ask.timeout;
@@ -791,8 +794,10 @@ QCoro::Task<QList<PlaybackCandidate>> addonEpisodeStreams(SourceRecord source, A
     co_return co_await std::move(asking);
 }
 
-QCoro::Task<QList<PlaybackCandidate>> addonMovieStreams(SourceRecord source, AddonMovieAsk ask)
+QCoro::Task<QList<PlaybackCandidate>> addonMovieStreams(StateContainer* container, SourceRecord source,
+                                                        AddonMovieAsk ask)
 {
+    source = co_await readSourceSecrets(container, std::move(source));
     SourceRequestContext context;
     context.userAgent = ask.userAgent;
     context.timeout = ask.timeout;
@@ -823,11 +828,11 @@ std::shared_ptr<const StreamDiscoveryPorts> buildStreamDiscoveryPorts(Ref& ref)
         return seriesLookupOf(container, std::move(contentId), season, withLayout);
     };
     ports->movieImdbId = [container](QString contentId) { return movieImdbIdOf(container, std::move(contentId)); };
-    ports->addonEpisodeCandidates = [](SourceRecord source, AddonEpisodeAsk ask) {
-        return addonEpisodeStreams(std::move(source), std::move(ask));
+    ports->addonEpisodeCandidates = [container](SourceRecord source, AddonEpisodeAsk ask) {
+        return addonEpisodeStreams(container, std::move(source), std::move(ask));
     };
-    ports->addonMovieCandidates = [](SourceRecord source, AddonMovieAsk ask) {
-        return addonMovieStreams(std::move(source), std::move(ask));
+    ports->addonMovieCandidates = [container](SourceRecord source, AddonMovieAsk ask) {
+        return addonMovieStreams(container, std::move(source), std::move(ask));
     };
     ports->reporter = &appServicesOf(ref).reporter;
     ports->demoMode = ref.watch(demoMode);

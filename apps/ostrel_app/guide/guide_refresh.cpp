@@ -125,7 +125,7 @@ QCoro::Task<void> GuideRefreshCoordinator::runJob(QString guideId, bool force)
                                     [&guideId](const GuideSource& source) { return source.guideId == guideId; });
     if (found == sources.end())
         co_return;
-    const GuideSource source = *found;
+    GuideSource source = *found;
     QCoro::Task<GuideStatus> asking = m_ports.guideStatus(source);
     const GuideStatus status = co_await std::move(asking);
     if (!guideRefreshDue(status, force, m_clock.now()))
@@ -137,6 +137,14 @@ QCoro::Task<void> GuideRefreshCoordinator::runJob(QString guideId, bool force)
         if (m_ports.findSource) {
             QCoro::Task<std::optional<SourceRecord>> finding = m_ports.findSource(*source.sourceId);
             record = co_await std::move(finding);
+        }
+        // The download is due: the secrets its address needs are read now (findSource reads them).
+        if (source.secretsUnread) {
+            const std::optional<QUrl> url = record ? sourceGuideUrl(*record) : std::nullopt;
+            if (!url)
+                co_return;
+            source.url = *url;
+            source.secretsUnread = false;
         }
         const QString host =
             record ? QUrl(record->configValues.value(QStringLiteral("baseUrl")).trimmed()).host() : QString();

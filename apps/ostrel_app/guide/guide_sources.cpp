@@ -23,23 +23,47 @@ bool isEligible(const SourceRecord& source)
 {
     if (source.type.isXtream())
         return true;
-    return source.type.isM3u() && source.epgUrl && !source.epgUrl->trimmed().isEmpty();
+    return source.type.isM3u() && hasGuideAddress(source);
+}
+
+QString xtreamBase(const SourceRecord& source)
+{
+    QString base = source.configValues.value(QStringLiteral("baseUrl")).trimmed();
+    if (base.endsWith(u'/'))
+        base.chop(1);
+    return base;
+}
+
+// What a guide waiting for its secrets is listed under: the panel's guide without credentials,
+// so that its host is known; nothing for an address kept whole in the keychain.
+QUrl addressWithoutSecrets(const SourceRecord& source)
+{
+    if (hasUnreadSecret(source, kGuideSecretName) || !source.type.isXtream() || xtreamBase(source).isEmpty())
+        return QUrl();
+    return parsedAddress(xtreamBase(source) + QStringLiteral("/xmltv.php")).value_or(QUrl());
 }
 
 } // namespace
+
+bool guideWaitsForSecrets(const SourceRecord& source)
+{
+    if (!source.epgUrl.value_or(QString()).trimmed().isEmpty())
+        return false;
+    if (hasUnreadSecret(source, kGuideSecretName))
+        return true;
+    return source.type.isXtream() && hasUnreadSecret(source, QStringLiteral("password"));
+}
 
 std::optional<QUrl> sourceGuideUrl(const SourceRecord& source)
 {
     const QString own = source.epgUrl.value_or(QString()).trimmed();
     if (!own.isEmpty())
         return parsedAddress(own);
-    if (!source.type.isXtream())
+    if (!source.type.isXtream() || guideWaitsForSecrets(source))
         return std::nullopt;
-    QString base = source.configValues.value(QStringLiteral("baseUrl")).trimmed();
+    const QString base = xtreamBase(source);
     const QString username = source.configValues.value(QStringLiteral("username")).trimmed();
     const QString password = source.configValues.value(QStringLiteral("password")).trimmed();
-    if (base.endsWith(u'/'))
-        base.chop(1);
     if (base.isEmpty() || username.isEmpty() || password.isEmpty())
         return std::nullopt;
     const std::optional<QUrl> parsed = parsedAddress(base + QStringLiteral("/xmltv.php"));
@@ -113,6 +137,10 @@ GuideSourceList guidesForSources(const std::vector<GuideLink>& links, const Sour
         const SourceRecord* source = byId.value(link.sourceId.value_or(QString()));
         if (!source)
             continue;
+        if (guideWaitsForSecrets(*source)) {
+            guides.append(GuideSource{link.id, addressWithoutSecrets(*source), source->id, source->name, true});
+            continue;
+        }
         const std::optional<QUrl> url = sourceGuideUrl(*source);
         if (!url)
             continue;

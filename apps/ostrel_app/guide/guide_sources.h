@@ -25,6 +25,9 @@ struct GuideSource {
     QUrl url;
     std::optional<QString> sourceId; // set for a source's own guide
     QString label;
+    // The source's secrets are not read yet: `url` lacks them (the panel's xmltv.php without its
+    // query, or empty) and is built again from the record, secrets read, before a download.
+    bool secretsUnread = false;
 
     friend bool operator==(const GuideSource&, const GuideSource&) = default;
 };
@@ -32,7 +35,10 @@ using GuideSourceList = QList<GuideSource>;
 
 // The source's own guide address: its trimmed epgUrl when it has one (none when that does not
 // parse, with no fallback), else for Xtream "<base>/xmltv.php?username=..&password=..".
+// None while a secret it needs is not read (guideWaitsForSecrets).
 std::optional<QUrl> sourceGuideUrl(const SourceRecord& source);
+// Whether the source's own guide address needs a secret of the record not read yet.
+bool guideWaitsForSecrets(const SourceRecord& source);
 
 // The effective links: the stored ones still valid, then a new link for every eligible source
 // not yet linked. With nothing stored, one link per eligible source.

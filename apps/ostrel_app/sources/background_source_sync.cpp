@@ -678,7 +678,10 @@ QCoro::Task<void> BackgroundSourceSync::indexSourceCatalog(QString rawId, bool f
         m_ports.addNotice(notice);
     std::exception_ptr failure;
     try {
-        co_await runSourceIndexing(*record, options, module);
+        SourceRecord withSecrets = *record;
+        if (m_ports.readSecrets)
+            withSecrets = co_await m_ports.readSecrets(std::move(withSecrets));
+        co_await runSourceIndexing(std::move(withSecrets), options, module);
     } catch (...) {
         failure = std::current_exception();
     }

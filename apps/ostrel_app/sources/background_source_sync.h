@@ -100,7 +100,10 @@ QCoro::Task<QList<ActivePlayback>> fetchActivePlaybacks(ApiClient& client);
 
 // What the controller uses of the rest of the app; tests give their own.
 struct SourceSyncPorts {
+    // The stored record, its secrets not read: most runs end before they need them.
     std::function<QCoro::Task<std::optional<SourceRecord>>(QString id)> findRecord;
+    // The record with its secrets read from the keychain, when an index run is about to start.
+    std::function<QCoro::Task<SourceRecord>(SourceRecord record)> readSecrets;
     // Stores the record's local status and lets the source lists reload.
     std::function<QCoro::Task<void>(SourceRecord record)> saveStatus;
     std::function<std::shared_ptr<SourceModule>(const SourceRecord& record)> moduleFor;

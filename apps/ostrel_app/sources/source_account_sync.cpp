@@ -181,7 +181,8 @@ QCoro::Task<void> SourceRecordsStore::applySourceChange(SyncChange change)
             m_changes.publish(*event);
         co_return;
     };
-    co_await updateThen(std::move(transform), std::move(publish));
+    // Telling a change of connection values from none needs the local secrets.
+    co_await updateThen(std::move(transform), std::move(publish), QSet<QString>{server->id});
 }
 
 QCoro::Task<void> SourceRecordsStore::applySourceRemoval(SyncChange change)
@@ -251,7 +252,10 @@ QCoro::Task<void> SourceRecordsStore::applySourceSnapshot(std::vector<SyncChange
             m_changes.publish(event);
         co_return;
     };
-    co_await updateThen(std::move(transform), std::move(publish));
+    QSet<QString> named;
+    for (const SourceRecord& server : servers)
+        named.insert(server.id);
+    co_await updateThen(std::move(transform), std::move(publish), std::move(named));
 }
 
 QCoro::Task<void> SourceRecordsStore::applyBootstrapSources(QJsonArray rows, Micros requestTime)

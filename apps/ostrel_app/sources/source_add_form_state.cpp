@@ -1,6 +1,7 @@
 #include "sources/source_add_form_state.h"
 
 #include "core/app_language.h"
+#include "core/run_detached.h"
 #include "sources/source_exception.h"
 #include "sources/source_list_ops.h"
 #include "sources/source_ops_state.h"
@@ -82,6 +83,20 @@ QCoro::Task<void> awaitRecord(QPointer<SourceAddFormState> form, QCoro::Task<Sou
         form->endBusy();
 }
 
+// The fields show the stored password: the keychain is asked when the form opens, not before.
+QCoro::Task<void> readForForm(QPointer<SourceAddFormState> form, std::shared_ptr<SourceRecordsStore> store,
+                              SourceRecord record)
+{
+    SourceRecord read = record;
+    try {
+        read = co_await store->readSecrets(std::move(record));
+    } catch (...) {
+        // The fields show what is known; saving keeps what was not read.
+    }
+    if (form)
+        guarded([&] { form->takeReadRecord(read); });
+}
+
 std::shared_ptr<SourceAddCall> startCall(QCoro::Task<AddResult> task)
 {
     std::shared_ptr<SourceAddCall> call = SourceAddCall::start(std::move(task), [] {});
@@ -141,7 +156,25 @@ void SourceAddFormState::takeListedRecord()
         if (record.id == m_recordId)
             found = record;
     }
+    if (found && !found->secretRefs.isEmpty()) {
+        if (m_readingSecretsOf == found->id)
+            return;
+        m_readingSecretsOf = found->id;
+        const std::shared_ptr<SourceRecordsStore> store = read(sourceRecordsStoreHolder);
+        runDetached(store->reporter(), QStringLiteral("readSourceSecrets"), readForForm(QPointer(this), store, *found));
+        return;
+    }
     setRecordValues(found);
+}
+
+void SourceAddFormState::takeReadRecord(const SourceRecord& record)
+{
+    if (record.id != m_readingSecretsOf)
+        return;
+    m_readingSecretsOf.clear();
+    if (record.id != m_recordId || m_recordLoaded)
+        return;
+    setRecordValues(record);
 }
 
 QString SourceAddFormState::loadPhase() const

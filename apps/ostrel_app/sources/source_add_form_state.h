@@ -108,6 +108,8 @@ public:
     void finishAddon(const QString& id);
     void endBusy();
     void setRecordValues(const std::optional<SourceRecord>& record);
+    // The edited record once its secrets are read, unless the form has moved to another one.
+    void takeReadRecord(const SourceRecord& record);
     void takeListedRecord();
     void releaseHold();
 
@@ -144,6 +146,8 @@ private:
     std::optional<XtreamSuggestion> m_suggestion;
     QVariantMap m_record;
     bool m_recordLoaded = false;
+    // The id whose secrets are being read for the fields.
+    QString m_readingSecretsOf;
     bool m_hasCompletion = false;
 };
 

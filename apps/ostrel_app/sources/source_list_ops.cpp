@@ -336,7 +336,7 @@ QCoro::Task<SourceRecord> SourceListOperations::testSource(QString recordId)
 QCoro::Task<void> SourceListOperations::setSourceActive(QString recordId, bool active)
 {
     co_await m_deps.store->setSourceActive(recordId, active);
-    const std::optional<SourceRecord> record = co_await m_deps.store->findSourceRecord(recordId);
+    const std::optional<SourceRecord> record = co_await m_deps.store->findSourceRecordUnread(recordId);
     reload();
     if (!record)
         co_return;

@@ -313,7 +313,7 @@ QCoro::Task<void> SourceMaintenance::resetSourceIndex(QString sourceId)
     co_await std::move(stopping);
     m_deps.sync->clearSourceSyncBackoff(sourceId);
     const QString id = requireNonEmptyText(sourceId, QStringLiteral("source id"));
-    const std::optional<SourceRecord> record = co_await m_deps.store->findSourceRecord(id);
+    const std::optional<SourceRecord> record = co_await m_deps.store->findSourceRecordUnread(id);
     if (!record)
         co_return;
     co_await purgeSourceSearchEntries(id);

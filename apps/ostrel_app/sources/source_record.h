@@ -54,9 +54,31 @@ struct SourceRecord {
     std::optional<QString> updatedAt{};
     SyncState syncState = SyncState::synced;
     std::optional<QString> lastPushedAt{};
+    // Secrets kept in the keychain and not read yet in this run: config key, or
+    // kGuideSecretName for the guide address, -> keychain reference. Lists load without asking
+    // the keychain; the value is missing from configValues (or epgUrl) until a read fills it.
+    QMap<QString, QString> secretRefs{};
 
     friend bool operator==(const SourceRecord&, const SourceRecord&) = default;
 };
+
+// The name of the guide address among a record's secretRefs (config keys never start with "#").
+inline const QString kGuideSecretName = QStringLiteral("#epgUrl");
+
+// Whether the record has a guide address of its own, read yet or not.
+inline bool hasGuideAddress(const SourceRecord& record)
+{
+    return !record.epgUrl.value_or(QString()).trimmed().isEmpty() ||
+           (!record.epgUrl && record.secretRefs.contains(kGuideSecretName));
+}
+
+// Whether a secret of the record is still in the keychain only.
+inline bool hasUnreadSecret(const SourceRecord& record, const QString& name)
+{
+    if (!record.secretRefs.contains(name))
+        return false;
+    return name == kGuideSecretName ? !record.epgUrl : !record.configValues.contains(name);
+}
 
 using SourceRecordList = QList<SourceRecord>;
 

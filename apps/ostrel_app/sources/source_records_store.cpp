@@ -25,8 +25,6 @@ namespace {
 const QString kConfigValuesKey = QStringLiteral("configValues");
 const QString kEpgUrlKey = QStringLiteral("epgUrl");
 const QString kSecureRefKey = QStringLiteral("secureRef");
-// The guide address's reference, apart from config keys (an add-on may name its own "epgUrl").
-const QString kGuideRefName = QStringLiteral("#epgUrl");
 
 QString secretRef(const QString& listKey, const QString& sourceId, const QString& configKey)
 {
@@ -120,10 +118,6 @@ struct SourceRecordsStore::StoredList {
     std::optional<QString> damagedText;
     SourceRecordList records;
     std::vector<Unreadable> unreadable;
-    // (record id, config key) -> reference the keychain could not answer for at load.
-    QHash<QPair<QString, QString>, QString> unresolved;
-    // record id -> reference of a guide address the keychain could not answer for at load.
-    QHash<QString, QString> unresolvedGuides;
     QSet<QString> refs;
 };
 
@@ -237,7 +231,10 @@ QCoro::Task<SourceRecordsStore::StoredList> SourceRecordsStore::loadList(QString
         const std::optional<QString> id = itemId(item);
         list.refs.unite(secretRefsOf(item));
 
+        // Secrets are not read here: lists load at every start and on every change, and only
+        // some uses need them (readSecrets). What this run already read is filled in.
         QJsonObject readable = item;
+        QMap<QString, QString> unread;
         if (const QJsonValue config = item.value(kConfigValuesKey); config.isObject()) {
             QJsonObject values = config.toObject();
             const QStringList keys = values.keys();
@@ -245,29 +242,26 @@ QCoro::Task<SourceRecordsStore::StoredList> SourceRecordsStore::loadList(QString
                 const std::optional<QString> ref = storedSecretRef(values.value(configKey));
                 if (!ref)
                     continue;
-                std::optional<QString> secret;
-                if (m_secrets)
-                    secret = co_await m_secrets->resolve(*ref);
-                if (secret) {
+                if (const std::optional<QString> secret = m_secrets ? m_secrets->known(*ref) : std::nullopt) {
                     values.insert(configKey, *secret);
                 } else {
                     values.remove(configKey);
-                    list.unresolved.insert({id.value_or(QString()), configKey}, *ref);
+                    unread.insert(configKey, *ref);
                 }
             }
             readable.insert(kConfigValuesKey, values);
         }
         if (const std::optional<QString> ref = storedSecretRef(item.value(kEpgUrlKey))) {
-            std::optional<QString> secret;
-            if (m_secrets)
-                secret = co_await m_secrets->resolve(*ref);
+            const std::optional<QString> secret = m_secrets ? m_secrets->known(*ref) : std::nullopt;
             readable.insert(kEpgUrlKey, secret ? QJsonValue(*secret) : QJsonValue(QJsonValue::Null));
             if (!secret)
-                list.unresolvedGuides.insert(id.value_or(QString()), *ref);
+                unread.insert(kGuideSecretName, *ref);
         }
 
         try {
-            list.records.append(sourceRecordFromJson(readable));
+            SourceRecord record = sourceRecordFromJson(readable);
+            record.secretRefs = std::move(unread);
+            list.records.append(std::move(record));
         } catch (const SourceRecordFormatError& error) {
             list.unreadable.push_back({position, item, id});
             reportUnreadable(ledger(), *m_reporter, list.key, position, item, error);
@@ -284,7 +278,10 @@ QCoro::Task<void> SourceRecordsStore::writeList(QString key, const StoredList& b
     std::vector<QByteArray> items;
     items.reserve(std::size_t(records.size() + qsizetype(base.unreadable.size())));
 
-    for (const SourceRecord& record : records) {
+    for (const SourceRecord& given : records) {
+        // A secret still referenced under another list or id (the guest copy at sign-in) moves
+        // to this record's own entry: the other one goes with its list.
+        SourceRecord record = co_await adoptForeignSecrets(key, given);
         writtenIds.insert(record.id);
         OrderedJsonObject json = sourceRecordToJson(record);
         QJsonObject config;
@@ -299,22 +296,23 @@ QCoro::Task<void> SourceRecordsStore::writeList(QString key, const StoredList& b
             }
             config.insert(it.key(), it.value());
         }
-        // A secret the keychain could not give back at load stays referenced, not dropped.
-        for (auto it = base.unresolved.begin(); it != base.unresolved.end(); ++it) {
-            if (it.key().first == record.id && !record.configValues.contains(it.key().second)) {
-                config.insert(it.key().second, secretRefObject(it.value()));
+        // A secret not read in this run (or that the keychain did not give back) stays
+        // referenced, not dropped.
+        for (auto it = record.secretRefs.begin(); it != record.secretRefs.end(); ++it) {
+            if (it.key() != kGuideSecretName && hasUnreadSecret(record, it.key())) {
+                config.insert(it.key(), secretRefObject(it.value()));
                 keptRefs.insert(it.value());
             }
         }
         json.set(kConfigValuesKey, config);
         if (m_secrets && record.epgUrl && addressCarriesCredentials(*record.epgUrl)) {
-            const QString ref = secretRef(key, record.id, kGuideRefName);
+            const QString ref = secretRef(key, record.id, kGuideSecretName);
             if (co_await m_secrets->keep(ref, *record.epgUrl)) {
                 json.set(kEpgUrlKey, secretRefObject(ref));
                 keptRefs.insert(ref);
             }
-        } else if (!record.epgUrl && base.unresolvedGuides.contains(record.id)) {
-            const QString ref = base.unresolvedGuides.value(record.id);
+        } else if (hasUnreadSecret(record, kGuideSecretName)) {
+            const QString ref = record.secretRefs.value(kGuideSecretName);
             json.set(kEpgUrlKey, secretRefObject(ref));
             keptRefs.insert(ref);
         }
@@ -394,9 +392,48 @@ QCoro::Task<std::optional<SourceRecord>> SourceRecordsStore::findSourceRecord(QS
     const SourceRecordList records = co_await loadSourceRecords();
     for (const SourceRecord& record : records) {
         if (record.id == id && record.syncState != SyncState::pendingDelete)
+            co_return co_await readSecrets(record);
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<SourceRecord>> SourceRecordsStore::findSourceRecordUnread(QString id) const
+{
+    const SourceRecordList records = co_await loadSourceRecords();
+    for (const SourceRecord& record : records) {
+        if (record.id == id && record.syncState != SyncState::pendingDelete)
             co_return record;
     }
     co_return std::nullopt;
+}
+
+QCoro::Task<SourceRecord> SourceRecordsStore::readSecrets(SourceRecord record) const
+{
+    if (!m_secrets)
+        co_return record;
+    const QMap<QString, QString> refs = record.secretRefs;
+    for (auto it = refs.begin(); it != refs.end(); ++it) {
+        if (!hasUnreadSecret(record, it.key()))
+            continue;
+        const std::optional<QString> secret = co_await m_secrets->resolve(it.value());
+        if (!secret)
+            continue;
+        if (it.key() == kGuideSecretName)
+            record.epgUrl = *secret;
+        else
+            record.configValues.insert(it.key(), *secret);
+    }
+    co_return record;
+}
+
+QCoro::Task<SourceRecord> SourceRecordsStore::adoptForeignSecrets(QString key, SourceRecord record) const
+{
+    bool foreign = false;
+    for (auto it = record.secretRefs.begin(); it != record.secretRefs.end(); ++it)
+        foreign = foreign || (hasUnreadSecret(record, it.key()) && it.value() != secretRef(key, record.id, it.key()));
+    if (!foreign)
+        co_return record;
+    co_return co_await readSecrets(record);
 }
 
 QCoro::Task<SourceRecordList> SourceRecordsStore::listVisibleSourceRecords() const
@@ -415,28 +452,28 @@ QCoro::Task<void> SourceRecordsStore::updateSourceRecords(SourceRecordsTransform
 }
 
 QCoro::Task<void> SourceRecordsStore::updateThen(SourceRecordsTransform transform,
-                                                 std::function<QCoro::Task<void>()> afterWrite)
+                                                 std::function<QCoro::Task<void>()> afterWrite,
+                                                 QSet<QString> readSecretsOf)
 {
     std::function<QCoro::Task<void>(QString)> action = [this, transform = std::move(transform),
-                                                        afterWrite = std::move(afterWrite)](QString key) {
-        return updateInTurn(std::move(key), transform, afterWrite);
+                                                        afterWrite = std::move(afterWrite),
+                                                        readSecretsOf = std::move(readSecretsOf)](QString key) {
+        return updateInTurn(std::move(key), transform, afterWrite, readSecretsOf);
     };
     co_await runSerializedSourceWrite<void>(std::move(action));
 }
 
 QCoro::Task<void> SourceRecordsStore::updateInTurn(QString key, SourceRecordsTransform transform,
-                                                   std::function<QCoro::Task<void>()> afterWrite)
+                                                   std::function<QCoro::Task<void>()> afterWrite,
+                                                   QSet<QString> readSecretsOf)
 {
     // A key with no list of its own starts from the list that reads show, so the first
     // write for an account copies the guest's records instead of hiding them.
-    const StoredList base = co_await loadList(key, true);
-    // Writes run one at a time: the ops this one queues are checked against its own list.
-    QHash<QString, QSet<QString>> unresolved;
-    for (auto it = base.unresolved.begin(); it != base.unresolved.end(); ++it)
-        unresolved[it.key().first].insert(it.key().second);
-    for (auto it = base.unresolvedGuides.begin(); it != base.unresolvedGuides.end(); ++it)
-        unresolved[it.key()].insert(kGuideRefName);
-    *m_unresolvedSecrets = std::move(unresolved);
+    StoredList base = co_await loadList(key, true);
+    for (SourceRecord& record : base.records) {
+        if (readSecretsOf.contains(record.id))
+            record = co_await readSecrets(record);
+    }
     const std::optional<SourceRecordList> next = transform(base.records);
     if (next) {
         if (base.damagedText)
@@ -556,11 +593,12 @@ QCoro::Task<void> SourceRecordsStore::queueSourceUpsertOp(SourceRecord record)
 {
     if (!m_queueSyncOp)
         co_return;
-    // The server takes a put whole: one without a secret the keychain did not give back would
-    // erase it there, and the next merge here. The record stays pending until it can go whole.
-    for (const QString& name : m_unresolvedSecrets->value(record.id)) {
-        const bool lacking = name == kGuideRefName ? !record.epgUrl : !record.configValues.contains(name);
-        if (!lacking)
+    // The server takes a put whole: its secrets are read now. One without a secret the keychain
+    // did not give back would erase it there, and the next merge here. The record stays
+    // pending until it can go whole.
+    record = co_await readSecrets(record);
+    for (auto it = record.secretRefs.begin(); it != record.secretRefs.end(); ++it) {
+        if (!hasUnreadSecret(record, it.key()))
             continue;
         if (!*m_toldHeldBack) {
             *m_toldHeldBack = true;

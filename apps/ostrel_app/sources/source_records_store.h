@@ -46,7 +46,8 @@ using SourceRecordsTransform = std::function<std::optional<SourceRecordList>(con
 //
 // Source passwords are kept in the keychain when one is given and answers; the stored record
 // then holds {"secureRef": …} in their place. Without a keychain they stay in the private
-// preferences file.
+// preferences file. Lists load without reading the keychain (the record's secretRefs name what
+// is not read yet); findSourceRecord and readSecrets read it, once per secret in a run.
 //
 // A stored record that cannot be read is skipped by loads (and reported once), and kept as it
 // is by every write, so one damaged record never blocks or loses the others.
@@ -76,8 +77,13 @@ public:
     // empty, is told once through the damaged-list notice and set aside by the next write.
     QCoro::Task<SourceRecordList> loadSourceRecords() const;
     QCoro::Task<SourceRecordList> loadStoredSourceRecords() const;
-    // Not pendingDelete.
+    // Not pendingDelete, with its secrets read.
     QCoro::Task<std::optional<SourceRecord>> findSourceRecord(QString id) const;
+    // As lists load it: its secrets not read.
+    QCoro::Task<std::optional<SourceRecord>> findSourceRecordUnread(QString id) const;
+    // The record with the secrets it still lacks read from the keychain; those the keychain does
+    // not give stay missing (and referenced), so the use fails as it does without them.
+    QCoro::Task<SourceRecord> readSecrets(SourceRecord record) const;
     // Not pendingDelete, by sortOrder (stable).
     QCoro::Task<SourceRecordList> listVisibleSourceRecords() const;
 
@@ -127,10 +133,15 @@ private:
 
     // The write, then `afterWrite` (when given) before the next write on the key may start, so
     // that the ops and events of successive writes follow their order.
-    QCoro::Task<void> updateThen(SourceRecordsTransform transform, std::function<QCoro::Task<void>()> afterWrite);
+    // `readSecretsOf`: ids of records whose secrets the transform compares, read before it runs.
+    QCoro::Task<void> updateThen(SourceRecordsTransform transform, std::function<QCoro::Task<void>()> afterWrite,
+                                 QSet<QString> readSecretsOf = {});
     // One update of the list under `key`, in the key's write turn.
     QCoro::Task<void> updateInTurn(QString key, SourceRecordsTransform transform,
-                                   std::function<QCoro::Task<void>()> afterWrite);
+                                   std::function<QCoro::Task<void>()> afterWrite, QSet<QString> readSecretsOf);
+    // The record with the secrets it references under another list or id read, so that they can
+    // be kept under its own entries in `key`.
+    QCoro::Task<SourceRecord> adoptForeignSecrets(QString key, SourceRecord record) const;
     QCoro::Task<StoredList> loadList(QString key, bool allowFallback) const;
     QCoro::Task<void> writeList(QString key, const StoredList& base, const SourceRecordList& records);
     QCoro::Task<void> removeKey(QString key);
@@ -152,10 +163,6 @@ private:
     SourceChangeBroadcast m_changes;
     std::function<void(const QString&)> m_damagedListNotice;
     std::shared_ptr<QSet<QString>> m_toldDamaged = std::make_shared<QSet<QString>>();
-    // Of the list the running write read: record id -> the secrets the keychain did not give back (config
-    // keys, or the guide address), so that a change is not pushed without them.
-    std::shared_ptr<QHash<QString, QSet<QString>>> m_unresolvedSecrets =
-        std::make_shared<QHash<QString, QSet<QString>>>();
     std::shared_ptr<bool> m_toldHeldBack = std::make_shared<bool>(false);
 };
 

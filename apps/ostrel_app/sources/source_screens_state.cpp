@@ -530,7 +530,12 @@ QVariantList SourceDetailState::configRows() const
                         {QStringLiteral("value"), value.isEmpty() ? text(l10n(), "Not set", "Non renseigné") : value},
                         {QStringLiteral("icon"), icon}});
     };
-    const SourceConfig& config = r->configValues;
+    // An address kept in the keychain and not read in this run shows as the password does.
+    SourceConfig config = r->configValues;
+    for (auto it = r->secretRefs.begin(); it != r->secretRefs.end(); ++it) {
+        if (hasUnreadSecret(*r, it.key()))
+            config.insert(it.key(), QStringLiteral("••••••••"));
+    }
     if (r->type == SourceKind::xtream()) {
         row(text(l10n(), "Base URL", "URL du serveur"), config.value(QStringLiteral("baseUrl")),
             QStringLiteral("icon.external"));
@@ -563,8 +568,7 @@ bool SourceDetailState::canSync() const
 bool SourceDetailState::guideRefreshShown() const
 {
     const auto r = record();
-    return r && (r->type == SourceKind::xtream() ||
-                 (r->type == SourceKind::m3u() && !r->epgUrl.value_or(QString()).isEmpty()));
+    return r && (r->type == SourceKind::xtream() || (r->type == SourceKind::m3u() && hasGuideAddress(*r)));
 }
 
 void SourceDetailState::retry() { container().invalidate(sourceListState); }

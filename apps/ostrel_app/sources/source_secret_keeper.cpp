@@ -53,6 +53,7 @@ QCoro::Task<bool> SourceSecretKeeper::keep(QString ref, QString value)
     } catch (const SecureStoreException& error) {
         result = SecureWriteResult::unavailable(error.code());
     }
+    m_unanswered.remove(ref);
     if (!result.isDone()) {
         m_known.remove(ref);
         warnUnavailable(result.reason);
@@ -66,7 +67,7 @@ QCoro::Task<std::optional<QString>> SourceSecretKeeper::resolve(QString ref)
 {
     if (const auto it = m_known.constFind(ref); it != m_known.constEnd())
         co_return *it; // coreturn-ok: a const iterator
-    if (!m_store)
+    if (!m_store || m_unanswered.contains(ref))
         co_return std::nullopt;
     SecureReadResult result;
     try {
@@ -78,6 +79,9 @@ QCoro::Task<std::optional<QString>> SourceSecretKeeper::resolve(QString ref)
         m_known.insert(ref, result.value);
         co_return result.value;
     }
+    // Asking again would wait on the keychain again for the same answer; a save of a new value
+    // (keep) lifts this.
+    m_unanswered.insert(ref);
     if (result.isUnavailable()) {
         warnUnavailable(result.reason);
     } else if (!m_warnedMissing) {
@@ -90,6 +94,7 @@ QCoro::Task<std::optional<QString>> SourceSecretKeeper::resolve(QString ref)
 QCoro::Task<void> SourceSecretKeeper::forget(QString ref)
 {
     m_known.remove(ref);
+    m_unanswered.remove(ref);
     if (!m_store)
         co_return;
     try {

@@ -5,6 +5,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -29,19 +30,28 @@ public:
 
     // Whether the keychain holds `value` under `ref` once this returns.
     QCoro::Task<bool> keep(QString ref, QString value);
-    // The value under `ref`; none when the keychain does not answer or has no such entry.
+    // The value under `ref`; none when the keychain does not answer or has no such entry. The
+    // keychain is asked once per reference in a run: a value or a refusal is remembered.
     QCoro::Task<std::optional<QString>> resolve(QString ref);
     // Removes the entry; failures are logged only.
     QCoro::Task<void> forget(QString ref);
 
     // Whether this process already knows the value under `ref`.
     bool knows(const QString& ref) const { return m_known.contains(ref); }
+    // What this process already knows under `ref`, without asking the keychain.
+    std::optional<QString> known(const QString& ref) const
+    {
+        const auto it = m_known.constFind(ref);
+        return it == m_known.constEnd() ? std::nullopt : std::optional<QString>(*it);
+    }
 
 private:
     void warnUnavailable(const QString& reason);
 
     std::shared_ptr<SecureStore> m_store;
     QHash<QString, QString> m_known;
+    // References the keychain gave nothing for in this run.
+    QSet<QString> m_unanswered;
     bool m_warnedUnavailable = false;
     bool m_warnedMissing = false;
 };

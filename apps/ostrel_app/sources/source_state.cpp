@@ -91,6 +91,14 @@ std::shared_ptr<SourceRecordsStore> buildSourceRecordsStore(Ref& ref)
     return store;
 }
 
+QCoro::Task<SourceRecord> readSourceSecrets(StateContainer* container, SourceRecord record)
+{
+    if (record.secretRefs.isEmpty())
+        co_return record;
+    const std::shared_ptr<SourceRecordsStore> store = container->read(sourceRecordsStoreHolder);
+    co_return co_await store->readSecrets(std::move(record));
+}
+
 QCoro::Task<SourceRecordList> buildSourceList(Ref ref)
 {
     const std::shared_ptr<SourceRecordsStore> store = ref.watch(sourceRecordsStoreHolder);

@@ -47,6 +47,10 @@ std::shared_ptr<SourceRecordsStore> buildSourceRecordsStore(Ref& ref);
 inline const ComputedHolder<std::shared_ptr<SourceRecordsStore>> sourceRecordsStoreHolder{"sourceRecordsStore",
                                                                                           buildSourceRecordsStore};
 
+// The record with its secrets read from the keychain (once per secret in a run): for the uses
+// that connect to the source. Lists load without them.
+QCoro::Task<SourceRecord> readSourceSecrets(StateContainer* container, SourceRecord record);
+
 // The visible sources, by sort order; invalidated after every write that screens and jobs make.
 QCoro::Task<SourceRecordList> buildSourceList(Ref ref);
 inline const FutureHolder<SourceRecordList> sourceListState{"sourceList",

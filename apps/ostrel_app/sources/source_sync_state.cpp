@@ -87,7 +87,13 @@ std::optional<QString> acknowledgedIssueKey(StateContainer& container, const QSt
 QCoro::Task<std::optional<SourceRecord>> findRecordIn(StateContainer* container, QString id)
 {
     const std::shared_ptr<SourceRecordsStore> store = container->read(sourceRecordsStoreHolder);
-    co_return co_await store->findSourceRecord(std::move(id));
+    co_return co_await store->findSourceRecordUnread(std::move(id));
+}
+
+QCoro::Task<SourceRecord> readSecretsIn(StateContainer* container, SourceRecord record)
+{
+    const std::shared_ptr<SourceRecordsStore> store = container->read(sourceRecordsStoreHolder);
+    co_return co_await store->readSecrets(std::move(record));
 }
 
 QCoro::Task<void> saveStatusIn(StateContainer* container, QPointer<QObject> lifeline, SourceRecord record)
@@ -112,6 +118,7 @@ std::shared_ptr<BackgroundSourceSync> buildBackgroundSourceSync(Ref& ref)
     StateContainer* container = &ref.container();
     SourceSyncPorts ports;
     ports.findRecord = [container](QString id) { return findRecordIn(container, std::move(id)); };
+    ports.readSecrets = [container](SourceRecord record) { return readSecretsIn(container, std::move(record)); };
     const QPointer<QObject> lifeline(container->lifeline());
     ports.saveStatus = [container, lifeline](SourceRecord record) {
         return saveStatusIn(container, lifeline, std::move(record));

@@ -38,9 +38,10 @@ QByteArray guideXml(const QString& title = QStringLiteral("Evening News"))
 
 class GuideRefreshTest : public ::testing::Test, public SourceStoreHarness {
 protected:
-    void SetUp() override
+    // A run of the app over the harness's files, its secrets in `secrets`.
+    std::unique_ptr<StateContainer> newRun(std::shared_ptr<SecureStore> secrets)
     {
-        std::vector<Override> overrides = sourceStateOverrides(*this, keychain);
+        std::vector<Override> overrides = sourceStateOverrides(*this, std::move(secrets));
         for (Override& guide : guideAppOverrides())
             overrides.push_back(std::move(guide));
         overrides.push_back(guideStoreState.overrideWith([this](Ref&) {
@@ -51,7 +52,12 @@ protected:
                 .supportDirectory = CatalogStoreBase::fixedDirectory(dir.path()),
             });
         }));
-        container = std::make_unique<StateContainer>(scheduler, std::move(overrides));
+        return std::make_unique<StateContainer>(scheduler, std::move(overrides));
+    }
+
+    void SetUp() override
+    {
+        container = newRun(keychain);
 
         SourceRecord panel = sourceRecord(QStringLiteral("xt"), QStringLiteral("My panel"), 0);
         panel.type = SourceKind::xtream();
@@ -171,6 +177,28 @@ TEST_F(GuideRefreshTest, ARefreshStoresTheSnapshotAndAFailedOneKeepsIt)
     refresh(QStringLiteral("xt"), true);
     EXPECT_EQ(status(QStringLiteral("xt")).state, EpgSyncState::ready);
     EXPECT_EQ(container->read(guideRefreshErrorsState).count(QStringLiteral("xt")), 0u);
+}
+
+TEST_F(GuideRefreshTest, APanelsGuideIsListedWithoutItsPasswordWhichIsReadOnceItsDownloadIsDue)
+{
+    auto recording = std::make_shared<RecordingSecureStore>(keychain);
+    test::waitFor(store()->resetGuideStore());
+    container = newRun(recording);
+
+    const GuideSourceList listed = test::waitFor(container->future(guideSourcesState));
+    const auto panel =
+        std::find_if(listed.begin(), listed.end(), [](const GuideSource& guide) { return guide.sourceId == u"xt"; });
+    ASSERT_NE(panel, listed.end());
+    EXPECT_TRUE(panel->secretsUnread);
+    EXPECT_EQ(panel->url.host(), server.url(QStringLiteral("/")).host());
+    EXPECT_FALSE(panel->url.toString().contains(QStringLiteral("s3cret")));
+    EXPECT_EQ(recording->readKeys, QStringList{});
+
+    refresh(QStringLiteral("xt"));
+    EXPECT_EQ(status(QStringLiteral("xt")).state, EpgSyncState::ready);
+    EXPECT_EQ(server.requests().last().queryValue(QStringLiteral("password")), QStringLiteral("s3cret"));
+    refresh(QStringLiteral("xt"), true);
+    EXPECT_EQ(recording->readKeys.size(), 1);
 }
 
 TEST_F(GuideRefreshTest, AGuideIsDueAfterTwelveHoursAndARefusedOneIsBlockedUntilForced)

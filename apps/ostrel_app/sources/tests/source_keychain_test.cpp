@@ -1,12 +1,17 @@
 // Runs against a private keyring (Keychain.*) and with no session bus at all (NoBus.*).
 #include "core/log.h"
 #include "secure_store/keychain_secure_store.h"
+#include "sources/source_ops_state.h"
+#include "sources/source_sync_state.h"
+#include "sources/tests/source_state_overrides.h"
 #include "sources/tests/source_test_support.h"
+#include "storage/catalog_state.h"
 
 #include <gtest/gtest.h>
 
 using namespace ostrel;
 using namespace ostrel::test;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -104,4 +109,58 @@ TEST(NoBus, AddressesCarryingCredentialsFallBackToThePrivateFile)
         EXPECT_TRUE(file.contains(address.toUtf8())) << address.toStdString();
     EXPECT_EQ(test::waitFor(store.findSourceRecord("m1"))->epgUrl, kGuide);
     EXPECT_EQ(log.lines().filter("Keychain unavailable").size(), 1);
+}
+
+namespace {
+
+// A run of the app's source state over `keychain`, with its catalogue files in the harness's folder.
+std::vector<Override> runOver(PanelSourceHarness& harness, std::shared_ptr<SecureStore> keychain)
+{
+    std::vector<Override> all = sourceStateOverrides(harness, std::move(keychain));
+    all.push_back(indexDatabaseDirectory.overrideWith(
+        [&harness](Ref&) { return CatalogStoreBase::fixedDirectory(harness.dir.path()); }));
+    all.push_back(sourceSearchIndexStoreSource.overrideWith([&harness](Ref&) {
+        return std::make_shared<SourceSearchIndexStore>(CatalogStoreBase::fixedDirectory(harness.dir.path()));
+    }));
+    return all;
+}
+
+} // namespace
+
+TEST(Keychain, AStartWithAStoredPanelAsksTheKeychainNothingUntilThePanelIsUsed)
+{
+    PanelSourceHarness harness;
+    {
+        // The panel is added and synced once, its password kept in the keychain.
+        StateContainer first(harness.scheduler, runOver(harness, std::make_shared<KeychainSecureStore>()));
+        harness.storePanelSource(*first.read(sourceRecordsStoreHolder));
+        test::waitFor(first.read(syncSourceRunner)(QStringLiteral("xt1")), 30s);
+        test::waitFor(first.read(sourceSearchIndexStoreSource)->closeStoreDatabase());
+        first.read(backgroundSourceSyncSource)->dispose();
+    }
+    EXPECT_FALSE(harness.fileText().contains(harness.panel.config().value("password").toUtf8()));
+
+    // The next start lists the sources and asks for the sync of each: the catalogue is fresh.
+    auto keychain = std::make_shared<RecordingSecureStore>(std::make_shared<KeychainSecureStore>());
+    StateContainer container(harness.scheduler, runOver(harness, keychain));
+    const SourceRecordList listed = test::waitFor(container.future(sourceListState));
+    ASSERT_EQ(listed.size(), 1);
+    EXPECT_EQ(listed[0].configValues.value("username"), harness.panel.config().value("username"));
+    EXPECT_EQ(test::waitFor(container.future(activeSourceRecords)).size(), 1);
+    test::waitFor(container.read(syncSourceRunner)(QStringLiteral("xt1")), 30s);
+    EXPECT_EQ(keychain->readKeys, QStringList{});
+
+    // Reading the panel's channels needs the password: the keychain is asked once.
+    const QList<LiveChannelEntry> channels =
+        test::waitFor(container.future(liveChannelsOfSource(QStringLiteral("xt1"))), 30s);
+    EXPECT_EQ(channels.size(), 700);
+    EXPECT_EQ(keychain->readKeys, QStringList{kSourceRecordsGuestKey + "/xt1/password"});
+
+    // Later uses take what this run already read.
+    const SourceRecord tested =
+        test::waitFor(container.read(sourceListOperationsSource)->testSource(QStringLiteral("xt1")), 30s);
+    EXPECT_EQ(tested.health, "healthy");
+    EXPECT_EQ(keychain->readKeys.size(), 1);
+    test::waitFor(container.read(sourceSearchIndexStoreSource)->closeStoreDatabase());
+    container.read(backgroundSourceSyncSource)->dispose();
 }

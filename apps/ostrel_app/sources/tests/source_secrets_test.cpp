@@ -258,3 +258,65 @@ TEST_F(SourceSecretsTest, TheGuestCopyAtSignInKeepsPasswordsUnderTheAccount)
     EXPECT_EQ(storedConfig(0).value("password").toObject().value("secureRef").toString(), kAccountKey + "/g1/password");
     EXPECT_FALSE(fileText().contains(kPassword.toUtf8()));
 }
+
+TEST_F(SourceSecretsTest, ListsLoadWithoutTheKeychainAndEachSecretIsReadOnceWhenUsed)
+{
+    SourceRecord m3u = sourceRecord("m1");
+    m3u.configValues = {{"m3uUrl", "http://m3u.example/get.php?username=bob&password=M3U-PW"}};
+    m3u.epgUrl = QStringLiteral("http://guide.example/xmltv.php?password=GUIDE-PW");
+    SourceRecordsStore first = this->store(true, freshKeeper());
+    test::waitFor(first.upsertSourceRecord(panel("p1")));
+    test::waitFor(first.upsertSourceRecord(m3u));
+    ops.clear();
+
+    auto recording = std::make_shared<RecordingSecureStore>(keychain);
+    SourceRecordsStore store = this->store(true, std::make_shared<SourceSecretKeeper>(recording));
+    const SourceRecordList listed = test::waitFor(store.listVisibleSourceRecords());
+    ASSERT_EQ(listed.size(), 2);
+    EXPECT_FALSE(listed[0].configValues.contains("password"));
+    EXPECT_TRUE(hasUnreadSecret(listed[0], "password"));
+    EXPECT_TRUE(hasGuideAddress(listed[1]));
+    EXPECT_FALSE(listed[1].epgUrl);
+
+    // A status write keeps what was not read.
+    SourceRecord status = listed[0];
+    status.health = QStringLiteral("healthy");
+    test::waitFor(store.saveSourceStatus(status));
+    EXPECT_TRUE(storedConfig(0).value("password").isObject());
+    EXPECT_EQ(recording->readKeys, QStringList{});
+
+    // A use reads the record's secrets, once in the run.
+    const SourceRecord read = test::waitFor(store.readSecrets(listed[1]));
+    EXPECT_EQ(read.configValues.value("m3uUrl"), m3u.configValues.value("m3uUrl"));
+    EXPECT_EQ(read.epgUrl, m3u.epgUrl);
+    EXPECT_EQ(recording->readKeys.size(), 2);
+    EXPECT_EQ(test::waitFor(store.findSourceRecord("m1"))->epgUrl, m3u.epgUrl);
+    EXPECT_EQ(test::waitFor(store.listVisibleSourceRecords())[1].configValues.value("m3uUrl"),
+              m3u.configValues.value("m3uUrl"));
+    EXPECT_EQ(recording->readKeys.size(), 2);
+
+    // The account push carries the secrets: it reads those it lacks.
+    test::waitFor(store.setSourceActive("p1", false));
+    ASSERT_EQ(ops.size(), 1u);
+    EXPECT_EQ(ops[0].data->value("config_values").toObject().value("password").toString(), kPassword);
+    EXPECT_EQ(recording->readKeys.size(), 3);
+}
+
+TEST_F(SourceSecretsTest, ASecretTheKeychainDoesNotGiveIsNotAskedForAgainInTheRun)
+{
+    test::waitFor(this->store(true, freshKeeper()).upsertSourceRecord(panel("p1")));
+    keychain->setAvailable(false);
+    auto recording = std::make_shared<RecordingSecureStore>(keychain);
+    SourceRecordsStore store = this->store(true, std::make_shared<SourceSecretKeeper>(recording));
+    for (int use = 0; use < 2; ++use) {
+        const std::optional<SourceRecord> found = test::waitFor(store.findSourceRecord("p1"));
+        ASSERT_TRUE(found);
+        EXPECT_FALSE(found->configValues.contains("password"));
+    }
+    EXPECT_EQ(recording->readKeys.size(), 1);
+
+    // A new password saved in the run is used from then on.
+    keychain->setAvailable(true);
+    test::waitFor(store.upsertSourceRecord(panel("p1", "changed")));
+    EXPECT_EQ(test::waitFor(store.findSourceRecord("p1"))->configValues.value("password"), "changed");
+}

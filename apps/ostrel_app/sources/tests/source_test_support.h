@@ -67,6 +67,34 @@ private:
     bool m_open = false;
 };
 
+// A keychain that counts the reads of source secrets it passes on to the one it wraps.
+class RecordingSecureStore : public SecureStore {
+public:
+    explicit RecordingSecureStore(std::shared_ptr<SecureStore> inner)
+        : m_inner(std::move(inner))
+    {
+    }
+    QCoro::Task<SecureReadResult> read(QString service, QString key) override
+    {
+        if (service == kSourceSecretService)
+            readKeys.append(key);
+        co_return co_await m_inner->read(std::move(service), std::move(key));
+    }
+    QCoro::Task<SecureWriteResult> write(QString service, QString key, QString value) override
+    {
+        co_return co_await m_inner->write(std::move(service), std::move(key), std::move(value));
+    }
+    QCoro::Task<SecureWriteResult> remove(QString service, QString key) override
+    {
+        co_return co_await m_inner->remove(std::move(service), std::move(key));
+    }
+
+    QStringList readKeys;
+
+private:
+    std::shared_ptr<SecureStore> m_inner;
+};
+
 // Preferences in a private folder, a fake clock, the ops a store queues, what it reports, and
 // the signed-in account the store sees (none: the guest).
 class SourceStoreHarness {
