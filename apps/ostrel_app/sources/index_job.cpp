@@ -11,6 +11,7 @@
 
 #include <exception>
 #include <memory>
+#include <utility>
 
 namespace ostrel {
 
@@ -85,6 +86,42 @@ struct JobCounts {
     }
 };
 
+// The Xtream producers and sinks share the job's counts and module rather than reach into its
+// frame.
+using SharedCounts = std::shared_ptr<JobCounts>;
+using SharedXtreamModule = std::shared_ptr<XtreamSourceModule>;
+
+QCoro::Task<void> writeCountedEntries(SharedCounts counts, BatchWriter<CatalogEntry> write, QList<CatalogEntry> batch)
+{
+    co_await write(batch);
+    counts->countEntries(batch);
+}
+
+QCoro::Task<void> writeCountedChannels(SharedCounts counts, BatchWriter<LiveChannelEntry> write,
+                                       QList<LiveChannelEntry> batch)
+{
+    co_await write(batch);
+    counts->countChannels(batch);
+}
+
+QCoro::Task<void> produceXtreamOnDemand(SharedXtreamModule module, SharedCounts counts, SourceConfig config,
+                                        SourceFetchOptions options, QString sourceId, BatchWriter<CatalogEntry> write)
+{
+    SourceModule::EntryBatchSink sink = [counts, write](QList<CatalogEntry> batch) {
+        return writeCountedEntries(counts, write, std::move(batch));
+    };
+    counts->result.skippedCount = co_await module->importOnDemand(config, options, std::move(sink), {}, sourceId);
+}
+
+QCoro::Task<void> produceXtreamLive(SharedXtreamModule module, SharedCounts counts, SourceConfig config,
+                                    SourceFetchOptions options, BatchWriter<LiveChannelEntry> write)
+{
+    SourceModule::LiveBatchSink sink = [counts, write](QList<LiveChannelEntry> batch) {
+        return writeCountedChannels(counts, write, std::move(batch));
+    };
+    co_await module->importLiveChannels(config, options, std::move(sink), {});
+}
+
 } // namespace
 
 QCoro::Task<IndexJobResult> indexSourceCatalogInWorker(IndexJobRequest request, SourceSearchIndexStore& search,
@@ -94,8 +131,9 @@ QCoro::Task<IndexJobResult> indexSourceCatalogInWorker(IndexJobRequest request, 
     const SourceKind kind{request.sourceKind};
     if (!kind.isXtream() && !kind.isM3u())
         co_return IndexJobResult{};
-    JobCounts counts{{}, IndexProgressThrottle(clock), std::move(onProgress), request.sourceId, request.cancelled};
-    counts.throwIfCancelled();
+    auto counts = std::make_shared<JobCounts>(
+        JobCounts{{}, IndexProgressThrottle(clock), std::move(onProgress), request.sourceId, request.cancelled});
+    counts->throwIfCancelled();
     SourceFetchOptions plain;
     plain.userAgent = request.userAgent;
     plain.timeout = Millis(request.timeoutMs);
@@ -105,35 +143,26 @@ QCoro::Task<IndexJobResult> indexSourceCatalogInWorker(IndexJobRequest request, 
 
     if (kind.isM3u()) {
         M3uIndexObserver observer;
-        observer.entriesWritten = [&counts](const QList<CatalogEntry>& batch) { counts.countEntries(batch); };
-        observer.channelsWritten = [&counts](const QList<LiveChannelEntry>& batch) { counts.countChannels(batch); };
+        observer.entriesWritten = [counts](const QList<CatalogEntry>& batch) { counts->countEntries(batch); };
+        observer.channelsWritten = [counts](const QList<LiveChannelEntry>& batch) { counts->countChannels(batch); };
         auto outcomeTask = indexM3uCatalogue(search, live, config, named, sourceId, observer);
         const M3uIndexOutcome outcome = co_await std::move(outcomeTask);
-        counts.result.skippedCount = outcome.skipped;
-        counts.result.liveErrorCode = outcome.liveErrorCode;
+        counts->result.skippedCount = outcome.skipped;
+        counts->result.liveErrorCode = outcome.liveErrorCode;
         co_await runLanguageSecondPass(search, sourceId);
-        co_return counts.result;
+        co_return std::as_const(counts->result);
     }
 
     // The worker's own module: its clients make their own HTTP clients on this thread.
-    XtreamSourceModule module(nullptr, Clock::system(), Scheduler::system());
-    SwapProducer<CatalogEntry> onDemand = [&](BatchWriter<CatalogEntry> write) -> QCoro::Task<void> {
-        SourceModule::EntryBatchSink sink = [&counts, write](QList<CatalogEntry> batch) -> QCoro::Task<void> {
-            co_await write(batch);
-            counts.countEntries(batch);
-        };
-        QCoro::Task<int> imported = module.importOnDemand(config, plain, std::move(sink), {}, sourceId);
-        counts.result.skippedCount = co_await std::move(imported);
+    auto module = std::make_shared<XtreamSourceModule>(nullptr, Clock::system(), Scheduler::system());
+    SwapProducer<CatalogEntry> onDemand = [module, counts, config, plain, sourceId](BatchWriter<CatalogEntry> write) {
+        return produceXtreamOnDemand(module, counts, config, plain, sourceId, std::move(write));
     };
     co_await search.swapSourceSearchEntries(std::move(onDemand), sourceId);
     co_await runLanguageSecondPass(search, sourceId);
 
-    SwapProducer<LiveChannelEntry> liveProducer = [&](BatchWriter<LiveChannelEntry> write) -> QCoro::Task<void> {
-        SourceModule::LiveBatchSink sink = [&counts, write](QList<LiveChannelEntry> batch) -> QCoro::Task<void> {
-            co_await write(batch);
-            counts.countChannels(batch);
-        };
-        co_await module.importLiveChannels(config, named, std::move(sink), {});
+    SwapProducer<LiveChannelEntry> liveProducer = [module, counts, config, named](BatchWriter<LiveChannelEntry> write) {
+        return produceXtreamLive(module, counts, config, named, std::move(write));
     };
     std::exception_ptr liveFailure;
     try {
@@ -144,11 +173,11 @@ QCoro::Task<IndexJobResult> indexSourceCatalogInWorker(IndexJobRequest request, 
         liveFailure = std::current_exception();
     }
     if (liveFailure) {
-        counts.result.liveErrorCode = sourceErrorCode(liveFailure);
+        counts->result.liveErrorCode = sourceErrorCode(liveFailure);
         logLine("", QStringLiteral("Live index failed for %1 in isolate: %2")
                         .arg(sourceId, withoutSourcePassword(sourceErrorMessage(liveFailure), config)));
     }
-    co_return counts.result;
+    co_return std::as_const(counts->result);
 }
 
 QCoro::Task<IndexJobResult> runIndexJob(IndexJobRequest request, IndexProgressSink onProgress)

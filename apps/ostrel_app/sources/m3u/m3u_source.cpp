@@ -9,6 +9,8 @@
 #include <QDateTime>
 
 #include <exception>
+#include <memory>
+#include <optional>
 #include <utility>
 
 namespace ostrel {
@@ -77,24 +79,131 @@ void report(const M3uProgressSink& onProgress, double fraction)
         onProgress(fraction);
 }
 
+// Each reading's sink state is shared with the sink, so that no sink's frame reaches into the
+// reading's locals.
+QCoro::Task<void> countEntries(std::shared_ptr<M3uTestCounts> counts, QList<M3uEntry> entries)
+{
+    for (const M3uEntry& entry : entries) {
+        if (entry.kind == MediaKind::live)
+            ++counts->liveCount;
+        else
+            counts->hasVod = true;
+    }
+    co_return;
+}
+
+struct LiveCollection {
+    QList<LiveChannelEntry> channels;
+    SourceFetchOptions options;
+    DistinctEntryIds ids;
+};
+
+QCoro::Task<void> collectLiveEntries(std::shared_ptr<LiveCollection> collection, QList<M3uEntry> entries)
+{
+    for (const M3uEntry& entry : entries)
+        if (entry.kind == MediaKind::live)
+            collection->channels.append(
+                distinctChannel(m3uChannelToLiveEntry(entry, collection->options), collection->ids));
+    co_return;
+}
+
+struct LiveImport {
+    LiveImport(M3uBatchSink<LiveChannelEntry> sink, SourceFetchOptions fetchOptions)
+        : batches(std::move(sink))
+        , options(std::move(fetchOptions))
+    {
+    }
+    Batcher<LiveChannelEntry> batches;
+    SourceFetchOptions options;
+    DistinctEntryIds ids;
+};
+
+QCoro::Task<void> importLiveEntries(std::shared_ptr<LiveImport> import, QList<M3uEntry> entries)
+{
+    for (const M3uEntry& entry : entries) {
+        if (entry.kind != MediaKind::live)
+            continue;
+        co_await import->batches.add(distinctChannel(m3uChannelToLiveEntry(entry, import->options), import->ids));
+    }
+}
+
+struct OnDemandImport {
+    OnDemandImport(M3uBatchSink<CatalogEntry> sink, QString importedSourceId, QDateTime indexedAt)
+        : batches(std::move(sink))
+        , sourceId(std::move(importedSourceId))
+        , lastIndexedAt(std::move(indexedAt))
+    {
+    }
+    Batcher<CatalogEntry> batches;
+    QString sourceId;
+    QDateTime lastIndexedAt;
+    DistinctEntryIds ids;
+    int skipped = 0;
+};
+
+QCoro::Task<void> importOnDemandEntries(std::shared_ptr<OnDemandImport> import, QList<M3uEntry> entries)
+{
+    for (const M3uEntry& entry : entries) {
+        if (entry.kind == MediaKind::live)
+            continue;
+        std::optional<CatalogEntry> record = indexEntryFromM3u(entry, import->sourceId, import->lastIndexedAt);
+        if (!record) {
+            ++import->skipped;
+            continue;
+        }
+        record->id = import->ids.claim(record->id);
+        co_await import->batches.add(std::move(*record));
+    }
+}
+
+struct CatalogueImport {
+    CatalogueImport(M3uBatchSink<CatalogEntry> onEntries, M3uBatchSink<LiveChannelEntry> onChannels,
+                    SourceFetchOptions fetchOptions, QString importedSourceId, QDateTime indexedAt)
+        : entries(std::move(onEntries))
+        , channels(std::move(onChannels))
+        , options(std::move(fetchOptions))
+        , sourceId(std::move(importedSourceId))
+        , now(std::move(indexedAt))
+    {
+    }
+    Batcher<CatalogEntry> entries;
+    Batcher<LiveChannelEntry> channels;
+    SourceFetchOptions options;
+    QString sourceId;
+    QDateTime now;
+    DistinctEntryIds entryIds;
+    DistinctEntryIds channelIds;
+    int skipped = 0;
+};
+
+QCoro::Task<void> importCatalogueEntries(std::shared_ptr<CatalogueImport> import, QList<M3uEntry> read)
+{
+    for (const M3uEntry& entry : read) {
+        if (entry.kind == MediaKind::live) {
+            co_await import->channels.add(
+                distinctChannel(m3uChannelToLiveEntry(entry, import->options), import->channelIds));
+            continue;
+        }
+        std::optional<CatalogEntry> record = indexEntryFromM3u(entry, import->sourceId, import->now);
+        if (!record) {
+            ++import->skipped;
+            continue;
+        }
+        record->id = import->entryIds.claim(record->id);
+        co_await import->entries.add(std::move(*record));
+    }
+}
+
 } // namespace
 
 QCoro::Task<M3uTestCounts> countM3uEntries(QUrl address, SourceFetchOptions options)
 {
-    M3uTestCounts counts;
+    auto counts = std::make_shared<M3uTestCounts>();
     M3uParseState state;
-    M3uEntrySink sink = [&counts](QList<M3uEntry> entries) -> QCoro::Task<void> {
-        for (const M3uEntry& entry : entries) {
-            if (entry.kind == MediaKind::live)
-                ++counts.liveCount;
-            else
-                counts.hasVod = true;
-        }
-        co_return;
-    };
+    M3uEntrySink sink = [counts](QList<M3uEntry> entries) { return countEntries(counts, std::move(entries)); };
     co_await streamPlaylistEntries(std::move(address), std::move(options), state, std::move(sink));
-    counts.guideUrl = state.headerGuideUrl;
-    co_return counts;
+    counts->guideUrl = state.headerGuideUrl;
+    co_return std::as_const(*counts);
 }
 
 QCoro::Task<SourceValidationResult> validateM3uSource(SourceConfig config, SourceFetchOptions options)
@@ -131,17 +240,14 @@ QCoro::Task<SourceValidationResult> validateM3uSource(SourceConfig config, Sourc
 
 QCoro::Task<QList<LiveChannelEntry>> collectM3uLiveChannels(QUrl address, SourceFetchOptions options)
 {
-    QList<LiveChannelEntry> channels;
+    auto collection = std::make_shared<LiveCollection>();
+    collection->options = options;
     M3uParseState state;
-    DistinctEntryIds ids;
-    M3uEntrySink sink = [&channels, &options, &ids](QList<M3uEntry> entries) -> QCoro::Task<void> {
-        for (const M3uEntry& entry : entries)
-            if (entry.kind == MediaKind::live)
-                channels.append(distinctChannel(m3uChannelToLiveEntry(entry, options), ids));
-        co_return;
+    M3uEntrySink sink = [collection](QList<M3uEntry> entries) {
+        return collectLiveEntries(collection, std::move(entries));
     };
-    co_await streamPlaylistEntries(std::move(address), options, state, std::move(sink));
-    co_return channels;
+    co_await streamPlaylistEntries(std::move(address), std::move(options), state, std::move(sink));
+    co_return std::as_const(collection->channels);
 }
 
 M3uLiveChannelCache::M3uLiveChannelCache(Clock& clock)
@@ -198,18 +304,10 @@ QCoro::Task<void> importM3uLiveChannels(SourceConfig config, SourceFetchOptions 
                                         M3uBatchSink<LiveChannelEntry> onBatch, M3uProgressSink onProgress)
 {
     report(onProgress, 0.08);
-    Batcher<LiveChannelEntry> batches(std::move(onBatch));
-    DistinctEntryIds ids;
-    M3uEntrySink sink = [&batches, &options, &ids](QList<M3uEntry> entries) -> QCoro::Task<void> {
-        for (const M3uEntry& entry : entries) {
-            if (entry.kind != MediaKind::live)
-                continue;
-            QCoro::Task<void> added = batches.add(distinctChannel(m3uChannelToLiveEntry(entry, options), ids));
-            co_await std::move(added);
-        }
-    };
-    co_await streamM3uEntries(std::move(config), options, std::move(sink));
-    co_await batches.flush();
+    auto import = std::make_shared<LiveImport>(std::move(onBatch), options);
+    M3uEntrySink sink = [import](QList<M3uEntry> entries) { return importLiveEntries(import, std::move(entries)); };
+    co_await streamM3uEntries(std::move(config), std::move(options), std::move(sink));
+    co_await import->batches.flush();
     report(onProgress, 1.0);
 }
 
@@ -217,28 +315,13 @@ QCoro::Task<int> importM3uOnDemand(SourceConfig config, SourceFetchOptions optio
                                    M3uProgressSink onProgress, QString sourceId)
 {
     report(onProgress, 0.08);
-    const QDateTime lastIndexedAt = QDateTime::currentDateTimeUtc();
-    int skipped = 0;
-    Batcher<CatalogEntry> batches(std::move(onBatch));
-    DistinctEntryIds ids;
-    M3uEntrySink sink = [&](QList<M3uEntry> entries) -> QCoro::Task<void> {
-        for (const M3uEntry& entry : entries) {
-            if (entry.kind == MediaKind::live)
-                continue;
-            std::optional<CatalogEntry> record = indexEntryFromM3u(entry, sourceId, lastIndexedAt);
-            if (!record) {
-                ++skipped;
-                continue;
-            }
-            record->id = ids.claim(record->id);
-            QCoro::Task<void> added = batches.add(std::move(*record));
-            co_await std::move(added);
-        }
-    };
+    auto import =
+        std::make_shared<OnDemandImport>(std::move(onBatch), std::move(sourceId), QDateTime::currentDateTimeUtc());
+    M3uEntrySink sink = [import](QList<M3uEntry> entries) { return importOnDemandEntries(import, std::move(entries)); };
     co_await streamM3uEntries(std::move(config), std::move(options), std::move(sink));
-    co_await batches.flush();
+    co_await import->batches.flush();
     report(onProgress, 1.0);
-    co_return skipped;
+    co_return std::as_const(import->skipped);
 }
 
 QCoro::Task<int> importM3uCatalogue(SourceConfig config, SourceFetchOptions options,
@@ -246,36 +329,14 @@ QCoro::Task<int> importM3uCatalogue(SourceConfig config, SourceFetchOptions opti
                                     M3uProgressSink onProgress, QString sourceId)
 {
     report(onProgress, 0.08);
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    int skipped = 0;
-    Batcher<CatalogEntry> entries(std::move(onEntries));
-    Batcher<LiveChannelEntry> channels(std::move(onChannels));
-    DistinctEntryIds entryIds;
-    DistinctEntryIds channelIds;
-    M3uEntrySink sink = [&](QList<M3uEntry> read) -> QCoro::Task<void> {
-        for (const M3uEntry& entry : read) {
-            if (entry.kind == MediaKind::live) {
-                QCoro::Task<void> added =
-                    channels.add(distinctChannel(m3uChannelToLiveEntry(entry, options), channelIds));
-                co_await std::move(added);
-                continue;
-            }
-            std::optional<CatalogEntry> record = indexEntryFromM3u(entry, sourceId, now);
-            if (!record) {
-                ++skipped;
-                continue;
-            }
-            record->id = entryIds.claim(record->id);
-            QCoro::Task<void> added = entries.add(std::move(*record));
-            co_await std::move(added);
-        }
-    };
-    QCoro::Task<void> read = streamM3uEntries(std::move(config), options, std::move(sink));
-    co_await std::move(read);
-    co_await entries.flush();
-    co_await channels.flush();
+    auto import = std::make_shared<CatalogueImport>(std::move(onEntries), std::move(onChannels), options,
+                                                    std::move(sourceId), QDateTime::currentDateTimeUtc());
+    M3uEntrySink sink = [import](QList<M3uEntry> read) { return importCatalogueEntries(import, std::move(read)); };
+    co_await streamM3uEntries(std::move(config), std::move(options), std::move(sink));
+    co_await import->entries.flush();
+    co_await import->channels.flush();
     report(onProgress, 1.0);
-    co_return skipped;
+    co_return std::as_const(import->skipped);
 }
 
 } // namespace ostrel
