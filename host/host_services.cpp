@@ -17,6 +17,20 @@ std::unique_ptr<Updater> makeFeedUpdater(HostServices& services, const BundleInf
         bundle.text(kPublicEdKeyKey).value_or(QString()), PackageInfo::current().buildNumber);
 }
 
+QCoro::Task<MethodResult> answerUpdateCall(QPointer<HostServices> services, MethodCall call)
+{
+    if (!services)
+        co_return MethodResult::error(QStringLiteral("unavailable"), QStringLiteral("Desktop updater is unavailable."));
+    if (call.method != u"checkForUpdates")
+        co_return MethodResult::notImplemented();
+    Updater* updater = services->updater();
+    if (!updater)
+        co_return MethodResult::error(QStringLiteral("sparkle_not_configured"),
+                                      QStringLiteral("Sparkle is not configured for this build."));
+    updater->checkForUpdates();
+    co_return MethodResult::success();
+}
+
 } // namespace
 
 HostServices::HostServices(BundleInfo bundle, UpdaterFactory makeUpdater, QObject* parent)
@@ -59,19 +73,7 @@ void HostServices::openUpdateChannel(MainWindow* window)
 
 MethodCallHandler HostServices::updateChannelHandler(QPointer<HostServices> services)
 {
-    return [services](MethodCall call) -> QCoro::Task<MethodResult> {
-        if (!services)
-            co_return MethodResult::error(QStringLiteral("unavailable"),
-                                          QStringLiteral("Desktop updater is unavailable."));
-        if (call.method != u"checkForUpdates")
-            co_return MethodResult::notImplemented();
-        Updater* updater = services->updater();
-        if (!updater)
-            co_return MethodResult::error(QStringLiteral("sparkle_not_configured"),
-                                          QStringLiteral("Sparkle is not configured for this build."));
-        updater->checkForUpdates();
-        co_return MethodResult::success();
-    };
+    return [services](MethodCall call) { return answerUpdateCall(services, std::move(call)); };
 }
 
 } // namespace ostrel

@@ -130,30 +130,33 @@ void FeedUpdater::checkForUpdates()
     m_checking = true;
     // Not awaited: the coroutine frees itself once the check ends. A failure the check did not
     // turn into its result still ends it as a failed check.
-    [](FeedUpdater* self, std::shared_ptr<bool> alive) -> QCoro::Task<void> {
-        UpdateCheckResult result;
-        try {
-            result = co_await self->check();
-        } catch (const std::exception& error) {
-            result = failure(QString::fromUtf8(error.what()));
-        }
-        if (!*alive)
-            co_return;
-        self->m_checking = false;
-        switch (result.status) {
-        case UpdateCheckStatus::upToDate:
-            logLine("updater", QStringLiteral("up to date"));
-            break;
-        case UpdateCheckStatus::updateAvailable:
-            logLine("updater",
-                    QStringLiteral("version %1 (%2) is available").arg(result.item->version).arg(result.item->build));
-            break;
-        case UpdateCheckStatus::failed:
-            logWarning("updater", QStringLiteral("check failed: ") + result.message);
-            break;
-        }
-        emit self->checkFinished(result);
-    }(this, m_alive);
+    runCheck(this, m_alive);
+}
+
+QCoro::Task<void> FeedUpdater::runCheck(FeedUpdater* self, std::shared_ptr<bool> alive)
+{
+    UpdateCheckResult result;
+    try {
+        result = co_await self->check();
+    } catch (const std::exception& error) {
+        result = failure(QString::fromUtf8(error.what()));
+    }
+    if (!*alive)
+        co_return;
+    self->m_checking = false;
+    switch (result.status) {
+    case UpdateCheckStatus::upToDate:
+        logLine("updater", QStringLiteral("up to date"));
+        break;
+    case UpdateCheckStatus::updateAvailable:
+        logLine("updater",
+                QStringLiteral("version %1 (%2) is available").arg(result.item->version).arg(result.item->build));
+        break;
+    case UpdateCheckStatus::failed:
+        logWarning("updater", QStringLiteral("check failed: ") + result.message);
+        break;
+    }
+    emit self->checkFinished(result);
 }
 
 QCoro::Task<UpdateCheckResult> FeedUpdater::check()

@@ -88,6 +88,9 @@ public:
     QCoro::Task<UpdateCheckResult> check();
 
 private:
+    // Not a lambda: its frame keeps the updater's address and its life flag by value.
+    static QCoro::Task<void> runCheck(FeedUpdater* self, std::shared_ptr<bool> alive);
+
     FeedUrlSource m_feedUrl;
     QString m_publicKey;
     qint64 m_currentBuild = 0;

@@ -72,6 +72,28 @@ private:
     QMap<QString, QString> m_config;
 };
 
+// The record and the folder live in main() for the whole run.
+QCoro::Task<std::optional<SourceRecord>> readStored(const std::optional<SourceRecord>* stored) { co_return *stored; }
+
+QCoro::Task<void> writeStored(std::optional<SourceRecord>* stored, SourceRecord record)
+{
+    *stored = std::move(record);
+    co_return;
+}
+
+QCoro::Task<QString> folderPath(QString path) { co_return path; }
+
+QCoro::Task<void> runBenchSync(std::shared_ptr<BackgroundSourceSync> sync, bool* done, bool* failed)
+{
+    try {
+        co_await sync->runSourceSync(QStringLiteral("bench"), true);
+    } catch (...) {
+        *failed = true;
+    }
+    *done = true;
+    QCoreApplication::exit(0);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -99,16 +121,11 @@ int main(int argc, char** argv)
     const SourceModulesByKind modules = sourceModulesByKindOf(buildIptvSourceModules(nullptr));
 
     SourceSyncPorts ports;
-    ports.findRecord = [&stored](QString) -> QCoro::Task<std::optional<SourceRecord>> {
-        co_return std::as_const(stored);
-    };
-    ports.saveStatus = [&stored](SourceRecord r) -> QCoro::Task<void> {
-        stored = std::move(r);
-        co_return;
-    };
+    ports.findRecord = [&stored](QString) { return readStored(&stored); };
+    ports.saveStatus = [&stored](SourceRecord r) { return writeStored(&stored, std::move(r)); };
     ports.moduleFor = [&modules](const SourceRecord& r) { return moduleForSourceRecord(modules, r); };
     ports.runJob = runIndexJobInWorker;
-    ports.databaseDirectory = [&dir]() -> QCoro::Task<QString> { co_return dir.path(); };
+    ports.databaseDirectory = [&dir] { return folderPath(dir.path()); };
     qint64 progressMessages = 0;
     ports.progressChanged = [&progressMessages](const IndexProgressMap&) { ++progressMessages; };
     auto sync = std::make_shared<BackgroundSourceSync>(std::move(ports), Clock::system(), Scheduler::system());
@@ -134,16 +151,7 @@ int main(int argc, char** argv)
         wall.start();
         pulse.start();
         ticker.start();
-        [](std::shared_ptr<BackgroundSourceSync> sync, bool* done, bool* failed) -> QCoro::Task<void> {
-            try {
-                QCoro::Task<void> run = sync->runSourceSync(QStringLiteral("bench"), true);
-                co_await std::move(run);
-            } catch (...) {
-                *failed = true;
-            }
-            *done = true;
-            QCoreApplication::exit(0);
-        }(sync, &done, &failed);
+        runBenchSync(sync, &done, &failed);
     });
     app.exec();
     ticker.stop();

@@ -154,15 +154,15 @@ public:
     }
 
 private:
-    static void run(QCoro::Task<void> task, bool& done)
+    static void run(QCoro::Task<void> task, bool& done) { awaitThenMark(std::move(task), &done); }
+    // `done` lives in the caller, which waits for it.
+    static QCoro::Task<void> awaitThenMark(QCoro::Task<void> task, bool* done)
     {
-        [](QCoro::Task<void> inner, bool& flag) -> QCoro::Task<void> {
-            try {
-                co_await std::move(inner);
-            } catch (...) {
-            }
-            flag = true;
-        }(std::move(task), done);
+        try {
+            co_await std::move(task);
+        } catch (...) {
+        }
+        *done = true;
     }
 
     QtScheduler m_scheduler;

@@ -117,6 +117,13 @@ QCoro::Task<int> run(IndexJobRequest request, QString folder)
     co_return 0;
 }
 
+// `status` lives in main(), which waits for the exit.
+QCoro::Task<void> runThenExit(IndexJobRequest request, QString folder, int* status)
+{
+    *status = co_await run(std::move(request), std::move(folder));
+    QCoreApplication::exit(0);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -188,13 +195,7 @@ int main(int argc, char** argv)
     }
 
     int status = 1;
-    QTimer::singleShot(0, [&] {
-        [](IndexJobRequest request, QString folder, int* status) -> QCoro::Task<void> {
-            QCoro::Task<int> running = run(std::move(request), std::move(folder));
-            *status = co_await std::move(running);
-            QCoreApplication::exit(0);
-        }(request, folder, &status);
-    });
+    QTimer::singleShot(0, [&] { runThenExit(request, folder, &status); });
     app.exec();
     return status;
 }

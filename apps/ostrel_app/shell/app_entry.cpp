@@ -267,6 +267,13 @@ QCoro::Task<void> stopSyncsForExit(std::shared_ptr<BackgroundSourceSync> sync, s
         wait->loop->quit();
 }
 
+// The shell's preferences outlive the app's run.
+QCoro::Task<void> ensureAccountDeviceId(Preferences* store)
+{
+    accountDeviceId(*store);
+    co_return;
+}
+
 } // namespace
 
 void AppShell::stopBackgroundSyncs(std::chrono::milliseconds limit)
@@ -297,10 +304,7 @@ QCoro::Task<void> runAppShell(AppShell& shell)
     AppErrorReporter& reporter = shell.reporter();
     runDetached(reporter, QStringLiteral("initAppVersionInfo"), initAppVersionInfo());
     Preferences& preferences = shell.preferences();
-    runDetached(reporter, QStringLiteral("accountDeviceId"), [](Preferences& store) -> QCoro::Task<void> {
-        accountDeviceId(store);
-        co_return;
-    }(preferences));
+    runDetached(reporter, QStringLiteral("accountDeviceId"), ensureAccountDeviceId(&preferences));
     shell.services();
     co_await ensureWindowManagerReady(shell.windowManager());
     const LocalSettings settings = co_await loadLocalSettings(SettingsRepository(preferences, reporter));

@@ -71,15 +71,21 @@ const FamilyHolder<bool, ComputedHolder<StartupGateState>> startupGateSource{
         return decideStartupGate(in);
     }};
 
-const FutureHolder<AppSurface> appSurfaceProvider{
-    "appSurface", [](Ref& ref) -> QCoro::Task<AppSurface> {
-        // Read again when the override changes.
-        const LocalSettings settings = co_await ref.future(settingsState);
-        Q_UNUSED(settings);
-        const AppSurface surface = AppSurface::desktop;
-        logLine("", QStringLiteral("Surface resolved: ") + enumText(surface) + QStringLiteral(" (auto-detected)"));
-        co_return surface;
-    }};
+namespace {
+
+QCoro::Task<AppSurface> resolveAppSurface(Ref& ref)
+{
+    // Read again when the override changes.
+    const LocalSettings settings = co_await ref.future(settingsState);
+    Q_UNUSED(settings);
+    const AppSurface surface = AppSurface::desktop;
+    logLine("", QStringLiteral("Surface resolved: ") + enumText(surface) + QStringLiteral(" (auto-detected)"));
+    co_return surface;
+}
+
+} // namespace
+
+const FutureHolder<AppSurface> appSurfaceProvider{"appSurface", resolveAppSurface};
 
 const ComputedHolder<std::shared_ptr<Router>> onboardingRouteTable{
     "onboardingRouteTable", [](Ref&) { return std::make_shared<Router>(buildOnboardingRouteTable()); }};

@@ -26,12 +26,14 @@
 //   const Micros position = ref.watch(playerStateSource.select(&PlayerState::position));
 //   const QString name = ref.watch(profileSource.select([](const Profile& p) { return p.name; }));
 //
-//   // future: an asynchronous build; ref.future(h) waits for h's next data value
-//   inline const FutureHolder<AppSurface> appSurfaceSource{"appSurface",
-//       [](Ref& ref) -> QCoro::Task<AppSurface> {
-//           const LocalSettings settings = co_await ref.future(appSettingsSource);
-//           co_return settings.surface;
-//       }};
+//   // future: an asynchronous build; ref.future(h) waits for h's next data value. A build that
+//   // is a coroutine is a named one, never a lambda (docs/architecture.md, coroutine rules)
+//   QCoro::Task<AppSurface> loadAppSurface(Ref& ref)
+//   {
+//       const LocalSettings settings = co_await ref.future(appSettingsSource);
+//       co_return settings.surface;
+//   }
+//   inline const FutureHolder<AppSurface> appSurfaceSource{"appSurface", loadAppSurface};
 //
 //   // asynchronous notifier: an asynchronous build plus operations
 //   class AppSettingsNotifier : public AsyncNotifier<LocalSettings> {
@@ -48,16 +50,18 @@
 //   }};
 //
 //   // family: one member per key; keys compare by value (give them == and <)
+//   QCoro::Task<QStringList> loadAliases(Ref&, TitleAliasQuery query) { co_return co_await aliases(query); }
 //   inline const FamilyHolder<TitleAliasQuery, FutureHolder<QStringList>> titleAliasesSource{"titleAliases",
-//       [](Ref& ref, TitleAliasQuery query) -> QCoro::Task<QStringList> { co_return co_await aliases(query); }};
+//       loadAliases};
 //   ... ref.watch(titleAliasesSource(TitleAliasQuery{id, kind}))
 //
 //   // released when nobody listens, two minutes after the last listener left
-//   inline const FutureHolder<QList<LiveChannelEntry>> groupChannelsSource{"groupChannels",
-//       [](Ref& ref) -> QCoro::Task<QList<LiveChannelEntry>> {
-//           keepAliveFor(ref, std::chrono::seconds(120));
-//           co_return co_await loadChannels(ref);
-//       },
+//   QCoro::Task<QList<LiveChannelEntry>> loadGroupChannels(Ref& ref)
+//   {
+//       keepAliveFor(ref, std::chrono::seconds(120));
+//       co_return co_await loadChannels(ref);
+//   }
+//   inline const FutureHolder<QList<LiveChannelEntry>> groupChannelsSource{"groupChannels", loadGroupChannels,
 //       Lifetime::autoDispose};
 //
 // Inside a build, `ref` offers watch, read, listen, notifier, future, invalidate, onDispose,
