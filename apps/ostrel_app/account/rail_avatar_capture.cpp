@@ -1,5 +1,6 @@
 #include "account/rail_avatar_capture.h"
 
+#include "async/one_shot.h"
 #include "clock/clock.h"
 #include "core/app_wide_state.h"
 #include "core/log.h"
@@ -16,7 +17,6 @@
 #include <QSaveFile>
 #include <QSharedPointer>
 
-#include <coroutine>
 #include <memory>
 
 namespace ostrel {
@@ -26,53 +26,31 @@ namespace {
 constexpr Millis frameWaitLimit{250};
 constexpr qreal pixelRatio = 2;
 
-// Resumes when the grab's frame has been rendered (true) or the time-out came first (false).
-// Both resume through the event loop, never inside the grab's own signal.
-class GrabFrameWait {
-public:
-    GrabFrameWait(QQuickItemGrabResult* grab, Scheduler& scheduler, RailAvatarCaptureContext& context)
-        : m_grab(grab)
-        , m_scheduler(scheduler)
-        , m_context(context)
-    {
-    }
-
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> handle)
-    {
-        auto state = m_state;
-        state->handle = handle;
-        auto finish = [state](bool rendered) {
-            if (state->finished)
-                return;
-            state->finished = true;
-            state->rendered = rendered;
-            state->timeout.cancel();
-            QObject::disconnect(state->ready);
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(), [state] { state->handle.resume(); }, Qt::QueuedConnection);
-        };
-        state->ready = QObject::connect(m_grab, &QQuickItemGrabResult::ready, m_grab, [finish] { finish(true); });
-        RailAvatarCaptureContext* context = &m_context;
-        state->timeout = m_scheduler.singleShot(frameWaitLimit,
-                                                [finish, context] { finish(railAvatarFrameWaitTimedOut(*context)); });
-    }
-    bool await_resume() const noexcept { return m_state->rendered; }
-
-private:
-    struct State {
-        std::coroutine_handle<> handle;
+// True once the grab's frame has been rendered, false when the time-out came first. The answer
+// is set through the event loop, never inside the grab's own signal.
+OneShot<bool> grabFrameWait(QQuickItemGrabResult* grab, Scheduler& scheduler, RailAvatarCaptureContext* context)
+{
+    struct Wait {
         bool finished = false;
-        bool rendered = false;
         TimerHandle timeout;
         QMetaObject::Connection ready;
     };
-
-    QQuickItemGrabResult* m_grab;
-    Scheduler& m_scheduler;
-    RailAvatarCaptureContext& m_context;
-    std::shared_ptr<State> m_state = std::make_shared<State>();
-};
+    OneShot<bool> rendered;
+    auto wait = std::make_shared<Wait>();
+    auto finish = [wait, rendered](bool frame) {
+        if (wait->finished)
+            return;
+        wait->finished = true;
+        wait->timeout.cancel();
+        QObject::disconnect(wait->ready);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [rendered, frame] { rendered.set(frame); }, Qt::QueuedConnection);
+    };
+    wait->ready = QObject::connect(grab, &QQuickItemGrabResult::ready, grab, [finish] { finish(true); });
+    wait->timeout =
+        scheduler.singleShot(frameWaitLimit, [finish, context] { finish(railAvatarFrameWaitTimedOut(*context)); });
+    return rendered;
+}
 
 QByteArray pngOf(QImage image)
 {
@@ -114,8 +92,7 @@ QCoro::Task<std::optional<QString>> captureRailAvatar(StateContainer& container)
         if (!grab)
             co_return std::nullopt;
         RailAvatarCaptureContext context;
-        GrabFrameWait frame(grab.data(), container.scheduler(), context);
-        const bool rendered = co_await frame;
+        const bool rendered = co_await grabFrameWait(grab.data(), container.scheduler(), &context);
         if (!rendered || context.abandoned)
             co_return std::nullopt;
         if (!avatar || !avatar->window() || avatar->width() <= 0 || avatar->height() <= 0)
