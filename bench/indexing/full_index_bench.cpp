@@ -7,7 +7,7 @@
 //   ostrel_index_bench
 #include "bench_report.h"
 #include "sources/background_source_sync.h"
-#include "sources/source_modules.h"
+#include "sources/tests/fake_source_sync_environment.h"
 #include "storage/live_catalog_store.h"
 #include "storage/source_search_index_store.h"
 #include "support/fake_http_server.h"
@@ -72,17 +72,6 @@ private:
     QMap<QString, QString> m_config;
 };
 
-// The record and the folder live in main() for the whole run.
-QCoro::Task<std::optional<SourceRecord>> readStored(const std::optional<SourceRecord>* stored) { co_return *stored; }
-
-QCoro::Task<void> writeStored(std::optional<SourceRecord>* stored, SourceRecord record)
-{
-    *stored = std::move(record);
-    co_return;
-}
-
-QCoro::Task<QString> folderPath(QString path) { co_return path; }
-
 QCoro::Task<void> runBenchSync(std::shared_ptr<BackgroundSourceSync> sync, bool* done, bool* failed)
 {
     try {
@@ -117,18 +106,11 @@ int main(int argc, char** argv)
     record.type = SourceKind::xtream();
     record.isActive = true;
     record.configValues = panel.config();
-    std::optional<SourceRecord> stored = record;
-    const SourceModulesByKind modules = sourceModulesByKindOf(buildIptvSourceModules(nullptr));
-
-    SourceSyncPorts ports;
-    ports.findRecord = [&stored](QString) { return readStored(&stored); };
-    ports.saveStatus = [&stored](SourceRecord r) { return writeStored(&stored, std::move(r)); };
-    ports.moduleFor = [&modules](const SourceRecord& r) { return moduleForSourceRecord(modules, r); };
-    ports.runJob = runIndexJobInWorker;
-    ports.databaseDirectory = [&dir] { return folderPath(dir.path()); };
-    qint64 progressMessages = 0;
-    ports.progressChanged = [&progressMessages](const IndexProgressMap&) { ++progressMessages; };
-    auto sync = std::make_shared<BackgroundSourceSync>(std::move(ports), Clock::system(), Scheduler::system());
+    auto env = std::make_shared<FakeSourceSyncEnvironment>();
+    env->records[record.id] = record;
+    env->job = runIndexJobInWorker;
+    env->directory = dir.path();
+    auto sync = std::make_shared<BackgroundSourceSync>(env, Clock::system(), Scheduler::system());
 
     // The UI thread's pulse: a 1 ms timer; the longest gap past its interval is the stall.
     QElapsedTimer pulse;
@@ -158,16 +140,17 @@ int main(int argc, char** argv)
     const double seconds = double(wall.elapsed()) / 1000.0;
     const double peakMiB = double(peakRssKiB()) / 1024.0;
 
-    if (failed || !done || !stored) {
+    const SourceRecord& stored = env->records.at(record.id);
+    if (failed || !done) {
         std::printf("the index run failed\n");
         return 1;
     }
     std::printf("full index of %d live, %d films, %d series: record %s, %lld films, %lld series, %lld progress "
                 "messages\n",
-                shape.liveStreams, shape.vodStreams, shape.series, qPrintable(sourceIndexStateText(stored->indexState)),
-                static_cast<long long>(stored->lastIndexMovieCount.value_or(-1)),
-                static_cast<long long>(stored->lastIndexSeriesCount.value_or(-1)),
-                static_cast<long long>(progressMessages));
+                shape.liveStreams, shape.vodStreams, shape.series, qPrintable(sourceIndexStateText(stored.indexState)),
+                static_cast<long long>(stored.lastIndexMovieCount.value_or(-1)),
+                static_cast<long long>(stored.lastIndexSeriesCount.value_or(-1)),
+                static_cast<long long>(env->progressSizes.size()));
     std::printf("wall time:           %8.2f s    target <= %.0f s     %s\n", seconds, kTargetSeconds,
                 verdict(seconds <= kTargetSeconds));
     std::printf("peak memory:         %8.1f MiB  target <= %.0f MiB   %s\n", peakMiB, kTargetPeakMiB,

@@ -165,9 +165,9 @@ QCoro::Task<QList<ActivePlayback>> fetchActivePlaybacks(ApiClient& client)
 
 // --- Controller ---------------------------------------------------------------------------------
 
-BackgroundSourceSync::BackgroundSourceSync(SourceSyncPorts ports, Clock& clock, Scheduler& scheduler,
-                                           SourceSyncTiming timing, unsigned seed)
-    : m_ports(std::move(ports))
+BackgroundSourceSync::BackgroundSourceSync(std::shared_ptr<SourceSyncEnvironment> environment, Clock& clock,
+                                           Scheduler& scheduler, SourceSyncTiming timing, unsigned seed)
+    : m_env(std::move(environment))
     , m_clock(clock)
     , m_scheduler(scheduler)
     , m_timing(timing)
@@ -453,8 +453,8 @@ void BackgroundSourceSync::clearSourceSyncBlock(const QString& id, std::optional
 
 void BackgroundSourceSync::publishBlocks()
 {
-    if (!m_disposed && m_ports.blocksChanged)
-        m_ports.blocksChanged(m_blocks);
+    if (!m_disposed)
+        m_env->blocksChanged(m_blocks);
 }
 
 void BackgroundSourceSync::endPlaybackSyncBlock(const QString& key)
@@ -493,12 +493,10 @@ void BackgroundSourceSync::armWaitTimer(const QString& key, Millis delay)
 
 QCoro::Task<QList<ActivePlayback>> BackgroundSourceSync::fetchActivePlaybacksSafely()
 {
-    if (!m_ports.activePlaybacks)
-        co_return QList<ActivePlayback>{};
     QString reason;
     try {
         QList<ActivePlayback> value =
-            co_await withTimeout(m_ports.activePlaybacks(), &m_scheduler, m_timing.activePlaybacksTimeout,
+            co_await withTimeout(m_env->activePlaybacks(), &m_scheduler, m_timing.activePlaybacksTimeout,
                                  std::make_exception_ptr(ActivePlaybacksTimedOut{}));
         co_return value;
     } catch (const ActivePlaybacksTimedOut&) {
@@ -515,7 +513,7 @@ QCoro::Task<bool> BackgroundSourceSync::waitWhileSourcePlays(QString key, bool f
 {
     if (!isXtreamSource(record))
         co_return false;
-    const QSet<QString> here = m_ports.playingHere ? m_ports.playingHere() : QSet<QString>{};
+    const QSet<QString> here = m_env->playingHere();
     QList<ActivePlayback> remote;
     if (!here.contains(record.id))
         remote = co_await fetchActivePlaybacksSafely();
@@ -574,14 +572,14 @@ Millis BackgroundSourceSync::remoteChangeDelay(std::optional<Micros> changedAt)
 
 void BackgroundSourceSync::refreshGuideAfter(const QString& id, Millis delay)
 {
-    if (m_disposed || !m_ports.refreshGuide)
+    if (m_disposed)
         return;
     if (auto it = m_guideTimers.find(id); it != m_guideTimers.end()) {
         it->second.cancel();
         m_guideTimers.erase(it);
     }
     if (delay.count() <= 0) {
-        m_ports.refreshGuide(id);
+        m_env->refreshGuide(id);
         return;
     }
     std::weak_ptr<BackgroundSourceSync> weak = weak_from_this();
@@ -589,7 +587,7 @@ void BackgroundSourceSync::refreshGuideAfter(const QString& id, Millis delay)
         if (auto self = weak.lock()) {
             self->m_guideTimers.erase(id);
             if (!self->m_disposed)
-                self->m_ports.refreshGuide(id);
+                self->m_env->refreshGuide(id);
         }
     });
 }
@@ -605,13 +603,9 @@ void BackgroundSourceSync::handleRemoteChange(const SourceListChange& change)
         refreshGuideAfter(added->sourceId, delay);
     } else if (const auto* changed = std::get_if<SourceChanged>(&change)) {
         const Millis delay = remoteChangeDelay(changed->changedAt);
-        if (m_ports.purgeForChange)
-            m_ports.purgeForChange(changed->sourceId, changed->isActive, delay);
-        else if (changed->isActive)
-            requestSourceSync(changed->sourceId, delay, true);
+        m_env->purgeForChange(changed->sourceId, changed->isActive, delay);
     } else if (const auto* removed = std::get_if<SourceRemoved>(&change)) {
-        if (m_ports.purgeRemoved)
-            m_ports.purgeRemoved(removed->sourceId);
+        m_env->purgeRemoved(removed->sourceId);
     }
 }
 
@@ -624,15 +618,14 @@ void BackgroundSourceSync::setProgress(const QString& id, std::optional<IndexPro
     } else if (m_progress.erase(id) == 0) {
         return;
     }
-    if (m_ports.progressChanged)
-        m_ports.progressChanged(m_progress);
+    m_env->progressChanged(m_progress);
 }
 
 QCoro::Task<void> BackgroundSourceSync::indexSourceCatalog(QString rawId, bool force)
 {
     std::shared_ptr<BackgroundSourceSync> self = shared_from_this();
     const QString id = requireNonEmptyText(rawId, QStringLiteral("source id"));
-    auto recordTask = m_ports.findRecord(id);
+    auto recordTask = m_env->findRecord(id);
     const std::optional<SourceRecord> record = co_await std::move(recordTask);
     if (runStopped())
         co_return;
@@ -641,7 +634,7 @@ QCoro::Task<void> BackgroundSourceSync::indexSourceCatalog(QString rawId, bool f
         clearSourceSyncBackoff(id);
         co_return;
     }
-    const std::shared_ptr<SourceModule> module = m_ports.moduleFor ? m_ports.moduleFor(*record) : nullptr;
+    const std::shared_ptr<SourceModule> module = m_env->moduleFor(*record);
     if (!isIptvModule(module))
         co_return;
     if (!force && hasPendingSyncRequest(id))
@@ -652,8 +645,7 @@ QCoro::Task<void> BackgroundSourceSync::indexSourceCatalog(QString rawId, bool f
         co_return;
     }
     SourceFetchOptions options;
-    if (m_ports.userAgent)
-        options.userAgent = co_await m_ports.userAgent();
+    options.userAgent = co_await m_env->userAgent();
     if (runStopped())
         co_return;
     options.timeout = kIndexRunTimeout;
@@ -670,30 +662,23 @@ QCoro::Task<void> BackgroundSourceSync::indexSourceCatalog(QString rawId, bool f
         co_return;
     }
 
-    const BackgroundTaskNotice notice{noticeKey(id),
-                                      m_ports.noticeLabel ? m_ports.noticeLabel(record->name)
-                                                          : QStringLiteral("Indexing ") + record->name,
-                                      AppActivityCategory::sync};
-    if (m_ports.addNotice)
-        m_ports.addNotice(notice);
+    const BackgroundTaskNotice notice{noticeKey(id), m_env->noticeLabel(record->name), AppActivityCategory::sync};
+    m_env->addNotice(notice);
     std::exception_ptr failure;
     try {
-        SourceRecord withSecrets = *record;
-        if (m_ports.readSecrets)
-            withSecrets = co_await m_ports.readSecrets(std::move(withSecrets));
+        SourceRecord withSecrets = co_await m_env->readSecrets(*record);
         co_await runSourceIndexing(std::move(withSecrets), options, module);
     } catch (...) {
         failure = std::current_exception();
     }
     if (m_disposed)
         co_return;
-    if (failure && m_ports.addNotice) {
+    if (failure) {
         BackgroundTaskNotice failed = notice;
         failed.failed = true;
-        m_ports.addNotice(failed);
+        m_env->addNotice(failed);
     }
-    if (m_ports.removeNotice)
-        m_ports.removeNotice(notice.key);
+    m_env->removeNotice(notice.key);
     if (failure)
         std::rethrow_exception(failure);
 }
@@ -713,7 +698,7 @@ QCoro::Task<void> BackgroundSourceSync::runSourceIndexing(SourceRecord record, S
         syncing.clearLastEpisodeIndexedAt = true;
         syncing.clearLastEpisodeIndexError = true;
     }
-    co_await m_ports.saveStatus(copySourceRecord(record, syncing));
+    co_await m_env->saveStatus(copySourceRecord(record, syncing));
     if (runStopped()) {
         QCoro::Task<void> restoring = restoreIndexStatus(record);
         co_await std::move(restoring);
@@ -735,18 +720,13 @@ QCoro::Task<void> BackgroundSourceSync::runSourceIndexing(SourceRecord record, S
         co_return;
     }
 
-    bool hasEntries = false;
-    if (m_ports.sourceHasIndexEntries) {
-        QCoro::Task<bool> asked = m_ports.sourceHasIndexEntries(id);
-        hasEntries = co_await std::move(asked);
-    }
+    const bool hasEntries = co_await m_env->sourceHasIndexEntries(id);
     if (m_disposed)
         co_return;
     const QString code = sourceErrorCodeForKind(failure, record.type);
     const bool limit = code == u"CONNECTION_LIMIT";
-    if (m_ports.reportError)
-        m_ports.reportError(code, sourceErrorMessage(failure), record.type.id);
-    auto currentTask = m_ports.findRecord(id);
+    m_env->reportError(code, sourceErrorMessage(failure), record.type.id);
+    auto currentTask = m_env->findRecord(id);
     const std::optional<SourceRecord> current = co_await std::move(currentTask);
     if (m_disposed)
         co_return;
@@ -770,14 +750,14 @@ QCoro::Task<void> BackgroundSourceSync::runSourceIndexing(SourceRecord record, S
         failed.lastEpisodeIndexError = code;
     }
     const SourceRecord stored = copySourceRecord(*current, failed);
-    co_await m_ports.saveStatus(stored);
+    co_await m_env->saveStatus(stored);
     if (m_disposed)
         co_return;
     if (hasEntries)
         co_return;
     const bool noticeDue = current->isActive && (limit ? !retried : retryCount(id) < 2);
-    if (noticeDue && m_ports.showErrorNotice)
-        m_ports.showErrorNotice(code, stored);
+    if (noticeDue)
+        m_env->showErrorNotice(code, stored);
     std::rethrow_exception(failure);
 }
 
@@ -785,10 +765,7 @@ QCoro::Task<void> BackgroundSourceSync::indexSourceInWorker(SourceRecord record,
 {
     const QString id = record.id;
     IndexJobRequest request;
-    if (m_ports.databaseDirectory) {
-        QCoro::Task<QString> directory = m_ports.databaseDirectory();
-        request.databaseDirectory = co_await std::move(directory);
-    }
+    request.databaseDirectory = co_await m_env->databaseDirectory();
     if (runStopped())
         throw WorkerCancelledException();
     request.cancelled = m_jobCancel;
@@ -806,7 +783,7 @@ QCoro::Task<void> BackgroundSourceSync::indexSourceInWorker(SourceRecord record,
     };
     IndexJobResult result;
     try {
-        auto resultTask = m_ports.runJob(std::move(request), std::move(onProgress));
+        auto resultTask = m_env->runJob(std::move(request), std::move(onProgress));
         result = co_await std::move(resultTask);
     } catch (...) {
         setProgress(id, std::nullopt);
@@ -815,10 +792,9 @@ QCoro::Task<void> BackgroundSourceSync::indexSourceInWorker(SourceRecord record,
     if (m_disposed)
         co_return;
     setProgress(id, std::nullopt);
-    if (m_ports.catalogsRevised)
-        m_ports.catalogsRevised();
+    m_env->catalogsRevised();
     const QString indexedAt = isoNow(m_clock);
-    auto currentTask = m_ports.findRecord(id);
+    auto currentTask = m_env->findRecord(id);
     const std::optional<SourceRecord> current = co_await std::move(currentTask);
     if (m_disposed)
         co_return;
@@ -832,16 +808,16 @@ QCoro::Task<void> BackgroundSourceSync::indexSourceInWorker(SourceRecord record,
     }
     if (current) {
         QCoro::Task<void> saving =
-            m_ports.saveStatus(applyIndexResult(*current, result.liveChannelsWritten, indexedAt, result.liveErrorCode,
-                                                result.movieCount, result.seriesCount));
+            m_env->saveStatus(applyIndexResult(*current, result.liveChannelsWritten, indexedAt, result.liveErrorCode,
+                                               result.movieCount, result.seriesCount));
         co_await std::move(saving);
     }
-    if (!m_disposed && m_ports.usageEvent) {
+    if (!m_disposed) {
         const qint64 onDemand = result.movieCount + result.seriesCount;
         QString name = record.type.id;
         if (onDemand == 0)
             name += result.liveChannelsWritten == 0 ? QStringLiteral(":empty") : QStringLiteral(":live_only");
-        m_ports.usageEvent(QStringLiteral("index_completed"), name, onDemand);
+        m_env->usageEvent(QStringLiteral("index_completed"), name, onDemand);
     }
 }
 
@@ -854,7 +830,7 @@ QCoro::Task<void> BackgroundSourceSync::restoreIndexStatus(SourceRecord before)
 {
     if (m_disposed)
         co_return;
-    auto currentTask = m_ports.findRecord(before.id);
+    auto currentTask = m_env->findRecord(before.id);
     const std::optional<SourceRecord> current = co_await std::move(currentTask);
     // Removed, switched off or reset meanwhile: that status stands.
     if (m_disposed || !current || current->indexState != SourceIndexState::syncing)
@@ -868,7 +844,7 @@ QCoro::Task<void> BackgroundSourceSync::restoreIndexStatus(SourceRecord before)
     back.clearLastEpisodeIndexedAt = !before.lastEpisodeIndexedAt;
     back.lastEpisodeIndexError = before.lastEpisodeIndexError;
     back.clearLastEpisodeIndexError = !before.lastEpisodeIndexError;
-    QCoro::Task<void> saving = m_ports.saveStatus(copySourceRecord(*current, back));
+    QCoro::Task<void> saving = m_env->saveStatus(copySourceRecord(*current, back));
     co_await std::move(saving);
 }
 

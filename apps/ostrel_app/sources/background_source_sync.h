@@ -98,45 +98,66 @@ QCoro::Task<QList<ActivePlayback>> fetchActivePlaybacks(ApiClient& client);
 
 // --- Controller -------------------------------------------------------------------------------
 
-// What the controller uses of the rest of the app; tests give their own.
-struct SourceSyncPorts {
+// What the controller uses of the rest of the app, by concern; the app's one implementation is
+// built with the controller (source_sync_state), tests give a fake.
+
+// The source records, their indexing and what follows from their changes.
+class SourceSyncRecords {
+public:
+    virtual ~SourceSyncRecords() = default;
     // The stored record, its secrets not read: most runs end before they need them.
-    std::function<QCoro::Task<std::optional<SourceRecord>>(QString id)> findRecord;
+    virtual QCoro::Task<std::optional<SourceRecord>> findRecord(QString id) = 0;
     // The record with its secrets read from the keychain, when an index run is about to start.
-    std::function<QCoro::Task<SourceRecord>(SourceRecord record)> readSecrets;
+    virtual QCoro::Task<SourceRecord> readSecrets(SourceRecord record) = 0;
     // Stores the record's local status and lets the source lists reload.
-    std::function<QCoro::Task<void>(SourceRecord record)> saveStatus;
-    std::function<std::shared_ptr<SourceModule>(const SourceRecord& record)> moduleFor;
-    std::function<QCoro::Task<QString>()> userAgent;
-    // Source ids played on this device now.
-    std::function<QSet<QString>()> playingHere;
-    // The account's playbacks; none when nobody is signed in. May fail.
-    std::function<QCoro::Task<QList<ActivePlayback>>()> activePlaybacks;
-    std::function<QCoro::Task<IndexJobResult>(IndexJobRequest request, IndexProgressSink progress)> runJob;
-    std::function<QCoro::Task<QString>()> databaseDirectory;
-    std::function<QCoro::Task<bool>(QString id)> sourceHasIndexEntries;
-    std::function<void(const QString& code, const QString& message, const QString& kind)> reportError;
-    // The error notice, when the user has not acknowledged this status and is not on TV.
-    std::function<void(const QString& code, const SourceRecord& record)> showErrorNotice;
-    std::function<void(const QString& kind, const QString& name, qint64 value)> usageEvent;
-    std::function<void(const BackgroundTaskNotice& notice)> addNotice;
-    std::function<void(const QString& key)> removeNotice;
-    std::function<QString(const QString& sourceName)> noticeLabel;
+    virtual QCoro::Task<void> saveStatus(SourceRecord record) = 0;
+    virtual std::shared_ptr<SourceModule> moduleFor(const SourceRecord& record) = 0;
+    virtual QCoro::Task<bool> sourceHasIndexEntries(QString id) = 0;
+
+    virtual QCoro::Task<QString> userAgent() = 0;
+    virtual QCoro::Task<QString> databaseDirectory() = 0;
+    virtual QCoro::Task<IndexJobResult> runJob(IndexJobRequest request, IndexProgressSink progress) = 0;
     // Both catalogue revision counters move on.
-    std::function<void()> catalogsRevised;
-    std::function<void(const IndexProgressMap&)> progressChanged;
-    std::function<void(const SourceSyncBlocks&)> blocksChanged;
-    // A source whose connection values changed on another device; by default a forced sync.
-    std::function<void(const QString& id, bool active, Millis delay)> purgeForChange;
-    std::function<void(const QString& id)> purgeRemoved;
+    virtual void catalogsRevised() = 0;
+
+    // A source whose connection values changed on another device.
+    virtual void purgeForChange(const QString& id, bool active, Millis delay) = 0;
+    virtual void purgeRemoved(const QString& id) = 0;
     // A forced refresh of the source's own guide, not awaited.
-    std::function<void(const QString& id)> refreshGuide;
+    virtual void refreshGuide(const QString& id) = 0;
 };
+
+// What the user and the measurements are told: errors, notices, progress and blocks.
+class SourceSyncNotices {
+public:
+    virtual ~SourceSyncNotices() = default;
+    virtual void reportError(const QString& code, const QString& message, const QString& kind) = 0;
+    // The error notice, when the user has not acknowledged this status and is not on TV.
+    virtual void showErrorNotice(const QString& code, const SourceRecord& record) = 0;
+    virtual void usageEvent(const QString& kind, const QString& name, qint64 value) = 0;
+    virtual void addNotice(const BackgroundTaskNotice& notice) = 0;
+    virtual void removeNotice(const QString& key) = 0;
+    virtual QString noticeLabel(const QString& sourceName) = 0;
+    virtual void progressChanged(const IndexProgressMap& progress) = 0;
+    virtual void blocksChanged(const SourceSyncBlocks& blocks) = 0;
+};
+
+// Who plays which source, here and on the account's other devices.
+class SourceSyncPlayback {
+public:
+    virtual ~SourceSyncPlayback() = default;
+    // Source ids played on this device now.
+    virtual QSet<QString> playingHere() = 0;
+    // The account's playbacks; none when nobody is signed in. May fail.
+    virtual QCoro::Task<QList<ActivePlayback>> activePlaybacks() = 0;
+};
+
+class SourceSyncEnvironment : public SourceSyncRecords, public SourceSyncNotices, public SourceSyncPlayback { };
 
 class BackgroundSourceSync final : public SourceSyncControl, public std::enable_shared_from_this<BackgroundSourceSync> {
 public:
-    BackgroundSourceSync(SourceSyncPorts ports, Clock& clock, Scheduler& scheduler, SourceSyncTiming timing = {},
-                         unsigned seed = std::random_device{}());
+    BackgroundSourceSync(std::shared_ptr<SourceSyncEnvironment> environment, Clock& clock, Scheduler& scheduler,
+                         SourceSyncTiming timing = {}, unsigned seed = std::random_device{}());
     ~BackgroundSourceSync() override;
     BackgroundSourceSync(const BackgroundSourceSync&) = delete;
     BackgroundSourceSync& operator=(const BackgroundSourceSync&) = delete;
@@ -184,7 +205,7 @@ public:
     bool hasPendingGuideRefresh(const QString& id) const { return m_guideTimers.count(id) > 0; }
 
     // Cancels every timer and forgets every wait, ends the running index, and stops using the
-    // ports: the container they reach is going. Runs still in flight end quietly.
+    // environment: the container it reaches is going. Runs still in flight end quietly.
     void dispose();
     bool isDisposed() const { return m_disposed; }
 
@@ -214,7 +235,7 @@ private:
     void setProgress(const QString& id, std::optional<IndexProgressCounts> counts);
     void publishBlocks();
 
-    SourceSyncPorts m_ports;
+    std::shared_ptr<SourceSyncEnvironment> m_env;
     Clock& m_clock;
     Scheduler& m_scheduler;
     SourceSyncTiming m_timing;

@@ -111,106 +111,151 @@ QCoro::Task<bool> hasIndexEntriesIn(StateContainer* container, QString id)
     co_return co_await store->sourceHasIndexEntries(std::move(id));
 }
 
-} // namespace
-
-std::shared_ptr<BackgroundSourceSync> buildBackgroundSourceSync(Ref& ref)
+QCoro::Task<QString> userAgentIn(StateContainer* container)
 {
-    StateContainer* container = &ref.container();
-    SourceSyncPorts ports;
-    ports.findRecord = [container](QString id) { return findRecordIn(container, std::move(id)); };
-    ports.readSecrets = [container](SourceRecord record) { return readSecretsIn(container, std::move(record)); };
-    const QPointer<QObject> lifeline(container->lifeline());
-    ports.saveStatus = [container, lifeline](SourceRecord record) {
-        return saveStatusIn(container, lifeline, std::move(record));
-    };
-    ports.moduleFor = [container](const SourceRecord& record) {
-        return moduleForSourceRecord(container->read(sourceModulesByKind), record);
-    };
-    ports.userAgent = [container]() -> QCoro::Task<QString> {
-        auto optionsTask = container->future(sourceFetchOptionsHolder);
-        const SourceFetchOptions options = co_await std::move(optionsTask);
-        co_return options.userAgent;
-    };
-    ports.playingHere = [container] { return sourcesPlayingHere(container->read(activePlaybackSourceMap)); };
-    ports.activePlaybacks = [container]() -> QCoro::Task<QList<ActivePlayback>> {
-        std::shared_ptr<ApiClient> client;
+    auto optionsTask = container->future(sourceFetchOptionsHolder);
+    const SourceFetchOptions options = co_await std::move(optionsTask);
+    co_return options.userAgent;
+}
+
+QCoro::Task<QList<ActivePlayback>> activePlaybacksIn(StateContainer* container)
+{
+    std::shared_ptr<ApiClient> client;
+    try {
+        client = container->read(apiClientSource);
+    } catch (const std::logic_error&) {
+    }
+    if (!client)
+        co_return QList<ActivePlayback>{};
+    // Nobody signed in: no playback elsewhere to wait for.
+    try {
+        co_await client->requireSession();
+    } catch (...) {
+        co_return QList<ActivePlayback>{};
+    }
+    QCoro::Task<QList<ActivePlayback>> fetched = fetchActivePlaybacks(*client);
+    co_return co_await std::move(fetched);
+}
+
+// The controller's environment over the app's holders. Its tasks are free coroutines over the
+// container, so that no frame keeps this object.
+class AppSourceSyncEnvironment final : public SourceSyncEnvironment {
+public:
+    explicit AppSourceSyncEnvironment(StateContainer& container)
+        : m_container(&container)
+        , m_lifeline(container.lifeline())
+    {
+    }
+
+    QCoro::Task<std::optional<SourceRecord>> findRecord(QString id) override
+    {
+        return findRecordIn(m_container, std::move(id));
+    }
+    QCoro::Task<SourceRecord> readSecrets(SourceRecord record) override
+    {
+        return readSecretsIn(m_container, std::move(record));
+    }
+    QCoro::Task<void> saveStatus(SourceRecord record) override
+    {
+        return saveStatusIn(m_container, m_lifeline, std::move(record));
+    }
+    std::shared_ptr<SourceModule> moduleFor(const SourceRecord& record) override
+    {
+        return moduleForSourceRecord(m_container->read(sourceModulesByKind), record);
+    }
+    QCoro::Task<bool> sourceHasIndexEntries(QString id) override
+    {
+        return hasIndexEntriesIn(m_container, std::move(id));
+    }
+    QCoro::Task<QString> userAgent() override { return userAgentIn(m_container); }
+    QCoro::Task<QString> databaseDirectory() override { return m_container->read(indexDatabaseDirectory)(); }
+    QCoro::Task<IndexJobResult> runJob(IndexJobRequest request, IndexProgressSink progress) override
+    {
+        return m_container->read(indexJobRunner)(std::move(request), std::move(progress));
+    }
+    void catalogsRevised() override
+    {
+        auto& search = m_container->notifier(searchIndexRevision);
+        search.setState(search.state() + 1);
+        auto& live = m_container->notifier(liveCatalogRevision);
+        live.setState(live.state() + 1);
+    }
+    // Changes from the account server purge what the source's old values gave.
+    void purgeForChange(const QString& id, bool active, Millis delay) override
+    {
+        const std::shared_ptr<SourceMaintenance> maintenance = m_container->read(sourceMaintenanceSource);
+        runDetached(m_container->read(sourceRecordsStoreHolder)->reporter(), QStringLiteral("purgeSourceForChange"),
+                    maintenance->purgeSourceForChange(id, active, delay));
+    }
+    void purgeRemoved(const QString& id) override
+    {
+        const std::shared_ptr<SourceMaintenance> maintenance = m_container->read(sourceMaintenanceSource);
+        runDetached(m_container->read(sourceRecordsStoreHolder)->reporter(), QStringLiteral("purgeSourceDerivedData"),
+                    maintenance->purgeSourceDerivedData(id));
+    }
+    void refreshGuide(const QString& id) override
+    {
+        if (const std::shared_ptr<GuideControl> guide = m_container->read(guideControlSource))
+            guide->requestGuideRefresh(id, true);
+    }
+
+    void reportError(const QString& code, const QString& message, const QString& kind) override
+    {
         try {
-            client = container->read(apiClientSource);
-        } catch (const std::logic_error&) {
-        }
-        if (!client)
-            co_return QList<ActivePlayback>{};
-        // Nobody signed in: no playback elsewhere to wait for.
-        try {
-            co_await client->requireSession();
-        } catch (...) {
-            co_return QList<ActivePlayback>{};
-        }
-        QCoro::Task<QList<ActivePlayback>> fetched = fetchActivePlaybacks(*client);
-        co_return co_await std::move(fetched);
-    };
-    ports.runJob = [container](IndexJobRequest request, IndexProgressSink progress) {
-        return container->read(indexJobRunner)(std::move(request), std::move(progress));
-    };
-    ports.databaseDirectory = [container] { return container->read(indexDatabaseDirectory)(); };
-    ports.sourceHasIndexEntries = [container](QString id) { return hasIndexEntriesIn(container, std::move(id)); };
-    ports.reportError = [container](const QString& code, const QString& message, const QString& kind) {
-        try {
-            reportSourceError(container->services<AppServices>().reporter, code, message, kind,
+            reportSourceError(m_container->services<AppServices>().reporter, code, message, kind,
                               QStringLiteral("index"));
         } catch (const std::logic_error&) {
             logLine("index", QStringLiteral("%1 %2").arg(code, message));
         }
-    };
-    ports.showErrorNotice = [container](const QString& code, const SourceRecord& record) {
-        if (surfaceOverrideOf(*container) == AppSurface::tv)
+    }
+    void showErrorNotice(const QString& code, const SourceRecord& record) override
+    {
+        if (surfaceOverrideOf(*m_container) == AppSurface::tv)
             return;
-        if (acknowledgedIssueKey(*container, record.id) == sourceStatusKey(record))
+        if (acknowledgedIssueKey(*m_container, record.id) == sourceStatusKey(record))
             return;
-        showSourceErrorToast(container->notifier(appToastsSource), code, record.id, record.name);
-    };
-    ports.usageEvent = [container](const QString& kind, const QString& name, qint64 value) {
-        sendSourceUsage(*container, SourceUsageEvent{kind, name, double(value)});
-    };
-    ports.addNotice = [container](const BackgroundTaskNotice& notice) {
-        addBackgroundTask(container->notifier(backgroundTasksSource), notice);
-    };
-    ports.removeNotice = [container](const QString& key) {
-        removeBackgroundTask(container->notifier(backgroundTasksSource), key);
-    };
-    ports.noticeLabel = [container](const QString& name) {
-        const OstrelLocale language = readOr(*container, appLanguageState, OstrelLocale::en);
-        return indexingNoticeLabel(l10nForLanguage(language), name);
-    };
-    ports.catalogsRevised = [container] {
-        auto& search = container->notifier(searchIndexRevision);
-        search.setState(search.state() + 1);
-        auto& live = container->notifier(liveCatalogRevision);
-        live.setState(live.state() + 1);
-    };
-    ports.progressChanged = [container](const IndexProgressMap& map) {
-        container->notifier(indexProgress).setState(map);
-    };
-    ports.blocksChanged = [container](const SourceSyncBlocks& blocks) {
-        container->notifier(sourceSyncBlocks).setState(blocks);
-    };
-    // Changes from the account server purge what the source's old values gave.
-    ports.purgeForChange = [container](const QString& id, bool active, Millis delay) {
-        const std::shared_ptr<SourceMaintenance> maintenance = container->read(sourceMaintenanceSource);
-        runDetached(container->read(sourceRecordsStoreHolder)->reporter(), QStringLiteral("purgeSourceForChange"),
-                    maintenance->purgeSourceForChange(id, active, delay));
-    };
-    ports.purgeRemoved = [container](const QString& id) {
-        const std::shared_ptr<SourceMaintenance> maintenance = container->read(sourceMaintenanceSource);
-        runDetached(container->read(sourceRecordsStoreHolder)->reporter(), QStringLiteral("purgeSourceDerivedData"),
-                    maintenance->purgeSourceDerivedData(id));
-    };
-    ports.refreshGuide = [container](const QString& id) {
-        if (const std::shared_ptr<GuideControl> guide = container->read(guideControlSource))
-            guide->requestGuideRefresh(id, true);
-    };
-    auto sync = std::make_shared<BackgroundSourceSync>(std::move(ports), Clock::system(), ref.scheduler(),
-                                                       ref.watch(sourceSyncTiming));
+        showSourceErrorToast(m_container->notifier(appToastsSource), code, record.id, record.name);
+    }
+    void usageEvent(const QString& kind, const QString& name, qint64 value) override
+    {
+        sendSourceUsage(*m_container, SourceUsageEvent{kind, name, double(value)});
+    }
+    void addNotice(const BackgroundTaskNotice& notice) override
+    {
+        addBackgroundTask(m_container->notifier(backgroundTasksSource), notice);
+    }
+    void removeNotice(const QString& key) override
+    {
+        removeBackgroundTask(m_container->notifier(backgroundTasksSource), key);
+    }
+    QString noticeLabel(const QString& sourceName) override
+    {
+        const OstrelLocale language = readOr(*m_container, appLanguageState, OstrelLocale::en);
+        return indexingNoticeLabel(l10nForLanguage(language), sourceName);
+    }
+    void progressChanged(const IndexProgressMap& progress) override
+    {
+        m_container->notifier(indexProgress).setState(progress);
+    }
+    void blocksChanged(const SourceSyncBlocks& blocks) override
+    {
+        m_container->notifier(sourceSyncBlocks).setState(blocks);
+    }
+
+    QSet<QString> playingHere() override { return sourcesPlayingHere(m_container->read(activePlaybackSourceMap)); }
+    QCoro::Task<QList<ActivePlayback>> activePlaybacks() override { return activePlaybacksIn(m_container); }
+
+private:
+    StateContainer* m_container;
+    QPointer<QObject> m_lifeline;
+};
+
+} // namespace
+
+std::shared_ptr<BackgroundSourceSync> buildBackgroundSourceSync(Ref& ref)
+{
+    auto sync = std::make_shared<BackgroundSourceSync>(std::make_shared<AppSourceSyncEnvironment>(ref.container()),
+                                                       Clock::system(), ref.scheduler(), ref.watch(sourceSyncTiming));
     std::weak_ptr<BackgroundSourceSync> weak = sync;
     ref.listen(activePlaybackSourceMap,
                [weak](const std::optional<QHash<QString, QString>>& previous, const QHash<QString, QString>& next) {

@@ -2,10 +2,9 @@
 
 #include "clock/fake_clock.h"
 #include "sources/source_exception.h"
-#include "sources/source_modules.h"
+#include "sources/tests/fake_source_sync_environment.h"
 #include "support/log_capture.h"
 #include "support/qt_print.h"
-#include "support/ready_task.h"
 #include "support/wait_for.h"
 
 #include <gtest/gtest.h>
@@ -99,44 +98,12 @@ protected:
         m.configValues = {{"m3uUrl", "http://list.test/a.m3u"}};
         records[m.id] = m;
 
-        SourceSyncPorts ports;
-        ports.findRecord = [this](QString id) {
-            const auto it = records.find(id);
-            return test::readyValue(it == records.end() ? std::nullopt : std::optional<SourceRecord>(it->second));
-        };
-        ports.saveStatus = [this](SourceRecord r) {
-            saved.push_back(r);
-            if (records.count(r.id))
-                records[r.id] = r;
-            return test::readyDone();
-        };
-        ports.moduleFor = [this](const SourceRecord& r) { return moduleForSourceRecord(modules, r); };
-        ports.userAgent = []() -> QCoro::Task<QString> { co_return QStringLiteral("UA/1"); };
-        ports.playingHere = [this] { return here; };
-        ports.activePlaybacks = [this]() -> QCoro::Task<QList<ActivePlayback>> {
-            ++remoteAsks;
-            co_return std::as_const(remote);
-        };
-        ports.runJob = [this](IndexJobRequest request, IndexProgressSink progress) {
+        env->job = [this](IndexJobRequest request, IndexProgressSink progress) {
             if (progress)
                 progress({request.sourceId, 3, 2});
             return jobs.run(std::move(request));
         };
-        ports.databaseDirectory = []() -> QCoro::Task<QString> { co_return QStringLiteral("/tmp/none"); };
-        ports.sourceHasIndexEntries = [this](QString) { return test::readyValue(hasEntries); };
-        ports.reportError = [this](const QString& code, const QString&, const QString&) { reported.append(code); };
-        ports.showErrorNotice = [this](const QString& code, const SourceRecord&) { notices.append(code); };
-        ports.usageEvent = [this](const QString&, const QString& name, qint64 value) {
-            events.append(name + QLatin1Char('=') + QString::number(value));
-        };
-        ports.addNotice = [this](const BackgroundTaskNotice& n) {
-            shownTasks.append(n.key + QLatin1Char('|') + n.label);
-        };
-        ports.removeNotice = [this](const QString& key) { removedTasks.append(key); };
-        ports.progressChanged = [this](const IndexProgressMap& map) { progressSizes.append(int(map.size())); };
-        ports.catalogsRevised = [this] { ++revisions; };
-        ports.refreshGuide = [this](const QString& id) { guideRefreshes.append(id); };
-        sync = std::make_shared<BackgroundSourceSync>(std::move(ports), clock, scheduler, SourceSyncTiming{}, 7);
+        sync = std::make_shared<BackgroundSourceSync>(env, clock, scheduler, SourceSyncTiming{}, 7);
     }
 
     void run(const QString& id, bool force = false)
@@ -149,17 +116,9 @@ protected:
 
     FakeClock clock{Micros(1'800'000'000'000'000)};
     FakeScheduler scheduler{clock};
-    SourceModulesByKind modules = sourceModulesByKindOf(buildIptvSourceModules(nullptr));
-    std::map<QString, SourceRecord> records;
-    std::vector<SourceRecord> saved;
-    QSet<QString> here;
-    QList<ActivePlayback> remote;
-    int remoteAsks = 0;
-    bool hasEntries = false;
+    std::shared_ptr<FakeSourceSyncEnvironment> env = std::make_shared<FakeSourceSyncEnvironment>();
+    std::map<QString, SourceRecord>& records = env->records;
     JobGate jobs;
-    QStringList reported, notices, events, shownTasks, removedTasks, guideRefreshes;
-    QList<int> progressSizes;
-    int revisions = 0;
     std::shared_ptr<BackgroundSourceSync> sync;
 };
 
@@ -172,7 +131,7 @@ TEST_F(SourceSyncTest, ARunShowsItsTaskWritesTheRecordAndRequestsJoinIt)
     QCoro::Task<void> forced2 = sync->runSourceSync(QStringLiteral("x1"), true);
     ASSERT_EQ(jobs.waiting.size(), 1u);
     EXPECT_TRUE(sync->isSourceSyncInFlight(QStringLiteral("x1")));
-    EXPECT_EQ(shownTasks, QStringList{"sync:catalog:x1|Indexing Panel"});
+    EXPECT_EQ(env->shownTasks, QStringList{"sync:catalog:x1|Indexing Panel"});
     EXPECT_EQ(records["x1"].indexState, SourceIndexState::syncing);
     EXPECT_EQ(records["x1"].episodeIndexState, SourceIndexState::syncing);
     EXPECT_EQ(jobs.requests[0].timeoutMs, 45000);
@@ -187,8 +146,8 @@ TEST_F(SourceSyncTest, ARunShowsItsTaskWritesTheRecordAndRequestsJoinIt)
     waitFor(std::move(forced2), 5s);
     EXPECT_EQ(jobs.requests.size(), 2u);
     EXPECT_FALSE(sync->isSourceSyncInFlight(QStringLiteral("x1")));
-    EXPECT_EQ(removedTasks, QStringList({"sync:catalog:x1", "sync:catalog:x1"}));
-    EXPECT_EQ(revisions, 2);
+    EXPECT_EQ(env->removedTasks, QStringList({"sync:catalog:x1", "sync:catalog:x1"}));
+    EXPECT_EQ(env->revisions, 2);
     const SourceRecord& r = records["x1"];
     EXPECT_EQ(r.indexState, SourceIndexState::ready);
     EXPECT_EQ(r.indexVersion, 6);
@@ -196,8 +155,8 @@ TEST_F(SourceSyncTest, ARunShowsItsTaskWritesTheRecordAndRequestsJoinIt)
     EXPECT_EQ(r.lastIndexSeriesCount, 4);
     EXPECT_EQ(r.lastIndexedAt, iso(clock.now()));
     EXPECT_EQ(r.episodeIndexState, SourceIndexState::ready);
-    EXPECT_EQ(progressSizes.first(), 1);
-    EXPECT_EQ(progressSizes.last(), 0);
+    EXPECT_EQ(env->progressSizes.first(), 1);
+    EXPECT_EQ(env->progressSizes.last(), 0);
 
     // Freshly indexed: an unforced request does nothing.
     run(QStringLiteral("x1"));
@@ -242,8 +201,8 @@ TEST_F(SourceSyncTest, FailuresRetryOnTheirSchedulesAndTheNoticeComesWhenItShoul
     EXPECT_EQ(records["x1"].indexState, SourceIndexState::error);
     EXPECT_EQ(records["x1"].lastIndexError, u"HTTP_500");
     EXPECT_EQ(records["x1"].lastEpisodeIndexError, u"HTTP_500");
-    EXPECT_EQ(notices, QStringList{"HTTP_500"}); // first failure only
-    EXPECT_EQ(reported.size(), 1);
+    EXPECT_EQ(env->errorNotices, QStringList{"HTTP_500"}); // first failure only
+    EXPECT_EQ(env->reported.size(), 1);
     std::vector<Millis> delays;
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(sync->hasRetryTimer(QStringLiteral("x1"))) << i;
@@ -254,10 +213,10 @@ TEST_F(SourceSyncTest, FailuresRetryOnTheirSchedulesAndTheNoticeComesWhenItShoul
     EXPECT_EQ(delays, std::vector<Millis>({30s, 2min, 10min}));
     EXPECT_TRUE(test::spinUntil([&] { return sync->retryCount(QStringLiteral("x1")) == 4; }));
     EXPECT_FALSE(sync->hasRetryTimer(QStringLiteral("x1")));
-    EXPECT_EQ(notices.size(), 1);
+    EXPECT_EQ(env->errorNotices.size(), 1);
 
     // A source that already has entries keeps serving them: stale, not passed on.
-    hasEntries = true;
+    env->hasEntries = true;
     jobs.outcomes.push_back({{}, failureWith(QStringLiteral("HTTP_500"))});
     waitFor(sync->runSourceSync(QStringLiteral("m1"), true), 5s);
     EXPECT_EQ(records["m1"].indexState, SourceIndexState::stale);
@@ -279,7 +238,7 @@ TEST_F(SourceSyncTest, ConnectionLimitBacksOffFiveTimesWithABlockThenGivesUp)
         ASSERT_NE(block, sync->blocks().end()) << i;
         EXPECT_EQ(block->second.reason, SourceIndexWaitReason::connectionLimit);
         EXPECT_EQ(block->second.until, block->second.since + std::chrono::duration_cast<Micros>(scheduler.nextDelay()));
-        EXPECT_TRUE(notices.isEmpty()) << i;
+        EXPECT_TRUE(env->errorNotices.isEmpty()) << i;
         delays.push_back(scheduler.nextDelay());
         scheduler.advance(scheduler.nextDelay());
         EXPECT_TRUE(test::spinUntil([&] { return jobs.requests.size() == std::size_t(i + 2); }));
@@ -288,7 +247,7 @@ TEST_F(SourceSyncTest, ConnectionLimitBacksOffFiveTimesWithABlockThenGivesUp)
     EXPECT_EQ(delays, std::vector<Millis>({2min, 5min, 15min, 30min, 60min}));
     EXPECT_EQ(scheduler.pendingCount(), 0);
     EXPECT_TRUE(sync->blocks().empty());
-    EXPECT_EQ(notices, QStringList{"CONNECTION_LIMIT"});
+    EXPECT_EQ(env->errorNotices, QStringList{"CONNECTION_LIMIT"});
     EXPECT_TRUE(log.contains(QStringLiteral("[Ostrel][index] x1: provider connection limit, retry 5 in 60 min")));
 }
 
@@ -296,24 +255,24 @@ TEST_F(SourceSyncTest, PlayedSourcesWaitAndAreCheckedAgain)
 {
     LogCapture log;
     // M3U never waits, even while played here.
-    here = {QStringLiteral("m1")};
+    env->here = {QStringLiteral("m1")};
     run(QStringLiteral("m1"), true);
     EXPECT_EQ(jobs.requests.size(), 1u);
 
     // Played here: no question to the server, a re-check in 60 s, a playback block.
-    here = {QStringLiteral("x1")};
+    env->here = {QStringLiteral("x1")};
     run(QStringLiteral("x1"), true);
     EXPECT_EQ(jobs.requests.size(), 1u);
-    EXPECT_EQ(remoteAsks, 0);
+    EXPECT_EQ(env->remoteAsks, 0);
     EXPECT_TRUE(log.contains(QStringLiteral("[Ostrel][index] x1 waits: the same source is being played (here)")));
     EXPECT_EQ(sync->blocks().at(QStringLiteral("x1")).reason, SourceIndexWaitReason::playback);
     EXPECT_EQ(scheduler.nextDelay(), 60s);
 
     // Playback stops here while it plays on another device: re-checked after 5 s, still waits.
-    remote = {{QStringLiteral("x1"), false}};
-    const QSet<QString> before = here;
-    here.clear();
-    sync->playingHereChanged(before, here);
+    env->remote = {{QStringLiteral("x1"), false}};
+    const QSet<QString> before = env->here;
+    env->here.clear();
+    sync->playingHereChanged(before, env->here);
     EXPECT_EQ(scheduler.nextDelay(), 5s);
     scheduler.advance(5s);
     EXPECT_TRUE(test::spinUntil([&] { return log.contains(QStringLiteral("(on another device)")); }));
@@ -329,8 +288,8 @@ TEST_F(SourceSyncTest, PlayedSourcesWaitAndAreCheckedAgain)
     EXPECT_FALSE(sync->isWaiting(QStringLiteral("x1")));
 
     // A playback on this device as told by the server does not hold the source.
-    remote = {{QStringLiteral("x1"), true}};
-    EXPECT_FALSE(sourceMustWaitForPlayback(records["x1"], {}, clock.now(), remote, std::nullopt));
+    env->remote = {{QStringLiteral("x1"), true}};
+    EXPECT_FALSE(sourceMustWaitForPlayback(records["x1"], {}, clock.now(), env->remote, std::nullopt));
 }
 
 TEST_F(SourceSyncTest, ASourceAddedElsewhereGetsItsOwnGuideOnceItsDelayHasPassed)
@@ -340,17 +299,17 @@ TEST_F(SourceSyncTest, ASourceAddedElsewhereGetsItsOwnGuideOnceItsDelayHasPassed
     EXPECT_TRUE(sync->hasPendingSyncRequest(QStringLiteral("m1")));
     EXPECT_TRUE(sync->hasPendingGuideRefresh(QStringLiteral("m1")));
     scheduler.advance(19s);
-    EXPECT_TRUE(guideRefreshes.isEmpty());
+    EXPECT_TRUE(env->guideRefreshes.isEmpty());
     scheduler.advance(241s);
-    EXPECT_EQ(guideRefreshes, QStringList{"m1"});
+    EXPECT_EQ(env->guideRefreshes, QStringList{"m1"});
     EXPECT_FALSE(sync->hasPendingGuideRefresh(QStringLiteral("m1")));
     EXPECT_TRUE(test::spinUntil([&] { return jobs.requests.size() == 1u; }));
 
     // Inactive: no guide either. Seen ten minutes late: at once.
     sync->handleRemoteChange(SourceAdded{QStringLiteral("x1"), false, std::nullopt});
-    EXPECT_EQ(guideRefreshes, QStringList{"m1"});
+    EXPECT_EQ(env->guideRefreshes, QStringList{"m1"});
     sync->handleRemoteChange(SourceAdded{QStringLiteral("x1"), true, clock.now() - 10min});
-    EXPECT_EQ(guideRefreshes, (QStringList{"m1", "x1"}));
+    EXPECT_EQ(env->guideRefreshes, (QStringList{"m1", "x1"}));
     EXPECT_TRUE(test::spinUntil([&] { return jobs.requests.size() == 2u; }));
     EXPECT_TRUE(test::spinUntil([&] {
         return !sync->isSourceSyncInFlight(QStringLiteral("m1")) && !sync->isSourceSyncInFlight(QStringLiteral("x1"));
@@ -360,7 +319,7 @@ TEST_F(SourceSyncTest, ASourceAddedElsewhereGetsItsOwnGuideOnceItsDelayHasPassed
     sync->handleRemoteChange(SourceAdded{QStringLiteral("m1"), true, std::nullopt});
     sync->dispose();
     scheduler.advance(400s);
-    EXPECT_EQ(guideRefreshes.size(), 2);
+    EXPECT_EQ(env->guideRefreshes.size(), 2);
 }
 
 TEST_F(SourceSyncTest, DelayedAndRemoteRequests)
@@ -394,19 +353,19 @@ TEST_F(SourceSyncTest, DelayedAndRemoteRequests)
     // event says live only when only channels came.
     jobs.outcomes.push_back({IndexJobResult{0, 0, 0, 0, 120, std::nullopt}, nullptr});
     waitFor(sync->runSourceSync(QStringLiteral("x1"), true), 5s);
-    EXPECT_EQ(events.last(), u"xtream:live_only=0");
+    EXPECT_EQ(env->events.last(), u"xtream:live_only=0");
     jobs.outcomes.push_back({IndexJobResult{5, 5, 0, 0, 0, QStringLiteral("HTTP_404")}, nullptr});
     waitFor(sync->runSourceSync(QStringLiteral("x1"), true), 5s);
     EXPECT_EQ(records["x1"].indexState, SourceIndexState::stale);
     EXPECT_EQ(records["x1"].lastIndexError, u"HTTP_404");
     EXPECT_TRUE(sync->hasRetryTimer(QStringLiteral("x1")));
-    EXPECT_EQ(events.last(), u"xtream=5");
+    EXPECT_EQ(env->events.last(), u"xtream=5");
 
     // A source deleted in the meantime: nothing written, backoff gone.
     records.erase(QStringLiteral("x1"));
-    const std::size_t writes = saved.size();
+    const std::size_t writes = env->saved.size();
     run(QStringLiteral("x1"), true);
-    EXPECT_EQ(saved.size(), writes);
+    EXPECT_EQ(env->saved.size(), writes);
     EXPECT_FALSE(sync->hasRetryTimer(QStringLiteral("x1")));
 }
 
@@ -452,14 +411,14 @@ TEST(ActivePlaybacks, TheDevicesAnswerAndItsSafeFetch)
     LogCapture log;
     FakeClock clock;
     FakeScheduler scheduler(clock);
-    SourceSyncPorts ports;
+    auto env = std::make_shared<FakeSourceSyncEnvironment>();
     auto never = std::make_shared<JobGate>();
-    ports.activePlaybacks = [never]() -> QCoro::Task<QList<ActivePlayback>> {
+    env->remoteAnswer = [never]() -> QCoro::Task<QList<ActivePlayback>> {
         co_await never->run({});
         co_return QList<ActivePlayback>{{"x", false}};
     };
     never->holding = true;
-    auto sync = std::make_shared<BackgroundSourceSync>(std::move(ports), clock, scheduler);
+    auto sync = std::make_shared<BackgroundSourceSync>(env, clock, scheduler);
     QCoro::Task<QList<ActivePlayback>> asked = sync->fetchActivePlaybacksSafely();
     EXPECT_EQ(scheduler.nextDelay(), 10s);
     scheduler.advance(10s);
