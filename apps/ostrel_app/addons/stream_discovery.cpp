@@ -65,13 +65,13 @@ struct SplitSources {
     }
 };
 
-SplitSources splitSources(const StreamDiscoveryPorts& ports, const SourceRecordList& records)
+SplitSources splitSources(const StreamDiscoveryEnvironment& env, const SourceRecordList& records)
 {
     SplitSources split;
     for (const SourceRecord& record : records) {
         if (!record.isActive)
             continue;
-        const std::shared_ptr<SourceModule> module = moduleForSourceRecord(ports.modules, record);
+        const std::shared_ptr<SourceModule> module = moduleForSourceRecord(env.modules(), record);
         if (isIptvModule(module))
             split.indexed.append(record);
         else if (module && module->moduleClass() == SourceModuleClass::addon)
@@ -80,17 +80,16 @@ SplitSources splitSources(const StreamDiscoveryPorts& ports, const SourceRecordL
     return split;
 }
 
-RankingInputs rankingInputs(const StreamDiscoveryPorts& ports, const LocalSettings& settings,
+RankingInputs rankingInputs(const StreamDiscoveryEnvironment& env, const LocalSettings& settings,
                             const SourceRecordList& records)
 {
     RankingInputs inputs;
     inputs.rules = settings.sortingRules ? *settings.sortingRules : defaultSortingRules();
-    if (settings.adaptiveStreaming && ports.surface)
-        inputs.rules =
-            applyMobileDataPreference(inputs.rules, mobileDataPreference(*ports.surface, ports.connectivity));
+    if (const std::optional<AppSurface> surface = env.surface(); settings.adaptiveStreaming && surface)
+        inputs.rules = applyMobileDataPreference(inputs.rules, mobileDataPreference(*surface, env.connectivity()));
     inputs.rules = applyPreferredAudioLanguage(inputs.rules, settings.preferredAudioLanguageCode);
     inputs.priorities = sourcePriorityMap(records);
-    inputs.language = ports.appLanguage;
+    inputs.language = env.appLanguage();
     inputs.userAgent = settings.userAgent;
     return inputs;
 }
@@ -207,7 +206,7 @@ QCoro::Task<QList<SourceCandidateGroup>> groupMatches(std::shared_ptr<SourceSear
 }
 
 // Indexes the episodes of the matching series of one Xtream source that the index lacks.
-QCoro::Task<void> indexEpisodesOfSource(std::shared_ptr<const StreamDiscoveryPorts> ports, SourceRecord source,
+QCoro::Task<void> indexEpisodesOfSource(std::shared_ptr<const StreamDiscoveryEnvironment> env, SourceRecord source,
                                         std::optional<QString> tmdbId, std::optional<QString> imdbId,
                                         QStringList variants)
 {
@@ -215,15 +214,15 @@ QCoro::Task<void> indexEpisodesOfSource(std::shared_ptr<const StreamDiscoveryPor
     QList<CatalogEntry> series;
     try {
         if (tmdbId) {
-            QCoro::Task<QList<CatalogEntry>> byTmdb = findSeriesByTmdbId(*ports->index, ids, *tmdbId);
+            QCoro::Task<QList<CatalogEntry>> byTmdb = findSeriesByTmdbId(*env->index(), ids, *tmdbId);
             series = co_await std::move(byTmdb);
         }
         if (series.isEmpty() && imdbId) {
-            QCoro::Task<QList<CatalogEntry>> byImdb = findSeriesByImdbId(*ports->index, *imdbId, ids);
+            QCoro::Task<QList<CatalogEntry>> byImdb = findSeriesByImdbId(*env->index(), *imdbId, ids);
             series = co_await std::move(byImdb);
         }
         if (series.isEmpty() && !variants.isEmpty()) {
-            QCoro::Task<QList<CatalogEntry>> byName = searchSeriesByTitle(*ports->index, variants, ids);
+            QCoro::Task<QList<CatalogEntry>> byName = searchSeriesByTitle(*env->index(), variants, ids);
             series = rankSeriesMatches(co_await std::move(byName), variants);
         }
     } catch (const std::exception& e) {
@@ -236,7 +235,7 @@ QCoro::Task<void> indexEpisodesOfSource(std::shared_ptr<const StreamDiscoveryPor
         const QString seriesId = QString::number(*row.seriesId);
         bool known = false;
         try {
-            QCoro::Task<bool> asking = ports->index->seriesHasIndexedEpisodes(*row.seriesId, source.id);
+            QCoro::Task<bool> asking = env->index()->seriesHasIndexedEpisodes(*row.seriesId, source.id);
             known = co_await std::move(asking);
         } catch (const std::exception&) {
         }
@@ -245,18 +244,17 @@ QCoro::Task<void> indexEpisodesOfSource(std::shared_ptr<const StreamDiscoveryPor
         QList<CatalogEntry> episodes;
         try {
             QCoro::Task<QList<CatalogEntry>> fetching =
-                ports->xtreamSeriesEpisodes(source, *row.seriesId, row.title, row.tmdbId ? row.tmdbId : row.imdbId);
+                env->xtreamSeriesEpisodes(source, *row.seriesId, row.title, row.tmdbId ? row.tmdbId : row.imdbId);
             episodes = co_await std::move(fetching);
         } catch (...) {
             const std::exception_ptr error = std::current_exception();
             logLine(u"", QStringLiteral("On-demand episode index failed for %1 series %2: %3")
                              .arg(source.name, seriesId, errorText(error)));
-            if (ports->recordSourceFailure)
-                ports->recordSourceFailure(source, error);
+            env->recordSourceFailure(source, error);
             continue;
         }
         try {
-            QCoro::Task<void> writing = ports->index->writeEpisodeEntries(source.id, std::move(episodes));
+            QCoro::Task<void> writing = env->index()->writeEpisodeEntries(source.id, std::move(episodes));
             co_await std::move(writing);
         } catch (...) {
             logLine(u"", QStringLiteral("On-demand episode index write failed for %1 series %2: %3")
@@ -265,17 +263,15 @@ QCoro::Task<void> indexEpisodesOfSource(std::shared_ptr<const StreamDiscoveryPor
     }
 }
 
-QCoro::Task<void> indexEpisodesOnDemand(std::shared_ptr<const StreamDiscoveryPorts> ports, SourceRecordList sources,
+QCoro::Task<void> indexEpisodesOnDemand(std::shared_ptr<const StreamDiscoveryEnvironment> env, SourceRecordList sources,
                                         std::optional<QString> tmdbId, std::optional<QString> imdbId,
                                         QStringList variants)
 {
-    if (!ports->xtreamSeriesEpisodes)
-        co_return;
     std::vector<QCoro::Task<void>> running;
     for (const SourceRecord& source : std::as_const(sources)) {
-        const std::shared_ptr<SourceModule> module = moduleForSourceRecord(ports->modules, source);
+        const std::shared_ptr<SourceModule> module = moduleForSourceRecord(env->modules(), source);
         if (module && module->moduleClass() == SourceModuleClass::xtream)
-            running.push_back(indexEpisodesOfSource(ports, source, tmdbId, imdbId, variants));
+            running.push_back(indexEpisodesOfSource(env, source, tmdbId, imdbId, variants));
     }
     for (QCoro::Task<void>& task : running)
         co_await std::move(task);
@@ -292,22 +288,23 @@ struct IndexSearch {
     QString extra;
 };
 
-QCoro::Task<QList<SourceCandidateGroup>> searchIndex(std::shared_ptr<const StreamDiscoveryPorts> ports,
+QCoro::Task<QList<SourceCandidateGroup>> searchIndex(std::shared_ptr<const StreamDiscoveryEnvironment> env,
                                                      IndexSearch search, RankingInputs inputs)
 {
-    if (search.sources.isEmpty() || !ports->index)
+    if (search.sources.isEmpty() || !env->index())
         co_return QList<SourceCandidateGroup>{};
     QStringList ids;
     for (const SourceRecord& r : std::as_const(search.sources))
         ids.append(r.id);
     const QStringList variants = titleVariants(search.title, search.aliases);
-    SourceSearchIndexStore& index = *ports->index;
+    const std::shared_ptr<SourceSearchIndexStore> store = env->index();
+    SourceSearchIndexStore& index = *store;
     QList<TitleMatch> matches;
     try {
         if (search.episode) {
             const auto [season, episode] = *search.episode;
             QCoro::Task<void> indexing =
-                indexEpisodesOnDemand(ports, search.sources, search.tmdbId, search.imdbId, variants);
+                indexEpisodesOnDemand(env, search.sources, search.tmdbId, search.imdbId, variants);
             co_await std::move(indexing);
             if (search.tmdbId) {
                 QCoro::Task<QList<CatalogEntry>> byTmdb = index.findEpisodeByTmdb(*search.tmdbId, season, episode, ids);
@@ -346,21 +343,21 @@ QCoro::Task<QList<SourceCandidateGroup>> searchIndex(std::shared_ptr<const Strea
         logLine(u"", QStringLiteral("Index search failed: %1").arg(QString::fromUtf8(e.what())));
         co_return QList<SourceCandidateGroup>{};
     }
-    QCoro::Task<QList<SourceCandidateGroup>> grouping = groupMatches(ports->index, matches, search.sources, inputs);
+    QCoro::Task<QList<SourceCandidateGroup>> grouping = groupMatches(store, matches, search.sources, inputs);
     co_return co_await std::move(grouping);
 }
 
-QCoro::Task<std::optional<SourceCandidateGroup>> askAddon(std::shared_ptr<const StreamDiscoveryPorts> ports,
+QCoro::Task<std::optional<SourceCandidateGroup>> askAddon(std::shared_ptr<const StreamDiscoveryEnvironment> env,
                                                           SourceRecord source, std::optional<AddonEpisodeAsk> episode,
                                                           AddonMovieAsk movie, RankingInputs inputs)
 {
     QList<PlaybackCandidate> candidates;
     try {
-        if (episode && ports->addonEpisodeCandidates) {
-            QCoro::Task<QList<PlaybackCandidate>> asking = ports->addonEpisodeCandidates(source, *episode);
+        if (episode) {
+            QCoro::Task<QList<PlaybackCandidate>> asking = env->addonEpisodeCandidates(source, *episode);
             candidates = co_await std::move(asking);
-        } else if (!episode && ports->addonMovieCandidates) {
-            QCoro::Task<QList<PlaybackCandidate>> asking = ports->addonMovieCandidates(source, movie);
+        } else {
+            QCoro::Task<QList<PlaybackCandidate>> asking = env->addonMovieCandidates(source, movie);
             candidates = co_await std::move(asking);
         }
     } catch (...) {
@@ -368,8 +365,7 @@ QCoro::Task<std::optional<SourceCandidateGroup>> askAddon(std::shared_ptr<const 
         logLine(u"",
                 QStringLiteral("Source %1 %2 search failed: %3")
                     .arg(source.name, episode ? QStringLiteral("episode") : QStringLiteral("movie"), errorText(error)));
-        if (ports->recordSourceFailure)
-            ports->recordSourceFailure(source, error);
+        env->recordSourceFailure(source, error);
         co_return std::nullopt;
     }
     if (candidates.isEmpty())
@@ -384,26 +380,26 @@ QCoro::Task<std::optional<SourceCandidateGroup>> askAddon(std::shared_ptr<const 
     co_return SourceCandidateGroup{source.name, std::move(candidates)};
 }
 
-QCoro::Task<void> collectAddon(std::shared_ptr<const StreamDiscoveryPorts> ports, SourceRecord source,
+QCoro::Task<void> collectAddon(std::shared_ptr<const StreamDiscoveryEnvironment> env, SourceRecord source,
                                std::optional<AddonEpisodeAsk> episode, AddonMovieAsk movie, RankingInputs inputs,
                                std::shared_ptr<QList<SourceCandidateGroup>> groups)
 {
     QCoro::Task<std::optional<SourceCandidateGroup>> asking =
-        askAddon(std::move(ports), std::move(source), std::move(episode), std::move(movie), std::move(inputs));
+        askAddon(std::move(env), std::move(source), std::move(episode), std::move(movie), std::move(inputs));
     std::optional<SourceCandidateGroup> group = co_await std::move(asking);
     if (group)
         groups->append(std::move(*group));
 }
 
 // Every add-on at once; groups in the order the add-ons answer.
-QCoro::Task<QList<SourceCandidateGroup>> searchAddons(std::shared_ptr<const StreamDiscoveryPorts> ports,
+QCoro::Task<QList<SourceCandidateGroup>> searchAddons(std::shared_ptr<const StreamDiscoveryEnvironment> env,
                                                       SourceRecordList addons, std::optional<AddonEpisodeAsk> episode,
                                                       AddonMovieAsk movie, RankingInputs inputs)
 {
     auto groups = std::make_shared<QList<SourceCandidateGroup>>();
     std::vector<QCoro::Task<void>> running;
     for (const SourceRecord& source : std::as_const(addons))
-        running.push_back(collectAddon(ports, source, episode, movie, inputs, groups));
+        running.push_back(collectAddon(env, source, episode, movie, inputs, groups));
     for (QCoro::Task<void>& task : running)
         co_await std::move(task);
     QList<SourceCandidateGroup> out = *groups;
@@ -411,8 +407,8 @@ QCoro::Task<QList<SourceCandidateGroup>> searchAddons(std::shared_ptr<const Stre
 }
 
 // Adds the title's other names to its rows, so that later searches by those names find them.
-QCoro::Task<void> learnAliases(std::shared_ptr<const StreamDiscoveryPorts> ports, QString tmdbId, QStringList aliases,
-                               QStringList sourceIds)
+QCoro::Task<void> learnAliases(std::shared_ptr<const StreamDiscoveryEnvironment> env, QString tmdbId,
+                               QStringList aliases, QStringList sourceIds)
 {
     QStringList names;
     for (const QString& alias : std::as_const(aliases)) {
@@ -420,7 +416,7 @@ QCoro::Task<void> learnAliases(std::shared_ptr<const StreamDiscoveryPorts> ports
         if (!n.isEmpty() && !names.contains(n))
             names.append(n);
     }
-    if (names.isEmpty() || sourceIds.isEmpty() || !ports->index)
+    if (names.isEmpty() || sourceIds.isEmpty() || !env->index())
         co_return;
     try {
         QList<SourceSearchIndexStore::AliasUpdate> updates;
@@ -428,7 +424,7 @@ QCoro::Task<void> learnAliases(std::shared_ptr<const StreamDiscoveryPorts> ports
             SearchIndexFilter filter;
             filter.kind = kind;
             filter.tmdbId = tmdbId;
-            QCoro::Task<QList<CatalogEntry>> reading = ports->index->querySearchIndexEntries(1000, sourceIds, filter);
+            QCoro::Task<QList<CatalogEntry>> reading = env->index()->querySearchIndexEntries(1000, sourceIds, filter);
             const QList<CatalogEntry> rows = co_await std::move(reading);
             for (const CatalogEntry& row : rows) {
                 SourceSearchIndexStore::AliasUpdate update{row.id, row.normalizedAliases, row.searchTextNormalized};
@@ -443,7 +439,7 @@ QCoro::Task<void> learnAliases(std::shared_ptr<const StreamDiscoveryPorts> ports
                     updates.append(std::move(update));
             }
         }
-        QCoro::Task<void> writing = ports->index->updateIndexRowsBatch(std::move(updates));
+        QCoro::Task<void> writing = env->index()->updateIndexRowsBatch(std::move(updates));
         co_await std::move(writing);
     } catch (const std::exception&) {
         // Only a help for later searches.
@@ -479,7 +475,7 @@ StreamDiscoveryResult startStep(const SplitSources& split)
     return step;
 }
 
-QCoro::Task<DiscoveryStart> beginDiscovery(std::shared_ptr<const StreamDiscoveryPorts> ports, QString contentId,
+QCoro::Task<DiscoveryStart> beginDiscovery(std::shared_ptr<const StreamDiscoveryEnvironment> env, QString contentId,
                                            std::optional<std::pair<int, int>> episode)
 {
     auto log = [episode](const QString& text) {
@@ -487,13 +483,13 @@ QCoro::Task<DiscoveryStart> beginDiscovery(std::shared_ptr<const StreamDiscovery
             logStep(episode->first, episode->second, text);
     };
     DiscoveryStart start;
-    if (ports->demoMode) {
+    if (env->demoMode()) {
         log(QStringLiteral("demo mode, yield []"));
         start.stop = true;
         co_return start;
     }
     log(QStringLiteral("awaiting _sourcesProvider"));
-    QCoro::Task<SourceRecordList> reading = ports->sources();
+    QCoro::Task<SourceRecordList> reading = env->sources();
     start.records = co_await std::move(reading);
     log(QStringLiteral("sources=%1").arg(start.records.size()));
     if (start.records.isEmpty()) {
@@ -502,22 +498,16 @@ QCoro::Task<DiscoveryStart> beginDiscovery(std::shared_ptr<const StreamDiscovery
     }
     log(QStringLiteral("awaiting _sourceRuntimeContextProvider"));
     log(QStringLiteral("awaiting _appSettingsProvider"));
-    LocalSettings settings;
-    if (ports->settings) {
-        QCoro::Task<LocalSettings> loading = ports->settings();
-        settings = co_await std::move(loading);
-    }
+    QCoro::Task<LocalSettings> loading = env->settings();
+    const LocalSettings settings = co_await std::move(loading);
     if (settings.adaptiveStreaming)
         log(QStringLiteral("awaiting _appSurfaceProvider"));
-    start.split = splitSources(*ports, start.records);
-    start.inputs = rankingInputs(*ports, settings, start.records);
+    start.split = splitSources(*env, start.records);
+    start.inputs = rankingInputs(*env, settings, start.records);
     start.tmdbId = numericIdAfterLastColon(contentId);
     co_return start;
 }
 
-QCoro::Task<QStringList> noAliases() { co_return QStringList{}; }
-QCoro::Task<std::optional<QString>> noImdbId() { co_return std::nullopt; }
-QCoro::Task<SeriesLookup> noSeriesLookup() { co_return SeriesLookup{}; }
 QCoro::Task<QList<SourceCandidateGroup>> readyGroups(QList<SourceCandidateGroup> groups) { co_return groups; }
 
 void logImdbFailure(const QString& error) { logLine(u"", QStringLiteral("imdbId fetch failed: ") + error); }
@@ -545,23 +535,23 @@ StreamDiscoveryResult lastStep(const SplitSources& split, QList<SourceCandidateG
     return last;
 }
 
-void startLearningAliases(const std::shared_ptr<const StreamDiscoveryPorts>& ports, const DiscoveryStart& start,
+void startLearningAliases(const std::shared_ptr<const StreamDiscoveryEnvironment>& env, const DiscoveryStart& start,
                           const QStringList& aliases)
 {
-    if (start.tmdbId && !aliases.isEmpty() && !start.split.indexed.isEmpty() && ports->reporter)
-        runDetached(*ports->reporter, QStringLiteral("learn_aliases"),
-                    learnAliases(ports, *start.tmdbId, aliases, start.split.indexedIds()));
+    if (start.tmdbId && !aliases.isEmpty() && !start.split.indexed.isEmpty() && env->reporter())
+        runDetached(*env->reporter(), QStringLiteral("learn_aliases"),
+                    learnAliases(env, *start.tmdbId, aliases, start.split.indexedIds()));
 }
 
 } // namespace
 
-QCoro::Task<void> discoverEpisodeStreams(std::shared_ptr<const StreamDiscoveryPorts> ports, EpisodeStreamQuery query,
-                                         DiscoverySink sink)
+QCoro::Task<void> discoverEpisodeStreams(std::shared_ptr<const StreamDiscoveryEnvironment> env,
+                                         EpisodeStreamQuery query, DiscoverySink sink)
 {
     const int s = query.season;
     const int e = query.episode;
     logLine(u"epDiscovery", QStringLiteral("start %1 cid=%2").arg(sxe(s, e), query.contentId));
-    QCoro::Task<DiscoveryStart> beginning = beginDiscovery(ports, query.contentId, std::pair{s, e});
+    QCoro::Task<DiscoveryStart> beginning = beginDiscovery(env, query.contentId, std::pair{s, e});
     const DiscoveryStart start = co_await std::move(beginning);
     const SplitSources& split = start.split;
     if (start.stop || split.usable() == 0) {
@@ -572,12 +562,10 @@ QCoro::Task<void> discoverEpisodeStreams(std::shared_ptr<const StreamDiscoveryPo
 
     logStep(s, e, QStringLiteral("phase1 .wait start"));
     IndexSearch search{split.indexed, start.tmdbId, std::nullopt, query.title, {}, std::pair{s, e}, query.extra};
-    QCoro::Task<QList<SourceCandidateGroup>> phase1 = searchIndex(ports, search, start.inputs);
-    QCoro::Task<std::optional<QStringList>> aliasing =
-        orNone(ports->aliases ? ports->aliases(query.contentId, QStringLiteral("tv")) : noAliases(), {});
-    QCoro::Task<std::optional<SeriesLookup>> seriesFetch = orNone(
-        ports->seriesLookup ? ports->seriesLookup(query.contentId, s, !split.addons.isEmpty()) : noSeriesLookup(),
-        logImdbFailure);
+    QCoro::Task<QList<SourceCandidateGroup>> phase1 = searchIndex(env, search, start.inputs);
+    QCoro::Task<std::optional<QStringList>> aliasing = orNone(env->aliases(query.contentId, QStringLiteral("tv")), {});
+    QCoro::Task<std::optional<SeriesLookup>> seriesFetch =
+        orNone(env->seriesLookup(query.contentId, s, !split.addons.isEmpty()), logImdbFailure);
     const QList<SourceCandidateGroup> indexed = co_await std::move(phase1);
     const QStringList aliases = (co_await std::move(aliasing)).value_or(QStringList{});
     const SeriesLookup series = (co_await std::move(seriesFetch)).value_or(SeriesLookup{});
@@ -591,18 +579,18 @@ QCoro::Task<void> discoverEpisodeStreams(std::shared_ptr<const StreamDiscoveryPo
                 .arg(imdbId.value_or(QStringLiteral("-"))));
     if (!indexed.isEmpty())
         sink(indexedStep(split, indexed));
-    startLearningAliases(ports, start, aliases);
+    startLearningAliases(env, start, aliases);
     if (!indexed.isEmpty() && split.addons.isEmpty())
         co_return;
 
     logStep(s, e, QStringLiteral("phase2 .wait start stremio=%1").arg(split.addons.size()));
     const AddonEpisodeAsk ask{query.title, s, e, imdbId, layout, start.inputs.userAgent, kAddonTimeout};
     QCoro::Task<QList<SourceCandidateGroup>> addonSearch =
-        searchAddons(ports, split.addons, ask, AddonMovieAsk{}, start.inputs);
+        searchAddons(env, split.addons, ask, AddonMovieAsk{}, start.inputs);
     const bool again = indexed.isEmpty() && (!aliases.isEmpty() || imdbId) && !split.indexed.isEmpty();
     IndexSearch second{split.indexed, start.tmdbId, imdbId, query.title, aliases, std::pair{s, e}, query.extra};
     QCoro::Task<QList<SourceCandidateGroup>> aliasSearch =
-        again ? searchIndex(ports, second, start.inputs) : readyGroups(indexed);
+        again ? searchIndex(env, second, start.inputs) : readyGroups(indexed);
     const QList<SourceCandidateGroup> fromAddons = co_await std::move(addonSearch);
     const QList<SourceCandidateGroup> fromIndex = co_await std::move(aliasSearch);
     logStep(s, e,
@@ -612,10 +600,10 @@ QCoro::Task<void> discoverEpisodeStreams(std::shared_ptr<const StreamDiscoveryPo
     sink(last);
 }
 
-QCoro::Task<void> discoverMovieStreams(std::shared_ptr<const StreamDiscoveryPorts> ports, MovieStreamQuery query,
+QCoro::Task<void> discoverMovieStreams(std::shared_ptr<const StreamDiscoveryEnvironment> env, MovieStreamQuery query,
                                        DiscoverySink sink)
 {
-    QCoro::Task<DiscoveryStart> beginning = beginDiscovery(ports, query.contentId, std::nullopt);
+    QCoro::Task<DiscoveryStart> beginning = beginDiscovery(env, query.contentId, std::nullopt);
     const DiscoveryStart start = co_await std::move(beginning);
     const SplitSources& split = start.split;
     if (start.stop || split.usable() == 0) {
@@ -625,29 +613,27 @@ QCoro::Task<void> discoverMovieStreams(std::shared_ptr<const StreamDiscoveryPort
     sink(startStep(split));
     const bool series = query.contentId.startsWith(QStringLiteral("tv:"));
     IndexSearch search{split.indexed, start.tmdbId, std::nullopt, query.title, {}, std::nullopt, QString()};
-    QCoro::Task<QList<SourceCandidateGroup>> phase1 = searchIndex(ports, search, start.inputs);
+    QCoro::Task<QList<SourceCandidateGroup>> phase1 = searchIndex(env, search, start.inputs);
     QCoro::Task<std::optional<QStringList>> aliasing =
-        orNone(ports->aliases ? ports->aliases(query.contentId, series ? QStringLiteral("tv") : QStringLiteral("movie"))
-                              : noAliases(),
-               {});
+        orNone(env->aliases(query.contentId, series ? QStringLiteral("tv") : QStringLiteral("movie")), {});
     QCoro::Task<std::optional<std::optional<QString>>> imdbFetch =
-        orNone(ports->movieImdbId ? ports->movieImdbId(query.contentId) : noImdbId(), logImdbFailure);
+        orNone(env->movieImdbId(query.contentId), logImdbFailure);
     const QList<SourceCandidateGroup> indexed = co_await std::move(phase1);
     const QStringList aliases = (co_await std::move(aliasing)).value_or(QStringList{});
     const std::optional<QString> imdbId = (co_await std::move(imdbFetch)).value_or(std::nullopt);
     if (!indexed.isEmpty())
         sink(indexedStep(split, indexed));
-    startLearningAliases(ports, start, aliases);
+    startLearningAliases(env, start, aliases);
     if (!indexed.isEmpty() && split.addons.isEmpty())
         co_return;
 
     const AddonMovieAsk ask{query.title, imdbId, start.inputs.userAgent, kAddonTimeout};
     QCoro::Task<QList<SourceCandidateGroup>> addonSearch =
-        searchAddons(ports, split.addons, std::nullopt, ask, start.inputs);
+        searchAddons(env, split.addons, std::nullopt, ask, start.inputs);
     const bool again = indexed.isEmpty() && (!aliases.isEmpty() || imdbId) && !split.indexed.isEmpty();
     IndexSearch second{split.indexed, start.tmdbId, imdbId, query.title, aliases, std::nullopt, QString()};
     QCoro::Task<QList<SourceCandidateGroup>> aliasSearch =
-        again ? searchIndex(ports, second, start.inputs) : readyGroups(indexed);
+        again ? searchIndex(env, second, start.inputs) : readyGroups(indexed);
     const QList<SourceCandidateGroup> fromAddons = co_await std::move(addonSearch);
     const QList<SourceCandidateGroup> fromIndex = co_await std::move(aliasSearch);
     sink(lastStep(split, fromIndex + fromAddons));
@@ -655,17 +641,17 @@ QCoro::Task<void> discoverMovieStreams(std::shared_ptr<const StreamDiscoveryPort
 
 namespace {
 
-QCoro::Task<void> runIntoSink(std::shared_ptr<const StreamDiscoveryPorts> ports,
+QCoro::Task<void> runIntoSink(std::shared_ptr<const StreamDiscoveryEnvironment> env,
                               std::variant<EpisodeStreamQuery, MovieStreamQuery> query,
                               StreamSink<StreamDiscoveryResult> sink)
 {
     DiscoverySink deliver = [sink](StreamDiscoveryResult step) { sink.add(std::move(step)); };
     try {
         if (const auto* episode = std::get_if<EpisodeStreamQuery>(&query)) {
-            QCoro::Task<void> running = discoverEpisodeStreams(ports, *episode, deliver);
+            QCoro::Task<void> running = discoverEpisodeStreams(env, *episode, deliver);
             co_await std::move(running);
         } else {
-            QCoro::Task<void> running = discoverMovieStreams(ports, std::get<MovieStreamQuery>(query), deliver);
+            QCoro::Task<void> running = discoverMovieStreams(env, std::get<MovieStreamQuery>(query), deliver);
             co_await std::move(running);
         }
     } catch (...) {
@@ -675,11 +661,11 @@ QCoro::Task<void> runIntoSink(std::shared_ptr<const StreamDiscoveryPorts> ports,
 
 Stream<StreamDiscoveryResult> discoveryStream(Ref& ref, std::variant<EpisodeStreamQuery, MovieStreamQuery> query)
 {
-    std::shared_ptr<const StreamDiscoveryPorts> ports = ref.read(streamDiscoveryPorts);
-    return Stream<StreamDiscoveryResult>([ports, query](StreamSink<StreamDiscoveryResult> sink) {
+    std::shared_ptr<const StreamDiscoveryEnvironment> env = ref.read(streamDiscoveryEnvironment);
+    return Stream<StreamDiscoveryResult>([env, query](StreamSink<StreamDiscoveryResult> sink) {
         // runIntoSink catches everything; the detached start only keeps the frame alive.
-        if (ports->reporter)
-            runDetached(*ports->reporter, QStringLiteral("stream_discovery"), runIntoSink(ports, query, sink));
+        if (env->reporter())
+            runDetached(*env->reporter(), QStringLiteral("stream_discovery"), runIntoSink(env, query, sink));
         return Stream<StreamDiscoveryResult>::Cancel();
     });
 }
@@ -808,37 +794,78 @@ QCoro::Task<QList<PlaybackCandidate>> addonMovieStreams(StateContainer* containe
 
 } // namespace
 
-std::shared_ptr<const StreamDiscoveryPorts> buildStreamDiscoveryPorts(Ref& ref)
+namespace {
+
+// The environment over the app's holders, with the values they had when it was built.
+class AppStreamDiscoveryEnvironment final : public StreamDiscoveryEnvironment {
+public:
+    explicit AppStreamDiscoveryEnvironment(Ref& ref)
+        : m_container(&ref.container())
+        , m_index(ref.watch(sourceSearchIndexStoreSource))
+        , m_modules(ref.watch(sourceModulesByKind))
+        , m_reporter(&appServicesOf(ref).reporter)
+        , m_demoMode(ref.watch(ostrel::demoMode))
+        , m_appLanguage(languageCode(ref.watch(appLanguageState)))
+        , m_surface(currentSurface())
+    {
+    }
+
+    QCoro::Task<SourceRecordList> sources() const override { return readSources(m_container); }
+    QCoro::Task<LocalSettings> settings() const override { return readSettings(m_container); }
+    const SourceModulesByKind& modules() const override { return m_modules; }
+    std::shared_ptr<SourceSearchIndexStore> index() const override { return m_index; }
+    QCoro::Task<QList<PlaybackCandidate>> addonEpisodeCandidates(SourceRecord source,
+                                                                 AddonEpisodeAsk ask) const override
+    {
+        return addonEpisodeStreams(m_container, std::move(source), std::move(ask));
+    }
+    QCoro::Task<QList<PlaybackCandidate>> addonMovieCandidates(SourceRecord source, AddonMovieAsk ask) const override
+    {
+        return addonMovieStreams(m_container, std::move(source), std::move(ask));
+    }
+    QCoro::Task<QList<CatalogEntry>> xtreamSeriesEpisodes(SourceRecord source, qint64 seriesId, QString name,
+                                                          std::optional<QString> tmdbOrImdbId) const override
+    {
+        return xtreamEpisodes(m_container, m_modules, std::move(source), seriesId, std::move(name),
+                              std::move(tmdbOrImdbId));
+    }
+    // The app keeps no record of discovery's source failures: they are logged where they happen.
+    void recordSourceFailure(const SourceRecord&, std::exception_ptr) const override { }
+
+    QCoro::Task<QStringList> aliases(QString contentId, QString mediaType) const override
+    {
+        return titleAliasesOf(m_container, std::move(contentId), std::move(mediaType));
+    }
+    QCoro::Task<SeriesLookup> seriesLookup(QString contentId, int season, bool withLayout) const override
+    {
+        return seriesLookupOf(m_container, std::move(contentId), season, withLayout);
+    }
+    QCoro::Task<std::optional<QString>> movieImdbId(QString contentId) const override
+    {
+        return movieImdbIdOf(m_container, std::move(contentId));
+    }
+
+    bool demoMode() const override { return m_demoMode; }
+    QString appLanguage() const override { return m_appLanguage; }
+    std::optional<AppSurface> surface() const override { return m_surface; }
+    QStringList connectivity() const override { return {}; }
+    AppErrorReporter* reporter() const override { return m_reporter; }
+
+private:
+    StateContainer* m_container;
+    std::shared_ptr<SourceSearchIndexStore> m_index;
+    SourceModulesByKind m_modules;
+    AppErrorReporter* m_reporter;
+    bool m_demoMode;
+    QString m_appLanguage;
+    std::optional<AppSurface> m_surface;
+};
+
+} // namespace
+
+std::shared_ptr<const StreamDiscoveryEnvironment> buildStreamDiscoveryEnvironment(Ref& ref)
 {
-    StateContainer* container = &ref.container();
-    auto ports = std::make_shared<StreamDiscoveryPorts>();
-    ports->sources = [container] { return readSources(container); };
-    ports->settings = [container] { return readSettings(container); };
-    ports->index = ref.watch(sourceSearchIndexStoreSource);
-    ports->modules = ref.watch(sourceModulesByKind);
-    ports->xtreamSeriesEpisodes = [container, modules = ports->modules](SourceRecord source, qint64 seriesId,
-                                                                        QString name,
-                                                                        std::optional<QString> externalId) {
-        return xtreamEpisodes(container, modules, std::move(source), seriesId, std::move(name), std::move(externalId));
-    };
-    ports->aliases = [container](QString contentId, QString mediaType) {
-        return titleAliasesOf(container, std::move(contentId), std::move(mediaType));
-    };
-    ports->seriesLookup = [container](QString contentId, int season, bool withLayout) {
-        return seriesLookupOf(container, std::move(contentId), season, withLayout);
-    };
-    ports->movieImdbId = [container](QString contentId) { return movieImdbIdOf(container, std::move(contentId)); };
-    ports->addonEpisodeCandidates = [container](SourceRecord source, AddonEpisodeAsk ask) {
-        return addonEpisodeStreams(container, std::move(source), std::move(ask));
-    };
-    ports->addonMovieCandidates = [container](SourceRecord source, AddonMovieAsk ask) {
-        return addonMovieStreams(container, std::move(source), std::move(ask));
-    };
-    ports->reporter = &appServicesOf(ref).reporter;
-    ports->demoMode = ref.watch(demoMode);
-    ports->appLanguage = languageCode(ref.watch(appLanguageState));
-    ports->surface = currentSurface();
-    return ports;
+    return std::make_shared<AppStreamDiscoveryEnvironment>(ref);
 }
 
 Stream<StreamDiscoveryResult> episodeDiscoveryStream(Ref& ref, const EpisodeStreamQuery& query)

@@ -76,47 +76,70 @@ struct SeriesLookup {
     QList<SeasonLayoutEntry> layout;
 };
 
-// What discovery asks of the rest of the app. Each call may fail; discovery carries on
-// without what failed.
-struct StreamDiscoveryPorts {
-    std::function<QCoro::Task<SourceRecordList>()> sources;
-    std::function<QCoro::Task<LocalSettings>()> settings;
-    std::shared_ptr<SourceSearchIndexStore> index;
-    SourceModulesByKind modules;
+// What discovery asks of the rest of the app, by concern. Each call may fail; discovery carries
+// on without what failed. The app's one implementation is read from its holders when a discovery
+// starts (`streamDiscoveryEnvironment`); tests give a fake.
+
+// The sources, and what their streams are asked and ranked with.
+class StreamDiscoverySources {
+public:
+    virtual ~StreamDiscoverySources() = default;
+    virtual QCoro::Task<SourceRecordList> sources() const = 0;
+    virtual QCoro::Task<LocalSettings> settings() const = 0;
+    virtual const SourceModulesByKind& modules() const = 0;
+    // The IPTV sources' search index; none leaves them out.
+    virtual std::shared_ptr<SourceSearchIndexStore> index() const = 0;
+    // An add-on's streams of an episode or a film, asked with the user agent and time-out.
+    virtual QCoro::Task<QList<PlaybackCandidate>> addonEpisodeCandidates(SourceRecord source,
+                                                                         AddonEpisodeAsk ask) const = 0;
+    virtual QCoro::Task<QList<PlaybackCandidate>> addonMovieCandidates(SourceRecord source,
+                                                                       AddonMovieAsk ask) const = 0;
+    // The episode rows of one series of an Xtream source, for the index.
+    virtual QCoro::Task<QList<CatalogEntry>> xtreamSeriesEpisodes(SourceRecord source, qint64 seriesId, QString name,
+                                                                  std::optional<QString> tmdbOrImdbId) const = 0;
+    virtual void recordSourceFailure(const SourceRecord& source, std::exception_ptr error) const = 0;
+};
+
+// What is known of the title beyond the query.
+class StreamDiscoveryTitles {
+public:
+    virtual ~StreamDiscoveryTitles() = default;
     // The title's other names; media type "tv" or "movie".
-    std::function<QCoro::Task<QStringList>(QString contentId, QString mediaType)> aliases;
+    virtual QCoro::Task<QStringList> aliases(QString contentId, QString mediaType) const = 0;
     // The series' IMDb id and, when asked, the season's episodes numbered over the whole series
     // (a failure there leaves the layout empty); fails when the series cannot be read.
-    std::function<QCoro::Task<SeriesLookup>(QString contentId, int season, bool withLayout)> seriesLookup;
-    // A film's IMDb id.
-    std::function<QCoro::Task<std::optional<QString>>(QString contentId)> movieImdbId;
-    // An add-on's streams of an episode or a film, asked with the user agent and time-out.
-    std::function<QCoro::Task<QList<PlaybackCandidate>>(SourceRecord, AddonEpisodeAsk)> addonEpisodeCandidates;
-    std::function<QCoro::Task<QList<PlaybackCandidate>>(SourceRecord, AddonMovieAsk)> addonMovieCandidates;
-    // The episode rows of one series of an Xtream source, for the index.
-    std::function<QCoro::Task<QList<CatalogEntry>>(SourceRecord, qint64 seriesId, QString name,
-                                                   std::optional<QString> tmdbOrImdbId)>
-        xtreamSeriesEpisodes;
-    std::function<void(const SourceRecord&, std::exception_ptr)> recordSourceFailure;
-    // Where detached work (learning aliases, the holders' discoveries) reports a failure.
-    AppErrorReporter* reporter = nullptr;
-    bool demoMode = false;
-    QString appLanguage = QStringLiteral("en");
-    std::optional<AppSurface> surface;
-    QStringList connectivity;
+    virtual QCoro::Task<SeriesLookup> seriesLookup(QString contentId, int season, bool withLayout) const = 0;
+    virtual QCoro::Task<std::optional<QString>> movieImdbId(QString contentId) const = 0;
 };
+
+// The app as it is when the discovery starts.
+class StreamDiscoveryRun {
+public:
+    virtual ~StreamDiscoveryRun() = default;
+    virtual bool demoMode() const = 0;
+    virtual QString appLanguage() const = 0;
+    virtual std::optional<AppSurface> surface() const = 0;
+    virtual QStringList connectivity() const = 0;
+    // Where detached work (learning aliases, the holders' discoveries) reports a failure; without
+    // one, none runs.
+    virtual AppErrorReporter* reporter() const = 0;
+};
+
+class StreamDiscoveryEnvironment : public StreamDiscoverySources,
+                                   public StreamDiscoveryTitles,
+                                   public StreamDiscoveryRun { };
 
 // The steps of one discovery, the complete one last.
 using DiscoverySink = std::function<void(StreamDiscoveryResult)>;
-QCoro::Task<void> discoverEpisodeStreams(std::shared_ptr<const StreamDiscoveryPorts> ports, EpisodeStreamQuery query,
-                                         DiscoverySink sink);
-QCoro::Task<void> discoverMovieStreams(std::shared_ptr<const StreamDiscoveryPorts> ports, MovieStreamQuery query,
+QCoro::Task<void> discoverEpisodeStreams(std::shared_ptr<const StreamDiscoveryEnvironment> env,
+                                         EpisodeStreamQuery query, DiscoverySink sink);
+QCoro::Task<void> discoverMovieStreams(std::shared_ptr<const StreamDiscoveryEnvironment> env, MovieStreamQuery query,
                                        DiscoverySink sink);
 
-// The app's ports, read from its holders when a discovery starts.
-std::shared_ptr<const StreamDiscoveryPorts> buildStreamDiscoveryPorts(Ref& ref);
-inline const ComputedHolder<std::shared_ptr<const StreamDiscoveryPorts>> streamDiscoveryPorts{
-    "streamDiscoveryPorts", buildStreamDiscoveryPorts};
+// The app's environment, read from its holders when a discovery starts.
+std::shared_ptr<const StreamDiscoveryEnvironment> buildStreamDiscoveryEnvironment(Ref& ref);
+inline const ComputedHolder<std::shared_ptr<const StreamDiscoveryEnvironment>> streamDiscoveryEnvironment{
+    "streamDiscoveryEnvironment", buildStreamDiscoveryEnvironment};
 
 Stream<StreamDiscoveryResult> episodeDiscoveryStream(Ref& ref, const EpisodeStreamQuery& query);
 Stream<StreamDiscoveryResult> movieDiscoveryStream(Ref& ref, const MovieStreamQuery& query);

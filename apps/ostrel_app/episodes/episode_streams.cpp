@@ -15,10 +15,6 @@ QCoro::Task<std::optional<EpisodeTexts>> textsWithin(Scheduler* scheduler,
                                                      QCoro::Task<std::optional<EpisodeTexts>> task)
 {
     try {
-        if (!scheduler) {
-            std::optional<EpisodeTexts> texts = co_await std::move(task);
-            co_return texts;
-        }
         QCoro::Task<std::optional<EpisodeTexts>> limited =
             answerWithin(*scheduler, std::move(task), kEpisodeTextsLimit);
         std::optional<EpisodeTexts> texts = co_await std::move(limited);
@@ -65,8 +61,8 @@ PlaybackRequest requestForEpisode(PlaybackRequest request, QString candidateId, 
     return request;
 }
 
-QCoro::Task<std::optional<PlaybackRequest>> tryResolveEp(EpisodeResolutionPorts ports, PlaybackRequest request,
-                                                         int season, int episode)
+QCoro::Task<std::optional<PlaybackRequest>> tryResolveEp(std::shared_ptr<EpisodeResolutionEnvironment> env,
+                                                         PlaybackRequest request, int season, int episode)
 {
     if (!request.progressKey)
         throw ProgramError(QStringLiteral("an episode is resolved from a request with a progress key"));
@@ -77,12 +73,9 @@ QCoro::Task<std::optional<PlaybackRequest>> tryResolveEp(EpisodeResolutionPorts 
     const QString seriesTitle = request.snapshot ? request.snapshot->title : QString();
     EpisodeStreamQuery query{current.contentId, seriesTitle.isEmpty() ? request.title : seriesTitle, season, episode,
                              QString()};
-    std::optional<StreamDiscoveryResult> result;
-    if (ports.discover) {
-        QCoro::Task<std::optional<StreamDiscoveryResult>> discovering =
-            ports.discover(std::move(query), kEpisodeDiscoveryLimit);
-        result = co_await std::move(discovering);
-    }
+    QCoro::Task<std::optional<StreamDiscoveryResult>> discovering =
+        env->discover(std::move(query), kEpisodeDiscoveryLimit);
+    const std::optional<StreamDiscoveryResult> result = co_await std::move(discovering);
     logLine(u"tryResolveEp",
             code + QStringLiteral(" discovery returned groups=%1 complete=%2")
                        .arg(result ? result->groups.size() : 0)
@@ -91,31 +84,21 @@ QCoro::Task<std::optional<PlaybackRequest>> tryResolveEp(EpisodeResolutionPorts 
     if (result)
         for (const SourceCandidateGroup& group : std::as_const(result->groups))
             all.append(group.candidates);
-    RankedCandidates ranked{all};
-    if (ports.rank) {
-        QCoro::Task<RankedCandidates> ranking = ports.rank(all);
-        ranked = co_await std::move(ranking);
-    }
-    ranked = preferPreviousSourceAndLanguage(ranked, request.audioLanguage, request.sourceId);
+    QCoro::Task<RankedCandidates> ranking = env->rank(all);
+    const RankedCandidates ranked =
+        preferPreviousSourceAndLanguage(co_await std::move(ranking), request.audioLanguage, request.sourceId);
     const std::optional<PlaybackCandidate> first = firstCandidate(ranked);
     if (!first) {
         logLine(u"", QStringLiteral("No playable candidate for ") + code);
         co_return std::nullopt;
     }
-    if (ports.rememberAlternatives)
-        ports.rememberAlternatives(first->candidateId, alternativeCandidates(ranked));
+    env->rememberAlternatives(first->candidateId, alternativeCandidates(ranked));
 
     const WatchProgressKey key{current.provider, QStringLiteral("episode"), current.contentId, season, episode};
-    std::optional<Micros> start;
-    if (ports.savedPosition) {
-        QCoro::Task<std::optional<Micros>> reading = positionOrNone(ports.savedPosition(key));
-        start = co_await std::move(reading);
-    }
-    std::optional<EpisodeTexts> texts;
-    if (ports.episodeTexts) {
-        QCoro::Task<std::optional<EpisodeTexts>> looking = textsWithin(ports.scheduler, ports.episodeTexts(key));
-        texts = co_await std::move(looking);
-    }
+    QCoro::Task<std::optional<Micros>> reading = positionOrNone(env->savedPosition(key));
+    const std::optional<Micros> start = co_await std::move(reading);
+    QCoro::Task<std::optional<EpisodeTexts>> looking = textsWithin(&env->scheduler(), env->episodeTexts(key));
+    const std::optional<EpisodeTexts> texts = co_await std::move(looking);
 
     PlaybackRequest playable = requestFromCandidate(*first);
     if (texts) {

@@ -12,7 +12,7 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
-#include <functional>
+#include <memory>
 #include <optional>
 
 namespace ostrel {
@@ -23,19 +23,25 @@ struct EpisodeTexts {
     std::optional<QString> overview;
 };
 
-// What episode resolution asks of the rest of the app.
-struct EpisodeResolutionPorts {
+// What episode resolution asks of the rest of the app; the launcher gives the app's one
+// implementation, tests a fake.
+class EpisodeResolutionEnvironment {
+public:
+    virtual ~EpisodeResolutionEnvironment() = default;
+
     // The first complete discovery step of the query within the limit, else the last one seen.
-    std::function<QCoro::Task<std::optional<StreamDiscoveryResult>>(EpisodeStreamQuery, Millis)> discover;
+    virtual QCoro::Task<std::optional<StreamDiscoveryResult>> discover(EpisodeStreamQuery query, Millis limit) = 0;
     // Every candidate in play order, by the user's criteria.
-    std::function<QCoro::Task<RankedCandidates>(QList<PlaybackCandidate>)> rank;
+    virtual QCoro::Task<RankedCandidates> rank(QList<PlaybackCandidate> candidates) = 0;
     // Keeps the alternatives of the candidate that is to play, under its id.
-    std::function<void(QString candidateId, QList<PlaybackCandidate>)> rememberAlternatives;
+    virtual void rememberAlternatives(QString candidateId, QList<PlaybackCandidate> alternatives) = 0;
+
     // Where the episode resumes: its stored position unless it was finished.
-    std::function<QCoro::Task<std::optional<Micros>>(WatchProgressKey)> savedPosition;
+    virtual QCoro::Task<std::optional<Micros>> savedPosition(WatchProgressKey key) = 0;
     // The episode's name and overview; failures and slow answers count as none.
-    std::function<QCoro::Task<std::optional<EpisodeTexts>>(WatchProgressKey)> episodeTexts;
-    Scheduler* scheduler = nullptr;
+    virtual QCoro::Task<std::optional<EpisodeTexts>> episodeTexts(WatchProgressKey key) = 0;
+    // Where the texts' time limit runs.
+    virtual Scheduler& scheduler() = 0;
 };
 
 inline constexpr Millis kEpisodeDiscoveryLimit{25000};
@@ -43,8 +49,8 @@ inline constexpr Millis kEpisodeTextsLimit{1200};
 
 // The request of an episode of the request's series, or none when no stream of it plays. The
 // request must carry a progress key (ProgramError otherwise).
-QCoro::Task<std::optional<PlaybackRequest>> tryResolveEp(EpisodeResolutionPorts ports, PlaybackRequest request,
-                                                         int season, int episode);
+QCoro::Task<std::optional<PlaybackRequest>> tryResolveEp(std::shared_ptr<EpisodeResolutionEnvironment> env,
+                                                         PlaybackRequest request, int season, int episode);
 
 // The request as an episode of its series: the queued episodes get their own keys, the title is
 // the series title.

@@ -92,34 +92,60 @@ QCoro::Task<QList<WatchProgressRecord>> progressOf(std::shared_ptr<LauncherProgr
     co_return co_await std::move(loading);
 }
 
-QCoro::Task<std::optional<PlaybackRequest>> resolveInPanel(EpisodeResolutionPorts ports, PlaybackRequest request,
-                                                           int season, int episode)
+QCoro::Task<std::optional<PlaybackRequest>> resolveInPanel(std::shared_ptr<EpisodeResolutionEnvironment> env,
+                                                           PlaybackRequest request, int season, int episode)
 {
     QCoro::Task<std::optional<PlaybackRequest>> resolving =
-        tryResolveEp(std::move(ports), std::move(request), season, episode);
+        tryResolveEp(std::move(env), std::move(request), season, episode);
     co_return co_await std::move(resolving);
 }
 
+// Resolution over the app's keyed discovery, progress and episode metadata, with the language
+// of the moment it was built.
+class AppEpisodeResolutionEnvironment final : public EpisodeResolutionEnvironment {
+public:
+    explicit AppEpisodeResolutionEnvironment(StateContainer& container)
+        : m_container(&container)
+        , m_progress(container.read(launcherProgressSource))
+        , m_episodes(container.read(launcherEpisodesSource))
+        , m_language(languageCode(container.read(appLanguageState)))
+    {
+    }
+
+    QCoro::Task<std::optional<StreamDiscoveryResult>> discover(EpisodeStreamQuery query, Millis limit) override
+    {
+        return discoverIn(m_container, std::move(query), limit);
+    }
+    QCoro::Task<RankedCandidates> rank(QList<PlaybackCandidate> candidates) override
+    {
+        return rankByTheSettings(m_container, std::move(candidates));
+    }
+    void rememberAlternatives(QString candidateId, QList<PlaybackCandidate> alternatives) override
+    {
+        ostrel::rememberAlternatives(*m_container, candidateId, std::move(alternatives));
+    }
+    QCoro::Task<std::optional<Micros>> savedPosition(WatchProgressKey key) override
+    {
+        return resumePositionOf(m_progress, std::move(key));
+    }
+    QCoro::Task<std::optional<EpisodeTexts>> episodeTexts(WatchProgressKey key) override
+    {
+        return textsOf(m_episodes, std::move(key), m_language);
+    }
+    Scheduler& scheduler() override { return m_container->scheduler(); }
+
+private:
+    StateContainer* m_container;
+    std::shared_ptr<LauncherProgress> m_progress;
+    std::shared_ptr<LauncherEpisodes> m_episodes;
+    QString m_language;
+};
+
 } // namespace
 
-EpisodeResolutionPorts appEpisodeResolutionPorts(StateContainer& container)
+std::shared_ptr<EpisodeResolutionEnvironment> appEpisodeResolution(StateContainer& container)
 {
-    StateContainer* c = &container;
-    EpisodeResolutionPorts ports;
-    ports.discover = [c](EpisodeStreamQuery query, Millis limit) { return discoverIn(c, std::move(query), limit); };
-    ports.rank = [c](QList<PlaybackCandidate> candidates) { return rankByTheSettings(c, std::move(candidates)); };
-    ports.rememberAlternatives = [c](QString candidateId, QList<PlaybackCandidate> alternatives) {
-        rememberAlternatives(*c, candidateId, std::move(alternatives));
-    };
-    const std::shared_ptr<LauncherProgress> progress = container.read(launcherProgressSource);
-    ports.savedPosition = [progress](WatchProgressKey key) { return resumePositionOf(progress, std::move(key)); };
-    const std::shared_ptr<LauncherEpisodes> episodes = container.read(launcherEpisodesSource);
-    const QString language = languageCode(container.read(appLanguageState));
-    ports.episodeTexts = [episodes, language](WatchProgressKey key) {
-        return textsOf(episodes, std::move(key), language);
-    };
-    ports.scheduler = &container.scheduler();
-    return ports;
+    return std::make_shared<AppEpisodeResolutionEnvironment>(container);
 }
 
 QCoro::Task<std::optional<PlaybackRequest>> showEpisodeChooser(StateContainer* container, PlayerLaunchHooks hooks,
@@ -130,7 +156,7 @@ QCoro::Task<std::optional<PlaybackRequest>> showEpisodeChooser(StateContainer* c
     const WatchProgressKey key = *request.progressKey;
     const std::shared_ptr<LauncherEpisodes> episodes = container->read(launcherEpisodesSource);
     const std::shared_ptr<LauncherProgress> progress = container->read(launcherProgressSource);
-    const EpisodeResolutionPorts resolution = appEpisodeResolutionPorts(*container);
+    const std::shared_ptr<EpisodeResolutionEnvironment> resolution = appEpisodeResolution(*container);
 
     EpisodePanelModel::Ports ports;
     ports.seriesDetails = [episodes, key, language] { return seriesOf(episodes, key, language); };
@@ -182,7 +208,7 @@ std::shared_ptr<LauncherEpisodes> buildLauncherEpisodes(Ref& ref)
     episodes->metadata = ref.watch(episodeMetadataSource);
     Clock& clock = *episodes->metadata->clock;
     EpisodeResolution::EpisodeRequestFinder find = [container](PlaybackRequest request, int season, int episode) {
-        return tryResolveEp(appEpisodeResolutionPorts(*container), std::move(request), season, episode);
+        return tryResolveEp(appEpisodeResolution(*container), std::move(request), season, episode);
     };
     episodes->resolution = std::make_unique<EpisodeResolution>(*episodes->metadata->resolver, clock, std::move(find));
     return episodes;

@@ -25,9 +25,10 @@ std::shared_ptr<LauncherEpisodes> buildLauncherEpisodes(Ref& ref);
 inline const ComputedHolder<std::shared_ptr<LauncherEpisodes>> launcherEpisodesSource{"launcherEpisodes",
                                                                                       buildLauncherEpisodes};
 
-// What episode resolution uses of the app: its keyed discovery, the ranking by the settings,
-// the remembered alternatives, the stored progress and the episode's texts.
-EpisodeResolutionPorts appEpisodeResolutionPorts(StateContainer& container);
+// Episode resolution over the app: its keyed discovery, the ranking by the settings, the
+// remembered alternatives, the stored progress and the episode's texts. Built for each
+// resolution, which reads the app's language and holders as they are then.
+std::shared_ptr<EpisodeResolutionEnvironment> appEpisodeResolution(StateContainer& container);
 
 // The player's next, previous and picked episodes; the picker is the episode panel, presented
 // as the app's modal sheet.

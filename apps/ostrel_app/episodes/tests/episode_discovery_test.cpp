@@ -1,7 +1,9 @@
 #include "addons/addon_stream.h"
 #include "addons/candidate_ranking.h"
 #include "addons/stream_discovery.h"
+#include "addons/tests/fake_stream_discovery_environment.h"
 #include "episodes/episode_streams.h"
+#include "episodes/tests/fake_episode_resolution_environment.h"
 #include "sources/source_modules.h"
 #include "sources/stremio/stremio_source_module.h"
 #include "support/fake_http_server.h"
@@ -12,8 +14,6 @@
 #include "support/wait_for.h"
 
 #include <gtest/gtest.h>
-
-#include <QMap>
 
 using namespace ostrel;
 using namespace std::chrono_literals;
@@ -35,20 +35,9 @@ QCoro::Task<QList<PlaybackCandidate>> addonStreams(SourceRecord source, AddonEpi
     co_return co_await std::move(asking);
 }
 
-QCoro::Task<SourceRecordList> listOf(SourceRecordList list) { co_return list; }
-QCoro::Task<LocalSettings> defaultSettings() { co_return LocalSettings{}; }
-QCoro::Task<SeriesLookup> knownSeries() { co_return SeriesLookup{u"tt0944947"_qs, {}}; }
 QCoro::Task<RankedCandidates> ranked(QList<PlaybackCandidate> candidates, SourceRecordList sources)
 {
     co_return rankCandidates(candidates, {}, u"en"_qs, LocalSettings{}, sources, std::nullopt);
-}
-QCoro::Task<std::optional<Micros>> savedAt(WatchProgressKey key)
-{
-    co_return key.episodeNumber == 2 ? std::optional<Micros>(90s) : std::nullopt;
-}
-QCoro::Task<std::optional<EpisodeTexts>> secondEpisodeTexts()
-{
-    co_return EpisodeTexts{u"The Second"_qs, u"Things happen."_qs};
 }
 
 // An Xtream panel whose series is known to the index by its TMDB id but whose episodes are not
@@ -93,28 +82,25 @@ protected:
                           FakeResponse::json(R"({"streams":[{"url":"http://cdn.example/s1e2.mp4","name":"Addon",)"
                                              R"("title":"1080p 1.5 GB"}]})"));
 
-        auto p = std::make_shared<StreamDiscoveryPorts>();
-        p->sources = [this] { return listOf(sources); };
-        p->settings = [] { return defaultSettings(); };
-        p->index = index;
-        p->modules = sourceModulesByKindOf({xtreamModule, std::make_shared<StremioSourceModule>()});
-        p->seriesLookup = [](QString, int, bool) { return knownSeries(); };
-        p->xtreamSeriesEpisodes = [this](SourceRecord source, qint64 seriesId, QString name,
-                                         std::optional<QString> externalId) {
+        env->sourceList = sources;
+        env->searchIndex = index;
+        env->sourceModules = sourceModulesByKindOf({xtreamModule, std::make_shared<StremioSourceModule>()});
+        env->series = SeriesLookup{u"tt0944947"_qs, {}};
+        env->xtreamEpisodes = [this](SourceRecord source, qint64 seriesId, QString name,
+                                     std::optional<QString> externalId) {
             return fetchXtreamSeriesEpisodes(*xtreamModule, source.configValues, SourceFetchOptions{}, source.id,
                                              seriesId, name, externalId);
         };
-        p->addonEpisodeCandidates = [](SourceRecord source, AddonEpisodeAsk ask) {
+        env->addonEpisodes = [](SourceRecord source, AddonEpisodeAsk ask) {
             return addonStreams(std::move(source), std::move(ask));
         };
-        p->reporter = &reporter;
-        ports = p;
+        env->errorReporter = &reporter;
     }
 
     QList<StreamDiscoveryResult> discover(int season, int episode)
     {
         QList<StreamDiscoveryResult> steps;
-        test::waitFor(discoverEpisodeStreams(ports, {u"tv:1399"_qs, u"Ostrel Show"_qs, season, episode, QString()},
+        test::waitFor(discoverEpisodeStreams(env, {u"tv:1399"_qs, u"Ostrel Show"_qs, season, episode, QString()},
                                              [&](StreamDiscoveryResult step) { steps.append(step); }));
         return steps;
     }
@@ -122,17 +108,14 @@ protected:
     // Resolution as the launcher runs it, through the app's keyed discovery.
     std::optional<PlaybackRequest> resolve(int season, int episode)
     {
-        EpisodeResolutionPorts r;
-        r.discover = [this](EpisodeStreamQuery query, Millis limit) {
+        auto r = std::make_shared<test::FakeEpisodeResolutionEnvironment>();
+        r->discovery = [this](EpisodeStreamQuery query, Millis limit) {
             return awaitCompleteDiscovery(container, std::move(query), limit);
         };
-        r.rank = [this](QList<PlaybackCandidate> candidates) { return ranked(std::move(candidates), sources); };
-        r.rememberAlternatives = [this](QString id, QList<PlaybackCandidate> alternatives) {
-            remembered.insert(id, alternatives);
-        };
-        r.savedPosition = [](WatchProgressKey key) { return savedAt(std::move(key)); };
-        r.episodeTexts = [](WatchProgressKey) { return secondEpisodeTexts(); };
-        r.scheduler = &Scheduler::system();
+        r->ranking = [this](QList<PlaybackCandidate> candidates) { return ranked(std::move(candidates), sources); };
+        r->positions = {{WatchProgressKey{u"tmdb"_qs, u"episode"_qs, u"tv:1399"_qs, 1, 2}, 90s}};
+        r->texts = EpisodeTexts{u"The Second"_qs, u"Things happen."_qs};
+        resolution = r;
         PlaybackRequest playing;
         playing.title = u"Ostrel Show"_qs;
         playing.progressKey = WatchProgressKey{u"tmdb"_qs, u"episode"_qs, u"tv:1399"_qs, 1, 1};
@@ -153,9 +136,12 @@ protected:
     SourceRecord mirror;
     SourceRecord addon;
     SourceRecordList sources;
-    std::shared_ptr<const StreamDiscoveryPorts> ports;
-    StateContainer container{Scheduler::system(), {streamDiscoveryPorts.overrideWith([this](Ref&) { return ports; })}};
-    QMap<QString, QList<PlaybackCandidate>> remembered;
+    std::shared_ptr<test::FakeStreamDiscoveryEnvironment> env =
+        std::make_shared<test::FakeStreamDiscoveryEnvironment>();
+    StateContainer container{Scheduler::system(),
+                             {streamDiscoveryEnvironment.overrideWith(
+                                 [this](Ref&) -> std::shared_ptr<const StreamDiscoveryEnvironment> { return env; })}};
+    std::shared_ptr<test::FakeEpisodeResolutionEnvironment> resolution;
 };
 
 } // namespace
@@ -222,9 +208,9 @@ TEST_F(EpisodeDiscovery, TheFirstCandidatePlaysAsTheEpisodeAndTheOthersAreRememb
     EXPECT_EQ(request->followUps[0].snapshot, request->snapshot);
 
     EXPECT_EQ(request->candidateId, u"xtream_episode_xt_400102"_qs);
-    ASSERT_EQ(remembered.size(), 1);
+    ASSERT_EQ(resolution->remembered.size(), 1);
     // The others in ranking order: the add-on's 1080p stream before the mirror's.
-    const QList<PlaybackCandidate> others = remembered.value(*request->candidateId);
+    const QList<PlaybackCandidate> others = resolution->remembered.value(*request->candidateId);
     ASSERT_EQ(others.size(), 2);
     EXPECT_EQ(others[0].sourceId, addon.id);
     EXPECT_EQ(others[1].candidateId, u"xtream_episode_xt2_400102"_qs);
@@ -235,7 +221,7 @@ TEST_F(EpisodeDiscovery, AnEpisodeNoSourceOffersAnswersNoneAndSaysSo)
     test::LogCapture log;
     EXPECT_EQ(resolve(9, 9), std::nullopt);
     EXPECT_TRUE(log.contains(u"[Ostrel] No playable candidate for S9E9"_qs));
-    EXPECT_TRUE(remembered.isEmpty());
+    EXPECT_TRUE(resolution->remembered.isEmpty());
 }
 
 TEST_F(EpisodeDiscovery, WithNothingToAskTheOnlyStepIsTheEmptyCompleteOne)
@@ -247,16 +233,14 @@ TEST_F(EpisodeDiscovery, WithNothingToAskTheOnlyStepIsTheEmptyCompleteOne)
     } cases[] = {{"demo mode", true, {}}, {"no sources", false, {}}, {"all switched off", false, {}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto p = std::make_shared<StreamDiscoveryPorts>(*ports);
-        p->demoMode = c.demo;
+        env->demo = c.demo;
         SourceRecordList list = c.sources;
         if (std::string_view(c.name) == "all switched off") {
             list = sources;
             for (SourceRecord& r : list)
                 r.isActive = false;
         }
-        p->sources = [list] { return listOf(list); };
-        ports = p;
+        env->sourceList = list;
         EXPECT_EQ(discover(1, 2), QList<StreamDiscoveryResult>{StreamDiscoveryResult::emptyComplete()});
     }
     EXPECT_EQ(addonServer.requestCount(), 0);

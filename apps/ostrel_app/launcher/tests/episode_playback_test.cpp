@@ -2,6 +2,7 @@
 // by keys, resolve through the app's discovery over a real search index into the episode's
 // file, which the engine then plays.
 #include "addons/stream_discovery.h"
+#include "addons/tests/fake_stream_discovery_environment.h"
 #include "launcher/launcher_episodes.h"
 #include "launcher/playback_progress.h"
 #include "launcher/tests/live_channels_run.h"
@@ -26,9 +27,6 @@ const char* kSeries =
 const char* kSeasonOne = R"({"season_number": 1, "episodes": [
     {"episode_number": 1, "name": "Pilot"},
     {"episode_number": 2, "name": "The Second", "overview": "Things happen."}]})";
-
-QCoro::Task<SourceRecordList> listOf(SourceRecordList list) { co_return list; }
-QCoro::Task<LocalSettings> defaultSettings() { co_return LocalSettings{}; }
 
 CatalogEntry episodeRow(const QString& source, int episode, const QString& path)
 {
@@ -67,17 +65,16 @@ public:
         playlist.name = QStringLiteral("Shows");
         playlist.type = SourceKind::m3u();
         playlist.isActive = true;
-        auto ports = std::make_shared<StreamDiscoveryPorts>();
-        ports->sources = [playlist] { return listOf({playlist}); };
-        ports->settings = [] { return defaultSettings(); };
-        ports->index = index;
-        ports->modules = sourceModulesByKindOf(buildIptvSourceModules(nullptr));
         return {userDataDatabasePath.overrideWithValue(files.file(QStringLiteral("ostrel_sync.db"))),
-                streamDiscoveryPorts.overrideWith([ports](Ref& ref) -> std::shared_ptr<const StreamDiscoveryPorts> {
-                    auto withReporter = std::make_shared<StreamDiscoveryPorts>(*ports);
-                    withReporter->reporter = &appServicesOf(ref).reporter;
-                    return withReporter;
-                })};
+                streamDiscoveryEnvironment.overrideWith(
+                    [playlist, index](Ref& ref) -> std::shared_ptr<const StreamDiscoveryEnvironment> {
+                        auto env = std::make_shared<FakeStreamDiscoveryEnvironment>();
+                        env->sourceList = {playlist};
+                        env->searchIndex = index;
+                        env->sourceModules = sourceModulesByKindOf(buildIptvSourceModules(nullptr));
+                        env->errorReporter = &appServicesOf(ref).reporter;
+                        return env;
+                    })};
     }
 
     PlaybackRequest episode(int number, const QString& path)
