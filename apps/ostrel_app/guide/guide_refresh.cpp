@@ -49,8 +49,9 @@ QString guideRefreshNoticeLabel(const OstrelL10n& l10n, const QString& label)
     return l10n.text(QStringLiteral("Refreshing the guide for "), QStringLiteral("Mise à jour du guide de ")) + label;
 }
 
-GuideRefreshCoordinator::GuideRefreshCoordinator(GuideRefreshPorts ports, Clock& clock, AppErrorReporter& reporter)
-    : m_ports(std::move(ports))
+GuideRefreshCoordinator::GuideRefreshCoordinator(std::shared_ptr<GuideRefreshEnvironment> environment, Clock& clock,
+                                                 AppErrorReporter& reporter)
+    : m_env(std::move(environment))
     , m_clock(clock)
     , m_reporter(reporter)
 {
@@ -119,25 +120,22 @@ QCoro::Task<bool> GuideRefreshCoordinator::chained(std::shared_ptr<InFlightCall<
 
 QCoro::Task<void> GuideRefreshCoordinator::runJob(QString guideId, bool force)
 {
-    QCoro::Task<GuideSourceList> listing = m_ports.guideSources();
+    QCoro::Task<GuideSourceList> listing = m_env->guideSources();
     const GuideSourceList sources = co_await std::move(listing);
     const auto found = std::find_if(sources.begin(), sources.end(),
                                     [&guideId](const GuideSource& source) { return source.guideId == guideId; });
     if (found == sources.end())
         co_return;
     GuideSource source = *found;
-    QCoro::Task<GuideStatus> asking = m_ports.guideStatus(source);
+    QCoro::Task<GuideStatus> asking = m_env->guideStatus(source);
     const GuideStatus status = co_await std::move(asking);
     if (!guideRefreshDue(status, force, m_clock.now()))
         co_return;
     if (source.sourceId) {
-        if (!force && m_ports.sourceSyncScheduled && m_ports.sourceSyncScheduled(*source.sourceId))
+        if (!force && m_env->sourceSyncScheduled(*source.sourceId))
             co_return;
-        std::optional<SourceRecord> record;
-        if (m_ports.findSource) {
-            QCoro::Task<std::optional<SourceRecord>> finding = m_ports.findSource(*source.sourceId);
-            record = co_await std::move(finding);
-        }
+        QCoro::Task<std::optional<SourceRecord>> finding = m_env->findSource(*source.sourceId);
+        const std::optional<SourceRecord> record = co_await std::move(finding);
         // The download is due: the secrets its address needs are read now (findSource reads them).
         if (source.secretsUnread) {
             const std::optional<QUrl> url = record ? sourceGuideUrl(*record) : std::nullopt;
@@ -149,8 +147,7 @@ QCoro::Task<void> GuideRefreshCoordinator::runJob(QString guideId, bool force)
         const QString host =
             record ? QUrl(record->configValues.value(QStringLiteral("baseUrl")).trimmed()).host() : QString();
         // Only a guide served by the source's own panel waits while the source plays.
-        if (!host.isEmpty() && host.compare(source.url.host(), Qt::CaseInsensitive) == 0 &&
-            m_ports.waitWhileSourcePlays) {
+        if (!host.isEmpty() && host.compare(source.url.host(), Qt::CaseInsensitive) == 0) {
             const std::weak_ptr<GuideRefreshCoordinator> weak = weak_from_this();
             std::function<void(bool)> retry = [weak, guideId](bool again) {
                 if (const std::shared_ptr<GuideRefreshCoordinator> owner = weak.lock())
@@ -158,7 +155,7 @@ QCoro::Task<void> GuideRefreshCoordinator::runJob(QString guideId, bool force)
                                 owner->requestGuideRefresh(guideId, again));
             };
             QCoro::Task<bool> waiting =
-                m_ports.waitWhileSourcePlays(QStringLiteral("epg:") + guideId, force, *record, std::move(retry));
+                m_env->waitWhileSourcePlays(QStringLiteral("epg:") + guideId, force, *record, std::move(retry));
             if (co_await std::move(waiting))
                 co_return;
         }
@@ -170,25 +167,24 @@ QCoro::Task<void> GuideRefreshCoordinator::runJob(QString guideId, bool force)
 QCoro::Task<void> GuideRefreshCoordinator::refreshNow(GuideSource source)
 {
     const QString& guideId = source.guideId;
-    QCoro::Task<QString> agent = m_ports.userAgent();
+    QCoro::Task<QString> agent = m_env->userAgent();
     const QString userAgent = co_await std::move(agent);
     setRefreshing(guideId, true);
     const BackgroundTaskNotice notice{QStringLiteral("sync:epg:") + guideId,
-                                      guideRefreshNoticeLabel(m_ports.l10n(), source.label), AppActivityCategory::epg};
-    if (m_ports.addNotice)
-        m_ports.addNotice(notice);
+                                      guideRefreshNoticeLabel(m_env->l10n(), source.label), AppActivityCategory::epg};
+    m_env->addNotice(notice);
 
     std::exception_ptr failure;
     const Micros attemptAt = m_clock.now();
     try {
-        QCoro::Task<void> download = m_ports.download(source, attemptAt, userAgent);
+        QCoro::Task<void> download = m_env->download(source, attemptAt, userAgent);
         co_await std::move(download);
     } catch (...) {
         failure = std::current_exception();
     }
     if (failure) {
         try {
-            QCoro::Task<void> noted = m_ports.recordFailure(guideId, errorText(failure), attemptAt);
+            QCoro::Task<void> noted = m_env->recordFailure(guideId, errorText(failure), attemptAt);
             co_await std::move(noted);
         } catch (...) {
             logLine("epg", QStringLiteral("guide failure of ") + guideId + QStringLiteral(" not noted: ") +
@@ -196,16 +192,14 @@ QCoro::Task<void> GuideRefreshCoordinator::refreshNow(GuideSource source)
         }
     } else {
         setError(guideId, std::nullopt);
-        if (m_ports.invalidate)
-            m_ports.invalidate(source.sourceId);
+        m_env->invalidate(source.sourceId);
     }
-    if (failure && m_ports.addNotice) {
+    if (failure) {
         BackgroundTaskNotice failed = notice;
         failed.failed = true;
-        m_ports.addNotice(failed);
+        m_env->addNotice(failed);
     }
-    if (m_ports.removeNotice)
-        m_ports.removeNotice(notice.key);
+    m_env->removeNotice(notice.key);
 
     if (failure) {
         const QString text = errorText(failure);
@@ -233,8 +227,7 @@ void GuideRefreshCoordinator::setRefreshing(const QString& guideId, bool on)
         m_refreshing.insert(guideId);
     else
         m_refreshing.remove(guideId);
-    if (m_ports.refreshingChanged)
-        m_ports.refreshingChanged(m_refreshing);
+    m_env->refreshingChanged(m_refreshing);
 }
 
 void GuideRefreshCoordinator::setError(const QString& guideId, std::optional<GuideRefreshError> error)
@@ -249,8 +242,7 @@ void GuideRefreshCoordinator::setError(const QString& guideId, std::optional<Gui
             return;
         m_errors[guideId] = *error;
     }
-    if (m_ports.errorsChanged)
-        m_ports.errorsChanged(m_errors);
+    m_env->errorsChanged(m_errors);
 }
 
 } // namespace ostrel

@@ -66,32 +66,53 @@ void invalidateGuideState(StateContainer& container, std::optional<QString> sour
 
 // ---- Coordinator -------------------------------------------------------------------------
 
-// What the coordinator uses of the rest of the app; the app gives the real ones.
-struct GuideRefreshPorts {
-    std::function<QCoro::Task<GuideSourceList>()> guideSources;
-    std::function<QCoro::Task<GuideStatus>(GuideSource source)> guideStatus;
+// What the coordinator uses of the rest of the app, by concern; the app's one implementation is
+// built with the coordinator (guide_refresh_state).
+
+// The guides, their sources and when a source's guide may be fetched.
+class GuideRefreshSources {
+public:
+    virtual ~GuideRefreshSources() = default;
+    virtual QCoro::Task<GuideSourceList> guideSources() = 0;
+    virtual QCoro::Task<GuideStatus> guideStatus(GuideSource source) = 0;
     // Whether a delayed sync of the source is scheduled.
-    std::function<bool(const QString& sourceId)> sourceSyncScheduled;
-    std::function<QCoro::Task<std::optional<SourceRecord>>(QString sourceId)> findSource;
+    virtual bool sourceSyncScheduled(const QString& sourceId) = 0;
+    virtual QCoro::Task<std::optional<SourceRecord>> findSource(QString sourceId) = 0;
     // True when the work must wait because the source is being played (a retry is then armed).
-    std::function<QCoro::Task<bool>(QString key, bool force, SourceRecord record, std::function<void(bool)> retry)>
-        waitWhileSourcePlays;
+    virtual QCoro::Task<bool> waitWhileSourcePlays(QString key, bool force, SourceRecord record,
+                                                   std::function<void(bool)> retry) = 0;
     // The sources' user agent, once the settings are loaded.
-    std::function<QCoro::Task<QString>()> userAgent;
-    std::function<const OstrelL10n&()> l10n;
-    // Downloads and stores the guide; downloads of the store never overlap.
-    std::function<QCoro::Task<void>(GuideSource source, Micros attemptAt, QString userAgent)> download;
-    std::function<QCoro::Task<void>(QString guideId, QString errorText, Micros attemptAt)> recordFailure;
-    std::function<void(std::optional<QString> sourceId)> invalidate;
-    std::function<void(const BackgroundTaskNotice& notice)> addNotice;
-    std::function<void(const QString& key)> removeNotice;
-    std::function<void(const QSet<QString>& refreshing)> refreshingChanged;
-    std::function<void(const GuideRefreshErrors& errors)> errorsChanged;
+    virtual QCoro::Task<QString> userAgent() = 0;
 };
+
+// Where a guide's data goes.
+class GuideRefreshStore {
+public:
+    virtual ~GuideRefreshStore() = default;
+    // Downloads and stores the guide; downloads of the store never overlap.
+    virtual QCoro::Task<void> download(GuideSource source, Micros attemptAt, QString userAgent) = 0;
+    virtual QCoro::Task<void> recordFailure(QString guideId, QString errorText, Micros attemptAt) = 0;
+    // The guide's screens read again.
+    virtual void invalidate(std::optional<QString> sourceId) = 0;
+};
+
+// What the user is shown of the refreshes.
+class GuideRefreshNotices {
+public:
+    virtual ~GuideRefreshNotices() = default;
+    virtual const OstrelL10n& l10n() = 0;
+    virtual void addNotice(const BackgroundTaskNotice& notice) = 0;
+    virtual void removeNotice(const QString& key) = 0;
+    virtual void refreshingChanged(const QSet<QString>& refreshing) = 0;
+    virtual void errorsChanged(const GuideRefreshErrors& errors) = 0;
+};
+
+class GuideRefreshEnvironment : public GuideRefreshSources, public GuideRefreshStore, public GuideRefreshNotices { };
 
 class GuideRefreshCoordinator final : public std::enable_shared_from_this<GuideRefreshCoordinator> {
 public:
-    GuideRefreshCoordinator(GuideRefreshPorts ports, Clock& clock, AppErrorReporter& reporter);
+    GuideRefreshCoordinator(std::shared_ptr<GuideRefreshEnvironment> environment, Clock& clock,
+                            AppErrorReporter& reporter);
 
     // Starts the guide's refresh after the ones before it, or joins the pending one; never
     // fails. A forced request lifts a block, and makes a pending refresh that has not begun yet
@@ -118,7 +139,7 @@ private:
     void setRefreshing(const QString& guideId, bool on);
     void setError(const QString& guideId, std::optional<GuideRefreshError> error);
 
-    GuideRefreshPorts m_ports;
+    std::shared_ptr<GuideRefreshEnvironment> m_env;
     Clock& m_clock;
     AppErrorReporter& m_reporter;
     std::map<QString, std::shared_ptr<Pending>> m_pending;

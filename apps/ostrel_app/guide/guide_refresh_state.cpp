@@ -68,8 +68,8 @@ private:
 
 namespace {
 
-// The ports' asynchronous steps are free functions: lambda coroutines lose their by-value
-// parameters with this compiler.
+// The environment's asynchronous steps are free coroutines over the container, so that no frame
+// keeps the environment.
 QCoro::Task<GuideSourceList> listGuideSources(StateContainer* container, QPointer<QObject> lifeline)
 {
     QCoro::Task<GuideSourceList> listed = currentGuideSources(alive(container, lifeline));
@@ -101,65 +101,98 @@ QCoro::Task<QString> sourcesUserAgent(StateContainer* container, QPointer<QObjec
 
 } // namespace
 
-std::shared_ptr<GuideRefreshCoordinator> buildGuideRefreshCoordinator(Ref& ref)
-{
-    StateContainer* container = &ref.container();
-    const QPointer<QObject> lifeline = container->lifeline();
-    const std::shared_ptr<GuideStore> store = ref.watch(guideStoreState);
-    auto downloads = std::make_shared<GuideDownloadQueue>();
-    AppErrorReporter* reporter = &reporterOf(*container);
+namespace {
 
-    GuideRefreshPorts ports;
-    ports.guideSources = [container, lifeline] { return listGuideSources(container, lifeline); };
-    ports.guideStatus = [store](const GuideSource& source) { return store->guideStatus(source.guideId); };
-    ports.sourceSyncScheduled = [container, lifeline](const QString& sourceId) {
-        return alive(container, lifeline).read(backgroundSourceSyncSource)->hasPendingSyncRequest(sourceId);
-    };
-    ports.findSource = [container, lifeline](const QString& sourceId) {
-        return findGuideSource(container, lifeline, sourceId);
-    };
-    ports.waitWhileSourcePlays = [container, lifeline](const QString& key, bool force, const SourceRecord& record,
-                                                       const std::function<void(bool)>& retry) {
-        return waitForPlayedSource(container, lifeline, key, force, record, retry);
-    };
-    ports.userAgent = [container, lifeline] { return sourcesUserAgent(container, lifeline); };
-    ports.l10n = [container, lifeline]() -> const OstrelL10n& {
+// The coordinator's environment over the app's holders and the guide store it was built with.
+class AppGuideRefreshEnvironment final : public GuideRefreshEnvironment {
+public:
+    AppGuideRefreshEnvironment(StateContainer& container, std::shared_ptr<GuideStore> store)
+        : m_container(&container)
+        , m_lifeline(container.lifeline())
+        , m_store(std::move(store))
+        , m_downloads(std::make_shared<GuideDownloadQueue>())
+        , m_reporter(&reporterOf(container))
+    {
+    }
+
+    QCoro::Task<GuideSourceList> guideSources() override { return listGuideSources(m_container, m_lifeline); }
+    QCoro::Task<GuideStatus> guideStatus(GuideSource source) override { return m_store->guideStatus(source.guideId); }
+    bool sourceSyncScheduled(const QString& sourceId) override
+    {
+        return alive(m_container, m_lifeline).read(backgroundSourceSyncSource)->hasPendingSyncRequest(sourceId);
+    }
+    QCoro::Task<std::optional<SourceRecord>> findSource(QString sourceId) override
+    {
+        return findGuideSource(m_container, m_lifeline, std::move(sourceId));
+    }
+    QCoro::Task<bool> waitWhileSourcePlays(QString key, bool force, SourceRecord record,
+                                           std::function<void(bool)> retry) override
+    {
+        return waitForPlayedSource(m_container, m_lifeline, std::move(key), force, std::move(record), std::move(retry));
+    }
+    QCoro::Task<QString> userAgent() override { return sourcesUserAgent(m_container, m_lifeline); }
+
+    QCoro::Task<void> download(GuideSource source, Micros attemptAt, QString userAgent) override
+    {
+        return m_downloads->download(m_store, *m_reporter, source, attemptAt, userAgent);
+    }
+    QCoro::Task<void> recordFailure(QString guideId, QString errorText, Micros attemptAt) override
+    {
+        return m_store->recordGuideFailure(guideId, errorText, attemptAt);
+    }
+    void invalidate(std::optional<QString> sourceId) override
+    {
+        if (m_lifeline)
+            invalidateGuideState(*m_container, std::move(sourceId));
+    }
+
+    const OstrelL10n& l10n() override
+    {
         OstrelLocale language = OstrelLocale::en;
         try {
-            language = alive(container, lifeline).read(appLanguageState);
+            language = alive(m_container, m_lifeline).read(appLanguageState);
         } catch (const std::exception&) {
             // Without a language yet, the notice speaks English.
         }
         return l10nForLanguage(language);
-    };
-    ports.download = [store, downloads, reporter](const GuideSource& source, Micros attemptAt,
-                                                  const QString& userAgent) {
-        return downloads->download(store, *reporter, source, attemptAt, userAgent);
-    };
-    ports.recordFailure = [store](const QString& guideId, const QString& errorText, Micros attemptAt) {
-        return store->recordGuideFailure(guideId, errorText, attemptAt);
-    };
-    ports.invalidate = [container, lifeline](std::optional<QString> sourceId) {
-        if (lifeline)
-            invalidateGuideState(*container, std::move(sourceId));
-    };
-    ports.addNotice = [container, lifeline](const BackgroundTaskNotice& notice) {
-        if (lifeline)
-            addBackgroundTask(container->notifier(backgroundTasksSource), notice);
-    };
-    ports.removeNotice = [container, lifeline](const QString& key) {
-        if (lifeline)
-            removeBackgroundTask(container->notifier(backgroundTasksSource), key);
-    };
-    ports.refreshingChanged = [container, lifeline](const QSet<QString>& refreshing) {
-        if (lifeline)
-            container->notifier(refreshingGuidesState).setState(refreshing);
-    };
-    ports.errorsChanged = [container, lifeline](const GuideRefreshErrors& errors) {
-        if (lifeline)
-            container->notifier(guideRefreshErrorsState).setState(errors);
-    };
-    return std::make_shared<GuideRefreshCoordinator>(std::move(ports), store->clock(), *reporter);
+    }
+    void addNotice(const BackgroundTaskNotice& notice) override
+    {
+        if (m_lifeline)
+            addBackgroundTask(m_container->notifier(backgroundTasksSource), notice);
+    }
+    void removeNotice(const QString& key) override
+    {
+        if (m_lifeline)
+            removeBackgroundTask(m_container->notifier(backgroundTasksSource), key);
+    }
+    void refreshingChanged(const QSet<QString>& refreshing) override
+    {
+        if (m_lifeline)
+            m_container->notifier(refreshingGuidesState).setState(refreshing);
+    }
+    void errorsChanged(const GuideRefreshErrors& errors) override
+    {
+        if (m_lifeline)
+            m_container->notifier(guideRefreshErrorsState).setState(errors);
+    }
+
+private:
+    StateContainer* m_container;
+    QPointer<QObject> m_lifeline;
+    std::shared_ptr<GuideStore> m_store;
+    std::shared_ptr<GuideDownloadQueue> m_downloads;
+    AppErrorReporter* m_reporter;
+};
+
+} // namespace
+
+std::shared_ptr<GuideRefreshCoordinator> buildGuideRefreshCoordinator(Ref& ref)
+{
+    const std::shared_ptr<GuideStore> store = ref.watch(guideStoreState);
+    return std::make_shared<GuideRefreshCoordinator>(
+        std::make_shared<AppGuideRefreshEnvironment>(ref.container(), store), store->clock(),
+        reporterOf(ref.container()));
 }
 
 void requestGuideRefresh(StateContainer& container, const QString& guideId, bool force)
