@@ -159,7 +159,7 @@ void AppShell::mountRoot()
                                     // Programme lines come from the stored guides.
                                     liveGuideAccessFromGuide(),
                                     // The local-data reset closes the stores of the file it deletes.
-                                    userDataResetPorts()};
+                                    appAccountReset()};
     // The source screens and operations reach the real guide.
     for (Override& guide : guideAppOverrides())
         overrides.push_back(std::move(guide));

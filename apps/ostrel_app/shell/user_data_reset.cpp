@@ -1,6 +1,7 @@
 #include "shell/user_data_reset.h"
 
 #include "account/user_data_stores.h"
+#include "core/app_error.h"
 #include "guide/guide_bindings_state.h"
 #include "launcher/playback_progress.h"
 #include "sources/source_ops_state.h"
@@ -11,7 +12,7 @@ namespace ostrel {
 
 namespace {
 
-QCoro::Task<void> closeUserDataStores(StateContainer* container, QPointer<QObject> lifeline)
+QCoro::Task<void> closeUserDataStoresIn(StateContainer* container, QPointer<QObject> lifeline)
 {
     if (!lifeline)
         co_return;
@@ -36,16 +37,40 @@ QCoro::Task<void> closeUserDataStores(StateContainer* container, QPointer<QObjec
     }
 }
 
+QCoro::Task<void> nothingToDo() { co_return; }
+
+// The user-data stores close for the reset; the outbox, the sync cursors and the account's own
+// sources and profile take no part in it yet.
+class AppAccountResetEnvironment final : public AccountResetEnvironment {
+public:
+    explicit AppAccountResetEnvironment(StateContainer& container)
+        : m_container(&container)
+        , m_lifeline(container.lifeline())
+    {
+    }
+
+    QCoro::Task<void> pushQueuedWrites() override { return nothingToDo(); }
+    QCoro::Task<void> closeUserDataStores() override { return closeUserDataStoresIn(m_container, m_lifeline); }
+    QCoro::Task<void> clearSyncCursors() override { return nothingToDo(); }
+    bool isSignedIn() override { return false; }
+    QCoro::Task<QJsonObject> fetchAccountBootstrap() override
+    {
+        throw ProgramError(QStringLiteral("the reset asks no bootstrap of a signed-out account"));
+    }
+    std::optional<QString> selectedProfileId() override { return std::nullopt; }
+    QCoro::Task<void> syncSelectedProfile(bool) override { return nothingToDo(); }
+
+private:
+    StateContainer* m_container;
+    QPointer<QObject> m_lifeline;
+};
+
 } // namespace
 
-Override userDataResetPorts()
+Override appAccountReset()
 {
-    return accountResetPortsSource.overrideWith([](Ref& ref) {
-        StateContainer* container = &ref.container();
-        QPointer<QObject> lifeline = container->lifeline();
-        AccountResetPorts ports;
-        ports.closeUserDataStores = [container, lifeline] { return closeUserDataStores(container, lifeline); };
-        return ports;
+    return accountResetEnvironmentSource.overrideWith([](Ref& ref) -> std::shared_ptr<AccountResetEnvironment> {
+        return std::make_shared<AppAccountResetEnvironment>(ref.container());
     });
 }
 

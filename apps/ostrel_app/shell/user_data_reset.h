@@ -4,8 +4,8 @@
 
 namespace ostrel {
 
-// Lets the local-data reset close the stores of the user-data file that the container holds,
-// so that they open a fresh file on their next use.
-Override userDataResetPorts();
+// The app's side of the local-data reset: it closes the stores of the user-data file that the
+// container holds, so that they open a fresh file on their next use.
+Override appAccountReset();
 
 } // namespace ostrel

@@ -185,9 +185,10 @@ QCoro::Task<MaintenanceOutcome> SourceMaintenance::resetLocalData()
     try {
         // Writes still queued for the account go first. When they cannot, they stay queued
         // (the outbox is not part of the reset) and reach the server later.
-        if (m_deps.account.pushQueuedWrites) {
+        const std::shared_ptr<AccountResetEnvironment> account = m_deps.account;
+        if (account) {
             try {
-                co_await m_deps.account.pushQueuedWrites();
+                co_await account->pushQueuedWrites();
             } catch (...) {
                 logLine(QStringLiteral("maintenance"), QStringLiteral("Queued writes not sent before the reset; kept"));
             }
@@ -195,8 +196,8 @@ QCoro::Task<MaintenanceOutcome> SourceMaintenance::resetLocalData()
         // No indexing job may write to the files while they go, nor recreate them after.
         co_await m_deps.sync->stopSourceSyncs();
 
-        if (m_deps.account.closeUserDataStores)
-            co_await m_deps.account.closeUserDataStores();
+        if (account)
+            co_await account->closeUserDataStores();
         const QString support = co_await m_deps.applicationSupportDirectory();
         DatabaseFactory{}.deleteDatabase(QDir(support).filePath(kUserDataDatabaseFileName));
 
@@ -206,19 +207,18 @@ QCoro::Task<MaintenanceOutcome> SourceMaintenance::resetLocalData()
 
         co_await resetGuideStore();
         removeOwnedPreferences();
-        if (m_deps.account.clearSyncCursors)
-            co_await m_deps.account.clearSyncCursors();
+        if (account)
+            co_await account->clearSyncCursors();
 
-        if (m_deps.account.isSignedIn && m_deps.account.isSignedIn()) {
+        if (account && account->isSignedIn()) {
             try {
                 const Micros requestTime = m_deps.clock->now();
-                const QJsonObject bootstrap = co_await m_deps.account.fetchAccountBootstrap();
+                const QJsonObject bootstrap = co_await account->fetchAccountBootstrap();
                 QJsonArray rows = bootstrap.value(QStringLiteral("sources")).toArray();
                 co_await m_deps.store->applyBootstrapSources(std::move(rows), requestTime);
-                const std::optional<QString> profile =
-                    m_deps.account.selectedProfileId ? m_deps.account.selectedProfileId() : std::nullopt;
-                if (profile && !profile->isEmpty() && m_deps.account.syncSelectedProfile)
-                    co_await m_deps.account.syncSelectedProfile(true);
+                const std::optional<QString> profile = account->selectedProfileId();
+                if (profile && !profile->isEmpty())
+                    co_await account->syncSelectedProfile(true);
             } catch (...) {
                 if (!isOfflineAccountFailure(std::current_exception()))
                     throw;

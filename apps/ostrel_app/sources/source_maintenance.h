@@ -33,20 +33,25 @@ QString maintenanceOutcomeText(const OstrelL10n& l10n, MaintenanceJob job, Maint
 
 inline const QString kGuideFolderName = QStringLiteral("ostrel_epg");
 
-// What the reset needs of the account and sync subsystems; a port left empty is skipped.
-struct AccountResetPorts {
+// What the reset needs of the account and sync subsystems; the shell gives the app's one
+// implementation, tests a fake.
+class AccountResetEnvironment {
+public:
+    virtual ~AccountResetEnvironment() = default;
+
     // Sends the writes queued for the account server; fails when some could not be sent (they
     // then stay queued: the reset never touches the outbox).
-    std::function<QCoro::Task<void>()> pushQueuedWrites;
+    virtual QCoro::Task<void> pushQueuedWrites() = 0;
     // Closes the favourites and watch-progress stores' connections.
-    std::function<QCoro::Task<void>()> closeUserDataStores;
+    virtual QCoro::Task<void> closeUserDataStores() = 0;
     // Deletes every row of "sync_cursor".
-    std::function<QCoro::Task<void>()> clearSyncCursors;
-    std::function<bool()> isSignedIn;
-    std::function<QCoro::Task<QJsonObject>()> fetchAccountBootstrap;
-    std::function<std::optional<QString>()> selectedProfileId;
+    virtual QCoro::Task<void> clearSyncCursors() = 0;
+
+    virtual bool isSignedIn() = 0;
+    virtual QCoro::Task<QJsonObject> fetchAccountBootstrap() = 0;
+    virtual std::optional<QString> selectedProfileId() = 0;
     // The selected profile's bootstrap, then its start-up sync with `force`.
-    std::function<QCoro::Task<void>(bool force)> syncSelectedProfile;
+    virtual QCoro::Task<void> syncSelectedProfile(bool force) = 0;
 };
 
 struct SourceMaintenanceDeps {
@@ -61,7 +66,8 @@ struct SourceMaintenanceDeps {
     // None until the guide store exists: the reset then deletes the guide folder itself.
     std::shared_ptr<GuideControl> guide;
     SourceModulesByKind modules;
-    AccountResetPorts account;
+    // None leaves the account side out of the reset.
+    std::shared_ptr<AccountResetEnvironment> account;
     // The catalogue revision counters move on.
     std::function<void()> searchRevised;
     std::function<void()> liveRevised;

@@ -35,7 +35,7 @@ std::shared_ptr<SourceMaintenance> buildSourceMaintenance(Ref& ref)
     deps.sync = ref.watch(sourceSyncControlSource);
     deps.guide = ref.watch(guideControlSource);
     deps.modules = ref.watch(sourceModulesByKind);
-    deps.account = ref.watch(accountResetPortsSource);
+    deps.account = ref.watch(accountResetEnvironmentSource);
     deps.searchRevised = [container] { bump(*container, searchIndexRevision); };
     deps.liveRevised = [container] { bump(*container, liveCatalogRevision); };
     deps.reloadSourceList = [container] { container->invalidate(sourceListState); };

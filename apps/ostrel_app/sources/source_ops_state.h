@@ -25,9 +25,9 @@ inline const ComputedHolder<std::shared_ptr<GuideControl>> guideControlSource{
 // True while a maintenance job runs.
 inline const ValueHolder<bool> localMaintenanceJobs{"localMaintenanceJobs", false};
 
-// What the reset needs of the account and sync subsystems; empty until they provide it.
-inline const ComputedHolder<AccountResetPorts> accountResetPortsSource{"accountResetPorts",
-                                                                       [](Ref&) { return AccountResetPorts{}; }};
+// What the reset needs of the account and sync subsystems; none until the shell gives the app's.
+inline const ComputedHolder<std::shared_ptr<AccountResetEnvironment>> accountResetEnvironmentSource{
+    "accountResetEnvironment", [](Ref&) { return std::shared_ptr<AccountResetEnvironment>(); }};
 
 std::shared_ptr<SourceMaintenance> buildSourceMaintenance(Ref& ref);
 inline const ComputedHolder<std::shared_ptr<SourceMaintenance>> sourceMaintenanceSource{"sourceMaintenance",

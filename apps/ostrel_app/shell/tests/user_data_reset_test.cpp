@@ -32,7 +32,7 @@ protected:
         std::vector<Override> all = sourceStateOverrides(*this, std::make_shared<MemorySecureStore>());
         all.push_back(signedInAccountId.overrideWithValue(std::optional<QString>(QStringLiteral("acc"))));
         all.push_back(currentProfileId.overrideWithValue(std::optional<QString>(QStringLiteral("p1"))));
-        all.push_back(userDataResetPorts());
+        all.push_back(appAccountReset());
         for (Override& guide : guideAppOverrides())
             all.push_back(std::move(guide));
         all.push_back(guideStoreState.overrideWith([this](Ref&) {

@@ -5,6 +5,7 @@
 #include "http/http_client.h"
 #include "sources/source_modules.h"
 #include "sources/stremio/addon_validation_error.h"
+#include "sources/tests/fake_account_reset_environment.h"
 #include "sources/tests/source_test_support.h"
 #include "sqlite/database.h"
 #include "support/fake_http_server.h"
@@ -213,15 +214,17 @@ TEST(SourceMaintenance, ResetSendsQueuedWritesStopsIndexingAndLeavesNoDatabaseFi
     prefs.setText(QStringLiteral("settings.userAgent"), QStringLiteral("Mine"));
 
     SourceMaintenanceDeps deps = f.deps();
-    deps.account.pushQueuedWrites = [&f]() -> QCoro::Task<void> {
+    auto account = std::make_shared<FakeAccountResetEnvironment>();
+    account->push = [&f]() -> QCoro::Task<void> {
         f.events.push_back(QStringLiteral("push"));
         co_return;
     };
-    deps.account.closeUserDataStores = [&f, &userData]() -> QCoro::Task<void> {
+    account->closeStores = [&f, &userData]() -> QCoro::Task<void> {
         f.events.push_back(QStringLiteral("close user data"));
         userData.reset();
         co_return;
     };
+    deps.account = account;
     SourceMaintenance maintenance(std::move(deps));
     EXPECT_EQ(run(maintenance.resetLocalData()), MaintenanceOutcome::success);
     EXPECT_FALSE(maintenance.running());
@@ -265,15 +268,17 @@ TEST(SourceMaintenance, AnAccountThatRefusesIsAFailureAndOnlyAnUnreachableServer
     for (const auto& [url, expected] : cases) {
         MaintenanceFixture f;
         SourceMaintenanceDeps deps = f.deps();
-        deps.account.isSignedIn = [] { return true; };
+        auto account = std::make_shared<FakeAccountResetEnvironment>();
+        account->signedIn = true;
         HttpClient& http = *f.http;
-        deps.account.fetchAccountBootstrap = [&http, url]() -> QCoro::Task<QJsonObject> {
+        account->bootstrap = [&http, url]() -> QCoro::Task<QJsonObject> {
             // As the server client reads answers: a refusal is the server's own error.
             HttpRequest request = HttpRequest::get(url);
             request.throwOnHttpError = false;
             const HttpResponse response = co_await http.send(std::move(request));
             co_return decodeApiJson(checkApiStatus(response));
         };
+        deps.account = account;
         SourceMaintenance maintenance(std::move(deps));
         EXPECT_EQ(run(maintenance.resetLocalData()), expected) << url.toString().toStdString();
         EXPECT_EQ(f.h.reporter.reports.size(), expected == MaintenanceOutcome::failed ? 1u : 0u)
@@ -293,10 +298,12 @@ TEST(SourceMaintenance, AJobStartedWhileAnotherRunsFailsAndTouchesNothing)
     SourceMaintenanceDeps deps = f.deps();
     std::optional<QCoro::Task<MaintenanceOutcome>> rebuild;
     SourceMaintenance* self = nullptr;
-    deps.account.pushQueuedWrites = [&rebuild, &self]() -> QCoro::Task<void> {
+    auto account = std::make_shared<FakeAccountResetEnvironment>();
+    account->push = [&rebuild, &self]() -> QCoro::Task<void> {
         rebuild.emplace(self->rebuildCatalogueAndSearch());
         co_return;
     };
+    deps.account = account;
     SourceMaintenance maintenance(std::move(deps));
     self = &maintenance;
     EXPECT_EQ(run(maintenance.resetLocalData()), MaintenanceOutcome::success);
