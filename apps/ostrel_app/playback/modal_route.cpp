@@ -1,29 +1,19 @@
 #include "playback/modal_route.h"
 
-#include <QPointer>
-
 namespace ostrel {
 
 namespace {
 
 QCoro::Task<std::optional<QVariant>> nothing() { co_return std::nullopt; }
 
-QCoro::Task<std::optional<QVariant>> presentOn(QPointer<ModalRoutePresenter> presenter, ModalRoute route)
-{
-    if (!presenter)
-        co_return std::nullopt;
-    QCoro::Task<std::optional<QVariant>> presenting = presenter->present(std::move(route));
-    co_return co_await std::move(presenting);
-}
-
 } // namespace
 
 QCoro::Task<std::optional<QVariant>> presentModalRoute(StateContainer& container, ModalRoute route)
 {
-    const ModalRoutePresenterFunction present = container.read(modalRoutePresenter);
-    if (!present)
+    ModalPresenter* const presenter = container.read(modalPresenter);
+    if (!presenter)
         co_return std::nullopt;
-    QCoro::Task<std::optional<QVariant>> presenting = present(std::move(route));
+    QCoro::Task<std::optional<QVariant>> presenting = presenter->present(std::move(route));
     co_return co_await std::move(presenting);
 }
 
@@ -38,18 +28,12 @@ ModalRoutePresenter::~ModalRoutePresenter()
     try {
         answer(std::nullopt);
         if (isAttached())
-            container().notifier(modalRoutePresenter).setState(ModalRoutePresenterFunction{});
+            container().notifier(modalPresenter).setState(nullptr);
     } catch (const std::exception&) {
     }
 }
 
-void ModalRoutePresenter::bind()
-{
-    QPointer<ModalRoutePresenter> self(this);
-    container().notifier(modalRoutePresenter).setState([self](ModalRoute route) {
-        return presentOn(self, std::move(route));
-    });
-}
+void ModalRoutePresenter::bind() { container().notifier(modalPresenter).setState(this); }
 
 QCoro::Task<std::optional<QVariant>> ModalRoutePresenter::present(ModalRoute route)
 {

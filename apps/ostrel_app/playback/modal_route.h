@@ -8,7 +8,6 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -42,10 +41,17 @@ struct ModalRoute {
 };
 
 #ifndef Q_MOC_RUN
-using ModalRoutePresenterFunction = std::function<QCoro::Task<std::optional<QVariant>>(ModalRoute)>;
-// Set by the app's modal layer once it is shown; until then nothing can be presented.
-inline const ValueHolder<ModalRoutePresenterFunction> modalRoutePresenter{"modalRoutePresenter",
-                                                                          ModalRoutePresenterFunction{}};
+// Shows a sheet and answers the value it closes with, or none when it is dismissed or another one
+// is open. The app's modal layer (ModalRoutePresenter) is the one implementation.
+class ModalPresenter {
+public:
+    virtual ~ModalPresenter() = default;
+    virtual QCoro::Task<std::optional<QVariant>> present(ModalRoute route) = 0;
+};
+
+// Set by the app's modal layer once it is shown, and cleared when it goes; until then nothing
+// can be presented.
+inline const ValueHolder<ModalPresenter*> modalPresenter{"modalPresenter", nullptr};
 
 // The app's one modal-sheet routine: shows the sheet above the pages behind a barrier that
 // dismisses it (so do the Escape and back keys) and answers the value it closes with, or none
@@ -54,7 +60,7 @@ QCoro::Task<std::optional<QVariant>> presentModalRoute(StateContainer& container
 #endif
 
 // What the modal layer shows: one sheet at a time.
-class ModalRoutePresenter : public ViewModel {
+class ModalRoutePresenter : public ViewModel, public ModalPresenter {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool open READ isOpen NOTIFY changed)
@@ -79,7 +85,7 @@ public:
     Q_INVOKABLE void dismiss();
 
 #ifndef Q_MOC_RUN
-    QCoro::Task<std::optional<QVariant>> present(ModalRoute route);
+    QCoro::Task<std::optional<QVariant>> present(ModalRoute route) override;
 #endif
 
 signals:
