@@ -79,6 +79,13 @@ private:
     }
 };
 
+// A playback answer once the gate lets it through.
+QCoro::Task<QList<ActivePlayback>> answerAfter(std::shared_ptr<JobGate> gate)
+{
+    co_await gate->run({});
+    co_return QList<ActivePlayback>{{"x", false}};
+}
+
 std::exception_ptr failureWith(const QString& code) { return std::make_exception_ptr(SourceException(code, code)); }
 
 class SourceSyncTest : public ::testing::Test {
@@ -413,10 +420,7 @@ TEST(ActivePlaybacks, TheDevicesAnswerAndItsSafeFetch)
     FakeScheduler scheduler(clock);
     auto env = std::make_shared<FakeSourceSyncEnvironment>();
     auto never = std::make_shared<JobGate>();
-    env->remoteAnswer = [never]() -> QCoro::Task<QList<ActivePlayback>> {
-        co_await never->run({});
-        co_return QList<ActivePlayback>{{"x", false}};
-    };
+    env->remoteAnswer = [never] { return answerAfter(never); };
     never->holding = true;
     auto sync = std::make_shared<BackgroundSourceSync>(env, clock, scheduler);
     QCoro::Task<QList<ActivePlayback>> asked = sync->fetchActivePlaybacksSafely();
