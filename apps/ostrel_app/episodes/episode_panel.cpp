@@ -21,10 +21,10 @@ void startDetached(QCoro::Task<void>) { }
 
 QCoro::Task<void> loadSeries(QPointer<EpisodePanelModel> self)
 {
-    if (!self || !self->m_ports.seriesDetails)
+    if (!self)
         co_return;
     try {
-        QCoro::Task<SeriesDetails> reading = self->m_ports.seriesDetails();
+        QCoro::Task<SeriesDetails> reading = self->m_env->seriesDetails();
         const SeriesDetails details = co_await std::move(reading);
         if (!self)
             co_return;
@@ -41,7 +41,7 @@ QCoro::Task<void> loadSeries(QPointer<EpisodePanelModel> self)
 
 QCoro::Task<void> loadSeason(QPointer<EpisodePanelModel> self, int season)
 {
-    if (!self || !self->m_ports.seasonDetails)
+    if (!self)
         co_return;
     const int generation = ++self->m_seasonGeneration;
     self->m_seasonLoading = true;
@@ -50,7 +50,7 @@ QCoro::Task<void> loadSeason(QPointer<EpisodePanelModel> self, int season)
     self->rebuildEpisodes();
     std::optional<SeasonDetails> details;
     try {
-        QCoro::Task<SeasonDetails> reading = self->m_ports.seasonDetails(season);
+        QCoro::Task<SeasonDetails> reading = self->m_env->seasonDetails(season);
         details = co_await std::move(reading);
     } catch (...) {
     }
@@ -64,10 +64,10 @@ QCoro::Task<void> loadSeason(QPointer<EpisodePanelModel> self, int season)
 
 QCoro::Task<void> loadProgress(QPointer<EpisodePanelModel> self)
 {
-    if (!self || !self->m_ports.progressRows)
+    if (!self)
         co_return;
     try {
-        QCoro::Task<QList<WatchProgressRecord>> reading = self->m_ports.progressRows();
+        QCoro::Task<QList<WatchProgressRecord>> reading = self->m_env->progressRows();
         QList<WatchProgressRecord> rows = co_await std::move(reading);
         if (!self)
             co_return;
@@ -80,21 +80,17 @@ QCoro::Task<void> loadProgress(QPointer<EpisodePanelModel> self)
 
 QCoro::Task<void> resolveEpisodeFromPicker(QPointer<EpisodePanelModel> self, int season, int episode)
 {
-    if (!self || self->m_busy || !self->m_ports.resolveEpisode)
+    if (!self || self->m_busy)
         co_return;
     self->m_busy = true;
     self->m_failed = false;
     emit self->changed();
     std::optional<PlaybackRequest> request;
     try {
-        QCoro::Task<std::optional<PlaybackRequest>> resolving = self->m_ports.resolveEpisode(season, episode);
-        if (self->m_ports.scheduler) {
-            QCoro::Task<std::optional<PlaybackRequest>> limited =
-                answerWithin(*self->m_ports.scheduler, std::move(resolving), kPickLimit);
-            request = co_await std::move(limited);
-        } else {
-            request = co_await std::move(resolving);
-        }
+        QCoro::Task<std::optional<PlaybackRequest>> resolving = self->m_env->resolveEpisode(season, episode);
+        QCoro::Task<std::optional<PlaybackRequest>> limited =
+            answerWithin(self->m_env->scheduler(), std::move(resolving), kPickLimit);
+        request = co_await std::move(limited);
     } catch (...) {
         request.reset();
     }
@@ -112,10 +108,11 @@ QCoro::Task<void> resolveEpisodeFromPicker(QPointer<EpisodePanelModel> self, int
     emit self->resolved();
 }
 
-EpisodePanelModel::EpisodePanelModel(PlaybackRequest request, Ports ports, QObject* parent)
+EpisodePanelModel::EpisodePanelModel(PlaybackRequest request, std::shared_ptr<EpisodePanelEnvironment> environment,
+                                     QObject* parent)
     : QObject(parent)
     , m_request(std::move(request))
-    , m_ports(std::move(ports))
+    , m_env(std::move(environment))
 {
     if (m_request.progressKey && m_request.progressKey->seasonNumber)
         m_selectedSeason = *m_request.progressKey->seasonNumber;

@@ -16,10 +16,26 @@
 #include <QCoro/QCoroTask>
 #endif
 
-#include <functional>
+#include <memory>
 #include <optional>
 
 namespace ostrel {
+
+#ifndef Q_MOC_RUN
+// What the episode panel asks of the app; the launcher gives the app's one implementation, tests
+// a fake.
+class EpisodePanelEnvironment {
+public:
+    virtual ~EpisodePanelEnvironment() = default;
+    virtual QCoro::Task<SeriesDetails> seriesDetails() = 0;
+    virtual QCoro::Task<SeasonDetails> seasonDetails(int season) = 0;
+    virtual QCoro::Task<QList<WatchProgressRecord>> progressRows() = 0;
+    // The request of an episode of the series, or none when none of its streams plays.
+    virtual QCoro::Task<std::optional<PlaybackRequest>> resolveEpisode(int season, int episode) = 0;
+    // Where a pick's time limit runs.
+    virtual Scheduler& scheduler() = 0;
+};
+#endif
 
 // The player's episode panel: the series' seasons, the episodes of the chosen one with the
 // playing one marked and each one's progress, and the episode picked, resolved into a request.
@@ -43,15 +59,8 @@ class EpisodePanelModel : public QObject {
 
 public:
 #ifndef Q_MOC_RUN
-    struct Ports {
-        std::function<QCoro::Task<SeriesDetails>()> seriesDetails;
-        std::function<QCoro::Task<SeasonDetails>(int season)> seasonDetails;
-        std::function<QCoro::Task<QList<WatchProgressRecord>>()> progressRows;
-        // The request of an episode of the series, or none when none of its streams plays.
-        std::function<QCoro::Task<std::optional<PlaybackRequest>>(int season, int episode)> resolveEpisode;
-        Scheduler* scheduler = nullptr;
-    };
-    EpisodePanelModel(PlaybackRequest request, Ports ports, QObject* parent = nullptr);
+    EpisodePanelModel(PlaybackRequest request, std::shared_ptr<EpisodePanelEnvironment> environment,
+                      QObject* parent = nullptr);
 #endif
     ~EpisodePanelModel() override;
 
@@ -87,7 +96,7 @@ private:
     void rebuildEpisodes();
 
     PlaybackRequest m_request;
-    Ports m_ports;
+    std::shared_ptr<EpisodePanelEnvironment> m_env;
     QList<SeasonSummary> m_seriesSeasons;
     std::optional<SeasonDetails> m_season;
     QList<WatchProgressRecord> m_progress;

@@ -141,6 +141,45 @@ private:
     QString m_language;
 };
 
+// The panel of the request's series over the app's episode metadata and progress.
+class AppEpisodePanelEnvironment final : public EpisodePanelEnvironment {
+public:
+    AppEpisodePanelEnvironment(std::shared_ptr<LauncherEpisodes> episodes, std::shared_ptr<LauncherProgress> progress,
+                               WatchProgressKey key, QString language,
+                               std::shared_ptr<EpisodeResolutionEnvironment> resolution, PlaybackRequest request,
+                               Scheduler& scheduler)
+        : m_episodes(std::move(episodes))
+        , m_progress(std::move(progress))
+        , m_key(std::move(key))
+        , m_language(std::move(language))
+        , m_resolution(std::move(resolution))
+        , m_request(std::move(request))
+        , m_scheduler(&scheduler)
+    {
+    }
+
+    QCoro::Task<SeriesDetails> seriesDetails() override { return seriesOf(m_episodes, m_key, m_language); }
+    QCoro::Task<SeasonDetails> seasonDetails(int season) override
+    {
+        return seasonOf(m_episodes, m_key, season, m_language);
+    }
+    QCoro::Task<QList<WatchProgressRecord>> progressRows() override { return progressOf(m_progress, m_key); }
+    QCoro::Task<std::optional<PlaybackRequest>> resolveEpisode(int season, int episode) override
+    {
+        return resolveInPanel(m_resolution, m_request, season, episode);
+    }
+    Scheduler& scheduler() override { return *m_scheduler; }
+
+private:
+    std::shared_ptr<LauncherEpisodes> m_episodes;
+    std::shared_ptr<LauncherProgress> m_progress;
+    WatchProgressKey m_key;
+    QString m_language;
+    std::shared_ptr<EpisodeResolutionEnvironment> m_resolution;
+    PlaybackRequest m_request;
+    Scheduler* m_scheduler;
+};
+
 } // namespace
 
 std::shared_ptr<EpisodeResolutionEnvironment> appEpisodeResolution(StateContainer& container)
@@ -156,19 +195,12 @@ QCoro::Task<std::optional<PlaybackRequest>> showEpisodeChooser(StateContainer* c
     const WatchProgressKey key = *request.progressKey;
     const std::shared_ptr<LauncherEpisodes> episodes = container->read(launcherEpisodesSource);
     const std::shared_ptr<LauncherProgress> progress = container->read(launcherProgressSource);
-    const std::shared_ptr<EpisodeResolutionEnvironment> resolution = appEpisodeResolution(*container);
 
-    EpisodePanelModel::Ports ports;
-    ports.seriesDetails = [episodes, key, language] { return seriesOf(episodes, key, language); };
-    ports.seasonDetails = [episodes, key, language](int season) { return seasonOf(episodes, key, season, language); };
-    ports.progressRows = [progress, key] { return progressOf(progress, key); };
-    ports.resolveEpisode = [resolution, request](int season, int episode) {
-        return resolveInPanel(resolution, request, season, episode);
-    };
-    ports.scheduler = &container->scheduler();
+    auto environment = std::make_shared<AppEpisodePanelEnvironment>(
+        episodes, progress, key, language, appEpisodeResolution(*container), request, container->scheduler());
     // Deleted later: the sheet closes from the panel's own signal and still reads it while it goes.
     const std::unique_ptr<EpisodePanelModel, void (*)(EpisodePanelModel*)> panel(
-        new EpisodePanelModel(request, std::move(ports)), [](EpisodePanelModel* model) { model->deleteLater(); });
+        new EpisodePanelModel(request, std::move(environment)), [](EpisodePanelModel* model) { model->deleteLater(); });
 
     ModalRoute route;
     route.source = QUrl(QStringLiteral("qrc:/Ostrel/Episodes/qml/EpisodePanel.qml"));

@@ -2,6 +2,7 @@
 // request handed back when one does, and nothing touched once the panel is gone.
 #include "episodes/episode_panel.h"
 
+#include "episodes/tests/fake_episode_panel_environment.h"
 #include "playback/pending_answer.h"
 #include "support/wait_for.h"
 
@@ -17,7 +18,7 @@ namespace {
 
 using Answer = PendingAnswer<std::optional<PlaybackRequest>>;
 
-QCoro::Task<SeasonDetails> seasonOne()
+SeasonDetails seasonOne()
 {
     SeasonDetails season;
     season.seasonNumber = 1;
@@ -28,7 +29,7 @@ QCoro::Task<SeasonDetails> seasonOne()
         e.name = QStringLiteral("E%1").arg(n);
         season.episodes.append(e);
     }
-    co_return season;
+    return season;
 }
 
 QCoro::Task<std::optional<PlaybackRequest>> answerOf(std::shared_ptr<Answer> answer)
@@ -42,16 +43,16 @@ struct Picks {
     QList<std::pair<int, int>> asked;
     QList<std::shared_ptr<Answer>> answers;
 
-    EpisodePanelModel::Ports ports()
+    std::shared_ptr<test::FakeEpisodePanelEnvironment> environment()
     {
-        EpisodePanelModel::Ports p;
-        p.seasonDetails = [](int) { return seasonOne(); };
-        p.resolveEpisode = [this](int season, int episode) {
+        auto env = std::make_shared<test::FakeEpisodePanelEnvironment>();
+        env->seasons = {seasonOne()};
+        env->resolve = [this](int season, int episode) {
             asked.append({season, episode});
             answers.append(std::make_shared<Answer>());
             return answerOf(answers.last());
         };
-        return p;
+        return env;
     }
 };
 
@@ -69,7 +70,7 @@ PlaybackRequest playing(int episode)
 TEST(EpisodePanel, OnePickAtATimeAnErrorWhenNothingPlaysAndTheRequestWhenOneDoes)
 {
     Picks picks;
-    EpisodePanelModel panel(playing(2), picks.ports());
+    EpisodePanelModel panel(playing(2), picks.environment());
     QSignalSpy resolved(&panel, &EpisodePanelModel::resolved);
     panel.load();
     ASSERT_TRUE(test::spinUntil([&] { return panel.episodes().size() == 2; }));
@@ -95,7 +96,7 @@ TEST(EpisodePanel, OnePickAtATimeAnErrorWhenNothingPlaysAndTheRequestWhenOneDoes
 TEST(EpisodePanel, APanelClosedWhileItsPickResolvesIsLeftAlone)
 {
     Picks picks;
-    auto panel = std::make_unique<EpisodePanelModel>(playing(2), picks.ports());
+    auto panel = std::make_unique<EpisodePanelModel>(playing(2), picks.environment());
     panel->load();
     ASSERT_TRUE(test::spinUntil([&] { return panel->episodes().size() == 2; }));
     panel->pick(0);
