@@ -4,18 +4,23 @@
 #                        cppcoreguidelines-avoid-reference-coroutine-parameters): the referenced
 #                        object may be gone when the frame resumes;
 #   capturing-lambda     a lambda coroutine with captures: its frame reaches them through the
-#                        closure, which usually dies first.
+#                        closure, which usually dies first;
+#   lambda-parameter     a lambda coroutine with parameters: compilers have lost them at -O3, and
+#                        a named coroutine says what its frame keeps.
 # Places known before the check existed are listed in the debts file ("<kind> <path>" lines) and
-# left out; each one fixed leaves the list.
+# left out; each one fixed leaves the list, and a line that matches no place fails the check.
+# Kinds listed in OSTREL_LIFETIMES_REPORT_ONLY (space-separated) are reported without failing,
+# while their places are still being rewritten.
 # Run as: check_coroutine_lifetimes.sh <source dir> <build dir with compile_commands.json>
-#         <clang-tidy> <clang-query> [debts file] [jobs, one per core by default]
+#         <clang-tidy> <clang-query> [debts file] [jobs, as many as cores and memory allow]
 set -euo pipefail
 source_dir="$(cd "$1" && pwd)"
 build_dir="$(cd "$2" && pwd)"
 clang_tidy="$3"
 clang_query="$4"
 debts="${5:-}"
-jobs="${6:-$(nproc 2>/dev/null || echo 4)}"
+# A clang-query of a large source takes up to 2 GiB: as many runs as the memory holds.
+jobs="${6:-$("$(dirname "$0")/../scripts/jobs" 2)}"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -45,6 +50,7 @@ cat > "$work/query" <<'Q'
 set output diag
 set bind-root false
 match stmt(anyOf(coreturnStmt(), coawaitExpr(), coyieldExpr()), forCallable(cxxMethodDecl(ofClass(cxxRecordDecl(isLambda(), has(fieldDecl())))).bind("capturing_lambda")))
+match stmt(anyOf(coreturnStmt(), coawaitExpr(), coyieldExpr()), forCallable(cxxMethodDecl(ofClass(cxxRecordDecl(isLambda())), hasAnyParameter(anything())).bind("lambda_parameter")))
 Q
 
 header_filter="^$(printf '%s' "$source_dir" | sed 's/[.[\*^$()+?{|]/\\&/g')/(apps|packages|host|bench|tools|tests)/"
@@ -58,10 +64,13 @@ run_each() {
     'out="$(mktemp "$0/run.XXXXXX")" && exec "$@" > "$out.out" 2> "$out.err"' "$work/$name" "$@"
 }
 status=0
+killed=
 run_each tidy.runs "$clang_tidy" -p "$build_dir" --quiet \
   --checks='-*,cppcoreguidelines-avoid-reference-coroutine-parameters' \
   --header-filter="$header_filter" || status=$?
+[ "$status" -ne 124 ] && [ "$status" -ne 125 ] || killed=1
 run_each query.runs "$clang_query" -p "$build_dir" -f "$work/query" || status=$?
+[ "$status" -ne 124 ] && [ "$status" -ne 125 ] || killed=1
 cat "$work"/tidy.runs/*.out > "$work/tidy"
 cat "$work"/tidy.runs/*.err > "$work/tidy.err"
 cat "$work"/query.runs/*.out > "$work/query.out"
@@ -69,6 +78,11 @@ cat "$work"/query.runs/*.err > "$work/query.err"
 if grep -q ' error: ' "$work/tidy" "$work/tidy.err" "$work/query.out" "$work/query.err"; then
   echo "coroutine_lifetimes: the sources do not parse:" >&2
   grep -h ' error: ' "$work/tidy" "$work/tidy.err" "$work/query.out" "$work/query.err" | sort -u | head -20 >&2
+  exit 1
+fi
+# xargs answers 124 or 125 when a run was killed (out of memory, say): its sources went unchecked.
+if [ -n "${killed:-}" ]; then
+  echo "coroutine_lifetimes: a clang-tidy or clang-query run was killed; its sources were not checked" >&2
   exit 1
 fi
 if [ "$status" -ne 0 ] && [ ! -s "$work/tidy" ] && [ ! -s "$work/query.out" ]; then
@@ -82,21 +96,44 @@ fi
 {
   sed -n 's/^\(\/[^:]*\):\([0-9]*\):[0-9]*: warning: .*\[cppcoreguidelines-avoid-reference-coroutine-parameters\]$/reference-parameter \1:\2/p' "$work/tidy"
   sed -n 's/^\(\/[^:]*\):\([0-9]*\):[0-9]*: note: "capturing_lambda" binds here$/capturing-lambda \1:\2/p' "$work/query.out"
+  sed -n 's/^\(\/[^:]*\):\([0-9]*\):[0-9]*: note: "lambda_parameter" binds here$/lambda-parameter \1:\2/p' "$work/query.out"
 } | sed -e ':up' -e 's|/[^/]*/\.\./|/|' -e 't up' | grep -F " $source_dir/" | sed "s| $source_dir/| |" |
   grep -v ' build[^/]*/' | sort -u > "$work/found" || true
 
 kept="$work/found"
+: > "$work/stale"
 if [ -n "$debts" ] && [ -f "$debts" ]; then
   grep -v '^#' "$debts" | awk 'NF == 2 { print $1 " " $2 ":" }' > "$work/debts"
   grep -v -F -f "$work/debts" "$work/found" > "$work/kept" || true
   kept="$work/kept"
+  # A debt whose file no longer has a place of its kind would let a new one in unseen.
+  while IFS= read -r debt; do
+    grep -q -F -e "$debt" "$work/found" || printf '%s\n' "${debt%:}" >> "$work/stale"
+  done < "$work/debts"
 fi
 
-count="$(wc -l < "$kept")"
+: > "$work/reported"
+for kind in ${OSTREL_LIFETIMES_REPORT_ONLY:-}; do
+  grep "^$kind " "$kept" >> "$work/reported" || true
+done
+grep -v -F -x -f "$work/reported" "$kept" > "$work/failing" || true
+
+count="$(wc -l < "$work/failing")"
 echo "coroutine_lifetimes: $(wc -l < "$work/files") coroutine sources checked, $count places found"
+if [ -s "$work/reported" ]; then
+  echo "Reported, not failing yet ($(wc -l < "$work/reported")):"
+  sed 's/^\([^ ]*\) \(.*\)$/  \2: \1/' "$work/reported"
+fi
+status=0
 if [ "$count" -gt 0 ]; then
-  sed 's/^\([^ ]*\) \(.*\)$/\2: \1/' "$kept"
+  sed 's/^\([^ ]*\) \(.*\)$/\2: \1/' "$work/failing"
   echo "Take parameters by value, and make a lambda coroutine a free coroutine with by-value"
   echo "parameters called from a plain lambda (docs/architecture.md, coroutine rules)."
-  exit 1
+  status=1
 fi
+if [ -s "$work/stale" ]; then
+  echo "Debts that match no place any more; take them out of $debts:"
+  sed 's/^/  /' "$work/stale"
+  status=1
+fi
+exit "$status"
