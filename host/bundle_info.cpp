@@ -1,6 +1,6 @@
 #include "bundle_info.h"
 
-#include "core/log.h"
+#include "host_log.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -24,13 +24,13 @@ BundleInfo BundleInfo::load(const QString& path)
     if (!file.exists())
         return {};
     if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxInfoBytes) {
-        logWarning("host", QStringLiteral("program info not readable: ") + path);
+        logWarning(lcHost(), QStringLiteral("program info not readable: ") + path);
         return {};
     }
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) {
-        logWarning("host", QStringLiteral("program info is not a JSON object: ") + path);
+        logWarning(lcHost(), QStringLiteral("program info is not a JSON object: ") + path);
         return {};
     }
     return BundleInfo(document.object());

@@ -1,8 +1,8 @@
 #include "main_window.h"
 
-#include "core/log.h"
 #include "design_tokens.h"
 #include "generated_plugin_registrant.h"
+#include "host_log.h"
 #include "window/window_manager.h"
 
 #include <QQmlComponent>
@@ -69,7 +69,7 @@ void MainWindow::loadChrome()
     auto* chrome = qobject_cast<QQuickItem*>(object);
     if (!chrome) {
         delete object;
-        logWarning("host", QStringLiteral("window chrome failed to load: ") + component.errorString());
+        logWarning(lcHost(), QStringLiteral("window chrome failed to load: ") + component.errorString());
         return;
     }
     m_chrome = chrome;

@@ -1,6 +1,6 @@
 #include "test_probe.h"
 
-#include "core/log.h"
+#include "host_log.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -91,7 +91,7 @@ QString TestProbe::defaultSocketPath()
 bool TestProbe::listen(const QString& path)
 {
     if (path.isEmpty()) {
-        logWarning("host", QStringLiteral("test probe: no private runtime folder"));
+        logWarning(lcHost(), QStringLiteral("test probe: no private runtime folder"));
         return false;
     }
     delete m_server;
@@ -99,7 +99,7 @@ bool TestProbe::listen(const QString& path)
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     QLocalServer::removeServer(path);
     if (!m_server->listen(path)) {
-        logWarning("host", QStringLiteral("test probe not listening: ") + m_server->errorString());
+        logWarning(lcHost(), QStringLiteral("test probe not listening: ") + m_server->errorString());
         return false;
     }
     connect(m_server, &QLocalServer::newConnection, this, [this] {

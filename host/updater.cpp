@@ -1,6 +1,6 @@
 #include "updater.h"
 
-#include "core/log.h"
+#include "host_log.h"
 #include "updates/ed25519.h"
 
 #include <QJsonArray>
@@ -146,14 +146,15 @@ QCoro::Task<void> FeedUpdater::runCheck(FeedUpdater* self, std::shared_ptr<bool>
     self->m_checking = false;
     switch (result.status) {
     case UpdateCheckStatus::upToDate:
-        logLine("updater", QStringLiteral("up to date"));
+        logLine(lcHost(), QStringLiteral("updater: up to date"));
         break;
     case UpdateCheckStatus::updateAvailable:
-        logLine("updater",
-                QStringLiteral("version %1 (%2) is available").arg(result.item->version).arg(result.item->build));
+        logLine(
+            lcHost(),
+            QStringLiteral("updater: version %1 (%2) is available").arg(result.item->version).arg(result.item->build));
         break;
     case UpdateCheckStatus::failed:
-        logWarning("updater", QStringLiteral("check failed: ") + result.message);
+        logWarning(lcHost(), QStringLiteral("updater: check failed: ") + result.message);
         break;
     }
     emit self->checkFinished(result);

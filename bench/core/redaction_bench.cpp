@@ -15,14 +15,15 @@ using namespace ostrel;
 namespace {
 
 const QStringList kLines{
-    QStringLiteral("[Ostrel][playerScaffold] open http://panel.example.net:8080/live/alice/s3cr3t/12345.ts headers=1"),
-    QStringLiteral("[Ostrel][sqlite] query took 3 ms"),
-    QStringLiteral("[Ostrel][session] refresh ok, token=eyJhbGciOiJIUzI1NiJ9.abc.def expires in 3600 s"),
-    QStringLiteral("[Ostrel][epg] fetched http://p.example/xmltv.php?username=alice&password=s3cr3t (4.2 MB)"),
+    QStringLiteral(
+        "[Ostrel][playback] playerScaffold: open http://panel.example.net:8080/live/alice/s3cr3t/12345.ts headers=1"),
+    QStringLiteral("[Ostrel][storage] sqlite: query took 3 ms"),
+    QStringLiteral("[Ostrel][account] session: refresh ok, token=eyJhbGciOiJIUzI1NiJ9.abc.def expires in 3600 s"),
+    QStringLiteral("[Ostrel][guide] fetched http://p.example/xmltv.php?username=alice&password=s3cr3t (4.2 MB)"),
     QStringLiteral("[Ostrel][live] zap to channel 104 in group Sports (source src_ab12)"),
-    QStringLiteral("[Ostrel] setProperty hwdec=auto failed: property unavailable"),
+    QStringLiteral("[Ostrel][playback] setProperty hwdec=auto failed: property unavailable"),
     QStringLiteral("QNetworkReply: Failed host lookup: 'panel.example.net' (Authorization: Bearer abc.def)"),
-    QStringLiteral("[Ostrel][index] indexed 20000 entries for jane.doe@example.com in 812 ms"),
+    QStringLiteral("[Ostrel][sources] index: indexed 20000 entries for jane.doe@example.com in 812 ms"),
 };
 
 template <typename Fn> double nanosPerLine(long lines, Fn&& fn)

@@ -207,7 +207,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     // The player's log lines are not what is measured.
-    setLogSink([](QtMsgType, const QString&) {});
+    setLogSink([](const LogRecord&) {});
     QTemporaryDir dir;
     const QString ts = dir.filePath(QStringLiteral("clip.ts"));
     const QString hls = dir.filePath(QStringLiteral("index.m3u8"));

@@ -2,35 +2,23 @@
 
 #include "core/log.h"
 
-#include <QMessageLogContext>
-
-#include <atomic>
 #include <mutex>
 
 namespace ostrel::test {
 
 struct LogCapture::State {
-    struct Entry {
-        QtMsgType type;
-        QByteArray category; // empty for the app's lines and Qt's unnamed categories
-        QString text;
-    };
     mutable std::mutex mutex;
-    QList<Entry> entries;
+    QList<LogRecord> records;
     LogSink previousSink;
-    QtMessageHandler previousHandler = nullptr;
-    State* previousState = nullptr;
 
-    void add(QtMsgType type, QByteArray category, QString text)
+    void add(const LogRecord& record)
     {
         std::lock_guard lock(mutex);
-        entries.append({type, std::move(category), std::move(text)});
+        records.append(record);
     }
 };
 
 namespace {
-
-std::atomic<LogCapture::State*> s_current{nullptr};
 
 int severity(QtMsgType type)
 {
@@ -49,16 +37,14 @@ int severity(QtMsgType type)
     return 0;
 }
 
-bool isNamed(const char* category)
+// The app's categories print in their own form; Qt's unnamed ones and QML's print bare.
+QString printed(const LogRecord& record)
 {
-    return category && qstrcmp(category, "default") != 0 && qstrcmp(category, "qml") != 0 &&
-           qstrcmp(category, "js") != 0;
-}
-
-void captureQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (LogCapture::State* state = s_current.load())
-        state->add(type, isNamed(context.category) ? QByteArray(context.category) : QByteArray(), message);
+    const QByteArray& category = record.category;
+    if (category.startsWith("ostrel.") || category.isEmpty() || category == "default" || category == "qml" ||
+        category == "js")
+        return record.line;
+    return QString::fromUtf8(category) + QStringLiteral(": ") + record.message;
 }
 
 } // namespace
@@ -67,27 +53,20 @@ LogCapture::LogCapture()
     : m_state(std::make_shared<State>())
 {
     std::weak_ptr<State> weak = m_state;
-    m_state->previousSink = setLogSink([weak](QtMsgType type, const QString& line) {
+    m_state->previousSink = setLogSink([weak](const LogRecord& record) {
         if (auto state = weak.lock())
-            state->add(type, {}, line);
+            state->add(record);
     });
-    m_state->previousState = s_current.exchange(m_state.get());
-    m_state->previousHandler = qInstallMessageHandler(captureQtMessage);
 }
 
-LogCapture::~LogCapture()
-{
-    qInstallMessageHandler(m_state->previousHandler);
-    s_current.store(m_state->previousState);
-    setLogSink(std::move(m_state->previousSink));
-}
+LogCapture::~LogCapture() { setLogSink(std::move(m_state->previousSink)); }
 
 QStringList LogCapture::lines() const
 {
     std::lock_guard lock(m_state->mutex);
     QStringList out;
-    for (const State::Entry& e : m_state->entries)
-        out << (e.category.isEmpty() ? e.text : QString::fromUtf8(e.category) + QStringLiteral(": ") + e.text);
+    for (const LogRecord& record : m_state->records)
+        out << printed(record);
     return out;
 }
 
@@ -95,8 +74,8 @@ QList<QtMsgType> LogCapture::types() const
 {
     std::lock_guard lock(m_state->mutex);
     QList<QtMsgType> out;
-    for (const State::Entry& e : m_state->entries)
-        out << e.type;
+    for (const LogRecord& record : m_state->records)
+        out << record.type;
     return out;
 }
 
@@ -104,9 +83,9 @@ QStringList LogCapture::messages(const char* category, QtMsgType atLeast) const
 {
     std::lock_guard lock(m_state->mutex);
     QStringList out;
-    for (const State::Entry& e : m_state->entries) {
-        if (e.category == category && severity(e.type) >= severity(atLeast))
-            out << e.text;
+    for (const LogRecord& record : m_state->records) {
+        if (record.category == category && severity(record.type) >= severity(atLeast))
+            out << record.message;
     }
     return out;
 }
@@ -124,7 +103,7 @@ int LogCapture::count(const QString& fragment) const
 void LogCapture::clear()
 {
     std::lock_guard lock(m_state->mutex);
-    m_state->entries.clear();
+    m_state->records.clear();
 }
 
 } // namespace ostrel::test

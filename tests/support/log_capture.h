@@ -9,9 +9,8 @@
 
 namespace ostrel::test {
 
-// Collects, while it lives, the app's log lines (through the log sink) and Qt's messages
-// (through a message handler), in the order they come, from any thread. Restores both when it
-// goes. A redacting message handler installed after it hands it the redacted messages.
+// Collects, while it lives, the app's log lines and Qt's messages, redacted, in the order they
+// come, from any thread: it is the log sink. Puts the previous sink back when it goes.
 class LogCapture {
 public:
     LogCapture();
@@ -19,8 +18,8 @@ public:
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
-    // Each line as it would print: the app's lines as written, a Qt message of a named category
-    // as "<category>: <message>".
+    // Each line as it would print: the app's as "[Ostrel][<module>] message", a Qt message of
+    // another named category as "<category>: <message>".
     QStringList lines() const;
     QList<QtMsgType> types() const;
     // The Qt messages of one category, of the given type or more severe.
@@ -29,7 +28,7 @@ public:
     int count(const QString& fragment) const;
     void clear();
 
-    struct State; // shared with the message handler, which is a plain function
+    struct State; // shared with the sink, which may outlive the capture
 
 private:
     std::shared_ptr<State> m_state;

@@ -1,10 +1,10 @@
 #include "account/account_session.h"
 
+#include "account/account_log.h"
 #include "account/ostrel_api_exception.h"
 #include "account/session_refresh.h"
 #include "core/app_error_reporter.h"
 #include "core/app_services.h"
-#include "core/log.h"
 #include "http/http_exception.h"
 
 #include <algorithm>
@@ -12,7 +12,6 @@
 namespace ostrel {
 
 namespace {
-constexpr auto kSessionTag = "session";
 constexpr Millis kRecheckBase{5000};
 constexpr Millis kRecheckCap{30000};
 } // namespace
@@ -70,7 +69,7 @@ void AccountSessionNotifier::markSessionOffline()
     const std::optional<AccountSession> session = state();
     if (!session || session->offline || m_signingOut)
         return;
-    logLine(kSessionTag, QStringLiteral("server lost, session kept offline"));
+    logLine(lcAccount(), QStringLiteral("session: server lost, session kept offline"));
     AccountSession offline = *session;
     offline.offline = true;
     offline.restoredOffline = false;
@@ -141,17 +140,17 @@ QCoro::Task<void> AccountSessionNotifier::reconnectAccount()
         online.restoredOffline = false;
         resetRecheckSchedule();
         setState(online);
-        logLine(kSessionTag, QStringLiteral("server back, session restored"));
+        logLine(lcAccount(), QStringLiteral("session: server back, session restored"));
         co_return;
     }
     if (isAuthFailure(failure)) {
         // The server answered and refused the session: it has ended (the refresh dropped it).
         resetRecheckSchedule();
         setState(std::nullopt);
-        logLine(kSessionTag, QStringLiteral("session refused, signed out"));
+        logLine(lcAccount(), QStringLiteral("session: session refused, signed out"));
         co_return;
     }
-    logLine(kSessionTag, QStringLiteral("still offline: ") + errorText(failure));
+    logLine(lcAccount(), QStringLiteral("session: still offline: ") + errorText(failure));
     scheduleOnlineRecheck();
 }
 

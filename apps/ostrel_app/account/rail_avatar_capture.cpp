@@ -1,9 +1,9 @@
 #include "account/rail_avatar_capture.h"
 
+#include "account/account_log.h"
 #include "async/one_shot.h"
 #include "clock/clock.h"
 #include "core/app_wide_state.h"
-#include "core/log.h"
 #include "core/stack_trace.h"
 #include "folders/folders.h"
 
@@ -110,8 +110,8 @@ QCoro::Task<std::optional<QString>> captureRailAvatar(StateContainer& container)
     } catch (const std::exception& error) {
         failure = QString::fromStdString(error.what());
     }
-    logWarning("rail", QStringLiteral("profile avatar capture failed: ") + failure + QLatin1Char('\n') +
-                           currentStackTrace().join(QLatin1Char('\n')));
+    logWarning(lcAccount(), QStringLiteral("rail: profile avatar capture failed: ") + failure + QLatin1Char('\n') +
+                                currentStackTrace().join(QLatin1Char('\n')));
     co_return std::nullopt;
 }
 

@@ -1,7 +1,7 @@
 #include "account/secure_session_store.h"
 
+#include "account/account_log.h"
 #include "account/session_reports.h"
-#include "core/log.h"
 
 #include <array>
 
@@ -97,7 +97,8 @@ QCoro::Task<void> SecureSessionStore::writeBody(SessionTokens tokens)
     m_memoryCopy = std::move(tokens);
     if (!m_warnedMemoryOnly) {
         m_warnedMemoryOnly = true;
-        logWarning(u"session", QStringLiteral("keychain unavailable; the session is kept in memory for this run"));
+        logWarning(lcAccount(),
+                   QStringLiteral("session: keychain unavailable; the session is kept in memory for this run"));
     }
     co_await removeKeychainEntriesQuietly();
 }

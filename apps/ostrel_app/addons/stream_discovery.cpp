@@ -1,11 +1,11 @@
 #include "addons/stream_discovery.h"
 
+#include "addons/addons_log.h"
 #include "addons/candidate_ranking.h"
 #include "core/app_error.h"
 #include "core/app_error_reporter.h"
 #include "core/app_process_values.h"
 #include "core/app_services.h"
-#include "core/log.h"
 #include "core/run_detached.h"
 #include "playback/pending_answer.h"
 #include "settings/app_language_state.h"
@@ -32,7 +32,7 @@ QString sxe(int season, int episode) { return QStringLiteral("S%1E%2").arg(seaso
 
 void logStep(int season, int episode, const QString& text)
 {
-    logLine(u"epDiscovery", sxe(season, episode) + QLatin1Char(' ') + text);
+    logLine(lcAddons(), QStringLiteral("epDiscovery: ") + sxe(season, episode) + QLatin1Char(' ') + text);
 }
 
 // What the whole discovery ranks with.
@@ -226,7 +226,7 @@ QCoro::Task<void> indexEpisodesOfSource(std::shared_ptr<const StreamDiscoveryEnv
             series = rankSeriesMatches(co_await std::move(byName), variants);
         }
     } catch (const std::exception& e) {
-        logLine(u"epDiscovery", QStringLiteral("series lookup failed for %1: %2").arg(source.name, e.what()));
+        logLine(lcAddons(), QStringLiteral("epDiscovery: series lookup failed for %1: %2").arg(source.name, e.what()));
         co_return;
     }
     for (const CatalogEntry& row : std::as_const(series)) {
@@ -248,8 +248,8 @@ QCoro::Task<void> indexEpisodesOfSource(std::shared_ptr<const StreamDiscoveryEnv
             episodes = co_await std::move(fetching);
         } catch (...) {
             const std::exception_ptr error = std::current_exception();
-            logLine(u"", QStringLiteral("On-demand episode index failed for %1 series %2: %3")
-                             .arg(source.name, seriesId, errorText(error)));
+            logLine(lcAddons(), QStringLiteral("On-demand episode index failed for %1 series %2: %3")
+                                    .arg(source.name, seriesId, errorText(error)));
             env->recordSourceFailure(source, error);
             continue;
         }
@@ -257,8 +257,8 @@ QCoro::Task<void> indexEpisodesOfSource(std::shared_ptr<const StreamDiscoveryEnv
             QCoro::Task<void> writing = env->index()->writeEpisodeEntries(source.id, std::move(episodes));
             co_await std::move(writing);
         } catch (...) {
-            logLine(u"", QStringLiteral("On-demand episode index write failed for %1 series %2: %3")
-                             .arg(source.name, seriesId, errorText(std::current_exception())));
+            logLine(lcAddons(), QStringLiteral("On-demand episode index write failed for %1 series %2: %3")
+                                    .arg(source.name, seriesId, errorText(std::current_exception())));
         }
     }
 }
@@ -340,7 +340,7 @@ QCoro::Task<QList<SourceCandidateGroup>> searchIndex(std::shared_ptr<const Strea
             }
         }
     } catch (const std::exception& e) {
-        logLine(u"", QStringLiteral("Index search failed: %1").arg(QString::fromUtf8(e.what())));
+        logLine(lcAddons(), QStringLiteral("Index search failed: %1").arg(QString::fromUtf8(e.what())));
         co_return QList<SourceCandidateGroup>{};
     }
     QCoro::Task<QList<SourceCandidateGroup>> grouping = groupMatches(store, matches, search.sources, inputs);
@@ -362,7 +362,7 @@ QCoro::Task<std::optional<SourceCandidateGroup>> askAddon(std::shared_ptr<const 
         }
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
-        logLine(u"",
+        logLine(lcAddons(),
                 QStringLiteral("Source %1 %2 search failed: %3")
                     .arg(source.name, episode ? QStringLiteral("episode") : QStringLiteral("movie"), errorText(error)));
         env->recordSourceFailure(source, error);
@@ -510,7 +510,7 @@ QCoro::Task<DiscoveryStart> beginDiscovery(std::shared_ptr<const StreamDiscovery
 
 QCoro::Task<QList<SourceCandidateGroup>> readyGroups(QList<SourceCandidateGroup> groups) { co_return groups; }
 
-void logImdbFailure(const QString& error) { logLine(u"", QStringLiteral("imdbId fetch failed: ") + error); }
+void logImdbFailure(const QString& error) { logLine(lcAddons(), QStringLiteral("imdbId fetch failed: ") + error); }
 
 // The phase-1 step, when the index found something.
 StreamDiscoveryResult indexedStep(const SplitSources& split, const QList<SourceCandidateGroup>& groups)
@@ -550,7 +550,7 @@ QCoro::Task<void> discoverEpisodeStreams(std::shared_ptr<const StreamDiscoveryEn
 {
     const int s = query.season;
     const int e = query.episode;
-    logLine(u"epDiscovery", QStringLiteral("start %1 cid=%2").arg(sxe(s, e), query.contentId));
+    logLine(lcAddons(), QStringLiteral("epDiscovery: start %1 cid=%2").arg(sxe(s, e), query.contentId));
     QCoro::Task<DiscoveryStart> beginning = beginDiscovery(env, query.contentId, std::pair{s, e});
     const DiscoveryStart start = co_await std::move(beginning);
     const SplitSources& split = start.split;

@@ -13,7 +13,7 @@ QCoro::Task<void> guard(AppErrorReporter* reporter, QString label, QCoro::Task<v
         co_await std::move(task);
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
-        logWarning(QString(), label + QStringLiteral(" failed: ") + errorText(error));
+        logWarning(lcCore(), label + QStringLiteral(" failed: ") + errorText(error));
         reportQuietly(*reporter, error, label);
     }
 }

@@ -29,8 +29,8 @@ std::optional<QString> serviceAddressFromEnvironment(const char* variable)
         return std::nullopt;
     std::optional<QString> accepted = acceptedServiceAddress(value);
     if (!accepted)
-        logWarning("", QStringLiteral("%1 ignored: only https addresses, or http on this machine, are used")
-                           .arg(QLatin1String(variable)));
+        logWarning(lcCore(), QStringLiteral("%1 ignored: only https addresses, or http on this machine, are used")
+                                 .arg(QLatin1String(variable)));
     return accepted;
 }
 

@@ -2,7 +2,7 @@
 
 #include "addons/candidate_ranking.h"
 #include "core/app_error.h"
-#include "core/log.h"
+#include "episodes/episodes_log.h"
 #include "playback/pending_answer.h"
 
 namespace ostrel {
@@ -68,7 +68,7 @@ QCoro::Task<std::optional<PlaybackRequest>> tryResolveEp(std::shared_ptr<Episode
         throw ProgramError(QStringLiteral("an episode is resolved from a request with a progress key"));
     const WatchProgressKey current = *request.progressKey;
     const QString code = sxe(season, episode);
-    logLine(u"tryResolveEp", code + QStringLiteral(" start cid=") + current.contentId);
+    logLine(lcEpisodes(), QStringLiteral("tryResolveEp: ") + code + QStringLiteral(" start cid=") + current.contentId);
 
     const QString seriesTitle = request.snapshot ? request.snapshot->title : QString();
     EpisodeStreamQuery query{current.contentId, seriesTitle.isEmpty() ? request.title : seriesTitle, season, episode,
@@ -76,10 +76,10 @@ QCoro::Task<std::optional<PlaybackRequest>> tryResolveEp(std::shared_ptr<Episode
     QCoro::Task<std::optional<StreamDiscoveryResult>> discovering =
         env->discover(std::move(query), kEpisodeDiscoveryLimit);
     const std::optional<StreamDiscoveryResult> result = co_await std::move(discovering);
-    logLine(u"tryResolveEp",
-            code + QStringLiteral(" discovery returned groups=%1 complete=%2")
-                       .arg(result ? result->groups.size() : 0)
-                       .arg(result && result->complete ? QStringLiteral("true") : QStringLiteral("false")));
+    logLine(lcEpisodes(), QStringLiteral("tryResolveEp: ") + code +
+                              QStringLiteral(" discovery returned groups=%1 complete=%2")
+                                  .arg(result ? result->groups.size() : 0)
+                                  .arg(result && result->complete ? QStringLiteral("true") : QStringLiteral("false")));
     QList<PlaybackCandidate> all;
     if (result)
         for (const SourceCandidateGroup& group : std::as_const(result->groups))
@@ -89,7 +89,7 @@ QCoro::Task<std::optional<PlaybackRequest>> tryResolveEp(std::shared_ptr<Episode
         preferPreviousSourceAndLanguage(co_await std::move(ranking), request.audioLanguage, request.sourceId);
     const std::optional<PlaybackCandidate> first = firstCandidate(ranked);
     if (!first) {
-        logLine(u"", QStringLiteral("No playable candidate for ") + code);
+        logLine(lcEpisodes(), QStringLiteral("No playable candidate for ") + code);
         co_return std::nullopt;
     }
     env->rememberAlternatives(first->candidateId, alternativeCandidates(ranked));

@@ -1,7 +1,7 @@
 #include "guide/guide_bindings.h"
 
 #include "core/app_error_reporter.h"
-#include "core/log.h"
+#include "guide/guide_log.h"
 #include "sqlite/sqlite_executor.h"
 #include "sync/sync_model.h"
 #include "sync/sync_time.h"
@@ -183,9 +183,9 @@ QCoro::Task<void> runBindingSourceBackfill(std::shared_ptr<ChannelGuideBindingSt
         QCoro::Task<int> filling = store->backfillBindingSourceIds(std::move(known));
         const int changed = co_await std::move(filling);
         if (changed > 0)
-            logLine("epg", QStringLiteral("%1 pin(s) gained their source").arg(changed));
+            logLine(lcGuide(), QStringLiteral("%1 pin(s) gained their source").arg(changed));
     } catch (...) {
-        logLine("epg", QStringLiteral("pin source backfill skipped: ") + errorText(std::current_exception()));
+        logLine(lcGuide(), QStringLiteral("pin source backfill skipped: ") + errorText(std::current_exception()));
     }
 }
 

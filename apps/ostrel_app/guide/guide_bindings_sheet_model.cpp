@@ -1,7 +1,7 @@
 #include "guide/guide_bindings_sheet_model.h"
 
-#include "core/log.h"
 #include "guide/guide_bindings_state.h"
+#include "guide/guide_log.h"
 #include "guide/guide_store_state.h"
 #include "guide/now_next_state.h"
 
@@ -75,7 +75,7 @@ QCoro::Task<void> GuideBindingSheetModel::runSearch(QString query, quint64 gener
                                      {QStringLiteral("guideId"), hit.guideId},
                                      {QStringLiteral("key"), hit.channelId}});
     } catch (const std::exception& error) {
-        logLine("epg", QStringLiteral("guide channel search failed: ") + QString::fromUtf8(error.what()));
+        logLine(lcGuide(), QStringLiteral("guide channel search failed: ") + QString::fromUtf8(error.what()));
     }
     // Only the answer to the latest search, while the sheet is still there.
     if (!self || generation != m_generation)
@@ -117,7 +117,7 @@ QCoro::Task<void> GuideBindingSheetModel::runChoice(QString guideId, QString key
         co_await std::move(saving);
     } catch (const std::exception& error) {
         ok = false;
-        logLine("epg", QStringLiteral("pin not saved: ") + QString::fromUtf8(error.what()));
+        logLine(lcGuide(), QStringLiteral("pin not saved: ") + QString::fromUtf8(error.what()));
     }
     if (self)
         finishWrite(ok);
@@ -132,7 +132,7 @@ QCoro::Task<void> GuideBindingSheetModel::runRemoval()
         co_await std::move(removing);
     } catch (const std::exception& error) {
         ok = false;
-        logLine("epg", QStringLiteral("pin not removed: ") + QString::fromUtf8(error.what()));
+        logLine(lcGuide(), QStringLiteral("pin not removed: ") + QString::fromUtf8(error.what()));
     }
     if (self)
         finishWrite(ok);

@@ -1,9 +1,9 @@
 #include "guide/guide_refresh.h"
 
 #include "core/app_error_reporter.h"
-#include "core/log.h"
 #include "core/ostrel_l10n.h"
 #include "core/run_detached.h"
+#include "guide/guide_log.h"
 #include "guide/guide_status.h"
 #include "guide/now_next_state.h"
 #include "sources/source_errors.h"
@@ -112,8 +112,8 @@ QCoro::Task<bool> GuideRefreshCoordinator::chained(std::shared_ptr<InFlightCall<
         QCoro::Task<void> job = runJob(guideId, pending->force);
         co_await std::move(job);
     } catch (...) {
-        logLine("epg", QStringLiteral("guide refresh of ") + guideId + QStringLiteral(" failed: ") +
-                           errorText(std::current_exception()));
+        logLine(lcGuide(), QStringLiteral("guide refresh of ") + guideId + QStringLiteral(" failed: ") +
+                               errorText(std::current_exception()));
     }
     co_return true;
 }
@@ -187,8 +187,8 @@ QCoro::Task<void> GuideRefreshCoordinator::refreshNow(GuideSource source)
             QCoro::Task<void> noted = m_env->recordFailure(guideId, errorText(failure), attemptAt);
             co_await std::move(noted);
         } catch (...) {
-            logLine("epg", QStringLiteral("guide failure of ") + guideId + QStringLiteral(" not noted: ") +
-                               errorText(std::current_exception()));
+            logLine(lcGuide(), QStringLiteral("guide failure of ") + guideId + QStringLiteral(" not noted: ") +
+                                   errorText(std::current_exception()));
         }
     } else {
         setError(guideId, std::nullopt);
@@ -207,11 +207,11 @@ QCoro::Task<void> GuideRefreshCoordinator::refreshNow(GuideSource source)
         if (permanent) {
             if (!m_blocked.contains(guideId)) {
                 m_blocked.insert(guideId);
-                logLine("",
+                logLine(lcGuide(),
                         QStringLiteral("EPG permanently blocked for ") + source.label + QStringLiteral(": ") + text);
             }
         } else {
-            logLine("", QStringLiteral("EPG sync failed for ") + source.label + QStringLiteral(": ") + text);
+            logLine(lcGuide(), QStringLiteral("EPG sync failed for ") + source.label + QStringLiteral(": ") + text);
         }
         setError(guideId, GuideRefreshError{sourceErrorCode(failure), permanent});
     }

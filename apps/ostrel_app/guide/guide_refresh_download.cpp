@@ -1,7 +1,7 @@
 #include "guide/guide_refresh_download.h"
 
 #include "core/app_error_reporter.h"
-#include "core/log.h"
+#include "guide/guide_log.h"
 #include "guide/guide_refresh.h"
 #include "guide/guide_store.h"
 #include "guide/xmltv_document.h"
@@ -153,10 +153,10 @@ void reportGuideTruncation(GuideStore& store, AppErrorReporter& reporter, const 
         return;
     }
     store.cacheDroppedCount(guideId, droppedCount);
-    logLine("epg", QStringLiteral("guide truncated for guide %1 \u2014 %2 programme(s) dropped past the %3 cap")
-                       .arg(guideId)
-                       .arg(droppedCount)
-                       .arg(kGuideMaxProgrammes));
+    logLine(lcGuide(), QStringLiteral("guide truncated for guide %1 \u2014 %2 programme(s) dropped past the %3 cap")
+                           .arg(guideId)
+                           .arg(droppedCount)
+                           .arg(kGuideMaxProgrammes));
     AppErrorReport report;
     report.tags.insert(QStringLiteral("operation"), QStringLiteral("epg_refresh"));
     report.extras = {{QStringLiteral("guide_id"), guideId},

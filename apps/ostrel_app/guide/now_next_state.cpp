@@ -2,8 +2,8 @@
 
 #include "core/app_error_reporter.h"
 #include "core/app_wide_state.h"
-#include "core/log.h"
 #include "guide/guide_bindings_state.h"
+#include "guide/guide_log.h"
 #include "guide/guide_sources.h"
 #include "guide/guide_store_state.h"
 #include "live/live_state_holders.h"
@@ -172,7 +172,7 @@ QCoro::Task<void> recomputeGuideCoverage(StateContainer& container, bool force)
         co_await std::move(matching);
         container.invalidate(guideCoverageState);
     } catch (...) {
-        logLine("", QStringLiteral("EPG coverage recompute failed: ") + errorText(std::current_exception()));
+        logLine(lcGuide(), QStringLiteral("EPG coverage recompute failed: ") + errorText(std::current_exception()));
     }
 }
 

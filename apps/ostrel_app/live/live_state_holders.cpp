@@ -2,8 +2,8 @@
 
 #include "account/account_device_id.h"
 #include "account/account_scope.h"
-#include "core/log.h"
 #include "core/validation_error.h"
+#include "live/live_log.h"
 #include "model/guide_link.h"
 #include "model/live_channel_rows.h"
 #include "model/live_text_rules.h"
@@ -89,7 +89,7 @@ QCoro::Task<void> warmLiveGroups(StateContainer* container)
         co_await container->future(liveGroupList);
     } catch (const std::exception& e) {
         logLine(
-            QStringView(),
+            lcLive(),
             QString::fromUtf8("Live catalog warmup failed for active sources: %1").arg(QString::fromUtf8(e.what())));
     }
 }
@@ -101,7 +101,7 @@ QCoro::Task<void> recomputeCoverage(LiveGuideAccess access)
     try {
         co_await access.recomputeGuideCoverage();
     } catch (const std::exception& e) {
-        logLine(QStringView(), QString::fromUtf8("EPG coverage recompute failed: %1").arg(QString::fromUtf8(e.what())));
+        logLine(lcLive(), QString::fromUtf8("EPG coverage recompute failed: %1").arg(QString::fromUtf8(e.what())));
     }
 }
 

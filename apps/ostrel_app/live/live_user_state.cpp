@@ -1,8 +1,8 @@
 #include "live/live_user_state.h"
 
 #include "async/turn_chain.h"
-#include "core/log.h"
 #include "core/validation_error.h"
+#include "live/live_log.h"
 #include "model/live_channel_rows.h"
 #include "preferences/preferences.h"
 #include "settings/profile_payload_codecs.h"
@@ -19,8 +19,6 @@
 namespace ostrel {
 
 namespace {
-
-const QString kLiveTag = QString::fromUtf8("live");
 
 const QString kLiveWriteLedgerName = QString::fromUtf8("ostrelLiveWriteLedger");
 
@@ -180,7 +178,7 @@ QList<ZapHistoryEntry> zapHistoryAt(Preferences& preferences, const QString& key
         }
     }
     if (skipped > 0)
-        logLine(kLiveTag, QString::fromUtf8("zap history: skipped %1 unreadable entries").arg(skipped));
+        logLine(lcLive(), QString::fromUtf8("zap history: skipped %1 unreadable entries").arg(skipped));
     return entries;
 }
 
@@ -202,7 +200,7 @@ void putFirstInHistory(Preferences& preferences, const QString& key, const ZapHi
     list.removeIf([&](const ZapHistoryEntry& e) { return e.channelId == entry.channelId; });
     list.prepend(entry);
     if (list.size() > kZapHistoryLimit) {
-        logLine(kLiveTag,
+        logLine(lcLive(),
                 QStringLiteral("zap history truncated from %1 to %2 entries").arg(list.size()).arg(kZapHistoryLimit));
         list.resize(kZapHistoryLimit);
     }

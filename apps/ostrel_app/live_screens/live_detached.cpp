@@ -1,6 +1,6 @@
 #include "live_screens/live_detached.h"
 
-#include "core/log.h"
+#include "live_screens/live_screens_log.h"
 
 namespace ostrel {
 namespace {
@@ -10,9 +10,9 @@ QCoro::Task<void> guarded(QString label, QCoro::Task<void> task)
     try {
         co_await std::move(task);
     } catch (const std::exception& error) {
-        logLine("live", label + QStringLiteral(" failed: ") + QString::fromUtf8(error.what()));
+        logLine(lcLiveScreens(), label + QStringLiteral(" failed: ") + QString::fromUtf8(error.what()));
     } catch (...) {
-        logLine("live", label + QStringLiteral(" failed"));
+        logLine(lcLiveScreens(), label + QStringLiteral(" failed"));
     }
 }
 

@@ -8,13 +8,13 @@
 #include "live/live_state_holders.h"
 #include "live_screens/live_detached.h"
 #include "live_screens/live_screen_text.h"
+#include "live_screens/live_screens_log.h"
 #include "live_screens/live_shell_access.h"
 #include "model/live_text_rules.h"
 #include "playback/current_playback.h"
 #include "sources/source_state.h"
 #include "sources/source_sync_state.h"
 
-#include <QDebug>
 #include <QPointer>
 
 namespace ostrel {
@@ -299,11 +299,12 @@ QCoro::Task<void> LiveScreenModel::resumeOnEntry()
         if (!outcome.playerClosed)
             markEntryHandled();
     } catch (const std::exception& error) {
-        qWarning().noquote() << "[Ostrel][live-entry] auto-resume failed:" << error.what();
+        logWarning(lcLiveScreens(),
+                   QStringLiteral("live-entry: auto-resume failed: ") + QString::fromUtf8(error.what()));
         if (self)
             markEntryHandled();
     } catch (...) {
-        qWarning().noquote() << "[Ostrel][live-entry] auto-resume failed: unknown error";
+        logWarning(lcLiveScreens(), QStringLiteral("live-entry: auto-resume failed: unknown error"));
         if (self)
             markEntryHandled();
     }

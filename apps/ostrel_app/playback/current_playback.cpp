@@ -1,7 +1,7 @@
 #include "playback/current_playback.h"
 
-#include "core/log.h"
 #include "core/redaction.h"
+#include "playback/playback_log.h"
 
 #include <QUrl>
 
@@ -25,18 +25,17 @@ QString playbackAddressForLog(const QString& url) { return redactUrlParts(QUrl(u
 
 void openPlaybackSession(StateContainer& container, const PlaybackRequest& request)
 {
-    logLine("session", QStringLiteral("open live=%1 url=%2")
-                           .arg(request.isLive ? QStringLiteral("true") : QStringLiteral("false"),
-                                playbackAddressForLog(request.url)));
+    logLine(lcPlayback(), QStringLiteral("session: open live=%1 url=%2")
+                              .arg(request.isLive ? QStringLiteral("true") : QStringLiteral("false"),
+                                   playbackAddressForLog(request.url)));
     container.notifier(currentPlaybackState).setState(request);
 }
 
 void clearPlaybackSession(StateContainer& container)
 {
     const std::optional<PlaybackRequest> current = container.read(currentPlaybackState);
-    logLine(
-        "session",
-        QStringLiteral("clear (was %1)").arg(current ? playbackAddressForLog(current->url) : QStringLiteral("null")));
+    logLine(lcPlayback(), QStringLiteral("session: clear (was %1)")
+                              .arg(current ? playbackAddressForLog(current->url) : QStringLiteral("null")));
     container.notifier(currentPlaybackState).setState(std::nullopt);
 }
 

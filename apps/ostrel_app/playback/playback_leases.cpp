@@ -5,9 +5,9 @@
 #include "async/timeout_race.h"
 #include "core/app_error_reporter.h"
 #include "core/app_services.h"
-#include "core/log.h"
 #include "core/validation_error.h"
 #include "http/http_exception.h"
+#include "playback/playback_log.h"
 #include "sources/source_state.h"
 
 #include <QPointer>
@@ -20,7 +20,6 @@ namespace ostrel {
 
 namespace {
 
-constexpr auto kPlaybackTag = "playback";
 const QString kLeasePath = QStringLiteral("/v1/playback/lease/");
 
 QString leaseActionPath(const LeaseHeartbeatRequest& request, const char* action)
@@ -45,9 +44,9 @@ QCoro::Task<void> releaseUnwantedLease(std::shared_ptr<ApiClient> client, QStrin
     try {
         QCoro::Task<void> stopping = stopPlaybackLease(*client, leaseId);
         co_await std::move(stopping);
-        logLine(kPlaybackTag, QStringLiteral("late lease released"));
+        logLine(lcPlayback(), QStringLiteral("late lease released"));
     } catch (...) {
-        logLine(kPlaybackTag, QStringLiteral("late lease not released: ") + errorText(std::current_exception()));
+        logLine(lcPlayback(), QStringLiteral("late lease not released: ") + errorText(std::current_exception()));
     }
 }
 
@@ -446,7 +445,7 @@ QCoro::Task<void> beginPlaybackSession(StateContainer& container, PlaybackSessio
             QCoro::Task<void> stopping = stopHeldLease(container);
             co_await std::move(stopping);
         } catch (...) {
-            logLine(kPlaybackTag, QStringLiteral("previous lease not stopped: ") + errorText(std::current_exception()));
+            logLine(lcPlayback(), QStringLiteral("previous lease not stopped: ") + errorText(std::current_exception()));
         }
         if (!lifeline)
             co_return;
@@ -478,7 +477,7 @@ QCoro::Task<void> beginPlaybackSession(StateContainer& container, PlaybackSessio
                 co_return;
             if (!isServerAwayError(error))
                 throw;
-            logLine(kPlaybackTag, QStringLiteral("no lease, server away: ") + errorText(error));
+            logLine(lcPlayback(), QStringLiteral("no lease, server away: ") + errorText(error));
             container.notifier(accountSessionState).markSessionOffline();
         }
     }

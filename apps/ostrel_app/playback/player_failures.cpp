@@ -1,17 +1,14 @@
 #include "playback/player_failures.h"
 
-#include "core/log.h"
 #include "core/run_detached.h"
 #include "playback/engine_options.h"
 #include "playback/playback_failure.h"
+#include "playback/playback_log.h"
 
 namespace ostrel {
 namespace {
 
 using std::chrono::milliseconds;
-
-// The player's log lines keep one tag, whichever part of it writes them.
-constexpr const char* tag = "playerScaffold";
 
 QString withHttpStatus(const QString& text, int status)
 {
@@ -75,7 +72,7 @@ bool PlayerFailures::fallBackToSoftwareDecoding(const QString& text)
         return false;
     m_softwareFallback = true;
     m_hwdec = QStringLiteral("no");
-    logLine(tag, QStringLiteral("decoder failed, opening again with software decoding"));
+    logPlayer(QStringLiteral("decoder failed, opening again with software decoding"));
     return true;
 }
 
@@ -164,7 +161,7 @@ void PlayerFailures::scheduleErrorRetry(const QString& text)
         if (!m_active || m_errorCard)
             return;
         if (m_engine->position() != position && m_engine->isPlaying()) {
-            logLine(tag, QStringLiteral("transient playback error ignored (playback still progressing): %1").arg(text));
+            logPlayer(QStringLiteral("transient playback error ignored (playback still progressing): %1").arg(text));
             return;
         }
         failOverOrShowError();
@@ -205,7 +202,7 @@ QCoro::Task<void> PlayerFailures::failOverToAlternativeSource(QPointer<PlayerFai
     } catch (...) {
         // A resolver that fails found nothing.
         if (self)
-            logLine(tag, QStringLiteral("failover failed: %1").arg(errorText(std::current_exception())));
+            logPlayer(QStringLiteral("failover failed: %1").arg(errorText(std::current_exception())));
         answer.reset();
     }
     if (!self || !self->m_active)
@@ -283,7 +280,7 @@ void PlayerFailures::positionReported(Micros position)
 {
     if (!m_errorCard || !m_errorCardPosition || *m_errorCardPosition >= position || !m_engine->isPlaying())
         return;
-    logLine(tag, QStringLiteral("playback resumed under the error card, dismissing it"));
+    logPlayer(QStringLiteral("playback resumed under the error card, dismissing it"));
     cancelCountdown();
     m_errorCardPosition.reset();
     setErrorCard(false);

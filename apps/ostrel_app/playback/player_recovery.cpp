@@ -1,15 +1,12 @@
 #include "playback/player_recovery.h"
 
-#include "core/log.h"
 #include "core/run_detached.h"
+#include "playback/playback_log.h"
 
 namespace ostrel {
 namespace {
 
 using std::chrono::milliseconds;
-
-// The player's log lines keep one tag, whichever part of it writes them.
-constexpr const char* tag = "playerScaffold";
 
 milliseconds toMillis(Micros value) { return std::chrono::duration_cast<milliseconds>(value); }
 
@@ -71,7 +68,7 @@ void PlayerRecovery::openStarted()
             return;
         setAwaitingMedia(false);
         if (m_engine->position() <= Micros(0)) {
-            logLine(tag, QStringLiteral("open produced nothing for 30s — treating as unreachable"));
+            logPlayer(QStringLiteral("open produced nothing for 30s — treating as unreachable"));
             emit failureDetected(QStringLiteral("Stream open timed out after 30s (no data from the origin)"));
         }
     });
@@ -148,7 +145,7 @@ void PlayerRecovery::armNeverPlayedWatchdog()
         if (!m_active || m_errorShown)
             return;
         if (m_engine->position() <= Micros(0)) {
-            logLine(tag, QStringLiteral("media opened but never played in 45s"));
+            logPlayer(QStringLiteral("media opened but never played in 45s"));
             emit failureDetected(
                 QStringLiteral("Playback never started: the media opened but produced no frame in 45s"));
         }
@@ -166,7 +163,7 @@ void PlayerRecovery::armAudioOnlyCheck()
             return;
         if (m_hasVideoTrack != std::optional<bool>(false) || m_hasAudioTrack != std::optional<bool>(true))
             return;
-        logLine(tag, QStringLiteral("media advertises no video track — labelling audio-only"));
+        logPlayer(QStringLiteral("media advertises no video track — labelling audio-only"));
         setAudioOnly(true);
     });
 }
@@ -183,13 +180,12 @@ void PlayerRecovery::armLiveStallWatchdog(bool buffering)
             return;
         const Micros current = m_engine->bufferEnd();
         if (noted < current) {
-            logLine(
-                tag,
+            logPlayer(
                 QStringLiteral("live stream slow but still filling (buffer %1), waiting").arg(durationText(current)));
             armLiveStallWatchdog(true);
             return;
         }
-        logLine(tag, QStringLiteral("live stream stalled for 25s, forcing restart"));
+        logPlayer(QStringLiteral("live stream stalled for 25s, forcing restart"));
         restartLiveStream();
     });
 }
@@ -203,7 +199,7 @@ void PlayerRecovery::restartLiveStream()
         emit restartsUsedUp();
         return;
     }
-    logLine(tag, QStringLiteral("live stream ended, restarting in %1").arg(durationText(*delay)));
+    logPlayer(QStringLiteral("live stream ended, restarting in %1").arg(durationText(*delay)));
     if (m_active && !(m_buffering && m_restarting)) {
         setRestarting(true);
         emit restartBegan();
@@ -248,8 +244,8 @@ void PlayerRecovery::updateBehindLive()
 
 void PlayerRecovery::armReconnectBurstSkip(Micros rewind)
 {
-    logLine(tag, QStringLiteral("live position rewound %1ms (server reconnect burst) — arming skip")
-                     .arg(toMillis(rewind).count()));
+    logPlayer(QStringLiteral("live position rewound %1ms (server reconnect burst) — arming skip")
+                  .arg(toMillis(rewind).count()));
     m_burstSkipTimer.cancel();
     m_burstSkipTimer = m_scheduler.singleShot(burstSkipDelay, [this, rewind] {
         m_burstSkipTimer = {};
@@ -269,8 +265,7 @@ QCoro::Task<void> PlayerRecovery::skipReconnectBurst(QPointer<PlayerRecovery> se
     if (lead > Micros(15'000'000)) {
         const Micros target = b - kept;
         const Micros skip = lead - kept;
-        logLine(
-            tag,
+        logPlayer(
             QStringLiteral("skipping reconnect burst: +%1ms, keeping %2s of lead").arg(toMillis(skip).count()).arg(12));
         const quint64 generation = self->m_openCount;
         bool failed = false;
@@ -282,18 +277,18 @@ QCoro::Task<void> PlayerRecovery::skipReconnectBurst(QPointer<PlayerRecovery> se
         } catch (...) {
             if (!self)
                 co_return;
-            logLine(tag, QStringLiteral("burst skip seek failed: %1").arg(errorText(std::current_exception())));
+            logPlayer(QStringLiteral("burst skip seek failed: %1").arg(errorText(std::current_exception())));
             failed = true;
         }
         if (!failed) {
             if (!self || !self->m_active || !self->m_live || generation != self->m_openCount)
                 co_return;
             if (engine->position() >= p0 + Micros(skip.count() / 2)) {
-                logLine(tag, QStringLiteral("burst skip landed"));
+                logPlayer(QStringLiteral("burst skip landed"));
                 co_return;
             }
-            logLine(tag, QStringLiteral("burst skip did not take (position still %1ms) — counting drift instead")
-                             .arg(toMillis(engine->position()).count()));
+            logPlayer(QStringLiteral("burst skip did not take (position still %1ms) — counting drift instead")
+                          .arg(toMillis(engine->position()).count()));
         }
     }
     self->m_stall.addDrift(rewind);

@@ -1,9 +1,9 @@
 #include "playback/player_scaffold.h"
 
 #include "core/app_error_reporter.h"
-#include "core/log.h"
 #include "core/run_detached.h"
 #include "playback/engine_options.h"
+#include "playback/playback_log.h"
 #include "wake_lock/wake_lock.h"
 
 #include <QCoreApplication>
@@ -12,8 +12,6 @@
 
 namespace ostrel {
 namespace {
-
-constexpr const char* tag = "playerScaffold";
 
 // Calls an asynchronous callback on a copy kept in the task's own frame: a callback written as a
 // coroutine lambda keeps its captures in the callable, which must outlive the call.
@@ -182,7 +180,7 @@ void PlayerScaffoldState::connectEngine()
                     // A live stream has no end of its own: one cut short after it played ended
                     // like a completed one, and restarts with the back-off.
                     if (m_request.isLive && text.startsWith(PlaybackEngine::cutShortPrefix)) {
-                        logLine(tag, QStringLiteral("live stream cut: %1").arg(text));
+                        logPlayer(QStringLiteral("live stream cut: %1").arg(text));
                         m_recovery.restartLiveStream();
                         return;
                     }
@@ -250,7 +248,7 @@ QCoro::Task<void> PlayerScaffoldState::openPlayback(bool atLiveEdge)
     QPointer<PlayerScaffoldState> self(this);
     if (!m_engine)
         co_return;
-    logLine(tag, QStringLiteral("_openPlayback url=%1").arg(m_request.url));
+    logPlayer(QStringLiteral("_openPlayback url=%1").arg(m_request.url));
     const quint64 generation = ++m_openGeneration;
     setBuffering(true);
     m_started = false;
@@ -307,7 +305,7 @@ QCoro::Task<void> PlayerScaffoldState::applyEngineOptions(QPointer<PlayerScaffol
             co_await engine->setEngineProperty(std::move(name), std::move(value));
         } catch (...) {
             const QString text = errorText(std::current_exception());
-            logLine(QString(), QStringLiteral("setProperty decoder failed: %1").arg(text));
+            logLine(lcPlayback(), QStringLiteral("setProperty decoder failed: %1").arg(text));
         }
         if (stale())
             co_return;
@@ -330,7 +328,7 @@ QCoro::Task<void> PlayerScaffoldState::applyEngineOptions(QPointer<PlayerScaffol
             } catch (...) {
                 // An engine disposed under a newer open or the player's end is no failure to tell.
                 if (!stale())
-                    logLine(QString(), group.failure.arg(errorText(std::current_exception())));
+                    logLine(lcPlayback(), group.failure.arg(errorText(std::current_exception())));
                 failed = true;
             }
             if (stale())
@@ -586,7 +584,7 @@ QCoro::Task<void> PlayerScaffoldState::jumpToLiveEdge()
 {
     if (!m_request.isLive)
         co_return;
-    logLine(tag, QStringLiteral("catching up to the live edge"));
+    logPlayer(QStringLiteral("catching up to the live edge"));
     co_await openPlayback(true);
 }
 
@@ -595,7 +593,7 @@ QCoro::Task<void> PlayerScaffoldState::jumpToLiveEdge()
 void PlayerScaffoldState::handlePlaybackError(const QString& text)
 {
     m_recovery.failureHandled();
-    logLine(tag, QStringLiteral("_handlePlaybackError: %1").arg(text));
+    logPlayer(QStringLiteral("_handlePlaybackError: %1").arg(text));
     if (m_failures.fallBackToSoftwareDecoding(text)) {
         runDetached(m_services.reporter, QStringLiteral("player_software_decoding"), openPlayback());
         return;
@@ -744,7 +742,7 @@ void PlayerScaffoldState::disposePlayerScaffold()
     if (m_disposed)
         return;
     m_tornDown = true;
-    logLine(tag, QStringLiteral("dispose() title=%1").arg(m_request.title));
+    logPlayer(QStringLiteral("dispose() title=%1").arg(m_request.title));
     m_mounted = false;
     for (const auto& connection : std::as_const(m_observerConnections))
         disconnect(connection);

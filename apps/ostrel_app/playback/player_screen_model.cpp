@@ -3,9 +3,9 @@
 #include "core/app_error_reporter.h"
 #include "core/app_process_values.h"
 #include "core/app_services.h"
-#include "core/log.h"
 #include "core/run_detached.h"
 #include "playback/engine/mpv_engine.h"
+#include "playback/playback_log.h"
 #include "playback/player_launch.h"
 #include "playback/player_overlay_texts.h"
 #include "playback/player_ports.h"
@@ -229,7 +229,8 @@ void PlayerScreenModel::startWhenReady()
     try {
         m_player->initPlayerScaffold();
     } catch (const std::exception& error) {
-        logWarning("playerScaffold", QStringLiteral("the player did not start: ") + QString::fromUtf8(error.what()));
+        logWarning(lcPlayback(),
+                   QStringLiteral("playerScaffold: the player did not start: ") + QString::fromUtf8(error.what()));
     }
     if (m_fitMode != 0)
         applyFitToEngine();

@@ -1,9 +1,9 @@
 #include "playback/player_up_next.h"
 
 #include "core/app_error_reporter.h"
-#include "core/log.h"
 #include "core/ostrel_l10n.h"
 #include "core/run_detached.h"
+#include "playback/playback_log.h"
 #include "playback/player_overlay_texts.h"
 #include "playback/player_progress_reports.h"
 #include "playback/player_scaffold.h"
@@ -16,8 +16,6 @@ namespace ostrel {
 namespace {
 
 using namespace std::chrono_literals;
-
-constexpr const char* tag = "playerScaffold";
 
 bool isEpisodeKey(const std::optional<WatchProgressKey>& key)
 {
@@ -584,8 +582,8 @@ QCoro::Task<void> PlayerUpNext::navigateEpisode(Resolver resolver, NavigationOpt
         std::optional<PlaybackRequest> answer = co_await std::move(bounded);
         if (self && m_scaffold.isMounted() && n == m_episodeNavigationCounter) {
             if (options.relative && generation != m_scaffold.openGeneration()) {
-                logLine(tag, QStringLiteral(
-                                 "episode navigation dropped: the media it was resolved for is no longer playing"));
+                logPlayer(QStringLiteral("episode navigation dropped: the media it was "
+                                         "resolved for is no longer playing"));
             } else if (answer) {
                 m_autoAdvanceCount = options.automatic ? m_autoAdvanceCount + 1 : 0;
                 QCoro::Task<void> applying =
@@ -613,7 +611,7 @@ QCoro::Task<void> PlayerUpNext::navigateEpisode(Resolver resolver, NavigationOpt
 
 QCoro::Task<void> PlayerUpNext::applyResolvedEpisode(PlaybackRequest request, bool keepSourceLocked, bool finishCurrent)
 {
-    logLine(tag, QStringLiteral("_applyResolvedEpisode next=%1").arg(request.title));
+    logPlayer(QStringLiteral("_applyResolvedEpisode next=%1").arg(request.title));
     m_progress.reportProgressNow(finishCurrent);
     m_progress.startOver();
     hideCard();

@@ -1,8 +1,8 @@
 #include "settings/guide_secrets.h"
 
-#include "core/log.h"
 #include "core/redaction.h"
 #include "secure_store/secure_store.h"
+#include "settings/settings_log.h"
 
 #include <QJsonObject>
 #include <QSet>
@@ -39,9 +39,10 @@ void tellUnavailable(const GuideKeychain& keychain, const QString& reason)
 {
     if (!keychain.told || std::exchange(*keychain.told, true))
         return;
-    logWarning(u"", QStringLiteral("Keychain unavailable (%1); guide addresses with credentials are kept in the "
-                                   "private preferences file")
-                        .arg(reason.isEmpty() ? QStringLiteral("no answer") : reason));
+    logWarning(lcSettings(),
+               QStringLiteral("Keychain unavailable (%1); guide addresses with credentials are kept in the "
+                              "private preferences file")
+                   .arg(reason.isEmpty() ? QStringLiteral("no answer") : reason));
 }
 
 } // namespace
@@ -151,7 +152,7 @@ QCoro::Task<QJsonArray> keepGuideLinks(GuideKeychain keychain, QJsonArray links,
             try {
                 co_await store->remove(kGuideSecretService, ref);
             } catch (const SecureStoreException& error) {
-                logWarning(u"",
+                logWarning(lcSettings(),
                            QStringLiteral("Could not remove a guide address from the keychain (%1)").arg(error.code()));
             }
         }

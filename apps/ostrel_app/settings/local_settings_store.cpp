@@ -2,9 +2,9 @@
 
 #include "core/app_error.h"
 #include "core/app_error_reporter.h"
-#include "core/log.h"
 #include "settings/guide_secrets.h"
 #include "settings/profile_payload_codecs.h"
+#include "settings/settings_log.h"
 #include "sync/sync_time.h"
 
 #include <QJsonArray>
@@ -41,7 +41,7 @@ const SyncedField kSyncedFields[] = {
 
 void reportDecodeFailure(AppErrorReporter& reporter, const QString& context, const QString& problem)
 {
-    logWarning(u"settings", context + QStringLiteral(": ") + problem);
+    logWarning(lcSettings(), context + QStringLiteral(": ") + problem);
     // Reporting must never stop the settings from loading.
     reportQuietly(reporter, std::make_exception_ptr(DataFormatError(problem)), context);
 }

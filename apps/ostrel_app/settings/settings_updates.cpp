@@ -2,9 +2,9 @@
 
 #include "async/turn_chain.h"
 #include "core/app_error_reporter.h"
-#include "core/log.h"
 #include "settings/guide_secrets.h"
 #include "settings/local_settings_store.h"
+#include "settings/settings_log.h"
 #include "sync/sync_model.h"
 
 #include <QJsonArray>
@@ -146,7 +146,7 @@ QCoro::Task<void> updateLocalSettings(SettingsState& state, LocalSettings next, 
         if (std::shared_ptr<ProfileSettingsClient> client = state.profileSettingsClient())
             co_await sendProfileSettings(std::move(client), next);
     } catch (...) {
-        logLine(QStringView(),
+        logLine(lcSettings(),
                 QStringLiteral("Remote settings sync failed (local kept): ") + errorText(std::current_exception()));
     }
 }

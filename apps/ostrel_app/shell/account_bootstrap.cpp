@@ -4,9 +4,9 @@
 #include "account/ostrel_api_exception.h"
 #include "core/app_error.h"
 #include "core/app_services.h"
-#include "core/log.h"
 #include "preferences/preferences.h"
 #include "settings/profile_payload_codecs.h"
+#include "shell/shell_log.h"
 #include "sources/source_state.h"
 
 #include <QJsonArray>
@@ -15,8 +15,6 @@
 namespace ostrel {
 
 namespace {
-
-constexpr auto kSessionTag = "session";
 
 AccountUser parseUser(const QJsonObject& json)
 {
@@ -46,7 +44,7 @@ std::optional<AccountBootstrap> cachedBootstrapFallback(Ref& ref, const AccountS
         return std::nullopt;
     std::optional<AccountBootstrap> cached = readOfflineBootstrap(*preferences, session.user.id);
     if (cached) {
-        logLine(kSessionTag, QStringLiteral("account from this device, server away"));
+        logLine(lcShell(), QStringLiteral("session: account from this device, server away"));
         ref.invalidate(sourceListState);
     }
     return cached;
@@ -86,7 +84,8 @@ void writeOfflineBootstrap(Preferences& preferences, const QJsonObject& payload)
         preferences.setText(offlineBootstrapKey(userId),
                             QString::fromUtf8(QJsonDocument(copy).toJson(QJsonDocument::Compact)));
     } catch (const std::exception& error) {
-        logLine(kSessionTag, QStringLiteral("offline account cache not written: ") + QString::fromUtf8(error.what()));
+        logLine(lcShell(),
+                QStringLiteral("session: offline account cache not written: ") + QString::fromUtf8(error.what()));
     }
 }
 
@@ -106,7 +105,7 @@ std::optional<AccountBootstrap> readOfflineBootstrap(const Preferences& preferen
             return std::nullopt;
         return bootstrap;
     } catch (const std::exception& error) {
-        logLine(kSessionTag, QStringLiteral("offline bootstrap unreadable: ") + QString::fromUtf8(error.what()));
+        logLine(lcShell(), QStringLiteral("session: offline bootstrap unreadable: ") + QString::fromUtf8(error.what()));
         return std::nullopt;
     }
 }

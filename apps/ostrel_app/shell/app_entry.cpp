@@ -6,7 +6,6 @@
 #include "core/app_error.h"
 #include "core/app_error_reporter.h"
 #include "core/app_language.h"
-#include "core/log.h"
 #include "core/run_detached.h"
 #include "design_context.h"
 #include "guide/guide_refresh_state.h"
@@ -30,6 +29,7 @@
 #include "shell/frame_flush_hook.h"
 #include "shell/image_cache_folders.h"
 #include "shell/shell_holders.h"
+#include "shell/shell_log.h"
 #include "shell/smooth_wheel.h"
 #include "shell/startup_gate.h"
 #include "shell/top_bar_count.h"
@@ -81,7 +81,7 @@ AppShell::~AppShell()
         try {
             m_preferences->flush();
         } catch (const std::exception& error) {
-            logWarning("", QStringLiteral("preferences not saved at exit: ") + QString::fromUtf8(error.what()));
+            logWarning(lcShell(), QStringLiteral("preferences not saved at exit: ") + QString::fromUtf8(error.what()));
         }
     }
 }
@@ -260,7 +260,8 @@ QCoro::Task<void> stopSyncsForExit(std::shared_ptr<BackgroundSourceSync> sync, s
         QCoro::Task<void> stopping = sync->stopSourceSyncs();
         co_await std::move(stopping);
     } catch (...) {
-        logWarning("", QStringLiteral("source syncs not stopped at exit: ") + errorText(std::current_exception()));
+        logWarning(lcShell(),
+                   QStringLiteral("source syncs not stopped at exit: ") + errorText(std::current_exception()));
     }
     wait->done = true;
     if (wait->loop)
@@ -296,7 +297,7 @@ void AppShell::stopBackgroundSyncs(std::chrono::milliseconds limit)
     loop.exec();
     wait->loop = nullptr;
     if (!wait->done)
-        logWarning("", QStringLiteral("an index job was still running at exit"));
+        logWarning(lcShell(), QStringLiteral("an index job was still running at exit"));
 }
 
 QCoro::Task<void> runAppShell(AppShell& shell)
@@ -325,7 +326,7 @@ QCoro::Task<void> appMain(AppShell& shell)
     try {
         preferences = &shell.preferences();
     } catch (const std::exception& error) {
-        logWarning("", QStringLiteral("preferences not available: ") + QString::fromUtf8(error.what()));
+        logWarning(lcShell(), QStringLiteral("preferences not available: ") + QString::fromUtf8(error.what()));
     }
     const bool consent = co_await readCrashReportConsent(preferences);
     const ErrorReportOptions options = buildErrorReportOptions(PackageInfo::current());
@@ -344,7 +345,7 @@ QCoro::Task<void> startApp(AppShell& shell, QGuiApplication& application)
     }
     if (!error)
         co_return;
-    logWarning("", QStringLiteral("start-up failed: ") + errorText(error));
+    logWarning(lcShell(), QStringLiteral("start-up failed: ") + errorText(error));
     if (!dispatchPlatformError(error))
         reportPlatformError(shell.reporter(), error, {});
     // Give the report its chance to leave before the program ends.

@@ -3,7 +3,6 @@
 #include "account/account_session.h"
 #include "core/app_language.h"
 #include "core/app_wide_state.h"
-#include "core/log.h"
 #include "design_context.h"
 #include "image_cache/image_cache.h"
 #include "launcher/live_channel_start.h"
@@ -14,6 +13,7 @@
 #include "shell/back_navigation.h"
 #include "shell/main_routes.h"
 #include "shell/page_transitions.h"
+#include "shell/shell_log.h"
 #include "shell/startup_gate.h"
 #include "storage/catalog_state.h"
 #include "storage/source_search_index_store.h"
@@ -383,7 +383,7 @@ QCoro::Task<void> AppShellState::loadSuggestions(QPointer<AppShellState> self,
     try {
         found = co_await provider->suggest(text, live);
     } catch (const std::exception& error) {
-        logWarning("", QStringLiteral("type-ahead failed: ") + QString::fromUtf8(error.what()));
+        logWarning(lcShell(), QStringLiteral("type-ahead failed: ") + QString::fromUtf8(error.what()));
     }
     if (!self || self->m_generation != generation)
         co_return;

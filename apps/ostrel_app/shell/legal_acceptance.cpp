@@ -3,10 +3,10 @@
 #include "account/api_client.h"
 #include "core/app_error.h"
 #include "core/app_services.h"
-#include "core/log.h"
 #include "preferences/preferences.h"
 #include "settings/local_settings.h"
 #include "settings/settings_state.h"
+#include "shell/shell_log.h"
 #include "sources/source_state.h"
 
 #include <QJsonObject>
@@ -30,7 +30,7 @@ QCoro::Task<void> recordLegalAcceptance(std::shared_ptr<ApiClient> client, Prefe
         co_await std::move(posting);
         preferences->setText(key, kAcceptedLegalVersion);
     } catch (const std::exception& error) {
-        logLine("legal", QStringLiteral("acceptance not recorded yet: ") + QString::fromUtf8(error.what()));
+        logLine(lcShell(), QStringLiteral("legal: acceptance not recorded yet: ") + QString::fromUtf8(error.what()));
     }
 }
 

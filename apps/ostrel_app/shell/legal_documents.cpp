@@ -1,6 +1,6 @@
 #include "shell/legal_documents.h"
 
-#include "core/log.h"
+#include "shell/shell_log.h"
 
 #include <QDesktopServices>
 #include <QLocale>
@@ -20,7 +20,8 @@ void openLegalDocument(LegalPage page, const QString& uiLanguageCode)
 {
     const QString address = legalPageUrl(page, true, uiLanguageCode);
     if (!QDesktopServices::openUrl(QUrl(address)))
-        logLine("legal", QStringLiteral("could not open ") + enumWireText(page) + QStringLiteral(": no browser"));
+        logLine(lcShell(),
+                QStringLiteral("legal: could not open ") + enumWireText(page) + QStringLiteral(": no browser"));
 }
 
 } // namespace ostrel

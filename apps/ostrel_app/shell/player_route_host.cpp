@@ -3,10 +3,10 @@
 #include "clock/clock.h"
 #include "core/app_error_reporter.h"
 #include "core/app_services.h"
-#include "core/log.h"
 #include "core/run_detached.h"
 #include "live/live_playback_session.h"
 #include "playback/current_playback.h"
+#include "shell/shell_log.h"
 
 #include <QTimer>
 
@@ -36,8 +36,8 @@ PlayerRouteHost::~PlayerRouteHost()
                 clearPlaybackSession(*state);
             clearCurrentLiveChannel(*state);
         } catch (const std::exception& error) {
-            logWarning("playerScaffold",
-                       QStringLiteral("playback clean-up failed: ") + QString::fromUtf8(error.what()));
+            logWarning(lcShell(),
+                       QStringLiteral("playerScaffold: playback clean-up failed: ") + QString::fromUtf8(error.what()));
         }
     });
 }

@@ -1,10 +1,10 @@
 #include "shell/startup_gate.h"
 
 #include "account/account_session.h"
-#include "core/log.h"
 #include "settings/settings_state.h"
 #include "shell/account_bootstrap.h"
 #include "shell/main_routes.h"
+#include "shell/shell_log.h"
 #include "shell/startup_profile_sync.h"
 #include "sources/onboarding_progress_state.h"
 #include "updates/app_update_state.h"
@@ -79,7 +79,7 @@ QCoro::Task<AppSurface> resolveAppSurface(Ref& ref)
     const LocalSettings settings = co_await ref.future(settingsState);
     Q_UNUSED(settings);
     const AppSurface surface = AppSurface::desktop;
-    logLine("", QStringLiteral("Surface resolved: ") + enumText(surface) + QStringLiteral(" (auto-detected)"));
+    logLine(lcShell(), QStringLiteral("Surface resolved: %1 (auto-detected)").arg(enumText(surface)));
     co_return surface;
 }
 

@@ -2,9 +2,9 @@
 
 #include "account/api_client.h"
 #include "async/timeout_race.h"
-#include "core/log.h"
 #include "sources/source_errors.h"
 #include "sources/source_modules.h"
+#include "sources/sources_log.h"
 #include "worker/worker.h"
 
 #include <QDateTime>
@@ -351,8 +351,8 @@ QCoro::Task<void> syncLogged(std::shared_ptr<BackgroundSourceSync> self, QString
         co_await self->runSourceSync(id, force);
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
-        logLine("", QStringLiteral("Background source sync failed for %1: %2 %3")
-                        .arg(id, sourceErrorCode(error), sourceErrorMessage(error)));
+        logLine(lcSources(), QStringLiteral("Background source sync failed for %1: %2 %3")
+                                 .arg(id, sourceErrorCode(error), sourceErrorMessage(error)));
     }
 }
 
@@ -409,9 +409,10 @@ bool BackgroundSourceSync::scheduleConnectionLimitRetry(const QString& id)
     const Micros since = m_clock.now();
     setSourceSyncBlock(
         id, {SourceIndexWaitReason::connectionLimit, since, since + std::chrono::duration_cast<Micros>(*delay)});
-    logLine(
-        "index",
-        QStringLiteral("%1: provider connection limit, retry %2 in %3 min").arg(id).arg(n).arg(delay->count() / 60000));
+    logLine(lcSources(), QStringLiteral("index: %1: provider connection limit, retry %2 in %3 min")
+                             .arg(id)
+                             .arg(n)
+                             .arg(delay->count() / 60000));
     std::weak_ptr<BackgroundSourceSync> weak = weak_from_this();
     m_retryTimers[id] = m_scheduler.singleShot(*delay, [weak, id] {
         if (auto self = weak.lock()) {
@@ -504,7 +505,7 @@ QCoro::Task<QList<ActivePlayback>> BackgroundSourceSync::fetchActivePlaybacksSaf
     } catch (...) {
         reason = errorTypeName(std::current_exception());
     }
-    logLine("index", QStringLiteral("active playbacks unknown: %1").arg(reason));
+    logLine(lcSources(), QStringLiteral("index: active playbacks unknown: %1").arg(reason));
     co_return QList<ActivePlayback>{};
 }
 
@@ -536,8 +537,8 @@ QCoro::Task<bool> BackgroundSourceSync::waitWhileSourcePlays(QString key, bool f
     entry.retry = std::move(retry);
     if (entry.pause)
         setSourceSyncBlock(record.id, {SourceIndexWaitReason::playback, entry.since, std::nullopt});
-    logLine("index",
-            QStringLiteral("%1 waits: the same source is being played (%2)")
+    logLine(lcSources(),
+            QStringLiteral("index: %1 waits: the same source is being played (%2)")
                 .arg(key, here.contains(record.id) ? QStringLiteral("here") : QStringLiteral("on another device")));
     armWaitTimer(key, m_timing.waitRecheck);
     co_return true;

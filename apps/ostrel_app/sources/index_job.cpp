@@ -1,10 +1,10 @@
 #include "sources/index_job.h"
 
-#include "core/log.h"
 #include "sources/m3u/m3u_index.h"
 #include "sources/source_errors.h"
 #include "sources/source_exception.h"
 #include "sources/source_modules.h"
+#include "sources/sources_log.h"
 #include "worker/worker.h"
 
 #include <QUrl>
@@ -40,10 +40,10 @@ QCoro::Task<void> runLanguageSecondPass(SourceSearchIndexStore& search, QString 
         auto updatedTask = search.detectMissingLanguages(sourceId);
         const int updated = co_await std::move(updatedTask);
         if (updated > 0)
-            logLine("", QStringLiteral("language second pass: %1 rows for %2").arg(updated).arg(sourceId));
+            logLine(lcSources(), QStringLiteral("language second pass: %1 rows for %2").arg(updated).arg(sourceId));
     } catch (...) {
-        logLine("", QStringLiteral("language second pass failed for %1: %2")
-                        .arg(sourceId, sourceErrorMessage(std::current_exception())));
+        logLine(lcSources(), QStringLiteral("language second pass failed for %1: %2")
+                                 .arg(sourceId, sourceErrorMessage(std::current_exception())));
     }
 }
 
@@ -174,8 +174,8 @@ QCoro::Task<IndexJobResult> indexSourceCatalogInWorker(IndexJobRequest request, 
     }
     if (liveFailure) {
         counts->result.liveErrorCode = sourceErrorCode(liveFailure);
-        logLine("", QStringLiteral("Live index failed for %1 in isolate: %2")
-                        .arg(sourceId, withoutSourcePassword(sourceErrorMessage(liveFailure), config)));
+        logLine(lcSources(), QStringLiteral("Live index failed for %1 in isolate: %2")
+                                 .arg(sourceId, withoutSourcePassword(sourceErrorMessage(liveFailure), config)));
     }
     co_return std::as_const(counts->result);
 }

@@ -2,11 +2,11 @@
 
 #include "account/onboarding_progress.h"
 #include "core/app_language.h"
-#include "core/log.h"
 #include "preferences/preferences.h"
 #include "sources/onboarding_progress_state.h"
 #include "sources/source_add_form_state.h"
 #include "sources/source_state.h"
+#include "sources/sources_log.h"
 
 #include <QQmlEngine>
 
@@ -105,7 +105,7 @@ void OnboardingLandingState::continueAsGuest()
         notifier(onboardingProgressState).setFlowPath(OnboardingFlowPath::guest);
     } catch (const std::exception& error) {
         // Not saved: the user stays on the landing page.
-        logWarning("", QStringLiteral("onboarding path not saved: ") + QString::fromUtf8(error.what()));
+        logWarning(lcSources(), QStringLiteral("onboarding path not saved: ") + QString::fromUtf8(error.what()));
         return;
     }
     emit navigate(QStringLiteral("/sources"));

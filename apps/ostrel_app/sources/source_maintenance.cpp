@@ -1,11 +1,11 @@
 #include "sources/source_maintenance.h"
 
 #include "account/ostrel_api_exception.h"
-#include "core/log.h"
 #include "core/stack_trace.h"
 #include "http/http_exception.h"
 #include "preferences/preferences.h"
 #include "sources/source_modules.h"
+#include "sources/sources_log.h"
 #include "sqlite/sqlite_executor.h"
 #include "sqlite/transaction.h"
 #include "storage/catalog_swap_lock.h"
@@ -190,7 +190,7 @@ QCoro::Task<MaintenanceOutcome> SourceMaintenance::resetLocalData()
             try {
                 co_await account->pushQueuedWrites();
             } catch (...) {
-                logLine(QStringLiteral("maintenance"), QStringLiteral("Queued writes not sent before the reset; kept"));
+                logLine(lcSources(), QStringLiteral("maintenance: Queued writes not sent before the reset; kept"));
             }
         }
         // No indexing job may write to the files while they go, nor recreate them after.

@@ -2,10 +2,10 @@
 
 #include "core/app_error.h"
 #include "core/app_error_reporter.h"
-#include "core/log.h"
 #include "core/redaction.h"
 #include "settings/profile_payload_codecs.h"
 #include "sources/source_account_sync.h"
+#include "sources/sources_log.h"
 #include "sync/sync_time.h"
 
 #include <QDateTime>
@@ -90,9 +90,9 @@ void reportUnreadable(SourceListLedger& ledger, AppErrorReporter& reporter, cons
         key + QLatin1Char('#') + QString::fromUtf8(QJsonDocument(item).toJson(QJsonDocument::Compact));
     if (!ledger.firstSighting(marker))
         return;
-    logWarning(u"", QStringLiteral("Skipped an unreadable stored source (item %1): %2")
-                        .arg(position + 1)
-                        .arg(QString::fromUtf8(error.what())));
+    logWarning(lcSources(), QStringLiteral("Skipped an unreadable stored source (item %1): %2")
+                                .arg(position + 1)
+                                .arg(QString::fromUtf8(error.what())));
     reportQuietly(reporter, std::make_exception_ptr(error), QStringLiteral("source_records_load"));
 }
 
@@ -352,7 +352,7 @@ void SourceRecordsStore::noteDamagedList(const QString& key) const
     if (m_toldDamaged->contains(key))
         return;
     m_toldDamaged->insert(key);
-    logWarning(u"",
+    logWarning(lcSources(),
                QStringLiteral("The stored source list %1 cannot be read; it reads as empty and is set aside at the "
                               "next change")
                    .arg(key));
@@ -370,7 +370,7 @@ void SourceRecordsStore::moveDamagedListAside(const QString& key, const QString&
     for (int n = 2; preferences().contains(aside); ++n)
         aside = base + QLatin1Char('-') + QString::number(n);
     preferences().setText(aside, text);
-    logWarning(u"", QStringLiteral("The unreadable source list %1 was moved to %2").arg(key, aside));
+    logWarning(lcSources(), QStringLiteral("The unreadable source list %1 was moved to %2").arg(key, aside));
 }
 
 QCoro::Task<SourceRecordList> SourceRecordsStore::loadSourceRecords() const
@@ -602,8 +602,9 @@ QCoro::Task<void> SourceRecordsStore::queueSourceUpsertOp(SourceRecord record)
             continue;
         if (!*m_toldHeldBack) {
             *m_toldHeldBack = true;
-            logWarning(u"", QStringLiteral("A source change is not sent to the account while the keychain does not "
-                                           "give back its secrets"));
+            logWarning(lcSources(),
+                       QStringLiteral("A source change is not sent to the account while the keychain does not "
+                                      "give back its secrets"));
         }
         co_return;
     }

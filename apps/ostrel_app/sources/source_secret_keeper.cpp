@@ -1,7 +1,7 @@
 #include "sources/source_secret_keeper.h"
 
-#include "core/log.h"
 #include "core/redaction.h"
+#include "sources/sources_log.h"
 
 #include <QUrl>
 
@@ -36,9 +36,10 @@ void SourceSecretKeeper::warnUnavailable(const QString& reason)
     if (m_warnedUnavailable)
         return;
     m_warnedUnavailable = true;
-    logWarning(u"", QStringLiteral("Keychain unavailable (%1); source passwords and credential-bearing addresses are "
-                                   "kept in the private preferences file")
-                        .arg(reason.isEmpty() ? QStringLiteral("no answer") : reason));
+    logWarning(lcSources(),
+               QStringLiteral("Keychain unavailable (%1); source passwords and credential-bearing addresses are "
+                              "kept in the private preferences file")
+                   .arg(reason.isEmpty() ? QStringLiteral("no answer") : reason));
 }
 
 QCoro::Task<bool> SourceSecretKeeper::keep(QString ref, QString value)
@@ -86,7 +87,7 @@ QCoro::Task<std::optional<QString>> SourceSecretKeeper::resolve(QString ref)
         warnUnavailable(result.reason);
     } else if (!m_warnedMissing) {
         m_warnedMissing = true;
-        logWarning(u"", QStringLiteral("A source secret is missing from the keychain"));
+        logWarning(lcSources(), QStringLiteral("A source secret is missing from the keychain"));
     }
     co_return std::nullopt;
 }
@@ -102,7 +103,8 @@ QCoro::Task<void> SourceSecretKeeper::forget(QString ref)
         if (!result.isDone())
             warnUnavailable(result.reason);
     } catch (const SecureStoreException& error) {
-        logWarning(u"", QStringLiteral("Could not remove a source password from the keychain (%1)").arg(error.code()));
+        logWarning(lcSources(),
+                   QStringLiteral("Could not remove a source password from the keychain (%1)").arg(error.code()));
     }
 }
 

@@ -6,7 +6,6 @@
 #include "core/app_services.h"
 #include "core/app_toasts.h"
 #include "core/count_text.h"
-#include "core/log.h"
 #include "core/run_detached.h"
 #include "settings/app_language_state.h"
 #include "settings/settings_state.h"
@@ -15,6 +14,7 @@
 #include "sources/source_ops_state.h"
 #include "sources/source_state.h"
 #include "sources/source_usage.h"
+#include "sources/sources_log.h"
 
 #include <QLocale>
 #include <QPointer>
@@ -205,7 +205,7 @@ public:
             reportSourceError(m_container->services<AppServices>().reporter, code, message, kind,
                               QStringLiteral("index"));
         } catch (const std::logic_error&) {
-            logLine("index", QStringLiteral("%1 %2").arg(code, message));
+            logLine(lcSources(), QStringLiteral("index: %1 %2").arg(code, message));
         }
     }
     void showErrorNotice(const QString& code, const SourceRecord& record) override

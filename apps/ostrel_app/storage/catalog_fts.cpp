@@ -1,10 +1,10 @@
 #include "storage/catalog_fts.h"
 
-#include "core/log.h"
 #include "sqlite/transaction.h"
 #include "storage/catalog_sql.h"
 #include "storage/catalog_swap_lock.h"
 #include "storage/staging_swap.h"
+#include "storage/storage_log.h"
 
 #include <exception>
 #include <optional>
@@ -14,7 +14,8 @@ namespace {
 
 void logSqlite(const QString& format, const QString& arg = {})
 {
-    logLine(u"sqlite", format.contains(QLatin1String("%1")) ? format.arg(arg) : format);
+    logLine(lcStorage(),
+            QStringLiteral("sqlite: ") + (format.contains(QLatin1String("%1")) ? format.arg(arg) : format));
 }
 
 QString errorText(const std::exception& e) { return QString::fromUtf8(e.what()); }

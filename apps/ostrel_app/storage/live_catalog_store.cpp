@@ -1,10 +1,10 @@
 #include "storage/live_catalog_store.h"
 
-#include "core/log.h"
 #include "model/live_channel_rows.h"
 #include "model/live_text_rules.h"
 #include "sqlite/migrations.h"
 #include "sqlite/transaction.h"
+#include "storage/storage_log.h"
 #include "titles/title_analysis.h"
 
 #include <QRegularExpression>
@@ -19,9 +19,7 @@
 namespace ostrel {
 namespace {
 
-const QString kSqliteTag = QStringLiteral("sqlite");
-
-void logSqlite(const QString& message) { logLine(kSqliteTag, message); }
+void logSqlite(const QString& message) { logLine(lcStorage(), QStringLiteral("sqlite: ") + message); }
 
 QString errorText(const std::exception& e) { return QString::fromUtf8(e.what()); }
 

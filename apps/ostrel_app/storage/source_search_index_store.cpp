@@ -1,10 +1,10 @@
 #include "storage/source_search_index_store.h"
 
-#include "core/log.h"
 #include "sqlite/migrations.h"
 #include "sqlite/row_reader.h"
 #include "sqlite/transaction.h"
 #include "storage/catalog_sql.h"
+#include "storage/storage_log.h"
 #include "titles/title_analysis.h"
 
 #include <QDateTime>
@@ -25,7 +25,7 @@
 namespace ostrel {
 namespace {
 
-void logSqlite(const QString& message) { logLine(u"sqlite", message); }
+void logSqlite(const QString& message) { logLine(lcStorage(), QStringLiteral("sqlite: ") + message); }
 
 QString errorText(const std::exception& e) { return QString::fromUtf8(e.what()); }
 

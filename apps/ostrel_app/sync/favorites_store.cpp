@@ -1,8 +1,8 @@
 #include "sync/favorites_store.h"
 
 #include "core/app_error_reporter.h"
-#include "core/log.h"
 #include "sqlite/sqlite_executor.h"
+#include "sync/sync_log.h"
 #include "sync/sync_model.h"
 #include "sync/sync_time.h"
 
@@ -86,7 +86,7 @@ bool needsEnrichment(const FavoriteRecord& r)
 
 void logEnrichmentFailure(const std::exception_ptr& error)
 {
-    logWarning(QString(), QStringLiteral("Enriching favorite snapshots failed: ") + errorText(error));
+    logWarning(lcSync(), QStringLiteral("Enriching favorite snapshots failed: ") + errorText(error));
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "sync/sync_op_queue.h"
 
-#include "core/log.h"
+#include "sync/sync_log.h"
 
 #include <QPointer>
 
@@ -31,7 +31,7 @@ SyncOpQueueCallback containerSyncOpQueue(StateContainer& container)
 
 QCoro::Task<void> dropSyncOp(SyncOp op)
 {
-    logLine(u"sync",
+    logLine(lcSync(),
             QStringLiteral("no sync queue yet; dropped a ") + syncEntityWire(op.kind) + QStringLiteral(" write"));
     co_return;
 }

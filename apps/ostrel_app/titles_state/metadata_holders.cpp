@@ -3,11 +3,11 @@
 #include "account/api_client.h"
 #include "account/api_client_sources.h"
 #include "core/app_services.h"
-#include "core/log.h"
 #include "settings/app_language_state.h"
 #include "sources/source_state.h"
 #include "titles/tmdb_demo_client.h"
 #include "titles/tmdb_proxy_client.h"
+#include "titles_state/titles_state_log.h"
 
 namespace ostrel {
 
@@ -63,7 +63,7 @@ QCoro::Task<SeasonLayout> seasonLayoutStep(StateContainer& container, SeriesDeta
         const SeasonDetails season = co_await std::move(waiting);
         layout.episodes = absoluteEpisodeNumbers(season, series.seasons);
     } catch (const std::exception& error) {
-        logLine(u"", QStringLiteral("season layout fetch failed: ") + QString::fromUtf8(error.what()));
+        logLine(lcTitlesState(), QStringLiteral("season layout fetch failed: ") + QString::fromUtf8(error.what()));
     }
     co_return layout;
 }

@@ -4,11 +4,11 @@
 #include "core/app_error_reporter.h"
 #include "core/app_services.h"
 #include "core/enum_text.h"
-#include "core/log.h"
 #include "core/run_detached.h"
 #include "core/stack_trace.h"
 #include "package_info/package_info.h"
 #include "preferences/preferences.h"
+#include "updates/updates_log.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
@@ -246,7 +246,7 @@ QCoro::Task<AppUpdateSnapshot> AppUpdateService::fetchVerifiedUpdate(AppSurface 
         stored = loadStoredUpdateState(m_preferences);
     } catch (const AppUpdateException& error) {
         // A lock that no longer reads would fail every check for good: drop it and go on.
-        logWarning("OTA", error.text());
+        logWarning(lcUpdates(), error.text());
         m_preferences.remove(kLockedRequiredManifest);
         m_preferences.remove(kLockedRequiredKeyId);
         stored = loadStoredUpdateState(m_preferences);
@@ -336,11 +336,11 @@ QCoro::Task<AppUpdateState> loadAppUpdateSnapshot(std::shared_ptr<AppUpdateServi
         failure = std::current_exception();
     }
     const QString text = updateErrorText(failure);
-    debugPrint(QStringLiteral("[OTA] loadSnapshot failed for %1/%2/%3 channel=%4 build=%5: %6")
-                   .arg(enumWireText(context.platform), enumWireText(context.surface),
-                        enumWireText(context.distribution), context.channel)
-                   .arg(context.installedBuild)
-                   .arg(text));
+    logLine(lcUpdates(), QStringLiteral("loadSnapshot failed for %1/%2/%3 channel=%4 build=%5: %6")
+                             .arg(enumWireText(context.platform), enumWireText(context.surface),
+                                  enumWireText(context.distribution), context.channel)
+                             .arg(context.installedBuild)
+                             .arg(text));
     reportSnapshotFailure(reporter, failure, context);
     const Micros now = service->clock().now();
     state.snapshot =

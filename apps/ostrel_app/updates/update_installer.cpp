@@ -3,13 +3,13 @@
 #include "core/app_error_reporter.h"
 #include "core/app_services.h"
 #include "core/enum_text.h"
-#include "core/log.h"
 #include "core/redaction.h"
 #include "core/stack_trace.h"
 #include "folders/folders.h"
 #include "http/http_client.h"
 #include "method_channel/method_channel.h"
 #include "updates/update_check.h"
+#include "updates/updates_log.h"
 
 #include <QCoroProcess>
 #include <QCryptographicHash>
@@ -281,7 +281,7 @@ QCoro::Task<void> launchAppUpdate(StateContainer& container)
     if (!failure)
         co_return;
     const QString text = updateErrorText(failure);
-    debugPrint(QStringLiteral("[OTA] launchUpdate failed: ") + text);
+    logLine(lcUpdates(), QStringLiteral("launchUpdate failed: ") + text);
     reportQuietly(reporter, failure, launchReport(*start));
     publish(AppUpdateInstallPhase::failed, false, text);
 }

@@ -37,9 +37,9 @@ template <typename Hook, typename T> std::optional<T> runHook(const Hook& hook, 
     try {
         return hook(std::move(value));
     } catch (const std::exception& error) {
-        qCWarning(lcCrashReports, "[Ostrel][crash_reports] %s: %s", failure, error.what());
+        qCWarning(lcCrashReports, "%s: %s", failure, error.what());
     } catch (...) {
-        qCWarning(lcCrashReports, "[Ostrel][crash_reports] %s", failure);
+        qCWarning(lcCrashReports, "%s", failure);
     }
     return std::nullopt;
 }
@@ -76,7 +76,7 @@ public:
     void post(const QUrl& address, const QByteArray& body, Millis timeout)
     {
         if (!m_http) {
-            qCWarning(lcCrashReports, "[Ostrel][crash_reports] the application has ended; report dropped");
+            qCWarning(lcCrashReports, "the application has ended; report dropped");
             return;
         }
         HttpRequest request = HttpRequest::post(address, body, QByteArrayLiteral("application/json"));
@@ -152,7 +152,7 @@ private:
         pending.deadline.cancel();
         pending.cancel.cancel();
         if (!problem.isEmpty())
-            qCWarning(lcCrashReports, "[Ostrel][crash_reports] a report was not delivered (%s)", qPrintable(problem));
+            qCWarning(lcCrashReports, "a report was not delivered (%s)", qPrintable(problem));
         if (m_inFlight.empty())
             emit idle();
     }
@@ -204,8 +204,7 @@ bool CrashReportClient::start(CrashReportOptions options)
     const QUrl url(address, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty() || (scheme != "http" && scheme != "https")) {
-        qCWarning(lcCrashReports,
-                  "[Ostrel][crash_reports] the report address is not an http(s) address; reporting stays off");
+        qCWarning(lcCrashReports, "the report address is not an http(s) address; reporting stays off");
         return false;
     }
     m_address = url;
@@ -287,7 +286,7 @@ QString CrashReportClient::captureEvent(CrashReportEvent event, const CrashRepor
     if (m_options.sampleRate < 1.0 && !(m_random() < m_options.sampleRate))
         return {};
     if (m_sender->pendingCount() >= m_options.maxPendingEvents) {
-        qCWarning(lcCrashReports, "[Ostrel][crash_reports] too many reports in flight; report dropped");
+        qCWarning(lcCrashReports, "too many reports in flight; report dropped");
         return {};
     }
     if (m_options.beforeSend) {

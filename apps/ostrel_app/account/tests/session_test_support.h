@@ -2,7 +2,6 @@
 
 #include "account/session_tokens.h"
 #include "core/app_error_reporter.h"
-#include "core/log.h"
 #include "secure_store/memory_secure_store.h"
 
 #include "support/fake_makers_server.h"
@@ -28,12 +27,6 @@ public:
         QString operation;
         QString text;
     };
-
-    SessionWitness()
-    {
-        installRedactingMessageHandler(); // after the capture, which then gets the redacted messages
-    }
-    ~SessionWitness() { uninstallRedactingMessageHandler(); }
 
     // Where the session code under test reports.
     AppErrorReporter& reporter() { return m_recorder; }

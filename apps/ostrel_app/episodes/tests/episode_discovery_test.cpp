@@ -220,7 +220,7 @@ TEST_F(EpisodeDiscovery, AnEpisodeNoSourceOffersAnswersNoneAndSaysSo)
 {
     test::LogCapture log;
     EXPECT_EQ(resolve(9, 9), std::nullopt);
-    EXPECT_TRUE(log.contains(u"[Ostrel] No playable candidate for S9E9"_qs));
+    EXPECT_TRUE(log.contains(u"[Ostrel][episodes] No playable candidate for S9E9"_qs));
     EXPECT_TRUE(resolution->remembered.isEmpty());
 }
 

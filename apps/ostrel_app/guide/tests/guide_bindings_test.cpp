@@ -131,7 +131,7 @@ TEST(ChannelGuideBindings, BackfillGivesKnownSourcePrefixesOnly)
         LogCapture log;
         test::waitFor(runBindingSourceBackfill(std::shared_ptr<ChannelGuideBindingStore>(&f.store, [](auto*) {}),
                                                {QStringLiteral("src1"), QStringLiteral("src2")}));
-        EXPECT_TRUE(log.contains(QStringLiteral("[Ostrel][epg] 2 pin(s) gained their source")));
+        EXPECT_TRUE(log.contains(QStringLiteral("[Ostrel][guide] 2 pin(s) gained their source")));
     }
     const QHash<QString, ChannelGuideBinding> bindings = f.load();
     EXPECT_EQ(bindings.value(QStringLiteral("src1:tf1")).sourceId, QStringLiteral("src1"));

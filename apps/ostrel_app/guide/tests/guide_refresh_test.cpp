@@ -164,7 +164,7 @@ TEST_F(GuideRefreshTest, ARefreshStoresTheSnapshotAndAFailedOneKeepsIt)
     const GuideRefreshErrors errors = container->read(guideRefreshErrorsState);
     ASSERT_EQ(errors.count(QStringLiteral("xt")), 1u);
     EXPECT_EQ(errors.at(QStringLiteral("xt")), (GuideRefreshError{QStringLiteral("NETWORK_ERROR"), false}));
-    EXPECT_TRUE(logs.contains(QStringLiteral("[Ostrel] EPG sync failed for My panel: EPG_HTTP_503")));
+    EXPECT_TRUE(logs.contains(QStringLiteral("[Ostrel][guide] EPG sync failed for My panel: EPG_HTTP_503")));
 
     // A guide without channels is never stored either.
     server.route("GET", QStringLiteral("/xmltv.php"), FakeResponse::text("<tv></tv>"));
@@ -227,7 +227,7 @@ TEST_F(GuideRefreshTest, AGuideIsDueAfterTwelveHoursAndARefusedOneIsBlockedUntil
     refresh(QStringLiteral("xt"), true);
     EXPECT_EQ(server.requestCount(QStringLiteral("/xmltv.php")), 4);
     EXPECT_TRUE(coordinator()->isBlocked(QStringLiteral("xt")));
-    EXPECT_TRUE(logs.contains(QStringLiteral("[Ostrel] EPG permanently blocked for My panel: EPG_HTTP_403")));
+    EXPECT_TRUE(logs.contains(QStringLiteral("[Ostrel][guide] EPG permanently blocked for My panel: EPG_HTTP_403")));
     EXPECT_EQ(container->read(guideRefreshErrorsState).at(QStringLiteral("xt")),
               (GuideRefreshError{QStringLiteral("NETWORK_ERROR"), true}));
 

@@ -1,6 +1,6 @@
 #include "playback/engine/mpv_engine.h"
 
-#include "core/log.h"
+#include "playback/playback_log.h"
 
 #include <QMetaObject>
 #include <QPointer>
@@ -640,9 +640,10 @@ QCoro::Task<void> MpvEngine::open(EngineMedia media)
     QVariantList fields;
     for (auto it = media.headers.begin(); it != media.headers.end(); ++it) {
         if (!isSafeHeader(it.key(), it.value())) {
-            logWarning("engine",
-                       QStringLiteral("header %1 dropped: its name or value holds characters a header cannot carry")
-                           .arg(it.key().left(64)));
+            logWarning(
+                lcPlayback(),
+                QStringLiteral("engine: header %1 dropped: its name or value holds characters a header cannot carry")
+                    .arg(it.key().left(64)));
             continue;
         }
         if (it.key().compare(QLatin1String("user-agent"), Qt::CaseInsensitive) == 0)

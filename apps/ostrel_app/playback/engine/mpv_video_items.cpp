@@ -1,6 +1,7 @@
 #include "playback/engine/mpv_video_items.h"
 
 #include "playback/engine/mpv_engine.h"
+#include "playback/playback_log.h"
 
 #include <QMetaObject>
 #include <QOpenGLContext>
@@ -84,7 +85,7 @@ void MpvSoftwareVideoItem::setEngine(MpvEngine* engine)
             m_context = std::make_unique<MpvRenderContext>(handle, context);
             m_context->setUpdateTarget(this);
         } else {
-            qWarning("[Ostrel][engine] the software video renderer could not start");
+            logWarning(lcPlayback(), QStringLiteral("engine: the software video renderer could not start"));
         }
     }
     emit engineChanged();
@@ -203,7 +204,7 @@ private:
         };
         mpv_render_context* context = nullptr;
         if (mpv_render_context_create(&context, m_handle.get(), params) < 0) {
-            qWarning("[Ostrel][engine] the OpenGL video renderer could not start");
+            logWarning(lcPlayback(), QStringLiteral("engine: the OpenGL video renderer could not start"));
             return;
         }
         m_context = std::make_unique<MpvRenderContext>(m_handle, context);

@@ -64,10 +64,10 @@ TEST(CurrentPlayback, OpeningAndClearingLogTheMaskedAddressNeverTheCredentialsOr
 
     const QStringList lines = log.lines();
     ASSERT_EQ(lines.size(), 3) << lines.join(u'\n').toStdString();
-    EXPECT_EQ(lines.at(0), u"[Ostrel][session] clear (was null)"_qs);
-    EXPECT_TRUE(lines.at(1).startsWith(u"[Ostrel][session] open live=true url=http://panel.example.net"_qs))
+    EXPECT_EQ(lines.at(0), u"[Ostrel][playback] session: clear (was null)"_qs);
+    EXPECT_TRUE(lines.at(1).startsWith(u"[Ostrel][playback] session: open live=true url=http://panel.example.net"_qs))
         << lines.at(1).toStdString();
-    EXPECT_TRUE(lines.at(2).startsWith(u"[Ostrel][session] clear (was http://panel.example.net"_qs))
+    EXPECT_TRUE(lines.at(2).startsWith(u"[Ostrel][playback] session: clear (was http://panel.example.net"_qs))
         << lines.at(2).toStdString();
     for (const QString& line : lines) {
         EXPECT_FALSE(line.contains(u"bobuser"_qs)) << line.toStdString();

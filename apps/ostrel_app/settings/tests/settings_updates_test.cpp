@@ -397,7 +397,7 @@ TEST_F(SettingsUpdatesTest, AFailedSendIsLoggedAndTheLocalChangeKept)
     start({});
     test::waitFor(setSubtitleMode(state, SubtitleMode::uiOnForeignAudio));
     const QStringList lines = log.lines();
-    EXPECT_TRUE(lines.contains("[Ostrel] Remote settings sync failed (local kept): server away"))
+    EXPECT_TRUE(lines.contains("[Ostrel][settings] Remote settings sync failed (local kept): server away"))
         << lines.join('\n').toStdString();
     EXPECT_EQ(preferences.readText(keys::subtitleMode), "ui_on_foreign_audio");
     EXPECT_EQ(state.published->subtitleMode, SubtitleMode::uiOnForeignAudio);

@@ -172,7 +172,8 @@ TEST(LegalAcceptance, TheServerHearsOfTheAcceptanceOncePerAccount)
     test::waitFor(recordLegalAcceptance(run.client, &run.preferences, QStringLiteral("acc-1"), std::nullopt, true));
     EXPECT_EQ(posts(), 2);
     EXPECT_FALSE(run.preferences.readText(key).has_value());
-    EXPECT_TRUE(run.log.lines().filter(QStringLiteral("[Ostrel][legal] acceptance not recorded yet: ")).size() == 1);
+    EXPECT_TRUE(run.log.lines().filter(QStringLiteral("[Ostrel][shell] legal: acceptance not recorded yet: ")).size() ==
+                1);
 }
 
 } // namespace

@@ -38,7 +38,7 @@ TEST_F(SessionOfflineTest, TheServerIsTriedAgainOnTheScheduleUntilItAnswers)
 {
     session().markSessionOffline();
     session().markSessionOffline();
-    EXPECT_EQ(run.log.count(u"[Ostrel][session] server lost, session kept offline"_qs), 1);
+    EXPECT_EQ(run.log.count(u"[Ostrel][account] session: server lost, session kept offline"_qs), 1);
     EXPECT_TRUE(run.session()->offline);
     EXPECT_FALSE(run.session()->restoredOffline);
     EXPECT_EQ(run.scheduler.pendingCount(), 1);
@@ -46,7 +46,7 @@ TEST_F(SessionOfflineTest, TheServerIsTriedAgainOnTheScheduleUntilItAnswers)
 
     run.server.failRefresh(FakeResponse::text("bad gateway", 502));
     fireRecheck(5s);
-    EXPECT_EQ(run.log.count(u"[Ostrel][session] still offline:"_qs), 1);
+    EXPECT_EQ(run.log.count(u"[Ostrel][account] session: still offline:"_qs), 1);
     for (Millis next : {10s, 20s, 30s, 30s}) {
         EXPECT_EQ(run.scheduler.nextDelay(), next);
         EXPECT_EQ(run.scheduler.pendingCount(), 1);
@@ -56,7 +56,7 @@ TEST_F(SessionOfflineTest, TheServerIsTriedAgainOnTheScheduleUntilItAnswers)
 
     run.server.stopFailingRefresh();
     fireRecheck(30s);
-    EXPECT_TRUE(run.log.contains(u"[Ostrel][session] server back, session restored"_qs));
+    EXPECT_TRUE(run.log.contains(u"[Ostrel][account] session: server back, session restored"_qs));
     EXPECT_FALSE(run.session()->offline);
     EXPECT_FALSE(session().isRecheckPending());
     EXPECT_EQ(session().recheckBackoff().attempts, 0);

@@ -509,7 +509,7 @@ TEST(TvShell, TheRailAvatarIsSavedAtTwiceItsSizeOrNotAtAll)
         if (c.obstacle != Obstacle::none) {
             EXPECT_FALSE(answer->has_value());
             EXPECT_FALSE(QFileInfo(picture).isFile());
-            EXPECT_EQ(log.count(QStringLiteral("[Ostrel][rail] profile avatar capture failed: ")),
+            EXPECT_EQ(log.count(QStringLiteral("[Ostrel][account] rail: profile avatar capture failed: ")),
                       c.obstacle == Obstacle::pathTaken ? 1 : 0);
             continue;
         }
@@ -522,7 +522,7 @@ TEST(TvShell, TheRailAvatarIsSavedAtTwiceItsSizeOrNotAtAll)
         // The lettered disc: brand red at the centre, transparent in the corners.
         EXPECT_GT(saved.pixelColor(32, 12).red(), 150);
         EXPECT_EQ(saved.pixelColor(1, 1).alpha(), 0);
-        EXPECT_TRUE(log.lines().filter(QStringLiteral("[Ostrel][rail]")).isEmpty());
+        EXPECT_TRUE(log.lines().filter(QStringLiteral("[Ostrel][account] rail: ")).isEmpty());
         QDir().mkpath(QStringLiteral(OSTREL_SCREENSHOT_DIR "/TvShell"));
         QFile::remove(QStringLiteral(OSTREL_SCREENSHOT_DIR "/TvShell/rail-avatar.png"));
         QFile::copy(picture, QStringLiteral(OSTREL_SCREENSHOT_DIR "/TvShell/rail-avatar.png"));

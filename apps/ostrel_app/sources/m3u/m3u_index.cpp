@@ -1,8 +1,8 @@
 #include "sources/m3u/m3u_index.h"
 
-#include "core/log.h"
 #include "model/live_errors.h"
 #include "sources/source_errors.h"
+#include "sources/sources_log.h"
 
 #include <exception>
 #include <memory>
@@ -72,8 +72,8 @@ QCoro::Task<void> swapLiveInsideSearch(M3uIndexRunPtr run, BatchWriter<CatalogEn
         if (run->entriesWritten == 0)
             std::rethrow_exception(emptyLive);
         run->outcome.liveErrorCode = emptyLiveCode;
-        logLine("", QStringLiteral("Live index failed for %1 in isolate: %2")
-                        .arg(run->sourceId, sourceErrorMessage(emptyLive)));
+        logLine(lcSources(), QStringLiteral("Live index failed for %1 in isolate: %2")
+                                 .arg(run->sourceId, sourceErrorMessage(emptyLive)));
     }
 }
 

@@ -1,9 +1,9 @@
 #include "sources/xtream/xtream_client.h"
 
-#include "core/log.h"
 #include "http/http_client.h"
 #include "sources/source_errors.h"
 #include "sources/source_exception.h"
+#include "sources/sources_log.h"
 #include "sources/xtream/xtream_response.h"
 #include "worker/worker.h"
 
@@ -55,7 +55,7 @@ bool hasHttpScheme(const QString& address)
     throw failure;
 }
 
-void logXtream(const QString& message) { logLine(QStringView(), message); }
+void logXtream(const QString& message) { logLine(lcSources(), message); }
 
 // Tries again after a 429 or 503, at most three attempts in all.
 template <typename T, typename Attempt>

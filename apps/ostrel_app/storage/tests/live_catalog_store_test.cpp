@@ -709,7 +709,7 @@ TEST_F(LiveCatalogStoreTest, UnusableIndexIsRebuiltAtOpen)
     LogCapture logs;
     store = makeStore();
     EXPECT_EQ(await(store->countLiveChannels({"src"})), 1);
-    EXPECT_TRUE(logs.contains("[Ostrel][sqlite] live FTS5 present but unusable — rebuilding"))
+    EXPECT_TRUE(logs.contains("[Ostrel][storage] sqlite: live FTS5 present but unusable — rebuilding"))
         << logs.lines().join("\n").toStdString();
     EXPECT_TRUE(store->ftsReady()) << logs.lines().join("\n").toStdString();
     EXPECT_EQ(idsOf(await(store->searchLiveChannels(true, "alpha", {"src"}, {"G"})).rows), (QStringList{"src:1"}));
@@ -755,7 +755,7 @@ TEST_F(LiveCatalogStoreTest, ConcurrentFirstCallsShareOneOpen)
     EXPECT_EQ(await(std::move(c)).size(), 1);
     int opened = 0;
     for (const QString& line : logs.lines())
-        opened += line.startsWith("[Ostrel][sqlite] live catalog opened — ftsReady=true factory=");
+        opened += line.startsWith("[Ostrel][storage] sqlite: live catalog opened — ftsReady=true factory=");
     EXPECT_EQ(opened, 1);
 }
 

@@ -155,7 +155,7 @@ TEST(MetadataHolders, TheSeasonLayoutNumbersEpisodesOnlyForAddOnsAndNeverFails)
             test::waitFor(seasonLayoutStep(*run.container, series, QStringLiteral("tv:1399"), c.season, c.addOns));
         EXPECT_EQ(layout, c.expected);
         EXPECT_EQ(run.targets(), c.requests);
-        EXPECT_EQ(run.log.contains("[Ostrel] season layout fetch failed: HTTP_404"), c.logged)
+        EXPECT_EQ(run.log.contains("[Ostrel][titles_state] season layout fetch failed: HTTP_404"), c.logged)
             << run.log.lines().join('\n').toStdString();
     }
 }

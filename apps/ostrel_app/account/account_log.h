@@ -1,0 +1,10 @@
+#pragma once
+
+#include "core/log.h"
+
+namespace ostrel {
+
+// The lines of the account: sessions, profiles, Simkl.
+OSTREL_LOG_CATEGORY(lcAccount, "ostrel.account")
+
+} // namespace ostrel

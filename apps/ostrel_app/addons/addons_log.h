@@ -1,0 +1,10 @@
+#pragma once
+
+#include "core/log.h"
+
+namespace ostrel {
+
+// The lines of add-on streams and their discovery.
+OSTREL_LOG_CATEGORY(lcAddons, "ostrel.addons")
+
+} // namespace ostrel

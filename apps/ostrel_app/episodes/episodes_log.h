@@ -1,0 +1,10 @@
+#pragma once
+
+#include "core/log.h"
+
+namespace ostrel {
+
+// The lines of episode streams and next or previous episodes.
+OSTREL_LOG_CATEGORY(lcEpisodes, "ostrel.episodes")
+
+} // namespace ostrel

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "core/log.h"
+
+namespace ostrel {
+
+// The lines of TV guides: download, reading, matching, refresh.
+OSTREL_LOG_CATEGORY(lcGuide, "ostrel.guide")
+
+} // namespace ostrel

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "core/log.h"
+
+namespace ostrel {
+
+// The lines of the live state and playback.
+OSTREL_LOG_CATEGORY(lcLive, "ostrel.live")
+
+} // namespace ostrel

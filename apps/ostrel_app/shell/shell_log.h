@@ -1,0 +1,10 @@
+#pragma once
+
+#include "core/log.h"
+
+namespace ostrel {
+
+// The lines of start-up, the app frame and exit.
+OSTREL_LOG_CATEGORY(lcShell, "ostrel.shell")
+
+} // namespace ostrel

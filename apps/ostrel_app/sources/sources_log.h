@@ -1,0 +1,10 @@
+#pragma once
+
+#include "core/log.h"
+
+namespace ostrel {
+
+// The lines of sources, their secrets, indexing, background sync, maintenance.
+OSTREL_LOG_CATEGORY(lcSources, "ostrel.sources")
+
+} // namespace ostrel

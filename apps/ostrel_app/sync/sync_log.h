@@ -1,0 +1,10 @@
+#pragma once
+
+#include "core/log.h"
+
+namespace ostrel {
+
+// The lines of sync operations, favourites and progress.
+OSTREL_LOG_CATEGORY(lcSync, "ostrel.sync")
+
+} // namespace ostrel

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "core/log.h"
+
+namespace ostrel {
+
+// The lines of the title metadata holders.
+OSTREL_LOG_CATEGORY(lcTitlesState, "ostrel.titles_state")
+
+} // namespace ostrel

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "core/log.h"
+
+namespace ostrel {
+
+// The lines of the update check and installer.
+OSTREL_LOG_CATEGORY(lcUpdates, "ostrel.updates")
+
+} // namespace ostrel
