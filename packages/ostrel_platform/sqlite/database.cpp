@@ -3,6 +3,7 @@
 #include "sqlite/statement_cache.h"
 
 #include <QDebug>
+#include <QLoggingCategory>
 
 #include <sqlite3.h>
 
@@ -11,6 +12,10 @@
 #include <thread>
 
 namespace ostrel {
+
+namespace {
+Q_LOGGING_CATEGORY(lcSqlite, "ostrel.sqlite")
+}
 
 namespace detail {
 
@@ -214,7 +219,7 @@ void Database::close() noexcept
     // close_v2 waits for statements still alive before it lets the connection go.
     const int rc = sqlite3_close_v2(m_impl->db);
     if (rc != SQLITE_OK)
-        qWarning().noquote() << "[Ostrel][sqlite] closing the database failed:" << sqlite3_errstr(rc);
+        qCWarning(lcSqlite).noquote() << "closing the database failed:" << sqlite3_errstr(rc);
     m_impl->db = nullptr;
     m_impl->transactionDepth = 0;
 }

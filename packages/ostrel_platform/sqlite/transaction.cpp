@@ -1,10 +1,15 @@
 #include "sqlite/transaction.h"
 
 #include <QDebug>
+#include <QLoggingCategory>
 
 #include <sqlite3.h>
 
 namespace ostrel {
+
+namespace {
+Q_LOGGING_CATEGORY(lcSqlite, "ostrel.sqlite")
+}
 
 Transaction::Transaction(Database& db, TransactionMode mode)
     : m_db(db)
@@ -38,7 +43,7 @@ Transaction::~Transaction()
     try {
         finish(false);
     } catch (const std::exception& error) {
-        qWarning().noquote() << "[Ostrel][sqlite] rollback failed:" << error.what();
+        qCWarning(lcSqlite).noquote() << "rollback failed:" << error.what();
         m_db.setTransactionDepth(m_depth - 1);
     }
 }

@@ -1,6 +1,7 @@
 #include "state/state_graph.h"
 
 #include <QDebug>
+#include <QLoggingCategory>
 #include <QStringList>
 
 #include <algorithm>
@@ -11,14 +12,16 @@ namespace ostrel::detail {
 
 namespace {
 
+Q_LOGGING_CATEGORY(lcState, "ostrel.state")
+
 void runGuarded(const std::function<void()>& callback, const char* what)
 {
     try {
         callback();
     } catch (const std::exception& e) {
-        qWarning().noquote() << "[Ostrel][state]" << what << "failed:" << e.what();
+        qCWarning(lcState).noquote() << what << "failed:" << e.what();
     } catch (...) {
-        qWarning().noquote() << "[Ostrel][state]" << what << "failed";
+        qCWarning(lcState).noquote() << what << "failed";
     }
 }
 
