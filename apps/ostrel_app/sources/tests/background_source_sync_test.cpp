@@ -255,7 +255,8 @@ TEST_F(SourceSyncTest, ConnectionLimitBacksOffFiveTimesWithABlockThenGivesUp)
     EXPECT_EQ(scheduler.pendingCount(), 0);
     EXPECT_TRUE(sync->blocks().empty());
     EXPECT_EQ(env->errorNotices, QStringList{"CONNECTION_LIMIT"});
-    EXPECT_TRUE(log.contains(QStringLiteral("[Ostrel][sources] index: x1: provider connection limit, retry 5 in 60 min")));
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("[Ostrel][sources] index: x1: provider connection limit, retry 5 in 60 min")));
 }
 
 TEST_F(SourceSyncTest, PlayedSourcesWaitAndAreCheckedAgain)
@@ -271,7 +272,8 @@ TEST_F(SourceSyncTest, PlayedSourcesWaitAndAreCheckedAgain)
     run(QStringLiteral("x1"), true);
     EXPECT_EQ(jobs.requests.size(), 1u);
     EXPECT_EQ(env->remoteAsks, 0);
-    EXPECT_TRUE(log.contains(QStringLiteral("[Ostrel][sources] index: x1 waits: the same source is being played (here)")));
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("[Ostrel][sources] index: x1 waits: the same source is being played (here)")));
     EXPECT_EQ(sync->blocks().at(QStringLiteral("x1")).reason, SourceIndexWaitReason::playback);
     EXPECT_EQ(scheduler.nextDelay(), 60s);
 
