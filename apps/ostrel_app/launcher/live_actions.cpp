@@ -4,6 +4,7 @@
 #include "core/app_services.h"
 #include "core/log.h"
 #include "core/run_detached.h"
+#include "live/live_playback_session.h"
 #include "live/live_user_state.h"
 #include "model/current_live_channel.h"
 #include "model/live_channel_rows.h"
@@ -200,6 +201,24 @@ void AppLiveActions::retakeLeaseForRequest(PlaybackRequest request)
     AppServices& services = m_container->services<AppServices>();
     runDetached(services.reporter, QStringLiteral("playback_lease_retake"),
                 retakeLeaseFor(*m_container, std::move(request)));
+}
+
+QCoro::Task<void> AppLiveActions::closeLivePlayback() { return stopLivePlayback(*m_container, false); }
+
+QCoro::Task<std::optional<LiveOsdInfo>> AppLiveActions::liveOsdInfo() { return currentLiveOsdInfo(*m_container); }
+
+void AppLiveActions::livePlaybackFailed()
+{
+    if (const auto channel = m_container->read(currentLiveChannelState))
+        m_container->notifier(lastFailedLiveChannelId).setState(channel->channel.id);
+}
+
+void AppLiveActions::playbackPlays()
+{
+    const auto channel = m_container->read(currentLiveChannelState);
+    auto& failed = m_container->notifier(lastFailedLiveChannelId);
+    if (channel && failed.state() == channel->channel.id)
+        failed.setState(std::nullopt);
 }
 
 } // namespace ostrel

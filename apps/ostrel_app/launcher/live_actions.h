@@ -4,6 +4,7 @@
 #include "live/live_state_holders.h"
 #include "model/live_channel_entry.h"
 #include "model/playback_request.h"
+#include "playback/player_live_actions.h"
 #include "state/state_container.h"
 
 #include <QCoro/QCoroTask>
@@ -14,30 +15,6 @@
 #include <optional>
 
 namespace ostrel {
-
-using OptionalPlaybackRequest = std::optional<PlaybackRequest>;
-// Plays a request in the open player at once (the desktop picker stays open meanwhile).
-using ApplyPlaybackRequest = std::function<QCoro::Task<void>(PlaybackRequest)>;
-
-// What the player asks of live TV. Each channel change answers the request of the channel to
-// play, or none when there is nothing to do (the player keeps what it plays).
-class LiveActions {
-public:
-    virtual ~LiveActions() = default;
-
-    virtual QCoro::Task<OptionalPlaybackRequest> openLivePickerFromPlayer(PlaybackRequest current,
-                                                                          ApplyPlaybackRequest apply) = 0;
-    // +1 next, -1 previous, within the zap context or the channel's group; wraps around.
-    virtual QCoro::Task<OptionalPlaybackRequest> stepLiveChannelInList(int step) = 0;
-    virtual QCoro::Task<OptionalPlaybackRequest> zapToChannelNumber(int number) = 0;
-    // The desktop picker's pick, played without closing it: true when switched.
-    virtual QCoro::Task<bool> applyPickedChannel(PickedLiveChannel picked, ApplyPlaybackRequest apply) = 0;
-    // After a switch to another source: the lease follows the new request. Not awaited.
-    virtual void retakeLeaseForRequest(PlaybackRequest request) = 0;
-    // The player now plays the request (a zap, or back to the previous channel): a channel
-    // these actions answered before becomes the current live channel again.
-    virtual void requestSwitched(const PlaybackRequest& request) = 0;
-};
 
 // Where the in-player picker opens and whether it applies picks while open (desktop).
 struct LivePickerOpening {
@@ -55,7 +32,7 @@ inline const ValueHolder<LivePickerPresenter> livePickerPresenter{"livePickerPre
 inline const QString kLivePickerMyChannels = QStringLiteral("__live_picker_my_channels__");
 
 // The live actions over the app's holders: the current live channel, the catalogue, the
-// leases.
+// leases, the channel that failed last. The app builds one for each player.
 class AppLiveActions : public LiveActions {
 public:
     // `surface` is the player's: the desktop picker plays picks while it stays open.
@@ -69,9 +46,15 @@ public:
                                                                   ApplyPlaybackRequest apply) override;
     QCoro::Task<OptionalPlaybackRequest> stepLiveChannelInList(int step) override;
     QCoro::Task<OptionalPlaybackRequest> zapToChannelNumber(int number) override;
-    QCoro::Task<bool> applyPickedChannel(PickedLiveChannel picked, ApplyPlaybackRequest apply) override;
     void retakeLeaseForRequest(PlaybackRequest request) override;
     void requestSwitched(const PlaybackRequest& request) override;
+    QCoro::Task<void> closeLivePlayback() override;
+    QCoro::Task<std::optional<LiveOsdInfo>> liveOsdInfo() override;
+    void livePlaybackFailed() override;
+    void playbackPlays() override;
+
+    // The desktop picker's pick, played without closing it: true when switched.
+    QCoro::Task<bool> applyPickedChannel(PickedLiveChannel picked, ApplyPlaybackRequest apply);
 
 private:
     QCoro::Task<OptionalPlaybackRequest> switchTo(LiveChannelEntry channel, std::optional<QStringList> zapContext);

@@ -11,9 +11,6 @@
 #include "core/ostrel_l10n.h"
 #include "core/run_detached.h"
 #include "episodes/episode_metadata.h"
-#include "live/live_playback_session.h"
-#include "live/live_state_holders.h"
-#include "model/current_live_channel.h"
 #include "playback/current_playback.h"
 #include "playback/playback_leases.h"
 #include "settings/app_language_state.h"
@@ -69,11 +66,7 @@ std::optional<LocalSettings> loadedSettings(StateContainer& container)
     return std::nullopt;
 }
 
-QCoro::Task<void> closeLivePlayback(StateContainer& container)
-{
-    QCoro::Task<void> stopping = stopLivePlayback(container, false);
-    co_await std::move(stopping);
-}
+QCoro::Task<void> closeLivePlayback(std::shared_ptr<LiveActions> actions) { co_await actions->closeLivePlayback(); }
 
 // "Try another source" as a modal route: the row chosen, or none.
 QCoro::Task<std::optional<PlaybackCandidate>> presentOtherSources(StateContainer* container,
@@ -132,9 +125,11 @@ QCoro::Task<std::optional<PlaybackRequest>> numberInPlayer(std::shared_ptr<LiveA
     co_return co_await actions->zapToChannelNumber(number);
 }
 
-QCoro::Task<LiveOsdInfo> osdFor(StateContainer* container, PlaybackRequest request)
+QCoro::Task<LiveOsdInfo> osdFor(std::shared_ptr<LiveActions> actions, PlaybackRequest request)
 {
-    std::optional<LiveOsdInfo> info = co_await currentLiveOsdInfo(*container);
+    std::optional<LiveOsdInfo> info;
+    if (actions)
+        info = co_await actions->liveOsdInfo();
     if (info)
         co_return std::move(*info);
     LiveOsdInfo bare;
@@ -203,9 +198,10 @@ PlayerScaffoldConfig buildPlayerScaffold(StateContainer& container, const Player
         config.autoplayNext = settings->autoplayNextEpisode;
     }
 
-    config.onClose = [c, reporter, hooks, embedded = page.embedded] {
+    config.onClose = [c, reporter, hooks, liveActions, embedded = page.embedded] {
         // The lease is released and the watch time reported; the route leaves at once.
-        runDetached(*reporter, QStringLiteral("player_teardown"), closeLivePlayback(*c));
+        if (liveActions)
+            runDetached(*reporter, QStringLiteral("player_teardown"), closeLivePlayback(liveActions));
         c->notifier(playbackAlternatives).setState({});
         c->notifier(rememberedAlternatives).setState({});
         if (embedded) {
@@ -235,14 +231,10 @@ PlayerScaffoldConfig buildPlayerScaffold(StateContainer& container, const Player
         };
         wireEpisodeCallbacks(container, config, hooks);
     }
-    config.onPlayingChanged = [c](bool playing) {
+    config.onPlayingChanged = [c, liveActions](bool playing) {
         c->notifier(playbackLeaseHolder).tracker.setPlaying(playing);
-        if (!playing)
-            return;
-        const auto channel = c->read(currentLiveChannelState);
-        auto& failed = c->notifier(lastFailedLiveChannelId);
-        if (channel && failed.state() == channel->channel.id)
-            failed.setState(std::nullopt);
+        if (playing && liveActions)
+            liveActions->playbackPlays();
     };
     // Out of the foreground the time so far is reported; back in front the 4 h cap starts again.
     config.onBackgroundChanged = [c](bool background) {
@@ -253,10 +245,9 @@ PlayerScaffoldConfig buildPlayerScaffold(StateContainer& container, const Player
             runDetached(*reporter, QStringLiteral("simkl_scrobble_pause"),
                         sendSimklScrobblePause(*c, simklPauseFor(*request.progressKey, position, duration)));
     };
-    config.onPlaybackFailed = [c](const PlaybackRequest& request, PlaybackFailureKind kind) {
-        if (request.isLive)
-            if (const auto channel = c->read(currentLiveChannelState))
-                c->notifier(lastFailedLiveChannelId).setState(channel->channel.id);
+    config.onPlaybackFailed = [c, liveActions](const PlaybackRequest& request, PlaybackFailureKind kind) {
+        if (request.isLive && liveActions)
+            liveActions->livePlaybackFailed();
         reportPlaybackEvent(*c, QStringLiteral("fail"), playbackFailureEventName(*c, request, kind));
     };
     if (hasAlternatives) {
@@ -308,18 +299,14 @@ PlayerScaffoldConfig buildPlayerScaffold(StateContainer& container, const Player
             return pickInPlayer(liveActions, std::move(current), std::move(apply));
         };
     }
-    config.liveOsdInfoLoader = [c](PlaybackRequest request) { return osdFor(c, std::move(request)); };
+    config.liveOsdInfoLoader = [liveActions](PlaybackRequest request) {
+        return osdFor(liveActions, std::move(request));
+    };
     if (page.embedded) {
         config.onLiveFullScreenChanged = hooks.setLiveFullScreen;
         config.liveFullScreenExitSignal = hooks.liveFullScreenExitSignal;
     }
     return config;
-}
-
-PlayerScaffoldConfig launchAppPlayer(StateContainer& container, const PlayerLaunchPage& page, PlayerLaunchHooks hooks)
-{
-    return buildPlayerScaffold(container, page, std::make_shared<AppLiveActions>(container, page.surface),
-                               std::move(hooks));
 }
 
 } // namespace ostrel

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "addons/playback_candidate.h"
-#include "launcher/live_actions.h"
 #include "model/media_types.h"
 #include "model/playback_request.h"
 #include "playback/player_launch.h"
+#include "playback/player_live_actions.h"
 #include "playback/player_scaffold.h"
 #include "state/state_container.h"
 
@@ -20,8 +20,6 @@ namespace ostrel {
 
 // The other streams of the title that plays; emptied when the player closes.
 inline const ValueHolder<QList<PlaybackCandidate>> playbackAlternatives{"playbackAlternatives", {}};
-// The live channel whose playback failed last; cleared once that channel plays.
-inline const ValueHolder<std::optional<QString>> lastFailedLiveChannelId{"lastFailedLiveChannelId", std::nullopt};
 
 // Shows the other sources ("Try another source"): answers the chosen one, or none. Unset, the
 // app's modal route shows them.
@@ -31,12 +29,11 @@ inline const ValueHolder<AlternativeSourceChooser> alternativeSourceChooser{"alt
                                                                             AlternativeSourceChooser{}};
 
 // The player's configuration for the page's request, wired to the leases, the watch time, the
-// usage events, the other sources and the live actions.
+// usage events, the other sources and the live actions, which are this player's own (the app's
+// player launcher builds them for each player). Without live actions the player zaps nowhere
+// and leaves live TV alone.
 PlayerScaffoldConfig buildPlayerScaffold(StateContainer& container, const PlayerLaunchPage& page,
                                          std::shared_ptr<LiveActions> liveActions, PlayerLaunchHooks hooks);
-
-// The app's players: each gets its own live actions.
-PlayerScaffoldConfig launchAppPlayer(StateContainer& container, const PlayerLaunchPage& page, PlayerLaunchHooks hooks);
 
 // "<source kind>:<media>:<failure>", the name of the failed-playback usage event.
 QString playbackFailureEventName(StateContainer& container, const PlaybackRequest& request, PlaybackFailureKind kind);

@@ -61,6 +61,9 @@ struct PickedLiveChannel {
     bool operator==(const PickedLiveChannel&) const = default;
 };
 
+// The live channel whose playback failed last; cleared once that channel plays.
+inline const ValueHolder<std::optional<QString>> lastFailedLiveChannelId{"lastFailedLiveChannelId", std::nullopt};
+
 // Why the live theatre plays nothing.
 struct LiveTheaterState {
     priv::LiveTheaterIdleKind kind = priv::LiveTheaterIdleKind::firstRun;

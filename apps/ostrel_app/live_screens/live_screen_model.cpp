@@ -3,7 +3,6 @@
 #include "core/app_language.h"
 #include "core/count_text.h"
 #include "launcher/live_channel_start.h"
-#include "launcher/player_launcher.h"
 #include "live/live_playback_session.h"
 #include "live/live_state_holders.h"
 #include "live_screens/live_detached.h"

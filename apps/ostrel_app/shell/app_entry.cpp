@@ -12,6 +12,7 @@
 #include "guide/now_next_state.h"
 #include "http/http_client.h"
 #include "launcher/app_activity_ping.h"
+#include "launcher/live_actions.h"
 #include "launcher/player_launcher.h"
 #include "lifecycle/app_lifecycle.h"
 #include "live/live_state_holders.h"
@@ -141,8 +142,8 @@ void AppShell::mountRoot()
         const UserErrorText text = userErrorText(l10n, std::move(error));
         return LiveErrorText{text.text, text.detail.value_or(QString())};
     };
-    // Players run through the launcher: leases, watch time, live actions; an embedded one
-    // follows the shell's live full screen.
+    // Players run through the launcher: leases, watch time, and live actions of their own over
+    // the app's live holders; an embedded one follows the shell's live full screen.
     m_liveExitNotice = std::make_unique<PlayerNotice>();
     const QPointer<PlayerNotice> liveExit(m_liveExitNotice.get());
     const PlayerLauncher launcher = [liveExit](StateContainer& container, const PlayerLaunchPage& page,
@@ -152,7 +153,8 @@ void AppShell::mountRoot()
             where->notifier(liveFullScreenFlag).setState(fullScreen);
         };
         hooks.liveFullScreenExitSignal = liveExit;
-        return launchAppPlayer(container, page, std::move(hooks));
+        return buildPlayerScaffold(container, page, std::make_shared<AppLiveActions>(container, page.surface),
+                                   std::move(hooks));
     };
     std::vector<Override> overrides{liveErrorTextSource.overrideWithValue(liveErrors),
                                     playerLauncherSource.overrideWithValue(launcher),

@@ -4,6 +4,7 @@
 // programme on air and the next one.
 #include "live_screens/tests/live_screens_fixture.h"
 
+#include "launcher/live_actions.h"
 #include "launcher/player_launcher.h"
 #include "launcher/tests/live_hls_playlist.h"
 
@@ -155,7 +156,12 @@ TEST(GuideChain, RefreshEpgBringsTheProgrammesToTheOpenPickerAndThePlayer)
         }));
         overrides.push_back(liveGuideAccessFromGuide());
         // The app's players, whose live display asks the guide.
-        overrides.push_back(playerLauncherSource.overrideWithValue(PlayerLauncher(launchAppPlayer)));
+        const PlayerLauncher launcher = [](StateContainer& container, const PlayerLaunchPage& page,
+                                           PlayerLaunchHooks hooks) {
+            return buildPlayerScaffold(container, page, std::make_shared<AppLiveActions>(container, page.surface),
+                                       std::move(hooks));
+        };
+        overrides.push_back(playerLauncherSource.overrideWithValue(launcher));
         LiveScreensFixture f(
             AppSurface::desktop, playlist.catalog, [record] { return recordsOf({record}); }, std::move(overrides));
         AppLanguage::of(f.harness.engine()).setLanguage(c.language);

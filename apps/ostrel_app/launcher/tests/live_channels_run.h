@@ -4,6 +4,7 @@
 // server with its leases; the "/player" page and the modal layer with the in-player picker in a
 // window, over the real engine with silent outputs.
 
+#include "launcher/live_actions.h"
 #include "launcher/player_launcher.h"
 #include "launcher/tests/live_hls_playlist.h"
 
@@ -69,7 +70,8 @@ public:
         };
         const PlayerLauncher launcher = [](StateContainer& container, const PlayerLaunchPage& page,
                                            PlayerLaunchHooks hooks) {
-            return launchAppPlayer(container, page, std::move(hooks));
+            return buildPlayerScaffold(container, page, std::make_shared<AppLiveActions>(container, page.surface),
+                                       std::move(hooks));
         };
         std::vector<Override> all{
             liveCatalogStoreSource.overrideWithValue(catalog),

@@ -1,7 +1,7 @@
 #include "live_screens/tests/live_screens_fixture.h"
 
 #include "focus/focus_item_core.h"
-#include "launcher/player_launcher.h"
+#include "live/live_state_holders.h"
 #include "live_screens/live_screen_model.h"
 #include "playback/current_playback.h"
 
