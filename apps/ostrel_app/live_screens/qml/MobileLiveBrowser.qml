@@ -48,7 +48,7 @@ Item {
     signal picked()
 
     function placePage() {
-        const range = Math.max(0, list.contentHeight - list.height)
+        const range = Math.max(0, list.contentHeight + list.bottomMargin - list.height)
         list.placing = true
         list.contentY = Math.max(0, Math.min(browser.browse.openingOffset(), range))
         list.placing = false
@@ -195,7 +195,10 @@ Item {
             property bool placing: false
             // Each page remembers where it was left.
             onContentYChanged: if (!placing && count > 0) browser.browse.rememberOffset(browser.browse.pageKey, contentY)
-            footer: Item { width: 1; height: browser.overlay ? 0 : 16 }
+            // Room after the last row as a margin, not a footer: the list makes its footer in a
+            // context of its own, which a component bound to this file refuses, so a footer
+            // never comes (and warns on every layout).
+            bottomMargin: browser.overlay ? 0 : 16
             delegate: Item {
                 id: row
                 required property int index

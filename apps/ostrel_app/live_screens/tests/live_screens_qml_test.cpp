@@ -14,6 +14,7 @@
 #include "playback/current_playback.h"
 #include "shell/app_shell_state.h"
 #include "shell/smooth_wheel.h"
+#include "support/log_capture.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -289,9 +290,20 @@ Item {
     }
 }
 
+// Qt's own warnings among the captured lines (the app's lines begin with its tag).
+QStringList qtWarnings(const LogCapture& log)
+{
+    QStringList out;
+    for (const QString& line : log.messages("", QtWarningMsg))
+        if (!line.startsWith(QStringLiteral("[Ostrel]")))
+            out << line;
+    return out;
+}
+
 TEST_F(LiveScreensTest, EachSurfaceLaysOutTheLivePage)
 {
     for (const AppSurface surface : {AppSurface::tv, AppSurface::desktop, AppSurface::mobile}) {
+        LogCapture log;
         LiveScreensFixture f(surface, s_catalog, [] { return oneSource(SourceIndexState::ready); });
         ASSERT_TRUE(f.load("LiveScreen")) << qPrintable(f.harness.errors());
         ASSERT_TRUE(f.waitUntil([&] { return panelOf(f) == QStringLiteral("ready"); }));
@@ -310,11 +322,24 @@ TEST_F(LiveScreensTest, EachSurfaceLaysOutTheLivePage)
             ASSERT_TRUE(browser);
             ASSERT_TRUE(f.waitUntil([&] { return rowIdsOf(browser).size() == 2000; }));
             EXPECT_TRUE(f.waitUntil([&] { return f.visible(QStringLiteral("live:mobile-row:a:0:0")); }));
+            // Scrolled to its end, the list keeps 16 px clear under its last row.
+            QQuickItem* list = f.find(QStringLiteral("live:mobile-list"));
+            ASSERT_TRUE(list);
+            list->setProperty("contentY", list->property("contentHeight").toReal() +
+                                              list->property("bottomMargin").toReal() - list->height());
+            QQuickItem* last = nullptr;
+            ASSERT_TRUE(f.waitUntil([&] {
+                last = f.find(QStringLiteral("live:mobile-row:a:0:1999"));
+                return last && last->isVisible();
+            }));
+            const qreal listBottom = list->mapToScene(QPointF(0, list->height())).y();
+            EXPECT_EQ(listBottom - last->mapToScene(QPointF(0, last->height())).y(), 16);
         } else {
             ASSERT_TRUE(f.waitUntil([&] { return f.visible(QStringLiteral("live:channel-picker")); }));
         }
         f.advance(400);
         f.shot(QStringLiteral("LiveScreensTest.EachSurfaceLaysOutTheLivePage"), name);
+        EXPECT_EQ(qtWarnings(log), QStringList()) << qPrintable(name);
     }
 }
 
