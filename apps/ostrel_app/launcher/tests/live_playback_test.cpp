@@ -438,6 +438,11 @@ TEST_F(LivePlayback, OnTheDesktopLivePageThePlayerHasTheKeysAndItsPickerTakesCli
         return run->harness.find<QQuickItem>(QStringLiteral("live:channel-picker")) != nullptr;
     };
 
+    const auto keyRow = [&] {
+        QQuickItem* list = run->harness.find<QQuickItem>(QStringLiteral("live:picker-channels"));
+        QQuickItem* item = list ? list->property("currentItem").value<QQuickItem*>() : nullptr;
+        return item ? item->objectName() : QString();
+    };
     // A click on a group shows it, a click on a channel plays it; the picker stays open.
     const QString group = QStringLiteral("player:live-channel-picker:group:");
     QQuickItem* groupTile = nullptr;
@@ -451,10 +456,14 @@ TEST_F(LivePlayback, OnTheDesktopLivePageThePlayerHasTheKeysAndItsPickerTakesCli
     ASSERT_TRUE(groupTile) << "no group in the picker";
     clickOn(groupTile->objectName());
     EXPECT_TRUE(pickerOpen());
+    // Opened on the channel playing, the keys start on its row; a click takes them to the row
+    // clicked, from which Down goes on.
+    EXPECT_EQ(keyRow(), row + beta.id);
     clickOn(row + alpha.id);
     ASSERT_TRUE(run->waitUntil([&] { return run->plays(alpha); })) << run->playerState();
     EXPECT_TRUE(pickerOpen());
     EXPECT_EQ(run->playingId(), alpha.id);
+    EXPECT_EQ(keyRow(), row + alpha.id) << "the keys stayed on the row they were on before the click";
     run->harness.sendKey(Qt::Key_Escape);
     ASSERT_TRUE(run->waitUntil([&] { return !pickerOpen(); }));
 
@@ -466,11 +475,6 @@ TEST_F(LivePlayback, OnTheDesktopLivePageThePlayerHasTheKeysAndItsPickerTakesCli
             QQuickItem* list = run->harness.find<QQuickItem>(QStringLiteral("live:picker-channels"));
             return list && list->property("count").toInt() == 2;
         });
-    };
-    const auto keyRow = [&] {
-        QQuickItem* list = run->harness.find<QQuickItem>(QStringLiteral("live:picker-channels"));
-        QQuickItem* item = list ? list->property("currentItem").value<QQuickItem*>() : nullptr;
-        return item ? item->objectName() : QString();
     };
     ASSERT_TRUE(openByKey());
     run->harness.settle(5);

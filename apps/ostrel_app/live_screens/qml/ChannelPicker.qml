@@ -310,7 +310,15 @@ Item {
                             region: "tv-overlay"
                             width: channelList.width
                             height: overlay.picker.rowExtent
-                            onActivated: overlay.picker.pick(index)
+                            onActivated: {
+                                // A click takes the keys to the clicked row: Up and Down go on
+                                // from there, even from the search field.
+                                if (!overlay.tv) {
+                                    channelList.currentIndex = index
+                                    channelList.forceActiveFocus()
+                                }
+                                overlay.picker.pick(index)
+                            }
                             onLongPressed: if (!overlay.tv) overlay.picker.showProgramme(index)
                             Rectangle {
                                 anchors.fill: parent
