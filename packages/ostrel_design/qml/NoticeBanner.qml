@@ -2,7 +2,7 @@ import QtQuick
 import Ostrel.Design
 
 // A floating notice pill, at most 560 wide: the leading sign (spinner or progress ring while
-// busy, else the icon), the message in up to 4 lines, and its actions.
+// busy, else the icon), the message in up to `maximumLines` lines, and its actions.
 Item {
     id: banner
 
@@ -12,6 +12,7 @@ Item {
     property real progress: -1
     property string icon
     property color iconColor: Theme.white70
+    property int maximumLines: 4
     default property alias actions: actionRow.data
     readonly property bool hasActions: actionRow.children.length > 0
     readonly property real leftPad: 20
@@ -80,7 +81,7 @@ Item {
             font.weight: 600
             color: "#FFF5F5F5"
             wrapMode: Text.Wrap
-            maximumLineCount: 4
+            maximumLineCount: banner.maximumLines
             elide: Text.ElideRight
         }
         Row {

@@ -3,6 +3,7 @@
 #include "launcher/live_channel_start.h"
 #include "launcher/tests/live_channels_run.h"
 
+#include "core/background_tasks.h"
 #include "live/live_user_state.h"
 #include "settings/settings_state.h"
 #include "shell/shell_holders.h"
@@ -387,6 +388,27 @@ TEST_F(LivePlayback, OnTheDesktopLivePageThePlayerHasTheKeysAndItsPickerTakesCli
         QQuickItem* item = run->harness.window()->activeFocusItem();
         return item ? item->objectName() : QString();
     };
+
+    // A background task's pill sits in the top bar: off the player's top row, the channel name
+    // at its right and the search field.
+    run->run.container->notifier(backgroundTasksSource)
+        .setState({BackgroundTaskNotice{QStringLiteral("sync:epg:g"), QStringLiteral("Guide sync of Ma liste"),
+                                        AppActivityCategory::epg}});
+    QQuickItem* pill = nullptr;
+    ASSERT_TRUE(run->waitUntil([&] {
+        pill = run->harness.find<QQuickItem>(QStringLiteral("activity-pill"));
+        return pill && pill->isVisible();
+    }));
+    run->harness.settle(5);
+    run->shot(test, QStringLiteral("activity-pill"));
+    const QRectF pillRect = pill->mapRectToScene(QRectF(0, 0, pill->width(), pill->height()));
+    for (const char* name : {"player:overlay-live-channels", "live:theater-title", "desktop-header:search"}) {
+        QQuickItem* item = run->harness.find<QQuickItem>(QString::fromLatin1(name));
+        ASSERT_TRUE(item) << name;
+        const QRectF rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        ASSERT_FALSE(rect.isEmpty()) << name;
+        EXPECT_FALSE(pillRect.intersects(rect)) << "the pill at y " << pillRect.y() << " covers " << name;
+    }
 
     // The keys reach the player: Space pauses and plays again, Up zaps.
     EXPECT_EQ(focusedName(), QStringLiteral("player:desktop-keys"));

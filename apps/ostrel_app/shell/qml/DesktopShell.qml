@@ -24,6 +24,12 @@ FocusScope {
     readonly property bool fullScreen: desktop.Window.window !== null && desktop.Window.visibility === Window.FullScreen
     // Room kept at the left of the bar for the window's own buttons.
     property real windowButtonsRoom: desktop.fullScreen ? 0 : 104
+    // The width the notices above the pages ask for their activity pill: it goes at the right
+    // end of the bar, where it covers no page, and the search field ends before it.
+    property real noticeRoom: 0
+    // Where that pill goes, in the shell's coordinates; empty while the bar is hidden.
+    readonly property rect noticeSlot: desktop.chromeVisible && desktop.noticeRoom > 0
+                                       ? Qt.rect(noticeArea.x, 0, noticeArea.width, bar.height) : Qt.rect(0, 0, 0, 0)
 
     Keys.onPressed: (event) => {
         if (event.key === Qt.Key_Escape
@@ -146,12 +152,20 @@ FocusScope {
             objectName: "desktop-header:search"
             anchors.left: leading.right
             anchors.leftMargin: 16
-            anchors.right: profileButton.visible ? profileButton.left : parent.right
-            anchors.rightMargin: profileButton.visible ? 12 : desktop.sidePadding
+            anchors.right: noticeArea.width > 0 ? noticeArea.left : profileButton.visible ? profileButton.left : parent.right
+            anchors.rightMargin: noticeArea.width > 0 || profileButton.visible ? 12 : desktop.sidePadding
             anchors.verticalCenter: parent.verticalCenter
             shell: desktop.shell
             hint: L10n.text("Search", "Rechercher")
             onReleased: pages.forceActiveFocus()
+        }
+
+        Item {
+            id: noticeArea
+            anchors.right: profileButton.visible ? profileButton.left : parent.right
+            anchors.rightMargin: profileButton.visible ? 12 : 40
+            width: desktop.noticeRoom
+            height: parent.height
         }
 
         FocusItemCore {

@@ -87,10 +87,24 @@ Rectangle {
         z: 4
     }
 
+    // The notices and the shell of the form factor make room for each other: the desktop bar
+    // keeps the pill's room, the toasts keep above the mobile navigation.
+    readonly property DesktopShell desktopShell: frame.item as DesktopShell
+    readonly property MobileShell mobileShell: frame.item as MobileShell
+
     NoticesOverlay {
+        id: notices
         anchors.fill: parent
         z: 5
         surface: root.shellState.surface
+        barSlot: root.desktopShell ? root.desktopShell.noticeSlot : Qt.rect(0, 0, 0, 0)
+        bottomInset: root.mobileShell ? root.mobileShell.bottomInset : 0
+    }
+    Binding {
+        target: root.desktopShell
+        property: "noticeRoom"
+        value: notices.pillRoom
+        when: root.desktopShell !== null
     }
 
     QuitDialog {

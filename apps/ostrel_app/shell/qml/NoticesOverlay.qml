@@ -4,9 +4,9 @@ import Ostrel.Core
 import Ostrel.Design
 import Ostrel.Shell
 
-// Above the pages: the background-activity pill (top right under the top bar, not interactive)
-// and the toasts, placed per form factor (TV bottom centre 520 wide; desktop top right 420 wide,
-// 96 from the top or under the pill; mobile bottom 560 wide), each closed by its button or when
+// Above the pages: the background-activity pill (top right, not interactive) and the toasts,
+// placed per form factor (TV bottom centre 520 wide; desktop top right 420 wide, 96 from the
+// top; mobile bottom 560 wide, above the bottom navigation), each closed by its button or when
 // its time is up.
 Item {
     id: overlay
@@ -14,22 +14,32 @@ Item {
 
     property string surface: "desktop"
     readonly property AppNoticesState notices: AppNoticesState { tv: overlay.surface === "tv" }
+    // Desktop: the room the top bar keeps for the pill at its right end (empty while the bar is
+    // hidden). Under the bar the pill would lie over the pages' own top rows, such as the live
+    // player's channels button and channel name.
+    property rect barSlot: Qt.rect(0, 0, 0, 0)
+    readonly property bool pillWanted: overlay.notices.pillShown && overlay.notices.pillText.length > 0
+    // The width the pill asks of the top bar.
+    readonly property real pillRoom: overlay.surface === "desktop" && overlay.pillWanted ? pill.width : 0
+    // Mobile: the height the shell's bottom navigation takes (0 while it is hidden).
+    property real bottomInset: 0
 
     NoticeBanner {
         id: pill
         objectName: "activity-pill"
-        visible: overlay.notices.pillShown && text.length > 0
-        readonly property string text: overlay.notices.pillText
-        message: text
+        readonly property bool inBar: overlay.surface === "desktop"
+        // On the desktop it waits while the bar is hidden (the live player filling the window).
+        visible: overlay.pillWanted && (!pill.inBar || overlay.barSlot.width > 0)
+        message: overlay.notices.pillText
         busy: overlay.notices.pillBusy
         icon: overlay.notices.pillFailed ? "icon.warning" : "icon.check"
         iconColor: overlay.notices.pillFailed ? "#FF5247" : "#34C759"
-        anchors.top: parent.top
-        // Below the desktop and mobile top bars (68 high), whose search field reaches the right.
-        anchors.topMargin: overlay.surface === "tv" ? 28 : 78
-        anchors.right: parent.right
-        anchors.rightMargin: overlay.surface === "desktop" ? 28 : 40
-        width: Math.min(560, implicitWidth)
+        // One line in the bar, beside the search field.
+        maximumLines: pill.inBar ? 1 : 4
+        width: pill.inBar ? Math.min(360, implicitWidth) : Math.min(560, implicitWidth)
+        // Mobile: below the top bar (68 high), whose search field reaches the right.
+        x: pill.inBar ? overlay.barSlot.x + overlay.barSlot.width - width : overlay.width - width - 40
+        y: pill.inBar ? overlay.barSlot.y + (overlay.barSlot.height - height) / 2 : overlay.surface === "tv" ? 28 : 78
         enabled: false
     }
 
@@ -69,9 +79,10 @@ Item {
         spacing: 10
         width: overlay.surface === "tv" ? 520 : overlay.surface === "mobile" ? Math.min(560, overlay.width - 24) : 420
         x: overlay.surface === "desktop" ? overlay.width - width - 28 : (overlay.width - width) / 2
-        // On the desktop the toasts go under the pill when it shows.
-        y: overlay.surface !== "desktop" ? overlay.height - height - 28
-           : pill.visible ? Math.max(96, pill.y + pill.height + 10) : 96
+        // On mobile 96 from the bottom, and never over the bottom navigation.
+        y: overlay.surface === "desktop" ? 96
+           : overlay.surface === "mobile" ? overlay.height - height - Math.max(96, overlay.bottomInset + 14)
+           : overlay.height - height - 28
 
         Repeater {
             model: overlay.notices.toasts

@@ -243,15 +243,21 @@ TEST(Notices, AFifthToastDropsTheOldestAndTheCloseButtonDismisses)
     EXPECT_FALSE(shell.find("toast:t2"));
 }
 
-TEST(Notices, TheActivityPillAndTheToastsKeepOffTheSearchField)
+TEST(Notices, TheActivityPillAndTheToastsKeepOffTheShellsBars)
 {
-    const std::tuple<AppSurface, const char*, QSize> cases[] = {
-        {AppSurface::desktop, "desktop-header:search", QSize(1280, 720)},
-        {AppSurface::mobile, "mobile:search", QSize(412, 860)},
+    struct Case {
+        AppSurface surface;
+        QSize size;
+        // What of the shell neither the pill nor the toasts may cover.
+        std::vector<const char*> chrome;
     };
-    for (const auto& [surface, searchName, size] : cases) {
-        SCOPED_TRACE(searchName);
-        ShellFixture shell(surface, {}, size);
+    const Case cases[] = {
+        {AppSurface::desktop, QSize(1280, 720), {"desktop-header:search"}},
+        {AppSurface::mobile, QSize(412, 860), {"mobile:search", "mobile-bottom-nav-container"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chrome.front());
+        ShellFixture shell(c.surface, {}, c.size);
         ASSERT_TRUE(shell.loaded) << shell.harness.errors().toStdString();
         AppToast toast;
         toast.id = QStringLiteral("t1");
@@ -263,20 +269,23 @@ TEST(Notices, TheActivityPillAndTheToastsKeepOffTheSearchField)
             .setState({BackgroundTaskNotice{QStringLiteral("sync:epg:g"), QStringLiteral("Guide"),
                                             AppActivityCategory::epg}});
         shell.harness.settle();
-        shell.shot(QStringLiteral("Notices"), QStringLiteral("pill-%1").arg(QString::fromLatin1(searchName)));
+        shell.shot(QStringLiteral("Notices"), QStringLiteral("pill-%1").arg(QString::fromLatin1(c.chrome.front())));
         const auto sceneRect = [&](const char* name) {
             QQuickItem* item = shell.find(name);
             return item && item->isVisible() ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height()))
                                              : QRectF();
         };
-        const QRectF search = sceneRect(searchName);
         const QRectF pill = sceneRect("activity-pill");
         const QRectF shown = sceneRect("toast:t1");
-        ASSERT_FALSE(search.isEmpty());
         ASSERT_FALSE(pill.isEmpty());
         ASSERT_FALSE(shown.isEmpty());
-        EXPECT_FALSE(pill.intersects(search)) << "the pill at y " << pill.y() << " sits over the search field";
-        EXPECT_FALSE(shown.intersects(search)) << "the toast at y " << shown.y() << " sits over the search field";
+        for (const char* name : c.chrome) {
+            SCOPED_TRACE(name);
+            const QRectF bar = sceneRect(name);
+            ASSERT_FALSE(bar.isEmpty());
+            EXPECT_FALSE(pill.intersects(bar)) << "the pill at y " << pill.y() << " sits over it";
+            EXPECT_FALSE(shown.intersects(bar)) << "the toast at y " << shown.y() << " sits over it";
+        }
         EXPECT_FALSE(pill.intersects(shown)) << "the pill at y " << pill.y() << " sits over the toast";
     }
 }
