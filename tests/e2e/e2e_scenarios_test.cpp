@@ -300,6 +300,18 @@ TEST_F(EndToEnd, StartsAgainOfflineOnTvAndMobile)
         app->waitShown(QString::fromLatin1(frame), 60s);
         app->waitSettled(QString::fromLatin1(frame));
         app->screenshot(QStringLiteral("start-%1").arg(QString::fromLatin1(surface)));
+        if (QLatin1String(surface) == QLatin1String("mobile")) {
+            // The phone's Live page lists the channels kept from the last run, and its screens
+            // load without a warning.
+            app->click(QStringLiteral("mobile-nav:live"));
+            app->waitShown(QStringLiteral("live:mobile-browser"), 60s);
+            app->waitSettled(QStringLiteral("route:live"));
+            app->waitUntil(QStringLiteral("the Live page lists channels"),
+                           [&] { return !app->items(QStringLiteral("live:mobile-row:")).isEmpty(); });
+            app->screenshot(QStringLiteral("live-mobile"));
+            EXPECT_FALSE(app->logText().contains(QStringLiteral("Component is not ready")))
+                << qPrintable(app->logText().right(2000));
+        }
         app->quit();
     }
 }
