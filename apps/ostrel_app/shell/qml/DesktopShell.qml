@@ -27,6 +27,9 @@ FocusScope {
     // The width the notices above the pages ask for their activity pill: it goes at the right
     // end of the bar, where it covers no page, and the search field ends before it.
     property real noticeRoom: 0
+    // The widest the pill may be: the search field keeps at least 160 beside it.
+    readonly property real noticeRoomLimit: Math.max(0, bar.width - (profileButton.visible ? desktop.sidePadding + 44 + 12 : 40)
+                                                        - (leading.x + leading.width + 16 + 160 + 12))
     // Where that pill goes, in the shell's coordinates; empty while the bar is hidden.
     readonly property rect noticeSlot: desktop.chromeVisible && desktop.noticeRoom > 0
                                        ? Qt.rect(noticeArea.x, 0, noticeArea.width, bar.height) : Qt.rect(0, 0, 0, 0)

@@ -98,6 +98,7 @@ Rectangle {
         z: 5
         surface: root.shellState.surface
         barSlot: root.desktopShell ? root.desktopShell.noticeSlot : Qt.rect(0, 0, 0, 0)
+        barRoomLimit: root.desktopShell ? root.desktopShell.noticeRoomLimit : 360
         bottomInset: root.mobileShell ? root.mobileShell.bottomInset : 0
     }
     Binding {

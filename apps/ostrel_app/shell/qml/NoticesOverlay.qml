@@ -18,9 +18,12 @@ Item {
     // hidden). Under the bar the pill would lie over the pages' own top rows, such as the live
     // player's channels button and channel name.
     property rect barSlot: Qt.rect(0, 0, 0, 0)
+    // The widest the bar lets the pill be; too narrow a window leaves no room and the pill waits.
+    property real barRoomLimit: 360
     readonly property bool pillWanted: overlay.notices.pillShown && overlay.notices.pillText.length > 0
     // The width the pill asks of the top bar.
-    readonly property real pillRoom: overlay.surface === "desktop" && overlay.pillWanted ? pill.width : 0
+    readonly property real pillRoom: overlay.surface === "desktop" && overlay.pillWanted && overlay.barRoomLimit >= 120
+                                     ? pill.width : 0
     // Mobile: the height the shell's bottom navigation takes (0 while it is hidden).
     property real bottomInset: 0
 
@@ -36,7 +39,7 @@ Item {
         iconColor: overlay.notices.pillFailed ? "#FF5247" : "#34C759"
         // One line in the bar, beside the search field.
         maximumLines: pill.inBar ? 1 : 4
-        width: pill.inBar ? Math.min(360, implicitWidth) : Math.min(560, implicitWidth)
+        width: pill.inBar ? Math.min(360, overlay.barRoomLimit, implicitWidth) : Math.min(560, implicitWidth)
         // Mobile: below the top bar (68 high), whose search field reaches the right.
         x: pill.inBar ? overlay.barSlot.x + overlay.barSlot.width - width : overlay.width - width - 40
         y: pill.inBar ? overlay.barSlot.y + (overlay.barSlot.height - height) / 2 : overlay.surface === "tv" ? 28 : 78

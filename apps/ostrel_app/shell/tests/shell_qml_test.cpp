@@ -253,10 +253,12 @@ TEST(Notices, TheActivityPillAndTheToastsKeepOffTheShellsBars)
     };
     const Case cases[] = {
         {AppSurface::desktop, QSize(1280, 720), {"desktop-header:search"}},
+        // A narrow window: the pill shrinks, the destinations keep clear.
+        {AppSurface::desktop, QSize(900, 600), {"desktop-header:search", "desktop-header:settings"}},
         {AppSurface::mobile, QSize(412, 860), {"mobile:search", "mobile-bottom-nav-container"}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.chrome.front());
+        SCOPED_TRACE(c.chrome.back());
         ShellFixture shell(c.surface, {}, c.size);
         ASSERT_TRUE(shell.loaded) << shell.harness.errors().toStdString();
         AppToast toast;
@@ -269,7 +271,7 @@ TEST(Notices, TheActivityPillAndTheToastsKeepOffTheShellsBars)
             .setState({BackgroundTaskNotice{QStringLiteral("sync:epg:g"), QStringLiteral("Guide"),
                                             AppActivityCategory::epg}});
         shell.harness.settle();
-        shell.shot(QStringLiteral("Notices"), QStringLiteral("pill-%1").arg(QString::fromLatin1(c.chrome.front())));
+        shell.shot(QStringLiteral("Notices"), QStringLiteral("pill-%1").arg(QString::fromLatin1(c.chrome.back())));
         const auto sceneRect = [&](const char* name) {
             QQuickItem* item = shell.find(name);
             return item && item->isVisible() ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height()))
