@@ -146,7 +146,7 @@ int main(int argc, char** argv)
     }
     LivePlaybackStart start;
     start.channel = run.channels.at(0);
-    if (!test::waitFor(startLivePlayback(*run.run.container, start)).request || !run.openPage() ||
+    if (!test::waitFor(startLivePlayback(run.run.container.get(), start)).request || !run.openPage() ||
         !run.waitUntil([&] { return run.plays(run.channels.at(0)); }, 20000)) {
         std::fprintf(stderr, "the first channel did not play\n");
         return 1;

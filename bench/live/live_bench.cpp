@@ -151,7 +151,7 @@ int main(int argc, char** argv)
             groupCount = wait(container.future(liveGroupList)).groups.size();
             listTimes.push_back(timer.nsecsElapsed() / 1e6);
             timer.restart();
-            wait(buildLiveGroupSummaries(container));
+            wait(buildLiveGroupSummaries(&container));
             editorTimes.push_back(timer.nsecsElapsed() / 1e6);
         }
         std::printf("%lld groups listed\n", static_cast<long long>(groupCount));

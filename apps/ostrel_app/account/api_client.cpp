@@ -94,7 +94,7 @@ HttpRequest ApiClient::newRequest(const QByteArray& method, const QString& path,
     return request;
 }
 
-QCoro::Task<HttpResponse> ApiClient::sendOnce(const ApiRequest& request, const HttpHeaders& headers)
+QCoro::Task<HttpResponse> ApiClient::sendOnce(ApiRequest request, HttpHeaders headers)
 {
     HttpRequest built = request(headers);
     co_return co_await m_http->send(std::move(built));
@@ -130,7 +130,7 @@ QCoro::Task<HttpResponse> ApiClient::sendWithSession(ApiRequest request)
 
 QCoro::Task<SessionTokens> ApiClient::requireSession()
 {
-    const std::optional<SessionTokens> session = co_await m_authority->currentSession(*this);
+    const std::optional<SessionTokens> session = co_await m_authority->currentSession(this);
     if (!session)
         throw OstrelApiException(QStringLiteral("UNAUTHENTICATED"), QStringLiteral("Missing session"));
     co_return *session;
@@ -155,7 +155,7 @@ QCoro::Task<SessionTokens> ApiClient::refreshedSession()
 QCoro::Task<SessionRefreshResult> ApiClient::refreshSessionOnce(bool force)
 {
     // Everyone, this caller included, waits for the one shared outcome.
-    return m_refresh.run([this, force] { return m_authority->refreshSession(*this, force); });
+    return m_refresh.run([this, force] { return m_authority->refreshSession(this, force); });
 }
 
 namespace {

@@ -38,8 +38,8 @@ using ApiRequest = std::function<HttpRequest(const HttpHeaders& headers)>;
 class ApiSessionAuthority {
 public:
     virtual ~ApiSessionAuthority() = default;
-    virtual QCoro::Task<std::optional<SessionTokens>> currentSession(ApiClient& client) = 0;
-    virtual QCoro::Task<SessionRefreshResult> refreshSession(ApiClient& client, bool force) = 0;
+    virtual QCoro::Task<std::optional<SessionTokens>> currentSession(ApiClient* client) = 0;
+    virtual QCoro::Task<SessionRefreshResult> refreshSession(ApiClient* client, bool force) = 0;
 };
 
 // Optional header sources of a client. A plain client has none: its requests carry only the
@@ -123,7 +123,7 @@ public:
     QCoro::Task<void> deleteIgnoringReply(QString path);
 
 private:
-    QCoro::Task<HttpResponse> sendOnce(const ApiRequest& request, const HttpHeaders& headers);
+    QCoro::Task<HttpResponse> sendOnce(ApiRequest request, HttpHeaders headers);
 
     std::shared_ptr<HttpClient> m_http;
     QString m_baseAddress;

@@ -80,11 +80,11 @@ bool railAvatarFrameWaitTimedOut(RailAvatarCaptureContext& context)
     return false;
 }
 
-QCoro::Task<std::optional<QString>> captureRailAvatar(StateContainer& container)
+QCoro::Task<std::optional<QString>> captureRailAvatar(StateContainer* container)
 {
     QByteArray bytes;
     {
-        QPointer<QQuickItem> avatar = qobject_cast<QQuickItem*>(container.read(railProfileAvatarKey)->holder.data());
+        QPointer<QQuickItem> avatar = qobject_cast<QQuickItem*>(container->read(railProfileAvatarKey)->holder.data());
         if (!avatar || !avatar->window() || avatar->width() <= 0 || avatar->height() <= 0)
             co_return std::nullopt;
         const QSize size = (avatar->size() * pixelRatio).toSize();
@@ -92,7 +92,7 @@ QCoro::Task<std::optional<QString>> captureRailAvatar(StateContainer& container)
         if (!grab)
             co_return std::nullopt;
         RailAvatarCaptureContext context;
-        const bool rendered = co_await grabFrameWait(grab.data(), container.scheduler(), &context);
+        const bool rendered = co_await grabFrameWait(grab.data(), container->scheduler(), &context);
         if (!rendered || context.abandoned)
             co_return std::nullopt;
         if (!avatar || !avatar->window() || avatar->width() <= 0 || avatar->height() <= 0)
@@ -115,7 +115,7 @@ QCoro::Task<std::optional<QString>> captureRailAvatar(StateContainer& container)
     co_return std::nullopt;
 }
 
-QCoro::Task<void> captureRailAvatarSoon(StateContainer& container)
+QCoro::Task<void> captureRailAvatarSoon(StateContainer* container)
 {
     QCoro::Task<std::optional<QString>> capturing = captureRailAvatar(container);
     co_await std::move(capturing);

@@ -24,8 +24,8 @@ bool railAvatarFrameWaitTimedOut(RailAvatarCaptureContext& context);
 // in the app's temporary folder (replacing the last one); answers the file's path. None without an
 // avatar on the rail, when its frame does not come within 250 ms, or on any failure, which is
 // logged. Never throws.
-QCoro::Task<std::optional<QString>> captureRailAvatar(StateContainer& container);
+QCoro::Task<std::optional<QString>> captureRailAvatar(StateContainer* container);
 // The capture, its answer dropped.
-QCoro::Task<void> captureRailAvatarSoon(StateContainer& container);
+QCoro::Task<void> captureRailAvatarSoon(StateContainer* container);
 
 } // namespace ostrel

@@ -103,7 +103,7 @@ QCoro::Task<void> SecureSessionStore::writeBody(SessionTokens tokens)
     co_await removeKeychainEntriesQuietly();
 }
 
-QCoro::Task<void> SecureSessionStore::writeKeychain(const SessionTokens& tokens)
+QCoro::Task<void> SecureSessionStore::writeKeychain(SessionTokens tokens)
 {
     // Without its expiry entry a set is unreadable: remove it first, write it last.
     const SecureWriteResult removed = co_await m_secure->remove(kSessionSecureService, kSessionExpiresAtKey);

@@ -34,7 +34,7 @@ public:
 
 private:
     QCoro::Task<void> writeBody(SessionTokens tokens);
-    QCoro::Task<void> writeKeychain(const SessionTokens& tokens);
+    QCoro::Task<void> writeKeychain(SessionTokens tokens);
     QCoro::Task<std::optional<SessionTokens>> readKeychain();
     QCoro::Task<void> removeKeychainEntriesQuietly();
 

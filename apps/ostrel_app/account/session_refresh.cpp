@@ -69,9 +69,9 @@ AccountSessionAuthority& accountSession(ApiClient& client)
     return *authority;
 }
 
-QCoro::Task<std::optional<SessionTokens>> currentSession(ApiClient& client)
+QCoro::Task<std::optional<SessionTokens>> currentSession(ApiClient* client)
 {
-    AccountSessionAuthority& session = accountSession(client);
+    AccountSessionAuthority& session = accountSession(*client);
     if (session.cachedSession())
         co_return session.cachedSession();
     const quint64 generation = session.sessionGeneration();
@@ -84,19 +84,19 @@ QCoro::Task<std::optional<SessionTokens>> currentSession(ApiClient& client)
     co_return stored;
 }
 
-QCoro::Task<void> adoptSession(ApiClient& client, SessionTokens tokens)
+QCoro::Task<void> adoptSession(ApiClient* client, SessionTokens tokens)
 {
-    AccountSessionAuthority& session = accountSession(client);
+    AccountSessionAuthority& session = accountSession(*client);
     session.setCachedSession(tokens);
-    resetRefreshBackoff(client);
+    resetRefreshBackoff(*client);
     co_await session.sessionStore().writeStoredSession(std::move(tokens));
 }
 
-QCoro::Task<void> forgetSession(ApiClient& client)
+QCoro::Task<void> forgetSession(ApiClient* client)
 {
-    AccountSessionAuthority& session = accountSession(client);
+    AccountSessionAuthority& session = accountSession(*client);
     session.setCachedSession(std::nullopt);
-    resetRefreshBackoff(client);
+    resetRefreshBackoff(*client);
     co_await session.sessionStore().clearStoredSession();
 }
 
@@ -115,15 +115,15 @@ void noteRefreshFailure(ApiClient& client)
 
 void resetRefreshBackoff(ApiClient& client) { accountSession(client).setRefreshBackoff(0, std::nullopt); }
 
-QCoro::Task<void> dropRefusedSession(ApiClient& client, SessionTokens refused, std::exception_ptr error,
-                                     AppErrorReporter& reporter)
+QCoro::Task<void> dropRefusedSession(ApiClient* client, SessionTokens refused, std::exception_ptr error,
+                                     AppErrorReporter* reporter)
 {
     const std::optional<SessionTokens> stored = co_await currentSession(client);
     if (!stored || stored->refreshToken != refused.refreshToken)
         co_return; // a newer session replaced the refused one and stays
     co_await forgetSession(client);
-    reportSessionFailure(reporter, error, QStringLiteral("auth_session_refused"));
-    accountSession(client).announceSessionEnded();
+    reportSessionFailure(*reporter, error, QStringLiteral("auth_session_refused"));
+    accountSession(*client).announceSessionEnded();
 }
 
 namespace {
@@ -150,27 +150,27 @@ SessionRefreshResult readRefreshAnswer(const HttpResponse& response, const Clock
 
 } // namespace
 
-QCoro::Task<SessionRefreshResult> refreshSession(ApiClient& client, bool force, AppErrorReporter& reporter)
+QCoro::Task<SessionRefreshResult> refreshSession(ApiClient* client, bool force, AppErrorReporter* reporter)
 {
     const std::optional<SessionTokens> tokens = co_await currentSession(client);
     if (!tokens)
         throw OstrelApiException(QStringLiteral("UNAUTHENTICATED"), QStringLiteral("Missing session"));
-    const std::optional<Micros> allowedAt = accountSession(client).nextRefreshAllowedAt();
-    if (!force && allowedAt && client.clock().now() < *allowedAt)
+    const std::optional<Micros> allowedAt = accountSession(*client).nextRefreshAllowedAt();
+    if (!force && allowedAt && client->clock().now() < *allowedAt)
         throw OstrelApiException(QStringLiteral("REFRESH_BACKOFF"),
                                  QStringLiteral("Session refresh deferred after a failure"));
 
     // Only the content type: no bearer, no client, device or language header.
-    HttpRequest request = client.newRequest("POST", kSessionRefreshPath);
+    HttpRequest request = client->newRequest("POST", kSessionRefreshPath);
     request.headers = {{"Content-Type", "application/json"}};
     request.body = QJsonDocument(QJsonObject{{QStringLiteral("refresh_token"), tokens->refreshToken}})
                        .toJson(QJsonDocument::Compact);
 
     HttpResponse response;
     try {
-        response = co_await client.httpClient().send(std::move(request));
+        response = co_await client->httpClient().send(std::move(request));
     } catch (...) {
-        noteRefreshFailure(client);
+        noteRefreshFailure(*client);
         throw;
     }
 
@@ -181,15 +181,15 @@ QCoro::Task<SessionRefreshResult> refreshSession(ApiClient& client, bool force, 
         throw refusal;
     }
     if (response.status < 200 || response.status > 299) {
-        noteRefreshFailure(client);
+        noteRefreshFailure(*client);
         throw mapApiError(response);
     }
 
     SessionRefreshResult result;
     try {
-        result = readRefreshAnswer(response, client.clock());
+        result = readRefreshAnswer(response, client->clock());
     } catch (...) {
-        noteRefreshFailure(client);
+        noteRefreshFailure(*client);
         throw;
     }
     co_await adoptSession(client, result.tokens);
@@ -221,14 +221,14 @@ bool isAuthFailure(const std::exception_ptr& error)
     }
 }
 
-QCoro::Task<std::optional<SessionTokens>> AccountSessionAuthority::currentSession(ApiClient& client)
+QCoro::Task<std::optional<SessionTokens>> AccountSessionAuthority::currentSession(ApiClient* client)
 {
     co_return co_await ostrel::currentSession(client);
 }
 
-QCoro::Task<SessionRefreshResult> AccountSessionAuthority::refreshSession(ApiClient& client, bool force)
+QCoro::Task<SessionRefreshResult> AccountSessionAuthority::refreshSession(ApiClient* client, bool force)
 {
-    co_return co_await ostrel::refreshSession(client, force, m_reporter);
+    co_return co_await ostrel::refreshSession(client, force, &m_reporter);
 }
 
 } // namespace ostrel

@@ -22,18 +22,18 @@ inline constexpr int kMaxRefreshFailures = 7;
 // functions below take the client and work on its authority.
 
 // cachedSession, else the stored session (read once and kept); none when signed out.
-QCoro::Task<std::optional<SessionTokens>> currentSession(ApiClient& client);
+QCoro::Task<std::optional<SessionTokens>> currentSession(ApiClient* client);
 // Keeps the tokens in memory, resets the back-off, then waits until they are stored.
-QCoro::Task<void> adoptSession(ApiClient& client, SessionTokens tokens);
+QCoro::Task<void> adoptSession(ApiClient* client, SessionTokens tokens);
 // Drops the tokens from memory, resets the back-off, then waits until the store is cleared.
-QCoro::Task<void> forgetSession(ApiClient& client);
+QCoro::Task<void> forgetSession(ApiClient* client);
 
 // POST /v1/auth/refresh {"refresh_token"} with only Content-Type. Fails with UNAUTHENTICATED
 // without a session and REFRESH_BACKOFF inside the back-off window unless forced (nothing is
 // sent then); a 401 or 403 drops the refused session (sessionEnded) and fails with the mapped
 // error; no answer, any other status, or a 2xx answer without usable tokens advance the
 // back-off and fail. Only refreshSessionOnce calls it.
-QCoro::Task<SessionRefreshResult> refreshSession(ApiClient& client, bool force, AppErrorReporter& reporter);
+QCoro::Task<SessionRefreshResult> refreshSession(ApiClient* client, bool force, AppErrorReporter* reporter);
 
 // 5 s × 2^(n−1) after the n-th failure in a row, n at most 7.
 Millis refreshBackoffDelay(int failures);
@@ -42,8 +42,8 @@ void resetRefreshBackoff(ApiClient& client);
 
 // Forgets the session when the stored one is still the refused one (same refresh token),
 // reports "auth_session_refused" and emits sessionEnded; otherwise a newer session stays.
-QCoro::Task<void> dropRefusedSession(ApiClient& client, SessionTokens refused, std::exception_ptr error,
-                                     AppErrorReporter& reporter);
+QCoro::Task<void> dropRefusedSession(ApiClient* client, SessionTokens refused, std::exception_ptr error,
+                                     AppErrorReporter* reporter);
 
 // One event each time a refused session was dropped; a listener that comes later misses the
 // earlier ones. A listener left when the client goes hears nothing more.
@@ -63,8 +63,8 @@ public:
     AccountSessionAuthority(std::shared_ptr<SessionStore> store, AppErrorReporter& reporter);
     ~AccountSessionAuthority() override;
 
-    QCoro::Task<std::optional<SessionTokens>> currentSession(ApiClient& client) override;
-    QCoro::Task<SessionRefreshResult> refreshSession(ApiClient& client, bool force) override;
+    QCoro::Task<std::optional<SessionTokens>> currentSession(ApiClient* client) override;
+    QCoro::Task<SessionRefreshResult> refreshSession(ApiClient* client, bool force) override;
 
     SessionStore& sessionStore() const { return *m_store; }
     const std::shared_ptr<SessionStore>& sharedSessionStore() const { return m_store; }

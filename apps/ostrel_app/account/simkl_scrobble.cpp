@@ -34,9 +34,9 @@ SimklScrobblePause simklPauseFor(const WatchProgressKey& key, Micros position, s
     return pause;
 }
 
-QCoro::Task<void> sendSimklScrobblePause(StateContainer& container, SimklScrobblePause pause)
+QCoro::Task<void> sendSimklScrobblePause(StateContainer* container, SimklScrobblePause pause)
 {
-    AppServices& services = container.services<AppServices>();
+    AppServices& services = container->services<AppServices>();
     AppErrorReporter* reporter = &services.reporter;
     const std::shared_ptr<ApiClient> client = services.serverClient;
     const QVariantMap extras{{QStringLiteral("provider"), pause.provider},

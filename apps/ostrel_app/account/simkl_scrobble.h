@@ -29,6 +29,6 @@ QJsonObject simklScrobblePauseBody(const SimklScrobblePause& pause);
 SimklScrobblePause simklPauseFor(const WatchProgressKey& key, Micros position, std::optional<Micros> duration);
 
 // Authorised POST "/v1/simkl/scrobble/pause". Best effort: a failure is reported, never thrown.
-QCoro::Task<void> sendSimklScrobblePause(StateContainer& container, SimklScrobblePause pause);
+QCoro::Task<void> sendSimklScrobblePause(StateContainer* container, SimklScrobblePause pause);
 
 } // namespace ostrel

@@ -61,15 +61,15 @@ QCoro::Task<bool> buildIsFavoriteState(Ref ref, FavoriteKey key)
     co_return co_await std::move(reading);
 }
 
-QCoro::Task<void> addFavorite(StateContainer& container, QString contentId, QString mediaType, QString provider,
+QCoro::Task<void> addFavorite(StateContainer* container, QString contentId, QString mediaType, QString provider,
                               ContentSnapshot snapshot)
 {
-    if (!container.read(sessionHasProfile))
+    if (!container->read(sessionHasProfile))
         co_return;
-    const QPointer<QObject> lifeline = container.lifeline();
-    const FavoritesController controller = container.read(favoritesController);
+    const QPointer<QObject> lifeline = container->lifeline();
+    const FavoritesController controller = container->read(favoritesController);
     const Clock& clock =
-        container.allServices().has<AppServices>() ? container.services<AppServices>().clock : Clock::system();
+        container->allServices().has<AppServices>() ? container->services<AppServices>().clock : Clock::system();
     FavoriteRecord record;
     record.provider = provider;
     record.mediaType = mediaType;
@@ -80,7 +80,7 @@ QCoro::Task<void> addFavorite(StateContainer& container, QString contentId, QStr
     QCoro::Task<void> toggling = controller.toggle(std::move(record));
     co_await std::move(toggling);
     if (lifeline)
-        container.invalidate(isFavoriteState(FavoriteKey{provider, mediaType, contentId}));
+        container->invalidate(isFavoriteState(FavoriteKey{provider, mediaType, contentId}));
 }
 
 } // namespace ostrel

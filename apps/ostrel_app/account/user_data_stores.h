@@ -76,7 +76,7 @@ inline const FamilyHolder<FavoriteKey, FutureHolder<bool>> isFavoriteState{
 // Toggles the title's favourite for the signed-in profile (added when it is not one, taken out
 // when it is), queues its sync write and reads its is-favourite state again. Without an account
 // session and a chosen profile it does nothing. Completes when the row has been written.
-QCoro::Task<void> addFavorite(StateContainer& container, QString contentId, QString mediaType, QString provider,
+QCoro::Task<void> addFavorite(StateContainer* container, QString contentId, QString mediaType, QString provider,
                               ContentSnapshot snapshot);
 
 } // namespace ostrel

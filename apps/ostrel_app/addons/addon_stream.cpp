@@ -220,6 +220,19 @@ QCoro::Task<QJsonObject> fetchAddonJson(StremioAddonClient client, QString addre
     co_return document.object();
 }
 
+namespace {
+
+// Not inside the coroutine: the lifetime check takes a copied closure's constructor there for a
+// reference parameter of the coroutine.
+std::shared_ptr<InFlightCall<QJsonObject>> startAddonFetch(const StremioAddonClient& client, const QString& address)
+{
+    AddonResponseCache* cache = client.cache;
+    QCoro::Task<QJsonObject> fetching = fetchAddonJson(client, address);
+    return InFlightCall<QJsonObject>::start(std::move(fetching), [cache, address] { cache->endRunning(address); });
+}
+
+} // namespace
+
 QCoro::Task<QJsonObject> getAddonJsonCached(StremioAddonClient client, QString address)
 {
     AddonResponseCache* cache = client.cache;
@@ -227,8 +240,7 @@ QCoro::Task<QJsonObject> getAddonJsonCached(StremioAddonClient client, QString a
         co_return std::move(*fresh);
     std::shared_ptr<InFlightCall<QJsonObject>> call = cache->running(address);
     if (!call) {
-        QCoro::Task<QJsonObject> fetching = fetchAddonJson(client, address);
-        call = InFlightCall<QJsonObject>::start(std::move(fetching), [cache, address] { cache->endRunning(address); });
+        call = startAddonFetch(client, address);
         if (!call->isDone())
             cache->setRunning(address, call);
     }
@@ -411,13 +423,19 @@ QCoro::Task<std::optional<QList<StremioMetaVideo>>> DefaultMetaAddonClient::vide
     }
     std::shared_ptr<Call> call = m_running.value(seriesImdbId);
     if (!call) {
-        QCoro::Task<std::optional<QList<StremioMetaVideo>>> fetching = fetch(seriesImdbId, userAgent);
-        call = Call::start(std::move(fetching), [this, seriesImdbId] { m_running.remove(seriesImdbId); });
+        call = startVideosCall(seriesImdbId, userAgent);
         if (!call->isDone())
             m_running.insert(seriesImdbId, call);
     }
     QCoro::Task<std::optional<QList<StremioMetaVideo>>> joining = Call::join(call);
     co_return co_await std::move(joining);
+}
+
+std::shared_ptr<DefaultMetaAddonClient::Call> DefaultMetaAddonClient::startVideosCall(const QString& seriesImdbId,
+                                                                                      const QString& userAgent)
+{
+    QCoro::Task<std::optional<QList<StremioMetaVideo>>> fetching = fetch(seriesImdbId, userAgent);
+    return Call::start(std::move(fetching), [this, seriesImdbId] { m_running.remove(seriesImdbId); });
 }
 
 QCoro::Task<std::optional<QList<StremioMetaVideo>>> DefaultMetaAddonClient::fetch(QString seriesImdbId,

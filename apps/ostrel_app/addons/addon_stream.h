@@ -166,6 +166,9 @@ private:
         Micros expiresAt{0};
     };
     using Call = InFlightCall<std::optional<QList<StremioMetaVideo>>>;
+    // Not inside videos(): the lifetime check takes a copied closure's constructor there for a
+    // reference parameter of the coroutine.
+    std::shared_ptr<Call> startVideosCall(const QString& seriesImdbId, const QString& userAgent);
 
     QString m_baseUrl;
     std::shared_ptr<HttpClient> m_http;

@@ -43,6 +43,15 @@ struct RankingInputs {
     QString userAgent;
 };
 
+// A plain function: a comparator written inside a coroutine would have its reference
+// parameters taken for the coroutine's by the lifetime check.
+void sortByRanking(QList<PlaybackCandidate>& list, const RankingInputs& inputs)
+{
+    std::stable_sort(list.begin(), list.end(), [&](const PlaybackCandidate& a, const PlaybackCandidate& b) {
+        return compareCandidates(a, b, inputs.rules, inputs.language, inputs.priorities) < 0;
+    });
+}
+
 struct SplitSources {
     SourceRecordList indexed;
     SourceRecordList addons;
@@ -196,9 +205,7 @@ QCoro::Task<QList<SourceCandidateGroup>> groupMatches(std::shared_ptr<SourceSear
     QList<SourceCandidateGroup> groups;
     for (const QString& id : std::as_const(order)) {
         QList<PlaybackCandidate> list = bySource.value(id);
-        std::stable_sort(list.begin(), list.end(), [&](const PlaybackCandidate& a, const PlaybackCandidate& b) {
-            return compareCandidates(a, b, inputs.rules, inputs.language, inputs.priorities) < 0;
-        });
+        sortByRanking(list, inputs);
         groups.append(SourceCandidateGroup{names.value(id), std::move(list)});
     }
     sortCandidateGroups(groups, inputs.rules, inputs.language, inputs.priorities);
@@ -374,9 +381,7 @@ QCoro::Task<std::optional<SourceCandidateGroup>> askAddon(std::shared_ptr<const 
         c.sourceId = source.id;
         c.sourceName = source.name;
     }
-    std::stable_sort(candidates.begin(), candidates.end(), [&](const PlaybackCandidate& a, const PlaybackCandidate& b) {
-        return compareCandidates(a, b, inputs.rules, inputs.language, inputs.priorities) < 0;
-    });
+    sortByRanking(candidates, inputs);
     co_return SourceCandidateGroup{source.name, std::move(candidates)};
 }
 
@@ -478,7 +483,7 @@ StreamDiscoveryResult startStep(const SplitSources& split)
 QCoro::Task<DiscoveryStart> beginDiscovery(std::shared_ptr<const StreamDiscoveryEnvironment> env, QString contentId,
                                            std::optional<std::pair<int, int>> episode)
 {
-    auto log = [episode](const QString& text) {
+    auto log = [episode](QString text) {
         if (episode)
             logStep(episode->first, episode->second, text);
     };
@@ -670,31 +675,41 @@ Stream<StreamDiscoveryResult> discoveryStream(Ref& ref, std::variant<EpisodeStre
     });
 }
 
-template <typename Query>
-QCoro::Task<std::optional<StreamDiscoveryResult>> awaitComplete(StateContainer& container, Query query, Millis limit)
+using CompleteAnswer = std::optional<StreamDiscoveryResult>;
+
+// Answers `pending` with the first complete step, or the last one at a failure. Built outside
+// the coroutine, whose lifetime check would take the listener's parameter for its own.
+std::function<void(const AsyncValue<StreamDiscoveryResult>&)>
+completeStepListener(std::shared_ptr<PendingAnswer<CompleteAnswer>> pending, std::shared_ptr<CompleteAnswer> last)
 {
-    using Answer = std::optional<StreamDiscoveryResult>;
-    auto pending = std::make_shared<PendingAnswer<Answer>>();
-    auto last = std::make_shared<Answer>();
-    auto onValue = [pending, last](const AsyncValue<StreamDiscoveryResult>& value) {
+    return [pending, last](const AsyncValue<StreamDiscoveryResult>& value) {
         if (pending->isDone())
             return;
         if (value.hasError()) {
-            pending->finish(std::optional<Answer>(std::in_place, *last), nullptr);
+            pending->finish(std::optional<CompleteAnswer>(std::in_place, *last), nullptr);
             return;
         }
         if (const std::optional<StreamDiscoveryResult> step = value.dataValue()) {
             *last = *step;
             if (step->complete)
-                pending->finish(std::optional<Answer>(std::in_place, *last), nullptr);
+                pending->finish(std::optional<CompleteAnswer>(std::in_place, *last), nullptr);
         }
     };
+}
+
+template <typename Query>
+QCoro::Task<std::optional<StreamDiscoveryResult>> awaitComplete(StateContainer* container, Query query, Millis limit)
+{
+    using Answer = CompleteAnswer;
+    auto pending = std::make_shared<PendingAnswer<Answer>>();
+    auto last = std::make_shared<Answer>();
+    std::function<void(const AsyncValue<StreamDiscoveryResult>&)> onValue = completeStepListener(pending, last);
     Subscription subscription;
     if constexpr (std::is_same_v<Query, EpisodeStreamQuery>)
-        subscription = container.listen(episodeStreamDiscovery(query), onValue, true);
+        subscription = container->listen(episodeStreamDiscovery(query), onValue, true);
     else
-        subscription = container.listen(movieStreamDiscovery(query), onValue, true);
-    TimerHandle timer = container.scheduler().singleShot(
+        subscription = container->listen(movieStreamDiscovery(query), onValue, true);
+    TimerHandle timer = container->scheduler().singleShot(
         limit, [pending, last] { pending->finish(std::optional<Answer>(std::in_place, *last), nullptr); });
     QCoro::Task<Answer> waiting = pending->wait();
     Answer answer = co_await std::move(waiting);
@@ -750,7 +765,7 @@ QCoro::Task<SeriesLookup> seriesLookupOf(StateContainer* container, QString cont
     QCoro::Task<SeriesDetails> reading =
         container->future(seriesDetailsState(TitleDetailsKey{contentId, QStringLiteral("tv")}));
     const SeriesDetails series = co_await std::move(reading);
-    QCoro::Task<SeasonLayout> laying = seasonLayoutStep(*container, series, contentId, season, withLayout);
+    QCoro::Task<SeasonLayout> laying = seasonLayoutStep(container, series, contentId, season, withLayout);
     const SeasonLayout layout = co_await std::move(laying);
     SeriesLookup lookup;
     lookup.imdbId = layout.imdbId;
@@ -878,14 +893,14 @@ Stream<StreamDiscoveryResult> movieDiscoveryStream(Ref& ref, const MovieStreamQu
     return discoveryStream(ref, query);
 }
 
-QCoro::Task<std::optional<StreamDiscoveryResult>> awaitCompleteDiscovery(StateContainer& container,
+QCoro::Task<std::optional<StreamDiscoveryResult>> awaitCompleteDiscovery(StateContainer* container,
                                                                          EpisodeStreamQuery query, Millis limit)
 {
     QCoro::Task<std::optional<StreamDiscoveryResult>> waiting = awaitComplete(container, std::move(query), limit);
     co_return co_await std::move(waiting);
 }
 
-QCoro::Task<std::optional<StreamDiscoveryResult>> awaitCompleteDiscovery(StateContainer& container,
+QCoro::Task<std::optional<StreamDiscoveryResult>> awaitCompleteDiscovery(StateContainer* container,
                                                                          MovieStreamQuery query, Millis limit)
 {
     QCoro::Task<std::optional<StreamDiscoveryResult>> waiting = awaitComplete(container, std::move(query), limit);

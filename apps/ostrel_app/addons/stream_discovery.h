@@ -150,9 +150,9 @@ inline const FamilyHolder<MovieStreamQuery, StreamHolder<StreamDiscoveryResult>>
 
 // The first complete step of a query's discovery; when it fails or the limit passes first, the
 // last step seen (none before the first).
-QCoro::Task<std::optional<StreamDiscoveryResult>> awaitCompleteDiscovery(StateContainer& container,
+QCoro::Task<std::optional<StreamDiscoveryResult>> awaitCompleteDiscovery(StateContainer* container,
                                                                          EpisodeStreamQuery query, Millis limit);
-QCoro::Task<std::optional<StreamDiscoveryResult>> awaitCompleteDiscovery(StateContainer& container,
+QCoro::Task<std::optional<StreamDiscoveryResult>> awaitCompleteDiscovery(StateContainer* container,
                                                                          MovieStreamQuery query, Millis limit);
 
 } // namespace ostrel

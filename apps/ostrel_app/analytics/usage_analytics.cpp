@@ -225,7 +225,7 @@ QCoro::Task<void> UsageAnalytics::trackPing()
     co_await std::move(sending);
 }
 
-QCoro::Task<void> trackFirstPlay(std::shared_ptr<UsageAnalytics> analytics, Preferences& preferences,
+QCoro::Task<void> trackFirstPlay(std::shared_ptr<UsageAnalytics> analytics, Preferences* preferences,
                                  std::optional<QString> userId, QString label)
 {
     if (!analytics)
@@ -233,9 +233,9 @@ QCoro::Task<void> trackFirstPlay(std::shared_ptr<UsageAnalytics> analytics, Pref
     const bool guest = !userId || userId->isEmpty();
     const QString marker = QStringLiteral("ostrel_first_play_") + (guest ? QStringLiteral("guest") : *userId);
     try {
-        if (preferences.readBool(marker).value_or(false))
+        if (preferences->readBool(marker).value_or(false))
             co_return;
-        preferences.setBool(marker, true);
+        preferences->setBool(marker, true);
     } catch (...) {
         co_return;
     }
@@ -285,7 +285,7 @@ std::shared_ptr<void> installUsageAnalytics(StateContainer& container)
             return;
         const std::optional<AccountSession> session = c->read(accountSessionState);
         runDetached(*reporter, QStringLiteral("analytics_first_play"),
-                    trackFirstPlay(analytics(), c->services<AppServices>().preferences,
+                    trackFirstPlay(analytics(), &c->services<AppServices>().preferences,
                                    session ? std::optional<QString>(session->user.id) : std::nullopt, label));
     };
     usage.activityPing = [analytics, reporter] {

@@ -76,7 +76,7 @@ private:
 
 // The once-per-account ("ostrel_first_play_<user id>", or "..._guest" signed out) activation
 // event of the first playback: ("activation", "first_play", label, with ":guest" for guests).
-QCoro::Task<void> trackFirstPlay(std::shared_ptr<UsageAnalytics> analytics, Preferences& preferences,
+QCoro::Task<void> trackFirstPlay(std::shared_ptr<UsageAnalytics> analytics, Preferences* preferences,
                                  std::optional<QString> userId, QString label);
 
 // The app's analytics, over the run's services and state: consent from the settings, the

@@ -18,14 +18,33 @@ template <typename T> struct CacheEntry {
     std::shared_ptr<PendingAnswer<T>> pending;
 };
 
+// The fetches are built outside the coroutines: the lifetime check takes a copied closure's
+// constructor there for a reference parameter of the coroutine.
+std::function<QCoro::Task<SeriesDetails>()> seriesFetch(SeriesMetadataSource* source, const QString& provider,
+                                                        const QString& contentId, const QString& language)
+{
+    return
+        [source, provider, contentId, language] { return source->fetchSeriesDetails(provider, contentId, language); };
+}
+
+std::function<QCoro::Task<SeasonDetails>()> seasonFetch(SeriesMetadataSource* source, const QString& provider,
+                                                        const QString& contentId, int season, const QString& language)
+{
+    return [source, provider, contentId, season, language] {
+        return source->fetchSeasonDetails(provider, contentId, season, language);
+    };
+}
+
+bool byEpisodeNumber(const EpisodeDetails& a, const EpisodeDetails& b) { return a.episodeNumber < b.episodeNumber; }
+
 // The frame holds the function while its task runs.
 template <typename T> QCoro::Task<T> fetchHeld(std::function<QCoro::Task<T>()> fetch) { co_return co_await fetch(); }
 
 template <typename T>
-QCoro::Task<T> cachedAnswer(std::shared_ptr<QHash<QString, CacheEntry<T>>> cache, Clock& clock, QString key,
+QCoro::Task<T> cachedAnswer(std::shared_ptr<QHash<QString, CacheEntry<T>>> cache, const Clock* clock, QString key,
                             std::function<QCoro::Task<T>()> fetch)
 {
-    const Micros now = clock.now();
+    const Micros now = clock->now();
     auto it = cache->find(key);
     if (it == cache->end() || now - it->storedAt >= Micros(EpisodeMetadataResolver::keepFor)) {
         it = cache->insert(key, CacheEntry<T>{now, PendingAnswer<T>::start(fetchHeld(std::move(fetch)))});
@@ -63,11 +82,8 @@ EpisodeMetadataResolver::~EpisodeMetadataResolver() = default;
 QCoro::Task<SeriesDetails> EpisodeMetadataResolver::seriesDetails(QString provider, QString contentId, QString language)
 {
     const QString key = QStringLiteral("series|%1|%2|%3").arg(provider, contentId, language);
-    SeriesMetadataSource* source = &m_source;
-    QCoro::Task<SeriesDetails> answer =
-        cachedAnswer<SeriesDetails>(m_cache->series, m_clock, key, [source, provider, contentId, language] {
-            return source->fetchSeriesDetails(provider, contentId, language);
-        });
+    QCoro::Task<SeriesDetails> answer = cachedAnswer<SeriesDetails>(
+        m_cache->series, &m_clock, key, seriesFetch(&m_source, provider, contentId, language));
     co_return co_await std::move(answer);
 }
 
@@ -75,11 +91,8 @@ QCoro::Task<SeasonDetails> EpisodeMetadataResolver::seasonDetails(QString provid
                                                                   QString language)
 {
     const QString key = QStringLiteral("season|%1|%2|%3|%4").arg(provider, contentId).arg(season).arg(language);
-    SeriesMetadataSource* source = &m_source;
-    QCoro::Task<SeasonDetails> answer =
-        cachedAnswer<SeasonDetails>(m_cache->seasons, m_clock, key, [source, provider, contentId, season, language] {
-            return source->fetchSeasonDetails(provider, contentId, season, language);
-        });
+    QCoro::Task<SeasonDetails> answer = cachedAnswer<SeasonDetails>(
+        m_cache->seasons, &m_clock, key, seasonFetch(&m_source, provider, contentId, season, language));
     co_return co_await std::move(answer);
 }
 
@@ -178,9 +191,8 @@ QCoro::Task<std::optional<EpisodeCoordinates>> EpisodeResolution::findNextEpisod
         }
         if (details->episodes.isEmpty())
             continue;
-        const EpisodeDetails& first = *std::min_element(
-            details->episodes.begin(), details->episodes.end(),
-            [](const EpisodeDetails& a, const EpisodeDetails& b) { return a.episodeNumber < b.episodeNumber; });
+        const EpisodeDetails& first =
+            *std::min_element(details->episodes.begin(), details->episodes.end(), byEpisodeNumber);
         if (isEpisodeReleased(first, now))
             co_return EpisodeCoordinates{first.seasonNumber, first.episodeNumber, true};
         co_return std::nullopt;
@@ -235,9 +247,8 @@ QCoro::Task<std::optional<EpisodeCoordinates>> EpisodeResolution::findPreviousEp
         }
         if (details->episodes.isEmpty())
             continue;
-        const EpisodeDetails& last = *std::max_element(
-            details->episodes.begin(), details->episodes.end(),
-            [](const EpisodeDetails& a, const EpisodeDetails& b) { return a.episodeNumber < b.episodeNumber; });
+        const EpisodeDetails& last =
+            *std::max_element(details->episodes.begin(), details->episodes.end(), byEpisodeNumber);
         co_return EpisodeCoordinates{last.seasonNumber, last.episodeNumber, true};
     }
     co_return std::nullopt;
@@ -344,9 +355,9 @@ PlaybackProgressStore::NextCoordinatesFinder nextCoordinatesFinder(EpisodeResolu
     };
 }
 
-QCoro::Task<std::optional<Micros>> resumePositionFor(PlaybackProgressStore& store, WatchProgressKey key)
+QCoro::Task<std::optional<Micros>> resumePositionFor(PlaybackProgressStore* store, WatchProgressKey key)
 {
-    QCoro::Task<std::optional<WatchProgressRecord>> reading = store.findProgress(std::move(key));
+    QCoro::Task<std::optional<WatchProgressRecord>> reading = store->findProgress(std::move(key));
     const std::optional<WatchProgressRecord> row = co_await std::move(reading);
     if (!row || row->completed)
         co_return std::nullopt;

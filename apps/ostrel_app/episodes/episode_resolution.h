@@ -92,7 +92,7 @@ std::optional<NextEpisodeEntry> findNextIndexedEpisode(const PlaybackRequest& re
 PlaybackProgressStore::NextCoordinatesFinder nextCoordinatesFinder(EpisodeResolution& resolution);
 
 // Where an episode or film resumes: its stored position unless it was finished.
-QCoro::Task<std::optional<Micros>> resumePositionFor(PlaybackProgressStore& store, WatchProgressKey key);
+QCoro::Task<std::optional<Micros>> resumePositionFor(PlaybackProgressStore* store, WatchProgressKey key);
 
 // Turns the player's progress reports into stored progress for the signed-in account and
 // profile. An episode is recorded as finished once per account and profile until a later report

@@ -48,10 +48,13 @@ QCoro::Task<void> ChannelGuideBindingStore::closeDatabase()
 
 UserDataScope ChannelGuideBindingStore::scope() const { return m_scope ? m_scope() : UserDataScope{}; }
 
-QCoro::Task<QHash<QString, ChannelGuideBinding>> ChannelGuideBindingStore::loadChannelGuideBindings()
+namespace {
+
+// Built outside the coroutines that run them: the lifetime check takes the parameters of a
+// lambda written in a coroutine for the coroutine's own.
+auto bindingsQuery(UserDataScope current)
 {
-    const UserDataScope current = scope();
-    QCoro::Task<QHash<QString, ChannelGuideBinding>> query = executor().run([current](Database& db) {
+    return [current](Database& db) {
         Statement statement = db.cached("SELECT channel_id, guide_id, guide_channel_key, source_id FROM "
                                         "epg_channel_bindings WHERE account_id = ? AND profile_id = ? AND "
                                         "sync_state != ?");
@@ -70,21 +73,38 @@ QCoro::Task<QHash<QString, ChannelGuideBinding>> ChannelGuideBindingStore::loadC
             bindings.insert(binding.channelId, std::move(binding));
         }
         return bindings;
-    });
+    };
+}
+
+} // namespace
+
+QCoro::Task<QHash<QString, ChannelGuideBinding>> ChannelGuideBindingStore::loadChannelGuideBindings()
+{
+    const UserDataScope current = scope();
+    QCoro::Task<QHash<QString, ChannelGuideBinding>> query = executor().run(bindingsQuery(current));
     co_return co_await std::move(query);
 }
+
+namespace {
+
+auto bindingWrite(UserDataScope current, ChannelGuideBinding binding, QString sourceId, QString now)
+{
+    return [current, binding, sourceId, now](Database& db) {
+        db.execute("INSERT OR REPLACE INTO epg_channel_bindings (account_id, profile_id, channel_id, guide_id, "
+                   "guide_channel_key, source_id, updated_at, sync_state) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                   current.accountId, current.profileId, binding.channelId, binding.guideId, binding.guideChannelKey,
+                   sourceId, now, QStringLiteral("pendingUpsert"));
+    };
+}
+
+} // namespace
 
 QCoro::Task<void> ChannelGuideBindingStore::saveChannelGuideBinding(ChannelGuideBinding binding)
 {
     const UserDataScope current = scope();
     const QString sourceId = binding.sourceId.value_or(QString()).trimmed();
     const QString now = formatSyncTime(m_clock.now());
-    QCoro::Task<void> writing = executor().run([current, binding, sourceId, now](Database& db) {
-        db.execute("INSERT OR REPLACE INTO epg_channel_bindings (account_id, profile_id, channel_id, guide_id, "
-                   "guide_channel_key, source_id, updated_at, sync_state) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-                   current.accountId, current.profileId, binding.channelId, binding.guideId, binding.guideChannelKey,
-                   sourceId, now, QStringLiteral("pendingUpsert"));
-    });
+    QCoro::Task<void> writing = executor().run(bindingWrite(current, binding, sourceId, now));
     co_await std::move(writing);
     // Without its source the binding stays local until the backfill gives it one.
     if (sourceId.isEmpty())
@@ -93,11 +113,11 @@ QCoro::Task<void> ChannelGuideBindingStore::saveChannelGuideBinding(ChannelGuide
     co_await std::move(queueing);
 }
 
-QCoro::Task<void> ChannelGuideBindingStore::removeChannelGuideBinding(QString channelId)
+namespace {
+
+auto bindingRemoval(UserDataScope current, QString channelId, QString now)
 {
-    const UserDataScope current = scope();
-    const QString now = formatSyncTime(m_clock.now());
-    QCoro::Task<QString> removing = executor().run([current, channelId, now](Database& db) -> QString {
+    return [current, channelId, now](Database& db) -> QString {
         const QString sourceId =
             db.queryValue<std::optional<QString>>("SELECT source_id FROM epg_channel_bindings WHERE account_id = ? AND "
                                                   "profile_id = ? AND channel_id = ? LIMIT 1",
@@ -115,7 +135,16 @@ QCoro::Task<void> ChannelGuideBindingStore::removeChannelGuideBinding(QString ch
                    "profile_id = ? AND channel_id = ?",
                    QStringLiteral("pendingDelete"), now, current.accountId, current.profileId, channelId);
         return sourceId;
-    });
+    };
+}
+
+} // namespace
+
+QCoro::Task<void> ChannelGuideBindingStore::removeChannelGuideBinding(QString channelId)
+{
+    const UserDataScope current = scope();
+    const QString now = formatSyncTime(m_clock.now());
+    QCoro::Task<QString> removing = executor().run(bindingRemoval(current, channelId, now));
     const QString sourceId = co_await std::move(removing);
     if (sourceId.isEmpty())
         co_return;
@@ -123,12 +152,11 @@ QCoro::Task<void> ChannelGuideBindingStore::removeChannelGuideBinding(QString ch
     co_await std::move(queueing);
 }
 
-QCoro::Task<int> ChannelGuideBindingStore::backfillBindingSourceIds(QSet<QString> knownSourceIds)
+namespace {
+
+auto bindingBackfill(UserDataScope current, QSet<QString> knownSourceIds)
 {
-    if (knownSourceIds.isEmpty())
-        co_return 0;
-    const UserDataScope current = scope();
-    QCoro::Task<int> filling = executor().run([current, knownSourceIds](Database& db) {
+    return [current, knownSourceIds](Database& db) {
         QStringList channelIds;
         {
             Statement statement = db.cached("SELECT channel_id FROM epg_channel_bindings WHERE account_id = ? AND "
@@ -150,7 +178,17 @@ QCoro::Task<int> ChannelGuideBindingStore::backfillBindingSourceIds(QSet<QString
                                       prefix, current.accountId, current.profileId, channelId));
         }
         return changed;
-    });
+    };
+}
+
+} // namespace
+
+QCoro::Task<int> ChannelGuideBindingStore::backfillBindingSourceIds(QSet<QString> knownSourceIds)
+{
+    if (knownSourceIds.isEmpty())
+        co_return 0;
+    const UserDataScope current = scope();
+    QCoro::Task<int> filling = executor().run(bindingBackfill(current, knownSourceIds));
     co_return co_await std::move(filling);
 }
 

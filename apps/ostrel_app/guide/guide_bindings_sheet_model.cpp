@@ -62,7 +62,7 @@ QCoro::Task<void> GuideBindingSheetModel::runSearch(QString query, quint64 gener
     QVariantList found;
     try {
         StateContainer& state = container();
-        QCoro::Task<QList<GuideMatchSource>> reading = currentGuideMatchSources(state);
+        QCoro::Task<QList<GuideMatchSource>> reading = currentGuideMatchSources(&state);
         const QList<GuideMatchSource> guides = co_await std::move(reading);
         const QStringList guideIds = guideIdsOf(guides);
         if (!self)
@@ -113,7 +113,7 @@ QCoro::Task<void> GuideBindingSheetModel::runChoice(QString guideId, QString key
     try {
         ChannelGuideBinding binding{m_channelId, guideId, key,
                                     m_sourceId.isEmpty() ? std::nullopt : std::optional<QString>(m_sourceId)};
-        QCoro::Task<void> saving = saveChannelGuideBinding(container(), std::move(binding));
+        QCoro::Task<void> saving = saveChannelGuideBinding(&container(), std::move(binding));
         co_await std::move(saving);
     } catch (const std::exception& error) {
         ok = false;
@@ -128,7 +128,7 @@ QCoro::Task<void> GuideBindingSheetModel::runRemoval()
     const QPointer<GuideBindingSheetModel> self(this);
     bool ok = true;
     try {
-        QCoro::Task<void> removing = removeChannelGuideBinding(container(), m_channelId);
+        QCoro::Task<void> removing = removeChannelGuideBinding(&container(), m_channelId);
         co_await std::move(removing);
     } catch (const std::exception& error) {
         ok = false;

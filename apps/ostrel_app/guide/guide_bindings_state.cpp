@@ -13,20 +13,20 @@ std::shared_ptr<ChannelGuideBindingStore> buildChannelGuideBindingStore(Ref& ref
                                                       *wiring.clock);
 }
 
-QCoro::Task<void> saveChannelGuideBinding(StateContainer& container, ChannelGuideBinding binding)
+QCoro::Task<void> saveChannelGuideBinding(StateContainer* container, ChannelGuideBinding binding)
 {
-    const std::shared_ptr<GuideMatchService> service = container.read(guideMatchServiceState);
+    const std::shared_ptr<GuideMatchService> service = container->read(guideMatchServiceState);
     QCoro::Task<void> saving = service->saveBinding(std::move(binding));
     co_await std::move(saving);
-    invalidateNowNextStates(container);
+    invalidateNowNextStates(*container);
 }
 
-QCoro::Task<void> removeChannelGuideBinding(StateContainer& container, QString channelId)
+QCoro::Task<void> removeChannelGuideBinding(StateContainer* container, QString channelId)
 {
-    const std::shared_ptr<GuideMatchService> service = container.read(guideMatchServiceState);
+    const std::shared_ptr<GuideMatchService> service = container->read(guideMatchServiceState);
     QCoro::Task<void> removing = service->removeBinding(std::move(channelId));
     co_await std::move(removing);
-    invalidateNowNextStates(container);
+    invalidateNowNextStates(*container);
 }
 
 void invalidateGuideBindingState(StateContainer& container)

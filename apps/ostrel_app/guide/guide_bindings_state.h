@@ -17,8 +17,8 @@ inline const ComputedHolder<std::shared_ptr<ChannelGuideBindingStore>> channelGu
 
 // Save and removal for the guide channel picker: the write, then matches and now/next are read
 // again. Failures reach the caller.
-QCoro::Task<void> saveChannelGuideBinding(StateContainer& container, ChannelGuideBinding binding);
-QCoro::Task<void> removeChannelGuideBinding(StateContainer& container, QString channelId);
+QCoro::Task<void> saveChannelGuideBinding(StateContainer* container, ChannelGuideBinding binding);
+QCoro::Task<void> removeChannelGuideBinding(StateContainer* container, QString channelId);
 
 // After pulled binding changes: the same reset as after a local change.
 void invalidateGuideBindingState(StateContainer& container);

@@ -30,40 +30,67 @@ struct TurnRelease {
 
 } // namespace
 
+namespace {
+
+// Built outside the coroutines that run them: the lifetime check takes the parameters of a
+// lambda written in a coroutine for the coroutine's own.
+auto channelIndexJob(QList<GuideChannelRow> rows)
+{
+    return [rows = std::move(rows)](WorkerContext<NoProgress>&) {
+        return std::shared_ptr<const GuideChannelIndex>(
+            std::make_shared<const GuideChannelIndex>(buildGuideChannelIndex(rows)));
+    };
+}
+
+} // namespace
+
 QCoro::Task<std::shared_ptr<const GuideChannelIndex>> buildGuideChannelIndexInWorker(QList<GuideChannelRow> rows)
 {
-    Worker<std::shared_ptr<const GuideChannelIndex>> job(
-        QStringLiteral("epg-index"), [rows = std::move(rows)](WorkerContext<NoProgress>&) {
-            return std::shared_ptr<const GuideChannelIndex>(
-                std::make_shared<const GuideChannelIndex>(buildGuideChannelIndex(rows)));
-        });
+    Worker<std::shared_ptr<const GuideChannelIndex>> job(QStringLiteral("epg-index"), channelIndexJob(std::move(rows)));
     QCoro::Task<std::shared_ptr<const GuideChannelIndex>> result = job.result();
     co_return co_await std::move(result);
 }
 
+namespace {
+
+auto channelMatchJob(QList<LiveChannelMatchInput> channels, std::shared_ptr<const GuideChannelIndex> index)
+{
+    return [channels = std::move(channels), index = std::move(index)](WorkerContext<NoProgress>&) {
+        QList<QList<GuideCandidate>> found;
+        found.reserve(channels.size());
+        for (const LiveChannelMatchInput& channel : channels)
+            found.append(index ? matchChannelToGuide(channel, *index) : QList<GuideCandidate>());
+        return found;
+    };
+}
+
+} // namespace
+
 QCoro::Task<QList<QList<GuideCandidate>>> matchChannelsInWorker(QList<LiveChannelMatchInput> channels,
                                                                 std::shared_ptr<const GuideChannelIndex> index)
 {
-    Worker<QList<QList<GuideCandidate>>> job(
-        QStringLiteral("epg-match"),
-        [channels = std::move(channels), index = std::move(index)](WorkerContext<NoProgress>&) {
-            QList<QList<GuideCandidate>> found;
-            found.reserve(channels.size());
-            for (const LiveChannelMatchInput& channel : channels)
-                found.append(index ? matchChannelToGuide(channel, *index) : QList<GuideCandidate>());
-            return found;
-        });
+    Worker<QList<QList<GuideCandidate>>> job(QStringLiteral("epg-match"),
+                                             channelMatchJob(std::move(channels), std::move(index)));
     QCoro::Task<QList<QList<GuideCandidate>>> result = job.result();
     co_return co_await std::move(result);
 }
 
-QCoro::Task<MatchJobResult> runChannelMatchJob(MatchJobInput input)
+namespace {
+
+auto matchJob(MatchJobInput input)
 {
-    Worker<MatchJobResult> job(QStringLiteral("epg-coverage"), [input = std::move(input)](WorkerContext<NoProgress>&) {
+    return [input = std::move(input)](WorkerContext<NoProgress>&) {
         Database db = guide_schema::openForWorker(input.databasePath);
         // The connection closes with `db`, also when the job throws.
         return rebuildChannelMatches(db, input);
-    });
+    };
+}
+
+} // namespace
+
+QCoro::Task<MatchJobResult> runChannelMatchJob(MatchJobInput input)
+{
+    Worker<MatchJobResult> job(QStringLiteral("epg-coverage"), matchJob(std::move(input)));
     QCoro::Task<MatchJobResult> result = job.result();
     co_return co_await std::move(result);
 }
@@ -183,6 +210,15 @@ GuideMatchService::guideKeysForChannels(QList<GuideMatchSource> guides, QList<Li
     co_return mergeGuideCandidates(inputs, guides, perGuide, bindings);
 }
 
+namespace {
+
+auto nextProgrammesQuery(QList<GuideChannelPair> pairs, qint64 atMs)
+{
+    return [pairs = std::move(pairs), atMs](Database& d) { return readNextProgrammes(d, pairs, atMs); };
+}
+
+} // namespace
+
 QCoro::Task<GuideProgrammeLists> GuideMatchService::nextProgrammesForChannels(QList<GuideChannelPair> pairs, Micros at)
 {
     if (pairs.isEmpty())
@@ -190,8 +226,7 @@ QCoro::Task<GuideProgrammeLists> GuideMatchService::nextProgrammesForChannels(QL
     const qint64 atMs = floorMillis(at);
     QCoro::Task<SqliteExecutor*> opening = m_store->guideDatabase();
     SqliteExecutor* db = co_await std::move(opening);
-    QCoro::Task<GuideProgrammeLists> reading =
-        db->run([pairs = std::move(pairs), atMs](Database& d) { return readNextProgrammes(d, pairs, atMs); });
+    QCoro::Task<GuideProgrammeLists> reading = db->run(nextProgrammesQuery(std::move(pairs), atMs));
     co_return co_await std::move(reading);
 }
 
@@ -261,13 +296,21 @@ QCoro::Task<GuideCoverage> GuideMatchService::coverageStep(QList<LiveChannelMatc
     co_return coverage;
 }
 
+namespace {
+
+auto coverageQuery(int total)
+{
+    return [total](Database& d) { return ostrel::channelMatchCoverage(d, total); };
+}
+
+} // namespace
+
 QCoro::Task<GuideCoverage> GuideMatchService::channelMatchCoverage()
 {
     QCoro::Task<SqliteExecutor*> opening = m_store->guideDatabase();
     SqliteExecutor* db = co_await std::move(opening);
     const int total = m_channelTotal;
-    QCoro::Task<GuideCoverage> reading =
-        db->run([total](Database& d) { return ostrel::channelMatchCoverage(d, total); });
+    QCoro::Task<GuideCoverage> reading = db->run(coverageQuery(total));
     co_return co_await std::move(reading);
 }
 

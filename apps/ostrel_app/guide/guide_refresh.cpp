@@ -77,15 +77,7 @@ QCoro::Task<void> GuideRefreshCoordinator::requestGuideRefresh(QString guideId, 
         pending->force = force;
         // Registered before it starts: a job that ends at once removes its own entry.
         m_pending[guideId] = pending;
-        const std::weak_ptr<GuideRefreshCoordinator> weak = self;
-        call = InFlightCall<bool>::start(chained(m_chain, guideId, pending), [weak, guideId, pending] {
-            const std::shared_ptr<GuideRefreshCoordinator> owner = weak.lock();
-            if (!owner)
-                return;
-            const auto entry = owner->m_pending.find(guideId);
-            if (entry != owner->m_pending.end() && entry->second == pending)
-                owner->m_pending.erase(entry);
-        });
+        call = startJob(guideId, pending);
         pending->call = call;
         m_chain = call;
     }
@@ -94,6 +86,30 @@ QCoro::Task<void> GuideRefreshCoordinator::requestGuideRefresh(QString guideId, 
     } catch (...) {
         // The job logs and publishes its own failure.
     }
+}
+
+std::shared_ptr<InFlightCall<bool>> GuideRefreshCoordinator::startJob(const QString& guideId,
+                                                                      const std::shared_ptr<Pending>& pending)
+{
+    const std::weak_ptr<GuideRefreshCoordinator> weak = weak_from_this();
+    return InFlightCall<bool>::start(chained(m_chain, guideId, pending), [weak, guideId, pending] {
+        const std::shared_ptr<GuideRefreshCoordinator> owner = weak.lock();
+        if (!owner)
+            return;
+        const auto entry = owner->m_pending.find(guideId);
+        if (entry != owner->m_pending.end() && entry->second == pending)
+            owner->m_pending.erase(entry);
+    });
+}
+
+std::function<void(bool)> GuideRefreshCoordinator::retryLater(const QString& guideId)
+{
+    const std::weak_ptr<GuideRefreshCoordinator> weak = weak_from_this();
+    return [weak, guideId](bool again) {
+        if (const std::shared_ptr<GuideRefreshCoordinator> owner = weak.lock())
+            runDetached(owner->m_reporter, QStringLiteral("guideRefreshRetry"),
+                        owner->requestGuideRefresh(guideId, again));
+    };
 }
 
 QCoro::Task<bool> GuideRefreshCoordinator::chained(std::shared_ptr<InFlightCall<bool>> previous, QString guideId,
@@ -118,13 +134,27 @@ QCoro::Task<bool> GuideRefreshCoordinator::chained(std::shared_ptr<InFlightCall<
     co_return true;
 }
 
+namespace {
+
+// Outside runJob: the lifetime check takes the parameters of a lambda written in a coroutine for
+// the coroutine's own.
+std::optional<GuideSource> guideSourceOf(const GuideSourceList& sources, const QString& guideId)
+{
+    const auto found = std::find_if(sources.begin(), sources.end(),
+                                    [&guideId](const GuideSource& source) { return source.guideId == guideId; });
+    if (found == sources.end())
+        return std::nullopt;
+    return *found;
+}
+
+} // namespace
+
 QCoro::Task<void> GuideRefreshCoordinator::runJob(QString guideId, bool force)
 {
     QCoro::Task<GuideSourceList> listing = m_env->guideSources();
     const GuideSourceList sources = co_await std::move(listing);
-    const auto found = std::find_if(sources.begin(), sources.end(),
-                                    [&guideId](const GuideSource& source) { return source.guideId == guideId; });
-    if (found == sources.end())
+    const std::optional<GuideSource> found = guideSourceOf(sources, guideId);
+    if (!found)
         co_return;
     GuideSource source = *found;
     QCoro::Task<GuideStatus> asking = m_env->guideStatus(source);
@@ -148,12 +178,7 @@ QCoro::Task<void> GuideRefreshCoordinator::runJob(QString guideId, bool force)
             record ? QUrl(record->configValues.value(QStringLiteral("baseUrl")).trimmed()).host() : QString();
         // Only a guide served by the source's own panel waits while the source plays.
         if (!host.isEmpty() && host.compare(source.url.host(), Qt::CaseInsensitive) == 0) {
-            const std::weak_ptr<GuideRefreshCoordinator> weak = weak_from_this();
-            std::function<void(bool)> retry = [weak, guideId](bool again) {
-                if (const std::shared_ptr<GuideRefreshCoordinator> owner = weak.lock())
-                    runDetached(owner->m_reporter, QStringLiteral("guideRefreshRetry"),
-                                owner->requestGuideRefresh(guideId, again));
-            };
+            std::function<void(bool)> retry = retryLater(guideId);
             QCoro::Task<bool> waiting =
                 m_env->waitWhileSourcePlays(QStringLiteral("epg:") + guideId, force, *record, std::move(retry));
             if (co_await std::move(waiting))

@@ -135,6 +135,10 @@ private:
     QCoro::Task<bool> chained(std::shared_ptr<InFlightCall<bool>> previous, QString guideId,
                               std::shared_ptr<Pending> pending);
     QCoro::Task<void> runJob(QString guideId, bool force);
+    // Not coroutines: the lifetime check would take their closures' copies for reference
+    // parameters of the coroutine that built them.
+    std::shared_ptr<InFlightCall<bool>> startJob(const QString& guideId, const std::shared_ptr<Pending>& pending);
+    std::function<void(bool)> retryLater(const QString& guideId);
     QCoro::Task<void> refreshNow(GuideSource source);
     void setRefreshing(const QString& guideId, bool on);
     void setError(const QString& guideId, std::optional<GuideRefreshError> error);

@@ -45,7 +45,7 @@ QString guideDocumentText(const HttpResponse& response)
     return decoder.decode(body);
 }
 
-QCoro::Task<bool> runQueuedGuideDownload(std::shared_ptr<GuideStore> store, AppErrorReporter& reporter,
+QCoro::Task<bool> runQueuedGuideDownload(std::shared_ptr<GuideStore> store, AppErrorReporter* reporter,
                                          GuideSource source, Micros fetchedAt, QString userAgent)
 {
     co_await store->downloadTurn().acquire();
@@ -98,7 +98,34 @@ QCoro::Task<GuideReadOutcome> downloadAndParseXmltvStream(QString databasePath, 
     co_return GuideReadOutcome{guide.droppedCount, fetchedAt};
 }
 
-QCoro::Task<GuideReadOutcome> refreshGuideFromUrl(std::shared_ptr<GuideStore> store, AppErrorReporter& reporter,
+namespace {
+
+// The worker jobs are built outside the coroutine that runs them: the lifetime check takes the
+// parameters of a lambda written in a coroutine for the coroutine's own.
+auto streamedGuideJob(QString databasePath, QString addressText, QString guideId, Micros fetchedAt, QString userAgent)
+{
+    return [databasePath, addressText, guideId, fetchedAt, userAgent](WorkerContext<NoProgress>&) {
+        return downloadAndParseXmltvStream(databasePath, addressText, guideId, fetchedAt, userAgent);
+    };
+}
+
+void writeParsedGuide(const GuideParseJob& parsed, const ParsedGuide& guide)
+{
+    storeParsedGuide(parsed.databasePath, parsed.sourceAddress, parsed.guideId, guide);
+}
+
+auto guideDocumentJob(HttpResponse response, GuideParseJob job)
+{
+    return [response, job = std::move(job)](WorkerContext<NoProgress>&) {
+        GuideParseJob withText = job;
+        withText.documentText = guideDocumentText(response);
+        return parseXmltvDocument(withText, ParsedGuideWriter(writeParsedGuide));
+    };
+}
+
+} // namespace
+
+QCoro::Task<GuideReadOutcome> refreshGuideFromUrl(std::shared_ptr<GuideStore> store, AppErrorReporter* reporter,
                                                   QUrl address, QString guideId, Micros fetchedAt, QString userAgent)
 {
     const QString databasePath = co_await store->openGuideDatabase();
@@ -106,11 +133,8 @@ QCoro::Task<GuideReadOutcome> refreshGuideFromUrl(std::shared_ptr<GuideStore> st
     const QString addressText = address.toString(QUrl::FullyEncoded);
     GuideReadOutcome outcome;
     if (scheme == u"http" || scheme == u"https") {
-        QCoro::Task<GuideReadOutcome> streamed =
-            runInWorker(QStringLiteral("epg-download"), [databasePath, addressText, guideId, fetchedAt,
-                                                         userAgent](WorkerContext<NoProgress>&) {
-                return downloadAndParseXmltvStream(databasePath, addressText, guideId, fetchedAt, userAgent);
-            });
+        QCoro::Task<GuideReadOutcome> streamed = runInWorker(
+            QStringLiteral("epg-download"), streamedGuideJob(databasePath, addressText, guideId, fetchedAt, userAgent));
         outcome = co_await std::move(streamed);
     } else {
         HttpRequest request = guideRequest(address, userAgent);
@@ -125,20 +149,12 @@ QCoro::Task<GuideReadOutcome> refreshGuideFromUrl(std::shared_ptr<GuideStore> st
         job.guideId = guideId;
         job.databasePath = databasePath;
         job.sourceAddress = addressText;
-        ParsedGuideWriter write = [](const GuideParseJob& parsed, const ParsedGuide& guide) {
-            storeParsedGuide(parsed.databasePath, parsed.sourceAddress, parsed.guideId, guide);
-        };
         // Inflating and decoding a whole guide is long work too: the worker does it before reading.
         QCoro::Task<GuideReadOutcome> read =
-            runInWorker(QStringLiteral("epg-xmltv-document"),
-                        [response, job = std::move(job), write = std::move(write)](WorkerContext<NoProgress>&) {
-                            GuideParseJob withText = job;
-                            withText.documentText = guideDocumentText(response);
-                            return parseXmltvDocument(withText, write);
-                        });
+            runInWorker(QStringLiteral("epg-xmltv-document"), guideDocumentJob(response, std::move(job)));
         outcome = co_await std::move(read);
     }
-    reportGuideTruncation(*store, reporter, guideId, outcome.droppedCount);
+    reportGuideTruncation(*store, *reporter, guideId, outcome.droppedCount);
     store->cacheUpdatedAt(guideId, outcome.fetchedAt);
     store->dropChannelIndex(guideId);
     store->dropMatchCandidates(guideId);
@@ -172,7 +188,21 @@ void reportGuideTruncation(GuideStore& store, AppErrorReporter& reporter, const 
     }
 }
 
-QCoro::Task<void> GuideDownloadQueue::download(std::shared_ptr<GuideStore> store, AppErrorReporter& reporter,
+std::shared_ptr<InFlightCall<bool>> GuideDownloadQueue::startDownload(std::shared_ptr<GuideStore> store,
+                                                                      AppErrorReporter* reporter, GuideSource source,
+                                                                      Micros fetchedAt, QString userAgent)
+{
+    const QString guideId = source.guideId;
+    const std::weak_ptr<GuideDownloadQueue> weak = weak_from_this();
+    return InFlightCall<bool>::start(
+        runQueuedGuideDownload(std::move(store), reporter, std::move(source), fetchedAt, std::move(userAgent)),
+        [weak, guideId] {
+            if (const std::shared_ptr<GuideDownloadQueue> owner = weak.lock())
+                owner->m_pending.erase(guideId);
+        });
+}
+
+QCoro::Task<void> GuideDownloadQueue::download(std::shared_ptr<GuideStore> store, AppErrorReporter* reporter,
                                                GuideSource source, Micros fetchedAt, QString userAgent)
 {
     const std::shared_ptr<GuideDownloadQueue> self = shared_from_this();
@@ -181,13 +211,7 @@ QCoro::Task<void> GuideDownloadQueue::download(std::shared_ptr<GuideStore> store
     if (const auto found = m_pending.find(guideId); found != m_pending.end()) {
         call = found->second;
     } else {
-        const std::weak_ptr<GuideDownloadQueue> weak = self;
-        call = InFlightCall<bool>::start(
-            runQueuedGuideDownload(store, reporter, std::move(source), fetchedAt, std::move(userAgent)),
-            [weak, guideId] {
-                if (const std::shared_ptr<GuideDownloadQueue> owner = weak.lock())
-                    owner->m_pending.erase(guideId);
-            });
+        call = startDownload(store, reporter, std::move(source), fetchedAt, std::move(userAgent));
         if (!call->isDone())
             m_pending[guideId] = call;
     }

@@ -33,7 +33,7 @@ QCoro::Task<GuideReadOutcome> downloadAndParseXmltvStream(QString databasePath, 
 
 // Downloads, reads and stores the guide, reports a truncated one and refreshes the store's
 // caches of it. A failure leaves the stored snapshot as it was.
-QCoro::Task<GuideReadOutcome> refreshGuideFromUrl(std::shared_ptr<GuideStore> store, AppErrorReporter& reporter,
+QCoro::Task<GuideReadOutcome> refreshGuideFromUrl(std::shared_ptr<GuideStore> store, AppErrorReporter* reporter,
                                                   QUrl address, QString guideId, Micros fetchedAt, QString userAgent);
 
 // Logs and reports a guide cut at the programme cap; a count of 0 clears the note.
@@ -44,11 +44,15 @@ void reportGuideTruncation(GuideStore& store, AppErrorReporter& reporter, const 
 // pending one.
 class GuideDownloadQueue : public std::enable_shared_from_this<GuideDownloadQueue> {
 public:
-    QCoro::Task<void> download(std::shared_ptr<GuideStore> store, AppErrorReporter& reporter, GuideSource source,
+    QCoro::Task<void> download(std::shared_ptr<GuideStore> store, AppErrorReporter* reporter, GuideSource source,
                                Micros fetchedAt, QString userAgent);
     bool isPending(const QString& guideId) const { return m_pending.count(guideId) > 0; }
 
 private:
+    // Not a coroutine: the lifetime check would take its closure's copy for a reference parameter
+    // of download().
+    std::shared_ptr<InFlightCall<bool>> startDownload(std::shared_ptr<GuideStore> store, AppErrorReporter* reporter,
+                                                      GuideSource source, Micros fetchedAt, QString userAgent);
     std::map<QString, std::shared_ptr<InFlightCall<bool>>> m_pending;
 };
 

@@ -72,7 +72,7 @@ namespace {
 // keeps the environment.
 QCoro::Task<GuideSourceList> listGuideSources(StateContainer* container, QPointer<QObject> lifeline)
 {
-    QCoro::Task<GuideSourceList> listed = currentGuideSources(alive(container, lifeline));
+    QCoro::Task<GuideSourceList> listed = currentGuideSources(&alive(container, lifeline));
     co_return co_await std::move(listed);
 }
 
@@ -134,7 +134,7 @@ public:
 
     QCoro::Task<void> download(GuideSource source, Micros attemptAt, QString userAgent) override
     {
-        return m_downloads->download(m_store, *m_reporter, source, attemptAt, userAgent);
+        return m_downloads->download(m_store, m_reporter, source, attemptAt, userAgent);
     }
     QCoro::Task<void> recordFailure(QString guideId, QString errorText, Micros attemptAt) override
     {

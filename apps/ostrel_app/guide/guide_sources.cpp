@@ -214,18 +214,26 @@ QCoro::Task<GuideSourceList> buildGuideSources(Ref ref)
     co_return guidesForSources(links, sources);
 }
 
-QCoro::Task<GuideSourceList> currentGuideSources(StateContainer& container)
+namespace {
+
+// Not a lambda in the coroutine below, whose lifetime check would take its parameter for one of
+// the coroutine's own.
+bool isInactiveSource(const SourceRecord& record) { return !record.isActive; }
+
+} // namespace
+
+QCoro::Task<GuideSourceList> currentGuideSources(StateContainer* container)
 {
     SourceRecordList sources;
-    if (const std::optional<SourceRecord> demo = container.read(demoSourceRecord)) {
+    if (const std::optional<SourceRecord> demo = container->read(demoSourceRecord)) {
         sources.append(*demo);
     } else {
-        const std::shared_ptr<SourceRecordsStore> store = container.read(sourceRecordsStoreHolder);
+        const std::shared_ptr<SourceRecordsStore> store = container->read(sourceRecordsStoreHolder);
         QCoro::Task<SourceRecordList> listed = store->listVisibleSourceRecords();
         sources = co_await std::move(listed);
-        sources.removeIf([](const SourceRecord& record) { return !record.isActive; });
+        sources.removeIf(isInactiveSource);
     }
-    auto loaded = container.future(settingsState);
+    auto loaded = container->future(settingsState);
     const LocalSettings settings = co_await std::move(loaded);
     co_return guidesForSources(guideSourceList(sources, settings.guides), sources);
 }

@@ -73,6 +73,6 @@ inline const FutureHolder<GuideSourceList> guideSourcesState{"guideSources",
 
 // The guides as they stand now, read from the stored sources and settings rather than from the
 // holders, which may not have caught up with a write made a moment ago.
-QCoro::Task<GuideSourceList> currentGuideSources(StateContainer& container);
+QCoro::Task<GuideSourceList> currentGuideSources(StateContainer* container);
 
 } // namespace ostrel

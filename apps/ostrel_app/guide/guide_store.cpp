@@ -308,18 +308,30 @@ GuideStore::GuideStore(Options options)
 
 GuideStore::~GuideStore() = default;
 
+namespace {
+
+// Built outside the coroutines that run them: the lifetime check takes the parameters of a
+// lambda written in a coroutine for the coroutine's own.
+auto pathQuery()
+{
+    return [](Database& d) { return d.path(); };
+}
+
+} // namespace
+
 QCoro::Task<QString> GuideStore::openGuideDatabase()
 {
     SqliteExecutor* db = co_await database();
-    auto readPath = [](Database& d) { return d.path(); };
+    auto readPath = pathQuery();
     const QString path = co_await db->run(std::move(readPath));
     co_return path;
 }
 
-QCoro::Task<void> GuideStore::recordGuideFailure(QString guideId, QString error, std::chrono::microseconds attemptTime)
+namespace {
+
+auto failureNote(QString guideId, QString error, std::chrono::microseconds attemptTime)
 {
-    SqliteExecutor* db = co_await database();
-    auto note = [guideId, error, attempt = guideTimestampText(attemptTime)](Database& d) {
+    return [guideId, error, attempt = guideTimestampText(attemptTime)](Database& d) {
         Transaction transaction(d, TransactionMode::Immediate);
         const auto updated = d.execute("UPDATE epg_meta SET last_attempt_at_utc = ?, last_error = ? WHERE guide_id = ?",
                                        attempt, error, guideId);
@@ -329,21 +341,39 @@ QCoro::Task<void> GuideStore::recordGuideFailure(QString guideId, QString error,
                       guideId, attempt, error);
         transaction.commit();
     };
+}
+
+} // namespace
+
+QCoro::Task<void> GuideStore::recordGuideFailure(QString guideId, QString error, std::chrono::microseconds attemptTime)
+{
+    SqliteExecutor* db = co_await database();
+    auto note = failureNote(guideId, error, attemptTime);
     co_await db->run(std::move(note));
 }
+
+namespace {
+
+auto guideRemoval(QString guideId)
+{
+    return [guideId](Database& d) { deleteGuideRows(d, guideId); };
+}
+
+} // namespace
 
 QCoro::Task<void> GuideStore::deleteGuideData(QString guideId)
 {
     evictGuideCaches(guideId);
     SqliteExecutor* db = co_await database();
-    auto remove = [guideId](Database& d) { deleteGuideRows(d, guideId); };
+    auto remove = guideRemoval(guideId);
     co_await db->run(std::move(remove));
 }
 
-QCoro::Task<void> GuideStore::pruneGuidesExcept(QSet<QString> keepIds)
+namespace {
+
+auto guideIdsQuery()
 {
-    SqliteExecutor* db = co_await database();
-    auto readIds = [](Database& d) {
+    return [](Database& d) {
         QStringList ids;
         Statement statement = d.cached("SELECT guide_id FROM epg_meta");
         while (statement.step())
@@ -351,6 +381,14 @@ QCoro::Task<void> GuideStore::pruneGuidesExcept(QSet<QString> keepIds)
                 ids.append(statement.get<QString>(0));
         return ids;
     };
+}
+
+} // namespace
+
+QCoro::Task<void> GuideStore::pruneGuidesExcept(QSet<QString> keepIds)
+{
+    SqliteExecutor* db = co_await database();
+    auto readIds = guideIdsQuery();
     const QStringList stored = co_await db->run(std::move(readIds));
     for (const QString& id : stored) {
         if (keepIds.contains(id))
@@ -373,14 +411,23 @@ QCoro::Task<void> GuideStore::resetGuideStore()
         throw AppError(QStringLiteral("GUIDE_RESET_FAILED"), QStringLiteral("The guide folder could not be deleted"));
 }
 
+namespace {
+
+auto updatedAtQuery(QString guideId)
+{
+    return [guideId](Database& d) {
+        return d.queryValue<QString>("SELECT updated_at_utc FROM epg_meta WHERE guide_id = ? LIMIT 1", guideId);
+    };
+}
+
+} // namespace
+
 QCoro::Task<std::optional<std::chrono::microseconds>> GuideStore::guideUpdatedAt(QString guideId)
 {
     if (const auto cached = cachedUpdatedAt(guideId))
         co_return cached;
     SqliteExecutor* db = co_await database();
-    auto read = [guideId](Database& d) {
-        return d.queryValue<QString>("SELECT updated_at_utc FROM epg_meta WHERE guide_id = ? LIMIT 1", guideId);
-    };
+    auto read = updatedAtQuery(guideId);
     const std::optional<QString> text = co_await db->run(std::move(read));
     const auto updatedAt = text ? parseGuideTimestamp(*text) : std::nullopt;
     if (updatedAt)
@@ -388,10 +435,19 @@ QCoro::Task<std::optional<std::chrono::microseconds>> GuideStore::guideUpdatedAt
     co_return updatedAt;
 }
 
+namespace {
+
+auto metaRowQuery(QString guideId)
+{
+    return [guideId](Database& d) { return readMetaRow(d, guideId); };
+}
+
+} // namespace
+
 QCoro::Task<std::optional<GuideMetaRow>> GuideStore::guideMetaRow(QString guideId)
 {
     SqliteExecutor* db = co_await database();
-    auto read = [guideId](Database& d) { return readMetaRow(d, guideId); };
+    auto read = metaRowQuery(guideId);
     auto row = co_await db->run(std::move(read));
     co_return row;
 }
@@ -404,13 +460,11 @@ QCoro::Task<GuideStatus> GuideStore::guideStatus(QString guideId)
     co_return guideStatusFromMetaRow(guideId, row, now);
 }
 
-QCoro::Task<QList<GuideStatus>> GuideStore::guideStatusesByIds(QStringList guideIds)
+namespace {
+
+auto metaRowsQuery(QStringList guideIds)
 {
-    if (guideIds.isEmpty())
-        co_return QList<GuideStatus>{};
-    const auto now = m_clock->now();
-    SqliteExecutor* db = co_await database();
-    auto read = [guideIds](Database& d) {
+    return [guideIds](Database& d) {
         QHash<QString, GuideMetaRow> rows;
         Statement statement =
             d.prepare(std::string(kSelectMeta) + " WHERE guide_id IN " + inPlaceholders(guideIds.size()));
@@ -424,6 +478,17 @@ QCoro::Task<QList<GuideStatus>> GuideStore::guideStatusesByIds(QStringList guide
         }
         return rows;
     };
+}
+
+} // namespace
+
+QCoro::Task<QList<GuideStatus>> GuideStore::guideStatusesByIds(QStringList guideIds)
+{
+    if (guideIds.isEmpty())
+        co_return QList<GuideStatus>{};
+    const auto now = m_clock->now();
+    SqliteExecutor* db = co_await database();
+    auto read = metaRowsQuery(guideIds);
     const QHash<QString, GuideMetaRow> rows = co_await db->run(std::move(read));
     QList<GuideStatus> statuses;
     statuses.reserve(guideIds.size());
@@ -434,10 +499,11 @@ QCoro::Task<QList<GuideStatus>> GuideStore::guideStatusesByIds(QStringList guide
     co_return statuses;
 }
 
-QCoro::Task<QList<GuideChannelRow>> GuideStore::guideChannelRows(QString guideId)
+namespace {
+
+auto channelRowsQuery(QString guideId)
 {
-    SqliteExecutor* db = co_await database();
-    auto read = [guideId](Database& d) {
+    return [guideId](Database& d) {
         QList<GuideChannelRow> rows;
         Statement statement = d.cached("SELECT channel_id, display_names FROM epg_channels WHERE guide_id = ?");
         statement.bindAll(guideId);
@@ -445,6 +511,14 @@ QCoro::Task<QList<GuideChannelRow>> GuideStore::guideChannelRows(QString guideId
             rows.append({statement.get<QString>(0), statement.get<QString>(1)});
         return rows;
     };
+}
+
+} // namespace
+
+QCoro::Task<QList<GuideChannelRow>> GuideStore::guideChannelRows(QString guideId)
+{
+    SqliteExecutor* db = co_await database();
+    auto read = channelRowsQuery(guideId);
     auto rows = co_await db->run(std::move(read));
     co_return rows;
 }
@@ -454,7 +528,13 @@ QCoro::Task<std::shared_ptr<const GuideChannelIndex>> GuideStore::loadGuideChann
 {
     if (auto cached = cachedChannelIndex(guideId))
         co_return cached;
-    co_return co_await m_indexLoads.run(guideId, [this, guideId, build = std::move(build)]() mutable {
+    co_return co_await joinChannelIndexLoad(guideId, std::move(build));
+}
+
+QCoro::Task<std::shared_ptr<const GuideChannelIndex>> GuideStore::joinChannelIndexLoad(QString guideId,
+                                                                                       GuideChannelIndexBuilder build)
+{
+    return m_indexLoads.run(guideId, [this, guideId, build = std::move(build)]() mutable {
         return buildChannelIndex(guideId, std::move(build));
     });
 }
@@ -483,12 +563,11 @@ QCoro::Task<std::shared_ptr<const GuideChannelIndex>> GuideStore::buildChannelIn
     co_return index;
 }
 
-QCoro::Task<QList<GuideChannelHit>> GuideStore::guideChannelsByIds(QStringList guideIds, QString query)
+namespace {
+
+auto channelSearchQuery(QStringList guideIds, QString query)
 {
-    if (guideIds.isEmpty())
-        co_return QList<GuideChannelHit>{};
-    SqliteExecutor* db = co_await database();
-    auto search = [guideIds, needle = normalizeChannelName(query)](Database& d) {
+    return [guideIds, needle = normalizeChannelName(query)](Database& d) {
         QList<GuideChannelHit> hits;
         Statement statement =
             d.prepare("SELECT guide_id, channel_id, display_names FROM epg_channels WHERE guide_id IN " +
@@ -515,6 +594,16 @@ QCoro::Task<QList<GuideChannelHit>> GuideStore::guideChannelsByIds(QStringList g
         }
         return hits;
     };
+}
+
+} // namespace
+
+QCoro::Task<QList<GuideChannelHit>> GuideStore::guideChannelsByIds(QStringList guideIds, QString query)
+{
+    if (guideIds.isEmpty())
+        co_return QList<GuideChannelHit>{};
+    SqliteExecutor* db = co_await database();
+    auto search = channelSearchQuery(guideIds, query);
     auto hits = co_await db->run(std::move(search));
     co_return hits;
 }

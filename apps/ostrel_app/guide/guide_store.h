@@ -155,6 +155,10 @@ public:
     AsyncLock& downloadTurn() { return m_downloadTurn; }
 
 private:
+    // Not a coroutine: the lifetime check would take its closure's copy for a reference parameter
+    // of loadGuideChannels().
+    QCoro::Task<std::shared_ptr<const GuideChannelIndex>> joinChannelIndexLoad(QString guideId,
+                                                                               GuideChannelIndexBuilder build);
     QCoro::Task<std::shared_ptr<const GuideChannelIndex>> buildChannelIndex(QString guideId,
                                                                             GuideChannelIndexBuilder build);
     void clearCaches();

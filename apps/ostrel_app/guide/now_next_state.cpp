@@ -41,7 +41,7 @@ QCoro::Task<QHash<QString, LiveNowNext>> liveNowNext(StateContainer* container, 
     inputs.reserve(channels.size());
     for (const LiveGuideChannel& c : channels)
         inputs.append({c.id, c.name, c.sourceId, c.epgChannelId, c.epgChannelName});
-    QCoro::Task<QHash<QString, NowNextProgrammes>> asking = nowNextForChannels(*container, std::move(inputs));
+    QCoro::Task<QHash<QString, NowNextProgrammes>> asking = nowNextForChannels(container, std::move(inputs));
     const QHash<QString, NowNextProgrammes> found = co_await std::move(asking);
     QHash<QString, LiveNowNext> answer;
     for (auto it = found.constBegin(); it != found.constEnd(); ++it) {
@@ -55,16 +55,16 @@ QCoro::Task<QHash<QString, LiveNowNext>> liveNowNext(StateContainer* container, 
     co_return answer;
 }
 
-QCoro::Task<void> refreshGuidesBeforeMatching(StateContainer& container, const GuideSourceList& guides, bool force)
+QCoro::Task<void> refreshGuidesBeforeMatching(StateContainer* container, GuideSourceList guides, bool force)
 {
-    const GuideRefreshRequest refresh = container.read(guideRefreshRequest);
+    const GuideRefreshRequest refresh = container->read(guideRefreshRequest);
     if (!refresh)
         co_return;
     QCoro::Task<void> refreshing = refresh(guideIdsOf(guides), force);
     co_await std::move(refreshing);
 }
 
-QCoro::Task<void> recomputeForLive(StateContainer* container) { co_await recomputeGuideCoverage(*container, false); }
+QCoro::Task<void> recomputeForLive(StateContainer* container) { co_await recomputeGuideCoverage(container, false); }
 
 } // namespace
 
@@ -92,19 +92,19 @@ LiveChannelMatchInput liveChannelMatchInput(const LiveChannelMatchRow& row)
     return {row.id, row.name, row.sourceId, row.epgChannelId, row.epgChannelName};
 }
 
-QCoro::Task<QList<GuideMatchSource>> currentGuideMatchSources(StateContainer& container)
+QCoro::Task<QList<GuideMatchSource>> currentGuideMatchSources(StateContainer* container)
 {
-    const GuideSourceList guides = co_await container.future(guideSourcesState);
+    const GuideSourceList guides = co_await container->future(guideSourcesState);
     co_return matchSourcesOf(guides);
 }
 
 QCoro::Task<QHash<QString, NowNextProgrammes>>
-nowNextForChannels(StateContainer& container, QList<LiveChannelMatchInput> inputs, std::optional<Micros> at)
+nowNextForChannels(StateContainer* container, QList<LiveChannelMatchInput> inputs, std::optional<Micros> at)
 {
     if (inputs.isEmpty())
         co_return {};
-    const Micros when = at ? *at : appClockNow(container.read(appClockOverride));
-    const std::shared_ptr<GuideMatchService> service = container.read(guideMatchServiceState);
+    const Micros when = at ? *at : appClockNow(container->read(appClockOverride));
+    const std::shared_ptr<GuideMatchService> service = container->read(guideMatchServiceState);
     QCoro::Task<QList<GuideMatchSource>> reading = currentGuideMatchSources(container);
     QList<GuideMatchSource> guides = co_await std::move(reading);
     QCoro::Task<QHash<QString, NowNextProgrammes>> asking =
@@ -125,12 +125,12 @@ QCoro::Task<GuideCoverage> buildGuideCoverageState(Ref ref)
     co_return co_await std::move(reading);
 }
 
-QCoro::Task<QList<LiveChannelMatchInput>> scanLiveChannelsForMatching(StateContainer& container, QStringList sourceIds)
+QCoro::Task<QList<LiveChannelMatchInput>> scanLiveChannelsForMatching(StateContainer* container, QStringList sourceIds)
 {
     QList<LiveChannelMatchInput> inputs;
     if (sourceIds.isEmpty())
         co_return inputs;
-    const std::shared_ptr<LiveCatalogStore> catalog = container.read(liveCatalogStoreSource);
+    const std::shared_ptr<LiveCatalogStore> catalog = container->read(liveCatalogStoreSource);
     qint64 after = 0;
     for (;;) {
         QCoro::Task<QList<LiveChannelMatchRow>> paging =
@@ -145,13 +145,13 @@ QCoro::Task<QList<LiveChannelMatchInput>> scanLiveChannelsForMatching(StateConta
     co_return inputs;
 }
 
-QCoro::Task<void> recomputeGuideCoverage(StateContainer& container, bool force)
+QCoro::Task<void> recomputeGuideCoverage(StateContainer* container, bool force)
 {
     try {
-        const GuideSourceList guides = co_await container.future(guideSourcesState);
+        const GuideSourceList guides = co_await container->future(guideSourcesState);
         if (guides.isEmpty())
             co_return;
-        const std::shared_ptr<GuideMatchService> service = container.read(guideMatchServiceState);
+        const std::shared_ptr<GuideMatchService> service = container->read(guideMatchServiceState);
         QSet<QString> keep;
         for (const GuideSource& guide : guides)
             keep.insert(guide.guideId);
@@ -160,7 +160,7 @@ QCoro::Task<void> recomputeGuideCoverage(StateContainer& container, bool force)
         QCoro::Task<void> refreshing = refreshGuidesBeforeMatching(container, guides, force);
         co_await std::move(refreshing);
 
-        const SourceRecordList active = co_await container.future(activeSourceRecords);
+        const SourceRecordList active = co_await container->future(activeSourceRecords);
         QStringList sourceIds;
         for (const SourceRecord& record : active)
             sourceIds.append(record.id);
@@ -170,7 +170,7 @@ QCoro::Task<void> recomputeGuideCoverage(StateContainer& container, bool force)
             co_return;
         QCoro::Task<GuideCoverage> matching = service->computeGuideCoverage(std::move(inputs), matchSourcesOf(guides));
         co_await std::move(matching);
-        container.invalidate(guideCoverageState);
+        container->invalidate(guideCoverageState);
     } catch (...) {
         logLine(lcGuide(), QStringLiteral("EPG coverage recompute failed: ") + errorText(std::current_exception()));
     }

@@ -27,11 +27,11 @@ QList<LiveChannelMatchInput> liveChannelMatchInputs(const QList<LiveChannelEntry
 LiveChannelMatchInput liveChannelMatchInput(const LiveChannelMatchRow& row);
 
 // The current guide list in priority order, as matching needs it.
-QCoro::Task<QList<GuideMatchSource>> currentGuideMatchSources(StateContainer& container);
+QCoro::Task<QList<GuideMatchSource>> currentGuideMatchSources(StateContainer* container);
 
 // The only entry point of the screens: channel id → now/next at `at` (now when none); empty
 // without channels or guides.
-QCoro::Task<QHash<QString, NowNextProgrammes>> nowNextForChannels(StateContainer& container,
+QCoro::Task<QHash<QString, NowNextProgrammes>> nowNextForChannels(StateContainer* container,
                                                                   QList<LiveChannelMatchInput> inputs,
                                                                   std::optional<Micros> at = std::nullopt);
 
@@ -45,7 +45,7 @@ inline const FutureHolder<GuideCoverage> guideCoverageState{"guideCoverage",
 
 // Every channel of the sources, paged by rowid (2,000 a page).
 inline constexpr int kMatchScanPage = 2000;
-QCoro::Task<QList<LiveChannelMatchInput>> scanLiveChannelsForMatching(StateContainer& container, QStringList sourceIds);
+QCoro::Task<QList<LiveChannelMatchInput>> scanLiveChannelsForMatching(StateContainer* container, QStringList sourceIds);
 
 // Asks the guide refresh for every listed guide and completes when all are done; set by the
 // refresh coordinator (none: matching runs on what is stored).
@@ -55,7 +55,7 @@ inline const ComputedHolder<GuideRefreshRequest> guideRefreshRequest{"guideRefre
 
 // Refreshes every guide (forced or not), then matches all channels of the active sources again
 // and records the coverage. Failures are logged, never thrown.
-QCoro::Task<void> recomputeGuideCoverage(StateContainer& container, bool force = false);
+QCoro::Task<void> recomputeGuideCoverage(StateContainer* container, bool force = false);
 
 // What the live screens are given: the real guide.
 LiveGuideAccess buildLiveGuideAccess(Ref& ref);

@@ -35,7 +35,7 @@ QCoro::Task<std::optional<StreamDiscoveryResult>> discoverIn(StateContainer* con
                                                              Millis limit)
 {
     QCoro::Task<std::optional<StreamDiscoveryResult>> waiting =
-        awaitCompleteDiscovery(*container, std::move(query), limit);
+        awaitCompleteDiscovery(container, std::move(query), limit);
     co_return co_await std::move(waiting);
 }
 
@@ -209,7 +209,7 @@ QCoro::Task<std::optional<PlaybackRequest>> showEpisodeChooser(StateContainer* c
     route.options.backgroundColor = QStringLiteral("transparent");
     route.options.scrollControlled = true;
     route.options.useRootNavigator = true;
-    QCoro::Task<std::optional<QVariant>> presenting = presentModalRoute(*container, std::move(route));
+    QCoro::Task<std::optional<QVariant>> presenting = presentModalRoute(container, std::move(route));
     const std::optional<QVariant> answer = co_await std::move(presenting);
     std::optional<PlaybackRequest> chosen = answer ? panel->resolvedRequest() : std::nullopt;
     if (hooks.mounted && !hooks.mounted())

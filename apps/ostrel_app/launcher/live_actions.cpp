@@ -63,26 +63,37 @@ std::optional<qsizetype> zapTargetIndex(const QList<LiveChannelEntry>& rows, con
     return std::nullopt;
 }
 
-QCoro::Task<PlaybackRequest> switchLiveChannelInPlayer(StateContainer& container, LiveChannelEntry channel,
+QCoro::Task<PlaybackRequest> switchLiveChannelInPlayer(StateContainer* container, LiveChannelEntry channel,
                                                        std::optional<QStringList> zapContext)
 {
-    const SourceFetchOptions httpConfig = co_await container.future(sourceFetchOptionsHolder);
-    setCurrentLiveChannel(container, channel, std::move(zapContext));
-    AppServices& services = container.services<AppServices>();
+    const SourceFetchOptions httpConfig = co_await container->future(sourceFetchOptionsHolder);
+    setCurrentLiveChannel(*container, channel, std::move(zapContext));
+    AppServices& services = container->services<AppServices>();
     runDetached(services.reporter, QStringLiteral("live_record_watched"),
-                recordLiveChannelWatched(container.read(lastLiveChannelStore), channel, container.read(zapHistoryStore),
-                                         channel.sourceId, channel.sourceName));
+                recordLiveChannelWatched(container->read(lastLiveChannelStore), channel,
+                                         container->read(zapHistoryStore), channel.sourceId, channel.sourceName));
     co_return buildLivePlaybackRequest(channel, httpConfig, channel.sourceId, channel.sourceName);
 }
+
+namespace {
+
+// Not a lambda in the coroutines below, whose lifetime check would take its parameter for one of
+// the coroutine's own.
+void forgetAnswer(QList<std::pair<QString, CurrentLiveChannel>>& answered, const QString& key)
+{
+    answered.removeIf([&](const std::pair<QString, CurrentLiveChannel>& entry) { return entry.first == key; });
+}
+
+} // namespace
 
 QCoro::Task<OptionalPlaybackRequest> AppLiveActions::switchTo(LiveChannelEntry channel,
                                                               std::optional<QStringList> zapContext)
 {
     StateContainer& container = *m_container;
-    PlaybackRequest request = co_await switchLiveChannelInPlayer(container, channel, std::move(zapContext));
+    PlaybackRequest request = co_await switchLiveChannelInPlayer(&container, channel, std::move(zapContext));
     if (const auto current = container.read(currentLiveChannelState)) {
         const QString key = playbackRequestKey(request);
-        m_answered.removeIf([&](const auto& entry) { return entry.first == key; });
+        forgetAnswer(m_answered, key);
         m_answered.append({key, *current});
         while (m_answered.size() > kAnsweredKept)
             m_answered.removeFirst();
@@ -135,7 +146,7 @@ QCoro::Task<OptionalPlaybackRequest> AppLiveActions::zapToChannelNumber(int numb
     const std::optional<CurrentLiveChannel> current = container.read(currentLiveChannelState);
     if (!current)
         co_return std::nullopt;
-    const std::optional<LiveChannelEntry> found = co_await liveChannelForNumber(container, number);
+    const std::optional<LiveChannelEntry> found = co_await liveChannelForNumber(&container, number);
     if (!found || found->id == current->channel.id)
         co_return std::nullopt;
     co_return co_await switchTo(*found, std::nullopt);
@@ -153,6 +164,11 @@ QCoro::Task<bool> AppLiveActions::applyPickedChannel(PickedLiveChannel picked, A
     } catch (...) {
         co_return false;
     }
+}
+
+std::function<QCoro::Task<bool>(PickedLiveChannel)> AppLiveActions::pickApplier(const ApplyPlaybackRequest& apply)
+{
+    return [this, apply](PickedLiveChannel picked) { return applyPickedChannel(std::move(picked), apply); };
 }
 
 QCoro::Task<OptionalPlaybackRequest> AppLiveActions::openLivePickerFromPlayer(PlaybackRequest current,
@@ -175,7 +191,7 @@ QCoro::Task<OptionalPlaybackRequest> AppLiveActions::openLivePickerFromPlayer(Pl
     opening.applyWhileOpen = m_surface == AppSurface::desktop;
     std::function<QCoro::Task<bool>(PickedLiveChannel)> applyNow;
     if (opening.applyWhileOpen)
-        applyNow = [this, apply](PickedLiveChannel picked) { return applyPickedChannel(std::move(picked), apply); };
+        applyNow = pickApplier(apply);
     QCoro::Task<std::optional<PickedLiveChannel>> picking = present(opening, applyNow);
     const std::optional<PickedLiveChannel> picked = co_await std::move(picking);
     const std::optional<CurrentLiveChannel> now = container.read(currentLiveChannelState);
@@ -184,9 +200,9 @@ QCoro::Task<OptionalPlaybackRequest> AppLiveActions::openLivePickerFromPlayer(Pl
     co_return co_await switchTo(picked->channel, picked->zapContext);
 }
 
-QCoro::Task<void> retakeLeaseFor(StateContainer& container, PlaybackRequest request)
+QCoro::Task<void> retakeLeaseFor(StateContainer* container, PlaybackRequest request)
 {
-    container.notifier(playbackLeaseHolder).tracker.pause();
+    container->notifier(playbackLeaseHolder).tracker.pause();
     QCoro::Task<void> ending = endPlaybackLease(container);
     co_await std::move(ending);
     const QString kind = request.progressKey ? request.progressKey->mediaType
@@ -200,12 +216,12 @@ void AppLiveActions::retakeLeaseForRequest(PlaybackRequest request)
 {
     AppServices& services = m_container->services<AppServices>();
     runDetached(services.reporter, QStringLiteral("playback_lease_retake"),
-                retakeLeaseFor(*m_container, std::move(request)));
+                retakeLeaseFor(m_container, std::move(request)));
 }
 
-QCoro::Task<void> AppLiveActions::closeLivePlayback() { return stopLivePlayback(*m_container, false); }
+QCoro::Task<void> AppLiveActions::closeLivePlayback() { return stopLivePlayback(m_container, false); }
 
-QCoro::Task<std::optional<LiveOsdInfo>> AppLiveActions::liveOsdInfo() { return currentLiveOsdInfo(*m_container); }
+QCoro::Task<std::optional<LiveOsdInfo>> AppLiveActions::liveOsdInfo() { return currentLiveOsdInfo(m_container); }
 
 void AppLiveActions::livePlaybackFailed()
 {

@@ -58,6 +58,9 @@ public:
 
 private:
     QCoro::Task<OptionalPlaybackRequest> switchTo(LiveChannelEntry channel, std::optional<QStringList> zapContext);
+    // Not a coroutine: the lifetime check would take its closure's copy for a reference parameter
+    // of openLivePickerFromPlayer().
+    std::function<QCoro::Task<bool>(PickedLiveChannel)> pickApplier(const ApplyPlaybackRequest& apply);
 
     StateContainer* m_container;
     AppSurface m_surface;
@@ -68,12 +71,12 @@ private:
 
 // The player switches to the channel itself: the channel becomes the current live channel (with
 // its zap context), is recorded as watched, and its request is answered. No lease is taken.
-QCoro::Task<PlaybackRequest> switchLiveChannelInPlayer(StateContainer& container, LiveChannelEntry channel,
+QCoro::Task<PlaybackRequest> switchLiveChannelInPlayer(StateContainer* container, LiveChannelEntry channel,
                                                        std::optional<QStringList> zapContext = std::nullopt);
 
 // Ends the playback's lease (switching: the watch time only pauses) and begins one for the
 // request's source, continuing the same watch-time tracking.
-QCoro::Task<void> retakeLeaseFor(StateContainer& container, PlaybackRequest request);
+QCoro::Task<void> retakeLeaseFor(StateContainer* container, PlaybackRequest request);
 
 // The index the walk lands on from `current` by `step` over `rows`, wrapping around and
 // skipping separator rows; none when it comes back to the start. A current id not in the list

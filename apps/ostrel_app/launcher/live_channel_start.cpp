@@ -27,19 +27,20 @@ std::optional<QString> named(const std::optional<QString>& name)
 
 } // namespace
 
-QCoro::Task<LivePlaybackStartResult> startLivePlayback(StateContainer& container, LivePlaybackStart start)
+QCoro::Task<LivePlaybackStartResult> startLivePlayback(StateContainer* where, LivePlaybackStart start)
 {
+    StateContainer& container = *where;
     const bool switching = container.read(currentPlaybackState).has_value();
     AppServices& services = container.services<AppServices>();
     std::exception_ptr failure;
     try {
         if (switching) {
-            QCoro::Task<void> stopping = stopLivePlayback(container, true);
+            QCoro::Task<void> stopping = stopLivePlayback(where, true);
             co_await std::move(stopping);
         }
         start.httpConfig = co_await container.future(sourceFetchOptionsHolder);
         LivePlaybackStart opening = start;
-        QCoro::Task<PlaybackRequest> starting = openLivePlayback(container, std::move(opening));
+        QCoro::Task<PlaybackRequest> starting = openLivePlayback(where, std::move(opening));
         PlaybackRequest request = co_await std::move(starting);
         const std::optional<QString> sourceId = start.sourceId ? start.sourceId : start.channel.sourceId;
         const std::optional<QString> sourceName = start.sourceName ? start.sourceName : start.channel.sourceName;
@@ -64,9 +65,10 @@ QCoro::Task<LivePlaybackStartResult> startLivePlayback(StateContainer& container
 
 namespace {
 
-QCoro::Task<PlayLiveChannelResult> playChannel(StateContainer& container, LiveChannelScreen screen,
+QCoro::Task<PlayLiveChannelResult> playChannel(StateContainer* where, LiveChannelScreen screen,
                                                LiveChannelEntry channel, PlayLiveChannelOptions options)
 {
+    StateContainer& container = *where;
     const auto mounted = [&screen] { return !screen.mounted || screen.mounted(); };
     const bool tv = screen.surface.value_or(currentSurface().value_or(AppSurface::desktop)) == AppSurface::tv;
     LivePlaybackStart start;
@@ -76,7 +78,7 @@ QCoro::Task<PlayLiveChannelResult> playChannel(StateContainer& container, LiveCh
         start.sourceName = channel.sourceName ? channel.sourceName : std::optional<QString>(channel.name);
     start.channel = std::move(channel);
     start.zapContext = options.zapContext;
-    QCoro::Task<LivePlaybackStartResult> starting = startLivePlayback(container, std::move(start));
+    QCoro::Task<LivePlaybackStartResult> starting = startLivePlayback(where, std::move(start));
     LivePlaybackStartResult started = co_await std::move(starting);
     PlayLiveChannelResult result;
     result.failure = started.error;
@@ -99,7 +101,7 @@ QCoro::Task<PlayLiveChannelResult> playChannel(StateContainer& container, LiveCh
         co_return result;
     }
     // The rail's avatar is saved before the player covers it.
-    QCoro::Task<void> capturing = captureRailAvatarSoon(container);
+    QCoro::Task<void> capturing = captureRailAvatarSoon(where);
     co_await std::move(capturing);
     if (options.beforeNavigate) {
         QCoro::Task<void> waiting = options.beforeNavigate();
@@ -108,7 +110,7 @@ QCoro::Task<PlayLiveChannelResult> playChannel(StateContainer& container, LiveCh
     if (!mounted()) {
         // Nothing is left playing for a screen that went.
         try {
-            QCoro::Task<void> stopping = stopLivePlayback(container, false);
+            QCoro::Task<void> stopping = stopLivePlayback(where, false);
             co_await std::move(stopping);
         } catch (...) {
         }
@@ -129,21 +131,23 @@ QCoro::Task<PlayLiveChannelResult> playChannel(StateContainer& container, LiveCh
 
 } // namespace
 
-QCoro::Task<PlayLiveChannelResult> playLiveChannel(StateContainer& container, LiveChannelScreen screen,
+QCoro::Task<PlayLiveChannelResult> playLiveChannel(StateContainer* where, LiveChannelScreen screen,
                                                    LiveChannelEntry channel, PlayLiveChannelOptions options)
 {
+    StateContainer& container = *where;
     QCoro::Task<PlayLiveChannelResult> starting =
-        playChannel(container, std::move(screen), std::move(channel), std::move(options));
+        playChannel(where, std::move(screen), std::move(channel), std::move(options));
     PlayLiveChannelResult result = co_await std::move(starting);
     if (!result.failure && !result.playerClosed)
         container.invalidate(recentLiveChannels);
     co_return result;
 }
 
-QCoro::Task<void> endLiveChannel(StateContainer& container)
+QCoro::Task<void> endLiveChannel(StateContainer* where)
 {
+    StateContainer& container = *where;
     try {
-        QCoro::Task<void> stopping = stopLivePlayback(container, false);
+        QCoro::Task<void> stopping = stopLivePlayback(where, false);
         co_await std::move(stopping);
     } catch (...) {
         clearPlaybackSession(container);

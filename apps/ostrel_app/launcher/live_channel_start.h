@@ -28,7 +28,7 @@ struct LivePlaybackStartResult {
 // released, its watch time only paused), then the channel's lease is taken and its session
 // opened, and the channel recorded as watched. Never throws: a failure leaves nothing playing,
 // closes the paused watch time, and is reported.
-QCoro::Task<LivePlaybackStartResult> startLivePlayback(StateContainer& container, LivePlaybackStart start);
+QCoro::Task<LivePlaybackStartResult> startLivePlayback(StateContainer* container, LivePlaybackStart start);
 
 // What the screen that plays a channel can do; every hook may be absent (the theatre plays
 // where it stands).
@@ -71,12 +71,12 @@ struct PlayLiveChannelResult {
 // player (the playback is stopped again when the screen went meanwhile), elsewhere Live; a
 // failure shows the playback error dialog unless silent or the screen is gone. "Recent" is
 // recomputed once the channel is recorded.
-QCoro::Task<PlayLiveChannelResult> playLiveChannel(StateContainer& container, LiveChannelScreen screen,
+QCoro::Task<PlayLiveChannelResult> playLiveChannel(StateContainer* container, LiveChannelScreen screen,
                                                    LiveChannelEntry channel, PlayLiveChannelOptions options = {});
 
 // What a live screen does when it goes: the live playback on air stops and its lease is
 // released; failures are ignored.
-QCoro::Task<void> endLiveChannel(StateContainer& container);
+QCoro::Task<void> endLiveChannel(StateContainer* container);
 
 // The dialog shown when a live channel cannot start.
 struct LivePlaybackErrorDialog {

@@ -33,7 +33,7 @@ QCoro::Task<void> saveWatchProgress(std::shared_ptr<LauncherProgress> progress, 
 
 QCoro::Task<std::optional<Micros>> resumePositionOf(std::shared_ptr<LauncherProgress> progress, WatchProgressKey key)
 {
-    QCoro::Task<std::optional<Micros>> reading = resumePositionFor(*progress->store, std::move(key));
+    QCoro::Task<std::optional<Micros>> reading = resumePositionFor(progress->store.get(), std::move(key));
     co_return co_await std::move(reading);
 }
 

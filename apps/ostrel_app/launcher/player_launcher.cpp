@@ -85,7 +85,7 @@ QCoro::Task<std::optional<PlaybackCandidate>> presentOtherSources(StateContainer
     route.source = QUrl(QStringLiteral("qrc:/Ostrel/Launcher/qml/AlternativeSourceSheet.qml"));
     route.properties = {{QStringLiteral("candidates"), rows}, {QStringLiteral("tv"), tv}};
     route.options.useRootNavigator = true;
-    QCoro::Task<std::optional<QVariant>> presenting = presentModalRoute(*container, std::move(route));
+    QCoro::Task<std::optional<QVariant>> presenting = presentModalRoute(container, std::move(route));
     const std::optional<QVariant> answer = co_await std::move(presenting);
     bool isRow = false;
     const int row = answer ? answer->toInt(&isRow) : -1;
@@ -137,7 +137,7 @@ QCoro::Task<LiveOsdInfo> osdFor(std::shared_ptr<LiveActions> actions, PlaybackRe
     co_return bare;
 }
 
-QCoro::Task<void> heartbeat(StateContainer* container) { co_await sendLeaseHeartbeat(*container); }
+QCoro::Task<void> heartbeat(StateContainer* container) { co_await sendLeaseHeartbeat(container); }
 
 // The up-next card's episode title and still, from the series' metadata.
 QCoro::Task<std::optional<EpisodeDisplayInfo>> episodeInfoFor(std::shared_ptr<EpisodeMetadata> metadata,
@@ -243,7 +243,7 @@ PlayerScaffoldConfig buildPlayerScaffold(StateContainer& container, const Player
     config.onPausedAt = [c, reporter](const PlaybackRequest& request, Micros position, std::optional<Micros> duration) {
         if (request.progressKey)
             runDetached(*reporter, QStringLiteral("simkl_scrobble_pause"),
-                        sendSimklScrobblePause(*c, simklPauseFor(*request.progressKey, position, duration)));
+                        sendSimklScrobblePause(c, simklPauseFor(*request.progressKey, position, duration)));
     };
     config.onPlaybackFailed = [c, liveActions](const PlaybackRequest& request, PlaybackFailureKind kind) {
         if (request.isLive && liveActions)

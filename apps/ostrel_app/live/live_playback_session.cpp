@@ -7,14 +7,15 @@
 
 namespace ostrel {
 
-QCoro::Task<PlaybackRequest> openLivePlayback(StateContainer& container, LivePlaybackStart start)
+QCoro::Task<PlaybackRequest> openLivePlayback(StateContainer* where, LivePlaybackStart start)
 {
+    StateContainer& container = *where;
     const std::optional<QString> sourceId = start.sourceId ? start.sourceId : start.channel.sourceId;
     const std::optional<QString> sourceName = start.sourceName ? start.sourceName : start.channel.sourceName;
     const PlaybackRequest request = buildLivePlaybackRequest(start.channel, start.httpConfig, sourceId, sourceName);
     QCoro::Task<void> beginning =
-        beginPlaybackSession(container, PlaybackSessionStart{QStringLiteral("live"), sourceId,
-                                                             playbackRequestKey(request), false, start.origin});
+        beginPlaybackSession(where, PlaybackSessionStart{QStringLiteral("live"), sourceId, playbackRequestKey(request),
+                                                         false, start.origin});
     co_await std::move(beginning);
     openPlaybackSession(container, request);
     const bool adoptSource = !start.channel.sourceId && start.sourceId;
@@ -24,8 +25,9 @@ QCoro::Task<PlaybackRequest> openLivePlayback(StateContainer& container, LivePla
     co_return request;
 }
 
-QCoro::Task<void> stopLivePlayback(StateContainer& container, bool switching)
+QCoro::Task<void> stopLivePlayback(StateContainer* where, bool switching)
 {
+    StateContainer& container = *where;
     WatchTimeTracker& tracker = container.notifier(playbackLeaseHolder).tracker;
     if (switching)
         tracker.pause();
@@ -34,7 +36,7 @@ QCoro::Task<void> stopLivePlayback(StateContainer& container, bool switching)
     const QPointer<QObject> lifeline = container.lifeline();
     std::exception_ptr failure;
     try {
-        QCoro::Task<void> ending = endPlaybackLease(container);
+        QCoro::Task<void> ending = endPlaybackLease(where);
         co_await std::move(ending);
     } catch (...) {
         failure = std::current_exception();
@@ -54,7 +56,7 @@ std::function<QCoro::Task<void>()> leaseHeartbeatCallback(StateContainer& contai
     return [where, lifeline]() -> QCoro::Task<void> {
         if (!lifeline)
             co_return;
-        QCoro::Task<void> sending = sendLeaseHeartbeat(*where);
+        QCoro::Task<void> sending = sendLeaseHeartbeat(where);
         co_await std::move(sending);
     };
 }

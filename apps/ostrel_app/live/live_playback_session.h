@@ -27,12 +27,12 @@ struct LivePlaybackStart {
 // conflict throws PlaybackConflictError and nothing opens), makes the request the current
 // playback and the channel the current live channel. The caller then records the last channel
 // and the zap history and opens the player with the request it answers.
-QCoro::Task<PlaybackRequest> openLivePlayback(StateContainer& container, LivePlaybackStart start);
+QCoro::Task<PlaybackRequest> openLivePlayback(StateContainer* container, LivePlaybackStart start);
 
 // Ends or replaces live playback: the watch-time tracking pauses on a switch and ends
 // otherwise, the lease is released (a server that is away marks the session offline; other
 // failures propagate once the rest is done), then the current playback and live channel clear.
-QCoro::Task<void> stopLivePlayback(StateContainer& container, bool switching);
+QCoro::Task<void> stopLivePlayback(StateContainer* container, bool switching);
 
 // What an open player calls every 10 s (the lease heartbeat), and when its playback plays.
 std::function<QCoro::Task<void>()> leaseHeartbeatCallback(StateContainer& container);

@@ -126,22 +126,35 @@ std::optional<QString> sourceDetailLabel(const SourceRecord& record)
     return hostLabel(config("m3uUrl"));
 }
 
+// Plain functions rather than lambdas in the coroutines below, whose lifetime check would take
+// a lambda's parameters for the coroutine's own.
+bool isAdultSummary(const LiveGroupSummary& g)
+{
+    return isAdultGroup(g.adultChannelCount, g.channelCount, g.displayName);
+}
+
+void sortByGroupOrder(QList<LiveGroupSummary>& groups, const QHash<QString, int>& positions)
+{
+    std::stable_sort(groups.begin(), groups.end(), [&](const LiveGroupSummary& a, const LiveGroupSummary& b) {
+        return compareLiveGroups(a, b, positions) < 0;
+    });
+}
+
+bool recentlyFavouredFirst(const LiveFavoriteRow& a, const LiveFavoriteRow& b) { return a.updatedAt > b.updatedAt; }
+
 QCoro::Task<LiveGroupListItem> groupItemFor(StateContainer* container, std::shared_ptr<LiveCatalogStore> store,
                                             SourceRecord record, bool showAdult)
 {
     QStringList one{record.id};
     QList<LiveGroupSummary> groups = co_await store->liveGroupSummaries(std::move(one));
     if (!showAdult)
-        groups.removeIf(
-            [](const LiveGroupSummary& g) { return isAdultGroup(g.adultChannelCount, g.channelCount, g.displayName); });
+        groups.removeIf(isAdultSummary);
     LiveGroupListItem item;
     item.visibility = co_await container->future(liveGroupVisibility(record.id));
     const QStringList order = co_await container->future(liveGroupOrder(record.id));
     if (!order.isEmpty()) {
         const QHash<QString, int> positions = liveGroupPositions({order});
-        std::stable_sort(groups.begin(), groups.end(), [&](const LiveGroupSummary& a, const LiveGroupSummary& b) {
-            return compareLiveGroups(a, b, positions) < 0;
-        });
+        sortByGroupOrder(groups, positions);
     }
     item.sourceId = record.id;
     item.label = record.name;
@@ -205,7 +218,7 @@ QCoro::Task<QList<LiveFavoriteRow>> buildLiveFavoriteRows(Ref ref)
     co_return rows;
 }
 
-QCoro::Task<void> toggleLiveChannelFavorite(StateContainer& container, LiveChannelEntry channel)
+QCoro::Task<void> toggleLiveChannelFavorite(StateContainer* container, LiveChannelEntry channel)
 {
     const QString live = QString::fromUtf8("live");
     ContentSnapshot snapshot;
@@ -256,8 +269,7 @@ QCoro::Task<QList<LiveChannelEntry>> buildMyLiveChannels(Ref ref)
     QList<LiveFavoriteRow> rows = co_await ref.future(liveFavoriteRows);
     if (rows.isEmpty())
         co_return {};
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const LiveFavoriteRow& a, const LiveFavoriteRow& b) { return a.updatedAt > b.updatedAt; });
+    std::stable_sort(rows.begin(), rows.end(), recentlyFavouredFirst);
     QStringList ids;
     for (const LiveFavoriteRow& row : rows) {
         if (ids.size() == kMyChannelsLimit)
@@ -348,12 +360,12 @@ QCoro::Task<QList<LiveChannelEntry>> buildRecentLiveChannels(Ref ref)
     co_return inIdOrder(ids, found, showAdult);
 }
 
-QCoro::Task<std::optional<LiveChannelEntry>> liveChannelForNumber(StateContainer& container, int number)
+QCoro::Task<std::optional<LiveChannelEntry>> liveChannelForNumber(StateContainer* container, int number)
 {
-    const std::shared_ptr<LiveCatalogStore> store = container.read(liveCatalogStoreSource);
-    const bool showAdult = co_await container.future(liveShowAdultContent);
-    QStringList ids = co_await container.future(liveSourceIds);
-    const LiveGroupList groups = co_await container.future(liveGroupList);
+    const std::shared_ptr<LiveCatalogStore> store = container->read(liveCatalogStoreSource);
+    const bool showAdult = co_await container->future(liveShowAdultContent);
+    QStringList ids = co_await container->future(liveSourceIds);
+    const LiveGroupList groups = co_await container->future(liveGroupList);
     // A number is rarely shared by more than a few channels; the bound keeps a bad list cheap.
     const QList<LiveChannelEntry> found =
         co_await store->liveChannelsByNumber(number, std::move(ids), showAdult, kNumberZapCandidates);
@@ -368,13 +380,12 @@ QCoro::Task<std::optional<LiveChannelEntry>> liveChannelForNumber(StateContainer
     co_return std::nullopt;
 }
 
-QCoro::Task<QList<LiveGroupListItem>> buildLiveGroupSummaries(StateContainer& container)
+QCoro::Task<QList<LiveGroupListItem>> buildLiveGroupSummaries(StateContainer* container)
 {
-    StateContainer* c = &container;
-    const std::shared_ptr<LiveCatalogStore> store = container.read(liveCatalogStoreSource);
-    const SourceRecordList records = co_await container.future(sourceListState);
-    const QStringList liveIds = co_await container.future(liveSourceIds);
-    const bool showAdult = co_await container.future(liveShowAdultContent);
+    const std::shared_ptr<LiveCatalogStore> store = container->read(liveCatalogStoreSource);
+    const SourceRecordList records = co_await container->future(sourceListState);
+    const QStringList liveIds = co_await container->future(liveSourceIds);
+    const bool showAdult = co_await container->future(liveShowAdultContent);
 
     std::vector<QCoro::Task<LiveGroupListItem>> reads;
     QList<SourceRecord> liveRecords;
@@ -382,7 +393,7 @@ QCoro::Task<QList<LiveGroupListItem>> buildLiveGroupSummaries(StateContainer& co
         if (!liveIds.contains(record.id))
             continue;
         liveRecords.append(record);
-        reads.push_back(groupItemFor(c, store, record, showAdult));
+        reads.push_back(groupItemFor(container, store, record, showAdult));
     }
     QList<LiveGroupListItem> items;
     for (auto& read : reads)
@@ -424,16 +435,16 @@ LiveOsdInfo basicLiveOsdInfo(const LiveChannelEntry& channel)
     return info;
 }
 
-QCoro::Task<std::optional<LiveOsdInfo>> currentLiveOsdInfo(StateContainer& container)
+QCoro::Task<std::optional<LiveOsdInfo>> currentLiveOsdInfo(StateContainer* container)
 {
-    const std::optional<CurrentLiveChannel> current = container.read(currentLiveChannelState);
+    const std::optional<CurrentLiveChannel> current = container->read(currentLiveChannelState);
     if (!current)
         co_return std::nullopt;
     LiveOsdInfo info = basicLiveOsdInfo(current->channel);
     try {
         // Not the stored guide links: a source's own guide is in the list without one, and
         // the guide answers nothing while it has no guide.
-        const LiveGuideAccess access = container.read(liveGuideAccess);
+        const LiveGuideAccess access = container->read(liveGuideAccess);
         if (!access.nowNextForChannels)
             co_return info;
         const LiveChannelEntry& c = current->channel;

@@ -90,7 +90,7 @@ inline const FutureHolder<QList<LiveFavoriteRow>> liveFavoriteRows{"liveFavorite
 
 // Adds the channel to "My channels" or takes it out; without a session, nothing happens.
 // Completes when the favourite row has been written.
-QCoro::Task<void> toggleLiveChannelFavorite(StateContainer& container, LiveChannelEntry channel);
+QCoro::Task<void> toggleLiveChannelFavorite(StateContainer* container, LiveChannelEntry channel);
 
 // The channel ids of the live favourites (empty until they are known).
 inline const ComputedHolder<QSet<QString>> favoriteLiveChannelIds{"favoriteLiveChannelIds", [](Ref& ref) {
@@ -149,7 +149,7 @@ inline const FutureHolder<QList<LiveChannelEntry>> recentLiveChannels{
     "recentLiveChannels", [](Ref& ref) { return buildRecentLiveChannels(ref); }, Lifetime::autoDispose};
 
 // The channel a typed number opens among the live sources, honouring the adult setting.
-QCoro::Task<std::optional<LiveChannelEntry>> liveChannelForNumber(StateContainer& container, int number);
+QCoro::Task<std::optional<LiveChannelEntry>> liveChannelForNumber(StateContainer* container, int number);
 
 // ---- Groups editor -----------------------------------------------------------------------
 
@@ -162,7 +162,7 @@ struct LiveGroupListItem {
 
     bool operator==(const LiveGroupListItem&) const = default;
 };
-QCoro::Task<QList<LiveGroupListItem>> buildLiveGroupSummaries(StateContainer& container);
+QCoro::Task<QList<LiveGroupListItem>> buildLiveGroupSummaries(StateContainer* container);
 
 // ---- Guide hooks -------------------------------------------------------------------------
 
@@ -197,7 +197,7 @@ inline const ValueHolder<qint64> liveGuideRevision{"liveGuideRevision", 0};
 // The on-screen display of the channel on air, with its programmes when a guide knows them;
 // none when no channel is current. Guide failures give the record without programmes.
 LiveOsdInfo basicLiveOsdInfo(const LiveChannelEntry& channel);
-QCoro::Task<std::optional<LiveOsdInfo>> currentLiveOsdInfo(StateContainer& container);
+QCoro::Task<std::optional<LiveOsdInfo>> currentLiveOsdInfo(StateContainer* container);
 
 // ---- Background work (the app root listens to both for the app's life) -------------------
 

@@ -415,7 +415,7 @@ void ChannelPickerModel::toggleFavourite(int row)
     if (row < 0 || row >= m_list.rowCount())
         return;
     runLiveDetached(QStringLiteral("live_favourite_toggle"),
-                    toggleLiveChannelFavorite(container(), m_list.rows()[row]));
+                    toggleLiveChannelFavorite(&container(), m_list.rows()[row]));
 }
 
 } // namespace ostrel

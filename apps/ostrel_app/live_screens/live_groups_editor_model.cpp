@@ -22,17 +22,25 @@ QString trimmedSourceId(const QString& sourceId)
     return id;
 }
 
-QCoro::Task<void> storeVisibility(StateContainer& container, QString id, QHash<QString, bool> visibility)
+// Not a lambda in save(), whose lifetime check would take its parameter for one of the
+// coroutine's own.
+QString saveFailedTitle(const OstrelL10n& l10n)
 {
-    const LiveUserStateStore store = container.read(liveGroupPreferencesStore);
+    return l10n.text(QStringLiteral("The group change could not be saved."),
+                     QStringLiteral("La modification des groupes n’a pas pu être enregistrée."));
+}
+
+QCoro::Task<void> storeVisibility(StateContainer* container, QString id, QHash<QString, bool> visibility)
+{
+    const LiveUserStateStore store = container->read(liveGroupPreferencesStore);
     QCoro::Task<QStringList> reading = readLiveGroupOrder(store, id);
     const QStringList order = co_await std::move(reading);
     QCoro::Task<void> saving = saveLiveGroupPreferences(store, id, visibility, order);
     co_await std::move(saving);
-    container.invalidate(liveGroupVisibility(id));
+    container->invalidate(liveGroupVisibility(id));
 }
 
-QCoro::Task<void> replaceVisibility(StateContainer& container, QString sourceId, QList<LiveGroupSummary> groups,
+QCoro::Task<void> replaceVisibility(StateContainer* container, QString sourceId, QList<LiveGroupSummary> groups,
                                     bool visible)
 {
     const QString id = trimmedSourceId(sourceId);
@@ -45,33 +53,33 @@ QCoro::Task<void> replaceVisibility(StateContainer& container, QString sourceId,
 
 } // namespace
 
-QCoro::Task<void> setLiveGroupOrder(StateContainer& container, QString sourceId, QStringList keys)
+QCoro::Task<void> setLiveGroupOrder(StateContainer* container, QString sourceId, QStringList keys)
 {
     const QString id = trimmedSourceId(sourceId);
-    const LiveUserStateStore store = container.read(liveGroupPreferencesStore);
+    const LiveUserStateStore store = container->read(liveGroupPreferencesStore);
     QCoro::Task<QHash<QString, bool>> reading = readLiveGroupVisibility(store, id);
     const QHash<QString, bool> visibility = co_await std::move(reading);
     QCoro::Task<void> saving = saveLiveGroupPreferences(store, id, visibility, keys);
     co_await std::move(saving);
-    container.invalidate(liveGroupOrder(id));
+    container->invalidate(liveGroupOrder(id));
 }
 
-QCoro::Task<void> hideLiveGroups(StateContainer& container, QString sourceId, QList<LiveGroupSummary> groups)
+QCoro::Task<void> hideLiveGroups(StateContainer* container, QString sourceId, QList<LiveGroupSummary> groups)
 {
     QCoro::Task<void> replacing = replaceVisibility(container, std::move(sourceId), std::move(groups), false);
     co_await std::move(replacing);
 }
 
-QCoro::Task<void> showLiveGroups(StateContainer& container, QString sourceId, QList<LiveGroupSummary> groups)
+QCoro::Task<void> showLiveGroups(StateContainer* container, QString sourceId, QList<LiveGroupSummary> groups)
 {
     QCoro::Task<void> replacing = replaceVisibility(container, std::move(sourceId), std::move(groups), true);
     co_await std::move(replacing);
 }
 
-QCoro::Task<void> setLiveGroupVisible(StateContainer& container, QString sourceId, QString key, bool visible)
+QCoro::Task<void> setLiveGroupVisible(StateContainer* container, QString sourceId, QString key, bool visible)
 {
     const QString id = trimmedSourceId(sourceId);
-    const LiveUserStateStore store = container.read(liveGroupPreferencesStore);
+    const LiveUserStateStore store = container->read(liveGroupPreferencesStore);
     QCoro::Task<QHash<QString, bool>> reading = readLiveGroupVisibility(store, id);
     QHash<QString, bool> visibility = co_await std::move(reading);
     visibility.insert(key, visible);
@@ -94,7 +102,7 @@ QCoro::Task<void> LiveGroupsEditorModel::load()
     StateContainer* where = &container();
     QList<LiveGroupListItem> items;
     try {
-        QCoro::Task<QList<LiveGroupListItem>> building = buildLiveGroupSummaries(*where);
+        QCoro::Task<QList<LiveGroupListItem>> building = buildLiveGroupSummaries(where);
         items = co_await std::move(building);
     } catch (...) {
         // A failed load shows as no source to manage.
@@ -198,7 +206,7 @@ void LiveGroupsEditorModel::toggle(int sourceIndex, const QString& key)
     item.visibility.insert(key, visible);
     emit changed();
     runLiveDetached(QStringLiteral("live_groups_toggle"),
-                    save(sourceIndex, before, setLiveGroupVisible(container(), item.sourceId, key, visible)));
+                    save(sourceIndex, before, setLiveGroupVisible(&container(), item.sourceId, key, visible)));
 }
 
 void LiveGroupsEditorModel::showAll(int sourceIndex)
@@ -211,7 +219,7 @@ void LiveGroupsEditorModel::showAll(int sourceIndex)
         item.visibility.insert(group.key, true);
     emit changed();
     runLiveDetached(QStringLiteral("live_groups_show_all"),
-                    save(sourceIndex, before, showLiveGroups(container(), item.sourceId, item.groups)));
+                    save(sourceIndex, before, showLiveGroups(&container(), item.sourceId, item.groups)));
 }
 
 void LiveGroupsEditorModel::hideAll(int sourceIndex)
@@ -224,7 +232,7 @@ void LiveGroupsEditorModel::hideAll(int sourceIndex)
         item.visibility.insert(group.key, false);
     emit changed();
     runLiveDetached(QStringLiteral("live_groups_hide_all"),
-                    save(sourceIndex, before, hideLiveGroups(container(), item.sourceId, item.groups)));
+                    save(sourceIndex, before, hideLiveGroups(&container(), item.sourceId, item.groups)));
 }
 
 void LiveGroupsEditorModel::moveGroup(int sourceIndex, int from, int to)
@@ -242,7 +250,7 @@ void LiveGroupsEditorModel::moveGroup(int sourceIndex, int from, int to)
         keys << group.key;
     emit changed();
     runLiveDetached(QStringLiteral("live_groups_reorder"),
-                    save(sourceIndex, before, setLiveGroupOrder(container(), item.sourceId, keys)));
+                    save(sourceIndex, before, setLiveGroupOrder(&container(), item.sourceId, keys)));
 }
 
 QCoro::Task<void> LiveGroupsEditorModel::save(int sourceIndex, LiveGroupListItem before, QCoro::Task<void> write)
@@ -263,10 +271,7 @@ QCoro::Task<void> LiveGroupsEditorModel::save(int sourceIndex, LiveGroupListItem
     AppToast toast;
     toast.id = QStringLiteral("live-groups:save-failed");
     toast.kind = AppNotificationKind::error;
-    toast.titleBuilder = [](const OstrelL10n& l10n) {
-        return l10n.text(QStringLiteral("The group change could not be saved."),
-                         QStringLiteral("La modification des groupes n’a pas pu être enregistrée."));
-    };
+    toast.titleBuilder = saveFailedTitle;
     showAppToast(where->notifier(appToastsSource), std::move(toast));
 }
 

@@ -14,10 +14,10 @@ namespace ostrel {
 
 #ifndef Q_MOC_RUN
 // The four writes of the groups editor; each trims the source id and fails on a blank one.
-QCoro::Task<void> setLiveGroupOrder(StateContainer& container, QString sourceId, QStringList keys);
-QCoro::Task<void> hideLiveGroups(StateContainer& container, QString sourceId, QList<LiveGroupSummary> groups);
-QCoro::Task<void> showLiveGroups(StateContainer& container, QString sourceId, QList<LiveGroupSummary> groups);
-QCoro::Task<void> setLiveGroupVisible(StateContainer& container, QString sourceId, QString key, bool visible);
+QCoro::Task<void> setLiveGroupOrder(StateContainer* container, QString sourceId, QStringList keys);
+QCoro::Task<void> hideLiveGroups(StateContainer* container, QString sourceId, QList<LiveGroupSummary> groups);
+QCoro::Task<void> showLiveGroups(StateContainer* container, QString sourceId, QList<LiveGroupSummary> groups);
+QCoro::Task<void> setLiveGroupVisible(StateContainer* container, QString sourceId, QString key, bool visible);
 #endif
 
 // The live groups editor, source by source: show, hide and reorder groups. The change shows at

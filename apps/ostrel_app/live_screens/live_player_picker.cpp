@@ -85,7 +85,7 @@ LivePlayerPickerHost::present(LivePickerOpening opening, std::function<QCoro::Ta
     route.options.scrollControlled = mobile;
     route.options.useSafeArea = mobile;
     StateContainer& state = container();
-    QCoro::Task<std::optional<QVariant>> presenting = presentModalRoute(state, std::move(route));
+    QCoro::Task<std::optional<QVariant>> presenting = presentModalRoute(&state, std::move(route));
     const std::optional<QVariant> closedWith = co_await std::move(presenting);
     std::optional<PickedLiveChannel> pick;
     if (session) {

@@ -288,7 +288,7 @@ QCoro::Task<void> LiveScreenModel::resumeOnEntry()
         // The player is told when it resumes the channel that failed last time.
         options.markResume = where->read(lastFailedLiveChannelId) == channel->id;
         QCoro::Task<PlayLiveChannelResult> starting =
-            playLiveChannel(*where, screenHooks(), *channel, std::move(options));
+            playLiveChannel(where, screenHooks(), *channel, std::move(options));
         const PlayLiveChannelResult outcome = co_await std::move(starting);
         if (!self)
             co_return;
@@ -330,7 +330,7 @@ QCoro::Task<void> LiveScreenModel::playOnTv(LiveChannelEntry channel)
         const OstrelL10n& l10n = l10nOf(self);
         self->m_startError = livePlaybackErrorDialog(l10n, failure, liveErrorText(*where, l10n, failure).text);
     };
-    QCoro::Task<PlayLiveChannelResult> starting = playLiveChannel(*where, std::move(screen), channel);
+    QCoro::Task<PlayLiveChannelResult> starting = playLiveChannel(where, std::move(screen), channel);
     co_await std::move(starting);
     if (!self)
         co_return;

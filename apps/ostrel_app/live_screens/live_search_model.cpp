@@ -163,7 +163,7 @@ void LiveSearchModel::toggleFavourite(int row)
     if (row < 0 || row >= m_list.rowCount())
         return;
     runLiveDetached(QStringLiteral("live_favourite_toggle"),
-                    toggleLiveChannelFavorite(container(), m_list.channels()[row]));
+                    toggleLiveChannelFavorite(&container(), m_list.channels()[row]));
 }
 
 QVariantMap LiveSearchModel::tile(int row) const
@@ -212,7 +212,7 @@ QCoro::Task<void> LiveSearchModel::playChannel(LiveChannelEntry channel)
             livePlaybackErrorDialog(l10n, failure, liveErrorText(*where, l10n, failure).text);
         emit self->playFailed(dialog.title, dialog.text, dialog.closeLabel);
     };
-    QCoro::Task<PlayLiveChannelResult> starting = playLiveChannel(*where, std::move(screen), channel);
+    QCoro::Task<PlayLiveChannelResult> starting = playLiveChannel(where, std::move(screen), channel);
     co_await std::move(starting);
     if (self)
         m_playing = false;

@@ -36,7 +36,7 @@ LiveTheaterModel::~LiveTheaterModel()
     StateContainer* where = &container();
     // Leaving the page ends the live playback it embedded, lease included.
     if (m_embeddedLive)
-        runLiveDetached(QStringLiteral("live_theater_teardown"), endLiveChannel(*where));
+        runLiveDetached(QStringLiteral("live_theater_teardown"), endLiveChannel(where));
 }
 
 void LiveTheaterModel::bind()
@@ -247,7 +247,7 @@ QCoro::Task<void> LiveTheaterModel::runStart(LiveChannelEntry channel, std::opti
     m_openPickerOnStart = openPicker;
     PlayLiveChannelOptions options;
     options.zapContext = zapContext;
-    QCoro::Task<PlayLiveChannelResult> starting = playLiveChannel(*where, {}, channel, std::move(options));
+    QCoro::Task<PlayLiveChannelResult> starting = playLiveChannel(where, {}, channel, std::move(options));
     const std::exception_ptr failure = (co_await std::move(starting)).failure;
     if (!self)
         co_return;

@@ -449,7 +449,7 @@ void MobileLiveBrowserModel::toggleStar(int row)
 QCoro::Task<void> MobileLiveBrowserModel::runStar(LiveChannelEntry channel, bool wasMine, QString label)
 {
     QPointer<MobileLiveBrowserModel> self(this);
-    QCoro::Task<void> toggling = toggleLiveChannelFavorite(container(), channel);
+    QCoro::Task<void> toggling = toggleLiveChannelFavorite(&container(), channel);
     co_await std::move(toggling);
     if (!self || !wasMine)
         co_return;
@@ -483,7 +483,7 @@ void MobileLiveBrowserModel::undoRemoval()
         return;
     const LiveChannelEntry channel = *m_removed;
     m_removed.reset();
-    runLiveDetached(QStringLiteral("live_favourite_toggle"), toggleLiveChannelFavorite(container(), channel));
+    runLiveDetached(QStringLiteral("live_favourite_toggle"), toggleLiveChannelFavorite(&container(), channel));
 }
 
 void MobileLiveBrowserModel::showProgramme(int row)

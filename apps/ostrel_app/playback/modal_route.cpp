@@ -8,9 +8,9 @@ QCoro::Task<std::optional<QVariant>> nothing() { co_return std::nullopt; }
 
 } // namespace
 
-QCoro::Task<std::optional<QVariant>> presentModalRoute(StateContainer& container, ModalRoute route)
+QCoro::Task<std::optional<QVariant>> presentModalRoute(StateContainer* container, ModalRoute route)
 {
-    ModalPresenter* const presenter = container.read(modalPresenter);
+    ModalPresenter* const presenter = container->read(modalPresenter);
     if (!presenter)
         co_return std::nullopt;
     QCoro::Task<std::optional<QVariant>> presenting = presenter->present(std::move(route));

@@ -56,7 +56,7 @@ inline const ValueHolder<ModalPresenter*> modalPresenter{"modalPresenter", nullp
 // The app's one modal-sheet routine: shows the sheet above the pages behind a barrier that
 // dismisses it (so do the Escape and back keys) and answers the value it closes with, or none
 // when it is dismissed, when another one is open or when no layer can show it.
-QCoro::Task<std::optional<QVariant>> presentModalRoute(StateContainer& container, ModalRoute route);
+QCoro::Task<std::optional<QVariant>> presentModalRoute(StateContainer* container, ModalRoute route);
 #endif
 
 // What the modal layer shows: one sheet at a time.

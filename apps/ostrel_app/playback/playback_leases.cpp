@@ -42,7 +42,7 @@ std::shared_ptr<ApiClient> clientOf(StateContainer& container)
 QCoro::Task<void> releaseUnwantedLease(std::shared_ptr<ApiClient> client, QString leaseId)
 {
     try {
-        QCoro::Task<void> stopping = stopPlaybackLease(*client, leaseId);
+        QCoro::Task<void> stopping = stopPlaybackLease(client, leaseId);
         co_await std::move(stopping);
         logLine(lcPlayback(), QStringLiteral("late lease released"));
     } catch (...) {
@@ -56,7 +56,7 @@ QCoro::Task<PlaybackLease> startLeaseWithin(std::shared_ptr<ApiClient> client, S
                                             std::optional<QString> sourceId, Millis timeout)
 {
     QCoro::Task<PlaybackLease> starting =
-        startPlaybackLease(*client, PlaybackLeaseKind::playerMain, std::move(sourceId));
+        startPlaybackLease(client, PlaybackLeaseKind::playerMain, std::move(sourceId));
     return withTimeout(
         std::move(starting), &scheduler, timeout,
         std::make_exception_ptr(HttpException(
@@ -301,7 +301,7 @@ LeaseHeartbeatRequest::LeaseHeartbeatRequest(const QString& id)
         throw EmptyValueError(QStringLiteral("lease id") + QStringLiteral(" is empty"));
 }
 
-QCoro::Task<PlaybackLease> startPlaybackLease(ApiClient& client, PlaybackLeaseKind kind,
+QCoro::Task<PlaybackLease> startPlaybackLease(std::shared_ptr<ApiClient> client, PlaybackLeaseKind kind,
                                               std::optional<QString> sourceId)
 {
     QJsonObject body{{QStringLiteral("playback_kind"), enumWireText(kind)}};
@@ -311,7 +311,7 @@ QCoro::Task<PlaybackLease> startPlaybackLease(ApiClient& client, PlaybackLeaseKi
     std::optional<QJsonObject> json = body;
     try {
         const QString path = kLeasePath + QStringLiteral("start");
-        QCoro::Task<QJsonObject> posting = client.postJson(path, true, json);
+        QCoro::Task<QJsonObject> posting = client->postJson(path, true, json);
         const QJsonObject answer = co_await std::move(posting);
         co_return parsePlaybackLease(answer);
     } catch (const OstrelApiException& error) {
@@ -326,18 +326,18 @@ QCoro::Task<PlaybackLease> startPlaybackLease(ApiClient& client, PlaybackLeaseKi
     }
 }
 
-QCoro::Task<void> postLeaseHeartbeat(ApiClient& client, LeaseHeartbeatRequest request)
+QCoro::Task<void> postLeaseHeartbeat(std::shared_ptr<ApiClient> client, LeaseHeartbeatRequest request)
 {
     const QString path = leaseActionPath(request, "heartbeat");
-    QCoro::Task<void> posting = client.postJsonIgnoringReply(path, true);
+    QCoro::Task<void> posting = client->postJsonIgnoringReply(path, true);
     co_await std::move(posting);
 }
 
-QCoro::Task<void> stopPlaybackLease(ApiClient& client, QString leaseId)
+QCoro::Task<void> stopPlaybackLease(std::shared_ptr<ApiClient> client, QString leaseId)
 {
     const LeaseHeartbeatRequest request(leaseId);
     const QString path = leaseActionPath(request, "stop");
-    QCoro::Task<void> posting = client.postJsonIgnoringReply(path, true);
+    QCoro::Task<void> posting = client->postJsonIgnoringReply(path, true);
     co_await std::move(posting);
 }
 
@@ -396,8 +396,9 @@ void reportPlaybackBootstrapFailure(StateContainer& container, const std::except
 
 // Stops the held lease and forgets it in every case; a server that is away marks the session
 // offline, other failures pass.
-static QCoro::Task<void> stopHeldLease(StateContainer& container)
+static QCoro::Task<void> stopHeldLease(StateContainer* where)
 {
+    StateContainer& container = *where;
     const QPointer<QObject> lifeline = container.lifeline();
     const PlaybackLeases leases = container.read(playbackLeaseHolder);
     if (!leases.contains(PlaybackLeaseKind::playerMain))
@@ -409,7 +410,7 @@ static QCoro::Task<void> stopHeldLease(StateContainer& container)
     std::exception_ptr failure;
     try {
         const std::shared_ptr<ApiClient> client = clientOf(container);
-        QCoro::Task<void> stopping = stopPlaybackLease(*client, lease.leaseId);
+        QCoro::Task<void> stopping = stopPlaybackLease(client, lease.leaseId);
         co_await std::move(stopping);
     } catch (...) {
         failure = std::current_exception();
@@ -425,16 +426,40 @@ static QCoro::Task<void> stopHeldLease(StateContainer& container)
     std::rethrow_exception(failure);
 }
 
-QCoro::Task<void> endPlaybackLease(StateContainer& container)
+QCoro::Task<void> endPlaybackLease(StateContainer* where)
 {
+    StateContainer& container = *where;
     clearActivePlaybackSource(container);
     container.notifier(playbackLeaseHolder).generation += 1; // a start still on its way is released when it answers
-    QCoro::Task<void> stopping = stopHeldLease(container);
+    QCoro::Task<void> stopping = stopHeldLease(where);
     co_await std::move(stopping);
 }
 
-QCoro::Task<void> beginPlaybackSession(StateContainer& container, PlaybackSessionStart start)
+namespace {
+
+// Built outside the coroutine: the lifetime check would take the copy of a closure made there
+// for one of the coroutine's reference parameters.
+auto firstPlayReport(StateContainer* where, QPointer<QObject> lifeline, QString name, std::optional<QString> kind)
 {
+    return [where, lifeline, name, kind](bool earlierItemPlayed) {
+        if (!lifeline)
+            return;
+        if (earlierItemPlayed) {
+            reportPlaybackEvent(*where, QStringLiteral("switch"), name);
+            return;
+        }
+        reportPlaybackEvent(*where, QStringLiteral("start"), name);
+        const PlaybackUsage usage = where->read(playbackUsageSource);
+        if (usage.trackFirstPlay)
+            usage.trackFirstPlay(kind.value_or(QStringLiteral("unknown")));
+    };
+}
+
+} // namespace
+
+QCoro::Task<void> beginPlaybackSession(StateContainer* where, PlaybackSessionStart start)
+{
+    StateContainer& container = *where;
     const QPointer<QObject> lifeline = container.lifeline();
     // Whatever this start decides, an earlier start still on its way is no longer wanted.
     const quint64 generation = ++container.notifier(playbackLeaseHolder).generation;
@@ -442,7 +467,7 @@ QCoro::Task<void> beginPlaybackSession(StateContainer& container, PlaybackSessio
     // server refuse the new one as a second device.
     if (container.read(playbackLeaseHolder).contains(PlaybackLeaseKind::playerMain)) {
         try {
-            QCoro::Task<void> stopping = stopHeldLease(container);
+            QCoro::Task<void> stopping = stopHeldLease(where);
             co_await std::move(stopping);
         } catch (...) {
             logLine(lcPlayback(), QStringLiteral("previous lease not stopped: ") + errorText(std::current_exception()));
@@ -488,19 +513,7 @@ QCoro::Task<void> beginPlaybackSession(StateContainer& container, PlaybackSessio
     const QString label = kind.value_or(QStringLiteral("unknown")) + QLatin1Char(':') + start.playbackKind;
     const QString name = start.origin ? label + QLatin1Char(':') + *start.origin : label;
     const QString itemKey = start.watchItemKey.value_or(QString());
-    StateContainer* where = &container;
-    WatchTimeTracker::FirstPlay onFirstPlay = [where, lifeline, name, kind](bool earlierItemPlayed) {
-        if (!lifeline)
-            return;
-        if (earlierItemPlayed) {
-            reportPlaybackEvent(*where, QStringLiteral("switch"), name);
-            return;
-        }
-        reportPlaybackEvent(*where, QStringLiteral("start"), name);
-        const PlaybackUsage usage = where->read(playbackUsageSource);
-        if (usage.trackFirstPlay)
-            usage.trackFirstPlay(kind.value_or(QStringLiteral("unknown")));
-    };
+    WatchTimeTracker::FirstPlay onFirstPlay = firstPlayReport(where, lifeline, name, kind);
     WatchTimeTracker& tracker = container.notifier(playbackLeaseHolder).tracker;
     if (start.isSwitch)
         tracker.continueWith(label, itemKey, std::move(onFirstPlay), start.playbackKind == QStringLiteral("live"));
@@ -508,8 +521,9 @@ QCoro::Task<void> beginPlaybackSession(StateContainer& container, PlaybackSessio
         tracker.start(label, itemKey, std::move(onFirstPlay));
 }
 
-QCoro::Task<void> sendLeaseHeartbeat(StateContainer& container)
+QCoro::Task<void> sendLeaseHeartbeat(StateContainer* where)
 {
+    StateContainer& container = *where;
     const QPointer<QObject> lifeline = container.lifeline();
     auto& holder = container.notifier(playbackLeaseHolder);
     const PlaybackLeases leases = holder.state();
@@ -523,7 +537,7 @@ QCoro::Task<void> sendLeaseHeartbeat(StateContainer& container)
     try {
         const std::shared_ptr<ApiClient> client = clientOf(container);
         LeaseHeartbeatRequest request(lease.leaseId);
-        QCoro::Task<void> posting = postLeaseHeartbeat(*client, std::move(request));
+        QCoro::Task<void> posting = postLeaseHeartbeat(client, std::move(request));
         co_await std::move(posting);
     } catch (...) {
         failure = std::current_exception();

@@ -12,6 +12,7 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace ostrel {
@@ -137,11 +138,11 @@ struct LeaseHeartbeatRequest {
 // POST /v1/playback/lease/start {"playback_kind", "source_id" when the trimmed id is not
 // empty}. A "PLAYBACK_CONFLICT" answer throws PlaybackConflictError with the holder's device
 // and profile; every other failure passes unchanged.
-QCoro::Task<PlaybackLease> startPlaybackLease(ApiClient& client, PlaybackLeaseKind kind,
+QCoro::Task<PlaybackLease> startPlaybackLease(std::shared_ptr<ApiClient> client, PlaybackLeaseKind kind,
                                               std::optional<QString> sourceId);
-QCoro::Task<void> postLeaseHeartbeat(ApiClient& client, LeaseHeartbeatRequest request);
+QCoro::Task<void> postLeaseHeartbeat(std::shared_ptr<ApiClient> client, LeaseHeartbeatRequest request);
 // Blank ids throw like a heartbeat's.
-QCoro::Task<void> stopPlaybackLease(ApiClient& client, QString leaseId);
+QCoro::Task<void> stopPlaybackLease(std::shared_ptr<ApiClient> client, QString leaseId);
 
 // The app's leases, the heartbeat's failure flag and the watch-time tracker of playback.
 class PlaybackLeaseHolder : public Notifier<PlaybackLeases> {
@@ -178,15 +179,15 @@ struct PlaybackSessionStart {
 // and hands the playback to the watch-time tracker. A server that is away or slower than the
 // lease time-out lets playback go on without a lease and marks the session offline; a
 // conflict (PlaybackConflictError) and other failures propagate, and playback must not start.
-QCoro::Task<void> beginPlaybackSession(StateContainer& container, PlaybackSessionStart start);
+QCoro::Task<void> beginPlaybackSession(StateContainer* container, PlaybackSessionStart start);
 
 // The player's heartbeat, every 10 s while it is open.
-QCoro::Task<void> sendLeaseHeartbeat(StateContainer& container);
+QCoro::Task<void> sendLeaseHeartbeat(StateContainer* container);
 
 // The end of a playback's lease: removes the active source, stops the held lease (a server
 // that is away marks the session offline; other failures propagate) and forgets it in every
 // case.
-QCoro::Task<void> endPlaybackLease(StateContainer& container);
+QCoro::Task<void> endPlaybackLease(StateContainer* container);
 
 void setActivePlaybackSource(StateContainer& container, const std::optional<QString>& sourceId);
 void clearActivePlaybackSource(StateContainer& container);

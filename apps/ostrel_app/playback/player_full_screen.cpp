@@ -85,7 +85,7 @@ QCoro::Task<void> PlayerFullScreenState::exit()
     QPointer<PlayerFullScreenState> self(this);
     if (m_playerHoldsFullScreen && m_window) {
         const bool markWasSet = m_mark.set;
-        co_await leaveFullScreenOnPlayerClose(m_mark, *m_window);
+        co_await leaveFullScreenOnPlayerClose(&m_mark, m_window);
         if (!self)
             co_return;
         setHolds(false, m_windowInFullScreen && !markWasSet);
@@ -132,7 +132,7 @@ void PlayerFullScreenState::listenForExit(PlayerNotice* notice)
 QCoro::Task<void> PlayerFullScreenState::leaveAtDisposal(PlayerWindow* window, PlayerFullScreenMark* mark)
 {
     // Runs after the state is gone: it keeps only the window and the mark.
-    co_await leaveFullScreenOnPlayerClose(*mark, *window);
+    co_await leaveFullScreenOnPlayerClose(mark, window);
 }
 
 void PlayerFullScreenState::dispose()

@@ -16,7 +16,7 @@ namespace {
 QCoro::Task<void> keepVideoFit(StateContainer* container, DefaultVideoFit fit)
 {
     ContainerSettingsState settings(*container);
-    QCoro::Task<void> saving = updateSettingFromPlayer(settings, fit);
+    QCoro::Task<void> saving = updateSettingFromPlayer(&settings, fit);
     co_await std::move(saving);
 }
 

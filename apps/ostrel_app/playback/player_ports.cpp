@@ -29,7 +29,7 @@ PlayerScaffoldServices PlayerPorts::servicesFor(Clock& clock, Scheduler& schedul
         .lifecycle = &m_lifecycle,
         .probe =
             [http](QString url, PlaybackHeaders headers, std::chrono::milliseconds stepTimeout) {
-                return probeStreamHttpStatus(*http, std::move(url), std::move(headers), stepTimeout);
+                return probeStreamHttpStatus(http, std::move(url), std::move(headers), stepTimeout);
             },
         .cacheFolder = engineCacheFolder(),
     };

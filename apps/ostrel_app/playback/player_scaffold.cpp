@@ -40,6 +40,14 @@ PlayerFailureOptions failureOptions(const PlayerScaffoldConfig& config, const Pl
     return options;
 }
 
+// Options set together, with the line logged when one fails. Not local to the coroutine
+// that sets them: the lifetime check takes a local class's copy constructor for a reference
+// parameter of the coroutine.
+struct EngineOptionGroup {
+    EngineProperties properties;
+    QString failure;
+};
+
 } // namespace
 
 PlayerScaffoldState::PlayerScaffoldState(PlayerScaffoldConfig config, PlayerScaffoldServices services, QObject* parent)
@@ -310,15 +318,11 @@ QCoro::Task<void> PlayerScaffoldState::applyEngineOptions(QPointer<PlayerScaffol
         if (stale())
             co_return;
     }
-    struct Group {
-        EngineProperties properties;
-        QString failure;
-    };
-    QList<Group> groups;
+    QList<EngineOptionGroup> groups;
     groups.append({videoOutputOptions(), QStringLiteral("setProperty video output options failed: %1")});
     groups.append({networkStreamOptions(self->m_request, atLiveEdge, self->m_services.cacheFolder),
                    QStringLiteral("setProperty live stream options failed: %1")});
-    for (const Group& group : groups) {
+    for (const EngineOptionGroup& group : groups) {
         for (const auto& [key, text] : group.properties) {
             QString name = key;
             QString value = text;

@@ -83,6 +83,20 @@ QCoro::Task<OptionalRequest> queueItemRequest(QPointer<PlayerUpNext> self, int i
     co_return co_await std::move(task);
 }
 
+using EpisodeResolver = std::function<QCoro::Task<OptionalRequest>()>;
+
+// Built outside the coroutines that pick them: the lifetime check takes a copied closure's
+// constructor there for a reference parameter of the coroutine.
+EpisodeResolver pendingResolver(std::shared_ptr<PendingAnswer<OptionalRequest>> pending)
+{
+    return [pending] { return pendingAnswer(pending); };
+}
+
+EpisodeResolver lookupResolver(PlayerEpisodeConfig::RequestResolver lookup, PlaybackRequest request)
+{
+    return [lookup, request] { return callRequestResolver(lookup, request); };
+}
+
 } // namespace
 
 std::optional<QString> httpImageAddress(const std::optional<QString>& text)
@@ -509,11 +523,9 @@ QCoro::Task<void> PlayerUpNext::nextEpisode()
     } else if (m_resolvedNextRequest) {
         resolver = [next = *m_resolvedNextRequest] { return fixedAnswer(next); };
     } else if (m_pendingNext && m_nextEpisodeResolving) {
-        resolver = [pending = m_pendingNext] { return pendingAnswer(pending); };
+        resolver = pendingResolver(m_pendingNext);
     } else if (m_config.nextEpisode) {
-        resolver = [lookup = m_config.nextEpisode, request = m_scaffold.currentRequest()] {
-            return callRequestResolver(lookup, request);
-        };
+        resolver = lookupResolver(m_config.nextEpisode, m_scaffold.currentRequest());
     } else {
         co_return;
     }
@@ -526,11 +538,9 @@ QCoro::Task<void> PlayerUpNext::previousEpisode()
     Resolver resolver;
     if (m_previousEpisodeRequest) {
         // It serves once.
-        resolver = [pending = std::exchange(m_previousEpisodeRequest, {})] { return pendingAnswer(pending); };
+        resolver = pendingResolver(std::exchange(m_previousEpisodeRequest, {}));
     } else if (m_config.previousEpisode) {
-        resolver = [lookup = m_config.previousEpisode, request = m_scaffold.currentRequest()] {
-            return callRequestResolver(lookup, request);
-        };
+        resolver = lookupResolver(m_config.previousEpisode, m_scaffold.currentRequest());
     } else {
         co_return;
     }
@@ -546,9 +556,7 @@ QCoro::Task<void> PlayerUpNext::pickEpisode()
     options.showBusy = false;
     options.relative = false;
     options.timeout.reset();
-    Resolver resolver = [picker = m_config.episodePicker, request = m_scaffold.currentRequest()] {
-        return callRequestResolver(picker, request);
-    };
+    Resolver resolver = lookupResolver(m_config.episodePicker, m_scaffold.currentRequest());
     QCoro::Task<void> navigation = navigateEpisode(std::move(resolver), options);
     co_await std::move(navigation);
 }

@@ -50,12 +50,12 @@ QCoro::Task<void> QuickPlayerWindow::setFullScreen(bool fullScreen)
     co_return;
 }
 
-QCoro::Task<void> leaveFullScreenOnPlayerClose(PlayerFullScreenMark& mark, PlayerWindow& window)
+QCoro::Task<void> leaveFullScreenOnPlayerClose(PlayerFullScreenMark* mark, PlayerWindow* window)
 {
-    if (!mark.set)
+    if (!mark->set)
         co_return;
-    mark.set = false;
-    co_await window.setFullScreen(false);
+    mark->set = false;
+    co_await window->setFullScreen(false);
 }
 
 } // namespace ostrel

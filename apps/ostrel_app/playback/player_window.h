@@ -56,7 +56,7 @@ struct PlayerFullScreenMark {
 
 #ifndef Q_MOC_RUN
 // When the mark is set: clears it and asks the window to leave full screen.
-QCoro::Task<void> leaveFullScreenOnPlayerClose(PlayerFullScreenMark& mark, PlayerWindow& window);
+QCoro::Task<void> leaveFullScreenOnPlayerClose(PlayerFullScreenMark* mark, PlayerWindow* window);
 #endif
 
 } // namespace ostrel

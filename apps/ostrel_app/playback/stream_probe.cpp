@@ -6,8 +6,8 @@
 
 namespace ostrel {
 
-QCoro::Task<std::optional<int>> probeStreamHttpStatus(HttpClient& client, QString url, PlaybackHeaders headers,
-                                                      std::chrono::milliseconds stepTimeout)
+QCoro::Task<std::optional<int>> probeStreamHttpStatus(std::shared_ptr<HttpClient> client, QString url,
+                                                      PlaybackHeaders headers, std::chrono::milliseconds stepTimeout)
 {
     const QUrl address(url);
     const QString scheme = address.scheme().toLower();
@@ -28,7 +28,7 @@ QCoro::Task<std::optional<int>> probeStreamHttpStatus(HttpClient& client, QStrin
     request.readBufferSize = 4096;
     try {
         // Only the head is wanted: dropping the stream closes the transfer.
-        std::unique_ptr<HttpStream> stream = co_await client.openStream(std::move(request));
+        std::unique_ptr<HttpStream> stream = co_await client->openStream(std::move(request));
         const int status = stream->head().status;
         stream.reset();
         if (status >= 400)

@@ -20,8 +20,8 @@ class HttpClient;
 // Asks a stream's server for its status: a one-byte GET with the playback's headers. A status
 // of 400 or more is the answer; a lower one, a failure, a time-out or an address that is not
 // http(s) answers none. Each step (connection, head) gets `stepTimeout`.
-QCoro::Task<std::optional<int>> probeStreamHttpStatus(HttpClient& client, QString url, PlaybackHeaders headers,
-                                                      std::chrono::milliseconds stepTimeout);
+QCoro::Task<std::optional<int>> probeStreamHttpStatus(std::shared_ptr<HttpClient> client, QString url,
+                                                      PlaybackHeaders headers, std::chrono::milliseconds stepTimeout);
 
 using StreamProbe = std::function<QCoro::Task<std::optional<int>>(QString url, PlaybackHeaders headers,
                                                                   std::chrono::milliseconds stepTimeout)>;

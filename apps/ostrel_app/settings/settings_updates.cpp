@@ -48,17 +48,17 @@ SyncOp makeOp(SyncEntity kind, SyncIdentity identity, const QJsonValue& value, M
     return op;
 }
 
-QCoro::Task<LocalSettings> currentSettings(SettingsState& state)
+QCoro::Task<LocalSettings> currentSettings(SettingsState* state)
 {
-    if (std::optional<LocalSettings> current = state.current())
+    if (std::optional<LocalSettings> current = state->current())
         co_return std::move(*current);
     // Not loaded yet: change the stored record rather than the defaults.
-    co_return co_await loadLocalSettings(state.repository());
+    co_return co_await loadLocalSettings(state->repository());
 }
 
 } // namespace
 
-QCoro::Task<LocalSettings> updateLocalSettingsWith(SettingsState& state, LocalSettingsChanges changes, bool remote)
+QCoro::Task<LocalSettings> updateLocalSettingsWith(SettingsState* state, LocalSettingsChanges changes, bool remote)
 {
     const LocalSettings current = co_await currentSettings(state);
     const LocalSettings next = copyLocalSettings(current, changes);
@@ -132,18 +132,18 @@ QCoro::Task<ProfilePreferencesPatch> sendProfileSettings(std::shared_ptr<Profile
     co_return parsePreferencesJson(answer);
 }
 
-QCoro::Task<void> updateLocalSettings(SettingsState& state, LocalSettings next, bool remote)
+QCoro::Task<void> updateLocalSettings(SettingsState* state, LocalSettings next, bool remote)
 {
-    state.publish(next);
+    state->publish(next);
     {
         const TurnChain::Turn turn = co_await localWrites().enter();
-        co_await saveSettingsAndQueueSync(state.repository(), next);
+        co_await saveSettingsAndQueueSync(state->repository(), next);
     }
-    if (!remote || !state.isSignedIn())
+    if (!remote || !state->isSignedIn())
         co_return;
     const TurnChain::Turn turn = co_await remoteSends().enter();
     try {
-        if (std::shared_ptr<ProfileSettingsClient> client = state.profileSettingsClient())
+        if (std::shared_ptr<ProfileSettingsClient> client = state->profileSettingsClient())
             co_await sendProfileSettings(std::move(client), next);
     } catch (...) {
         logLine(lcSettings(),
@@ -151,37 +151,37 @@ QCoro::Task<void> updateLocalSettings(SettingsState& state, LocalSettings next, 
     }
 }
 
-QCoro::Task<void> updateSettingFromPlayer(SettingsState& state, DefaultVideoFit fit)
+QCoro::Task<void> updateSettingFromPlayer(SettingsState* state, DefaultVideoFit fit)
 {
     const LocalSettingsChanges changes{.defaultVideoFit = fit};
     co_await updateLocalSettingsWith(state, changes, true);
 }
 
-QCoro::Task<void> setAdaptiveStreaming(SettingsState& state, bool enabled)
+QCoro::Task<void> setAdaptiveStreaming(SettingsState* state, bool enabled)
 {
     const LocalSettingsChanges changes{.adaptiveStreaming = enabled};
     co_await updateLocalSettingsWith(state, changes, true);
 }
 
-QCoro::Task<void> setShowAdultContent(SettingsState& state, bool shown)
+QCoro::Task<void> setShowAdultContent(SettingsState* state, bool shown)
 {
     const LocalSettingsChanges changes{.showAdultContent = shown};
     co_await updateLocalSettingsWith(state, changes, false);
 }
 
-QCoro::Task<void> setNextEpisodeOffset(SettingsState& state, NextEpisodeOffset offset)
+QCoro::Task<void> setNextEpisodeOffset(SettingsState* state, NextEpisodeOffset offset)
 {
     const LocalSettingsChanges changes{.nextEpisodeOffset = offset};
     co_await updateLocalSettingsWith(state, changes, false);
 }
 
-QCoro::Task<void> turnAutoplayOff(SettingsState& state)
+QCoro::Task<void> turnAutoplayOff(SettingsState* state)
 {
     const LocalSettingsChanges changes{.autoplayNextEpisode = false};
     co_await updateLocalSettingsWith(state, changes, true);
 }
 
-QCoro::Task<void> setNextEpisodeTiming(SettingsState& state, NextEpisodeTiming timing)
+QCoro::Task<void> setNextEpisodeTiming(SettingsState* state, NextEpisodeTiming timing)
 {
     const LocalSettings current = co_await currentSettings(state);
     const bool wasOff = !current.autoplayNextEpisode;
@@ -189,13 +189,13 @@ QCoro::Task<void> setNextEpisodeTiming(SettingsState& state, NextEpisodeTiming t
     co_await updateLocalSettings(state, next, wasOff);
 }
 
-QCoro::Task<void> setSubtitleMode(SettingsState& state, SubtitleMode mode)
+QCoro::Task<void> setSubtitleMode(SettingsState* state, SubtitleMode mode)
 {
     const LocalSettingsChanges changes{.subtitleMode = mode};
     co_await updateLocalSettingsWith(state, changes, true);
 }
 
-QCoro::Task<void> setPreferredAudioLanguage(SettingsState& state, std::optional<QString> code)
+QCoro::Task<void> setPreferredAudioLanguage(SettingsState* state, std::optional<QString> code)
 {
     const std::optional<QString> normalized = normalizeLanguageCode(code);
     const LocalSettingsChanges changes{.preferredAudioLanguageCode = normalized,
@@ -203,42 +203,42 @@ QCoro::Task<void> setPreferredAudioLanguage(SettingsState& state, std::optional<
     co_await updateLocalSettingsWith(state, changes, true);
 }
 
-QCoro::Task<void> setLocale(SettingsState& state, std::optional<OstrelLocale> locale)
+QCoro::Task<void> setLocale(SettingsState* state, std::optional<OstrelLocale> locale)
 {
     const LocalSettingsChanges changes{.locale = locale, .clearLocale = !locale};
     co_await updateLocalSettingsWith(state, changes, true);
 }
 
-QCoro::Task<void> setUserAgent(SettingsState& state, QString userAgent)
+QCoro::Task<void> setUserAgent(SettingsState* state, QString userAgent)
 {
     const LocalSettingsChanges changes{.userAgent = userAgent.isEmpty() ? kDefaultUserAgent : userAgent};
     co_await updateLocalSettingsWith(state, changes, false);
 }
 
-QCoro::Task<void> setSurroundSound(SettingsState& state, bool enabled)
+QCoro::Task<void> setSurroundSound(SettingsState* state, bool enabled)
 {
     const LocalSettingsChanges changes{.surroundSoundEnabled = enabled};
     co_await updateLocalSettingsWith(state, changes, false);
 }
 
-QCoro::Task<void> setDecoderPreference(SettingsState& state, PlayerDecoderPreference preference)
+QCoro::Task<void> setDecoderPreference(SettingsState* state, PlayerDecoderPreference preference)
 {
     const LocalSettingsChanges changes{.decoderPreference = preference};
     co_await updateLocalSettingsWith(state, changes, false);
 }
 
-QCoro::Task<void> setSortingRules(SettingsState& state, std::optional<std::vector<SortingRule>> rules)
+QCoro::Task<void> setSortingRules(SettingsState* state, std::optional<std::vector<SortingRule>> rules)
 {
     const bool clear = !rules;
     const LocalSettingsChanges changes{.sortingRules = std::move(rules), .clearSortingRules = clear};
     co_await updateLocalSettingsWith(state, changes, true);
 }
 
-QCoro::Task<void> setEpgGuides(SettingsState& state, std::vector<GuideLink> guides)
+QCoro::Task<void> setEpgGuides(SettingsState* state, std::vector<GuideLink> guides)
 {
     const LocalSettingsChanges changes{.guides = std::move(guides)};
     co_await updateLocalSettingsWith(state, changes, true);
-    state.refreshGuides();
+    state->refreshGuides();
 }
 
 } // namespace ostrel

@@ -44,10 +44,10 @@ public:
 // logged). Saves run one at a time in call order, so the record stored last is always the one
 // published last; sends are ordered the same way. Failures of saving or queueing propagate.
 // The state must outlive the task.
-QCoro::Task<void> updateLocalSettings(SettingsState& state, LocalSettings next, bool remote = false);
+QCoro::Task<void> updateLocalSettings(SettingsState* state, LocalSettings next, bool remote = false);
 // The current record (the stored one while the state has none yet) with the changes, updated
 // as updateLocalSettings does; gives the new record.
-QCoro::Task<LocalSettings> updateLocalSettingsWith(SettingsState& state, LocalSettingsChanges changes,
+QCoro::Task<LocalSettings> updateLocalSettingsWith(SettingsState* state, LocalSettingsChanges changes,
                                                    bool remote = false);
 
 QCoro::Task<void> saveSettingsAndQueueSync(SettingsRepository repository, LocalSettings next);
@@ -67,23 +67,23 @@ QCoro::Task<ProfilePreferencesPatch> sendProfileSettings(std::shared_ptr<Profile
                                                          LocalSettings settings);
 
 // Single-field setters: copy the current record with one change and update it.
-QCoro::Task<void> updateSettingFromPlayer(SettingsState& state, DefaultVideoFit fit);
-QCoro::Task<void> setAdaptiveStreaming(SettingsState& state, bool enabled);
-QCoro::Task<void> setShowAdultContent(SettingsState& state, bool shown);
-QCoro::Task<void> setNextEpisodeOffset(SettingsState& state, NextEpisodeOffset offset);
-QCoro::Task<void> turnAutoplayOff(SettingsState& state);
+QCoro::Task<void> updateSettingFromPlayer(SettingsState* state, DefaultVideoFit fit);
+QCoro::Task<void> setAdaptiveStreaming(SettingsState* state, bool enabled);
+QCoro::Task<void> setShowAdultContent(SettingsState* state, bool shown);
+QCoro::Task<void> setNextEpisodeOffset(SettingsState* state, NextEpisodeOffset offset);
+QCoro::Task<void> turnAutoplayOff(SettingsState* state);
 // Turns autoplay on as well; sends the profile settings only when autoplay was off.
-QCoro::Task<void> setNextEpisodeTiming(SettingsState& state, NextEpisodeTiming timing);
-QCoro::Task<void> setSubtitleMode(SettingsState& state, SubtitleMode mode);
+QCoro::Task<void> setNextEpisodeTiming(SettingsState* state, NextEpisodeTiming timing);
+QCoro::Task<void> setSubtitleMode(SettingsState* state, SubtitleMode mode);
 // The code is normalised; one that does not normalise clears the field.
-QCoro::Task<void> setPreferredAudioLanguage(SettingsState& state, std::optional<QString> code);
-QCoro::Task<void> setLocale(SettingsState& state, std::optional<OstrelLocale> locale);
+QCoro::Task<void> setPreferredAudioLanguage(SettingsState* state, std::optional<QString> code);
+QCoro::Task<void> setLocale(SettingsState* state, std::optional<OstrelLocale> locale);
 // An empty text restores the default user agent.
-QCoro::Task<void> setUserAgent(SettingsState& state, QString userAgent);
-QCoro::Task<void> setSurroundSound(SettingsState& state, bool enabled);
-QCoro::Task<void> setDecoderPreference(SettingsState& state, PlayerDecoderPreference preference);
-QCoro::Task<void> setSortingRules(SettingsState& state, std::optional<std::vector<SortingRule>> rules);
+QCoro::Task<void> setUserAgent(SettingsState* state, QString userAgent);
+QCoro::Task<void> setSurroundSound(SettingsState* state, bool enabled);
+QCoro::Task<void> setDecoderPreference(SettingsState* state, PlayerDecoderPreference preference);
+QCoro::Task<void> setSortingRules(SettingsState* state, std::optional<std::vector<SortingRule>> rules);
 // Never clears the list; refreshes the guides afterwards.
-QCoro::Task<void> setEpgGuides(SettingsState& state, std::vector<GuideLink> guides);
+QCoro::Task<void> setEpgGuides(SettingsState* state, std::vector<GuideLink> guides);
 
 } // namespace ostrel

@@ -339,7 +339,7 @@ void AppNoticesState::closeUpdateReminder(bool install)
         emit updateActionRequested();
         if (isAttached() && container().allServices().has<AppServices>())
             runDetached(container().services<AppServices>().reporter, QStringLiteral("launchAppUpdate"),
-                        launchAppUpdate(container()));
+                        launchAppUpdate(&container()));
     }
 }
 
@@ -349,7 +349,7 @@ void AppNoticesState::runUpdatePrimaryAction()
     const std::optional<AppUpdateState> state = isAttached() ? read(appUpdateStateLoader).dataValue() : std::nullopt;
     if (state && container().allServices().has<AppServices>())
         runDetached(container().services<AppServices>().reporter, QStringLiteral("runUpdatePrimaryAction"),
-                    ostrel::runUpdatePrimaryAction(container(), *state));
+                    ostrel::runUpdatePrimaryAction(&container(), *state));
 }
 
 } // namespace ostrel

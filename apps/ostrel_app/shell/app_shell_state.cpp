@@ -32,7 +32,7 @@ QCoro::Task<void> nothingToAwait() { co_return; }
 
 QCoro::Task<void> startSuggestedChannel(StateContainer* where, LiveChannelEntry picked, LiveChannelScreen with)
 {
-    co_await playLiveChannel(*where, std::move(with), std::move(picked));
+    co_await playLiveChannel(where, std::move(with), std::move(picked));
 }
 
 QCoro::Task<std::optional<CatalogEntry>> findLocalEntry(std::shared_ptr<SourceSearchIndexStore> store, QString id)

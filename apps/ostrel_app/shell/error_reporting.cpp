@@ -293,7 +293,7 @@ QCoro::Task<void> setCrashReportsSetting(SettingsState& state, bool on)
 {
     LocalSettingsChanges changes;
     changes.crashReports = on;
-    const LocalSettings next = co_await updateLocalSettingsWith(state, changes);
+    const LocalSettings next = co_await updateLocalSettingsWith(&state, changes);
     co_await setCrashReportingEnabled(on && next.legalAccepted);
 }
 
@@ -301,7 +301,7 @@ QCoro::Task<void> acceptLegalTerms(SettingsState& state, LegalAcceptanceRecorder
 {
     LocalSettingsChanges changes;
     changes.legalAccepted = true;
-    const LocalSettings next = co_await updateLocalSettingsWith(state, changes);
+    const LocalSettings next = co_await updateLocalSettingsWith(&state, changes);
     co_await setCrashReportingEnabled(next.crashReports);
     if (recordAcceptance && state.isSignedIn())
         co_await recordAcceptance();

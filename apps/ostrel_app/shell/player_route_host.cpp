@@ -31,7 +31,7 @@ PlayerRouteHost::~PlayerRouteHost()
             if (!state->read(currentPlaybackState) && !state->read(currentLiveChannelState))
                 return;
             // Its failure is only logged; the session is cleared all the same.
-            runDetached(*reporter, QStringLiteral("player_teardown"), stopLivePlayback(*state, false));
+            runDetached(*reporter, QStringLiteral("player_teardown"), stopLivePlayback(state, false));
             if (state->read(currentPlaybackState))
                 clearPlaybackSession(*state);
             clearCurrentLiveChannel(*state);

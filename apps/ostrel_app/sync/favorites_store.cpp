@@ -191,13 +191,23 @@ QCoro::Task<void> FavoritesStore::closeDatabase()
         std::rethrow_exception(failure);
 }
 
+namespace {
+
+// Built outside the coroutines that run them: the lifetime check takes the parameters of a
+// lambda written in a coroutine for the coroutine's own.
+auto scopeQuery(UserDataScope scope, bool withDeleted)
+{
+    return [scope, withDeleted](Database& db) { return readScope(db, scope, withDeleted); };
+}
+
+} // namespace
+
 QCoro::Task<QList<FavoriteRecord>> FavoritesStore::loadFavorites()
 {
     const std::optional<UserDataScope> current = scope();
     if (!current)
         co_return {};
-    QCoro::Task<QList<FavoriteRecord>> query =
-        executor().run([scope = *current](Database& db) { return readScope(db, scope, false); });
+    QCoro::Task<QList<FavoriteRecord>> query = executor().run(scopeQuery(*current, false));
     co_return co_await std::move(query);
 }
 
@@ -206,40 +216,56 @@ QCoro::Task<QList<FavoriteRecord>> FavoritesStore::loadAllFavorites()
     const std::optional<UserDataScope> current = scope();
     if (!current)
         co_return {};
-    QCoro::Task<QList<FavoriteRecord>> query =
-        executor().run([scope = *current](Database& db) { return readScope(db, scope, true); });
+    QCoro::Task<QList<FavoriteRecord>> query = executor().run(scopeQuery(*current, true));
     co_return co_await std::move(query);
 }
+
+namespace {
+
+auto presenceQuery(UserDataScope scope, QString contentId, QString mediaType, QString provider)
+{
+    return [scope, contentId, mediaType, provider](Database& db) {
+        Statement statement = db.cached(
+            "SELECT 1 FROM favorites WHERE account_id = ?1 AND profile_id = ?2 AND provider = ?3 AND media_type = ?4 "
+            "AND content_id = ?5 AND sync_state != ?6 LIMIT 1");
+        statement.bindAll(scope.accountId, scope.profileId, provider, mediaType, contentId, kPendingDelete);
+        return statement.step();
+    };
+}
+
+} // namespace
 
 QCoro::Task<bool> FavoritesStore::isFavorite(QString contentId, QString mediaType, QString provider)
 {
     const std::optional<UserDataScope> current = scope();
     if (!current)
         co_return false;
-    QCoro::Task<bool> query = executor().run([scope = *current, contentId, mediaType, provider](Database& db) {
-        Statement statement = db.cached(
-            "SELECT 1 FROM favorites WHERE account_id = ?1 AND profile_id = ?2 AND provider = ?3 AND media_type = ?4 "
-            "AND content_id = ?5 AND sync_state != ?6 LIMIT 1");
-        statement.bindAll(scope.accountId, scope.profileId, provider, mediaType, contentId, kPendingDelete);
-        return statement.step();
-    });
+    QCoro::Task<bool> query = executor().run(presenceQuery(*current, contentId, mediaType, provider));
     co_return co_await std::move(query);
 }
+
+namespace {
+
+auto rowQuery(UserDataScope scope, QString provider, QString mediaType, QString contentId)
+{
+    return [scope, provider, mediaType, contentId](Database& db) -> std::optional<FavoriteRecord> {
+        Statement statement =
+            db.prepare(std::string("SELECT ") + kColumns +
+                       " FROM favorites WHERE account_id = ?1 AND profile_id = ?2 AND provider = ?3 AND "
+                       "media_type = ?4 AND content_id = ?5 LIMIT 1");
+        statement.bindAll(scope.accountId, scope.profileId, provider, mediaType, contentId);
+        if (!statement.step())
+            return std::nullopt;
+        return favoriteFromRow(statement);
+    };
+}
+
+} // namespace
 
 QCoro::Task<std::optional<FavoriteRecord>> FavoritesStore::find(UserDataScope scope, QString provider,
                                                                 QString mediaType, QString contentId)
 {
-    QCoro::Task<std::optional<FavoriteRecord>> query =
-        executor().run([scope, provider, mediaType, contentId](Database& db) -> std::optional<FavoriteRecord> {
-            Statement statement =
-                db.prepare(std::string("SELECT ") + kColumns +
-                           " FROM favorites WHERE account_id = ?1 AND profile_id = ?2 AND provider = ?3 AND "
-                           "media_type = ?4 AND content_id = ?5 LIMIT 1");
-            statement.bindAll(scope.accountId, scope.profileId, provider, mediaType, contentId);
-            if (!statement.step())
-                return std::nullopt;
-            return favoriteFromRow(statement);
-        });
+    QCoro::Task<std::optional<FavoriteRecord>> query = executor().run(rowQuery(scope, provider, mediaType, contentId));
     co_return co_await std::move(query);
 }
 
@@ -253,7 +279,7 @@ QCoro::Task<std::optional<FavoriteRecord>> FavoritesStore::findFavorite(QString 
     co_return co_await std::move(query);
 }
 
-QCoro::Task<void> FavoritesStore::queueFavoriteOp(const FavoriteRecord& record, SyncAction action)
+QCoro::Task<void> FavoritesStore::queueFavoriteOp(FavoriteRecord record, SyncAction action)
 {
     SyncOp op;
     op.opId = newSyncOpId();
@@ -267,6 +293,31 @@ QCoro::Task<void> FavoritesStore::queueFavoriteOp(const FavoriteRecord& record, 
         co_await queue(std::move(op));
 }
 
+namespace {
+
+auto deleteMark(UserDataScope scope, FavoriteRecord record, Micros now)
+{
+    return [scope, record, now](Database& db) {
+        Statement statement = db.cached(
+            "UPDATE favorites SET sync_state = ?1, updated_at = ?2 WHERE account_id = ?3 AND profile_id = ?4 AND "
+            "provider = ?5 AND media_type = ?6 AND content_id = ?7");
+        statement.bindAll(kPendingDelete, formatSyncTime(now), scope.accountId, scope.profileId, record.provider,
+                          record.mediaType, record.contentId);
+        statement.run();
+    };
+}
+
+} // namespace
+
+namespace {
+
+auto rowWrite(UserDataScope scope, FavoriteRecord row)
+{
+    return [scope, row](Database& db) { favoriteToRow(db, row, scope.accountId, scope.profileId); };
+}
+
+} // namespace
+
 QCoro::Task<void> FavoritesStore::toggleStep(UserDataScope scope, FavoriteRecord record)
 {
     QCoro::Task<std::optional<FavoriteRecord>> reading =
@@ -278,18 +329,10 @@ QCoro::Task<void> FavoritesStore::toggleStep(UserDataScope scope, FavoriteRecord
         // A revived row keeps its remote id and creation time.
         const FavoriteRecord row =
             copyFavoriteRecordWith(existing.value_or(record), record.snapshot, SyncState::pendingUpsert, now);
-        QCoro::Task<void> writing =
-            executor().run([scope, row](Database& db) { favoriteToRow(db, row, scope.accountId, scope.profileId); });
+        QCoro::Task<void> writing = executor().run(rowWrite(scope, row));
         co_await std::move(writing);
     } else {
-        QCoro::Task<void> writing = executor().run([scope, record, now](Database& db) {
-            Statement statement = db.cached(
-                "UPDATE favorites SET sync_state = ?1, updated_at = ?2 WHERE account_id = ?3 AND profile_id = ?4 AND "
-                "provider = ?5 AND media_type = ?6 AND content_id = ?7");
-            statement.bindAll(kPendingDelete, formatSyncTime(now), scope.accountId, scope.profileId, record.provider,
-                              record.mediaType, record.contentId);
-            statement.run();
-        });
+        QCoro::Task<void> writing = executor().run(deleteMark(scope, record, now));
         co_await std::move(writing);
     }
     QCoro::Task<void> refreshing = refreshFavorites();
@@ -338,6 +381,25 @@ QCoro::Task<void> FavoritesStore::refreshFavorites()
     co_await std::move(publishing);
 }
 
+namespace {
+
+auto snapshotWrite(UserDataScope scope, FavoriteRecord row, ContentSnapshot snapshot)
+{
+    return [scope, row, snapshot](Database& db) {
+        Statement statement =
+            db.cached("UPDATE favorites SET snapshot_title = ?1, snapshot_overview = ?2, snapshot_poster = ?3, "
+                      "snapshot_backdrop = ?4, snapshot_rating = ?5, snapshot_year = ?6, snapshot_provider = ?7, "
+                      "snapshot_media_type = ?8 WHERE account_id = ?9 AND profile_id = ?10 AND provider = ?11 AND "
+                      "media_type = ?12 AND content_id = ?13");
+        statement.bindAll(snapshot.title, snapshot.overview, snapshot.posterUrl, snapshot.backdropUrl, snapshot.rating,
+                          snapshot.year, snapshot.provider, snapshot.mediaType, scope.accountId, scope.profileId,
+                          row.provider, row.mediaType, row.contentId);
+        statement.run();
+    };
+}
+
+} // namespace
+
 QCoro::Task<void> FavoritesStore::enrichOne(UserDataScope scope, FavoriteRecord row, std::shared_ptr<TmdbClient> client,
                                             OstrelLocale language)
 {
@@ -363,17 +425,7 @@ QCoro::Task<void> FavoritesStore::enrichOne(UserDataScope scope, FavoriteRecord 
         snapshot.year = row.snapshot.year;
         {
             const TurnChain::Turn turn = co_await m_writes.enter();
-            QCoro::Task<void> writing = executor().run([scope, row, snapshot](Database& db) {
-                Statement statement = db.cached(
-                    "UPDATE favorites SET snapshot_title = ?1, snapshot_overview = ?2, snapshot_poster = ?3, "
-                    "snapshot_backdrop = ?4, snapshot_rating = ?5, snapshot_year = ?6, snapshot_provider = ?7, "
-                    "snapshot_media_type = ?8 WHERE account_id = ?9 AND profile_id = ?10 AND provider = ?11 AND "
-                    "media_type = ?12 AND content_id = ?13");
-                statement.bindAll(snapshot.title, snapshot.overview, snapshot.posterUrl, snapshot.backdropUrl,
-                                  snapshot.rating, snapshot.year, snapshot.provider, snapshot.mediaType,
-                                  scope.accountId, scope.profileId, row.provider, row.mediaType, row.contentId);
-                statement.run();
-            });
+            QCoro::Task<void> writing = executor().run(snapshotWrite(scope, row, snapshot));
             co_await std::move(writing);
             QCoro::Task<void> refreshing = refreshFavorites();
             co_await std::move(refreshing);

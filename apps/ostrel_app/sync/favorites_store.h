@@ -86,7 +86,7 @@ private:
     QCoro::Task<std::optional<FavoriteRecord>> find(UserDataScope scope, QString provider, QString mediaType,
                                                     QString contentId);
     QCoro::Task<void> toggleStep(UserDataScope scope, FavoriteRecord record);
-    QCoro::Task<void> queueFavoriteOp(const FavoriteRecord& record, SyncAction action);
+    QCoro::Task<void> queueFavoriteOp(FavoriteRecord record, SyncAction action);
     QCoro::Task<void> enrichOne(UserDataScope scope, FavoriteRecord row, std::shared_ptr<TmdbClient> client,
                                 OstrelLocale language);
 

@@ -201,32 +201,43 @@ void PlaybackProgressStore::notifyChanged()
         listener();
 }
 
+namespace {
+
+// Built outside the coroutines that run them: the lifetime check takes the parameters of a
+// lambda written in a coroutine for the coroutine's own.
+auto recordQuery(UserDataScope scope, WatchProgressKey key)
+{
+    return [scope, key](Database& db) -> std::optional<WatchProgressRecord> {
+        const bool film = !key.seasonNumber && !key.episodeNumber;
+        const std::string sql =
+            std::string("SELECT ") + kColumns +
+            " FROM playback_progress WHERE account_id = ?1 AND profile_id = ?2 AND provider = ?3 AND "
+            "media_type = ?4 AND content_id = ?5 AND " +
+            (film ? "season_number IS NULL AND episode_number IS NULL AND ?6 IS NULL AND ?7 IS NULL"
+                  : "season_number = ?6 AND episode_number = ?7") +
+            " AND sync_state != ?8 LIMIT 1";
+        Statement statement = db.prepare(sql);
+        statement.bindAll(scope.accountId, scope.profileId, key.provider, key.mediaType, key.contentId,
+                          key.seasonNumber, key.episodeNumber, QStringLiteral("pendingDelete"));
+        if (!statement.step())
+            return std::nullopt;
+        return readRecord(statement);
+    };
+}
+
+} // namespace
+
 QCoro::Task<std::optional<WatchProgressRecord>> PlaybackProgressStore::find(UserDataScope scope, WatchProgressKey key)
 {
-    QCoro::Task<std::optional<WatchProgressRecord>> query =
-        executor().run([scope, key](Database& db) -> std::optional<WatchProgressRecord> {
-            const bool film = !key.seasonNumber && !key.episodeNumber;
-            const std::string sql =
-                std::string("SELECT ") + kColumns +
-                " FROM playback_progress WHERE account_id = ?1 AND profile_id = ?2 AND provider = ?3 AND "
-                "media_type = ?4 AND content_id = ?5 AND " +
-                (film ? "season_number IS NULL AND episode_number IS NULL AND ?6 IS NULL AND ?7 IS NULL"
-                      : "season_number = ?6 AND episode_number = ?7") +
-                " AND sync_state != ?8 LIMIT 1";
-            Statement statement = db.prepare(sql);
-            statement.bindAll(scope.accountId, scope.profileId, key.provider, key.mediaType, key.contentId,
-                              key.seasonNumber, key.episodeNumber, QStringLiteral("pendingDelete"));
-            if (!statement.step())
-                return std::nullopt;
-            return readRecord(statement);
-        });
+    QCoro::Task<std::optional<WatchProgressRecord>> query = executor().run(recordQuery(scope, key));
     co_return co_await std::move(query);
 }
 
-QCoro::Task<QList<WatchProgressRecord>> PlaybackProgressStore::loadTitle(UserDataScope scope, QString provider,
-                                                                         QString mediaType, QString contentId)
+namespace {
+
+auto titleQuery(UserDataScope scope, QString provider, QString mediaType, QString contentId)
 {
-    QCoro::Task<QList<WatchProgressRecord>> query = executor().run([=](Database& db) {
+    return [scope, provider, mediaType, contentId](Database& db) {
         Statement statement = db.cached(
             "SELECT remote_id, provider, media_type, content_id, season_number, episode_number, position_ms, "
             "duration_ms, completed, completed_at, updated_at, sync_state, snapshot_title, snapshot_provider, "
@@ -241,7 +252,15 @@ QCoro::Task<QList<WatchProgressRecord>> PlaybackProgressStore::loadTitle(UserDat
         while (statement.step())
             rows.append(readRecord(statement));
         return rows;
-    });
+    };
+}
+
+} // namespace
+
+QCoro::Task<QList<WatchProgressRecord>> PlaybackProgressStore::loadTitle(UserDataScope scope, QString provider,
+                                                                         QString mediaType, QString contentId)
+{
+    QCoro::Task<QList<WatchProgressRecord>> query = executor().run(titleQuery(scope, provider, mediaType, contentId));
     co_return co_await std::move(query);
 }
 
@@ -264,7 +283,16 @@ QCoro::Task<QList<WatchProgressRecord>> PlaybackProgressStore::loadProgressForTi
     co_return co_await std::move(query);
 }
 
-QCoro::Task<void> PlaybackProgressStore::queueProgressOp(const WatchProgressRecord& record, SyncAction action)
+namespace {
+
+// Not lambdas in queueProgressOp(), whose lifetime check would take their parameters for the
+// coroutine's own.
+QJsonValue jsonOrNull(const std::optional<int>& n) { return n ? QJsonValue(*n) : QJsonValue(); }
+QJsonValue jsonOrNull(const std::optional<QString>& t) { return t ? QJsonValue(*t) : QJsonValue(); }
+
+} // namespace
+
+QCoro::Task<void> PlaybackProgressStore::queueProgressOp(WatchProgressRecord record, SyncAction action)
 {
     SyncOp op;
     op.opId = newSyncOpId();
@@ -275,25 +303,32 @@ QCoro::Task<void> PlaybackProgressStore::queueProgressOp(const WatchProgressReco
     op.createdAt = m_clock.now();
     op.deviceId = m_deviceId ? m_deviceId() : std::nullopt;
     if (action == SyncAction::put) {
-        const auto number = [](const std::optional<int>& n) { return n ? QJsonValue(*n) : QJsonValue(); };
-        const auto text = [](const std::optional<QString>& t) { return t ? QJsonValue(*t) : QJsonValue(); };
         op.data = QJsonObject{
-            {QStringLiteral("season_number"), number(record.key.seasonNumber)},
-            {QStringLiteral("episode_number"), number(record.key.episodeNumber)},
+            {QStringLiteral("season_number"), jsonOrNull(record.key.seasonNumber)},
+            {QStringLiteral("episode_number"), jsonOrNull(record.key.episodeNumber)},
             {QStringLiteral("position_seconds"), qint64(record.position.count() / 1'000'000)},
             {QStringLiteral("duration_seconds"),
              record.duration ? QJsonValue(qint64(record.duration->count() / 1'000'000)) : QJsonValue()},
             {QStringLiteral("completed"), record.completed},
             {QStringLiteral("generation"), record.generation},
-            {QStringLiteral("last_source_id"), text(record.lastSourceId)},
-            {QStringLiteral("last_source_name"), text(record.lastSourceName)},
-            {QStringLiteral("last_candidate_id"), text(record.lastCandidateId)},
+            {QStringLiteral("last_source_id"), jsonOrNull(record.lastSourceId)},
+            {QStringLiteral("last_source_name"), jsonOrNull(record.lastSourceName)},
+            {QStringLiteral("last_candidate_id"), jsonOrNull(record.lastCandidateId)},
         };
     }
     SyncOpQueueCallback queue = m_queue;
     if (queue)
         co_await queue(std::move(op));
 }
+
+namespace {
+
+auto recordWrite(UserDataScope scope, WatchProgressRecord record)
+{
+    return [scope, record](Database& db) { writeRecord(db, scope, record); };
+}
+
+} // namespace
 
 QCoro::Task<void> PlaybackProgressStore::saveStep(UserDataScope scope, ProgressWrite write)
 {
@@ -302,18 +337,18 @@ QCoro::Task<void> PlaybackProgressStore::saveStep(UserDataScope scope, ProgressW
     const std::optional<WatchProgressRecord> row = mergeWatchProgress(stored, write, m_clock.now());
     if (!row)
         co_return;
-    QCoro::Task<void> writing =
-        executor().run([scope, record = *row](Database& db) { writeRecord(db, scope, record); });
+    QCoro::Task<void> writing = executor().run(recordWrite(scope, *row));
     co_await std::move(writing);
     notifyChanged();
     QCoro::Task<void> queueing = queueProgressOp(*row, SyncAction::put);
     co_await std::move(queueing);
 }
 
-QCoro::Task<void> PlaybackProgressStore::removeStep(UserDataScope scope, WatchProgressKey key)
+namespace {
+
+auto deleteMark(UserDataScope scope, WatchProgressKey key, Micros now)
 {
-    const Micros now = m_clock.now();
-    QCoro::Task<qint64> updating = executor().run([scope, key, now](Database& db) -> qint64 {
+    return [scope, key, now](Database& db) -> qint64 {
         const bool film = !key.seasonNumber && !key.episodeNumber;
         const std::string sql = std::string("UPDATE playback_progress SET sync_state = ?1, updated_at = ?2 WHERE "
                                             "account_id = ?3 AND profile_id = ?4 AND provider = ?5 AND media_type = ?6 "
@@ -325,7 +360,15 @@ QCoro::Task<void> PlaybackProgressStore::removeStep(UserDataScope scope, WatchPr
                           key.provider, key.mediaType, key.contentId, key.seasonNumber, key.episodeNumber);
         statement.run();
         return db.changes();
-    });
+    };
+}
+
+} // namespace
+
+QCoro::Task<void> PlaybackProgressStore::removeStep(UserDataScope scope, WatchProgressKey key)
+{
+    const Micros now = m_clock.now();
+    QCoro::Task<qint64> updating = executor().run(deleteMark(scope, key, now));
     const qint64 changed = co_await std::move(updating);
     if (changed == 0)
         co_return;

@@ -114,7 +114,7 @@ private:
     QCoro::Task<std::optional<WatchProgressRecord>> find(UserDataScope scope, WatchProgressKey key);
     QCoro::Task<QList<WatchProgressRecord>> loadTitle(UserDataScope scope, QString provider, QString mediaType,
                                                       QString contentId);
-    QCoro::Task<void> queueProgressOp(const WatchProgressRecord& record, SyncAction action);
+    QCoro::Task<void> queueProgressOp(WatchProgressRecord record, SyncAction action);
     void notifyChanged();
 
     ScopeGetter m_scope;

@@ -53,16 +53,21 @@ QCoro::Task<QJsonObject> fetchExternalIds(std::shared_ptr<const Transport> trans
     co_return QJsonObject();
 }
 
-// Awaits a required request, keeping its failure for when every request of the call has ended.
-QCoro::Task<QJsonObject> settle(QCoro::Task<QJsonObject>& task, std::exception_ptr& failure)
+// A required request's answer, or its failure kept for when every request of the call has ended.
+struct Settled {
+    QJsonObject value;
+    std::exception_ptr failure;
+};
+
+QCoro::Task<Settled> settle(QCoro::Task<QJsonObject> task)
 {
+    Settled settled;
     try {
-        co_return co_await std::move(task);
+        settled.value = co_await std::move(task);
     } catch (...) {
-        if (!failure)
-            failure = std::current_exception();
+        settled.failure = std::current_exception();
     }
-    co_return QJsonObject();
+    co_return settled;
 }
 
 struct DetailAnswers {
@@ -78,14 +83,13 @@ QCoro::Task<DetailAnswers> fetchDetailAnswers(std::shared_ptr<const Transport> t
     QCoro::Task<QJsonObject> credits =
         proxyGet(transport, path + QStringLiteral("/credits"), {{QStringLiteral("language"), language}});
     QCoro::Task<QJsonObject> ids = fetchExternalIds(transport, path);
-    std::exception_ptr failure;
     DetailAnswers answers;
-    QCoro::Task<QJsonObject> settlingDetails = settle(details, failure);
-    answers.details = co_await std::move(settlingDetails);
-    QCoro::Task<QJsonObject> settlingCredits = settle(credits, failure);
-    answers.credits = co_await std::move(settlingCredits);
+    Settled settledDetails = co_await settle(std::move(details));
+    answers.details = std::move(settledDetails.value);
+    Settled settledCredits = co_await settle(std::move(credits));
+    answers.credits = std::move(settledCredits.value);
     answers.externalIds = co_await std::move(ids);
-    if (failure)
+    if (const std::exception_ptr failure = settledDetails.failure ? settledDetails.failure : settledCredits.failure)
         std::rethrow_exception(failure);
     co_return answers;
 }

@@ -51,7 +51,7 @@ QCoro::Task<QStringList> loadTitleAliases(Ref ref, TitleAliasQuery query)
     co_return co_await std::move(loading);
 }
 
-QCoro::Task<SeasonLayout> seasonLayoutStep(StateContainer& container, SeriesDetails series, QString seriesContentId,
+QCoro::Task<SeasonLayout> seasonLayoutStep(StateContainer* container, SeriesDetails series, QString seriesContentId,
                                            int seasonNumber, bool hasAddonSource)
 {
     SeasonLayout layout;
@@ -59,7 +59,7 @@ QCoro::Task<SeasonLayout> seasonLayoutStep(StateContainer& container, SeriesDeta
     if (!hasAddonSource)
         co_return layout;
     try {
-        auto waiting = container.future(seasonDetailsState({seriesContentId, QStringLiteral("tmdb"), seasonNumber}));
+        auto waiting = container->future(seasonDetailsState({seriesContentId, QStringLiteral("tmdb"), seasonNumber}));
         const SeasonDetails season = co_await std::move(waiting);
         layout.episodes = absoluteEpisodeNumbers(season, series.seasons);
     } catch (const std::exception& error) {

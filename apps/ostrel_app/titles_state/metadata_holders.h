@@ -87,7 +87,7 @@ struct SeasonLayout {
 
 // Never fails. The season is loaded only when an enabled add-on source exists; a season that
 // fails leaves the numbering empty and logs why.
-QCoro::Task<SeasonLayout> seasonLayoutStep(StateContainer& container, SeriesDetails series, QString seriesContentId,
+QCoro::Task<SeasonLayout> seasonLayoutStep(StateContainer* container, SeriesDetails series, QString seriesContentId,
                                            int seasonNumber, bool hasAddonSource);
 
 } // namespace ostrel

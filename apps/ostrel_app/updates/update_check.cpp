@@ -206,7 +206,7 @@ UpdateManifest localUpdateManifest(const AppUpdateContext& context, Micros now)
     return manifest;
 }
 
-QCoro::Task<UpdateCheckResponse> requestUpdateCheck(ApiClient& client, AppUpdateContext context)
+QCoro::Task<UpdateCheckResponse> requestUpdateCheck(std::shared_ptr<ApiClient> client, AppUpdateContext context)
 {
     std::optional<ApiQuery> query = ApiQuery{
         {QStringLiteral("platform"), enumWireText(context.platform)},
@@ -217,7 +217,7 @@ QCoro::Task<UpdateCheckResponse> requestUpdateCheck(ApiClient& client, AppUpdate
         {QStringLiteral("installed_build"), QString::number(context.installedBuild)},
     };
     QString path = QStringLiteral("/v1/app-updates/check");
-    const QJsonObject answer = co_await client.getJson(std::move(path), false, std::move(query));
+    const QJsonObject answer = co_await client->getJson(std::move(path), false, std::move(query));
     co_return parseUpdateCheckResponse(answer);
 }
 
@@ -264,7 +264,7 @@ QCoro::Task<AppUpdateSnapshot> AppUpdateService::fetchVerifiedUpdate(AppSurface 
 
     std::exception_ptr failure;
     try {
-        const UpdateCheckResponse response = co_await requestUpdateCheck(*m_client, context);
+        const UpdateCheckResponse response = co_await requestUpdateCheck(m_client, context);
         const UpdateManifest manifest = verifyUpdateManifest(keys, response, m_clock.now());
         const AppUpdateAvailability availability = decideUpdateAvailability(manifest, context, stored);
         StoredUpdateState next = stored;
@@ -321,7 +321,7 @@ AppUpdateSnapshot AppUpdateService::storedSnapshot(AppSurface surface)
 }
 
 QCoro::Task<AppUpdateState> loadAppUpdateSnapshot(std::shared_ptr<AppUpdateService> service, AppSurface surface,
-                                                  AppErrorReporter& reporter)
+                                                  AppErrorReporter* reporter)
 {
     const AppUpdateContext context = service->context(surface);
     AppUpdateState state;
@@ -341,7 +341,7 @@ QCoro::Task<AppUpdateState> loadAppUpdateSnapshot(std::shared_ptr<AppUpdateServi
                                   enumWireText(context.distribution), context.channel)
                              .arg(context.installedBuild)
                              .arg(text));
-    reportSnapshotFailure(reporter, failure, context);
+    reportSnapshotFailure(*reporter, failure, context);
     const Micros now = service->clock().now();
     state.snapshot =
         AppUpdateSnapshot{context, localUpdateManifest(context, now), AppUpdateAvailability::none, std::nullopt, text};
@@ -360,7 +360,7 @@ namespace {
 
 // A check's outcome as the holder shows it: its state, or the failure that stopped it.
 QCoro::Task<AsyncValue<AppUpdateState>> checkOutcome(std::shared_ptr<AppUpdateService> service, AppSurface surface,
-                                                     AppErrorReporter& reporter)
+                                                     AppErrorReporter* reporter)
 {
     try {
         co_return AsyncValue<AppUpdateState>::data(co_await loadAppUpdateSnapshot(service, surface, reporter));
@@ -374,7 +374,7 @@ QCoro::Task<void> finishFirstCheck(StateContainer* container, std::shared_ptr<Ap
                                    AppSurface surface, quint64 generation)
 {
     const QPointer<QObject> alive(container->lifeline());
-    AppErrorReporter& reporter = container->services<AppServices>().reporter;
+    AppErrorReporter* reporter = &container->services<AppServices>().reporter;
     AsyncValue<AppUpdateState> next = co_await checkOutcome(service, surface, reporter);
     if (!alive)
         co_return;
@@ -385,6 +385,8 @@ QCoro::Task<void> finishFirstCheck(StateContainer* container, std::shared_ptr<Ap
 
 } // namespace
 
+// `ref` stays a reference, as the notifier's build() declares it: the build's runner holds it
+// until this task ends.
 QCoro::Task<AppUpdateState> AppUpdateNotifier::build(Ref& ref)
 {
     co_await ref.future(updateSurfaceKnown);
@@ -392,7 +394,7 @@ QCoro::Task<AppUpdateState> AppUpdateNotifier::build(Ref& ref)
     std::shared_ptr<AppUpdateService> service = ref.read(appUpdateServiceState);
     AppErrorReporter& reporter = appServicesOf(ref).reporter;
     if (!service->asksTheServer()) {
-        AppUpdateState state = co_await loadAppUpdateSnapshot(service, surface, reporter);
+        AppUpdateState state = co_await loadAppUpdateSnapshot(service, surface, &reporter);
         co_return state;
     }
     // The start-up gate waits for this value: it comes from what is stored, and the server's
@@ -407,8 +409,9 @@ QCoro::Task<AppUpdateState> AppUpdateNotifier::build(Ref& ref)
     co_return stored;
 }
 
-QCoro::Task<void> checkAppUpdate(StateContainer& container)
+QCoro::Task<void> checkAppUpdate(StateContainer* where)
 {
+    StateContainer& container = *where;
     const QPointer<QObject> alive(container.lifeline());
     AppServices& services = container.services<AppServices>();
     Clock& clock = services.clock;
@@ -433,7 +436,7 @@ QCoro::Task<void> checkAppUpdate(StateContainer& container)
     const AppSurface surface = container.read(updateCheckSurface).value_or(AppSurface::desktop);
     std::shared_ptr<AppUpdateService> service = container.read(appUpdateServiceState);
 
-    AsyncValue<AppUpdateState> next = co_await checkOutcome(service, surface, reporter);
+    AsyncValue<AppUpdateState> next = co_await checkOutcome(service, surface, &reporter);
     if (!alive)
         co_return;
     const auto elapsed = std::chrono::duration_cast<Millis>(clock.now() - started);

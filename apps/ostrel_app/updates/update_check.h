@@ -60,7 +60,7 @@ UpdateManifest localUpdateManifest(const AppUpdateContext& context, Micros now);
 QMap<QString, QString> updateReportTags(const AppUpdateContext& context);
 
 // GET /v1/app-updates/check without the session; the answer read by parseUpdateCheckResponse.
-QCoro::Task<UpdateCheckResponse> requestUpdateCheck(ApiClient& client, AppUpdateContext context);
+QCoro::Task<UpdateCheckResponse> requestUpdateCheck(std::shared_ptr<ApiClient> client, AppUpdateContext context);
 
 // What checks work with for the life of the app: the server client, the preferences, the
 // trusted keys (read once, on first use) and the build's own values.
@@ -97,7 +97,7 @@ private:
 // installed build's manifest with the error, after a log line and a report. Throws only when
 // the context cannot be built.
 QCoro::Task<AppUpdateState> loadAppUpdateSnapshot(std::shared_ptr<AppUpdateService> service, AppSurface surface,
-                                                  AppErrorReporter& reporter);
+                                                  AppErrorReporter* reporter);
 
 // The update service of a container: over its services unless overridden.
 extern const ComputedHolder<std::shared_ptr<AppUpdateService>> appUpdateServiceState;
@@ -108,6 +108,6 @@ inline constexpr Millis kMinimumCheckDisplay{450};
 // Refreshes the app-wide update state: the previous value stays visible with isChecking set
 // while the check runs (at least 450 ms); completes when the new value is published. The
 // container must have its services; a container that goes away meanwhile ends it quietly.
-QCoro::Task<void> checkAppUpdate(StateContainer& container);
+QCoro::Task<void> checkAppUpdate(StateContainer* container);
 
 } // namespace ostrel

@@ -96,7 +96,7 @@ void AppUpdateChecks::resumed()
 void AppUpdateChecks::check()
 {
     runDetached(m_container.services<AppServices>().reporter, QStringLiteral("checkAppUpdate"),
-                checkAppUpdate(m_container));
+                checkAppUpdate(&m_container));
 }
 
 } // namespace ostrel

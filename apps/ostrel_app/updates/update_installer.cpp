@@ -250,8 +250,9 @@ const ComputedHolder<std::shared_ptr<AppUpdateInstaller>> appUpdateInstaller{
                                                     AppUpdateInstaller::Options{});
     }};
 
-QCoro::Task<void> launchAppUpdate(StateContainer& container)
+QCoro::Task<void> launchAppUpdate(StateContainer* where)
 {
+    StateContainer& container = *where;
     const QPointer<QObject> alive(container.lifeline());
     const std::optional<AppUpdateState> start = container.read(appUpdateStateLoader).dataValue();
     if (!start || start->snapshot.availability == AppUpdateAvailability::none)
@@ -286,12 +287,13 @@ QCoro::Task<void> launchAppUpdate(StateContainer& container)
     publish(AppUpdateInstallPhase::failed, false, text);
 }
 
-QCoro::Task<void> runUpdatePrimaryAction(StateContainer& container, AppUpdateState state)
+QCoro::Task<void> runUpdatePrimaryAction(StateContainer* where, AppUpdateState state)
 {
+    StateContainer& container = *where;
     if (!state.awaitingUser && state.hasUpdate())
-        co_await launchAppUpdate(container);
+        co_await launchAppUpdate(where);
     else
-        co_await checkAppUpdate(container);
+        co_await checkAppUpdate(where);
 }
 
 } // namespace ostrel

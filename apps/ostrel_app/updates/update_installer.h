@@ -77,9 +77,9 @@ extern const ComputedHolder<std::shared_ptr<AppUpdateInstaller>> appUpdateInstal
 
 // Installs the update of the current state, publishing each step into it; a failure ends in
 // the failed phase with its text (logged and reported). Nothing without an update.
-QCoro::Task<void> launchAppUpdate(StateContainer& container);
+QCoro::Task<void> launchAppUpdate(StateContainer* container);
 // The main action of the update banner and screens: installs while there is an update the
 // installer has not handed over yet, else checks again.
-QCoro::Task<void> runUpdatePrimaryAction(StateContainer& container, AppUpdateState state);
+QCoro::Task<void> runUpdatePrimaryAction(StateContainer* container, AppUpdateState state);
 
 } // namespace ostrel

@@ -115,13 +115,13 @@ void AppUpdateScreenState::runSettingsAction()
     const std::optional<AppUpdateState> state = read(appUpdateStateLoader).dataValue();
     AppErrorReporter& reporter = container().services<AppServices>().reporter;
     if (!state) {
-        runDetached(reporter, QStringLiteral("checkAppUpdate"), checkAppUpdate(container()));
+        runDetached(reporter, QStringLiteral("checkAppUpdate"), checkAppUpdate(&container()));
         return;
     }
     // An installation under way is not started twice.
     if (state->isBusy())
         return;
-    runDetached(reporter, QStringLiteral("runUpdatePrimaryAction"), runUpdatePrimaryAction(container(), *state));
+    runDetached(reporter, QStringLiteral("runUpdatePrimaryAction"), runUpdatePrimaryAction(&container(), *state));
 }
 
 void AppUpdateScreenState::runPrimaryAction()
@@ -130,7 +130,7 @@ void AppUpdateScreenState::runPrimaryAction()
     if (!state || state->isBusy() || !container().allServices().has<AppServices>())
         return;
     runDetached(container().services<AppServices>().reporter, QStringLiteral("runUpdatePrimaryAction"),
-                runUpdatePrimaryAction(container(), *state));
+                runUpdatePrimaryAction(&container(), *state));
 }
 
 } // namespace ostrel

@@ -59,13 +59,13 @@ public:
     std::vector<bool> forcedFlags;
     std::optional<OstrelApiException> refreshFailure;
 
-    QCoro::Task<std::optional<SessionTokens>> currentSession(ApiClient&) override
+    QCoro::Task<std::optional<SessionTokens>> currentSession(ApiClient*) override
     {
         const std::optional<SessionTokens> copy = session; // co_return of a member would move it
         co_return copy;
     }
 
-    QCoro::Task<SessionRefreshResult> refreshSession(ApiClient&, bool force) override
+    QCoro::Task<SessionRefreshResult> refreshSession(ApiClient*, bool force) override
     {
         ++refreshCalls;
         forcedFlags.push_back(force);

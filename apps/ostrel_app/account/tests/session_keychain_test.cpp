@@ -60,12 +60,12 @@ TEST(KeychainRestart, TokensSurviveARestart)
     std::unique_ptr<ApiClient> client = clientOver(witness, store, QString::fromLatin1(server.origin()));
 
     if (phase == "write") {
-        test::waitFor(adoptSession(*client, kTokens), 30s);
+        test::waitFor(adoptSession(client.get(), kTokens), 30s);
         EXPECT_FALSE(store->holdsMemoryCopy());
         EXPECT_TRUE(witness.reports().empty());
     } else {
         ASSERT_EQ(phase, "read");
-        const std::optional<SessionTokens> restored = test::waitFor(currentSession(*client), 30s);
+        const std::optional<SessionTokens> restored = test::waitFor(currentSession(client.get()), 30s);
         ASSERT_TRUE(restored.has_value());
         EXPECT_TRUE(*restored == kTokens);
         server.route("GET", "/v1/me/bootstrap", [](const RecordedRequest& request) {
@@ -74,7 +74,7 @@ TEST(KeychainRestart, TokensSurviveARestart)
         });
         EXPECT_EQ(test::waitFor(client->getJson(QStringLiteral("/v1/me/bootstrap"), true)).value("ok"), true);
         EXPECT_EQ(filesHoldingTokens(), QStringList()) << "a token was written in the clear";
-        test::waitFor(forgetSession(*client), 30s);
+        test::waitFor(forgetSession(client.get()), 30s);
         EXPECT_EQ(test::waitFor(store->readStoredSession(), 30s), std::nullopt);
     }
     witness.expectNoSecret({kTokens.accessToken, kTokens.refreshToken});
@@ -87,7 +87,7 @@ TEST(NoKeychain, TokensStayInMemoryForTheRunOnly)
                                                       witness.reporter());
     std::unique_ptr<ApiClient> client = clientOver(witness, store, QStringLiteral("http://127.0.0.1:1"));
 
-    test::waitFor(adoptSession(*client, kTokens), 30s);
+    test::waitFor(adoptSession(client.get(), kTokens), 30s);
     EXPECT_TRUE(store->holdsMemoryCopy());
     EXPECT_TRUE(witness.reportedOperations().contains("secure_storage_write_session"));
     EXPECT_TRUE(test::waitFor(store->readStoredSession(), 30s) == kTokens);
@@ -96,7 +96,7 @@ TEST(NoKeychain, TokensStayInMemoryForTheRunOnly)
     auto nextRun = std::make_shared<SecureSessionStore>(std::make_shared<KeychainSecureStore>(Scheduler::system(), 3s),
                                                         witness.reporter());
     std::unique_ptr<ApiClient> nextClient = clientOver(witness, nextRun, QStringLiteral("http://127.0.0.1:1"));
-    EXPECT_EQ(test::waitFor(currentSession(*nextClient), 30s), std::nullopt);
+    EXPECT_EQ(test::waitFor(currentSession(nextClient.get()), 30s), std::nullopt);
 
     EXPECT_EQ(filesHoldingTokens(), QStringList()) << "a token was written in the clear";
     witness.expectNoSecret({kTokens.accessToken, kTokens.refreshToken});

@@ -62,7 +62,7 @@ protected:
     FakeSession signIn(std::chrono::seconds lifetime = 1h)
     {
         const FakeSession session = server.issueSession(int(lifetime.count()));
-        test::waitFor(adoptSession(*client, tokensOf(session, clock.now() + lifetime)));
+        test::waitFor(adoptSession(client.get(), tokensOf(session, clock.now() + lifetime)));
         return session;
     }
 
@@ -320,8 +320,8 @@ TEST_F(SessionRefreshTest, TheStoredSessionIsReadOnceAndKept)
     test::waitFor(store->writeStoredSession(tokensOf(session, clock.now() + 1h)));
     keychain->log.clear();
 
-    EXPECT_EQ(test::waitFor(currentSession(*client))->accessToken, session.accessToken);
-    EXPECT_EQ(test::waitFor(currentSession(*client))->accessToken, session.accessToken);
+    EXPECT_EQ(test::waitFor(currentSession(client.get()))->accessToken, session.accessToken);
+    EXPECT_EQ(test::waitFor(currentSession(client.get()))->accessToken, session.accessToken);
     EXPECT_EQ(keychain->log.count(QStringLiteral("read session.accessToken")), 1);
 }
 
@@ -332,8 +332,8 @@ TEST_F(SessionRefreshTest, AReadOvertakenByASignOutDoesNotBringTheSessionBack)
     TestGate gate;
     keychain->gate = &gate;
 
-    QCoro::Task<std::optional<SessionTokens>> reading = currentSession(*client);
-    QCoro::Task<void> forgetting = forgetSession(*client);
+    QCoro::Task<std::optional<SessionTokens>> reading = currentSession(client.get());
+    QCoro::Task<void> forgetting = forgetSession(client.get());
     gate.release();
     EXPECT_EQ(test::waitFor(std::move(reading)), std::nullopt);
     test::waitFor(std::move(forgetting));

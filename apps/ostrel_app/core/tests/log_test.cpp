@@ -219,15 +219,23 @@ protected:
     LogCapture m_log;
 };
 
-QCoro::Task<void> failAfter(Trigger& trigger, QString message)
+struct ThrowingReporter : AppErrorReporter {
+    void reportOperationFailure(std::exception_ptr, const QString&, const QVariantMap&, bool,
+                                const QStringList&) override
+    {
+        throw std::runtime_error("collector down");
+    }
+};
+
+QCoro::Task<void> failAfter(Trigger* trigger, QString message)
 {
-    co_await qCoro(&trigger, &Trigger::fired);
+    co_await qCoro(trigger, &Trigger::fired);
     throw std::runtime_error(message.toStdString());
 }
 
-QCoro::Task<int> answerAfter(Trigger& trigger)
+QCoro::Task<int> answerAfter(Trigger* trigger)
 {
-    co_await qCoro(&trigger, &Trigger::fired);
+    co_await qCoro(trigger, &Trigger::fired);
     co_return 42;
 }
 
@@ -236,7 +244,7 @@ TEST_F(RunDetached, FailureReachesTheReporterUnderItsLabel)
     Trigger trigger;
     bool returned = false;
     runDetached(m_reporter, QStringLiteral("playback_heartbeat"),
-                failAfter(trigger, QStringLiteral("lease lost token=abc")));
+                failAfter(&trigger, QStringLiteral("lease lost token=abc")));
     returned = true;
     EXPECT_TRUE(returned);
     EXPECT_TRUE(m_reporter.failures.isEmpty()); // not waited for
@@ -253,7 +261,7 @@ TEST_F(RunDetached, FailureReachesTheReporterUnderItsLabel)
 TEST_F(RunDetached, SuccessAndSynchronousFailure)
 {
     Trigger trigger;
-    runDetached(m_reporter, QStringLiteral("player_mute"), answerAfter(trigger));
+    runDetached(m_reporter, QStringLiteral("player_mute"), answerAfter(&trigger));
     emit trigger.fired();
     QCoreApplication::processEvents();
     EXPECT_TRUE(m_reporter.failures.isEmpty());
@@ -269,13 +277,7 @@ TEST_F(RunDetached, SuccessAndSynchronousFailure)
 
 TEST_F(RunDetached, AFailingReporterLeavesTheFailureLogged)
 {
-    struct ThrowingReporter : AppErrorReporter {
-        void reportOperationFailure(std::exception_ptr, const QString&, const QVariantMap&, bool,
-                                    const QStringList&) override
-        {
-            throw std::runtime_error("collector down");
-        }
-    } reporter;
+    ThrowingReporter reporter;
     runDetached(reporter, QStringLiteral("player_teardown"), []() -> QCoro::Task<void> {
         throw 7;
         co_return;

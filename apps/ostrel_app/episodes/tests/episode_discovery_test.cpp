@@ -110,7 +110,7 @@ protected:
     {
         auto r = std::make_shared<test::FakeEpisodeResolutionEnvironment>();
         r->discovery = [this](EpisodeStreamQuery query, Millis limit) {
-            return awaitCompleteDiscovery(container, std::move(query), limit);
+            return awaitCompleteDiscovery(&container, std::move(query), limit);
         };
         r->ranking = [this](QList<PlaybackCandidate> candidates) { return ranked(std::move(candidates), sources); };
         r->positions = {{WatchProgressKey{u"tmdb"_qs, u"episode"_qs, u"tv:1399"_qs, 1, 2}, 90s}};

@@ -112,16 +112,16 @@ TEST(GuideOnLiveScreens, PickerRowsShowTheStoredGuideByNameAndByBinding)
     f.shot(QStringLiteral("GuideOnLiveScreens.PickerRowsShowTheStoredGuideByNameAndByBinding"), QStringLiteral("rows"));
 
     // A binding made or taken back while the picker is open shows at once.
-    test::waitFor(saveChannelGuideBinding(*f.container, {QStringLiteral("a:0:3"), QStringLiteral("usr_1"),
-                                                         QStringLiteral("four.guide"), QStringLiteral("a")}));
-    test::waitFor(removeChannelGuideBinding(*f.container, QStringLiteral("a:0:2")));
+    test::waitFor(saveChannelGuideBinding(f.container.get(), {QStringLiteral("a:0:3"), QStringLiteral("usr_1"),
+                                                              QStringLiteral("four.guide"), QStringLiteral("a")}));
+    test::waitFor(removeChannelGuideBinding(f.container.get(), QStringLiteral("a:0:2")));
     ASSERT_TRUE(f.waitUntil([&] {
         return rowText(rows, 3, PickerChannelList::NextRole) == QStringLiteral("Next: Météo") &&
                rowText(rows, 2, PickerChannelList::ProgrammeRole).isEmpty();
     }));
 
     // The coverage job over the catalogue stores what the rows show.
-    test::waitFor(recomputeGuideCoverage(*f.container));
+    test::waitFor(recomputeGuideCoverage(f.container.get()));
     const GuideCoverage coverage = test::waitFor(f.container->future(guideCoverageState));
     EXPECT_EQ(coverage.totalChannels, 6);
     EXPECT_EQ(coverage.matchedChannels, 3); // 1 and 4 by name, 3 by its binding

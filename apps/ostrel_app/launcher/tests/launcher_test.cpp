@@ -135,7 +135,7 @@ TEST_F(LauncherTest, AnotherSourceMovesTheLeaseAndTheCloseReleasesIt)
 {
     LivePlaybackStart start;
     start.channel = channel("m:1", "Alpha", "News", 1);
-    const PlaybackRequest first = test::waitFor(openLivePlayback(*run.container, start));
+    const PlaybackRequest first = test::waitFor(openLivePlayback(run.container.get(), start));
     const QStringList firstLeases = run.server.liveLeases();
     ASSERT_EQ(firstLeases.size(), 1);
 
@@ -223,22 +223,22 @@ TEST_F(LauncherTest, AConflictStopsWhatPlayedAndNamesTheDeviceHoldingTheAccount)
 {
     LivePlaybackStart start;
     start.channel = channel("m:1", "Alpha", "News", 1);
-    const LivePlaybackStartResult first = test::waitFor(startLivePlayback(*run.container, start));
+    const LivePlaybackStartResult first = test::waitFor(startLivePlayback(run.container.get(), start));
     ASSERT_TRUE(first.request);
     EXPECT_EQ(first.request->headers.value("User-Agent"), "Ostrel-Test");
 
     // Another channel while one plays: the held lease ends first, so the account's one lease
     // is free for the new channel.
     start.channel = channel("m:2", "Beta", "News", 2);
-    ASSERT_TRUE(test::waitFor(startLivePlayback(*run.container, start)).request);
+    ASSERT_TRUE(test::waitFor(startLivePlayback(run.container.get(), start)).request);
     EXPECT_EQ(run.server.leaseStarts(), 2);
     EXPECT_EQ(run.server.liveLeases().size(), 1);
     EXPECT_EQ(currentId(), "m:2");
 
     // Held elsewhere: nothing plays afterwards and the failure is reported as a conflict.
-    test::waitFor(stopLivePlayback(*run.container, false));
+    test::waitFor(stopLivePlayback(run.container.get(), false));
     run.server.addForeignLease(QStringLiteral("dev-2"), QStringLiteral("Kids"));
-    const LivePlaybackStartResult refused = test::waitFor(startLivePlayback(*run.container, start));
+    const LivePlaybackStartResult refused = test::waitFor(startLivePlayback(run.container.get(), start));
     ASSERT_TRUE(refused.error);
     EXPECT_FALSE(refused.request);
     EXPECT_EQ(run.container->read(currentPlaybackState), std::nullopt);
@@ -484,7 +484,7 @@ TEST_F(LauncherTest, EveryLiveStartGoesThroughOneOperationThatOpensThePlayerOrLi
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        test::waitFor(endPlaybackLease(*run.container));
+        test::waitFor(endPlaybackLease(run.container.get()));
         clearPlaybackSession(*run.container);
         run.server.http().clearRequests();
         // The refused cases come last: the other device keeps the account from then on.
@@ -522,7 +522,7 @@ TEST_F(LauncherTest, EveryLiveStartGoesThroughOneOperationThatOpensThePlayerOrLi
             return finished();
         };
         const PlayLiveChannelResult result =
-            test::waitFor(playLiveChannel(*run.container, screen, channel("m:2", "Beta", "News", 2), options));
+            test::waitFor(playLiveChannel(run.container.get(), screen, channel("m:2", "Beta", "News", 2), options));
         EXPECT_EQ(saw, c.screenSaw);
         EXPECT_EQ(result.playerClosed, c.playerClosed);
         EXPECT_EQ(bool(result.failure), c.conflict);

@@ -32,7 +32,7 @@ protected:
     {
         LivePlaybackStart start;
         start.channel = channel;
-        return test::waitFor(startLivePlayback(*run->run.container, start));
+        return test::waitFor(startLivePlayback(run->run.container.get(), start));
     }
 
     // A run laid out for `surface`, its playlist the one active source.
@@ -161,7 +161,7 @@ TEST_F(LivePlayback, AStartRefusedByAnotherDeviceLeavesNothingPlayingAndASecondT
     // Another channel from outside the player: the lease is released before the next is asked.
     ASSERT_TRUE(start(beta).request);
     EXPECT_EQ(run->leaseLog(), (QStringList{"start", "stop", "start"}));
-    test::waitFor(stopLivePlayback(*run->run.container, false));
+    test::waitFor(stopLivePlayback(run->run.container.get(), false));
     EXPECT_EQ(run->leaseLog(), (QStringList{"start", "stop", "start", "stop"}));
 
     run->run.server.setDeviceName(QStringLiteral("living-room"), QStringLiteral("Salon TV"));

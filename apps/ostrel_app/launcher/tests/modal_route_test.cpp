@@ -98,12 +98,12 @@ Item {
         ModalRoute route;
         route.source = sheet;
         route.properties = {{QStringLiteral("word"), QStringLiteral("chosen")}};
-        QCoro::Task<std::optional<QVariant>> answer = presentModalRoute(*run.container, route);
+        QCoro::Task<std::optional<QVariant>> answer = presentModalRoute(run.container.get(), route);
         ASSERT_TRUE(waitUntil([&] { return harness.find(QStringLiteral("sheet")) != nullptr; }));
         harness.settle();
         EXPECT_TRUE(harness.find(QStringLiteral("sheet"))->hasActiveFocus());
         // Another sheet while this one is up answers none at once.
-        EXPECT_FALSE(ostrel::test::waitFor(presentModalRoute(*run.container, route)).has_value());
+        EXPECT_FALSE(ostrel::test::waitFor(presentModalRoute(run.container.get(), route)).has_value());
         // A tap on the sheet is its own: it stays.
         QTest::mouseClick(harness.window(), Qt::LeftButton, {}, QPoint(400, 500));
         harness.settle();

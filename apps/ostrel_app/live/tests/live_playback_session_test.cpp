@@ -32,7 +32,7 @@ protected:
         start.sourceId = QStringLiteral("src-x");
         start.sourceName = QStringLiteral("Panel");
         start.zapContext = QStringList{QStringLiteral("ch-1")};
-        return openLivePlayback(*run.container, start);
+        return openLivePlayback(run.container.get(), start);
     }
     bool leaseHeld() { return run.container->read(playbackLeaseHolder).contains(PlaybackLeaseKind::playerMain); }
     WatchTimeTracker& tracker() { return run.container->notifier(playbackLeaseHolder).tracker; }
@@ -56,7 +56,7 @@ TEST_F(LivePlaybackSessionTest, PlayingAChannelTakesItsLeaseAndEndingItReleasesE
     test::waitFor(heartbeat());
     EXPECT_EQ(run.server.leaseCalls(run.server.liveLeases().value(0), QStringLiteral("heartbeat")), 1);
 
-    test::waitFor(stopLivePlayback(*run.container, true));
+    test::waitFor(stopLivePlayback(run.container.get(), true));
     EXPECT_TRUE(tracker().isPaused());
     EXPECT_TRUE(run.server.liveLeases().isEmpty());
     EXPECT_FALSE(leaseHeld());
@@ -65,7 +65,7 @@ TEST_F(LivePlaybackSessionTest, PlayingAChannelTakesItsLeaseAndEndingItReleasesE
     EXPECT_TRUE(run.container->read(activePlaybackSourceMap).isEmpty());
 
     test::waitFor(open());
-    test::waitFor(stopLivePlayback(*run.container, false));
+    test::waitFor(stopLivePlayback(run.container.get(), false));
     EXPECT_FALSE(tracker().isTracking());
 }
 
@@ -94,16 +94,16 @@ TEST_F(LivePlaybackSessionTest, AFailedReleaseStillClearsThePlayback)
         const QString id = run.server.liveLeases().value(0);
         run.server.requireBearer("POST", QStringLiteral("/v1/playback/lease/%1/stop").arg(id), c.stop);
         if (c.throws)
-            EXPECT_THROW(test::waitFor(stopLivePlayback(*run.container, false)), OstrelApiException);
+            EXPECT_THROW(test::waitFor(stopLivePlayback(run.container.get(), false)), OstrelApiException);
         else
-            EXPECT_NO_THROW(test::waitFor(stopLivePlayback(*run.container, false)));
+            EXPECT_NO_THROW(test::waitFor(stopLivePlayback(run.container.get(), false)));
         EXPECT_EQ(run.session()->offline, c.offline);
         EXPECT_FALSE(leaseHeld());
         EXPECT_EQ(run.container->read(currentPlaybackState), std::nullopt);
         EXPECT_EQ(run.container->read(currentLiveChannelState), std::nullopt);
         // The server still holds it: let it go so the next case can start.
         run.server.http().removeRoute("POST", QStringLiteral("/v1/playback/lease/%1/stop").arg(id));
-        test::waitFor(stopPlaybackLease(*run.client, id));
+        test::waitFor(stopPlaybackLease(run.client, id));
     }
 }
 

@@ -206,7 +206,7 @@ TEST_F(LiveStateHoldersTest, NumberZapHonoursTheAdultSettingAndTheSourceOrder)
         sources = c.order;
         gLiveSettings.showAdultContent = c.showAdult;
         start();
-        const auto found = await(liveChannelForNumber(*container, c.number));
+        const auto found = await(liveChannelForNumber(container.get(), c.number));
         EXPECT_EQ(found ? std::optional<QString>(found->id) : std::nullopt, c.id)
             << c.number << " adult shown " << c.showAdult << " first " << c.order[0].id.toStdString();
     }
@@ -220,7 +220,7 @@ TEST_F(LiveStateHoldersTest, NumberZapLeavesOutHiddenGroupsAndTakesTheFirstByNam
     gLiveSettings.showAdultContent = true;
     start();
     auto idFor = [&](int number) {
-        const auto found = await(liveChannelForNumber(*container, number));
+        const auto found = await(liveChannelForNumber(container.get(), number));
         return found ? found->id : QString();
     };
     EXPECT_EQ(idFor(7), "a:y") << "the same digits open the same channel whatever the list order";
@@ -303,7 +303,7 @@ TEST_F(LiveStateHoldersTest, GroupSummariesTellSameNamedSourcesApart)
     start();
     await(saveLiveGroupPreferences(container->read(liveGroupPreferencesStore), "a", {{"Kids", false}},
                                    QStringList{"Kids", "News"}, false));
-    QList<LiveGroupListItem> items = await(buildLiveGroupSummaries(*container));
+    QList<LiveGroupListItem> items = await(buildLiveGroupSummaries(container.get()));
     ASSERT_EQ(items.size(), 2);
     EXPECT_EQ(items[0].label, "Home · one.example:8080");
     EXPECT_EQ(items[1].label, "home  · two.example");
@@ -315,19 +315,19 @@ TEST_F(LiveStateHoldersTest, GroupSummariesTellSameNamedSourcesApart)
 
     sources[1].configValues = {{"m3uUrl", "http://one.example:8080/x.m3u"}};
     start();
-    items = await(buildLiveGroupSummaries(*container));
+    items = await(buildLiveGroupSummaries(container.get()));
     EXPECT_EQ(items[0].label, "Home") << "equal detail labels: both keep the bare name";
     EXPECT_EQ(items[1].label, "home ");
 }
 
 TEST_F(LiveStateHoldersTest, OnScreenDisplayWithoutGuideShowsTheChannelAlone)
 {
-    EXPECT_EQ(await(currentLiveOsdInfo(*container)), std::nullopt);
+    EXPECT_EQ(await(currentLiveOsdInfo(container.get())), std::nullopt);
     int asked = 0;
     for (int number : {0, 10000, 42}) {
         LiveChannelEntry c = channel("a:1", "[FR] TF1 HD", "FR | News HD/SD", number);
         container->notifier(currentLiveChannelState).setState(CurrentLiveChannel{c, std::nullopt});
-        const auto info = await(currentLiveOsdInfo(*container));
+        const auto info = await(currentLiveOsdInfo(container.get()));
         ASSERT_TRUE(info.has_value());
         EXPECT_EQ(info->channelName, "TF1");
         EXPECT_EQ(info->group, "News");
@@ -399,7 +399,7 @@ TEST_F(LiveStateHoldersTest, MyChannelsFollowTheProfilesLiveFavouritesAndTheStar
     tf1.logoUrl = QUrl("http://img.example/tf1.png");
     const FavoriteKey key{"live", "live", "a:1"};
 
-    await(toggleLiveChannelFavorite(*container, tf1));
+    await(toggleLiveChannelFavorite(container.get(), tf1));
     EXPECT_TRUE(queued.empty()) << "without a session the star does nothing";
     EXPECT_FALSE(QFile::exists(dir.file("ostrel_sync.db")));
     EXPECT_FALSE(value(isFavoriteState(key)));
@@ -420,7 +420,7 @@ TEST_F(LiveStateHoldersTest, MyChannelsFollowTheProfilesLiveFavouritesAndTheStar
     EXPECT_FALSE(value(isFavoriteState(key)));
 
     // The star brings the pending deletion back, newest; a second press takes it out again.
-    await(toggleLiveChannelFavorite(*container, tf1));
+    await(toggleLiveChannelFavorite(container.get(), tf1));
     EXPECT_TRUE(value(isFavoriteState(key)));
     EXPECT_EQ(idsOf(value(myLiveChannels)), (QStringList{"a:1", "a:4", "b:6"}));
     const std::optional<FavoriteRecord> row =
@@ -431,11 +431,11 @@ TEST_F(LiveStateHoldersTest, MyChannelsFollowTheProfilesLiveFavouritesAndTheStar
     EXPECT_EQ(row->snapshot.provider, "live");
     EXPECT_EQ(row->snapshot.mediaType, "live");
     EXPECT_EQ(row->snapshot.posterUrl, "http://img.example/tf1.png");
-    await(toggleLiveChannelFavorite(*container, tf1));
+    await(toggleLiveChannelFavorite(container.get(), tf1));
     EXPECT_FALSE(value(isFavoriteState(key)));
     EXPECT_EQ(idsOf(value(myLiveChannels)), (QStringList{"a:4", "b:6", "b:1"}));
     // Another profile has favourites of its own.
-    await(toggleLiveChannelFavorite(*container, tf1));
+    await(toggleLiveChannelFavorite(container.get(), tf1));
     EXPECT_TRUE(value(isFavoriteState(key)));
     AccountProfile other;
     other.id = QStringLiteral("prof-2");

@@ -120,8 +120,8 @@ TEST_F(LiveFavouritesTest, OpenListsSpeakTheNewLanguageAfterASwitch)
         f.signIn();
         ContentSnapshot snapshot;
         snapshot.title = QStringLiteral("Chan 001-0005");
-        test::waitFor(addFavorite(*f.container, QStringLiteral("a:1:5"), QStringLiteral("live"), QStringLiteral("live"),
-                                  snapshot));
+        test::waitFor(addFavorite(f.container.get(), QStringLiteral("a:1:5"), QStringLiteral("live"),
+                                  QStringLiteral("live"), snapshot));
         ASSERT_TRUE(f.load("LiveScreen")) << qPrintable(f.harness.errors());
         ASSERT_TRUE(f.waitUntil([&] { return f.visible(QLatin1String(c.list)); }));
         QObject* model = f.find(QLatin1String(c.list))->property("model").value<QObject*>();

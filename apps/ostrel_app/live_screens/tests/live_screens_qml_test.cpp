@@ -880,7 +880,7 @@ TEST_F(LiveScreensTest, AChannelOnAirWhenTheLivePageOpensKeepsPlayingInTheTheatr
         liveChannel(QStringLiteral("a:3:7"), QStringLiteral("Chan 003-0007"), QStringLiteral("Group 003"), 6008);
     channel.sourceId = QStringLiteral("a");
     channel.sourceName = QStringLiteral("Panel");
-    ASSERT_FALSE(test::waitFor(playLiveChannel(*f.container, {}, channel)).failure);
+    ASSERT_FALSE(test::waitFor(playLiveChannel(f.container.get(), {}, channel)).failure);
     ASSERT_EQ(playingId(f), QStringLiteral("a:3:7"));
     ASSERT_TRUE(f.load("LiveScreen")) << qPrintable(f.harness.errors());
     ASSERT_TRUE(f.waitUntil([&] { return f.visible(QStringLiteral("live:theater-player")); }));

@@ -339,8 +339,8 @@ TEST(ProgressSaving, AFinishedEpisodeIsRecordedOncePerProfileAndPreparesTheNext)
     EXPECT_FALSE(next->completed);
     const qsizetype opsAfterFinish = f.ops.size();
     // The next episode resumes at its row; the finished one from the start.
-    EXPECT_EQ(test::waitFor(resumePositionFor(f.store, episodeKey(1, 2))), Micros(0));
-    EXPECT_EQ(test::waitFor(resumePositionFor(f.store, episodeKey(1, 1))), std::nullopt);
+    EXPECT_EQ(test::waitFor(resumePositionFor(&f.store, episodeKey(1, 2))), Micros(0));
+    EXPECT_EQ(test::waitFor(resumePositionFor(&f.store, episodeKey(1, 1))), std::nullopt);
 
     // Another profile of the account finishes the same episode: recorded for it too.
     f.scope = UserDataScope{QStringLiteral("acc-1"), QStringLiteral("prof-2")};

@@ -31,8 +31,9 @@ protected:
     QCoro::Task<void> begin(std::optional<QString> sourceId = QStringLiteral("src-x"), bool isSwitch = false,
                             QString key = QStringLiteral("item-1"))
     {
-        return beginPlaybackSession(*run.container, PlaybackSessionStart{QStringLiteral("live"), std::move(sourceId),
-                                                                         key, isSwitch, QStringLiteral("home_local")});
+        return beginPlaybackSession(run.container.get(),
+                                    PlaybackSessionStart{QStringLiteral("live"), std::move(sourceId), key, isSwitch,
+                                                         QStringLiteral("home_local")});
     }
     std::optional<PlaybackLease> held()
     {
@@ -62,7 +63,7 @@ TEST_F(PlaybackLeasesTest, StartTakesALeaseRecordsTheSourceAndReportsTheFirstPla
     EXPECT_EQ(run.container->read(activePlaybackSourceMap).value(kPlayerMainLeaseKind), u"  src-x "_qs);
     EXPECT_EQ(tracker().label(), u"unknown:live"_qs); // the untrimmed id names no loaded source
 
-    test::waitFor(endPlaybackLease(*run.container));
+    test::waitFor(endPlaybackLease(run.container.get()));
     EXPECT_TRUE(run.server.liveLeases().isEmpty());
     EXPECT_EQ(held(), std::nullopt);
     EXPECT_TRUE(run.container->read(activePlaybackSourceMap).isEmpty());
@@ -70,7 +71,7 @@ TEST_F(PlaybackLeasesTest, StartTakesALeaseRecordsTheSourceAndReportsTheFirstPla
     // A source id of spaces sends no "source_id".
     test::waitFor(begin(QStringLiteral("   ")));
     EXPECT_EQ(startBody(1), (QJsonObject{{"playback_kind", "player_main"}}));
-    test::waitFor(endPlaybackLease(*run.container));
+    test::waitFor(endPlaybackLease(run.container.get()));
 
     test::waitFor(begin());
     EXPECT_EQ(tracker().label(), u"xtream:live"_qs);
@@ -155,7 +156,7 @@ TEST_F(PlaybackLeasesTest, ALeaseThatAnswersAfterItsPlaybackEndedOrWasReplacedIs
             run.container->notifier(activeProfileState).setState(std::nullopt);
             test::waitFor(begin(QStringLiteral("src-m")));
         } else {
-            test::waitFor(endPlaybackLease(*run.container));
+            test::waitFor(endPlaybackLease(run.container.get()));
         }
         run.server.releaseLeaseStarts();
         test::waitFor(std::move(starting));
@@ -171,34 +172,34 @@ TEST_F(PlaybackLeasesTest, HeartbeatsKeepTheLeaseForgetARefusedOneAndReportOther
     const QString id = heldId();
     for (int i = 0; i < 4; ++i) {
         run.clock.advance(20s);
-        test::waitFor(sendLeaseHeartbeat(*run.container));
+        test::waitFor(sendLeaseHeartbeat(run.container.get()));
     }
     EXPECT_EQ(run.server.liveLeases(), QStringList{id});
 
     // An expired access token is refreshed and the heartbeat sent again.
     run.server.expireAccessTokens();
-    test::waitFor(sendLeaseHeartbeat(*run.container));
+    test::waitFor(sendLeaseHeartbeat(run.container.get()));
     EXPECT_EQ(run.server.refreshCount(), 1);
     EXPECT_EQ(heldId(), id);
 
     const QString path = QStringLiteral("/v1/playback/lease/%1/heartbeat").arg(id);
     run.server.requireBearer("POST", path, FakeMakersServer::errorObject(500, "INTERNAL_ERROR", "boom"));
-    EXPECT_THROW(test::waitFor(sendLeaseHeartbeat(*run.container)), OstrelApiException);
-    EXPECT_NO_THROW(test::waitFor(sendLeaseHeartbeat(*run.container)));
+    EXPECT_THROW(test::waitFor(sendLeaseHeartbeat(run.container.get())), OstrelApiException);
+    EXPECT_NO_THROW(test::waitFor(sendLeaseHeartbeat(run.container.get())));
     run.server.http().removeRoute("POST", path);
-    test::waitFor(sendLeaseHeartbeat(*run.container));
+    test::waitFor(sendLeaseHeartbeat(run.container.get()));
     run.server.requireBearer("POST", path, FakeMakersServer::errorObject(500, "INTERNAL_ERROR", "boom"));
-    EXPECT_THROW(test::waitFor(sendLeaseHeartbeat(*run.container)),
+    EXPECT_THROW(test::waitFor(sendLeaseHeartbeat(run.container.get())),
                  OstrelApiException); // surfaces again after a success
     run.server.http().removeRoute("POST", path);
     EXPECT_FALSE(run.session()->offline);
 
     // Past its time to live the server forgets the lease: the app forgets it too, playback goes on.
     run.clock.advance(31s);
-    test::waitFor(sendLeaseHeartbeat(*run.container));
+    test::waitFor(sendLeaseHeartbeat(run.container.get()));
     EXPECT_EQ(held(), std::nullopt);
     const int sent = run.server.leaseCalls(id, QStringLiteral("heartbeat"));
-    test::waitFor(sendLeaseHeartbeat(*run.container));
+    test::waitFor(sendLeaseHeartbeat(run.container.get()));
     EXPECT_EQ(run.server.leaseCalls(id, QStringLiteral("heartbeat")), sent);
 }
 
@@ -207,11 +208,11 @@ TEST_F(PlaybackLeasesTest, AServerAwayDuringHeartbeatsKeepsTheLeaseAndMarksTheSe
     test::waitFor(begin());
     const QString path = QStringLiteral("/v1/playback/lease/%1/heartbeat").arg(heldId());
     run.server.script("POST", path, FakeResponse::text("upstream down", 503));
-    test::waitFor(sendLeaseHeartbeat(*run.container));
+    test::waitFor(sendLeaseHeartbeat(run.container.get()));
     EXPECT_TRUE(run.session()->offline);
     EXPECT_TRUE(held().has_value());
     const int sent = run.server.requestCount(path);
-    test::waitFor(sendLeaseHeartbeat(*run.container)); // offline, not restored: nothing is sent
+    test::waitFor(sendLeaseHeartbeat(run.container.get())); // offline, not restored: nothing is sent
     EXPECT_EQ(run.server.requestCount(path), sent);
 }
 
@@ -221,8 +222,8 @@ TEST_F(PlaybackLeasesTest, AnAnswerWithoutLeaseIdGivesAnEmptyLeaseWhoseHeartbeat
     test::waitFor(begin());
     ASSERT_TRUE(held().has_value());
     EXPECT_EQ(heldId(), QString());
-    EXPECT_THROW(test::waitFor(sendLeaseHeartbeat(*run.container)), EmptyValueError);
-    EXPECT_NO_THROW(test::waitFor(sendLeaseHeartbeat(*run.container)));
+    EXPECT_THROW(test::waitFor(sendLeaseHeartbeat(run.container.get())), EmptyValueError);
+    EXPECT_NO_THROW(test::waitFor(sendLeaseHeartbeat(run.container.get())));
     EXPECT_THROW(LeaseHeartbeatRequest(QStringLiteral("  ")), EmptyValueError);
 }
 

@@ -37,7 +37,7 @@ struct RealPlayer {
     MpvEngine* engine = nullptr;
     std::unique_ptr<PlayerScaffoldState> state;
     QList<PlaybackFailureKind> failures;
-    HttpClient http;
+    std::shared_ptr<HttpClient> http = std::make_shared<HttpClient>();
 
     PlayerScaffoldConfig config(const QString& url, bool live = false, std::optional<QString> candidate = {})
     {

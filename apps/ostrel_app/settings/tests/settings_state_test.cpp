@@ -52,7 +52,7 @@ TEST_F(SettingsStateTest, LoadsThroughTheGivenRepositoryAndFollowsChanges)
     EXPECT_EQ(loaded.locale, OstrelLocale::fr);
 
     ContainerSettingsState state(container);
-    test::waitFor(setSubtitleMode(state, SubtitleMode::uiOnForeignAudio));
+    test::waitFor(setSubtitleMode(&state, SubtitleMode::uiOnForeignAudio));
     EXPECT_EQ(container.read(settingsState).dataValue()->subtitleMode, SubtitleMode::uiOnForeignAudio);
     EXPECT_EQ(container.read(settingsState).dataValue()->locale, OstrelLocale::fr);
     EXPECT_EQ(preferences.readText(keys::subtitleMode), "ui_on_foreign_audio");
@@ -92,8 +92,8 @@ TEST_F(SettingsStateTest, ServicesDecideTheSendAndTheGuideRefresh)
     {
         StateContainer container(scheduler, {repositoryOverride()});
         ContainerSettingsState state(container);
-        test::waitFor(setLocale(state, OstrelLocale::en)); // no services: nothing sent
-        test::waitFor(setEpgGuides(state, {}));
+        test::waitFor(setLocale(&state, OstrelLocale::en)); // no services: nothing sent
+        test::waitFor(setEpgGuides(&state, {}));
     }
     StateContainer container(
         scheduler,
@@ -101,12 +101,12 @@ TEST_F(SettingsStateTest, ServicesDecideTheSendAndTheGuideRefresh)
              return SettingsServices{[&signedIn] { return signedIn; }, client, [&refreshes] { ++refreshes; }};
          })});
     ContainerSettingsState state(container);
-    test::waitFor(setLocale(state, OstrelLocale::fr));
+    test::waitFor(setLocale(&state, OstrelLocale::fr));
     EXPECT_TRUE(client->paths.isEmpty()); // signed out
     signedIn = true;
-    test::waitFor(setLocale(state, OstrelLocale::en));
+    test::waitFor(setLocale(&state, OstrelLocale::en));
     EXPECT_EQ(client->paths, QStringList{"/v1/profile/settings"});
-    test::waitFor(setEpgGuides(state, {}));
+    test::waitFor(setEpgGuides(&state, {}));
     EXPECT_EQ(refreshes, 1);
 }
 
@@ -140,8 +140,8 @@ TEST_F(SettingsStateTest, TheAppLanguageIsTheChosenOneElseThePlatformsAndFollows
         appLanguageState, [&](OstrelLocale next) { seen.push_back(next); }, true);
     ContainerSettingsState state(container);
     test::waitFor(container.future(settingsState));
-    test::waitFor(setLocale(state, OstrelLocale::en));
-    test::waitFor(setLocale(state, std::nullopt));
+    test::waitFor(setLocale(&state, OstrelLocale::en));
+    test::waitFor(setLocale(&state, std::nullopt));
     EXPECT_EQ(seen, (std::vector<OstrelLocale>{OstrelLocale::fr, OstrelLocale::en, OstrelLocale::fr}));
     EXPECT_EQ(container.read(platformLocaleState), "fr-FR");
 }

@@ -172,103 +172,103 @@ TEST_F(SettingsUpdatesTest, EachChangeQueuesExactlyItsOps)
     const Row rows[] = {
         {"user agent alone is an account flag",
          {},
-         [](SettingsState& s) { return setUserAgent(s, "VLC/3.0"); },
+         [](SettingsState& s) { return setUserAgent(&s, "VLC/3.0"); },
          {R"(account_flag|flag_key=user_agent {"value":"VLC/3.0"})"},
          false},
         {"an empty user agent restores the default",
          withAgent,
-         [](SettingsState& s) { return setUserAgent(s, ""); },
+         [](SettingsState& s) { return setUserAgent(&s, ""); },
          {R"(account_flag|flag_key=user_agent {"value":"IPTVSmartersPro"})"},
          false},
         {"sorting rules from none to an empty list",
          {},
-         [](SettingsState& s) { return setSortingRules(s, std::vector<SortingRule>{}); },
+         [](SettingsState& s) { return setSortingRules(&s, std::vector<SortingRule>{}); },
          {R"(setting|field_key=sorting_rules {"value":[]})"},
          true},
         {"sorting rules cleared",
          withRules,
-         [](SettingsState& s) { return setSortingRules(s, std::nullopt); },
+         [](SettingsState& s) { return setSortingRules(&s, std::nullopt); },
          {R"(setting|field_key=sorting_rules {"value":null})"},
          true},
         {"sorting rules with a value",
          {},
          [](SettingsState& s) {
-             return setSortingRules(s, std::vector<SortingRule>{{SortingCriterion::quality, "4K"}});
+             return setSortingRules(&s, std::vector<SortingRule>{{SortingCriterion::quality, "4K"}});
          },
          {R"(setting|field_key=sorting_rules {"value":[{"criterion":"quality","value":"4K"}]})"},
          true},
         {"locale",
          {},
-         [](SettingsState& s) { return setLocale(s, OstrelLocale::fr); },
+         [](SettingsState& s) { return setLocale(&s, OstrelLocale::fr); },
          {R"(setting|field_key=locale_override {"value":"fr"})"},
          true},
         {"audio language normalised",
          {},
-         [](SettingsState& s) { return setPreferredAudioLanguage(s, "GER"); },
+         [](SettingsState& s) { return setPreferredAudioLanguage(&s, "GER"); },
          {R"(setting|field_key=preferred_audio_language_code {"value":"de"})"},
          true},
         {"audio language that does not normalise clears it",
          withAudio,
-         [](SettingsState& s) { return setPreferredAudioLanguage(s, "english"); },
+         [](SettingsState& s) { return setPreferredAudioLanguage(&s, "english"); },
          {R"(setting|field_key=preferred_audio_language_code {"value":null})"},
          true},
         {"subtitles",
          {},
-         [](SettingsState& s) { return setSubtitleMode(s, SubtitleMode::uiOnForeignAudio); },
+         [](SettingsState& s) { return setSubtitleMode(&s, SubtitleMode::uiOnForeignAudio); },
          {R"(setting|field_key=subtitle_mode {"value":"ui_on_foreign_audio"})"},
          true},
         {"offset",
          {},
          [](SettingsState& s) {
-             return setNextEpisodeOffset(s, {10, true});
+             return setNextEpisodeOffset(&s, {10, true});
          },
          {R"(setting|field_key=next_episode_offset {"value":"10%"})"},
          false},
         {"timing while autoplay is on",
          {},
-         [](SettingsState& s) { return setNextEpisodeTiming(s, NextEpisodeTiming::beforeEnd); },
+         [](SettingsState& s) { return setNextEpisodeTiming(&s, NextEpisodeTiming::beforeEnd); },
          {R"(setting|field_key=next_episode_timing {"value":"before_end"})"},
          false},
         {"timing while autoplay is off",
          autoplayOff,
-         [](SettingsState& s) { return setNextEpisodeTiming(s, NextEpisodeTiming::beforeEnd); },
+         [](SettingsState& s) { return setNextEpisodeTiming(&s, NextEpisodeTiming::beforeEnd); },
          {R"(setting|field_key=autoplay_next_episode {"value":true})",
           R"(setting|field_key=next_episode_timing {"value":"before_end"})"},
          true},
         {"autoplay off",
          {},
-         [](SettingsState& s) { return turnAutoplayOff(s); },
+         [](SettingsState& s) { return turnAutoplayOff(&s); },
          {R"(setting|field_key=autoplay_next_episode {"value":false})"},
          true},
         {"fit from the player",
          {},
-         [](SettingsState& s) { return updateSettingFromPlayer(s, DefaultVideoFit::zoom); },
+         [](SettingsState& s) { return updateSettingFromPlayer(&s, DefaultVideoFit::zoom); },
          {R"(setting|field_key=default_video_fit {"value":"zoom"})"},
          true},
         {"adaptive streaming",
          {},
-         [](SettingsState& s) { return setAdaptiveStreaming(s, false); },
+         [](SettingsState& s) { return setAdaptiveStreaming(&s, false); },
          {R"(setting|field_key=adaptive_streaming {"value":false})"},
          true},
         {"adult content",
          {},
-         [](SettingsState& s) { return setShowAdultContent(s, true); },
+         [](SettingsState& s) { return setShowAdultContent(&s, true); },
          {R"(setting|field_key=show_adult_content {"value":true})"},
          false},
         {"guides",
          {},
-         [guide](SettingsState& s) { return setEpgGuides(s, {guide}); },
+         [guide](SettingsState& s) { return setEpgGuides(&s, {guide}); },
          {R"(setting|field_key=epg_guides {"value":[{"enabled":true,"id":"usr_9","kind":"custom","url":"http://g/e.xml"}]})"},
          true},
-        {"surround is local only", {}, [](SettingsState& s) { return setSurroundSound(s, true); }, {}, false},
+        {"surround is local only", {}, [](SettingsState& s) { return setSurroundSound(&s, true); }, {}, false},
         {"decoder is local only",
          {},
-         [](SettingsState& s) { return setDecoderPreference(s, PlayerDecoderPreference::forceSoftware); },
+         [](SettingsState& s) { return setDecoderPreference(&s, PlayerDecoderPreference::forceSoftware); },
          {},
          false},
         {"the same value again queues nothing",
          {},
-         [](SettingsState& s) { return setSubtitleMode(s, SubtitleMode::off); },
+         [](SettingsState& s) { return setSubtitleMode(&s, SubtitleMode::off); },
          {},
          true},
     };
@@ -293,7 +293,7 @@ TEST_F(SettingsUpdatesTest, EachChangeQueuesExactlyItsOps)
 TEST_F(SettingsUpdatesTest, OpsCarryIdTimeDeviceAndPut)
 {
     start({});
-    test::waitFor(setLocale(state, OstrelLocale::en));
+    test::waitFor(setLocale(&state, OstrelLocale::en));
     ASSERT_EQ(queued.size(), 1u);
     const SyncOp& op = queued.front();
     EXPECT_TRUE(QRegularExpression("^[0-9a-f]{32}$").match(op.opId).hasMatch());
@@ -352,7 +352,7 @@ TEST_F(SettingsUpdatesTest, WithoutSyncScopeTheChangeIsSavedAndNothingQueued)
     state.repo = std::make_unique<SettingsRepository>(preferences, reporter, SyncOpQueueCallback(),
                                                       SettingsRepository::DeviceIdCallback(), clock);
     start({});
-    test::waitFor(setLocale(state, OstrelLocale::fr));
+    test::waitFor(setLocale(&state, OstrelLocale::fr));
     EXPECT_TRUE(queued.empty());
     EXPECT_EQ(preferences.readText(keys::locale), "fr");
     EXPECT_EQ(state.client->calls.size(), 1u);
@@ -362,7 +362,7 @@ TEST_F(SettingsUpdatesTest, SignedOutSavesAndQueuesButSendsNothing)
 {
     state.signedIn = false;
     start({});
-    test::waitFor(setLocale(state, OstrelLocale::fr));
+    test::waitFor(setLocale(&state, OstrelLocale::fr));
     EXPECT_EQ(queued.size(), 1u);
     EXPECT_TRUE(state.client->calls.empty());
     EXPECT_EQ(preferences.readText(keys::locale), "fr");
@@ -374,7 +374,7 @@ TEST_F(SettingsUpdatesTest, ProfileSettingsCarryTheEightFields)
     start_.guides = std::vector<GuideLink>{{"src-1", EpgGuideKind::sourceOwn, "src-1", {}, {}, true}};
     start(start_);
     state.client->answer = QJsonObject{{"subtitle_mode", "ui_on_foreign_audio"}, {"autoplay_next_episode", false}};
-    test::waitFor(setLocale(state, OstrelLocale::fr));
+    test::waitFor(setLocale(&state, OstrelLocale::fr));
     ASSERT_EQ(state.client->calls.size(), 1u);
     EXPECT_EQ(state.client->calls[0].first, "/v1/profile/settings");
     EXPECT_EQ(
@@ -395,7 +395,7 @@ TEST_F(SettingsUpdatesTest, AFailedSendIsLoggedAndTheLocalChangeKept)
     test::LogCapture log;
     state.client->failWith = "server away";
     start({});
-    test::waitFor(setSubtitleMode(state, SubtitleMode::uiOnForeignAudio));
+    test::waitFor(setSubtitleMode(&state, SubtitleMode::uiOnForeignAudio));
     const QStringList lines = log.lines();
     EXPECT_TRUE(lines.contains("[Ostrel][settings] Remote settings sync failed (local kept): server away"))
         << lines.join('\n').toStdString();
@@ -410,12 +410,12 @@ TEST_F(SettingsUpdatesTest, AFailedQueueReachesTheCaller)
         preferences, reporter, [](SyncOp) { return test::readyFailure(std::runtime_error("outbox closed")); },
         SettingsRepository::DeviceIdCallback(), clock);
     start({});
-    EXPECT_THROW(test::waitFor(setLocale(state, OstrelLocale::fr)), std::runtime_error);
+    EXPECT_THROW(test::waitFor(setLocale(&state, OstrelLocale::fr)), std::runtime_error);
     EXPECT_EQ(preferences.readText(keys::locale), "fr"); // saved before queueing
     // The failed step let go of its turn: the next change goes through.
     state.repo = std::make_unique<SettingsRepository>(preferences, reporter, queueCallback(),
                                                       SettingsRepository::DeviceIdCallback(), clock);
-    test::waitFor(setLocale(state, OstrelLocale::en));
+    test::waitFor(setLocale(&state, OstrelLocale::en));
     EXPECT_EQ(queuedDescriptions(), QStringList{R"(setting|field_key=locale_override {"value":"en"})"});
 }
 
@@ -425,7 +425,7 @@ TEST_F(SettingsUpdatesTest, SettersChangeTheStoredRecordWhileTheStateIsStillLoad
     stored.subtitleMode = SubtitleMode::uiOnForeignAudio;
     test::waitFor(saveLocalSettings(*state.repo, stored));
     state.published.reset();
-    test::waitFor(setShowAdultContent(state, true));
+    test::waitFor(setShowAdultContent(&state, true));
     ASSERT_TRUE(state.published);
     EXPECT_EQ(state.published->subtitleMode, SubtitleMode::uiOnForeignAudio);
     EXPECT_TRUE(state.published->showAdultContent);
@@ -434,7 +434,7 @@ TEST_F(SettingsUpdatesTest, SettersChangeTheStoredRecordWhileTheStateIsStillLoad
 TEST_F(SettingsUpdatesTest, GuidesRefreshAfterTheyChange)
 {
     start({});
-    test::waitFor(setEpgGuides(state, {}));
+    test::waitFor(setEpgGuides(&state, {}));
     EXPECT_EQ(state.guideRefreshes, 1);
     ASSERT_TRUE(state.published->guides);
     EXPECT_TRUE(state.published->guides->empty());
@@ -449,10 +449,10 @@ TEST_F(SettingsUpdatesTest, InterleavedChangesNeverStoreOrQueueAnOlderRecordLast
     gateQueue = &gate;
     start({});
 
-    QCoro::Task<void> first = setSubtitleMode(state, SubtitleMode::uiOnForeignAudio);
+    QCoro::Task<void> first = setSubtitleMode(&state, SubtitleMode::uiOnForeignAudio);
     ASSERT_EQ(gate.waitingCount(), 1u); // held inside its first queued op
-    QCoro::Task<void> second = setSubtitleMode(state, SubtitleMode::off);
-    QCoro::Task<void> third = setLocale(state, OstrelLocale::fr);
+    QCoro::Task<void> second = setSubtitleMode(&state, SubtitleMode::off);
+    QCoro::Task<void> third = setLocale(&state, OstrelLocale::fr);
     // Published at once, in call order, while the first is still held.
     EXPECT_EQ(state.publishCount, 3);
     EXPECT_EQ(state.published->subtitleMode, SubtitleMode::off);
@@ -483,8 +483,8 @@ TEST_F(SettingsUpdatesTest, ProfileSettingsAreSentInCallOrder)
     state.client->gateFirst = &gate;
     start({});
 
-    QCoro::Task<void> first = setLocale(state, OstrelLocale::fr);
-    QCoro::Task<void> second = setLocale(state, OstrelLocale::en);
+    QCoro::Task<void> first = setLocale(&state, OstrelLocale::fr);
+    QCoro::Task<void> second = setLocale(&state, OstrelLocale::en);
     ASSERT_EQ(state.client->calls.size(), 1u); // the second send waits for the first
     EXPECT_EQ(preferences.readText(keys::locale), "en"); // local saves do not wait for the server
 

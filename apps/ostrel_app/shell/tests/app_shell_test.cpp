@@ -139,7 +139,7 @@ TEST_F(HostFixture, TheStoredLanguageReachesTheTextsAndTheServersLanguageHeader)
     EXPECT_EQ(DesignContext::of(&engine)->theme()->language(), "fr");
 
     ContainerSettingsState settings(*shell.container());
-    test::waitFor(setLocale(settings, OstrelLocale::en));
+    test::waitFor(setLocale(&settings, OstrelLocale::en));
     EXPECT_EQ(language.language(), OstrelLocale::en);
     EXPECT_EQ(&l10nOf(shell.root()), &EnglishStrings::instance());
     EXPECT_EQ(headers.language(), "en");

@@ -102,7 +102,7 @@ public:
         const FakeSession issued = server.issueSession(3600);
         SessionTokens tokens{issued.accessToken, issued.refreshToken, issued.tokenType,
                              clock.now() + std::chrono::hours(1)};
-        test::waitFor(adoptSession(*client, tokens));
+        test::waitFor(adoptSession(client.get(), tokens));
         container->notifier(accountSessionState)
             .setSession(AccountSession{AccountUser{QStringLiteral("acc-1"), std::nullopt}});
         AccountProfile profile;

@@ -464,7 +464,7 @@ namespace {
 
 QCoro::Task<void> captureInto(StateContainer& container, std::optional<std::optional<QString>>& answer)
 {
-    QCoro::Task<std::optional<QString>> capturing = captureRailAvatar(container);
+    QCoro::Task<std::optional<QString>> capturing = captureRailAvatar(&container);
     answer = co_await std::move(capturing);
 }
 

@@ -152,7 +152,7 @@ TEST(MetadataHolders, TheSeasonLayoutNumbersEpisodesOnlyForAddOnsAndNeverFails)
         SCOPED_TRACE(c.name);
         MetadataRun run;
         const SeasonLayout layout =
-            test::waitFor(seasonLayoutStep(*run.container, series, QStringLiteral("tv:1399"), c.season, c.addOns));
+            test::waitFor(seasonLayoutStep(run.container.get(), series, QStringLiteral("tv:1399"), c.season, c.addOns));
         EXPECT_EQ(layout, c.expected);
         EXPECT_EQ(run.targets(), c.requests);
         EXPECT_EQ(run.log.contains("[Ostrel][titles_state] season layout fetch failed: HTTP_404"), c.logged)

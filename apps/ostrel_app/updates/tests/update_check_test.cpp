@@ -231,7 +231,7 @@ TEST(UpdateCheck, AnswersAreAcceptedOnlySignedAndNotBackwardsAndFailuresKeepTheA
         std::shared_ptr<AppUpdateService> service =
             c.unreachable ? fixture.makeService(signer.keySet(), QStringLiteral("100"), fixture.unreachableClient())
                           : fixture.service;
-        const AppUpdateState state = test::waitFor(loadAppUpdateSnapshot(service, AppSurface::tv, fixture.reporter));
+        const AppUpdateState state = test::waitFor(loadAppUpdateSnapshot(service, AppSurface::tv, &fixture.reporter));
         EXPECT_EQ(state.availability(), c.availability);
         EXPECT_EQ(state.manifest().targetBuild, c.shownBuild);
         EXPECT_EQ(state.installPhase, AppUpdateInstallPhase::idle);
@@ -276,7 +276,8 @@ TEST(UpdateCheck, ARequiredBuildStaysLockedWhileTheServerIsAwayUntilItIsInstalle
     TestSigner signer;
     UpdateFixture fixture(signer.keySet());
     fixture.server.route("GET", kCheckPath, FakeResponse::json(signer.answer(manifestJson(120, "optional", 110, 10))));
-    AppUpdateState state = test::waitFor(loadAppUpdateSnapshot(fixture.service, AppSurface::desktop, fixture.reporter));
+    AppUpdateState state =
+        test::waitFor(loadAppUpdateSnapshot(fixture.service, AppSurface::desktop, &fixture.reporter));
     ASSERT_TRUE(state.isUpdateRequired());
 
     // Unreachable, then an older sequence, then a bad signature: still required, with the error.
@@ -295,7 +296,7 @@ TEST(UpdateCheck, ARequiredBuildStaysLockedWhileTheServerIsAwayUntilItIsInstalle
     for (const Trouble& trouble : troubles) {
         SCOPED_TRACE(trouble.name);
         fixture.server.route("GET", kCheckPath, FakeResponse::json(trouble.answer));
-        state = test::waitFor(loadAppUpdateSnapshot(trouble.service, AppSurface::desktop, fixture.reporter));
+        state = test::waitFor(loadAppUpdateSnapshot(trouble.service, AppSurface::desktop, &fixture.reporter));
         EXPECT_TRUE(state.isUpdateRequired());
         EXPECT_EQ(state.manifest().targetBuild, 120);
         EXPECT_TRUE(state.error.has_value());
@@ -308,7 +309,7 @@ TEST(UpdateCheck, ARequiredBuildStaysLockedWhileTheServerIsAwayUntilItIsInstalle
     fixture.server.setFallback([](const RecordedRequest&) { return FakeResponse::text("", 404); });
     fixture.server.removeRoute("GET", kCheckPath);
     std::shared_ptr<AppUpdateService> updated = fixture.makeService(signer.keySet(), QStringLiteral("110"));
-    state = test::waitFor(loadAppUpdateSnapshot(updated, AppSurface::desktop, fixture.reporter));
+    state = test::waitFor(loadAppUpdateSnapshot(updated, AppSurface::desktop, &fixture.reporter));
     EXPECT_EQ(state.availability(), AppUpdateAvailability::none);
     EXPECT_FALSE(loadStoredUpdateState(fixture.preferences).lockedRequiredManifest);
     EXPECT_FALSE(fixture.preferences.contains("ota.lockedRequiredKeyId"));
@@ -323,7 +324,7 @@ TEST(UpdateCheck, ADismissedBuildSurvivesOnlyItsOwnOfferAndNoKeysMeansNoRequest)
         fixture.preferences.setInteger("ota.lastDismissedOptionalBuild", 120);
         fixture.server.route("GET", kCheckPath, FakeResponse::json(signer.answer(manifestJson(offered, "optional"))));
         const AppUpdateState state =
-            test::waitFor(loadAppUpdateSnapshot(fixture.service, AppSurface::desktop, fixture.reporter));
+            test::waitFor(loadAppUpdateSnapshot(fixture.service, AppSurface::desktop, &fixture.reporter));
         EXPECT_EQ(state.snapshot.dismissedBuild, offered == 120 ? std::optional<qint64>(120) : std::nullopt);
         EXPECT_EQ(state.isDismissed(), offered == 120);
         EXPECT_EQ(fixture.preferences.readInteger("ota.lastDismissedOptionalBuild"),
@@ -332,7 +333,7 @@ TEST(UpdateCheck, ADismissedBuildSurvivesOnlyItsOwnOfferAndNoKeysMeansNoRequest)
 
     UpdateFixture unconfigured(QString{});
     const AppUpdateState state =
-        test::waitFor(loadAppUpdateSnapshot(unconfigured.service, AppSurface::desktop, unconfigured.reporter));
+        test::waitFor(loadAppUpdateSnapshot(unconfigured.service, AppSurface::desktop, &unconfigured.reporter));
     EXPECT_EQ(state.error, QStringLiteral("OTA public keys are not configured."));
     EXPECT_EQ(state.availability(), AppUpdateAvailability::none);
     EXPECT_EQ(unconfigured.server.requestCount(), 0);
@@ -350,7 +351,7 @@ TEST(UpdateChecks, TheFirstStateComesFromWhatIsStoredWhileTheServerHangs)
         if (locked) {
             fixture.server.route("GET", kCheckPath,
                                  FakeResponse::json(signer.answer(manifestJson(120, "optional", 110, 10))));
-            ASSERT_TRUE(test::waitFor(loadAppUpdateSnapshot(fixture.service, AppSurface::desktop, fixture.reporter))
+            ASSERT_TRUE(test::waitFor(loadAppUpdateSnapshot(fixture.service, AppSurface::desktop, &fixture.reporter))
                             .isUpdateRequired());
         }
         fixture.server.route(

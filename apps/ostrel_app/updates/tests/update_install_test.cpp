@@ -81,7 +81,7 @@ InstallRun install(UpdateFixture& fixture, const AppUpdateState& offer)
         if (next.hasData())
             run.phases.append(next.dataValue()->installPhase);
     });
-    test::waitFor(launchAppUpdate(container));
+    test::waitFor(launchAppUpdate(&container));
     QCoreApplication::processEvents();
     run.last = *container.read(appUpdateStateLoader).dataValue();
     return run;
@@ -238,7 +238,7 @@ TEST(UpdateInstall, TheHostUpdaterAndStorePagesHandTheUpdateToTheUser)
     EXPECT_TRUE(run.last.awaitingUser);
     EXPECT_EQ(hostChecks, 1);
     // Handed over: the main action asks the server again.
-    QCoro::Task<void> again = runUpdatePrimaryAction(*fixture.container, run.last);
+    QCoro::Task<void> again = runUpdatePrimaryAction(fixture.container.get(), run.last);
     ASSERT_TRUE(spinUntil([&] { return fixture.scheduler.pendingCount() > 0; }));
     fixture.scheduler.advance(kMinimumCheckDisplay);
     test::waitFor(std::move(again));
