@@ -41,7 +41,7 @@ QCoro::Task<int> swapIn(std::shared_ptr<LiveCatalogStore> store, SwapProducer<Li
 
 class BenchSettings : public SettingsNotifier {
 protected:
-    QCoro::Task<LocalSettings> build(Ref&) override { co_return LocalSettings{}; }
+    QCoro::Task<LocalSettings> build(Ref) override { co_return LocalSettings{}; }
 };
 
 class KindModule : public SourceModule {

@@ -100,7 +100,7 @@ TEST(MainWindow, RunsTheAppMaximisedAndDraws)
     EngineViewController& controller = window.engineViewController();
     {
         AppShell shell(controller.embedding());
-        test::waitFor(runAppShell(shell));
+        test::waitFor(runAppShell(&shell));
 
         EXPECT_EQ(window.title(), QStringLiteral("Ostrel"));
         EXPECT_TRUE(window.isVisible());

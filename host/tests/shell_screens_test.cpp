@@ -93,7 +93,7 @@ TEST(ShellScreens, OnEachSurfaceKeysLeadFromHomeToSettingsAndBack)
         // A returning user: terms accepted, onboarding done.
         app.preferences().setText(settings_keys::legalAcceptedVersion, QStringLiteral("2026-09-30"));
         app.preferences().setText(QStringLiteral("onboarding.progress.v2"), QStringLiteral("{\"completed\":true}"));
-        test::waitFor(runAppShell(app));
+        test::waitFor(runAppShell(&app));
         ASSERT_NE(app.root(), nullptr);
         ASSERT_EQ(window.rendererInterface()->graphicsApi(), QSGRendererInterface::OpenGL);
         window.showNormal();

@@ -306,7 +306,7 @@ QCoro::Task<std::optional<LiveChannelEntry>> buildInitialLiveChannel(Ref ref)
     std::optional<LastLiveChannel> last = co_await lastLiveChannelOfScope(lastChannels);
     QList<LiveChannelEntry> favourites = co_await ref.future(myLiveChannels);
     LiveGroupList groups = co_await ref.future(liveGroupList);
-    co_return co_await initialLiveChannelFor(*store, showAdult, std::move(last), std::move(favourites),
+    co_return co_await initialLiveChannelFor(store.get(), showAdult, std::move(last), std::move(favourites),
                                              std::move(groups));
 }
 

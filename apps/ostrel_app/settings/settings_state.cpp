@@ -14,9 +14,7 @@ SettingsRepository buildSettingsRepository(Ref& ref)
     return repository;
 }
 
-// `ref` stays a reference, as the notifier's build() declares it: the build's runner holds it
-// until this task ends.
-QCoro::Task<LocalSettings> SettingsNotifier::build(Ref& ref)
+QCoro::Task<LocalSettings> SettingsNotifier::build(Ref ref)
 {
     const SettingsRepository repository = ref.watch(settingsRepositorySource);
     co_return co_await loadLocalSettings(repository);

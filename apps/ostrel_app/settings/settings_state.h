@@ -35,7 +35,7 @@ public:
     void publish(LocalSettings settings) { setState(AsyncValue<LocalSettings>::data(std::move(settings))); }
 
 protected:
-    QCoro::Task<LocalSettings> build(Ref& ref) override;
+    QCoro::Task<LocalSettings> build(Ref ref) override;
 };
 inline const AsyncNotifierHolder<SettingsNotifier> settingsState{"settings"};
 

@@ -110,7 +110,7 @@ std::optional<AccountBootstrap> readOfflineBootstrap(const Preferences& preferen
     }
 }
 
-QCoro::Task<std::optional<AccountBootstrap>> loadAccountBootstrap(Ref& ref)
+QCoro::Task<std::optional<AccountBootstrap>> loadAccountBootstrap(Ref ref)
 {
     const std::optional<AccountSession> session = ref.watch(accountSessionState);
     if (!session)

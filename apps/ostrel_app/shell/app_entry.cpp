@@ -302,42 +302,42 @@ void AppShell::stopBackgroundSyncs(std::chrono::milliseconds limit)
         logWarning(lcShell(), QStringLiteral("an index job was still running at exit"));
 }
 
-QCoro::Task<void> runAppShell(AppShell& shell)
+QCoro::Task<void> runAppShell(AppShell* shell)
 {
-    AppErrorReporter& reporter = shell.reporter();
+    AppErrorReporter& reporter = shell->reporter();
     runDetached(reporter, QStringLiteral("initAppVersionInfo"), initAppVersionInfo());
-    Preferences& preferences = shell.preferences();
+    Preferences& preferences = shell->preferences();
     runDetached(reporter, QStringLiteral("accountDeviceId"), ensureAccountDeviceId(&preferences));
-    shell.services();
-    co_await ensureWindowManagerReady(shell.windowManager());
+    shell->services();
+    co_await ensureWindowManagerReady(&shell->windowManager());
     const LocalSettings settings = co_await loadLocalSettings(SettingsRepository(preferences, reporter));
-    co_await setUpMainWindow(shell.windowManager(), settings);
-    shell.mountRoot();
-    shell.scheduleLegacyPurge();
+    co_await setUpMainWindow(&shell->windowManager(), settings);
+    shell->mountRoot();
+    shell->scheduleLegacyPurge();
 }
 
-QCoro::Task<void> appMain(AppShell& shell)
+QCoro::Task<void> appMain(AppShell* shell)
 {
-    if (!qGuiApp || !shell.embedding().engine)
+    if (!qGuiApp || !shell->embedding().engine)
         throw ProgramError(QStringLiteral("the App needs a Qt application and a QML engine"));
     isAppTestRun(); // read once, now
-    shell.followFrames();
-    shell.installErrorHooks();
+    shell->followFrames();
+    shell->installErrorHooks();
 
     const Preferences* preferences = nullptr;
     try {
-        preferences = &shell.preferences();
+        preferences = &shell->preferences();
     } catch (const std::exception& error) {
         logWarning(lcShell(), QStringLiteral("preferences not available: ") + QString::fromUtf8(error.what()));
     }
     const bool consent = co_await readCrashReportConsent(preferences);
     const ErrorReportOptions options = buildErrorReportOptions(PackageInfo::current());
-    co_await startWithErrorReporting(consent, options, [&shell]() { return runAppShell(shell); });
+    co_await startWithErrorReporting(consent, options, [shell]() { return runAppShell(shell); });
 }
 
 namespace {
 
-QCoro::Task<void> startApp(AppShell& shell, QGuiApplication& application)
+QCoro::Task<void> startApp(AppShell* shell, QGuiApplication* application)
 {
     std::exception_ptr error;
     try {
@@ -349,11 +349,11 @@ QCoro::Task<void> startApp(AppShell& shell, QGuiApplication& application)
         co_return;
     logWarning(lcShell(), QStringLiteral("start-up failed: ") + errorText(error));
     if (!dispatchPlatformError(error))
-        reportPlatformError(shell.reporter(), error, {});
+        reportPlatformError(shell->reporter(), error, {});
     // Give the report its chance to leave before the program ends.
     if (crashReportingEnabled())
         co_await crashReportClient().flush();
-    application.exit(1);
+    application->exit(1);
 }
 
 } // namespace
@@ -363,7 +363,7 @@ int runOstrelApp(QGuiApplication& application, AppEmbedding embedding)
     int status = 0;
     {
         AppShell shell(embedding);
-        QCoro::Task<void> start = startApp(shell, application);
+        QCoro::Task<void> start = startApp(&shell, &application);
         status = application.exec();
         shell.stopBackgroundSyncs();
         // Pending start-up work is abandoned with the shell; the event loop no longer runs.

@@ -110,10 +110,10 @@ private:
 
 // The app's entry: the frame hook, the app error reporter, the error hooks, the crash-report
 // consent and options, then runAppShell (inside the crash-report client when allowed).
-QCoro::Task<void> appMain(AppShell& shell);
+QCoro::Task<void> appMain(AppShell* shell);
 // In order: version (not awaited), device id (not awaited), the services, window manager,
 // local settings, the window, the root; the legacy purge 30 s later.
-QCoro::Task<void> runAppShell(AppShell& shell);
+QCoro::Task<void> runAppShell(AppShell* shell);
 
 // Runs the App inside the host's engine and window until the application quits. A start-up
 // that fails is reported and ends the program with status 1 rather than leaving it windowless.

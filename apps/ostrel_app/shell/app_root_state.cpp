@@ -47,7 +47,7 @@ QCoro::Task<void> runAccept(QPointer<AppRootState> self, StateContainer* contain
     std::exception_ptr failure;
     try {
         ContainerSettingsState state(*container);
-        QCoro::Task<void> accepting = ostrel::acceptLegalTerms(state);
+        QCoro::Task<void> accepting = ostrel::acceptLegalTerms(&state);
         co_await std::move(accepting);
     } catch (...) {
         failure = std::current_exception();

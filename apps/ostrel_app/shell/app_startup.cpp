@@ -62,7 +62,7 @@ bool crashReportConsent(const Preferences* preferences)
 
 QCoro::Task<bool> readCrashReportConsent(const Preferences* preferences) { co_return crashReportConsent(preferences); }
 
-QCoro::Task<void> ensureWindowManagerReady(WindowManager& manager) { co_await manager.ensureInitialized(); }
+QCoro::Task<void> ensureWindowManagerReady(WindowManager* manager) { co_await manager->ensureInitialized(); }
 
 QSize windowMinimumSizeFor(const LocalSettings& settings)
 {
@@ -71,29 +71,29 @@ QSize windowMinimumSizeFor(const LocalSettings& settings)
     return QSize(0, 0);
 }
 
-QCoro::Task<void> applyWindowMinimumSize(WindowManager& manager, LocalSettings settings)
+QCoro::Task<void> applyWindowMinimumSize(WindowManager* manager, LocalSettings settings)
 {
     // Qt sizes are device-independent: the screen's pixel ratio applies by itself.
-    manager.setMinimumSize(windowMinimumSizeFor(settings));
+    manager->setMinimumSize(windowMinimumSizeFor(settings));
     co_return;
 }
 
-QCoro::Task<void> showMainWindow(WindowManager& manager, LocalSettings settings)
+QCoro::Task<void> showMainWindow(WindowManager* manager, LocalSettings settings)
 {
     co_await applyWindowMinimumSize(manager, settings);
-    manager.maximize();
-    manager.show();
-    manager.focus();
+    manager->maximize();
+    manager->show();
+    manager->focus();
 }
 
-QCoro::Task<void> setUpMainWindow(WindowManager& manager, LocalSettings settings)
+QCoro::Task<void> setUpMainWindow(WindowManager* manager, LocalSettings settings)
 {
-    co_await manager.ensureInitialized();
+    co_await manager->ensureInitialized();
     WindowOptions options;
     options.title = kAppDisplayName;
     options.titleBarStyle = TitleBarStyle::hidden;
-    co_await manager.waitUntilReadyToShow(options,
-                                          [&manager, settings]() { return showMainWindow(manager, settings); });
+    co_await manager->waitUntilReadyToShow(options,
+                                           [manager, settings]() { return showMainWindow(manager, settings); });
 }
 
 } // namespace ostrel

@@ -37,15 +37,15 @@ QCoro::Task<bool> readCrashReportConsent(const Preferences* preferences);
 bool crashReportConsent(const Preferences* preferences);
 
 // Completes once the host registered its window.
-QCoro::Task<void> ensureWindowManagerReady(WindowManager& manager);
+QCoro::Task<void> ensureWindowManagerReady(WindowManager* manager);
 
 // 720 × 480 unless the settings force the mobile or TV layout (then none).
 QSize windowMinimumSizeFor(const LocalSettings& settings);
-QCoro::Task<void> applyWindowMinimumSize(WindowManager& manager, LocalSettings settings);
+QCoro::Task<void> applyWindowMinimumSize(WindowManager* manager, LocalSettings settings);
 // The minimum size, maximise, show (restored when minimised), focus.
-QCoro::Task<void> showMainWindow(WindowManager& manager, LocalSettings settings);
+QCoro::Task<void> showMainWindow(WindowManager* manager, LocalSettings settings);
 // Once the window can be shown: hidden title bar with its buttons, out of full screen,
 // maximised and minimised states undone, the title; then showMainWindow.
-QCoro::Task<void> setUpMainWindow(WindowManager& manager, LocalSettings settings);
+QCoro::Task<void> setUpMainWindow(WindowManager* manager, LocalSettings settings);
 
 } // namespace ostrel

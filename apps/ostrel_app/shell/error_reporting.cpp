@@ -289,21 +289,21 @@ QCoro::Task<void> setCrashReportingEnabled(bool wanted)
         co_await tagErrorReportSurface(*surface);
 }
 
-QCoro::Task<void> setCrashReportsSetting(SettingsState& state, bool on)
+QCoro::Task<void> setCrashReportsSetting(SettingsState* state, bool on)
 {
     LocalSettingsChanges changes;
     changes.crashReports = on;
-    const LocalSettings next = co_await updateLocalSettingsWith(&state, changes);
+    const LocalSettings next = co_await updateLocalSettingsWith(state, changes);
     co_await setCrashReportingEnabled(on && next.legalAccepted);
 }
 
-QCoro::Task<void> acceptLegalTerms(SettingsState& state, LegalAcceptanceRecorder recordAcceptance)
+QCoro::Task<void> acceptLegalTerms(SettingsState* state, LegalAcceptanceRecorder recordAcceptance)
 {
     LocalSettingsChanges changes;
     changes.legalAccepted = true;
-    const LocalSettings next = co_await updateLocalSettingsWith(&state, changes);
+    const LocalSettings next = co_await updateLocalSettingsWith(state, changes);
     co_await setCrashReportingEnabled(next.crashReports);
-    if (recordAcceptance && state.isSignedIn())
+    if (recordAcceptance && state->isSignedIn())
         co_await recordAcceptance();
 }
 

@@ -86,11 +86,11 @@ QCoro::Task<void> startWithErrorReporting(bool consent, ErrorReportOptions optio
 // Without a reporting address it never starts.
 QCoro::Task<void> setCrashReportingEnabled(bool wanted);
 // Stores the crash-report setting; reporting follows it only once the legal terms are accepted.
-QCoro::Task<void> setCrashReportsSetting(SettingsState& state, bool on);
+QCoro::Task<void> setCrashReportsSetting(SettingsState* state, bool on);
 // Records the legal acceptance of the signed-in account (the account's id is the recorder's).
 using LegalAcceptanceRecorder = std::function<QCoro::Task<void>()>;
 // The consent screen's accept action: stores the acceptance, lets reporting follow the
 // crash-report setting, then records the acceptance with the account when signed in.
-QCoro::Task<void> acceptLegalTerms(SettingsState& state, LegalAcceptanceRecorder recordAcceptance = {});
+QCoro::Task<void> acceptLegalTerms(SettingsState* state, LegalAcceptanceRecorder recordAcceptance = {});
 
 } // namespace ostrel

@@ -34,6 +34,7 @@ QCoro::Task<void> recordLegalAcceptance(std::shared_ptr<ApiClient> client, Prefe
     }
 }
 
+// Not a coroutine: the container is read now, and only what was read goes into the task.
 QCoro::Task<void> recordLegalAcceptance(StateContainer& container, QString accountId, std::optional<bool> force)
 {
     std::shared_ptr<ApiClient> client;
@@ -46,8 +47,7 @@ QCoro::Task<void> recordLegalAcceptance(StateContainer& container, QString accou
     } catch (const std::exception&) {
         // Without the run's services the recording fails below, and says so.
     }
-    QCoro::Task<void> recording = recordLegalAcceptance(client, preferences, std::move(accountId), force, accepted);
-    co_await std::move(recording);
+    return recordLegalAcceptance(std::move(client), preferences, std::move(accountId), force, accepted);
 }
 
 } // namespace ostrel

@@ -71,7 +71,10 @@ std::optional<QString> yearText(const QJsonObject& object)
 
 QString nextCursor(const QJsonObject& list) { return list.value(QStringLiteral("next_cursor")).toString(); }
 
-template <typename T> QList<T> readItems(const QJsonObject& list, T (*reader)(const QJsonObject&))
+// Reads one item of a page, at once.
+template <typename T> using ItemReader = T (*)(const QJsonObject&);
+
+template <typename T> QList<T> readItems(const QJsonObject& list, ItemReader<T> reader)
 {
     QList<T> items;
     for (const QJsonValue& item : list.value(QStringLiteral("items")).toArray()) {
@@ -82,7 +85,7 @@ template <typename T> QList<T> readItems(const QJsonObject& list, T (*reader)(co
 }
 
 template <typename T>
-QCoro::Task<RemoteList<T>> fetchAllPages(ApiClient& client, QString path, T (*reader)(const QJsonObject&))
+QCoro::Task<RemoteList<T>> fetchAllPages(std::shared_ptr<ApiClient> client, QString path, ItemReader<T> reader)
 {
     RemoteList<T> list;
     list.complete = false;
@@ -92,7 +95,7 @@ QCoro::Task<RemoteList<T>> fetchAllPages(ApiClient& client, QString path, T (*re
         std::optional<ApiQuery> query = ApiQuery{{QStringLiteral("limit"), QString::number(kProfileListPageSize)}};
         if (cursor)
             query->append({QStringLiteral("cursor"), *cursor});
-        QCoro::Task<QJsonObject> fetching = client.getJson(path, true, query);
+        QCoro::Task<QJsonObject> fetching = client->getJson(path, true, query);
         const QJsonObject answer = co_await std::move(fetching);
         list.items.append(readItems(answer, reader));
         const QString next = nextCursor(answer);
@@ -184,17 +187,20 @@ ProfileSnapshot parseProfileSnapshot(const QJsonObject& answer, Micros receivedA
     return snapshot;
 }
 
-QCoro::Task<RemoteList<FavoriteRecord>> fetchRemoteFavorites(ApiClient& client)
+QCoro::Task<RemoteList<FavoriteRecord>> fetchRemoteFavorites(std::shared_ptr<ApiClient> client)
 {
-    return fetchAllPages<FavoriteRecord>(client, QStringLiteral("/v1/profile/favorites"), &parseRemoteFavorite);
+    return fetchAllPages<FavoriteRecord>(std::move(client), QStringLiteral("/v1/profile/favorites"),
+                                         &parseRemoteFavorite);
 }
 
-QCoro::Task<RemoteList<WatchProgressRecord>> fetchRemoteProgress(ApiClient& client)
+QCoro::Task<RemoteList<WatchProgressRecord>> fetchRemoteProgress(std::shared_ptr<ApiClient> client)
 {
-    return fetchAllPages<WatchProgressRecord>(client, QStringLiteral("/v1/profile/progress"), &parseRemoteProgress);
+    return fetchAllPages<WatchProgressRecord>(std::move(client), QStringLiteral("/v1/profile/progress"),
+                                              &parseRemoteProgress);
 }
 
-QCoro::Task<ProfileSnapshot> completeProfileSnapshot(ApiClient& client, ProfileSnapshot snapshot, QJsonObject answer)
+QCoro::Task<ProfileSnapshot> completeProfileSnapshot(std::shared_ptr<ApiClient> client, ProfileSnapshot snapshot,
+                                                     QJsonObject answer)
 {
     if (!nextCursor(answer.value(QStringLiteral("favorites")).toObject()).isEmpty()) {
         try {

@@ -52,11 +52,12 @@ template <typename T> struct RemoteList {
 // Every page of GET /v1/profile/favorites or /v1/profile/progress ("limit" 100, then "cursor"
 // the last "next_cursor"), until a page has no cursor (complete), repeats a cursor or the page
 // cap is reached (both incomplete). A failed page fails the fetch.
-QCoro::Task<RemoteList<FavoriteRecord>> fetchRemoteFavorites(ApiClient& client);
-QCoro::Task<RemoteList<WatchProgressRecord>> fetchRemoteProgress(ApiClient& client);
+QCoro::Task<RemoteList<FavoriteRecord>> fetchRemoteFavorites(std::shared_ptr<ApiClient> client);
+QCoro::Task<RemoteList<WatchProgressRecord>> fetchRemoteProgress(std::shared_ptr<ApiClient> client);
 
 // Fetches whole each list that the answer gave only in part. A fetch that fails leaves its
 // list incomplete and its error in listError.
-QCoro::Task<ProfileSnapshot> completeProfileSnapshot(ApiClient& client, ProfileSnapshot snapshot, QJsonObject answer);
+QCoro::Task<ProfileSnapshot> completeProfileSnapshot(std::shared_ptr<ApiClient> client, ProfileSnapshot snapshot,
+                                                     QJsonObject answer);
 
 } // namespace ostrel

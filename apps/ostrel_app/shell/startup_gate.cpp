@@ -73,7 +73,7 @@ const FamilyHolder<bool, ComputedHolder<StartupGateState>> startupGateSource{
 
 namespace {
 
-QCoro::Task<AppSurface> resolveAppSurface(Ref& ref)
+QCoro::Task<AppSurface> resolveAppSurface(Ref ref)
 {
     // Read again when the override changes.
     const LocalSettings settings = co_await ref.future(settingsState);

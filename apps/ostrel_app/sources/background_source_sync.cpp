@@ -151,14 +151,19 @@ QList<ActivePlayback> activePlaybacksFromJson(const QJsonObject& answer)
     return out;
 }
 
-QCoro::Task<QList<ActivePlayback>> fetchActivePlaybacks(ApiClient& client)
+// Made again on each attempt, with that attempt's headers.
+static ApiRequest activePlaybacksRequest(ApiClient* client)
 {
-    ApiRequest request = [&client](const HttpHeaders& headers) {
-        HttpRequest built = client.newRequest("GET", QStringLiteral("/v1/sync/devices"));
+    return [client](const HttpHeaders& headers) {
+        HttpRequest built = client->newRequest("GET", QStringLiteral("/v1/sync/devices"));
         built.headers = headers;
         return built;
     };
-    auto responseTask = client.send(std::move(request), true);
+}
+
+QCoro::Task<QList<ActivePlayback>> fetchActivePlaybacks(std::shared_ptr<ApiClient> client)
+{
+    auto responseTask = client->send(activePlaybacksRequest(client.get()), true);
     const HttpResponse response = co_await std::move(responseTask);
     co_return activePlaybacksFromJson(QJsonDocument::fromJson(response.body).object());
 }
@@ -292,19 +297,25 @@ QCoro::Task<void> BackgroundSourceSync::runSourceSync(QString id, bool force)
         m_dropped.erase(id);
         call = it->second;
     } else {
-        std::weak_ptr<BackgroundSourceSync> weak = weak_from_this();
-        call = InFlightCall<bool>::start(chainedSync(m_chain, id, force, m_generation), [weak, id] {
-            if (auto self = weak.lock()) {
-                self->m_inFlight.erase(id);
-                self->m_rerun.erase(id);
-            }
-        });
-        // The call may have ended at once (nothing to do): then it is already gone.
-        if (!call->isDone())
-            m_inFlight[id] = call;
-        m_chain = call;
+        call = startSourceSync(id, force);
     }
     co_await InFlightCall<bool>::join(call);
+}
+
+std::shared_ptr<InFlightCall<bool>> BackgroundSourceSync::startSourceSync(QString id, bool force)
+{
+    std::weak_ptr<BackgroundSourceSync> weak = weak_from_this();
+    auto call = InFlightCall<bool>::start(chainedSync(m_chain, id, force, m_generation), [weak, id] {
+        if (auto self = weak.lock()) {
+            self->m_inFlight.erase(id);
+            self->m_rerun.erase(id);
+        }
+    });
+    // The call may have ended at once (nothing to do): then it is already gone.
+    if (!call->isDone())
+        m_inFlight[id] = call;
+    m_chain = call;
+    return call;
 }
 
 QCoro::Task<bool> BackgroundSourceSync::chainedSync(std::shared_ptr<InFlightCall<bool>> previous, QString id,
@@ -610,6 +621,25 @@ void BackgroundSourceSync::handleRemoteChange(const SourceListChange& change)
     }
 }
 
+std::function<void(bool)> BackgroundSourceSync::retrySync(QString id)
+{
+    std::weak_ptr<BackgroundSourceSync> weak = weak_from_this();
+    return [weak, id](bool retryForce) {
+        if (auto s = weak.lock())
+            s->requestSourceSync(id, std::nullopt, retryForce);
+    };
+}
+
+IndexProgressSink BackgroundSourceSync::progressSink()
+{
+    std::weak_ptr<BackgroundSourceSync> weak = weak_from_this();
+    return [weak](IndexJobProgress progress) {
+        if (auto self = weak.lock())
+            self->setProgress(progress.sourceId,
+                              IndexProgressCounts{progress.liveChannelsWritten, progress.entriesWritten});
+    };
+}
+
 void BackgroundSourceSync::setProgress(const QString& id, std::optional<IndexProgressCounts> counts)
 {
     if (m_disposed)
@@ -650,12 +680,7 @@ QCoro::Task<void> BackgroundSourceSync::indexSourceCatalog(QString rawId, bool f
     if (runStopped())
         co_return;
     options.timeout = kIndexRunTimeout;
-    std::weak_ptr<BackgroundSourceSync> weak = weak_from_this();
-    auto retry = [weak, id](bool retryForce) {
-        if (auto s = weak.lock())
-            s->requestSourceSync(id, std::nullopt, retryForce);
-    };
-    QCoro::Task<bool> waiting = waitWhileSourcePlays(id, force, *record, retry, true);
+    QCoro::Task<bool> waiting = waitWhileSourcePlays(id, force, *record, retrySync(id), true);
     if (co_await std::move(waiting))
         co_return;
     if (runStopped()) {
@@ -776,15 +801,9 @@ QCoro::Task<void> BackgroundSourceSync::indexSourceInWorker(SourceRecord record,
     request.config = record.configValues;
     request.userAgent = options.userAgent;
     request.timeoutMs = options.timeout.count();
-    std::weak_ptr<BackgroundSourceSync> weak = weak_from_this();
-    IndexProgressSink onProgress = [weak](IndexJobProgress progress) {
-        if (auto self = weak.lock())
-            self->setProgress(progress.sourceId,
-                              IndexProgressCounts{progress.liveChannelsWritten, progress.entriesWritten});
-    };
     IndexJobResult result;
     try {
-        auto resultTask = m_env->runJob(std::move(request), std::move(onProgress));
+        auto resultTask = m_env->runJob(std::move(request), progressSink());
         result = co_await std::move(resultTask);
     } catch (...) {
         setProgress(id, std::nullopt);

@@ -94,7 +94,7 @@ std::optional<Millis> connectionLimitRetryDelay(int refusals);
 // The answer of GET /v1/sync/devices; throws DataFormatError for a device field of another type.
 QList<ActivePlayback> activePlaybacksFromJson(const QJsonObject& answer);
 // The account's playbacks on all its devices (needs a signed-in session).
-QCoro::Task<QList<ActivePlayback>> fetchActivePlaybacks(ApiClient& client);
+QCoro::Task<QList<ActivePlayback>> fetchActivePlaybacks(std::shared_ptr<ApiClient> client);
 
 // --- Controller -------------------------------------------------------------------------------
 
@@ -233,6 +233,11 @@ private:
     void armWaitTimer(const QString& key, Millis delay);
     void refreshGuideAfter(const QString& id, Millis delay);
     void setProgress(const QString& id, std::optional<IndexProgressCounts> counts);
+    // Starts a sync in the chain and keeps it as the one in flight for its source.
+    std::shared_ptr<InFlightCall<bool>> startSourceSync(QString id, bool force);
+    // Callbacks for the running sync; they hold this object weakly.
+    std::function<void(bool)> retrySync(QString id);
+    IndexProgressSink progressSink();
     void publishBlocks();
 
     std::shared_ptr<SourceSyncEnvironment> m_env;

@@ -34,10 +34,10 @@ QString withoutSourcePassword(QString text, const SourceConfig& config)
     return text;
 }
 
-QCoro::Task<void> runLanguageSecondPass(SourceSearchIndexStore& search, QString sourceId)
+QCoro::Task<void> runLanguageSecondPass(SourceSearchIndexStore* search, QString sourceId)
 {
     try {
-        auto updatedTask = search.detectMissingLanguages(sourceId);
+        auto updatedTask = search->detectMissingLanguages(sourceId);
         const int updated = co_await std::move(updatedTask);
         if (updated > 0)
             logLine(lcSources(), QStringLiteral("language second pass: %1 rows for %2").arg(updated).arg(sourceId));
@@ -104,35 +104,76 @@ QCoro::Task<void> writeCountedChannels(SharedCounts counts, BatchWriter<LiveChan
     counts->countChannels(batch);
 }
 
+// The sinks, producers and observers are made here, outside the coroutines that hand them on.
+SourceModule::EntryBatchSink countedEntriesSink(SharedCounts counts, BatchWriter<CatalogEntry> write)
+{
+    return [counts, write](QList<CatalogEntry> batch) { return writeCountedEntries(counts, write, std::move(batch)); };
+}
+
+SourceModule::LiveBatchSink countedChannelsSink(SharedCounts counts, BatchWriter<LiveChannelEntry> write)
+{
+    return [counts, write](QList<LiveChannelEntry> batch) {
+        return writeCountedChannels(counts, write, std::move(batch));
+    };
+}
+
 QCoro::Task<void> produceXtreamOnDemand(SharedXtreamModule module, SharedCounts counts, SourceConfig config,
                                         SourceFetchOptions options, QString sourceId, BatchWriter<CatalogEntry> write)
 {
-    SourceModule::EntryBatchSink sink = [counts, write](QList<CatalogEntry> batch) {
-        return writeCountedEntries(counts, write, std::move(batch));
-    };
-    counts->result.skippedCount = co_await module->importOnDemand(config, options, std::move(sink), {}, sourceId);
+    counts->result.skippedCount =
+        co_await module->importOnDemand(config, options, countedEntriesSink(counts, std::move(write)), {}, sourceId);
 }
 
 QCoro::Task<void> produceXtreamLive(SharedXtreamModule module, SharedCounts counts, SourceConfig config,
                                     SourceFetchOptions options, BatchWriter<LiveChannelEntry> write)
 {
-    SourceModule::LiveBatchSink sink = [counts, write](QList<LiveChannelEntry> batch) {
-        return writeCountedChannels(counts, write, std::move(batch));
+    co_await module->importLiveChannels(config, options, countedChannelsSink(counts, std::move(write)), {});
+}
+
+M3uIndexObserver countingObserver(SharedCounts counts)
+{
+    M3uIndexObserver observer;
+    observer.entriesWritten = [counts](const QList<CatalogEntry>& batch) { counts->countEntries(batch); };
+    observer.channelsWritten = [counts](const QList<LiveChannelEntry>& batch) { counts->countChannels(batch); };
+    return observer;
+}
+
+SwapProducer<CatalogEntry> xtreamOnDemandProducer(SharedXtreamModule module, SharedCounts counts, SourceConfig config,
+                                                  SourceFetchOptions options, QString sourceId)
+{
+    return [module, counts, config, options, sourceId](BatchWriter<CatalogEntry> write) {
+        return produceXtreamOnDemand(module, counts, config, options, sourceId, std::move(write));
     };
-    co_await module->importLiveChannels(config, options, std::move(sink), {});
+}
+
+SwapProducer<LiveChannelEntry> xtreamLiveProducer(SharedXtreamModule module, SharedCounts counts, SourceConfig config,
+                                                  SourceFetchOptions options)
+{
+    return [module, counts, config, options](BatchWriter<LiveChannelEntry> write) {
+        return produceXtreamLive(module, counts, config, options, std::move(write));
+    };
+}
+
+// The worker's body: it runs the job on the worker's thread and reports through its context.
+auto indexJobBody(IndexJobRequest request)
+{
+    return [request = std::move(request)](WorkerContext<IndexJobProgress>& context) -> QCoro::Task<IndexJobResult> {
+        return runIndexJob(request,
+                           [&context](IndexJobProgress progress) { context.reportProgress(std::move(progress)); });
+    };
 }
 
 } // namespace
 
-QCoro::Task<IndexJobResult> indexSourceCatalogInWorker(IndexJobRequest request, SourceSearchIndexStore& search,
-                                                       LiveCatalogStore& live, IndexProgressSink onProgress,
-                                                       const Clock& clock)
+QCoro::Task<IndexJobResult> indexSourceCatalogInWorker(IndexJobRequest request, SourceSearchIndexStore* search,
+                                                       LiveCatalogStore* live, IndexProgressSink onProgress,
+                                                       const Clock* clock)
 {
     const SourceKind kind{request.sourceKind};
     if (!kind.isXtream() && !kind.isM3u())
         co_return IndexJobResult{};
     auto counts = std::make_shared<JobCounts>(
-        JobCounts{{}, IndexProgressThrottle(clock), std::move(onProgress), request.sourceId, request.cancelled});
+        JobCounts{{}, IndexProgressThrottle(*clock), std::move(onProgress), request.sourceId, request.cancelled});
     counts->throwIfCancelled();
     SourceFetchOptions plain;
     plain.userAgent = request.userAgent;
@@ -142,10 +183,7 @@ QCoro::Task<IndexJobResult> indexSourceCatalogInWorker(IndexJobRequest request, 
     const SourceConfig config = request.config;
 
     if (kind.isM3u()) {
-        M3uIndexObserver observer;
-        observer.entriesWritten = [counts](const QList<CatalogEntry>& batch) { counts->countEntries(batch); };
-        observer.channelsWritten = [counts](const QList<LiveChannelEntry>& batch) { counts->countChannels(batch); };
-        auto outcomeTask = indexM3uCatalogue(search, live, config, named, sourceId, observer);
+        auto outcomeTask = indexM3uCatalogue(search, live, config, named, sourceId, countingObserver(counts));
         const M3uIndexOutcome outcome = co_await std::move(outcomeTask);
         counts->result.skippedCount = outcome.skipped;
         counts->result.liveErrorCode = outcome.liveErrorCode;
@@ -155,18 +193,12 @@ QCoro::Task<IndexJobResult> indexSourceCatalogInWorker(IndexJobRequest request, 
 
     // The worker's own module: its clients make their own HTTP clients on this thread.
     auto module = std::make_shared<XtreamSourceModule>(nullptr, Clock::system(), Scheduler::system());
-    SwapProducer<CatalogEntry> onDemand = [module, counts, config, plain, sourceId](BatchWriter<CatalogEntry> write) {
-        return produceXtreamOnDemand(module, counts, config, plain, sourceId, std::move(write));
-    };
-    co_await search.swapSourceSearchEntries(std::move(onDemand), sourceId);
+    co_await search->swapSourceSearchEntries(xtreamOnDemandProducer(module, counts, config, plain, sourceId), sourceId);
     co_await runLanguageSecondPass(search, sourceId);
 
-    SwapProducer<LiveChannelEntry> liveProducer = [module, counts, config, named](BatchWriter<LiveChannelEntry> write) {
-        return produceXtreamLive(module, counts, config, named, std::move(write));
-    };
     std::exception_ptr liveFailure;
     try {
-        co_await live.swapLiveChannels(std::move(liveProducer), sourceId);
+        co_await live->swapLiveChannels(xtreamLiveProducer(module, counts, config, named), sourceId);
     } catch (const WorkerCancelledException&) {
         throw;
     } catch (...) {
@@ -188,7 +220,7 @@ QCoro::Task<IndexJobResult> runIndexJob(IndexJobRequest request, IndexProgressSi
     std::exception_ptr failure;
     IndexJobResult result;
     try {
-        auto resultTask = indexSourceCatalogInWorker(std::move(request), search, live, std::move(onProgress));
+        auto resultTask = indexSourceCatalogInWorker(std::move(request), &search, &live, std::move(onProgress));
         result = co_await std::move(resultTask);
     } catch (...) {
         failure = std::current_exception();
@@ -219,12 +251,7 @@ QCoro::Task<IndexJobResult> runIndexJob(IndexJobRequest request, IndexProgressSi
 
 QCoro::Task<IndexJobResult> runIndexJobInWorker(IndexJobRequest request, IndexProgressSink onProgress)
 {
-    Worker<IndexJobResult, IndexJobProgress> worker(
-        QStringLiteral("index"),
-        [request = std::move(request)](WorkerContext<IndexJobProgress>& context) -> QCoro::Task<IndexJobResult> {
-            return runIndexJob(request,
-                               [&context](IndexJobProgress progress) { context.reportProgress(std::move(progress)); });
-        });
+    Worker<IndexJobResult, IndexJobProgress> worker(QStringLiteral("index"), indexJobBody(std::move(request)));
     if (onProgress)
         worker.onProgress(std::move(onProgress));
     co_return co_await worker.result();

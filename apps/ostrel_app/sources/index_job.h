@@ -79,9 +79,9 @@ private:
 };
 
 // The job over stores the caller opened (their connections belong to the calling thread).
-QCoro::Task<IndexJobResult> indexSourceCatalogInWorker(IndexJobRequest request, SourceSearchIndexStore& search,
-                                                       LiveCatalogStore& live, IndexProgressSink onProgress,
-                                                       const Clock& clock = Clock::system());
+QCoro::Task<IndexJobResult> indexSourceCatalogInWorker(IndexJobRequest request, SourceSearchIndexStore* search,
+                                                       LiveCatalogStore* live, IndexProgressSink onProgress,
+                                                       const Clock* clock = &Clock::system());
 
 // The worker's whole job: opens both stores in the request's directory, runs the job, closes
 // them (closing never fails the job). Source errors pass unchanged; anything else becomes an
@@ -92,7 +92,7 @@ QCoro::Task<IndexJobResult> runIndexJob(IndexJobRequest request, IndexProgressSi
 QCoro::Task<IndexJobResult> runIndexJobInWorker(IndexJobRequest request, IndexProgressSink onProgress);
 
 // The language pass after a swap; logs what it did and never fails.
-QCoro::Task<void> runLanguageSecondPass(SourceSearchIndexStore& search, QString sourceId);
+QCoro::Task<void> runLanguageSecondPass(SourceSearchIndexStore* search, QString sourceId);
 
 // The text with the source's password (as typed and percent-encoded) masked, for log lines.
 QString withoutSourcePassword(QString text, const SourceConfig& config);

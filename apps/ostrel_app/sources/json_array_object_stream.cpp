@@ -28,8 +28,16 @@ QCoro::Task<FlatJsonObjectList> collectInWorker(JsonListRequest request, WorkerC
     // Qt networking belongs to the thread that made it: this client lives and dies here.
     HttpClient http;
     std::function<bool()> cancelled = [context] { return context->isCancelled(); };
-    FlatJsonObjectList objects = co_await collectJsonArrayObjects(http, std::move(request), std::move(cancelled));
+    FlatJsonObjectList objects = co_await collectJsonArrayObjects(&http, std::move(request), std::move(cancelled));
     co_return objects;
+}
+
+// The worker's body, made outside the coroutine that starts the worker.
+auto listJobBody(JsonListRequest request)
+{
+    return [request = std::move(request)](WorkerContext<NoProgress>& context) {
+        return collectInWorker(request, &context);
+    };
 }
 
 } // namespace
@@ -47,7 +55,7 @@ JsonArrayObjectStream::JsonArrayObjectStream(std::unique_ptr<HttpStream> body, J
 
 JsonArrayObjectStream::~JsonArrayObjectStream() = default;
 
-QCoro::Task<std::unique_ptr<JsonArrayObjectStream>> JsonArrayObjectStream::open(HttpClient& http,
+QCoro::Task<std::unique_ptr<JsonArrayObjectStream>> JsonArrayObjectStream::open(HttpClient* http,
                                                                                 JsonListRequest request)
 {
     if (!isHttpAddress(request.address))
@@ -62,7 +70,7 @@ QCoro::Task<std::unique_ptr<JsonArrayObjectStream>> JsonArrayObjectStream::open(
 
     std::unique_ptr<HttpStream> body;
     try {
-        body = co_await http.openStream(std::move(get));
+        body = co_await http->openStream(std::move(get));
     } catch (const HttpException& failure) {
         rethrowInOurTerms(failure, request);
     }
@@ -128,7 +136,7 @@ void JsonArrayObjectStream::cancel()
 
 qint64 JsonArrayObjectStream::bodyBytes() const { return m_sizeLimit->receivedBytes(); }
 
-QCoro::Task<FlatJsonObjectList> collectJsonArrayObjects(HttpClient& http, JsonListRequest request,
+QCoro::Task<FlatJsonObjectList> collectJsonArrayObjects(HttpClient* http, JsonListRequest request,
                                                         std::function<bool()> cancelled)
 {
     std::unique_ptr<JsonArrayObjectStream> stream = co_await JsonArrayObjectStream::open(http, std::move(request));
@@ -148,10 +156,7 @@ QCoro::Task<std::optional<FlatJsonObjectList>> streamXtreamListInBackground(Json
     if (!isHttpAddress(request.address))
         co_return std::nullopt;
     // A named handle: the job's result is awaited while the handle stays alive.
-    Worker<FlatJsonObjectList> job(QStringLiteral("xtream-json-list"),
-                                   [request = std::move(request)](WorkerContext<NoProgress>& context) {
-                                       return collectInWorker(request, &context);
-                                   });
+    Worker<FlatJsonObjectList> job(QStringLiteral("xtream-json-list"), listJobBody(std::move(request)));
     FlatJsonObjectList objects = co_await job.result();
     co_return objects;
 }

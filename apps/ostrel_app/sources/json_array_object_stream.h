@@ -32,7 +32,7 @@ struct JsonListRequest {
 // body through the size limit and the splitter, each object decoded alone. Memory holds the
 // text of one element and the objects of one network chunk, whatever the length of the list.
 //
-//     auto stream = co_await JsonArrayObjectStream::open(http, request);
+//     auto stream = co_await JsonArrayObjectStream::open(&http, request);
 //     while (std::optional<FlatJsonObjectList> batch = co_await stream->next()) { ... }
 //
 // Failures: SourceHttpStatusException for a status outside 200..299 (with the Retry-After
@@ -48,7 +48,7 @@ public:
 
     // Sends the request and waits for the head. An address that is not http or https gives a
     // stream that ends at once with no objects. `http` must outlive the stream.
-    static QCoro::Task<std::unique_ptr<JsonArrayObjectStream>> open(HttpClient& http, JsonListRequest request);
+    static QCoro::Task<std::unique_ptr<JsonArrayObjectStream>> open(HttpClient* http, JsonListRequest request);
 
     // The objects the next network chunk completed, in order (never an empty batch), or none at
     // the normal end of the list.
@@ -73,7 +73,7 @@ private:
 
 // Reads the whole stream into one list. A failure drops the objects read so far. `cancelled`,
 // when given, is asked between chunks and stops the read (WorkerCancelledException).
-QCoro::Task<FlatJsonObjectList> collectJsonArrayObjects(HttpClient& http, JsonListRequest request,
+QCoro::Task<FlatJsonObjectList> collectJsonArrayObjects(HttpClient* http, JsonListRequest request,
                                                         std::function<bool()> cancelled = {});
 
 // collectJsonArrayObjects on a background worker named "xtream-json-list", with an HTTP client

@@ -84,7 +84,7 @@ QString sourceIssueSignature(const SourceRecordList& sources)
     return parts.join(u',');
 }
 
-QCoro::Task<SourceIssueSeenMap> SourceIssueSeenNotifier::build(Ref& ref)
+QCoro::Task<SourceIssueSeenMap> SourceIssueSeenNotifier::build(Ref ref)
 {
     m_preferences = ref.watch(preferencesAccess);
     SourceIssueSeenMap seen;
@@ -103,7 +103,7 @@ QCoro::Task<SourceIssueSeenMap> SourceIssueSeenNotifier::build(Ref& ref)
             seen = std::move(pruned);
         }
     }
-    ref.listen(activeSourceRecords, [this](const AsyncValue<SourceRecordList>& next) {
+    ref.listen(activeSourceRecords, [this](AsyncValue<SourceRecordList> next) {
         if (const std::optional<SourceRecordList> records = next.dataValue())
             pruneSeenSourceIssues(*records);
     });

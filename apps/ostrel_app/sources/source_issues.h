@@ -52,7 +52,7 @@ public:
     void pruneSeenSourceIssues(const SourceRecordList& sources);
 
 protected:
-    QCoro::Task<SourceIssueSeenMap> build(Ref& ref) override;
+    QCoro::Task<SourceIssueSeenMap> build(Ref ref) override;
 
 private:
     SourceIssueSeenMap current() const;

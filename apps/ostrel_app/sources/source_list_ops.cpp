@@ -110,10 +110,11 @@ std::shared_ptr<SourceModule> SourceListOperations::moduleOf(const QString& kind
     return found->second;
 }
 
-QCoro::Task<SourceValidationResult> SourceListOperations::runTest(SourceModule& module, SourceConfig config)
+QCoro::Task<SourceValidationResult> SourceListOperations::runTest(std::shared_ptr<SourceModule> module,
+                                                                  SourceConfig config)
 {
     const SourceFetchOptions options = co_await m_deps.fetchOptions();
-    co_return co_await module.test(std::move(config), options);
+    co_return co_await module->test(std::move(config), options);
 }
 
 QCoro::Task<std::pair<SourceRecord, SourceValidationResult>>
@@ -121,7 +122,7 @@ SourceListOperations::addTested(SourceKind kind, SourceConfig config, QString na
                                 const char* missingCode)
 {
     const std::shared_ptr<SourceModule> module = moduleOf(kind.id, missingCode);
-    const SourceValidationResult result = co_await runTest(*module, config);
+    const SourceValidationResult result = co_await runTest(module, config);
     if (m_deps.logAddOutcome)
         m_deps.logAddOutcome({kind.id, result.channelCount, result.message, result.errorCode, result.ok});
 
@@ -181,7 +182,7 @@ QCoro::Task<SourceRecord> SourceListOperations::updateTested(SourceKind kind, So
     if (!stored)
         throw SourceException(QStringLiteral("SOURCE_NOT_FOUND"), QStringLiteral("SOURCE_NOT_FOUND"));
     const std::shared_ptr<SourceModule> module = moduleOf(kind.id, missingCode);
-    const SourceValidationResult result = co_await runTest(*module, config);
+    const SourceValidationResult result = co_await runTest(module, config);
     SourceRecord record = copySourceRecord(*stored, {.name = name,
                                                      .health = healthOf(result),
                                                      .configValues = config,
@@ -238,7 +239,7 @@ QCoro::Task<SourceRecord> SourceListOperations::addStremioAddonSource(QString ad
         base.chop(1);
     const QString id = addonSourceId(base);
     const SourceConfig config{{QStringLiteral("baseUrl"), base}, {QStringLiteral("recordId"), id}};
-    const SourceValidationResult result = co_await runTest(*module, config);
+    const SourceValidationResult result = co_await runTest(module, config);
     if (m_deps.logAddOutcome)
         m_deps.logAddOutcome(
             {QStringLiteral("stremio"), result.channelCount, result.message, result.errorCode, result.ok});
@@ -275,7 +276,7 @@ QCoro::Task<SourceRecord> SourceListOperations::updateAddonSource(QString addres
         base.chop(1);
     const QString newId = addonSourceId(base);
     const SourceConfig config{{QStringLiteral("baseUrl"), base}, {QStringLiteral("recordId"), newId}};
-    const SourceValidationResult result = co_await runTest(*module, config);
+    const SourceValidationResult result = co_await runTest(module, config);
     if (!result.ok) {
         throw AddonValidationError(result.errorCode.value_or(QStringLiteral("INVALID_SOURCE")),
                                    result.message.value_or(QStringLiteral("Invalid addon.")));
@@ -314,7 +315,7 @@ QCoro::Task<SourceRecord> SourceListOperations::testSource(QString recordId)
     const std::shared_ptr<SourceModule> module = moduleForSourceRecord(m_deps.modules, *stored);
     if (!module)
         throw SourceException(QStringLiteral("SOURCE_TYPE_UNSUPPORTED"), QStringLiteral("SOURCE_TYPE_UNSUPPORTED"));
-    const SourceValidationResult result = co_await runTest(*module, stored->configValues);
+    const SourceValidationResult result = co_await runTest(module, stored->configValues);
     SourceRecord record = *stored;
     record.health = healthOf(result);
     record.lastValidatedAt = nowText();

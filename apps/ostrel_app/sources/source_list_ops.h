@@ -80,7 +80,7 @@ public:
 
 private:
     std::shared_ptr<SourceModule> moduleOf(const QString& kind, const char* missingCode) const;
-    QCoro::Task<SourceValidationResult> runTest(SourceModule& module, SourceConfig config);
+    QCoro::Task<SourceValidationResult> runTest(std::shared_ptr<SourceModule> module, SourceConfig config);
     QCoro::Task<std::pair<SourceRecord, SourceValidationResult>>
     addTested(SourceKind kind, SourceConfig config, QString name, std::optional<QString> id, const char* missingCode);
     QCoro::Task<SourceRecord> updateTested(SourceKind kind, SourceConfig config, QString name, QString recordId,

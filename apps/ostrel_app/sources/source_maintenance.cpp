@@ -34,6 +34,33 @@ void call(const std::function<void()>& callback)
         callback();
 }
 
+// The executor's opener and jobs are made here, outside the coroutines that run them.
+SqliteExecutor::Opener liveCatalogOpener(QString path)
+{
+    return [path] { return live_catalog_schema::open(path); };
+}
+
+auto liveChannelsPurge(QString sourceId)
+{
+    return [sourceId](Database& db) {
+        // The full-text triggers are gone while a swap runs: wait for it, so that the delete
+        // trigger keeps the index in step.
+        const CatalogSwapLock lock = CatalogSwapLock::take(db.path());
+        const CatalogWriteTurn turn = CatalogWriteTurn::waitToWrite(db.path());
+        Transaction transaction(db, TransactionMode::Immediate);
+        db.execute("DELETE FROM live_channels WHERE source_id = ?", sourceId);
+        transaction.commit();
+    };
+}
+
+std::function<void()> guideRefreshLater(std::weak_ptr<GuideControl> guide, QString sourceId)
+{
+    return [guide, sourceId] {
+        if (auto alive = guide.lock())
+            alive->requestGuideRefresh(sourceId, true);
+    };
+}
+
 } // namespace
 
 QString maintenanceOutcomeText(const OstrelL10n& l10n, MaintenanceJob job, MaintenanceOutcome outcome)
@@ -85,19 +112,10 @@ QCoro::Task<void> deleteSourceLiveChannels(QString databaseDirectory, QString so
     if (!QFileInfo::exists(path))
         co_return;
     std::unique_ptr<SqliteExecutor> executor =
-        co_await SqliteExecutor::open(QStringLiteral("live-purge"), [path] { return live_catalog_schema::open(path); });
+        co_await SqliteExecutor::open(QStringLiteral("live-purge"), liveCatalogOpener(path));
     std::exception_ptr failure;
     try {
-        auto purge = [sourceId](Database& db) {
-            // The full-text triggers are gone while a swap runs: wait for it, so that the delete
-            // trigger keeps the index in step.
-            const CatalogSwapLock lock = CatalogSwapLock::take(db.path());
-            const CatalogWriteTurn turn = CatalogWriteTurn::waitToWrite(db.path());
-            Transaction transaction(db, TransactionMode::Immediate);
-            db.execute("DELETE FROM live_channels WHERE source_id = ?", sourceId);
-            transaction.commit();
-        };
-        co_await executor->run(std::move(purge));
+        co_await executor->run(liveChannelsPurge(sourceId));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -146,9 +164,9 @@ void SourceMaintenance::report(std::exception_ptr error, const QString& message,
     reporter().reportAppError(error, report);
 }
 
-QCoro::Task<void> SourceMaintenance::deleteCatalogueFile(CatalogStoreBase& store, const char* fileName)
+QCoro::Task<void> SourceMaintenance::deleteCatalogueFile(std::shared_ptr<CatalogStoreBase> store, const char* fileName)
 {
-    co_await store.closeStoreDatabase();
+    co_await store->closeStoreDatabase();
     const QString directory = co_await m_deps.databaseDirectory();
     DatabaseFactory{}.deleteDatabase(QDir(directory).filePath(QString::fromLatin1(fileName)));
 }
@@ -201,8 +219,8 @@ QCoro::Task<MaintenanceOutcome> SourceMaintenance::resetLocalData()
         const QString support = co_await m_deps.applicationSupportDirectory();
         DatabaseFactory{}.deleteDatabase(QDir(support).filePath(kUserDataDatabaseFileName));
 
-        co_await deleteCatalogueFile(*m_deps.search, kSourceSearchFileName);
-        co_await deleteCatalogueFile(*m_deps.live, kLiveCatalogFileName);
+        co_await deleteCatalogueFile(m_deps.search, kSourceSearchFileName);
+        co_await deleteCatalogueFile(m_deps.live, kLiveCatalogFileName);
         call(m_deps.liveRevised);
 
         co_await resetGuideStore();
@@ -245,7 +263,7 @@ QCoro::Task<MaintenanceOutcome> SourceMaintenance::rebuildCatalogueAndSearch()
     RunningTurn turn(*this);
     try {
         co_await m_deps.sync->stopSourceSyncs();
-        co_await deleteCatalogueFile(*m_deps.search, kSourceSearchFileName);
+        co_await deleteCatalogueFile(m_deps.search, kSourceSearchFileName);
         co_await resetGuideStore();
         const SourceRecordList visible = co_await m_deps.store->listVisibleSourceRecords();
         for (const SourceRecord& record : visible)
@@ -376,11 +394,7 @@ QCoro::Task<void> SourceMaintenance::purgeSourceForChange(QString sourceId, bool
         if (!delay || delay->count() <= 0) {
             m_deps.guide->requestGuideRefresh(sourceId, true);
         } else {
-            std::weak_ptr<GuideControl> guide = m_deps.guide;
-            m_deps.scheduler->singleShot(*delay, [guide, sourceId] {
-                if (auto alive = guide.lock())
-                    alive->requestGuideRefresh(sourceId, true);
-            });
+            m_deps.scheduler->singleShot(*delay, guideRefreshLater(m_deps.guide, sourceId));
         }
     }
 }

@@ -117,7 +117,7 @@ private:
     class RunningTurn;
 
     QCoro::Task<void> guardPurgeStep(QCoro::Task<void> step);
-    QCoro::Task<void> deleteCatalogueFile(CatalogStoreBase& store, const char* fileName);
+    QCoro::Task<void> deleteCatalogueFile(std::shared_ptr<CatalogStoreBase> store, const char* fileName);
     QCoro::Task<void> resetGuideStore();
     void removeOwnedPreferences();
     void report(std::exception_ptr error, const QString& message, const QString& origin);

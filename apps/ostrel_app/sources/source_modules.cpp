@@ -32,7 +32,7 @@ QCoro::Task<QList<LiveChannelEntry>> XtreamSourceModule::liveChannelList(SourceC
 
 QCoro::Task<SourceValidationResult> XtreamSourceModule::test(SourceConfig config, SourceFetchOptions options)
 {
-    return validateXtreamSource(std::move(config), std::move(options), m_context, m_http);
+    return validateXtreamSource(std::move(config), std::move(options), &m_context, m_http);
 }
 
 QCoro::Task<void> XtreamSourceModule::importLiveChannels(SourceConfig config, SourceFetchOptions options,
@@ -100,12 +100,8 @@ QCoro::Task<QList<LiveChannelEntry>> sortInWorker(FlatJsonObjectList streams, Fl
     });
 }
 
-} // namespace
-
-QCoro::Task<QList<LiveChannelEntry>> xtreamLiveChannelList(XtreamSourceModule& module, SourceConfig config,
-                                                           SourceFetchOptions options)
+QCoro::Task<QList<LiveChannelEntry>> liveChannelsOf(std::unique_ptr<XtreamClient> client, SourceFetchOptions options)
 {
-    std::unique_ptr<XtreamClient> client = createXtreamClient(config, options, module.context(), module.http());
     ClientCloser closer{client.get()};
     QCoro::Task<FlatJsonObjectList> streamsRequest = client->fetchLiveStreamsList(true);
     FlatJsonObjectList streams = co_await std::move(streamsRequest);
@@ -116,6 +112,42 @@ QCoro::Task<QList<LiveChannelEntry>> xtreamLiveChannelList(XtreamSourceModule& m
     QCoro::Task<QList<LiveChannelEntry>> sorted =
         sortInWorker(std::move(streams), std::move(categories), std::move(context));
     co_return co_await std::move(sorted);
+}
+
+QCoro::Task<QList<CatalogEntry>> noEntries() { co_return QList<CatalogEntry>{}; }
+
+QCoro::Task<QList<CatalogEntry>> rowsOf(QCoro::Task<CatalogSearchResult<CatalogEntry>> search)
+{
+    CatalogSearchResult<CatalogEntry> found = co_await std::move(search);
+    co_return std::move(found.rows);
+}
+
+QCoro::Task<QList<CatalogEntry>> episodesOf(std::unique_ptr<XtreamClient> client, FlatJsonObject series,
+                                            QString sourceId)
+{
+    std::exception_ptr failure;
+    QList<CatalogEntry> episodes;
+    try {
+        QCoro::Task<QList<CatalogEntry>> fetching =
+            fetchXtreamEpisodes(client.get(), std::move(series), QDateTime::currentDateTimeUtc(), sourceId);
+        episodes = co_await std::move(fetching);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    closeXtreamClient(*client);
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return episodes;
+}
+
+} // namespace
+
+// The module is only read here, before anything is awaited: the tasks keep what they need.
+QCoro::Task<QList<LiveChannelEntry>> xtreamLiveChannelList(XtreamSourceModule& module, SourceConfig config,
+                                                           SourceFetchOptions options)
+{
+    std::unique_ptr<XtreamClient> client = createXtreamClient(config, options, module.context(), module.http());
+    return liveChannelsOf(std::move(client), std::move(options));
 }
 
 bool isIptvModule(const std::shared_ptr<SourceModule>& module)
@@ -136,36 +168,35 @@ std::optional<QString> numericIdAfterLastColon(const QString& contentId)
     return last;
 }
 
+// Not coroutines: the store's own tasks keep what they need, the store is only called here.
 QCoro::Task<QList<CatalogEntry>> findSeriesByTmdbId(SourceSearchIndexStore& store, QStringList sourceIds,
                                                     QString tmdbId)
 {
     if (sourceIds.isEmpty())
-        co_return QList<CatalogEntry>{};
+        return noEntries();
     SearchIndexFilter filter;
     filter.kind = MediaKind::series;
     filter.tmdbId = tmdbId;
-    co_return co_await store.querySearchIndexEntries(32, std::move(sourceIds), filter);
+    return store.querySearchIndexEntries(32, std::move(sourceIds), filter);
 }
 
 QCoro::Task<QList<CatalogEntry>> findSeriesByImdbId(SourceSearchIndexStore& store, QString imdbId,
                                                     QStringList sourceIds)
 {
     if (sourceIds.isEmpty())
-        co_return QList<CatalogEntry>{};
+        return noEntries();
     SearchIndexFilter filter;
     filter.kind = MediaKind::series;
     filter.imdbId = imdbId;
-    co_return co_await store.querySearchIndexEntries(32, std::move(sourceIds), filter);
+    return store.querySearchIndexEntries(32, std::move(sourceIds), filter);
 }
 
 QCoro::Task<QList<CatalogEntry>> searchSeriesByTitle(SourceSearchIndexStore& store, QStringList variants,
                                                      QStringList sourceIds)
 {
     if (sourceIds.isEmpty())
-        co_return QList<CatalogEntry>{};
-    CatalogSearchResult<CatalogEntry> found =
-        co_await store.searchIndexByTitle(64, MediaKind::series, std::move(variants), std::move(sourceIds));
-    co_return found.rows;
+        return noEntries();
+    return rowsOf(store.searchIndexByTitle(64, MediaKind::series, std::move(variants), std::move(sourceIds)));
 }
 
 QList<CatalogEntry> rankSeriesMatches(const QList<CatalogEntry>& candidates, const QStringList& variants)
@@ -200,19 +231,7 @@ QCoro::Task<QList<CatalogEntry>> fetchXtreamSeriesEpisodes(XtreamSourceModule& m
     const QByteArray json = QJsonDocument(series).toJson(QJsonDocument::Compact);
     std::optional<FlatJsonObject> flat = FlatJsonObject::parse(std::string_view(json.constData(), json.size()));
     std::unique_ptr<XtreamClient> client = createXtreamClient(config, options, module.context(), module.http());
-    std::exception_ptr failure;
-    QList<CatalogEntry> episodes;
-    try {
-        QCoro::Task<QList<CatalogEntry>> fetching =
-            fetchXtreamEpisodes(*client, *flat, QDateTime::currentDateTimeUtc(), sourceId);
-        episodes = co_await std::move(fetching);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    closeXtreamClient(*client);
-    if (failure)
-        std::rethrow_exception(failure);
-    co_return episodes;
+    return episodesOf(std::move(client), std::move(*flat), std::move(sourceId));
 }
 
 SourceModuleList buildIptvSourceModules(std::shared_ptr<HttpClient> http)

@@ -88,7 +88,7 @@ QCoro::Task<void> deleteAndLeave(QPointer<SourceDetailState> screen, StateContai
 }
 
 QCoro::Task<void> loadCounts(QPointer<SourceDetailState> screen, StateContainer* container, QString id,
-                             std::function<void(const SourceContentCounts&)> apply)
+                             std::function<void(SourceContentCounts)> apply)
 {
     try {
         const SourceContentCounts counts = co_await countSourceContent(*container, id);

@@ -133,7 +133,7 @@ QCoro::Task<QList<ActivePlayback>> activePlaybacksIn(StateContainer* container)
     } catch (...) {
         co_return QList<ActivePlayback>{};
     }
-    QCoro::Task<QList<ActivePlayback>> fetched = fetchActivePlaybacks(*client);
+    QCoro::Task<QList<ActivePlayback>> fetched = fetchActivePlaybacks(std::move(client));
     co_return co_await std::move(fetched);
 }
 

@@ -39,7 +39,7 @@ QCoro::Task<LiveGroupList> liveGroupsSource(LiveCatalogStore& store, QStringList
 
 // The channel the live page starts on: the last channel when it is still listed and allowed,
 // else the first allowed favourite, else the first allowed of up to 8 channels of the first group.
-QCoro::Task<std::optional<LiveChannelEntry>> initialLiveChannelFor(LiveCatalogStore& store, bool showAdult,
+QCoro::Task<std::optional<LiveChannelEntry>> initialLiveChannelFor(LiveCatalogStore* store, bool showAdult,
                                                                    std::optional<LastLiveChannel> lastChannel,
                                                                    QList<LiveChannelEntry> favourites,
                                                                    LiveGroupList groups);

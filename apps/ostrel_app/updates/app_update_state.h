@@ -77,7 +77,7 @@ public:
     bool isLatestCheck(quint64 check) const { return check == m_checks; }
 
 protected:
-    QCoro::Task<AppUpdateState> build(Ref& ref) override;
+    QCoro::Task<AppUpdateState> build(Ref ref) override;
 
 private:
     quint64 m_checks = 0;

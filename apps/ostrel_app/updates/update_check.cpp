@@ -385,9 +385,7 @@ QCoro::Task<void> finishFirstCheck(StateContainer* container, std::shared_ptr<Ap
 
 } // namespace
 
-// `ref` stays a reference, as the notifier's build() declares it: the build's runner holds it
-// until this task ends.
-QCoro::Task<AppUpdateState> AppUpdateNotifier::build(Ref& ref)
+QCoro::Task<AppUpdateState> AppUpdateNotifier::build(Ref ref)
 {
     co_await ref.future(updateSurfaceKnown);
     const AppSurface surface = ref.read(updateCheckSurface).value_or(AppSurface::desktop);

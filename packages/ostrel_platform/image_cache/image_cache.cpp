@@ -34,6 +34,27 @@ signals:
     void granted();
 };
 
+// Gives the download slot back however the download ends, unless the cache is gone by then.
+class ImageCache::SlotGuard {
+public:
+    SlotGuard(ImageCache* cache, std::shared_ptr<bool> alive)
+        : m_cache(cache)
+        , m_alive(std::move(alive))
+    {
+    }
+    SlotGuard(const SlotGuard&) = delete;
+    SlotGuard& operator=(const SlotGuard&) = delete;
+    ~SlotGuard()
+    {
+        if (*m_alive)
+            m_cache->releaseSlot();
+    }
+
+private:
+    ImageCache* m_cache;
+    std::shared_ptr<bool> m_alive;
+};
+
 QImage decodeImage(const QByteArray& bytes, int decodeWidth, int decodeHeight)
 {
     QBuffer buffer;
@@ -57,6 +78,16 @@ QImage decodeImage(const QByteArray& bytes, int decodeWidth, int decodeHeight)
     }
     return reader.read();
 }
+
+namespace {
+
+// Decoded on a pool thread, so a page of posters does not hold up the frames.
+QFuture<QImage> decodeInPool(QByteArray bytes, int width, int height)
+{
+    return QtConcurrent::run([bytes = std::move(bytes), width, height] { return decodeImage(bytes, width, height); });
+}
+
+} // namespace
 
 ImageCache::ImageCache(HttpClient& http, QString folder, ImageCacheLimits limits, const Clock& clock)
     : m_http(http)
@@ -118,12 +149,8 @@ QCoro::Task<QImage> ImageCache::load(ImageRequest request)
     if (QImage hit = cached(request); !hit.isNull())
         co_return hit;
     const std::shared_ptr<bool> alive = m_alive;
-    const QByteArray bytes = co_await bytesFor(request);
-    // Decoded on a pool thread, so a page of posters does not hold up the frames.
-    const int width = request.decodeWidth;
-    const int height = request.decodeHeight;
-    QFuture<QImage> decoding = QtConcurrent::run([bytes, width, height] { return decodeImage(bytes, width, height); });
-    QImage image = co_await decoding;
+    QByteArray bytes = co_await bytesFor(request);
+    QImage image = co_await decodeInPool(std::move(bytes), request.decodeWidth, request.decodeHeight);
     if (image.isNull())
         throw ImageCacheError("not an image");
     if (*alive)
@@ -131,7 +158,7 @@ QCoro::Task<QImage> ImageCache::load(ImageRequest request)
     co_return image;
 }
 
-QCoro::Task<QByteArray> ImageCache::bytesFor(const ImageRequest& request)
+QCoro::Task<QByteArray> ImageCache::bytesFor(ImageRequest request)
 {
     const QString key = request.key();
     if (auto stored = readDisk(key))
@@ -149,7 +176,7 @@ QCoro::Task<QByteArray> ImageCache::bytesFor(const ImageRequest& request)
     m_inFlight[key] = shared;
     const std::shared_ptr<bool> alive = m_alive;
     try {
-        shared->bytes = co_await download(request);
+        shared->bytes = co_await download(std::move(request));
     } catch (...) {
         shared->error = std::current_exception();
     }
@@ -167,22 +194,14 @@ QCoro::Task<QByteArray> ImageCache::bytesFor(const ImageRequest& request)
     co_return copy;
 }
 
-QCoro::Task<QByteArray> ImageCache::download(const ImageRequest& request)
+QCoro::Task<QByteArray> ImageCache::download(ImageRequest request)
 {
     const std::shared_ptr<bool> alive = m_alive;
     co_await waitForSlot();
     if (!*alive)
         throw ImageCacheError("image cache closed");
     ++m_downloadsStarted;
-    struct SlotGuard {
-        ImageCache* cache;
-        std::shared_ptr<bool> alive;
-        ~SlotGuard()
-        {
-            if (*alive)
-                cache->releaseSlot();
-        }
-    } guard{this, alive};
+    const SlotGuard guard{this, alive};
     HttpRequest http = HttpRequest::get(request.url);
     http.headers = request.headers;
     http.maxBodyBytes = m_limits.maxDownloadBytes;

@@ -77,12 +77,13 @@ private:
     };
     class Download;
     class SlotWaiter;
+    class SlotGuard;
 
     static QString memoryKey(const ImageRequest& request);
     void remember(const QString& key, const QImage& image);
     void trimMemory();
-    QCoro::Task<QByteArray> bytesFor(const ImageRequest& request);
-    QCoro::Task<QByteArray> download(const ImageRequest& request);
+    QCoro::Task<QByteArray> bytesFor(ImageRequest request);
+    QCoro::Task<QByteArray> download(ImageRequest request);
     QCoro::Task<void> waitForSlot();
     void releaseSlot();
     QString diskPath(const QString& key) const;

@@ -109,10 +109,13 @@ SqliteExecutor::SqliteExecutor(QString name, Opener opener)
 
 SqliteExecutor::~SqliteExecutor() = default;
 
+// A first job that does nothing: the executor is open once it has run.
+static void noWork(Database&) { }
+
 QCoro::Task<std::unique_ptr<SqliteExecutor>> SqliteExecutor::open(QString name, Opener opener)
 {
     auto executor = std::make_unique<SqliteExecutor>(std::move(name), std::move(opener));
-    co_await executor->run([](Database&) {});
+    co_await executor->run(&noWork);
     co_return executor;
 }
 

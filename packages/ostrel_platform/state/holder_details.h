@@ -101,10 +101,14 @@ private:
     std::shared_ptr<N> m_notifier;
 };
 
+// What starts one asynchronous build. It is handed the Ref of runAsyncBuild's frame, which
+// awaits the build and so outlives it.
+template <typename T> using AsyncBuild = std::function<QCoro::Task<T>(Ref&)>;
+
 // Runs one asynchronous build to its end; the result reaches the holder only while that build
 // is still the current one.
 template <typename T>
-QCoro::Task<void> runAsyncBuild(std::shared_ptr<BuildScope> scope, std::function<QCoro::Task<T>(Ref&)> start,
+QCoro::Task<void> runAsyncBuild(std::shared_ptr<BuildScope> scope, AsyncBuild<T> start,
                                 std::function<void(AsyncValue<T>)> settle)
 {
     Ref ref(scope);
@@ -136,7 +140,7 @@ public:
 
 protected:
     // What starts one build; it keeps alive what the build's coroutine refers to.
-    virtual std::function<QCoro::Task<T>(Ref&)> starter() = 0;
+    virtual AsyncBuild<T> starter() = 0;
 
 private:
     void runBuild() override
@@ -177,7 +181,7 @@ private:
 
 template <typename T> class FutureNode : public AsyncNode<T> {
 public:
-    using Build = std::function<QCoro::Task<T>(Ref&)>;
+    using Build = AsyncBuild<T>;
     FutureNode(StateGraph& graph, QString name, Lifetime lifetime, std::shared_ptr<const Build> build)
         : AsyncNode<T>(graph, std::move(name), lifetime)
         , m_build(std::move(build))
@@ -185,7 +189,7 @@ public:
     }
 
 private:
-    std::function<QCoro::Task<T>(Ref&)> starter() override
+    AsyncBuild<T> starter() override
     {
         return [build = m_build](Ref& ref) { return (*build)(ref); };
     }
@@ -209,7 +213,7 @@ public:
 private:
     AsyncNotifier<T>& base() { return static_cast<AsyncNotifier<T>&>(*m_notifier); }
 
-    std::function<QCoro::Task<T>(Ref&)> starter() override
+    AsyncBuild<T> starter() override
     {
         // The build's coroutine runs on the notifier, so the build keeps it alive.
         return [notifier = m_notifier](Ref& ref) { return static_cast<AsyncNotifier<T>&>(*notifier).build(ref); };

@@ -80,7 +80,7 @@ public:
     void setState(AsyncValue<T> next);
 
 protected:
-    virtual QCoro::Task<T> build(Ref& ref) = 0;
+    virtual QCoro::Task<T> build(Ref ref) = 0;
 
 private:
     template <typename> friend class detail::AsyncNotifierNode;

@@ -40,7 +40,7 @@
 //   public:
 //       void replace(LocalSettings next) { setState(AsyncValue<LocalSettings>::data(std::move(next))); }
 //   protected:
-//       QCoro::Task<LocalSettings> build(Ref& ref) override { co_return co_await loadSettings(ref); }
+//       QCoro::Task<LocalSettings> build(Ref ref) override { co_return co_await loadSettings(ref); }
 //   };
 //   inline const AsyncNotifierHolder<AppSettingsNotifier> appSettingsSource{"appSettings"};
 //

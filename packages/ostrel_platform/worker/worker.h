@@ -231,7 +231,7 @@ QCoro::Task<void> Worker<Result, Progress>::Body<Fn>::run()
     using Returned = std::invoke_result_t<Fn&, Context&>;
     auto* core = this->core.get();
     std::weak_ptr<Owner> weakOwner = owner;
-    Context context(core, [core, weakOwner](Progress&& progress) {
+    Context context(core, [core, weakOwner](Progress progress) {
         core->post([weakOwner, progress = std::move(progress)]() mutable {
             auto owner = weakOwner.lock();
             if (owner && !owner->cancelled && !owner->done && owner->onProgress)

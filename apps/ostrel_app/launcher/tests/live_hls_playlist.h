@@ -37,8 +37,9 @@ public:
         media.route("GET", QStringLiteral("/list.m3u"), FakeResponse::text(playlist));
         options.sourceId = sourceId;
         options.sourceName = QStringLiteral("Home playlist");
-        test::waitFor(indexM3uCatalogue(
-            search, *catalog, {{QStringLiteral("m3uUrl"), media.url("/list.m3u").toString()}}, options, sourceId));
+        test::waitFor(indexM3uCatalogue(&search, catalog.get(),
+                                        {{QStringLiteral("m3uUrl"), media.url("/list.m3u").toString()}}, options,
+                                        sourceId));
         channels = test::waitFor(catalog->liveChannelsOfGroup(QStringLiteral("News"), 10, {sourceId}));
     }
 

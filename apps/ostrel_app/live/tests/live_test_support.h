@@ -20,8 +20,7 @@ namespace ostrel::test {
 inline LocalSettings gLiveSettings;
 class LiveSettingsNotifier : public SettingsNotifier {
 protected:
-    // A reference as the notifier declares it: the build's runner holds it until this task ends.
-    QCoro::Task<LocalSettings> build(Ref&) override { co_return std::as_const(gLiveSettings); }
+    QCoro::Task<LocalSettings> build(Ref) override { co_return std::as_const(gLiveSettings); }
 };
 
 // The registry entry of one protocol class; the live holders only ask which class a kind has.

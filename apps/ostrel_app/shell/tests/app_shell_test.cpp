@@ -76,7 +76,7 @@ TEST_F(HostFixture, RunAppShellShowsTheWindowAndMountsTheRoot)
     shell.preferences().setText(QStringLiteral("settings.legal.acceptedVersion"), QStringLiteral("2026-09-30"));
     shell.preferences().setText(QStringLiteral("onboarding.progress.v2"), QStringLiteral("{\"completed\":true}"));
 
-    test::waitFor(runAppShell(shell));
+    test::waitFor(runAppShell(&shell));
 
     EXPECT_EQ(window.title(), QStringLiteral("Ostrel"));
     EXPECT_TRUE(window.isVisible());
@@ -108,7 +108,7 @@ TEST_F(HostFixture, ATvOverrideDropsTheMinimumSize)
 {
     store(QStringLiteral("settings.surfaceOverride"), QStringLiteral("tv"));
     AppShell shell(AppEmbedding{&engine, view.get(), &windowManager}, scheduler);
-    test::waitFor(runAppShell(shell));
+    test::waitFor(runAppShell(&shell));
     EXPECT_EQ(window.minimumSize(), QSize(0, 0));
 }
 
@@ -116,7 +116,7 @@ TEST_F(HostFixture, ARootThatFailsToLoadEndsTheSequence)
 {
     AppShell shell(AppEmbedding{&engine, view.get(), &windowManager}, scheduler,
                    QUrl(QStringLiteral("qrc:/missing/Root.qml")));
-    EXPECT_THROW(test::waitFor(runAppShell(shell)), std::runtime_error);
+    EXPECT_THROW(test::waitFor(runAppShell(&shell)), std::runtime_error);
     EXPECT_EQ(shell.root(), nullptr);
     EXPECT_FALSE(shell.legacyPurgeScheduled());
 }
@@ -126,7 +126,7 @@ TEST_F(HostFixture, TheStoredLanguageReachesTheTextsAndTheServersLanguageHeader)
     // French stored, whatever the platform's language is.
     store(QStringLiteral("settings.locale"), QStringLiteral("fr"));
     AppShell shell(AppEmbedding{&engine, view.get(), &windowManager}, scheduler);
-    test::waitFor(runAppShell(shell));
+    test::waitFor(runAppShell(&shell));
     test::waitFor(shell.container()->future(settingsState));
     QCoreApplication::processEvents();
 
@@ -151,7 +151,7 @@ TEST_F(HostFixture, TheRootWarmsTheLiveGroupsAndFollowsTheAccountsSourceChanges)
 {
     // Start-up screens only: no screen of the main app reads the live groups.
     AppShell shell(AppEmbedding{&engine, view.get(), &windowManager}, scheduler);
-    test::waitFor(runAppShell(shell));
+    test::waitFor(runAppShell(&shell));
     StateContainer& container = *shell.container();
     container.notifier(activePlaybackSourceMap).setState({{kPlayerMainLeaseKind, QStringLiteral("remote")}});
 

@@ -255,7 +255,7 @@ TEST(WindowMinimumSize, DependsOnTheSurfaceOverride)
         LocalSettings settings;
         settings.surfaceOverride = c.override;
         EXPECT_EQ(windowMinimumSizeFor(settings), c.expected);
-        test::waitFor(applyWindowMinimumSize(manager, settings));
+        test::waitFor(applyWindowMinimumSize(&manager, settings));
         EXPECT_EQ(window.minimumSize(), c.expected);
     }
 }
@@ -275,7 +275,7 @@ TEST(MainWindowSetUp, LeavesOldStatesThenShowsTheTitledWindowMaximised)
     const QString agent = QStringLiteral("Agent/") + QString::number(12);
     LocalSettings settings;
     settings.userAgent = agent;
-    test::waitFor(setUpMainWindow(manager, settings));
+    test::waitFor(setUpMainWindow(&manager, settings));
     EXPECT_EQ(settings.userAgent, QStringLiteral("Agent/12"));
     EXPECT_FALSE(agent.isDetached()) << "a copy of the settings was freed once too often";
 
@@ -297,7 +297,7 @@ TEST(WindowManagerReady, WaitsForTheHostsWindow)
 {
     WindowManager manager;
     bool ready = false;
-    auto task = test::markWhenDone(ensureWindowManagerReady(manager), &ready);
+    auto task = test::markWhenDone(ensureWindowManagerReady(&manager), &ready);
     QCoreApplication::processEvents();
     EXPECT_FALSE(ready);
     QQuickWindow window;

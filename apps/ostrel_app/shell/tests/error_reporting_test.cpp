@@ -422,7 +422,7 @@ TEST_F(ErrorReportingTest, ReportingWaitsForTheLegalTermsAndFollowsTheSetting)
     Preferences preferences(dir.file("prefs.json"));
     PreferencesSettingsState state(preferences);
 
-    test::waitFor(setCrashReportsSetting(state, true));
+    test::waitFor(setCrashReportsSetting(&state, true));
     ASSERT_TRUE(state.published);
     EXPECT_TRUE(state.published->crashReports);
     EXPECT_EQ(preferences.readBool(settings_keys::crashReports), true);
@@ -433,17 +433,17 @@ TEST_F(ErrorReportingTest, ReportingWaitsForTheLegalTermsAndFollowsTheSetting)
         recorded += 1;
         co_return;
     };
-    test::waitFor(acceptLegalTerms(state, recorder));
+    test::waitFor(acceptLegalTerms(&state, recorder));
     EXPECT_TRUE(state.published->legalAccepted);
     EXPECT_TRUE(crashReportingEnabled());
     EXPECT_EQ(recorded, 0); // signed out: nothing to record with the account
 
-    test::waitFor(setCrashReportsSetting(state, false));
+    test::waitFor(setCrashReportsSetting(&state, false));
     EXPECT_FALSE(crashReportingEnabled());
     EXPECT_EQ(preferences.readBool(settings_keys::crashReports), false);
 
     state.signedIn = true;
-    test::waitFor(acceptLegalTerms(state, recorder));
+    test::waitFor(acceptLegalTerms(&state, recorder));
     EXPECT_FALSE(crashReportingEnabled()); // the setting still says no
     EXPECT_EQ(recorded, 1);
 }

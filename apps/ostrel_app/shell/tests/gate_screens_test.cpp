@@ -44,7 +44,7 @@ public:
     }
 
 protected:
-    QCoro::Task<LocalSettings> build(Ref& ref) override
+    QCoro::Task<LocalSettings> build(Ref ref) override
     {
         if (*m_failures > 0) {
             --*m_failures;

@@ -462,10 +462,10 @@ TEST(TvShell, TheRailFootHoldsTheProfileTileReachedByKeysAndOnlyWithAProfile)
 
 namespace {
 
-QCoro::Task<void> captureInto(StateContainer& container, std::optional<std::optional<QString>>& answer)
+QCoro::Task<void> captureInto(StateContainer* container, std::optional<std::optional<QString>>* answer)
 {
-    QCoro::Task<std::optional<QString>> capturing = captureRailAvatar(&container);
-    answer = co_await std::move(capturing);
+    QCoro::Task<std::optional<QString>> capturing = captureRailAvatar(container);
+    *answer = co_await std::move(capturing);
 }
 
 // Before a TV live start the rail's profile avatar is saved as a picture at twice its size;
@@ -504,7 +504,7 @@ TEST(TvShell, TheRailAvatarIsSavedAtTwiceItsSizeOrNotAtAll)
         test::LogCapture log;
 
         std::optional<std::optional<QString>> answer;
-        QCoro::Task<void> capturing = captureInto(*shell.container, answer);
+        QCoro::Task<void> capturing = captureInto(shell.container.get(), &answer);
         if (c.obstacle == Obstacle::noProfile) {
             ASSERT_TRUE(answer.has_value());
             EXPECT_FALSE(answer->has_value());

@@ -197,7 +197,7 @@ protected:
     ProfileSnapshot snapshotOf(const char* text) { return parseProfileSnapshot(json(text), run.clock.now()); }
     QCoro::Task<ProfileSnapshot> complete(const QJsonObject& answer)
     {
-        return completeProfileSnapshot(*run.client, parseProfileSnapshot(answer, run.clock.now()), answer);
+        return completeProfileSnapshot(run.client, parseProfileSnapshot(answer, run.clock.now()), answer);
     }
 
     RecordedSteps recorded;
@@ -266,7 +266,7 @@ TEST_F(StartupProfileSyncTest, PagingStopsAtItsCap)
                                       {"next_cursor", QString::number(at + 1)}})
                 .toJson(QJsonDocument::Compact));
     });
-    const RemoteList<FavoriteRecord> list = test::waitFor(fetchRemoteFavorites(*run.client), 60s);
+    const RemoteList<FavoriteRecord> list = test::waitFor(fetchRemoteFavorites(run.client), 60s);
     EXPECT_FALSE(list.complete);
     EXPECT_EQ(list.items.size(), kProfileListMaxPages);
     EXPECT_EQ(run.server.requestCount(u"/v1/profile/favorites"_qs), kProfileListMaxPages);

@@ -41,24 +41,35 @@ QCoro::Task<void> writeIndexedChannels(M3uIndexRunPtr run, BatchWriter<LiveChann
         run->observer.channelsWritten(batch);
 }
 
+// The sinks and producers are made here, outside the coroutines that hand them on.
+M3uBatchSink<CatalogEntry> indexedEntriesSink(M3uIndexRunPtr run, BatchWriter<CatalogEntry> write)
+{
+    return [run, write](QList<CatalogEntry> batch) { return writeIndexedEntries(run, write, std::move(batch)); };
+}
+
+M3uBatchSink<LiveChannelEntry> indexedChannelsSink(M3uIndexRunPtr run, BatchWriter<LiveChannelEntry> write)
+{
+    return [run, write](QList<LiveChannelEntry> batch) { return writeIndexedChannels(run, write, std::move(batch)); };
+}
+
 QCoro::Task<void> importIntoBothSwaps(M3uIndexRunPtr run, BatchWriter<CatalogEntry> writeEntries,
                                       BatchWriter<LiveChannelEntry> writeChannels)
 {
-    M3uBatchSink<CatalogEntry> onEntries = [run, writeEntries](QList<CatalogEntry> batch) {
-        return writeIndexedEntries(run, writeEntries, std::move(batch));
+    run->outcome.skipped =
+        co_await importM3uCatalogue(run->config, run->options, indexedEntriesSink(run, std::move(writeEntries)),
+                                    indexedChannelsSink(run, std::move(writeChannels)), {}, run->sourceId);
+}
+
+SwapProducer<LiveChannelEntry> bothSwapsProducer(M3uIndexRunPtr run, BatchWriter<CatalogEntry> writeEntries)
+{
+    return [run, writeEntries](BatchWriter<LiveChannelEntry> writeChannels) {
+        return importIntoBothSwaps(run, writeEntries, std::move(writeChannels));
     };
-    M3uBatchSink<LiveChannelEntry> onChannels = [run, writeChannels](QList<LiveChannelEntry> batch) {
-        return writeIndexedChannels(run, writeChannels, std::move(batch));
-    };
-    run->outcome.skipped = co_await importM3uCatalogue(run->config, run->options, std::move(onEntries),
-                                                       std::move(onChannels), {}, run->sourceId);
 }
 
 QCoro::Task<void> swapLiveInsideSearch(M3uIndexRunPtr run, BatchWriter<CatalogEntry> writeEntries)
 {
-    SwapProducer<LiveChannelEntry> liveProducer = [run, writeEntries](BatchWriter<LiveChannelEntry> writeChannels) {
-        return importIntoBothSwaps(run, writeEntries, std::move(writeChannels));
-    };
+    SwapProducer<LiveChannelEntry> liveProducer = bothSwapsProducer(run, std::move(writeEntries));
     std::exception_ptr emptyLive;
     QString emptyLiveCode;
     try {
@@ -77,22 +88,24 @@ QCoro::Task<void> swapLiveInsideSearch(M3uIndexRunPtr run, BatchWriter<CatalogEn
     }
 }
 
+SwapProducer<CatalogEntry> searchSwapProducer(M3uIndexRunPtr run)
+{
+    return [run](BatchWriter<CatalogEntry> writeEntries) { return swapLiveInsideSearch(run, std::move(writeEntries)); };
+}
+
 } // namespace
 
-QCoro::Task<M3uIndexOutcome> indexM3uCatalogue(SourceSearchIndexStore& search, LiveCatalogStore& live,
+QCoro::Task<M3uIndexOutcome> indexM3uCatalogue(SourceSearchIndexStore* search, LiveCatalogStore* live,
                                                SourceConfig config, SourceFetchOptions options, QString sourceId,
                                                M3uIndexObserver observer)
 {
     auto run = std::make_shared<M3uIndexRun>();
-    run->live = &live;
+    run->live = live;
     run->config = std::move(config);
     run->options = std::move(options);
     run->sourceId = sourceId;
     run->observer = std::move(observer);
-    SwapProducer<CatalogEntry> searchProducer = [run](BatchWriter<CatalogEntry> writeEntries) {
-        return swapLiveInsideSearch(run, std::move(writeEntries));
-    };
-    co_await search.swapSourceSearchEntries(std::move(searchProducer), sourceId);
+    co_await search->swapSourceSearchEntries(searchSwapProducer(run), sourceId);
     co_return std::as_const(run->outcome);
 }
 

@@ -32,7 +32,7 @@ struct M3uIndexObserver {
 // catalogue changes, except one: a playlist that gave films or episodes but no channel, for a
 // source that has channels, keeps its channels, gets its new films and episodes, and answers
 // the live side's code. Runs on the calling thread (the indexing worker's).
-QCoro::Task<M3uIndexOutcome> indexM3uCatalogue(SourceSearchIndexStore& search, LiveCatalogStore& live,
+QCoro::Task<M3uIndexOutcome> indexM3uCatalogue(SourceSearchIndexStore* search, LiveCatalogStore* live,
                                                SourceConfig config, SourceFetchOptions options, QString sourceId,
                                                M3uIndexObserver observer = {});
 

@@ -21,7 +21,7 @@ bool namesGzip(const QByteArray& contentEncoding)
 
 } // namespace
 
-QCoro::Task<void> streamPlaylistEntries(QUrl address, SourceFetchOptions options, M3uParseState& state,
+QCoro::Task<void> streamPlaylistEntries(QUrl address, SourceFetchOptions options, M3uParseState* state,
                                         M3uEntrySink sink, M3uReadLimits limits)
 {
     HttpRequest request = HttpRequest::get(std::move(address));
@@ -44,7 +44,7 @@ QCoro::Task<void> streamPlaylistEntries(QUrl address, SourceFetchOptions options
     if (namesGzip(stream->head().header("content-encoding")))
         inflater.emplace(GzipInflater::Format::gzip);
 
-    M3uPlaylistReader reader(state, limits);
+    M3uPlaylistReader reader(*state, limits);
     QList<M3uEntry> entries;
     QByteArray inflated;
     const auto handOver = [&]() -> QCoro::Task<void> {
@@ -85,7 +85,7 @@ QCoro::Task<void> streamM3uEntries(SourceConfig config, SourceFetchOptions optio
     QUrl address = validatedPlaylistUri(config);
     M3uParseState own;
     QCoro::Task<void> read =
-        streamPlaylistEntries(std::move(address), std::move(options), state ? *state : own, std::move(sink), limits);
+        streamPlaylistEntries(std::move(address), std::move(options), state ? state : &own, std::move(sink), limits);
     co_await std::move(read);
 }
 

@@ -19,7 +19,7 @@ using M3uEntrySink = std::function<QCoro::Task<void>(QList<M3uEntry>)>;
 // the answer says so. A status outside 200..299 fails with SourceHttpStatusException (status
 // only); a body without any M3U marker fails with "INVALID_RESPONSE" once read whole (entries
 // handed over before stay handed over). `state` must outlive the task.
-QCoro::Task<void> streamPlaylistEntries(QUrl address, SourceFetchOptions options, M3uParseState& state,
+QCoro::Task<void> streamPlaylistEntries(QUrl address, SourceFetchOptions options, M3uParseState* state,
                                         M3uEntrySink sink, M3uReadLimits limits = {});
 
 // The entries of a source's playlist: the address is checked first ("INVALID_SOURCE" before any

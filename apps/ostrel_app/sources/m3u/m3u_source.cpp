@@ -194,14 +194,39 @@ QCoro::Task<void> importCatalogueEntries(std::shared_ptr<CatalogueImport> import
     }
 }
 
+// The sinks are made here, outside the coroutines that hand them on.
+M3uEntrySink countingSink(std::shared_ptr<M3uTestCounts> counts)
+{
+    return [counts](QList<M3uEntry> entries) { return countEntries(counts, std::move(entries)); };
+}
+
+M3uEntrySink collectingSink(std::shared_ptr<LiveCollection> collection)
+{
+    return [collection](QList<M3uEntry> entries) { return collectLiveEntries(collection, std::move(entries)); };
+}
+
+M3uEntrySink liveImportSink(std::shared_ptr<LiveImport> import)
+{
+    return [import](QList<M3uEntry> entries) { return importLiveEntries(import, std::move(entries)); };
+}
+
+M3uEntrySink onDemandImportSink(std::shared_ptr<OnDemandImport> import)
+{
+    return [import](QList<M3uEntry> entries) { return importOnDemandEntries(import, std::move(entries)); };
+}
+
+M3uEntrySink catalogueImportSink(std::shared_ptr<CatalogueImport> import)
+{
+    return [import](QList<M3uEntry> read) { return importCatalogueEntries(import, std::move(read)); };
+}
+
 } // namespace
 
 QCoro::Task<M3uTestCounts> countM3uEntries(QUrl address, SourceFetchOptions options)
 {
     auto counts = std::make_shared<M3uTestCounts>();
     M3uParseState state;
-    M3uEntrySink sink = [counts](QList<M3uEntry> entries) { return countEntries(counts, std::move(entries)); };
-    co_await streamPlaylistEntries(std::move(address), std::move(options), state, std::move(sink));
+    co_await streamPlaylistEntries(std::move(address), std::move(options), &state, countingSink(counts));
     counts->guideUrl = state.headerGuideUrl;
     co_return std::as_const(*counts);
 }
@@ -243,10 +268,7 @@ QCoro::Task<QList<LiveChannelEntry>> collectM3uLiveChannels(QUrl address, Source
     auto collection = std::make_shared<LiveCollection>();
     collection->options = options;
     M3uParseState state;
-    M3uEntrySink sink = [collection](QList<M3uEntry> entries) {
-        return collectLiveEntries(collection, std::move(entries));
-    };
-    co_await streamPlaylistEntries(std::move(address), std::move(options), state, std::move(sink));
+    co_await streamPlaylistEntries(std::move(address), std::move(options), &state, collectingSink(collection));
     co_return std::as_const(collection->channels);
 }
 
@@ -275,13 +297,20 @@ QCoro::Task<QList<LiveChannelEntry>> M3uLiveChannelCache::cachedM3uLiveChannels(
     if (const auto running = m_loads.find(key); running != m_loads.end()) {
         call = running->second;
     } else {
-        QCoro::Task<QList<LiveChannelEntry>> load = loadM3uLiveChannels(std::move(address), options, key);
-        call = InFlightCall<QList<LiveChannelEntry>>::start(std::move(load), [this, key] { m_loads.erase(key); });
-        if (!call->isDone())
-            m_loads[key] = call;
+        call = startLoad(std::move(address), options, key);
     }
     QCoro::Task<QList<LiveChannelEntry>> joined = InFlightCall<QList<LiveChannelEntry>>::join(call);
     co_return co_await std::move(joined);
+}
+
+std::shared_ptr<InFlightCall<QList<LiveChannelEntry>>>
+M3uLiveChannelCache::startLoad(QUrl address, SourceFetchOptions options, QString key)
+{
+    QCoro::Task<QList<LiveChannelEntry>> load = loadM3uLiveChannels(std::move(address), std::move(options), key);
+    auto call = InFlightCall<QList<LiveChannelEntry>>::start(std::move(load), [this, key] { m_loads.erase(key); });
+    if (!call->isDone())
+        m_loads[key] = call;
+    return call;
 }
 
 QCoro::Task<QList<LiveChannelEntry>> M3uLiveChannelCache::loadM3uLiveChannels(QUrl address, SourceFetchOptions options,
@@ -296,8 +325,7 @@ QCoro::Task<QList<LiveChannelEntry>> M3uLiveChannelCache::loadM3uLiveChannels(QU
 QCoro::Task<QList<LiveChannelEntry>> m3uLiveChannelList(M3uLiveChannelCache& cache, SourceConfig config,
                                                         SourceFetchOptions options)
 {
-    QCoro::Task<QList<LiveChannelEntry>> list = cache.cachedM3uLiveChannels(std::move(config), std::move(options));
-    co_return co_await std::move(list);
+    return cache.cachedM3uLiveChannels(std::move(config), std::move(options));
 }
 
 QCoro::Task<void> importM3uLiveChannels(SourceConfig config, SourceFetchOptions options,
@@ -305,8 +333,7 @@ QCoro::Task<void> importM3uLiveChannels(SourceConfig config, SourceFetchOptions 
 {
     report(onProgress, 0.08);
     auto import = std::make_shared<LiveImport>(std::move(onBatch), options);
-    M3uEntrySink sink = [import](QList<M3uEntry> entries) { return importLiveEntries(import, std::move(entries)); };
-    co_await streamM3uEntries(std::move(config), std::move(options), std::move(sink));
+    co_await streamM3uEntries(std::move(config), std::move(options), liveImportSink(import));
     co_await import->batches.flush();
     report(onProgress, 1.0);
 }
@@ -317,8 +344,7 @@ QCoro::Task<int> importM3uOnDemand(SourceConfig config, SourceFetchOptions optio
     report(onProgress, 0.08);
     auto import =
         std::make_shared<OnDemandImport>(std::move(onBatch), std::move(sourceId), QDateTime::currentDateTimeUtc());
-    M3uEntrySink sink = [import](QList<M3uEntry> entries) { return importOnDemandEntries(import, std::move(entries)); };
-    co_await streamM3uEntries(std::move(config), std::move(options), std::move(sink));
+    co_await streamM3uEntries(std::move(config), std::move(options), onDemandImportSink(import));
     co_await import->batches.flush();
     report(onProgress, 1.0);
     co_return std::as_const(import->skipped);
@@ -331,8 +357,7 @@ QCoro::Task<int> importM3uCatalogue(SourceConfig config, SourceFetchOptions opti
     report(onProgress, 0.08);
     auto import = std::make_shared<CatalogueImport>(std::move(onEntries), std::move(onChannels), options,
                                                     std::move(sourceId), QDateTime::currentDateTimeUtc());
-    M3uEntrySink sink = [import](QList<M3uEntry> read) { return importCatalogueEntries(import, std::move(read)); };
-    co_await streamM3uEntries(std::move(config), std::move(options), std::move(sink));
+    co_await streamM3uEntries(std::move(config), std::move(options), catalogueImportSink(import));
     co_await import->entries.flush();
     co_await import->channels.flush();
     report(onProgress, 1.0);

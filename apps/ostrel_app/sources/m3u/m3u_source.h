@@ -74,6 +74,9 @@ private:
     };
 
     QCoro::Task<QList<LiveChannelEntry>> loadM3uLiveChannels(QUrl address, SourceFetchOptions options, QString key);
+    // Starts a load and keeps it as the one in flight for its key until it ends.
+    std::shared_ptr<InFlightCall<QList<LiveChannelEntry>>> startLoad(QUrl address, SourceFetchOptions options,
+                                                                     QString key);
 
     Clock& m_clock;
     std::map<QString, CachedList> m_lists;

@@ -131,7 +131,8 @@ std::optional<QUrl> addonClientBase(const QString& baseUrl)
     return url;
 }
 
-QCoro::Task<AddonManifest> fetchAddonManifest(HttpClient& http, QUrl base, QString userAgent, Millis timeout)
+QCoro::Task<AddonManifest> fetchAddonManifest(std::shared_ptr<HttpClient> http, QUrl base, QString userAgent,
+                                              Millis timeout)
 {
     QUrl address = base;
     address.setPath(base.path() + QStringLiteral("/manifest.json"));
@@ -143,7 +144,7 @@ QCoro::Task<AddonManifest> fetchAddonManifest(HttpClient& http, QUrl base, QStri
     request.maxBodyBytes = kManifestByteCap;
     HttpResponse response;
     try {
-        response = co_await http.send(std::move(request));
+        response = co_await http->send(std::move(request));
     } catch (const HttpException& failure) {
         if (failure.kind() == HttpErrorKind::httpStatus && failure.status() == 404)
             throw AddonNotFoundException();

@@ -48,6 +48,7 @@ std::optional<QUrl> addonClientBase(const QString& baseUrl);
 // GET "<base>/manifest.json" with the given User-Agent, within `timeout`. A 404 fails with
 // AddonNotFoundException, another failed answer with the HTTP client's own error, a body that
 // is no JSON object with DataFormatError.
-QCoro::Task<AddonManifest> fetchAddonManifest(HttpClient& http, QUrl base, QString userAgent, Millis timeout);
+QCoro::Task<AddonManifest> fetchAddonManifest(std::shared_ptr<HttpClient> http, QUrl base, QString userAgent,
+                                              Millis timeout);
 
 } // namespace ostrel

@@ -34,22 +34,22 @@ SourceKindDescriptor StremioSourceModule::descriptor() const
 
 QCoro::Task<SourceValidationResult> StremioSourceModule::test(SourceConfig config, SourceFetchOptions options)
 {
-    return validateStremioAddon(std::move(config), std::move(options), m_http, m_clock);
+    return validateStremioAddon(std::move(config), std::move(options), m_http, &m_clock);
 }
 
 QCoro::Task<SourceValidationResult> validateStremioAddon(SourceConfig config, SourceFetchOptions options,
-                                                         std::shared_ptr<HttpClient> http, Clock& clock)
+                                                         std::shared_ptr<HttpClient> http, Clock* clock)
 {
-    const Micros started = clock.now();
+    const Micros started = clock->now();
     SourceValidationResult result;
     try {
         const std::optional<QUrl> base = addonClientBase(config.value(QStringLiteral("baseUrl")));
         if (!base)
             throw SourceException(QStringLiteral("INVALID_SOURCE"), QStringLiteral("Invalid source configuration."));
         if (!http)
-            http = std::make_shared<HttpClient>(clock);
-        const AddonManifest manifest = co_await fetchAddonManifest(*http, *base, options.userAgent, options.timeout);
-        result.latencyMs = std::chrono::duration_cast<Millis>(clock.now() - started).count();
+            http = std::make_shared<HttpClient>(*clock);
+        const AddonManifest manifest = co_await fetchAddonManifest(http, *base, options.userAgent, options.timeout);
+        result.latencyMs = std::chrono::duration_cast<Millis>(clock->now() - started).count();
         if (!addonHasStreams(manifest) && !addonHasCatalog(manifest)) {
             // Kept as it is in every language: users see the text of the code.
             result.message = QStringLiteral("Cet addon ne supporte ni stream ni catalogue.");

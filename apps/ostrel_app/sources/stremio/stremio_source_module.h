@@ -28,6 +28,6 @@ private:
 
 // Never fails: a failure is a result that is not ok, with its code and a redacted message.
 QCoro::Task<SourceValidationResult> validateStremioAddon(SourceConfig config, SourceFetchOptions options,
-                                                         std::shared_ptr<HttpClient> http, Clock& clock);
+                                                         std::shared_ptr<HttpClient> http, Clock* clock);
 
 } // namespace ostrel

@@ -36,7 +36,7 @@ protected:
         SourceFetchOptions options;
         options.sourceId = source;
         options.sourceName = u"Home"_qs;
-        return indexM3uCatalogue(search, live, {{u"m3uUrl"_qs, server.url(u"/list.m3u"_qs).toString()}}, options,
+        return indexM3uCatalogue(&search, &live, {{u"m3uUrl"_qs, server.url(u"/list.m3u"_qs).toString()}}, options,
                                  source);
     }
     qint64 channels() { return test::waitFor(live.countLiveChannels({source})); }

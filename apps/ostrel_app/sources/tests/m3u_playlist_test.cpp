@@ -409,7 +409,7 @@ TEST_F(M3uDownload, ReadsPlainAndGzipBodiesAsTheyArrive)
         plain.append(std::move(batch));
         return test::readyDone();
     };
-    test::waitFor(streamPlaylistEntries(server.url(u"/plain.m3u"_qs), options, state, sink));
+    test::waitFor(streamPlaylistEntries(server.url(u"/plain.m3u"_qs), options, &state, sink));
     EXPECT_EQ(heldAtFirstHandOver, 1);
     EXPECT_EQ(plain, readAll(kMixed));
     EXPECT_EQ(state.headerGuideUrl, u"https://guide.example/b.xml.gz");
@@ -455,7 +455,7 @@ TEST_F(M3uDownload, FailuresCarryTheirCodes)
         SourceFetchOptions quick;
         quick.timeout = Millis(200);
         M3uParseState state;
-        test::waitFor(streamPlaylistEntries(server.url(u"/silent.m3u"_qs), quick, state,
+        test::waitFor(streamPlaylistEntries(server.url(u"/silent.m3u"_qs), quick, &state,
                                             [](QList<M3uEntry>) { return test::readyDone(); }));
         ADD_FAILURE() << "no failure";
     } catch (...) {

@@ -458,7 +458,7 @@ TEST_F(XtreamClientTest, EachPanelModeGivesItsCode)
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.mode));
         panel.setMode(c.mode);
-        const SourceValidationResult result = run(validateXtreamSource(panel.config(), options, context, http));
+        const SourceValidationResult result = run(validateXtreamSource(panel.config(), options, &context, http));
         EXPECT_EQ(result.ok, *c.validation == 0);
         EXPECT_EQ(result.errorCode.value_or(QString()), c.validation)
             << result.message.value_or(QString()).toStdString();
@@ -495,7 +495,7 @@ TEST_F(XtreamClientTest, EachPanelModeGivesItsCode)
 TEST_F(XtreamClientTest, TestingASourceReportsWhatItFound)
 {
     const SourceValidationResult missing =
-        run(validateXtreamSource({{"baseUrl", panel.baseUrl()}, {"username", " "}}, options, context, http));
+        run(validateXtreamSource({{"baseUrl", panel.baseUrl()}, {"username", " "}}, options, &context, http));
     SourceValidationResult expected;
     expected.message = QStringLiteral("Missing Xtream fields: username, password.");
     expected.errorCode = QStringLiteral("INVALID_SOURCE");
@@ -504,7 +504,7 @@ TEST_F(XtreamClientTest, TestingASourceReportsWhatItFound)
 
     // Channels without films still pass.
     panel.setActionMode("get_vod_streams", FakeXtreamMode::notFound404);
-    SourceValidationResult noFilms = run(validateXtreamSource(panel.config(), options, context, http));
+    SourceValidationResult noFilms = run(validateXtreamSource(panel.config(), options, &context, http));
     EXPECT_TRUE(noFilms.ok);
     EXPECT_EQ(noFilms.hasVod, false);
     EXPECT_EQ(noFilms.channelCount, panel.catalog().shape().liveStreams);
@@ -515,14 +515,14 @@ TEST_F(XtreamClientTest, TestingASourceReportsWhatItFound)
             return FakeResponse::json(panel.catalog().accountInfo(panel.username(), panel.password()));
         return FakeResponse::json("[]");
     });
-    const SourceValidationResult empty = run(validateXtreamSource(panel.config(), options, context, http));
+    const SourceValidationResult empty = run(validateXtreamSource(panel.config(), options, &context, http));
     EXPECT_EQ(empty.errorCode, "AUTH_FAILED");
     EXPECT_EQ(empty.message, "Xtream authentication failed or no live/VOD content returned.");
 
     // A refused connection is a failure of the request itself.
     const SourceValidationResult refused = run(validateXtreamSource(
         {{"baseUrl", FakeHttpServer::closedPortUrl().toString()}, {"username", "u"}, {"password", "p"}}, options,
-        context, http));
+        &context, http));
     EXPECT_FALSE(refused.ok);
     EXPECT_EQ(refused.errorCode, "NETWORK_ERROR");
     EXPECT_EQ(refused.latencyMs, 0);
@@ -534,7 +534,7 @@ TEST_F(XtreamClientTest, CredentialsNeverReachTheLog)
     FakeXtreamPanel tricky(server, {}, QStringLiteral("alice.secret"), password);
     LogCapture log;
     tricky.setMode(FakeXtreamMode::throttled503);
-    run(validateXtreamSource(tricky.config(), options, context, http));
+    run(validateXtreamSource(tricky.config(), options, &context, http));
     tricky.setMode(FakeXtreamMode::htmlPage);
     failure(client(tricky.config())->fetchSeriesCategories());
     ASSERT_GE(log.lines().size(), 3);

@@ -525,16 +525,16 @@ QList<CatalogEntry> xtreamEpisodesOf(const XtreamClient& client, const FlatJsonO
     return out;
 }
 
-QCoro::Task<QList<CatalogEntry>> fetchXtreamEpisodes(XtreamClient& client, FlatJsonObject seriesObject,
+QCoro::Task<QList<CatalogEntry>> fetchXtreamEpisodes(XtreamClient* client, FlatJsonObject seriesObject,
                                                      QDateTime lastIndexedAt, QString sourceId)
 {
     const std::optional<qint64> seriesId = readIntField(seriesObject, "series_id");
     const std::optional<QString> seriesName = readTrimmedText(seriesObject, "name");
     if (!seriesId || !seriesName || normalizeTitle(*seriesName).isEmpty())
         co_return QList<CatalogEntry>{};
-    QCoro::Task<QJsonObject> request = client.getSeriesInfo(*seriesId);
+    QCoro::Task<QJsonObject> request = client->getSeriesInfo(*seriesId);
     const QJsonObject document = co_await std::move(request);
-    co_return xtreamEpisodesOf(client, seriesObject, document, lastIndexedAt, sourceId);
+    co_return xtreamEpisodesOf(*client, seriesObject, document, lastIndexedAt, sourceId);
 }
 
 namespace {
@@ -545,21 +545,53 @@ struct ClientCloser {
     ~ClientCloser() { closeXtreamClient(*client); }
 };
 
+QCoro::Task<void> nothingToHandOn() { co_return; }
+
+// Not a coroutine: the batch is taken now, and the sink's task keeps what it was given.
 template <typename Entry> QCoro::Task<void> handOn(const XtreamBatchSink<Entry>& sink, QList<Entry>& batch)
 {
     if (batch.isEmpty())
-        co_return;
+        return nothingToHandOn();
     QCoro::Task<void> handed = sink(std::exchange(batch, {}));
     batch.reserve(kXtreamImportBatchSize);
-    co_await std::move(handed);
+    return handed;
+}
+
+// Called at once for each element, while the import's frame and what it points at are alive.
+template <typename Entry> using XtreamEntryParser = std::function<std::optional<Entry>(const FlatJsonObject&)>;
+
+XtreamEntryParser<LiveChannelEntry> liveStreamParser(const XtreamCategoryNames* names, const XtreamLiveContext* context,
+                                                     DistinctEntryIds* ids)
+{
+    return [names, context, ids](const FlatJsonObject& object) {
+        std::optional<LiveChannelEntry> entry = parseXtreamLiveStream(object, *names, *context);
+        if (entry)
+            entry->id = ids->claim(entry->id);
+        return entry;
+    };
+}
+
+XtreamEntryParser<CatalogEntry> movieParser(const XtreamClient* client, QString sourceId, QDateTime lastIndexedAt,
+                                            const XtreamCategoryNames* names, const GroupLanguageTable* summary)
+{
+    return [client, sourceId, lastIndexedAt, names, summary](const FlatJsonObject& object) {
+        return parseXtreamMovie(*client, object, sourceId, lastIndexedAt, *names, *summary);
+    };
+}
+
+XtreamEntryParser<CatalogEntry> seriesParser(QString sourceId, QDateTime lastIndexedAt,
+                                             const XtreamCategoryNames* names, const GroupLanguageTable* summary)
+{
+    return [sourceId, lastIndexedAt, names, summary](const FlatJsonObject& object) {
+        return parseXtreamSeries(object, sourceId, lastIndexedAt, *names, *summary);
+    };
 }
 
 // Parses a streamed list as it arrives and hands the entries on in batches; answers how many
 // elements did not parse.
 template <typename Entry>
-QCoro::Task<int> importStream(std::unique_ptr<JsonArrayObjectStream> stream,
-                              std::function<std::optional<Entry>(const FlatJsonObject&)> parse,
-                              const XtreamBatchSink<Entry>& onBatch)
+QCoro::Task<int> importStream(std::unique_ptr<JsonArrayObjectStream> stream, XtreamEntryParser<Entry> parse,
+                              XtreamBatchSink<Entry> onBatch)
 {
     int skipped = 0;
     QList<Entry> batch;
@@ -603,14 +635,8 @@ QCoro::Task<void> importXtreamLiveChannels(XtreamImportTools tools, SourceConfig
     std::unique_ptr<JsonArrayObjectStream> stream = co_await std::move(opening);
     // A panel may list one stream in two categories.
     DistinctEntryIds ids;
-    const std::function<std::optional<LiveChannelEntry>(const FlatJsonObject&)> parse =
-        [&](const FlatJsonObject& object) {
-            std::optional<LiveChannelEntry> entry = parseXtreamLiveStream(object, names, context);
-            if (entry)
-                entry->id = ids.claim(entry->id);
-            return entry;
-        };
-    QCoro::Task<int> importing = importStream(std::move(stream), parse, onBatch);
+    QCoro::Task<int> importing =
+        importStream(std::move(stream), liveStreamParser(&names, &context, &ids), std::move(onBatch));
     co_await std::move(importing);
     report(onProgress, 1.0);
 }
@@ -648,22 +674,16 @@ QCoro::Task<int> importXtreamOnDemand(XtreamImportTools tools, SourceConfig conf
     {
         QCoro::Task<std::unique_ptr<JsonArrayObjectStream>> opening = client->streamVodStreams();
         std::unique_ptr<JsonArrayObjectStream> stream = co_await std::move(opening);
-        const std::function<std::optional<CatalogEntry>(const FlatJsonObject&)> parse =
-            [&](const FlatJsonObject& object) {
-                return parseXtreamMovie(*client, object, sourceId, lastIndexedAt, filmNames, summary);
-            };
-        QCoro::Task<int> importing = importStream(std::move(stream), parse, onBatch);
+        QCoro::Task<int> importing = importStream(
+            std::move(stream), movieParser(client.get(), sourceId, lastIndexedAt, &filmNames, &summary), onBatch);
         skipped += co_await std::move(importing);
     }
     report(onProgress, 0.55);
     {
         QCoro::Task<std::unique_ptr<JsonArrayObjectStream>> opening = client->streamSeries();
         std::unique_ptr<JsonArrayObjectStream> stream = co_await std::move(opening);
-        const std::function<std::optional<CatalogEntry>(const FlatJsonObject&)> parse =
-            [&](const FlatJsonObject& object) {
-                return parseXtreamSeries(object, sourceId, lastIndexedAt, seriesNames, summary);
-            };
-        QCoro::Task<int> importing = importStream(std::move(stream), parse, onBatch);
+        QCoro::Task<int> importing = importStream(
+            std::move(stream), seriesParser(sourceId, lastIndexedAt, &seriesNames, &summary), std::move(onBatch));
         skipped += co_await std::move(importing);
     }
     report(onProgress, 1.0);

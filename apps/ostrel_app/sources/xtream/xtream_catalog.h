@@ -94,7 +94,7 @@ std::optional<CatalogEntry> parseXtreamSeries(const FlatJsonObject& object, cons
 
 // The episodes of one series from its get_series_info document; empty for a series without a
 // usable id, name or episodes object. Failures of the request propagate.
-QCoro::Task<QList<CatalogEntry>> fetchXtreamEpisodes(XtreamClient& client, FlatJsonObject seriesObject,
+QCoro::Task<QList<CatalogEntry>> fetchXtreamEpisodes(XtreamClient* client, FlatJsonObject seriesObject,
                                                      QDateTime lastIndexedAt, QString sourceId);
 // The mapping of one get_series_info document (what fetchXtreamEpisodes does after the request).
 QList<CatalogEntry> xtreamEpisodesOf(const XtreamClient& client, const FlatJsonObject& seriesObject,

@@ -59,7 +59,7 @@ void logXtream(const QString& message) { logLine(lcSources(), message); }
 
 // Tries again after a 429 or 503, at most three attempts in all.
 template <typename T, typename Attempt>
-QCoro::Task<T> retryOnThrottle(Scheduler& scheduler, QString action, Attempt attempt)
+QCoro::Task<T> retryOnThrottle(Scheduler* scheduler, QString action, Attempt attempt)
 {
     for (int failures = 1;; ++failures) {
         Millis wait{0};
@@ -77,44 +77,56 @@ QCoro::Task<T> retryOnThrottle(Scheduler& scheduler, QString action, Attempt att
                           .arg(kMaxAttempts)
                           .arg(wait.count()));
         }
-        co_await scheduler.sleep(wait);
+        co_await scheduler->sleep(wait);
     }
+}
+
+FlatJsonObjectList decodeXtreamListText(const QByteArray& text)
+{
+    FlatJsonParser parser;
+    FlatJsonObjectList out;
+    const QByteArrayView body = withoutByteOrderMark(text);
+    const auto kind = parser.parseDocument(std::string_view(body.data(), size_t(body.size())),
+                                           [&out](FlatJsonObject&& object) { out.append(std::move(object)); });
+    switch (kind) {
+    case FlatJsonParser::DocumentKind::array:
+        return out;
+    case FlatJsonParser::DocumentKind::object:
+        throwForXtreamObjectResponse(out.front());
+    case FlatJsonParser::DocumentKind::invalid:
+        throw SourceInvalidResponseException(QStringLiteral("Xtream response is not valid JSON."));
+    default:
+        throw SourceInvalidResponseException(xtreamExpectedArrayMessage(kind));
+    }
+}
+
+QJsonObject decodeSeriesText(const QByteArray& text)
+{
+    const QByteArrayView body = withoutByteOrderMark(text);
+    QJsonParseError error;
+    const QJsonDocument parsed = QJsonDocument::fromJson(body.toByteArray(), &error);
+    if (error.error != QJsonParseError::NoError || !parsed.isObject())
+        throw SourceInvalidResponseException(QStringLiteral("Invalid response format."));
+    return parsed.object();
+}
+
+// The workers' bodies, made outside the coroutines that start the workers.
+template <typename T> auto decodeJob(T (*decode)(const QByteArray&), QByteArray text)
+{
+    return [decode, text = std::move(text)](WorkerContext<NoProgress>&) { return decode(text); };
 }
 
 QCoro::Task<FlatJsonObjectList> decodeXtreamList(QByteArray text)
 {
-    Worker<FlatJsonObjectList> job(
-        QStringLiteral("xtream-json-decode"), [text = std::move(text)](WorkerContext<NoProgress>&) {
-            FlatJsonParser parser;
-            FlatJsonObjectList out;
-            const QByteArrayView body = withoutByteOrderMark(text);
-            const auto kind = parser.parseDocument(std::string_view(body.data(), size_t(body.size())),
-                                                   [&out](FlatJsonObject&& object) { out.append(std::move(object)); });
-            switch (kind) {
-            case FlatJsonParser::DocumentKind::array:
-                return out;
-            case FlatJsonParser::DocumentKind::object:
-                throwForXtreamObjectResponse(out.front());
-            case FlatJsonParser::DocumentKind::invalid:
-                throw SourceInvalidResponseException(QStringLiteral("Xtream response is not valid JSON."));
-            default:
-                throw SourceInvalidResponseException(xtreamExpectedArrayMessage(kind));
-            }
-        });
+    Worker<FlatJsonObjectList> job(QStringLiteral("xtream-json-decode"),
+                                   decodeJob(&decodeXtreamListText, std::move(text)));
     FlatJsonObjectList objects = co_await job.result();
     co_return objects;
 }
 
 QCoro::Task<QJsonObject> decodeSeriesDocument(QByteArray text)
 {
-    Worker<QJsonObject> job(QStringLiteral("xtream-json-decode"), [text = std::move(text)](WorkerContext<NoProgress>&) {
-        const QByteArrayView body = withoutByteOrderMark(text);
-        QJsonParseError error;
-        const QJsonDocument parsed = QJsonDocument::fromJson(body.toByteArray(), &error);
-        if (error.error != QJsonParseError::NoError || !parsed.isObject())
-            throw SourceInvalidResponseException(QStringLiteral("Invalid response format."));
-        return parsed.object();
-    });
+    Worker<QJsonObject> job(QStringLiteral("xtream-json-decode"), decodeJob(&decodeSeriesText, std::move(text)));
     QJsonObject document = co_await job.result();
     co_return document;
 }
@@ -242,14 +254,18 @@ QCoro::Task<FlatJsonObjectList> requestXtreamList(Target target, QString action,
     co_return objects;
 }
 
+auto listAttempt(Target target, QString action, qint64 byteCap, bool streamed)
+{
+    return [target, action, byteCap, streamed] { return requestXtreamList(target, action, byteCap, streamed); };
+}
+
 QCoro::Task<FlatJsonObjectList> loadXtreamList(Target target, QString action, qint64 byteCap,
                                                std::optional<Millis> maxAge, bool streamed, QString key)
 {
     XtreamClientContext& context = *target.context;
     try {
         FlatJsonObjectList items = co_await retryOnThrottle<FlatJsonObjectList>(
-            context.scheduler(), action,
-            [target, action, byteCap, streamed] { return requestXtreamList(target, action, byteCap, streamed); });
+            &context.scheduler(), action, listAttempt(target, action, byteCap, streamed));
         if (maxAge)
             context.storeXtreamList(key, items);
         co_return items;
@@ -272,7 +288,7 @@ QCoro::Task<QJsonObject> seriesInfoAttempt(Target target, XtreamExtras extras)
 QCoro::Task<QJsonObject> fetchSeriesInfoOnce(Target target, XtreamExtras extras)
 {
     Scheduler& scheduler = target.context->scheduler();
-    return retryOnThrottle<QJsonObject>(scheduler, kGetSeriesInfo,
+    return retryOnThrottle<QJsonObject>(&scheduler, kGetSeriesInfo,
                                         [target, extras] { return seriesInfoAttempt(target, extras); });
 }
 
@@ -363,20 +379,27 @@ QCoro::Task<FlatJsonObjectList> XtreamClient::fetchXtreamList(QString action, qi
             context.m_lists.erase(cached);
     }
     std::shared_ptr<InFlightCall<FlatJsonObjectList>> call;
-    if (const auto running = context.m_listCalls.find(key); running != context.m_listCalls.end()) {
+    if (const auto running = context.m_listCalls.find(key); running != context.m_listCalls.end())
         call = running->second;
-    } else {
-        call = InFlightCall<FlatJsonObjectList>::start(
-            loadXtreamList(target(), action, byteCap, maxAge, streamed, key), [&context, key] {
-                const auto entry = context.m_listCalls.find(key);
-                if (entry != context.m_listCalls.end() && entry->second->isDone())
-                    context.m_listCalls.erase(entry);
-            });
-        if (!call->isDone())
-            context.m_listCalls[key] = call;
-    }
+    else
+        call = startListCall(action, byteCap, maxAge, streamed, key);
     FlatJsonObjectList items = co_await InFlightCall<FlatJsonObjectList>::join(call);
     co_return items;
+}
+
+std::shared_ptr<InFlightCall<FlatJsonObjectList>>
+XtreamClient::startListCall(QString action, qint64 byteCap, std::optional<Millis> maxAge, bool streamed, QString key)
+{
+    XtreamClientContext& context = m_context;
+    auto call = InFlightCall<FlatJsonObjectList>::start(
+        loadXtreamList(target(), action, byteCap, maxAge, streamed, key), [&context, key] {
+            const auto entry = context.m_listCalls.find(key);
+            if (entry != context.m_listCalls.end() && entry->second->isDone())
+                context.m_listCalls.erase(entry);
+        });
+    if (!call->isDone())
+        context.m_listCalls[key] = call;
+    return call;
 }
 
 QCoro::Task<FlatJsonObjectList> XtreamClient::fetchLiveStreamsList(bool useCache)
@@ -411,19 +434,25 @@ QCoro::Task<QJsonObject> XtreamClient::getSeriesInfo(qint64 seriesId)
     const QString key = xtreamCacheKey(kGetSeriesInfo, extras);
     XtreamClientContext& context = m_context;
     std::shared_ptr<InFlightCall<QJsonObject>> call;
-    if (const auto running = context.m_seriesCalls.find(key); running != context.m_seriesCalls.end()) {
+    if (const auto running = context.m_seriesCalls.find(key); running != context.m_seriesCalls.end())
         call = running->second;
-    } else {
-        call = InFlightCall<QJsonObject>::start(fetchSeriesInfoOnce(target(), extras), [&context, key] {
-            const auto entry = context.m_seriesCalls.find(key);
-            if (entry != context.m_seriesCalls.end() && entry->second->isDone())
-                context.m_seriesCalls.erase(entry);
-        });
-        if (!call->isDone())
-            context.m_seriesCalls[key] = call;
-    }
+    else
+        call = startSeriesCall(extras, key);
     QJsonObject document = co_await InFlightCall<QJsonObject>::join(call);
     co_return document;
+}
+
+std::shared_ptr<InFlightCall<QJsonObject>> XtreamClient::startSeriesCall(XtreamExtras extras, QString key)
+{
+    XtreamClientContext& context = m_context;
+    auto call = InFlightCall<QJsonObject>::start(fetchSeriesInfoOnce(target(), std::move(extras)), [&context, key] {
+        const auto entry = context.m_seriesCalls.find(key);
+        if (entry != context.m_seriesCalls.end() && entry->second->isDone())
+            context.m_seriesCalls.erase(entry);
+    });
+    if (!call->isDone())
+        context.m_seriesCalls[key] = call;
+    return call;
 }
 
 QCoro::Task<std::optional<QJsonObject>> XtreamClient::fetchUserInfoDocument()
@@ -481,7 +510,7 @@ QCoro::Task<std::unique_ptr<JsonArrayObjectStream>> XtreamClient::streamXtreamAc
     list.timeout = m_timeout;
     list.limits = m_context.listLimits;
     std::shared_ptr<HttpClient> http = request.http;
-    std::unique_ptr<JsonArrayObjectStream> stream = co_await JsonArrayObjectStream::open(*http, std::move(list));
+    std::unique_ptr<JsonArrayObjectStream> stream = co_await JsonArrayObjectStream::open(http.get(), std::move(list));
     co_return stream;
 }
 
@@ -514,8 +543,17 @@ std::unique_ptr<XtreamClient> createXtreamClient(const SourceConfig& config, con
 
 void closeXtreamClient(XtreamClient& client) { client.close(); }
 
+namespace {
+
+qint64 millisSince(const Clock& clock, Micros started)
+{
+    return qint64(std::chrono::duration_cast<Millis>(clock.now() - started).count());
+}
+
+} // namespace
+
 QCoro::Task<SourceValidationResult> validateXtreamSource(SourceConfig config, SourceFetchOptions options,
-                                                         XtreamClientContext& context,
+                                                         XtreamClientContext* context,
                                                          std::shared_ptr<HttpClient> httpClient)
 {
     SourceValidationResult result;
@@ -530,16 +568,13 @@ QCoro::Task<SourceValidationResult> validateXtreamSource(SourceConfig config, So
         co_return result;
     }
 
-    Clock& clock = context.clock();
+    Clock& clock = context->clock();
     const Micros started = clock.now();
-    const auto elapsedMs = [&clock, started] {
-        return qint64(std::chrono::duration_cast<Millis>(clock.now() - started).count());
-    };
     std::unique_ptr<XtreamClient> client;
     FlatJsonObjectList live;
     std::exception_ptr failure;
     try {
-        client = createXtreamClient(config, options, context, std::move(httpClient));
+        client = createXtreamClient(config, options, *context, std::move(httpClient));
         live = co_await client->fetchLiveStreamsList(false);
     } catch (...) {
         failure = std::current_exception();
@@ -547,7 +582,7 @@ QCoro::Task<SourceValidationResult> validateXtreamSource(SourceConfig config, So
     if (failure) {
         result.message = sourceErrorMessage(failure);
         result.errorCode = sourceErrorCode(failure);
-        result.latencyMs = elapsedMs();
+        result.latencyMs = millisSince(clock, started);
         result.channelCount = 0;
         result.hasVod = false;
         if (client)
@@ -561,7 +596,7 @@ QCoro::Task<SourceValidationResult> validateXtreamSource(SourceConfig config, So
     } catch (...) {
         // A panel without films, or one that fails them, still serves its channels.
     }
-    result.latencyMs = elapsedMs();
+    result.latencyMs = millisSince(clock, started);
 
     if (live.isEmpty() && films.isEmpty()) {
         const bool expired = co_await client->isXtreamAccountExpired();

@@ -167,6 +167,10 @@ private:
                  const SourceFetchOptions& options, std::shared_ptr<HttpClient> http, bool ownsHttpClient);
     detail::XtreamRequestTarget target() const;
     QCoro::Task<std::optional<QJsonObject>> fetchUserInfoDocument();
+    // Start a request and keep it in the context as the one in flight for its key until it ends.
+    std::shared_ptr<InFlightCall<FlatJsonObjectList>>
+    startListCall(QString action, qint64 byteCap, std::optional<Millis> maxAge, bool streamed, QString key);
+    std::shared_ptr<InFlightCall<QJsonObject>> startSeriesCall(XtreamExtras extras, QString key);
 
     XtreamClientContext& m_context;
     QString m_baseUrl;
@@ -189,7 +193,7 @@ void closeXtreamClient(XtreamClient& client);
 // Tests a source for the source screens: its live and film lists, then its account state or
 // connection counts. Never fails: the outcome is in the result.
 QCoro::Task<SourceValidationResult> validateXtreamSource(SourceConfig config, SourceFetchOptions options,
-                                                         XtreamClientContext& context,
+                                                         XtreamClientContext* context,
                                                          std::shared_ptr<HttpClient> httpClient = nullptr);
 
 // An integer, a real with no fraction, or a text holding an integer; none when negative.

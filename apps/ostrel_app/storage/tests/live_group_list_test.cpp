@@ -90,7 +90,7 @@ TEST_F(LiveGroupListTest, InitialChannelSkipsHiddenAdultChannels)
                                        liveChannel("a:News:2", "News 2", "News")};
 
     auto pick = [&](bool showAdult, std::optional<LastLiveChannel> lastChannel, QList<LiveChannelEntry> favs) {
-        auto chosen = await(initialLiveChannelFor(store, showAdult, lastChannel, favs, list));
+        auto chosen = await(initialLiveChannelFor(&store, showAdult, lastChannel, favs, list));
         return chosen ? chosen->id : QString();
     };
     EXPECT_EQ(pick(false, last, favourites), "a:News:2");

@@ -91,10 +91,10 @@ struct Detached {
     };
 };
 
-Detached sleepThenMark(Scheduler& scheduler, Millis delay, bool& done)
+Detached sleepThenMark(Scheduler* scheduler, Millis delay, bool* done)
 {
-    co_await scheduler.sleep(delay);
-    done = true;
+    co_await scheduler->sleep(delay);
+    *done = true;
 }
 } // namespace
 
@@ -103,7 +103,7 @@ TEST(FakeScheduler, SleepResumesTheCoroutineWhenTimeAdvances)
     FakeClock clock;
     FakeScheduler scheduler(clock);
     bool done = false;
-    sleepThenMark(scheduler, 2s, done);
+    sleepThenMark(&scheduler, 2s, &done);
     scheduler.advance(1999ms);
     EXPECT_FALSE(done);
     scheduler.advance(1ms);

@@ -26,10 +26,10 @@ struct Reply {
     QHash<QByteArray, QByteArray> headers;
 };
 
-QCoro::Task<Reply> send(QNetworkAccessManager& nam, QNetworkRequest request, QByteArray method = "GET",
+QCoro::Task<Reply> send(QNetworkAccessManager* nam, QNetworkRequest request, QByteArray method = "GET",
                         QByteArray body = {})
 {
-    std::unique_ptr<QNetworkReply> reply(nam.sendCustomRequest(request, method, body));
+    std::unique_ptr<QNetworkReply> reply(nam->sendCustomRequest(request, method, body));
     co_await reply.get();
     Reply out;
     out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -42,7 +42,7 @@ QCoro::Task<Reply> send(QNetworkAccessManager& nam, QNetworkRequest request, QBy
 
 Reply get(QNetworkAccessManager& nam, const QUrl& url)
 {
-    return ostrel::test::waitFor(send(nam, QNetworkRequest(url)));
+    return ostrel::test::waitFor(send(&nam, QNetworkRequest(url)));
 }
 
 } // namespace
@@ -59,7 +59,7 @@ TEST(FakeHttpServer, RecordsRequestsAndRoutesByMethodAndPath)
     QNetworkRequest request(server.url("/items?name=a%20b&x=1"));
     request.setRawHeader("X-Token", "abc");
     request.setHeader(QNetworkRequest::ContentTypeHeader, "text/plain");
-    const Reply posted = ostrel::test::waitFor(send(nam, request, "POST", "payload"));
+    const Reply posted = ostrel::test::waitFor(send(&nam, request, "POST", "payload"));
     EXPECT_EQ(posted.status, 201);
     EXPECT_EQ(posted.body, "{\"got\":\"payload\"}");
     EXPECT_EQ(posted.header("Content-Type"), "application/json");
@@ -93,7 +93,7 @@ TEST(FakeHttpServer, KeepsConnectionsAliveAndClosesOnRequest)
 
     QNetworkRequest closing(server.url("/bye"));
     closing.setRawHeader("Connection", "close");
-    EXPECT_EQ(ostrel::test::waitFor(send(nam, closing)).body, "bye");
+    EXPECT_EQ(ostrel::test::waitFor(send(&nam, closing)).body, "bye");
     EXPECT_TRUE(server.waitForNoConnections());
     EXPECT_EQ(get(nam, server.url("/a")).body, "a");
     EXPECT_EQ(server.connectionCount(), 2);

@@ -22,9 +22,9 @@ using namespace ostrel::test;
 
 namespace {
 
-QCoro::Task<QByteArray> fetch(QNetworkAccessManager& nam, QUrl url)
+QCoro::Task<QByteArray> fetch(QNetworkAccessManager* nam, QUrl url)
 {
-    std::unique_ptr<QNetworkReply> reply(nam.get(QNetworkRequest(url)));
+    std::unique_ptr<QNetworkReply> reply(nam->get(QNetworkRequest(url)));
     co_await reply.get();
     if (reply->error() != QNetworkReply::NoError)
         throw std::runtime_error("fetch failed: " + reply->errorString().toStdString());
@@ -75,8 +75,8 @@ TEST(QCoroSupport, AwaitsNetworkReplyAgainstTheFakeServer)
     FakeHttpServer server;
     server.route("GET", "/hello", FakeResponse::text("hi there"));
     QNetworkAccessManager nam;
-    EXPECT_EQ(ostrel::test::waitFor(fetch(nam, server.url("/hello"))), QByteArray("hi there"));
-    EXPECT_THROW(ostrel::test::waitFor(fetch(nam, server.url("/missing"))), std::runtime_error);
+    EXPECT_EQ(ostrel::test::waitFor(fetch(&nam, server.url("/hello"))), QByteArray("hi there"));
+    EXPECT_THROW(ostrel::test::waitFor(fetch(&nam, server.url("/missing"))), std::runtime_error);
 }
 
 TEST(QCoroSupport, AwaitsTimer)

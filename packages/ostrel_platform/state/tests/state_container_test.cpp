@@ -43,14 +43,14 @@ template <typename T> struct Outcome {
     bool done = false;
 };
 
-template <typename T> QCoro::Task<void> capture(QCoro::Task<T> task, Outcome<T>& outcome)
+template <typename T> QCoro::Task<void> capture(QCoro::Task<T> task, Outcome<T>* outcome)
 {
     try {
-        outcome.value = co_await std::move(task);
+        outcome->value = co_await std::move(task);
     } catch (const std::exception& e) {
-        outcome.error = QString::fromUtf8(e.what());
+        outcome->error = QString::fromUtf8(e.what());
     }
-    outcome.done = true;
+    outcome->done = true;
 }
 
 // --- plain values and computed holders ---------------------------------------------------------
@@ -374,7 +374,7 @@ TEST_F(StateContainerTest, BuildSupersededByANewerBuildHasItsResultDropped)
     auto subscription = container.listen(
         slowSquareSource, [&](const AsyncValue<int>& next) { heard.push_back(next); }, true);
     Outcome<int> waited;
-    capture(container.future(slowSquareSource), waited);
+    capture(container.future(slowSquareSource), &waited);
 
     container.notifier(numberSource).setState(2);
     EXPECT_EQ(builds["slowSquare"], 2);
@@ -428,7 +428,7 @@ TEST_F(StateContainerTest, FailedBuildsGiveTheErrorStateAndTellTheObserverOnce)
     auto subscription = container.listen(
         guideLabelSource, [&](const QString& next) { labels.push_back(next); }, true);
     Outcome<int> waited;
-    capture(container.future(guideLoadSource), waited);
+    capture(container.future(guideLoadSource), &waited);
     EXPECT_TRUE(container.read(guideCountSource).isLoading());
 
     scheduler.advance(10ms);
@@ -648,7 +648,7 @@ public:
     void replace(const QString& value) { setState(AsyncValue<QString>::data(value)); }
 
 protected:
-    QCoro::Task<QString> build(Ref& ref) override
+    QCoro::Task<QString> build(Ref ref) override
     {
         ++builds["settings"];
         co_await ref.scheduler().sleep(50ms);
@@ -703,8 +703,8 @@ TEST_F(StateContainerTest, ContainerDestroyedWhileBuildsAndWaitsArePending)
         StateContainer container(scheduler);
         container.notifier(numberSource).setState(3);
         auto subscription = container.listen(slowSquareSource, [](const AsyncValue<int>&) {});
-        capture(container.future(slowSquareSource), waited);
-        capture(container.future(settingsSource), settings);
+        capture(container.future(slowSquareSource), &waited);
+        capture(container.future(settingsSource), &settings);
     }
     EXPECT_TRUE(waited.done);
     EXPECT_NE(waited.error.indexOf("released"), -1) << waited.error.toStdString();
