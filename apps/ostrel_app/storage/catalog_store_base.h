@@ -18,6 +18,13 @@ namespace ostrel {
 
 // One chunk of staged rows, written on the store's connection in a transaction of its own.
 using SwapChunkJob = std::function<void(Database&)>;
+
+// A job for a store's thread that calls fn(connection, args...) on copies of the arguments. Made
+// here rather than in the coroutines that run it: their frames then hold the job alone.
+template <typename Fn, typename... Args> auto databaseJob(Fn fn, Args... args)
+{
+    return [fn, args...](Database& db) { return fn(db, args...); };
+}
 // Takes a chunk and the number of rows in it; done when the chunk is committed.
 using SwapSink = std::function<QCoro::Task<void>(SwapChunkJob job, qint64 rows)>;
 // Rows a batch writer puts in one transaction.

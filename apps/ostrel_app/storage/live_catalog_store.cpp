@@ -162,22 +162,74 @@ QCoro::Task<void> stageChannels(SwapSink sink, QString staging, QString prefix, 
     for (qsizetype from = 0; from < entries.size(); from += kSwapChunkRows) {
         QList<LiveChannelEntry> chunk = entries.mid(from, kSwapChunkRows);
         const qint64 rows = chunk.size();
-        SwapChunkJob job = [chunk = std::move(chunk), staging, prefix, timestamp](Database& d) {
-            writeStagedChannels(d, chunk, staging, prefix, timestamp);
-        };
+        SwapChunkJob job = databaseJob(&writeStagedChannels, std::move(chunk), staging, prefix, timestamp);
         QCoro::Task<void> written = sink(std::move(job), rows);
         co_await std::move(written);
     }
 }
 
+BatchWriter<LiveChannelEntry> channelStager(SwapSink sink, QString sourceId)
+{
+    return [sink, staging = stagingSourceId(sourceId), prefix = stagingIdPrefix(sourceId)](
+               QList<LiveChannelEntry> entries) { return stageChannels(sink, staging, prefix, std::move(entries)); };
+}
+
 QCoro::Task<void> produceStagedChannels(SwapProducer<LiveChannelEntry> producer, QString sourceId, SwapSink sink)
 {
-    BatchWriter<LiveChannelEntry> writer = [sink, staging = stagingSourceId(sourceId),
-                                            prefix = stagingIdPrefix(sourceId)](QList<LiveChannelEntry> entries) {
-        return stageChannels(sink, staging, prefix, std::move(entries));
-    };
-    QCoro::Task<void> produced = producer(writer);
+    QCoro::Task<void> produced = producer(channelStager(std::move(sink), std::move(sourceId)));
     co_await std::move(produced);
+}
+
+std::function<QCoro::Task<void>(SwapSink)> liveSwapProducer(SwapProducer<LiveChannelEntry> producer, QString sourceId)
+{
+    return [producer = std::move(producer), sourceId](SwapSink sink) {
+        return produceStagedChannels(producer, sourceId, std::move(sink));
+    };
+}
+
+bool anyRow(Database& d, const std::string& sql, const SqlArgs& args)
+{
+    Statement statement = d.cached(sql);
+    bindArgs(statement, args);
+    return statement.step();
+}
+
+QList<LiveGroupSummary> readGroupSummaries(Database& d, const std::string& sql, const SqlArgs& args)
+{
+    Statement statement = d.cached(sql);
+    bindArgs(statement, args);
+    QList<LiveGroupSummary> out;
+    while (statement.step()) {
+        LiveGroupSummary g;
+        g.key = statement.isNull(0) ? QStringLiteral("Ungrouped") : statement.columnText(0);
+        g.displayName = liveGroupDisplayName(statement.get<std::optional<QString>>(1));
+        g.channelCount = statement.isNull(2) ? 0 : statement.columnInt64(2);
+        g.adultChannelCount = statement.isNull(3) ? 0 : statement.columnInt64(3);
+        out.append(std::move(g));
+    }
+    return out;
+}
+
+qint64 readCount(Database& d, const std::string& sql, const SqlArgs& args)
+{
+    Statement statement = d.cached(sql);
+    bindArgs(statement, args);
+    if (!statement.step() || statement.isNull(0))
+        return qint64(0);
+    return qint64(statement.columnInt64(0));
+}
+
+QList<LiveChannelMatchRow> readMatchRows(Database& d, const std::string& sql, const SqlArgs& args)
+{
+    Statement statement = d.cached(sql);
+    bindArgs(statement, args);
+    QList<LiveChannelMatchRow> rows;
+    while (statement.step())
+        rows.append({statement.get<qint64>(0), statement.get<std::optional<QString>>(1).value_or(QString()),
+                     statement.get<std::optional<QString>>(2).value_or(QString()),
+                     statement.get<std::optional<QString>>(3).value_or(QString()),
+                     statement.get<std::optional<QString>>(4), statement.get<std::optional<QString>>(5)});
+    return rows;
 }
 
 bool isLatinBase(QChar c)
@@ -340,7 +392,7 @@ QCoro::Task<QList<LiveChannelEntry>> LiveCatalogStore::liveChannelsOfGroup(QStri
     args.emplace_back(groupKey);
     args.emplace_back(qint64(limit));
     SqliteExecutor* db = co_await database();
-    auto job = [sql, args](Database& d) { return queryChannels(d, sql, args); };
+    auto job = databaseJob(&queryChannels, sql, args);
     co_return co_await db->run(std::move(job));
 }
 
@@ -351,7 +403,7 @@ QCoro::Task<QList<LiveChannelEntry>> LiveCatalogStore::liveChannelsByIds(QString
     SqlArgs args;
     const std::string sql = kSelectChannel + "id IN " + inListSql(ids, args);
     SqliteExecutor* db = co_await database();
-    auto job = [sql, args](Database& d) { return queryChannels(d, sql, args); };
+    auto job = databaseJob(&queryChannels, sql, args);
     co_return co_await db->run(std::move(job));
 }
 
@@ -383,7 +435,7 @@ QCoro::Task<QList<LiveChannelEntry>> LiveCatalogStore::liveChannelsByNumber(int 
     }
     sql += " END, name COLLATE NOCASE, live_channels.rowid LIMIT " + std::to_string(limit);
     SqliteExecutor* db = co_await database();
-    auto job = [sql, args](Database& d) { return queryChannels(d, sql, args); };
+    auto job = databaseJob(&queryChannels, sql, args);
     co_return co_await db->run(std::move(job));
 }
 
@@ -394,11 +446,7 @@ QCoro::Task<bool> LiveCatalogStore::liveSourcesHaveChannels(QStringList sourceId
     SqlArgs args;
     const std::string sql = "SELECT 1 FROM live_channels WHERE source_id IN " + inListSql(sourceIds, args) + " LIMIT 1";
     SqliteExecutor* db = co_await database();
-    auto job = [sql, args](Database& d) {
-        Statement statement = d.cached(sql);
-        bindArgs(statement, args);
-        return statement.step();
-    };
+    auto job = databaseJob(&anyRow, sql, args);
     co_return co_await db->run(std::move(job));
 }
 
@@ -417,20 +465,7 @@ QCoro::Task<QList<LiveGroupSummary>> LiveCatalogStore::liveGroupSummaries(QStrin
                             "\n GROUP BY group_key\n"
                             " ORDER BY name COLLATE NOCASE";
     SqliteExecutor* db = co_await database();
-    auto job = [sql, args](Database& d) {
-        Statement statement = d.cached(sql);
-        bindArgs(statement, args);
-        QList<LiveGroupSummary> out;
-        while (statement.step()) {
-            LiveGroupSummary g;
-            g.key = statement.isNull(0) ? QStringLiteral("Ungrouped") : statement.columnText(0);
-            g.displayName = liveGroupDisplayName(statement.get<std::optional<QString>>(1));
-            g.channelCount = statement.isNull(2) ? 0 : statement.columnInt64(2);
-            g.adultChannelCount = statement.isNull(3) ? 0 : statement.columnInt64(3);
-            out.append(std::move(g));
-        }
-        return out;
-    };
+    auto job = databaseJob(&readGroupSummaries, sql, args);
     co_return co_await db->run(std::move(job));
 }
 
@@ -442,13 +477,7 @@ QCoro::Task<qint64> LiveCatalogStore::countLiveChannels(QStringList sourceIds)
     const std::string sql =
         "SELECT COUNT(*) AS total FROM live_channels WHERE source_id IN " + inListSql(sourceIds, args);
     SqliteExecutor* db = co_await database();
-    auto job = [sql, args](Database& d) {
-        Statement statement = d.cached(sql);
-        bindArgs(statement, args);
-        if (!statement.step() || statement.isNull(0))
-            return qint64(0);
-        return qint64(statement.columnInt64(0));
-    };
+    auto job = databaseJob(&readCount, sql, args);
     co_return co_await db->run(std::move(job));
 }
 
@@ -463,17 +492,7 @@ QCoro::Task<QList<LiveChannelMatchRow>> LiveCatalogStore::liveChannelMatchPage(q
                             "live_channels WHERE rowid > ? AND source_id IN " +
                             inListSql(sourceIds, args) + " ORDER BY rowid LIMIT " + std::to_string(limit);
     SqliteExecutor* db = co_await database();
-    auto job = [sql, args](Database& d) {
-        Statement statement = d.cached(sql);
-        bindArgs(statement, args);
-        QList<LiveChannelMatchRow> rows;
-        while (statement.step())
-            rows.append({statement.get<qint64>(0), statement.get<std::optional<QString>>(1).value_or(QString()),
-                         statement.get<std::optional<QString>>(2).value_or(QString()),
-                         statement.get<std::optional<QString>>(3).value_or(QString()),
-                         statement.get<std::optional<QString>>(4), statement.get<std::optional<QString>>(5)});
-        return rows;
-    };
+    auto job = databaseJob(&readMatchRows, sql, args);
     co_return co_await db->run(std::move(job));
 }
 
@@ -502,7 +521,7 @@ QCoro::Task<CatalogSearchResult<LiveChannelEntry>> LiveCatalogStore::searchLiveC
         args.insert(args.end(), filter.args.begin(), filter.args.end());
         args.emplace_back(qint64(limit));
         try {
-            auto job = [sql, args](Database& d) { return queryChannels(d, sql, args); };
+            auto job = databaseJob(&queryChannels, sql, args);
             auto rows = co_await db->run(std::move(job));
             co_return CatalogSearchResult<LiveChannelEntry>{std::move(rows), CatalogSearchPath::fullText};
         } catch (const std::exception& e) {
@@ -516,17 +535,14 @@ QCoro::Task<CatalogSearchResult<LiveChannelEntry>> LiveCatalogStore::searchLiveC
     args.insert(args.end(), filter.args.begin(), filter.args.end());
     args.emplace_back(containsLikePattern(foldLiveSearchText(q)));
     args.emplace_back(qint64(limit));
-    auto job = [sql, args](Database& d) { return queryChannels(d, sql, args); };
+    auto job = databaseJob(&queryChannels, sql, args);
     auto rows = co_await db->run(std::move(job));
     co_return CatalogSearchResult<LiveChannelEntry>{std::move(rows), CatalogSearchPath::like};
 }
 
 QCoro::Task<void> LiveCatalogStore::swapLiveChannels(SwapProducer<LiveChannelEntry> producer, QString sourceId)
 {
-    std::function<QCoro::Task<void>(SwapSink)> produce = [producer = std::move(producer), sourceId](SwapSink sink) {
-        return produceStagedChannels(producer, sourceId, std::move(sink));
-    };
-    co_await swapSourceRows(sourceId, liveFts(), true, std::move(produce));
+    co_await swapSourceRows(sourceId, liveFts(), true, liveSwapProducer(std::move(producer), sourceId));
 }
 
 } // namespace ostrel

@@ -85,12 +85,18 @@ LanguagePage detectPage(Database& db, const QString& sourceId, qint64 afterRowid
     return page;
 }
 
+LanguagePage detectSharedPage(Database& db, const QString& sourceId, qint64 afterRowid,
+                              const std::shared_ptr<GroupLanguageTable>& table)
+{
+    return detectPage(db, sourceId, afterRowid, *table);
+}
+
 } // namespace
 
 QCoro::Task<int> SourceSearchIndexStore::detectMissingLanguages(QString sourceId)
 {
     SqliteExecutor* db = co_await database();
-    auto groupsTask = db->run([sourceId](Database& d) { return groupTitlesOf(d, sourceId); });
+    auto groupsTask = db->run(databaseJob(&groupTitlesOf, sourceId));
     const QStringList groups = co_await std::move(groupsTask);
     auto table = std::make_shared<GroupLanguageTable>(pickDominantLanguage(groups));
     if (table->isEmpty())
@@ -101,8 +107,7 @@ QCoro::Task<int> SourceSearchIndexStore::detectMissingLanguages(QString sourceId
         co_await writeLock().acquire();
         LanguagePage page;
         try {
-            page = co_await db->run(
-                [sourceId, after, table](Database& d) { return detectPage(d, sourceId, after, *table); });
+            page = co_await db->run(databaseJob(&detectSharedPage, sourceId, after, table));
         } catch (...) {
             writeLock().release();
             throw;

@@ -379,22 +379,29 @@ QCoro::Task<void> stageEntries(SwapSink sink, QString staging, QString prefix, Q
     for (qsizetype from = 0; from < entries.size(); from += kSwapChunkRows) {
         QList<CatalogEntry> chunk = entries.mid(from, kSwapChunkRows);
         const qint64 rows = chunk.size();
-        SwapChunkJob job = [chunk = std::move(chunk), staging, prefix](Database& d) {
-            writeStagedEntries(d, chunk, prefix, staging);
-        };
+        SwapChunkJob job = databaseJob(&writeStagedEntries, std::move(chunk), prefix, staging);
         QCoro::Task<void> written = sink(std::move(job), rows);
         co_await std::move(written);
     }
 }
 
+BatchWriter<CatalogEntry> entryStager(SwapSink sink, QString sourceId)
+{
+    return [sink, staging = stagingSourceId(sourceId), prefix = stagingIdPrefix(sourceId)](
+               QList<CatalogEntry> entries) { return stageEntries(sink, staging, prefix, std::move(entries)); };
+}
+
 QCoro::Task<void> produceStagedEntries(SwapProducer<CatalogEntry> producer, QString sourceId, SwapSink sink)
 {
-    BatchWriter<CatalogEntry> writer = [sink, staging = stagingSourceId(sourceId),
-                                        prefix = stagingIdPrefix(sourceId)](QList<CatalogEntry> entries) {
-        return stageEntries(sink, staging, prefix, std::move(entries));
-    };
-    QCoro::Task<void> produced = producer(writer);
+    QCoro::Task<void> produced = producer(entryStager(std::move(sink), std::move(sourceId)));
     co_await std::move(produced);
+}
+
+std::function<QCoro::Task<void>(SwapSink)> searchSwapProducer(SwapProducer<CatalogEntry> producer, QString sourceId)
+{
+    return [producer = std::move(producer), sourceId](SwapSink sink) {
+        return produceStagedEntries(producer, sourceId, std::move(sink));
+    };
 }
 
 } // namespace
@@ -473,6 +480,66 @@ QList<CatalogEntry> queryEntries(Database& db, const std::string& sql, const Sql
     return out;
 }
 
+SourceIndexCounts readKindCounts(Database& d, const QString& sourceId)
+{
+    Statement statement = d.cached("SELECT media_kind,\n"
+                                   "       COUNT(*) AS total\n"
+                                   "  FROM search_index_entries\n"
+                                   " WHERE source_id = ?\n"
+                                   " GROUP BY media_kind");
+    statement.bindText(1, QStringView(sourceId));
+    SourceIndexCounts counts;
+    while (statement.step()) {
+        const QString kind = statement.isNull(0) ? QString() : statement.columnText(0);
+        const qint64 total = statement.isNull(1) ? 0 : statement.columnInt64(1);
+        counts.total += total;
+        if (kind == u"movie")
+            counts.movies = total;
+        else if (kind == u"series")
+            counts.series = total;
+        else if (kind == u"episode")
+            counts.episodes = total;
+    }
+    return counts;
+}
+
+QList<CatalogEntry> queryEntriesWith(Database& d, const char* sql, const SqlArgs& args)
+{
+    return queryEntries(d, sql, args);
+}
+
+bool hasIndexedEpisodes(Database& d, qint64 seriesId, const QString& sourceId)
+{
+    Statement statement = d.cached("SELECT 1\n"
+                                   "  FROM search_index_entries\n"
+                                   " WHERE source_id = ? AND media_kind = ? AND series_id = ?\n"
+                                   " LIMIT 1");
+    statement.bindAll(sourceId, QStringLiteral("episode"), seriesId);
+    return statement.step();
+}
+
+void writeEpisodes(Database& d, const QString& sourceId, const QList<CatalogEntry>& entries)
+{
+    withTransaction(d, [&](Database& t) { writeStagedEntries(t, entries, QString(), sourceId); });
+}
+
+void writeAliasUpdates(Database& d, const QList<SourceSearchIndexStore::AliasUpdate>& updates)
+{
+    withTransaction(d, [&](Database& t) {
+        Statement update =
+            t.cached("UPDATE search_index_entries SET normalized_aliases = ?, search_text_normalized = ? WHERE id = ?");
+        for (const SourceSearchIndexStore::AliasUpdate& u : updates) {
+            const QByteArray json =
+                QJsonDocument(QJsonArray::fromStringList(u.normalizedAliases)).toJson(QJsonDocument::Compact);
+            update.bindAll(QString::fromUtf8(json), u.searchTextNormalized, u.id);
+            update.run();
+            update.reset();
+        }
+    });
+}
+
+bool longerThanSearchBound(const QString& v) { return v.size() > kMaxSearchQueryLength; }
+
 } // namespace
 
 QStringList languageCodesOfRow(const QVariantMap& row) { return languageCodesFrom(RowReader(row)); }
@@ -543,27 +610,7 @@ SourceSearchIndexStore::SourceSearchIndexStore(DirectoryProvider directoryProvid
 QCoro::Task<SourceIndexCounts> SourceSearchIndexStore::countEntriesByKind(QString sourceId)
 {
     SqliteExecutor* db = co_await database();
-    auto job = [sourceId](Database& d) {
-        Statement statement = d.cached("SELECT media_kind,\n"
-                                       "       COUNT(*) AS total\n"
-                                       "  FROM search_index_entries\n"
-                                       " WHERE source_id = ?\n"
-                                       " GROUP BY media_kind");
-        statement.bindText(1, QStringView(sourceId));
-        SourceIndexCounts counts;
-        while (statement.step()) {
-            const QString kind = statement.isNull(0) ? QString() : statement.columnText(0);
-            const qint64 total = statement.isNull(1) ? 0 : statement.columnInt64(1);
-            counts.total += total;
-            if (kind == u"movie")
-                counts.movies = total;
-            else if (kind == u"series")
-                counts.series = total;
-            else if (kind == u"episode")
-                counts.episodes = total;
-        }
-        return counts;
-    };
+    auto job = databaseJob(&readKindCounts, sourceId);
     co_return co_await db->run(std::move(job));
 }
 
@@ -588,7 +635,7 @@ QCoro::Task<QList<CatalogEntry>> SourceSearchIndexStore::querySearchIndexEntries
     sql += " LIMIT ?";
     args.emplace_back(qint64(limit));
     SqliteExecutor* db = co_await database();
-    auto job = [sql, args](Database& d) { return queryEntries(d, sql, args); };
+    auto job = databaseJob(&queryEntries, sql, args);
     co_return co_await db->run(std::move(job));
 }
 
@@ -597,9 +644,7 @@ QCoro::Task<std::optional<CatalogEntry>> SourceSearchIndexStore::searchIndexEntr
     SqlArgs args;
     args.emplace_back(id);
     SqliteExecutor* db = co_await database();
-    auto job = [args](Database& d) {
-        return queryEntries(d, "SELECT * FROM search_index_entries WHERE id = ? LIMIT 1", args);
-    };
+    auto job = databaseJob(&queryEntriesWith, "SELECT * FROM search_index_entries WHERE id = ? LIMIT 1", args);
     const QList<CatalogEntry> found = co_await db->run(std::move(job));
     co_return found.isEmpty() ? std::nullopt : std::optional<CatalogEntry>(found.first());
 }
@@ -632,7 +677,7 @@ QCoro::Task<CatalogSearchResult<CatalogEntry>> SourceSearchIndexStore::searchInd
                                                                                           SearchIndexFilter filter)
 {
     // Past the bound no title is meant, and LIKE refuses long patterns.
-    variants.removeIf([](const QString& v) { return v.size() > kMaxSearchQueryLength; });
+    variants.removeIf(&longerThanSearchBound);
     if (sourceIds.isEmpty() || variants.isEmpty())
         co_return {};
     filter.kind = kind;
@@ -656,7 +701,7 @@ QCoro::Task<CatalogSearchResult<CatalogEntry>> SourceSearchIndexStore::searchInd
         args.insert(args.end(), baseArgs.begin(), baseArgs.end());
         args.emplace_back(qint64(limit));
         try {
-            auto job = [sql, args](Database& d) { return queryEntries(d, sql, args); };
+            auto job = databaseJob(&queryEntries, sql, args);
             auto rows = co_await db->run(std::move(job));
             logSqlite(QStringLiteral("title search via FTS5 — %1 hits kind=%2").arg(rows.size()).arg(kindName));
             co_return CatalogSearchResult<CatalogEntry>{std::move(rows), CatalogSearchPath::fullText};
@@ -677,7 +722,7 @@ QCoro::Task<CatalogSearchResult<CatalogEntry>> SourceSearchIndexStore::searchInd
     conditions.push_back(likes);
     const std::string sql = "SELECT * FROM search_index_entries WHERE " + andJoined(conditions) + " LIMIT ?";
     args.emplace_back(qint64(limit));
-    auto job = [sql, args](Database& d) { return queryEntries(d, sql, args); };
+    auto job = databaseJob(&queryEntries, sql, args);
     auto rows = co_await db->run(std::move(job));
     logSqlite(QStringLiteral("title search via LIKE fallback — %1 hits kind=%2").arg(rows.size()).arg(kindName));
     co_return CatalogSearchResult<CatalogEntry>{std::move(rows), CatalogSearchPath::like};
@@ -696,14 +741,7 @@ SourceSearchIndexStore::searchEpisodesByTitle(QStringList variants, int season, 
 QCoro::Task<bool> SourceSearchIndexStore::seriesHasIndexedEpisodes(qint64 seriesId, QString sourceId)
 {
     SqliteExecutor* db = co_await database();
-    auto job = [seriesId, sourceId](Database& d) {
-        Statement statement = d.cached("SELECT 1\n"
-                                       "  FROM search_index_entries\n"
-                                       " WHERE source_id = ? AND media_kind = ? AND series_id = ?\n"
-                                       " LIMIT 1");
-        statement.bindAll(sourceId, QStringLiteral("episode"), seriesId);
-        return statement.step();
-    };
+    auto job = databaseJob(&hasIndexedEpisodes, seriesId, sourceId);
     co_return co_await db->run(std::move(job));
 }
 
@@ -717,14 +755,11 @@ QCoro::Task<QList<CatalogEntry>> SourceSearchIndexStore::laterEpisodesOfSeason(Q
     args.emplace_back(qint64(season));
     args.emplace_back(qint64(episode));
     SqliteExecutor* db = co_await database();
-    auto job = [args](Database& d) {
-        return queryEntries(
-            d,
-            "SELECT * FROM search_index_entries WHERE source_id = ? AND media_kind = ? AND series_id = ? "
-            "AND season_number = ? AND episode_number > ? ORDER BY episode_number ASC, rowid ASC "
-            "LIMIT 24",
-            args);
-    };
+    auto job = databaseJob(&queryEntriesWith,
+                           "SELECT * FROM search_index_entries WHERE source_id = ? AND media_kind = ? AND "
+                           "series_id = ? AND season_number = ? AND episode_number > ? "
+                           "ORDER BY episode_number ASC, rowid ASC LIMIT 24",
+                           args);
     co_return co_await db->run(std::move(job));
 }
 
@@ -733,9 +768,7 @@ QCoro::Task<void> SourceSearchIndexStore::writeEpisodeEntries(QString sourceId, 
     if (entries.isEmpty())
         co_return;
     SqliteExecutor* db = co_await database();
-    auto job = [sourceId, entries = std::move(entries)](Database& d) {
-        withTransaction(d, [&](Database& t) { writeStagedEntries(t, entries, QString(), sourceId); });
-    };
+    auto job = databaseJob(&writeEpisodes, sourceId, std::move(entries));
     co_await db->run(std::move(job));
 }
 
@@ -744,28 +777,13 @@ QCoro::Task<void> SourceSearchIndexStore::updateIndexRowsBatch(QList<AliasUpdate
     if (updates.isEmpty())
         co_return;
     SqliteExecutor* db = co_await database();
-    auto job = [updates = std::move(updates)](Database& d) {
-        withTransaction(d, [&](Database& t) {
-            Statement update = t.cached(
-                "UPDATE search_index_entries SET normalized_aliases = ?, search_text_normalized = ? WHERE id = ?");
-            for (const AliasUpdate& u : updates) {
-                const QByteArray json =
-                    QJsonDocument(QJsonArray::fromStringList(u.normalizedAliases)).toJson(QJsonDocument::Compact);
-                update.bindAll(QString::fromUtf8(json), u.searchTextNormalized, u.id);
-                update.run();
-                update.reset();
-            }
-        });
-    };
+    auto job = databaseJob(&writeAliasUpdates, std::move(updates));
     co_await db->run(std::move(job));
 }
 
 QCoro::Task<void> SourceSearchIndexStore::swapSourceSearchEntries(SwapProducer<CatalogEntry> producer, QString sourceId)
 {
-    std::function<QCoro::Task<void>(SwapSink)> produce = [producer = std::move(producer), sourceId](SwapSink sink) {
-        return produceStagedEntries(producer, sourceId, std::move(sink));
-    };
-    co_await swapSourceRows(sourceId, searchFts(), false, std::move(produce));
+    co_await swapSourceRows(sourceId, searchFts(), false, searchSwapProducer(std::move(producer), sourceId));
 }
 
 } // namespace ostrel
