@@ -9,6 +9,7 @@
 
 #include "support/fake_makers_server.h"
 #include "support/qt_print.h"
+#include "support/test_gate.h"
 #include "support/wait_for.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,6 @@
 #include <QJsonDocument>
 #include <QQmlEngine>
 
-#include <coroutine>
 #include <memory>
 #include <vector>
 
@@ -27,34 +27,12 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// An awaitable that a test opens by hand.
-struct ManualGate {
-    bool open = false;
-    std::vector<std::coroutine_handle<>> waiters;
-    void release()
-    {
-        open = true;
-        for (auto waiter : std::exchange(waiters, {}))
-            waiter.resume();
-    }
-    auto wait()
-    {
-        struct Awaiter {
-            ManualGate* gate;
-            bool await_ready() const noexcept { return gate->open; }
-            void await_suspend(std::coroutine_handle<> handle) { gate->waiters.push_back(handle); }
-            void await_resume() const noexcept { }
-        };
-        return Awaiter{this};
-    }
-};
-
 // The session as a test sets it; a refresh takes the next tokens in line after the gate opens.
 class ScriptedAuthority : public ApiSessionAuthority {
 public:
     std::optional<SessionTokens> session;
     std::vector<SessionTokens> refreshed;
-    ManualGate gate{true, {}};
+    TestGate gate{true};
     int refreshCalls = 0;
     std::vector<bool> forcedFlags;
     std::optional<OstrelApiException> refreshFailure;
@@ -364,7 +342,7 @@ TEST_F(ApiClientTest, AnExpiredSessionIsRefreshedBeforeSending)
 
 TEST_F(ApiClientTest, ConcurrentCallersShareOneRefresh)
 {
-    authority().gate.open = false;
+    authority().gate.close();
     authority().session = SessionTokens{"old", "r", "Bearer", clock.now() + 1h};
     authority().refreshed.push_back(SessionTokens{"new", "r2", "Bearer", clock.now() + 1h});
 
@@ -372,7 +350,7 @@ TEST_F(ApiClientTest, ConcurrentCallersShareOneRefresh)
     QCoro::Task<SessionRefreshResult> second = client().refreshSessionOnce();
     QCoro::Task<SessionTokens> third = client().refreshedSession();
     EXPECT_TRUE(client().isRefreshInFlight());
-    authority().gate.release();
+    authority().gate.open();
 
     EXPECT_EQ(test::waitFor(std::move(first)).tokens.accessToken, "new");
     EXPECT_EQ(test::waitFor(std::move(second)).tokens.accessToken, "new");
@@ -382,11 +360,11 @@ TEST_F(ApiClientTest, ConcurrentCallersShareOneRefresh)
     EXPECT_FALSE(client().isRefreshInFlight());
 
     // A failure reaches every caller, and the slot is free for the next refresh.
-    authority().gate.open = false;
+    authority().gate.close();
     authority().refreshFailure = OstrelApiException("HTTP_500", "Request failed", 500);
     QCoro::Task<SessionRefreshResult> a = client().refreshSessionOnce();
     QCoro::Task<SessionRefreshResult> b = client().refreshSessionOnce();
-    authority().gate.release();
+    authority().gate.open();
     EXPECT_THROW(test::waitFor(std::move(a)), OstrelApiException);
     EXPECT_THROW(test::waitFor(std::move(b)), OstrelApiException);
     EXPECT_EQ(authority().refreshCalls, 2);

@@ -334,7 +334,7 @@ TEST_F(SessionRefreshTest, AReadOvertakenByASignOutDoesNotBringTheSessionBack)
 
     QCoro::Task<std::optional<SessionTokens>> reading = currentSession(client.get());
     QCoro::Task<void> forgetting = forgetSession(client.get());
-    gate.release();
+    gate.open();
     EXPECT_EQ(test::waitFor(std::move(reading)), std::nullopt);
     test::waitFor(std::move(forgetting));
     EXPECT_EQ(accountSession(*client).cachedSession(), std::nullopt);

@@ -137,7 +137,7 @@ TEST_F(SessionStoreTest, OperationsRunOneAtATimeInCallOrder)
     QCoro::Task<void> clear = store.clearStoredSession();
     QCoro::Task<std::optional<SessionTokens>> reading = store.readStoredSession();
     EXPECT_EQ(keychain->log, QStringList{"remove session.expiresAt"}) << "only the write has started";
-    gate.release();
+    gate.open();
 
     test::waitFor(std::move(write));
     test::waitFor(std::move(clear));

@@ -7,12 +7,12 @@
 #include "support/fake_makers_server.h"
 #include "support/log_capture.h"
 #include "support/qt_print.h"
+#include "support/test_gate.h"
 
 #include <gtest/gtest.h>
 
 #include <QStringList>
 
-#include <coroutine>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -80,32 +80,6 @@ private:
     std::vector<Report> m_reports;
 };
 
-// An awaitable that a test opens by hand; closed by default.
-class TestGate {
-public:
-    void release()
-    {
-        m_open = true;
-        for (std::coroutine_handle<> waiter : std::exchange(m_waiters, {}))
-            waiter.resume();
-    }
-    void close() { m_open = false; }
-    bool isOpen() const { return m_open; }
-    int waiting() const { return int(m_waiters.size()); }
-
-    struct Awaiter {
-        TestGate* gate;
-        bool await_ready() const noexcept { return gate->m_open; }
-        void await_suspend(std::coroutine_handle<> handle) { gate->m_waiters.push_back(handle); }
-        void await_resume() const noexcept { }
-    };
-    Awaiter wait() { return Awaiter{this}; }
-
-private:
-    bool m_open = false;
-    std::vector<std::coroutine_handle<>> m_waiters;
-};
-
 // A keychain in memory that a test can make go away after a number of operations, throw on
 // writes, or hold every operation at a gate. It logs the operations it saw.
 class ScriptedSecureStore : public SecureStore {
@@ -148,8 +122,7 @@ private:
     QCoro::Task<void> waitAtGate()
     {
         if (gate) {
-            TestGate::Awaiter awaiter = gate->wait();
-            co_await awaiter;
+            co_await gate->wait();
         }
     }
     bool goneAway()

@@ -5,12 +5,11 @@
 #include "preferences/preferences.h"
 #include "settings/settings_state.h"
 #include "sources/source_module.h"
+#include "support/test_gate.h"
 #include "support/wait_for.h"
 
 #include <QCoro/QCoroTask>
 
-#include <coroutine>
-#include <deque>
 #include <optional>
 #include <vector>
 
@@ -44,38 +43,9 @@ template <typename T> T await(QCoro::Task<T>&& task)
     return test::waitFor(std::move(task), std::chrono::seconds(30));
 }
 
-// Holds coroutines that wait on it until the test lets them go, oldest first.
-class ManualGate {
-public:
-    struct Awaiter {
-        ManualGate* gate;
-        bool await_ready() const noexcept { return false; }
-        void await_suspend(std::coroutine_handle<> handle) { gate->m_waiting.push_back(handle); }
-        void await_resume() const noexcept { }
-    };
-    Awaiter wait() { return Awaiter{this}; }
-    bool releaseOldest()
-    {
-        if (m_waiting.empty())
-            return false;
-        std::coroutine_handle<> next = m_waiting.front();
-        m_waiting.pop_front();
-        next.resume();
-        return true;
-    }
-    void releaseAll()
-    {
-        while (releaseOldest()) { }
-    }
-    size_t waiting() const { return m_waiting.size(); }
-
-private:
-    std::deque<std::coroutine_handle<>> m_waiting;
-};
-
 inline QCoro::Task<std::optional<QString>> readyId(std::optional<QString> id) { co_return id; }
 
-inline QCoro::Task<std::optional<QString>> gatedId(ManualGate* gate, std::optional<QString> id)
+inline QCoro::Task<std::optional<QString>> gatedId(TestGate* gate, std::optional<QString> id)
 {
     co_await gate->wait();
     co_return id;

@@ -203,7 +203,7 @@ TEST_F(LiveUserStateTest, DamagedHistoryRecordsAreSkippedAndTheRestKept)
 
 TEST_F(LiveUserStateTest, OverlappingZapsOfOneHistoryAreAllKept)
 {
-    ManualGate gate;
+    TestGate gate;
     LiveUserStateStore slow = store();
     slow.accountIdReader = [&gate] { return gatedId(&gate, QStringLiteral("acc")); };
     profile = "p";

@@ -7,6 +7,7 @@
 #include "support/ready_task.h"
 #include "support/recording_reporter.h"
 #include "support/temp_dir.h"
+#include "support/test_gate.h"
 #include "support/wait_for.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,6 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 
-#include <coroutine>
 #include <functional>
 #include <map>
 #include <memory>
@@ -26,31 +26,6 @@ using namespace ostrel;
 namespace keys = ostrel::settings_keys;
 
 namespace {
-
-// Holds the coroutines that wait on it until opened.
-class Gate {
-public:
-    struct Awaiter {
-        Gate* gate;
-        bool await_ready() const noexcept { return gate->m_open; }
-        void await_suspend(std::coroutine_handle<> handle) { gate->m_waiting.push_back(handle); }
-        void await_resume() const noexcept { }
-    };
-    Awaiter wait() { return Awaiter{this}; }
-    void open()
-    {
-        m_open = true;
-        std::vector<std::coroutine_handle<>> waiting;
-        waiting.swap(m_waiting);
-        for (std::coroutine_handle<> handle : waiting)
-            handle.resume();
-    }
-    std::size_t waitingCount() const { return m_waiting.size(); }
-
-private:
-    bool m_open = false;
-    std::vector<std::coroutine_handle<>> m_waiting;
-};
 
 class FakeProfileClient : public ProfileSettingsClient {
 public:
@@ -66,7 +41,7 @@ public:
     std::vector<std::pair<QString, QJsonObject>> calls;
     QJsonObject answer;
     std::optional<QString> failWith;
-    Gate* gateFirst = nullptr;
+    test::TestGate* gateFirst = nullptr;
 };
 
 class FakeSettingsState : public SettingsState {
@@ -145,7 +120,7 @@ protected:
     FakeSettingsState state;
     std::vector<SyncOp> queued;
     std::map<QString, SyncOp> outbox; // coalesced by key, as the sync queue keeps it
-    Gate* gateQueue = nullptr;
+    test::TestGate* gateQueue = nullptr;
 };
 
 } // namespace
@@ -445,12 +420,12 @@ TEST_F(SettingsUpdatesTest, GuidesRefreshAfterTheyChange)
 // coalesced outbox and the store both end with the newest record.
 TEST_F(SettingsUpdatesTest, InterleavedChangesNeverStoreOrQueueAnOlderRecordLast)
 {
-    Gate gate;
+    test::TestGate gate;
     gateQueue = &gate;
     start({});
 
     QCoro::Task<void> first = setSubtitleMode(&state, SubtitleMode::uiOnForeignAudio);
-    ASSERT_EQ(gate.waitingCount(), 1u); // held inside its first queued op
+    ASSERT_EQ(gate.waiting(), 1); // held inside its first queued op
     QCoro::Task<void> second = setSubtitleMode(&state, SubtitleMode::off);
     QCoro::Task<void> third = setLocale(&state, OstrelLocale::fr);
     // Published at once, in call order, while the first is still held.
@@ -479,7 +454,7 @@ TEST_F(SettingsUpdatesTest, InterleavedChangesNeverStoreOrQueueAnOlderRecordLast
 
 TEST_F(SettingsUpdatesTest, ProfileSettingsAreSentInCallOrder)
 {
-    Gate gate;
+    test::TestGate gate;
     state.client->gateFirst = &gate;
     start({});
 

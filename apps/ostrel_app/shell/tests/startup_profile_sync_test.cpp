@@ -7,13 +7,11 @@
 #include "sync/sync_time.h"
 
 #include "sessions_test_support.h"
-
 #include "support/ready_task.h"
+#include "support/test_gate.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
-
-#include <coroutine>
 
 using namespace ostrel;
 using namespace ostrel::test;
@@ -130,7 +128,7 @@ TEST(ProfileSnapshot, ItemsAreReadWithTheirDefaultsAndSnapshots)
     EXPECT_EQ(partial.profile.id, QString());
 }
 
-// Steps that record what the stores were handed; a gate holds the favourites merge when set.
+// Steps that record what the stores were handed; a gate holds the favourites merge when closed.
 struct RecordedSteps {
     QList<int> favoriteMerges; // sizes of the lists handed over
     QList<int> progressMerges;
@@ -138,26 +136,12 @@ struct RecordedSteps {
     int liveGroups = 0;
     int requeues = 0;
     std::optional<QString> failWith;
-    bool hold = false;
-    std::vector<std::coroutine_handle<>> held;
+    TestGate gate{true};
 
-    struct Gate {
-        RecordedSteps* steps;
-        bool await_ready() const noexcept { return !steps->hold; }
-        void await_suspend(std::coroutine_handle<> h) { steps->held.push_back(h); }
-        void await_resume() const noexcept { }
-    };
     static QCoro::Task<void> mergeFavoritesPastTheGate(RecordedSteps* self, qsizetype size)
     {
-        Gate gate{self};
-        co_await gate;
+        co_await self->gate.wait();
         self->favoriteMerges << int(size);
-    }
-    void release()
-    {
-        hold = false;
-        for (auto h : std::exchange(held, {}))
-            h.resume();
     }
 
     StartupProfileSyncSteps steps()
@@ -282,11 +266,11 @@ TEST_F(StartupProfileSyncTest, OneRunPerProfileSharedByItsCallersThenAnsweredFro
     EXPECT_EQ(run.container->read(startupProfileSyncState), StartupProfileSync{});
 
     const ProfileSnapshot snapshot = snapshotOf(R"({"profile": {"id": "p1"}, "favorites": {"items": [{}]}})");
-    recorded.hold = true;
+    recorded.gate.close();
     QCoro::Task<StartupProfileSync> first = coordinator().runStartupProfileSync(snapshot);
     QCoro::Task<StartupProfileSync> second = coordinator().runStartupProfileSync(snapshot, true);
     EXPECT_EQ(run.container->read(startupProfileSyncState).status, StartupProfileSyncStatus::syncing);
-    recorded.release();
+    recorded.gate.open();
     EXPECT_EQ(test::waitFor(std::move(first)).status, StartupProfileSyncStatus::ready);
     EXPECT_EQ(test::waitFor(std::move(second)).status, StartupProfileSyncStatus::ready);
     EXPECT_EQ(recorded.favoriteMerges, QList<int>{1});

@@ -5,6 +5,7 @@
 #include "sources/tests/fake_source_sync_environment.h"
 #include "support/log_capture.h"
 #include "support/qt_print.h"
+#include "support/test_gate.h"
 #include "support/wait_for.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,6 @@
 #include <QDateTime>
 #include <QJsonDocument>
 
-#include <coroutine>
 #include <deque>
 
 using namespace ostrel;
@@ -38,37 +38,20 @@ public:
     QCoro::Task<IndexJobResult> run(IndexJobRequest request)
     {
         requests.push_back(request);
-        if (!holding) {
-            Outcome next = takeOutcome();
-            if (next.error)
-                std::rethrow_exception(next.error);
-            co_return next.result;
-        }
-        co_await Wait{this};
+        co_await gate.wait();
         Outcome next = takeOutcome();
         if (next.error)
             std::rethrow_exception(next.error);
         co_return next.result;
     }
-    void releaseOne()
-    {
-        const std::coroutine_handle<> h = waiting.front();
-        waiting.pop_front();
-        h.resume();
-    }
+    void releaseOne() { gate.releaseOldest(); }
 
-    bool holding = false;
+    // Closed while a test holds the jobs.
+    TestGate gate{true};
     std::deque<Outcome> outcomes;
     std::vector<IndexJobRequest> requests;
-    std::deque<std::coroutine_handle<>> waiting;
 
 private:
-    struct Wait {
-        JobGate* gate;
-        bool await_ready() const { return false; }
-        void await_suspend(std::coroutine_handle<> h) { gate->waiting.push_back(h); }
-        void await_resume() const { }
-    };
     Outcome takeOutcome()
     {
         if (outcomes.empty())
@@ -131,12 +114,12 @@ protected:
 
 TEST_F(SourceSyncTest, ARunShowsItsTaskWritesTheRecordAndRequestsJoinIt)
 {
-    jobs.holding = true;
+    jobs.gate.close();
     QCoro::Task<void> first = sync->runSourceSync(QStringLiteral("x1"));
     QCoro::Task<void> second = sync->runSourceSync(QStringLiteral("x1"));
     QCoro::Task<void> forced1 = sync->runSourceSync(QStringLiteral("x1"), true);
     QCoro::Task<void> forced2 = sync->runSourceSync(QStringLiteral("x1"), true);
-    ASSERT_EQ(jobs.waiting.size(), 1u);
+    ASSERT_EQ(jobs.gate.waiting(), 1);
     EXPECT_TRUE(sync->isSourceSyncInFlight(QStringLiteral("x1")));
     EXPECT_EQ(env->shownTasks, QStringList{"sync:catalog:x1|Indexing Panel"});
     EXPECT_EQ(records["x1"].indexState, SourceIndexState::syncing);
@@ -145,7 +128,7 @@ TEST_F(SourceSyncTest, ARunShowsItsTaskWritesTheRecordAndRequestsJoinIt)
     EXPECT_EQ(jobs.requests[0].userAgent, u"UA/1");
     jobs.releaseOne();
     // Two forced requests during the run give exactly one more forced pass.
-    ASSERT_EQ(jobs.waiting.size(), 1u);
+    ASSERT_EQ(jobs.gate.waiting(), 1);
     jobs.releaseOne();
     waitFor(std::move(first), 5s);
     waitFor(std::move(second), 5s);
@@ -380,7 +363,7 @@ TEST_F(SourceSyncTest, DelayedAndRemoteRequests)
 
 TEST_F(SourceSyncTest, StoppingCancelsWhatWaitsAndReturnsOnceTheRunningSyncEnds)
 {
-    jobs.holding = true;
+    jobs.gate.close();
     QCoro::Task<void> running = sync->runSourceSync(QStringLiteral("x1"), true);
     QCoro::Task<void> queued = sync->runSourceSync(QStringLiteral("m1"), true);
     sync->requestSourceSync(QStringLiteral("m1"), 30s, true);
@@ -423,7 +406,7 @@ TEST(ActivePlaybacks, TheDevicesAnswerAndItsSafeFetch)
     auto env = std::make_shared<FakeSourceSyncEnvironment>();
     auto never = std::make_shared<JobGate>();
     env->remoteAnswer = [never] { return answerAfter(never); };
-    never->holding = true;
+    never->gate.close();
     auto sync = std::make_shared<BackgroundSourceSync>(env, clock, scheduler);
     QCoro::Task<QList<ActivePlayback>> asked = sync->fetchActivePlaybacksSafely();
     EXPECT_EQ(scheduler.nextDelay(), 10s);

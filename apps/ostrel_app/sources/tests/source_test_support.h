@@ -9,14 +9,13 @@
 #include "support/ready_task.h"
 #include "support/recording_reporter.h"
 #include "support/temp_dir.h"
+#include "support/test_gate.h"
 #include "support/wait_for.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QStringList>
 
-#include <coroutine>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -32,7 +31,7 @@ public:
     }
     QCoro::Task<SecureWriteResult> write(QString service, QString key, QString value) override
     {
-        co_await Gate{this};
+        co_await m_gate.wait();
         co_return co_await m_inner.write(std::move(service), std::move(key), std::move(value));
     }
     QCoro::Task<SecureWriteResult> remove(QString service, QString key) override
@@ -40,31 +39,13 @@ public:
         co_return co_await m_inner.remove(std::move(service), std::move(key));
     }
 
-    int waiting() const { return int(m_waiting.size()); }
-    void releaseOne()
-    {
-        const std::coroutine_handle<> next = m_waiting.front();
-        m_waiting.pop_front();
-        next.resume();
-    }
-    void open()
-    {
-        m_open = true;
-        while (!m_waiting.empty())
-            releaseOne();
-    }
+    int waiting() const { return m_gate.waiting(); }
+    void releaseOne() { m_gate.releaseOldest(); }
+    void open() { m_gate.open(); }
 
 private:
-    struct Gate {
-        GatedSecureStore* store;
-        bool await_ready() const { return store->m_open; }
-        void await_suspend(std::coroutine_handle<> handle) { store->m_waiting.push_back(handle); }
-        void await_resume() const { }
-    };
-
     MemorySecureStore m_inner;
-    std::deque<std::coroutine_handle<>> m_waiting;
-    bool m_open = false;
+    TestGate m_gate;
 };
 
 // A keychain that counts the reads of source secrets it passes on to the one it wraps.
