@@ -7,6 +7,18 @@
 
 namespace ostrel {
 
+namespace {
+
+// Sends nothing once the app has closed.
+QCoro::Task<void> heartbeatWhileOpen(StateContainer* where, QPointer<QObject> lifeline)
+{
+    if (!lifeline)
+        co_return;
+    co_await sendLeaseHeartbeat(where);
+}
+
+} // namespace
+
 QCoro::Task<PlaybackRequest> openLivePlayback(StateContainer* where, LivePlaybackStart start)
 {
     StateContainer& container = *where;
@@ -53,12 +65,7 @@ std::function<QCoro::Task<void>()> leaseHeartbeatCallback(StateContainer& contai
 {
     StateContainer* where = &container;
     QPointer<QObject> lifeline = container.lifeline();
-    return [where, lifeline]() -> QCoro::Task<void> {
-        if (!lifeline)
-            co_return;
-        QCoro::Task<void> sending = sendLeaseHeartbeat(where);
-        co_await std::move(sending);
-    };
+    return [where, lifeline] { return heartbeatWhileOpen(where, lifeline); };
 }
 
 void notePlaybackPlaying(StateContainer& container) { container.notifier(playbackLeaseHolder).tracker.markPlaying(); }

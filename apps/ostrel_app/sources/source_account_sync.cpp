@@ -13,6 +13,9 @@
 namespace ostrel {
 namespace {
 
+// What a merge does once its records are written, when it publishes at once.
+QCoro::Task<void> published() { co_return; }
+
 QString textOr(const QJsonObject& row, const char* key, const QString& fallback)
 {
     const QJsonValue value = row.value(QLatin1String(key));
@@ -176,10 +179,10 @@ QCoro::Task<void> SourceRecordsStore::applySourceChange(SyncChange change)
         next.append(mergeServerSource(*server, local, mergedAt));
         return std::optional<SourceRecordList>(std::move(next));
     };
-    std::function<QCoro::Task<void>()> publish = [this, &event]() -> QCoro::Task<void> {
+    std::function<QCoro::Task<void>()> publish = [this, &event] {
         if (event)
             m_changes.publish(*event);
-        co_return;
+        return published();
     };
     // Telling a change of connection values from none needs the local secrets.
     co_await updateThen(std::move(transform), std::move(publish), QSet<QString>{server->id});
@@ -199,10 +202,10 @@ QCoro::Task<void> SourceRecordsStore::applySourceRemoval(SyncChange change)
             return std::nullopt;
         return next;
     };
-    std::function<QCoro::Task<void>()> publish = [this, &removed, &id]() -> QCoro::Task<void> {
+    std::function<QCoro::Task<void>()> publish = [this, &removed, &id] {
         if (removed)
             m_changes.publish(SourceRemoved{*id});
-        co_return;
+        return published();
     };
     co_await updateThen(std::move(transform), std::move(publish));
 }
@@ -247,10 +250,10 @@ QCoro::Task<void> SourceRecordsStore::applySourceSnapshot(std::vector<SyncChange
         }
         return std::optional<SourceRecordList>(std::move(next));
     };
-    std::function<QCoro::Task<void>()> publish = [this, &events]() -> QCoro::Task<void> {
+    std::function<QCoro::Task<void>()> publish = [this, &events] {
         for (const SourceListChange& event : events)
             m_changes.publish(event);
-        co_return;
+        return published();
     };
     QSet<QString> named;
     for (const SourceRecord& server : servers)

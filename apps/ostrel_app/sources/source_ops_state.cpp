@@ -53,9 +53,7 @@ std::shared_ptr<SourceListOperations> buildSourceListOperations(Ref& ref)
     SourceListOpsDeps deps;
     deps.store = ref.watch(sourceRecordsStoreHolder);
     deps.modules = ref.watch(sourceModulesByKind);
-    deps.fetchOptions = [container]() -> QCoro::Task<SourceFetchOptions> {
-        co_return co_await container->future(sourceFetchOptionsHolder);
-    };
+    deps.fetchOptions = [container] { return container->future(sourceFetchOptionsHolder); };
     deps.sync = ref.watch(sourceSyncControlSource);
     deps.guide = ref.watch(guideControlSource);
     deps.maintenance = ref.watch(sourceMaintenanceSource);

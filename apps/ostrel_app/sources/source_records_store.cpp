@@ -26,6 +26,10 @@ const QString kConfigValuesKey = QStringLiteral("configValues");
 const QString kEpgUrlKey = QStringLiteral("epgUrl");
 const QString kSecureRefKey = QStringLiteral("secureRef");
 
+QCoro::Task<std::optional<QString>> answerId(std::optional<QString> id) { co_return id; }
+
+QCoro::Task<void> nothingToQueue() { co_return; }
+
 QString secretRef(const QString& listKey, const QString& sourceId, const QString& configKey)
 {
     return listKey + QLatin1Char('/') + sourceId + QLatin1Char('/') + configKey;
@@ -146,11 +150,7 @@ SourceListLedger& SourceRecordsStore::ledger() const { return SourceListLedger::
 
 SourceRecordsStore SourceRecordsStore::withoutSyncFor(std::optional<QString> accountId) const
 {
-    SourceAccountIdProvider provider = [accountId]() -> QCoro::Task<std::optional<QString>> {
-        // co_return moves from a named capture: answer a copy.
-        std::optional<QString> answer = accountId;
-        co_return answer;
-    };
+    SourceAccountIdProvider provider = [accountId] { return answerId(accountId); };
     return SourceRecordsStore(preferences(), *m_reporter, std::move(provider), {}, {}, m_secrets, *m_clock);
 }
 
@@ -528,9 +528,8 @@ QCoro::Task<void> SourceRecordsStore::setSourceActive(QString id, bool active)
         }
         return changed ? std::optional<SourceRecordList>(std::move(next)) : std::nullopt;
     };
-    std::function<QCoro::Task<void>()> queue = [this, &changed]() -> QCoro::Task<void> {
-        if (changed)
-            co_await queueSourceUpsertOp(*changed);
+    std::function<QCoro::Task<void>()> queue = [this, &changed] {
+        return changed ? queueSourceUpsertOp(*changed) : nothingToQueue();
     };
     co_await updateThen(std::move(transform), std::move(queue));
 }
@@ -570,9 +569,8 @@ QCoro::Task<void> SourceRecordsStore::deleteSourceRecord(QString id)
         }
         return next;
     };
-    std::function<QCoro::Task<void>()> queue = [this, &tombstoned, &id]() -> QCoro::Task<void> {
-        if (tombstoned)
-            co_await queueSourceDeleteOp(id);
+    std::function<QCoro::Task<void>()> queue = [this, &tombstoned, &id] {
+        return tombstoned ? queueSourceDeleteOp(id) : nothingToQueue();
     };
     co_await updateThen(std::move(transform), std::move(queue));
 }

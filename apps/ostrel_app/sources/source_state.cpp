@@ -17,6 +17,8 @@ namespace {
 
 SourceException sourceFailure(const QString& code) { return SourceException(code, code); }
 
+QCoro::Task<std::optional<QString>> answerId(std::optional<QString> id) { co_return id; }
+
 bool listsLiveChannels(const std::shared_ptr<SourceModule>& module)
 {
     return module &&
@@ -62,14 +64,10 @@ std::shared_ptr<SourceRecordsStore> buildSourceRecordsStore(Ref& ref)
     const SourceStoreScope scope = ref.watch(sourceStoreScopeSource);
     std::shared_ptr<SourceSecretKeeper> secrets = ref.watch(sourceSecretKeeperSource);
 
-    SourceAccountIdProvider accountId = [scope]() -> QCoro::Task<std::optional<QString>> {
-        std::optional<QString> id = scope.accountId ? scope.accountId() : std::nullopt;
-        co_return id;
+    SourceAccountIdProvider accountId = [scope] {
+        return answerId(scope.accountId ? scope.accountId() : std::nullopt);
     };
-    SourceDeviceIdProvider deviceId = [scope]() -> QCoro::Task<std::optional<QString>> {
-        std::optional<QString> id = scope.deviceId ? scope.deviceId() : std::nullopt;
-        co_return id;
-    };
+    SourceDeviceIdProvider deviceId = [scope] { return answerId(scope.deviceId ? scope.deviceId() : std::nullopt); };
     SyncOpQueueCallback queue = ref.watch(syncOpQueueSource);
     auto store = std::make_shared<SourceRecordsStore>(*preferences, ref.watch(settingsRepositorySource).reporter(),
                                                       std::move(accountId), std::move(queue), std::move(deviceId),

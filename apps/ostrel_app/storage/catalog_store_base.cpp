@@ -21,6 +21,8 @@ QCoro::Task<void> holdTurn(QCoro::Task<TurnChain::Turn> entering, std::shared_pt
     held->emplace(co_await std::move(entering));
 }
 
+QCoro::Task<QString> answerDirectory(QString path) { co_return path; }
+
 } // namespace
 
 QCoro::Task<void> AsyncLock::acquire() { return holdTurn(m_chain.enter(), m_held); }
@@ -40,7 +42,7 @@ CatalogStoreBase::DirectoryProvider CatalogStoreBase::applicationSupportDirector
 
 CatalogStoreBase::DirectoryProvider CatalogStoreBase::fixedDirectory(QString path)
 {
-    return [path = std::move(path)]() -> QCoro::Task<QString> { co_return path; };
+    return [path = std::move(path)] { return answerDirectory(path); };
 }
 
 CatalogStoreBase::CatalogStoreBase(StoreTraits traits, DirectoryProvider directoryProvider)

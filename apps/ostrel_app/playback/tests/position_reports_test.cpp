@@ -19,6 +19,12 @@ namespace {
 constexpr Micros sec(qint64 s) { return Micros(s * 1'000'000); }
 constexpr Micros minSec(qint64 m, qint64 s) { return sec(m * 60 + s); }
 
+QCoro::Task<std::optional<PlaybackRequest>> noEpisodeAfterAnHour(Scheduler* scheduler)
+{
+    co_await scheduler->sleep(3600s);
+    co_return std::nullopt;
+}
+
 TEST(PlaybackPosition, NearEndIsTenPercentHeldBetweenTwoAndFiveMinutes)
 {
     struct Case {
@@ -328,17 +334,10 @@ TEST(UpNext, ALateAnswerForAnotherEpisodeIsDroppedAndFailuresToast)
     EXPECT_EQ(player.toasts, QStringList{QStringLiteral("Impossible de charger l'épisode")});
     // A resolver that never answers gives up after 60 s.
     player.toasts.clear();
-    std::optional<PlaybackRequest> never;
     PlayerUpNext::NavigationOptions options;
-    auto pending =
-        PendingAnswer<std::optional<PlaybackRequest>>::start([&]() -> QCoro::Task<std::optional<PlaybackRequest>> {
-            co_await player.h.scheduler.sleep(3600s);
-            co_return never;
-        }());
+    auto pending = PendingAnswer<std::optional<PlaybackRequest>>::start(noEpisodeAfterAnHour(&player.h.scheduler));
     runDetached(player.h.reporter, QStringLiteral("test_navigation"),
-                player.upNext->navigateEpisode(
-                    [pending]() -> QCoro::Task<std::optional<PlaybackRequest>> { co_return co_await pending->wait(); },
-                    options));
+                player.upNext->navigateEpisode([pending] { return pending->wait(); }, options));
     player.h.advance(59s);
     EXPECT_TRUE(player.upNext->isEpisodeSwitchBusy());
     player.h.advance(1s);

@@ -3,6 +3,7 @@
 #include "clock/fake_clock.h"
 #include "playback/player_scaffold.h"
 #include "playback/tests/fake_playback_engine.h"
+#include "support/ready_task.h"
 #include "support/recording_reporter.h"
 
 #include <QCoreApplication>
@@ -62,9 +63,9 @@ struct ScaffoldHarness {
         c.request = std::move(request);
         c.onPlaybackFailed = [this](const PlaybackRequest&, PlaybackFailureKind kind) { failures.append(kind); };
         c.onPlayingChanged = [this](bool playing) { playingChanges.append(playing); };
-        c.onHeartbeat = [this]() -> QCoro::Task<void> {
+        c.onHeartbeat = [this] {
             ++heartbeats;
-            co_return;
+            return test::readyDone();
         };
         return c;
     }

@@ -8,6 +8,7 @@
 #include "shell/error_hooks.h"
 #include "support/fake_http_server.h"
 #include "support/qt_print.h"
+#include "support/ready_task.h"
 #include "support/recording_reporter.h"
 #include "support/temp_dir.h"
 #include "support/wait_for.h"
@@ -266,9 +267,9 @@ TEST_F(ErrorReportingTest, NothingIsSentWhileReportingIsOff)
 TEST_F(ErrorReportingTest, StartUpRunsTheAppWithReportingOnlyWithConsent)
 {
     bool ran = false;
-    const auto runApp = [&ran]() -> QCoro::Task<void> {
+    const auto runApp = [&ran] {
         ran = true;
-        co_return;
+        return test::readyDone();
     };
     test::waitFor(startWithErrorReporting(false, options, runApp));
     EXPECT_TRUE(ran);
@@ -429,9 +430,9 @@ TEST_F(ErrorReportingTest, ReportingWaitsForTheLegalTermsAndFollowsTheSetting)
     EXPECT_FALSE(crashReportingEnabled());
 
     int recorded = 0;
-    const auto recorder = [&recorded]() -> QCoro::Task<void> {
+    const auto recorder = [&recorded] {
         recorded += 1;
-        co_return;
+        return test::readyDone();
     };
     test::waitFor(acceptLegalTerms(&state, recorder));
     EXPECT_TRUE(state.published->legalAccepted);

@@ -162,9 +162,9 @@ struct RecordedSteps {
             ++liveGroups;
             return test::readyDone();
         };
-        s.requeueLegacyWrites = [this]() -> QCoro::Task<void> {
+        s.requeueLegacyWrites = [this] {
             ++requeues;
-            co_return;
+            return test::readyDone();
         };
         return s;
     }

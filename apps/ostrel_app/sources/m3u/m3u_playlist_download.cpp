@@ -47,12 +47,6 @@ QCoro::Task<void> streamPlaylistEntries(QUrl address, SourceFetchOptions options
     M3uPlaylistReader reader(*state, limits);
     QList<M3uEntry> entries;
     QByteArray inflated;
-    const auto handOver = [&]() -> QCoro::Task<void> {
-        if (entries.isEmpty())
-            co_return;
-        QCoro::Task<void> handed = sink(std::exchange(entries, {}));
-        co_await std::move(handed);
-    };
     while (std::optional<QByteArray> chunk = co_await stream->next()) {
         if (inflater) {
             inflated.clear();
@@ -70,12 +64,14 @@ QCoro::Task<void> streamPlaylistEntries(QUrl address, SourceFetchOptions options
         } else {
             reader.feed(std::string_view(chunk->constData(), std::size_t(chunk->size())), entries);
         }
-        co_await handOver();
+        if (!entries.isEmpty())
+            co_await sink(std::exchange(entries, {}));
     }
     if (inflater && inflater->hasPartialStream())
         throw SourceInvalidResponseException(QStringLiteral("Playlist gzip data is cut short."));
     reader.finish(entries);
-    co_await handOver();
+    if (!entries.isEmpty())
+        co_await sink(std::exchange(entries, {}));
     reader.requireMarker();
 }
 

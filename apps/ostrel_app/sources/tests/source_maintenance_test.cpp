@@ -30,6 +30,15 @@ namespace {
 
 template <typename T> T run(QCoro::Task<T>&& task) { return waitFor(std::move(task), 20s); }
 
+// The account's bootstrap as the server client reads it: a refusal is the server's own error.
+QCoro::Task<QJsonObject> bootstrapFrom(HttpClient* http, QUrl url)
+{
+    HttpRequest request = HttpRequest::get(std::move(url));
+    request.throwOnHttpError = false;
+    const HttpResponse response = co_await http->send(std::move(request));
+    co_return decodeApiJson(checkApiStatus(response));
+}
+
 LiveChannelEntry channel(const QString& id, const QString& sourceId)
 {
     LiveChannelEntry e;
@@ -215,14 +224,14 @@ TEST(SourceMaintenance, ResetSendsQueuedWritesStopsIndexingAndLeavesNoDatabaseFi
 
     SourceMaintenanceDeps deps = f.deps();
     auto account = std::make_shared<FakeAccountResetEnvironment>();
-    account->push = [&f]() -> QCoro::Task<void> {
+    account->push = [&f] {
         f.events.push_back(QStringLiteral("push"));
-        co_return;
+        return readyDone();
     };
-    account->closeStores = [&f, &userData]() -> QCoro::Task<void> {
+    account->closeStores = [&f, &userData] {
         f.events.push_back(QStringLiteral("close user data"));
         userData.reset();
-        co_return;
+        return readyDone();
     };
     deps.account = account;
     SourceMaintenance maintenance(std::move(deps));
@@ -271,13 +280,7 @@ TEST(SourceMaintenance, AnAccountThatRefusesIsAFailureAndOnlyAnUnreachableServer
         auto account = std::make_shared<FakeAccountResetEnvironment>();
         account->signedIn = true;
         HttpClient& http = *f.http;
-        account->bootstrap = [&http, url]() -> QCoro::Task<QJsonObject> {
-            // As the server client reads answers: a refusal is the server's own error.
-            HttpRequest request = HttpRequest::get(url);
-            request.throwOnHttpError = false;
-            const HttpResponse response = co_await http.send(std::move(request));
-            co_return decodeApiJson(checkApiStatus(response));
-        };
+        account->bootstrap = [&http, url] { return bootstrapFrom(&http, url); };
         deps.account = account;
         SourceMaintenance maintenance(std::move(deps));
         EXPECT_EQ(run(maintenance.resetLocalData()), expected) << url.toString().toStdString();
@@ -299,9 +302,9 @@ TEST(SourceMaintenance, AJobStartedWhileAnotherRunsFailsAndTouchesNothing)
     std::optional<QCoro::Task<MaintenanceOutcome>> rebuild;
     SourceMaintenance* self = nullptr;
     auto account = std::make_shared<FakeAccountResetEnvironment>();
-    account->push = [&rebuild, &self]() -> QCoro::Task<void> {
+    account->push = [&rebuild, &self] {
         rebuild.emplace(self->rebuildCatalogueAndSearch());
-        co_return;
+        return readyDone();
     };
     deps.account = account;
     SourceMaintenance maintenance(std::move(deps));

@@ -88,11 +88,7 @@ public:
 
     SourceRecordsStore store(bool withQueue = true, std::shared_ptr<SourceSecretKeeper> secrets = {})
     {
-        SourceAccountIdProvider accountProvider = [this]() -> QCoro::Task<std::optional<QString>> {
-            // co_return moves from a named member: answer a copy.
-            std::optional<QString> answer = accountId;
-            co_return answer;
-        };
+        SourceAccountIdProvider accountProvider = [this] { return test::readyValue(accountId); };
         SyncOpQueueCallback queue;
         if (withQueue) {
             queue = [this](SyncOp op) {

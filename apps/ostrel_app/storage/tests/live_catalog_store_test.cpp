@@ -4,6 +4,7 @@
 #include "storage/catalog_swap_lock.h"
 #include "storage/storage_enums.h"
 #include "storage/tests/storage_test_support.h"
+#include "support/ready_task.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -766,7 +767,7 @@ TEST_F(LiveCatalogStoreTest, FailedOpenIsRetriedByTheNextCall)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
     bool useGood = false;
-    LiveCatalogStore flaky([&]() -> QCoro::Task<QString> { co_return useGood ? dir.path() : blocked + "/sub"; });
+    LiveCatalogStore flaky([&] { return test::readyValue<QString>(useGood ? dir.path() : blocked + "/sub"); });
     EXPECT_ANY_THROW(await(flaky.countLiveChannels({"src"})));
     EXPECT_FALSE(flaky.isOpen());
     useGood = true;

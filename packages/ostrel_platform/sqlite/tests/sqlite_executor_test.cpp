@@ -32,6 +32,14 @@ std::int64_t countRows(const QString& path)
     return *Database::open(path).queryValue<std::int64_t>("SELECT COUNT(*) FROM log");
 }
 
+// A call's answer, checked to come back on the caller's thread.
+QCoro::Task<QThread*> answerOnThread(QCoro::Task<QThread*> call, QThread* callerThread)
+{
+    QThread* const workThread = co_await std::move(call);
+    EXPECT_EQ(QThread::currentThread(), callerThread);
+    co_return workThread;
+}
+
 } // namespace
 
 TEST(SqliteExecutor, RunsCallsInOrderOffTheCallerThreadAndAnswersOnIt)
@@ -50,10 +58,7 @@ TEST(SqliteExecutor, RunsCallsInOrderOffTheCallerThreadAndAnswersOnIt)
     }
     QThread* workThread = nullptr;
     for (auto it = calls.rbegin(); it != calls.rend(); ++it) {
-        test::waitFor([&]() -> QCoro::Task<void> {
-            workThread = co_await std::move(*it);
-            EXPECT_EQ(QThread::currentThread(), callerThread);
-        }());
+        workThread = test::waitFor(answerOnThread(std::move(*it), callerThread));
     }
     EXPECT_NE(workThread, callerThread);
 

@@ -1,5 +1,6 @@
 #include "window/window_manager.h"
 
+#include "support/ready_task.h"
 #include "support/wait_for.h"
 
 #include <gtest/gtest.h>
@@ -69,12 +70,12 @@ TEST_F(WindowManagerTest, ReadyToShowUndoesOldStatesThenRunsTheCallback)
     WindowOptions options;
     options.title = QStringLiteral("Ostrel");
     options.titleBarStyle = TitleBarStyle::hidden;
-    runToEnd(manager.waitUntilReadyToShow(options, [&]() -> QCoro::Task<void> {
+    runToEnd(manager.waitUntilReadyToShow(options, [&] {
         EXPECT_EQ(window.title(), QStringLiteral("Ostrel"));
         EXPECT_FALSE(manager.isFullScreen());
         EXPECT_FALSE(manager.isMaximized());
         called = true;
-        co_return;
+        return ostrel::test::readyDone();
     }));
     EXPECT_TRUE(called);
     EXPECT_EQ(manager.titleBarStyle(), TitleBarStyle::hidden);
