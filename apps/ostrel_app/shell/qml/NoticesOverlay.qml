@@ -80,12 +80,13 @@ Item {
         id: toasts
         objectName: "toasts"
         spacing: 10
-        width: overlay.surface === "tv" ? 520 : overlay.surface === "mobile" ? Math.min(560, overlay.width - 24) : 420
+        width: overlay.surface === "tv" ? Math.min(520, overlay.width - 48) : overlay.surface === "mobile" ? Math.min(560, overlay.width - 24) : 420
         x: overlay.surface === "desktop" ? overlay.width - width - 28 : (overlay.width - width) / 2
-        // On mobile 96 from the bottom, and never over the bottom navigation.
+        // On mobile 96 from the bottom, and never over the bottom navigation; on TV 40, clear of
+        // the screen's edge, which a television may crop.
         y: overlay.surface === "desktop" ? 96
            : overlay.surface === "mobile" ? overlay.height - height - Math.max(96, overlay.bottomInset + 14)
-           : overlay.height - height - 28
+           : overlay.height - height - 40
 
         Repeater {
             model: overlay.notices.toasts

@@ -292,6 +292,27 @@ TEST(Notices, TheActivityPillAndTheToastsKeepOffTheShellsBars)
     }
 }
 
+TEST(Notices, OnTvTheToastsSitFortyAboveTheBottomEdgeCentredAndAtMost520Wide)
+{
+    ShellFixture shell(AppSurface::tv, {}, QSize(1280, 720));
+    ASSERT_TRUE(shell.loaded) << shell.harness.errors().toStdString();
+    AppToast toast;
+    toast.id = QStringLiteral("t1");
+    toast.kind = AppNotificationKind::success;
+    toast.titleBuilder = [](const OstrelL10n&) { return QStringLiteral("Guide ready"); };
+    toast.message = QStringLiteral("Message");
+    showAppToast(shell.container->notifier(appToastsSource), toast);
+    shell.harness.settle();
+    shell.shot(QStringLiteral("Notices"), QStringLiteral("toast-tv"));
+    QQuickItem* shown = shell.find("toast:t1");
+    ASSERT_TRUE(shown && shown->isVisible());
+    const QRectF rect = shown->mapRectToScene(QRectF(0, 0, shown->width(), shown->height()));
+    const QSizeF window = shell.harness.window()->size();
+    EXPECT_DOUBLE_EQ(window.height() - rect.bottom(), 40);
+    EXPECT_DOUBLE_EQ(rect.center().x(), window.width() / 2);
+    EXPECT_LE(rect.width(), 520);
+}
+
 } // namespace
 
 namespace {
