@@ -309,6 +309,8 @@ TEST_F(EndToEnd, StartsAgainOfflineOnTvAndMobile)
             app->waitUntil(QStringLiteral("the Live page lists channels"),
                            [&] { return !app->items(QStringLiteral("live:mobile-row:")).isEmpty(); });
             app->screenshot(QStringLiteral("live-mobile"));
+            // The phone lists its channels in the page: the desktop's picker never opens by itself.
+            EXPECT_FALSE(app->item(QStringLiteral("live:channel-picker")).found());
             EXPECT_FALSE(app->logText().contains(QStringLiteral("Component is not ready")))
                 << qPrintable(app->logText().right(2000));
         }

@@ -22,7 +22,12 @@ Item {
         }
     }
     readonly property LiveScreenModel screen: model
-    Component.onCompleted: page.screen.resolveEntry()
+    // The page stack hands the route over only once the page is built. Until then the page does
+    // not know its surface: entered as a desktop page, the phone would open the desktop picker and
+    // the TV would not resume its channel.
+    readonly property bool placed: page.route.navigator !== undefined || page.route.surface !== undefined
+    onPlacedChanged: if (page.placed) page.screen.resolveEntry()
+    Component.onCompleted: if (page.placed) page.screen.resolveEntry()
     // The page that filled the window gives the shell its chrome back when it goes.
     Component.onDestruction: if (page.route.navigator) page.route.navigator.setLiveFullScreen(false)
 
@@ -170,7 +175,8 @@ Item {
         objectName: "live:body"
         anchors.fill: parent
         focus: true
-        readonly property string wanted: page.screen.panel !== "ready" ? "" : page.tv ? "TvLiveLayout.qml" : "LiveTheater.qml"
+        readonly property string wanted: !page.placed || page.screen.panel !== "ready" ? ""
+                                         : page.tv ? "TvLiveLayout.qml" : "LiveTheater.qml"
         onWantedChanged: load()
         Component.onCompleted: load()
         // Built once per layout: a second build would tear down the first, and with it the
