@@ -100,6 +100,8 @@ Rectangle {
         barSlot: root.desktopShell ? root.desktopShell.noticeSlot : Qt.rect(0, 0, 0, 0)
         barRoomLimit: root.desktopShell ? root.desktopShell.noticeRoomLimit : 360
         bottomInset: root.mobileShell ? root.mobileShell.bottomInset : 0
+        topBarShown: root.mobileShell ? root.mobileShell.topBarShown : true
+        topInset: root.mobileShell ? root.mobileShell.topInset : 0
     }
     Binding {
         target: root.desktopShell

@@ -26,13 +26,19 @@ Item {
                                      ? pill.width : 0
     // Mobile: the height the shell's bottom navigation takes (0 while it is hidden).
     property real bottomInset: 0
+    // Mobile: the top bar, under which the pill sits. Without it the page reaches the top (the
+    // live theatre's picture and the player's own buttons there): the pill waits.
+    property bool topBarShown: true
+    property real topInset: 0
 
     NoticeBanner {
         id: pill
         objectName: "activity-pill"
         readonly property bool inBar: overlay.surface === "desktop"
-        // On the desktop it waits while the bar is hidden (the live player filling the window).
-        visible: overlay.pillWanted && (!pill.inBar || overlay.barSlot.width > 0)
+        readonly property bool mobile: overlay.surface === "mobile"
+        // On the desktop it waits while the bar is hidden (the live player filling the window),
+        // on mobile while the top bar is.
+        visible: overlay.pillWanted && (pill.inBar ? overlay.barSlot.width > 0 : !pill.mobile || overlay.topBarShown)
         message: overlay.notices.pillText
         busy: overlay.notices.pillBusy
         icon: overlay.notices.pillFailed ? "icon.warning" : "icon.check"
@@ -40,9 +46,10 @@ Item {
         // One line in the bar, beside the search field.
         maximumLines: pill.inBar ? 1 : 4
         width: pill.inBar ? Math.min(360, overlay.barRoomLimit, implicitWidth) : Math.min(560, implicitWidth)
-        // Mobile: below the top bar (68 high), whose search field reaches the right.
+        // Top right, 28 from the top and 40 from the right: on mobile of the page under the top
+        // bar, whose search field reaches the right.
         x: pill.inBar ? overlay.barSlot.x + overlay.barSlot.width - width : overlay.width - width - 40
-        y: pill.inBar ? overlay.barSlot.y + (overlay.barSlot.height - height) / 2 : overlay.surface === "tv" ? 28 : 78
+        y: pill.inBar ? overlay.barSlot.y + (overlay.barSlot.height - height) / 2 : pill.mobile ? overlay.topInset + 28 : 28
         enabled: false
     }
 

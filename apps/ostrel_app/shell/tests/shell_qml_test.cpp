@@ -313,6 +313,33 @@ TEST(Notices, OnTvTheToastsSitFortyAboveTheBottomEdgeCentredAndAtMost520Wide)
     EXPECT_LE(rect.width(), 520);
 }
 
+TEST(Notices, OnMobileThePillSitsUnderTheTopBarAndWaitsWhileTheLivePageReachesTheTop)
+{
+    ShellFixture shell(AppSurface::mobile, {}, QSize(412, 860));
+    ASSERT_TRUE(shell.loaded) << shell.harness.errors().toStdString();
+    shell.container->notifier(backgroundTasksSource)
+        .setState(
+            {BackgroundTaskNotice{QStringLiteral("sync:epg:g"), QStringLiteral("Guide"), AppActivityCategory::epg}});
+    shell.harness.settle();
+    QQuickItem* pill = shell.find("activity-pill");
+    ASSERT_TRUE(pill && pill->isVisible());
+    const QRectF home = pill->mapRectToScene(QRectF(0, 0, pill->width(), pill->height()));
+    EXPECT_DOUBLE_EQ(home.top(), 68 + 28);
+    EXPECT_DOUBLE_EQ(412 - home.right(), 40);
+    shell.shot(QStringLiteral("Notices"), QStringLiteral("pill-mobile-home"));
+
+    // The Live page hides the top bar and puts the picture at the top.
+    shell.state->goOrPush(QStringLiteral("/live"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shell.find("route:live") != nullptr; }, 2000));
+    shell.advance(300);
+    shell.shot(QStringLiteral("Notices"), QStringLiteral("pill-mobile-live"));
+    EXPECT_FALSE(shell.find("activity-pill")->isVisible()) << "the pill at y " << pill->y() << " lies over the page";
+
+    shell.state->goOrPush(QStringLiteral("/home"));
+    shell.advance(300);
+    EXPECT_TRUE(shell.find("activity-pill")->isVisible());
+}
+
 } // namespace
 
 namespace {
