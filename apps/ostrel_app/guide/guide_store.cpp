@@ -1,6 +1,7 @@
 #include "guide/guide_store.h"
 
 #include "core/app_error_reporter.h"
+#include "core/redaction.h"
 #include "folders/folders.h"
 #include "guide/guide_channel_names.h"
 #include "http/http_client.h"
@@ -10,6 +11,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QUrl>
 
 #include <exception>
 #include <utility>
@@ -72,6 +74,25 @@ Migrations guideMigrations()
                            db.exec(kCreateMatch);
                            db.exec(kCreateMatchByGuide);
                        }});
+    // Older versions kept the whole address, a panel's password included.
+    m.steps.push_back(
+        {3, [](Database& db) {
+             // The old text is zeroed in the page, not only unlinked from it.
+             db.setPragma("secure_delete", 1);
+             QList<std::pair<QString, QString>> rows;
+             {
+                 Statement select =
+                     db.prepare("SELECT guide_id, fetched_url FROM epg_meta WHERE fetched_url IS NOT NULL");
+                 while (select.step())
+                     rows.append({select.get<QString>(0), select.get<QString>(1)});
+             }
+             for (const auto& [guideId, address] : rows) {
+                 const QString stored = storedGuideAddress(address);
+                 if (stored != address)
+                     db.execute("UPDATE epg_meta SET fetched_url = ? WHERE guide_id = ?", stored, guideId);
+             }
+             db.setPragma("secure_delete", 0);
+         }});
     return m;
 }
 
@@ -156,6 +177,11 @@ QCoro::Task<QString> prepareGuideFolder(CatalogStoreBase::DirectoryProvider prov
 EpgEmptySnapshotException::EpgEmptySnapshotException()
     : AppError(QStringLiteral("EPG_EMPTY"), QStringLiteral("EPG_EMPTY"), "EpgEmptySnapshotException: EPG_EMPTY")
 {
+}
+
+QString storedGuideAddress(const QString& address)
+{
+    return redactUrlParts(QUrl(address.trimmed(), QUrl::TolerantMode));
 }
 
 namespace guide_schema {
@@ -280,7 +306,7 @@ void storeParsedGuide(const QString& databasePath, const QString& sourceAddress,
     db.execute("INSERT INTO epg_meta (guide_id, updated_at_utc, channel_count, program_count, dropped_count, "
                "fetched_url, last_attempt_at_utc, last_error) VALUES (?, ?, ?, ?, ?, ?, ?, NULL)",
                guideId, fetchedAt, qint64(channels.size()), qint64(guide.programmes.size()), qint64(guide.droppedCount),
-               sourceAddress, fetchedAt);
+               storedGuideAddress(sourceAddress), fetchedAt);
     transaction.commit();
 }
 

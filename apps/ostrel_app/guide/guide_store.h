@@ -28,7 +28,7 @@ class HttpClient;
 struct GuideChannelIndex;
 struct GuideMatchCandidates;
 
-inline constexpr int kGuideSchemaVersion = 3;
+inline constexpr int kGuideSchemaVersion = 4;
 inline constexpr const char* kGuideStoreFolderName = "ostrel_epg";
 inline constexpr const char* kGuideDatabaseFileName = "epg.db";
 // Statements applied at once while a snapshot is written.
@@ -69,6 +69,10 @@ struct GuideChannelHit {
 // Builds a guide's channel index from its rows (in a background worker).
 using GuideChannelIndexBuilder =
     std::function<QCoro::Task<std::shared_ptr<const GuideChannelIndex>>(QList<GuideChannelRow> rows)>;
+
+// The address as epg_meta keeps it: without user info, credential path segments or query values
+// other than the action, type and output.
+QString storedGuideAddress(const QString& address);
 
 // Schema steps on a connection: the store's, a worker's, a test's.
 namespace guide_schema {

@@ -105,7 +105,7 @@ TEST_F(GuideStoreTest, NewFileHasTheSchemaInWalModeAndOldCachesGo)
     EXPECT_TRUE(QFile::exists(kept));
 
     Database db = Database::open(databasePath());
-    EXPECT_EQ(db.userVersion(), 3);
+    EXPECT_EQ(db.userVersion(), 4);
     EXPECT_EQ(db.journalMode(), QStringLiteral("wal"));
     EXPECT_EQ(columnsOf(db, "epg_meta"),
               QStringList({"guide_id", "updated_at_utc", "channel_count", "program_count", "dropped_count",
@@ -146,7 +146,7 @@ TEST_F(GuideStoreTest, VersionOneFileGainsTheNewColumnsAndKeepsItsRows)
               QList<GuideChannelHit>({{"g1", "tf1", "TF1"}}));
 
     Database db = Database::open(databasePath());
-    EXPECT_EQ(db.userVersion(), 3);
+    EXPECT_EQ(db.userVersion(), 4);
     EXPECT_EQ(columnsOf(db, "epg_channels"), QStringList({"guide_id", "channel_id", "display_names", "icon_url"}));
     EXPECT_EQ(columnsOf(db, "epg_programs"), QStringList({"guide_id", "channel_key", "title", "description", "start_ms",
                                                           "end_ms", "genre", "episode", "rating"}));
@@ -492,6 +492,90 @@ TEST_F(GuideStoreTest, ASnapshotIsReplacedOnlyByACompleteNewOne)
     EXPECT_EQ(channelsOf(path, QStringLiteral("g")), QList<GuideChannelRow>({{"france2", "France 2"}}));
     EXPECT_EQ(rowsOf("epg_channel_match", QStringLiteral("g")), 0);
     EXPECT_EQ(programmesOf(path, QStringLiteral("other")).size(), 2);
+}
+
+// A panel's guide address carries its password; the database never keeps it.
+TEST_F(GuideStoreTest, TheStoredAddressHoldsNoCredentials)
+{
+    GuideStore store(options());
+    const QString path = await(store.openGuideDatabase());
+    ParsedGuide guide;
+    guide.fetchedAt = clock.now();
+    guide.channels = {{"tf1", {"TF1"}}};
+    const struct {
+        const char* downloaded;
+        const char* stored;
+    } cases[] = {
+        {"http://panel.example:8080/xmltv.php?username=bob&password=s3cret", "http://panel.example:8080/xmltv.php"},
+        {"http://bob:s3cret@guides.example/fr.xml.gz", "http://guides.example/fr.xml.gz"},
+        {"https://guides.example/epg.xml?token=s3cret&type=xml", "https://guides.example/epg.xml?type=xml"},
+        {"file:///guides/g.xml", "file:///guides/g.xml"},
+    };
+    for (const auto& c : cases) {
+        storeParsedGuide(path, QString::fromLatin1(c.downloaded), QStringLiteral("g"), guide);
+        const auto meta = await(store.guideMetaRow(QStringLiteral("g")));
+        ASSERT_TRUE(meta) << c.downloaded;
+        EXPECT_EQ(meta->fetchedUrl, QString::fromLatin1(c.stored)) << c.downloaded;
+    }
+}
+
+// Files of older versions kept the whole address: opening one cleans it, bytes and all, and
+// its guides stay usable.
+TEST_F(GuideStoreTest, AnOlderFileLosesTheStoredPasswordsAndKeepsItsGuides)
+{
+    ASSERT_TRUE(QDir().mkpath(QDir(dir.path()).filePath(QStringLiteral("ostrel_epg"))));
+    {
+        Database old = Database::open(databasePath());
+        guide_schema::create(old);
+        old.setUserVersion(3);
+        old.exec("INSERT INTO epg_meta (guide_id, updated_at_utc, channel_count, program_count, fetched_url, "
+                 "last_attempt_at_utc) VALUES ('panel', '2023-11-14T22:00:00.000Z', 1, 1, "
+                 "'http://panel.example:8080/xmltv.php?username=bob&password=Pa55wordInTheFile', "
+                 "'2023-11-14T22:00:00.000Z')");
+        old.exec("INSERT INTO epg_meta (guide_id, updated_at_utc, channel_count, program_count, fetched_url) VALUES "
+                 "('list', '2023-11-14T22:00:00.000Z', 1, 0, 'http://bob:Pa55wordInTheFile@guides.example/fr.xml')");
+        old.exec("INSERT INTO epg_meta (guide_id, updated_at_utc, last_error) VALUES ('failed', '', 'EPG_HTTP_404')");
+        old.exec("INSERT INTO epg_channels (guide_id, channel_id, display_names) VALUES ('panel', 'tf1', 'TF1')");
+        old.exec("INSERT INTO epg_channels (guide_id, channel_id, display_names) VALUES ('list', 'm6', 'M6')");
+        old.exec("INSERT INTO epg_programs (guide_id, channel_key, title, start_ms, end_ms) VALUES ('panel', 'tf1', "
+                 "'Journal', 0, 1000)");
+    }
+    auto fileHolds = [this](const QByteArray& text) {
+        for (const QString& path : {databasePath(), databasePath() + QStringLiteral("-wal")}) {
+            QFile file(path);
+            if (file.open(QIODevice::ReadOnly) && file.readAll().contains(text))
+                return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(fileHolds("Pa55wordInTheFile"));
+
+    {
+        GuideStore store(options());
+        const auto panel = await(store.guideMetaRow(QStringLiteral("panel")));
+        ASSERT_TRUE(panel);
+        EXPECT_EQ(panel->fetchedUrl, QStringLiteral("http://panel.example:8080/xmltv.php"));
+        EXPECT_EQ(panel->channelCount, 1);
+        EXPECT_EQ(panel->lastAttemptAtUtc, QStringLiteral("2023-11-14T22:00:00.000Z"));
+        const auto list = await(store.guideMetaRow(QStringLiteral("list")));
+        ASSERT_TRUE(list);
+        EXPECT_EQ(list->fetchedUrl, QStringLiteral("http://guides.example/fr.xml"));
+        const auto failed = await(store.guideMetaRow(QStringLiteral("failed")));
+        ASSERT_TRUE(failed);
+        EXPECT_EQ(failed->fetchedUrl, std::nullopt);
+        EXPECT_EQ(failed->lastError, QStringLiteral("EPG_HTTP_404"));
+
+        EXPECT_EQ(await(store.guideStatus(QStringLiteral("panel"))),
+                  (GuideStatus{"panel", EpgSyncState::ready, parseGuideTimestamp("2023-11-14T22:00:00Z"), 1}));
+        EXPECT_EQ(await(store.guideChannelsByIds({QStringLiteral("panel")}, QString())),
+                  QList<GuideChannelHit>({{"panel", "tf1", "TF1"}}));
+        EXPECT_EQ(await(store.guideChannelsByIds({QStringLiteral("list")}, QString())),
+                  QList<GuideChannelHit>({{"list", "m6", "M6"}}));
+        EXPECT_EQ(rowsOf("epg_programs", QStringLiteral("panel")), 1);
+        await(store.closeStoreDatabase());
+    }
+    EXPECT_EQ(Database::open(databasePath()).userVersion(), 4);
+    EXPECT_FALSE(fileHolds("Pa55wordInTheFile"));
 }
 
 TEST_F(GuideStoreTest, AGuideReadInAWorkerIsStoredAndFoundAgain)

@@ -717,6 +717,10 @@ TEST_F(SourceDetailGuideTest, RefreshEpgDownloadsThePanelsGuideIntoTheGuideStore
         [&] { return test::waitFor(guides->guideStatus(QStringLiteral("xt1"))).state == EpgSyncState::ready; }));
     EXPECT_EQ(test::waitFor(guides->guideStatus(QStringLiteral("xt1"))).channelCount, 1);
     EXPECT_EQ(server.requestCount(QStringLiteral("/xmltv.php")), 1);
+    // The guide database keeps where the guide came from, never the panel's password.
+    const auto meta = test::waitFor(guides->guideMetaRow(QStringLiteral("xt1")));
+    ASSERT_TRUE(meta);
+    EXPECT_EQ(meta->fetchedUrl, QString::fromLatin1(server.origin()) + QStringLiteral("/xmltv.php"));
     EXPECT_TRUE(eventually([&] { return container->read(refreshingGuidesState).isEmpty(); }));
     shot(QStringLiteral("SourceDetailRefreshEpg"), QStringLiteral("refreshed"));
 }
