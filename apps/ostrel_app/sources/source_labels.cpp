@@ -1,5 +1,7 @@
 #include "sources/source_labels.h"
 
+#include "core/redaction.h"
+
 #include <QRegularExpression>
 #include <QUrl>
 #include <QUrlQuery>
@@ -25,7 +27,63 @@ QString hostWithPort(const QUrl& url)
     return label;
 }
 
+// The path with every segment that the log redaction masks shown as a password.
+QString shownPath(const QUrl& url)
+{
+    const QString shown = url.path(QUrl::PrettyDecoded);
+    const QStringList redacted = redactPathSegments(url.path(QUrl::FullyEncoded)).split(QLatin1Char('/'));
+    QStringList segments = shown.split(QLatin1Char('/'));
+    if (segments.size() != redacted.size())
+        return shown.isEmpty() ? shown : QLatin1Char('/') + kShownPassword;
+    const QStringList encoded = url.path(QUrl::FullyEncoded).split(QLatin1Char('/'));
+    for (qsizetype i = 0; i < segments.size(); ++i) {
+        if (redacted[i] != encoded.value(i))
+            segments[i] = kShownPassword;
+    }
+    return segments.join(QLatin1Char('/'));
+}
+
+QString shownQuery(const QUrl& url)
+{
+    QStringList pairs;
+    for (const QString& pair : url.query(QUrl::PrettyDecoded).split(QLatin1Char('&'))) {
+        const qsizetype equals = pair.indexOf(QLatin1Char('='));
+        const QString name = equals < 0 ? pair : pair.left(equals);
+        const QString lower = name.toLower();
+        if (equals < 0 || lower == u"action" || lower == u"type" || lower == u"output" || lower == u"username")
+            pairs.append(pair);
+        else
+            pairs.append(name + QLatin1Char('=') + kShownPassword);
+    }
+    return pairs.join(QLatin1Char('&'));
+}
+
 } // namespace
+
+QString shownSourceAddress(const QString& address)
+{
+    const QString trimmed = address.trimmed();
+    if (!addressCarriesCredentials(trimmed))
+        return address;
+    const QUrl url(trimmed, QUrl::TolerantMode);
+    if (!url.isValid())
+        return kShownPassword;
+    QString shown = url.adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment)
+                        .toString(QUrl::PrettyDecoded);
+    if (!url.userName().isEmpty() || !url.password().isEmpty()) {
+        QString user = url.userName(QUrl::PrettyDecoded);
+        if (!url.password().isEmpty())
+            user += QLatin1Char(':') + kShownPassword;
+        const qsizetype authority = shown.indexOf(QStringLiteral("//"));
+        shown.insert(authority < 0 ? 0 : authority + 2, user + QLatin1Char('@'));
+    }
+    shown += shownPath(url);
+    if (url.hasQuery())
+        shown += QLatin1Char('?') + shownQuery(url);
+    if (url.hasFragment())
+        shown += QLatin1Char('#') + kShownPassword;
+    return shown;
+}
 
 std::optional<QString> hostLabel(const std::optional<QString>& text)
 {

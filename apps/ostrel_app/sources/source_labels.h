@@ -12,6 +12,14 @@ namespace ostrel {
 // the text itself, cut to 47 characters and "…" beyond 48. None for blank text.
 std::optional<QString> hostLabel(const std::optional<QString>& text);
 
+// How screens show a password, whatever is kept.
+inline const QString kShownPassword = QStringLiteral("••••••••");
+
+// An address as screens show it: one without credentials as typed; otherwise its password, its
+// query values but the action, type, output and user name, and the path segments that hold
+// credentials become kShownPassword.
+QString shownSourceAddress(const QString& address);
+
 // A short label for lists: "user · host" for Xtream (just the host with hideUser), the
 // playlist's host for M3U.
 std::optional<QString> sourceLabel(const SourceRecord& record, bool hideUser = false);

@@ -530,11 +530,16 @@ QVariantList SourceDetailState::configRows() const
                         {QStringLiteral("value"), value.isEmpty() ? text(l10n(), "Not set", "Non renseigné") : value},
                         {QStringLiteral("icon"), icon}});
     };
-    // An address kept in the keychain and not read in this run shows as the password does.
+    // An address read from the keychain shows with its credentials masked; one not read in this
+    // run shows as the password does.
     SourceConfig config = r->configValues;
+    for (auto it = config.begin(); it != config.end(); ++it) {
+        if (it.key().endsWith(u"url", Qt::CaseInsensitive))
+            *it = shownSourceAddress(*it);
+    }
     for (auto it = r->secretRefs.begin(); it != r->secretRefs.end(); ++it) {
         if (hasUnreadSecret(*r, it.key()))
-            config.insert(it.key(), QStringLiteral("••••••••"));
+            config.insert(it.key(), kShownPassword);
     }
     if (r->type == SourceKind::xtream()) {
         row(text(l10n(), "Base URL", "URL du serveur"), config.value(QStringLiteral("baseUrl")),
@@ -542,7 +547,7 @@ QVariantList SourceDetailState::configRows() const
         row(text(l10n(), "Username", "Nom d’utilisateur"), config.value(QStringLiteral("username")),
             QStringLiteral("icon.profile"));
         // Never the stored password: the same mask whatever is kept.
-        row(text(l10n(), "Password", "Mot de passe"), QStringLiteral("••••••••"), QStringLiteral("icon.eye-off"));
+        row(text(l10n(), "Password", "Mot de passe"), kShownPassword, QStringLiteral("icon.eye-off"));
     } else if (r->type == SourceKind::m3u()) {
         row(text(l10n(), "Playlist URL", "URL de la playlist"), config.value(QStringLiteral("m3uUrl")),
             QStringLiteral("icon.external"));

@@ -442,6 +442,58 @@ TEST_F(SourceScreensTest, DetailBannersFollowTheSourceState)
     }
 }
 
+// A playlist or add-on address that holds credentials shows them masked, as the panel password
+// is, once the keychain has given it back; the edit form keeps the address to change it.
+TEST_F(SourceScreensTest, AnAddressWithCredentialsShowsThemMaskedAndTheEditFormKeepsIt)
+{
+    const struct {
+        const char* name;
+        SourceKind kind;
+        const char* key;
+        const char* label;
+        const char* field;
+        const char* address;
+        const char* shown;
+    } cases[] = {
+        {"panel-list", SourceKind::m3u(), "m3uUrl", "Playlist URL", "m3u:url",
+         "http://panel.example:8080/get.php?username=viewer&password=s3cretpw&type=m3u_plus&output=ts",
+         "http://panel.example:8080/get.php?username=viewer&password=••••••••&type=m3u_plus&output=ts"},
+        {"user-info", SourceKind::m3u(), "m3uUrl", "Playlist URL", "m3u:url",
+         "http://viewer:s3cretpw@lists.example/tv.m3u", "http://viewer:••••••••@lists.example/tv.m3u"},
+        {"token", SourceKind::m3u(), "m3uUrl", "Playlist URL", "m3u:url", "https://lists.example/tv.m3u?token=s3cretpw",
+         "https://lists.example/tv.m3u?token=••••••••"},
+        {"addon", SourceKind::stremio(), "baseUrl", "Addon URL", "addon:url",
+         "https://addon.example/s3cretpw/manifest.json", "https://addon.example/••••••••/manifest.json"},
+        {"plain", SourceKind::m3u(), "m3uUrl", "Playlist URL", "m3u:url", "http://lists.example/tv.m3u",
+         "http://lists.example/tv.m3u"},
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        SourceRecord record = sourceRecord(QString::fromLatin1(tc.name), QStringLiteral("Playlist"));
+        record.type = tc.kind;
+        record.configValues = {{QString::fromLatin1(tc.key), QString::fromLatin1(tc.address)}};
+        put(record);
+        // The keychain's answer is in the record from now on.
+        ASSERT_TRUE(test::waitFor(store()->findSourceRecord(record.id)));
+        container->invalidate(sourceListState);
+        ASSERT_TRUE(show("SourceDetailScreen", QStringLiteral("desktop"),
+                         QStringLiteral("route: ({ id: \"%1\" })").arg(record.id)))
+            << harness.errors().toStdString();
+        const QString row = QStringLiteral("source-config:") + QString::fromLatin1(tc.label);
+        ASSERT_TRUE(eventually([&] { return shown(row); }));
+        harness.settle();
+        EXPECT_EQ(item(row)->property("text").toString(), QString::fromUtf8(tc.shown));
+        shot(QStringLiteral("SourceDetailMaskedAddress"), QString::fromLatin1(tc.name));
+
+        ASSERT_TRUE(show("SourceEditScreen", QStringLiteral("desktop"),
+                         QStringLiteral("route: ({ id: \"%1\" })").arg(record.id)))
+            << harness.errors().toStdString();
+        const QString field = QString::fromLatin1(tc.field);
+        ASSERT_TRUE(eventually([&] { return shown(field) && !item(field)->property("text").toString().isEmpty(); }));
+        EXPECT_EQ(item(field)->property("text").toString(), QString::fromLatin1(tc.address));
+    }
+}
+
 TEST_F(SourceScreensTest, DeletingASourceOnItsOwnPageLeavesForTheList)
 {
     for (const bool besideFirst : {false, true}) {
