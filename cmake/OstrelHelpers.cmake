@@ -28,19 +28,31 @@ function(ostrel_add_test name)
   target_compile_options(${name} PRIVATE -include ${PROJECT_SOURCE_DIR}/tests/support/qt_print.h)
   set(labels unit ${ARG_LABELS})
   set(env QT_QPA_PLATFORM=offscreen OSTREL_TEST_RUN=1 ${ARG_ENVIRONMENT})
-  # A property of its own, first: the discovered tests' properties pass as one flat list.
-  set(leak_check)
-  if(ARG_CHECK_LEAKS)
-    set(leak_check ENVIRONMENT_MODIFICATION "LSAN_OPTIONS=set:${OSTREL_LEAK_CHECK_OPTIONS}")
-  endif()
+  set(leak_check "LSAN_OPTIONS=set:${OSTREL_LEAK_CHECK_OPTIONS}")
   if(ARG_WRAPPER)
     add_test(NAME ${name} COMMAND ${ARG_WRAPPER} $<TARGET_FILE:${name}>)
-    set_tests_properties(${name} PROPERTIES ${leak_check} LABELS "${labels}" ENVIRONMENT "${env}" TIMEOUT 300)
+    set_tests_properties(${name} PROPERTIES LABELS "${labels}" ENVIRONMENT "${env}" TIMEOUT 300)
+    if(ARG_CHECK_LEAKS)
+      set_tests_properties(${name} PROPERTIES ENVIRONMENT_MODIFICATION "${leak_check}")
+    endif()
   else()
     gtest_discover_tests(${name}
       DISCOVERY_MODE PRE_TEST
       DISCOVERY_TIMEOUT 60
-      PROPERTIES ${leak_check} LABELS "${labels}" ENVIRONMENT "${env}" TIMEOUT 120)
+      TEST_LIST ${name}_TESTS)
+    # gtest_discover_tests hands its PROPERTIES on as one flat list, which splits every list
+    # value into words: the discovered tests get theirs from a script CTest reads after theirs.
+    set(properties "${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake")
+    set(leak_property "")
+    if(ARG_CHECK_LEAKS)
+      set(leak_property " ENVIRONMENT_MODIFICATION [==[${leak_check}]==]")
+    endif()
+    file(WRITE "${properties}"
+      "if(${name}_TESTS)\n"
+      "  set_tests_properties(\${${name}_TESTS} PROPERTIES${leak_property}\n"
+      "    LABELS [==[${labels}]==] ENVIRONMENT [==[${env}]==] TIMEOUT 120)\n"
+      "endif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${properties}")
   endif()
 endfunction()
 
