@@ -120,7 +120,10 @@ Item {
 })",
                               {{QStringLiteral("surface"), surface}}, QSize(960, 540)))
             return false;
-        // The pointer rests mid-window, away from the edge that opens the picker.
+        // The pointer rests mid-window, away from the edge that opens the picker. Qt drops a move
+        // to the place it last knew, even one an earlier test's window had, which would leave
+        // this window's pointer on that edge: the pointer comes from one pixel off.
+        QTest::mouseMove(harness.window(), QPoint(479, 270));
         QTest::mouseMove(harness.window(), QPoint(480, 270));
         harness.settle();
         harness.settle();
