@@ -64,6 +64,28 @@ QList<LiveChannelEntry> inIdOrder(const QStringList& ids, const QList<LiveChanne
     return ordered;
 }
 
+// The first `limit` channel ids of the rows, in their order.
+template <typename Row> QStringList firstChannelIds(const QList<Row>& rows, qsizetype limit)
+{
+    QStringList ids;
+    for (const Row& row : rows) {
+        if (ids.size() == limit)
+            break;
+        ids.append(row.channelId);
+    }
+    return ids;
+}
+
+// The channels of a list the user keeps (favourites, zap history), in its order, as the adult
+// setting allows.
+QCoro::Task<QList<LiveChannelEntry>> keptChannelsInOrder(Ref ref, std::shared_ptr<LiveCatalogStore> store,
+                                                         QStringList ids)
+{
+    const bool showAdult = co_await ref.future(liveShowAdultContent);
+    const QList<LiveChannelEntry> found = co_await store->liveChannelsByIds(ids);
+    co_return inIdOrder(ids, found, showAdult);
+}
+
 QCoro::Task<QHash<QString, bool>> visibilityFuture(Ref ref, QString sourceId)
 {
     co_return co_await ref.future(liveGroupVisibility(std::move(sourceId)));
@@ -270,15 +292,7 @@ QCoro::Task<QList<LiveChannelEntry>> buildMyLiveChannels(Ref ref)
     if (rows.isEmpty())
         co_return {};
     std::stable_sort(rows.begin(), rows.end(), recentlyFavouredFirst);
-    QStringList ids;
-    for (const LiveFavoriteRow& row : rows) {
-        if (ids.size() == kMyChannelsLimit)
-            break;
-        ids.append(row.channelId);
-    }
-    const bool showAdult = co_await ref.future(liveShowAdultContent);
-    const QList<LiveChannelEntry> found = co_await store->liveChannelsByIds(ids);
-    co_return inIdOrder(ids, found, showAdult);
+    co_return co_await keptChannelsInOrder(ref, store, firstChannelIds(rows, kMyChannelsLimit));
 }
 
 QCoro::Task<QList<LiveChannelEntry>> buildLiveChannelsOfGroup(Ref ref, QString groupKey)
@@ -349,15 +363,7 @@ QCoro::Task<QList<LiveChannelEntry>> buildRecentLiveChannels(Ref ref)
     const QList<ZapHistoryEntry> entries = co_await loadZapHistory(history);
     if (entries.isEmpty())
         co_return {};
-    QStringList ids;
-    for (const ZapHistoryEntry& entry : entries) {
-        if (ids.size() == kRecentLimit)
-            break;
-        ids.append(entry.channelId);
-    }
-    const bool showAdult = co_await ref.future(liveShowAdultContent);
-    const QList<LiveChannelEntry> found = co_await store->liveChannelsByIds(ids);
-    co_return inIdOrder(ids, found, showAdult);
+    co_return co_await keptChannelsInOrder(ref, store, firstChannelIds(entries, kRecentLimit));
 }
 
 QCoro::Task<std::optional<LiveChannelEntry>> liveChannelForNumber(StateContainer* container, int number)

@@ -205,6 +205,17 @@ TEST(TvShell, TheRailWidensTo268WhenFocusedAndNarrowsBackTo80)
 
 namespace {
 
+// One success toast, "t1", for the tests that place toasts.
+void showGuideReadyToast(ShellFixture& shell)
+{
+    AppToast toast;
+    toast.id = QStringLiteral("t1");
+    toast.kind = AppNotificationKind::success;
+    toast.titleBuilder = [](const OstrelL10n&) { return QStringLiteral("Guide ready"); };
+    toast.message = QStringLiteral("Message");
+    showAppToast(shell.container->notifier(appToastsSource), toast);
+}
+
 TEST(Notices, AFifthToastDropsTheOldestAndTheCloseButtonDismisses)
 {
     ShellFixture shell(AppSurface::desktop);
@@ -261,12 +272,7 @@ TEST(Notices, TheActivityPillAndTheToastsKeepOffTheShellsBars)
         SCOPED_TRACE(c.chrome.back());
         ShellFixture shell(c.surface, {}, c.size);
         ASSERT_TRUE(shell.loaded) << shell.harness.errors().toStdString();
-        AppToast toast;
-        toast.id = QStringLiteral("t1");
-        toast.kind = AppNotificationKind::success;
-        toast.titleBuilder = [](const OstrelL10n&) { return QStringLiteral("Guide ready"); };
-        toast.message = QStringLiteral("Message");
-        showAppToast(shell.container->notifier(appToastsSource), toast);
+        showGuideReadyToast(shell);
         shell.container->notifier(backgroundTasksSource)
             .setState({BackgroundTaskNotice{QStringLiteral("sync:epg:g"), QStringLiteral("Guide"),
                                             AppActivityCategory::epg}});
@@ -296,12 +302,7 @@ TEST(Notices, OnTvTheToastsSitFortyAboveTheBottomEdgeCentredAndAtMost520Wide)
 {
     ShellFixture shell(AppSurface::tv, {}, QSize(1280, 720));
     ASSERT_TRUE(shell.loaded) << shell.harness.errors().toStdString();
-    AppToast toast;
-    toast.id = QStringLiteral("t1");
-    toast.kind = AppNotificationKind::success;
-    toast.titleBuilder = [](const OstrelL10n&) { return QStringLiteral("Guide ready"); };
-    toast.message = QStringLiteral("Message");
-    showAppToast(shell.container->notifier(appToastsSource), toast);
+    showGuideReadyToast(shell);
     shell.harness.settle();
     shell.shot(QStringLiteral("Notices"), QStringLiteral("toast-tv"));
     QQuickItem* shown = shell.find("toast:t1");
