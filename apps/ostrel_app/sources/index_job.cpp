@@ -7,6 +7,7 @@
 #include "sources/sources_log.h"
 #include "worker/worker.h"
 
+#include <QSet>
 #include <QUrl>
 
 #include <exception>
@@ -55,6 +56,7 @@ struct JobCounts {
     IndexProgressSink onProgress;
     QString sourceId;
     std::shared_ptr<const std::atomic<bool>> cancelled;
+    QSet<QString> seriesSeen;
 
     void throwIfCancelled() const
     {
@@ -68,10 +70,28 @@ struct JobCounts {
             if (e.mediaKind == MediaKind::movie)
                 ++result.movieCount;
             else if (e.mediaKind == MediaKind::series || e.mediaKind == MediaKind::episode)
-                ++result.seriesCount;
+                countSeries(e);
         }
         report();
         throwIfCancelled();
+    }
+    // A series counts once, whether it comes as its own row or only through its episodes, as a
+    // playlist gives it: thirty episodes of five shows are five series.
+    void countSeries(const CatalogEntry& e)
+    {
+        QString key;
+        if (e.seriesId)
+            key = QStringLiteral("id:") + QString::number(*e.seriesId);
+        else if (e.mediaKind == MediaKind::episode && e.normalizedSeriesTitle && !e.normalizedSeriesTitle->isEmpty())
+            key = QStringLiteral("title:") + *e.normalizedSeriesTitle;
+        else if (e.mediaKind == MediaKind::series && !e.normalizedTitle.isEmpty())
+            key = QStringLiteral("title:") + e.normalizedTitle;
+        else
+            key = QStringLiteral("entry:") + e.id;
+        if (!seriesSeen.contains(key)) {
+            seriesSeen.insert(key);
+            ++result.seriesCount;
+        }
     }
     void countChannels(const QList<LiveChannelEntry>& batch)
     {
@@ -173,7 +193,7 @@ QCoro::Task<IndexJobResult> indexSourceCatalogInWorker(IndexJobRequest request, 
     if (!kind.isXtream() && !kind.isM3u())
         co_return IndexJobResult{};
     auto counts = std::make_shared<JobCounts>(
-        JobCounts{{}, IndexProgressThrottle(*clock), std::move(onProgress), request.sourceId, request.cancelled});
+        JobCounts{{}, IndexProgressThrottle(*clock), std::move(onProgress), request.sourceId, request.cancelled, {}});
     counts->throwIfCancelled();
     SourceFetchOptions plain;
     plain.userAgent = request.userAgent;

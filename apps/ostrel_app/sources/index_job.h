@@ -37,7 +37,7 @@ struct IndexJobRequest {
 struct IndexJobResult {
     qint64 entriesWritten = 0;
     qint64 movieCount = 0;
-    qint64 seriesCount = 0; // series and episodes
+    qint64 seriesCount = 0; // distinct series, from their own rows or their episodes
     int skippedCount = 0;
     qint64 liveChannelsWritten = 0;
     // Set when the live part of an Xtream job failed while its films and series were indexed.

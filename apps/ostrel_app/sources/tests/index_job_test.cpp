@@ -96,6 +96,32 @@ TEST_F(IndexJobTest, AKindWithoutAModuleAnswersZerosAndTouchesNoDatabase)
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 }
 
+// A playlist has no series rows, only episodes: each show counts once however many episodes it has.
+TEST_F(IndexJobTest, APlaylistCountsEachShowOnceAmongItsEpisodes)
+{
+    server.route("GET", u"/series.m3u"_qs,
+                 FakeResponse::text("#EXTM3U\n"
+                                    "#EXTINF:-1 group-title=\"Series\",Serie One S01E01\nhttp://127.0.0.1:1/s/1.mp4\n"
+                                    "#EXTINF:-1 group-title=\"Series\",Serie One S01E02\nhttp://127.0.0.1:1/s/2.mp4\n"
+                                    "#EXTINF:-1 group-title=\"Series\",Serie One S02E01\nhttp://127.0.0.1:1/s/3.mp4\n"
+                                    "#EXTINF:-1 group-title=\"Series\",Serie Two S01E01\nhttp://127.0.0.1:1/s/4.mp4\n"
+                                    "#EXTINF:-1 group-title=\"Movies\",A Film (2001)\nhttp://127.0.0.1:1/m/5.mp4\n"
+                                    "#EXTINF:-1 group-title=\"News\",News One\nhttp://127.0.0.1:1/live/6.ts\n"));
+    IndexJobRequest m3u{dir.path(),
+                        QStringLiteral("src"),
+                        QStringLiteral("Playlist"),
+                        QStringLiteral("m3u"),
+                        {{QStringLiteral("m3uUrl"), server.url(u"/series.m3u"_qs).toString()}},
+                        "OstrelTest/1.0",
+                        10000,
+                        {}};
+    const IndexJobResult result = waitFor(runIndexJobInWorker(m3u, {}), 30s);
+    EXPECT_EQ(result.entriesWritten, 5);
+    EXPECT_EQ(result.movieCount, 1);
+    EXPECT_EQ(result.seriesCount, 2);
+    EXPECT_EQ(result.liveChannelsWritten, 1);
+}
+
 TEST(IndexProgressThrottle, ReportsTheFirstBatchThenAtMostOncePer300Ms)
 {
     FakeClock clock;
