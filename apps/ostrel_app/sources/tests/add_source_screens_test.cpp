@@ -35,17 +35,24 @@ using namespace ostrel::test;
 
 namespace {
 
-// Lets the app run (real HTTP, the indexing worker) until `done` holds; false after 20 s.
-// The fake clock moves 10 ms a turn, so that the app's own short timers run.
+// Lets the app run (real HTTP, the indexing worker) until `done` holds; false after 60 s.
+// The fake clock follows the real one, so that the app's own timers run but never ahead of the
+// work they limit: turns that took no time would otherwise let the add result's time limit
+// pass while a loaded machine still indexes.
 template <typename Pred> bool waitUntil(ShellFixture& shell, Pred done)
 {
     QElapsedTimer timer;
     timer.start();
+    qint64 followed = 0;
     while (!done()) {
-        if (timer.elapsed() > 20000)
+        if (timer.elapsed() > 60000)
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        shell.scheduler.advance(Millis(10));
+        const qint64 now = timer.elapsed();
+        if (now > followed) {
+            shell.scheduler.advance(Millis(now - followed));
+            followed = now;
+        }
     }
     return true;
 }
@@ -142,12 +149,34 @@ protected:
         shell.harness.typeText(text);
     }
 
+    // The state of the add result the router shows now: an earlier add's result page stays on
+    // the stack below it.
+    static SourceAddResultState* shownResult(ShellFixture& shell)
+    {
+        const QString prefix = QStringLiteral("/settings/sources/add-result/");
+        const QString path = shell.state->path();
+        if (!path.startsWith(prefix))
+            return nullptr;
+        QList<SourceAddResultState*> results;
+        std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+            if (item->objectName() == u"route:settings-sources-add-result")
+                results << item->findChild<SourceAddResultState*>();
+            for (QQuickItem* child : item->childItems())
+                walk(child);
+        };
+        walk(shell.harness.window()->contentItem());
+        for (SourceAddResultState* result : results) {
+            if (result && result->sourceId() == path.mid(prefix.size()))
+                return result;
+        }
+        return nullptr;
+    }
+
     static std::string describe(ShellFixture& shell)
     {
-        QQuickItem* page = shell.find("route:settings-sources-add-result");
-        if (!page)
+        SourceAddResultState* result = shownResult(shell);
+        if (!result)
             return "no result page at " + shell.state->path().toStdString();
-        auto* result = page->findChild<SourceAddResultState*>();
         return QStringLiteral("title=%1 analysing=%2 outcome=%3 message=%4 progress=%5 details=%6")
             .arg(result->title())
             .arg(result->analysing())
@@ -158,18 +187,17 @@ protected:
     // The title once an outcome is settled, else empty.
     static QString settledTitle(ShellFixture& shell)
     {
-        QQuickItem* page = shell.find("route:settings-sources-add-result");
-        auto* result = page ? page->findChild<SourceAddResultState*>() : nullptr;
+        SourceAddResultState* result = shownResult(shell);
         return result && result->settled() ? result->title() : QString();
     }
 
     static QStringList countsOf(ShellFixture& shell)
     {
         QStringList out;
-        QQuickItem* page = shell.find("route:settings-sources-add-result");
-        if (!page)
+        SourceAddResultState* result = shownResult(shell);
+        if (!result)
             return {QStringLiteral("<no result page>")};
-        for (const QVariant& count : page->findChild<SourceAddResultState*>()->counts())
+        for (const QVariant& count : result->counts())
             out << count.toMap().value("label").toString() + "=" + count.toMap().value("count").toString();
         return out;
     }
