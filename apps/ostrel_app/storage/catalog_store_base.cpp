@@ -55,13 +55,28 @@ CatalogStoreBase::CatalogStoreBase(StoreTraits traits, DirectoryProvider directo
 
 CatalogStoreBase::~CatalogStoreBase() = default;
 
+// The opener and the open check are made here, outside the coroutine that runs them.
+SqliteExecutor::Opener CatalogStoreBase::opener(std::function<Database(const QString& path)> openConnection,
+                                                QString path)
+{
+    return [openConnection, path] { return openConnection(path); };
+}
+
+bool CatalogStoreBase::checkAndLogOpened(Database& db, const std::function<bool(Database&)>& ensure,
+                                         const std::function<void(Database&, bool ftsReady)>& logOpened)
+{
+    const bool ok = ensure(db);
+    if (logOpened)
+        logOpened(db, ok);
+    return ok;
+}
+
 QCoro::Task<SqliteExecutor*> CatalogStoreBase::database()
 {
     if (m_executor) {
         if (m_recheckFts) {
             m_recheckFts = false;
-            auto ensure = m_traits.ensureFtsUsable;
-            const bool ready = co_await m_executor->run([ensure](Database& db) { return ensure(db); });
+            const bool ready = co_await m_executor->run(databaseJob(m_traits.ensureFtsUsable));
             m_ftsReady = ready;
         }
         if (m_executor)
@@ -78,18 +93,9 @@ QCoro::Task<void> CatalogStoreBase::openNow()
     const QString directory = co_await m_directoryProvider();
     Folders::makePrivate(directory);
     const QString path = QDir(directory).filePath(m_traits.fileName);
-    auto openConnection = m_traits.openConnection;
-    SqliteExecutor::Opener opener = [openConnection, path] { return openConnection(path); };
-    auto executor = co_await SqliteExecutor::open(m_traits.executorName, std::move(opener));
-    auto ensure = m_traits.ensureFtsUsable;
-    auto logOpened = m_traits.logOpened;
-    auto checkAndLog = [ensure, logOpened](Database& db) {
-        const bool ok = ensure(db);
-        if (logOpened)
-            logOpened(db, ok);
-        return ok;
-    };
-    const bool ready = co_await executor->run(std::move(checkAndLog));
+    auto executor = co_await SqliteExecutor::open(m_traits.executorName, opener(m_traits.openConnection, path));
+    const bool ready =
+        co_await executor->run(databaseJob(&checkAndLogOpened, m_traits.ensureFtsUsable, m_traits.logOpened));
     m_executor = std::move(executor);
     m_ftsReady = ready;
     m_recheckFts = false;
@@ -166,6 +172,81 @@ std::optional<bool> finishSwap(Database& d, SwapState& state, const FtsIndexSche
     return ready;
 }
 
+void writeChunk(Database& d, const std::shared_ptr<SwapState>& state, const SwapChunkJob& job)
+{
+    state->turn->letWaitingWritersIn();
+    withTransaction(d, job);
+}
+
+// Until the end of the swap no other connection swaps on this file or repairs its index.
+void beginSwap(Database& d, const std::shared_ptr<SwapState>& state, const FtsIndexSchema* index,
+               const QString& staging, const std::string& deleteSource, bool flag)
+{
+    state->lock.emplace(CatalogSwapLock::take(d.path()));
+    try {
+        state->turn.emplace(CatalogWriteTurn::forSwap(d.path()));
+        // The flag may be older than the file: the per-source index statements need the table
+        // and its triggers as they are now.
+        state->wasReady = flag && ftsTableExists(d, *index) && ftsTriggersPresent(d, *index);
+        d.setPragma("cache_size", kSwapCacheKiB);
+        state->triggersDropped = true;
+        dropFtsTriggers(d, *index);
+        // Rows staged by a run that quit: they never reached the index.
+        d.execute(deleteSource, staging);
+    } catch (...) {
+        finishSwap(d, *state, *index);
+        throw;
+    }
+}
+
+struct SwapCommit {
+    std::string table;
+    std::string deleteSource;
+    QString sourceId;
+    QString staging;
+    qint64 renameFrom = 0;
+    bool refuseEmpty = false;
+    qint64 count = 0;
+};
+
+std::optional<bool> commitSwap(Database& d, const std::shared_ptr<SwapState>& state, const FtsIndexSchema* index,
+                               const SwapCommit& c)
+{
+    if (c.refuseEmpty && c.count == 0) {
+        const qint64 existing =
+            d.queryValue<qint64>("SELECT COUNT(*) AS total FROM " + c.table + " WHERE source_id = ?", c.sourceId)
+                .value_or(0);
+        if (existing > 0)
+            throw EmptyLiveIndexReplaceException(c.sourceId, existing);
+    }
+    state->turn->letWaitingWritersIn();
+    Transaction transaction(d, TransactionMode::Immediate);
+    if (state->wasReady)
+        d.execute(index->deleteSourceFromIndex, c.sourceId);
+    d.execute(c.deleteSource, c.sourceId);
+    d.execute("UPDATE " + c.table + " SET id = substr(id, ?), source_id = ? WHERE source_id = ?", c.renameFrom,
+              c.sourceId, c.staging);
+    if (state->wasReady)
+        d.execute(index->insertSourceIntoIndex, c.sourceId);
+    transaction.commit();
+    return finishSwap(d, *state, *index);
+}
+
+std::optional<bool> discardSwap(Database& d, const std::shared_ptr<SwapState>& state, const FtsIndexSchema* index,
+                                const std::string& deleteSource, const QString& staging)
+{
+    std::exception_ptr deleteError;
+    try {
+        d.execute(deleteSource, staging);
+    } catch (...) {
+        deleteError = std::current_exception();
+    }
+    const auto ready = finishSwap(d, *state, *index);
+    if (deleteError)
+        std::rethrow_exception(deleteError);
+    return ready;
+}
+
 // A free coroutine: its frame owns the parameters, where a lambda's would point into the closure.
 QCoro::Task<void> commitChunk(SqliteExecutor* db, std::shared_ptr<SwapState> state, std::shared_ptr<qint64> written,
                               SwapChunkJob job, qint64 rows)
@@ -173,16 +254,19 @@ QCoro::Task<void> commitChunk(SqliteExecutor* db, std::shared_ptr<SwapState> sta
     if (rows <= 0)
         co_return;
     *written += rows;
-    auto chunk = [state, job = std::move(job)](Database& d) {
-        state->turn->letWaitingWritersIn();
-        withTransaction(d, job);
+    co_await db->run(databaseJob(&writeChunk, std::move(state), std::move(job)));
+}
+
+SwapSink chunkSink(SqliteExecutor* db, std::shared_ptr<SwapState> state, std::shared_ptr<qint64> written)
+{
+    return [db, state, written](SwapChunkJob job, qint64 rows) {
+        return commitChunk(db, state, written, std::move(job), rows);
     };
-    co_await db->run(std::move(chunk));
 }
 
 } // namespace
 
-QCoro::Task<void> CatalogStoreBase::swapSourceRows(QString sourceId, const FtsIndexSchema& fts, bool refuseEmpty,
+QCoro::Task<void> CatalogStoreBase::swapSourceRows(QString sourceId, FtsIndexSchema fts, bool refuseEmpty,
                                                    std::function<QCoro::Task<void>(SwapSink)> produce)
 {
     co_await m_writeLock.acquire();
@@ -202,27 +286,7 @@ QCoro::Task<void> CatalogStoreBase::swapSourceRows(QString sourceId, const FtsIn
 
     std::exception_ptr startError;
     try {
-        const bool flag = m_ftsReady;
-        auto begin = [state, index, staging, deleteSource, flag](Database& d) {
-            // Until the end of the swap no other connection swaps on this file or repairs its
-            // index.
-            state->lock.emplace(CatalogSwapLock::take(d.path()));
-            try {
-                state->turn.emplace(CatalogWriteTurn::forSwap(d.path()));
-                // The flag may be older than the file: the per-source index statements need the
-                // table and its triggers as they are now.
-                state->wasReady = flag && ftsTableExists(d, *index) && ftsTriggersPresent(d, *index);
-                d.setPragma("cache_size", kSwapCacheKiB);
-                state->triggersDropped = true;
-                dropFtsTriggers(d, *index);
-                // Rows staged by a run that quit: they never reached the index.
-                d.execute(deleteSource, staging);
-            } catch (...) {
-                finishSwap(d, *state, *index);
-                throw;
-            }
-        };
-        co_await db->run(std::move(begin));
+        co_await db->run(databaseJob(&beginSwap, state, index, staging, deleteSource, m_ftsReady));
     } catch (...) {
         startError = std::current_exception();
     }
@@ -235,53 +299,17 @@ QCoro::Task<void> CatalogStoreBase::swapSourceRows(QString sourceId, const FtsIn
     std::exception_ptr failure;
     std::optional<bool> readyAfter;
     try {
-        SwapSink sink = [db, state, written](SwapChunkJob job, qint64 rows) {
-            return commitChunk(db, state, written, std::move(job), rows);
-        };
-        QCoro::Task<void> produced = produce(sink);
+        QCoro::Task<void> produced = produce(chunkSink(db, state, written));
         co_await std::move(produced);
-        const qint64 count = *written;
-        auto commitSwap = [state, index, table, deleteSource, sourceId, staging, renameFrom, refuseEmpty,
-                           count](Database& d) {
-            if (refuseEmpty && count == 0) {
-                const qint64 existing =
-                    d.queryValue<qint64>("SELECT COUNT(*) AS total FROM " + table + " WHERE source_id = ?", sourceId)
-                        .value_or(0);
-                if (existing > 0)
-                    throw EmptyLiveIndexReplaceException(sourceId, existing);
-            }
-            state->turn->letWaitingWritersIn();
-            Transaction transaction(d, TransactionMode::Immediate);
-            if (state->wasReady)
-                d.execute(index->deleteSourceFromIndex, sourceId);
-            d.execute(deleteSource, sourceId);
-            d.execute("UPDATE " + table + " SET id = substr(id, ?), source_id = ? WHERE source_id = ?", renameFrom,
-                      sourceId, staging);
-            if (state->wasReady)
-                d.execute(index->insertSourceIntoIndex, sourceId);
-            transaction.commit();
-            return finishSwap(d, *state, *index);
-        };
-        readyAfter = co_await db->run(std::move(commitSwap));
+        SwapCommit commit{table, deleteSource, sourceId, staging, renameFrom, refuseEmpty, *written};
+        readyAfter = co_await db->run(databaseJob(&commitSwap, state, index, std::move(commit)));
     } catch (...) {
         failure = std::current_exception();
     }
 
     if (failure) {
         try {
-            auto discard = [state, index, deleteSource, staging](Database& d) {
-                std::exception_ptr deleteError;
-                try {
-                    d.execute(deleteSource, staging);
-                } catch (...) {
-                    deleteError = std::current_exception();
-                }
-                const auto ready = finishSwap(d, *state, *index);
-                if (deleteError)
-                    std::rethrow_exception(deleteError);
-                return ready;
-            };
-            readyAfter = co_await db->run(std::move(discard));
+            readyAfter = co_await db->run(databaseJob(&discardSwap, state, index, deleteSource, staging));
         } catch (...) {
             // The staged rows could not go: that error is the one passed on (the next swap of the
             // source removes them).

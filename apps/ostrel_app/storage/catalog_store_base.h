@@ -101,11 +101,14 @@ protected:
     // run.
     // With refuseEmpty, a run that staged nothing for a source that has rows fails with
     // EmptyLiveIndexReplaceException. On any failure the staged rows go and the old rows stay.
-    QCoro::Task<void> swapSourceRows(QString sourceId, const FtsIndexSchema& fts, bool refuseEmpty,
+    QCoro::Task<void> swapSourceRows(QString sourceId, FtsIndexSchema fts, bool refuseEmpty,
                                      std::function<QCoro::Task<void>(SwapSink)> produce);
 
 private:
     QCoro::Task<void> openNow();
+    static SqliteExecutor::Opener opener(std::function<Database(const QString& path)> openConnection, QString path);
+    static bool checkAndLogOpened(Database& db, const std::function<bool(Database&)>& ensure,
+                                  const std::function<void(Database&, bool ftsReady)>& logOpened);
 
     StoreTraits m_traits;
     DirectoryProvider m_directoryProvider;

@@ -87,6 +87,8 @@ protected:
         QString otherWriteError;
     };
 
+    static void writeOther(Database& d) { d.exec("INSERT INTO other_writes VALUES (1)"); }
+
     static QCoro::Task<void> writeLookingBetweenBatches(LiveCatalogStoreTest* self, MidSwap* mid,
                                                         BatchWriter<LiveChannelEntry> write,
                                                         QList<LiveChannelEntry> first, QList<LiveChannelEntry> second)
@@ -106,7 +108,7 @@ protected:
             OpenOptions noWait;
             noWait.busyTimeout = std::chrono::milliseconds(0);
             Database other = Database::open(self->file(), noWait);
-            withTransaction(other, [](Database& d) { d.exec("INSERT INTO other_writes VALUES (1)"); });
+            withTransaction(other, &writeOther);
             ++mid->otherWrites;
         } catch (const std::exception& e) {
             mid->otherWriteError = QString::fromUtf8(e.what());
