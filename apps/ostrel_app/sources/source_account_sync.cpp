@@ -159,6 +159,93 @@ std::optional<SourceListChange> classifySourceChange(const SourceRecord& server,
     return std::nullopt;
 }
 
+namespace {
+
+// The transforms are made here rather than in the coroutines that hand them on; what they tell
+// back goes through a pointer to the coroutine's own local, alive while the update is awaited.
+SourceRecordsTransform sourceChangeTransform(SourceRecord server, QString mergedAt,
+                                             std::optional<SourceListChange>* event)
+{
+    return [server, mergedAt, event](const SourceRecordList& stored) {
+        const std::optional<SourceRecord> local = firstWithId(stored, server.id);
+        *event = classifySourceChange(server, local);
+        SourceRecordList next;
+        next.reserve(stored.size() + 1);
+        for (const SourceRecord& record : stored) {
+            if (record.id != server.id)
+                next.append(record);
+        }
+        next.append(mergeServerSource(server, local, mergedAt));
+        return std::optional<SourceRecordList>(std::move(next));
+    };
+}
+
+SourceRecordsTransform sourceRemovalTransform(QString id, bool* removed)
+{
+    return [id, removed](const SourceRecordList& stored) -> std::optional<SourceRecordList> {
+        SourceRecordList next = stored;
+        *removed = next.removeIf([&id](const SourceRecord& record) { return record.id == id; }) > 0;
+        if (!*removed)
+            return std::nullopt;
+        return next;
+    };
+}
+
+SourceRecordsTransform sourceSnapshotTransform(std::vector<SourceRecord> servers, QHash<QString, std::size_t> positions,
+                                               QString mergedAt, std::vector<SourceListChange>* events)
+{
+    return [servers, positions, mergedAt, events](const SourceRecordList& stored) {
+        events->clear();
+        SourceRecordList next;
+        for (const SourceRecord& server : servers) {
+            const std::optional<SourceRecord> local = firstWithId(stored, server.id);
+            if (std::optional<SourceListChange> event = classifySourceChange(server, local))
+                events->push_back(std::move(*event));
+            next.append(mergeServerSource(server, local, mergedAt));
+        }
+        for (const SourceRecord& record : stored) {
+            if (positions.contains(record.id))
+                continue;
+            if (record.syncState == SyncState::synced)
+                events->push_back(SourceRemoved{record.id});
+            else
+                next.append(record);
+        }
+        return std::optional<SourceRecordList>(std::move(next));
+    };
+}
+
+SourceRecordsTransform bootstrapSourcesTransform(std::vector<SourceRecord> servers,
+                                                 QHash<QString, std::size_t> positions, Micros requestTime)
+{
+    return [servers, positions, requestTime](const SourceRecordList& stored) {
+        SourceRecordList next;
+        for (const SourceRecord& server : servers) {
+            const std::optional<SourceRecord> local = firstWithId(stored, server.id);
+            if (local && local->syncState != SyncState::synced)
+                next.append(*local);
+            else
+                next.append(mergeBootstrapSource(server, local));
+        }
+        for (const SourceRecord& record : stored) {
+            if (positions.contains(record.id))
+                continue;
+            if (record.syncState == SyncState::pendingUpsert) {
+                next.append(record);
+                continue;
+            }
+            if (record.syncState == SyncState::synced && record.lastPushedAt) {
+                const std::optional<Micros> pushedAt = parseSyncTime(*record.lastPushedAt);
+                if (pushedAt && *pushedAt >= requestTime)
+                    next.append(record);
+            }
+        }
+        return std::optional<SourceRecordList>(std::move(next));
+    };
+}
+
+} // namespace
+
 QCoro::Task<void> SourceRecordsStore::applySourceChange(SyncChange change)
 {
     const std::optional<SourceRecord> server = serverSourceFromChange(change);
@@ -167,18 +254,7 @@ QCoro::Task<void> SourceRecordsStore::applySourceChange(SyncChange change)
     // Merges are stamped in UTC, the zone of the server's own times they are compared with.
     const QString mergedAt = formatSyncTime(m_clock->now());
     std::optional<SourceListChange> event;
-    SourceRecordsTransform transform = [&event, &server, &mergedAt](const SourceRecordList& stored) {
-        const std::optional<SourceRecord> local = firstWithId(stored, server->id);
-        event = classifySourceChange(*server, local);
-        SourceRecordList next;
-        next.reserve(stored.size() + 1);
-        for (const SourceRecord& record : stored) {
-            if (record.id != server->id)
-                next.append(record);
-        }
-        next.append(mergeServerSource(*server, local, mergedAt));
-        return std::optional<SourceRecordList>(std::move(next));
-    };
+    SourceRecordsTransform transform = sourceChangeTransform(*server, mergedAt, &event);
     std::function<QCoro::Task<void>()> publish = [this, &event] {
         if (event)
             m_changes.publish(*event);
@@ -194,14 +270,7 @@ QCoro::Task<void> SourceRecordsStore::applySourceRemoval(SyncChange change)
     if (!id)
         co_return;
     bool removed = false;
-    SourceRecordsTransform transform = [&removed,
-                                        &id](const SourceRecordList& stored) -> std::optional<SourceRecordList> {
-        SourceRecordList next = stored;
-        removed = next.removeIf([&id](const SourceRecord& record) { return record.id == *id; }) > 0;
-        if (!removed)
-            return std::nullopt;
-        return next;
-    };
+    SourceRecordsTransform transform = sourceRemovalTransform(*id, &removed);
     std::function<QCoro::Task<void>()> publish = [this, &removed, &id] {
         if (removed)
             m_changes.publish(SourceRemoved{*id});
@@ -231,33 +300,16 @@ QCoro::Task<void> SourceRecordsStore::applySourceSnapshot(std::vector<SyncChange
 
     const QString mergedAt = formatSyncTime(m_clock->now());
     std::vector<SourceListChange> events;
-    SourceRecordsTransform transform = [&](const SourceRecordList& stored) {
-        events.clear();
-        SourceRecordList next;
-        for (const SourceRecord& server : servers) {
-            const std::optional<SourceRecord> local = firstWithId(stored, server.id);
-            if (std::optional<SourceListChange> event = classifySourceChange(server, local))
-                events.push_back(std::move(*event));
-            next.append(mergeServerSource(server, local, mergedAt));
-        }
-        for (const SourceRecord& record : stored) {
-            if (positions.contains(record.id))
-                continue;
-            if (record.syncState == SyncState::synced)
-                events.push_back(SourceRemoved{record.id});
-            else
-                next.append(record);
-        }
-        return std::optional<SourceRecordList>(std::move(next));
-    };
+    QSet<QString> named;
+    for (const SourceRecord& server : servers)
+        named.insert(server.id);
+    SourceRecordsTransform transform =
+        sourceSnapshotTransform(std::move(servers), std::move(positions), mergedAt, &events);
     std::function<QCoro::Task<void>()> publish = [this, &events] {
         for (const SourceListChange& event : events)
             m_changes.publish(event);
         return published();
     };
-    QSet<QString> named;
-    for (const SourceRecord& server : servers)
-        named.insert(server.id);
     co_await updateThen(std::move(transform), std::move(publish), std::move(named));
 }
 
@@ -280,30 +332,7 @@ QCoro::Task<void> SourceRecordsStore::applyBootstrapSources(QJsonArray rows, Mic
         }
     }
 
-    SourceRecordsTransform transform = [&](const SourceRecordList& stored) {
-        SourceRecordList next;
-        for (const SourceRecord& server : servers) {
-            const std::optional<SourceRecord> local = firstWithId(stored, server.id);
-            if (local && local->syncState != SyncState::synced)
-                next.append(*local);
-            else
-                next.append(mergeBootstrapSource(server, local));
-        }
-        for (const SourceRecord& record : stored) {
-            if (positions.contains(record.id))
-                continue;
-            if (record.syncState == SyncState::pendingUpsert) {
-                next.append(record);
-                continue;
-            }
-            if (record.syncState == SyncState::synced && record.lastPushedAt) {
-                const std::optional<Micros> pushedAt = parseSyncTime(*record.lastPushedAt);
-                if (pushedAt && *pushedAt >= requestTime)
-                    next.append(record);
-            }
-        }
-        return std::optional<SourceRecordList>(std::move(next));
-    };
+    SourceRecordsTransform transform = bootstrapSourcesTransform(std::move(servers), std::move(positions), requestTime);
     co_await updateSourceRecords(std::move(transform));
 }
 

@@ -59,7 +59,7 @@ std::shared_ptr<SourceListOperations> buildSourceListOperations(Ref& ref)
     deps.maintenance = ref.watch(sourceMaintenanceSource);
     deps.reloadSourceList = [container] { container->invalidate(sourceListState); };
     deps.dropLiveChannelsOfSource = [container](const QString& id) { container->invalidate(liveChannelsOfSource(id)); };
-    deps.deleteSource = [container](QString id) { return ostrel::deleteSource(*container, std::move(id)); };
+    deps.deleteSource = [container](QString id) { return ostrel::deleteSource(container, std::move(id)); };
     std::weak_ptr<SourceRecordsStore> weakStore = deps.store;
     deps.logAddOutcome = [weakStore, container](const SourceAddOutcome& outcome) {
         const std::shared_ptr<SourceRecordsStore> store = weakStore.lock();
@@ -77,12 +77,12 @@ std::shared_ptr<SourceListOperations> buildSourceListOperations(Ref& ref)
     return std::make_shared<SourceListOperations>(std::move(deps));
 }
 
-QCoro::Task<void> deleteSource(StateContainer& container, QString sourceId)
+QCoro::Task<void> deleteSource(StateContainer* container, QString sourceId)
 {
-    const std::shared_ptr<SourceRecordsStore> store = container.read(sourceRecordsStoreHolder);
+    const std::shared_ptr<SourceRecordsStore> store = container->read(sourceRecordsStoreHolder);
     co_await store->deleteSourceRecord(sourceId);
-    container.invalidate(sourceListState);
-    const std::shared_ptr<SourceMaintenance> maintenance = container.read(sourceMaintenanceSource);
+    container->invalidate(sourceListState);
+    const std::shared_ptr<SourceMaintenance> maintenance = container->read(sourceMaintenanceSource);
     runDetached(store->reporter(), QStringLiteral("purgeSourceDerivedData"),
                 maintenance->purgeSourceDerivedData(sourceId));
 }

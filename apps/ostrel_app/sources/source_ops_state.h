@@ -39,7 +39,7 @@ inline const ComputedHolder<std::shared_ptr<SourceListOperations>> sourceListOpe
 
 // The detail page's delete: the record becomes a tombstone (its delete queued for the account),
 // the lists reload, and what was derived from the source is purged without waiting.
-QCoro::Task<void> deleteSource(StateContainer& container, QString sourceId);
+QCoro::Task<void> deleteSource(StateContainer* container, QString sourceId);
 
 // The sources the home banner lists (empty while loading or failed).
 SourceRecordList buildUnacknowledgedSourceIssues(Ref& ref);

@@ -30,6 +30,84 @@ QCoro::Task<std::optional<QString>> answerId(std::optional<QString> id) { co_ret
 
 QCoro::Task<void> nothingToQueue() { co_return; }
 
+bool isPendingDelete(const SourceRecord& record) { return record.syncState == SyncState::pendingDelete; }
+
+bool sortsBefore(const SourceRecord& a, const SourceRecord& b) { return a.sortOrder < b.sortOrder; }
+
+// The transforms of the writes, made here rather than in the coroutines that hand them on; what
+// they tell back goes through a pointer to the coroutine's own local, alive while it awaits the
+// update.
+SourceRecordsTransform replacingTransform(SourceRecordList records)
+{
+    return [records = std::move(records)](const SourceRecordList&) { return std::optional<SourceRecordList>(records); };
+}
+
+SourceRecordsTransform upsertTransform(SourceRecord copy)
+{
+    return [copy](const SourceRecordList& stored) {
+        SourceRecordList next = stored;
+        bool replaced = false;
+        for (SourceRecord& existing : next) {
+            if (existing.id == copy.id) {
+                existing = copy;
+                replaced = true;
+            }
+        }
+        if (!replaced)
+            next.append(copy);
+        return std::optional<SourceRecordList>(std::move(next));
+    };
+}
+
+SourceRecordsTransform activeTransform(QString id, bool active, std::optional<SourceRecord>* changed)
+{
+    return [changed, id, active](const SourceRecordList& stored) {
+        SourceRecordList next = stored;
+        for (SourceRecord& record : next) {
+            if (record.id != id)
+                continue;
+            record.isActive = active;
+            record.syncState = SyncState::pendingUpsert;
+            if (!*changed)
+                *changed = record;
+        }
+        return *changed ? std::optional<SourceRecordList>(std::move(next)) : std::nullopt;
+    };
+}
+
+SourceRecordsTransform statusTransform(SourceRecord record)
+{
+    return [record](const SourceRecordList& stored) -> std::optional<SourceRecordList> {
+        const auto it = std::find_if(stored.begin(), stored.end(),
+                                     [&record](const SourceRecord& existing) { return existing.id == record.id; });
+        if (it == stored.end() || it->syncState == SyncState::pendingDelete)
+            return std::nullopt;
+        SourceRecordList next = stored;
+        next[it - stored.begin()] = withLocalStatusOf(*it, record);
+        return next;
+    };
+}
+
+SourceRecordsTransform tombstoneTransform(QString id, bool hasQueue, bool* tombstoned)
+{
+    return [tombstoned, id, hasQueue](const SourceRecordList& stored) -> std::optional<SourceRecordList> {
+        const auto it =
+            std::find_if(stored.begin(), stored.end(), [&id](const SourceRecord& record) { return record.id == id; });
+        if (it == stored.end())
+            return std::nullopt;
+        SourceRecordList next = stored;
+        const qsizetype index = it - stored.begin();
+        // Never seen by the server and nobody to tell: nothing to keep a tombstone for.
+        if (!hasQueue && !it->updatedAt && it->syncState != SyncState::synced) {
+            next.removeAt(index);
+        } else {
+            next[index].syncState = SyncState::pendingDelete;
+            *tombstoned = true;
+        }
+        return next;
+    };
+}
+
 QString secretRef(const QString& listKey, const QString& sourceId, const QString& configKey)
 {
     return listKey + QLatin1Char('/') + sourceId + QLatin1Char('/') + configKey;
@@ -271,7 +349,7 @@ QCoro::Task<SourceRecordsStore::StoredList> SourceRecordsStore::loadList(QString
     co_return list;
 }
 
-QCoro::Task<void> SourceRecordsStore::writeList(QString key, const StoredList& base, const SourceRecordList& records)
+QCoro::Task<void> SourceRecordsStore::writeList(QString key, StoredList base, SourceRecordList records)
 {
     QSet<QString> keptRefs;
     QSet<QString> writtenIds;
@@ -439,9 +517,8 @@ QCoro::Task<SourceRecord> SourceRecordsStore::adoptForeignSecrets(QString key, S
 QCoro::Task<SourceRecordList> SourceRecordsStore::listVisibleSourceRecords() const
 {
     SourceRecordList records = co_await loadSourceRecords();
-    records.removeIf([](const SourceRecord& record) { return record.syncState == SyncState::pendingDelete; });
-    std::stable_sort(records.begin(), records.end(),
-                     [](const SourceRecord& a, const SourceRecord& b) { return a.sortOrder < b.sortOrder; });
+    records.removeIf(&isPendingDelete);
+    std::stable_sort(records.begin(), records.end(), &sortsBefore);
     co_return records;
 }
 
@@ -455,12 +532,19 @@ QCoro::Task<void> SourceRecordsStore::updateThen(SourceRecordsTransform transfor
                                                  std::function<QCoro::Task<void>()> afterWrite,
                                                  QSet<QString> readSecretsOf)
 {
-    std::function<QCoro::Task<void>(QString)> action = [this, transform = std::move(transform),
-                                                        afterWrite = std::move(afterWrite),
-                                                        readSecretsOf = std::move(readSecretsOf)](QString key) {
+    std::function<QCoro::Task<void>(QString)> action =
+        updateInTurnOf(std::move(transform), std::move(afterWrite), std::move(readSecretsOf));
+    co_await runSerializedSourceWrite<void>(std::move(action));
+}
+
+std::function<QCoro::Task<void>(QString)>
+SourceRecordsStore::updateInTurnOf(SourceRecordsTransform transform, std::function<QCoro::Task<void>()> afterWrite,
+                                   QSet<QString> readSecretsOf)
+{
+    return [this, transform = std::move(transform), afterWrite = std::move(afterWrite),
+            readSecretsOf = std::move(readSecretsOf)](QString key) {
         return updateInTurn(std::move(key), transform, afterWrite, readSecretsOf);
     };
-    co_await runSerializedSourceWrite<void>(std::move(action));
 }
 
 QCoro::Task<void> SourceRecordsStore::updateInTurn(QString key, SourceRecordsTransform transform,
@@ -474,11 +558,11 @@ QCoro::Task<void> SourceRecordsStore::updateInTurn(QString key, SourceRecordsTra
         if (readSecretsOf.contains(record.id))
             record = co_await readSecrets(record);
     }
-    const std::optional<SourceRecordList> next = transform(base.records);
+    std::optional<SourceRecordList> next = transform(base.records);
     if (next) {
         if (base.damagedText)
             moveDamagedListAside(base.key, *base.damagedText);
-        co_await writeList(key, base, *next);
+        co_await writeList(std::move(key), std::move(base), std::move(*next));
     }
     if (afterWrite)
         co_await afterWrite();
@@ -486,9 +570,7 @@ QCoro::Task<void> SourceRecordsStore::updateInTurn(QString key, SourceRecordsTra
 
 QCoro::Task<void> SourceRecordsStore::persistSourceRecords(SourceRecordList records)
 {
-    SourceRecordsTransform transform = [records = std::move(records)](const SourceRecordList&) {
-        return std::optional<SourceRecordList>(records);
-    };
+    SourceRecordsTransform transform = replacingTransform(std::move(records));
     co_await updateSourceRecords(std::move(transform));
 }
 
@@ -496,19 +578,7 @@ QCoro::Task<void> SourceRecordsStore::upsertSourceRecord(SourceRecord record)
 {
     SourceRecord copy = record;
     copy.syncState = SyncState::pendingUpsert;
-    SourceRecordsTransform transform = [copy](const SourceRecordList& stored) {
-        SourceRecordList next = stored;
-        bool replaced = false;
-        for (SourceRecord& existing : next) {
-            if (existing.id == copy.id) {
-                existing = copy;
-                replaced = true;
-            }
-        }
-        if (!replaced)
-            next.append(copy);
-        return std::optional<SourceRecordList>(std::move(next));
-    };
+    SourceRecordsTransform transform = upsertTransform(copy);
     std::function<QCoro::Task<void>()> queue = [this, &copy]() { return queueSourceUpsertOp(copy); };
     co_await updateThen(std::move(transform), std::move(queue));
 }
@@ -516,18 +586,7 @@ QCoro::Task<void> SourceRecordsStore::upsertSourceRecord(SourceRecord record)
 QCoro::Task<void> SourceRecordsStore::setSourceActive(QString id, bool active)
 {
     std::optional<SourceRecord> changed;
-    SourceRecordsTransform transform = [&changed, id, active](const SourceRecordList& stored) {
-        SourceRecordList next = stored;
-        for (SourceRecord& record : next) {
-            if (record.id != id)
-                continue;
-            record.isActive = active;
-            record.syncState = SyncState::pendingUpsert;
-            if (!changed)
-                changed = record;
-        }
-        return changed ? std::optional<SourceRecordList>(std::move(next)) : std::nullopt;
-    };
+    SourceRecordsTransform transform = activeTransform(id, active, &changed);
     std::function<QCoro::Task<void>()> queue = [this, &changed] {
         return changed ? queueSourceUpsertOp(*changed) : nothingToQueue();
     };
@@ -536,39 +595,14 @@ QCoro::Task<void> SourceRecordsStore::setSourceActive(QString id, bool active)
 
 QCoro::Task<void> SourceRecordsStore::saveSourceStatus(SourceRecord record)
 {
-    SourceRecordsTransform transform = [record](const SourceRecordList& stored) -> std::optional<SourceRecordList> {
-        const auto it = std::find_if(stored.begin(), stored.end(),
-                                     [&record](const SourceRecord& existing) { return existing.id == record.id; });
-        if (it == stored.end() || it->syncState == SyncState::pendingDelete)
-            return std::nullopt;
-        SourceRecordList next = stored;
-        next[it - stored.begin()] = withLocalStatusOf(*it, record);
-        return next;
-    };
-    co_await updateSourceRecords(std::move(transform));
+    co_await updateSourceRecords(statusTransform(std::move(record)));
 }
 
 QCoro::Task<void> SourceRecordsStore::deleteSourceRecord(QString id)
 {
     bool tombstoned = false;
     const bool hasQueue = hasSyncQueue();
-    SourceRecordsTransform transform = [&tombstoned, id,
-                                        hasQueue](const SourceRecordList& stored) -> std::optional<SourceRecordList> {
-        const auto it =
-            std::find_if(stored.begin(), stored.end(), [&id](const SourceRecord& record) { return record.id == id; });
-        if (it == stored.end())
-            return std::nullopt;
-        SourceRecordList next = stored;
-        const qsizetype index = it - stored.begin();
-        // Never seen by the server and nobody to tell: nothing to keep a tombstone for.
-        if (!hasQueue && !it->updatedAt && it->syncState != SyncState::synced) {
-            next.removeAt(index);
-        } else {
-            next[index].syncState = SyncState::pendingDelete;
-            tombstoned = true;
-        }
-        return next;
-    };
+    SourceRecordsTransform transform = tombstoneTransform(id, hasQueue, &tombstoned);
     std::function<QCoro::Task<void>()> queue = [this, &tombstoned, &id] {
         return tombstoned ? queueSourceDeleteOp(id) : nothingToQueue();
     };
@@ -672,7 +706,7 @@ QCoro::Task<void> SourceRecordsStore::clearGuestSourceRecords()
     co_await removeKey(kSourceRecordsLegacyKey);
 }
 
-QCoro::Task<void> migrateGuestSources(const SourceRecordsStore& store, QString accountId)
+QCoro::Task<void> migrateGuestSources(SourceRecordsStore store, QString accountId)
 {
     SourceRecordsStore guestStore = store.withoutSyncFor(std::nullopt);
     SourceRecordsStore accountStore = store.withoutSyncFor(accountId);

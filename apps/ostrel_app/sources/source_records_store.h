@@ -139,11 +139,15 @@ private:
     // One update of the list under `key`, in the key's write turn.
     QCoro::Task<void> updateInTurn(QString key, SourceRecordsTransform transform,
                                    std::function<QCoro::Task<void>()> afterWrite, QSet<QString> readSecretsOf);
+    // updateInTurn for the key the serialized write gives, made outside the coroutine that runs it.
+    std::function<QCoro::Task<void>(QString)> updateInTurnOf(SourceRecordsTransform transform,
+                                                             std::function<QCoro::Task<void>()> afterWrite,
+                                                             QSet<QString> readSecretsOf);
     // The record with the secrets it references under another list or id read, so that they can
     // be kept under its own entries in `key`.
     QCoro::Task<SourceRecord> adoptForeignSecrets(QString key, SourceRecord record) const;
     QCoro::Task<StoredList> loadList(QString key, bool allowFallback) const;
-    QCoro::Task<void> writeList(QString key, const StoredList& base, const SourceRecordList& records);
+    QCoro::Task<void> writeList(QString key, StoredList base, SourceRecordList records);
     QCoro::Task<void> removeKey(QString key);
     QCoro::Task<std::optional<QString>> deviceId() const;
     SyncOp makeOp(SyncAction action, const QString& id, std::optional<QJsonObject> data) const;
@@ -168,6 +172,6 @@ private:
 
 // The signed-in account at sign-in: copies the guest's visible sources that the account's
 // list does not show yet into it (pendingUpsert, no op queued).
-QCoro::Task<void> migrateGuestSources(const SourceRecordsStore& store, QString accountId);
+QCoro::Task<void> migrateGuestSources(SourceRecordsStore store, QString accountId);
 
 } // namespace ostrel

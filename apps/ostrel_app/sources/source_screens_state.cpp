@@ -82,7 +82,7 @@ QCoro::Task<void> storeSingleDevice(StateContainer* container, QString id, bool 
 
 QCoro::Task<void> deleteAndLeave(QPointer<SourceDetailState> screen, StateContainer* container, QString id)
 {
-    co_await deleteSource(*container, id);
+    co_await deleteSource(container, id);
     if (screen)
         emit screen->deleted();
 }

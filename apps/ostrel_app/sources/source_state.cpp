@@ -17,6 +17,8 @@ namespace {
 
 SourceException sourceFailure(const QString& code) { return SourceException(code, code); }
 
+bool isInactive(const SourceRecord& record) { return !record.isActive; }
+
 QCoro::Task<std::optional<QString>> answerId(std::optional<QString> id) { co_return id; }
 
 bool listsLiveChannels(const std::shared_ptr<SourceModule>& module)
@@ -110,7 +112,7 @@ QCoro::Task<SourceRecordList> buildActiveSourceRecords(Ref ref)
         co_return only;
     }
     SourceRecordList records = co_await ref.future(sourceListState);
-    records.removeIf([](const SourceRecord& record) { return !record.isActive; });
+    records.removeIf(&isInactive);
     co_return records;
 }
 

@@ -317,7 +317,7 @@ TEST_F(GuideRefreshTest, AnAddedSourceGetsItsOwnGuideAndADeletedOneLosesIt)
     EXPECT_EQ(programmes(id), 3);
 
     syncsEnded();
-    test::waitFor(deleteSource(*container, id));
+    test::waitFor(deleteSource(container.get(), id));
     EXPECT_TRUE(test::spinUntil([&] { return !test::waitFor(store()->guideMetaRow(id)).has_value(); }, 20s));
     EXPECT_EQ(programmes(id), 0);
 }

@@ -28,6 +28,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
+QCoro::Task<SourceFetchOptions> defaultFetchOptions() { co_return SourceFetchOptions{}; }
+
 template <typename T> T run(QCoro::Task<T>&& task) { return waitFor(std::move(task), 20s); }
 
 // The account's bootstrap as the server client reads it: a refusal is the server's own error.
@@ -413,7 +415,7 @@ TEST(SourceListOperations, OnlyAPanelThatAllowsOneConnectionHoldsPlaybackToOneDe
         SourceListOpsDeps deps;
         deps.store = f.store;
         deps.modules = sourceModulesByKindOf(buildIptvSourceModules(f.http));
-        deps.fetchOptions = []() -> QCoro::Task<SourceFetchOptions> { co_return SourceFetchOptions{}; };
+        deps.fetchOptions = &defaultFetchOptions;
         deps.sync = f.sync;
         deps.clock = &f.h.clock;
         SourceListOperations ops(std::move(deps));
@@ -544,7 +546,7 @@ struct OpsFixture : MaintenanceFixture {
         SourceListOpsDeps d;
         d.store = store;
         d.modules = sourceModulesByKindOf(modules);
-        d.fetchOptions = []() -> QCoro::Task<SourceFetchOptions> { co_return SourceFetchOptions{}; };
+        d.fetchOptions = &defaultFetchOptions;
         d.sync = sync;
         d.maintenance = maintenance;
         d.reloadSourceList = [this] { events.push_back(QStringLiteral("reload")); };
