@@ -103,7 +103,8 @@ fi
 kept="$work/found"
 : > "$work/stale"
 if [ -n "$debts" ] && [ -f "$debts" ]; then
-  grep -v '^#' "$debts" | awk 'NF == 2 { print $1 " " $2 ":" }' > "$work/debts"
+  # A file of comments alone (every debt paid) lists none.
+  { grep -v '^#' "$debts" || true; } | awk 'NF == 2 { print $1 " " $2 ":" }' > "$work/debts"
   grep -v -F -f "$work/debts" "$work/found" > "$work/kept" || true
   kept="$work/kept"
   # A debt whose file no longer has a place of its kind would let a new one in unseen.

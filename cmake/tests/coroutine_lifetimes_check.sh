@@ -2,7 +2,7 @@
 # Runs the coroutine lifetime check over a small tree and expects it to name exactly the
 # reference parameter, the capturing lambda coroutine and the lambda coroutine with a parameter,
 # to leave out what the debts file lists, to fail on debts that match nothing, to only report
-# the kinds it is told to, and to pass once the places are gone.
+# the kinds it is told to, and to pass once the places are gone, with or without debts left.
 # Run as: coroutine_lifetimes_check.sh <check script> <work dir> <clang++> <clang-tidy> <clang-query>
 set -euo pipefail
 check="$1"
@@ -104,4 +104,12 @@ sed -i -e 's/const int& value/int value/' -e 's/\[local\]() -> Task/[]() -> Task
 run 1
 expect_places ''
 expect_stale 'reference-parameter apps/owed.cpp\ncapturing-lambda apps/owed.cpp\n'
+
+# With every debt paid, a debts file of comments alone passes, and a new place still fails.
+printf '# known\n' > "$work/debts"
+run 0
+expect_places ''
+sed -i 's/Task byValue(int value)/Task byValue(const int\& value)/' "$work/src/apps/owed.cpp"
+run 1
+expect_places 'apps/owed.cpp:11 reference-parameter\n'
 echo "coroutine_lifetimes_check: passed"
