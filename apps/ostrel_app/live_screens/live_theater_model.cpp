@@ -8,6 +8,7 @@
 #include "live_screens/live_search_model.h"
 #include "live_screens/live_shell_access.h"
 #include "live_screens/mobile_live_browser_model.h"
+#include "model/live_text_rules.h"
 #include "playback/current_playback.h"
 #include "storage/catalog_state.h"
 #include "storage/live_catalog_store.h"
@@ -92,7 +93,8 @@ QString LiveTheaterModel::playingTitle() const
         return QString();
     // A zap inside the player moves the live channel on; the open playback stays the first.
     const auto channel = read(currentLiveChannelState);
-    return channel ? channel->channel.name : request->title;
+    // As the player's channel card names it.
+    return normalizeLiveChannelName(channel ? channel->channel.name : request->title);
 }
 
 QVariant LiveTheaterModel::playerRequest() const

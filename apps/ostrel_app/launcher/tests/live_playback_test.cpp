@@ -525,6 +525,22 @@ TEST_F(LivePlayback, OnTheDesktopLivePageThePlayerHasTheKeysAndItsPickerTakesCli
     EXPECT_TRUE(run->waitUntil([&] { return !run->screen->playing(); })) << qPrintable(focusedName());
 }
 
+// A name as panels send it, with a country prefix and a quality tag: the theatre's title names
+// the channel as the player's card below it does.
+TEST_F(LivePlayback, TheTheatresTitleNamesTheChannelAsThePlayersCardDoes)
+{
+    run = runOn(AppSurface::desktop);
+    LiveChannelEntry named = run->channels.at(0);
+    named.name = QStringLiteral("FR| TF1 HD");
+    ASSERT_TRUE(start(named).request);
+    QObject* shell = openLivePage(QSize(1280, 720));
+    ASSERT_TRUE(shell) << qPrintable(run->harness.errors());
+    ASSERT_TRUE(run->waitUntil([&] { return run->plays(named); })) << run->playerState();
+    QQuickItem* title = run->harness.find<QQuickItem>(QStringLiteral("live:theater-title"));
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->property("text").toString(), QStringLiteral("TF1"));
+}
+
 TEST_F(LivePlayback, OnMobileInAWindowThePictureKeepsOffTheWindowsButtonsAndTheTitleOffChannels)
 {
     const QString test =
