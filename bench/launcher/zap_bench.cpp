@@ -6,8 +6,8 @@
 // freshly rewound window, so that the machine's load weighs on both alike. Runs without
 // arguments ("--zaps N": more or fewer zaps); needs ffmpeg to make the channels.
 
-#include "launcher/live_channel_start.h"
 #include "launcher/tests/live_channels_run.h"
+#include "live/live_channel_start.h"
 #include "playback/engine_options.h"
 
 #include "bench_report.h"

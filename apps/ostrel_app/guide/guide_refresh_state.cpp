@@ -5,7 +5,6 @@
 #include "guide/guide_store.h"
 #include "guide/guide_store_state.h"
 #include "guide/now_next_state.h"
-#include "live/live_state_holders.h"
 #include "settings/app_language_state.h"
 #include "sources/source_modules.h"
 #include "sources/source_ops_state.h"
@@ -262,9 +261,6 @@ std::vector<Subscription> keepGuideWatchers(StateContainer& container)
     std::vector<Subscription> kept;
     kept.push_back(container.listen(
         startupSourceSyncWatcher, [](int) {}, true));
-    // Refreshes the guides and matches the channels again after source or guide list changes.
-    kept.push_back(container.listen(
-        guideMatchRefreshTrigger, [](int) {}, true));
     return kept;
 }
 

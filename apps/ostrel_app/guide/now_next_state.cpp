@@ -6,7 +6,6 @@
 #include "guide/guide_log.h"
 #include "guide/guide_sources.h"
 #include "guide/guide_store_state.h"
-#include "live/live_state_holders.h"
 #include "sources/source_state.h"
 #include "storage/catalog_state.h"
 
@@ -186,7 +185,5 @@ LiveGuideAccess buildLiveGuideAccess(Ref& ref)
     access.recomputeGuideCoverage = [container] { return recomputeForLive(container); };
     return access;
 }
-
-Override liveGuideAccessFromGuide() { return liveGuideAccess.overrideWith(buildLiveGuideAccess); }
 
 } // namespace ostrel

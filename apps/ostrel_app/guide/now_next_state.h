@@ -7,6 +7,9 @@
 #include "state/state_container.h"
 
 #include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QHash>
+#include <QString>
 
 #include <functional>
 #include <memory>
@@ -14,8 +17,33 @@
 
 namespace ostrel {
 
-struct LiveGuideAccess;
 struct LiveChannelMatchRow;
+
+struct LiveGuideChannel {
+    QString id;
+    QString name;
+    std::optional<QString> sourceId;
+    std::optional<QString> epgChannelId;
+    std::optional<QString> epgChannelName;
+};
+struct LiveGuideProgramme {
+    QString title;
+    QDateTime start;
+    QDateTime end;
+};
+struct LiveNowNext {
+    std::optional<LiveGuideProgramme> now;
+    std::optional<LiveGuideProgramme> next;
+};
+// What the live holders ask of the guide: the now/next of channels (a channel without
+// programmes has no entry) and the recompute of the channel matches and coverage.
+struct LiveGuideAccess {
+    std::function<QCoro::Task<QHash<QString, LiveNowNext>>(QList<LiveGuideChannel>)> nowNextForChannels;
+    std::function<QCoro::Task<void>()> recomputeGuideCoverage;
+};
+// Goes up whenever the guide's answers may have changed (a guide was refreshed, a binding
+// changed): screens showing programmes ask again.
+inline const ValueHolder<qint64> liveGuideRevision{"liveGuideRevision", 0};
 
 // The app's one matcher, over the guide store and the profile's bindings.
 std::shared_ptr<GuideMatchService> buildGuideMatchService(Ref& ref);
@@ -59,6 +87,5 @@ QCoro::Task<void> recomputeGuideCoverage(StateContainer* container, bool force =
 
 // What the live screens are given: the real guide.
 LiveGuideAccess buildLiveGuideAccess(Ref& ref);
-Override liveGuideAccessFromGuide();
 
 } // namespace ostrel

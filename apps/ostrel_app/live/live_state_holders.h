@@ -2,6 +2,7 @@
 
 #include "account/user_data_stores.h"
 #include "core/validation_error.h"
+#include "guide/now_next_state.h"
 #include "live/live_user_state.h"
 #include "model/current_live_channel.h"
 #include "model/live_channel_entry.h"
@@ -166,33 +167,9 @@ QCoro::Task<QList<LiveGroupListItem>> buildLiveGroupSummaries(StateContainer* co
 
 // ---- Guide hooks -------------------------------------------------------------------------
 
-struct LiveGuideChannel {
-    QString id;
-    QString name;
-    std::optional<QString> sourceId;
-    std::optional<QString> epgChannelId;
-    std::optional<QString> epgChannelName;
-};
-struct LiveGuideProgramme {
-    QString title;
-    QDateTime start;
-    QDateTime end;
-};
-struct LiveNowNext {
-    std::optional<LiveGuideProgramme> now;
-    std::optional<LiveGuideProgramme> next;
-};
-// What the live holders ask of the guide: the now/next of channels (a channel without
-// programmes has no entry) and the recompute of the channel matches and coverage. The guide
-// sets both at start-up; until then there are no programmes and nothing to recompute.
-struct LiveGuideAccess {
-    std::function<QCoro::Task<QHash<QString, LiveNowNext>>(QList<LiveGuideChannel>)> nowNextForChannels;
-    std::function<QCoro::Task<void>()> recomputeGuideCoverage;
-};
-inline const ComputedHolder<LiveGuideAccess> liveGuideAccess{"liveGuideAccess", [](Ref&) { return LiveGuideAccess{}; }};
-// Goes up whenever the guide's answers may have changed (a guide was refreshed, a binding
-// changed): screens showing programmes ask again.
-inline const ValueHolder<qint64> liveGuideRevision{"liveGuideRevision", 0};
+// The guide the live holders read now/next from and ask to match channels again; the tests
+// give their own.
+inline const ComputedHolder<LiveGuideAccess> liveGuideAccess{"liveGuideAccess", buildLiveGuideAccess};
 
 // The on-screen display of the channel on air, with its programmes when a guide knows them;
 // none when no channel is current. Guide failures give the record without programmes.

@@ -19,25 +19,18 @@ class QGuiApplication;
 
 namespace ostrel {
 
-class ApiClient;
-class DatabaseFactory;
-class HttpClient;
+class AppComposition;
 class Preferences;
-class SecureStore;
 class StateContainer;
 class FrameFlushHook;
 class WindowManager;
-class AppActivityPingScope;
-class AppLifecycle;
-class AppUpdateChecks;
-class EngagementKeeper;
-class PlayerNotice;
 
 // Delay of the clean-up of what older image caches left behind.
 inline constexpr Millis kLegacyImagePurgeDelay{30000};
 
-// What one run of the App holds: its services (the preferences store first), the app-wide state
-// container and the root of the screens. Destroyed before the engine and the window it was given.
+// What one run of the App holds: the preferences store, the composition of its long-lived
+// objects (services, the app-wide state container, the background work) and the root of the
+// screens. Destroyed before the engine and the window it was given.
 class AppShell {
 public:
     explicit AppShell(AppEmbedding embedding, Scheduler& scheduler = Scheduler::system(),
@@ -54,7 +47,7 @@ public:
     Preferences* preferencesIfOpen() const { return m_preferences.get(); }
     // The run's services, built on first use over preferences(); throws when it cannot open.
     AppServices& services();
-    StateContainer* container() const { return m_container.get(); }
+    StateContainer* container() const;
     QQuickItem* root() const { return m_root; }
     // The run's reporter: the crash-report client's, whether or not that client runs.
     AppErrorReporter& reporter() { return m_reporter; }
@@ -66,9 +59,8 @@ public:
     void followFrames();
     bool legacyPurgeScheduled() const { return m_purgeTimer.isActive(); }
 
-    // Creates the state container over this run's services (no overrides, failures of holders
-    // reported), makes the engine's language follow the app language, and mounts the root
-    // surface in the view.
+    // Starts the composition (the state container and the app's background work), makes the
+    // engine's language follow the app language, and mounts the root surface in the view.
     void mountRoot();
     void scheduleLegacyPurge();
     // Stops the source syncs before the container goes, so that no index job outlives the run:
@@ -83,8 +75,7 @@ private:
     QUrl m_rootUrl;
     std::unique_ptr<Preferences> m_preferences;
     CrashReportingErrorReporter m_reporter;
-    std::unique_ptr<AppServices> m_services;
-    std::unique_ptr<StateContainer> m_container;
+    std::unique_ptr<AppComposition> m_composition;
     Subscription m_languageFollow;
     Subscription m_wheelFollow;
     Subscription m_titleAreaFollow;
@@ -92,20 +83,6 @@ private:
     TimerHandle m_purgeTimer;
     bool m_hooksInstalled = false;
     std::unique_ptr<FrameFlushHook> m_frameFlush;
-    // Tells an embedded player to leave the live full screen when the shell asks it to.
-    std::unique_ptr<PlayerNotice> m_liveExitNotice;
-    Subscription m_liveExitFollow;
-    std::vector<Subscription> m_guideWatchers;
-    Subscription m_liveWarmup;
-    Subscription m_remoteSourceChanges;
-    std::unique_ptr<AppLifecycle> m_lifecycle;
-    std::unique_ptr<EngagementKeeper> m_activityPinger;
-    std::unique_ptr<AppActivityPingScope> m_activityScope;
-    // The update checks start once the form factor is detected.
-    std::unique_ptr<AppUpdateChecks> m_updateChecks;
-    Subscription m_updateSurfaceFollow;
-    // The usage events' route to the analytics while the user allows them.
-    std::shared_ptr<void> m_usageAnalytics;
 };
 
 // The app's entry: the frame hook, the app error reporter, the error hooks, the crash-report

@@ -168,7 +168,7 @@ std::shared_ptr<const RouteTable> buildMainRouteTable()
                              match.location.queryValue(QStringLiteral("q")).value_or(QString()));
                  return args;
              }),
-        page("/live", screen("LiveScreens", "LiveScreen"), top, true, plain),
+        page("/live", screen("Live", "LiveScreen"), top, true, plain),
         page("/details/:id", screen("Titles", "MovieDetailsScreen"), PageKind::details, true, detailsArguments),
         page("/series/:id", screen("Titles", "SeriesDetailsScreen"), PageKind::details, true, seriesArguments),
         page("/player", screen("Shell", "PlayerRoutePage"), PageKind::noTransition, true, withExtra("request")),
@@ -177,7 +177,7 @@ std::shared_ptr<const RouteTable> buildMainRouteTable()
     for (Route& route : sourceRoutes(false))
         routes.push_back(std::move(route));
     const std::vector<Route> settings = {
-        page("/settings/live-groups", screen("LiveScreens", "LiveGroupsSettingsPage"), standard, true, plain),
+        page("/settings/live-groups", screen("Live", "LiveGroupsSettingsPage"), standard, true, plain),
         page("/settings/playback", screen("Settings", "PlaybackSettingsScreen"), standard, true, plain),
         redirect("/settings/playback/audio", "/settings/language"),
         page("/settings/playback/video", screen("Settings", "VideoSettingsScreen"), standard, true, plain),
@@ -218,7 +218,7 @@ std::shared_ptr<const RouteTable> buildOnboardingRouteTable()
 {
     const PageKind step = PageKind::onboardingStep;
     std::vector<Route> routes = {
-        page("/", screen("Account", "LandingScreen"), PageKind::noTransition, false, plain),
+        page("/", screen("Sources", "LandingScreen"), PageKind::noTransition, false, plain),
         page("/login", screen("Account", "EmailSignInScreen"), step, false, plain),
         page("/qr", screen("Account", "QrSignInScreen"), step, false,
              [](const RouteMatch& match, const QVariant&) {

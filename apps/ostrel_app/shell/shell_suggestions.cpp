@@ -1,8 +1,8 @@
 #include "shell/shell_holders.h"
 
 #include "core/ostrel_l10n.h"
+#include "live/live_screen_text.h"
 #include "live/live_state_holders.h"
-#include "live_screens/live_screen_text.h"
 #include "model/live_text_rules.h"
 #include "settings/app_language_state.h"
 

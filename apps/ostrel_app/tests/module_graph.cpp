@@ -187,6 +187,18 @@ ModuleGraph readModuleGraph(const fs::path& root)
     return graph;
 }
 
+ModuleEdges allUses(const ModuleGraph& graph)
+{
+    ModuleEdges uses;
+    for (const std::string& folder : graph.folders)
+        uses[folder];
+    for (const ModuleEdges* kind : {&graph.edges, &graph.links, &graph.qmlImports})
+        for (const auto& [folder, used] : *kind)
+            for (const auto& [target, example] : used)
+                uses[folder].try_emplace(target, example);
+    return uses;
+}
+
 std::vector<std::vector<std::string>> findCycles(const ModuleEdges& graphEdges)
 {
     std::set<std::string> folders;

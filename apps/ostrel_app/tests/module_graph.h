@@ -25,6 +25,10 @@ struct ModuleGraph {
     std::set<std::string> folders;
 };
 
+// Every use by any of the three, for cycles that mix them (a module's screens importing one
+// that includes the module); an edge shows its include first, then its link, then its import.
+ModuleEdges allUses(const ModuleGraph& graph);
+
 // The subsystem folders are the direct subfolders of root with a CMakeLists.txt, but tests/.
 ModuleGraph readModuleGraph(const std::filesystem::path& root);
 

@@ -40,6 +40,12 @@ TEST(ModuleGraph, ModulesLinkEachOtherWithoutCycles)
     EXPECT_TRUE(findCycles(graph.links).empty()) << describeAll(graph.links);
 }
 
+TEST(ModuleGraph, ModulesUseEachOtherWithoutCyclesByAnyMeans)
+{
+    const ModuleEdges uses = allUses(readModuleGraph(kAppRoot));
+    EXPECT_TRUE(findCycles(uses).empty()) << describeAll(uses);
+}
+
 TEST(ModuleGraph, CoreIsTheBottomAndShellTheTop)
 {
     const ModuleGraph graph = readModuleGraph(kAppRoot);
@@ -114,4 +120,25 @@ TEST(ModuleGraph, ReadsTheLinkListsAndTheQmlImports)
               (std::map<std::string, std::string>{{"c", "a/loader.cpp loads qrc:/Ostrel/C/"}}))
         << "tests/ is left out, C++ addresses of screens count";
     EXPECT_TRUE(graph.edges.at("a").empty()) << "QML imports are not includes";
+}
+
+TEST(ModuleGraph, FindsACycleThatMixesIncludesAndQmlImports)
+{
+    TempDir dir;
+    const auto write = [&](const char* name, const char* text) { dir.write(QString::fromUtf8(name), text); };
+    write("a/CMakeLists.txt", "ostrel_app_module(a URI Ostrel.A QML_FILES qml/Own.qml LIBS ostrel_app_b)\n");
+    write("b/CMakeLists.txt", "ostrel_app_module(b URI Ostrel.B)\n");
+    write("a/one.h", "#include \"b/two.h\"\n");
+    write("a/qml/Own.qml", "import Ostrel.A\nItem {}\n");
+    write("b/qml/Sheet.qml", "import Ostrel.A\nItem {}\n");
+
+    const ModuleGraph graph = readModuleGraph(dir.path().toStdString());
+    EXPECT_TRUE(findCycles(graph.edges).empty());
+    EXPECT_TRUE(findCycles(graph.links).empty());
+    EXPECT_TRUE(findCycles(graph.qmlImports).empty()) << "a module importing its own screens is no cycle";
+    const ModuleEdges uses = allUses(graph);
+    const std::vector<std::vector<std::string>> cycles = findCycles(uses);
+    ASSERT_EQ(cycles.size(), 1u) << describeAll(uses);
+    EXPECT_EQ(describeCycle(uses, cycles[0]),
+              "a -> b (a/one.h includes b/two.h) -> a (b/qml/Sheet.qml imports Ostrel.A)");
 }

@@ -2,16 +2,16 @@
 // playlist, or the panel's xmltv.php) is downloaded by "Refresh EPG", stored, matched to the
 // channels of a real catalogue, and the open picker's rows and the theatre's player show the
 // programme on air and the next one.
-#include "live_screens/tests/live_screens_fixture.h"
+#include "live/tests/live_screens_fixture.h"
 
-#include "launcher/live_actions.h"
 #include "launcher/player_launcher.h"
 #include "launcher/tests/live_hls_playlist.h"
+#include "live/live_actions.h"
 
 #include "guide/guide_refresh_state.h"
 #include "guide/guide_store_state.h"
 #include "guide/now_next_state.h"
-#include "live_screens/channel_picker_model.h"
+#include "live/channel_picker_model.h"
 #include "playback/player_scaffold.h"
 #include "sources/source_ops_state.h"
 #include "sources/tests/source_state_overrides.h"
@@ -28,7 +28,7 @@ namespace {
 const QByteArray kLivePage = R"(
 import QtQuick
 import Ostrel.Design.Focus
-import Ostrel.LiveScreens
+import Ostrel.Live
 Item {
     id: root
     property string surface
@@ -154,7 +154,6 @@ TEST(GuideChain, RefreshEpgBringsTheProgrammesToTheOpenPickerAndThePlayer)
                                     .clock = &Clock::system(),
                                     .supportDirectory = CatalogStoreBase::fixedDirectory(guideDir.path())});
         }));
-        overrides.push_back(liveGuideAccessFromGuide());
         // The app's players, whose live display asks the guide.
         const PlayerLauncher launcher = [](StateContainer& container, const PlayerLaunchPage& page,
                                            PlayerLaunchHooks hooks) {

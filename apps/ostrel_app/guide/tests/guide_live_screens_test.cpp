@@ -1,11 +1,11 @@
-#include "live_screens/tests/live_screens_fixture.h"
+#include "live/tests/live_screens_fixture.h"
 
 #include "guide/guide_bindings_state.h"
 #include "guide/guide_sources.h"
 #include "guide/guide_store_state.h"
 #include "guide/now_next_state.h"
-#include "live_screens/channel_picker_model.h"
-#include "live_screens/mobile_live_browser_model.h"
+#include "live/channel_picker_model.h"
+#include "live/mobile_live_browser_model.h"
 #include "sqlite/database.h"
 #include "sqlite/transaction.h"
 
@@ -44,8 +44,7 @@ struct GuideOnScreens {
         return {guideStoreState.overrideWithValue(guide), channelGuideBindingStoreState.overrideWithValue(bindings),
                 guideSourcesState.overrideWithValue(GuideSourceList{
                     GuideSource{QStringLiteral("usr_1"), QUrl(QStringLiteral("http://127.0.0.1:9/guide.xml")),
-                                std::nullopt, QStringLiteral("Guide")}}),
-                liveGuideAccessFromGuide()};
+                                std::nullopt, QStringLiteral("Guide")}})};
     }
 
     // A stored snapshot: "Le Journal" on air on the guide's "Chan 000-0001", "Émission spéciale"

@@ -4,9 +4,9 @@
 // server with its leases; the "/player" page and the modal layer with the in-player picker in a
 // window, over the real engine with silent outputs.
 
-#include "launcher/live_actions.h"
 #include "launcher/player_launcher.h"
 #include "launcher/tests/live_hls_playlist.h"
+#include "live/live_actions.h"
 
 #include "core/app_language.h"
 #include "design_context.h"
@@ -98,7 +98,7 @@ public:
         if (!harness.loadData(R"(
 import QtQuick
 import Ostrel.Playback
-import Ostrel.LiveScreens
+import Ostrel.Live
 Item {
     id: root
     property string surface

@@ -1,7 +1,7 @@
 // A live channel of an M3U source played from start to stop through the player page, the
 // launcher and the real engine, against the fake makers' server and its one lease per account.
-#include "launcher/live_channel_start.h"
 #include "launcher/tests/live_channels_run.h"
+#include "live/live_channel_start.h"
 
 #include "core/background_tasks.h"
 #include "live/live_user_state.h"

@@ -183,7 +183,7 @@ Item {
                 width: body.width
                 active: page.query.length > 0
                 // The live screens sit above this module: the section is found by its address.
-                source: "qrc:/Ostrel/LiveScreens/qml/SearchChannelResults.qml"
+                source: "qrc:/Ostrel/Live/qml/SearchChannelResults.qml"
                 onLoaded: {
                     item.query = Qt.binding(() => page.query)
                     item.surface = Qt.binding(() => page.surface)

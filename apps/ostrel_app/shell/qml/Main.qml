@@ -2,7 +2,7 @@ import QtQuick
 import Ostrel.Core
 import Ostrel.Design
 import Ostrel.Playback
-import Ostrel.LiveScreens
+import Ostrel.Live
 import Ostrel.Shell
 
 // The app's root surface: the shell of the form factor around the main router's pages, and

@@ -1,7 +1,7 @@
 import QtQuick
 import Ostrel.Core
 import Ostrel.Design
-import Ostrel.LiveScreens
+import Ostrel.Live
 
 // "Quit Ostrel?": Cancel answers false, Quit true, Escape or a tap outside none. On TV the
 // actions are the live overlay pills ("exit:cancel" focused first, then "exit:confirm").

@@ -40,7 +40,7 @@ TEST(MainRoutes, EveryLocationOpensItsScreenWithItsArguments)
         {"/search", "Search/qml/SearchScreen", "topLevel", "query", QString()},
         {"/search?q=star+wars", "Search/qml/SearchScreen", "topLevel", "query", QStringLiteral("star wars")},
         {"/search?q=a%2Bb", "Search/qml/SearchScreen", "topLevel", "query", QStringLiteral("a+b")},
-        {"/live", "LiveScreens/qml/LiveScreen", "topLevel", "path", QStringLiteral("/live")},
+        {"/live", "Live/qml/LiveScreen", "topLevel", "path", QStringLiteral("/live")},
         {"/details/42", "Titles/qml/MovieDetailsScreen", "details", "provider", QStringLiteral("tmdb")},
         {"/details/42?provider=local", "Titles/qml/MovieDetailsScreen", "details", "provider", QStringLiteral("local")},
         {"/series/7?season=3", "Titles/qml/SeriesDetailsScreen", "details", "season", 3},
