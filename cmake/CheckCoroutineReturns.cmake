@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 # Fails when a coroutine hands co_return a value that lives on after it: a member, something
 # behind a pointer, an iterator or an optional. QCoro's return_value moves from any non-const
 # lvalue, so such a co_return silently empties a cache, a member or a shared result.

@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 # Fails when a C++ source of the project differs from what clang-format makes of it.
 # Run as: cmake -DSOURCE_DIR=<root> -DCLANG_FORMAT=<program> -P CheckFormat.cmake
 set(folders apps packages host tests bench tools)

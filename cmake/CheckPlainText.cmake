@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 # Fails when a QML Text or Label leaves its text format to the engine's guess. Channel names,
 # programme titles and add-on labels come from outside: guessed as rich text, a name with tags
 # would be styled, and an <img> in it would be fetched. Every text says how it is read.

@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 # Adds every direct subfolder of the current folder that has a CMakeLists.txt, in name order.
 # Layers and subsystems then appear by adding a folder, without touching a shared list.
 function(ostrel_add_subfolders)

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Ostrel developers
 # Fails on coroutine lifetime mistakes in the project's coroutine sources:
 #   reference-parameter  a coroutine taking a parameter by reference (clang-tidy's
 #                        cppcoreguidelines-avoid-reference-coroutine-parameters): the referenced

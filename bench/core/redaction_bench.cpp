@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 // Passes typical log lines through redactSecrets (every log line) and redactText (every
 // report field) and prints the cost per line.
 // Usage: ostrel_bench_redaction [lines]   (default 200000)

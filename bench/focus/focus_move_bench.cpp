@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 // One arrow-key move among 2,000 focusable tiles of one region, through the focus root's key
 // handling, as a remote press reaches it.
 

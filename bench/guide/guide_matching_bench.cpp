@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 // Matches a generated 50,000-channel live list against a 20,000-channel guide: the index build,
 // the matching itself, the background job that rewrites the stored matches, and the now/next of
 // the 300 channels a picker asks for. Prints each figure beside its target.

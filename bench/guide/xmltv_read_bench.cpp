@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 // Reads generated XMLTV guides with both readers and prints their speed and memory beside their
 // targets. Runs with no arguments.
 //

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 // Indexes a fake panel of 100,000 live channels, 50,000 films and 10,000 series through the
 // background source sync (the indexing job in its worker, both catalogues swapped, the record
 // written back) and prints each figure beside its target: the wall time, the process's peak

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 // Zaps between two live HLS channels of a playlist served on 127.0.0.1: the time from the key
 // press in the player page to the first frame of the new channel (the engine restarted and out
 // of its initial buffering), with the launcher's live actions, the held lease and the

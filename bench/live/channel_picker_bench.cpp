@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 // Opens the channel picker on a 2,000-channel group of a real catalogue file, offscreen, and
 // scrolls its list to the end, timing each frame. Runs with no arguments.
 #include "live/channel_picker_model.h"

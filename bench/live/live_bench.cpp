@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 // Times what the live screens read through their holders over a generated 50,000-channel
 // catalogue (two sources, 600 groups) and prints each figure beside its target.
 //   ostrel_live_bench [--channels N] [--runs N]

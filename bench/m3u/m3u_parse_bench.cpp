@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 // Parses a generated playlist of 100,000 entries (about 25 MB) with the M3U reader and prints its
 // speed and peak memory beside their targets. Runs with no arguments.
 //

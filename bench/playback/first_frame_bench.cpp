@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 // Load to first frame of a local MPEG-TS file and a local HLS playlist: through the player (its
 // engine options set and awaited, the open, the engine's events back on the UI thread) and
 // through the engine alone (loadfile on a bare handle, then waiting for its first frame). The

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 // Streams a generated panel live list through the array splitter and the per-element decode,
 // as the list worker does with a body arriving in 64 KiB chunks, and prints each figure beside
 // its target: the rate, and the peak memory for two list lengths (it must not grow with the list).

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 // Times the catalogue stores on generated data and prints each figure beside its target.
 //   ostrel_storage_bench [--search-rows N] [--live-rows N] [--index-rows N] [--runs N]
 #include "bench_report.h"

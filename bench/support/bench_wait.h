@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 #pragma once
 
 // Runs a task to its end on this thread's event loop, with no time limit: a benchmark's step

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 // Normalises and analyses generated catalogue titles on one thread and prints titles per second.
 // Usage: ostrel_bench_titles [count]   (default 500000)
 

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Ostrel developers
 # Runs the coroutine lifetime check over a small tree and expects it to name exactly the
 # reference parameter, the capturing lambda coroutine and the lambda coroutine with a parameter,
 # to leave out what the debts file lists, to fail on debts that match nothing, to only report

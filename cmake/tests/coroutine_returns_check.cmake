@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 # Runs the co_return check over a small tree and expects it to name exactly the statements that
 # move from a value that lives on, and to pass once they are gone.
 cmake_minimum_required(VERSION 3.25)

@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 # Configures a small project whose one module lists a file of another folder and expects the
 # configure to stop with the module check's message; the same module listing only its own
 # files configures.

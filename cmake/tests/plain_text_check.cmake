@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 # Runs the text-format check over a small tree and expects it to name exactly the Text and Label
 # items that leave their format to the engine, and to pass once each says it.
 cmake_minimum_required(VERSION 3.25)

@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 # Builds a small project with one ostrel_add_test of two cases and expects every case to get
 # each environment variable, each label, the leak check and the time-out it asked for.
 cmake_minimum_required(VERSION 3.25)

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 // The program's window with the app running in it, drawn by OpenGL under an X server (xvfb with
 // Mesa's software renderer), on each surface: keys lead from home to the settings and back.
 #include "folders/folders.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 #pragma once
 
 // Text helpers for QML (`DesignText`): the fitting of text_fitting.h, the version label of

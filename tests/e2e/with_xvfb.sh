@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Ostrel developers
 # Runs a command on an X server of its own: Xvfb picks a free display itself (-displayfd), so
 # tests started side by side never race for one. Only this user's programs may connect.
 set -eu

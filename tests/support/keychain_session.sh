@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Ostrel developers
 # Runs a test program against a keychain of its own, never the user's:
 #   keychain_session.sh --keyring  TEST...   private session bus with an unlocked gnome-keyring
 #   keychain_session.sh --bus-only TEST...   private session bus and no Secret Service

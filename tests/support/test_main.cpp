@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 // Shared main for every test binary: a Qt application on the offscreen platform unless the
 // run asks for another one (the GL tests run under xvfb with QT_QPA_PLATFORM=xcb).
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 #pragma once
 
 // Runs a task to completion in a test. Prefer this to QCoro::waitFor: in QCoro 0.8 a task that

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 // account-server [--port N] [--database FILE | --memory] [--test-knobs] [--access-seconds S]
 //
 // The makers' server on 127.0.0.1, for trying and testing the app without the internet (see

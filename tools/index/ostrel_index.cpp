@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 // ostrel-index SOURCE --out FOLDER [--username NAME --password-stdin] [--user-agent TEXT]
 //
 // Indexes one source into the catalogue databases in FOLDER with the app's own indexing job,

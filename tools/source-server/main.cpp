@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 // source-server [--port N] [--large | --live N --films N --series N] [--username NAME] [--media DIR]
 //
 // Serves IPTV sources and an add-on on 127.0.0.1 for trying the app without the internet (see

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 #pragma once
 
 // Turning a wish to play an episode (the next, the previous, one picked in the player) into a

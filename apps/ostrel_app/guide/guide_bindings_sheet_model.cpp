@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 #include "guide/guide_bindings_sheet_model.h"
 
 #include "guide/guide_bindings_state.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 // Every failure the App raises is one of its own errors, so code can tell failures apart by type
 // and code: read from the sources, no class derives from a standard exception but the root, and
 // nothing throws a standard exception.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 // Years, season and episode numbers and stream protocols read from titles and addresses.
 
 #include "titles/title_analysis.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 #pragma once
 
 // Fixed lookup tables keyed by short ASCII tokens. Tokens are packed into 128 bits so a

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 #pragma once
 
 // The focus root that wraps every routed page on the TV surface: it owns the page's focus

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 import QtQuick
 
 // Lays over controls that hide after inactivity without taking any event from them: a press or

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 import QtQuick
 
 // Takes the Arrow Up that the tiles of the home's first row leave unhandled: while enabled, a

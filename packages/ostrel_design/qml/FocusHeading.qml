@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 import QtQuick
 
 // A section title over its content: white while focus is inside the section, white 70 %

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 // ArtworkImage in an offscreen window against a local image server: placeholder while
 // loading, the image once there, the error look on failure, and the cache on a second use.
 

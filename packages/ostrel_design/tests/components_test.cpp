@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 // State panels, loaders and interaction primitives loaded in an offscreen window and driven by
 // keys and the pointer.
 

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 #include "brand_painters.h"
 #include "design_test_support.h"
 #include "design_theme.h"

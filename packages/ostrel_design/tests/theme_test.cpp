@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 #include "app_theme.h"
 #include "cubic_curve.h"
 #include "design_test_support.h"

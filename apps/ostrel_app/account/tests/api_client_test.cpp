@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 // The client's own rules against a fake makers' server on 127.0.0.1: headers, verbs, error
 // bodies, 2xx bodies, the per-request deadline and the shared refresh. The session itself comes
 // from a small authority here; the account layer's session has its own tests.

@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Ostrel developers
 # Runs a test program and fails when its output shows a token issued by the fakes: every fake
 # token starts with "fake-secret-", so any trace of one in a log line is a leak.
 set -u

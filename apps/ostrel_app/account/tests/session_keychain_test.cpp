@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 // Runs only through tests/support/keychain_session.sh, which picks the cases by GTEST_FILTER:
 // KeychainRestart.* twice against one unlocked gnome-keyring (OSTREL_SESSION_PHASE=write, then
 // read, in two processes), NoKeychain.* without a session bus and without a Secret Service.

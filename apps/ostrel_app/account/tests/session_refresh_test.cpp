@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 // The session of the app's client against a fake makers' server on 127.0.0.1: the shared
 // refresh after 401s, the refresh request itself, its back-off on the fake clock, and the end
 // of a session that the server refuses. No test may leave a token in a log line or a report.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 // The session store over a keychain in memory that can go away or refuse, the token answer
 // reader, the stored form, and the device id.
 #include "account/account_device_id.h"

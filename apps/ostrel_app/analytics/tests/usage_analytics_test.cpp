@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 // Usage events against a fake analytics server on 127.0.0.1: what consent lets through, the
 // tracking form's parameters in their order, and the visitor id's lifetime on a fake clock.
 #include "analytics/usage_analytics.h"

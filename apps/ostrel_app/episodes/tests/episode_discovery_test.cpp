@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 #include "addons/addon_stream.h"
 #include "addons/candidate_ranking.h"
 #include "addons/stream_discovery.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 // The episode panel's picks: one resolution at a time, the error shown when nothing plays, the
 // request handed back when one does, and nothing touched once the panel is gone.
 #include "episodes/episode_panel.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 // The guide as a user meets it: a source's guide served on 127.0.0.1 (an XMLTV address of the
 // playlist, or the panel's xmltv.php) is downloaded by "Refresh EPG", stored, matched to the
 // channels of a real catalogue, and the open picker's rows and the theatre's player show the

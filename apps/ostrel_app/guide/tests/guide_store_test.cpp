@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 // The guide database on real SQLite files: schema and upgrade, failure notes, statuses, the
 // channel search, deletion and reset.
 #include "guide/guide_store.h"

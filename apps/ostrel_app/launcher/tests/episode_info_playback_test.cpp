@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 // The episode's title and still through the player page, the real engine and the metadata client
 // against the fake makers' server: the current episode takes its name, and the up-next card
 // shows the queued episode's.

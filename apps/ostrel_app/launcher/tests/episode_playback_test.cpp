@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 // Moving between episodes in the real player: the next episode and the episode panel, driven
 // by keys, resolve through the app's discovery over a real search index into the episode's
 // file, which the engine then plays.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 // The player's configuration with the app's live actions, on a real live catalogue and against
 // the fake makers' server with its leases.
 #include "launcher/app_activity_ping.h"

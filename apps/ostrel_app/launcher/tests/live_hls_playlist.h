@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 #pragma once
 
 // Two live HLS channels made by ffmpeg, Alpha (1) and Beta (2) in the group "News", listed by an

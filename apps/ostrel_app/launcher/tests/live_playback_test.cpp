@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 // A live channel of an M3U source played from start to stop through the player page, the
 // launcher and the real engine, against the fake makers' server and its one lease per account.
 #include "launcher/tests/live_channels_run.h"

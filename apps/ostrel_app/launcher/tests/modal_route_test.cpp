@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 // The app's modal sheets, in a window driven by keys: one at a time, dismissed by Escape, back
 // or the barrier, closed with the sheet's value, the keys given back to what had them, and no
 // press reaching the page below.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 // Watch progress through the player page and the real engine: each report of a film lands in
 // a real user-data file for the signed-in account and profile, and is where the film resumes.
 #include "launcher/playback_progress.h"

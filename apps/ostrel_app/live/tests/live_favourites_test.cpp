@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 // "My channels" in the live screens over a real user-data file: the stars work only for a
 // signed-in profile, and the lists' texts follow a language switch while they are open.
 #include "live/tests/live_screens_fixture.h"

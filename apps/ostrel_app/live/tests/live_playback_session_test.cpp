@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 // Playing a live channel and ending it: the lease, the current playback and live channel, in
 // their order, against the fake makers' server.
 #include "live/live_playback_session.h"

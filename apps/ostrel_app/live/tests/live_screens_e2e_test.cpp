@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 // A playlist of two live HLS channels made by ffmpeg, served on 127.0.0.1 and indexed into a
 // real live catalogue: on each surface the Live page lists its channels and the chosen one
 // plays through the real engine.

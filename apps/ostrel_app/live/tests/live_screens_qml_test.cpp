@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 #include "live/tests/live_screens_fixture.h"
 
 #include "core/app_toasts.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 // The live actions a player zaps with and the one live start every screen plays a channel
 // through, on a real live catalogue and against the fake makers' server with its leases.
 #include "live/live_actions.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 // The request of a live channel, its key and copy, and the two holders of what plays now.
 #include "playback/current_playback.h"
 

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 // Which episode comes next or before, and how progress reports become stored progress.
 #include "episodes/episode_resolution.h"
 #include "sync/playback_progress_store.h"

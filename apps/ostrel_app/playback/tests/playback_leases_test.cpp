@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 // Playback leases against the fake makers' server: one lease per account, conflicts with the
 // holder's device and profile, the 8 s start limit on the fake clock, heartbeats and release.
 #include "playback/playback_leases.h"

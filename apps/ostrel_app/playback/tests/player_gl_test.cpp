@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 // The "/player" page drawn by OpenGL under an X server (xvfb with Mesa's software renderer): a
 // film made by ffmpeg plays through the OpenGL video item, the right way up, under its controls,
 // and the item's render context goes with the page.

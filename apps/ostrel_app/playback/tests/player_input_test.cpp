@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 // Keys, remote keys, taps and channel-number entry of the player screen, on a player with a
 // fake engine and the fake clock.
 #include "playback/player_input.h"

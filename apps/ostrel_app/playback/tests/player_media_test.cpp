@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 // The player over the real engine, against media made by ffmpeg and served on 127.0.0.1.
 #include "playback/engine/mpv_engine.h"
 #include "playback/engine/mpv_video_items.h"

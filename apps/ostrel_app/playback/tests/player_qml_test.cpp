@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 // The player's video as a screen declares it: the module's item bound to a player's engine.
 #include "playback/engine/mpv_engine.h"
 #include "playback/engine/mpv_video_items.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 // The "/player" page in a window over its own container: a film made by ffmpeg plays with its
 // controls, a missing stream shows the error card, and leaving the page ends the playback.
 #include "playback/current_playback.h"

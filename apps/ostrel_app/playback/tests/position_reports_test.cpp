@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 // Near end, the up-next plan, throttled progress reports and moving between episodes.
 #include "core/run_detached.h"
 #include "playback/playback_position.h"

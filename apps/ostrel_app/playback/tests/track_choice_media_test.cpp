@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 // The track choice over the real engine, on a file made by ffmpeg.
 #include "playback/engine/mpv_engine.h"
 #include "playback/player_scaffold.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 // Which language a track is in, and the audio and subtitle choice that follows from it.
 #include "playback/player_track_choice.h"
 #include "playback/tests/scaffold_harness.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 // The TV keyboard and the cast strip in a TV focus shell, driven by keys.
 #include "focus/focus_item_core.h"
 #include "support/qml_harness.h"

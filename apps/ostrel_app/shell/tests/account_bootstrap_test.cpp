@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 // The signed-in account's bootstrap against the fake makers' server: fetched and copied to
 // the device, the copy used when the server is away but never over a refused session; which
 // profile can open at start; and the legal acceptance told to the server once per account.

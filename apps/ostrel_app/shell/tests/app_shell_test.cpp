@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 #include "account/api_client.h"
 #include "clock/fake_clock.h"
 #include "core/app_language.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 #include "account/account_enums.h"
 #include "addons/addons_enums.h"
 #include "core/core_enums.h"

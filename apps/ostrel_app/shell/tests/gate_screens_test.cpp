@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 // The whole window before the signed-in app: each start-up state shows its screen, and keys
 // lead a first run from the legal consent through the onboarding to the shell.
 #include "account/account_session.h"

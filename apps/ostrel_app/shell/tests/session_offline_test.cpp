@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 // The account kept offline while the makers' server is away, and tried again on the 5, 10, 20,
 // then 30 s schedule until it answers.
 #include "account/account_scope.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 // The wheel filter over a real list in a window, against the same list without it.
 #include "shell/smooth_wheel.h"
 

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 // The profile snapshot, its paged lists from the fake makers' server, and the start-up sync
 // of a profile with its four states.
 #include "shell/startup_profile_sync.h"

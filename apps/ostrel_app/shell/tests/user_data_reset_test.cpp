@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 // The local-data reset in the app's container: the stores of the files it deletes write to
 // fresh files afterwards, so nothing of before comes back and nothing new is lost.
 #include "shell/user_data_reset.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 #pragma once
 
 // The M3U playlist reader: one pass over the playlist's bytes, line by line, with only the values

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 import QtQuick
 
 // The desktop source dialogs over a page: add, edit and add-on import, each in the dialog

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 #include "model/live_errors.h"
 #include "sources/m3u/m3u_index.h"
 #include "sources/source_exception.h"

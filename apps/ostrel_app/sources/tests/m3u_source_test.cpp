@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 #include "clock/fake_clock.h"
 #include "sources/m3u/m3u_source.h"
 #include "sources/source_exception.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 #include "sources/source_account_sync.h"
 #include "sources/tests/source_test_support.h"
 #include "sync/sync_time.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 // Runs against a private keyring (Keychain.*) and with no session bus at all (NoBus.*).
 #include "core/log.h"
 #include "secure_store/keychain_secure_store.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 // Files written by every older schema version, built here column by column, open at the
 // current version with their rows and a usable full-text index.
 #include "storage/live_catalog_store.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 // The favourites store over a real user-data file: toggles keep their sync state through
 // offline use, each queues its op, nothing is read or written without a profile, and poor
 // display data is filled from a metadata server on 127.0.0.1.

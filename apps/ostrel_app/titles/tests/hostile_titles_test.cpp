@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 // Titles from the wild: nothing may crash, hang or grow without bound, whatever a source sends.
 
 #include "titles/language_detection.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 #include "core/ostrel_l10n.h"
 #include "updates/update_banner.h"
 #include "updates/update_texts.h"

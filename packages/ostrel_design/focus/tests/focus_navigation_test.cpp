@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 // The focus layer in a TV page with a rail, a hero row, a grid of cards, a bottom control bar
 // and an overlay, driven by key presses only.
 

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 // Registry, history and page restoration over plain items in a window, and the distance rules
 // in small scenes driven by arrow keys.
 

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 // A focused tile of a vertical list is brought into view: its centre to 45 % of the viewport
 // unless it already sits between the 18 % margin and 75 %, and near the top of a settings
 // section the list keeps its start.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 // A report client kept to the end of the process, as the app keeps its own: its network (the
 // HTTP client and its connections) must be gone while the application is still whole. Run as
 // its own process, since what it checks is the application's teardown. Exits non-zero when the

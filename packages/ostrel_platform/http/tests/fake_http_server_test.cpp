@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 // The fake server's own contract, checked with a plain QNetworkAccessManager so that client
 // tests can trust it.
 #include "support/fake_http_server.h"

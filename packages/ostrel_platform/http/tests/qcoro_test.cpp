@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 // QCoro with this compiler: co_await on a network reply, a timer and a QFuture from a worker
 // thread, with exceptions crossing co_await and reaching the test through test::waitFor.
 #include "support/fake_http_server.h"

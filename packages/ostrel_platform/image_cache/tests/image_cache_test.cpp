@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 // The image cache against a local image server: decoding at size, memory and disk hits,
 // shared and bounded downloads, failures.
 

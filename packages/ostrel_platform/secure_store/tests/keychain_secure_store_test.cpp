@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 // Runs only through tests/support/keychain_session.sh, which picks the cases by GTEST_FILTER:
 // Keychain.* against an unlocked gnome-keyring, SilentKeychain.* against a bus whose Secret
 // Service never answers, NoBus.* without any session bus.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 #include "secure_store/memory_secure_store.h"
 
 #include "secure_store/tests/secure_store_test_support.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
 // Starts as the app does: single_instance_holder PROFILE RUNTIME [WAIT_MS]. Prints the outcome
 // of its start; the first one then prints "activated" for each later start and ends when its
 // standard input closes.
