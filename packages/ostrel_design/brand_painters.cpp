@@ -69,6 +69,13 @@ AmbientGlowPainter::AmbientGlowPainter(QQuickItem* parent)
     setAntialiasing(true);
 }
 
+void AmbientGlowPainter::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
+{
+    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    setTextureSize(QSize(std::max(1, int(std::ceil(newGeometry.width() / textureScale))),
+                         std::max(1, int(std::ceil(newGeometry.height() / textureScale)))));
+}
+
 void AmbientGlowPainter::setProgress(double value)
 {
     if (value == m_progress)

@@ -29,6 +29,9 @@ struct BrandLogoPose {
 };
 BrandLogoPose brandLogoPose(double progress);
 
+// Painted into a texture a quarter of its size in each direction and scaled up: the glows and
+// the sheen are soft enough that the smaller texture shows the same picture for a sixteenth of
+// the painting and upload.
 class AmbientGlowPainter : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
@@ -45,9 +48,14 @@ public:
 
     void paint(QPainter* painter) override;
 
+    static constexpr double textureScale = 4;
+
 signals:
     void progressChanged();
     void intensityChanged();
+
+protected:
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
 
 private:
     double m_progress = 0;

@@ -62,7 +62,16 @@ void MotionLoop::setPeriod(int value)
     m_period = value;
     emit periodChanged();
     if (m_attached)
-        update(m_clock->now());
+        step(m_clock->now());
+}
+
+void MotionLoop::setInterval(int value)
+{
+    value = std::max(0, value);
+    if (value == m_interval)
+        return;
+    m_interval = value;
+    emit intervalChanged();
 }
 
 void MotionLoop::setRunning(bool value)
@@ -93,7 +102,7 @@ void MotionLoop::attach()
     m_start = m_clock->now();
     m_clock->retain();
     m_connection = connect(m_clock, &FrameClock::ticked, this, &MotionLoop::update);
-    update(m_start);
+    step(m_start);
 }
 
 void MotionLoop::detach()
@@ -108,6 +117,14 @@ void MotionLoop::detach()
 
 void MotionLoop::update(Micros now)
 {
+    if (m_interval > 0 && m_lastStep && now - *m_lastStep < Millis(m_interval))
+        return;
+    step(now);
+}
+
+void MotionLoop::step(Micros now)
+{
+    m_lastStep = now;
     const std::int64_t periodMicros = std::int64_t(m_period) * 1000;
     std::int64_t elapsed = (m_shared ? now : now - m_start).count() % periodMicros;
     if (elapsed < 0)

@@ -14,6 +14,8 @@
 #include <QQmlEngine>
 #include <QQmlParserStatus>
 
+#include <optional>
+
 namespace ostrel {
 
 class FrameClock : public QObject {
@@ -44,6 +46,8 @@ private:
 // A repeating phase (0..1) over `period` milliseconds on the frame clock. A local loop starts
 // at phase 0 when it starts running; a shared loop reads the app-wide time, so every shared
 // loop of one period is in the same phase. While not running the phase keeps its last value.
+// With an `interval` the phase moves at most once per interval, for slow motions that need
+// fewer frames than the display gives.
 class MotionLoop : public QObject, public QQmlParserStatus {
     Q_OBJECT
     QML_ELEMENT
@@ -51,6 +55,7 @@ class MotionLoop : public QObject, public QQmlParserStatus {
     Q_PROPERTY(int period READ period WRITE setPeriod NOTIFY periodChanged)
     Q_PROPERTY(bool running READ running WRITE setRunning NOTIFY runningChanged)
     Q_PROPERTY(bool shared READ shared WRITE setShared NOTIFY sharedChanged)
+    Q_PROPERTY(int interval READ interval WRITE setInterval NOTIFY intervalChanged)
     Q_PROPERTY(double phase READ phase NOTIFY phaseChanged)
 
 public:
@@ -66,6 +71,8 @@ public:
     void setRunning(bool value);
     bool shared() const { return m_shared; }
     void setShared(bool value);
+    int interval() const { return m_interval; }
+    void setInterval(int value);
     double phase() const { return m_phase; }
 
     void classBegin() override { }
@@ -75,12 +82,14 @@ signals:
     void periodChanged();
     void runningChanged();
     void sharedChanged();
+    void intervalChanged();
     void phaseChanged();
 
 private:
     void attach();
     void detach();
     void update(Micros now);
+    void step(Micros now);
 
     QPointer<FrameClock> m_clock;
     QMetaObject::Connection m_connection;
@@ -89,6 +98,8 @@ private:
     bool m_running = false;
     bool m_shared = false;
     Micros m_start{0};
+    int m_interval = 0;
+    std::optional<Micros> m_lastStep;
     double m_phase = 0;
 };
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Ostrel developers
 
-#include "e2e/e2e_app.h"
-#include "e2e/e2e_sources.h"
+#include "support/e2e_app.h"
+#include "support/e2e_sources.h"
 #include "support/media_fixtures.h"
 #include "support/temp_dir.h"
 

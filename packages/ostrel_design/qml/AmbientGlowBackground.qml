@@ -29,10 +29,14 @@ Item {
         progress: Theme.reduceMotion ? 0.16 : loop.phase
     }
 
+    // A 24-second drift needs six steps a second, not every frame of the display; it stops
+    // while the window is hidden or minimised.
     MotionLoop {
         id: loop
         period: Theme.durationAmbient
-        running: background.visible && !Theme.reduceMotion
+        interval: 166
+        running: background.visible && !Theme.reduceMotion && background.Window.visibility !== Window.Hidden
+                 && background.Window.visibility !== Window.Minimized
     }
 
     Item {

@@ -127,6 +127,26 @@ TEST_F(Painters, AmbientGlowDriftsAndHoldsStillWithReduceMotion)
     ASSERT_TRUE(painter);
     h.advance(6000ms);
     EXPECT_NEAR(painter->progress(), 0.25, 0.01);
+    // A slow drift: a handful of steps a second, each where the time says, from a small texture.
+    int steps = 0;
+    QObject::connect(painter, &AmbientGlowPainter::progressChanged, [&steps] { ++steps; });
+    h.advance(1000ms);
+    EXPECT_GE(steps, 5);
+    EXPECT_LE(steps, 7) << "not every frame of the display";
+    EXPECT_NEAR(painter->progress(), 7.0 / 24, 0.2 / 24);
+    EXPECT_EQ(painter->textureSize(), QSize(100, 75));
+
+    // Nothing moves while the window is minimised.
+    h.qml.window()->showMinimized();
+    h.qml.settle();
+    const double minimised = painter->progress();
+    h.advance(2000ms);
+    EXPECT_DOUBLE_EQ(painter->progress(), minimised);
+    EXPECT_FALSE(h.context().frameClock().running());
+    h.qml.window()->showNormal();
+    h.qml.settle();
+    h.advance(500ms);
+    EXPECT_NE(painter->progress(), minimised) << "it drifts again once shown";
 
     h.context().theme()->setReduceMotion(true);
     h.qml.settle();

@@ -51,6 +51,9 @@ public:
     // Quits as a user does (Ctrl+Q, then the quit dialog if one asks) and checks that it ended well.
     void quit();
     bool running() const;
+    // The process group of the program and the session it runs in (its bus and keyring), for
+    // the benchmarks that read its CPU time and memory.
+    qint64 processGroup() const;
 
     // Reads or changes a value of the program's preferences while it is not running.
     void setPreference(const QString& key, const QJsonValue& value);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Ostrel developers
 
-#include "e2e/e2e_sources.h"
+#include "support/e2e_sources.h"
 
 #include "support/fake_http_server.h"
 #include "support/fake_xtream_catalog.h"

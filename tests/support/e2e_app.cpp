@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Ostrel developers
 
-#include "e2e/e2e_app.h"
+#include "support/e2e_app.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -66,6 +66,8 @@ E2eApp::~E2eApp()
 }
 
 bool E2eApp::running() const { return m_process && m_process->state() != QProcess::NotRunning; }
+
+qint64 E2eApp::processGroup() const { return running() ? m_process->processId() : 0; }
 
 QString E2eApp::preferencesPath() const
 {
