@@ -7,6 +7,7 @@
 #include "sqlite/statement.h"
 #include "sqlite/transaction.h"
 #include "storage/catalog_swap_lock.h"
+#include "storage/search_index_languages.h"
 #include "titles/language_detection.h"
 
 #include <algorithm>
@@ -48,9 +49,7 @@ LanguagePage detectPage(Database& db, const QString& sourceId, qint64 afterRowid
     LanguagePage page;
     page.lastRowid = afterRowid;
     {
-        Statement statement = db.cached("SELECT rowid, id, title, group_title FROM search_index_entries"
-                                        " WHERE source_id = ? AND (language_codes IS NULL OR language_codes = '')"
-                                        " AND language_multi = 0 AND rowid > ? ORDER BY rowid LIMIT ?");
+        Statement statement = db.cached(kLanguagePageQuery);
         statement.bindText(1, QStringView(sourceId));
         statement.bindInt64(2, afterRowid);
         statement.bindInt64(3, kLanguagePageSize);

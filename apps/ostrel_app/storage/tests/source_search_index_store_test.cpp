@@ -4,6 +4,7 @@
 #include "storage/source_search_index_store.h"
 
 #include "storage/catalog_sql.h"
+#include "storage/search_index_languages.h"
 #include "storage/tests/storage_test_support.h"
 #include "support/temp_dir.h"
 #include "titles/search_index_row.h"
@@ -262,6 +263,23 @@ TEST_F(SourceSearchIndexStoreTest, SwapWithAnUnusableIndexEndsWithARebuild)
     Database db = raw();
     EXPECT_EQ(triggersOf(db, "search_index_entries").size(), 3);
     EXPECT_TRUE(ftsIndexIsConsistent(db, "search_index_fts_v2"));
+}
+
+TEST_F(SourceSearchIndexStoreTest, TheLanguagePassPagesByRowidWithoutSortingTheSource)
+{
+    fill("src", films());
+    fill("other", {catalogEntry("o1", MediaKind::movie, "Other")});
+    Database db = raw();
+    Statement plan = db.prepare(std::string("EXPLAIN QUERY PLAN ") + kLanguagePageQuery);
+    plan.bindText(1, QStringLiteral("src"));
+    plan.bindInt64(2, 0);
+    plan.bindInt64(3, 500);
+    QStringList steps;
+    while (plan.step())
+        steps << plan.columnText(3);
+    const QString described = steps.join(QStringLiteral(" | "));
+    EXPECT_TRUE(described.contains(QStringLiteral("INTEGER PRIMARY KEY"))) << described.toStdString();
+    EXPECT_FALSE(described.contains(QStringLiteral("TEMP B-TREE"))) << described.toStdString();
 }
 
 TEST_F(SourceSearchIndexStoreTest, RowsRoundTrip)
