@@ -191,8 +191,11 @@ int main(int argc, char** argv)
     timeEach("detectLanguage", [&](const Sample& s) { return detectLanguage(s.group, s.title, &table).codes.size(); });
 
     std::printf("titles: %d\n", count);
-    std::printf("normalise + analyse: %.0f titles/s (best of 3, %.3f s; median %.0f titles/s)\n", count / analysis,
-                analysis, count / analysisMedian);
+    constexpr double kTargetTitlesPerSecond = 1'000'000;
+    std::printf("normalise + analyse: %.0f titles/s (best of 3, %.3f s; median %.0f titles/s; target >= %.0f on one "
+                "core) %s\n",
+                count / analysis, analysis, count / analysisMedian, kTargetTitlesPerSecond,
+                count / analysis >= kTargetTitlesPerSecond ? "meets" : "MISSES");
     std::printf("playlist entry + index row: %.0f titles/s (%.3f s)\n", count / playlist, playlist);
     std::printf("(checksum %lld)\n", static_cast<long long>(sink));
     return 0;
