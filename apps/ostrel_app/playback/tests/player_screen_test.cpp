@@ -82,11 +82,20 @@ TEST(PlayerScreenPage, AMissingStreamShowsTheErrorCardWithRetry)
 
 TEST(PlayerScreenPage, WithoutARequestThePageSaysSoAndLeavingEndsTheSession)
 {
-    {
+    for (const auto& [language, title] :
+         {std::pair{OstrelLocale::en, "Playback unavailable"}, std::pair{OstrelLocale::fr, "Lecture indisponible"}}) {
         PlayerPage page;
+        AppLanguage::of(page.harness.engine()).setLanguage(language);
         ASSERT_TRUE(page.open(QVariant()));
         EXPECT_TRUE(page.present("playback-missing"));
         EXPECT_EQ(page.screen, nullptr);
+        QQuickItem* panel = page.find("playback-missing");
+        ASSERT_NE(panel, nullptr);
+        QStringList titles;
+        for (QQuickItem* item : panel->findChildren<QQuickItem*>(QStringLiteral("state-panel:title")))
+            if (item->isVisible())
+                titles << item->property("text").toString();
+        EXPECT_EQ(titles, QStringList{QString::fromUtf8(title)});
     }
     PlayerPage page;
     PlaybackRequest request;

@@ -46,7 +46,7 @@ FocusScope {
         anchors.fill: parent
         visible: !page.host.hasRequest
         icon: "icon.play"
-        title: L10n.text("Playback unavailable", "Playback indisponible")
+        title: L10n.text("Playback unavailable", "Lecture indisponible")
         message: L10n.text("No stream has been prepared for this session. Start playback from a details page or a live channel.",
                            "Aucun flux n’a été préparé pour cette session. Lance la lecture depuis une fiche ou une chaîne live.")
         primaryAction: ({
