@@ -9,7 +9,8 @@ import Ostrel.Playback
 import Ostrel.Launcher
 
 // "Try another source", presented as a modal route: on TV a dialog with the sources and
-// "Cancel", elsewhere a sheet from the bottom with a close button. Closes with the row chosen.
+// "Cancel", elsewhere a sheet from the bottom with a close button, opened at half the height and
+// dragged by its grip between 30 % and 92 % of it. Closes with the row chosen.
 FocusScope {
     id: layer
     objectName: "player:other-sources"
@@ -20,6 +21,8 @@ FocusScope {
     required property bool tv
     // Taps on it stay on it: only the barrier around it dismisses.
     readonly property Item sheetArea: card
+    // The sheet's share of the layer's height.
+    property real fraction: 0.5
 
     function choose(row) { layer.modalRoute.close(row) }
     function dismiss() { layer.modalRoute.dismiss() }
@@ -34,12 +37,40 @@ FocusScope {
         objectName: "player:other-sources-card"
         readonly property bool tv: layer.tv
         width: tv ? Math.min(620, layer.width - 48) : layer.width
-        height: tv ? Math.min(layer.height * 0.8, content.implicitHeight + 48) : layer.height * 0.5
+        height: tv ? Math.min(layer.height * 0.8, content.implicitHeight + 48) : layer.height * layer.fraction
         x: (layer.width - width) / 2
         y: tv ? (layer.height - height) / 2 : layer.height - height
         radius: Theme.radiusPanel
         color: "#11131B"
         border.color: Theme.white10
+
+        // The grip along the sheet's top edge.
+        Item {
+            id: grip
+            objectName: "player:other-sources-grip"
+            visible: !card.tv
+            width: parent.width
+            height: 24
+            Rectangle {
+                anchors.horizontalCenter: parent.horizontalCenter
+                y: 8
+                width: 36
+                height: 4
+                radius: 2
+                color: gripDrag.active ? Theme.white70 : Theme.white40
+            }
+            DragHandler {
+                id: gripDrag
+                target: null
+                xAxis.enabled: false
+                property real startFraction: layer.fraction
+                onActiveChanged: if (active) startFraction = layer.fraction
+                onTranslationChanged: {
+                    if (active && layer.height > 0)
+                        layer.fraction = Math.max(0.3, Math.min(0.92, startFraction - translation.y / layer.height))
+                }
+            }
+        }
 
         Column {
             id: content

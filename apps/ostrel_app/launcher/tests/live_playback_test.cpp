@@ -13,6 +13,7 @@
 #include "shell/startup_gate.h"
 
 #include <QQuickWindow>
+#include <QTest>
 
 using namespace ostrel;
 using namespace ostrel::test;
@@ -227,6 +228,28 @@ TEST_F(LivePlayback, AnotherSourceIsChosenFromTheListAndPlays)
     EXPECT_EQ(run->harness.find<QQuickItem>("player:other-sources-title")->property("text").toString(),
               "Try another source");
     run->shot("LivePlayback.AnotherSourceIsChosenFromTheListAndPlays", "other-sources");
+    // Half the height at first; its grip drags it between 30 % and 92 %.
+    auto* layer = run->harness.find<QQuickItem>("player:other-sources");
+    auto* card = run->harness.find<QQuickItem>("player:other-sources-card");
+    auto* grip = run->harness.find<QQuickItem>("player:other-sources-grip");
+    ASSERT_TRUE(layer && card && grip && grip->isVisible());
+    const double full = layer->height();
+    EXPECT_DOUBLE_EQ(card->height(), 0.5 * full);
+    const struct {
+        int by;
+        double height;
+    } drags[] = {{-100, 0.5 * full + 100}, {-2000, 0.92 * full}, {2000, 0.3 * full}};
+    for (const auto& drag : drags) {
+        SCOPED_TRACE(drag.by);
+        const QPoint from = grip->mapToScene(QPointF(grip->width() / 2, grip->height() / 2)).toPoint();
+        QTest::mousePress(run->harness.window(), Qt::LeftButton, {}, from);
+        for (int step = 1; step <= 10; ++step)
+            QTest::mouseMove(run->harness.window(), from + QPoint(0, drag.by * step / 10));
+        QTest::mouseRelease(run->harness.window(), Qt::LeftButton, {}, from + QPoint(0, drag.by));
+        run->harness.settle();
+        EXPECT_NEAR(card->height(), drag.height, 2);
+    }
+    run->shot("LivePlayback.AnotherSourceIsChosenFromTheListAndPlays", "other-sources-low");
     run->harness.sendKey(Qt::Key_Escape);
     ASSERT_TRUE(run->waitUntil([&] { return !shown(); }));
     EXPECT_EQ(run->screen->player()->currentRequest().url, alpha.streamUrl.toString());
