@@ -3,10 +3,12 @@
 
 #include "guide/guide_bindings_sheet_model.h"
 
+#include "core/app_language.h"
 #include "guide/guide_bindings_state.h"
 #include "guide/guide_log.h"
 #include "guide/guide_store_state.h"
 #include "guide/now_next_state.h"
+#include "sources/user_error_text.h"
 
 #include <QPointer>
 #include <QVariantMap>
@@ -49,6 +51,12 @@ void GuideBindingSheetModel::submitQuery(const QString& text)
     search();
 }
 
+void GuideBindingSheetModel::retrySearch()
+{
+    m_searchTimer.cancel();
+    search();
+}
+
 void GuideBindingSheetModel::search()
 {
     if (!isAttached())
@@ -63,6 +71,7 @@ QCoro::Task<void> GuideBindingSheetModel::runSearch(QString query, quint64 gener
 {
     const QPointer<GuideBindingSheetModel> self(this);
     QVariantList found;
+    QString failure;
     try {
         StateContainer& state = container();
         QCoro::Task<QList<GuideMatchSource>> reading = currentGuideMatchSources(&state);
@@ -79,12 +88,15 @@ QCoro::Task<void> GuideBindingSheetModel::runSearch(QString query, quint64 gener
                                      {QStringLiteral("key"), hit.channelId}});
     } catch (const std::exception& error) {
         logLine(lcGuide(), QStringLiteral("guide channel search failed: ") + QString::fromUtf8(error.what()));
+        if (self)
+            failure = userErrorText(engineL10nOf(self), std::current_exception()).text;
     }
     // Only the answer to the latest search, while the sheet is still there.
     if (!self || generation != m_generation)
         co_return;
     m_searching = false;
     m_results = std::move(found);
+    m_searchError = std::move(failure);
     emit resultsChanged();
 }
 

@@ -28,6 +28,8 @@ class GuideBindingSheetModel : public ViewModel {
     Q_PROPERTY(bool searching READ searching NOTIFY resultsChanged)
     Q_PROPERTY(QVariantList results READ results NOTIFY resultsChanged)
     Q_PROPERTY(bool empty READ empty NOTIFY resultsChanged)
+    // The user's words for a search that failed; empty otherwise.
+    Q_PROPERTY(QString searchError READ searchError NOTIFY resultsChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY stateChanged)
     Q_PROPERTY(bool failed READ failed NOTIFY stateChanged)
 
@@ -40,7 +42,8 @@ public:
     QString query() const { return m_query; }
     bool searching() const { return m_searching; }
     QVariantList results() const { return m_results; }
-    bool empty() const { return !m_searching && m_results.isEmpty(); }
+    bool empty() const { return !m_searching && m_results.isEmpty() && m_searchError.isEmpty(); }
+    QString searchError() const { return m_searchError; }
     bool busy() const { return m_busy; }
     bool failed() const { return m_failed; }
 
@@ -48,6 +51,8 @@ public:
     Q_INVOKABLE void open(const QString& channelId, const QString& channelName, const QString& sourceId);
     Q_INVOKABLE void editQuery(const QString& text);
     Q_INVOKABLE void submitQuery(const QString& text);
+    // Runs the last search again at once.
+    Q_INVOKABLE void retrySearch();
     // Binds the channel to the result and closes.
     Q_INVOKABLE void choose(int index);
     // Removes the channel's binding and closes.
@@ -79,6 +84,7 @@ private:
     QString m_query;
     bool m_searching = false;
     QVariantList m_results;
+    QString m_searchError;
     bool m_busy = false;
     bool m_failed = false;
     quint64 m_generation = 0;

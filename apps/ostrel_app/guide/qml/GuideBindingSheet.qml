@@ -88,6 +88,19 @@ Rectangle {
                     message: L10n.text("No guide channel matches this search.",
                                        "Aucune chaîne du guide ne correspond.")
                 }
+                StatePanel {
+                    objectName: "guide-binding:error"
+                    anchors.fill: parent
+                    visible: !bindingSheet.model.searching && bindingSheet.model.searchError.length > 0
+                    density: "compact"
+                    tone: "error"
+                    message: bindingSheet.model.searchError
+                    primaryAction: ({
+                        label: L10n.text("Retry", "Réessayer"),
+                        key: "guide-binding:retry",
+                        handler: function() { bindingSheet.model.retrySearch() }
+                    })
+                }
                 ListView {
                     objectName: "guide-binding:results"
                     anchors.fill: parent

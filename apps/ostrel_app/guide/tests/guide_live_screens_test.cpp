@@ -12,6 +12,8 @@
 #include "sqlite/database.h"
 #include "sqlite/transaction.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 using namespace ostrel;
@@ -188,6 +190,41 @@ TEST(GuideOnLiveScreens, ARowWithoutAProgrammeOpensTheBindingSheetWhoseChoiceSho
            QStringLiteral("french"));
     f.harness.sendKey(Qt::Key_Escape);
     ASSERT_TRUE(f.waitUntil([&] { return !f.visible(QStringLiteral("guide-binding:sheet")); }));
+}
+
+TEST(GuideOnLiveScreens, AFailedGuideSearchSaysSoAndItsRetrySearchesAgain)
+{
+    GuideOnScreens g;
+    g.storeGuide();
+    // The guide file sits where a plain file blocks its folder until the test clears the way.
+    TempDir other;
+    const QString blocker = other.file(QStringLiteral("guides"));
+    QFile(blocker).open(QIODevice::WriteOnly);
+    auto blocked = std::make_shared<GuideStore>(
+        GuideStore::Options{.http = nullptr,
+                            .reporter = nullptr,
+                            .clock = &g.clock,
+                            .supportDirectory = CatalogStoreBase::fixedDirectory(blocker + QStringLiteral("/in"))});
+    std::vector<Override> overrides = g.overrides();
+    overrides.front() = guideStoreState.overrideWithValue(blocked);
+    LiveScreensFixture f(
+        AppSurface::desktop, g.catalog, [] { return oneSource(); }, std::move(overrides));
+    ASSERT_TRUE(f.load("LiveScreen")) << qPrintable(f.harness.errors());
+    ASSERT_TRUE(f.waitUntil([&] { return f.visible(QStringLiteral("live:channel-picker")); }));
+    auto* picker = qobject_cast<ChannelPickerModel*>(
+        f.find(QStringLiteral("live:channel-picker"))->property("model").value<QObject*>());
+    picker->showProgramme(0);
+    ASSERT_TRUE(f.waitUntil([&] { return f.visible(QStringLiteral("guide-binding:error")); }));
+    EXPECT_FALSE(f.visible(QStringLiteral("guide-binding:empty"))) << "a failure is not an empty answer";
+    f.shot(QStringLiteral("GuideOnLiveScreens.AFailedGuideSearchSaysSoAndItsRetrySearchesAgain"),
+           QStringLiteral("error"));
+
+    QFile::remove(blocker);
+    QQuickItem* retry = f.find(QStringLiteral("guide-binding:retry"));
+    ASSERT_NE(retry, nullptr);
+    QMetaObject::invokeMethod(retry, "clicked");
+    ASSERT_TRUE(f.waitUntil([&] { return f.visible(QStringLiteral("guide-binding:empty")); }));
+    EXPECT_FALSE(f.visible(QStringLiteral("guide-binding:error")));
 }
 
 TEST(GuideOnLiveScreens, OnMobileARowWithoutAProgrammeOpensTheBindingSheetToo)
