@@ -9,12 +9,17 @@
 // the guide keeps 500,000 and counts 5 dropped. The same text is then read whole.
 // Flat memory: 2,000,000 programmes outside the window are generated piece by piece and
 // streamed; nothing is kept, so the peak resident size must not grow with the stream.
+// Channels: 400 MB of channels streamed; the reader keeps the first 100,000, so its memory stays
+// that of those. Bomb: a guide compressed twice that would inflate to 10 GiB, refused at the
+// 1 GiB cap.
 
 #include "bench_report.h"
 #include "guide/xmltv_document.h"
 #include "guide/xmltv_reader.h"
 
 #include <QCoreApplication>
+
+#include <zlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -91,6 +96,32 @@ void generate(int programmes, bool inWindow, const std::function<void(std::strin
     flush(true);
 }
 
+// One gzip member of the bytes.
+QByteArray gzip(QByteArrayView bytes)
+{
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
+    QByteArray out(qsizetype(deflateBound(&stream, uLong(bytes.size()))) + 32, Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    stream.avail_in = uInt(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = uInt(out.size());
+    deflate(&stream, Z_FINISH);
+    out.truncate(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    return out;
+}
+
+// 10 GiB of white space inside <tv>, as concatenated gzip members of 64 MiB, compressed again.
+QByteArray doubleGzipBomb()
+{
+    const QByteArray member = gzip(QByteArray(64 << 20, ' '));
+    QByteArray inner = gzip("<tv>");
+    for (int i = 0; i < 160; ++i)
+        inner += member;
+    return gzip(inner);
+}
+
 double msSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -113,6 +144,40 @@ int main(int argc, char** argv)
     });
     const ParsedGuide flat = flatReader.finish(kNow);
     const double flatGrowthMb = double(std::max(0L, peakRssKiB() - flatBefore)) * 1024 / 1e6;
+
+    // 400 MB of channels, streamed as they are generated.
+    resetPeakRss();
+    const long channelsBefore = currentRssKiB();
+    std::size_t channelBytes = 0;
+    XmltvByteStreamReader channelReader(kNow);
+    channelReader.feed("<tv>\n");
+    std::string channelPiece;
+    for (long c = 0; channelBytes < 400'000'000; ++c) {
+        channelPiece += "  <channel id=\"ch" + std::to_string(c) + ".example\"><display-name>Channel " +
+                        std::to_string(c) + "</display-name><display-name>CH" + std::to_string(c) +
+                        " HD</display-name></channel>\n";
+        if (channelPiece.size() >= kPiece) {
+            channelBytes += channelPiece.size();
+            channelReader.feed(QByteArrayView(channelPiece.data(), qsizetype(channelPiece.size())));
+            channelPiece.clear();
+        }
+    }
+    channelReader.feed("</tv>\n");
+    const ParsedGuide channels = channelReader.finish(kNow);
+    const double channelGrowthMb = double(std::max(0L, peakRssKiB() - channelsBefore)) * 1024 / 1e6;
+
+    const QByteArray bomb = doubleGzipBomb();
+    const auto bombStart = std::chrono::steady_clock::now();
+    bool bombRefused = false;
+    try {
+        XmltvByteStreamReader bombReader(kNow);
+        for (qsizetype at = 0; at < bomb.size(); at += qsizetype(kPiece))
+            bombReader.feed(QByteArrayView(bomb).sliced(at, std::min(qsizetype(kPiece), bomb.size() - at)));
+        bombReader.finish(kNow);
+    } catch (const GuideTooLargeError&) {
+        bombRefused = true;
+    }
+    const double bombMs = msSince(bombStart);
 
     std::string text;
     generate(kInWindow, true, [&](std::string_view piece) { text.append(piece); });
@@ -174,5 +239,13 @@ int main(int argc, char** argv)
     std::printf("  flat memory  %8.1f MB growth over %.0f MB streamed, %lld kept   target <= 32 MB   %s\n",
                 flatGrowthMb, double(flatBytes) / 1e6, static_cast<long long>(flat.programmes.size()),
                 verdict(flatGrowthMb <= 32 && flat.programmes.isEmpty()));
+    std::printf("  channels     %8.1f MB growth over %.0f MB of channels, %lld kept, %lld dropped   target <= 100 MB, "
+                "100000 kept   %s\n",
+                channelGrowthMb, double(channelBytes) / 1e6, static_cast<long long>(channels.channels.size()),
+                static_cast<long long>(channels.droppedChannelCount),
+                verdict(channelGrowthMb <= 100 && channels.channels.size() == kGuideMaxChannels));
+    std::printf("  bomb         %s after %.1f s (%lld bytes inflating to 10 GiB)   target refused within 15 s   %s\n",
+                bombRefused ? "refused" : "read", bombMs / 1000, static_cast<long long>(bomb.size()),
+                verdict(bombRefused && bombMs <= 15000));
     return 0;
 }

@@ -3,6 +3,7 @@
 
 #include "guide/guide_refresh_download.h"
 
+#include "async/timeout_race.h"
 #include "core/app_error_reporter.h"
 #include "guide/guide_log.h"
 #include "guide/guide_refresh.h"
@@ -34,8 +35,16 @@ QString guideDocumentText(const HttpResponse& response)
 {
     QByteArray body = response.body;
     if (isGzipData(body)) {
-        for (int layer = 0; layer < 2 && isGzipData(body); ++layer)
-            body = GzipInflater::inflateAll(body, kGuideMaxDownloadBytes, GzipInflater::Format::gzip);
+        for (int layer = 0; layer < 2 && isGzipData(body); ++layer) {
+            GzipInflater inflater(GzipInflater::Format::gzip);
+            QByteArray inflated;
+            const GzipInflater::Result result = inflater.inflate(body, inflated, kGuideMaxDecodedBytes);
+            if (result == GzipInflater::Result::tooLarge)
+                throw GuideTooLargeError(kGuideMaxDecodedBytes);
+            if (result != GzipInflater::Result::ok || !inflater.isComplete())
+                throw XmltvFormatError(QStringLiteral("the guide's gzip data is corrupt or cut short"));
+            body = std::move(inflated);
+        }
         return QString::fromUtf8(body);
     }
     const MediaType type = response.mediaType();
@@ -67,18 +76,47 @@ QCoro::Task<bool> runQueuedGuideDownload(std::shared_ptr<GuideStore> store, AppE
     co_return true;
 }
 
+// Cancels the download of a job its owner gave up, while it waits for the server too. The
+// worker's flag is all the owner can reach, so it is looked at on the worker's own timer.
+class CancelledJobWatch {
+public:
+    CancelledJobWatch(const WorkerContext<NoProgress>* job, HttpCancelToken token)
+    {
+        if (job)
+            m_timer = Scheduler::system().periodic(std::chrono::milliseconds(250), [job, token]() mutable {
+                if (job->isCancelled())
+                    token.cancel();
+            });
+    }
+    ~CancelledJobWatch() { m_timer.cancel(); }
+    CancelledJobWatch(const CancelledJobWatch&) = delete;
+    CancelledJobWatch& operator=(const CancelledJobWatch&) = delete;
+
+private:
+    TimerHandle m_timer;
+};
+
+std::exception_ptr guideDownloadTimedOut()
+{
+    return std::make_exception_ptr(HttpException(HttpErrorKind::timeout, QStringLiteral("EPG_DOWNLOAD_TIMEOUT")));
+}
+
 } // namespace
 
 QCoro::Task<GuideReadOutcome> downloadAndParseXmltvStream(QString databasePath, QString address, QString guideId,
-                                                          Micros fetchedAt, QString userAgent)
+                                                          Micros fetchedAt, QString userAgent,
+                                                          const WorkerContext<NoProgress>* job)
 {
     HttpRequest request = guideRequest(QUrl(address), userAgent);
     // The reader undoes gzip layers itself, so the bytes come as sent.
     request.withHeader("accept-encoding", "gzip");
     request.rawBody = true;
-    request.deadline = std::chrono::milliseconds::zero();
+    // The owner gives up at the same bound on its own scheduler; this one ends the worker's side
+    // when nobody cancels it.
+    request.deadline = kGuideDownloadTimeLimit;
     request.inactivity = kGuideNetworkTimeout;
     request.readBufferSize = 256 * 1024;
+    const CancelledJobWatch watch(job, request.cancelToken);
 
     // A client of the worker's own; it goes, connections and all, when the download ends.
     HttpClient http;
@@ -94,11 +132,16 @@ QCoro::Task<GuideReadOutcome> downloadAndParseXmltvStream(QString databasePath, 
     } catch (const HttpException& failure) {
         if (failure.kind() == HttpErrorKind::inactivity)
             throw HttpException(HttpErrorKind::inactivity, QStringLiteral("EPG_STREAM_STALL"));
+        if (failure.kind() == HttpErrorKind::timeout)
+            throw HttpException(HttpErrorKind::timeout, QStringLiteral("EPG_DOWNLOAD_TIMEOUT"));
         throw;
     }
     const ParsedGuide guide = reader.finish(fetchedAt);
+    // Given up by its owner, the guide is not stored behind the failure it was told.
+    if (job)
+        job->throwIfCancelled();
     storeParsedGuide(databasePath, address, guideId, guide);
-    co_return GuideReadOutcome{guide.droppedCount, fetchedAt};
+    co_return GuideReadOutcome{guide.droppedCount, fetchedAt, guide.droppedChannelCount};
 }
 
 namespace {
@@ -107,8 +150,8 @@ namespace {
 // parameters of a lambda written in a coroutine for the coroutine's own.
 auto streamedGuideJob(QString databasePath, QString addressText, QString guideId, Micros fetchedAt, QString userAgent)
 {
-    return [databasePath, addressText, guideId, fetchedAt, userAgent](WorkerContext<NoProgress>&) {
-        return downloadAndParseXmltvStream(databasePath, addressText, guideId, fetchedAt, userAgent);
+    return [databasePath, addressText, guideId, fetchedAt, userAgent](WorkerContext<NoProgress>& job) {
+        return downloadAndParseXmltvStream(databasePath, addressText, guideId, fetchedAt, userAgent, &job);
     };
 }
 
@@ -136,9 +179,12 @@ QCoro::Task<GuideReadOutcome> refreshGuideFromUrl(std::shared_ptr<GuideStore> st
     const QString addressText = address.toString(QUrl::FullyEncoded);
     GuideReadOutcome outcome;
     if (scheme == u"http" || scheme == u"https") {
-        QCoro::Task<GuideReadOutcome> streamed = runInWorker(
-            QStringLiteral("epg-download"), streamedGuideJob(databasePath, addressText, guideId, fetchedAt, userAgent));
-        outcome = co_await std::move(streamed);
+        Worker<GuideReadOutcome> download(QStringLiteral("epg-download"),
+                                          streamedGuideJob(databasePath, addressText, guideId, fetchedAt, userAgent));
+        // A server that keeps trickling is given up, and the guides queued behind it go on; the
+        // job, dropped on the way out, stops its download.
+        outcome = co_await withTimeout(download.result(), &store->scheduler(), kGuideDownloadTimeLimit,
+                                       guideDownloadTimedOut());
     } else {
         HttpRequest request = guideRequest(address, userAgent);
         request.deadline = kGuideNetworkTimeout;
@@ -157,7 +203,7 @@ QCoro::Task<GuideReadOutcome> refreshGuideFromUrl(std::shared_ptr<GuideStore> st
             runInWorker(QStringLiteral("epg-xmltv-document"), guideDocumentJob(response, std::move(job)));
         outcome = co_await std::move(read);
     }
-    reportGuideTruncation(*store, *reporter, guideId, outcome.droppedCount);
+    reportGuideTruncation(*store, *reporter, guideId, outcome.droppedCount, outcome.droppedChannelCount);
     store->cacheUpdatedAt(guideId, outcome.fetchedAt);
     store->dropChannelIndex(guideId);
     store->dropMatchCandidates(guideId);
@@ -165,22 +211,31 @@ QCoro::Task<GuideReadOutcome> refreshGuideFromUrl(std::shared_ptr<GuideStore> st
 }
 
 void reportGuideTruncation(GuideStore& store, AppErrorReporter& reporter, const QString& guideId,
-                           std::int64_t droppedCount)
+                           std::int64_t droppedCount, std::int64_t droppedChannelCount)
 {
-    if (droppedCount <= 0) {
-        store.cacheDroppedCount(guideId, std::nullopt);
+    store.cacheDroppedCount(guideId, droppedCount > 0 ? std::optional<qint64>(droppedCount) : std::nullopt);
+    if (droppedCount <= 0 && droppedChannelCount <= 0)
         return;
-    }
-    store.cacheDroppedCount(guideId, droppedCount);
-    logLine(lcGuide(), QStringLiteral("guide truncated for guide %1 \u2014 %2 programme(s) dropped past the %3 cap")
-                           .arg(guideId)
-                           .arg(droppedCount)
-                           .arg(kGuideMaxProgrammes));
     AppErrorReport report;
     report.tags.insert(QStringLiteral("operation"), QStringLiteral("epg_refresh"));
     report.extras = {{QStringLiteral("guide_id"), guideId},
-                     {QStringLiteral("dropped_programs"), qlonglong(droppedCount)},
+                     {QStringLiteral("dropped_programs"), qlonglong(std::max<std::int64_t>(droppedCount, 0))},
                      {QStringLiteral("max_programs"), kGuideMaxProgrammes}};
+    if (droppedCount > 0)
+        logLine(lcGuide(), QStringLiteral("guide truncated for guide %1 \u2014 %2 programme(s) dropped past the %3 cap")
+                               .arg(guideId)
+                               .arg(droppedCount)
+                               .arg(kGuideMaxProgrammes));
+    if (droppedChannelCount > 0) {
+        logLine(lcGuide(), QStringLiteral("guide truncated for guide %1 \u2014 %2 channel(s) dropped past the cap of "
+                                          "%3 channels or %4 bytes of their names")
+                               .arg(guideId)
+                               .arg(droppedChannelCount)
+                               .arg(kGuideMaxChannels)
+                               .arg(kGuideMaxChannelBytes));
+        report.extras.insert(QStringLiteral("dropped_channels"), qlonglong(droppedChannelCount));
+        report.extras.insert(QStringLiteral("max_channels"), kGuideMaxChannels);
+    }
     report.message = QStringLiteral("EPG_GUIDE_TRUNCATED");
     try {
         reporter.reportAppError(std::make_exception_ptr(AppError(QStringLiteral("EPG_GUIDE_TRUNCATED"),

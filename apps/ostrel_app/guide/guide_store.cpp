@@ -331,6 +331,7 @@ GuideStore::GuideStore(Options options)
     , m_http(options.http ? std::move(options.http) : std::make_shared<HttpClient>())
     , m_reporter(options.reporter)
     , m_clock(options.clock ? options.clock : &Clock::system())
+    , m_scheduler(options.scheduler ? options.scheduler : &Scheduler::system())
     , m_supportDirectory(options.supportDirectory ? std::move(options.supportDirectory) : applicationSupportDirectory())
 {
 }

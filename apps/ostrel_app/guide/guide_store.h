@@ -108,6 +108,8 @@ public:
         Clock* clock = nullptr;
         // The folder that holds "ostrel_epg"; the application-support folder when none.
         DirectoryProvider supportDirectory;
+        // The timers of the downloads' time limit; the system scheduler when none.
+        Scheduler* scheduler = nullptr;
     };
 
     GuideStore();
@@ -117,6 +119,7 @@ public:
     const GuideStoreSettings& settings() const { return m_settings; }
     HttpClient& http() const { return *m_http; }
     Clock& clock() const { return *m_clock; }
+    Scheduler& scheduler() const { return *m_scheduler; }
 
     // Opens the database when needed and answers its path (workers open the same file).
     QCoro::Task<QString> openGuideDatabase();
@@ -174,6 +177,7 @@ private:
     std::shared_ptr<HttpClient> m_http;
     AppErrorReporter* m_reporter = nullptr;
     Clock* m_clock = nullptr;
+    Scheduler* m_scheduler = nullptr;
     DirectoryProvider m_supportDirectory;
     QHash<QString, std::chrono::microseconds> m_updatedAt;
     QHash<QString, qint64> m_droppedCounts;

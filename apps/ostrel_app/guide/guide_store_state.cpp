@@ -15,6 +15,7 @@ std::shared_ptr<GuideStore> buildGuideStore(Ref& ref)
         .reporter = &services.reporter,
         .clock = &services.clock,
         .supportDirectory = {},
+        .scheduler = &services.scheduler,
     });
 }
 

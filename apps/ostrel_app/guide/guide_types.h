@@ -20,6 +20,19 @@ inline constexpr Micros kGuideLookBack = std::chrono::days(7);
 inline constexpr Micros kGuideLookAhead = std::chrono::days(7);
 // Bounds the memory of a reading and the size of a stored snapshot.
 inline constexpr int kGuideMaxProgrammes = 500000;
+// The same for channels: real guides list tens of thousands, in a few MB of ids and names.
+inline constexpr int kGuideMaxChannels = 100000;
+inline constexpr qint64 kGuideMaxChannelBytes = qint64(64) << 20;
+// Text a guide may inflate to; the largest real ones are a few hundred MB.
+inline constexpr qint64 kGuideMaxDecodedBytes = qint64(1) << 30;
+
+// What one reading keeps and inflates at most, past its programme cap. A channel's cost in
+// bytes is what its id and names hold in memory (see xmltvChannelCost).
+struct GuideReadLimits {
+    int maxChannels = kGuideMaxChannels;
+    qint64 maxChannelBytes = kGuideMaxChannelBytes;
+    qint64 maxDecodedBytes = kGuideMaxDecodedBytes;
+};
 
 // One <channel> of a guide.
 struct GuideChannel {
@@ -49,6 +62,7 @@ struct ParsedGuide {
     QList<GuideChannel> channels; // document order; an id may repeat (the store merges them)
     QList<GuideProgramme> programmes; // by channel key (code units), then by start
     std::int64_t droppedCount = 0; // programmes that ended after the cap was reached
+    std::int64_t droppedChannelCount = 0; // channels with an id that ended past a channel cap
 };
 
 // The ids of a list of guides, in its order.
@@ -72,12 +86,14 @@ struct GuideParseJob {
     QString databasePath;
     QString sourceAddress;
     int maxProgrammes = kGuideMaxProgrammes;
+    GuideReadLimits limits;
 };
 
 // What a reading answers once its guide is stored.
 struct GuideReadOutcome {
     std::int64_t droppedCount = 0;
     Micros fetchedAt{0};
+    std::int64_t droppedChannelCount = 0;
 
     friend bool operator==(const GuideReadOutcome&, const GuideReadOutcome&) = default;
 };

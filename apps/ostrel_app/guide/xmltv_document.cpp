@@ -7,8 +7,6 @@
 #include "guide/xmltv_tokenizer.h"
 #include "worker/worker.h"
 
-#include <QSet>
-
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -257,24 +255,19 @@ ParsedGuide readXmltvDocument(std::string_view utf8Text, const GuideParseJob& jo
     const Micros windowEnd = job.now + job.lookAhead;
     ParsedGuide guide;
     guide.fetchedAt = job.fetchedAt;
+    XmltvChannelList channels(job.limits);
     for (std::int32_t i = 0; i < std::int32_t(doc.nodes.size()); ++i) {
         const Document::Node& node = doc.nodes[std::size_t(i)];
         if (node.name == kChannel) {
-            const std::optional<QString> id = trimmedAttribute(doc, node, "id");
+            std::optional<QString> id = trimmedAttribute(doc, node, "id");
             if (!id || id->isEmpty())
                 continue;
-            GuideChannel channel{*id, {}};
-            QSet<QString> seen;
+            channels.begin(std::move(id));
             for (std::int32_t c = node.firstChild; c >= 0; c = doc.nodes[std::size_t(c)].nextSibling) {
-                if (doc.nodes[std::size_t(c)].name != kDisplayName)
-                    continue;
-                QString name = trimmedText(doc.textOf(c));
-                if (name.isEmpty() || seen.contains(name))
-                    continue;
-                seen.insert(name);
-                channel.displayNames.append(std::move(name));
+                if (doc.nodes[std::size_t(c)].name == kDisplayName)
+                    channels.addName(trimmedText(doc.textOf(c)));
             }
-            guide.channels.append(std::move(channel));
+            channels.end();
         } else if (node.name == kProgramme) {
             if (guide.programmes.size() >= job.maxProgrammes) {
                 ++guide.droppedCount;
@@ -313,6 +306,8 @@ ParsedGuide readXmltvDocument(std::string_view utf8Text, const GuideParseJob& jo
             });
         }
     }
+    guide.channels = channels.takeChannels();
+    guide.droppedChannelCount = channels.takeDroppedCount();
     sortGuideProgrammes(guide.programmes);
     return guide;
 }
@@ -327,7 +322,7 @@ GuideReadOutcome parseXmltvDocument(const GuideParseJob& job, const ParsedGuideW
 {
     const ParsedGuide guide = readXmltvDocument(job);
     write(job, guide);
-    return GuideReadOutcome{guide.droppedCount, guide.fetchedAt};
+    return GuideReadOutcome{guide.droppedCount, guide.fetchedAt, guide.droppedChannelCount};
 }
 
 QCoro::Task<GuideReadOutcome> parseXmltvDocumentInWorker(GuideParseJob job, ParsedGuideWriter write)

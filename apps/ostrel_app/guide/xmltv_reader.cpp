@@ -56,20 +56,6 @@ std::optional<Micros> timeAttribute(const XmltvEvent& startTag, std::string_view
     return parseXmltvTime(xmltvAttribute(startTag, name).value_or(std::string()));
 }
 
-QStringList distinctNames(const QStringList& names)
-{
-    QStringList kept;
-    QSet<QString> seen;
-    for (const QString& name : names) {
-        QString trimmed = name.trimmed();
-        if (trimmed.isEmpty() || seen.contains(trimmed))
-            continue;
-        seen.insert(trimmed);
-        kept.append(std::move(trimmed));
-    }
-    return kept;
-}
-
 void append(XmltvCapture& capture, std::string_view text)
 {
     const std::size_t room = kXmltvMaxCaptureBytes - std::min(kXmltvMaxCaptureBytes, capture.text.size());
@@ -197,10 +183,76 @@ std::optional<Micros> parseXmltvTime(std::string_view text)
 
 bool isGzipData(QByteArrayView bytes) { return GzipInflater::looksGzip(bytes); }
 
-XmltvReaderState::XmltvReaderState(Micros now, Micros lookBack, Micros lookAhead, int maxProgrammes)
+GuideTooLargeError::GuideTooLargeError(qint64 limit)
+    : SourceException(QStringLiteral("PAYLOAD_TOO_LARGE"),
+                      QStringLiteral("EPG_TOO_LARGE: the guide holds more than %1 bytes of text").arg(limit))
+{
+}
+
+XmltvChannelList::XmltvChannelList(GuideReadLimits limits)
+    : m_limits(limits)
+{
+}
+
+qint64 XmltvChannelList::channelCost(const QString& id) { return 64 + nameCost(id); }
+
+qint64 XmltvChannelList::nameCost(const QString& name) { return 32 + 2 * qint64(name.size()); }
+
+bool XmltvChannelList::fits(qint64 cost) const
+{
+    return m_channels.size() < m_limits.maxChannels && m_usedBytes + cost <= m_limits.maxChannelBytes;
+}
+
+void XmltvChannelList::begin(std::optional<QString> id)
+{
+    m_id = std::move(id);
+    m_names.clear();
+    m_seen.clear();
+    m_cost = m_id ? channelCost(*m_id) : 0;
+    // Without an id the channel is never kept, so nothing of it is gathered.
+    m_tooLarge = !m_id || m_id->isEmpty() || !fits(m_cost);
+}
+
+void XmltvChannelList::addName(QString name)
+{
+    if (m_tooLarge || name.isEmpty() || m_seen.contains(name))
+        return;
+    const qint64 cost = nameCost(name);
+    if (!fits(m_cost + cost)) {
+        // Past the caps the names go at once: one channel of endless names costs no memory.
+        m_tooLarge = true;
+        m_names.clear();
+        m_seen.clear();
+        return;
+    }
+    m_cost += cost;
+    m_seen.insert(name);
+    m_names.append(std::move(name));
+}
+
+void XmltvChannelList::end()
+{
+    if (m_id && !m_id->isEmpty()) {
+        if (m_tooLarge) {
+            ++m_droppedCount;
+        } else {
+            m_channels.append(GuideChannel{*m_id, std::exchange(m_names, {})});
+            m_usedBytes += m_cost;
+        }
+    }
+    m_id.reset();
+    m_names.clear();
+    m_seen.clear();
+    m_cost = 0;
+    m_tooLarge = false;
+}
+
+XmltvReaderState::XmltvReaderState(Micros now, Micros lookBack, Micros lookAhead, int maxProgrammes,
+                                   GuideReadLimits limits)
     : windowStart(now - lookBack)
     , windowEnd(now + lookAhead)
     , maxProgrammes(maxProgrammes)
+    , channels(limits)
 {
 }
 
@@ -209,8 +261,7 @@ void onXmltvStartTag(XmltvReaderState& state, const XmltvEvent& startTag)
     const std::string_view name = startTag.name;
     if (name == "channel") {
         state.insideChannel = true;
-        state.channelId = trimmedAttribute(startTag, "id");
-        state.channelNames.clear();
+        state.channels.begin(trimmedAttribute(startTag, "id"));
     } else if (name == "display-name") {
         if (state.insideChannel)
             state.displayName.start();
@@ -251,17 +302,13 @@ void onXmltvEndTag(XmltvReaderState& state, std::string_view name)
 {
     if (name == "display-name") {
         if (state.displayName.open) {
-            QString text = trimmedText(state.displayName.text);
-            if (!text.isEmpty())
-                state.channelNames.append(std::move(text));
+            state.channels.addName(trimmedText(state.displayName.text));
             state.displayName.reset();
         }
     } else if (name == "channel") {
-        if (state.insideChannel && state.channelId && !state.channelId->isEmpty())
-            state.channels.append(GuideChannel{*state.channelId, distinctNames(state.channelNames)});
+        if (state.insideChannel)
+            state.channels.end();
         state.insideChannel = false;
-        state.channelId.reset();
-        state.channelNames.clear();
     } else if (name == "title") {
         state.title.open = false;
     } else if (name == "desc") {
@@ -353,7 +400,8 @@ ParsedGuide takeParsedGuide(XmltvReaderState& state, Micros fetchedAt)
 {
     ParsedGuide guide;
     guide.fetchedAt = fetchedAt;
-    guide.channels = std::exchange(state.channels, {});
+    guide.channels = state.channels.takeChannels();
+    guide.droppedChannelCount = state.channels.takeDroppedCount();
     guide.programmes = std::exchange(state.programmes, {});
     guide.droppedCount = std::exchange(state.droppedCount, 0);
     sortGuideProgrammes(guide.programmes);
@@ -361,9 +409,10 @@ ParsedGuide takeParsedGuide(XmltvReaderState& state, Micros fetchedAt)
 }
 
 struct XmltvByteStreamReader::Impl {
-    explicit Impl(Micros now, Micros lookBack, Micros lookAhead, int maxProgrammes)
-        : state(now, lookBack, lookAhead, maxProgrammes)
+    explicit Impl(Micros now, Micros lookBack, Micros lookAhead, int maxProgrammes, GuideReadLimits limits)
+        : state(now, lookBack, lookAhead, maxProgrammes, limits)
         , sink([this](XmltvEventBatch events) { consumeXmltvEvents(state, events); })
+        , maxDecodedBytes(limits.maxDecodedBytes)
     {
     }
 
@@ -379,16 +428,28 @@ struct XmltvByteStreamReader::Impl {
     bool decided = false; // whether the innermost layer's output is text
     QByteArray sniffed; // bytes held while that is not known
     std::string decoded;
+    qint64 maxDecodedBytes;
+    qint64 textBytes = 0;
 
-    static void inflate(GzipInflater& layer, QByteArrayView input, QByteArray& output)
+    // No layer gives more than the cap, so a bomb is refused after that much work at most.
+    void inflate(GzipInflater& layer, QByteArrayView input, QByteArray& output) const
     {
         output.clear();
-        if (layer.inflate(input, output) != GzipInflater::Result::ok)
+        switch (layer.inflate(input, output, maxDecodedBytes - layer.totalOut())) {
+        case GzipInflater::Result::ok:
+            return;
+        case GzipInflater::Result::tooLarge:
+            throw GuideTooLargeError(maxDecodedBytes);
+        case GzipInflater::Result::corrupt:
             throw XmltvFormatError(QStringLiteral("the guide's gzip data is corrupt"));
+        }
     }
 
     void text(QByteArrayView bytes, bool atEnd)
     {
+        textBytes += bytes.size();
+        if (textBytes > maxDecodedBytes)
+            throw GuideTooLargeError(maxDecodedBytes);
         // In slices, so one piece that inflates a lot never turns into one huge batch of events.
         qsizetype at = 0;
         do {
@@ -455,8 +516,9 @@ struct XmltvByteStreamReader::Impl {
     }
 };
 
-XmltvByteStreamReader::XmltvByteStreamReader(Micros now, Micros lookBack, Micros lookAhead, int maxProgrammes)
-    : m_impl(std::make_unique<Impl>(now, lookBack, lookAhead, maxProgrammes))
+XmltvByteStreamReader::XmltvByteStreamReader(Micros now, Micros lookBack, Micros lookAhead, int maxProgrammes,
+                                             GuideReadLimits limits)
+    : m_impl(std::make_unique<Impl>(now, lookBack, lookAhead, maxProgrammes, limits))
 {
 }
 

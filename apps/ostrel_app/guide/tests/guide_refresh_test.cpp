@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Ostrel developers
 
+#include "guide/guide_refresh_download.h"
 #include "guide/guide_refresh_state.h"
 #include "guide/guide_store.h"
 #include "guide/guide_store_state.h"
@@ -53,6 +54,7 @@ protected:
                 .reporter = &reporter,
                 .clock = &clock,
                 .supportDirectory = CatalogStoreBase::fixedDirectory(dir.path()),
+                .scheduler = &scheduler,
             });
         }));
         return std::make_unique<StateContainer>(scheduler, std::move(overrides));
@@ -277,6 +279,50 @@ TEST_F(GuideRefreshTest, RefreshesRunOneAtATimeAndRequestsForAPendingGuideJoinIt
     EXPECT_EQ(server.requestCount(QStringLiteral("/epg.xml.gz")), 1);
     EXPECT_FALSE(coordinator()->isPending(QStringLiteral("xt")));
     EXPECT_TRUE(container->read(refreshingGuidesState).isEmpty());
+}
+
+TEST_F(GuideRefreshTest, AGuideThatKeepsTricklingIsGivenUpAndTheNextOneGoesOn)
+{
+    // The panel's guide never stops coming, a little at a time, each piece well inside the
+    // silence time-out; the playlist's guide waits behind it.
+    server.route("GET", QStringLiteral("/xmltv.php"), FakeResponse::generated(qint64(1) << 30).withTrickle(64, 50ms));
+    server.route("GET", QStringLiteral("/epg.xml.gz"), FakeResponse::text(guideXml()));
+    QCoro::Task<void> panel = coordinator()->requestGuideRefresh(QStringLiteral("xt"));
+    QCoro::Task<void> playlist = coordinator()->requestGuideRefresh(QStringLiteral("pl"));
+    ASSERT_TRUE(test::spinUntil([&] { return server.requestCount(QStringLiteral("/xmltv.php")) == 1; }, 20s));
+
+    scheduler.advance(kGuideDownloadTimeLimit - 1s);
+    EXPECT_TRUE(coordinator()->isPending(QStringLiteral("xt")));
+    EXPECT_EQ(server.requestCount(QStringLiteral("/epg.xml.gz")), 0);
+    LogCapture logs;
+    scheduler.advance(1s);
+    test::waitFor(std::move(panel));
+    test::waitFor(std::move(playlist));
+    EXPECT_EQ(status(QStringLiteral("xt")).state, EpgSyncState::error);
+    EXPECT_EQ(container->read(guideRefreshErrorsState).at(QStringLiteral("xt")),
+              (GuideRefreshError{QStringLiteral("TIMEOUT"), false}));
+    EXPECT_TRUE(logs.contains(QStringLiteral("EPG_DOWNLOAD_TIMEOUT")));
+    EXPECT_EQ(status(QStringLiteral("pl")).state, EpgSyncState::ready);
+    EXPECT_EQ(programmes(QStringLiteral("pl")), 3);
+}
+
+TEST_F(GuideRefreshTest, AGuideOfTooManyChannelsKeepsTheFirstAndReportsTheRest)
+{
+    QByteArray xml = "<tv>\n";
+    for (int i = 0; i < kGuideMaxChannels + 2; ++i)
+        xml += "<channel id=\"c" + QByteArray::number(i) + "\"><display-name>C</display-name></channel>\n";
+    xml += "</tv>\n";
+    server.route("GET", QStringLiteral("/xmltv.php"), FakeResponse::text(xml).withGzip());
+    LogCapture logs;
+    refresh(QStringLiteral("xt"));
+    EXPECT_EQ(status(QStringLiteral("xt")).channelCount, kGuideMaxChannels);
+    EXPECT_TRUE(
+        logs.contains(QStringLiteral("[Ostrel][guide] guide truncated for guide xt \u2014 2 channel(s) dropped")));
+    ASSERT_FALSE(reporter.reports.empty());
+    const AppErrorReport& report = reporter.reports.back().report;
+    EXPECT_EQ(report.message, QStringLiteral("EPG_GUIDE_TRUNCATED"));
+    EXPECT_EQ(report.extras.value(QStringLiteral("dropped_channels")).toLongLong(), 2);
+    EXPECT_EQ(report.extras.value(QStringLiteral("dropped_programs")).toLongLong(), 0);
 }
 
 TEST_F(GuideRefreshTest, TheActiveSourcesSyncOnceTwoSecondsAfterTheFirstSourceList)

@@ -3,6 +3,7 @@
 
 #include "guide/xmltv_document.h"
 #include "guide/xmltv_reader.h"
+#include "sources/source_errors.h"
 
 #include "support/fake_http_server.h"
 #include "support/wait_for.h"
@@ -45,9 +46,10 @@ QStringList describe(const ParsedGuide& guide)
     return lines;
 }
 
-ParsedGuide readStreamed(const QByteArray& bytes, qsizetype chunk, int cap = kGuideMaxProgrammes)
+ParsedGuide readStreamed(const QByteArray& bytes, qsizetype chunk, int cap = kGuideMaxProgrammes,
+                         GuideReadLimits limits = {})
 {
-    XmltvByteStreamReader reader(kNow, kGuideLookBack, kGuideLookAhead, cap);
+    XmltvByteStreamReader reader(kNow, kGuideLookBack, kGuideLookAhead, cap, limits);
     for (qsizetype i = 0; i < bytes.size(); i += chunk)
         reader.feed(QByteArrayView(bytes).sliced(i, std::min(chunk, bytes.size() - i)));
     return reader.finish(kFetched);
@@ -64,9 +66,11 @@ GuideParseJob jobFor(const QByteArray& utf8, int cap = kGuideMaxProgrammes)
     return job;
 }
 
-ParsedGuide readDocument(const QByteArray& utf8, int cap = kGuideMaxProgrammes)
+ParsedGuide readDocument(const QByteArray& utf8, int cap = kGuideMaxProgrammes, GuideReadLimits limits = {})
 {
-    return readXmltvDocument(jobFor(utf8, cap));
+    GuideParseJob job = jobFor(utf8, cap);
+    job.limits = limits;
+    return readXmltvDocument(job);
 }
 
 QByteArray guide(const QByteArray& body)
@@ -281,6 +285,113 @@ TEST(XmltvReaders, CountEveryProgrammeThatEndsPastTheCap)
         EXPECT_EQ(read.programmes.last().title, u"P4"_qs);
         EXPECT_EQ(read.droppedCount, 4);
         EXPECT_EQ(read.fetchedAt, kFetched);
+    }
+}
+
+TEST(XmltvReaders, KeepChannelsWithinTheirCapsAndCountTheRest)
+{
+    const auto channel = [](const QByteArray& id, const QList<QByteArray>& names) {
+        QByteArray out = id.isNull() ? QByteArray("<channel>") : "<channel id=\"" + id + "\">";
+        for (const QByteArray& name : names)
+            out += "<display-name>" + name + "</display-name>";
+        return out + "</channel>\n";
+    };
+    QList<QByteArray> endless;
+    for (int i = 0; i < 5000; ++i)
+        endless << "name " + QByteArray::number(i);
+    const QByteArray longName(4000, 'n');
+    // "a" with the one name "A" costs 64 + 34 + 34 bytes.
+    const qint64 small = XmltvChannelList::channelCost(u"a"_qs) + XmltvChannelList::nameCost(u"A"_qs);
+    ASSERT_EQ(small, 132);
+
+    const struct {
+        const char* name;
+        QByteArray body;
+        GuideReadLimits limits;
+        QStringList expected;
+        std::int64_t dropped;
+    } cases[] = {
+        {"three at most; a channel without an id is neither kept nor counted",
+         channel("a", {"A"}) + channel("b", {"B"}) + channel(QByteArray(), {"X"}) + channel("c", {"C"}) +
+             channel("d", {"D"}) + channel("e", {"E"}),
+         {.maxChannels = 3},
+         {"channel a: A", "channel b: B", "channel c: C"},
+         2},
+        {"a name too large for the bytes left drops its channel, not the smaller ones after it",
+         channel("a", {"A"}) + channel("big", {"B", longName}) + channel("s", {"S"}),
+         {.maxChannelBytes = 2000},
+         {"channel a: A", "channel s: S"},
+         1},
+        {"repeats cost nothing, so many copies of one name still fit",
+         channel("a", QList<QByteArray>(5000, "A")) + channel("b", {"B"}),
+         {.maxChannelBytes = 2 * small},
+         {"channel a: A", "channel b: B"},
+         0},
+        {"one channel of endless names is dropped, the next one kept",
+         channel("many", endless) + channel("b", {"B"}),
+         {.maxChannelBytes = 64 * 1024},
+         {"channel b: B"},
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray xml = guide(c.body);
+        for (qsizetype chunk : kChunkSizes) {
+            const ParsedGuide read = readStreamed(xml, chunk, kGuideMaxProgrammes, c.limits);
+            EXPECT_EQ(describe(read), c.expected) << "pieces of " << chunk;
+            EXPECT_EQ(read.droppedChannelCount, c.dropped) << "pieces of " << chunk;
+        }
+        const ParsedGuide whole = readDocument(xml, kGuideMaxProgrammes, c.limits);
+        EXPECT_EQ(describe(whole), c.expected);
+        EXPECT_EQ(whole.droppedChannelCount, c.dropped);
+    }
+
+    // The app's own caps: a hundred thousand channels, and the rest counted.
+    static_assert(kGuideMaxChannels == 100000);
+    QByteArray many;
+    for (int i = 0; i < kGuideMaxChannels + 3; ++i)
+        many += channel("c" + QByteArray::number(i), {"Channel " + QByteArray::number(i)});
+    const ParsedGuide read = readStreamed(guide(many), 1 << 16);
+    ASSERT_EQ(read.channels.size(), kGuideMaxChannels);
+    EXPECT_EQ(read.channels.last().id, u"c99999"_qs);
+    EXPECT_EQ(read.droppedChannelCount, 3);
+}
+
+TEST(XmltvStream, RefusesAGuideThatInflatesPastItsCap)
+{
+    const GuideReadLimits limits{.maxDecodedBytes = 1 << 20};
+    const QByteArray channel = "<channel id=\"c\"><display-name>C</display-name></channel>";
+    // Exactly at the cap: read.
+    const QByteArray head = "<tv>" + channel;
+    const QByteArray atCap = head + QByteArray((1 << 20) - head.size() - 5, ' ') + "</tv>";
+    ASSERT_EQ(atCap.size(), 1 << 20);
+    for (const QByteArray& bytes : {atCap, test::gzipBytes(atCap), test::gzipBytes(test::gzipBytes(atCap))})
+        EXPECT_EQ(describe(readStreamed(bytes, 1 << 16, kGuideMaxProgrammes, limits)), QStringList{"channel c: C"});
+
+    // One byte more, or a small bomb of white space, once or twice compressed: refused as the text
+    // crosses the cap, not read to its end.
+    const QByteArray pastCap = head + QByteArray((1 << 20) - head.size() - 4, ' ') + "</tv>";
+    const QByteArray bomb = head + QByteArray(64 << 20, ' ') + "</tv>";
+    const QByteArray doubleBomb = test::gzipBytes(test::gzipBytes(bomb));
+    ASSERT_LT(doubleBomb.size(), 64 * 1024);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } refused[] = {
+        {"plain, one byte past", pastCap},
+        {"gzip, one byte past", test::gzipBytes(pastCap)},
+        {"a gzip bomb", test::gzipBytes(bomb)},
+        {"a double gzip bomb", doubleBomb},
+    };
+    for (const auto& r : refused) {
+        for (qsizetype chunk : {qsizetype(1000), qsizetype(1 << 20)}) {
+            try {
+                readStreamed(r.bytes, chunk, kGuideMaxProgrammes, limits);
+                ADD_FAILURE() << r.name << " was read, in pieces of " << chunk;
+            } catch (const GuideTooLargeError&) {
+                EXPECT_EQ(sourceErrorCode(std::current_exception()), u"PAYLOAD_TOO_LARGE"_qs) << r.name;
+            }
+        }
     }
 }
 
