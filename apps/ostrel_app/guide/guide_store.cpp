@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -257,6 +258,35 @@ void bindOptionalText(Statement& statement, int index, const std::optional<QStri
         statement.bindNull(index);
 }
 
+// Writes `count` rows of `columns` values, kGuideInsertBatchSize rows to a statement, in order;
+// `bind(statement, first, row)` binds row `row` from parameter `first` on.
+template <typename Bind>
+void insertInBatches(Database& db, const char* head, int columns, qsizetype count, const Bind& bind)
+{
+    QString oneRow = QStringLiteral("(");
+    for (int c = 0; c < columns; ++c)
+        oneRow += c == 0 ? QStringLiteral("?") : QStringLiteral(",?");
+    oneRow += QLatin1Char(')');
+    const auto sqlFor = [&](qsizetype rows) {
+        QString sql = QString::fromUtf8(head) + QStringLiteral(" VALUES ");
+        for (qsizetype r = 0; r < rows; ++r) {
+            if (r > 0)
+                sql += QLatin1Char(',');
+            sql += oneRow;
+        }
+        return sql.toStdString();
+    };
+    const std::string full = sqlFor(kGuideInsertBatchSize);
+    for (qsizetype done = 0; done < count;) {
+        const qsizetype rows = std::min<qsizetype>(kGuideInsertBatchSize, count - done);
+        Statement insert = rows == kGuideInsertBatchSize ? db.cached(full) : db.prepare(sqlFor(rows));
+        for (qsizetype r = 0; r < rows; ++r)
+            bind(insert, int(r * columns) + 1, done + r);
+        insert.run();
+        done += rows;
+    }
+}
+
 qint64 epochMillis(std::chrono::microseconds instant)
 {
     // Rounded down, so an instant half a millisecond before the epoch is -1.
@@ -278,34 +308,28 @@ void storeParsedGuide(const QString& databasePath, const QString& sourceAddress,
     for (const char* sql : kDeleteGuideRows)
         db.execute(sql, guideId);
 
-    {
-        Statement insert =
-            db.cached("INSERT INTO epg_channels (guide_id, channel_id, display_names) VALUES (?1, ?2, ?3)");
-        for (const MergedChannel& channel : channels) {
-            insert.bindText(1, guideId);
-            insert.bindText(2, channel.id);
-            insert.bindText(3, channel.names.join(QLatin1Char('\n')));
-            insert.run();
-            insert.reset();
-        }
-    }
-    {
-        Statement insert = db.cached("INSERT INTO epg_programs (guide_id, channel_key, title, description, genre, "
-                                     "episode, rating, start_ms, end_ms) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
-        for (const GuideProgramme& programme : guide.programmes) {
-            insert.bindText(1, guideId);
-            insert.bindText(2, programme.channelKey);
-            insert.bindText(3, programme.title);
-            bindOptionalText(insert, 4, programme.description);
-            bindOptionalText(insert, 5, programme.genre);
-            bindOptionalText(insert, 6, programme.episode);
-            bindOptionalText(insert, 7, programme.rating);
-            insert.bindInt64(8, epochMillis(programme.start));
-            insert.bindInt64(9, epochMillis(programme.stop));
-            insert.run();
-            insert.reset();
-        }
-    }
+    insertInBatches(db, "INSERT INTO epg_channels (guide_id, channel_id, display_names)", 3, channels.size(),
+                    [&](Statement& insert, int first, qsizetype row) {
+                        const MergedChannel& channel = channels[row];
+                        insert.bindText(first, guideId);
+                        insert.bindText(first + 1, channel.id);
+                        insert.bindText(first + 2, channel.names.join(QLatin1Char('\n')));
+                    });
+    insertInBatches(db,
+                    "INSERT INTO epg_programs (guide_id, channel_key, title, description, genre, episode, rating, "
+                    "start_ms, end_ms)",
+                    9, guide.programmes.size(), [&](Statement& insert, int first, qsizetype row) {
+                        const GuideProgramme& programme = guide.programmes[row];
+                        insert.bindText(first, guideId);
+                        insert.bindText(first + 1, programme.channelKey);
+                        insert.bindText(first + 2, programme.title);
+                        bindOptionalText(insert, first + 3, programme.description);
+                        bindOptionalText(insert, first + 4, programme.genre);
+                        bindOptionalText(insert, first + 5, programme.episode);
+                        bindOptionalText(insert, first + 6, programme.rating);
+                        insert.bindInt64(first + 7, epochMillis(programme.start));
+                        insert.bindInt64(first + 8, epochMillis(programme.stop));
+                    });
     db.execute("INSERT INTO epg_meta (guide_id, updated_at_utc, channel_count, program_count, dropped_count, "
                "fetched_url, last_attempt_at_utc, last_error) VALUES (?, ?, ?, ?, ?, ?, ?, NULL)",
                guideId, fetchedAt, qint64(channels.size()), qint64(guide.programmes.size()), qint64(guide.droppedCount),

@@ -34,7 +34,7 @@ struct GuideMatchCandidates;
 inline constexpr int kGuideSchemaVersion = 4;
 inline constexpr const char* kGuideStoreFolderName = "ostrel_epg";
 inline constexpr const char* kGuideDatabaseFileName = "epg.db";
-// Statements applied at once while a snapshot is written.
+// Rows written by one statement while a snapshot is written.
 inline constexpr int kGuideInsertBatchSize = 500;
 inline constexpr int kGuideChannelHitLimit = 50;
 

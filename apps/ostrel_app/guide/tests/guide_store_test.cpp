@@ -430,6 +430,35 @@ TEST_F(GuideStoreTest, SnapshotWriteMergesRepeatedChannelsAndKeepsEveryField)
     EXPECT_TRUE(programmesOf(path, QStringLiteral("quiet")).isEmpty());
 }
 
+TEST_F(GuideStoreTest, LargeSnapshotsAreWrittenWholeAndInOrderBatchAfterBatch)
+{
+    GuideStore store(options());
+    const QString path = await(store.openGuideDatabase());
+    // Just under, at and just over whole batches.
+    for (const int count : {1, kGuideInsertBatchSize - 1, kGuideInsertBatchSize, 2 * kGuideInsertBatchSize + 1}) {
+        SCOPED_TRACE(count);
+        ParsedGuide guide;
+        guide.fetchedAt = clock.now();
+        for (int i = 0; i < count; ++i) {
+            const QString id = QStringLiteral("c%1").arg(i);
+            guide.channels.append({id, {QStringLiteral("Channel %1").arg(i)}});
+            guide.programmes.append(programme(id, QStringLiteral("Show %1").arg(i), std::chrono::microseconds(i * 1000),
+                                              std::chrono::microseconds(i * 1000 + 1000)));
+        }
+        storeParsedGuide(path, QStringLiteral("http://127.0.0.1:1/big.xml"), QStringLiteral("big"), guide);
+        const QList<GuideChannelRow> channels = channelsOf(path, QStringLiteral("big"));
+        const QList<ProgrammeRow> programmes = programmesOf(path, QStringLiteral("big"));
+        ASSERT_EQ(channels.size(), count);
+        ASSERT_EQ(programmes.size(), count);
+        for (const int i : {0, count / 2, count - 1}) {
+            EXPECT_EQ(channels[i],
+                      (GuideChannelRow{QStringLiteral("c%1").arg(i), QStringLiteral("Channel %1").arg(i)}));
+            EXPECT_EQ(programmes[i].title, QStringLiteral("Show %1").arg(i));
+            EXPECT_EQ(programmes[i].start, i);
+        }
+    }
+}
+
 TEST_F(GuideStoreTest, ASnapshotIsReplacedOnlyByACompleteNewOne)
 {
     GuideStore store(options());
