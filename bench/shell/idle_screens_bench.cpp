@@ -3,7 +3,7 @@
 
 // Starts the real program as a new user does (the terms, the landing page, the sources step, a
 // playlist added, the home page, the Live page) and reads, on each screen once it stands still,
-// how much of one core the program uses while nothing moves on it. Runs with no arguments; on a
+// how much of one core the program uses while nothing moves on it and how much memory it holds. Runs with no arguments; on a
 // machine without a display it runs itself again on an X server of its own.
 #include "support/e2e_app.h"
 #include "support/e2e_sources.h"
@@ -54,6 +54,29 @@ double groupCpuSeconds(qint64 group)
     return ticks / double(::sysconf(_SC_CLK_TCK));
 }
 
+// The resident memory of the program itself: the largest process of its group (the bus and the
+// keyring beside it are small), in MiB.
+double programResidentMiB(qint64 group)
+{
+    double largest = 0;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        QFile stat(QStringLiteral("/proc/") + entry + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = stat.readAll();
+        const qsizetype close = text.lastIndexOf(')');
+        if (close < 0)
+            continue;
+        const QList<QByteArray> fields = text.mid(close + 2).split(' ');
+        // Field 24 of the line, the resident pages, is the 22nd after the command name.
+        if (fields.size() < 22 || fields[2].toLongLong() != group)
+            continue;
+        largest = std::max(largest, fields[21].toDouble() * double(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0));
+    }
+    return largest;
+}
+
 // The share of one core the program used over `window`, once the screen stood still for `settle`.
 double idlePercent(const E2eApp& app, std::chrono::milliseconds settle = 2s, std::chrono::milliseconds window = 5s)
 {
@@ -67,13 +90,17 @@ double idlePercent(const E2eApp& app, std::chrono::milliseconds settle = 2s, std
     return 100.0 * used / (double(clock.nsecsElapsed()) / 1e9);
 }
 
-bool report(const char* screen, double percent)
+constexpr double kTargetResidentMiB = 150;
+
+void report(const E2eApp& app, const char* screen)
 {
-    const bool meets = percent <= kTargetPercent;
+    const double percent = idlePercent(app);
     std::printf("idle CPU, %-22s %5.1f %% of one core (target <= %.0f %%) %s\n", screen, percent, kTargetPercent,
-                meets ? "meets" : "MISSES");
+                percent <= kTargetPercent ? "meets" : "MISSES");
+    const double resident = programResidentMiB(app.processGroup());
+    std::printf("resident memory, %-14s %5.0f MiB (target <= %.0f MiB) %s\n", screen, resident, kTargetResidentMiB,
+                resident <= kTargetResidentMiB ? "meets" : "MISSES");
     std::fflush(stdout);
-    return meets;
 }
 
 int measure()
@@ -92,14 +119,14 @@ int measure()
                QStringLiteral(OSTREL_SCREENSHOT_DIR "/bench_idle_screens"));
     app.start();
     app.waitSettled(QStringLiteral("legal:accept"));
-    report("terms", idlePercent(app));
+    report(app, "terms");
     app.click(QStringLiteral("legal:accept"));
     app.waitSettled(QStringLiteral("landing:guest"));
     app.screenshot(QStringLiteral("landing"));
-    report("landing", idlePercent(app));
+    report(app, "landing");
     app.click(QStringLiteral("landing:guest"));
     app.waitSettled(QStringLiteral("onboarding-sources:add"));
-    report("sources step", idlePercent(app));
+    report(app, "sources step");
 
     app.click(QStringLiteral("onboarding-sources:add"));
     app.click(QStringLiteral("source-type:m3u"));
@@ -112,11 +139,11 @@ int measure()
     app.click(QStringLiteral("add-result:explore"));
     app.waitSettled(QStringLiteral("desktop-header:live"));
     QThread::msleep(3000); // the first index and guide work settle
-    report("home", idlePercent(app));
+    report(app, "home");
     app.click(QStringLiteral("desktop-header:live"));
     app.waitShown(QStringLiteral("route:live"));
     app.screenshot(QStringLiteral("live"));
-    report("Live page", idlePercent(app));
+    report(app, "Live page");
     app.quit();
     return 0;
 }
