@@ -28,10 +28,11 @@ namespace {
 
 constexpr double kTargetPercent = 2.0;
 
-// User and system time of every process of the group, in seconds.
-double groupCpuSeconds(qint64 group)
+// The /proc/<pid>/stat fields of every process of the group, counted from the state (the third
+// field of the line): the command name before it may hold spaces.
+QList<QList<QByteArray>> groupStats(qint64 group)
 {
-    double ticks = 0;
+    QList<QList<QByteArray>> stats;
     const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString& entry : entries) {
         bool number = false;
@@ -42,15 +43,22 @@ double groupCpuSeconds(qint64 group)
         if (!file.open(QIODevice::ReadOnly))
             continue;
         const QByteArray stat = file.readAll();
-        // The fields after the command name, which may hold spaces, counted from the state.
         const qsizetype close = stat.lastIndexOf(')');
         if (close < 0)
             continue;
-        const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
-        if (fields.size() < 13 || fields[2].toLongLong() != group)
-            continue;
-        ticks += fields[11].toDouble() + fields[12].toDouble();
+        QList<QByteArray> fields = stat.mid(close + 2).split(' ');
+        if (fields.size() >= 22 && fields[2].toLongLong() == group)
+            stats.append(std::move(fields));
     }
+    return stats;
+}
+
+// User and system time of every process of the group, in seconds.
+double groupCpuSeconds(qint64 group)
+{
+    double ticks = 0;
+    for (const QList<QByteArray>& fields : groupStats(group))
+        ticks += fields[11].toDouble() + fields[12].toDouble();
     return ticks / double(::sysconf(_SC_CLK_TCK));
 }
 
@@ -59,21 +67,8 @@ double groupCpuSeconds(qint64 group)
 double programResidentMiB(qint64 group)
 {
     double largest = 0;
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString& entry : entries) {
-        QFile stat(QStringLiteral("/proc/") + entry + QStringLiteral("/stat"));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray text = stat.readAll();
-        const qsizetype close = text.lastIndexOf(')');
-        if (close < 0)
-            continue;
-        const QList<QByteArray> fields = text.mid(close + 2).split(' ');
-        // Field 24 of the line, the resident pages, is the 22nd after the command name.
-        if (fields.size() < 22 || fields[2].toLongLong() != group)
-            continue;
+    for (const QList<QByteArray>& fields : groupStats(group))
         largest = std::max(largest, fields[21].toDouble() * double(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0));
-    }
     return largest;
 }
 
