@@ -3,13 +3,17 @@
 
 // Streams a generated panel live list through the array splitter and the per-element decode,
 // as the list worker does with a body arriving in 64 KiB chunks, and prints each figure beside
-// its target: the rate, and the peak memory for two list lengths (it must not grow with the list).
+// its target: the rate, the peak memory for two list lengths (it must not grow with the list), and
+// the whole way to channel entries against a parse of the whole body at once.
 //   ostrel_sources_bench
 #include "bench_report.h"
 #include "sources/json_array_object_splitter.h"
+#include "sources/xtream/xtream_catalog.h"
 #include "support/fake_xtream_catalog.h"
 
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
 
 #include <algorithm>
 #include <cstdio>
@@ -25,6 +29,8 @@ namespace {
 constexpr int kElements = 150000;
 constexpr qsizetype kChunk = 64 * 1024;
 constexpr double kTargetMBps = 300.0;
+// Split, decode and mapping to channels against the peer's parse of the whole body at once.
+constexpr double kTargetMappingRatio = 3.0;
 // Peak growth allowed between the short and the long list: allocator noise, not the list.
 constexpr double kPeakSlackMiB = 2.0;
 
@@ -108,6 +114,47 @@ Pass splitChunks(const std::vector<QByteArray>& chunks)
     return pass;
 }
 
+// Split, decode and mapping to channel entries, as the live list worker does.
+Pass splitAndMap(const std::vector<QByteArray>& chunks)
+{
+    Pass pass;
+    const XtreamCategoryNames names{{QStringLiteral("1"), QStringLiteral("News")}};
+    const XtreamLiveContext context{QStringLiteral("http://127.0.0.1:8080"), QStringLiteral("user"),
+                                    QStringLiteral("pass"), QStringLiteral("src"), QStringLiteral("Panel")};
+    JsonArrayObjectSplitter splitter(
+        [&](FlatJsonObject&& object) {
+            if (const std::optional<LiveChannelEntry> entry = parseXtreamLiveStream(object, names, context)) {
+                ++pass.objects;
+                pass.checksum += entry->name.size() + entry->streamUrl.port();
+            }
+        },
+        benchLimits());
+    QElapsedTimer timer;
+    timer.start();
+    for (const QByteArray& chunk : chunks) {
+        splitter.feed(std::string_view(chunk.constData(), size_t(chunk.size())));
+        pass.bytes += chunk.size();
+    }
+    pass.seconds = double(timer.nsecsElapsed()) / 1e9;
+    return pass;
+}
+
+// The peer's way: the whole body in memory, parsed as one document, each object visited.
+Pass peerParse(const QByteArray& body)
+{
+    Pass pass;
+    QElapsedTimer timer;
+    timer.start();
+    const QJsonArray list = QJsonDocument::fromJson(body).array();
+    for (const QJsonValue& value : list) {
+        ++pass.objects;
+        pass.checksum += value.toObject().value(QLatin1String("stream_id")).toInteger();
+    }
+    pass.seconds = double(timer.nsecsElapsed()) / 1e9;
+    pass.bytes = body.size();
+    return pass;
+}
+
 Pass splitGenerated(const FakeXtreamCatalog& catalog, int count)
 {
     Pass pass;
@@ -180,5 +227,25 @@ int main()
     std::printf("split + decode: %lld objects in %.1f ms: %.0f MB/s (target >= %.0f MB/s) %s\n",
                 static_cast<long long>(best.objects), best.seconds * 1000, rate, kTargetMBps,
                 verdict(rate >= kTargetMBps && best.objects == kElements));
+
+    // Mapping, against the peer's whole-document parse of the same body, best of five each.
+    QByteArray body;
+    for (const QByteArray& chunk : chunks)
+        body += chunk;
+    Pass mapped;
+    Pass peer;
+    for (int run = 0; run < 5; ++run) {
+        const Pass m = splitAndMap(chunks);
+        const Pass p = peerParse(body);
+        if (run == 0 || m.seconds < mapped.seconds)
+            mapped = m;
+        if (run == 0 || p.seconds < peer.seconds)
+            peer = p;
+    }
+    const double ratio = peer.seconds / mapped.seconds;
+    std::printf("split + decode + mapping to channels: %lld channels in %.1f ms; the whole document parsed at once: "
+                "%.1f ms; %.2fx its speed (target >= %.1fx) %s\n",
+                static_cast<long long>(mapped.objects), mapped.seconds * 1000, peer.seconds * 1000, ratio,
+                kTargetMappingRatio, verdict(ratio >= kTargetMappingRatio && mapped.objects == kElements));
     return 0;
 }
