@@ -74,6 +74,14 @@ void FakeXtreamPanel::setActionMode(const QString& action, FakeXtreamMode mode, 
     m_actionModes.insert(action, {mode, times});
 }
 
+void FakeXtreamPanel::setActionBody(const QString& action, std::optional<QByteArray> body)
+{
+    if (body)
+        m_actionBodies.insert(action, *body);
+    else
+        m_actionBodies.remove(action);
+}
+
 void FakeXtreamPanel::setTrickle(int pieceSize, std::chrono::milliseconds interval)
 {
     m_tricklePiece = pieceSize;
@@ -150,6 +158,8 @@ FakeResponse FakeXtreamPanel::answer(const RecordedRequest& request)
     if (query.value(QStringLiteral("username")) != m_username || query.value(QStringLiteral("password")) != m_password)
         return FakeResponse::json(R"({"user_info":{"auth":0}})");
 
+    if (const auto body = m_actionBodies.constFind(action); body != m_actionBodies.constEnd())
+        return FakeResponse::json(*body);
     const FakeXtreamMode mode = takeMode(action);
     const auto status = [this](int code, const QByteArray& reason) {
         FakeResponse response = FakeResponse::text(reason, code);

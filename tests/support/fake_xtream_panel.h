@@ -60,6 +60,8 @@ public:
     void setMode(FakeXtreamMode mode, int times = -1);
     // One action ("" for the account answer) answers in `mode`, ahead of the panel-wide mode.
     void setActionMode(const QString& action, FakeXtreamMode mode, int times = -1);
+    // One action answers this body at 200 (ahead of every mode) until it is given none.
+    void setActionBody(const QString& action, std::optional<QByteArray> body);
     void setRetryAfter(std::optional<QByteArray> value) { m_retryAfter = std::move(value); }
     void setTrickle(int pieceSize, std::chrono::milliseconds interval);
 
@@ -90,6 +92,7 @@ private:
     QString m_password;
     ModeSetting m_panelMode;
     QHash<QString, ModeSetting> m_actionModes;
+    QHash<QString, QByteArray> m_actionBodies;
     std::optional<QByteArray> m_retryAfter;
     std::optional<QByteArray> m_guide;
     int m_tricklePiece = 61;

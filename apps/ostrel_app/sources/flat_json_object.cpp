@@ -628,6 +628,8 @@ FlatJsonParser::DocumentKind FlatJsonParser::parseDocumentImpl(std::string_view 
                 if (value.get_object().get(object) || !m_impl->build(object, 256, out))
                     return DocumentKind::invalid;
                 callback(context, std::move(out));
+            } else if (elementType == od::json_type::array) {
+                return DocumentKind::arrayOfArrays;
             } else if (!Impl::validate(value)) {
                 return DocumentKind::invalid;
             }

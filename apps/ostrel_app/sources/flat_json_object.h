@@ -109,10 +109,11 @@ public:
     std::optional<FlatJsonObject> parseObject(std::string_view json);
 
     // Kinds of whole documents, for callers that tell an array from other answers.
-    enum class DocumentKind { invalid, object, array, string, integer, real, boolean, null };
-    // Decodes a whole document: an array hands each of its object elements to `onObject` (other
-    // elements are dropped); an object is handed once; other values only give their kind. Strict
-    // about UTF-8. On `invalid` the objects handed so far must be dropped by the caller.
+    enum class DocumentKind { invalid, object, array, arrayOfArrays, string, integer, real, boolean, null };
+    // Decodes a whole document: an array hands each of its object elements to `onObject` (texts,
+    // numbers and literals are dropped; an element that is an array makes it `arrayOfArrays`); an
+    // object is handed once; other values only give their kind. Strict about UTF-8. On `invalid`
+    // and `arrayOfArrays` the objects handed so far must be dropped by the caller.
     template <typename OnObject> DocumentKind parseDocument(std::string_view json, OnObject&& onObject)
     {
         return parseDocumentImpl(

@@ -6,6 +6,7 @@
 #include "sources/source_exception.h"
 #include "sources/xtream/xtream_response.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -66,41 +67,74 @@ void JsonArrayObjectSplitter::feed(std::string_view bytes)
             feedInsideElement(bytes, i);
         else if (m_arrayOpened)
             feedBetweenElements(bytes, i);
+        else if (m_otherDocument)
+            feedOtherDocument(bytes, i);
         else
             feedBeforeArray(bytes, i);
     }
+    m_offset += qint64(bytes.size());
 }
 
 void JsonArrayObjectSplitter::feedBeforeArray(std::string_view bytes, size_t& i)
 {
+    static constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     while (i < bytes.size()) {
-        const char c = bytes[i++];
-        if (isBlank(c))
+        const char c = bytes[i];
+        // Only at the very start of the body, as some panels put it before their JSON.
+        const qint64 at = m_offset + qint64(i);
+        if (at < qint64(kByteOrderMark.size()) && at == m_byteOrderMarkBytes && c == kByteOrderMark[size_t(at)]) {
+            ++m_byteOrderMarkBytes;
+            ++i;
             continue;
-        if (!m_firstCharSeen) {
-            m_firstCharSeen = true;
-            if (c == '<') {
-                m_htmlSeen = true;
-                m_done = true;
-                return;
-            }
-            if (c == '{') {
-                m_loneObjectMode = true;
-                m_depth = 1;
-                m_buffer.clear();
-                append("{");
-                return;
-            }
         }
+        if (m_byteOrderMarkBytes > 0 && m_byteOrderMarkBytes < int(kByteOrderMark.size())) {
+            // Part of a mark and then something else: not a document this reader knows.
+            m_firstCharSeen = true;
+            m_otherDocument = true;
+            m_otherText.assign(kByteOrderMark.substr(0, size_t(m_byteOrderMarkBytes)));
+            return;
+        }
+        if (isBlank(c)) {
+            ++i;
+            continue;
+        }
+        m_firstCharSeen = true;
         if (c == '[') {
+            ++i;
             m_arrayOpened = true;
             return;
         }
+        if (c == '<') {
+            m_htmlSeen = true;
+            m_done = true;
+            return;
+        }
+        if (c == '{') {
+            ++i;
+            m_loneObjectMode = true;
+            m_depth = 1;
+            m_buffer.clear();
+            append("{");
+            return;
+        }
+        m_otherDocument = true;
+        return;
     }
 }
 
-// Depth 0 and below, inside the array: top-level commas, texts, numbers and literals, none of
-// which is kept. A stray "}" takes the depth below 0, and only the matching "{" brings it back.
+void JsonArrayObjectSplitter::feedOtherDocument(std::string_view bytes, size_t& i)
+{
+    const std::string_view rest = bytes.substr(i);
+    i = bytes.size();
+    const size_t room = size_t(kOtherDocumentBytes) - std::min(m_otherText.size(), size_t(kOtherDocumentBytes));
+    m_otherText.append(rest.substr(0, room));
+    if (rest.size() > room) {
+        m_otherTextCut = true;
+        m_done = true;
+    }
+}
+
+// Between elements, inside the array: commas, texts, numbers and literals, none of which is kept.
 void JsonArrayObjectSplitter::feedBetweenElements(std::string_view bytes, size_t& i)
 {
     while (i < bytes.size()) {
@@ -115,14 +149,19 @@ void JsonArrayObjectSplitter::feedBetweenElements(std::string_view bytes, size_t
         } else if (c == '"') {
             m_inString = true;
         } else if (c == '{') {
-            ++m_depth;
+            m_depth = 1;
+            m_buffer.clear();
             append("{");
-            if (m_depth > 0)
-                return;
+            return;
         } else if (c == '}') {
-            --m_depth;
-            append("}");
-        } else if (c == ']' && m_depth == 0) {
+            // One brace too many after an object: the next objects are still whole.
+            if (m_strayBraces++ == 0)
+                m_firstStrayBraceOffset = m_offset + qint64(i) - 1;
+        } else if (c == '[') {
+            throw SourceInvalidResponseException(
+                QStringLiteral("Xtream list holds an array at byte offset %1 where objects were expected.")
+                    .arg(m_offset + qint64(i) - 1));
+        } else if (c == ']') {
             m_done = true;
             m_arrayClosed = true;
             return;

@@ -46,29 +46,47 @@ private:
 // Cuts the top-level objects out of a JSON array as its bytes arrive and decodes each alone,
 // so that no whole-body text or tree is ever built. Chunk borders carry no meaning: all state
 // lives here. Strings may hold braces, brackets and escaped quotes; objects may nest; top-level
-// elements that are not objects are dropped, as are objects that do not decode.
+// texts, numbers and literals are dropped, as are objects that do not decode. A "}" between
+// elements is skipped (counted), so that the objects after it are kept; a top-level element that
+// is an array is not a list of objects and throws SourceInvalidResponseException naming its
+// offset.
 //
-// Before the array, the first character other than blank decides: "<" is an HTML page (reading
-// ends), "{" a lone object (read whole, kept in loneObject()), anything else only uses up that
-// test, so that a later "[" still opens the array. Malformed UTF-8 inside an element is read
-// leniently (U+FFFD).
+// Before the array, one leading UTF-8 byte-order mark is skipped, then the first character other
+// than blank decides: "[" opens the array, "<" is an HTML page (reading ends), "{" a lone object
+// (read whole, kept in loneObject()); anything else is another document (a text, a number, a
+// literal, plain text), whose first bytes are kept so that the caller can say what it was.
+// Malformed UTF-8 inside an element is read leniently (U+FFFD).
 class JsonArrayObjectSplitter {
 public:
     using Sink = std::function<void(FlatJsonObject&&)>;
+    // The bytes of another document kept at most.
+    static constexpr qsizetype kOtherDocumentBytes = 65536;
+
     explicit JsonArrayObjectSplitter(Sink sink, JsonListLimits limits = {});
 
     // Feeds the next bytes of the body. Throws SourcePayloadTooLargeException when an element
-    // passes maxElementBytes or the array passes maxElements.
+    // passes maxElementBytes or the array passes maxElements, SourceInvalidResponseException for
+    // an array inside the array.
     void feed(std::string_view bytes);
 
     bool isDone() const { return m_done; }
+    // Anything but blanks and a byte-order mark was seen.
+    bool anythingSeen() const { return m_firstCharSeen; }
     bool arrayOpened() const { return m_arrayOpened; }
     bool arrayClosed() const { return m_arrayClosed; }
     bool htmlSeen() const { return m_htmlSeen; }
     bool loneObjectMode() const { return m_loneObjectMode; }
     const std::optional<FlatJsonObject>& loneObject() const { return m_loneObject; }
+    // The body is neither an array, an object nor a page: its first kOtherDocumentBytes bytes,
+    // and whether there were more.
+    bool otherDocument() const { return m_otherDocument; }
+    std::string_view otherDocumentText() const { return m_otherText; }
+    bool otherDocumentCut() const { return m_otherTextCut; }
     // Object elements cut so far (whether they decoded or not).
     qint64 elementCount() const { return m_elementCount; }
+    // "}" skipped between elements, and the byte offset of the first (from the body's start).
+    qint64 strayBraceCount() const { return m_strayBraces; }
+    qint64 firstStrayBraceOffset() const { return m_firstStrayBraceOffset; }
     // Bytes the element buffer holds on to: bounded by the largest element, whatever the list.
     qsizetype bufferCapacity() const { return qsizetype(m_buffer.capacity()); }
 
@@ -76,6 +94,7 @@ private:
     void feedBeforeArray(std::string_view bytes, size_t& i);
     void feedInsideElement(std::string_view bytes, size_t& i);
     void feedBetweenElements(std::string_view bytes, size_t& i);
+    void feedOtherDocument(std::string_view bytes, size_t& i);
     void append(std::string_view part);
     void finishElement();
 
@@ -83,6 +102,10 @@ private:
     JsonListLimits m_limits;
     FlatJsonParser m_parser;
     std::string m_buffer;
+    std::string m_otherText;
+    // Bytes fed before the current chunk.
+    qint64 m_offset = 0;
+    int m_byteOrderMarkBytes = 0;
     bool m_arrayOpened = false;
     bool m_done = false;
     bool m_arrayClosed = false;
@@ -91,9 +114,13 @@ private:
     bool m_firstCharSeen = false;
     bool m_htmlSeen = false;
     bool m_loneObjectMode = false;
+    bool m_otherDocument = false;
+    bool m_otherTextCut = false;
     std::optional<FlatJsonObject> m_loneObject;
     qint64 m_depth = 0;
     qint64 m_elementCount = 0;
+    qint64 m_strayBraces = 0;
+    qint64 m_firstStrayBraceOffset = -1;
 };
 
 // Feeds one decoded chunk to the splitter.

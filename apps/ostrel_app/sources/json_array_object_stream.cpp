@@ -5,6 +5,7 @@
 
 #include "http/http_client.h"
 #include "sources/source_exception.h"
+#include "sources/sources_log.h"
 #include "sources/xtream/xtream_response.h"
 #include "worker/worker.h"
 
@@ -119,15 +120,27 @@ void JsonArrayObjectStream::finish()
     const JsonArrayObjectSplitter& splitter = *m_splitter;
     if (splitter.htmlSeen())
         throw SourceInvalidResponseException(QStringLiteral("Invalid response format."));
-    if (!splitter.loneObjectMode()) {
-        if (splitter.arrayOpened() && !splitter.arrayClosed())
+    if (splitter.loneObjectMode()) {
+        if (!splitter.loneObject())
             throw SourceInvalidResponseException(
-                QStringLiteral("Xtream response ended before the JSON array was closed."));
-        return;
+                QStringLiteral("Xtream response was a JSON object that never closed."));
+        throwForXtreamObjectResponse(*splitter.loneObject());
     }
-    if (!splitter.loneObject())
-        throw SourceInvalidResponseException(QStringLiteral("Xtream response was a JSON object that never closed."));
-    throwForXtreamObjectResponse(*splitter.loneObject());
+    if (!splitter.arrayOpened()) {
+        // An empty body or a lone value is no list, not an empty one.
+        if (!splitter.anythingSeen())
+            throw SourceInvalidResponseException(xtreamEmptyResponseMessage());
+        if (splitter.otherDocumentCut())
+            throw SourceInvalidResponseException(QStringLiteral("Xtream response is not a JSON array."));
+        throw SourceInvalidResponseException(xtreamNotAListMessage(splitter.otherDocumentText()));
+    }
+    if (!splitter.arrayClosed())
+        throw SourceInvalidResponseException(QStringLiteral("Xtream response ended before the JSON array was closed."));
+    if (splitter.strayBraceCount() > 0)
+        logLine(lcSources(), QStringLiteral("Xtream list had %1 stray \"}\" between its objects (the first at byte "
+                                            "offset %2); the objects around them are kept.")
+                                 .arg(splitter.strayBraceCount())
+                                 .arg(splitter.firstStrayBraceOffset()));
 }
 
 void JsonArrayObjectStream::cancel()

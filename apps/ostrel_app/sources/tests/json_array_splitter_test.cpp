@@ -27,6 +27,12 @@ struct Split {
     bool closed = false;
     bool html = false;
     bool lone = false;
+    bool other = false;
+    bool otherCut = false;
+    bool seen = false;
+    std::string otherText;
+    qint64 strayBraces = 0;
+    qint64 firstStrayBrace = -1;
     std::optional<QByteArray> loneObject;
 };
 
@@ -51,6 +57,12 @@ Split split(std::string_view text, const std::vector<size_t>& cuts = {}, JsonLis
     out.closed = splitter.arrayClosed();
     out.html = splitter.htmlSeen();
     out.lone = splitter.loneObjectMode();
+    out.other = splitter.otherDocument();
+    out.otherCut = splitter.otherDocumentCut();
+    out.otherText = std::string(splitter.otherDocumentText());
+    out.seen = splitter.anythingSeen();
+    out.strayBraces = splitter.strayBraceCount();
+    out.firstStrayBrace = splitter.firstStrayBraceOffset();
     if (splitter.loneObject())
         out.loneObject = compact(*splitter.loneObject());
     return out;
@@ -119,33 +131,89 @@ TEST(JsonArraySplitter, WhatComesBeforeTheArrayDecides)
         bool closed;
         bool html;
         bool lone;
+        // Another document, and the text kept of it; nothing seen at all when neither.
+        bool other;
+        bool seen;
     };
     const Case cases[] = {
-        {"empty", "", {}, false, false, false},
-        {"blanks", " \t\r\n ", {}, false, false, false},
-        {"empty array", " [ ] ", {}, true, false, false},
-        {"html page", " \n<html><body>[{\"a\":1}]</body></html>", {}, false, true, false},
-        {"lone object", "{\"user_info\":{\"auth\":0}} [{\"a\":1}]", {}, false, false, true},
-        {"array of arrays", "[[{\"a\":1},{\"b\":2}],[{\"c\":3}]]", {"{\"a\":1}", "{\"b\":2}"}, true, false, false},
-        // A byte-order mark uses up the first-character test: "<" and "{" no longer count, "[" does.
-        {"bom then array", "\xEF\xBB\xBF[{\"a\":1}]", {"{\"a\":1}"}, true, false, false},
-        {"bom then html", "\xEF\xBB\xBF<html>[{\"a\":1}]", {"{\"a\":1}"}, true, false, false},
-        {"bom then object", "\xEF\xBB\xBF{\"a\":1}", {}, false, false, false},
-        {"cut after two", "[{\"a\":1},{\"b\":2},{\"c\":", {"{\"a\":1}", "{\"b\":2}"}, false, false, false},
+        {"empty", "", {}, false, false, false, false, false},
+        {"blanks", " \t\r\n ", {}, false, false, false, false, false},
+        {"empty array", " [ ] ", {}, true, false, false, false, true},
+        {"html page", " \n<html><body>[{\"a\":1}]</body></html>", {}, false, true, false, false, true},
+        {"lone object", "{\"user_info\":{\"auth\":0}} [{\"a\":1}]", {}, false, false, true, false, true},
+        // A lone value or plain text is no list, even with an array further on.
+        {"null", " null", {}, false, false, false, true, true},
+        {"text then array", "Notice: x [{\"a\":1}]", {}, false, false, false, true, true},
+        // A byte-order mark at the very start is skipped as the text reader skips it.
+        {"bom then array", "\xEF\xBB\xBF[{\"a\":1}]", {"{\"a\":1}"}, true, false, false, false, true},
+        {"bom then html", "\xEF\xBB\xBF<html>[{\"a\":1}]", {}, false, true, false, false, true},
+        {"bom then object", "\xEF\xBB\xBF{\"a\":1}", {}, false, false, true, false, true},
+        {"bom alone", "\xEF\xBB\xBF", {}, false, false, false, false, false},
+        {"cut after two", "[{\"a\":1},{\"b\":2},{\"c\":", {"{\"a\":1}", "{\"b\":2}"}, false, false, false, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Split out = split(c.text);
-        EXPECT_EQ(out.objects, c.objects);
-        EXPECT_EQ(out.closed, c.closed);
-        EXPECT_EQ(out.html, c.html);
-        EXPECT_EQ(out.lone, c.lone);
+        // Whole, and byte by byte (a mark cut in three).
+        std::vector<size_t> everyByte;
+        for (size_t i = 1; i < c.text.size(); ++i)
+            everyByte.push_back(i);
+        for (const std::vector<size_t>& cuts : {std::vector<size_t>{}, everyByte}) {
+            const Split out = split(c.text, cuts);
+            EXPECT_EQ(out.objects, c.objects);
+            EXPECT_EQ(out.closed, c.closed);
+            EXPECT_EQ(out.html, c.html);
+            EXPECT_EQ(out.lone, c.lone);
+            EXPECT_EQ(out.other, c.other);
+            EXPECT_EQ(out.seen, c.seen);
+        }
     }
+    EXPECT_EQ(split(" null").otherText, "null");
     const Split lone = split("{\"user_info\":{\"auth\":\"0\",\"note\":\"}\"}}");
     EXPECT_TRUE(lone.done);
     EXPECT_EQ(lone.loneObject, "{\"user_info\":{\"auth\":\"0\",\"note\":\"}\"}}");
     EXPECT_FALSE(split("{\"user_info\":").loneObject);
     EXPECT_FALSE(split("{\"not json\"}").loneObject);
+
+    // Another document is kept up to its bound, then reading stops.
+    const Split long_ = split(std::string(JsonArrayObjectSplitter::kOtherDocumentBytes + 10, 'x'), {100});
+    EXPECT_TRUE(long_.otherCut);
+    EXPECT_TRUE(long_.done);
+    EXPECT_EQ(qsizetype(long_.otherText.size()), JsonArrayObjectSplitter::kOtherDocumentBytes);
+}
+
+TEST(JsonArraySplitter, AStrayBraceBetweenObjectsLosesNoneOfThem)
+{
+    const std::string text = R"([{"a":1}},{"b":"}"}, } {"c":{"d":2}}}]  )";
+    const std::vector<QByteArray> expected{R"({"a":1})", R"({"b":"}"})", R"({"c":{"d":2}})"};
+    for (size_t cut = 0; cut <= text.size(); ++cut) {
+        const Split out = split(text, {cut});
+        ASSERT_EQ(out.objects, expected) << "cut at " << cut;
+        EXPECT_TRUE(out.closed);
+        EXPECT_EQ(out.strayBraces, 3);
+        EXPECT_EQ(out.firstStrayBrace, 8);
+    }
+}
+
+TEST(JsonArraySplitter, AnArrayInsideTheListFailsAtItsOffset)
+{
+    const std::pair<std::string, qint64> cases[] = {
+        {"[[{\"a\":1},{\"b\":2}],[{\"c\":3}]]", 1},
+        {" [[[[[[[[[[]]]]]]]]]]", 2},
+        {"[{\"a\":[1,[2]]}, \"[\", 3, [4]]", 24},
+    };
+    for (const auto& [text, offset] : cases) {
+        SCOPED_TRACE(text);
+        for (const std::vector<size_t>& cuts : {std::vector<size_t>{}, std::vector<size_t>{size_t(offset)}}) {
+            try {
+                split(text, cuts);
+                ADD_FAILURE() << "no failure";
+            } catch (const SourceInvalidResponseException& failure) {
+                EXPECT_EQ(failure.message(),
+                          QStringLiteral("Xtream list holds an array at byte offset %1 where objects were expected.")
+                              .arg(offset));
+            }
+        }
+    }
 }
 
 TEST(JsonArraySplitter, MalformedUtf8InsideAnElementIsReadLeniently)
@@ -183,7 +251,7 @@ TEST(JsonArraySplitter, LimitsHoldAtTheirBoundAndFailOnePast)
     // A lone object has the same bound.
     EXPECT_EQ(payloadFailure([&] { split(element, {}, limits); }),
               "Xtream list element exceeds the 17 byte safety limit.");
-    // So has junk that a stray brace keeps from ever closing.
+    // So has an element nested past it after a stray brace.
     JsonListLimits junk;
     junk.maxElementBytes = 64;
     EXPECT_FALSE(
@@ -253,6 +321,7 @@ TEST(FlatJsonObject, WholeDocumentsTellArraysFromOtherAnswers)
         {"null", Kind::null},
         {"[{\"a\":1},tru]", Kind::invalid},
         {"[1] 2", Kind::invalid},
+        {"[{\"a\":1},[{\"b\":2}]]", Kind::arrayOfArrays},
         {"", Kind::invalid},
         {"[\"\xFF\"]", Kind::invalid},
     };

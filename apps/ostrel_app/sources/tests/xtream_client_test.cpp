@@ -200,11 +200,15 @@ TEST_F(XtreamClientTest, ObjectAnswersAndMixedListsAreReadAsTheProtocolSays)
         const char* code;
         const char* message;
         int objects;
+        // When the streamed reader words it otherwise.
+        const char* streamedMessage = nullptr;
     };
     const Case cases[] = {
         {R"({"user_info":{"auth":" 0 "}})", "AUTH_FAILED", "Source account rejected the credentials (auth=0).", 0},
         {R"({"user_info":{"auth":false}})", "AUTH_FAILED", "Source account rejected the credentials (auth=0).", 0},
         {R"({"user_info":{"auth":1,"status":" EXPIRED "}})", "ACCOUNT_EXPIRED", "Source account has expired.", 0},
+        {"\xEF\xBB\xBF{\"user_info\":{\"auth\":0}}", "AUTH_FAILED", "Source account rejected the credentials (auth=0).",
+         0},
         {R"({"error":"nope"})", "INVALID_RESPONSE", "Expected a JSON array but received a JSON object.", 0},
         {R"([3,{"name":"only"},"text"])", "", "", 1},
         {R"("text")", "INVALID_RESPONSE", "Expected a JSON array but received String.", 0},
@@ -212,6 +216,12 @@ TEST_F(XtreamClientTest, ObjectAnswersAndMixedListsAreReadAsTheProtocolSays)
         {R"(1.5)", "INVALID_RESPONSE", "Expected a JSON array but received double.", 0},
         {R"(true)", "INVALID_RESPONSE", "Expected a JSON array but received bool.", 0},
         {R"(null)", "INVALID_RESPONSE", "Expected a JSON array but received Null.", 0},
+        {"", "INVALID_RESPONSE", "Xtream response is empty.", 0},
+        {" \r\n", "INVALID_RESPONSE", "Xtream response is empty.", 0},
+        {"Service temporarily unavailable", "INVALID_RESPONSE", "Xtream response is not valid JSON.", 0},
+        {"Notice: undefined index\n[{\"name\":\"only\"}]", "INVALID_RESPONSE", "Xtream response is not valid JSON.", 0},
+        {"[[[[]]]]", "INVALID_RESPONSE", "Expected a JSON array of objects but received an array of arrays.", 0,
+         "Xtream list holds an array at byte offset 1 where objects were expected."},
         {"  \n<html>", "INVALID_RESPONSE", "Invalid response format.", 0},
     };
     const auto made = client();
@@ -226,14 +236,9 @@ TEST_F(XtreamClientTest, ObjectAnswersAndMixedListsAreReadAsTheProtocolSays)
                 EXPECT_EQ(namesOf(objects), QStringList{"only"});
                 continue;
             }
-            const QByteArray body = QByteArray(c.body).trimmed();
-            if (streamed && !body.startsWith('{') && !body.startsWith('<')) {
-                // The splitter finds no array in a lone scalar, and so no objects.
-                EXPECT_TRUE(run(made->fetchLiveStreamsList(false)).isEmpty());
-                continue;
-            }
+            const char* message = streamed && c.streamedMessage ? c.streamedMessage : c.message;
             EXPECT_EQ(failure(streamed ? made->fetchLiveStreamsList(false) : made->fetchVodCategories()),
-                      std::pair(QString::fromLatin1(c.code), QString::fromLatin1(c.message)))
+                      std::pair(QString::fromLatin1(c.code), QString::fromLatin1(message)))
                 << streamed;
         }
     }
@@ -522,6 +527,19 @@ TEST_F(XtreamClientTest, TestingASourceReportsWhatItFound)
     EXPECT_EQ(empty.errorCode, "AUTH_FAILED");
     EXPECT_EQ(empty.message, "Xtream authentication failed or no live/VOD content returned.");
 
+    // A live answer that is no list says so, rather than passing for an empty one.
+    for (const QByteArray body : {QByteArray("null"), QByteArray(), QByteArray("[[[]]]")}) {
+        SCOPED_TRACE(body.toStdString());
+        server.route("GET", "/player_api.php", [&](const RecordedRequest& r) {
+            if (r.queryValue("action").isEmpty())
+                return FakeResponse::json(panel.catalog().accountInfo(panel.username(), panel.password()));
+            return FakeResponse::json(body);
+        });
+        const SourceValidationResult notAList = run(validateXtreamSource(panel.config(), options, &context, http));
+        EXPECT_FALSE(notAList.ok);
+        EXPECT_EQ(notAList.errorCode, "INVALID_RESPONSE");
+    }
+
     // A refused connection is a failure of the request itself.
     const SourceValidationResult refused = run(validateXtreamSource(
         {{"baseUrl", FakeHttpServer::closedPortUrl().toString()}, {"username", "u"}, {"password", "p"}}, options,
@@ -566,6 +584,25 @@ TEST_F(XtreamClientTest, StreamedReadersDeliverBatchesThenTheirEnd)
     }
     EXPECT_GT(batches, 3);
     EXPECT_EQ(all.size(), panel.catalog().shape().liveStreams);
+
+    // One brace too many after the first film: every film still arrives, and the log says where.
+    {
+        LogCapture log;
+        QByteArray films = panel.catalog().vodStreams();
+        const qsizetype firstEnd = films.indexOf("},{");
+        ASSERT_GT(firstEnd, 0);
+        films.insert(firstEnd, '}');
+        panel.setActionBody("get_vod_streams", films);
+        stream = run(made->streamVodStreams());
+        FlatJsonObjectList kept;
+        while (std::optional<FlatJsonObjectList> batch = run(stream->next()))
+            kept.append(*batch);
+        EXPECT_EQ(kept.size(), panel.catalog().shape().vodStreams);
+        EXPECT_TRUE(log.contains(QStringLiteral("Xtream list had 1 stray \"}\" between its objects (the first at "
+                                                "byte offset %1)")
+                                     .arg(firstEnd + 1)));
+        panel.setActionBody("get_vod_streams", std::nullopt);
+    }
 
     // Cut inside the third element: the first two arrive, then the failure.
     panel.setMode(FakeXtreamMode::truncated);

@@ -97,6 +97,8 @@ FlatJsonObjectList decodeXtreamListText(const QByteArray& text)
     case FlatJsonParser::DocumentKind::object:
         throwForXtreamObjectResponse(out.front());
     case FlatJsonParser::DocumentKind::invalid:
+        if (body.trimmed().isEmpty())
+            throw SourceInvalidResponseException(xtreamEmptyResponseMessage());
         throw SourceInvalidResponseException(QStringLiteral("Xtream response is not valid JSON."));
     default:
         throw SourceInvalidResponseException(xtreamExpectedArrayMessage(kind));

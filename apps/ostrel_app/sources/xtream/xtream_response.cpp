@@ -63,12 +63,25 @@ QString xtreamExpectedArrayMessage(FlatJsonParser::DocumentKind kind)
         break;
     case Kind::object:
         return QStringLiteral("Expected a JSON array but received a JSON object.");
+    case Kind::arrayOfArrays:
+        return QStringLiteral("Expected a JSON array of objects but received an array of arrays.");
     case Kind::array:
     case Kind::invalid:
         type = QStringLiteral("nothing readable");
         break;
     }
     return QStringLiteral("Expected a JSON array but received ") + type + u'.';
+}
+
+QString xtreamEmptyResponseMessage() { return QStringLiteral("Xtream response is empty."); }
+
+QString xtreamNotAListMessage(std::string_view text)
+{
+    FlatJsonParser parser;
+    const FlatJsonParser::DocumentKind kind = parser.parseDocument(text, [](FlatJsonObject&&) {});
+    if (kind == FlatJsonParser::DocumentKind::invalid)
+        return QStringLiteral("Xtream response is not valid JSON.");
+    return xtreamExpectedArrayMessage(kind);
 }
 
 QByteArrayView withoutByteOrderMark(QByteArrayView bytes)

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <optional>
+#include <string_view>
 
 namespace ostrel {
 
@@ -26,6 +27,13 @@ QString xtreamPayloadLimitMessage(qint64 maxBytes);
 
 // "Expected a JSON array but received <type>." for a document that is not an array.
 QString xtreamExpectedArrayMessage(FlatJsonParser::DocumentKind kind);
+
+// "Xtream response is empty.", for a body of blanks or nothing.
+QString xtreamEmptyResponseMessage();
+
+// What a list answer that is not an array was: the message of its kind, or "Xtream response is
+// not valid JSON.".
+QString xtreamNotAListMessage(std::string_view text);
 
 // One leading UTF-8 byte-order mark, which some panels put before their JSON.
 QByteArrayView withoutByteOrderMark(QByteArrayView bytes);
