@@ -177,6 +177,22 @@ SwapProducer<LiveChannelEntry> xtreamLiveProducer(SharedXtreamModule module, Sha
     };
 }
 
+// A panel's films or series list that came back empty left the ones indexed before in place.
+void countKeptEntries(JobCounts* counts, const KeptSearchEntries& kept)
+{
+    counts->result.movieCount += kept.movies;
+    counts->result.seriesCount += kept.series;
+    if (kept.movies > 0)
+        logLine(lcSources(), QStringLiteral("Films of %1 came back empty: its %2 indexed films stay.")
+                                 .arg(counts->sourceId)
+                                 .arg(kept.movies));
+    if (kept.series + kept.episodes > 0)
+        logLine(lcSources(), QStringLiteral("Series of %1 came back empty: its %2 indexed series and %3 episodes stay.")
+                                 .arg(counts->sourceId)
+                                 .arg(kept.series)
+                                 .arg(kept.episodes));
+}
+
 // The worker's body: it runs the job on the worker's thread and reports through its context.
 auto indexJobBody(IndexJobRequest request)
 {
@@ -216,7 +232,9 @@ QCoro::Task<IndexJobResult> indexSourceCatalogInWorker(IndexJobRequest request, 
 
     // The worker's own module: its clients make their own HTTP clients on this thread.
     auto module = std::make_shared<XtreamSourceModule>(nullptr, Clock::system(), Scheduler::system());
-    co_await search->swapSourceSearchEntries(xtreamOnDemandProducer(module, counts, config, plain, sourceId), sourceId);
+    const KeptSearchEntries kept = co_await search->swapSourceSearchEntriesKeepingEmptied(
+        xtreamOnDemandProducer(module, counts, config, plain, sourceId), sourceId);
+    countKeptEntries(counts.get(), kept);
     co_await runLanguageSecondPass(search, sourceId);
 
     std::exception_ptr liveFailure;

@@ -6,7 +6,9 @@
 // The indexing job of one source, run in a background worker with its own database
 // connections: the source module's imports replace the source's rows in the search index and
 // the live catalogue by staging and swap, then entries without a language get one from what
-// the source's group titles say. Only the request, progress messages and the result cross.
+// the source's group titles say. No catalogue of a source is emptied by one empty answer: an
+// empty live list keeps the channels, an Xtream film or series list that comes back empty keeps
+// the films or the series. Only the request, progress messages and the result cross.
 
 #include "clock/clock.h"
 #include "core/app_error.h"
@@ -39,6 +41,7 @@ struct IndexJobRequest {
 
 struct IndexJobResult {
     qint64 entriesWritten = 0;
+    // Films and series of an Xtream source whose list came back empty are the ones kept.
     qint64 movieCount = 0;
     qint64 seriesCount = 0; // distinct series, from their own rows or their episodes
     int skippedCount = 0;

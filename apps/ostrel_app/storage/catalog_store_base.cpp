@@ -210,6 +210,7 @@ struct SwapCommit {
     qint64 renameFrom = 0;
     bool refuseEmpty = false;
     qint64 count = 0;
+    SwapKeeper keep;
 };
 
 std::optional<bool> commitSwap(Database& d, const std::shared_ptr<SwapState>& state, const FtsIndexSchema* index,
@@ -226,6 +227,9 @@ std::optional<bool> commitSwap(Database& d, const std::shared_ptr<SwapState>& st
     Transaction transaction(d, TransactionMode::Immediate);
     if (state->wasReady)
         d.execute(index->deleteSourceFromIndex, c.sourceId);
+    // Rows kept go out of the index with the others and come back with the staged ones.
+    if (c.keep)
+        c.keep(d, c.sourceId, c.staging, stagingIdPrefix(c.sourceId));
     d.execute(c.deleteSource, c.sourceId);
     d.execute("UPDATE " + c.table + " SET id = substr(id, ?), source_id = ? WHERE source_id = ?", c.renameFrom,
               c.sourceId, c.staging);
@@ -270,7 +274,7 @@ SwapSink chunkSink(SqliteExecutor* db, std::shared_ptr<SwapState> state, std::sh
 } // namespace
 
 QCoro::Task<void> CatalogStoreBase::swapSourceRows(QString sourceId, FtsIndexSchema fts, bool refuseEmpty,
-                                                   std::function<QCoro::Task<void>(SwapSink)> produce)
+                                                   std::function<QCoro::Task<void>(SwapSink)> produce, SwapKeeper keep)
 {
     co_await m_writeLock.acquire();
     SqliteExecutor* db = nullptr;
@@ -304,7 +308,7 @@ QCoro::Task<void> CatalogStoreBase::swapSourceRows(QString sourceId, FtsIndexSch
     try {
         QCoro::Task<void> produced = produce(chunkSink(db, state, written));
         co_await std::move(produced);
-        SwapCommit commit{table, deleteSource, sourceId, staging, renameFrom, refuseEmpty, *written};
+        SwapCommit commit{table, deleteSource, sourceId, staging, renameFrom, refuseEmpty, *written, keep};
         readyAfter = co_await db->run(databaseJob(&commitSwap, state, index, std::move(commit)));
     } catch (...) {
         failure = std::current_exception();

@@ -30,6 +30,11 @@ template <typename Fn, typename... Args> auto databaseJob(Fn fn, Args... args)
 }
 // Takes a chunk and the number of rows in it; done when the chunk is committed.
 using SwapSink = std::function<QCoro::Task<void>(SwapChunkJob job, qint64 rows)>;
+// Run by a swap's commit, in its transaction, before the source's old rows go: moves to the
+// staging (source id and id prefix given) the old rows that are to stay, which the switch then
+// gives back their real ids with the staged ones.
+using SwapKeeper = std::function<void(Database&, const QString& sourceId, const QString& stagingSourceId,
+                                      const QString& stagingIdPrefix)>;
 // Rows a batch writer puts in one transaction.
 inline constexpr qsizetype kSwapChunkRows = 500;
 
@@ -103,9 +108,10 @@ protected:
     // (CatalogWriteTurn) waits at most for the chunk under way; the switch holds it for its whole
     // run.
     // With refuseEmpty, a run that staged nothing for a source that has rows fails with
-    // EmptyLiveIndexReplaceException. On any failure the staged rows go and the old rows stay.
+    // EmptyLiveIndexReplaceException. With a keeper, the old rows it moves to the staging stay.
+    // On any failure the staged rows go and the old rows stay.
     QCoro::Task<void> swapSourceRows(QString sourceId, FtsIndexSchema fts, bool refuseEmpty,
-                                     std::function<QCoro::Task<void>(SwapSink)> produce);
+                                     std::function<QCoro::Task<void>(SwapSink)> produce, SwapKeeper keep = {});
 
 private:
     QCoro::Task<void> openNow();

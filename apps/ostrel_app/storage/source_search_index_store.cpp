@@ -407,6 +407,41 @@ std::function<QCoro::Task<void>(SwapSink)> searchSwapProducer(SwapProducer<Catal
     };
 }
 
+SourceIndexCounts readKindCounts(Database& d, const QString& sourceId);
+
+void moveToStaging(Database& d, const char* kinds, const QString& sourceId, const QString& staging,
+                   const QString& prefix)
+{
+    d.execute(std::string("UPDATE search_index_entries SET id = ? || id, source_id = ? WHERE source_id = ? AND "
+                          "media_kind IN (") +
+                  kinds + ")",
+              prefix, staging, sourceId);
+}
+
+// The films, or the series with their episodes, of which the run staged nothing stay.
+void keepEmptiedCatalogues(Database& d, const std::shared_ptr<KeptSearchEntries>& kept, const QString& sourceId,
+                           const QString& staging, const QString& prefix)
+{
+    const SourceIndexCounts staged = readKindCounts(d, staging);
+    const SourceIndexCounts old = readKindCounts(d, sourceId);
+    if (staged.movies == 0 && old.movies > 0) {
+        moveToStaging(d, "'movie'", sourceId, staging, prefix);
+        kept->movies = old.movies;
+    }
+    if (staged.series + staged.episodes == 0 && old.series + old.episodes > 0) {
+        moveToStaging(d, "'series', 'episode'", sourceId, staging, prefix);
+        kept->series = old.series;
+        kept->episodes = old.episodes;
+    }
+}
+
+SwapKeeper emptiedCataloguesKeeper(std::shared_ptr<KeptSearchEntries> kept)
+{
+    return [kept](Database& d, const QString& sourceId, const QString& staging, const QString& prefix) {
+        keepEmptiedCatalogues(d, kept, sourceId, staging, prefix);
+    };
+}
+
 } // namespace
 
 // ---- Row readers ----
@@ -787,6 +822,15 @@ QCoro::Task<void> SourceSearchIndexStore::updateIndexRowsBatch(QList<AliasUpdate
 QCoro::Task<void> SourceSearchIndexStore::swapSourceSearchEntries(SwapProducer<CatalogEntry> producer, QString sourceId)
 {
     co_await swapSourceRows(sourceId, searchFts(), false, searchSwapProducer(std::move(producer), sourceId));
+}
+
+QCoro::Task<KeptSearchEntries>
+SourceSearchIndexStore::swapSourceSearchEntriesKeepingEmptied(SwapProducer<CatalogEntry> producer, QString sourceId)
+{
+    auto kept = std::make_shared<KeptSearchEntries>();
+    co_await swapSourceRows(sourceId, searchFts(), false, searchSwapProducer(std::move(producer), sourceId),
+                            emptiedCataloguesKeeper(kept));
+    co_return std::as_const(*kept);
 }
 
 } // namespace ostrel

@@ -32,6 +32,14 @@ struct SourceIndexCounts {
     bool operator==(const SourceIndexCounts&) const = default;
 };
 
+// What a swap kept of a source's rows as they were.
+struct KeptSearchEntries {
+    qint64 movies = 0;
+    qint64 series = 0;
+    qint64 episodes = 0;
+    bool operator==(const KeptSearchEntries&) const = default;
+};
+
 // Row readers.
 CatalogEntry catalogEntryFromRow(const QVariantMap& row);
 QStringList languageCodesOfRow(const QVariantMap& row);
@@ -98,6 +106,12 @@ public:
     // Replaces every entry of the source with what the producer writes; on failure the old
     // entries stay. Swaps of one store run one after another.
     QCoro::Task<void> swapSourceSearchEntries(SwapProducer<CatalogEntry> producer, QString sourceId);
+    // The same for a source whose films and series come from answers of their own, one of which
+    // may come back empty by mistake: when the run staged no film, the source's films stay as
+    // they are; when it staged no series and no episode, its series and their episodes stay. The
+    // rest is replaced. Answers what stayed.
+    QCoro::Task<KeptSearchEntries> swapSourceSearchEntriesKeepingEmptied(SwapProducer<CatalogEntry> producer,
+                                                                         QString sourceId);
 
     // Gives language codes to the source's entries that have none, by what its group titles say
     // of its languages; pages of 500 rows in rowid order, each page written in one transaction.

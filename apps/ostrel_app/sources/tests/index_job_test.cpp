@@ -93,6 +93,54 @@ TEST_F(IndexJobTest, AFailedLiveListKeepsTheFilmsAndAnswersItsCodeWithoutThePass
     waitFor(search.closeStoreDatabase(), 10s);
 }
 
+TEST_F(IndexJobTest, AnEmptyOrUnreadableListNeverEmptiesACatalogue)
+{
+    waitFor(runIndexJobInWorker(request(), {}), 30s);
+    SourceSearchIndexStore search(CatalogStoreBase::fixedDirectory(dir.path()));
+    LiveCatalogStore live(CatalogStoreBase::fixedDirectory(dir.path()));
+    const auto counts = [&] { return waitFor(search.countEntriesByKind(QStringLiteral("src")), 10s); };
+    const auto channels = [&] { return waitFor(live.countLiveChannels({QStringLiteral("src")}), 10s); };
+
+    // A films answer that is no list fails the job; nothing is replaced.
+    for (const QByteArray body : {QByteArray(), QByteArray("null"), QByteArray("42"), QByteArray("\"hello\""),
+                                  QByteArray("Access denied"), QByteArray("[[[[]]]]")}) {
+        SCOPED_TRACE(body.toStdString());
+        panel.setActionBody(QStringLiteral("get_vod_streams"), body);
+        try {
+            waitFor(runIndexJobInWorker(request(), {}), 30s);
+            ADD_FAILURE() << "no failure";
+        } catch (const SourceException& error) {
+            EXPECT_EQ(error.code(), u"INVALID_RESPONSE");
+        }
+        EXPECT_EQ(counts(), (SourceIndexCounts{640, 600, 40, 0}));
+    }
+
+    // An empty films list keeps the films, and the series that came are indexed in place of the old.
+    panel.setActionBody(QStringLiteral("get_vod_streams"), "[]");
+    panel.setActionBody(QStringLiteral("get_series"), R"([{"series_id":9,"name":"Only One"}])");
+    IndexJobResult result = waitFor(runIndexJobInWorker(request(), {}), 30s);
+    EXPECT_EQ(result.movieCount, 600);
+    EXPECT_EQ(result.seriesCount, 1);
+    EXPECT_EQ(result.liveChannelsWritten, 1100);
+    EXPECT_EQ(counts(), (SourceIndexCounts{601, 600, 1, 0}));
+
+    // And the other way round; a live answer that is no list keeps the channels and says why.
+    LogCapture log;
+    panel.setActionBody(QStringLiteral("get_vod_streams"), std::nullopt);
+    panel.setActionBody(QStringLiteral("get_series"), "[]");
+    panel.setActionBody(QStringLiteral("get_live_streams"), "null");
+    result = waitFor(runIndexJobInWorker(request(), {}), 30s);
+    EXPECT_EQ(result.movieCount, 600);
+    EXPECT_EQ(result.seriesCount, 1);
+    EXPECT_EQ(result.liveErrorCode, u"INVALID_RESPONSE");
+    EXPECT_EQ(counts(), (SourceIndexCounts{601, 600, 1, 0}));
+    EXPECT_EQ(channels(), 1100);
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("Series of src came back empty: its 1 indexed series and 0 episodes stay.")));
+    waitFor(search.closeStoreDatabase(), 10s);
+    waitFor(live.closeStoreDatabase(), 10s);
+}
+
 TEST_F(IndexJobTest, AKindWithoutAModuleAnswersZerosAndTouchesNoDatabase)
 {
     EXPECT_EQ(waitFor(runIndexJobInWorker(request(QStringLiteral("stremio")), {}), 10s), IndexJobResult{});

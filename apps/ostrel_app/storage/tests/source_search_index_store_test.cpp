@@ -252,6 +252,41 @@ TEST_F(SourceSearchIndexStoreTest, SwapReplacesASourceAndKeepsTheIndexExact)
     EXPECT_TRUE(ftsIndexIsConsistent(db, "search_index_fts_v2"));
 }
 
+TEST_F(SourceSearchIndexStoreTest, AGuardedSwapKeepsTheFilmsOrSeriesItStagedNoneOf)
+{
+    QList<CatalogEntry> old = films();
+    old.append(episode("e1", "The Office US", 1, 1));
+    fill("src", old);
+    const auto swapKeeping = [&](QList<CatalogEntry> entries) {
+        return await(store->swapSourceSearchEntriesKeepingEmptied(producerOf<CatalogEntry>({entries}), "src"));
+    };
+    Database db = raw();
+
+    // No film staged: the six films stay, found by their titles; the series and episode go.
+    EXPECT_EQ(swapKeeping({catalogEntry("s9", MediaKind::series, "Brand New Show")}), (KeptSearchEntries{6, 0, 0}));
+    EXPECT_EQ(await(store->countEntriesByKind("src")), (SourceIndexCounts{7, 6, 1, 0}));
+    EXPECT_EQ(idsOf(await(store->searchIndexByTitle(128, MediaKind::movie, {"amelie"}, {"src"})).rows),
+              (QStringList{"m4"}));
+    EXPECT_EQ(idsOf(await(store->searchIndexByTitle(128, MediaKind::series, {"brand new"}, {"src"})).rows),
+              (QStringList{"s9"}));
+    EXPECT_TRUE(ftsIndexIsConsistent(db, "search_index_fts_v2"));
+
+    // No series staged: the series stay; the films are the new ones.
+    EXPECT_EQ(swapKeeping({catalogEntry("m9", MediaKind::movie, "Another One")}), (KeptSearchEntries{0, 1, 0}));
+    EXPECT_EQ(await(store->countEntriesByKind("src")), (SourceIndexCounts{2, 1, 1, 0}));
+    EXPECT_TRUE(await(store->searchIndexByTitle(128, MediaKind::movie, {"amelie"}, {"src"})).rows.isEmpty());
+    EXPECT_TRUE(ftsIndexIsConsistent(db, "search_index_fts_v2"));
+
+    // Nothing staged keeps everything, on an unusable index too; the plain swap still empties.
+    breakIndex();
+    EXPECT_EQ(swapKeeping({}), (KeptSearchEntries{1, 1, 0}));
+    EXPECT_TRUE(store->ftsReady());
+    EXPECT_EQ(idsOf(await(store->searchIndexByTitle(128, MediaKind::series, {"brand new"}, {"src"})).rows),
+              (QStringList{"s9"}));
+    fill("src", {});
+    EXPECT_EQ(await(store->countEntriesByKind("src")).total, 0);
+}
+
 TEST_F(SourceSearchIndexStoreTest, SwapWithAnUnusableIndexEndsWithARebuild)
 {
     fill("src", films());
