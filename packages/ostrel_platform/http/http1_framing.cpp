@@ -93,10 +93,15 @@ bool ResponseHeadReader::parse(const QByteArray& head)
     m_status = statusLine.mid(9, 3).toInt();
     m_reason = statusLine.mid(13).trimmed();
 
+    qsizetype headerLines = 0;
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QByteArray line = withoutCr(lines[i]);
         if (line.isEmpty())
             continue;
+        if (++headerLines > maxHeaderLines) {
+            m_error = QStringLiteral("the head of the answer has more than %1 header lines").arg(maxHeaderLines);
+            return false;
+        }
         if ((line[0] == ' ' || line[0] == '\t') && !m_headers.isEmpty()) {
             m_headers.last().second += ' ' + line.trimmed();
             continue;

@@ -16,6 +16,9 @@ public:
     // Largest head taken (status line, header lines and any informational heads before it):
     // a server sending header lines without end is cut off there.
     static constexpr qsizetype maxBytes = 256 * 1024;
+    // Most header lines taken in one head: servers send a few dozen, and each line is matched
+    // against the names before it, so a head of tiny lines would take seconds to read.
+    static constexpr qsizetype maxHeaderLines = 1000;
 
     enum class Status { more, done, error };
 

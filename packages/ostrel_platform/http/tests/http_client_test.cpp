@@ -632,6 +632,40 @@ TEST_F(HttpClientTest, AServerSendingHeadersWithoutEndIsCutOffAndOtherHostsKeepW
     EXPECT_TRUE(QTest::qWaitFor([&] { return trickle.cutOff(); }, 3000));
 }
 
+TEST_F(HttpClientTest, AHeadOfMoreHeaderLinesThanAnyServerSendsFails)
+{
+    // Each line was matched against every name before it: a 256 KiB head of short distinct
+    // lines held the thread for seconds.
+    struct Case {
+        const char* name;
+        int lines;
+        bool distinct;
+        bool reads;
+    };
+    const Case cases[] = {
+        {"a thousand distinct lines", 1000, true, true},
+        {"one line more", 1001, true, false},
+        {"twenty thousand distinct lines", 20000, true, false},
+        {"twenty thousand lines of one name", 20000, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The fake server sends the type and the length besides.
+        FakeResponse response = FakeResponse::text("fine");
+        for (int i = 2; i < c.lines; ++i)
+            response.headers.append({c.distinct ? "h" + QByteArray::number(i, 16) : "X-Same", "1"});
+        server.route("GET", "/many", response);
+        try {
+            const HttpResponse answer = run(client.send(request(server.url("/many"))));
+            EXPECT_TRUE(c.reads);
+            EXPECT_EQ(answer.body, "fine");
+        } catch (const HttpException& e) {
+            EXPECT_FALSE(c.reads) << e.what();
+            EXPECT_EQ(e.kind(), HttpErrorKind::network) << e.what();
+        }
+    }
+}
+
 // --- Encodings --------------------------------------------------------------------------------
 
 TEST_F(HttpClientTest, GzipIsDecodedWhoeverAskedForIt)
