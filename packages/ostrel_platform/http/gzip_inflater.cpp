@@ -19,6 +19,9 @@ struct GzipInflater::Impl {
     QByteArray replay; // the first bytes, kept while the automatic format is still open
     bool ended = false; // the current stream reached its end
     bool endedOnce = false;
+    // Bytes after a complete stream opened no gzip member: everything after them is ignored,
+    // whatever pieces they come in.
+    bool trailing = false;
     QByteArray heldByte;
     qint64 totalOut = 0;
 
@@ -73,6 +76,8 @@ GzipInflater::Result GzipInflater::inflate(QByteArrayView piece, QByteArray& out
     Impl& d = *m_impl;
     if (d.spent || !d.initialised)
         return Result::corrupt;
+    if (d.trailing)
+        return Result::ok;
     // A lone 0x1f kept from the last call may open the next gzip member.
     QByteArray joined;
     QByteArrayView input = piece;
@@ -91,8 +96,10 @@ GzipInflater::Result GzipInflater::inflate(QByteArrayView piece, QByteArray& out
                 d.heldByte = input.toByteArray();
                 break;
             }
-            if (!looksGzip(input) || inflateReset(&d.stream) != Z_OK)
+            if (!looksGzip(input) || inflateReset(&d.stream) != Z_OK) {
+                d.trailing = true;
                 break;
+            }
             d.ended = false;
         }
         d.stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data()));

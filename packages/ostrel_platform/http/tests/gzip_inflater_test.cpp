@@ -73,6 +73,32 @@ TEST(GzipInflater, ReadsConcatenatedGzipMembers)
     }
 }
 
+TEST(GzipInflater, JunkAfterTheLastStreamIsIgnoredWhereverThePiecesEnd)
+{
+    // The bytes after the junk were read as another member when a network chunk began with them.
+    const QByteArray raw = qCompress(QByteArray("first")).mid(6).chopped(4);
+    struct Case {
+        const char* name;
+        QByteArray input;
+        GzipInflater::Format format;
+    };
+    const Case cases[] = {
+        {"gzip, junk, gzip", test::gzipBytes("first") + "junk" + test::gzipBytes("second"), GzipInflater::Format::gzip},
+        {"raw deflate, junk, gzip", raw + "\x02" + test::gzipBytes("second"), GzipInflater::Format::automatic},
+    };
+    for (const Case& c : cases) {
+        for (qsizetype at = 0; at <= c.input.size(); ++at) {
+            SCOPED_TRACE(std::string(c.name) + " cut at " + std::to_string(at));
+            GzipInflater inflater(c.format);
+            QByteArray out;
+            EXPECT_EQ(inflater.inflate(QByteArrayView(c.input).first(at), out), GzipInflater::Result::ok);
+            EXPECT_EQ(inflater.inflate(QByteArrayView(c.input).sliced(at), out), GzipInflater::Result::ok);
+            EXPECT_EQ(out, "first");
+            EXPECT_TRUE(inflater.isComplete());
+        }
+    }
+}
+
 TEST(GzipInflater, BudgetStopsABomb)
 {
     const QByteArray bomb = test::gzipBytes(QByteArray(50'000'000, '\0'));
