@@ -3,7 +3,7 @@
 
 # Fails when a C++ source of the project differs from what clang-format makes of it.
 # Run as: cmake -DSOURCE_DIR=<root> -DCLANG_FORMAT=<program> -P CheckFormat.cmake
-set(folders apps packages host tests bench tools)
+set(folders apps packages host tests bench tools fuzz)
 set(files)
 foreach(folder IN LISTS folders)
     file(GLOB_RECURSE found "${SOURCE_DIR}/${folder}/*.cpp" "${SOURCE_DIR}/${folder}/*.h")

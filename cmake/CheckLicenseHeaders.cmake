@@ -6,7 +6,7 @@
 # Run as: cmake -DSOURCE_DIR=<root> -P CheckLicenseHeaders.cmake
 cmake_minimum_required(VERSION 3.25)
 set(files)
-foreach(folder IN ITEMS apps packages host tests bench tools cmake scripts .ci)
+foreach(folder IN ITEMS apps packages host tests bench tools fuzz cmake scripts .ci)
     file(GLOB_RECURSE found RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/${folder}/*")
     list(APPEND files ${found})
 endforeach()
