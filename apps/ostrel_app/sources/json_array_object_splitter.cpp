@@ -174,6 +174,10 @@ void JsonArrayObjectSplitter::feedInsideElement(std::string_view bytes, size_t& 
     const char* const data = bytes.data();
     const size_t size = bytes.size();
     const size_t start = i;
+    // The next quote from i on (size: none), kept across a run of escapes before it: looked for
+    // again after every backslash, a long string of escapes took quadratic time.
+    size_t quoteAt = 0;
+    bool quoteKnown = false;
     while (i < size) {
         if (m_escapeNext) {
             m_escapeNext = false;
@@ -181,8 +185,12 @@ void JsonArrayObjectSplitter::feedInsideElement(std::string_view bytes, size_t& 
             continue;
         }
         if (m_inString) {
-            const void* quote = std::memchr(data + i, '"', size - i);
-            const size_t quoteAt = quote ? size_t(static_cast<const char*>(quote) - data) : size;
+            if (!quoteKnown || quoteAt < i) {
+                const void* quote = std::memchr(data + i, '"', size - i);
+                quoteAt = quote ? size_t(static_cast<const char*>(quote) - data) : size;
+                quoteKnown = true;
+            }
+            const bool quote = quoteAt < size;
             const void* backslash = std::memchr(data + i, '\\', quoteAt - i);
             if (backslash) {
                 i = size_t(static_cast<const char*>(backslash) - data) + 1;

@@ -228,6 +228,32 @@ TEST(JsonArraySplitter, MalformedUtf8InsideAnElementIsReadLeniently)
               "b\xEF\xBF\xBD");
 }
 
+TEST(JsonArraySplitter, AStringOfEscapesIsCutInOnePass)
+{
+    // Each backslash looked for the next quote again, up to the end of the piece: a string of
+    // a few million escapes kept the splitter busy for many minutes.
+    JsonListLimits limits;
+    limits.maxElementBytes = 16 * 1048576;
+    struct Case {
+        const char* name;
+        std::string escape;
+    };
+    const Case cases[] = {
+        {"escaped backslashes", R"(\\)"},
+        {"escaped line feeds", R"(\n)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string run;
+        for (int i = 0; i < 4'000'000; ++i)
+            run += c.escape;
+        const Split parts = split(R"([{"a":")" + run + R"("},{"b":1}])", {}, limits);
+        ASSERT_EQ(parts.objects.size(), 2u);
+        EXPECT_EQ(parts.objects[0], QByteArray::fromStdString(R"({"a":")" + run + R"("})"));
+        EXPECT_EQ(parts.objects[1], R"({"b":1})");
+    }
+}
+
 TEST(JsonArraySplitter, LimitsHoldAtTheirBoundAndFailOnePast)
 {
     const std::string element = R"({"n":"0123456789"})"; // 18 bytes
