@@ -49,7 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const PlaylistRead whole = readPlaylist({input});
-    if (readPlaylist(fuzz::chunksOf(input)) != whole)
+    // A failure is only compared by its code: the piece that passes the byte bound is refused
+    // whole, so the entries before it depend on where the pieces end.
+    const PlaylistRead cut = readPlaylist(fuzz::chunksOf(input));
+    if (whole.failure || cut.failure ? cut.failure != whole.failure : cut != whole)
         fuzz::violated("the playlist reads differently in pieces");
 
     const SourceFetchOptions options;

@@ -29,6 +29,10 @@ struct ListRead {
     bool operator==(const ListRead&) const = default;
 };
 
+// A failed read is only compared by its code: the piece that passes the byte bound is refused
+// whole, so what came before it depends on where the pieces end.
+bool sameRead(const ListRead& a, const ListRead& b) { return a.failure || b.failure ? a.failure == b.failure : a == b; }
+
 ListRead readList(const std::vector<std::string_view>& pieces, JsonListLimits limits)
 {
     ListRead read;
@@ -52,12 +56,15 @@ ListRead readList(const std::vector<std::string_view>& pieces, JsonListLimits li
     return read;
 }
 
-// Every reader of every field, nested objects included (their depth is bounded by the input).
+// Every reader of the first fields, nested objects included (their depth is bounded by the
+// input). Callers look up a few names each; every one of thousands would only make the run slow.
 void readAll(const FlatJsonObject& object)
 {
-    object.toJsonObject();
+    constexpr qsizetype kFieldsRead = 64;
+    if (object.size() <= kFieldsRead)
+        object.toJsonObject();
     object.byteSize();
-    for (const QString& name : object.keys()) {
+    for (const QString& name : object.keys().first(std::min(object.size(), kFieldsRead))) {
         const QByteArray key = name.toUtf8();
         const std::string_view view(key.constData(), std::size_t(key.size()));
         // A key's text loses a leading byte-order mark, so such a key is not found by it.
@@ -93,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tight.maxElements = 8;
     for (const JsonListLimits& limits : {JsonListLimits{}, tight}) {
         const ListRead whole = readList({input}, limits);
-        if (readList(pieces, limits) != whole)
+        if (!sameRead(readList(pieces, limits), whole))
             fuzz::violated("the list splits differently in pieces");
         for (const FlatJsonObject& object : whole.objects)
             readAll(object);
