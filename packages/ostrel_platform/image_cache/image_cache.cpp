@@ -26,6 +26,8 @@ public:
     bool done = false;
     QByteArray bytes;
     std::exception_ptr error;
+    // Set by the first waiter whose decode succeeded, which wrote the bytes to disk.
+    bool stored = false;
 signals:
     void finished();
 };
@@ -152,28 +154,44 @@ QCoro::Task<QImage> ImageCache::load(ImageRequest request)
     if (QImage hit = cached(request); !hit.isNull())
         co_return hit;
     const std::shared_ptr<bool> alive = m_alive;
-    QByteArray bytes = co_await bytesFor(request);
-    QImage image = co_await decodeInPool(std::move(bytes), request.decodeWidth, request.decodeHeight);
+    const QString key = request.key();
+    if (std::optional<QByteArray> stored = readDisk(key)) {
+        QImage image = co_await decodeInPool(std::move(*stored), request.decodeWidth, request.decodeHeight);
+        if (!image.isNull()) {
+            if (*alive)
+                remember(memoryKey(request), image);
+            co_return image;
+        }
+        // Kept by an older build, which stored any body: fetched again.
+        if (*alive)
+            removeDisk(key);
+    }
+    const std::shared_ptr<Download> fetched = co_await sharedDownload(request);
+    QImage image = co_await decodeInPool(fetched->bytes, request.decodeWidth, request.decodeHeight);
+    // Only a body that decodes reaches the disk: a proxy's page or a busy server's answer with
+    // status 200 would otherwise stand for the image until the entry goes stale.
     if (image.isNull())
         throw ImageCacheError("not an image");
-    if (*alive)
+    if (*alive) {
+        if (!fetched->stored) {
+            fetched->stored = true;
+            writeDisk(key, fetched->bytes);
+        }
         remember(memoryKey(request), image);
+    }
     co_return image;
 }
 
-QCoro::Task<QByteArray> ImageCache::bytesFor(ImageRequest request)
+QCoro::Task<std::shared_ptr<ImageCache::Download>> ImageCache::sharedDownload(ImageRequest request)
 {
     const QString key = request.key();
-    if (auto stored = readDisk(key))
-        co_return std::move(*stored);
     if (const auto it = m_inFlight.find(key); it != m_inFlight.end()) {
-        const std::shared_ptr<Download> shared = it->second;
-        if (!shared->done)
-            co_await qCoro(shared.get(), &Download::finished);
-        if (shared->error)
-            std::rethrow_exception(shared->error);
-        QByteArray copy = shared->bytes;
-        co_return copy;
+        const std::shared_ptr<Download> joined = it->second;
+        if (!joined->done)
+            co_await qCoro(joined.get(), &Download::finished);
+        if (joined->error)
+            std::rethrow_exception(joined->error);
+        co_return joined;
     }
     auto shared = std::make_shared<Download>();
     m_inFlight[key] = shared;
@@ -184,17 +202,12 @@ QCoro::Task<QByteArray> ImageCache::bytesFor(ImageRequest request)
         shared->error = std::current_exception();
     }
     shared->done = true;
-    if (*alive) {
+    if (*alive)
         m_inFlight.erase(key);
-        if (!shared->error)
-            writeDisk(key, shared->bytes);
-    }
     emit shared->finished();
     if (shared->error)
         std::rethrow_exception(shared->error);
-    // Returned as a local: the task moves what it is given, and the waiters read it after us.
-    QByteArray copy = shared->bytes;
-    co_return copy;
+    co_return shared;
 }
 
 QCoro::Task<QByteArray> ImageCache::download(ImageRequest request)
@@ -254,6 +267,12 @@ std::optional<QByteArray> ImageCache::readDisk(const QString& key) const
     if (age > m_limits.diskMaxAge || !file.open(QIODevice::ReadOnly))
         return std::nullopt;
     return file.readAll();
+}
+
+void ImageCache::removeDisk(const QString& key)
+{
+    if (!m_folder.isEmpty())
+        QFile::remove(diskPath(key));
 }
 
 void ImageCache::writeDisk(const QString& key, const QByteArray& bytes)

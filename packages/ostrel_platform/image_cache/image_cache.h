@@ -4,8 +4,9 @@
 #pragma once
 
 // The app's network image cache: decoded images in a memory LRU bounded by count and bytes,
-// the downloaded bytes in a disk store (entries stale after 60 days, at most 1500 of them) and
-// at most 10 downloads at once. Requests for the same image share one download. UI thread.
+// the downloaded bytes of images that decode in a disk store (entries stale after 60 days, at
+// most 1500 of them) and at most 10 downloads at once. Requests for the same image share one
+// download. UI thread.
 
 #include "http/http_client.h"
 
@@ -85,12 +86,14 @@ private:
     static QString memoryKey(const ImageRequest& request);
     void remember(const QString& key, const QImage& image);
     void trimMemory();
-    QCoro::Task<QByteArray> bytesFor(ImageRequest request);
+    // Joins the download of the request's image, or starts it; what it answers the waiters share.
+    QCoro::Task<std::shared_ptr<Download>> sharedDownload(ImageRequest request);
     QCoro::Task<QByteArray> download(ImageRequest request);
     QCoro::Task<void> waitForSlot();
     void releaseSlot();
     QString diskPath(const QString& key) const;
     std::optional<QByteArray> readDisk(const QString& key) const;
+    void removeDisk(const QString& key);
     void writeDisk(const QString& key, const QByteArray& bytes);
     void trimDisk();
 

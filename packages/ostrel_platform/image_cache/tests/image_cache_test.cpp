@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -128,6 +129,33 @@ TEST_F(ImageCacheTest, FailuresAreErrorsAndNothingIsStored)
     local.url = QUrl::fromLocalFile(folder.file("x.png"));
     EXPECT_THROW(test::waitFor(cache.load(local)), HttpException);
     EXPECT_EQ(cache.memoryCount(), 0);
+}
+
+TEST_F(ImageCacheTest, OnlyBodiesThatDecodeAreKeptSoTheImageIsFetchedOnceItIsServed)
+{
+    // A proxy's page, or a busy server's, with status 200.
+    const QByteArray page = "<html><body>Please wait</body></html>";
+    server.route("GET", "/flaky.png", FakeResponse::text(page).withContentType("text/html"));
+    ImageCache cache(http, folder.path());
+    EXPECT_THROW(test::waitFor(cache.load(request("/flaky.png"))), ImageCacheError);
+    EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).isEmpty());
+
+    server.route("GET", "/flaky.png", FakeResponse::text(png(40, 60)).withContentType("image/png"));
+    EXPECT_EQ(test::waitFor(cache.load(request("/flaky.png"))).size(), QSize(40, 60));
+    EXPECT_EQ(server.requestCount("/flaky.png"), 2);
+    ImageCache later(http, folder.path());
+    EXPECT_EQ(test::waitFor(later.load(request("/flaky.png"))).size(), QSize(40, 60));
+    EXPECT_EQ(server.requestCount("/flaky.png"), 2);
+
+    // A page an older build kept as the poster's entry is fetched again and replaced.
+    const QByteArray name =
+        QCryptographicHash::hash(request("/poster.png").key().toUtf8(), QCryptographicHash::Sha256).toHex();
+    const QString entry = folder.write(QString::fromLatin1(name), page);
+    EXPECT_EQ(test::waitFor(later.load(request("/poster.png", 200))).size(), QSize(200, 300));
+    EXPECT_EQ(server.requestCount("/poster.png"), 1);
+    QFile kept(entry);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), png(400, 600));
 }
 
 TEST_F(ImageCacheTest, MemoryKeepsTheMostRecentWithinItsCountAndBytes)
