@@ -167,7 +167,7 @@ QCoro::Task<UpdateCheckResult> FeedUpdater::check()
 {
     const std::shared_ptr<bool> alive = m_alive;
     const auto key = QByteArray::fromBase64Encoding(m_publicKey.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!key || key.decoded.size() != kEd25519PublicKeyBytes)
+    if (!key || key.decoded.size() != kEd25519PublicKeyBytes || isSmallOrderEd25519Key(key.decoded))
         co_return failure(QStringLiteral("the program's public key is not valid"));
     const std::optional<QString> address = m_feedUrl ? m_feedUrl() : std::nullopt;
     if (!address || address->isEmpty())

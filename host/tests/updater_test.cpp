@@ -174,6 +174,14 @@ TEST(FeedUpdater, ReportsEachOutcomeOfACheck)
 
     EXPECT_EQ(checkWith("not json", "57").status, UpdateCheckStatus::failed);
     EXPECT_EQ(checkWith(feedOf({signedRelease(key, 60)}), "57", "bm90LWEta2V5").status, UpdateCheckStatus::failed);
+    // The identity point as the key: the identity and a zero scalar would sign anything.
+    const QByteArray identity = QByteArray(1, '\x01') + QByteArray(31, '\0');
+    UpdateFeedItem forgedForAnyKey = release(60);
+    forgedForAnyKey.signature = identity + QByteArray(32, '\0');
+    const UpdateCheckResult identityKey =
+        checkWith(feedOf({forgedForAnyKey}), "57", QString::fromLatin1(identity.toBase64()));
+    EXPECT_EQ(identityKey.status, UpdateCheckStatus::failed);
+    EXPECT_EQ(identityKey.message, QStringLiteral("the program's public key is not valid"));
 
     server.route("GET", "/feed.json", FakeResponse::text("gone", 404));
     FeedUpdater missing([&] { return std::optional<QString>(server.url("/feed.json").toString()); }, publicKey, "57");

@@ -397,9 +397,18 @@ TrustedUpdateKeys TrustedUpdateKeys::fromKeySetText(const QString& keySetText)
     for (auto it = object.begin(); it != object.end(); ++it) {
         if (!it.value().isString() || it.value().toString().trimmed().isEmpty())
             continue;
+        // A key that cannot serve fails the set now, not at the first check it would pass or fail.
+        if (it.key().trimmed().isEmpty())
+            throw AppUpdateException(QStringLiteral("An OTA public key has an empty key id."));
         const std::optional<QByteArray> raw = decodeBase64Loose(it.value().toString());
         if (!raw)
             throw AppUpdateException(QStringLiteral("OTA public key %1 is not valid base64.").arg(it.key()));
+        if (raw->size() != kEd25519PublicKeyBytes)
+            throw AppUpdateException(QStringLiteral("OTA public key %1 is not a 32-byte Ed25519 key.").arg(it.key()));
+        if (isSmallOrderEd25519Key(*raw))
+            throw AppUpdateException(
+                QStringLiteral("OTA public key %1 is a point of small order, which any signature matches.")
+                    .arg(it.key()));
         keys.insert(it.key(), *raw);
     }
     return keys;

@@ -98,7 +98,8 @@ QString unquoteKeyText(const QString& text);
 class TrustedUpdateKeys {
 public:
     TrustedUpdateKeys() = default;
-    // Throws AppUpdateException for a set that does not read or a key that is not base64.
+    // Throws AppUpdateException for a set that does not read, an empty key id, or a key that is
+    // not base64, not 32 bytes or of small order.
     static TrustedUpdateKeys fromKeySetText(const QString& keySetText);
 
     bool isEmpty() const { return m_keys.isEmpty(); }

@@ -6,6 +6,7 @@
 #include "core/app_toasts.h"
 #include "lifecycle/app_lifecycle.h"
 #include "support/wait_for.h"
+#include "updates/ed25519.h"
 #include "updates/update_checks.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,8 @@ QString failureOf(const std::function<void()>& run)
     }
     return {};
 }
+
+QString base64Of(const QByteArray& bytes) { return QString::fromLatin1(bytes.toBase64()); }
 
 QByteArray body(const QJsonObject& object) { return QJsonDocument(object).toJson(QJsonDocument::Compact); }
 
@@ -157,6 +160,14 @@ TEST(UpdateManifest, TheKeySetReadsAsJsonOrLooselyAndRefusesWhatIsNeither)
         {"a piece without a colon", QStringLiteral("{v1 %1}").arg(key), -1, {}},
         {"a colon first", QStringLiteral("{:%1}").arg(key), -1, {}},
         {"a key that is not base64", QStringLiteral("{\"v1\":\"not*base64\"}"), -1, {}},
+        {"a key of 31 bytes", QStringLiteral("{\"v1\":\"%1\"}").arg(base64Of(signer.publicKey().left(31))), -1,
+         QStringLiteral("OTA public key v1 is not a 32-byte Ed25519 key.")},
+        {"a key of 33 bytes", QStringLiteral("{\"v1\":\"%1\"}").arg(base64Of(signer.publicKey() + "x")), -1,
+         QStringLiteral("OTA public key v1 is not a 32-byte Ed25519 key.")},
+        {"an empty key id", QStringLiteral("{\"v1\":\"%1\",\"\":\"%1\"}").arg(key), -1,
+         QStringLiteral("An OTA public key has an empty key id.")},
+        {"a blank key id", QStringLiteral("{\"v1\":\"%1\",\" \":\"%1\"}").arg(key), -1,
+         QStringLiteral("An OTA public key has an empty key id.")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -173,6 +184,51 @@ TEST(UpdateManifest, TheKeySetReadsAsJsonOrLooselyAndRefusesWhatIsNeither)
         if (c.keys > 0)
             EXPECT_EQ(keys->key("v1"), signer.publicKey());
     }
+}
+
+TEST(UpdateManifest, KeysOfSmallOrderAreRefusedWhenTheSetIsReadAndNeverVerify)
+{
+    const QByteArray identity = QByteArray(1, '\x01') + QByteArray(31, '\0');
+    const QByteArray message = "{\"target_build\":999}";
+    // The identity point and a zero scalar: without the refusal this verifies any message.
+    const QByteArray forged = identity + QByteArray(32, '\0');
+    EXPECT_FALSE(verifyEd25519(identity, message, forged));
+
+    QByteArray signedIdentity = identity;
+    signedIdentity[31] = char(0x80);
+    QByteArray nonCanonicalOne(32, '\xff');
+    nonCanonicalOne[0] = char(0xee);
+    nonCanonicalOne[31] = char(0x7f);
+    QByteArray minusOne(32, '\xff');
+    minusOne[0] = char(0xec);
+    minusOne[31] = char(0x7f);
+    const QByteArray orderEight =
+        QByteArray::fromHex("26e8958fc2b227b045c3f489f2ef98f0d5dfac05d3c63339b13802886d53fc85");
+    struct Case {
+        const char* name;
+        QByteArray key;
+    };
+    const std::vector<Case> cases = {
+        {"the identity", identity},
+        {"the identity with the sign bit set", signedIdentity},
+        {"all zeros", QByteArray(32, '\0')},
+        {"the point of order two", minusOne},
+        {"a point of order eight, its x negative", orderEight},
+        {"the identity written as p + 1", nonCanonicalOne},
+    };
+    TestSigner signer;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(isSmallOrderEd25519Key(c.key));
+        const QString set =
+            QStringLiteral("{\"v1\":\"%1\",\"v2\":\"%2\"}").arg(base64Of(signer.publicKey()), base64Of(c.key));
+        EXPECT_EQ(failureOf([&] { TrustedUpdateKeys::fromKeySetText(set); }),
+                  QStringLiteral("OTA public key v2 is a point of small order, which any signature matches."));
+    }
+    // A real key still reads and verifies as before.
+    EXPECT_FALSE(isSmallOrderEd25519Key(signer.publicKey()));
+    EXPECT_TRUE(verifyEd25519(signer.publicKey(), message, signer.sign(message)));
+    EXPECT_EQ(TrustedUpdateKeys::fromKeySetText(signer.keySet()).key("v1"), signer.publicKey());
 }
 
 // Each check against a fake makers' server: what the state shows, what is reported and what
