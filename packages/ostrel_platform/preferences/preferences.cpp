@@ -5,6 +5,7 @@
 
 #include "folders/folders.h"
 
+#include <QByteArrayView>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -21,6 +22,7 @@
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
+#include <vector>
 
 namespace ostrel {
 
@@ -85,6 +87,188 @@ struct Encoder {
 };
 
 QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// A file left readable by others (an older build, a copy) is closed now rather than at the
+// next change.
+void closeToOthers(const QString& path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat info { };
+    if (::stat(native.constData(), &info) == 0 && (info.st_mode & 077) != 0)
+        ::chmod(native.constData(), 0600);
+}
+
+// One member of an object as written: its key and value, each still JSON text.
+struct RawMember {
+    QByteArrayView key;
+    QByteArrayView value;
+};
+
+// Walks the file's objects member by member without reading the values, so that one value the
+// JSON reader refuses (bytes that are not UTF-8, nesting past its depth limit) costs that value
+// alone. Nesting is followed with a stack, not by recursion: any depth costs no call stack.
+class MemberScanner {
+public:
+    explicit MemberScanner(QByteArrayView text)
+        : m_text(text)
+    {
+    }
+
+    // The members of the object that begins at `at`, and where it ends; none when it does not
+    // scan as an object.
+    std::optional<std::vector<RawMember>> objectAt(qsizetype at, qsizetype* end) const
+    {
+        qsizetype i = skipSpace(at);
+        if (!isAt(i, '{'))
+            return std::nullopt;
+        std::vector<RawMember> members;
+        i = skipSpace(i + 1);
+        if (isAt(i, '}')) {
+            *end = i + 1;
+            return members;
+        }
+        while (true) {
+            if (!isAt(i, '"'))
+                return std::nullopt;
+            const qsizetype keyEnd = stringEnd(i);
+            if (keyEnd < 0)
+                return std::nullopt;
+            const qsizetype colon = skipSpace(keyEnd);
+            if (!isAt(colon, ':'))
+                return std::nullopt;
+            const qsizetype valueStart = skipSpace(colon + 1);
+            const qsizetype valueEnd = this->valueEnd(valueStart);
+            if (valueEnd < 0)
+                return std::nullopt;
+            members.push_back({m_text.sliced(i, keyEnd - i), m_text.sliced(valueStart, valueEnd - valueStart)});
+            i = skipSpace(valueEnd);
+            if (isAt(i, '}')) {
+                *end = i + 1;
+                return members;
+            }
+            if (!isAt(i, ','))
+                return std::nullopt;
+            i = skipSpace(i + 1);
+        }
+    }
+
+    qsizetype skipSpace(qsizetype at) const
+    {
+        while (at < m_text.size() &&
+               (m_text[at] == ' ' || m_text[at] == '\t' || m_text[at] == '\n' || m_text[at] == '\r'))
+            ++at;
+        return at;
+    }
+
+private:
+    bool isAt(qsizetype at, char c) const { return at < m_text.size() && m_text[at] == c; }
+
+    // Just past the string that begins at `at`, or -1 when it is not closed.
+    qsizetype stringEnd(qsizetype at) const
+    {
+        for (qsizetype i = at + 1; i < m_text.size(); ++i) {
+            if (m_text[i] == '\\')
+                ++i;
+            else if (m_text[i] == '"')
+                return i + 1;
+        }
+        return -1;
+    }
+
+    // Just past the value that begins at `at`, or -1 when it is not closed or its brackets do
+    // not pair.
+    qsizetype valueEnd(qsizetype at) const
+    {
+        if (at >= m_text.size())
+            return -1;
+        const char first = m_text[at];
+        if (first == '"')
+            return stringEnd(at);
+        if (first != '{' && first != '[') {
+            qsizetype i = at;
+            while (i < m_text.size() && !QByteArrayView(",}] \t\n\r").contains(m_text[i]))
+                ++i;
+            return i > at ? i : -1;
+        }
+        std::vector<char> open;
+        for (qsizetype i = at; i < m_text.size(); ++i) {
+            const char c = m_text[i];
+            if (c == '"') {
+                i = stringEnd(i);
+                if (i < 0)
+                    return -1;
+                --i;
+            } else if (c == '{' || c == '[') {
+                open.push_back(c == '{' ? '}' : ']');
+            } else if (c == '}' || c == ']') {
+                if (open.back() != c)
+                    return -1;
+                open.pop_back();
+                if (open.empty())
+                    return i + 1;
+            }
+        }
+        return -1;
+    }
+
+    QByteArrayView m_text;
+};
+
+// One JSON value on its own; none when the reader refuses it.
+std::optional<QJsonValue> readValue(QByteArrayView text)
+{
+    QByteArray wrapped;
+    wrapped.reserve(text.size() + 2);
+    wrapped.append('[').append(text).append(']');
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(wrapped, &error);
+    if (error.error != QJsonParseError::NoError || document.array().size() != 1)
+        return std::nullopt;
+    return document.array().first();
+}
+
+// The values of a file of our format whose whole text the JSON reader refused, read one by
+// one; the keys of those that could not be read go to `unreadable` (an unreadable key as
+// written). None when the file's frame itself is broken: not an object of our format, cut
+// short, or followed by more text.
+template <typename Variant>
+std::optional<std::map<QString, Variant>> salvageValues(const QByteArray& bytes, QStringList* unreadable)
+{
+    const MemberScanner scanner(bytes);
+    qsizetype rootEnd = 0;
+    const std::optional<std::vector<RawMember>> root = scanner.objectAt(0, &rootEnd);
+    if (!root || scanner.skipSpace(rootEnd) != bytes.size())
+        return std::nullopt;
+    std::optional<qint64> format;
+    std::optional<std::vector<RawMember>> values;
+    for (const RawMember& member : *root) {
+        const std::optional<QJsonValue> key = readValue(member.key);
+        if (!key)
+            continue;
+        if (key->toString() == kFormatKey) {
+            const std::optional<QJsonValue> value = readValue(member.value);
+            format = value ? value->toInteger(-1) : -1;
+        } else if (key->toString() == kValuesKey) {
+            qsizetype valuesEnd = 0;
+            values = scanner.objectAt(member.value.data() - bytes.constData(), &valuesEnd);
+            if (!values)
+                return std::nullopt;
+        }
+    }
+    if (format != kFormat || !values)
+        return std::nullopt;
+    std::map<QString, Variant> read;
+    for (const RawMember& member : *values) {
+        const std::optional<QJsonValue> key = readValue(member.key);
+        const std::optional<QJsonValue> value = key ? readValue(member.value) : std::nullopt;
+        if (!value) {
+            unreadable->append(key ? key->toString() : QString::fromUtf8(member.key));
+            continue;
+        }
+        read.insert_or_assign(key->toString(), decodeEntry<Variant>(*value));
+    }
+    return read;
+}
 
 } // namespace
 
@@ -289,30 +473,32 @@ void Preferences::load()
         QJsonParseError parseError{};
         const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
         const QJsonObject root = document.object();
-        if (parseError.error != QJsonParseError::NoError)
+        if (parseError.error != QJsonParseError::NoError) {
+            QStringList unreadable;
+            if (std::optional<std::map<QString, Value>> salvaged = salvageValues<Value>(bytes, &unreadable)) {
+                m_values = std::move(*salvaged);
+                closeToOthers(m_path);
+                keepAfterUnreadableValues(bytes, unreadable);
+                return;
+            }
             problem = QStringLiteral("is not valid JSON (%1 at offset %2)")
                           .arg(parseError.errorString())
                           .arg(parseError.offset);
-        else if (!document.isObject() || root.value(kFormatKey).toInteger(-1) != kFormat ||
-                 !root.value(kValuesKey).isObject())
+        } else if (!document.isObject() || root.value(kFormatKey).toInteger(-1) != kFormat ||
+                   !root.value(kValuesKey).isObject())
             problem = QStringLiteral("is not a preferences file of format %1").arg(kFormat);
         else {
             const QJsonObject values = root.value(kValuesKey).toObject();
             for (auto it = values.begin(); it != values.end(); ++it)
                 m_values.emplace(it.key(), decodeEntry<Value>(it.value()));
-            // A file left readable by others (an older build, a copy) is closed now rather
-            // than at the next change.
-            const QByteArray native = QFile::encodeName(m_path);
-            struct stat info { };
-            if (::stat(native.constData(), &info) == 0 && (info.st_mode & 077) != 0)
-                ::chmod(native.constData(), 0600);
+            closeToOthers(m_path);
             return;
         }
     }
     moveAside(problem);
 }
 
-void Preferences::moveAside(const QString& problem)
+QString Preferences::asidePath() const
 {
     const QString stamp =
         QDateTime::fromMSecsSinceEpoch(m_clock.nowMicros() / 1000, Qt::UTC).toString(QStringLiteral("yyyyMMdd-HHmmss"));
@@ -320,7 +506,41 @@ void Preferences::moveAside(const QString& problem)
     QString target = base;
     for (int n = 2; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++n)
         target = base + QLatin1Char('-') + QString::number(n);
+    return target;
+}
 
+void Preferences::keepAfterUnreadableValues(const QByteArray& bytes, const QStringList& unreadable)
+{
+    constexpr qsizetype kNamedKeys = 5;
+    QString which = unreadable.mid(0, kNamedKeys).join(QStringLiteral(", "));
+    if (unreadable.size() > kNamedKeys)
+        which += QStringLiteral(", ...");
+    const QString problem =
+        QStringLiteral("holds %1 value(s) that cannot be read (%2)").arg(unreadable.size()).arg(which);
+    // The file stays where it is until the other values replace it, so a crash in between
+    // loses nothing; the copy keeps what could not be read. Owner-only from its first byte:
+    // it may hold fallback secrets.
+    const QString target = asidePath();
+    QFile copy(target);
+    if (!copy.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner) ||
+        copy.write(bytes) != bytes.size() || !copy.flush()) {
+        const QString reason = copy.errorString();
+        copy.close();
+        QFile::remove(target);
+        qCWarning(lcPreferences, "preferences file %s %s; no copy could be kept (%s), the other values are kept",
+                  qUtf8Printable(m_path), qUtf8Printable(problem), qUtf8Printable(reason));
+        return;
+    }
+    copy.close();
+    m_movedAsidePath = target;
+    qCWarning(lcPreferences, "preferences file %s %s; copied to %s, the other values are kept", qUtf8Printable(m_path),
+              qUtf8Printable(problem), qUtf8Printable(target));
+    markDirty();
+}
+
+void Preferences::moveAside(const QString& problem)
+{
+    const QString target = asidePath();
     if (std::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(target).constData()) == 0) {
         // It may hold fallback secrets, whatever mode the damaged file had.
         ::chmod(QFile::encodeName(target).constData(), 0600);

@@ -33,7 +33,9 @@ public:
 // when the application is about to quit, or when the store is destroyed. Each value keeps its
 // type: a getter of another type answers absent. A damaged or unreadable file found at opening
 // is renamed aside with a timestamp and the store starts empty; if it cannot be moved, it is
-// left untouched and changes stay in memory.
+// left untouched and changes stay in memory. A file whose frame reads but some of whose values
+// do not (bytes that are not UTF-8, nesting too deep) keeps the other values: a copy of it is
+// kept aside under the same kind of name and it is written back without them.
 //
 // Lives on one thread (the UI thread); its timer runs on the given scheduler.
 class Preferences : public QObject {
@@ -49,7 +51,8 @@ public:
     ~Preferences() override;
 
     QString filePath() const { return m_path; }
-    // Where a damaged file found at opening was moved; empty when none was.
+    // Where a damaged file found at opening was moved, or copied when some of its values were
+    // kept; empty when none was.
     QString movedAsidePath() const { return m_movedAsidePath; }
 
     std::optional<QString> readText(const QString& key) const;
@@ -91,6 +94,8 @@ private:
     void scheduleWrite(std::chrono::milliseconds delay);
     void timedWrite();
     void load();
+    QString asidePath() const;
+    void keepAfterUnreadableValues(const QByteArray& bytes, const QStringList& unreadable);
     void moveAside(const QString& problem);
     void writeFile();
 

@@ -360,6 +360,54 @@ TEST_F(PreferencesTest, DamagedFileIsMovedAsideKeptAndNeverOverwritten)
     }
 }
 
+TEST_F(PreferencesTest, AValueThatCannotBeReadCostsThatValueAloneAndACopyKeepsIt)
+{
+    const QByteArray deep = QByteArray(5000, '[') + QByteArray(5000, ']');
+    struct Case {
+        const char* name;
+        QByteArray member;
+    };
+    const Case cases[] = {
+        {"text that is not UTF-8", "\"bad\": {\"text\": \"caf\xe9\"}"},
+        {"a key that is not UTF-8", "\"b\xff\": {\"text\": \"x\"}"},
+        {"a value nested 5,000 levels deep", "\"bad\": {\"textList\": " + deep + "}"},
+        {"a value that is no JSON", "\"bad\": {\"bool\": tru}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const QByteArray bytes = "{\"format\": 1, \"values\": {\n  \"settings.locale\": {\"text\": \"fr\"},\n  " +
+                                 c.member + ",\n  \"count\": {\"integer\": 3}\n}}\n";
+        const QString file = dir.write(QStringLiteral("preferences.json"), bytes);
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0644), 0);
+        WarningCapture warnings;
+        {
+            Preferences prefs(file, scheduler, clock);
+            EXPECT_EQ(prefs.keys(), QStringList({QStringLiteral("count"), QStringLiteral("settings.locale")}));
+            EXPECT_EQ(prefs.readText(QStringLiteral("settings.locale")), QStringLiteral("fr"));
+            EXPECT_EQ(prefs.readInteger(QStringLiteral("count")), 3);
+            const QString aside = prefs.movedAsidePath();
+            EXPECT_EQ(aside, file + QStringLiteral(".damaged-20260101-000000"));
+            EXPECT_EQ(readAll(aside), bytes);
+            EXPECT_EQ(modeOf(aside), 0600) << "it may hold fallback secrets";
+            // Until the other values are written back, the file itself stays as it was.
+            EXPECT_EQ(readAll(file), bytes);
+            EXPECT_EQ(modeOf(file), 0600);
+            ASSERT_EQ(warnings.lines().size(), 1);
+            EXPECT_TRUE(warnings.lines().first().contains(aside));
+            scheduler.advance(Preferences::kWriteDelay);
+            EXPECT_FALSE(prefs.hasUnsavedChanges());
+        }
+        const QJsonDocument written = QJsonDocument::fromJson(readAll(file));
+        EXPECT_EQ(written.object().value(QStringLiteral("values")).toObject().size(), 2);
+        Preferences reopened(file, scheduler, clock);
+        EXPECT_TRUE(reopened.movedAsidePath().isEmpty());
+        EXPECT_EQ(reopened.readText(QStringLiteral("settings.locale")), QStringLiteral("fr"));
+        EXPECT_EQ(reopened.readInteger(QStringLiteral("count")), 3);
+        EXPECT_EQ(warnings.lines().size(), 1);
+    }
+}
+
 TEST_F(PreferencesTest, EachDamagedFileGetsItsOwnAsideName)
 {
     temp.write(QStringLiteral("preferences.json"), "{broken");
