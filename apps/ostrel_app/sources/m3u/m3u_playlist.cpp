@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <climits>
@@ -513,6 +514,7 @@ void M3uParseState::clearPending()
     catchupMode.reset();
     catchupDays.reset();
     catchupSource.reset();
+    pendingUnreadable = false;
 }
 
 bool isPlayableAddress(std::string_view address) { return addressParts(address).playable; }
@@ -631,12 +633,20 @@ void parseM3uLine(std::string_view rawLine, M3uParseState& state, QList<M3uEntry
             state.catchupMode = catchupModeOf(a);
             state.catchupDays = catchupDaysOf(a);
             state.catchupSource = textOf(a[catchupSource]);
+            state.pendingUnreadable = false;
         }
         return; // any other "#" line leaves the pending values alone
     }
     const AddressParts address = addressParts(line);
     if (!address.playable)
         return;
+    if (state.pendingUnreadable) {
+        // Its "#EXTINF" line could not be read: without its title and group the entry would be
+        // misnamed and misfiled.
+        state.clearPending();
+        ++state.unreadableEntries;
+        return;
+    }
 
     M3uEntry entry;
     entry.url = text(line);
@@ -671,17 +681,35 @@ M3uPlaylistReader::M3uPlaylistReader(M3uParseState& state, M3uReadLimits limits)
 {
 }
 
-void M3uPlaylistReader::throwLineTooLong() const
+void M3uPlaylistReader::dropLongLine(std::string_view head)
 {
-    throw SourcePayloadTooLargeException(
-        QStringLiteral("Playlist line longer than %1 bytes.").arg(m_limits.maxLineBytes));
+    const std::string_view start = trimmed(head);
+    if (start.empty())
+        return;
+    if (start.front() == '#') {
+        if (startsWith(start, "#EXTM3U"sv)) {
+            m_state.markerSeen = true;
+        } else if (startsWith(start, "#EXTINF"sv)) {
+            m_state.markerSeen = true;
+            m_state.clearPending();
+            m_state.pendingUnreadable = true;
+        }
+        return;
+    }
+    // An address line: the entry it ends is lost. Anything else is ignored, as a short line would be.
+    if ((start.size() >= 7 && equalsNoCase(start.substr(0, 7), "http://"sv)) ||
+        (start.size() >= 8 && equalsNoCase(start.substr(0, 8), "https://"sv))) {
+        m_state.clearPending();
+        ++m_state.unreadableEntries;
+    }
 }
 
 void M3uPlaylistReader::line(std::string_view text, QList<M3uEntry>& output)
 {
     if (qsizetype(text.size()) > m_limits.maxLineBytes)
-        throwLineTooLong();
-    parseM3uLine(text, m_state, output);
+        dropLongLine(text.substr(0, std::size_t(m_limits.maxLineBytes)));
+    else
+        parseM3uLine(text, m_state, output);
 }
 
 void M3uPlaylistReader::feed(std::string_view bytes, QList<M3uEntry>& output)
@@ -692,6 +720,7 @@ void M3uPlaylistReader::feed(std::string_view bytes, QList<M3uEntry>& output)
             QStringLiteral("Playlist larger than %1 bytes.").arg(m_limits.maxPlaylistBytes));
     const char* p = bytes.data();
     const char* const end = p + bytes.size();
+    const std::size_t limit = std::size_t(std::max<qsizetype>(m_limits.maxLineBytes, 0));
     // The next LF and CR at or after p; recomputed only once passed, so each byte is looked at
     // by memchr once per kind.
     const char* lf = nullptr;
@@ -707,18 +736,31 @@ void M3uPlaylistReader::feed(std::string_view bytes, QList<M3uEntry>& output)
         find(lf, '\n');
         find(cr, '\r');
         const char* stop = lf < cr ? lf : cr;
-        if (stop == end) {
-            if (qsizetype(m_carry.size() + std::size_t(end - p)) > m_limits.maxLineBytes)
-                throwLineTooLong();
-            m_carry.append(p, std::size_t(end - p));
-            return;
-        }
-        if (m_carry.empty()) {
+        if (m_skipping) {
+            if (stop == end)
+                return;
+            m_skipping = false;
+        } else if (m_carry.empty() && stop != end) {
             line(std::string_view(p, std::size_t(stop - p)), output);
         } else {
-            m_carry.append(p, std::size_t(stop - p));
-            line(m_carry, output);
-            m_carry.clear();
+            // The carried line goes on: kept while it fits, else only its first bytes, which
+            // tell what it was, and the rest is dropped up to its end.
+            const std::size_t room = limit - std::min(m_carry.size(), limit);
+            const std::size_t length = std::size_t(stop - p);
+            if (length > room) {
+                m_carry.append(p, room);
+                dropLongLine(m_carry);
+                m_carry.clear();
+                m_skipping = stop == end;
+            } else {
+                m_carry.append(p, length);
+                if (stop != end) {
+                    line(m_carry, output);
+                    m_carry.clear();
+                }
+            }
+            if (stop == end)
+                return;
         }
         // CR LF is one terminator; a CR at the end of a piece followed by LF in the next gives
         // one empty line, which reads as nothing.
@@ -730,6 +772,7 @@ void M3uPlaylistReader::feed(std::string_view bytes, QList<M3uEntry>& output)
 
 void M3uPlaylistReader::finish(QList<M3uEntry>& output)
 {
+    m_skipping = false;
     if (!m_carry.empty()) {
         const std::string last = std::move(m_carry);
         m_carry.clear();

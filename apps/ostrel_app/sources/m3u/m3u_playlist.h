@@ -37,8 +37,13 @@ struct M3uParseState {
     std::optional<int> catchupDays;
     std::optional<QString> catchupSource;
 
+    // Set by an "#EXTINF" line too long to read: the address line it introduces goes with it.
+    bool pendingUnreadable = false;
+
     std::optional<QString> headerGuideUrl;
     bool markerSeen = false;
+    // Entries dropped because one of their lines was longer than the line limit.
+    int unreadableEntries = 0;
 
     // The last group read, kept so that a run of entries of one group shares one text.
     std::string previousGroupBytes;
@@ -47,13 +52,14 @@ struct M3uParseState {
     void clearPending();
 };
 
-// Bounds on what one playlist may hold; past them the read fails with "PAYLOAD_TOO_LARGE".
+// Bounds on what one playlist may hold.
 struct M3uReadLimits {
-    // Real "#EXTINF" lines and tokenised addresses stay far below this; anything longer is not
-    // a playlist line (a binary body, one huge JSON document...).
+    // Real "#EXTINF" lines and tokenised addresses stay far below this. A longer line (a logo
+    // inlined as a data: address, a binary body...) is dropped unread, and the entry it belongs
+    // to with it (counted in M3uParseState::unreadableEntries); the rest of the playlist is read.
     qsizetype maxLineBytes = 64 * 1024;
     // Decoded bytes of the whole playlist (gzip inflated), so a small compressed body cannot
-    // turn into gigabytes.
+    // turn into gigabytes; past them the read fails with "PAYLOAD_TOO_LARGE".
     qint64 maxPlaylistBytes = qint64(512) * 1024 * 1024;
 };
 
@@ -83,12 +89,13 @@ bool hasVideoFileExtension(std::string_view address);
 bool isPlayableAddress(std::string_view address);
 
 // Splits the bytes of a playlist into lines (at LF, CR or CR LF) as they arrive, in pieces of any
-// size, and hands each line to parseM3uLine. Holds at most one unfinished line between pieces.
+// size, and hands each line to parseM3uLine. Holds at most one unfinished line between pieces,
+// and of a line past the length limit only its first bytes.
 class M3uPlaylistReader {
 public:
     explicit M3uPlaylistReader(M3uParseState& state, M3uReadLimits limits = {});
 
-    // Raises SourcePayloadTooLargeException past a limit.
+    // Raises SourcePayloadTooLargeException past the playlist size limit.
     void feed(std::string_view bytes, QList<M3uEntry>& output);
     // The last line when the body did not end with a terminator.
     void finish(QList<M3uEntry>& output);
@@ -99,11 +106,13 @@ public:
 
 private:
     void line(std::string_view text, QList<M3uEntry>& output);
-    [[noreturn]] void throwLineTooLong() const;
+    // What is known of a line too long to read, from its first bytes.
+    void dropLongLine(std::string_view head);
 
     M3uParseState& m_state;
     M3uReadLimits m_limits;
     std::string m_carry; // the unfinished line of the previous piece
+    bool m_skipping = false; // inside a line too long to read, dropping bytes up to its end
     qint64 m_bytes = 0;
 };
 

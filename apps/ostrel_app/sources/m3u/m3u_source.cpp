@@ -347,10 +347,12 @@ QCoro::Task<int> importM3uOnDemand(SourceConfig config, SourceFetchOptions optio
     report(onProgress, 0.08);
     auto import =
         std::make_shared<OnDemandImport>(std::move(onBatch), std::move(sourceId), QDateTime::currentDateTimeUtc());
-    co_await streamM3uEntries(std::move(config), std::move(options), onDemandImportSink(import));
+    M3uParseState state;
+    co_await streamM3uEntries(std::move(config), std::move(options), onDemandImportSink(import), &state);
     co_await import->batches.flush();
     report(onProgress, 1.0);
-    co_return std::as_const(import->skipped);
+    // An entry with a line too long to read is one the import skipped too.
+    co_return import->skipped + state.unreadableEntries;
 }
 
 QCoro::Task<int> importM3uCatalogue(SourceConfig config, SourceFetchOptions options,
@@ -360,11 +362,12 @@ QCoro::Task<int> importM3uCatalogue(SourceConfig config, SourceFetchOptions opti
     report(onProgress, 0.08);
     auto import = std::make_shared<CatalogueImport>(std::move(onEntries), std::move(onChannels), options,
                                                     std::move(sourceId), QDateTime::currentDateTimeUtc());
-    co_await streamM3uEntries(std::move(config), std::move(options), catalogueImportSink(import));
+    M3uParseState state;
+    co_await streamM3uEntries(std::move(config), std::move(options), catalogueImportSink(import), &state);
     co_await import->entries.flush();
     co_await import->channels.flush();
     report(onProgress, 1.0);
-    co_return std::as_const(import->skipped);
+    co_return import->skipped + state.unreadableEntries;
 }
 
 } // namespace ostrel

@@ -102,7 +102,8 @@ QCoro::Task<void> importM3uLiveChannels(SourceConfig config, SourceFetchOptions 
                                         M3uBatchSink<LiveChannelEntry> onBatch, M3uProgressSink onProgress);
 
 // The films and episodes of the source's playlist as search-index entries, in batches of 500.
-// Answers how many of them gave no entry (a title that normalises to nothing).
+// Answers how many of them gave no entry (a title that normalises to nothing), and how many
+// entries had a line too long to read.
 QCoro::Task<int> importM3uOnDemand(SourceConfig config, SourceFetchOptions options, M3uBatchSink<CatalogEntry> onBatch,
                                    M3uProgressSink onProgress, QString sourceId);
 

@@ -96,6 +96,21 @@ TEST_F(M3uIndex, FilmsOnlyPlaylistKeepsTheChannelsAndReplacesTheFilms)
     EXPECT_EQ(titles(), (QStringList{u"Alien"_qs, u"Ronin"_qs}));
 }
 
+// A logo inlined as a 70 KB data: address makes one line too long to read: that entry is
+// skipped, the rest of the playlist is indexed.
+TEST_F(M3uIndex, AnEntryWithALineTooLongToReadIsSkippedAndTheRestIndexed)
+{
+    QByteArray body = playlist(2, {"Heat"});
+    body += "#EXTINF:-1 tvg-logo=\"data:image/png;base64," + QByteArray(70 * 1024, 'A') +
+            "\" group-title=\"Movies\",Alien\nhttp://tv.example/movie/alien.mp4\n";
+    body += playlist(1, {"Ronin"}).mid(8).replace("/0.ts", "/9.ts");
+    server.route("GET", u"/list.m3u"_qs, FakeResponse::text(body));
+    const M3uIndexOutcome outcome = test::waitFor(index());
+    EXPECT_EQ(outcome.skipped, 1);
+    EXPECT_EQ(channels(), 3);
+    EXPECT_EQ(titles(), (QStringList{u"Heat"_qs, u"Ronin"_qs}));
+}
+
 TEST(M3uCatalogueImport, BatchesEachKindAndHandsTheFilmsRemainderFirst)
 {
     FakeHttpServer server;

@@ -271,19 +271,60 @@ TEST(M3uReader, InvalidUtf8IsReplacedNotFatal)
     EXPECT_EQ(entries[0].title, u"Cha\uFFFD(ne");
 }
 
-TEST(M3uReader, CapsLineLengthAndPlaylistSize)
+TEST(M3uReader, DropsALineTooLongToReadWithItsEntryAndReadsOn)
 {
     M3uReadLimits limits;
     limits.maxLineBytes = 100;
-    limits.maxPlaylistBytes = 1000;
-    const std::string longLine = "#EXTINF:-1," + std::string(200, 'x');
-    for (std::size_t piece : {std::size_t(0), std::size_t(10)}) {
-        M3uParseState state;
-        EXPECT_EQ(codeOf([&] { readAll("#EXTM3U\n" + longLine + "\nhttp://h/1\n", state, piece, limits); }),
-                  u"PAYLOAD_TOO_LARGE");
-        // Unterminated: the unfinished line is bounded too.
-        EXPECT_EQ(codeOf([&] { readAll("#EXTM3U\n" + longLine, state, piece, limits); }), u"PAYLOAD_TOO_LARGE");
+    const std::string pad(200, 'x');
+    struct Case {
+        const char* what;
+        std::string playlist;
+        QStringList titles;
+        int unreadable;
+    };
+    const Case cases[] = {
+        {"an #EXTINF line with an inlined logo takes its address along",
+         "#EXTM3U\n#EXTINF:-1,A\nhttp://h/a\n#EXTINF:-1 tvg-logo=\"data:image/png;base64," + pad +
+             "\",B\r\nhttp://h/b\r\n#EXTINF:-1,C\nhttp://h/c\n",
+         {u"A"_qs, u"C"_qs},
+         1},
+        {"an address line takes the pending values along",
+         "#EXTM3U\n#EXTINF:-1,A\nhttp://h/" + pad + "\nhttp://h/c.ts\n",
+         {u"c.ts"_qs},
+         1},
+        {"an unterminated last address", "#EXTM3U\n#EXTINF:-1,A\nhttp://h/a\nHTTPS://h/" + pad, {u"A"_qs}, 1},
+        {"an #EXTINF line another one replaces loses nothing",
+         "#EXTM3U\n#EXTINF:-1," + pad + "\n#EXTINF:-1,B\nhttp://h/b\n",
+         {u"B"_qs},
+         0},
+        {"a comment line is ignored", "#EXTM3U\n#EXTINF:-1,A\n#EXTVLCOPT:" + pad + "\nhttp://h/a\n", {u"A"_qs}, 0},
+        {"a line that is no address is ignored", "#EXTM3U\n#EXTINF:-1,A\n" + pad + "\nhttp://h/a\n", {u"A"_qs}, 0},
+        {"blanks are ignored", "#EXTM3U\n#EXTINF:-1,A\n" + std::string(300, ' ') + "\nhttp://h/a\n", {u"A"_qs}, 0},
+        {"the header still marks a playlist",
+         "#EXTM3U url-tvg=\"http://g/" + pad + "\"\nhttp://h/a.ts\n",
+         {u"a.ts"_qs},
+         0},
+    };
+    for (const Case& c : cases) {
+        for (std::size_t piece : {std::size_t(0), std::size_t(7), std::size_t(100), std::size_t(101)}) {
+            SCOPED_TRACE(std::string(c.what) + ", in pieces of " + std::to_string(piece));
+            M3uParseState state;
+            QList<M3uEntry> entries;
+            EXPECT_EQ(codeOf([&] { entries = readAll(c.playlist, state, piece, limits); }), u"none");
+            QStringList titles;
+            for (const M3uEntry& entry : entries)
+                titles.append(entry.title);
+            EXPECT_EQ(titles, c.titles);
+            EXPECT_EQ(state.unreadableEntries, c.unreadable);
+            EXPECT_TRUE(state.markerSeen);
+        }
     }
+}
+
+TEST(M3uReader, CapsPlaylistSize)
+{
+    M3uReadLimits limits;
+    limits.maxPlaylistBytes = 1000;
     std::string many = "#EXTM3U\n";
     while (many.size() <= 1000)
         many += "#EXTINF:-1,A\nhttp://h/a\n";
