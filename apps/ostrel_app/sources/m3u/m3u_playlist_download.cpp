@@ -7,12 +7,19 @@
 #include "http/http_client.h"
 #include "sources/source_exception.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
 namespace ostrel {
 
 namespace {
+
+// Compressed bytes inflated at once: whatever a slice inflates to stays within about a
+// thousand times its size.
+constexpr qsizetype kInflateSlice = 16 * 1024;
+// Decoded bytes read at once.
+constexpr qsizetype kReadPiece = 256 * 1024;
 
 bool namesGzip(const QByteArray& contentEncoding)
 {
@@ -51,24 +58,37 @@ QCoro::Task<void> streamPlaylistEntries(QUrl address, SourceFetchOptions options
     QList<M3uEntry> entries;
     QByteArray inflated;
     while (std::optional<QByteArray> chunk = co_await stream->next()) {
-        if (inflater) {
-            inflated.clear();
-            const qint64 budget = limits.maxPlaylistBytes - reader.bytesRead();
-            switch (inflater->inflate(*chunk, inflated, budget)) {
-            case GzipInflater::Result::ok:
-                break;
-            case GzipInflater::Result::tooLarge:
-                throw SourcePayloadTooLargeException(
-                    QStringLiteral("Playlist larger than %1 bytes.").arg(limits.maxPlaylistBytes));
-            case GzipInflater::Result::corrupt:
-                throw SourceInvalidResponseException(QStringLiteral("Playlist gzip data is corrupt."));
+        const QByteArrayView raw(*chunk);
+        for (qsizetype at = 0; at < raw.size();) {
+            QByteArrayView bytes;
+            if (inflater) {
+                const QByteArrayView slice = raw.sliced(at, std::min(kInflateSlice, raw.size() - at));
+                at += slice.size();
+                inflated.resize(0); // keeps its capacity: one buffer for every slice
+                const qint64 budget = limits.maxPlaylistBytes - reader.bytesRead();
+                switch (inflater->inflate(slice, inflated, budget)) {
+                case GzipInflater::Result::ok:
+                    break;
+                case GzipInflater::Result::tooLarge:
+                    throw SourcePayloadTooLargeException(
+                        QStringLiteral("Playlist larger than %1 bytes.").arg(limits.maxPlaylistBytes));
+                case GzipInflater::Result::corrupt:
+                    throw SourceInvalidResponseException(QStringLiteral("Playlist gzip data is corrupt."));
+                }
+                bytes = inflated;
+            } else {
+                bytes = raw.sliced(at);
+                at = raw.size();
             }
-            reader.feed(std::string_view(inflated.constData(), std::size_t(inflated.size())), entries);
-        } else {
-            reader.feed(std::string_view(chunk->constData(), std::size_t(chunk->size())), entries);
+            // Read in pieces, each one's entries handed on before the next: however much a
+            // slice inflates to, it never becomes that many entries held at once.
+            for (qsizetype from = 0; from < bytes.size(); from += kReadPiece) {
+                const QByteArrayView piece = bytes.sliced(from, std::min(kReadPiece, bytes.size() - from));
+                reader.feed(std::string_view(piece.data(), std::size_t(piece.size())), entries);
+                if (!entries.isEmpty())
+                    co_await sink(std::exchange(entries, {}));
+            }
         }
-        if (!entries.isEmpty())
-            co_await sink(std::exchange(entries, {}));
     }
     if (inflater && inflater->hasPartialStream())
         throw SourceInvalidResponseException(QStringLiteral("Playlist gzip data is cut short."));

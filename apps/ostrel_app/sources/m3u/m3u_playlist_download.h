@@ -19,7 +19,8 @@ using M3uEntrySink = std::function<QCoro::Task<void>(QList<M3uEntry>)>;
 
 // Downloads the playlist with a client of its own (on the calling thread) and reads it as it
 // arrives: user agent and timeout from the options, "accept-encoding: gzip", gzip inflated when
-// the answer says so. A status outside 200..299 fails with SourceHttpStatusException (status
+// the answer says so (in small slices, so that a compressed bomb never inflates to much at
+// once). A status outside 200..299 fails with SourceHttpStatusException (status
 // only); a body without any M3U marker fails with "INVALID_RESPONSE" once read whole (entries
 // handed over before stay handed over). `state` must outlive the task.
 QCoro::Task<void> streamPlaylistEntries(QUrl address, SourceFetchOptions options, M3uParseState* state,

@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
+#include <zlib.h>
+
 #include <string>
 
 using namespace ostrel;
@@ -515,4 +519,72 @@ TEST_F(M3uDownload, FailuresCarryTheirCodes)
         EXPECT_EQ(e.status(), 404);
         EXPECT_EQ(e.message(), u"HTTP 404");
     }
+}
+
+namespace {
+
+// The process's peak resident memory in bytes since the last reset, from /proc; -1 when unknown.
+qint64 peakResidentBytes()
+{
+    QFile status(u"/proc/self/status"_qs);
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return -1;
+}
+
+bool resetPeakResidentBytes()
+{
+    QFile refs(u"/proc/self/clear_refs"_qs);
+    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
+}
+
+// One gzip member at the best ratio, as a bomb is made: zeros shrink about a thousand times.
+QByteArray gzipSmallest(const QByteArray& data)
+{
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+        return {};
+    QByteArray out(qsizetype(deflateBound(&stream, uLong(data.size()))), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+    stream.avail_in = uInt(data.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = uInt(out.size());
+    const bool ended = deflate(&stream, Z_FINISH) == Z_STREAM_END;
+    out.truncate(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    return ended ? out : QByteArray();
+}
+
+} // namespace
+
+TEST_F(M3uDownload, AGzipBombInflatesInSmallSlices)
+{
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the address sanitizer's allocator keeps freed memory resident";
+#endif
+#endif
+    // 1 MB of concatenated gzip members that inflate to 1 GiB: a playlist, then zeros.
+    QByteArray bomb = gzipSmallest("#EXTM3U\n#EXTINF:-1,A\nhttp://h/a\n");
+    const QByteArray zeros = gzipSmallest(QByteArray(8 * 1024 * 1024, '\0'));
+    for (int i = 0; i < 128; ++i)
+        bomb += zeros;
+    ASSERT_LT(bomb.size(), 1'100'000);
+    FakeResponse answer = FakeResponse::text(bomb).withHeader("Content-Encoding", "gzip");
+    answer.chunkSize = int(bomb.size()); // written at once: the reader gets the largest pieces it takes
+    server.route("GET", u"/bomb.m3u"_qs, answer);
+
+    if (!resetPeakResidentBytes())
+        GTEST_SKIP() << "no peak memory reset here";
+    const qint64 before = peakResidentBytes();
+    const Read r = read(u"/bomb.m3u"_qs);
+    const qint64 peak = peakResidentBytes();
+    EXPECT_EQ(r.code, u"PAYLOAD_TOO_LARGE");
+    ASSERT_EQ(r.entries.size(), 1);
+    EXPECT_EQ(r.entries[0].title, u"A");
+    // Tens of megabytes: a whole network chunk inflated at once took hundreds.
+    EXPECT_LT(peak - before, qint64(96) * 1024 * 1024);
 }
