@@ -217,6 +217,8 @@ QCoro::Task<IndexJobResult> indexSourceCatalogInWorker(IndexJobRequest request, 
     SourceFetchOptions plain;
     plain.userAgent = request.userAgent;
     plain.timeout = Millis(request.timeoutMs);
+    // A stop also reaches a download waiting on a server that holds the line open.
+    plain.stop = request.cancelled;
     const SourceFetchOptions named = plain.withSourceIdentity(request.sourceId, request.sourceName);
     const QString sourceId = request.sourceId;
     const SourceConfig config = request.config;

@@ -12,6 +12,7 @@
 
 #include "clock/clock.h"
 #include "core/app_error.h"
+#include "sources/source_fetch_options.h"
 #include "sources/source_record.h"
 #include "storage/live_catalog_store.h"
 #include "storage/source_search_index_store.h"
@@ -34,9 +35,10 @@ struct IndexJobRequest {
     SourceConfig config;
     QString userAgent;
     qint64 timeoutMs = 45000;
-    // Set by the owner to end the job at its next batch: what it staged is dropped and the old
-    // rows stay whole. The job then fails with WorkerCancelledException.
-    std::shared_ptr<const std::atomic<bool>> cancelled;
+    // Set by the owner to end the job at its next batch, or within a moment while it waits on a
+    // download: what it staged is dropped and the old rows stay whole. The job then fails with
+    // WorkerCancelledException.
+    FetchStopFlag cancelled;
 };
 
 struct IndexJobResult {

@@ -4,6 +4,7 @@
 #include "sources/json_array_object_stream.h"
 
 #include "http/http_client.h"
+#include "sources/fetch_stop_watch.h"
 #include "sources/source_exception.h"
 #include "sources/sources_log.h"
 #include "sources/xtream/xtream_response.h"
@@ -71,18 +72,22 @@ QCoro::Task<std::unique_ptr<JsonArrayObjectStream>> JsonArrayObjectStream::open(
     get.inactivity = request.timeout;
     get.maxBodyBytes = request.limits.maxTotalBytes;
     get.throwOnHttpError = false;
+    auto stopWatch = std::make_unique<FetchStopWatch>(request.stop, get.cancelToken);
 
     std::unique_ptr<HttpStream> body;
     try {
         body = co_await http->openStream(std::move(get));
     } catch (const HttpException& failure) {
+        stopWatch->throwIfStopped();
         rethrowInOurTerms(failure, request);
     }
     const HttpResponse& head = body->head();
     if (!head.isSuccess())
         throw SourceHttpStatusException(head.status, request.address,
                                         parseXtreamRetryAfter(head.header("Retry-After")));
-    co_return std::unique_ptr<JsonArrayObjectStream>(new JsonArrayObjectStream(std::move(body), std::move(request)));
+    std::unique_ptr<JsonArrayObjectStream> stream(new JsonArrayObjectStream(std::move(body), std::move(request)));
+    stream->m_stopWatch = std::move(stopWatch);
+    co_return stream;
 }
 
 QCoro::Task<std::optional<FlatJsonObjectList>> JsonArrayObjectStream::next()
@@ -93,6 +98,8 @@ QCoro::Task<std::optional<FlatJsonObjectList>> JsonArrayObjectStream::next()
             chunk = co_await m_body->next();
         } catch (const HttpException& failure) {
             m_ended = true;
+            if (m_stopWatch)
+                m_stopWatch->throwIfStopped();
             rethrowInOurTerms(failure, m_request);
         }
         if (!chunk) {

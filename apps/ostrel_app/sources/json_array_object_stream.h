@@ -6,6 +6,7 @@
 #include "clock/clock.h"
 #include "sources/flat_json_object.h"
 #include "sources/json_array_object_splitter.h"
+#include "sources/source_fetch_options.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -17,6 +18,7 @@
 
 namespace ostrel {
 
+class FetchStopWatch;
 class HttpClient;
 class HttpStream;
 
@@ -29,6 +31,8 @@ struct JsonListRequest {
     // Bound on the whole request, body included; none by default.
     std::optional<Millis> totalDeadline;
     JsonListLimits limits;
+    // Set from any thread, ends the request (WorkerCancelledException); none by default.
+    FetchStopFlag stop;
 };
 
 // The objects of a JSON array answer, read as the body streams in: a GET asking for gzip, the
@@ -71,6 +75,7 @@ private:
     FlatJsonObjectList m_batch;
     std::unique_ptr<JsonArrayObjectSplitter> m_splitter;
     std::unique_ptr<ResponseSizeLimitSink> m_sizeLimit;
+    std::unique_ptr<FetchStopWatch> m_stopWatch;
     bool m_ended = false;
 };
 

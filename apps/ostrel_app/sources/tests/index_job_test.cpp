@@ -4,6 +4,7 @@
 #include "sources/index_job.h"
 
 #include "sources/source_exception.h"
+#include "worker/worker.h"
 
 #include "clock/fake_clock.h"
 #include "support/fake_http_server.h"
@@ -16,6 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+
+#include <atomic>
+#include <memory>
 
 using namespace ostrel;
 using namespace ostrel::test;
@@ -171,6 +175,61 @@ TEST_F(IndexJobTest, APlaylistCountsEachShowOnceAmongItsEpisodes)
     EXPECT_EQ(result.movieCount, 1);
     EXPECT_EQ(result.seriesCount, 2);
     EXPECT_EQ(result.liveChannelsWritten, 1);
+}
+
+// A server that holds the line open sends nothing the job could stop at between batches: the
+// user's stop still reaches the download, of a playlist and of a panel's film list alike.
+TEST_F(IndexJobTest, AStopReachesADownloadTheServerHoldsOpen)
+{
+    server.route("GET", u"/held.m3u"_qs,
+                 FakeResponse::text("#EXTM3U\n#EXTINF:-1,A\nhttp://127.0.0.1:1/a.ts\n").withStall(8, "playlist"));
+    FakeHttpServer panelServer;
+    panelServer.route("GET", u"/player_api.php"_qs, [](const RecordedRequest& request) {
+        if (request.queryValue(QStringLiteral("action")) != u"get_vod_streams")
+            return FakeResponse::json("[]");
+        return FakeResponse::json(R"([{"stream_id":1,"name":"A"}])").withStall(1, "films");
+    });
+    const qint64 patient = 600000; // only the stop can end these downloads in time
+    struct Case {
+        IndexJobRequest request;
+        FakeHttpServer* server;
+        QByteArray gate;
+    };
+    const Case cases[] = {
+        {{dir.path(),
+          QStringLiteral("playlist"),
+          QStringLiteral("Playlist"),
+          QStringLiteral("m3u"),
+          {{QStringLiteral("m3uUrl"), server.url(u"/held.m3u"_qs).toString()}},
+          "OstrelTest/1.0",
+          patient,
+          {}},
+         &server,
+         "playlist"},
+        {{dir.path(),
+          QStringLiteral("panel"),
+          QStringLiteral("Panel"),
+          QStringLiteral("xtream"),
+          {{QStringLiteral("baseUrl"), QString::fromLatin1(panelServer.origin())},
+           {QStringLiteral("username"), QStringLiteral("u")},
+           {QStringLiteral("password"), QStringLiteral("p")}},
+          "OstrelTest/1.0",
+          patient,
+          {}},
+         &panelServer,
+         "films"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.request.sourceKind.toStdString());
+        auto stop = std::make_shared<std::atomic<bool>>(false);
+        IndexJobRequest request = c.request;
+        request.cancelled = stop;
+        QCoro::Task<IndexJobResult> job = runIndexJobInWorker(request, {});
+        ASSERT_TRUE(c.server->waitForHeld(c.gate, 1, 20s));
+        stop->store(true);
+        EXPECT_THROW(waitFor(std::move(job), 20s), WorkerCancelledException);
+        EXPECT_TRUE(c.server->waitForNoConnections());
+    }
 }
 
 TEST(IndexProgressThrottle, ReportsTheFirstBatchThenAtMostOncePer300Ms)

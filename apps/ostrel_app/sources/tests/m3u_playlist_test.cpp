@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Ostrel developers
 
+#include "clock/fake_clock.h"
+#include "http/http_client.h"
 #include "sources/m3u/m3u_playlist.h"
 #include "sources/m3u/m3u_playlist_download.h"
 #include "sources/source_errors.h"
@@ -8,6 +10,7 @@
 #include "support/fake_http_server.h"
 #include "support/ready_task.h"
 #include "support/wait_for.h"
+#include "worker/worker.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +18,9 @@
 
 #include <zlib.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 
 using namespace ostrel;
 using ostrel::test::FakeHttpServer;
@@ -587,4 +592,76 @@ TEST_F(M3uDownload, AGzipBombInflatesInSmallSlices)
     EXPECT_EQ(r.entries[0].title, u"A");
     // Tens of megabytes: a whole network chunk inflated at once took hundreds.
     EXPECT_LT(peak - before, qint64(96) * 1024 * 1024);
+}
+
+TEST_F(M3uDownload, ADripThatIsNeverSilentMeetsTheOverallBound)
+{
+    // One line every 40 s: never the silence time-out, and it would go on for 34 minutes.
+    constexpr int kGates = 50;
+    QByteArray body = "#EXTM3U\n";
+    QList<qint64> lineEnds;
+    for (int i = 0; i <= kGates; ++i) {
+        body += "http://h/" + QByteArray::number(i) + "\n";
+        lineEnds.append(body.size());
+    }
+    FakeResponse drip = FakeResponse::text(body);
+    for (int i = 0; i < kGates; ++i)
+        drip = drip.withStall(lineEnds[i], "drip" + QByteArray::number(i));
+    server.route("GET", u"/drip.m3u"_qs, drip);
+
+    FakeClock clock;
+    FakeScheduler scheduler(clock);
+    HttpClient http(clock, scheduler);
+    SourceFetchOptions options;
+    options.timeout = std::chrono::minutes(2);
+    M3uParseState state;
+    int read = 0;
+    auto sink = [&read](QList<M3uEntry> batch) {
+        read += int(batch.size());
+        return test::readyDone();
+    };
+    QCoro::Task<void> reading = streamPlaylistEntries(server.url(u"/drip.m3u"_qs), options, &state, sink, {}, &http);
+    Millis waited{0};
+    for (int i = 0; i < kGates; ++i) {
+        // The line before the gate has been read: the line was not silent.
+        ASSERT_TRUE(test::spinUntil([&] { return read > i; }));
+        scheduler.advance(std::chrono::seconds(40));
+        waited += std::chrono::seconds(40);
+        QCoreApplication::processEvents();
+        if (reading.isReady())
+            break;
+        server.release("drip" + QByteArray::number(i));
+    }
+    QString code = u"none"_qs;
+    try {
+        test::waitFor(std::move(reading));
+    } catch (...) {
+        code = sourceErrorCode(std::current_exception());
+    }
+    EXPECT_EQ(code, u"TIMEOUT");
+    EXPECT_EQ(waited, SourceFetchOptions::kLongestDownload);
+}
+
+TEST_F(M3uDownload, AStopFromAnotherThreadEndsADownloadTheServerHoldsOpen)
+{
+    server.route("GET", u"/held.m3u"_qs,
+                 FakeResponse::text("#EXTM3U\n#EXTINF:-1,A\nhttp://h/a\n").withStall(8, "held"));
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    SourceFetchOptions options;
+    options.timeout = std::chrono::minutes(10);
+    options.stop = stop;
+    M3uParseState state;
+    QCoro::Task<void> reading = streamPlaylistEntries(server.url(u"/held.m3u"_qs), options, &state,
+                                                      [](QList<M3uEntry>) { return test::readyDone(); });
+    ASSERT_TRUE(server.waitForHeld("held"));
+    std::thread([stop] { stop->store(true); }).join();
+    EXPECT_THROW(test::waitFor(std::move(reading)), WorkerCancelledException);
+    EXPECT_TRUE(server.waitForNoConnections());
+
+    // A stop set before the download starts sends nothing.
+    const int asked = server.requestCount();
+    EXPECT_THROW(test::waitFor(streamPlaylistEntries(server.url(u"/held.m3u"_qs), options, &state,
+                                                     [](QList<M3uEntry>) { return test::readyDone(); })),
+                 WorkerCancelledException);
+    EXPECT_EQ(server.requestCount(), asked);
 }

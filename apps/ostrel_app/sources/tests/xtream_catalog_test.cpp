@@ -5,6 +5,7 @@
 
 #include "clock/fake_clock.h"
 #include "http/http_client.h"
+#include "sources/source_errors.h"
 #include "sources/xtream/xtream_client.h"
 #include "support/fake_http_server.h"
 #include "support/fake_xtream_panel.h"
@@ -308,6 +309,62 @@ TEST_F(XtreamImportTest, AFailedListFailsTheImportAfterTheBatchesHandedOver)
                                  {}, "src"),
                              20s));
     EXPECT_EQ(handed, 700);
+}
+
+// A panel that sends 500 more films every 40 s never falls silent for the time-out; the whole
+// download still has its bound.
+TEST_F(XtreamImportTest, AListThatDripsWithoutFallingSilentMeetsTheOverallBound)
+{
+    constexpr int kGates = 50;
+    QByteArray films = "[";
+    QList<qint64> batchEnds;
+    for (int i = 0; i < 500 * (kGates + 1); ++i) {
+        films += "{\"stream_id\":" + QByteArray::number(i + 1) + ",\"name\":\"Film " + QByteArray::number(i) + "\"},";
+        if ((i + 1) % 500 == 0)
+            batchEnds.append(films.size());
+    }
+    films.back() = ']';
+    FakeResponse drip = FakeResponse::json(films);
+    for (int i = 0; i < kGates; ++i)
+        drip = drip.withStall(batchEnds[i], "drip" + QByteArray::number(i));
+    FakeHttpServer dripping;
+    dripping.route("GET", QStringLiteral("/player_api.php"), [drip](const RecordedRequest& request) {
+        return request.queryValue(QStringLiteral("action")) == u"get_vod_streams" ? drip : FakeResponse::json("[]");
+    });
+    const QMap<QString, QString> config{{QStringLiteral("baseUrl"), QString::fromLatin1(dripping.origin())},
+                                        {QStringLiteral("username"), QStringLiteral("u")},
+                                        {QStringLiteral("password"), QStringLiteral("p")}};
+
+    FakeClock clock;
+    FakeScheduler scheduler(clock);
+    XtreamClientContext slow(clock, scheduler);
+    SourceFetchOptions patient = options;
+    patient.timeout = 2min;
+    int batches = 0;
+    auto sink = [&batches](QList<CatalogEntry>) {
+        ++batches;
+        return test::readyDone();
+    };
+    QCoro::Task<int> importing = importXtreamOnDemand({slow, nullptr}, config, patient, sink, {}, "src");
+    Millis waited{0};
+    for (int i = 0; i < kGates; ++i) {
+        // The films before the gate have been read: the list was not silent.
+        ASSERT_TRUE(spinUntil([&] { return batches > i; }));
+        scheduler.advance(40s);
+        waited += 40s;
+        QCoreApplication::processEvents();
+        if (importing.isReady())
+            break;
+        dripping.release("drip" + QByteArray::number(i));
+    }
+    QString code = QStringLiteral("none");
+    try {
+        test::waitFor(std::move(importing));
+    } catch (...) {
+        code = sourceErrorCode(std::current_exception());
+    }
+    EXPECT_EQ(code, u"TIMEOUT");
+    EXPECT_EQ(waited, SourceFetchOptions::kLongestDownload);
 }
 
 } // namespace

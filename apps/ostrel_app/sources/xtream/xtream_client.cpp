@@ -340,6 +340,7 @@ XtreamClient::XtreamClient(XtreamClientContext& context, QString baseUrl, QStrin
     , m_timeout(options.timeout)
     , m_http(std::move(http))
     , m_ownsHttpClient(ownsHttpClient)
+    , m_stop(options.stop)
 {
 }
 
@@ -513,7 +514,11 @@ QCoro::Task<std::unique_ptr<JsonArrayObjectStream>> XtreamClient::streamXtreamAc
     list.address = request.uri(action);
     list.userAgent = m_userAgent;
     list.timeout = m_timeout;
+    // A whole catalogue may take long on a slow line, but a panel that never stops dripping
+    // would hold the import for ever.
+    list.totalDeadline = SourceFetchOptions::kLongestDownload;
     list.limits = m_context.listLimits;
+    list.stop = m_stop;
     std::shared_ptr<HttpClient> http = request.http;
     std::unique_ptr<JsonArrayObjectStream> stream = co_await JsonArrayObjectStream::open(http.get(), std::move(list));
     co_return stream;

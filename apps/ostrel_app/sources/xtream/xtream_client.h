@@ -145,7 +145,8 @@ public:
     QCoro::Task<bool> isXtreamAccountExpired();
 
     // The list actions read object by object as they stream in, on the calling thread, for
-    // imports (no byte cap; the context's list limits apply).
+    // imports (no byte cap; the context's list limits apply; the whole download within
+    // SourceFetchOptions::kLongestDownload; the options' stop flag ends it).
     QCoro::Task<std::unique_ptr<JsonArrayObjectStream>> streamXtreamAction(QString action);
     QCoro::Task<std::unique_ptr<JsonArrayObjectStream>> streamLiveStreams()
     {
@@ -183,6 +184,7 @@ private:
     Millis m_timeout;
     std::shared_ptr<HttpClient> m_http;
     bool m_ownsHttpClient;
+    FetchStopFlag m_stop;
 };
 
 // A client for the source's "baseUrl", "username" and "password". Without an HTTP client it
