@@ -3,12 +3,16 @@
 
 #include "account/account_session.h"
 
+#include "account/account_device_id.h"
 #include "account/account_log.h"
+#include "account/account_service.h"
 #include "account/ostrel_api_exception.h"
 #include "account/session_refresh.h"
 #include "core/app_error_reporter.h"
 #include "core/app_services.h"
 #include "http/http_exception.h"
+#include "preferences/preferences.h"
+#include "state/stream.h"
 
 #include <algorithm>
 
@@ -54,17 +58,203 @@ AccountSessionNotifier::~AccountSessionNotifier()
 {
     *m_alive = false;
     m_recheckTimer.cancel();
+    m_startReconnect.cancel();
+    if (m_stopListening)
+        m_stopListening();
 }
 
 std::optional<AccountSession> AccountSessionNotifier::build(Ref& ref)
 {
     m_scheduler = &ref.scheduler();
+    m_container = &ref.container();
+    m_lifeline = m_container->lifeline();
     try {
         m_client = appServicesOf(ref).serverClient;
+        m_preferences = &appServicesOf(ref).preferences;
     } catch (const std::logic_error&) {
         m_client.reset(); // a container without the run's services: re-checks fail until a client exists
+        m_preferences = nullptr;
     }
+    m_service = ref.read(accountServiceSource);
+    listenForEndedSessions();
     return std::nullopt;
+}
+
+void AccountSessionNotifier::listenForEndedSessions()
+{
+    if (m_stopListening)
+        m_stopListening();
+    m_stopListening = nullptr;
+    if (!m_client)
+        return;
+    try {
+        accountSession(*m_client);
+    } catch (const std::exception&) {
+        return; // a client whose session is not the account's never ends one
+    }
+    auto sink = std::make_shared<detail::SinkState<SessionEndedEvent>>();
+    const std::weak_ptr<bool> alive = m_alive;
+    sink->deliver = [this, alive](const AsyncValue<SessionEndedEvent>&) {
+        if (const std::shared_ptr<bool> live = alive.lock(); live && *live)
+            resetAfterSignedOut();
+    };
+    Stream<SessionEndedEvent>::Cancel cancel =
+        sessionEndedEvents(*m_client).listen(StreamSink<SessionEndedEvent>(sink));
+    m_stopListening = [sink, cancel] {
+        sink->active = false;
+        if (cancel)
+            cancel();
+    };
+}
+
+std::shared_ptr<AccountSessionHooks> AccountSessionNotifier::hooks() const
+{
+    if (!m_container || !m_lifeline)
+        return nullptr;
+    return m_container->read(accountSessionHooksSource);
+}
+
+void AccountSessionNotifier::change(std::optional<AccountSession> session)
+{
+    ++m_changes;
+    setState(std::move(session));
+}
+
+void AccountSessionNotifier::setSession(std::optional<AccountSession> session) { change(std::move(session)); }
+
+namespace {
+
+void setFlag(StateContainer* container, const QPointer<QObject>& lifeline, const ValueHolder<bool>& holder, bool value)
+{
+    if (container && lifeline)
+        container->notifier(holder).setState(value);
+}
+
+} // namespace
+
+QCoro::Task<void> AccountSessionNotifier::restoreAtStart()
+{
+    state(); // builds the notifier, which finds its services
+    const std::shared_ptr<AccountService> service = m_service;
+    if (!service)
+        co_return;
+    const std::shared_ptr<bool> alive = m_alive;
+    StateContainer* container = m_container;
+    const QPointer<QObject> lifeline = m_lifeline;
+    const quint64 changes = m_changes;
+    setFlag(container, lifeline, accountSessionRestoring, true);
+    std::exception_ptr failure;
+    try {
+        // Offline first: the cached account with its bootstrap copy opens the app at once.
+        std::optional<AccountSession> cached = co_await service->readCachedAccount();
+        if (cached && service->hasOfflineBootstrap(cached->user.id)) {
+            if (!*alive || m_changes != changes)
+                co_return;
+            change(cached);
+            setFlag(container, lifeline, accountSessionRestoring, false);
+            scheduleReconnectAfterStart();
+            co_return;
+        }
+        const std::optional<AccountSession> restored = co_await service->restoreAccountSession();
+        if (!*alive)
+            co_return;
+        if (m_changes == changes) {
+            change(restored);
+            if (restored && restored->offline)
+                scheduleOnlineRecheck();
+            else if (const std::shared_ptr<AccountSessionHooks> steps = hooks(); restored && steps)
+                steps->startLegalAcceptance(restored->user.id);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!*alive)
+        co_return;
+    setFlag(container, lifeline, accountSessionRestoring, false);
+    if (failure)
+        logLine(lcAccount(), QStringLiteral("session: restore failed: ") + errorText(failure));
+}
+
+void AccountSessionNotifier::scheduleReconnectAfterStart()
+{
+    // Right after the cached account is published, unless something else changed it first.
+    const quint64 published = m_changes;
+    const std::weak_ptr<bool> alive = m_alive;
+    m_startReconnect = m_scheduler->singleShot(Millis(0), [this, alive, published] {
+        if (const std::shared_ptr<bool> live = alive.lock(); live && *live)
+            reconnectSoon(published);
+    });
+}
+
+QCoro::Task<void> AccountSessionNotifier::reconnectSoon(quint64 changes)
+{
+    if (m_changes != changes)
+        co_return;
+    co_await reconnectAccount();
+}
+
+QCoro::Task<void> AccountSessionNotifier::publishSignedInAccount(AccountSession session, bool adoptGuestSources,
+                                                                 bool bumpSignInCounter)
+{
+    const std::shared_ptr<bool> alive = m_alive;
+    m_signingOut = false;
+    resetRecheckSchedule();
+    setFlag(m_container, m_lifeline, sessionEndedFlag, false);
+    if (const std::shared_ptr<AccountSessionHooks> steps = hooks())
+        co_await steps->prepareSignedIn(session, adoptGuestSources, bumpSignInCounter);
+    if (!*alive)
+        co_return;
+    session.offline = false;
+    session.restoredOffline = false;
+    change(std::move(session));
+}
+
+QCoro::Task<void> AccountSessionNotifier::signInWithEmail(QString deviceName, QString email, QString password)
+{
+    state();
+    const std::shared_ptr<AccountService> service = m_service;
+    if (!service)
+        throw ProgramError(QStringLiteral("no account service"));
+    if (!m_preferences)
+        throw ProgramError(QStringLiteral("no preferences store"));
+    const QString deviceId = accountDeviceId(*m_preferences, service->client().clock());
+    const AccountSession session = co_await service->loginWithPassword(deviceId, deviceName, email, password);
+    co_await publishSignedInAccount(session);
+}
+
+QCoro::Task<void> AccountSessionNotifier::signUpWithEmail(QString deviceName, QString email, QString password)
+{
+    state();
+    const std::shared_ptr<AccountService> service = m_service;
+    if (!service)
+        throw ProgramError(QStringLiteral("no account service"));
+    if (!m_preferences)
+        throw ProgramError(QStringLiteral("no preferences store"));
+    const QString deviceId = accountDeviceId(*m_preferences, service->client().clock());
+    const std::shared_ptr<AccountSessionHooks> steps = hooks();
+    const std::optional<QString> legalVersion = steps ? steps->acceptedLegalVersion() : std::nullopt;
+    const AccountSession session =
+        co_await service->registerAccount(deviceId, deviceName, email, password, legalVersion);
+    if (legalVersion && !session.user.id.isEmpty() && steps) {
+        try {
+            // Sent with the registration: the acceptance is not reported a second time.
+            steps->noteLegalVersionReported(session.user.id, *legalVersion);
+        } catch (const std::exception&) {
+        }
+    }
+    co_await publishSignedInAccount(session);
+}
+
+void AccountSessionNotifier::resetAfterSignedOut()
+{
+    if (m_signingOut)
+        return;
+    resetRecheckSchedule();
+    setFlag(m_container, m_lifeline, sessionEndedFlag, true);
+    change(std::nullopt);
+    if (const std::shared_ptr<AccountSessionHooks> steps = hooks())
+        steps->resetAfterSessionEnded();
+    logLine(lcAccount(), QStringLiteral("session: the server ended the session"));
 }
 
 void AccountSessionNotifier::markSessionOffline()
@@ -76,7 +266,7 @@ void AccountSessionNotifier::markSessionOffline()
     AccountSession offline = *session;
     offline.offline = true;
     offline.restoredOffline = false;
-    setState(offline);
+    change(offline);
     scheduleOnlineRecheck();
 }
 
@@ -105,6 +295,7 @@ void AccountSessionNotifier::recheckOnlineNow()
 void AccountSessionNotifier::resetRecheckSchedule()
 {
     m_recheckTimer.cancel();
+    m_startReconnect.cancel();
     m_backoff.attempts = 0;
 }
 
@@ -117,44 +308,56 @@ void AccountSessionNotifier::setSigningOut(bool signingOut)
 
 QCoro::Task<void> AccountSessionNotifier::reconnectAccount()
 {
-    if (m_reconnectInFlight || m_signingOut)
+    const std::optional<AccountSession> starting = state();
+    if (!starting || !starting->offline || m_reconnectInFlight || m_signingOut)
         co_return;
     const std::shared_ptr<bool> alive = m_alive;
-    const std::shared_ptr<ApiClient> client = m_client;
+    const std::shared_ptr<AccountService> service = m_service;
+    const quint64 changes = m_changes;
     m_reconnectInFlight = true;
     std::exception_ptr failure;
+    std::optional<AccountSession> restored;
     try {
-        if (!client)
-            throw ProgramError(QStringLiteral("no server client"));
-        QCoro::Task<SessionRefreshResult> refreshing = client->refreshSessionOnce(true);
-        co_await std::move(refreshing);
+        if (!service)
+            throw ProgramError(QStringLiteral("no account service"));
+        restored = co_await service->restoreAccountSession();
+        // No session back while the tokens stay: the server is away and this device has no copy
+        // of the account to show; only a refusal removes the tokens.
+        if (!restored && co_await currentSession(&service->client()))
+            throw AppError(QStringLiteral("SERVER_AWAY"), QStringLiteral("the server could not be reached"));
     } catch (...) {
         failure = std::current_exception();
     }
     if (!*alive)
         co_return;
     m_reconnectInFlight = false;
-    const std::optional<AccountSession> session = state();
-    if (!session || m_signingOut)
+    if (m_changes != changes || m_signingOut)
         co_return;
-    if (!failure) {
-        AccountSession online = *session;
-        online.offline = false;
-        online.restoredOffline = false;
-        resetRecheckSchedule();
-        setState(online);
-        logLine(lcAccount(), QStringLiteral("session: server back, session restored"));
-        co_return;
-    }
-    if (isAuthFailure(failure)) {
-        // The server answered and refused the session: it has ended (the refresh dropped it).
-        resetRecheckSchedule();
-        setState(std::nullopt);
-        logLine(lcAccount(), QStringLiteral("session: session refused, signed out"));
+    if (failure || (restored && restored->offline)) {
+        if (failure)
+            logLine(lcAccount(), QStringLiteral("session: still offline: ") + errorText(failure));
+        if (starting->restoredOffline) {
+            AccountSession offline = *starting;
+            offline.restoredOffline = false;
+            change(offline);
+        }
+        scheduleOnlineRecheck();
         co_return;
     }
-    logLine(lcAccount(), QStringLiteral("session: still offline: ") + errorText(failure));
-    scheduleOnlineRecheck();
+    if (!restored) {
+        // The server refused the session; let the value published meanwhile settle first.
+        co_await m_scheduler->sleep(Millis(0));
+        if (!*alive || m_changes != changes)
+            co_return;
+        resetAfterSignedOut();
+        co_return;
+    }
+    logLine(lcAccount(), QStringLiteral("session: server back, session restored"));
+    co_await publishSignedInAccount(*restored, false, false);
+    if (!*alive)
+        co_return;
+    if (const std::shared_ptr<AccountSessionHooks> steps = hooks())
+        co_await steps->reselectProfileOnline();
 }
 
 OfflineNoticeNotifier::~OfflineNoticeNotifier() { m_timer.cancel(); }

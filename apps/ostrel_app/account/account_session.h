@@ -8,18 +8,29 @@
 #include "clock/clock.h"
 #include "state/state_container.h"
 
+#include <QPointer>
 #include <QString>
 
+#ifndef Q_MOC_RUN
+#include <QCoro/QCoroTask>
+#endif
+
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 
 namespace ostrel {
 
+class AccountService;
+class Preferences;
+
 // The signed-in user; its id is the account id of the sync scope.
 struct AccountUser {
     QString id;
     std::optional<QString> email;
+    bool emailVerified = false;
+    Micros createdAt{0}; // UTC; the epoch when the server gave none
 
     friend bool operator==(const AccountUser&, const AccountUser&) = default;
 };
@@ -45,15 +56,65 @@ struct RecheckBackoff {
 };
 Millis onlineRecheckDelay(RecheckBackoff& backoff);
 
+// True after the server ended the session without the user asking; the landing page then says
+// "Your session has ended". A sign-in or a sign-out the user chose sets it false.
+inline const ValueHolder<bool> sessionEndedFlag{"sessionEndedFlag", false};
+
+// True while the start-up restore of the session runs; the start-up gate waits for it.
+inline const ValueHolder<bool> accountSessionRestoring{"accountSessionRestoring", false};
+
+// What the session state asks of the modules above the account, which the shell gives: the
+// steps around a published sign-in, after a session the server ended, and after a reconnect.
+class AccountSessionHooks {
+public:
+    virtual ~AccountSessionHooks() = default;
+    // Before the session is published: the legal acceptance (not awaited), the guest sources
+    // carried over, the sign-in counter and the start-up profile sync reset.
+    virtual QCoro::Task<void> prepareSignedIn(AccountSession session, bool adoptGuestSources,
+                                              bool bumpSignInCounter) = 0;
+    // The server ended the session: playback sessions, the profile selection and its sync, the
+    // source list and the onboarding go back to their signed-out state. Local data stays.
+    virtual void resetAfterSessionEnded() = 0;
+    // The server is back: the current profile is selected again online.
+    virtual QCoro::Task<void> reselectProfileOnline() = 0;
+    // Tells the server, in the background, that the account accepted the legal terms.
+    virtual void startLegalAcceptance(QString userId) = 0;
+    // The version of the legal terms accepted on this device, none when they are not.
+    virtual std::optional<QString> acceptedLegalVersion() = 0;
+    // A registration carried the version: the account need not be told again.
+    virtual void noteLegalVersionReported(QString userId, QString version) = 0;
+};
+// None in a bare container: the session state then does only its own part.
+inline const ComputedHolder<std::shared_ptr<AccountSessionHooks>> accountSessionHooksSource{
+    "accountSessionHooks", [](Ref&) { return std::shared_ptr<AccountSessionHooks>(); }};
+
 // The account session of the run, or none while signed out, with its offline holding: when the
 // server stops answering the session is kept as an offline copy and the server is tried again
-// on the re-check schedule until it answers.
+// on the re-check schedule until it answers. A result that arrives after the value changed
+// (a sign-in, a sign-out, another restore) is dropped.
 class AccountSessionNotifier : public Notifier<std::optional<AccountSession>> {
 public:
     AccountSessionNotifier();
     ~AccountSessionNotifier() override;
 
-    void setSession(std::optional<AccountSession> session) { setState(std::move(session)); }
+    void setSession(std::optional<AccountSession> session);
+
+    // The start of the run: the cached account at once when this device keeps the tokens, the
+    // account and its bootstrap copy (and the server checked right after), else the restore
+    // through a forced refresh. accountSessionRestoring is true meanwhile.
+    QCoro::Task<void> restoreAtStart();
+
+    // The signed-in account, online: the hooks' preparation, then the value.
+    QCoro::Task<void> publishSignedInAccount(AccountSession session, bool adoptGuestSources = true,
+                                             bool bumpSignInCounter = true);
+    // E-mail sign-in and sign-up, then publishSignedInAccount. Sign-up sends the legal version
+    // when the terms were accepted here, and notes it as reported for the new account.
+    QCoro::Task<void> signInWithEmail(QString deviceName, QString email, QString password);
+    QCoro::Task<void> signUpWithEmail(QString deviceName, QString email, QString password);
+
+    // The server refused the session: signed out, "Your session has ended", local data kept.
+    // Nothing while a sign-out runs.
+    void resetAfterSignedOut();
 
     // Keeps the session as an offline copy and schedules a re-check; nothing without a session,
     // when it is already offline, or while a sign-out runs.
@@ -62,7 +123,8 @@ public:
     void scheduleOnlineRecheck();
     // Runs a pending re-check at once; nothing when none is pending.
     void recheckOnlineNow();
-    // Tries the server again: online again when it answers, the next re-check otherwise.
+    // Tries the server again: online again when it answers, the next re-check while it is
+    // away, signed out when it refuses the session.
     QCoro::Task<void> reconnectAccount();
     // Cancels the re-check and starts the schedule again from 5 s.
     void resetRecheckSchedule();
@@ -77,12 +139,26 @@ protected:
     std::optional<AccountSession> build(Ref& ref) override;
 
 private:
+    void change(std::optional<AccountSession> session);
+    std::shared_ptr<AccountSessionHooks> hooks() const;
+    void listenForEndedSessions();
+    void scheduleReconnectAfterStart();
+    QCoro::Task<void> reconnectSoon(quint64 changes);
+
     Scheduler* m_scheduler = nullptr;
+    StateContainer* m_container = nullptr;
+    Preferences* m_preferences = nullptr;
+    QPointer<QObject> m_lifeline;
     std::shared_ptr<ApiClient> m_client;
+    std::shared_ptr<AccountService> m_service;
     TimerHandle m_recheckTimer;
+    TimerHandle m_startReconnect;
     RecheckBackoff m_backoff;
     bool m_reconnectInFlight = false;
     bool m_signingOut = false;
+    // Counts every change of the value made here, so a late result can tell it is stale.
+    quint64 m_changes = 0;
+    std::function<void()> m_stopListening;
     std::shared_ptr<bool> m_alive;
 };
 inline const NotifierHolder<AccountSessionNotifier> accountSessionState{"accountSession"};

@@ -5,6 +5,7 @@
 
 #include "account/account_log.h"
 #include "account/session_reports.h"
+#include "preferences/preferences.h"
 
 #include <array>
 
@@ -38,22 +39,64 @@ bool isUnavailable(const std::exception_ptr& error)
 
 } // namespace
 
-SecureSessionStore::SecureSessionStore(std::shared_ptr<SecureStore> secureStore, AppErrorReporter& reporter)
+SecureSessionStore::SecureSessionStore(std::shared_ptr<SecureStore> secureStore, AppErrorReporter& reporter,
+                                       Preferences* fallback)
     : m_secure(std::move(secureStore))
     , m_reporter(reporter)
+    , m_fallback(fallback)
 {
+}
+
+std::optional<SessionTokens> SecureSessionStore::readFallback() const
+{
+    if (!m_fallback)
+        return m_memoryCopy;
+    std::array<std::optional<QString>, 4> values;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values[i] = m_fallback->readText(kSessionFallbackPrefix + sessionKeys()[i]);
+    return sessionTokensFromStored(values[0], values[1], values[2], values[3]);
+}
+
+void SecureSessionStore::writeFallback(const SessionTokens& tokens)
+{
+    if (!m_fallback) {
+        m_memoryCopy = tokens;
+        return;
+    }
+    const std::array<QString, 4> values{tokens.accessToken, tokens.refreshToken, tokens.tokenType,
+                                        sessionExpiryText(tokens.expiresAt)};
+    for (std::size_t i = 0; i < values.size(); ++i)
+        m_fallback->setText(kSessionFallbackPrefix + sessionKeys()[i], values[i]);
+    // Written at once: a crash before the delayed write would lose the session.
+    m_fallback->flush();
+}
+
+void SecureSessionStore::removeFallback()
+{
+    m_memoryCopy.reset();
+    if (!m_fallback)
+        return;
+    bool removed = false;
+    for (const QString& key : sessionKeys()) {
+        if (m_fallback->contains(kSessionFallbackPrefix + key)) {
+            m_fallback->remove(kSessionFallbackPrefix + key);
+            removed = true;
+        }
+    }
+    if (removed)
+        m_fallback->flush();
 }
 
 QCoro::Task<std::optional<SessionTokens>> SecureSessionStore::readStoredSession()
 {
     const TurnChain::Turn turn = co_await m_chain.enter();
-    if (m_memoryCopy) {
+    std::optional<SessionTokens> keychain = co_await readKeychain();
+    if (const std::optional<SessionTokens> fallback = readFallback()) {
         // The copy that the keychain refused wins; move it there if the keychain now takes it.
-        const SessionTokens tokens = *m_memoryCopy;
-        co_await writeBody(tokens);
-        co_return tokens;
+        co_await writeBody(*fallback);
+        co_return fallback;
     }
-    co_return co_await readKeychain();
+    co_return keychain;
 }
 
 QCoro::Task<void> SecureSessionStore::writeStoredSession(SessionTokens tokens)
@@ -65,7 +108,6 @@ QCoro::Task<void> SecureSessionStore::writeStoredSession(SessionTokens tokens)
 QCoro::Task<void> SecureSessionStore::clearStoredSession()
 {
     const TurnChain::Turn turn = co_await m_chain.enter();
-    m_memoryCopy.reset();
     bool reported = false;
     for (const QString& key : sessionKeys()) {
         try {
@@ -82,6 +124,7 @@ QCoro::Task<void> SecureSessionStore::clearStoredSession()
                 break;
         }
     }
+    removeFallback();
 }
 
 QCoro::Task<void> SecureSessionStore::writeBody(SessionTokens tokens)
@@ -93,15 +136,21 @@ QCoro::Task<void> SecureSessionStore::writeBody(SessionTokens tokens)
         failure = std::current_exception();
     }
     if (!failure) {
-        m_memoryCopy.reset();
-        co_return;
+        try {
+            removeFallback();
+            co_return;
+        } catch (...) {
+            failure = std::current_exception();
+        }
     }
     reportSessionFailure(m_reporter, failure, QStringLiteral("secure_storage_write_session"));
-    m_memoryCopy = std::move(tokens);
+    writeFallback(tokens);
     if (!m_warnedMemoryOnly) {
         m_warnedMemoryOnly = true;
-        logWarning(lcAccount(),
-                   QStringLiteral("session: keychain unavailable; the session is kept in memory for this run"));
+        logWarning(lcAccount(), m_fallback ? QStringLiteral("session: keychain unavailable; the session is kept in "
+                                                            "the private preferences file")
+                                           : QStringLiteral("session: keychain unavailable; the session is kept in "
+                                                            "memory for this run"));
     }
     co_await removeKeychainEntriesQuietly();
 }

@@ -13,25 +13,34 @@
 
 namespace ostrel {
 
+class Preferences;
+
+inline const QString kSessionFallbackPrefix = QStringLiteral("secure.session.fallback.");
+
 // The session store over the system keychain: the four entries "session.accessToken",
 // "session.refreshToken", "session.tokenType" and "session.expiresAt" under the service
 // "app.ostrel.session". Operations run one at a time, in call order.
 //
-// Tokens are never written in the clear. When the keychain is missing, silent or refuses a
-// write, the tokens of that write are kept in this process only (the user signs in again on the
-// next run) and every later read and write tries the keychain again. A write first removes the
+// When the keychain is missing, silent or refuses a write, the tokens of that write go to the
+// fallback copy: the four keys behind "secure.session.fallback." in the preferences file, which
+// is private to the user (0600) like the source passwords' fallback, so that a user without a
+// keychain stays signed in across starts. A complete fallback copy wins at the next read and
+// moves into the keychain as soon as it takes it. Without a preferences store the fallback
+// copy is kept in this process only. Every later read and write tries the keychain again. A write first removes the
 // expiry entry and writes it last, so a write that stops half-way never leaves a readable set
 // mixing old and new tokens. Failures are reported as "secure_storage_read_session",
 // "secure_storage_write_session" and "secure_storage_clear_session"; none reaches the caller.
 class SecureSessionStore : public SessionStore {
 public:
-    SecureSessionStore(std::shared_ptr<SecureStore> secureStore, AppErrorReporter& reporter);
+    SecureSessionStore(std::shared_ptr<SecureStore> secureStore, AppErrorReporter& reporter,
+                       Preferences* fallback = nullptr);
 
     QCoro::Task<std::optional<SessionTokens>> readStoredSession() override;
     QCoro::Task<void> writeStoredSession(SessionTokens tokens) override;
     QCoro::Task<void> clearStoredSession() override;
 
-    // The tokens kept in memory because the keychain did not take them.
+    // The tokens kept in memory because the keychain did not take them and no preferences
+    // store was given.
     bool holdsMemoryCopy() const { return m_memoryCopy.has_value(); }
     bool isIdle() const { return m_chain.isIdle(); }
 
@@ -40,9 +49,13 @@ private:
     QCoro::Task<void> writeKeychain(SessionTokens tokens);
     QCoro::Task<std::optional<SessionTokens>> readKeychain();
     QCoro::Task<void> removeKeychainEntriesQuietly();
+    std::optional<SessionTokens> readFallback() const;
+    void writeFallback(const SessionTokens& tokens);
+    void removeFallback();
 
     std::shared_ptr<SecureStore> m_secure;
     AppErrorReporter& m_reporter;
+    Preferences* m_fallback;
     TurnChain m_chain;
     std::optional<SessionTokens> m_memoryCopy;
     bool m_warnedMemoryOnly = false;

@@ -11,11 +11,12 @@
 
 namespace ostrel {
 
-std::shared_ptr<SessionStore> initSessionStore(std::shared_ptr<SecureStore> secureStore, AppErrorReporter& reporter)
+std::shared_ptr<SessionStore> initSessionStore(std::shared_ptr<SecureStore> secureStore, AppErrorReporter& reporter,
+                                               Preferences* fallback)
 {
     if (!secureStore)
         secureStore = std::make_shared<KeychainSecureStore>();
-    return std::make_shared<SecureSessionStore>(std::move(secureStore), reporter);
+    return std::make_shared<SecureSessionStore>(std::move(secureStore), reporter, fallback);
 }
 
 std::unique_ptr<ApiClient> initApiClient(AppErrorReporter& reporter, ApiClientOptions options)

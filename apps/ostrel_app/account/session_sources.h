@@ -16,10 +16,14 @@
 
 namespace ostrel {
 
+class Preferences;
 class SecureStore;
 
-// A session store over the given secure store, reporting its failures to the reporter.
-std::shared_ptr<SessionStore> initSessionStore(std::shared_ptr<SecureStore> secureStore, AppErrorReporter& reporter);
+// A session store over the given secure store, reporting its failures to the reporter; where the
+// keychain refuses, the session is kept in `fallback` (the run's private preferences file), or
+// for the run only without one.
+std::shared_ptr<SessionStore> initSessionStore(std::shared_ptr<SecureStore> secureStore, AppErrorReporter& reporter,
+                                               Preferences* fallback = nullptr);
 
 struct ApiClientOptions {
     // None: a new HTTP client on the system clock and scheduler.

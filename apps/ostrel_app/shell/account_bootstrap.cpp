@@ -19,16 +19,6 @@ namespace ostrel {
 
 namespace {
 
-AccountUser parseUser(const QJsonObject& json)
-{
-    AccountUser user;
-    user.id = json.value(QStringLiteral("id")).toString();
-    const QJsonValue email = json.value(QStringLiteral("email"));
-    if (email.isString())
-        user.email = email.toString();
-    return user;
-}
-
 bool isRefusedSession(const std::exception_ptr& error)
 {
     try {
@@ -61,14 +51,13 @@ AccountBootstrap parseAccountBootstrap(const QJsonObject& json)
     if (!user.isObject())
         throw DataFormatError("the account bootstrap has no user object");
     AccountBootstrap bootstrap;
-    bootstrap.user = parseUser(user.toObject());
+    bootstrap.user = parseAccountUser(user.toObject());
     for (const QJsonValue& item : json.value(QStringLiteral("profiles")).toArray()) {
         if (item.isObject())
             bootstrap.profiles.append(parseProfileJson(item.toObject()));
     }
-    const QJsonObject settings = json.value(QStringLiteral("account_settings")).toObject();
-    bootstrap.accountSettings.limitPlaybackToOneDevice =
-        settings.value(QStringLiteral("limit_playback_to_one_device_at_a_time")) == QJsonValue(true);
+    bootstrap.accountSettings =
+        parseAccountSettings(jsonObjectMember(json, QStringLiteral("account_settings")).value_or(QJsonObject()));
     const QJsonValue devices = json.value(QStringLiteral("recent_device_count"));
     if (devices.isDouble())
         bootstrap.recentDeviceCount = qint64(devices.toDouble());

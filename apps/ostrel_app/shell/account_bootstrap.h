@@ -9,6 +9,8 @@
 
 #include "account/account_enums.h"
 #include "account/account_profile.h"
+#include "account/account_records.h"
+#include "account/account_service.h"
 #include "account/account_session.h"
 #include "state/state_container.h"
 
@@ -23,11 +25,6 @@ namespace ostrel {
 
 class Preferences;
 
-struct AccountSettings {
-    bool limitPlaybackToOneDevice = false;
-    friend bool operator==(const AccountSettings&, const AccountSettings&) = default;
-};
-
 struct AccountBootstrap {
     AccountUser user;
     QList<AccountProfile> profiles;
@@ -39,10 +36,6 @@ struct AccountBootstrap {
 // A "user" that is not an object fails the read; other members take their defaults.
 AccountBootstrap parseAccountBootstrap(const QJsonObject& json);
 
-inline QString offlineBootstrapKey(const QString& userId)
-{
-    return QStringLiteral("account.offline.bootstrap.v1.") + userId;
-}
 // The payload without its sources, under the user's key; nothing without a user id.
 void writeOfflineBootstrap(Preferences& preferences, const QJsonObject& payload);
 // This device's copy for the user, or none (also when it belongs to someone else).

@@ -3,10 +3,12 @@
 
 #include "shell/app_composition.h"
 
+#include "account/account_session.h"
 #include "account/session_sources.h"
 #include "analytics/usage_analytics.h"
 #include "core/app_error.h"
 #include "core/app_language.h"
+#include "core/run_detached.h"
 #include "guide/guide_refresh_state.h"
 #include "http/http_client.h"
 #include "launcher/app_activity_ping.h"
@@ -17,6 +19,7 @@
 #include "playback/player_full_screen.h"
 #include "preferences/preferences.h"
 #include "secure_store/keychain_secure_store.h"
+#include "shell/account_flows.h"
 #include "shell/error_reporting.h"
 #include "shell/shell_holders.h"
 #include "shell/shell_log.h"
@@ -41,7 +44,7 @@ AppComposition::AppComposition(Preferences& preferences, Clock& clock, Scheduler
     auto secureStore = std::make_shared<KeychainSecureStore>(scheduler);
     ApiClientOptions client;
     client.httpClient = http;
-    client.sessionStore = initSessionStore(secureStore, reporter);
+    client.sessionStore = initSessionStore(secureStore, reporter, &preferences);
     client.headers = appApiHeaderSources(engine ? &AppLanguage::of(*engine) : nullptr);
     client.clock = &clock;
     std::shared_ptr<ApiClient> serverClient = initApiClient(reporter, std::move(client));
@@ -76,13 +79,20 @@ StateContainer& AppComposition::start()
     // What the modules below the shell are given of the modules above them.
     std::vector<Override> provided{playerLauncherSource.overrideWithValue(launcher),
                                    // The local-data reset closes the stores of the file it deletes.
-                                   appAccountReset()};
+                                   appAccountReset(),
+                                   // The session's sign-in, end and reconnect reach the whole app.
+                                   appAccountSessionHooks(),
+                                   // The sources are the signed-in account's.
+                                   appSourceStoreScope()};
     // The source screens and operations reach the real guide.
     for (Override& guide : guideAppOverrides())
         provided.push_back(std::move(guide));
     m_container = std::make_unique<StateContainer>(m_scheduler, std::move(provided), errorReportingFailureObserver(),
                                                    ContainerServices::of(*m_services));
 
+    // The session comes back from this device's copy or the server; the gate waits meanwhile.
+    runDetached(m_services->reporter, QStringLiteral("account session restore"),
+                m_container->notifier(accountSessionState).restoreAtStart());
     // The source syncs at start run for the app's life.
     m_guideWatchers = keepGuideWatchers(*m_container);
     // The live groups are ready before the Live page opens, and the account's source changes

@@ -54,6 +54,7 @@ const FamilyHolder<bool, ComputedHolder<StartupGateState>> startupGateSource{
 
         const std::optional<AccountSession> session = ref.watch(accountSessionState);
         in.signedIn = session.has_value();
+        in.sessionLoading = ref.watch(accountSessionRestoring);
         const AsyncValue<std::optional<AccountBootstrap>> bootstrap = ref.watch(accountBootstrapState);
         in.profilesLoading = in.signedIn && bootstrap.isLoading();
         const std::optional<AccountProfile> current = ref.watch(activeProfileState);

@@ -183,6 +183,12 @@ void StartupProfileSyncState::finish(const std::shared_ptr<Run>& run, const Star
     run->answer.set(result);
 }
 
+void StartupProfileSyncState::resetStartupProfileSync()
+{
+    m_inFlight.reset();
+    setState(StartupProfileSync{});
+}
+
 void StartupProfileSyncState::markStartupProfileSyncUsable(const ProfileSnapshot& snapshot, std::exception_ptr error)
 {
     m_inFlight.reset();

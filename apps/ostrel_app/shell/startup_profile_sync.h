@@ -64,6 +64,8 @@ public:
     QCoro::Task<StartupProfileSync> runStartupProfileSync(ProfileSnapshot snapshot, bool force = false);
     // The selection fell back to a cached snapshot: usable, nothing merged.
     void markStartupProfileSyncUsable(const ProfileSnapshot& snapshot, std::exception_ptr error);
+    // Idle with no profile; a run still going only answers its own callers.
+    void resetStartupProfileSync();
 
     // One run and the callers waiting for it.
     struct Run;

@@ -332,14 +332,6 @@ SourceRecord withLocalStatusOf(const SourceRecord& record, const SourceRecord& s
     return result;
 }
 
-QString requireNonEmptyText(const QString& text, const QString& label)
-{
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
-        throw EmptyValueError(label + QStringLiteral(" is empty"));
-    return trimmed;
-}
-
 SourceRecord demoSource()
 {
     SourceRecord record;

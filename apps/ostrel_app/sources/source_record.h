@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "account/account_inputs.h"
 #include "core/app_error.h"
 #include "sources/source_kind.h"
 #include "sources/sources_enums.h"
@@ -169,9 +170,6 @@ SourceIndexState sourceIndexStateFromText(const std::optional<QString>& text);
 
 // A missing or unknown text is synced.
 SyncState syncStateFromText(const std::optional<QString>& text);
-
-// The text trimmed; throws EmptyValueError "<label> is empty" when nothing is left.
-QString requireNonEmptyText(const QString& text, const QString& label);
 
 inline bool isXtreamSource(const SourceRecord& record) { return record.type.id == u"xtream"; }
 

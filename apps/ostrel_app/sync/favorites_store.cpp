@@ -482,4 +482,23 @@ QCoro::Task<void> FavoritesController::toggle(FavoriteRecord record) const
     co_await std::move(toggling);
 }
 
+namespace {
+
+auto accountRowsDeleteFavorites(QString accountId)
+{
+    return [accountId](Database& db) { db.execute("DELETE FROM favorites WHERE account_id = ?1", accountId); };
+}
+
+} // namespace
+
+QCoro::Task<void> FavoritesStore::deleteAccountFavorites(QString accountId)
+{
+    {
+        const TurnChain::Turn turn = co_await m_writes.enter();
+        QCoro::Task<void> deleting = executor().run(accountRowsDeleteFavorites(accountId));
+        co_await std::move(deleting);
+    }
+    co_await refreshFavorites();
+}
+
 } // namespace ostrel

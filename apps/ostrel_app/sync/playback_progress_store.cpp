@@ -465,4 +465,22 @@ QCoro::Task<std::optional<WatchProgressKey>> PlaybackProgressStore::recordWatchP
     co_return std::move(entry->key);
 }
 
+namespace {
+
+auto accountRowsDeleteProgress(QString accountId)
+{
+    return [accountId](Database& db) { db.execute("DELETE FROM playback_progress WHERE account_id = ?1", accountId); };
+}
+
+} // namespace
+
+QCoro::Task<void> PlaybackProgressStore::deleteAccountProgress(QString accountId)
+{
+    {
+        const TurnChain::Turn turn = co_await m_writes.enter();
+        QCoro::Task<void> deleting = executor().run(accountRowsDeleteProgress(accountId));
+        co_await std::move(deleting);
+    }
+}
+
 } // namespace ostrel

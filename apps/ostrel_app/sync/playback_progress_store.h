@@ -108,6 +108,9 @@ public:
 
     // Closes the connection once the write under way is done; the next call opens the file
     // again (afresh when it was deleted meanwhile).
+    // Deletes every row of the account, all its profiles (the sign-out wipe); behind the writes
+    // already queued.
+    QCoro::Task<void> deleteAccountProgress(QString accountId);
     QCoro::Task<void> closeDatabase();
 
 private:

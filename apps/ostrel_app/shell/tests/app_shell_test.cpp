@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Ostrel developers
 
+#include "account/account_session.h"
 #include "account/api_client.h"
 #include "clock/fake_clock.h"
 #include "core/app_language.h"
@@ -26,7 +27,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonObject>
 #include <QQmlEngine>
@@ -87,6 +90,13 @@ TEST_F(HostFixture, RunAppShellShowsTheWindowAndMountsTheRoot)
     EXPECT_EQ(window.minimumSize(), QSize(720, 480));
     ASSERT_NE(shell.root(), nullptr);
     EXPECT_EQ(shell.root()->objectName(), QStringLiteral("app:root"));
+    // The gate shows the shell once the session's restore at start has found no account.
+    QElapsedTimer restore;
+    restore.start();
+    while (shell.container()->read(accountSessionRestoring) && restore.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(shell.container()->read(accountSessionRestoring));
     // The desktop shell's top bar moves the window; the host's strip does not drag over it.
     EXPECT_TRUE(windowManager.appOwnsTitleArea());
     EXPECT_EQ(shell.root()->parentItem(), view.get());

@@ -1,0 +1,386 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
+#include "shell/account_flows.h"
+
+#include "account/account_inputs.h"
+#include "account/account_scope.h"
+#include "account/account_service.h"
+#include "account/ostrel_api_exception.h"
+#include "account/user_data_stores.h"
+#include "core/app_error.h"
+#include "core/app_error_reporter.h"
+#include "core/app_services.h"
+#include "core/run_detached.h"
+#include "guide/guide_refresh.h"
+#include "guide/guide_store.h"
+#include "guide/guide_store_state.h"
+#include "launcher/playback_progress.h"
+#include "preferences/preferences.h"
+#include "settings/local_settings_store.h"
+#include "settings/settings_state.h"
+#include "settings/settings_updates.h"
+#include "shell/account_bootstrap.h"
+#include "shell/legal_acceptance.h"
+#include "shell/shell_log.h"
+#include "shell/startup_profile_sync.h"
+#include "sources/onboarding_progress_state.h"
+#include "sources/source_maintenance.h"
+#include "sources/source_ops_state.h"
+#include "sources/source_records_store.h"
+#include "sources/source_state.h"
+
+#include <QPointer>
+#include <QSet>
+#include <QUrl>
+
+namespace ostrel {
+
+namespace {
+
+AppErrorReporter* reporterOf(StateContainer& container)
+{
+    try {
+        return &container.services<AppServices>().reporter;
+    } catch (const std::logic_error&) {
+        return nullptr;
+    }
+}
+
+void saveInitialOnboarding(StateContainer& container) { container.notifier(onboardingProgressState).save({}); }
+
+// Copies the guest's sources into the account's list; the account keeps its own on a clash.
+QCoro::Task<void> adoptGuestSources(StateContainer* container, QPointer<QObject> lifeline, QString userId)
+{
+    if (!lifeline || userId.trimmed().isEmpty())
+        co_return;
+    const std::shared_ptr<SourceRecordsStore> store = container->read(sourceRecordsStoreHolder);
+    if (!store)
+        co_return;
+    co_await migrateGuestSources(*store, userId.trimmed());
+}
+
+class AppAccountSessionHooks final : public AccountSessionHooks {
+public:
+    explicit AppAccountSessionHooks(StateContainer& container)
+        : m_container(&container)
+        , m_lifeline(container.lifeline())
+    {
+    }
+
+    QCoro::Task<void> prepareSignedIn(AccountSession session, bool adoptGuest, bool) override
+    {
+        if (!m_lifeline)
+            return nothing();
+        startLegalAcceptance(session.user.id);
+        m_container->notifier(startupProfileSyncState).resetStartupProfileSync();
+        if (!adoptGuest)
+            return nothing();
+        return adoptGuestSources(m_container, m_lifeline, session.user.id);
+    }
+
+    void resetAfterSessionEnded() override
+    {
+        if (!m_lifeline)
+            return;
+        clearProfileSelection(*m_container);
+        m_container->invalidate(sourceListState);
+        saveInitialOnboarding(*m_container);
+    }
+
+    QCoro::Task<void> reselectProfileOnline() override
+    {
+        if (!m_lifeline)
+            return nothing();
+        return reselect(m_container, m_lifeline);
+    }
+
+    void startLegalAcceptance(QString userId) override
+    {
+        AppErrorReporter* reporter = m_lifeline ? reporterOf(*m_container) : nullptr;
+        if (!reporter || userId.isEmpty())
+            return;
+        runDetached(*reporter, QStringLiteral("legal acceptance"),
+                    recordLegalAcceptance(*m_container, std::move(userId), std::nullopt));
+    }
+
+    std::optional<QString> acceptedLegalVersion() override
+    {
+        if (!m_lifeline)
+            return std::nullopt;
+        const AsyncValue<LocalSettings> settings = m_container->read(settingsState);
+        if (settings.hasData() && settings.dataValue()->legalAccepted)
+            return kAcceptedLegalVersion;
+        return std::nullopt;
+    }
+
+    void noteLegalVersionReported(QString userId, QString version) override
+    {
+        if (!m_lifeline)
+            return;
+        if (Preferences* preferences = m_container->read(preferencesAccess))
+            preferences->setText(legalReportedVersionKey(userId), version);
+    }
+
+private:
+    static QCoro::Task<void> nothing() { co_return; }
+
+    static QCoro::Task<void> reselect(StateContainer* container, QPointer<QObject> lifeline)
+    {
+        const std::optional<AccountProfile> current = container->read(activeProfileState);
+        if (!current)
+            co_return;
+        try {
+            co_await selectProfileAndSync(container, current->id, std::nullopt, true);
+        } catch (const std::exception& error) {
+            if (lifeline)
+                logLine(lcShell(), QStringLiteral("session: profile not selected again online: ") +
+                                       QString::fromUtf8(error.what()));
+        }
+    }
+
+    StateContainer* m_container;
+    QPointer<QObject> m_lifeline;
+};
+
+std::optional<ProfileSnapshot> offlineProfileSnapshot(StateContainer& container, const QString& profileId)
+{
+    if (const std::optional<ProfileSnapshot> held = container.read(profileSnapshotState);
+        held && held->profile.id == profileId)
+        return held;
+    const AsyncValue<std::optional<AccountBootstrap>> bootstrap = container.read(accountBootstrapState);
+    if (!bootstrap.hasData() || !*bootstrap.dataValue())
+        return std::nullopt;
+    for (const AccountProfile& profile : (*bootstrap.dataValue())->profiles) {
+        if (profile.id != profileId)
+            continue;
+        // A protected profile never opens from this device's data.
+        if (profile.isProtected)
+            return std::nullopt;
+        ProfileSnapshot minimal;
+        minimal.profile = profile;
+        // Nothing of its lists is known here: they are never merged from this snapshot.
+        minimal.favoritesComplete = false;
+        minimal.progressComplete = false;
+        return minimal;
+    }
+    return std::nullopt;
+}
+
+QCoro::Task<ProfileSnapshot> selectOnServer(std::shared_ptr<ApiClient> client, QString profileId,
+                                            std::optional<QString> pin)
+{
+    const QString trimmedPin = pin.value_or(QString()).trimmed();
+    const QJsonObject body{{QStringLiteral("pin"), trimmedPin.isEmpty() ? QJsonValue() : QJsonValue(trimmedPin)}};
+    const QString path = QStringLiteral("/v1/me/profiles/") + QString::fromLatin1(QUrl::toPercentEncoding(profileId)) +
+                         QStringLiteral("/select");
+    const QJsonObject answer = co_await client->postJson(path, true, body);
+    ProfileSnapshot snapshot = parseProfileSnapshot(answer, client->clock().now());
+    co_return co_await completeProfileSnapshot(client, std::move(snapshot), answer);
+}
+
+void applySelectedProfile(StateContainer& container, const ProfileSnapshot& snapshot)
+{
+    container.notifier(activeProfileState).setState(snapshot.profile);
+    const std::optional<QString> userId = container.read(signedInAccountId);
+    if (userId && !userId->isEmpty()) {
+        if (Preferences* preferences = container.read(preferencesAccess))
+            saveLastProfileForAccount(*preferences, *userId, snapshot.profile.id);
+    }
+    container.notifier(profileSnapshotState).setState(snapshot);
+}
+
+void removeKeysWithPrefix(Preferences& preferences, const QString& prefix)
+{
+    for (const QString& key : preferences.keys(prefix)) {
+        if (key.startsWith(prefix))
+            preferences.remove(key);
+    }
+}
+
+} // namespace
+
+Override appAccountSessionHooks()
+{
+    return accountSessionHooksSource.overrideWith([](Ref& ref) -> std::shared_ptr<AccountSessionHooks> {
+        return std::make_shared<AppAccountSessionHooks>(ref.container());
+    });
+}
+
+Override appSourceStoreScope()
+{
+    return sourceStoreScopeSource.overrideWith([](Ref& ref) {
+        SourceStoreScope scope = defaultSourceStoreScope();
+        StateContainer* container = &ref.container();
+        QPointer<QObject> lifeline = container->lifeline();
+        scope.accountId = [container, lifeline]() -> std::optional<QString> {
+            if (!lifeline)
+                return std::nullopt;
+            return container->read(signedInAccountId);
+        };
+        return scope;
+    });
+}
+
+QCoro::Task<std::pair<ProfileSnapshot, std::exception_ptr>> selectProfile(StateContainer* container, QString profileId,
+                                                                          std::optional<QString> pin)
+{
+    const QString id = requireNonEmptyText(profileId, QStringLiteral("profile id"));
+    const std::optional<AccountSession> session = container->read(accountSessionState);
+    std::shared_ptr<ApiClient> client = container->services<AppServices>().serverClient;
+    const QPointer<QObject> lifeline = container->lifeline();
+    std::exception_ptr failure;
+    std::optional<ProfileSnapshot> selected;
+    try {
+        if (!session)
+            throw OstrelApiException(QStringLiteral("UNAUTHENTICATED"), QStringLiteral("Missing session"));
+        const bool hasPin = pin && !pin->trimmed().isEmpty();
+        if (session->offline && (!session->restoredOffline || !hasPin))
+            throw AppError(QStringLiteral("PROFILE_SELECTION_OFFLINE"),
+                           QStringLiteral("profile selection refused offline"));
+        selected = co_await selectOnServer(client, id, pin);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!lifeline)
+        throw DisposedHolderError("the container went during the profile selection");
+    if (failure) {
+        selected = offlineProfileSnapshot(*container, id);
+        if (!selected)
+            std::rethrow_exception(failure);
+    }
+    applySelectedProfile(*container, *selected);
+    co_return std::pair<ProfileSnapshot, std::exception_ptr>(*selected, failure);
+}
+
+QCoro::Task<void> selectProfileAndSync(StateContainer* container, QString profileId, std::optional<QString> pin,
+                                       bool force)
+{
+    const QPointer<QObject> lifeline = container->lifeline();
+    const std::pair<ProfileSnapshot, std::exception_ptr> result =
+        co_await selectProfile(container, std::move(profileId), std::move(pin));
+    if (!lifeline)
+        co_return;
+    StartupProfileSyncState& sync = container->notifier(startupProfileSyncState);
+    if (result.second) {
+        sync.markStartupProfileSyncUsable(result.first, result.second);
+        co_return;
+    }
+    if (AppErrorReporter* reporter = reporterOf(*container))
+        runDetached(*reporter, QStringLiteral("start-up profile sync"),
+                    sync.runStartupProfileSync(result.first, force));
+}
+
+void clearProfileSelection(StateContainer& container)
+{
+    container.notifier(activeProfileState).setState(std::nullopt);
+    container.notifier(profileSnapshotState).setState(std::nullopt);
+    container.notifier(startupProfileSyncState).resetStartupProfileSync();
+}
+
+QCoro::Task<void> wipeAccountLocalData(StateContainer* container, QString userIdText)
+{
+    const QString userId = userIdText.trimmed();
+    if (userId.isEmpty())
+        co_return;
+    const QPointer<QObject> lifeline = container->lifeline();
+    Preferences* preferences = container->read(preferencesAccess);
+    const std::shared_ptr<SourceRecordsStore> store = container->read(sourceRecordsStoreHolder);
+
+    // The sources of the account and of the guest, each id once.
+    QStringList sourceIds;
+    if (store) {
+        for (const std::optional<QString>& owner : {std::optional<QString>(userId), std::optional<QString>()}) {
+            const SourceRecordList records = co_await store->withoutSyncFor(owner).listVisibleSourceRecords();
+            for (const SourceRecord& record : records) {
+                const QString id = record.id.trimmed();
+                if (!id.isEmpty() && !sourceIds.contains(id))
+                    sourceIds.append(id);
+            }
+        }
+    }
+    if (!lifeline)
+        co_return;
+    const std::shared_ptr<SourceMaintenance> maintenance = container->read(sourceMaintenanceSource);
+    const std::shared_ptr<GuideStore> guides = container->read(guideStoreState);
+    for (const QString& id : sourceIds) {
+        if (maintenance)
+            co_await maintenance->purgeSourceSearchEntries(id);
+        if (guides)
+            co_await guides->deleteGuideData(id);
+        if (!lifeline)
+            co_return;
+        container->invalidate(liveChannelsOfSource(id));
+    }
+    if (store)
+        co_await store->clearGuestSourceRecords();
+    if (!lifeline)
+        co_return;
+    invalidateGuideState(*container);
+    if (store)
+        co_await store->clearAccountSourceRecords(userId);
+
+    const std::shared_ptr<FavoritesStore> favourites = container->read(favoritesStoreState);
+    if (favourites)
+        co_await favourites->deleteAccountFavorites(userId);
+    if (!lifeline)
+        co_return;
+    const std::shared_ptr<LauncherProgress> progress = container->read(launcherProgressSource);
+    if (progress && progress->store)
+        co_await progress->store->deleteAccountProgress(userId);
+    if (!lifeline)
+        co_return;
+
+    if (preferences) {
+        // The dot after the id: another user whose id starts with this one keeps theirs.
+        removeKeysWithPrefix(*preferences, QStringLiteral("live.groupPreferences.v1.") + userId + QLatin1Char('.'));
+        removeKeysWithPrefix(*preferences,
+                             QStringLiteral("live.groupPreferences.dirty.v1.") + userId + QLatin1Char('.'));
+        preferences->remove(QStringLiteral("account.remembered_profile.") + userId);
+        preferences->remove(QStringLiteral("account.remembered_profile_mode.") + userId);
+        preferences->remove(QStringLiteral("account.remembered_profile_declined.") + userId);
+        preferences->remove(QStringLiteral("account.last_profile.") + userId);
+    }
+
+    // Four profile settings go back to their defaults; every other setting stays.
+    const SettingsRepository repository = container->read(settingsRepositorySource);
+    LocalSettings settings = co_await loadLocalSettings(repository);
+    settings.locale.reset();
+    settings.preferredAudioLanguageCode.reset();
+    settings.autoplayNextEpisode = true;
+    settings.subtitleMode = SubtitleMode::off;
+    co_await saveSettingsAndQueueSync(repository, settings);
+    if (!lifeline)
+        co_return;
+    container->invalidate(settingsState);
+}
+
+QCoro::Task<void> signOutLocally(StateContainer* container)
+{
+    const QPointer<QObject> lifeline = container->lifeline();
+    AccountSessionNotifier& session = container->notifier(accountSessionState);
+    const std::optional<AccountSession> current = session.state();
+    const QString userId = current ? current->user.id : QString();
+    const std::shared_ptr<AccountService> service = container->read(accountServiceSource);
+
+    session.setSigningOut(true);
+    container->notifier(sessionEndedFlag).setState(false);
+    session.setSession(std::nullopt);
+    clearProfileSelection(*container);
+    if (!userId.trimmed().isEmpty())
+        co_await wipeAccountLocalData(container, userId);
+    if (!lifeline)
+        co_return;
+    container->invalidate(sourceListState);
+    saveInitialOnboarding(*container);
+    if (!service)
+        co_return;
+    try {
+        co_await service->logoutOnServer();
+    } catch (const std::exception& error) {
+        logLine(lcShell(),
+                QStringLiteral("session: sign-out not finished on this device: ") + QString::fromUtf8(error.what()));
+    }
+}
+
+} // namespace ostrel

@@ -1,0 +1,241 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
+// Signing in, choosing a profile and signing out in the app's container, against the local
+// account server on 127.0.0.1: after the sign-out nothing of the account is left to read.
+
+#include "shell/account_flows.h"
+
+#include "account/account_scope.h"
+#include "account/account_service.h"
+#include "account/session_refresh.h"
+#include "account/session_sources.h"
+#include "account/user_data_stores.h"
+#include "clock/fake_clock.h"
+#include "core/app_services.h"
+#include "folders/folders.h"
+#include "guide/guide_store.h"
+#include "guide/guide_store_state.h"
+#include "http/http_client.h"
+#include "preferences/preferences.h"
+#include "secure_store/memory_secure_store.h"
+#include "settings/settings_state.h"
+#include "shell/startup_profile_sync.h"
+#include "sources/onboarding_progress_state.h"
+#include "sources/source_records_store.h"
+#include "sources/source_state.h"
+#include "sqlite/database.h"
+#include "sync/sync_op_queue.h"
+
+#include "account_server.h"
+#include "support/log_capture.h"
+#include "support/qt_print.h"
+#include "support/ready_task.h"
+#include "support/temp_dir.h"
+#include "support/wait_for.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace ostrel {
+namespace {
+
+class Reporter : public AppErrorReporter {
+public:
+    void reportOperationFailure(std::exception_ptr, const QString& operation, const QVariantMap&, bool,
+                                const QStringList&) override
+    {
+        operations << operation;
+    }
+    QStringList operations;
+};
+
+bool waitUntil(const std::function<bool()>& condition)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > 5000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    }
+    return true;
+}
+
+tools::AccountServerOptions serverOptions()
+{
+    tools::AccountServerOptions options;
+    options.passwordIterations = 1000;
+    options.testKnobs = true;
+    return options;
+}
+
+class AccountFlowsTest : public ::testing::Test {
+protected:
+    AccountFlowsTest()
+    {
+        auto http = std::make_shared<HttpClient>(clock, scheduler);
+        ApiClientOptions options;
+        options.httpClient = http;
+        options.sessionStore = initSessionStore(keychain, reporter, &preferences);
+        options.baseAddress = server.origin();
+        options.clock = &clock;
+        client = initApiClient(reporter, std::move(options));
+        services = std::make_unique<AppServices>(
+            AppServices{preferences, clock, scheduler, reporter, http, keychain, client, nullptr});
+        std::vector<Override> overrides{
+            appAccountSessionHooks(),
+            appSourceStoreScope(),
+            settingsRepositorySource.overrideWith(
+                [this](Ref&) { return SettingsRepository(preferences, reporter, {}, {}, clock); }),
+            sourceSecretKeeperSource.overrideWith(
+                [this](Ref&) { return std::make_shared<SourceSecretKeeper>(keychain); }),
+            syncOpQueueSource.overrideWith(
+                [](Ref&) { return SyncOpQueueCallback([](SyncOp) { return test::readyDone(); }); }),
+            userDataDatabasePath.overrideWithValue(dir.file(QStringLiteral("ostrel_sync.db"))),
+            guideStoreState.overrideWith([this](Ref&) {
+                return std::make_shared<GuideStore>(
+                    GuideStore::Options{.http = {}, .reporter = &reporter, .clock = &clock, .supportDirectory = {}});
+            }),
+        };
+        container = std::make_unique<StateContainer>(scheduler, std::move(overrides), FailureObserver{},
+                                                     ContainerServices::of(*services));
+    }
+
+    AccountSessionNotifier& session() { return container->notifier(accountSessionState); }
+    QString userId() { return container->read(accountSessionState)->user.id; }
+    QString createProfile(const QString& name, const QString& pin = {})
+    {
+        QJsonObject body{{QStringLiteral("name"), name}};
+        if (!pin.isEmpty())
+            body.insert(QStringLiteral("pin"), pin);
+        return test::waitFor(client->postJson(QStringLiteral("/v1/me/profiles"), true, body))
+            .value(QStringLiteral("id"))
+            .toString();
+    }
+    QStringList favouriteAccounts()
+    {
+        Database db = Database::open(dir.file(QStringLiteral("ostrel_sync.db")));
+        Statement statement = db.prepare("SELECT account_id FROM favorites");
+        QStringList accounts;
+        while (statement.step())
+            accounts << statement.get<QString>(0);
+        return accounts;
+    }
+
+    // Signed up with a guest source on the device, a protected profile selected, a favourite
+    // saved, and the account's per-user preferences written.
+    void signUpAndUse()
+    {
+        SourceRecord guest;
+        guest.id = QStringLiteral("guest-src");
+        guest.name = QStringLiteral("Guest list");
+        guest.type = SourceKind::m3u();
+        guest.configValues.insert(QStringLiteral("url"), QStringLiteral("http://127.0.0.1:1/list.m3u"));
+        test::waitFor(container->read(sourceRecordsStoreHolder)->upsertSourceRecord(guest));
+        ASSERT_TRUE(preferences.contains(kSourceRecordsGuestKey));
+        test::waitFor(session().signUpWithEmail(QStringLiteral("Ostrel Linux"), QStringLiteral("gu@example.com"),
+                                                QStringLiteral("long enough")));
+        ASSERT_TRUE(container->read(accountSessionState));
+        const QString kids = createProfile(QStringLiteral("Kids"), QStringLiteral("1234"));
+        EXPECT_THROW(test::waitFor(selectProfileAndSync(container.get(), kids, QStringLiteral("0000"))),
+                     OstrelApiException);
+        EXPECT_FALSE(container->read(activeProfileState));
+        test::waitFor(selectProfileAndSync(container.get(), kids, QStringLiteral(" 1234 ")));
+        ASSERT_TRUE(container->read(activeProfileState));
+        EXPECT_EQ(container->read(activeProfileState)->id, kids);
+        EXPECT_EQ(preferences.readText(QStringLiteral("account.last_profile.") + userId()), kids);
+        ASSERT_TRUE(waitUntil(
+            [&] { return container->read(startupProfileSyncState).status != StartupProfileSyncStatus::syncing; }));
+
+        ContentSnapshot film;
+        film.title = QStringLiteral("A film");
+        test::waitFor(addFavorite(container.get(), QStringLiteral("movie:1"), QStringLiteral("movie"),
+                                  QStringLiteral("tmdb"), film));
+        EXPECT_EQ(favouriteAccounts(), QStringList{userId()});
+        const QString id = userId();
+        preferences.setText(QStringLiteral("live.groupPreferences.v1.") + id + QStringLiteral(".p.src"), "{}");
+        preferences.setText(QStringLiteral("live.groupPreferences.dirty.v1.") + id + QStringLiteral(".p.src"), "{}");
+        preferences.setText(QStringLiteral("live.groupPreferences.v1.") + id + QStringLiteral("0.p.src"), "{}");
+        preferences.setText(QStringLiteral("account.remembered_profile.") + id, kids);
+        preferences.setText(QStringLiteral("account.remembered_profile_mode.") + id, "promptPin");
+        preferences.setBool(QStringLiteral("account.remembered_profile_declined.") + id, false);
+    }
+
+    test::LogCapture log;
+    FakeClock clock;
+    FakeScheduler scheduler{clock};
+    test::TempDir dir;
+    ScopedFoldersRoot root{dir.path()};
+    Reporter reporter;
+    Preferences preferences{dir.file(QStringLiteral("preferences.json")), scheduler, clock};
+    std::shared_ptr<MemorySecureStore> keychain = std::make_shared<MemorySecureStore>();
+    tools::AccountServer server{serverOptions()};
+    std::shared_ptr<ApiClient> client;
+    std::unique_ptr<AppServices> services;
+    std::unique_ptr<StateContainer> container;
+};
+
+TEST_F(AccountFlowsTest, SignUpKeepsTheGuestSourcesForTheAccount)
+{
+    signUpAndUse();
+    const std::shared_ptr<SourceRecordsStore> store = container->read(sourceRecordsStoreHolder);
+    EXPECT_EQ(test::waitFor(store->sourceRecordsKey()), kSourceRecordsAccountKeyPrefix + userId());
+    const SourceRecordList visible = test::waitFor(store->listVisibleSourceRecords());
+    ASSERT_EQ(visible.size(), 1);
+    EXPECT_EQ(visible[0].id, QStringLiteral("guest-src"));
+}
+
+TEST_F(AccountFlowsTest, SignOutLeavesNothingOfTheAccountAndTellsTheServer)
+{
+    signUpAndUse();
+    const QString id = userId();
+    const QString access = test::waitFor(currentSession(client.get()))->accessToken;
+
+    test::waitFor(signOutLocally(container.get()));
+
+    EXPECT_FALSE(container->read(accountSessionState));
+    EXPECT_FALSE(container->read(activeProfileState));
+    EXPECT_FALSE(container->read(sessionEndedFlag));
+    EXPECT_EQ(container->read(onboardingProgressState), OnboardingProgress{});
+    EXPECT_TRUE(favouriteAccounts().isEmpty());
+    for (const QString& gone :
+         {kSourceRecordsAccountKeyPrefix + id, kSourceRecordsGuestKey, kOfflineSessionKey,
+          QStringLiteral("live.groupPreferences.v1.") + id + QStringLiteral(".p.src"),
+          QStringLiteral("live.groupPreferences.dirty.v1.") + id + QStringLiteral(".p.src"),
+          QStringLiteral("account.remembered_profile.") + id, QStringLiteral("account.remembered_profile_mode.") + id,
+          QStringLiteral("account.remembered_profile_declined.") + id, QStringLiteral("account.last_profile.") + id})
+        EXPECT_FALSE(preferences.contains(gone)) << gone.toStdString();
+    // Another user whose id starts with this one keeps theirs; the device id stays.
+    EXPECT_TRUE(preferences.contains(QStringLiteral("live.groupPreferences.v1.") + id + QStringLiteral("0.p.src")));
+    EXPECT_TRUE(preferences.contains(QStringLiteral("account.device_id.v1")));
+    EXPECT_EQ(keychain->size(), 0);
+    EXPECT_FALSE(reporter.operations.contains(QStringLiteral("auth_logout_remote")));
+
+    // The server ended that session: its token no longer opens anything.
+    HttpRequest probe;
+    probe.url = QUrl(server.origin() + QStringLiteral("/v1/me/bootstrap"));
+    probe.headers = {{"Authorization", "Bearer " + access.toUtf8()}};
+    probe.throwOnHttpError = false;
+    EXPECT_EQ(test::waitFor(services->http->send(probe)).status, 401);
+}
+
+TEST_F(AccountFlowsTest, SignOutWithTheServerFailingStillForgetsTheSessionHere)
+{
+    signUpAndUse();
+    test::waitFor(client->postJsonIgnoringReply(
+        QStringLiteral("/_test/knobs"), false,
+        QJsonObject{{QStringLiteral("path"), QStringLiteral("/v1/auth/logout")}, {QStringLiteral("status"), 500}}));
+    test::waitFor(signOutLocally(container.get()));
+    EXPECT_TRUE(reporter.operations.contains(QStringLiteral("auth_logout_remote")));
+    EXPECT_EQ(keychain->size(), 0);
+    EXPECT_FALSE(preferences.contains(kOfflineSessionKey));
+    EXPECT_FALSE(test::waitFor(currentSession(client.get())));
+}
+
+} // namespace
+} // namespace ostrel
