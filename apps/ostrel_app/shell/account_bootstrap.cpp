@@ -10,6 +10,7 @@
 #include "preferences/preferences.h"
 #include "settings/profile_payload_codecs.h"
 #include "shell/shell_log.h"
+#include "sources/source_records_store.h"
 #include "sources/source_state.h"
 
 #include <QJsonArray>
@@ -41,6 +42,22 @@ std::optional<AccountBootstrap> cachedBootstrapFallback(Ref& ref, const AccountS
         ref.invalidate(sourceListState);
     }
     return cached;
+}
+
+// The account's sources as the server keeps them, merged into its records on this device.
+QCoro::Task<void> applyBootstrapSources(Ref ref, QJsonArray rows, Micros fetchStart)
+{
+    try {
+        const std::shared_ptr<SourceRecordsStore> store = ref.read(sourceRecordsStoreHolder);
+        if (!store)
+            co_return;
+        co_await store->applyBootstrapSources(std::move(rows), fetchStart);
+        ref.invalidate(sourceListState);
+    } catch (const DisposedHolderError&) {
+        throw;
+    } catch (const std::exception& error) {
+        logLine(lcShell(), QStringLiteral("session: account sources not merged: ") + QString::fromUtf8(error.what()));
+    }
 }
 
 } // namespace
@@ -116,11 +133,13 @@ QCoro::Task<std::optional<AccountBootstrap>> loadAccountBootstrap(Ref ref)
         client = appServicesOf(ref).serverClient;
     } catch (const std::logic_error&) {
     }
+    Micros fetchStart{0};
     std::exception_ptr failure;
     QJsonObject payload;
     try {
         if (!client)
             throw ProgramError(QStringLiteral("no server client"));
+        fetchStart = client->clock().now();
         QCoro::Task<QJsonObject> fetching = client->getJson(QStringLiteral("/v1/me/bootstrap"), true);
         payload = co_await std::move(fetching);
     } catch (...) {
@@ -130,6 +149,7 @@ QCoro::Task<std::optional<AccountBootstrap>> loadAccountBootstrap(Ref ref)
         AccountBootstrap bootstrap = parseAccountBootstrap(payload);
         if (Preferences* preferences = ref.read(preferencesAccess))
             writeOfflineBootstrap(*preferences, payload);
+        co_await applyBootstrapSources(ref, payload.value(QStringLiteral("sources")).toArray(), fetchStart);
         co_return bootstrap;
     }
     if (isRefusedSession(failure))

@@ -200,6 +200,44 @@ void removeKeysWithPrefix(Preferences& preferences, const QString& prefix)
 
 } // namespace
 
+const ComputedHolder<std::optional<QString>> rememberedProfileToOpen{
+    "rememberedProfileToOpen", [](Ref& ref) -> std::optional<QString> {
+        if (!ref.watch(accountSessionState) || ref.watch(activeProfileState))
+            return std::nullopt;
+        const AsyncValue<std::optional<AccountBootstrap>> bootstrap = ref.watch(accountBootstrapState);
+        if (!bootstrap.hasData() || !*bootstrap.dataValue())
+            return std::nullopt;
+        if (ref.watch(profileBootState).status != ProfileBootStatus::ready)
+            return std::nullopt;
+        return ref.watch(profileGateState).rememberedProfileId;
+    }};
+
+QCoro::Task<void> openRememberedProfile(StateContainer* container, QString profileId)
+{
+    const QPointer<QObject> lifeline = container->lifeline();
+    if (container->read(profileAutoSelecting))
+        co_return;
+    container->notifier(profileAutoSelecting).setState(true);
+    std::exception_ptr failure;
+    try {
+        co_await selectProfileAndSync(container, profileId, std::nullopt, false);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!lifeline)
+        co_return;
+    if (failure) {
+        logLine(lcShell(), QStringLiteral("Auto-select remembered profile failed: ") + errorText(failure));
+        const std::optional<QString> userId = container->read(signedInAccountId);
+        if (Preferences* preferences = container->read(preferencesAccess); preferences && userId) {
+            preferences->remove(QStringLiteral("account.remembered_profile.") + *userId);
+            preferences->remove(QStringLiteral("account.remembered_profile_mode.") + *userId);
+        }
+        container->invalidate(profileGateState);
+    }
+    container->notifier(profileAutoSelecting).setState(false);
+}
+
 Override appAccountSessionHooks()
 {
     return accountSessionHooksSource.overrideWith([](Ref& ref) -> std::shared_ptr<AccountSessionHooks> {

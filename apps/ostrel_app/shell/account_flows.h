@@ -26,6 +26,15 @@ namespace ostrel {
 // no profile is selected.
 inline const ValueHolder<std::optional<ProfileSnapshot>> profileSnapshotState{"profileSnapshot", std::nullopt};
 
+// True while the remembered profile is selected by itself at start; the gate waits meanwhile.
+inline const ValueHolder<bool> profileAutoSelecting{"profileAutoSelecting", false};
+
+// The remembered profile to open by itself: signed in, the bootstrap there, no profile chosen,
+// and the boot state ready for that unprotected profile. None otherwise.
+extern const ComputedHolder<std::optional<QString>> rememberedProfileToOpen;
+// Opens it (not forced); when that fails the remembered profile is forgotten and the user picks.
+QCoro::Task<void> openRememberedProfile(StateContainer* container, QString profileId);
+
 // The app's hooks of the account session state, for the composition root.
 Override appAccountSessionHooks();
 

@@ -93,6 +93,16 @@ StateContainer& AppComposition::start()
     // The session comes back from this device's copy or the server; the gate waits meanwhile.
     runDetached(m_services->reporter, QStringLiteral("account session restore"),
                 m_container->notifier(accountSessionState).restoreAtStart());
+    // A remembered unprotected profile opens by itself once the account's bootstrap is there.
+    StateContainer* container = m_container.get();
+    m_rememberedProfile = m_container->listen(
+        rememberedProfileToOpen,
+        [container, reporter = &m_services->reporter](const std::optional<QString>& profileId) {
+            if (profileId)
+                runDetached(*reporter, QStringLiteral("remembered profile"),
+                            openRememberedProfile(container, *profileId));
+        },
+        true);
     // The source syncs at start run for the app's life.
     m_guideWatchers = keepGuideWatchers(*m_container);
     // The live groups are ready before the Live page opens, and the account's source changes
@@ -131,6 +141,7 @@ void AppComposition::stopBackgroundWork()
     m_activityPinger.reset();
     m_usageAnalytics.reset();
     m_liveExitFollow.close();
+    m_rememberedProfile.close();
     m_guideWatchers.clear();
     m_updateSurfaceFollow.close();
     m_updateChecks.reset();

@@ -62,6 +62,7 @@ private:
     Subscription m_liveWarmup;
     Subscription m_guideMatching;
     Subscription m_remoteSourceChanges;
+    Subscription m_rememberedProfile;
     std::unique_ptr<AppLifecycle> m_lifecycle;
     std::unique_ptr<EngagementKeeper> m_activityPinger;
     std::unique_ptr<AppActivityPingScope> m_activityScope;

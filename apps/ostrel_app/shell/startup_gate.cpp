@@ -6,6 +6,7 @@
 #include "account/account_session.h"
 #include "settings/settings_state.h"
 #include "shell/account_bootstrap.h"
+#include "shell/account_flows.h"
 #include "shell/main_routes.h"
 #include "shell/shell_log.h"
 #include "shell/startup_profile_sync.h"
@@ -61,6 +62,8 @@ const FamilyHolder<bool, ComputedHolder<StartupGateState>> startupGateSource{
         in.profileChosen = current.has_value();
         const ProfileBootState boot = ref.watch(profileBootState);
         in.bootReady = boot.status == ProfileBootStatus::ready;
+        // A ready boot without a profile is the remembered one opening by itself.
+        in.bootLoading = ref.watch(profileAutoSelecting) || (in.bootReady && ref.watch(rememberedProfileToOpen));
         in.bootProfileId = boot.profileId;
         in.onboardingNotCompleted = !ref.watch(onboardingProgressState).completed;
         // Once the main app was shown, later sync runs no longer hold it.

@@ -3,12 +3,16 @@
 
 #include "shell/startup_profile_sync.h"
 
+#include "account/user_data_stores.h"
 #include "async/one_shot.h"
 #include "core/app_error.h"
 #include "core/app_error_reporter.h"
 #include "core/app_services.h"
+#include "launcher/playback_progress.h"
 #include "live/live_state_holders.h"
 #include "preferences/preferences.h"
+#include "settings/local_settings_store.h"
+#include "settings/settings_state.h"
 
 #include <QPointer>
 #include <QSet>
@@ -67,6 +71,40 @@ QCoro::Task<void> storeServerLiveGroupPreferences(StateContainer* container, QPo
     }
 }
 
+QCoro::Task<void> applyServerPreferences(StateContainer* container, QPointer<QObject> lifeline,
+                                         ProfilePreferencesPatch patch)
+{
+    if (!lifeline)
+        co_return;
+    const SettingsRepository repository = container->read(settingsRepositorySource);
+    const LocalSettings current = co_await loadLocalSettings(repository);
+    const LocalSettings next = applyProfilePreferences(current, patch);
+    // The server's own copy: stored, not queued back to it.
+    co_await saveLocalSettings(repository, next);
+    if (lifeline)
+        container->notifier(settingsState).publish(next);
+}
+
+QCoro::Task<void> replaceServerFavorites(StateContainer* container, QPointer<QObject> lifeline,
+                                         QList<FavoriteRecord> favorites)
+{
+    if (!lifeline)
+        co_return;
+    const std::shared_ptr<FavoritesStore> store = container->read(favoritesStoreState);
+    if (store)
+        co_await store->replaceProfileFavorites(std::move(favorites));
+}
+
+QCoro::Task<void> replaceServerProgress(StateContainer* container, QPointer<QObject> lifeline,
+                                        QList<WatchProgressRecord> progress)
+{
+    if (!lifeline)
+        co_return;
+    const std::shared_ptr<LauncherProgress> launcher = container->read(launcherProgressSource);
+    if (launcher && launcher->store)
+        co_await launcher->store->replaceProfileProgress(std::move(progress));
+}
+
 } // namespace
 
 StartupProfileSyncSteps buildStartupProfileSyncSteps(Ref& ref)
@@ -77,6 +115,15 @@ StartupProfileSyncSteps buildStartupProfileSyncSteps(Ref& ref)
     steps.storeLiveGroupPreferences = [container, lifeline](QHash<QString, QHash<QString, bool>> visibility,
                                                             QHash<QString, QStringList> order) {
         return storeServerLiveGroupPreferences(container, lifeline, std::move(visibility), std::move(order));
+    };
+    steps.applyPreferences = [container, lifeline](ProfilePreferencesPatch patch) {
+        return applyServerPreferences(container, lifeline, std::move(patch));
+    };
+    steps.mergeFavorites = [container, lifeline](QList<FavoriteRecord> favorites) {
+        return replaceServerFavorites(container, lifeline, std::move(favorites));
+    };
+    steps.mergeProgress = [container, lifeline](QList<WatchProgressRecord> progress) {
+        return replaceServerProgress(container, lifeline, std::move(progress));
     };
     return steps;
 }

@@ -42,7 +42,7 @@ struct StartupProfileSyncSteps {
         storeLiveGroupPreferences;
     std::function<QCoro::Task<void>()> requeueLegacyWrites;
 };
-// The steps of the stores built so far: the live group preferences.
+// The app's steps: the settings, the favourites and progress stores, the live group preferences.
 StartupProfileSyncSteps buildStartupProfileSyncSteps(Ref& ref);
 inline const ComputedHolder<StartupProfileSyncSteps> startupProfileSyncSteps{"startupProfileSyncSteps",
                                                                              buildStartupProfileSyncSteps};

@@ -3,6 +3,8 @@
 
 #include "sync/favorites_store.h"
 
+#include "sqlite/transaction.h"
+
 #include "core/app_error_reporter.h"
 #include "sqlite/sqlite_executor.h"
 #include "sync/sync_log.h"
@@ -497,6 +499,49 @@ QCoro::Task<void> FavoritesStore::deleteAccountFavorites(QString accountId)
         const TurnChain::Turn turn = co_await m_writes.enter();
         QCoro::Task<void> deleting = executor().run(accountRowsDeleteFavorites(accountId));
         co_await std::move(deleting);
+    }
+    co_await refreshFavorites();
+}
+
+namespace {
+
+void replaceFavoriteRows(Database& db, const UserDataScope& scope, const QList<FavoriteRecord>& records)
+{
+    Transaction transaction(db, TransactionMode::Immediate);
+    QSet<QString> unsent;
+    Statement pending = db.prepare("SELECT provider, media_type, content_id FROM favorites WHERE account_id = ?1 AND "
+                                   "profile_id = ?2 AND sync_state != ?3");
+    pending.bindAll(scope.accountId, scope.profileId, enumName(SyncState::synced));
+    while (pending.step())
+        unsent.insert(pending.get<QString>(0) + QChar(0) + pending.get<QString>(1) + QChar(0) +
+                      pending.get<QString>(2));
+    db.execute("DELETE FROM favorites WHERE account_id = ?1 AND profile_id = ?2 AND sync_state = ?3", scope.accountId,
+               scope.profileId, enumName(SyncState::synced));
+    for (FavoriteRecord record : records) {
+        if (unsent.contains(record.provider + QChar(0) + record.mediaType + QChar(0) + record.contentId))
+            continue;
+        record.syncState = SyncState::synced;
+        favoriteToRow(db, record, scope.accountId, scope.profileId);
+    }
+    transaction.commit();
+}
+
+auto profileFavoritesReplace(UserDataScope scope, QList<FavoriteRecord> records)
+{
+    return [scope, records](Database& db) { replaceFavoriteRows(db, scope, records); };
+}
+
+} // namespace
+
+QCoro::Task<void> FavoritesStore::replaceProfileFavorites(QList<FavoriteRecord> records)
+{
+    {
+        const TurnChain::Turn turn = co_await m_writes.enter();
+        const std::optional<UserDataScope> current = scope();
+        if (!current)
+            co_return;
+        QCoro::Task<void> replacing = executor().run(profileFavoritesReplace(*current, std::move(records)));
+        co_await std::move(replacing);
     }
     co_await refreshFavorites();
 }

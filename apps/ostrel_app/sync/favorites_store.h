@@ -81,6 +81,9 @@ public:
 
     // Closes the connection once the write under way is done; the next call opens the file
     // again (afresh when it was deleted meanwhile).
+    // The signed-in profile's list becomes the server's, in step: rows with an unsent local change
+    // stay as they are, every other row takes the server's copy or goes. Nothing without a scope.
+    QCoro::Task<void> replaceProfileFavorites(QList<FavoriteRecord> records);
     // Deletes every row of the account, all its profiles (the sign-out wipe); behind the writes
     // already queued.
     QCoro::Task<void> deleteAccountFavorites(QString accountId);

@@ -3,6 +3,10 @@
 
 #include "sync/playback_progress_store.h"
 
+#include "sqlite/transaction.h"
+
+#include <QSet>
+
 #include "core/log.h"
 #include "sqlite/sqlite_executor.h"
 #include "sync/sync_model.h"
@@ -481,6 +485,59 @@ QCoro::Task<void> PlaybackProgressStore::deleteAccountProgress(QString accountId
         QCoro::Task<void> deleting = executor().run(accountRowsDeleteProgress(accountId));
         co_await std::move(deleting);
     }
+}
+
+namespace {
+
+QString progressKeyText(const QString& provider, const QString& mediaType, const QString& contentId,
+                        std::optional<qint64> season, std::optional<qint64> episode)
+{
+    return provider + QChar(0) + mediaType + QChar(0) + contentId + QChar(0) +
+           (season ? QString::number(*season) : QString()) + QChar(0) +
+           (episode ? QString::number(*episode) : QString());
+}
+
+void replaceProgressRows(Database& db, const UserDataScope& scope, const QList<WatchProgressRecord>& records)
+{
+    Transaction transaction(db, TransactionMode::Immediate);
+    QSet<QString> unsent;
+    Statement pending = db.prepare("SELECT provider, media_type, content_id, season_number, episode_number FROM "
+                                   "playback_progress WHERE account_id = ?1 AND profile_id = ?2 AND sync_state != ?3");
+    pending.bindAll(scope.accountId, scope.profileId, enumName(SyncState::synced));
+    while (pending.step())
+        unsent.insert(progressKeyText(pending.get<QString>(0), pending.get<QString>(1), pending.get<QString>(2),
+                                      pending.get<std::optional<qint64>>(3), pending.get<std::optional<qint64>>(4)));
+    db.execute("DELETE FROM playback_progress WHERE account_id = ?1 AND profile_id = ?2 AND sync_state = ?3",
+               scope.accountId, scope.profileId, enumName(SyncState::synced));
+    for (WatchProgressRecord record : records) {
+        const std::optional<qint64> season =
+            record.key.seasonNumber ? std::optional<qint64>(*record.key.seasonNumber) : std::nullopt;
+        const std::optional<qint64> episode =
+            record.key.episodeNumber ? std::optional<qint64>(*record.key.episodeNumber) : std::nullopt;
+        if (unsent.contains(
+                progressKeyText(record.key.provider, record.key.mediaType, record.key.contentId, season, episode)))
+            continue;
+        record.syncState = SyncState::synced;
+        writeRecord(db, scope, record);
+    }
+    transaction.commit();
+}
+
+auto profileProgressReplace(UserDataScope scope, QList<WatchProgressRecord> records)
+{
+    return [scope, records](Database& db) { replaceProgressRows(db, scope, records); };
+}
+
+} // namespace
+
+QCoro::Task<void> PlaybackProgressStore::replaceProfileProgress(QList<WatchProgressRecord> records)
+{
+    const TurnChain::Turn turn = co_await m_writes.enter();
+    const std::optional<UserDataScope> current = scope();
+    if (!current)
+        co_return;
+    QCoro::Task<void> replacing = executor().run(profileProgressReplace(*current, std::move(records)));
+    co_await std::move(replacing);
 }
 
 } // namespace ostrel

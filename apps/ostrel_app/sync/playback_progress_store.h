@@ -108,6 +108,9 @@ public:
 
     // Closes the connection once the write under way is done; the next call opens the file
     // again (afresh when it was deleted meanwhile).
+    // The signed-in profile's progress becomes the server's, in step: rows with an unsent local
+    // change stay as they are, every other row takes the server's copy or goes.
+    QCoro::Task<void> replaceProfileProgress(QList<WatchProgressRecord> records);
     // Deletes every row of the account, all its profiles (the sign-out wipe); behind the writes
     // already queued.
     QCoro::Task<void> deleteAccountProgress(QString accountId);

@@ -21,6 +21,7 @@
 #include "secure_store/memory_secure_store.h"
 #include "settings/settings_state.h"
 #include "shell/startup_profile_sync.h"
+#include "sources/device_sign_in.h"
 #include "sources/onboarding_progress_state.h"
 #include "sources/source_records_store.h"
 #include "sources/source_state.h"
@@ -235,6 +236,46 @@ TEST_F(AccountFlowsTest, SignOutWithTheServerFailingStillForgetsTheSessionHere)
     EXPECT_EQ(keychain->size(), 0);
     EXPECT_FALSE(preferences.contains(kOfflineSessionKey));
     EXPECT_FALSE(test::waitFor(currentSession(client.get())));
+}
+
+TEST_F(AccountFlowsTest, APhoneApprovesTheDeviceCodeAndTheOnboardingEndsSignedIn)
+{
+    const std::shared_ptr<AccountService> service = container->read(accountServiceSource);
+    test::waitFor(service->registerAccount({}, {}, QStringLiteral("ph@example.com"), QStringLiteral("long enough"),
+                                           std::nullopt));
+    test::waitFor(service->logoutOnServer());
+
+    DeviceSignInController panel(*container, QStringLiteral("Ostrel Linux"), false);
+    test::waitFor(panel.start());
+    ASSERT_EQ(panel.state().phase, DeviceSignInPhase::waiting);
+    ASSERT_TRUE(panel.state().authorization);
+    ASSERT_TRUE(server.approveDevice(panel.state().authorization->userCode, QStringLiteral("ph@example.com")));
+    clock.advance(std::chrono::seconds(5));
+    scheduler.advance(std::chrono::seconds(5));
+    ASSERT_TRUE(waitUntil([&] { return container->read(accountSessionState).has_value(); }));
+    EXPECT_EQ(panel.state().phase, DeviceSignInPhase::approved);
+    EXPECT_EQ(container->read(accountSessionState)->user.email, QStringLiteral("ph@example.com"));
+    const OnboardingProgress progress = container->read(onboardingProgressState);
+    EXPECT_EQ(progress.flowPath, OnboardingFlowPath::signIn);
+    EXPECT_TRUE(progress.completed);
+}
+
+TEST_F(AccountFlowsTest, WithTheServerAwayThePhonePanelRetriesWithoutAnErrorText)
+{
+    test::waitFor(
+        client->postJsonIgnoringReply(QStringLiteral("/_test/knobs"), false,
+                                      QJsonObject{{QStringLiteral("path"), QStringLiteral("/v1/auth/device/init")},
+                                                  {QStringLiteral("cut_after"), 0},
+                                                  {QStringLiteral("times"), 1}}));
+    DeviceSignInController panel(*container, QStringLiteral("Ostrel Linux"), false);
+    test::waitFor(panel.start());
+    EXPECT_EQ(panel.state().phase, DeviceSignInPhase::error);
+    EXPECT_TRUE(panel.state().reconnecting);
+    EXPECT_FALSE(panel.state().errorText);
+    clock.advance(std::chrono::seconds(5));
+    scheduler.advance(std::chrono::seconds(5));
+    ASSERT_TRUE(waitUntil([&] { return panel.state().phase == DeviceSignInPhase::waiting; }));
+    EXPECT_FALSE(panel.state().reconnecting);
 }
 
 } // namespace

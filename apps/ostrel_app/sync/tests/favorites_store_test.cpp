@@ -314,4 +314,39 @@ TEST(FavoritesStore, PoorSnapshotsAreFilledFromTheFilmDetailsOnce)
     EXPECT_TRUE(f.ops.isEmpty()) << "nothing to sync";
 }
 
+TEST(FavoritesStoreReplace, TheServersListReplacesTheProfilesRowsButKeepsUnsentChangesAndOtherProfiles)
+{
+    FavouritesFixture f;
+    // An unsent local add, and a row the server has since dropped.
+    f.toggle(QStringLiteral("movie:1"));
+    FavoriteRecord dropped = f.record(QStringLiteral("movie:2"));
+    dropped.syncState = SyncState::synced;
+    FavoriteRecord server3 = f.record(QStringLiteral("movie:3"));
+    server3.syncState = SyncState::pendingUpsert;
+    FavoriteRecord server1 = f.record(QStringLiteral("movie:1"));
+    server1.snapshot.title = QStringLiteral("Server title");
+    test::waitFor(f.store.replaceProfileFavorites({dropped}));
+    // Another profile's rows are left alone.
+    f.ids = UserDataScope{QStringLiteral("acc-1"), QStringLiteral("prof-2")};
+    f.toggle(QStringLiteral("movie:9"));
+    f.ids = UserDataScope{QStringLiteral("acc-1"), QStringLiteral("prof-1")};
+
+    test::waitFor(f.store.replaceProfileFavorites({server1, server3}));
+
+    EXPECT_FALSE(f.row(QStringLiteral("movie:2")));
+    ASSERT_TRUE(f.row(QStringLiteral("movie:3")));
+    EXPECT_EQ(f.row(QStringLiteral("movie:3"))->syncState, SyncState::synced);
+    ASSERT_TRUE(f.row(QStringLiteral("movie:1")));
+    EXPECT_EQ(f.row(QStringLiteral("movie:1"))->syncState, SyncState::pendingUpsert);
+    EXPECT_EQ(f.row(QStringLiteral("movie:1"))->snapshot.title, QStringLiteral("The Matrix"));
+    f.ids = UserDataScope{QStringLiteral("acc-1"), QStringLiteral("prof-2")};
+    EXPECT_TRUE(f.row(QStringLiteral("movie:9")));
+
+    // The sign-out wipe takes every profile of the account.
+    test::waitFor(f.store.deleteAccountFavorites(QStringLiteral("acc-1")));
+    EXPECT_FALSE(f.row(QStringLiteral("movie:9")));
+    f.ids = UserDataScope{QStringLiteral("acc-1"), QStringLiteral("prof-1")};
+    EXPECT_FALSE(f.row(QStringLiteral("movie:3")));
+}
+
 } // namespace
