@@ -168,17 +168,238 @@ QByteArray compactItem(const QJsonValue& value)
 }
 
 void reportUnreadable(SourceListLedger& ledger, AppErrorReporter& reporter, const QString& key, qsizetype position,
-                      const QJsonObject& item, const SourceRecordFormatError& error)
+                      const QJsonObject& item, const std::exception_ptr& error)
 {
     // Loads are frequent: each damaged record is reported once per run.
     const QString marker =
         key + QLatin1Char('#') + QString::fromUtf8(QJsonDocument(item).toJson(QJsonDocument::Compact));
     if (!ledger.firstSighting(marker))
         return;
-    logWarning(lcSources(), QStringLiteral("Skipped an unreadable stored source (item %1): %2")
-                                .arg(position + 1)
-                                .arg(QString::fromUtf8(error.what())));
-    reportQuietly(reporter, std::make_exception_ptr(error), QStringLiteral("source_records_load"));
+    QString reason;
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        reason = QString::fromUtf8(e.what());
+    }
+    logWarning(lcSources(),
+               QStringLiteral("Skipped an unreadable stored source (item %1): %2").arg(position + 1).arg(reason));
+    reportQuietly(reporter, error, QStringLiteral("source_records_load"));
+}
+
+// The record with the secrets this run already read filled in.
+SourceRecord withKnownSecrets(SourceRecord record, const SourceSecretKeeper* secrets)
+{
+    if (!secrets || record.secretRefs.isEmpty())
+        return record;
+    for (auto it = record.secretRefs.begin(); it != record.secretRefs.end();) {
+        const std::optional<QString> secret = secrets->known(it.value());
+        if (!secret) {
+            ++it;
+            continue;
+        }
+        if (it.key() == kGuideSecretName)
+            record.epgUrl = *secret;
+        else
+            record.configValues.insert(it.key(), *secret);
+        it = record.secretRefs.erase(it);
+    }
+    return record;
+}
+
+} // namespace
+
+// One item of a stored list as read: what loads and writes need of it, worked out once per text.
+struct ParsedSourceItem {
+    QJsonValue value;
+    // Its text as it stands in the list, kept by a write for a record the write does not change.
+    QByteArray text;
+    std::optional<QString> id;
+    // The record with every keychain reference left unread; none when the item does not read.
+    std::optional<SourceRecord> record;
+    std::exception_ptr error;
+    QSet<QString> refs;
+    // A write encodes the record again rather than keep its text while a secret is in the clear
+    // (a keychain may take it now) or a reference names another list or id.
+    bool holdsClearSecret = false;
+    bool holdsForeignRef = false;
+};
+
+struct ParsedSourceList {
+    QString text;
+    std::vector<ParsedSourceItem> items;
+    QSet<QString> refs;
+};
+
+namespace {
+
+ParsedSourceItem parseStoredItem(const QString& key, QJsonValue value, QByteArray text)
+{
+    ParsedSourceItem parsed;
+    parsed.value = std::move(value);
+    parsed.text = std::move(text);
+    if (!parsed.value.isObject())
+        return parsed;
+    const QJsonObject item = parsed.value.toObject();
+    parsed.id = itemId(item);
+    parsed.refs = secretRefsOf(item);
+
+    // Secrets are not read here: lists load at every start and on every change, and only some
+    // uses need them (readSecrets). Each load fills in what the run already read.
+    QJsonObject readable = item;
+    QMap<QString, QString> unread;
+    if (const QJsonValue config = item.value(kConfigValuesKey); config.isObject()) {
+        QJsonObject values = config.toObject();
+        const QStringList keys = values.keys();
+        for (const QString& configKey : keys) {
+            if (const std::optional<QString> ref = storedSecretRef(values.value(configKey))) {
+                values.remove(configKey);
+                unread.insert(configKey, *ref);
+            }
+        }
+        readable.insert(kConfigValuesKey, values);
+    }
+    if (const std::optional<QString> ref = storedSecretRef(item.value(kEpgUrlKey))) {
+        readable.insert(kEpgUrlKey, QJsonValue(QJsonValue::Null));
+        unread.insert(kGuideSecretName, *ref);
+    }
+    try {
+        SourceRecord record = sourceRecordFromJson(readable);
+        for (auto it = unread.cbegin(); it != unread.cend(); ++it)
+            parsed.holdsForeignRef = parsed.holdsForeignRef || it.value() != secretRef(key, record.id, it.key());
+        for (auto it = record.configValues.cbegin(); it != record.configValues.cend(); ++it)
+            parsed.holdsClearSecret =
+                parsed.holdsClearSecret || isSecretSourceConfigValue(record.type, it.key(), it.value());
+        parsed.holdsClearSecret =
+            parsed.holdsClearSecret || (record.epgUrl && addressCarriesCredentials(*record.epgUrl));
+        record.secretRefs = std::move(unread);
+        parsed.record = std::move(record);
+    } catch (const SourceRecordFormatError&) {
+        parsed.error = std::current_exception();
+    }
+    return parsed;
+}
+
+bool isJsonBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// The text of each element of a JSON array already read as valid, as it stands in it.
+std::vector<QByteArray> arrayElementTexts(const QByteArray& json)
+{
+    std::vector<QByteArray> elements;
+    qsizetype i = 0;
+    while (i < json.size() && isJsonBlank(json.at(i)))
+        ++i;
+    if (i >= json.size() || json.at(i) != '[')
+        return elements;
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    qsizetype start = -1;
+    qsizetype end = -1;
+    for (++i; i < json.size(); ++i) {
+        const char c = json.at(i);
+        if (inString) {
+            end = i + 1;
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (isJsonBlank(c))
+            continue;
+        if (depth == 0 && (c == ',' || c == ']')) {
+            if (start >= 0)
+                elements.push_back(json.mid(start, end - start));
+            if (c == ']')
+                return elements;
+            start = -1;
+            continue;
+        }
+        if (start < 0)
+            start = i;
+        end = i + 1;
+        if (c == '"')
+            inString = true;
+        else if (c == '{' || c == '[')
+            ++depth;
+        else if (c == '}' || c == ']')
+            --depth;
+    }
+    return {};
+}
+
+std::shared_ptr<const ParsedSourceList> parseStoredList(const QString& key, const QString& text,
+                                                        const QJsonArray& items)
+{
+    auto parsed = std::make_shared<ParsedSourceList>();
+    parsed->text = text;
+    const std::vector<QByteArray> texts = arrayElementTexts(text.toUtf8());
+    const bool textsFit = qsizetype(texts.size()) == items.size();
+    parsed->items.reserve(std::size_t(items.size()));
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const QJsonValue value = items.at(i);
+        parsed->items.push_back(parseStoredItem(key, value, textsFit ? texts[std::size_t(i)] : compactItem(value)));
+        parsed->refs.unite(parsed->items.back().refs);
+    }
+    return parsed;
+}
+
+// An item just encoded by a write, read as a load would read it.
+ParsedSourceItem parseWrittenItem(const QString& key, const QByteArray& text)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(text);
+    return parseStoredItem(key, document.isObject() ? QJsonValue(document.object()) : QJsonValue(), text);
+}
+
+// The items of the list a write read that it may keep as they stand, by record id.
+class KeptItems {
+public:
+    // The item that holds `record` as it is, when encoding it again would say nothing new.
+    const ParsedSourceItem* itemFor(const SourceRecord& record) const
+    {
+        const auto it = m_byId.constFind(record.id);
+        if (it == m_byId.constEnd() || !(*it->first == record))
+            return nullptr;
+        return it->second;
+    }
+
+    void add(const SourceRecord* loaded, const ParsedSourceItem* item)
+    {
+        if (!m_byId.contains(loaded->id))
+            m_byId.insert(loaded->id, {loaded, item});
+    }
+
+private:
+    QHash<QString, std::pair<const SourceRecord*, const ParsedSourceItem*>> m_byId;
+};
+
+// `loaded` came from the items `recordItems` of `parsed`, read under `readKey`; the caller keeps
+// all three alive while it uses the answer.
+KeptItems keptItemsOf(const QString& key, const QString& readKey, const ParsedSourceList* parsed,
+                      const SourceRecordList& loaded, const std::vector<qsizetype>& recordItems, bool hasKeychain)
+{
+    KeptItems kept;
+    // Under another key every reference moves with the records.
+    if (!parsed || readKey != key)
+        return kept;
+    for (qsizetype i = 0; i < loaded.size(); ++i) {
+        const ParsedSourceItem& item = parsed->items[std::size_t(recordItems[std::size_t(i)])];
+        if (item.holdsForeignRef || (hasKeychain && item.holdsClearSecret))
+            continue;
+        kept.add(&loaded.at(i), &item);
+    }
+    return kept;
+}
+
+// An item that did not read, as the write puts it back.
+ParsedSourceItem unreadableItem(const QString& key, const QString& readKey, const ParsedSourceList* parsed,
+                                qsizetype position, const QJsonValue& value)
+{
+    if (parsed && readKey == key && position < qsizetype(parsed->items.size()))
+        return parsed->items[std::size_t(position)];
+    return parseStoredItem(key, value, compactItem(value));
 }
 
 } // namespace
@@ -204,6 +425,9 @@ struct SourceRecordsStore::StoredList {
     SourceRecordList records;
     std::vector<Unreadable> unreadable;
     QSet<QString> refs;
+    // The reading the records came from, and the item of each record in it.
+    std::shared_ptr<const ParsedSourceList> parsed;
+    std::vector<qsizetype> recordItems;
 };
 
 SourceRecordsStore::SourceRecordsStore(Preferences& preferences, AppErrorReporter& reporter,
@@ -285,69 +509,39 @@ QCoro::Task<SourceRecordsStore::StoredList> SourceRecordsStore::loadList(QString
     list.key = stored.key;
     if (!stored.text || stored.text->isEmpty())
         co_return list;
-    QJsonValue decoded;
-    try {
-        decoded = decodeStoredText(*stored.text);
-    } catch (const SourceRecordFormatError&) {
-        decoded = QJsonValue::Undefined;
-    }
-    if (decoded.isNull())
-        co_return list;
-    if (!decoded.isArray()) {
-        list.damagedText = stored.text;
-        noteDamagedList(list.key);
-        co_return list;
-    }
-
-    const QJsonArray items = decoded.toArray();
-    qsizetype position = 0;
-    for (const QJsonValue& value : items) {
-        if (!value.isObject()) {
-            // Not ours to judge: written back as it is.
-            list.unreadable.push_back({position, value, std::nullopt});
-            ++position;
-            continue;
-        }
-        const QJsonObject item = value.toObject();
-        const std::optional<QString> id = itemId(item);
-        list.refs.unite(secretRefsOf(item));
-
-        // Secrets are not read here: lists load at every start and on every change, and only
-        // some uses need them (readSecrets). What this run already read is filled in.
-        QJsonObject readable = item;
-        QMap<QString, QString> unread;
-        if (const QJsonValue config = item.value(kConfigValuesKey); config.isObject()) {
-            QJsonObject values = config.toObject();
-            const QStringList keys = values.keys();
-            for (const QString& configKey : keys) {
-                const std::optional<QString> ref = storedSecretRef(values.value(configKey));
-                if (!ref)
-                    continue;
-                if (const std::optional<QString> secret = m_secrets ? m_secrets->known(*ref) : std::nullopt) {
-                    values.insert(configKey, *secret);
-                } else {
-                    values.remove(configKey);
-                    unread.insert(configKey, *ref);
-                }
-            }
-            readable.insert(kConfigValuesKey, values);
-        }
-        if (const std::optional<QString> ref = storedSecretRef(item.value(kEpgUrlKey))) {
-            const std::optional<QString> secret = m_secrets ? m_secrets->known(*ref) : std::nullopt;
-            readable.insert(kEpgUrlKey, secret ? QJsonValue(*secret) : QJsonValue(QJsonValue::Null));
-            if (!secret)
-                unread.insert(kGuideSecretName, *ref);
-        }
-
+    std::shared_ptr<const ParsedSourceList> parsed = ledger().parsedList(list.key);
+    if (!parsed || parsed->text != *stored.text) {
+        QJsonValue decoded;
         try {
-            SourceRecord record = sourceRecordFromJson(readable);
-            record.secretRefs = std::move(unread);
-            list.records.append(std::move(record));
-        } catch (const SourceRecordFormatError& error) {
-            list.unreadable.push_back({position, item, id});
-            reportUnreadable(ledger(), *m_reporter, list.key, position, item, error);
+            decoded = decodeStoredText(*stored.text);
+        } catch (const SourceRecordFormatError&) {
+            decoded = QJsonValue::Undefined;
         }
-        ++position;
+        if (decoded.isNull())
+            co_return list;
+        if (!decoded.isArray()) {
+            list.damagedText = stored.text;
+            noteDamagedList(list.key);
+            co_return list;
+        }
+        parsed = parseStoredList(list.key, *stored.text, decoded.toArray());
+        ledger().keepParsedList(list.key, parsed);
+    }
+
+    list.parsed = parsed;
+    list.refs = parsed->refs;
+    for (qsizetype position = 0; position < qsizetype(parsed->items.size()); ++position) {
+        const ParsedSourceItem& item = parsed->items[std::size_t(position)];
+        if (item.record) {
+            list.records.append(withKnownSecrets(*item.record, m_secrets.get()));
+            list.recordItems.push_back(position);
+        } else if (!item.value.isObject()) {
+            // Not ours to judge: written back as it is.
+            list.unreadable.push_back({position, item.value, std::nullopt});
+        } else {
+            list.unreadable.push_back({position, item.value, item.id});
+            reportUnreadable(ledger(), *m_reporter, list.key, position, item.value.toObject(), item.error);
+        }
     }
     co_return list;
 }
@@ -356,10 +550,20 @@ QCoro::Task<void> SourceRecordsStore::writeList(QString key, StoredList base, So
 {
     QSet<QString> keptRefs;
     QSet<QString> writtenIds;
-    std::vector<QByteArray> items;
+    std::vector<ParsedSourceItem> items;
     items.reserve(std::size_t(records.size() + qsizetype(base.unreadable.size())));
+    const KeptItems kept =
+        keptItemsOf(key, base.key, base.parsed.get(), base.records, base.recordItems, m_secrets != nullptr);
 
     for (const SourceRecord& given : records) {
+        // A record the write does not change keeps its text: a one-record change of a long list
+        // encodes that record alone.
+        if (const ParsedSourceItem* same = kept.itemFor(given)) {
+            writtenIds.insert(given.id);
+            keptRefs.unite(same->refs);
+            items.push_back(*same);
+            continue;
+        }
         // A secret still referenced under another list or id (the guest copy at sign-in) moves
         // to this record's own entry: the other one goes with its list.
         SourceRecord record = co_await adoptForeignSecrets(key, given);
@@ -397,7 +601,7 @@ QCoro::Task<void> SourceRecordsStore::writeList(QString key, StoredList base, So
             json.set(kEpgUrlKey, secretRefObject(ref));
             keptRefs.insert(ref);
         }
-        items.push_back(json.toJson());
+        items.push_back(parseWrittenItem(key, json.toJson()));
     }
 
     // Items that could not be read go back where they were, unless a record with their id
@@ -407,17 +611,23 @@ QCoro::Task<void> SourceRecordsStore::writeList(QString key, StoredList base, So
             continue;
         keptRefs.unite(secretRefsOf(unreadable.item.toObject()));
         const auto at = std::min<std::size_t>(std::size_t(unreadable.position), items.size());
-        items.insert(items.begin() + qsizetype(at), compactItem(unreadable.item));
+        items.insert(items.begin() + qsizetype(at),
+                     unreadableItem(key, base.key, base.parsed.get(), unreadable.position, unreadable.item));
     }
 
+    auto written = std::make_shared<ParsedSourceList>();
     QByteArray text("[");
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (i > 0)
             text += ',';
-        text += items[i];
+        text += items[i].text;
+        written->refs.unite(items[i].refs);
     }
     text += ']';
-    preferences().setText(key, QString::fromUtf8(text));
+    written->text = QString::fromUtf8(text);
+    written->items = std::move(items);
+    preferences().setText(key, written->text);
+    ledger().keepParsedList(key, std::move(written));
 
     if (m_secrets && base.key == key) {
         const QString prefix = key + QLatin1Char('/');

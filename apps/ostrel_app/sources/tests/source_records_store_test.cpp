@@ -116,6 +116,32 @@ TEST_F(SourceRecordsStoreTest, ItemsThatAreNotObjectsAreWrittenBackAsTheyAre)
     EXPECT_EQ(written.at(5).toObject().value(QStringLiteral("id")), QStringLiteral("b"));
 }
 
+TEST_F(SourceRecordsStoreTest, AWriteKeepsTheRecordsItDoesNotChangeAsTheyAreStored)
+{
+    SourceRecordsStore store = this->store();
+    // As another version of the app may have left them: members in another order, one this
+    // version does not know.
+    const QByteArray kept = R"({"name":"Kept","id":"kept","futureMember":{"x":1},"isActive":true})";
+    storeText(kSourceRecordsGuestKey, "[" + kept + R"(,{"id":"other","name":"Other"}])");
+
+    SourceRecord changed = sourceRecord(QStringLiteral("other"), QStringLiteral("Renamed"));
+    test::waitFor(store.upsertSourceRecord(changed));
+    test::waitFor(store.upsertSourceRecord(sourceRecord(QStringLiteral("added"))));
+    const QString text = preferences->readText(kSourceRecordsGuestKey).value_or(QString());
+    EXPECT_TRUE(text.startsWith(QString::fromUtf8("[" + kept + ",")));
+    const QJsonArray written = storedList(kSourceRecordsGuestKey);
+    ASSERT_EQ(written.size(), 3);
+    EXPECT_EQ(written.at(1).toObject().value(QStringLiteral("name")), QStringLiteral("Renamed"));
+    EXPECT_EQ(written.at(1).toObject().value(QStringLiteral("syncState")), QStringLiteral("pendingUpsert"));
+    EXPECT_EQ(written.at(2).toObject().value(QStringLiteral("id")), QStringLiteral("added"));
+
+    // A text written meanwhile by anything else is the one the next load reads.
+    storeText(kSourceRecordsGuestKey, R"([{"id":"elsewhere","name":"From elsewhere"}])");
+    const SourceRecordList loaded = test::waitFor(store.loadSourceRecords());
+    ASSERT_EQ(loaded.size(), 1);
+    EXPECT_EQ(loaded.at(0).name, QStringLiteral("From elsewhere"));
+}
+
 TEST_F(SourceRecordsStoreTest, FindAndListHideDeletedAndSortByOrder)
 {
     SourceRecordsStore store = this->store();
