@@ -59,7 +59,9 @@ struct JobCounts {
     IndexProgressSink onProgress;
     QString sourceId;
     std::shared_ptr<const std::atomic<bool>> cancelled;
-    QSet<QString> seriesSeen;
+    // Hashes of the series keys seen: a set of the keys themselves grew with a large playlist's
+    // series. Two keys of one hash (one chance in billions) would count once.
+    QSet<size_t> seriesSeen;
 
     void throwIfCancelled() const
     {
@@ -91,8 +93,9 @@ struct JobCounts {
             key = QStringLiteral("title:") + e.normalizedTitle;
         else
             key = QStringLiteral("entry:") + e.id;
-        if (!seriesSeen.contains(key)) {
-            seriesSeen.insert(key);
+        const size_t hashed = qHash(key, size_t(0x9e3779b97f4a7c15));
+        if (!seriesSeen.contains(hashed)) {
+            seriesSeen.insert(hashed);
             ++result.seriesCount;
         }
     }
@@ -259,6 +262,8 @@ QCoro::Task<IndexJobResult> runIndexJob(IndexJobRequest request, IndexProgressSi
 {
     SourceSearchIndexStore search(CatalogStoreBase::fixedDirectory(request.databaseDirectory));
     LiveCatalogStore live(CatalogStoreBase::fixedDirectory(request.databaseDirectory));
+    search.openWithoutMemoryMap();
+    live.openWithoutMemoryMap();
     const SourceConfig config = request.config;
     std::exception_ptr failure;
     IndexJobResult result;

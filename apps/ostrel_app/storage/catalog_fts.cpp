@@ -54,12 +54,14 @@ FtsIndexSchema makeFtsIndexSchema(FtsIndexNames names)
     s.rebuild = "INSERT INTO " + fts + "(" + fts + ") VALUES('rebuild')";
     s.probe = "SELECT rowid FROM " + fts + " WHERE " + fts + " MATCH ? LIMIT 1";
     s.dropTable = "DROP TABLE IF EXISTS " + fts;
-    s.deleteSourceFromIndex = "INSERT INTO " + fts + "(" + fts + ", rowid, " + col + ") SELECT 'delete', rowid, " +
-                              col + " FROM " + table + " WHERE source_id = ? ORDER BY rowid";
-    // In rowid order: FTS5 then appends to its term lists instead of flushing them at every
-    // rowid that goes backwards.
-    s.insertSourceIntoIndex = "INSERT INTO " + fts + "(rowid, " + col + ") SELECT rowid, " + col + " FROM " + table +
-                              " WHERE source_id = ? ORDER BY rowid";
+    // One window of rowids at a time, read along the table ("+source_id" keeps the planner off
+    // the source indexes, which would hand the rows out of rowid order to a sort of the whole
+    // source). In rowid order: FTS5 then appends to its term lists instead of flushing them at
+    // every rowid that goes backwards.
+    const std::string window = " FROM " + table + " WHERE rowid BETWEEN ?1 AND ?2 AND +source_id = ?3 ORDER BY rowid";
+    s.deleteSourceFromIndex =
+        "INSERT INTO " + fts + "(" + fts + ", rowid, " + col + ") SELECT 'delete', rowid, " + col + window;
+    s.insertSourceIntoIndex = "INSERT INTO " + fts + "(rowid, " + col + ") SELECT rowid, " + col + window;
 
     const QString& qualifier = names.logQualifier;
     s.logReady = qualifier + QStringLiteral("FTS5 index ready (backfill=%1)");

@@ -40,7 +40,8 @@ struct FtsIndexSchema {
     std::string rebuild;
     std::string probe;
     std::string dropTable;
-    // The swap's per-source statements.
+    // The swap's per-source statements, over one window of rowids: ?1 to ?2 (included) of
+    // source ?3.
     std::string deleteSourceFromIndex;
     std::string insertSourceIntoIndex;
 

@@ -38,6 +38,22 @@ void AsyncLock::release()
         ending->end();
 }
 
+void stageUnderFreeId(Database& db, Statement& insert, const QString& prefix, const QString& id,
+                      StagedIdSuffixes* suffixes)
+{
+    if (!suffixes || db.changes() > 0)
+        return;
+    int n = suffixes->next.value(id, 2);
+    QString staged;
+    do {
+        insert.reset();
+        staged = prefix + id + QLatin1Char('#') + QString::number(n++);
+        insert.bindText(1, QStringView(staged));
+        insert.run();
+    } while (db.changes() == 0);
+    suffixes->next.insert(id, n);
+}
+
 CatalogStoreBase::DirectoryProvider CatalogStoreBase::applicationSupportDirectory()
 {
     return []() -> QCoro::Task<QString> { co_return Folders::applicationSupport(); };
@@ -64,6 +80,8 @@ SqliteExecutor::Opener CatalogStoreBase::opener(std::function<Database(const QSt
 {
     return [openConnection, path] { return openConnection(path); };
 }
+
+void CatalogStoreBase::unmapFile(Database& db) { db.setPragma("mmap_size", 0); }
 
 bool CatalogStoreBase::checkAndLogOpened(Database& db, const std::function<bool(Database&)>& ensure,
                                          const std::function<void(Database&, bool ftsReady)>& logOpened)
@@ -97,6 +115,8 @@ QCoro::Task<void> CatalogStoreBase::openNow()
     Folders::makePrivate(directory);
     const QString path = QDir(directory).filePath(m_traits.fileName);
     auto executor = co_await SqliteExecutor::open(m_traits.executorName, opener(m_traits.openConnection, path));
+    if (m_withoutMemoryMap)
+        co_await executor->run(databaseJob(&unmapFile));
     const bool ready =
         co_await executor->run(databaseJob(&checkAndLogOpened, m_traits.ensureFtsUsable, m_traits.logOpened));
     m_executor = std::move(executor);
@@ -142,8 +162,9 @@ void CatalogStoreBase::noteCatalogRevision(qint64 revision)
 namespace {
 
 // The page cache of a swap: its inserts touch far more index pages than the 4000 KiB kept for
-// reading, and spilling them mid-transaction costs more than the inserts.
-constexpr std::int64_t kSwapCacheKiB = -65536;
+// reading. Past 16 MiB (a playlist swaps both catalogues at once) a larger cache measured no
+// faster, only larger.
+constexpr std::int64_t kSwapCacheKiB = -16384;
 constexpr std::int64_t kReadCacheKiB = -4000;
 
 struct SwapState {
@@ -181,9 +202,56 @@ void writeChunk(Database& d, const std::shared_ptr<SwapState>& state, const Swap
     withTransaction(d, job);
 }
 
+// Rows one statement over a source's rows takes at most. Inside the switch's transaction every
+// statement keeps an undo copy of each page it changes, in memory, and an UPDATE or DELETE
+// through a source index first collects every rowid it will change: statements over the whole
+// source made both grow with it (hundreds of megabytes for a large playlist). Windows of rowids
+// read along the table keep each statement this small and need neither.
+constexpr qint64 kSwitchWindowRows = 1000;
+
+struct RowidRange {
+    qint64 first = 0;
+    qint64 last = 0;
+};
+
+std::optional<RowidRange> rowidRangeOf(Database& d, const std::string& table, const QString& sourceId)
+{
+    Statement statement = d.cached("SELECT min(rowid), max(rowid) FROM " + table + " WHERE source_id = ?");
+    statement.bindText(1, QStringView(sourceId));
+    if (!statement.step() || statement.isNull(0))
+        return std::nullopt;
+    return RowidRange{statement.columnInt64(0), statement.columnInt64(1)};
+}
+
+// Calls each(from, to) over consecutive windows of rowids that cover the range.
+template <typename Each> void forEachRowidWindow(const std::optional<RowidRange>& range, const Each& each)
+{
+    if (!range)
+        return;
+    for (qint64 from = range->first;;) {
+        const qint64 to = range->last - from < kSwitchWindowRows ? range->last : from + kSwitchWindowRows - 1;
+        each(from, to);
+        if (to == range->last)
+            return;
+        from = to + 1;
+    }
+}
+
+std::string deleteWindowSql(const std::string& table)
+{
+    return "DELETE FROM " + table + " WHERE rowid BETWEEN ? AND ? AND +source_id = ?";
+}
+
+void deleteRowsOf(Database& d, const std::string& table, const QString& sourceId)
+{
+    const std::string deleteWindow = deleteWindowSql(table);
+    forEachRowidWindow(rowidRangeOf(d, table, sourceId),
+                       [&](qint64 from, qint64 to) { d.execute(deleteWindow, from, to, sourceId); });
+}
+
 // Until the end of the swap no other connection swaps on this file or repairs its index.
 void beginSwap(Database& d, const std::shared_ptr<SwapState>& state, const FtsIndexSchema* index,
-               const QString& staging, const std::string& deleteSource, bool flag)
+               const QString& staging, bool flag)
 {
     state->lock.emplace(CatalogSwapLock::take(d.path()));
     try {
@@ -195,7 +263,7 @@ void beginSwap(Database& d, const std::shared_ptr<SwapState>& state, const FtsIn
         state->triggersDropped = true;
         dropFtsTriggers(d, *index);
         // Rows staged by a run that quit: they never reached the index.
-        d.execute(deleteSource, staging);
+        deleteRowsOf(d, index->names.contentTable, staging);
     } catch (...) {
         finishSwap(d, *state, *index);
         throw;
@@ -204,7 +272,6 @@ void beginSwap(Database& d, const std::shared_ptr<SwapState>& state, const FtsIn
 
 struct SwapCommit {
     std::string table;
-    std::string deleteSource;
     QString sourceId;
     QString staging;
     qint64 renameFrom = 0;
@@ -225,26 +292,34 @@ std::optional<bool> commitSwap(Database& d, const std::shared_ptr<SwapState>& st
     }
     state->turn->letWaitingWritersIn();
     Transaction transaction(d, TransactionMode::Immediate);
-    if (state->wasReady)
-        d.execute(index->deleteSourceFromIndex, c.sourceId);
+    const bool indexed = state->wasReady;
+    if (indexed) {
+        forEachRowidWindow(rowidRangeOf(d, c.table, c.sourceId), [&](qint64 from, qint64 to) {
+            d.execute(index->deleteSourceFromIndex, from, to, c.sourceId);
+        });
+    }
     // Rows kept go out of the index with the others and come back with the staged ones.
     if (c.keep)
         c.keep(d, c.sourceId, c.staging, stagingIdPrefix(c.sourceId));
-    d.execute(c.deleteSource, c.sourceId);
-    d.execute("UPDATE " + c.table + " SET id = substr(id, ?), source_id = ? WHERE source_id = ?", c.renameFrom,
-              c.sourceId, c.staging);
-    if (state->wasReady)
-        d.execute(index->insertSourceIntoIndex, c.sourceId);
+    deleteRowsOf(d, c.table, c.sourceId);
+    const std::string renameWindow = "UPDATE " + c.table +
+                                     " SET id = substr(id, ?), source_id = ? WHERE rowid BETWEEN ? AND ? AND "
+                                     "+source_id = ?";
+    forEachRowidWindow(rowidRangeOf(d, c.table, c.staging), [&](qint64 from, qint64 to) {
+        d.execute(renameWindow, c.renameFrom, c.sourceId, from, to, c.staging);
+        if (indexed)
+            d.execute(index->insertSourceIntoIndex, from, to, c.sourceId);
+    });
     transaction.commit();
     return finishSwap(d, *state, *index);
 }
 
 std::optional<bool> discardSwap(Database& d, const std::shared_ptr<SwapState>& state, const FtsIndexSchema* index,
-                                const std::string& deleteSource, const QString& staging)
+                                const QString& staging)
 {
     std::exception_ptr deleteError;
     try {
-        d.execute(deleteSource, staging);
+        deleteRowsOf(d, index->names.contentTable, staging);
     } catch (...) {
         deleteError = std::current_exception();
     }
@@ -288,12 +363,11 @@ QCoro::Task<void> CatalogStoreBase::swapSourceRows(QString sourceId, FtsIndexSch
     const qint64 renameFrom = stagingIdPrefix(sourceId).size() + 1;
     const FtsIndexSchema* index = &fts;
     const std::string table = fts.names.contentTable;
-    const std::string deleteSource = "DELETE FROM " + table + " WHERE source_id = ?";
     auto state = std::make_shared<SwapState>();
 
     std::exception_ptr startError;
     try {
-        co_await db->run(databaseJob(&beginSwap, state, index, staging, deleteSource, m_ftsReady));
+        co_await db->run(databaseJob(&beginSwap, state, index, staging, m_ftsReady));
     } catch (...) {
         startError = std::current_exception();
     }
@@ -308,7 +382,7 @@ QCoro::Task<void> CatalogStoreBase::swapSourceRows(QString sourceId, FtsIndexSch
     try {
         QCoro::Task<void> produced = produce(chunkSink(db, state, written));
         co_await std::move(produced);
-        SwapCommit commit{table, deleteSource, sourceId, staging, renameFrom, refuseEmpty, *written, keep};
+        SwapCommit commit{table, sourceId, staging, renameFrom, refuseEmpty, *written, keep};
         readyAfter = co_await db->run(databaseJob(&commitSwap, state, index, std::move(commit)));
     } catch (...) {
         failure = std::current_exception();
@@ -316,7 +390,7 @@ QCoro::Task<void> CatalogStoreBase::swapSourceRows(QString sourceId, FtsIndexSch
 
     if (failure) {
         try {
-            readyAfter = co_await db->run(databaseJob(&discardSwap, state, index, deleteSource, staging));
+            readyAfter = co_await db->run(databaseJob(&discardSwap, state, index, staging));
         } catch (...) {
             // The staged rows could not go: that error is the one passed on (the next swap of the
             // source removes them).

@@ -10,6 +10,7 @@
 #include "storage/catalog_fts.h"
 
 #include <QCoro/QCoroTask>
+#include <QHash>
 #include <QString>
 
 #include <exception>
@@ -37,6 +38,28 @@ using SwapKeeper = std::function<void(Database&, const QString& sourceId, const 
                                       const QString& stagingIdPrefix)>;
 // Rows a batch writer puts in one transaction.
 inline constexpr qsizetype kSwapChunkRows = 500;
+
+// What staging does with a second record of one id in one run.
+enum class StagedIdRule {
+    // The later write replaces the earlier one.
+    laterWriteWins,
+    // Every record keeps a row: the first the id it came with, each later one that id with
+    // "#2", "#3"... after it (skipping ids given already). The staged rows are the record of the
+    // ids given, so the run's memory does not grow with the list.
+    laterGetsSuffix,
+};
+
+// The next suffix of each id that came more than once in a run; its chunks use it on the
+// store's thread, one after another.
+struct StagedIdSuffixes {
+    QHash<QString, int> next;
+};
+
+// After `insert` (its id, parameter 1, bound as prefix + id) ran: under laterGetsSuffix, where
+// the statement does nothing on a taken id, runs it again with the next free suffix until it
+// inserts. With no suffixes it does nothing.
+void stageUnderFreeId(Database& db, Statement& insert, const QString& prefix, const QString& id,
+                      StagedIdSuffixes* suffixes);
 
 // A first-in first-out lock for coroutines of one thread, over a turn chain for the places
 // that release it by hand.
@@ -68,6 +91,11 @@ public:
     virtual ~CatalogStoreBase();
     CatalogStoreBase(const CatalogStoreBase&) = delete;
     CatalogStoreBase& operator=(const CatalogStoreBase&) = delete;
+
+    // Reads its file without memory-mapping it, from the next open on. For a bulk writer (an
+    // indexing job): it reads each page about once, and every page read through the map stayed
+    // resident for the rest of its run, tens of megabytes more for a large playlist.
+    void openWithoutMemoryMap() { m_withoutMemoryMap = true; }
 
     bool ftsReady() const { return m_ftsReady; }
     bool isOpen() const { return m_executor != nullptr; }
@@ -116,6 +144,7 @@ protected:
 private:
     QCoro::Task<void> openNow();
     static SqliteExecutor::Opener opener(std::function<Database(const QString& path)> openConnection, QString path);
+    static void unmapFile(Database& db);
     static bool checkAndLogOpened(Database& db, const std::function<bool(Database&)>& ensure,
                                   const std::function<void(Database&, bool ftsReady)>& logOpened);
 
@@ -126,6 +155,7 @@ private:
     SingleFlight<void> m_opening;
     bool m_ftsReady = false;
     bool m_recheckFts = false;
+    bool m_withoutMemoryMap = false;
     std::optional<qint64> m_lastRevision;
     AsyncLock m_writeLock;
 };

@@ -77,12 +77,16 @@ const FtsIndexSchema& liveFts()
     return schema;
 }
 
-// Staged under the staging ids: a later write of the same id in one run replaces the earlier one.
-constexpr const char* kInsertStagedChannel =
-    "INSERT OR REPLACE INTO live_channels (id, source_id, source_name, name, group_name, group_key, search_text, "
+// Staged under the staging ids: a later write of the same id in one run replaces the earlier
+// one, or (under laterGetsSuffix) leaves it and takes another id.
+constexpr const char* kStagedChannelInto =
+    "INTO live_channels (id, source_id, source_name, name, group_name, group_key, search_text, "
     "stream_url, logo_url, epg_channel_id, epg_channel_name, protocol, last_indexed_at, channel_number, "
     "catchup_days, catchup_source, catchup_type, is_adult) "
     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18)";
+const std::string kInsertStagedChannel = std::string("INSERT OR REPLACE ") + kStagedChannelInto;
+const std::string kInsertStagedChannelOnce =
+    std::string("INSERT ") + kStagedChannelInto + " ON CONFLICT(id) DO NOTHING";
 
 QList<LiveChannelEntry> collectChannels(Statement& statement)
 {
@@ -105,9 +109,10 @@ QList<LiveChannelEntry> queryChannels(Database& db, const std::string& sql, cons
 
 // One chunk of staged channels (its transaction is the swap's).
 void writeStagedChannels(Database& db, const QList<LiveChannelEntry>& entries, const QString& stagingSource,
-                         const QString& idPrefix, const QString& timestamp)
+                         const QString& idPrefix, const QString& timestamp,
+                         const std::shared_ptr<StagedIdSuffixes>& suffixes)
 {
-    Statement insert = db.cached(kInsertStagedChannel);
+    Statement insert = db.cached(suffixes ? kInsertStagedChannelOnce : kInsertStagedChannel);
     QString id;
     for (const LiveChannelEntry& e : entries) {
         id.resize(0);
@@ -135,6 +140,7 @@ void writeStagedChannels(Database& db, const QList<LiveChannelEntry>& entries, c
         bindTextQuick(insert, 17, e.catchupType);
         insert.bindInt64(18, e.isAdult ? 1 : 0);
         insert.run();
+        stageUnderFreeId(db, insert, idPrefix, e.id, suffixes.get());
         insert.reset();
     }
 }
@@ -158,35 +164,43 @@ Migrations liveMigrations()
 }
 
 // Free coroutines: their frames own the parameters, where a lambda's would point into the closure.
-QCoro::Task<void> stageChannels(SwapSink sink, QString staging, QString prefix, QList<LiveChannelEntry> entries)
+QCoro::Task<void> stageChannels(SwapSink sink, QString staging, QString prefix,
+                                std::shared_ptr<StagedIdSuffixes> suffixes, QList<LiveChannelEntry> entries)
 {
     // One time stamp per call; each chunk commits by itself.
     const QString timestamp = utcTimestampText();
     for (qsizetype from = 0; from < entries.size(); from += kSwapChunkRows) {
         QList<LiveChannelEntry> chunk = entries.mid(from, kSwapChunkRows);
         const qint64 rows = chunk.size();
-        SwapChunkJob job = databaseJob(&writeStagedChannels, std::move(chunk), staging, prefix, timestamp);
+        SwapChunkJob job = databaseJob(&writeStagedChannels, std::move(chunk), staging, prefix, timestamp, suffixes);
         QCoro::Task<void> written = sink(std::move(job), rows);
         co_await std::move(written);
     }
 }
 
-BatchWriter<LiveChannelEntry> channelStager(SwapSink sink, QString sourceId)
+BatchWriter<LiveChannelEntry> channelStager(SwapSink sink, QString sourceId, StagedIdRule rule)
 {
-    return [sink, staging = stagingSourceId(sourceId), prefix = stagingIdPrefix(sourceId)](
-               QList<LiveChannelEntry> entries) { return stageChannels(sink, staging, prefix, std::move(entries)); };
+    std::shared_ptr<StagedIdSuffixes> suffixes;
+    if (rule == StagedIdRule::laterGetsSuffix)
+        suffixes = std::make_shared<StagedIdSuffixes>();
+    return [sink, staging = stagingSourceId(sourceId), prefix = stagingIdPrefix(sourceId),
+            suffixes](QList<LiveChannelEntry> entries) {
+        return stageChannels(sink, staging, prefix, suffixes, std::move(entries));
+    };
 }
 
-QCoro::Task<void> produceStagedChannels(SwapProducer<LiveChannelEntry> producer, QString sourceId, SwapSink sink)
+QCoro::Task<void> produceStagedChannels(SwapProducer<LiveChannelEntry> producer, QString sourceId, StagedIdRule rule,
+                                        SwapSink sink)
 {
-    QCoro::Task<void> produced = producer(channelStager(std::move(sink), std::move(sourceId)));
+    QCoro::Task<void> produced = producer(channelStager(std::move(sink), std::move(sourceId), rule));
     co_await std::move(produced);
 }
 
-std::function<QCoro::Task<void>(SwapSink)> liveSwapProducer(SwapProducer<LiveChannelEntry> producer, QString sourceId)
+std::function<QCoro::Task<void>(SwapSink)> liveSwapProducer(SwapProducer<LiveChannelEntry> producer, QString sourceId,
+                                                            StagedIdRule rule)
 {
-    return [producer = std::move(producer), sourceId](SwapSink sink) {
-        return produceStagedChannels(producer, sourceId, std::move(sink));
+    return [producer = std::move(producer), sourceId, rule](SwapSink sink) {
+        return produceStagedChannels(producer, sourceId, rule, std::move(sink));
     };
 }
 
@@ -543,9 +557,10 @@ QCoro::Task<CatalogSearchResult<LiveChannelEntry>> LiveCatalogStore::searchLiveC
     co_return CatalogSearchResult<LiveChannelEntry>{std::move(rows), CatalogSearchPath::like};
 }
 
-QCoro::Task<void> LiveCatalogStore::swapLiveChannels(SwapProducer<LiveChannelEntry> producer, QString sourceId)
+QCoro::Task<void> LiveCatalogStore::swapLiveChannels(SwapProducer<LiveChannelEntry> producer, QString sourceId,
+                                                     StagedIdRule ids)
 {
-    co_await swapSourceRows(sourceId, liveFts(), true, liveSwapProducer(std::move(producer), sourceId));
+    co_await swapSourceRows(sourceId, liveFts(), true, liveSwapProducer(std::move(producer), sourceId, ids));
 }
 
 } // namespace ostrel

@@ -89,8 +89,10 @@ public:
 
     // Replaces every channel of the source with what the producer writes. Fails with the
     // producer's error, EmptyLiveIndexReplaceException or a database error; the old channels are
-    // then untouched. Swaps of one store run one after another.
-    QCoro::Task<void> swapLiveChannels(SwapProducer<LiveChannelEntry> producer, QString sourceId);
+    // then untouched. Swaps of one store run one after another. `ids` says what a second channel
+    // of one id does.
+    QCoro::Task<void> swapLiveChannels(SwapProducer<LiveChannelEntry> producer, QString sourceId,
+                                       StagedIdRule ids = StagedIdRule::laterWriteWins);
 };
 
 // Schema and full-text steps, on a connection (used by the store's executor and by tests).

@@ -179,6 +179,14 @@ const std::string& insertStagedEntrySql()
     return sql;
 }
 
+// The same, leaving a row already staged under the id in place (laterGetsSuffix).
+const std::string& insertStagedEntryOnceSql()
+{
+    static const std::string sql = "INSERT" + insertStagedEntrySql().substr(std::string("INSERT OR REPLACE").size()) +
+                                   " ON CONFLICT(id) DO NOTHING";
+    return sql;
+}
+
 // Binds one entry as the row searchIndexRow describes, without building its values first (the
 // bulk writer's hot path; a test checks both give the same row).
 class SearchRowBinder {
@@ -262,13 +270,14 @@ private:
 
 // One chunk of staged entries (its transaction is the swap's).
 void writeStagedEntries(Database& db, const QList<CatalogEntry>& entries, const QString& idPrefix,
-                        const QString& stagingSource)
+                        const QString& stagingSource, const std::shared_ptr<StagedIdSuffixes>& suffixes)
 {
-    Statement insert = db.cached(insertStagedEntrySql());
+    Statement insert = db.cached(suffixes ? insertStagedEntryOnceSql() : insertStagedEntrySql());
     SearchRowBinder binder;
     for (const CatalogEntry& e : entries) {
         binder.bind(insert, e, idPrefix, stagingSource);
         insert.run();
+        stageUnderFreeId(db, insert, idPrefix, e.id, suffixes.get());
         insert.reset();
     }
 }
@@ -376,34 +385,42 @@ void appendFilter(const SearchIndexFilter& filter, std::vector<std::string>& con
 namespace {
 
 // Free coroutines: their frames own the parameters, where a lambda's would point into the closure.
-QCoro::Task<void> stageEntries(SwapSink sink, QString staging, QString prefix, QList<CatalogEntry> entries)
+QCoro::Task<void> stageEntries(SwapSink sink, QString staging, QString prefix,
+                               std::shared_ptr<StagedIdSuffixes> suffixes, QList<CatalogEntry> entries)
 {
     // Each chunk commits by itself.
     for (qsizetype from = 0; from < entries.size(); from += kSwapChunkRows) {
         QList<CatalogEntry> chunk = entries.mid(from, kSwapChunkRows);
         const qint64 rows = chunk.size();
-        SwapChunkJob job = databaseJob(&writeStagedEntries, std::move(chunk), prefix, staging);
+        SwapChunkJob job = databaseJob(&writeStagedEntries, std::move(chunk), prefix, staging, suffixes);
         QCoro::Task<void> written = sink(std::move(job), rows);
         co_await std::move(written);
     }
 }
 
-BatchWriter<CatalogEntry> entryStager(SwapSink sink, QString sourceId)
+BatchWriter<CatalogEntry> entryStager(SwapSink sink, QString sourceId, StagedIdRule rule)
 {
-    return [sink, staging = stagingSourceId(sourceId), prefix = stagingIdPrefix(sourceId)](
-               QList<CatalogEntry> entries) { return stageEntries(sink, staging, prefix, std::move(entries)); };
+    std::shared_ptr<StagedIdSuffixes> suffixes;
+    if (rule == StagedIdRule::laterGetsSuffix)
+        suffixes = std::make_shared<StagedIdSuffixes>();
+    return [sink, staging = stagingSourceId(sourceId), prefix = stagingIdPrefix(sourceId),
+            suffixes](QList<CatalogEntry> entries) {
+        return stageEntries(sink, staging, prefix, suffixes, std::move(entries));
+    };
 }
 
-QCoro::Task<void> produceStagedEntries(SwapProducer<CatalogEntry> producer, QString sourceId, SwapSink sink)
+QCoro::Task<void> produceStagedEntries(SwapProducer<CatalogEntry> producer, QString sourceId, StagedIdRule rule,
+                                       SwapSink sink)
 {
-    QCoro::Task<void> produced = producer(entryStager(std::move(sink), std::move(sourceId)));
+    QCoro::Task<void> produced = producer(entryStager(std::move(sink), std::move(sourceId), rule));
     co_await std::move(produced);
 }
 
-std::function<QCoro::Task<void>(SwapSink)> searchSwapProducer(SwapProducer<CatalogEntry> producer, QString sourceId)
+std::function<QCoro::Task<void>(SwapSink)> searchSwapProducer(SwapProducer<CatalogEntry> producer, QString sourceId,
+                                                              StagedIdRule rule)
 {
-    return [producer = std::move(producer), sourceId](SwapSink sink) {
-        return produceStagedEntries(producer, sourceId, std::move(sink));
+    return [producer = std::move(producer), sourceId, rule](SwapSink sink) {
+        return produceStagedEntries(producer, sourceId, rule, std::move(sink));
     };
 }
 
@@ -558,7 +575,7 @@ bool hasIndexedEpisodes(Database& d, qint64 seriesId, const QString& sourceId)
 
 void writeEpisodes(Database& d, const QString& sourceId, const QList<CatalogEntry>& entries)
 {
-    withTransaction(d, [&](Database& t) { writeStagedEntries(t, entries, QString(), sourceId); });
+    withTransaction(d, [&](Database& t) { writeStagedEntries(t, entries, QString(), sourceId, {}); });
 }
 
 void writeAliasUpdates(Database& d, const QList<SourceSearchIndexStore::AliasUpdate>& updates)
@@ -819,16 +836,18 @@ QCoro::Task<void> SourceSearchIndexStore::updateIndexRowsBatch(QList<AliasUpdate
     co_await db->run(std::move(job));
 }
 
-QCoro::Task<void> SourceSearchIndexStore::swapSourceSearchEntries(SwapProducer<CatalogEntry> producer, QString sourceId)
+QCoro::Task<void> SourceSearchIndexStore::swapSourceSearchEntries(SwapProducer<CatalogEntry> producer, QString sourceId,
+                                                                  StagedIdRule ids)
 {
-    co_await swapSourceRows(sourceId, searchFts(), false, searchSwapProducer(std::move(producer), sourceId));
+    co_await swapSourceRows(sourceId, searchFts(), false, searchSwapProducer(std::move(producer), sourceId, ids));
 }
 
 QCoro::Task<KeptSearchEntries>
 SourceSearchIndexStore::swapSourceSearchEntriesKeepingEmptied(SwapProducer<CatalogEntry> producer, QString sourceId)
 {
     auto kept = std::make_shared<KeptSearchEntries>();
-    co_await swapSourceRows(sourceId, searchFts(), false, searchSwapProducer(std::move(producer), sourceId),
+    co_await swapSourceRows(sourceId, searchFts(), false,
+                            searchSwapProducer(std::move(producer), sourceId, StagedIdRule::laterWriteWins),
                             emptiedCataloguesKeeper(kept));
     co_return std::as_const(*kept);
 }

@@ -104,8 +104,10 @@ public:
     QCoro::Task<void> updateIndexRowsBatch(QList<AliasUpdate> updates);
 
     // Replaces every entry of the source with what the producer writes; on failure the old
-    // entries stay. Swaps of one store run one after another.
-    QCoro::Task<void> swapSourceSearchEntries(SwapProducer<CatalogEntry> producer, QString sourceId);
+    // entries stay. Swaps of one store run one after another. `ids` says what a second entry of
+    // one id does.
+    QCoro::Task<void> swapSourceSearchEntries(SwapProducer<CatalogEntry> producer, QString sourceId,
+                                              StagedIdRule ids = StagedIdRule::laterWriteWins);
     // The same for a source whose films and series come from answers of their own, one of which
     // may come back empty by mistake: when the run staged no film, the source's films stay as
     // they are; when it staged no series and no episode, its series and their episodes stay. The

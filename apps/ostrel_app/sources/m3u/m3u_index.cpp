@@ -76,7 +76,7 @@ QCoro::Task<void> swapLiveInsideSearch(M3uIndexRunPtr run, BatchWriter<CatalogEn
     std::exception_ptr emptyLive;
     QString emptyLiveCode;
     try {
-        co_await run->live->swapLiveChannels(std::move(liveProducer), run->sourceId);
+        co_await run->live->swapLiveChannels(std::move(liveProducer), run->sourceId, StagedIdRule::laterGetsSuffix);
     } catch (const EmptyLiveIndexReplaceException& e) {
         emptyLive = std::current_exception();
         emptyLiveCode = e.code();
@@ -108,7 +108,7 @@ QCoro::Task<M3uIndexOutcome> indexM3uCatalogue(SourceSearchIndexStore* search, L
     run->options = std::move(options);
     run->sourceId = sourceId;
     run->observer = std::move(observer);
-    co_await search->swapSourceSearchEntries(searchSwapProducer(run), sourceId);
+    co_await search->swapSourceSearchEntries(searchSwapProducer(run), sourceId, StagedIdRule::laterGetsSuffix);
     co_return std::as_const(run->outcome);
 }
 

@@ -34,7 +34,10 @@ struct M3uIndexObserver {
 // search rows when the outer swap commits). Any failure fails the whole job and neither
 // catalogue changes, except one: a playlist that gave films or episodes but no channel, for a
 // source that has channels, keeps its channels, gets its new films and episodes, and answers
-// the live side's code. Runs on the calling thread (the indexing worker's).
+// the live side's code. Entries sharing an id each keep a row, the later ones with "#2", "#3"...
+// (as DistinctEntryIds gives them), made by the stores from the rows staged so far, so that
+// the memory of a run does not grow with the playlist. Runs on the calling thread (the
+// indexing worker's).
 QCoro::Task<M3uIndexOutcome> indexM3uCatalogue(SourceSearchIndexStore* search, LiveCatalogStore* live,
                                                SourceConfig config, SourceFetchOptions options, QString sourceId,
                                                M3uIndexObserver observer = {});

@@ -174,17 +174,16 @@ struct CatalogueImport {
     SourceFetchOptions options;
     QString sourceId;
     QDateTime now;
-    DistinctEntryIds entryIds;
-    DistinctEntryIds channelIds;
     int skipped = 0;
 };
 
+// Ids shared by several entries are made distinct where they are staged (a set of every id of
+// a large playlist would grow with it).
 QCoro::Task<void> importCatalogueEntries(std::shared_ptr<CatalogueImport> import, QList<M3uEntry> read)
 {
     for (const M3uEntry& entry : read) {
         if (entry.kind == MediaKind::live) {
-            co_await import->channels.add(
-                distinctChannel(m3uChannelToLiveEntry(entry, import->options), import->channelIds));
+            co_await import->channels.add(m3uChannelToLiveEntry(entry, import->options));
             continue;
         }
         std::optional<CatalogEntry> record = indexEntryFromM3u(entry, import->sourceId, import->now);
@@ -192,7 +191,6 @@ QCoro::Task<void> importCatalogueEntries(std::shared_ptr<CatalogueImport> import
             ++import->skipped;
             continue;
         }
-        record->id = import->entryIds.claim(record->id);
         co_await import->entries.add(std::move(*record));
     }
 }

@@ -109,7 +109,8 @@ QCoro::Task<int> importM3uOnDemand(SourceConfig config, SourceFetchOptions optio
 
 // The one-pass import of a playlist for an indexing job: live channels to onChannels, films and
 // episodes to onEntries, each in batches of 500; at the end the remaining entries, then the
-// remaining channels. Answers the skipped count as importM3uOnDemand does.
+// remaining channels. Answers the skipped count as importM3uOnDemand does. Entries keep the id
+// their address gives, shared or not: the indexing job's stores make them distinct.
 QCoro::Task<int> importM3uCatalogue(SourceConfig config, SourceFetchOptions options,
                                     M3uBatchSink<CatalogEntry> onEntries, M3uBatchSink<LiveChannelEntry> onChannels,
                                     M3uProgressSink onProgress, QString sourceId);

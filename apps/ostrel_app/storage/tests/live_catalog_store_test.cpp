@@ -14,6 +14,9 @@
 
 #include <QFile>
 #include <QTextStream>
+#include <QUrl>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <atomic>
@@ -380,6 +383,36 @@ TEST_F(LiveCatalogStoreTest, SwapKeepsIdsExactlyAndTheLaterWriteOfAnId)
     Database db = raw();
     EXPECT_EQ(db.queryValue<qint64>("SELECT COUNT(*) FROM live_channels WHERE source_id LIKE '__ostrel_staging__%'"),
               0);
+    EXPECT_TRUE(ftsIndexIsConsistent(db, "live_channels_fts"));
+}
+
+// As DistinctEntryIds gives them, across chunks and batches: the first keeps its id, later ones
+// take the next free "#n", and an id that is itself such a suffix steps aside in turn.
+TEST_F(LiveCatalogStoreTest, UnderLaterGetsSuffixEveryChannelOfAnIdKeepsARow)
+{
+    QList<LiveChannelEntry> first;
+    for (int i = 0; i < 600; ++i)
+        first << liveChannel(QStringLiteral("src:%1").arg(i), QStringLiteral("Chan %1").arg(i), "G");
+    first << liveChannel("src:a", "A one", "G") << liveChannel("src:a", "A two", "G");
+    const QList<LiveChannelEntry> second{liveChannel("src:a#2", "Literal a#2", "G"),
+                                         liveChannel("src:a", "A three", "G"),
+                                         liveChannel("src:7", "Seven again", "G")};
+    for (int reading = 0; reading < 2; ++reading) {
+        await(store->swapLiveChannels(producerOf<LiveChannelEntry>({first, second}), "src",
+                                      StagedIdRule::laterGetsSuffix));
+        EXPECT_EQ(await(store->countLiveChannels({"src"})), 605);
+        QHash<QString, QString> byId;
+        for (const LiveChannelEntry& c :
+             await(store->liveChannelsByIds({"src:a", "src:a#2", "src:a#2#2", "src:a#3", "src:7", "src:7#2"})))
+            byId.insert(c.id, c.name);
+        EXPECT_EQ(byId, (QHash<QString, QString>{{"src:a", "A one"},
+                                                 {"src:a#2", "A two"},
+                                                 {"src:a#2#2", "Literal a#2"},
+                                                 {"src:a#3", "A three"},
+                                                 {"src:7", "Chan 7"},
+                                                 {"src:7#2", "Seven again"}}));
+    }
+    Database db = raw();
     EXPECT_TRUE(ftsIndexIsConsistent(db, "live_channels_fts"));
 }
 
@@ -798,6 +831,65 @@ TEST_F(LiveCatalogStoreTest, SmallAndLargeSourcesKeepTheIndexExact)
     EXPECT_TRUE(ftsIndexIsConsistent(db, "live_channels_fts"));
     EXPECT_EQ(await(store->searchLiveChannels(true, "big", {"big"}, {"G"}, 100)).rows.size(), 29);
     EXPECT_TRUE(store->ftsReady());
+}
+
+// The heap SQLite took at most since the marks were reset, besides its page cache (which the
+// swap sizes itself): a lower bound of what the statements held.
+struct SqliteHeapMarks {
+    SqliteHeapMarks()
+    {
+        sqlite3_int64 current = 0;
+        sqlite3_int64 highest = 0;
+        sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &current, &highest, 1);
+        sqlite3_status64(SQLITE_STATUS_PAGECACHE_OVERFLOW, &current, &highest, 1);
+    }
+    static double outsideCacheMiB()
+    {
+        sqlite3_int64 current = 0;
+        sqlite3_int64 used = 0;
+        sqlite3_int64 cache = 0;
+        sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &current, &used, 0);
+        sqlite3_status64(SQLITE_STATUS_PAGECACHE_OVERFLOW, &current, &cache, 0);
+        return double(used - cache) / 1048576.0;
+    }
+};
+
+TEST_F(LiveCatalogStoreTest, ALargeSwitchKeepsItsMemoryAndTheIndexExact)
+{
+    // About 30 MB of rows, in batches as an import hands them over.
+    const QString padding(1500, QLatin1Char('p'));
+    const auto channels = [&padding](const QString& name, int from) {
+        QList<QList<LiveChannelEntry>> batches;
+        for (int b = 0; b < 24; ++b) {
+            QList<LiveChannelEntry> batch;
+            for (int i = from + b * 500; i < from + (b + 1) * 500; ++i) {
+                LiveChannelEntry c = liveChannel(QStringLiteral("big:%1").arg(i),
+                                                 QStringLiteral("%1 %2").arg(name).arg(i), "G", i, false, "big");
+                c.streamUrl = QUrl(QStringLiteral("http://line.example/%1/%2.ts").arg(padding).arg(i));
+                batch << c;
+            }
+            batches << batch;
+        }
+        return batches;
+    };
+    fill("small", {liveChannel("small:1", "Tiny", "G", std::nullopt, false, "small")});
+    await(store->swapLiveChannels(producerOf<LiveChannelEntry>(channels("Old", 0)), "big"));
+
+    // Half the ids again, half new: the switch removes, renames and indexes 12,000 rows each.
+    const SqliteHeapMarks marks;
+    await(store->swapLiveChannels(producerOf<LiveChannelEntry>(channels("New", 6000)), "big"));
+    EXPECT_LT(SqliteHeapMarks::outsideCacheMiB(), 10.0);
+
+    EXPECT_EQ(await(store->countLiveChannels({"big"})), 12000);
+    EXPECT_EQ(await(store->liveChannelsByIds({"big:5999", "big:6000", "big:17999"})).size(), 2);
+    EXPECT_EQ(await(store->liveChannelsByIds({"big:6000"})).value(0).name, "New 6000");
+    EXPECT_TRUE(await(store->searchLiveChannels(true, "old", {"big"}, {"G"})).rows.isEmpty());
+    EXPECT_EQ(await(store->searchLiveChannels(true, "new", {"big"}, {"G"}, 100)).rows.size(), 100);
+    EXPECT_EQ(idsOf(await(store->searchLiveChannels(true, "tiny", {"small"}, {"G"})).rows), (QStringList{"small:1"}));
+    Database db = raw();
+    EXPECT_EQ(db.queryValue<qint64>("SELECT COUNT(*) FROM live_channels WHERE source_id LIKE '__ostrel_staging__%'"),
+              0);
+    EXPECT_TRUE(ftsIndexIsConsistent(db, "live_channels_fts"));
 }
 
 TEST_F(LiveCatalogStoreTest, AnIdHeldByAnotherSourceFailsTheSwap)
