@@ -391,7 +391,9 @@ struct FlatJsonParser::Impl {
         const size_t needed = json.size() + simdjson::SIMDJSON_PADDING;
         if (buffer.size() < needed)
             buffer.resize(std::max(needed, buffer.size() * 2));
-        std::memcpy(buffer.data(), json.data(), json.size());
+        // An empty body may come without any buffer at all, which memcpy must not be given.
+        if (!json.empty())
+            std::memcpy(buffer.data(), json.data(), json.size());
         std::memset(buffer.data() + json.size(), 0, simdjson::SIMDJSON_PADDING);
         return simdjson::padded_string_view(buffer.data(), json.size(), buffer.size());
     }
