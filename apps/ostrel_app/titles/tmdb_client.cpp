@@ -17,6 +17,16 @@ QString tmdbLanguageTag(OstrelLocale language)
     return language == OstrelLocale::fr ? QStringLiteral("fr-FR") : QStringLiteral("en-US");
 }
 
+bool isImdbIdQuery(QStringView query)
+{
+    if (query.size() < 3 || !query.startsWith(u"tt"))
+        return false;
+    for (const QChar c : query.mid(2))
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
 QString tmdbLogoLanguage(OstrelLocale language)
 {
     return language == OstrelLocale::fr ? QStringLiteral("fr") : QStringLiteral("en");

@@ -5,9 +5,11 @@
 
 #include "core/app_error.h"
 #include "core/core_enums.h"
+#include "model/catalog_item.h"
 #include "titles/title_details.h"
 
 #include <QCoro/QCoroTask>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -45,7 +47,15 @@ public:
                                                           int seasonNumber) = 0;
     // Takes its kind from the content id, so a "tv:" id reads the series as a film record.
     virtual QCoro::Task<MovieDetails> fetchMovieDetails(QString contentId, OstrelLocale language, QString kindHint) = 0;
+    // Films and series answering a typed text, at most 40; an IMDb id ("tt" and digits) finds
+    // its title. A blank text answers nothing without asking.
+    virtual QCoro::Task<QList<CatalogItem>> searchTitles(OstrelLocale language, QString query) = 0;
 };
+
+inline constexpr qsizetype kMaxTitleSearchResults = 40;
+
+// "tt" followed by one digit or more, as typed (already trimmed).
+bool isImdbIdQuery(QStringView query);
 
 // (kind, TMDB id): "tv:1399" → (tv, 1399); "1399" with a hint containing "tv" → (tv, 1399),
 // with any other hint → (movie, 1399).

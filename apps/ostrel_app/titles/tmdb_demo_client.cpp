@@ -3,17 +3,36 @@
 
 #include "titles/tmdb_demo_client.h"
 
+#include "clock/clock.h"
 #include "core/app_error_reporter.h"
+#include "core/enum_text.h"
 #include "http/http_client.h"
+#include "titles/tmdb_results.h"
 
+#include <QMap>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace ostrel {
+
+namespace {
+
+struct CachedResponse {
+    Micros storedAt{0};
+    QList<CatalogItem> items;
+};
+
+} // namespace
 
 struct TmdbDemoClient::Transport {
     std::shared_ptr<HttpClient> http;
     TmdbDemoSettings settings;
     AppErrorReporter* reporter;
+    std::int64_t shuffleSeed = 0;
+    const Clock* clock = nullptr;
+    // Kept lists by "<list id>_<language>"; the one mutable part, on the UI thread only.
+    std::shared_ptr<QMap<QString, CachedResponse>> cache = std::make_shared<QMap<QString, CachedResponse>>();
 };
 
 namespace {
@@ -101,7 +120,86 @@ QCoro::Task<SeasonDetails> seasonDetails(std::shared_ptr<const Transport> transp
     co_return readSeasonDetails(answer, seasonNumber);
 }
 
+void purgeExpiredResponses(QMap<QString, CachedResponse>& cache, Micros now)
+{
+    for (auto it = cache.begin(); it != cache.end();)
+        it = now - it->storedAt >= TmdbDemoClient::cacheTtl ? cache.erase(it) : std::next(it);
+}
+
+void trimResponseCache(QMap<QString, CachedResponse>& cache)
+{
+    while (cache.size() > TmdbDemoClient::cacheCapacity) {
+        auto oldest =
+            std::min_element(cache.begin(), cache.end(),
+                             [](const CachedResponse& a, const CachedResponse& b) { return a.storedAt < b.storedAt; });
+        cache.erase(oldest);
+    }
+}
+
+QCoro::Task<QList<CatalogItem>> demoList(std::shared_ptr<const Transport> transport, OstrelLocale language)
+{
+    const QString key = QStringLiteral("%1_%2").arg(TmdbDemoClient::demoListId).arg(enumName(language));
+    purgeExpiredResponses(*transport->cache, transport->clock->now());
+    if (const auto kept = transport->cache->constFind(key); kept != transport->cache->constEnd()) {
+        const QList<CatalogItem> items = kept->items;
+        co_return items;
+    }
+    QCoro::Task<QJsonObject> getting = demoGet(transport, QStringLiteral("list/%1").arg(TmdbDemoClient::demoListId),
+                                               {{QStringLiteral("language"), tmdbLanguageTag(language)}});
+    const QJsonObject answer = co_await std::move(getting);
+    QList<CatalogItem> items = shuffleBySeed(transport->shuffleSeed, parseTmdbListItems(answer));
+    // Dated when it arrives, so a slow answer still lives its whole time.
+    transport->cache->insert(key, CachedResponse{transport->clock->now(), items});
+    trimResponseCache(*transport->cache);
+    co_return items;
+}
+
+// The items scoring at least 1, best first (equal scores keep the list's order), at most 40.
+QList<CatalogItem> bestMatches(const QList<CatalogItem>& items, const QString& normalizedQuery)
+{
+    QList<std::pair<int, CatalogItem>> scored;
+    for (const CatalogItem& item : items)
+        if (const int score = titleQueryScore(item, normalizedQuery); score >= 1)
+            scored.append({score, item});
+    std::stable_sort(scored.begin(), scored.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    QList<CatalogItem> found;
+    for (qsizetype i = 0; i < scored.size() && i < kMaxTitleSearchResults; ++i)
+        found.append(scored[i].second);
+    return found;
+}
+
+QCoro::Task<QList<CatalogItem>> searchDemoList(std::shared_ptr<const Transport> transport, OstrelLocale language,
+                                               QString query)
+{
+    const QString text = query.trimmed();
+    // A text of signs alone matches nothing rather than every title.
+    const QString normalized = normalizeForMatch(text);
+    if (normalized.isEmpty())
+        co_return {};
+    QCoro::Task<QList<CatalogItem>> listing = demoList(transport, language);
+    const QList<CatalogItem> items = co_await std::move(listing);
+    co_return bestMatches(items, normalized);
+}
+
 } // namespace
+
+std::uint64_t seededIdHash(std::int64_t seed, const QString& id)
+{
+    std::uint64_t h = std::uint64_t(seed) ^ 0x811C9DC5u;
+    for (const QChar unit : id) {
+        const std::uint32_t low = std::uint32_t(h) ^ unit.unicode();
+        h = (low * 16777619u) & 0x7FFFFFFFu;
+    }
+    return h;
+}
+
+QList<CatalogItem> shuffleBySeed(std::int64_t seed, QList<CatalogItem> items)
+{
+    std::stable_sort(items.begin(), items.end(), [seed](const CatalogItem& a, const CatalogItem& b) {
+        return seededIdHash(seed, a.id) < seededIdHash(seed, b.id);
+    });
+    return items;
+}
 
 TmdbDemoSettings tmdbDemoBuildSettings(const QString& makersApiBase)
 {
@@ -109,9 +207,21 @@ TmdbDemoSettings tmdbDemoBuildSettings(const QString& makersApiBase)
             makersApiBase.trimmed()};
 }
 
-TmdbDemoClient::TmdbDemoClient(std::shared_ptr<HttpClient> http, TmdbDemoSettings settings, AppErrorReporter& reporter)
-    : m_transport(std::make_shared<const Transport>(Transport{std::move(http), std::move(settings), &reporter}))
+TmdbDemoClient::TmdbDemoClient(std::shared_ptr<HttpClient> http, TmdbDemoSettings settings, AppErrorReporter& reporter,
+                               std::int64_t shuffleSeed, const Clock& clock)
+    : m_transport(std::make_shared<const Transport>(
+          Transport{std::move(http), std::move(settings), &reporter, shuffleSeed, &clock}))
 {
+}
+
+QCoro::Task<QList<CatalogItem>> TmdbDemoClient::searchTitles(OstrelLocale language, QString query)
+{
+    return searchDemoList(m_transport, language, std::move(query));
+}
+
+QCoro::Task<QList<CatalogItem>> TmdbDemoClient::fetchDemoList(OstrelLocale language)
+{
+    return demoList(m_transport, language);
 }
 
 QCoro::Task<std::optional<QString>> TmdbDemoClient::fetchTitleLogo(QString contentId, OstrelLocale language,

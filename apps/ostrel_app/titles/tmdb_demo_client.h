@@ -10,11 +10,13 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 
 namespace ostrel {
 
 class AppErrorReporter;
+class Clock;
 class HttpClient;
 
 // Where the demo client asks: TMDB itself when the build carries a token, else (and after any
@@ -28,10 +30,18 @@ struct TmdbDemoSettings {
 TmdbDemoSettings tmdbDemoBuildSettings(const QString& makersApiBase);
 
 // The metadata client of demo runs. Details are asked one request after the other and carry no
-// external ids; a series keeps its seasons in the order of the answer.
+// external ids; a series keeps its seasons in the order of the answer. Search looks in one fixed
+// list of public-domain titles, shuffled in an order the seed fixes and kept 15 minutes per
+// language.
 class TmdbDemoClient final : public TmdbClient {
 public:
-    TmdbDemoClient(std::shared_ptr<HttpClient> http, TmdbDemoSettings settings, AppErrorReporter& reporter);
+    static constexpr int demoListId = 8146;
+    static constexpr std::chrono::minutes cacheTtl{15};
+    static constexpr qsizetype cacheCapacity = 8;
+
+    // The clock dates the kept lists and must outlive the client.
+    TmdbDemoClient(std::shared_ptr<HttpClient> http, TmdbDemoSettings settings, AppErrorReporter& reporter,
+                   std::int64_t shuffleSeed, const Clock& clock);
 
     QCoro::Task<std::optional<QString>> fetchTitleLogo(QString contentId, OstrelLocale language,
                                                        QString kindHint) override;
@@ -40,6 +50,11 @@ public:
     QCoro::Task<SeasonDetails> fetchSeasonDetails(QString contentId, OstrelLocale language, QString kindHint,
                                                   int seasonNumber) override;
     QCoro::Task<MovieDetails> fetchMovieDetails(QString contentId, OstrelLocale language, QString kindHint) override;
+    // The demo list's items scoring at least 1 against the text, best first, at most 40.
+    QCoro::Task<QList<CatalogItem>> searchTitles(OstrelLocale language, QString query) override;
+
+    // The demo list in the session's order, from the kept copy while it is fresh.
+    QCoro::Task<QList<CatalogItem>> fetchDemoList(OstrelLocale language);
 
     // One logical GET: direct with the token, else or on a refusal through the proxy. A
     // transport failure of the direct request fails the call without asking the proxy.
@@ -50,5 +65,11 @@ public:
 private:
     std::shared_ptr<const Transport> m_transport;
 };
+
+// A 31-bit FNV-1a over the id's UTF-16 units, started from the seed (an empty id gives the
+// start itself): the demo list's order.
+std::uint64_t seededIdHash(std::int64_t seed, const QString& id);
+// A copy of the items ordered by seededIdHash of their ids, smallest first.
+QList<CatalogItem> shuffleBySeed(std::int64_t seed, QList<CatalogItem> items);
 
 } // namespace ostrel

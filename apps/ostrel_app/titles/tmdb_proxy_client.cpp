@@ -3,9 +3,11 @@
 
 #include "titles/tmdb_proxy_client.h"
 
+#include "core/app_error.h"
 #include "core/app_error_reporter.h"
 #include "http/http_client.h"
 #include "http/media_type.h"
+#include "titles/tmdb_results.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -230,6 +232,56 @@ QCoro::Task<SeasonDetails> TmdbProxyClient::fetchSeasonDetails(QString contentId
 QCoro::Task<MovieDetails> TmdbProxyClient::fetchMovieDetails(QString contentId, OstrelLocale language, QString kindHint)
 {
     return movieDetails(m_transport, std::move(contentId), language, std::move(kindHint));
+}
+
+QCoro::Task<QList<CatalogItem>> TmdbProxyClient::searchTitles(OstrelLocale language, QString query)
+{
+    const std::shared_ptr<const Transport> transport = m_transport;
+    const TmdbGet get = [transport](QString path, TmdbQuery q) {
+        return proxyGet(transport, std::move(path), std::move(q));
+    };
+    return searchTitlesWith(get, language, std::move(query));
+}
+
+QCoro::Task<QList<CatalogItem>> searchTitlesWith(TmdbGet get, OstrelLocale language, QString query)
+{
+    const QString text = query.trimmed();
+    if (text.isEmpty())
+        co_return {};
+    const QString lang = tmdbLanguageTag(language);
+    if (isImdbIdQuery(text)) {
+        // Only "tt" and digits reach the path.
+        QCoro::Task<QJsonObject> finding =
+            get(QStringLiteral("find/") + text,
+                {{QStringLiteral("external_source"), QStringLiteral("imdb_id")}, {QStringLiteral("language"), lang}});
+        const QJsonObject answer = co_await std::move(finding);
+        QJsonArray results;
+        for (const char* list : {"movie_results", "tv_results"}) {
+            const QJsonValue found = answer.value(QLatin1String(list));
+            if (found.isUndefined() || found.isNull())
+                continue;
+            if (!found.isArray())
+                throw DataFormatError(QStringLiteral("%1 is not a list").arg(QLatin1String(list)));
+            const QString kind = list[0] == 'm' ? QStringLiteral("movie") : QStringLiteral("tv");
+            for (QJsonValue element : found.toArray()) {
+                // The lists say their kind by where they stand, not always in each element.
+                if (element.isObject() && !element.toObject().contains(QLatin1String("media_type"))) {
+                    QJsonObject object = element.toObject();
+                    object.insert(QStringLiteral("media_type"), kind);
+                    element = object;
+                }
+                results.append(element);
+            }
+        }
+        co_return parseTmdbResults(QJsonObject{{QStringLiteral("results"), results}}, QStringLiteral("movie"),
+                                   kMaxTitleSearchResults);
+    }
+    QCoro::Task<QJsonObject> searching =
+        get(QStringLiteral("search/multi"), {{QStringLiteral("language"), lang},
+                                             {QStringLiteral("include_adult"), QStringLiteral("false")},
+                                             {QStringLiteral("query"), text}});
+    const QJsonObject answer = co_await std::move(searching);
+    co_return parseTmdbResults(answer, QStringLiteral("movie"), kMaxTitleSearchResults);
 }
 
 QCoro::Task<QJsonObject> TmdbProxyClient::tmdbProxyGet(QString path, TmdbQuery query)

@@ -43,6 +43,7 @@ public:
     QCoro::Task<SeasonDetails> fetchSeasonDetails(QString contentId, OstrelLocale language, QString kindHint,
                                                   int seasonNumber) override;
     QCoro::Task<MovieDetails> fetchMovieDetails(QString contentId, OstrelLocale language, QString kindHint) override;
+    QCoro::Task<QList<CatalogItem>> searchTitles(OstrelLocale language, QString query) override;
 
     // One GET of "<apiBase>/tmdb/<path>?<query>"; the answer as an object.
     QCoro::Task<QJsonObject> tmdbProxyGet(QString path, TmdbQuery query);
@@ -74,5 +75,9 @@ QCoro::Task<std::optional<QString>> fetchTitleLogoWith(TmdbGet get, AppErrorRepo
 // answer adds its titles as it arrives.
 QCoro::Task<QStringList> collectTitleAliasesWith(TmdbGet get, TmdbAliasFailure failed, QString contentId,
                                                  OstrelLocale language, QString mediaType);
+
+// The metadata service's search through `get`: "find/<IMDb id>" for an IMDb id (its films,
+// then its series), else "search/multi".
+QCoro::Task<QList<CatalogItem>> searchTitlesWith(TmdbGet get, OstrelLocale language, QString query);
 
 } // namespace ostrel

@@ -12,7 +12,14 @@
 #include "titles/tmdb_proxy_client.h"
 #include "titles_state/titles_state_log.h"
 
+#include <QRandomGenerator>
+
 namespace ostrel {
+
+std::int64_t buildShuffleSeed(Ref& ref)
+{
+    return appServicesOf(ref).clock.nowMicros() ^ std::int64_t(QRandomGenerator::global()->bounded(1u << 31));
+}
 
 std::shared_ptr<TmdbClient> buildTmdbClient(Ref& ref)
 {
@@ -25,7 +32,8 @@ std::shared_ptr<TmdbClient> buildTmdbClient(Ref& ref)
     while (base.endsWith(QLatin1Char('/')))
         base.chop(1);
     if (ref.watch(demoMode))
-        return std::make_shared<TmdbDemoClient>(std::move(http), tmdbDemoBuildSettings(base), services.reporter);
+        return std::make_shared<TmdbDemoClient>(std::move(http), tmdbDemoBuildSettings(base), services.reporter,
+                                                ref.watch(shuffleSeedState), services.clock);
     return std::make_shared<TmdbProxyClient>(std::move(http), std::move(base), services.reporter);
 }
 

@@ -11,11 +11,17 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <tuple>
 
 namespace ostrel {
+
+// The seed of the demo list's order: the time at first use in microseconds XOR a random number
+// below 2^31, made once per container.
+std::int64_t buildShuffleSeed(Ref& ref);
+inline const ComputedHolder<std::int64_t> shuffleSeedState{"shuffleSeed", buildShuffleSeed};
 
 // The run's metadata client: the makers' proxy over the shared HTTP client, at the account
 // server's address; in demo mode the demo client. Rebuilt (and the old one dropped) when

@@ -24,7 +24,7 @@ struct DemoFixture {
                   tmdbReachable ? QString::fromLatin1(server.origin()) + QStringLiteral("/3")
                                 : test::FakeHttpServer::closedPortUrl(QStringLiteral("/3")).toString(),
                   QString::fromLatin1(server.origin())},
-                 reporter)
+                 reporter, 7, clock)
     {
     }
 
@@ -39,6 +39,7 @@ struct DemoFixture {
         return out;
     }
 
+    FakeClock clock;
     test::FakeHttpServer server;
     test::RecordingReporter reporter;
     std::shared_ptr<HttpClient> http = std::make_shared<HttpClient>();

@@ -1,0 +1,123 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
+#include "search/search_results_model.h"
+
+#include "core/app_language.h"
+#include "core/ostrel_l10n.h"
+#include "sources/user_error_text.h"
+
+#include <algorithm>
+
+namespace ostrel {
+
+QString searchResultSubtitle(const OstrelL10n& l10n, const CatalogItem& item)
+{
+    QString subtitle = item.mediaType == u"tv" ? l10n.text("Series", "Série") : l10n.text("Movie", "Film");
+    if (item.year && !item.year->trimmed().isEmpty())
+        subtitle += QStringLiteral(" · ") + item.year->trimmed();
+    return subtitle;
+}
+
+QString inCatalogBadgeText(const OstrelL10n& l10n, const QSet<QString>& languages)
+{
+    QStringList codes;
+    for (const QString& code : languages)
+        if (!code.trimmed().isEmpty())
+            codes.append(code.trimmed().toUpper());
+    std::sort(codes.begin(), codes.end());
+    if (codes.isEmpty())
+        return l10n.text("In your catalog", "Dans ton catalogue");
+    return codes.mid(0, 3).join(QStringLiteral(" · "));
+}
+
+QVariantMap searchResultCard(const OstrelL10n& l10n, const SearchResultItem& result)
+{
+    const CatalogItem& item = result.item;
+    QVariantMap card{
+        {QStringLiteral("id"), item.id},
+        {QStringLiteral("title"), item.title},
+        {QStringLiteral("overview"), item.overview},
+        {QStringLiteral("subtitle"), searchResultSubtitle(l10n, item)},
+        {QStringLiteral("poster"), item.posterUrl.value_or(QString())},
+        {QStringLiteral("backdrop"), item.backdropUrl.value_or(QString())},
+        {QStringLiteral("source"), item.source},
+        {QStringLiteral("mediaType"), item.mediaType},
+        {QStringLiteral("year"), item.year.value_or(QString())},
+        {QStringLiteral("rating"), item.rating ? QVariant(*item.rating) : QVariant()},
+        {QStringLiteral("local"), result.localCount > 0},
+        {QStringLiteral("badge"), result.localCount > 0 ? inCatalogBadgeText(l10n, result.languages) : QString()}};
+    if (result.bestEntry && result.bestEntry->streamUrl)
+        card.insert(QStringLiteral("streamUrl"), *result.bestEntry->streamUrl);
+    return card;
+}
+
+SearchResultsModel::SearchResultsModel(QObject* parent)
+    : ViewModel(parent)
+{
+}
+
+void SearchResultsModel::bind() { refresh(); }
+
+void SearchResultsModel::setQuery(const QString& query)
+{
+    if (query == m_query)
+        return;
+    m_query = query;
+    if (isAttached())
+        refresh();
+    else
+        emit changed();
+}
+
+void SearchResultsModel::follow()
+{
+    const QString text = key();
+    if (text == m_followed)
+        return;
+    m_followed = text;
+    m_subscription = Subscription();
+    if (!text.isEmpty())
+        m_subscription = container().listen(searchResultsSource(text), [this](const auto&) { refresh(); });
+}
+
+void SearchResultsModel::refresh()
+{
+    follow();
+    m_movies.clear();
+    m_series.clear();
+    m_errorText.clear();
+    m_errorDetails.clear();
+    if (m_followed.isEmpty()) {
+        m_status = QStringLiteral("idle");
+        emit changed();
+        return;
+    }
+    const AsyncValue<SearchResultLists> value = read(searchResultsSource(m_followed));
+    if (value.hasError()) {
+        const UserErrorText error = userErrorText(l10nOf(this), value.error());
+        m_status = QStringLiteral("error");
+        m_errorText = error.text;
+        m_errorDetails = error.detail.value_or(QString());
+    } else if (const std::optional<SearchResultLists> lists = value.dataValue()) {
+        const OstrelL10n& l10n = l10nOf(this);
+        for (const SearchResultItem& result : lists->movies)
+            m_movies.append(searchResultCard(l10n, result));
+        for (const SearchResultItem& result : lists->series)
+            m_series.append(searchResultCard(l10n, result));
+        m_status = QStringLiteral("ready");
+    } else {
+        m_status = QStringLiteral("loading");
+    }
+    emit changed();
+}
+
+void SearchResultsModel::retry()
+{
+    if (!isAttached() || m_followed.isEmpty())
+        return;
+    container().invalidate(searchResultsSource(m_followed));
+    refresh();
+}
+
+} // namespace ostrel

@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
+#pragma once
+
+#include "search/catalog_search.h"
+#include "state/state_container.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace ostrel {
+
+// The run's catalogue search, over the metadata client and the search index of the moment.
+std::shared_ptr<const CatalogSearchUseCase> buildCatalogSearchUseCase(Ref& ref);
+inline const ComputedHolder<std::shared_ptr<const CatalogSearchUseCase>> catalogSearchUseCaseSource{
+    "catalogSearchUseCase", buildCatalogSearchUseCase};
+
+// Results are kept this long after the last screen showing them left, so that coming back to
+// the same text finds them at once.
+inline constexpr Millis kSearchResultsKeepAlive{60'000};
+
+// The films and series for one typed text (as typed; blanks give nothing at once), in the app
+// language, over the active panel and playlist sources (none while the source list loads or
+// failed), preferring the settings' audio language, else the app's.
+QCoro::Task<SearchResultLists> buildSearchResults(Ref ref, QString text);
+inline const FamilyHolder<QString, FutureHolder<SearchResultLists>> searchResultsSource{
+    "searchResults", [](Ref& ref, QString text) { return buildSearchResults(ref, std::move(text)); },
+    Lifetime::autoDispose};
+
+// The ids of the sources the catalogue search looks in: active, of a panel or playlist kind,
+// in list order.
+QStringList catalogSearchSourceIds(Ref& ref);
+
+} // namespace ostrel
