@@ -116,6 +116,8 @@ void SearchResultsModel::retry()
 {
     if (!isAttached() || m_followed.isEmpty())
         return;
+    // What failed may be the search itself, made again with it.
+    container().invalidate(catalogSearchUseCaseSource);
     container().invalidate(searchResultsSource(m_followed));
     refresh();
 }

@@ -423,10 +423,14 @@ QVariantList AppShellState::suggestions() const
     if (!suggestionsActive())
         return out;
     for (const ShellSuggestion& s : m_suggestions)
-        out.append(QVariantMap{{QStringLiteral("id"), s.id},
-                               {QStringLiteral("title"), s.title},
-                               {QStringLiteral("subtitle"), s.subtitle},
-                               {QStringLiteral("location"), s.location}});
+        out.append(
+            QVariantMap{{QStringLiteral("id"), s.id},
+                        {QStringLiteral("title"), s.title},
+                        {QStringLiteral("subtitle"), s.subtitle},
+                        {QStringLiteral("location"), s.location},
+                        {QStringLiteral("kind"), s.isCatalog() ? QStringLiteral("catalog") : QStringLiteral("live")},
+                        {QStringLiteral("imageUrl"), s.imageUrl},
+                        {QStringLiteral("icon"), s.icon}});
     return out;
 }
 
@@ -510,6 +514,13 @@ void AppShellState::chooseSuggestion(int index)
         return;
     if (const std::optional<LiveChannelEntry> channel = m_suggestions[index].channel) {
         playSuggestedChannel(*channel);
+        return;
+    }
+    if (m_suggestions[index].isCatalog()) {
+        const QVariantMap item = m_suggestions[index].catalogItem;
+        dismiss();
+        emit searchFocusReleased();
+        openSearchResult(item);
         return;
     }
     chooseLocation(m_suggestions[index].location);
@@ -602,6 +613,16 @@ void AppShellState::warmBackdrop(const QVariantMap& item)
     // Not awaited: the loading goes on by itself and ends quietly.
     QCoro::Task<void> warming = warmImage(&design->imageCache(), address);
     Q_UNUSED(warming);
+}
+
+bool AppShellState::openSearchResult(const QVariantMap& item, const QString& fromPageKey)
+{
+    // Until the home screen gives its local opener, a title of the sources alone opens its
+    // details page as the home would for anything it cannot play.
+    if (openContentItem(item, {}, fromPageKey))
+        return true;
+    return item.value(QStringLiteral("source")).toString() == QStringLiteral("local") &&
+           openContentDetails(item, {}, fromPageKey);
 }
 
 bool AppShellState::openContentItem(const QVariantMap& item, const QString& heroTag, const QString& fromPageKey)

@@ -31,7 +31,15 @@ struct ShellSuggestion {
     QString location;
     // A live channel: choosing it plays the channel instead of going to a location.
     std::optional<LiveChannelEntry> channel;
+    // A title: choosing it opens its page. Its fields as the pages read a card (id, title,
+    // source, mediaType, poster, backdrop, year).
+    QVariantMap catalogItem = {};
+    // The title's poster or the channel's logo; empty for none.
+    QString imageUrl = {};
+    // The glyph shown without a picture: "icon.film" for films, "icon.live" for channels and series.
+    QString icon = {};
 
+    bool isCatalog() const { return !catalogItem.isEmpty(); }
     friend bool operator==(const ShellSuggestion&, const ShellSuggestion&) = default;
 };
 
@@ -40,8 +48,9 @@ struct ShellSuggestionProvider {
     std::function<QCoro::Task<QList<ShellSuggestion>>(QString text, bool live)> suggest;
 };
 
-// The live channels matching the text: six on "/live", two elsewhere, where they follow the
-// titles (none until the catalogue's title search exists).
+// On "/live" the first six live channels matching the text; elsewhere the first four titles of
+// the metadata search followed by the first two channels. A failed title search fails the
+// list; a failed channel search only leaves the channels out.
 std::shared_ptr<const ShellSuggestionProvider> buildShellSuggestionProvider(Ref& ref);
 inline const ComputedHolder<std::shared_ptr<const ShellSuggestionProvider>> shellSuggestionProviderSource{
     "shellSuggestionProvider", [](Ref& ref) { return buildShellSuggestionProvider(ref); }};

@@ -7,13 +7,19 @@
 #include "live/live_screen_text.h"
 #include "live/live_state_holders.h"
 #include "model/live_text_rules.h"
+#include "search/search_results_model.h"
 #include "settings/app_language_state.h"
+#include "titles_state/metadata_holders.h"
 
 #include <algorithm>
 
 namespace ostrel {
 
 namespace {
+
+constexpr qsizetype kTitleSuggestions = 4;
+constexpr qsizetype kChannelsAfterTitles = 2;
+constexpr qsizetype kChannelsOnLive = 6;
 
 // "<group> · <source>", the source only when it has a name.
 QString channelSubtitle(const OstrelL10n& l10n, const LiveChannelEntry& channel)
@@ -25,23 +31,60 @@ QString channelSubtitle(const OstrelL10n& l10n, const LiveChannelEntry& channel)
     return subtitle;
 }
 
-QCoro::Task<QList<ShellSuggestion>> liveChannelSuggestions(StateContainer* container, QString text, bool live)
+ShellSuggestion channelSuggestion(const OstrelL10n& l10n, const LiveChannelEntry& channel)
+{
+    ShellSuggestion suggestion{channel.id, normalizeLiveChannelName(channel.name), channelSubtitle(l10n, channel),
+                               QStringLiteral("/live"), channel};
+    suggestion.imageUrl = channel.logoUrl ? channel.logoUrl->toString() : QString();
+    suggestion.icon = QStringLiteral("icon.live");
+    return suggestion;
+}
+
+ShellSuggestion titleSuggestion(const OstrelL10n& l10n, const CatalogItem& item)
+{
+    ShellSuggestion suggestion;
+    suggestion.id = item.id;
+    suggestion.title = item.title;
+    suggestion.subtitle = searchResultSubtitle(l10n, item);
+    suggestion.catalogItem = searchResultCard(l10n, SearchResultItem{item});
+    suggestion.imageUrl = item.posterUrl.value_or(QString());
+    suggestion.icon = item.mediaType == u"tv" ? QStringLiteral("icon.live") : QStringLiteral("icon.film");
+    return suggestion;
+}
+
+QCoro::Task<QList<LiveChannelEntry>> channelMatches(StateContainer* container, QString text)
+{
+    // The same search as the Live page's and the search page's, keyed the same way.
+    try {
+        QCoro::Task<QList<LiveChannelEntry>> searching = container->future(liveSearchResults(text.toLower()));
+        co_return co_await std::move(searching);
+    } catch (const std::exception&) {
+        // No channels rather than no suggestions.
+    }
+    co_return {};
+}
+
+QCoro::Task<QList<ShellSuggestion>> suggestionsFor(StateContainer* container, QString text, bool live)
 {
     const QString trimmed = text.trimmed();
     if (trimmed.size() < 2)
         co_return {};
-    // The same search as the Live page's and the search page's, keyed the same way.
-    QCoro::Task<QList<LiveChannelEntry>> searching = container->future(liveSearchResults(trimmed.toLower()));
-    const QList<LiveChannelEntry> found = co_await std::move(searching);
-    const OstrelL10n& l10n = l10nForLanguage(container->read(appLanguageState));
-    const qsizetype shown = std::min<qsizetype>(found.size(), live ? 6 : 2);
-    QList<ShellSuggestion> out;
-    out.reserve(shown);
-    for (qsizetype i = 0; i < shown; ++i) {
-        const LiveChannelEntry& channel = found[i];
-        out.append(ShellSuggestion{channel.id, normalizeLiveChannelName(channel.name), channelSubtitle(l10n, channel),
-                                   QStringLiteral("/live"), channel});
+    const OstrelLocale language = container->read(appLanguageState);
+    QList<CatalogItem> titles;
+    if (!live) {
+        const std::shared_ptr<TmdbClient> client = container->read(tmdbClientHolder);
+        QCoro::Task<QList<CatalogItem>> searching = client->searchTitles(language, trimmed);
+        titles = co_await std::move(searching);
     }
+    QCoro::Task<QList<LiveChannelEntry>> matching = channelMatches(container, trimmed);
+    const QList<LiveChannelEntry> channels = co_await std::move(matching);
+    const OstrelL10n& l10n = l10nForLanguage(container->read(appLanguageState));
+    QList<ShellSuggestion> out;
+    for (qsizetype i = 0; i < std::min(titles.size(), kTitleSuggestions); ++i)
+        out.append(titleSuggestion(l10n, titles[i]));
+    const qsizetype shown = std::min(channels.size(), live ? kChannelsOnLive : kChannelsAfterTitles);
+    for (qsizetype i = 0; i < shown; ++i)
+        out.append(channelSuggestion(l10n, channels[i]));
     co_return out;
 }
 
@@ -51,7 +94,7 @@ std::shared_ptr<const ShellSuggestionProvider> buildShellSuggestionProvider(Ref&
 {
     StateContainer* container = &ref.container();
     return std::make_shared<const ShellSuggestionProvider>(ShellSuggestionProvider{
-        [container](QString text, bool live) { return liveChannelSuggestions(container, std::move(text), live); }});
+        [container](QString text, bool live) { return suggestionsFor(container, std::move(text), live); }});
 }
 
 } // namespace ostrel

@@ -8,8 +8,8 @@ import Ostrel.Design
 import Ostrel.Live
 
 // The channel section of the search page: the first channels matching the query (two on
-// mobile, four elsewhere) as tiles that play the channel, and "Show all" opening Live on the
-// same search when more matched.
+// mobile, four on desktop, six 320-wide tiles on TV) as tiles that play the channel, and "Show
+// all" opening Live on the same search when more matched (not on TV).
 Column {
     id: section
     objectName: "search:channels"
@@ -36,14 +36,15 @@ Column {
         }
     }
     readonly property LiveSearchModel search: model
-    readonly property int limit: section.surface === "mobile" ? 2 : 4
+    readonly property bool tv: section.surface === "tv"
+    readonly property int limit: section.surface === "mobile" ? 2 : section.tv ? 6 : 4
     readonly property int shown: Math.min(section.search.count, section.limit)
     readonly property int columns: Math.max(1, Math.min(section.limit, Math.floor((section.width + 12) / 292)))
-    readonly property real tileWidth: (section.width - 12 * (section.columns - 1)) / section.columns
+    readonly property real tileWidth: section.tv ? 320 : (section.width - 12 * (section.columns - 1)) / section.columns
 
     readonly property bool matched: section.search.count > 0
     visible: section.matched
-    spacing: 12
+    spacing: section.tv ? 14 : 12
 
     Item {
         width: section.width
@@ -62,7 +63,7 @@ Column {
             objectName: "search:channels-show-all"
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
-            visible: section.search.count > section.limit
+            visible: !section.tv && section.search.count > section.limit
             kind: "text"
             text: L10n.text("Show all", "Tout afficher")
             onClicked: {
@@ -76,7 +77,7 @@ Column {
 
     Flow {
         width: section.width
-        spacing: 12
+        spacing: section.tv ? 16 : 12
         Repeater {
             model: section.shown
             delegate: SearchChannelTile {

@@ -21,11 +21,14 @@
 #include "state/state_container.h"
 #include "storage/catalog_state.h"
 #include "storage/live_catalog_store.h"
+#include "support/fake_http_server.h"
 #include "support/qml_harness.h"
 #include "support/recording_reporter.h"
 #include "support/temp_dir.h"
 #include "support/wait_for.h"
 #include "sync/sync_op_queue.h"
+#include "titles/tmdb_proxy_client.h"
+#include "titles_state/metadata_holders.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -94,6 +97,30 @@ inline Override recordingSyncQueue(std::shared_ptr<QList<SyncOp>> ops)
 {
     return syncOpQueueSource.overrideWithValue([ops](SyncOp op) { return recordSyncOp(ops, std::move(op)); });
 }
+
+// A metadata service on this machine that finds nothing, and an empty search index of its own:
+// the search page and the shell's type-ahead ask these instead of the internet.
+struct QuietCatalogSearch {
+    QuietCatalogSearch()
+    {
+        server.setFallback([](const RecordedRequest&) { return FakeResponse::json(R"({"results": []})"); });
+    }
+    ~QuietCatalogSearch() { test::waitFor(index->closeStoreDatabase()); }
+
+    std::vector<Override> overrides()
+    {
+        std::shared_ptr<TmdbClient> tmdb =
+            std::make_shared<TmdbProxyClient>(http, QString::fromLatin1(server.origin()), reporter);
+        return {tmdbClientHolder.overrideWithValue(tmdb), sourceSearchIndexStoreSource.overrideWithValue(index)};
+    }
+
+    TempDir dir;
+    FakeHttpServer server;
+    RecordingReporter reporter;
+    std::shared_ptr<HttpClient> http = std::make_shared<HttpClient>();
+    std::shared_ptr<SourceSearchIndexStore> index =
+        std::make_shared<SourceSearchIndexStore>(CatalogStoreBase::fixedDirectory(dir.path()));
+};
 
 // A live screen in an offscreen window over its own container on a real catalogue file.
 struct LiveScreensFixture {

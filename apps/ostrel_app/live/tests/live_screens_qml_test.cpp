@@ -762,7 +762,9 @@ TEST_F(LiveScreensTest, TheSearchPageShowsTheMatchingChannelsAndPlaysOne)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        LiveScreensFixture f(c.surface, s_catalog, [] { return oneSource(SourceIndexState::ready); });
+        QuietCatalogSearch quiet;
+        LiveScreensFixture f(
+            c.surface, s_catalog, [] { return oneSource(SourceIndexState::ready); }, quiet.overrides());
         AppLanguage::of(f.harness.engine()).setLanguage(c.language);
         ASSERT_TRUE(f.harness.loadData(searchScene(c.surfaceName, "0013"), {}, c.size))
             << qPrintable(f.harness.errors());
@@ -805,7 +807,9 @@ TEST_F(LiveScreensTest, TheSearchPageShowsTheMatchingChannelsAndPlaysOne)
 // source: two beside the titles away from Live, six on Live; choosing one plays it on Live.
 TEST_F(LiveScreensTest, TheShellSuggestsTheMatchingChannelsAsOneTypesAndPlaysTheChosenOne)
 {
-    LiveScreensFixture f(AppSurface::desktop, s_catalog, [] { return oneSource(SourceIndexState::ready); });
+    QuietCatalogSearch quiet;
+    LiveScreensFixture f(
+        AppSurface::desktop, s_catalog, [] { return oneSource(SourceIndexState::ready); }, quiet.overrides());
     AppShellState shell;
     shell.attach(*f.container);
     const auto suggested = [&](qsizetype count) {
@@ -830,6 +834,55 @@ TEST_F(LiveScreensTest, TheShellSuggestsTheMatchingChannelsAsOneTypesAndPlaysThe
     EXPECT_FALSE(shell.suggestionsOpen());
 }
 
+// Away from Live the type-ahead offers the first four titles of the metadata search, then two
+// channels; one letter asks nothing, and a chosen title opens its page.
+TEST_F(LiveScreensTest, TheShellSuggestsFourTitlesThenTwoChannelsAndOpensAChosenTitle)
+{
+    QuietCatalogSearch quiet;
+    QByteArray titles = R"({"results": [)";
+    for (int i = 1; i <= 10; ++i)
+        titles += QByteArray(i > 1 ? "," : "") + R"({"media_type": ")" + (i % 2 ? "movie" : "tv") + R"(", "id": )" +
+                  QByteArray::number(i) + R"(, "title": "Chan film )" + QByteArray::number(i) +
+                  R"(", "name": "Chan show )" + QByteArray::number(i) + R"(")" +
+                  (i == 1 ? R"(, "release_date": "2019-05-01")" : "") + "}";
+    quiet.server.route("GET", "/tmdb/search/multi", FakeResponse::json(titles + "]}"));
+    LiveScreensFixture f(
+        AppSurface::desktop, s_catalog, [] { return oneSource(SourceIndexState::ready); }, quiet.overrides());
+    AppShellState shell;
+    shell.attach(*f.container);
+    shell.typeSearchText(QStringLiteral("c"));
+    f.advance(320);
+    f.harness.settle(20);
+    EXPECT_TRUE(shell.suggestions().isEmpty());
+    EXPECT_EQ(quiet.server.requestCount(), 0);
+
+    shell.typeSearchText(QStringLiteral("chan 000-00"));
+    f.advance(320);
+    ASSERT_TRUE(f.waitUntil([&] { return !shell.suggestionsLoading() && shell.suggestions().size() == 6; }))
+        << shell.suggestions().size();
+    QStringList kinds;
+    QStringList subtitles;
+    for (const QVariant& row : shell.suggestions()) {
+        kinds << row.toMap().value(QStringLiteral("kind")).toString();
+        subtitles << row.toMap().value(QStringLiteral("subtitle")).toString();
+    }
+    EXPECT_EQ(kinds, (QStringList{"catalog", "catalog", "catalog", "catalog", "live", "live"}));
+    EXPECT_EQ(subtitles.mid(0, 3), (QStringList{"Movie · 2019", "Series", "Movie"}));
+    EXPECT_EQ(shell.suggestions().at(0).toMap().value(QStringLiteral("icon")).toString(), "icon.film");
+    EXPECT_EQ(shell.suggestions().at(1).toMap().value(QStringLiteral("icon")).toString(), "icon.live");
+
+    shell.chooseSuggestion(1);
+    EXPECT_EQ(shell.router()->location(), QStringLiteral("/series/tv%3A2?provider=tmdb"));
+    EXPECT_FALSE(shell.suggestionsOpen());
+
+    // A failing title search shows no suggestions at all.
+    quiet.server.route("GET", "/tmdb/search/multi", FakeResponse::json("{}", 500));
+    shell.typeSearchText(QStringLiteral("chan 000-01"));
+    f.advance(320);
+    ASSERT_TRUE(f.waitUntil([&] { return !shell.suggestionsLoading(); }));
+    EXPECT_TRUE(shell.suggestions().isEmpty());
+}
+
 // The search page says what it found: an invitation for a blank query, else its results under
 // "Results for", and "No results" when nothing matched, never the query alone.
 TEST_F(LiveScreensTest, TheSearchPageSaysWhatItFoundForTheQuery)
@@ -849,7 +902,9 @@ TEST_F(LiveScreensTest, TheSearchPageSaysWhatItFoundForTheQuery)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        LiveScreensFixture f(AppSurface::desktop, s_catalog, [] { return oneSource(SourceIndexState::ready); });
+        QuietCatalogSearch quiet;
+        LiveScreensFixture f(
+            AppSurface::desktop, s_catalog, [] { return oneSource(SourceIndexState::ready); }, quiet.overrides());
         AppLanguage::of(f.harness.engine()).setLanguage(c.language);
         ASSERT_TRUE(f.harness.loadData(searchScene("desktop", c.query), {}, QSize(1280, 720)))
             << qPrintable(f.harness.errors());

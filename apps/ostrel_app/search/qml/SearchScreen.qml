@@ -4,9 +4,10 @@
 import QtQuick
 import Ostrel.Core
 import Ostrel.Design
+import Ostrel.Search
 
-// The page of the search screen: an invitation while the query is blank, else the results for
-// it. Only live channels are searched for now; the catalogue's films and series are not.
+// The page of the search screen. On TV the remote's page with its keyboard; elsewhere an
+// invitation while the query is blank, else the films, series and channels found for it.
 Item {
     id: page
     objectName: "route:search"
@@ -15,9 +16,64 @@ Item {
     property var route: ({})
     readonly property string query: (page.route.query || "").trim()
     readonly property string surface: page.route.navigator ? page.route.navigator.surface : (page.route.surface || "desktop")
+    readonly property bool desktop: page.surface === "desktop"
     // Set by the channel section once loaded.
     property bool hasChannels: false
     property bool channelsLoading: false
+
+    readonly property SearchResultsModel results: SearchResultsModel {
+        query: page.surface === "tv" ? "" : page.query
+    }
+
+    // Card sizes: 176 wide on desktop; on the phone two columns on a narrow screen, else as many
+    // as fit, three to eight.
+    readonly property real gap: page.desktop ? 20 : 14
+    readonly property int mobileColumns: Math.min(page.width, page.height) < 600 ? 2
+        : Math.max(3, Math.min(8, Math.floor((body.width + page.gap) / (page.gap + 176))))
+    readonly property real cardWidth: page.desktop ? 176
+        : (body.width - page.gap * (page.mobileColumns - 1)) / page.mobileColumns
+    readonly property real cardHeight: page.desktop ? 1.5 * 176 + 52 : 1.62 * page.cardWidth
+
+    function open(item) {
+        if (page.route.navigator)
+            page.route.navigator.openSearchResult(item, page.route.pageKey || "")
+    }
+
+    component ResultStrip: Column {
+        id: strip
+        property string title
+        property var items: []
+        visible: strip.items.length > 0
+        width: body.width
+        spacing: 14
+        Text {
+            textFormat: Text.PlainText
+            text: strip.title
+            color: Theme.textPrimary
+            font: Theme.title2.font
+        }
+        Flow {
+            width: strip.width
+            spacing: page.gap
+            Repeater {
+                model: strip.items
+                delegate: SearchResultCard {
+                    required property var modelData
+                    item: modelData
+                    layout: page.desktop ? "desktop" : "compact"
+                    width: page.cardWidth
+                    height: page.cardHeight
+                    onActivated: page.open(modelData)
+                    onContextMenuRequested: function(x, y) {
+                        if (modelData.source === "local")
+                            return
+                        const at = mapToItem(page, x, y)
+                        menu.show(modelData, at.x, at.y)
+                    }
+                }
+            }
+        }
+    }
 
     component SearchTab: Rectangle {
         id: tab
@@ -50,11 +106,22 @@ Item {
         }
     }
 
+    Loader {
+        objectName: "search:tv-host"
+        anchors.fill: parent
+        active: page.surface === "tv"
+        sourceComponent: TvSearchPage {
+            initialQuery: page.query
+            navigator: page.route.navigator || null
+            pageKey: page.route.pageKey || ""
+        }
+    }
+
     // A blank query: what the page is for.
     Rectangle {
         id: empty
         objectName: "search:empty"
-        visible: page.query.length === 0
+        visible: page.surface !== "tv" && page.query.length === 0
         readonly property real pad: page.surface === "mobile" ? 20 : 28
         width: Math.min(page.width - 32, 780)
         height: emptyColumn.implicitHeight + 2 * pad
@@ -158,9 +225,9 @@ Item {
     }
 
     Flickable {
-        id: results
+        id: resultsView
         anchors.fill: parent
-        visible: page.query.length > 0
+        visible: page.surface !== "tv" && page.query.length > 0
         contentHeight: body.height + 48
         clip: true
         // On desktop the results are at most 1280 wide, centred at the top.
@@ -168,23 +235,51 @@ Item {
             id: body
             x: (page.width - width) / 2
             y: 24
-            width: Math.min(page.width - 48, page.surface === "desktop" ? 1280 : page.width)
+            width: Math.min(page.width - 48, page.desktop ? 1280 : page.width)
             spacing: 20
 
             Text {
                 textFormat: Text.PlainText
                 objectName: "search:title"
+                visible: page.results.status !== "loading" && page.results.status !== "error"
                 width: body.width
                 wrapMode: Text.Wrap
                 text: L10n.text("Results for ", "Résultats pour ") + "\"" + page.query + "\""
                 font: Theme.headline2.font
                 color: Theme.textPrimary
             }
+            SearchLoadingView {
+                width: body.width
+                visible: page.results.status === "loading"
+                desktop: page.desktop
+                mobileColumns: page.mobileColumns
+                mobileCardWidth: page.cardWidth
+            }
+            StatePanel {
+                objectName: "search:error"
+                width: body.width
+                height: Math.max(320, page.height - 160)
+                visible: page.results.status === "error"
+                tone: "error"
+                density: "page"
+                icon: "icon.error"
+                title: L10n.text("Search unavailable", "Recherche indisponible")
+                message: page.results.errorText
+                details: page.results.errorDetails
+                primaryAction: ({
+                    label: L10n.text("Retry", "Réessayer"),
+                    handler: function() { page.results.retry() },
+                    focusId: "search:retry",
+                    key: "search:retry"
+                })
+            }
             Loader {
                 id: channels
                 objectName: "search:channels-host"
                 width: body.width
-                active: page.query.length > 0
+                // Loaded with the page so the channels search alongside; shown once found.
+                visible: page.results.status === "ready" && page.hasChannels
+                active: page.query.length > 0 && page.surface !== "tv"
                 // The live screens sit above this module: the section is found by its address.
                 source: "qrc:/Ostrel/Live/qml/SearchChannelResults.qml"
                 onLoaded: {
@@ -195,21 +290,83 @@ Item {
                     page.channelsLoading = Qt.binding(() => channels.item !== null && channels.item.search.loading)
                 }
             }
-            LoadingIndicator {
-                objectName: "search:loading"
-                anchors.horizontalCenter: parent.horizontalCenter
-                visible: page.channelsLoading && !page.hasChannels
+            ResultStrip {
+                objectName: "search:movies"
+                visible: page.results.status === "ready" && items.length > 0
+                title: L10n.text("Movies", "Films")
+                items: page.results.movies
+            }
+            ResultStrip {
+                objectName: "search:series"
+                visible: page.results.status === "ready" && items.length > 0
+                title: L10n.text("Series", "Séries")
+                items: page.results.series
             }
             StatePanel {
                 objectName: "search:no-results"
                 width: body.width
                 height: Math.max(320, page.height - 160)
-                visible: !page.channelsLoading && !page.hasChannels
+                visible: page.results.status === "ready" && page.results.empty && !page.channelsLoading
+                    && !page.hasChannels
                 tone: "neutral"
                 density: "page"
                 icon: "icon.search"
                 title: L10n.text("No results", "Aucun résultat")
                 message: L10n.text("No content matches this search.", "Aucun contenu ne correspond à cette recherche.")
+            }
+        }
+    }
+
+    // The secondary click on a desktop card: "More Info" opens the title.
+    Item {
+        id: menu
+        objectName: "search:context-menu"
+        property var item: null
+        anchors.fill: parent
+        visible: menu.item !== null
+        z: 20
+        function show(item, x, y) {
+            menu.item = item
+            menuCard.x = Math.min(x, page.width - menuCard.width - 8)
+            menuCard.y = Math.min(y, page.height - menuCard.height - 8)
+        }
+        TapHandler {
+            acceptedButtons: Qt.LeftButton | Qt.RightButton
+            onTapped: menu.item = null
+        }
+        Rectangle {
+            id: menuCard
+            width: 220
+            height: 48 + 2
+            radius: 14
+            color: "#12141D"
+            border.width: 1
+            border.color: Theme.white10
+            Rectangle {
+                id: openEntry
+                objectName: "search:context-open"
+                x: 1
+                y: 1
+                width: parent.width - 2
+                height: 48
+                radius: 13
+                color: openHover.hovered ? Theme.white08 : "transparent"
+                Text {
+                    textFormat: Text.PlainText
+                    anchors.verticalCenter: parent.verticalCenter
+                    x: 16
+                    text: L10n.text("More Info", "Plus d'infos")
+                    color: Theme.textPrimary
+                }
+                HoverHandler { id: openHover }
+                TapHandler {
+                    onTapped: {
+                        const picked = menu.item
+                        menu.item = null
+                        if (picked)
+                            page.open(picked)
+                    }
+                }
             }
         }
     }

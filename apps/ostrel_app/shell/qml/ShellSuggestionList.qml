@@ -6,7 +6,8 @@ import QtQuick
 import Ostrel.Design
 
 // The type-ahead under the shell's search field: a busy row while loading, else one row per
-// suggestion with the selected one lit; hovering selects, clicking chooses.
+// suggestion (its poster or logo, title and subtitle) with the selected one lit; hovering
+// selects, clicking chooses.
 Rectangle {
     id: list
 
@@ -43,9 +44,52 @@ Rectangle {
 
                 Behavior on color { ColorAnimation { duration: 120 } }
 
-                Column {
+                Rectangle {
+                    id: preview
+                    objectName: "search-suggestion-preview-" + row.modelData.id
+                    readonly property bool hasImage: row.modelData.imageUrl.length > 0
+                        && art.status !== ArtworkImageItem.Error
                     anchors.left: parent.left
                     anchors.leftMargin: 16
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: row.modelData.kind === "catalog" ? 60 : 40
+                    height: 40
+                    radius: 8
+                    color: Qt.rgba(1, 1, 1, 0.06)
+                    border.width: 1
+                    border.color: Theme.white10
+                    clip: true
+                    Rectangle {
+                        anchors.fill: parent
+                        anchors.margins: 1
+                        radius: 7
+                        visible: !preview.hasImage
+                        gradient: Gradient {
+                            GradientStop { position: 0; color: "#1B1E2A" }
+                            GradientStop { position: 1; color: "#0D0F17" }
+                        }
+                        Icon {
+                            anchors.centerIn: parent
+                            width: 18
+                            height: 18
+                            name: row.modelData.icon.length > 0 ? row.modelData.icon : "icon.search"
+                            color: Theme.white70
+                        }
+                    }
+                    ArtworkImage {
+                        id: art
+                        anchors.fill: parent
+                        anchors.margins: 1
+                        visible: row.modelData.imageUrl.length > 0
+                        source: row.modelData.imageUrl
+                        fit: "cover"
+                        fadeDuration: 120
+                        placeholder: null
+                    }
+                }
+                Column {
+                    anchors.left: preview.right
+                    anchors.leftMargin: 12
                     anchors.right: arrow.left
                     anchors.rightMargin: 8
                     anchors.verticalCenter: parent.verticalCenter

@@ -1,0 +1,125 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
+import QtQuick
+import Ostrel.Design
+import Ostrel.Design.Focus
+
+// One film or series of the search results: the poster (else the backdrop, else the title's
+// first letter), the title and its subtitle, and the in-catalogue badge when the user's sources
+// hold it. "compact" is the phone's poster card, the title over the picture; "tv" the remote's.
+FocusableTile {
+    id: card
+
+    // A card of SearchResultsModel: id, title, subtitle, poster, backdrop, local, badge.
+    property var item: ({})
+    property string layout: "desktop"
+    readonly property bool compact: card.layout === "compact"
+    readonly property real pictureHeight: card.compact ? card.height : card.height - 52
+    readonly property string picture: (card.item.poster || "").length > 0 ? card.item.poster : (card.item.backdrop || "")
+
+    signal contextMenuRequested(real x, real y)
+
+    objectName: "search:" + (card.item.id || "")
+    focusId: "search:" + (card.item.id || "")
+    radius: 14
+
+    Rectangle {
+        id: frame
+        width: card.width
+        height: card.pictureHeight
+        radius: 14
+        color: "#12141D"
+        clip: true
+        Text {
+            textFormat: Text.PlainText
+            anchors.centerIn: parent
+            visible: art.status !== ArtworkImageItem.Ready
+            text: (card.item.title || "").length > 0 ? card.item.title.charAt(0).toUpperCase() : "?"
+            color: Theme.white40
+            font.pixelSize: Math.round(frame.width * 0.3)
+            font.bold: true
+        }
+        ArtworkImage {
+            id: art
+            anchors.fill: parent
+            visible: card.picture.length > 0
+            source: card.picture
+            fit: "cover"
+            fadeDuration: 120
+            placeholder: null
+        }
+        Rectangle {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            height: parent.height * 0.45
+            visible: card.compact
+            gradient: Gradient {
+                GradientStop { position: 0; color: "transparent" }
+                GradientStop { position: 1; color: Qt.rgba(0, 0, 0, 0.85) }
+            }
+        }
+        Column {
+            visible: card.compact
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            anchors.margins: 10
+            spacing: 2
+            Text {
+                textFormat: Text.PlainText
+                width: parent.width
+                text: card.item.title || ""
+                color: "white"
+                font.bold: true
+                elide: Text.ElideRight
+                maximumLineCount: 2
+                wrapMode: Text.Wrap
+            }
+            Text {
+                textFormat: Text.PlainText
+                width: parent.width
+                text: card.item.subtitle || ""
+                color: Theme.white70
+                font.pixelSize: 12
+                elide: Text.ElideRight
+            }
+        }
+        InCatalogBadge {
+            objectName: "search:badge:" + (card.item.id || "")
+            x: 8
+            y: 8
+            visible: card.item.local === true
+            text: card.item.badge || ""
+        }
+    }
+    Column {
+        visible: !card.compact
+        y: card.pictureHeight + 8
+        width: card.width
+        spacing: 2
+        Text {
+            textFormat: Text.PlainText
+            objectName: "search:card-title"
+            width: parent.width
+            text: card.item.title || ""
+            color: Theme.textPrimary
+            font.bold: true
+            elide: Text.ElideRight
+        }
+        Text {
+            textFormat: Text.PlainText
+            width: parent.width
+            text: card.item.subtitle || ""
+            color: Theme.white70
+            font.pixelSize: 13
+            elide: Text.ElideRight
+        }
+    }
+    TapHandler {
+        acceptedButtons: Qt.RightButton
+        enabled: card.layout === "desktop"
+        onTapped: function(point) { card.contextMenuRequested(point.position.x, point.position.y) }
+    }
+}

@@ -1,0 +1,240 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
+pragma ComponentBehavior: Bound
+import QtQuick
+import Ostrel.Core
+import Ostrel.Design
+import Ostrel.Design.Focus
+import Ostrel.Search
+
+// The search page of the TV surface: the query at the top, the on-screen keyboard on the left
+// and the results on the right. A hardware keyboard types through the page while the focus is
+// inside it; the results follow the typing 320 ms after the last key.
+FocusScope {
+    id: tvPage
+    objectName: "tv-search-page"
+
+    property string initialQuery
+    // The shell's router, through which results open.
+    property var navigator: null
+    property string pageKey
+
+    readonly property TvSearchModel query: TvSearchModel {
+        initialQuery: tvPage.initialQuery
+    }
+    readonly property SearchResultsModel results: SearchResultsModel {
+        query: tvPage.query.committedQuery
+    }
+    readonly property bool typed: tvPage.query.text.trim().length > 0
+    property bool hasChannels: false
+
+    function open(item) {
+        if (tvPage.navigator)
+            tvPage.navigator.openSearchResult(item, tvPage.pageKey)
+    }
+
+    Keys.onPressed: function(event) {
+        if (tvPage.query.typeAheadKey(event.key, event.text, event.modifiers))
+            event.accepted = true
+    }
+
+    component Section: Column {
+        id: section
+        property string title
+        property var items: []
+        visible: section.items.length > 0
+        width: resultsArea.width
+        spacing: 14
+        Text {
+            textFormat: Text.PlainText
+            text: section.title
+            color: Theme.white70
+            font: Theme.title2.font
+        }
+        Flow {
+            width: section.width
+            spacing: 16
+            Repeater {
+                model: section.items
+                delegate: SearchResultCard {
+                    required property var modelData
+                    item: modelData
+                    layout: "tv"
+                    width: 158
+                    height: 158 * 1.5 + 52
+                    onActivated: tvPage.open(modelData)
+                }
+            }
+        }
+    }
+
+    Item {
+        anchors.fill: parent
+        anchors.leftMargin: 30
+        anchors.topMargin: 24
+        anchors.rightMargin: 48
+        anchors.bottomMargin: 24
+
+        Rectangle {
+            id: searchBar
+            objectName: "tv-search:bar"
+            width: parent.width
+            height: barRow.implicitHeight + 32
+            radius: 16
+            color: Theme.white04
+            border.width: 1
+            border.color: Theme.white10
+            Row {
+                id: barRow
+                x: 24
+                y: 16
+                width: parent.width - 48
+                spacing: 16
+                Icon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 24
+                    height: 24
+                    name: "icon.search"
+                    color: Theme.white70
+                }
+                Row {
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 4
+                    Text {
+                        textFormat: Text.PlainText
+                        objectName: "tv-search:text"
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: Math.min(implicitWidth, barRow.width - 24 - 16 - 6)
+                        text: tvPage.query.text.length > 0 ? tvPage.query.text
+                            : L10n.text("Search for a movie, series, channel...",
+                                        "Rechercher un film, une série, une chaîne...")
+                        color: tvPage.query.text.length > 0 ? "white" : Theme.white40
+                        font.pixelSize: Theme.title1.font.pixelSize
+                        font.weight: Font.DemiBold
+                        maximumLineCount: 2
+                        wrapMode: Text.Wrap
+                        elide: Text.ElideRight
+                    }
+                    Rectangle {
+                        objectName: "tv-search:caret"
+                        visible: tvPage.query.text.length > 0
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 2
+                        height: 24
+                        color: Theme.brandRed
+                    }
+                }
+            }
+        }
+
+        Row {
+            y: searchBar.height + 22
+            width: parent.width
+            height: parent.height - y
+            spacing: 36
+
+            TvOnScreenKeyboard {
+                id: keyboard
+                objectName: "tv-search:keyboard"
+                availableHeight: parent.height
+                onCharacter: function(text) { tvPage.query.appendText(text) }
+                onSpace: tvPage.query.space()
+                onBackspace: tvPage.query.backspace()
+                onClear: tvPage.query.clear()
+            }
+
+            Item {
+                id: resultsArea
+                objectName: "tv-search:results"
+                width: parent.width - keyboard.width - 36
+                height: parent.height
+
+                LoadingIndicator {
+                    objectName: "tv-search:loading"
+                    anchors.centerIn: parent
+                    visible: tvPage.typed && (tvPage.query.settling || tvPage.results.status === "loading")
+                }
+                StatePanel {
+                    objectName: "tv-search:error"
+                    anchors.fill: parent
+                    visible: tvPage.typed && !tvPage.query.settling && tvPage.results.status === "error"
+                    tone: "error"
+                    density: "page"
+                    icon: "icon.error"
+                    title: L10n.text("Search unavailable", "Recherche indisponible")
+                    message: tvPage.results.errorText
+                    primaryAction: ({
+                        label: L10n.text("Retry", "Réessayer"),
+                        handler: function() { tvPage.results.retry() },
+                        focusId: "tv-search:retry",
+                        key: "tv-search:retry",
+                        autofocusPriority: 100,
+                        region: "tv-page"
+                    })
+                }
+                StatePanel {
+                    objectName: "tv-search:no-results"
+                    anchors.fill: parent
+                    visible: tvPage.typed && !tvPage.query.settling && tvPage.results.status === "ready"
+                        && tvPage.results.empty && !tvPage.hasChannels
+                    tone: "neutral"
+                    density: "page"
+                    icon: "icon.search"
+                    title: L10n.text("No results", "Aucun résultat")
+                    message: L10n.text("No content matches this search.",
+                                       "Aucun contenu ne correspond à cette recherche.")
+                }
+                Flickable {
+                    id: scroller
+                    anchors.fill: parent
+                    clip: true
+                    contentHeight: resultsColumn.height + 12
+                    visible: tvPage.typed && !tvPage.query.settling && tvPage.results.status === "ready"
+                        && (!tvPage.results.empty || tvPage.hasChannels)
+                    Column {
+                        id: resultsColumn
+                        width: resultsArea.width
+                        spacing: 0
+                        Text {
+                            textFormat: Text.PlainText
+                            objectName: "tv-search:title"
+                            width: parent.width
+                            wrapMode: Text.Wrap
+                            text: L10n.text("Results for ", "Résultats pour ") + "\"" + tvPage.query.committedQuery + "\""
+                            color: Theme.textPrimary
+                            font: Theme.headline2.font
+                        }
+                        Item { width: 1; height: 18 }
+                        Section {
+                            objectName: "tv-search:movies"
+                            title: L10n.text("Movies", "Films")
+                            items: tvPage.results.movies
+                        }
+                        Item { width: 1; height: tvPage.results.movies.length > 0 ? 26 : 0 }
+                        Section {
+                            objectName: "tv-search:series"
+                            title: L10n.text("Series", "Séries")
+                            items: tvPage.results.series
+                        }
+                        Item { width: 1; height: tvPage.results.series.length > 0 ? 26 : 0 }
+                        Loader {
+                            id: channels
+                            objectName: "tv-search:channels-host"
+                            width: resultsArea.width
+                            active: tvPage.query.committedQuery.length > 0
+                            // The live screens sit above this module: the row is found by its address.
+                            source: "qrc:/Ostrel/Live/qml/SearchChannelResults.qml"
+                            onLoaded: {
+                                item.query = Qt.binding(() => tvPage.query.committedQuery)
+                                item.surface = "tv"
+                                item.navigator = Qt.binding(() => tvPage.navigator)
+                                tvPage.hasChannels = Qt.binding(() => channels.item !== null && channels.item.matched)
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

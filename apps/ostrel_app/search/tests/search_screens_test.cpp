@@ -1,0 +1,355 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
+#include "live/tests/live_screens_fixture.h"
+
+#include "search/search_results_model.h"
+#include "search/search_state.h"
+#include "search/tv_search_model.h"
+#include "support/fake_http_server.h"
+#include "titles/title_analysis.h"
+#include "titles/tmdb_proxy_client.h"
+#include "titles_state/metadata_holders.h"
+
+#include <QQmlProperty>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace ostrel;
+using namespace ostrel::test;
+
+namespace {
+
+QCoro::Task<SourceRecordList> oneSource() { co_return SourceRecordList{liveSource("a", "Panel")}; }
+
+CatalogEntry entry(const QString& id, MediaKind kind, const QString& title, std::optional<int> year,
+                   std::optional<QString> tmdbId, QStringList languages)
+{
+    CatalogEntry e;
+    e.id = id;
+    e.sourceId = QStringLiteral("a");
+    e.mediaKind = kind;
+    e.title = title;
+    e.normalizedTitle = normalizeTitle(title);
+    e.searchTextNormalized = buildNormalizedAliases(title);
+    e.tmdbId = std::move(tmdbId);
+    e.releaseYear = year;
+    e.streamUrl = QStringLiteral("http://127.0.0.1:9/movie/u/p/%1.mkv").arg(id);
+    e.protocol = StreamProtocol::progressive;
+    e.languageCodes = std::move(languages);
+    e.lastIndexedAt = QDateTime::currentDateTimeUtc();
+    return e;
+}
+
+// The panel's films and series in a search index of its own, and the metadata service on a
+// local server: "harbour" finds two films and a series there.
+struct SearchWorld {
+    SearchWorld()
+    {
+        QList<CatalogEntry> entries = {
+            entry("a:m1", MediaKind::movie, "The Silent Harbour", 2010, QStringLiteral("9101"), {"fr", "en"}),
+            entry("a:m2", MediaKind::movie, "Harbour Lights (Home Video)", 1999, std::nullopt, {}),
+            entry("a:s1", MediaKind::series, "Harbour Tales", 2015, std::nullopt, {"fr"}),
+        };
+        SwapProducer<CatalogEntry> producer = [entries](BatchWriter<CatalogEntry> write) { return write(entries); };
+        test::waitFor(index->swapSourceSearchEntries(std::move(producer), QStringLiteral("a")),
+                      std::chrono::seconds(60));
+        server.route("GET", "/tmdb/search/multi", FakeResponse::json(R"({"results": [
+            {"media_type": "movie", "id": 9101, "title": "The Silent Harbour", "release_date": "2010-02-15",
+             "poster_path": "/poster9101.png", "vote_average": 7.1},
+            {"media_type": "movie", "id": 9102, "title": "The Copper Harbour", "release_date": "2001-03-15"},
+            {"media_type": "tv", "id": 9201, "name": "The Hidden Harbour", "first_air_date": "2012-05-15"}]})"));
+    }
+    ~SearchWorld() { test::waitFor(index->closeStoreDatabase()); }
+
+    std::vector<Override> overrides(const std::shared_ptr<HttpClient>& http, AppErrorReporter& reporter)
+    {
+        auto tmdb = std::make_shared<TmdbProxyClient>(http, QString::fromLatin1(server.origin()), reporter);
+        return {tmdbClientHolder.overrideWithValue(std::shared_ptr<TmdbClient>(tmdb)),
+                sourceSearchIndexStoreSource.overrideWithValue(index)};
+    }
+
+    TempDir dir;
+    std::shared_ptr<SourceSearchIndexStore> index =
+        std::make_shared<SourceSearchIndexStore>(CatalogStoreBase::fixedDirectory(dir.path()));
+    FakeHttpServer server;
+};
+
+QByteArray searchScene(const char* surface, const char* query)
+{
+    return QByteArray(R"(
+import QtQuick
+import Ostrel.Design.Focus
+import Ostrel.Search
+Item {
+    QtObject {
+        id: navigator
+        objectName: "navigator"
+        property string surface: "SURFACE"
+        property var opened: []
+        function go(location) { }
+        function push(location) { }
+        function goOrPush(location) { }
+        function typeSearchText(text) { }
+        function openSearchResult(item, key) { opened = opened.concat([item.id]); return true }
+    }
+    Rectangle { anchors.fill: parent; color: "#090B11" }
+    TvFocusShell {
+        anchors.fill: parent
+        tv: navigator.surface === "tv"
+        focus: true
+        SearchScreen { anchors.fill: parent; route: ({ query: "QUERY", navigator: navigator, pageKey: "search" }) }
+    }
+}
+)")
+        .replace("SURFACE", surface)
+        .replace("QUERY", query);
+}
+
+QString textOf(LiveScreensFixture& f, const QString& name)
+{
+    QQuickItem* item = f.find(name);
+    return item ? QQmlProperty::read(item, QStringLiteral("text")).toString() : QString();
+}
+
+QStringList opened(LiveScreensFixture& f)
+{
+    return QQmlProperty::read(f.harness.find<QObject>(QStringLiteral("navigator")), QStringLiteral("opened"))
+        .toStringList();
+}
+
+const QString kDesktopTest = QStringLiteral("SearchScreens.TheDesktopAndPhonePagesShowEachStateOfASearch");
+
+} // namespace
+
+// Films and series of the panel and the metadata service, one card each, the panel's with its
+// languages; loading shimmers, a failure offers Retry, nothing found says so.
+TEST(SearchScreens, TheDesktopAndPhonePagesShowEachStateOfASearch)
+{
+    for (const char* surface : {"desktop", "mobile"}) {
+        SCOPED_TRACE(surface);
+        const bool desktop = QLatin1String(surface) == QLatin1String("desktop");
+        SearchWorld world;
+        auto http = std::make_shared<HttpClient>();
+        RecordingReporter reporter;
+        LiveScreensFixture f(desktop ? AppSurface::desktop : AppSurface::mobile,
+                             std::make_shared<LiveCatalogStore>(CatalogStoreBase::fixedDirectory(world.dir.path())),
+                             oneSource, world.overrides(http, reporter));
+        const QSize size = desktop ? QSize(1280, 800) : QSize(420, 860);
+        const QString prefix = QString::fromLatin1(surface) + QLatin1Char('-');
+
+        // Idle: the invitation.
+        ASSERT_TRUE(f.harness.loadData(searchScene(surface, " "), {}, size)) << qPrintable(f.harness.errors());
+        ASSERT_TRUE(f.waitUntil([&] { return f.visible("search:empty"); }));
+        f.shot(kDesktopTest, prefix + "idle");
+
+        // Loading: the metadata service holds its answer.
+        world.server.route("GET", "/tmdb/search/multi",
+                           FakeResponse::json(R"({"results": [
+            {"media_type": "movie", "id": 9101, "title": "The Silent Harbour", "release_date": "2010-02-15",
+             "poster_path": "/poster9101.png", "vote_average": 7.1},
+            {"media_type": "movie", "id": 9102, "title": "The Copper Harbour", "release_date": "2001-03-15"},
+            {"media_type": "tv", "id": 9201, "name": "The Hidden Harbour", "first_air_date": "2012-05-15"}]})")
+                               .withHeadGate("search"));
+        ASSERT_TRUE(f.harness.loadData(searchScene(surface, "harbour"), {}, size)) << qPrintable(f.harness.errors());
+        ASSERT_TRUE(world.server.waitForHeld("search"));
+        ASSERT_TRUE(f.waitUntil([&] { return f.visible("search:loading"); }));
+        f.shot(kDesktopTest, prefix + "loading");
+        world.server.release("search");
+
+        // Results: the panel's film joins its metadata title; the home video stands alone.
+        ASSERT_TRUE(f.waitUntil([&] { return f.visible("search:movies"); })) << qPrintable(f.harness.errors());
+        EXPECT_EQ(textOf(f, "search:title"), "Results for \"harbour\"");
+        EXPECT_TRUE(f.visible("search:series"));
+        EXPECT_TRUE(f.visible("search:movie:9101"));
+        EXPECT_TRUE(f.visible("search:local:a:m2"));
+        EXPECT_TRUE(f.visible("search:movie:9102"));
+        EXPECT_TRUE(f.visible("search:tv:9201"));
+        EXPECT_TRUE(f.visible("search:local:a:s1"));
+        EXPECT_TRUE(f.visible("search:badge:movie:9101"));
+        EXPECT_FALSE(f.visible("search:badge:movie:9102"));
+        EXPECT_EQ(QQmlProperty::read(f.find("search:badge:movie:9101"), "text").toString(), "EN · FR");
+        EXPECT_EQ(QQmlProperty::read(f.find("search:badge:local:a:m2"), "text").toString(), "In your catalog");
+        EXPECT_FALSE(f.visible("search:no-results"));
+        QQuickItem* card = f.find("search:movie:9101");
+        if (desktop) {
+            EXPECT_EQ(card->width(), 176);
+            EXPECT_EQ(card->height(), 1.5 * 176 + 52);
+        } else {
+            // A narrow phone: two columns.
+            EXPECT_NEAR(card->width(), (f.find("search:movies")->width() - 14) / 2, 0.5);
+        }
+        f.harness.settle(200);
+        f.shot(kDesktopTest, prefix + "results");
+        // A card opens its title.
+        QTest::mouseClick(f.harness.window(), Qt::LeftButton, {},
+                          card->mapToScene(QPointF(card->width() / 2, 40)).toPoint());
+        EXPECT_EQ(opened(f), QStringList{"movie:9101"});
+
+        // No result.
+        world.server.route("GET", "/tmdb/search/multi", FakeResponse::json(R"({"results": []})"));
+        ASSERT_TRUE(f.harness.loadData(searchScene(surface, "zzzz"), {}, size));
+        ASSERT_TRUE(f.waitUntil([&] { return f.visible("search:no-results"); })) << qPrintable(f.harness.errors());
+        EXPECT_FALSE(f.visible("search:movies"));
+        f.shot(kDesktopTest, prefix + "no-results");
+    }
+}
+
+namespace {
+
+// The search fails outside its two sides (here the use case itself cannot be made) until told.
+std::shared_ptr<bool> gBroken;
+std::shared_ptr<const CatalogSearchUseCase> brokenUntilMended(Ref& ref, std::shared_ptr<TmdbClient> tmdb,
+                                                              std::shared_ptr<SourceSearchIndexStore> index)
+{
+    (void)ref;
+    if (*gBroken)
+        throw std::runtime_error("settings unreadable");
+    return std::make_shared<const CatalogSearchUseCase>(std::move(tmdb), std::move(index));
+}
+
+} // namespace
+
+TEST(SearchScreens, AFailedSearchSaysSoAndRetryRunsItAgain)
+{
+    for (const char* surface : {"desktop", "mobile", "tv"}) {
+        SCOPED_TRACE(surface);
+        SearchWorld world;
+        auto http = std::make_shared<HttpClient>();
+        RecordingReporter reporter;
+        gBroken = std::make_shared<bool>(true);
+        auto tmdb = std::make_shared<TmdbProxyClient>(http, QString::fromLatin1(world.server.origin()), reporter);
+        std::shared_ptr<SourceSearchIndexStore> index = world.index;
+        std::vector<Override> overrides = world.overrides(http, reporter);
+        overrides.push_back(catalogSearchUseCaseSource.overrideWith(
+            [tmdb, index](Ref& ref) { return brokenUntilMended(ref, tmdb, index); }));
+        const AppSurface kind = QLatin1String(surface) == QLatin1String("tv")        ? AppSurface::tv
+                                : QLatin1String(surface) == QLatin1String("desktop") ? AppSurface::desktop
+                                                                                     : AppSurface::mobile;
+        LiveScreensFixture f(kind,
+                             std::make_shared<LiveCatalogStore>(CatalogStoreBase::fixedDirectory(world.dir.path())),
+                             oneSource, std::move(overrides));
+        const bool tv = kind == AppSurface::tv;
+        ASSERT_TRUE(f.harness.loadData(searchScene(surface, "harbour"), {}, QSize(1280, 720)))
+            << qPrintable(f.harness.errors());
+        const QString panel = tv ? "tv-search:error" : "search:error";
+        ASSERT_TRUE(f.waitUntil([&] { return f.visible(panel); })) << qPrintable(f.harness.errors());
+        EXPECT_EQ(QQmlProperty::read(f.find(panel), "title").toString(), "Search unavailable");
+        f.harness.settle(100);
+        f.shot("SearchScreens.AFailedSearchSaysSoAndRetryRunsItAgain", QString::fromLatin1(surface) + "-error");
+        *gBroken = false;
+        QQuickItem* retry = f.find(tv ? "tv-search:retry" : "search:retry");
+        ASSERT_TRUE(retry);
+        QMetaObject::invokeMethod(retry, "activated");
+        ASSERT_TRUE(f.waitUntil([&] { return f.visible(tv ? "tv-search:movies" : "search:movies"); }))
+            << qPrintable(f.harness.errors());
+    }
+}
+
+// On TV the keyboard types the query by arrow keys and Enter, a hardware keyboard types
+// through the page, the results follow 320 ms after the last key and are reached by keys.
+TEST(SearchScreens, OnTvTheKeyboardTypesByArrowKeysAndTheResultsAreReachedByKeys)
+{
+    const QString test = QStringLiteral("SearchScreens.OnTvTheKeyboardTypesByArrowKeysAndTheResultsAreReachedByKeys");
+    SearchWorld world;
+    auto http = std::make_shared<HttpClient>();
+    RecordingReporter reporter;
+    LiveScreensFixture f(AppSurface::tv,
+                         std::make_shared<LiveCatalogStore>(CatalogStoreBase::fixedDirectory(world.dir.path())),
+                         oneSource, world.overrides(http, reporter));
+    ASSERT_TRUE(f.harness.loadData(searchScene("tv", ""), {}, QSize(1280, 720))) << qPrintable(f.harness.errors());
+    const auto focusedName = [&] {
+        QQuickItem* item = f.harness.window()->activeFocusItem();
+        return item ? item->objectName() : QString();
+    };
+    ASSERT_TRUE(f.waitUntil([&] { return focusedName() == "kb:A"; })) << qPrintable(focusedName());
+    auto* query = qobject_cast<TvSearchModel*>(f.find("tv-search-page")->property("query").value<QObject*>());
+    ASSERT_TRUE(query);
+    f.shot(test, "idle");
+
+    // H is down one row and right one key from A; then A, R, B.
+    struct Step {
+        Qt::Key key;
+        const char* focused;
+    } steps[] = {{Qt::Key_Down, "kb:G"}, {Qt::Key_Right, "kb:H"}, {Qt::Key_Return, "kb:H"},
+                 {Qt::Key_Up, "kb:B"},   {Qt::Key_Left, "kb:A"},  {Qt::Key_Return, "kb:A"}};
+    for (const Step& step : steps) {
+        f.harness.sendKey(step.key);
+        f.harness.settle(2);
+        ASSERT_EQ(focusedName(), QString::fromLatin1(step.focused)) << "after key " << step.key;
+    }
+    EXPECT_EQ(query->text(), "ha");
+    // The hardware keyboard: capitals come lower-cased; a second blank and Control+letter are not typed.
+    f.harness.typeText(QStringLiteral("RB"));
+    f.harness.sendKey(Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(query->text(), "harb");
+    EXPECT_TRUE(query->settling());
+    f.advance(319);
+    EXPECT_EQ(query->committedQuery(), "");
+    EXPECT_TRUE(f.visible("tv-search:loading"));
+    f.shot(test, "typing");
+    f.harness.typeText(QStringLiteral("OUR"));
+    f.advance(320);
+    EXPECT_EQ(query->committedQuery(), "harbour");
+    ASSERT_TRUE(f.waitUntil([&] { return f.visible("tv-search:movies"); })) << qPrintable(f.harness.errors());
+    EXPECT_EQ(textOf(f, "tv-search:title"), "Results for \"harbour\"");
+    EXPECT_TRUE(f.visible("tv-search:series"));
+    f.harness.settle(200);
+    f.shot(test, "results");
+
+    // Right from the keyboard's last column reaches the first result.
+    for (int i = 0; i < 7 && !focusedName().startsWith("search:"); ++i) {
+        f.harness.sendKey(Qt::Key_Right);
+        f.harness.settle(2);
+    }
+    ASSERT_TRUE(focusedName().startsWith("search:")) << qPrintable(focusedName());
+    f.harness.sendKey(Qt::Key_Return);
+    ASSERT_EQ(opened(f).size(), 1);
+    EXPECT_EQ(opened(f).first(), focusedName().mid(7));
+    f.harness.settle(300);
+    f.shot(test, "result-focused");
+
+    // The keyboard's clear empties the query at once.
+    query->clear();
+    f.harness.settle(2);
+    EXPECT_EQ(query->committedQuery(), "");
+    EXPECT_FALSE(f.visible("tv-search:movies"));
+
+    // Nothing found.
+    world.server.route("GET", "/tmdb/search/multi", FakeResponse::json(R"({"results": []})"));
+    query->appendText("zzzz");
+    f.advance(320);
+    ASSERT_TRUE(f.waitUntil([&] { return f.visible("tv-search:no-results"); })) << qPrintable(f.harness.errors());
+    EXPECT_EQ(QQmlProperty::read(f.find("tv-search:no-results"), "message").toString(),
+              "No content matches this search.");
+    f.harness.settle(100);
+    f.shot(test, "no-results");
+}
+
+// The type-ahead's rules by themselves: blanks, releases and modifiers.
+TEST(SearchScreens, TheTvTypeAheadKeepsOneBlankBetweenWordsAndLeavesOtherKeysAlone)
+{
+    TvSearchModel model;
+    EXPECT_TRUE(model.typeAheadKey(Qt::Key_Space, " ", Qt::NoModifier));
+    EXPECT_EQ(model.text(), "");
+    EXPECT_TRUE(model.typeAheadKey(Qt::Key_Backspace, "", Qt::NoModifier)); // handled, nothing to delete
+    EXPECT_TRUE(model.typeAheadKey(Qt::Key_A, "A", Qt::ShiftModifier));
+    EXPECT_TRUE(model.typeAheadKey(Qt::Key_Space, " ", Qt::NoModifier));
+    EXPECT_TRUE(model.typeAheadKey(Qt::Key_Space, " ", Qt::NoModifier));
+    EXPECT_EQ(model.text(), "a ");
+    EXPECT_FALSE(model.typeAheadKey(Qt::Key_F, "f", Qt::ControlModifier));
+    EXPECT_FALSE(model.typeAheadKey(Qt::Key_F, "f", Qt::AltModifier));
+    EXPECT_FALSE(model.typeAheadKey(Qt::Key_F, "f", Qt::MetaModifier));
+    EXPECT_FALSE(model.typeAheadKey(Qt::Key_B, "b", Qt::NoModifier, true));
+    EXPECT_FALSE(model.typeAheadKey(Qt::Key_Escape, "\x1b", Qt::NoModifier));
+    EXPECT_FALSE(model.typeAheadKey(Qt::Key_Left, "", Qt::NoModifier));
+    EXPECT_TRUE(model.typeAheadKey(Qt::Key_Eacute, "É", Qt::NoModifier));
+    EXPECT_EQ(model.text(), "a é");
+    EXPECT_TRUE(model.typeAheadKey(Qt::Key_Backspace, "", Qt::NoModifier));
+    EXPECT_EQ(model.text(), "a ");
+    // A new route query replaces what was typed, trimmed for the results.
+    model.setInitialQuery("  dune ");
+    EXPECT_EQ(model.text(), "  dune ");
+    EXPECT_EQ(model.committedQuery(), "dune");
+}
