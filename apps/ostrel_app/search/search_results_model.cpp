@@ -4,12 +4,51 @@
 #include "search/search_results_model.h"
 
 #include "core/app_language.h"
+#include "core/app_services.h"
 #include "core/ostrel_l10n.h"
+#include "core/run_detached.h"
+#include "design_context.h"
+#include "image_cache/image_cache.h"
 #include "sources/user_error_text.h"
+#include "titles_state/metadata_holders.h"
+
+#include <QPointer>
 
 #include <algorithm>
 
 namespace ostrel {
+
+namespace {
+
+// Warms the picture and the details the details page will ask for; each part may fail alone.
+QCoro::Task<void> prefetchTitle(StateContainer* container, QPointer<DesignContext> design, QVariantMap item)
+{
+    const QString backdrop = item.value(QStringLiteral("backdrop")).toString();
+    const QUrl picture(backdrop.isEmpty() ? item.value(QStringLiteral("poster")).toString() : backdrop);
+    if (design && (picture.scheme() == u"http" || picture.scheme() == u"https")) {
+        ImageRequest request;
+        request.url = picture;
+        try {
+            QCoro::Task<QImage> loading = design->imageCache().load(request);
+            co_await std::move(loading);
+        } catch (const std::exception&) {
+        }
+    }
+    const TitleDetailsKey key{item.value(QStringLiteral("id")).toString(),
+                              item.value(QStringLiteral("source")).toString()};
+    try {
+        if (item.value(QStringLiteral("mediaType")).toString() == u"tv") {
+            auto loading = container->future(seriesDetailsState(key));
+            co_await std::move(loading);
+        } else {
+            auto loading = container->future(movieDetailsState(key));
+            co_await std::move(loading);
+        }
+    } catch (const std::exception&) {
+    }
+}
+
+} // namespace
 
 QString searchResultSubtitle(const OstrelL10n& l10n, const CatalogItem& item)
 {
@@ -110,6 +149,26 @@ void SearchResultsModel::refresh()
         m_status = QStringLiteral("loading");
     }
     emit changed();
+}
+
+void SearchResultsModel::cardFocusChanged(const QVariantMap& item, bool focused)
+{
+    if (!isAttached())
+        return;
+    const std::shared_ptr<SearchPrefetchSlot> slot = read(searchPrefetchSlot);
+    slot->pending.cancel();
+    const QString source = item.value(QStringLiteral("source")).toString();
+    if (!focused || source == u"local" || source == u"stremio_catalog")
+        return;
+    StateContainer* where = &container();
+    QPointer<QObject> lifeline = where->lifeline();
+    QPointer<DesignContext> design = DesignContext::of(this);
+    slot->pending = where->scheduler().singleShot(kPrefetchDelay, [where, lifeline, design, item] {
+        if (!lifeline)
+            return;
+        runDetached(where->services<AppServices>().reporter, QStringLiteral("search_prefetch"),
+                    prefetchTitle(where, design, item));
+    });
 }
 
 void SearchResultsModel::retry()

@@ -47,6 +47,9 @@ public:
 
     // Runs the failed search again.
     Q_INVOKABLE void retry();
+    // A desktop card gained or lost the focus: the app's one prefetch follows it (none for titles
+    // of the sources alone or of add-on catalogues).
+    Q_INVOKABLE void cardFocusChanged(const QVariantMap& item, bool focused);
 
 signals:
     void changed();

@@ -30,6 +30,15 @@ inline const FamilyHolder<QString, FutureHolder<SearchResultLists>> searchResult
     "searchResults", [](Ref& ref, QString text) { return buildSearchResults(ref, std::move(text)); },
     Lifetime::autoDispose};
 
+// The one details prefetch of the app: a result focused 280 ms warms its picture and details,
+// so that opening it finds them ready; each focus change cancels the one pending.
+inline constexpr Millis kPrefetchDelay{280};
+struct SearchPrefetchSlot {
+    TimerHandle pending;
+};
+inline const ComputedHolder<std::shared_ptr<SearchPrefetchSlot>> searchPrefetchSlot{
+    "searchPrefetchSlot", [](Ref&) { return std::make_shared<SearchPrefetchSlot>(); }};
+
 // The ids of the sources the catalogue search looks in: active, of a panel or playlist kind,
 // in list order.
 QStringList catalogSearchSourceIds(Ref& ref);

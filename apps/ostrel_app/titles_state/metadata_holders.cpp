@@ -45,6 +45,14 @@ QCoro::Task<SeriesDetails> loadSeriesDetails(Ref ref, TitleDetailsKey key)
     co_return co_await std::move(loading);
 }
 
+QCoro::Task<MovieDetails> loadMovieDetails(Ref ref, TitleDetailsKey key)
+{
+    const OstrelLocale language = ref.watch(appLanguageState);
+    const std::shared_ptr<TmdbClient> client = ref.watch(tmdbClientHolder);
+    QCoro::Task<MovieDetails> loading = client->fetchMovieDetails(key.contentId, language, key.kind);
+    co_return co_await std::move(loading);
+}
+
 QCoro::Task<SeasonDetails> loadSeasonDetails(Ref ref, SeasonDetailsKey key)
 {
     const OstrelLocale language = ref.watch(appLanguageState);

@@ -72,10 +72,14 @@ struct TitleAliasQuery {
 // Loaded once per key through the current client in the app language, shared by every watcher,
 // and loaded again when either changes. Released once nobody watches or waits.
 QCoro::Task<SeriesDetails> loadSeriesDetails(Ref ref, TitleDetailsKey key);
+QCoro::Task<MovieDetails> loadMovieDetails(Ref ref, TitleDetailsKey key);
 QCoro::Task<SeasonDetails> loadSeasonDetails(Ref ref, SeasonDetailsKey key);
 QCoro::Task<QStringList> loadTitleAliases(Ref ref, TitleAliasQuery query);
 inline const FamilyHolder<TitleDetailsKey, FutureHolder<SeriesDetails>> seriesDetailsState{
     "seriesDetails", [](Ref& ref, const TitleDetailsKey& key) { return loadSeriesDetails(ref, key); },
+    Lifetime::autoDispose};
+inline const FamilyHolder<TitleDetailsKey, FutureHolder<MovieDetails>> movieDetailsState{
+    "movieDetails", [](Ref& ref, const TitleDetailsKey& key) { return loadMovieDetails(ref, key); },
     Lifetime::autoDispose};
 inline const FamilyHolder<SeasonDetailsKey, FutureHolder<SeasonDetails>> seasonDetailsState{
     "seasonDetails", [](Ref& ref, const SeasonDetailsKey& key) { return loadSeasonDetails(ref, key); },

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Ostrel developers
 
+pragma ComponentBehavior: Bound
 import QtQuick
 import Ostrel.Core
 import Ostrel.Design
@@ -43,8 +44,14 @@ Item {
         id: strip
         property string title
         property var items: []
+        property string layout: "desktop"
+        property real gap: 20
+        property real cardWidth: 176
+        property real cardHeight: 316
+        signal opened(var item)
+        signal focusMoved(var item, bool focused)
+        signal menuRequested(var item, real x, real y)
         visible: strip.items.length > 0
-        width: body.width
         spacing: 14
         Text {
             textFormat: Text.PlainText
@@ -54,25 +61,33 @@ Item {
         }
         Flow {
             width: strip.width
-            spacing: page.gap
+            spacing: strip.gap
             Repeater {
                 model: strip.items
                 delegate: SearchResultCard {
+                    id: resultCard
                     required property var modelData
-                    item: modelData
-                    layout: page.desktop ? "desktop" : "compact"
-                    width: page.cardWidth
-                    height: page.cardHeight
-                    onActivated: page.open(modelData)
+                    item: resultCard.modelData
+                    layout: strip.layout
+                    width: strip.cardWidth
+                    height: strip.cardHeight
+                    onActivated: strip.opened(resultCard.modelData)
+                    onFocusChange: function(focused) { strip.focusMoved(resultCard.modelData, focused) }
                     onContextMenuRequested: function(x, y) {
-                        if (modelData.source === "local")
-                            return
-                        const at = mapToItem(page, x, y)
-                        menu.show(modelData, at.x, at.y)
+                        const at = resultCard.mapToItem(null, x, y)
+                        strip.menuRequested(resultCard.modelData, at.x, at.y)
                     }
                 }
             }
         }
+    }
+
+    function showMenu(item, sceneX, sceneY) {
+        // The titles of the sources alone have no menu.
+        if (item.source === "local")
+            return
+        const at = page.mapFromItem(null, sceneX, sceneY)
+        menu.show(item, at.x, at.y)
     }
 
     component SearchTab: Rectangle {
@@ -107,13 +122,18 @@ Item {
     }
 
     Loader {
+        id: tvHost
         objectName: "search:tv-host"
         anchors.fill: parent
         active: page.surface === "tv"
-        sourceComponent: TvSearchPage {
-            initialQuery: page.query
-            navigator: page.route.navigator || null
-            pageKey: page.route.pageKey || ""
+        focus: active
+        source: "TvSearchPage.qml"
+        onLoaded: {
+            const tvPage = tvHost.item as TvSearchPage
+            tvPage.initialQuery = Qt.binding(() => page.query)
+            tvPage.navigator = Qt.binding(() => page.route.navigator || null)
+            tvPage.pageKey = Qt.binding(() => page.route.pageKey || "")
+            tvPage.focus = true
         }
     }
 
@@ -292,15 +312,37 @@ Item {
             }
             ResultStrip {
                 objectName: "search:movies"
+                width: body.width
                 visible: page.results.status === "ready" && items.length > 0
                 title: L10n.text("Movies", "Films")
                 items: page.results.movies
+                layout: page.desktop ? "desktop" : "compact"
+                gap: page.gap
+                cardWidth: page.cardWidth
+                cardHeight: page.cardHeight
+                onOpened: function(item) { page.open(item) }
+                onFocusMoved: function(item, focused) {
+                    if (page.desktop)
+                        page.results.cardFocusChanged(item, focused)
+                }
+                onMenuRequested: function(item, x, y) { page.showMenu(item, x, y) }
             }
             ResultStrip {
                 objectName: "search:series"
+                width: body.width
                 visible: page.results.status === "ready" && items.length > 0
                 title: L10n.text("Series", "Séries")
                 items: page.results.series
+                layout: page.desktop ? "desktop" : "compact"
+                gap: page.gap
+                cardWidth: page.cardWidth
+                cardHeight: page.cardHeight
+                onOpened: function(item) { page.open(item) }
+                onFocusMoved: function(item, focused) {
+                    if (page.desktop)
+                        page.results.cardFocusChanged(item, focused)
+                }
+                onMenuRequested: function(item, x, y) { page.showMenu(item, x, y) }
             }
             StatePanel {
                 objectName: "search:no-results"

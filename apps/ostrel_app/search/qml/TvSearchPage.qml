@@ -5,7 +5,6 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Ostrel.Core
 import Ostrel.Design
-import Ostrel.Design.Focus
 import Ostrel.Search
 
 // The search page of the TV surface: the query at the top, the on-screen keyboard on the left

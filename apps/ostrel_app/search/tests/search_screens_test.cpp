@@ -196,6 +196,35 @@ TEST(SearchScreens, TheDesktopAndPhonePagesShowEachStateOfASearch)
     }
 }
 
+// A desktop card focused 280 ms asks for its details ahead of the click; a focus that moves on
+// sooner asks nothing, nor does a title of the sources alone.
+TEST(SearchScreens, AFocusedDesktopCardPrefetchesItsDetailsAfter280ms)
+{
+    SearchWorld world;
+    auto http = std::make_shared<HttpClient>();
+    RecordingReporter reporter;
+    LiveScreensFixture f(AppSurface::desktop,
+                         std::make_shared<LiveCatalogStore>(CatalogStoreBase::fixedDirectory(world.dir.path())),
+                         oneSource, world.overrides(http, reporter));
+    ASSERT_TRUE(f.harness.loadData(searchScene("desktop", "harbour"), {}, QSize(1280, 800)))
+        << qPrintable(f.harness.errors());
+    ASSERT_TRUE(f.waitUntil([&] { return f.visible("search:tv:9201"); }));
+    const auto asked = [&](const QString& path) { return world.server.requestCount(path); };
+
+    f.find("search:movie:9101")->forceActiveFocus();
+    f.advance(200);
+    f.find("search:local:a:m2")->forceActiveFocus();
+    f.advance(400);
+    f.harness.settle(50);
+    EXPECT_EQ(asked("/tmdb/movie/9101"), 0);
+
+    f.find("search:tv:9201")->forceActiveFocus();
+    f.advance(279);
+    EXPECT_EQ(asked("/tmdb/tv/9201"), 0);
+    f.advance(1);
+    ASSERT_TRUE(f.waitUntil([&] { return asked("/tmdb/tv/9201") == 1; }));
+}
+
 namespace {
 
 // The search fails outside its two sides (here the use case itself cannot be made) until told.
