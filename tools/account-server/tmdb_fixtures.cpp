@@ -265,6 +265,24 @@ FakeResponse tmdbAnswer(const RecordedRequest& request, const QString&)
         QJsonArray results = listOf(kind != u"tv", kind != u"movie", french, words);
         return answer(page(results));
     }
+    // The demo list: every title, public domain by the story of this server.
+    if (head == u"list" && parts.size() == 2)
+        return answer({{QStringLiteral("id"), parts[1]}, {QStringLiteral("items"), listOf(true, true, french)}});
+    // Only IMDb ids are looked up; this server's are "tt80" followed by the title's id.
+    if (head == u"find" && parts.size() == 2) {
+        if (request.queryValue(QStringLiteral("external_source")) != u"imdb_id")
+            return notFound();
+        const QString imdb = parts[1];
+        bool numeric = false;
+        const int id = imdb.startsWith(QLatin1String("tt80")) ? imdb.mid(4).toInt(&numeric) : 0;
+        QJsonArray films;
+        QJsonArray series;
+        if (numeric && isFilm(id))
+            films.append(summary(id, french));
+        if (numeric && isSeries(id))
+            series.append(summary(id, french));
+        return answer({{QStringLiteral("movie_results"), films}, {QStringLiteral("tv_results"), series}});
+    }
     if ((head == u"movie" || head == u"tv") && parts.size() >= 2) {
         const bool film = head == u"movie";
         if (parts[1] == u"popular" || parts[1] == u"top_rated")

@@ -601,6 +601,9 @@ TEST(AccountServer, MetadataCatalogueAnswersDetailsSeasonsListsAndPictures)
         {"/tmdb/movie/9201", 404, "status_code"},
         {"/tmdb/trending/all/week", 200, "results"},
         {"/tmdb/search/multi?query=harbour", 200, "results"},
+        {"/tmdb/list/8146", 200, "items"},
+        {"/tmdb/find/tt809101?external_source=imdb_id", 200, "movie_results"},
+        {"/tmdb/find/tt809101", 404, "status_code"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
@@ -617,6 +620,16 @@ TEST(AccountServer, MetadataCatalogueAnswersDetailsSeasonsListsAndPictures)
         EXPECT_TRUE((o.value("title").toString() + o.value("name").toString()).contains("Harbour"))
             << o.value("id").toInt();
     }
+    // An IMDb id finds its one title, of its own kind.
+    const QJsonObject film = f.client.get("/tmdb/find/tt809101?external_source=imdb_id").json();
+    EXPECT_EQ(film.value("movie_results").toArray().size(), 1);
+    EXPECT_EQ(film.value("movie_results")[0].toObject().value("id").toInt(), 9101);
+    EXPECT_TRUE(film.value("tv_results").toArray().isEmpty());
+    const QJsonObject show = f.client.get("/tmdb/find/tt809201?external_source=imdb_id").json();
+    EXPECT_EQ(show.value("tv_results")[0].toObject().value("id").toInt(), 9201);
+    EXPECT_TRUE(
+        f.client.get("/tmdb/find/tt0000001?external_source=imdb_id").json().value("movie_results").toArray().isEmpty());
+    EXPECT_GE(f.client.get("/tmdb/list/8146").json().value("items").toArray().size(), 40);
     EXPECT_EQ(f.client.get("/tmdb/movie/9101?language=fr-FR").json().value("title").toString(),
               f.client.get("/tmdb/movie/9101/alternative_titles")
                   .json()
