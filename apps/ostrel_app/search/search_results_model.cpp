@@ -3,6 +3,8 @@
 
 #include "search/search_results_model.h"
 
+#include "account/account_scope.h"
+#include "account/user_data_stores.h"
 #include "core/app_language.h"
 #include "core/app_services.h"
 #include "core/ostrel_l10n.h"
@@ -13,6 +15,7 @@
 #include "titles_state/metadata_holders.h"
 
 #include <QPointer>
+#include <QQmlEngine>
 
 #include <algorithm>
 
@@ -46,6 +49,20 @@ QCoro::Task<void> prefetchTitle(StateContainer* container, QPointer<DesignContex
         }
     } catch (const std::exception&) {
     }
+}
+
+FavoriteKey favoriteKeyOf(const QVariantMap& item)
+{
+    return FavoriteKey{item.value(QStringLiteral("source")).toString(),
+                       item.value(QStringLiteral("mediaType")).toString() == u"tv" ? QStringLiteral("tv")
+                                                                                   : QStringLiteral("movie"),
+                       item.value(QStringLiteral("id")).toString()};
+}
+
+std::optional<QString> textOrNone(const QVariantMap& item, const char* name)
+{
+    const QString text = item.value(QLatin1String(name)).toString();
+    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
 }
 
 } // namespace
@@ -96,7 +113,22 @@ SearchResultsModel::SearchResultsModel(QObject* parent)
 {
 }
 
-void SearchResultsModel::bind() { refresh(); }
+void SearchResultsModel::bind()
+{
+    const auto follow = [this] {
+        const bool signedIn = read(signedInAccountId).has_value();
+        if (signedIn == m_signedIn)
+            return;
+        m_signedIn = signedIn;
+        emit signedInChanged();
+    };
+    m_session = container().listen(signedInAccountId, [follow](const auto&) { follow(); });
+    follow();
+    // The cards carry their texts in the app language.
+    if (AppLanguage* language = AppLanguage::existingOf(qmlEngine(this)))
+        connect(language, &AppLanguage::languageChanged, this, &SearchResultsModel::refresh);
+    refresh();
+}
 
 void SearchResultsModel::setQuery(const QString& query)
 {
@@ -169,6 +201,42 @@ void SearchResultsModel::cardFocusChanged(const QVariantMap& item, bool focused)
         runDetached(where->services<AppServices>().reporter, QStringLiteral("search_prefetch"),
                     prefetchTitle(where, design, item));
     });
+}
+
+void SearchResultsModel::readFavorite(const QVariantMap& item)
+{
+    if (!isAttached())
+        return;
+    // Followed while the menu is open: a toggle still being written answers when it lands.
+    const FavoriteKey key = favoriteKeyOf(item);
+    const auto answer = [this, key] {
+        const AsyncValue<bool> value = read(isFavoriteState(key));
+        if (const std::optional<bool> favorite = value.dataValue())
+            emit favoriteRead(key.contentId, *favorite);
+    };
+    m_favorite = container().listen(isFavoriteState(key), [answer](const auto&) { answer(); });
+    answer();
+}
+
+void SearchResultsModel::toggleFavorite(const QVariantMap& item)
+{
+    if (!isAttached())
+        return;
+    const FavoriteKey key = favoriteKeyOf(item);
+    ContentSnapshot snapshot;
+    snapshot.title = item.value(QStringLiteral("title")).toString();
+    snapshot.provider = key.provider;
+    snapshot.mediaType = key.mediaType;
+    snapshot.overview = textOrNone(item, "overview");
+    snapshot.posterUrl = textOrNone(item, "poster");
+    snapshot.backdropUrl = textOrNone(item, "backdrop");
+    const QVariant rating = item.value(QStringLiteral("rating"));
+    if (rating.isValid() && !rating.isNull())
+        snapshot.rating = rating.toDouble();
+    snapshot.year = textOrNone(item, "year");
+    StateContainer* where = &container();
+    runDetached(where->services<AppServices>().reporter, QStringLiteral("search_favorite_toggle"),
+                addFavorite(where, key.contentId, key.mediaType, key.provider, std::move(snapshot)));
 }
 
 void SearchResultsModel::retry()

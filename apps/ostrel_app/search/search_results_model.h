@@ -32,6 +32,8 @@ class SearchResultsModel : public ViewModel {
     Q_PROPERTY(bool empty READ empty NOTIFY changed)
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
     Q_PROPERTY(QString errorDetails READ errorDetails NOTIFY changed)
+    // An account session is open: the context menu offers the favourite entry.
+    Q_PROPERTY(bool signedIn READ signedIn NOTIFY signedInChanged)
 
 public:
     explicit SearchResultsModel(QObject* parent = nullptr);
@@ -44,15 +46,22 @@ public:
     bool empty() const { return m_movies.isEmpty() && m_series.isEmpty(); }
     QString errorText() const { return m_errorText; }
     QString errorDetails() const { return m_errorDetails; }
+    bool signedIn() const { return m_signedIn; }
 
     // Runs the failed search again.
     Q_INVOKABLE void retry();
     // A desktop card gained or lost the focus: the app's one prefetch follows it (none for titles
     // of the sources alone or of add-on catalogues).
     Q_INVOKABLE void cardFocusChanged(const QVariantMap& item, bool focused);
+    // Asks whether the card's title is a favourite of the profile; favoriteRead answers.
+    Q_INVOKABLE void readFavorite(const QVariantMap& item);
+    // Adds the card's title to the profile's favourites, or takes it out when it is one.
+    Q_INVOKABLE void toggleFavorite(const QVariantMap& item);
 
 signals:
     void changed();
+    void signedInChanged();
+    void favoriteRead(const QString& id, bool favorite);
 
 private:
     void bind() override;
@@ -62,7 +71,10 @@ private:
 
 #ifndef Q_MOC_RUN
     Subscription m_subscription;
+    Subscription m_session;
+    Subscription m_favorite;
 #endif
+    bool m_signedIn = false;
     QString m_followed;
     QString m_query;
     QString m_status = QStringLiteral("idle");

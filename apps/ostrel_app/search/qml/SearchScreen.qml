@@ -359,55 +359,84 @@ Item {
         }
     }
 
-    // The secondary click on a desktop card: "More Info" opens the title.
+    // The secondary click on a desktop card: "More Info" opens the title; signed in, the
+    // favourite entry adds it to the profile's favourites or takes it out.
     Item {
         id: menu
         objectName: "search:context-menu"
         property var item: null
+        // Unknown until the favourites answer; the entry waits for it.
+        property var favorite: undefined
+        readonly property bool listed: page.results.signedIn && menu.favorite !== undefined
         anchors.fill: parent
         visible: menu.item !== null
         z: 20
         function show(item, x, y) {
             menu.item = item
+            menu.favorite = undefined
+            if (page.results.signedIn)
+                page.results.readFavorite(item)
             menuCard.x = Math.min(x, page.width - menuCard.width - 8)
-            menuCard.y = Math.min(y, page.height - menuCard.height - 8)
+            menuCard.y = Math.min(y, page.height - 2 * 48 - 2 - 8)
         }
+        function takeFavorite(id, favorite) {
+            if (menu.item !== null && menu.item.id === id)
+                menu.favorite = favorite
+        }
+        Component.onCompleted: page.results.favoriteRead.connect(menu.takeFavorite)
         TapHandler {
             acceptedButtons: Qt.LeftButton | Qt.RightButton
             onTapped: menu.item = null
         }
+        component MenuEntry: Rectangle {
+            id: entry
+            property string text
+            signal picked()
+            x: 1
+            width: menuCard.width - 2
+            height: 48
+            radius: 13
+            color: entryHover.hovered ? Theme.white08 : "transparent"
+            Text {
+                textFormat: Text.PlainText
+                anchors.verticalCenter: parent.verticalCenter
+                x: 16
+                text: entry.text
+                color: Theme.textPrimary
+            }
+            HoverHandler { id: entryHover }
+            TapHandler { onTapped: entry.picked() }
+        }
         Rectangle {
             id: menuCard
             width: 220
-            height: 48 + 2
+            height: (menu.listed ? 2 * 48 : 48) + 2
             radius: 14
             color: "#12141D"
             border.width: 1
             border.color: Theme.white10
-            Rectangle {
-                id: openEntry
+            MenuEntry {
                 objectName: "search:context-open"
-                x: 1
                 y: 1
-                width: parent.width - 2
-                height: 48
-                radius: 13
-                color: openHover.hovered ? Theme.white08 : "transparent"
-                Text {
-                    textFormat: Text.PlainText
-                    anchors.verticalCenter: parent.verticalCenter
-                    x: 16
-                    text: L10n.text("More Info", "Plus d'infos")
-                    color: Theme.textPrimary
+                text: L10n.text("More Info", "Plus d'infos")
+                onPicked: {
+                    const picked = menu.item
+                    menu.item = null
+                    if (picked)
+                        page.open(picked)
                 }
-                HoverHandler { id: openHover }
-                TapHandler {
-                    onTapped: {
-                        const picked = menu.item
-                        menu.item = null
-                        if (picked)
-                            page.open(picked)
-                    }
+            }
+            MenuEntry {
+                objectName: "search:context-list"
+                y: 49
+                visible: menu.listed
+                text: menu.favorite === true ? L10n.text("Remove favorite", "Retirer des favoris")
+                                              : L10n.text("Add to favorites", "Ajouter aux favoris")
+                onPicked: {
+                    const picked = menu.item
+                    menu.item = null
+                    if (picked)
+                        page.results.toggleFavorite(picked)
                 }
             }
         }

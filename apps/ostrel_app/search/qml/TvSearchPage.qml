@@ -155,15 +155,18 @@ FocusScope {
                     visible: tvPage.typed && (tvPage.query.settling || tvPage.results.status === "loading")
                 }
                 StatePanel {
+                    id: errorPanel
                     objectName: "tv-search:error"
+                    readonly property bool shown: tvPage.typed && !tvPage.query.settling && tvPage.results.status === "error"
                     anchors.fill: parent
-                    visible: tvPage.typed && !tvPage.query.settling && tvPage.results.status === "error"
+                    visible: errorPanel.shown
                     tone: "error"
                     density: "page"
                     icon: "icon.error"
                     title: L10n.text("Search unavailable", "Recherche indisponible")
                     message: tvPage.results.errorText
-                    primaryAction: ({
+                    // Made when the search fails, so that Retry takes the focus from the keyboard.
+                    primaryAction: !errorPanel.shown ? null : ({
                         label: L10n.text("Retry", "Réessayer"),
                         handler: function() { tvPage.results.retry() },
                         focusId: "tv-search:retry",

@@ -107,6 +107,14 @@ Item {
         .replace("QUERY", query);
 }
 
+// As the app root does before any screen is made: the theme follows the surface.
+bool useSurface(LiveScreensFixture& f, const char* surface)
+{
+    return f.harness.loadData(
+        QByteArray("import QtQuick\nimport Ostrel.Design\nItem { Component.onCompleted: Theme.surface = \"") + surface +
+        "\" }");
+}
+
 QString textOf(LiveScreensFixture& f, const QString& name)
 {
     QQuickItem* item = f.find(name);
@@ -197,6 +205,68 @@ TEST(SearchScreens, TheDesktopAndPhonePagesShowEachStateOfASearch)
 }
 
 // A desktop card focused 280 ms asks for its details ahead of the click; a focus that moves on
+
+// The secondary click on a desktop card: "More Info" alone for a guest and for a title of the
+// sources alone; signed in, the favourite entry adds the title and, the next time, removes it.
+TEST(SearchScreens, TheDesktopCardMenuAddsAndRemovesAFavouriteWhenSignedIn)
+{
+    const QString test = QStringLiteral("SearchScreens.TheDesktopCardMenuAddsAndRemovesAFavouriteWhenSignedIn");
+    SearchWorld world;
+    auto http = std::make_shared<HttpClient>();
+    RecordingReporter reporter;
+    LiveScreensFixture f(AppSurface::desktop,
+                         std::make_shared<LiveCatalogStore>(CatalogStoreBase::fixedDirectory(world.dir.path())),
+                         oneSource, world.overrides(http, reporter));
+    ASSERT_TRUE(f.harness.loadData(searchScene("desktop", "harbour"), {}, QSize(1280, 800)))
+        << qPrintable(f.harness.errors());
+    ASSERT_TRUE(f.waitUntil([&] { return f.visible("search:movie:9102"); })) << qPrintable(f.harness.errors());
+    const auto rightClick = [&](const char* name) {
+        QQuickItem* card = f.find(QString::fromLatin1(name));
+        QTest::mouseClick(f.harness.window(), Qt::RightButton, {},
+                          card->mapToScene(QPointF(card->width() / 2, 40)).toPoint());
+        f.harness.settle(50);
+    };
+    const auto pick = [&](const char* entry) {
+        QQuickItem* item = f.find(QString::fromLatin1(entry));
+        QTest::mouseClick(f.harness.window(), Qt::LeftButton, {},
+                          item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+        f.harness.settle(50);
+    };
+    const auto favourite = [&] {
+        return test::waitFor(
+            f.container->read(favoritesStoreState)
+                ->isFavorite(QStringLiteral("movie:9102"), QStringLiteral("movie"), QStringLiteral("tmdb")));
+    };
+
+    rightClick("search:movie:9102");
+    ASSERT_TRUE(f.visible("search:context-open"));
+    EXPECT_FALSE(f.visible("search:context-list"));
+    pick("search:context-open");
+    EXPECT_EQ(opened(f), QStringList{"movie:9102"});
+
+    rightClick("search:local:a:m2");
+    EXPECT_FALSE(f.visible("search:context-menu"));
+
+    f.signIn();
+    rightClick("search:movie:9102");
+    ASSERT_TRUE(f.waitUntil([&] { return f.visible("search:context-list"); }));
+    EXPECT_EQ(textOf(f, "search:context-list"), "Add to favorites");
+    f.shot(test, "menu-signed-in");
+    pick("search:context-list");
+    EXPECT_FALSE(f.visible("search:context-menu"));
+    ASSERT_TRUE(f.waitUntil([&] { return favourite(); }));
+
+    // The cards are made again in the new language.
+    AppLanguage::of(f.harness.engine()).setLanguage(OstrelLocale::fr);
+    f.harness.settle(100);
+    rightClick("search:movie:9102");
+    ASSERT_TRUE(f.waitUntil([&] { return textOf(f, "search:context-list") == "Retirer des favoris"; }));
+    EXPECT_EQ(QQmlProperty::read(f.find("search:badge:local:a:m2"), "text").toString(), "Dans ton catalogue");
+    f.shot(test, "menu-favourite-fr");
+    pick("search:context-list");
+    ASSERT_TRUE(f.waitUntil([&] { return !favourite(); }));
+}
+
 // sooner asks nothing, nor does a title of the sources alone.
 TEST(SearchScreens, AFocusedDesktopCardPrefetchesItsDetailsAfter280ms)
 {
@@ -260,8 +330,15 @@ TEST(SearchScreens, AFailedSearchSaysSoAndRetryRunsItAgain)
                              std::make_shared<LiveCatalogStore>(CatalogStoreBase::fixedDirectory(world.dir.path())),
                              oneSource, std::move(overrides));
         const bool tv = kind == AppSurface::tv;
-        ASSERT_TRUE(f.harness.loadData(searchScene(surface, "harbour"), {}, QSize(1280, 720)))
+        ASSERT_TRUE(useSurface(f, surface));
+        // On TV the query is typed on the page, so the failure comes while the keyboard has the focus.
+        ASSERT_TRUE(f.harness.loadData(searchScene(surface, tv ? "" : "harbour"), {}, QSize(1280, 720)))
             << qPrintable(f.harness.errors());
+        if (tv) {
+            ASSERT_TRUE(f.waitUntil([&] { return f.harness.window()->activeFocusItem() != nullptr; }));
+            f.harness.typeText(QStringLiteral("harbour"));
+            f.advance(320);
+        }
         const QString panel = tv ? "tv-search:error" : "search:error";
         ASSERT_TRUE(f.waitUntil([&] { return f.visible(panel); })) << qPrintable(f.harness.errors());
         EXPECT_EQ(QQmlProperty::read(f.find(panel), "title").toString(), "Search unavailable");
@@ -270,7 +347,17 @@ TEST(SearchScreens, AFailedSearchSaysSoAndRetryRunsItAgain)
         *gBroken = false;
         QQuickItem* retry = f.find(tv ? "tv-search:retry" : "search:retry");
         ASSERT_TRUE(retry);
-        QMetaObject::invokeMethod(retry, "activated");
+        if (tv) {
+            // The failure takes the focus from the keyboard, so OK retries at once.
+            const auto focusedName = [&] {
+                QQuickItem* item = f.harness.window()->activeFocusItem();
+                return item ? item->objectName() : QString();
+            };
+            ASSERT_TRUE(f.waitUntil([&] { return focusedName() == "tv-search:retry"; })) << qPrintable(focusedName());
+            f.harness.sendKey(Qt::Key_Return);
+        } else {
+            QMetaObject::invokeMethod(retry, "activated");
+        }
         ASSERT_TRUE(f.waitUntil([&] { return f.visible(tv ? "tv-search:movies" : "search:movies"); }))
             << qPrintable(f.harness.errors());
     }
