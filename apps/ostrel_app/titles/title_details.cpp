@@ -5,6 +5,7 @@
 
 #include "core/app_error.h"
 #include "core/service_address.h"
+#include "titles/tmdb_json.h"
 
 #include <QJsonArray>
 
@@ -17,59 +18,19 @@ namespace {
 
 constexpr qsizetype kMaxCast = 12;
 
-[[noreturn]] void wrongType(const char* field, const char* expected)
-{
-    throw DataFormatError(QStringLiteral("%1 is not %2").arg(QLatin1String(field), QLatin1String(expected)));
-}
+using json::arrayOrEmpty;
+using json::optArray;
+using json::optNumber;
+using json::optText;
 
-bool absent(const QJsonValue& value) { return value.isUndefined() || value.isNull(); }
-
-std::optional<QString> optText(const QJsonObject& object, const char* field)
-{
-    const QJsonValue value = object.value(QLatin1String(field));
-    if (absent(value))
-        return std::nullopt;
-    if (!value.isString())
-        wrongType(field, "a text");
-    return value.toString();
-}
-
-std::optional<double> optNumber(const QJsonObject& object, const char* field)
-{
-    const QJsonValue value = object.value(QLatin1String(field));
-    if (absent(value))
-        return std::nullopt;
-    if (!value.isDouble())
-        wrongType(field, "a number");
-    return value.toDouble();
-}
-
-int wholePart(double number)
-{
-    if (!std::isfinite(number))
-        return 0;
-    return static_cast<int>(std::clamp(std::trunc(number), -2147483648.0, 2147483647.0));
-}
+// Numbers the details carry (runtimes, counts, seasons) fit an int.
+int wholePart(double number) { return int(std::clamp<qint64>(json::wholePart(number), INT_MIN, INT_MAX)); }
 
 std::optional<int> optInt(const QJsonObject& object, const char* field)
 {
     if (const std::optional<double> number = optNumber(object, field))
         return wholePart(*number);
     return std::nullopt;
-}
-
-QJsonArray arrayOrEmpty(const QJsonValue& value, const char* field)
-{
-    if (absent(value))
-        return {};
-    if (!value.isArray())
-        wrongType(field, "a list");
-    return value.toArray();
-}
-
-QJsonArray optArray(const QJsonObject& object, const char* field)
-{
-    return arrayOrEmpty(object.value(QLatin1String(field)), field);
 }
 
 // "A, else B": B is read only when A is absent or null.

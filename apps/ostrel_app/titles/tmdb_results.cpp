@@ -5,6 +5,7 @@
 
 #include "core/app_error.h"
 #include "titles/title_details.h"
+#include "titles/tmdb_json.h"
 
 #include <QJsonArray>
 
@@ -15,49 +16,10 @@ namespace ostrel {
 
 namespace {
 
-[[noreturn]] void wrongType(const char* field, const char* expected)
-{
-    throw DataFormatError(QStringLiteral("%1 is not %2").arg(QLatin1String(field), QLatin1String(expected)));
-}
-
-bool absent(const QJsonValue& value) { return value.isUndefined() || value.isNull(); }
-
-std::optional<QString> optText(const QJsonObject& object, const char* field)
-{
-    const QJsonValue value = object.value(QLatin1String(field));
-    if (absent(value))
-        return std::nullopt;
-    if (!value.isString())
-        wrongType(field, "a text");
-    return value.toString();
-}
-
-std::optional<double> optNumber(const QJsonObject& object, const char* field)
-{
-    const QJsonValue value = object.value(QLatin1String(field));
-    if (absent(value))
-        return std::nullopt;
-    if (!value.isDouble())
-        wrongType(field, "a number");
-    return value.toDouble();
-}
-
-qint64 wholePart(double number)
-{
-    if (!std::isfinite(number))
-        return 0;
-    return static_cast<qint64>(std::clamp(std::trunc(number), -9.0e15, 9.0e15));
-}
-
-QJsonArray optArray(const QJsonObject& object, const char* field)
-{
-    const QJsonValue value = object.value(QLatin1String(field));
-    if (absent(value))
-        return {};
-    if (!value.isArray())
-        wrongType(field, "a list");
-    return value.toArray();
-}
+using json::optArray;
+using json::optNumber;
+using json::optText;
+using json::wholePart;
 
 std::optional<QString> yearOf(const QJsonObject& element)
 {
