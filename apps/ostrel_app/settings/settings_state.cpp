@@ -5,14 +5,17 @@
 
 #include "account/account_device_id.h"
 #include "settings/local_settings_store.h"
+#include "sync/sync_op_queue.h"
 
 namespace ostrel {
 
 SettingsRepository buildSettingsRepository(Ref& ref)
 {
     AppServices& services = appServicesOf(ref);
+    // Synced fields go to the app's one queue of sync writes.
     SettingsRepository repository(
-        services.preferences, services.reporter, {}, [] { return cachedAccountDeviceId(); }, services.clock);
+        services.preferences, services.reporter, ref.watch(syncOpQueueSource), [] { return cachedAccountDeviceId(); },
+        services.clock);
     repository.setSecureStore(services.secureStore);
     return repository;
 }

@@ -27,6 +27,8 @@ struct SettingsServices {
     std::function<bool()> isSignedIn;
     std::shared_ptr<ProfileSettingsClient> profileSettingsClient;
     std::function<void()> refreshGuides;
+    // Stores the crash-report switch and starts or stops reporting with it; none only stores it.
+    std::function<QCoro::Task<void>(SettingsState*, bool)> setCrashReports;
 };
 inline const ComputedHolder<SettingsServices> settingsServicesSource{"settingsServices",
                                                                      [](Ref&) { return SettingsServices{}; }};

@@ -71,6 +71,30 @@ void SortingRulesEditor::move(int from, int to)
     edited();
 }
 
+void SortingRulesEditor::drop(int from, int to)
+{
+    const int size = int(m_rules.size());
+    if (from < 0 || from >= size || to < 0 || to > size)
+        return;
+    // The place counts the rule itself while it is still in the list.
+    if (from < to)
+        --to;
+    if (from == to)
+        return;
+    move(from, to);
+}
+
+void SortingRulesEditor::setValue(int index, const QString& value)
+{
+    if (index < 0 || index >= int(m_rules.size()))
+        return;
+    std::optional<QString> next = value.isEmpty() ? std::nullopt : std::optional<QString>(value);
+    if (m_rules[std::size_t(index)].value == next)
+        return;
+    m_rules[std::size_t(index)].value = std::move(next);
+    edited();
+}
+
 void SortingRulesEditor::remove(int index)
 {
     if (index < 0 || index >= int(m_rules.size()))

@@ -35,7 +35,11 @@ public:
     bool dirty() const { return m_dirty; }
 
     Q_INVOKABLE void move(int from, int to);
+    // A drag that lets the rule at `from` go before the rule at `to` (the size: after the last).
+    Q_INVOKABLE void drop(int from, int to);
     Q_INVOKABLE void remove(int index);
+    // The rule at `index` with a new value; an empty text is no value.
+    Q_INVOKABLE void setValue(int index, const QString& value);
     Q_INVOKABLE void add(const QVariantMap& rule);
     // The working copy as stored: a JSON array of {"criterion": name, "value"?: text}.
     Q_INVOKABLE QString toJson() const;

@@ -20,6 +20,7 @@
 #include "preferences/preferences.h"
 #include "secure_store/keychain_secure_store.h"
 #include "shell/account_flows.h"
+#include "shell/app_settings_services.h"
 #include "shell/error_reporting.h"
 #include "shell/shell_holders.h"
 #include "shell/shell_log.h"
@@ -83,7 +84,9 @@ StateContainer& AppComposition::start()
                                    // The session's sign-in, end and reconnect reach the whole app.
                                    appAccountSessionHooks(),
                                    // The sources are the signed-in account's.
-                                   appSourceStoreScope()};
+                                   appSourceStoreScope(),
+                                   // A settings change reaches the account and the guides.
+                                   appSettingsServices()};
     // The source screens and operations reach the real guide.
     for (Override& guide : guideAppOverrides())
         provided.push_back(std::move(guide));

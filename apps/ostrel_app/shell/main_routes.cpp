@@ -175,7 +175,7 @@ std::shared_ptr<const RouteTable> buildMainRouteTable()
         page("/details/:id", screen("Titles", "MovieDetailsScreen"), PageKind::details, true, detailsArguments),
         page("/series/:id", screen("Titles", "SeriesDetailsScreen"), PageKind::details, true, seriesArguments),
         page("/player", screen("Shell", "PlayerRoutePage"), PageKind::noTransition, true, withExtra("request")),
-        page("/settings", screen("Settings", "SettingsIndexScreen"), top, true, plain),
+        page("/settings", screen("Shell", "SettingsHome"), top, true, plain),
     };
     for (Route& route : sourceRoutes(false))
         routes.push_back(std::move(route));

@@ -4,19 +4,95 @@
 import QtQuick
 import Ostrel.Core
 import Ostrel.Design
+import Ostrel.Settings
 
-// The page of the playback settings: it holds the route's place until its screen is built.
-Item {
+// "/settings/playback": the next episode, adult content and, on the desktop, video and quality.
+SettingsPage {
     id: page
     objectName: "route:settings-playback"
 
-    // The screen's arguments from the route (location, path and query values, extra value).
-    property var route: ({})
+    readonly property SettingsPageState settings: SettingsPageState {}
 
-    StatePanel {
-        anchors.fill: parent
-        icon: "icon.play"
-        title: L10n.text("Playback", "Lecture")
-        message: page.route.location || ""
+    title: L10n.text("Playback", "Lecture")
+    subtitle: L10n.text("Next episode, video and adult content.", "Épisode suivant, vidéo et contenu adulte.")
+
+    // TV
+    Column {
+        visible: page.tv
+        width: parent.width
+        spacing: 14
+        TvPageIntro { width: parent.width; text: page.subtitle }
+        SettingsLinkRow {
+            width: parent.width
+            focusId: "playback:next-episode"
+            icon: "icon.play"
+            title: L10n.text("Next episode", "Épisode suivant")
+            subtitle: page.settings.nextEpisodeSummary
+            isEntry: true
+            autofocusRow: true
+            onTriggered: page.push("/settings/playback/next-episode")
+        }
+        TvSettingsToggleRow {
+            width: parent.width
+            focusId: "playback:adult-content"
+            title: L10n.text("Adult content", "Contenus pour adultes")
+            value: page.settings.showAdultContent
+            onToggled: value => page.settings.setAdultContent(value)
+        }
+        SettingsLinkRow {
+            width: parent.width
+            focusId: "playback:video"
+            icon: "icon.film"
+            title: L10n.text("Video & quality", "Vidéo et qualité")
+            subtitle: L10n.text("Picture fit and automatic quality.", "Cadrage de l'image et qualité automatique.")
+            onTriggered: page.push("/settings/playback/video")
+        }
+    }
+
+    // Desktop and mobile
+    Column {
+        visible: !page.tv
+        width: parent.width
+        spacing: 24
+        SettingsGroup {
+            width: parent.width
+            padding: 4
+            SettingsRow {
+                width: parent.width
+                key: "settings:next-episode"
+                icon: "icon.play"
+                title: L10n.text("Next episode", "Épisode suivant")
+                subtitle: page.settings.nextEpisodeSummary
+                divider: true
+                onTriggered: page.push("/settings/playback/next-episode")
+            }
+            SettingsSwitchRow {
+                objectName: "settings:adult_content"
+                focusId: "settings:adult_content"
+                width: parent.width
+                icon: "icon.eye-off"
+                title: L10n.text("Adult content", "Contenus pour adultes")
+                subtitle: L10n.text("Show groups and channels your provider marks as adult. Off by default.",
+                                    "Affiche les groupes et chaînes que ton fournisseur classe comme adultes. Désactivé par défaut.")
+                value: page.settings.showAdultContent
+                divider: page.mobile
+                onToggled: value => page.settings.setAdultContent(value)
+            }
+            SettingsRow {
+                visible: page.mobile
+                width: parent.width
+                key: "settings:video"
+                icon: "icon.film"
+                title: L10n.text("Video & quality", "Vidéo et qualité")
+                subtitle: L10n.text("Picture fit and automatic quality.", "Cadrage de l'image et qualité automatique.")
+                onTriggered: page.push("/settings/playback/video")
+            }
+        }
+        VideoQualitySection {
+            visible: !page.mobile
+            width: parent.width
+            heading: L10n.text("Video & quality", "Vidéo et qualité")
+            settings: page.settings
+        }
     }
 }

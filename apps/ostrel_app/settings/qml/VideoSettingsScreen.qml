@@ -4,19 +4,76 @@
 import QtQuick
 import Ostrel.Core
 import Ostrel.Design
+import Ostrel.Settings
 
-// The page of the video settings: it holds the route's place until its screen is built.
-Item {
+// "/settings/playback/video": the default picture fit and adaptive streaming.
+SettingsPage {
     id: page
     objectName: "route:settings-video"
 
-    // The screen's arguments from the route (location, path and query values, extra value).
-    property var route: ({})
+    readonly property SettingsPageState settings: SettingsPageState {}
+    readonly property VideoFits fits: VideoFits {}
 
-    StatePanel {
-        anchors.fill: parent
-        icon: "icon.play"
-        title: L10n.text("Video", "Vidéo")
-        message: page.route.location || ""
+    title: L10n.text("Video & quality", "Vidéo et qualité")
+    breadcrumb: L10n.text("Playback", "Lecture")
+
+    Column {
+        visible: page.tv
+        width: parent.width
+        spacing: 14
+        SettingsLinkRow {
+            width: parent.width
+            focusId: "preferences:default-video-fit"
+            icon: "icon.film"
+            title: L10n.text("Default video fit", "Format vidéo par défaut")
+            subtitle: page.fits.label(page.settings.videoFit) + "\n"
+                      + L10n.text("Initial fit applied when playback starts. The in-player toggle still overrides this for the current video.",
+                                  "Format appliqué au démarrage de la lecture. Le bouton du lecteur permet toujours de changer pour la vidéo en cours.")
+            isEntry: true
+            autofocusRow: true
+            onTriggered: fitChooser.open = true
+        }
+        TvSettingsToggleRow {
+            width: parent.width
+            focusId: "preferences:adaptive-streaming"
+            title: L10n.text("Adaptive streaming", "Streaming adaptatif")
+            value: page.settings.adaptiveStreaming
+            onToggled: value => page.settings.setAdaptive(value)
+        }
+    }
+    VideoQualitySection {
+        visible: !page.tv
+        width: parent.width
+        settings: page.settings
+    }
+
+    // The fit chooser of the TV page.
+    SettingsChooser {
+        id: fitChooser
+        parent: page
+        title: L10n.text("Choose default video fit", "Choisir le format vidéo par défaut")
+        dialogWidth: 520
+        content: Column {
+            spacing: 10
+            Repeater {
+                model: page.fits.options()
+                delegate: SettingsLinkRow {
+                    id: fitRow
+                    required property var modelData
+                    width: parent.width
+                    region: "tv-overlay"
+                    focusId: "preferences:default-video-fit:" + fitRow.modelData.value
+                    icon: fitRow.modelData.value === page.settings.videoFit ? "icon.check" : "icon.film"
+                    title: fitRow.modelData.label
+                    subtitle: fitRow.modelData.subtitle
+                    isEntry: fitRow.modelData.value === page.settings.videoFit
+                    autofocusRow: true
+                    onTriggered: {
+                        fitChooser.open = false
+                        page.settings.chooseVideoFit(fitRow.modelData.value)
+                    }
+                }
+            }
+        }
     }
 }

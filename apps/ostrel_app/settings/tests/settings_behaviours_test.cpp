@@ -38,6 +38,39 @@ TEST(SortingRulesEditor, EditsStayUntilTheirOwnSaveComesBackAndRulesWithoutValue
     EXPECT_EQ(editor.rules(), saved);
 }
 
+TEST(SortingRulesEditor, DropsCountThePlaceBeforeTheRuleLeavesAndValuesReplaceOnlyTheirRule)
+{
+    const QVariantList three{QVariantMap{{"criterion", "language"}}, QVariantMap{{"criterion", "quality"}},
+                             QVariantMap{{"criterion", "confidence"}}};
+    const struct {
+        int from;
+        int to;
+        QStringList order;
+    } cases[] = {
+        {0, 3, {"quality", "confidence", "language"}}, // the first to the end
+        {2, 0, {"confidence", "language", "quality"}},
+        {0, 1, {"language", "quality", "confidence"}}, // before the rule after it: no move
+        {1, 4, {"language", "quality", "confidence"}}, // out of range
+    };
+    for (const auto& c : cases) {
+        SortingRulesEditor editor;
+        editor.setSavedRules(three);
+        editor.drop(c.from, c.to);
+        QStringList order;
+        for (const QVariant& rule : editor.rules())
+            order.append(rule.toMap().value("criterion").toString());
+        EXPECT_EQ(order, c.order) << c.from << " -> " << c.to;
+    }
+    SortingRulesEditor editor;
+    editor.setSavedRules(three);
+    editor.setValue(1, QStringLiteral("720p"));
+    editor.setValue(0, QString());
+    EXPECT_EQ(editor.toJson(), QStringLiteral(R"([{"criterion":"language"},{"criterion":"quality","value":"720p"},)"
+                                              R"({"criterion":"confidence"}])"));
+    editor.setValue(1, QString());
+    EXPECT_EQ(editor.rules(), three);
+}
+
 TEST(VersionLabel, VersionWithItsBuildOrAlone)
 {
     EXPECT_EQ(versionLabelText(QStringLiteral("1.4.0+57")), QStringLiteral("v1.4.0 (57)"));

@@ -49,7 +49,7 @@ TEST(MainRoutes, EveryLocationOpensItsScreenWithItsArguments)
         {"/series/7?season=3", "Titles/qml/SeriesDetailsScreen", "details", "season", 3},
         {"/series/7?season=x", "Titles/qml/SeriesDetailsScreen", "details", "season", QVariant()},
         {"/player", "Shell/qml/PlayerRoutePage", "noTransition", "path", QStringLiteral("/player")},
-        {"/settings", "Settings/qml/SettingsIndexScreen", "topLevel", "path", QStringLiteral("/settings")},
+        {"/settings", "Shell/qml/SettingsHome", "topLevel", "path", QStringLiteral("/settings")},
         {"/settings/playback/audio", "Settings/qml/LanguageSettingsScreen", "standard", "path",
          QStringLiteral("/settings/language")},
         {"/settings/preferences", "Settings/qml/AdvancedSettingsScreen", "standard", "path",

@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
+import QtQuick
+import Ostrel.Design
+import Ostrel.Design.Focus
+
+// A chooser over the page: a dialog on TV and desktop, a bottom sheet on phones, built while
+// open so that its rows take the focus. The scrim and Escape dismiss it without a choice.
+Item {
+    id: chooser
+
+    property bool open: false
+    property string title
+    property real dialogWidth: 420
+    property real dialogHeight: 0
+    property real sheetShare: 0
+    property Component content
+    readonly property bool mobile: Theme.surface === "mobile"
+    readonly property real panelWidth: chooser.mobile ? chooser.width : Math.min(chooser.dialogWidth, chooser.width - 32)
+
+    signal dismissed()
+
+    function dismiss() {
+        if (!chooser.open)
+            return
+        chooser.open = false
+        chooser.dismissed()
+    }
+
+    anchors.fill: parent
+    visible: chooser.open
+    z: 20
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.scrim
+        TapHandler { onTapped: chooser.dismiss() }
+    }
+
+    TvOverlayScope {
+        anchors.fill: parent
+        focus: chooser.open
+        Keys.onEscapePressed: chooser.dismiss()
+        Keys.onBackPressed: chooser.dismiss()
+
+        Rectangle {
+            id: panel
+            objectName: "settings-chooser:panel"
+            width: chooser.panelWidth
+            height: chooser.sheetShare > 0 && chooser.mobile ? chooser.height * chooser.sheetShare
+                  : Math.min(chooser.dialogHeight > 0 ? chooser.dialogHeight : chooser.height - 48,
+                             chooser.height - 48, (holder.item ? holder.item.implicitHeight : 0) + heading.height + 72)
+            x: (chooser.width - width) / 2
+            y: chooser.mobile ? chooser.height - height : (chooser.height - height) / 2
+            radius: 24
+            color: Theme.backdrop
+            border.width: 1
+            border.color: Theme.white10
+            // Takes the taps that would dismiss it.
+            TapHandler {}
+
+            Text {
+                id: heading
+                textFormat: Text.PlainText
+                objectName: "settings-chooser:title"
+                x: 24
+                y: 24
+                width: panel.width - 48
+                wrapMode: Text.Wrap
+                text: chooser.title
+                font: Theme.title2.font
+                color: Theme.textPrimary
+            }
+            Loader {
+                id: holder
+                objectName: "settings-chooser:content"
+                x: 16
+                y: heading.y + heading.height + 16
+                width: panel.width - 32
+                height: panel.height - y - 16
+                active: chooser.open
+                sourceComponent: chooser.content
+            }
+        }
+    }
+}

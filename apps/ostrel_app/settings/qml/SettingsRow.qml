@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
+import QtQuick
+import Ostrel.Design
+
+// A row that leads to another page: its icon, title and subtitle, and a chevron at its end.
+ListRow {
+    id: row
+
+    property string icon
+    property string key
+    property real iconSize: 20
+
+    signal triggered()
+
+    objectName: row.key
+    focusId: row.key
+    leading: row.icon.length > 0 ? lead : null
+    trailing: chevron
+    onActivated: row.triggered()
+
+    Component {
+        id: lead
+        Item {
+            width: row.iconSize
+            height: row.iconSize
+            Icon { anchors.centerIn: parent; width: 20; height: 20; name: row.icon; color: Theme.white70 }
+        }
+    }
+    Component {
+        id: chevron
+        Icon { width: 18; height: 18; name: "icon.chevron-right"; color: Theme.white40 }
+    }
+}

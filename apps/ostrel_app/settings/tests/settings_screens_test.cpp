@@ -1,0 +1,433 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
+#include "clock/fake_clock.h"
+#include "core/app_language.h"
+#include "core/app_services.h"
+#include "focus/focus_item_core.h"
+#include "preferences/preferences.h"
+#include "settings/app_language_state.h"
+#include "settings/local_settings_store.h"
+#include "settings/settings_state.h"
+#include "support/qml_harness.h"
+#include "support/ready_task.h"
+#include "support/recording_reporter.h"
+#include "support/temp_dir.h"
+#include "support/wait_for.h"
+#include "sync/sync_op_queue.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QQmlProperty>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+using namespace ostrel;
+using namespace ostrel::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+template <typename F> bool eventually(F done)
+{
+    QDeadlineTimer deadline(20s);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+QString focusedId(QQuickWindow* window)
+{
+    for (QQuickItem* at = window->activeFocusItem(); at; at = at->parentItem())
+        if (auto* core = qobject_cast<FocusItemCore*>(at))
+            return core->node() == window->activeFocusItem() ? core->focusId() : QStringLiteral("<none>");
+    return QStringLiteral("<none>");
+}
+
+// A settings page in an offscreen window over its own container and a real preferences file;
+// on TV inside a focus shell, driven by keys.
+class SettingsScreens : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        services = std::make_unique<AppServices>(
+            AppServices{*preferences, clock, scheduler, reporter, nullptr, nullptr, nullptr, nullptr});
+        SyncOpQueueCallback queue = [this](SyncOp op) {
+            ops.push_back(std::move(op));
+            return test::readyDone();
+        };
+        std::vector<Override> overrides{
+            settingsRepositorySource.overrideWith(
+                [this, queue](Ref&) { return SettingsRepository(*preferences, reporter, queue, {}, clock); }),
+            platformLocaleState.overrideWithValue(QStringLiteral("fr-FR")),
+        };
+        container = std::make_unique<StateContainer>(scheduler, std::move(overrides), FailureObserver{},
+                                                     ContainerServices::of(*services));
+        container->attach(harness.engine());
+        AppLanguage::of(harness.engine()).setLanguage(OstrelLocale::en);
+        test::waitFor(container->future(settingsState));
+    }
+
+    bool show(const char* screen, const QString& surface, const QString& route = QStringLiteral("({})"))
+    {
+        const bool tv = surface == QLatin1String("tv");
+        const QByteArray qml =
+            QStringLiteral(R"(
+import QtQuick
+import Ostrel.Design
+import Ostrel.Design.Focus
+import Ostrel.Settings
+Item {
+    Component.onCompleted: Theme.surface = "%1"
+    QtObject {
+        id: navigator
+        objectName: "navigator"
+        property string surface: "%1"
+        property string path: ""
+        function push(location) { path = location }
+        function go(location) { path = location }
+        function back() { path = "back" }
+    }
+    Rectangle { anchors.fill: parent; color: Theme.backdrop }
+    TvFocusShell {
+        anchors.fill: parent
+        tv: %4
+        RegionFocusGroup {
+            anchors.fill: parent
+            %2 { objectName: "screen"; anchors.fill: parent; route: Object.assign({ navigator: navigator }, %3) }
+        }
+    }
+})")
+                .arg(surface, QString::fromLatin1(screen), route, tv ? QStringLiteral("true") : QStringLiteral("false"))
+                .toUtf8();
+        const bool loaded = harness.loadData(qml, {}, QSize(1280, 900));
+        harness.settle(20);
+        return loaded;
+    }
+    QQuickItem* item(const QString& name) { return harness.find<QQuickItem>(name); }
+    bool shown(const QString& name)
+    {
+        QQuickItem* found = item(name);
+        if (!found)
+            return false;
+        for (QQuickItem* at = found; at; at = at->parentItem())
+            if (!at->isVisible())
+                return false;
+        return found->height() > 0;
+    }
+    void click(const QString& name)
+    {
+        QQuickItem* target = item(name);
+        ASSERT_TRUE(target) << name.toStdString();
+        // Scrolled into view first, as a user would.
+        if (QQuickItem* scroller = item(QStringLiteral("settings-page:scroller"));
+            scroller && scroller->isAncestorOf(target)) {
+            const qreal top = target->mapToItem(scroller, QPointF(0, 0)).y();
+            if (top < 0 || top + target->height() > scroller->height()) {
+                scroller->setProperty("contentY", scroller->property("contentY").toReal() + top - 100);
+                harness.settle(20);
+            }
+        }
+        const QPoint at = target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
+        QTest::mouseClick(harness.window(), Qt::LeftButton, {}, at);
+        harness.settle(20);
+    }
+    void shot(const QString& test, const QString& name)
+    {
+        harness.settle(50);
+        const QString folder = QStringLiteral(OSTREL_SCREENSHOT_DIR) + QLatin1Char('/') + test;
+        QDir().mkpath(folder);
+        harness.savePng(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
+    // What the file holds, read as the next start would.
+    LocalSettings stored() { return test::waitFor(loadLocalSettings(SettingsRepository(*preferences, reporter))); }
+    QString navigatorPath() { return harness.find<QObject>(QStringLiteral("navigator"))->property("path").toString(); }
+    QStringList opFields()
+    {
+        QStringList fields;
+        for (const SyncOp& op : ops) {
+            for (const SyncIdentity::Entry& entry : op.identity.entries())
+                fields.append(entry.second.toString());
+        }
+        return fields;
+    }
+
+    TempDir dir;
+    FakeClock clock;
+    FakeScheduler scheduler{clock};
+    std::unique_ptr<Preferences> preferences =
+        std::make_unique<Preferences>(dir.file(QStringLiteral("preferences.json")), scheduler, clock);
+    RecordingReporter reporter;
+    std::unique_ptr<AppServices> services;
+    std::vector<SyncOp> ops;
+    QmlHarness harness;
+    std::unique_ptr<StateContainer> container;
+};
+
+TEST_F(SettingsScreens, TheIndexLeadsToEachPageAndSignedOutTheHeroAsksToLogIn)
+{
+    for (const QString& surface : {QStringLiteral("mobile"), QStringLiteral("tv")}) {
+        ASSERT_TRUE(show("SettingsIndexScreen", surface)) << harness.errors().toStdString();
+        EXPECT_EQ(QQmlProperty::read(item(QStringLiteral("identity-hero:name")), QStringLiteral("text")).toString(),
+                  QStringLiteral("Log in"));
+        shot(QStringLiteral("SettingsIndex"), surface);
+        click(QStringLiteral("settings:identity-hero"));
+        EXPECT_EQ(navigatorPath(), QStringLiteral("/settings/account"));
+        click(QStringLiteral("settings:advanced"));
+        EXPECT_EQ(navigatorPath(), QStringLiteral("/settings/advanced"));
+    }
+    // On TV the focus starts on the hero and goes down the rows in their order.
+    ASSERT_TRUE(eventually([&] { return focusedId(harness.window()) == QStringLiteral("settings:identity-hero"); }))
+        << focusedId(harness.window()).toStdString();
+    harness.sendKey(Qt::Key_Down);
+    EXPECT_EQ(focusedId(harness.window()), QStringLiteral("settings:playback"));
+    harness.sendKey(Qt::Key_Down);
+    EXPECT_EQ(focusedId(harness.window()), QStringLiteral("settings:language"));
+    harness.sendKey(Qt::Key_Return);
+    EXPECT_EQ(navigatorPath(), QStringLiteral("/settings/language"));
+}
+
+TEST_F(SettingsScreens, BeforeTheEndTurnsAutoplayOnAndOffersTheOffsetsUntilAnotherModeIsChosen)
+{
+    const QString test = QStringLiteral("SettingsNextEpisode");
+    ContainerSettingsState settings(*container);
+    test::waitFor(updateLocalSettingsWith(
+        &settings, {.autoplayNextEpisode = false, .nextEpisodeOffset = NextEpisodeOffset{45, false}}));
+    ASSERT_TRUE(show("NextEpisodeSettingsScreen", QStringLiteral("desktop"))) << harness.errors().toStdString();
+    EXPECT_FALSE(shown(QStringLiteral("next-episode:offsets")));
+    ops.clear();
+    click(QStringLiteral("next-episode:mode:option:beforeEnd"));
+    ASSERT_TRUE(eventually([&] { return stored().nextEpisodeTiming == NextEpisodeTiming::beforeEnd; }));
+    EXPECT_TRUE(stored().autoplayNextEpisode);
+    EXPECT_EQ(opFields(), (QStringList{"autoplay_next_episode", "next_episode_timing"}));
+    ASSERT_TRUE(eventually([&] { return shown(QStringLiteral("next-episode:offsets")); }));
+    // The stored 45 s is the eighth choice; "2 min" is the fourth.
+    EXPECT_EQ(
+        QQmlProperty::read(item(QStringLiteral("next-episode:offset:option:7")), QStringLiteral("title")).toString(),
+        QStringLiteral("45 s"));
+    shot(test, QStringLiteral("desktop-before-end"));
+    click(QStringLiteral("next-episode:offset:option:3"));
+    ASSERT_TRUE(eventually([&] { return stored().nextEpisodeOffset == NextEpisodeOffset{120, false}; }));
+    click(QStringLiteral("next-episode:mode:option:atEnd"));
+    ASSERT_TRUE(eventually([&] { return !shown(QStringLiteral("next-episode:offsets")); }));
+    EXPECT_EQ(stored().nextEpisodeOffset, (NextEpisodeOffset{120, false}));
+
+    // TV: the chip of the current mode takes the focus; Right, Down and OK turn autoplay off.
+    ASSERT_TRUE(show("NextEpisodeSettingsScreen", QStringLiteral("tv"))) << harness.errors().toStdString();
+    ASSERT_TRUE(eventually([&] {
+        return focusedId(harness.window()) == QStringLiteral("preferences:At the end of the video");
+    })) << focusedId(harness.window()).toStdString();
+    // The third chip wraps below the second.
+    harness.sendKey(Qt::Key_Right);
+    EXPECT_EQ(focusedId(harness.window()), QStringLiteral("preferences:Before the end (skip the credits)"));
+    harness.sendKey(Qt::Key_Down);
+    EXPECT_EQ(focusedId(harness.window()), QStringLiteral("preferences:Off"));
+    harness.sendKey(Qt::Key_Return);
+    ASSERT_TRUE(eventually([&] { return !stored().autoplayNextEpisode; }));
+    shot(test, QStringLiteral("tv-off"));
+}
+
+TEST_F(SettingsScreens, TheAudioChooserFindsLanguagesByFoldedNamesAndWritesOnlyAChange)
+{
+    const QString test = QStringLiteral("SettingsLanguage");
+    ASSERT_TRUE(show("LanguageSettingsScreen", QStringLiteral("desktop"))) << harness.errors().toStdString();
+    // "System" names what it follows.
+    EXPECT_EQ(
+        QQmlProperty::read(item(QStringLiteral("settings:locale:option:none")), QStringLiteral("subtitle")).toString(),
+        QStringLiteral("Français"));
+    shot(test, QStringLiteral("desktop"));
+    click(QStringLiteral("settings:audio-language"));
+    ASSERT_TRUE(shown(QStringLiteral("audio-language:list")));
+    item(QStringLiteral("audio-language:search"))->setProperty("text", QStringLiteral("espanol"));
+    harness.settle(20);
+    ASSERT_TRUE(eventually([&] { return shown(QStringLiteral("preferences:playback-language:es")); }));
+    EXPECT_TRUE(shown(QStringLiteral("preferences:playback-language:app")));
+    EXPECT_FALSE(item(QStringLiteral("preferences:playback-language:fr")));
+    shot(test, QStringLiteral("desktop-chooser-espanol"));
+    ops.clear();
+    click(QStringLiteral("preferences:playback-language:es"));
+    ASSERT_TRUE(eventually([&] { return stored().preferredAudioLanguageCode == QStringLiteral("es"); }));
+    EXPECT_EQ(opFields(), QStringList{"preferred_audio_language_code"});
+    EXPECT_EQ(
+        QQmlProperty::read(item(QStringLiteral("settings:audio-language")), QStringLiteral("subtitle")).toString(),
+        QStringLiteral("Español • Spanish"));
+    // Choosing it again writes nothing; "App language" clears it.
+    click(QStringLiteral("settings:audio-language"));
+    item(QStringLiteral("audio-language:search"))->setProperty("text", QStringLiteral("espanol"));
+    harness.settle(20);
+    click(QStringLiteral("preferences:playback-language:es"));
+    harness.settle(50);
+    EXPECT_EQ(ops.size(), 1u);
+    click(QStringLiteral("settings:audio-language"));
+    click(QStringLiteral("preferences:playback-language:app"));
+    ASSERT_TRUE(eventually([&] { return !stored().preferredAudioLanguageCode.has_value(); }));
+
+    // The UI language follows the choice at once.
+    click(QStringLiteral("settings:locale:option:fr"));
+    ASSERT_TRUE(eventually([&] { return container->read(appLanguageState) == OstrelLocale::fr; }));
+    EXPECT_EQ(stored().locale, OstrelLocale::fr);
+
+    // TV: "System" takes the focus; down to the audio row, OK opens the chooser on its rows.
+    ContainerSettingsState settings(*container);
+    test::waitFor(updateLocalSettingsWith(&settings, {.clearLocale = true}));
+    ASSERT_TRUE(show("LanguageSettingsScreen", QStringLiteral("tv"))) << harness.errors().toStdString();
+    ASSERT_TRUE(eventually([&] {
+        return focusedId(harness.window()) == QStringLiteral("preferences:System · Français");
+    })) << focusedId(harness.window()).toStdString();
+    harness.sendKey(Qt::Key_Down);
+    EXPECT_EQ(focusedId(harness.window()), QStringLiteral("preferences:default-audio-language"));
+    harness.sendKey(Qt::Key_Return);
+    ASSERT_TRUE(eventually([&] {
+        return focusedId(harness.window()) == QStringLiteral("preferences:playback-language:app");
+    })) << focusedId(harness.window()).toStdString();
+    shot(test, QStringLiteral("tv-chooser"));
+}
+
+TEST_F(SettingsScreens, TheIdentityDialogSavesTrimmedTextTheDefaultForBlanksAndNothingOnCancel)
+{
+    const QString test = QStringLiteral("SettingsAdvanced");
+    ASSERT_TRUE(show("AdvancedSettingsScreen", QStringLiteral("desktop"))) << harness.errors().toStdString();
+    shot(test, QStringLiteral("desktop"));
+    click(QStringLiteral("settings:player-identity"));
+    ASSERT_TRUE(shown(QStringLiteral("identity:dialog")));
+    item(QStringLiteral("identity:field"))->setProperty("text", QStringLiteral("  VLC/3.0  "));
+    shot(test, QStringLiteral("desktop-identity"));
+    ops.clear();
+    click(QStringLiteral("identity:save"));
+    ASSERT_TRUE(eventually([&] { return stored().userAgent == QStringLiteral("VLC/3.0"); }));
+    EXPECT_EQ(opFields(), QStringList{"user_agent"});
+    EXPECT_EQ(ops.front().kind, SyncEntity::accountFlag);
+
+    click(QStringLiteral("settings:player-identity"));
+    item(QStringLiteral("identity:field"))->setProperty("text", QStringLiteral("Edited"));
+    click(QStringLiteral("identity:cancel"));
+    harness.settle(50);
+    EXPECT_EQ(stored().userAgent, QStringLiteral("VLC/3.0"));
+
+    click(QStringLiteral("settings:player-identity"));
+    item(QStringLiteral("identity:field"))->setProperty("text", QStringLiteral("   "));
+    click(QStringLiteral("identity:save"));
+    ASSERT_TRUE(eventually([&] { return stored().userAgent == QStringLiteral("IPTVSmartersPro"); }));
+
+    click(QStringLiteral("settings:decoder:option:forceSoftware"));
+    ASSERT_TRUE(eventually([&] { return stored().decoderPreference == PlayerDecoderPreference::forceSoftware; }));
+
+    // TV: no identity or guide rows; "Auto" takes the focus, Right, OK forces hardware.
+    ASSERT_TRUE(show("AdvancedSettingsScreen", QStringLiteral("tv"))) << harness.errors().toStdString();
+    EXPECT_FALSE(shown(QStringLiteral("settings:player-identity")));
+    EXPECT_FALSE(shown(QStringLiteral("settings:guide")));
+    ASSERT_TRUE(eventually([&] { return focusedId(harness.window()) == QStringLiteral("preferences:Auto"); }))
+        << focusedId(harness.window()).toStdString();
+    harness.sendKey(Qt::Key_Right);
+    harness.sendKey(Qt::Key_Return);
+    ASSERT_TRUE(eventually([&] { return stored().decoderPreference == PlayerDecoderPreference::forceHardware; }));
+    shot(test, QStringLiteral("tv"));
+}
+
+TEST_F(SettingsScreens, PlaybackAndVideoPagesStoreAdultContentFitAndAdaptiveStreaming)
+{
+    const QString test = QStringLiteral("SettingsPlayback");
+    ASSERT_TRUE(show("PlaybackSettingsScreen", QStringLiteral("desktop"))) << harness.errors().toStdString();
+    // The desktop page holds the video section itself.
+    EXPECT_TRUE(shown(QStringLiteral("settings:video-fit:option:zoom")));
+    EXPECT_FALSE(shown(QStringLiteral("settings:video")));
+    shot(test, QStringLiteral("desktop"));
+    click(QStringLiteral("settings:adult_content"));
+    ASSERT_TRUE(eventually([&] { return stored().showAdultContent; }));
+    click(QStringLiteral("settings:video-fit:option:zoom"));
+    ASSERT_TRUE(eventually([&] { return stored().defaultVideoFit == DefaultVideoFit::zoom; }));
+    EXPECT_TRUE(shown(QStringLiteral("settings:adaptive-notice")));
+    click(QStringLiteral("settings:adaptive"));
+    ASSERT_TRUE(eventually([&] { return !stored().adaptiveStreaming; }));
+    EXPECT_TRUE(eventually([&] { return !shown(QStringLiteral("settings:adaptive-notice")); }));
+
+    ASSERT_TRUE(show("PlaybackSettingsScreen", QStringLiteral("mobile"))) << harness.errors().toStdString();
+    EXPECT_TRUE(shown(QStringLiteral("settings:video")));
+    EXPECT_FALSE(shown(QStringLiteral("settings:video-fit:option:zoom")));
+    shot(test, QStringLiteral("mobile"));
+
+    // TV: next episode first, then adult content; OK there turns it off again.
+    ASSERT_TRUE(show("PlaybackSettingsScreen", QStringLiteral("tv"))) << harness.errors().toStdString();
+    ASSERT_TRUE(eventually([&] { return focusedId(harness.window()) == QStringLiteral("playback:next-episode"); }))
+        << focusedId(harness.window()).toStdString();
+    harness.sendKey(Qt::Key_Down);
+    EXPECT_EQ(focusedId(harness.window()), QStringLiteral("playback:adult-content"));
+    harness.sendKey(Qt::Key_Return);
+    ASSERT_TRUE(eventually([&] { return !stored().showAdultContent; }));
+    shot(test, QStringLiteral("tv"));
+
+    // The TV fit chooser: its rows, the current one focused; choosing another stores it.
+    ASSERT_TRUE(show("VideoSettingsScreen", QStringLiteral("tv"))) << harness.errors().toStdString();
+    ASSERT_TRUE(
+        eventually([&] { return focusedId(harness.window()) == QStringLiteral("preferences:default-video-fit"); }));
+    harness.sendKey(Qt::Key_Return);
+    ASSERT_TRUE(eventually([&] {
+        return focusedId(harness.window()) == QStringLiteral("preferences:default-video-fit:zoom");
+    })) << focusedId(harness.window()).toStdString();
+    shot(test, QStringLiteral("tv-fit-chooser"));
+    harness.sendKey(Qt::Key_Down);
+    harness.sendKey(Qt::Key_Return);
+    ASSERT_TRUE(eventually([&] { return stored().defaultVideoFit == DefaultVideoFit::stretch; }));
+}
+
+} // namespace
+
+namespace {
+
+QStringList criteriaOf(const std::optional<std::vector<SortingRule>>& rules)
+{
+    QStringList names;
+    for (const SortingRule& rule : rules.value_or(std::vector<SortingRule>{}))
+        names.append(enumName(rule.criterion) + (rule.value ? QLatin1Char('=') + *rule.value : QString()));
+    return names;
+}
+
+TEST_F(SettingsScreens, TheRankingEditorStartsFromTheDefaultOrderAndStoresEachEditWhole)
+{
+    const QString test = QStringLiteral("SettingsRanking");
+    ASSERT_TRUE(show("AdvancedSettingsScreen", QStringLiteral("desktop"))) << harness.errors().toStdString();
+    auto* scroller = qobject_cast<QQuickItem*>(item(QStringLiteral("settings-page:scroller")));
+    ASSERT_TRUE(scroller);
+    scroller->setProperty("contentY",
+                          item(QStringLiteral("ranking:list"))->mapToItem(scroller, QPointF(0, 0)).y() - 120);
+    harness.settle(20);
+    EXPECT_TRUE(shown(QStringLiteral("ranking:rule:language")));
+    EXPECT_TRUE(shown(QStringLiteral("ranking:add:fileSize")));
+    EXPECT_TRUE(shown(QStringLiteral("ranking:add:sourcePriority")));
+    EXPECT_FALSE(item(QStringLiteral("ranking:add:language")));
+    EXPECT_FALSE(shown(QStringLiteral("ranking:reset")));
+    shot(test, QStringLiteral("desktop-default"));
+
+    // The first of three dragged below the last.
+    QQuickItem* handle = item(QStringLiteral("ranking:handle:language"));
+    const qreal rowHeight = item(QStringLiteral("ranking:rule:language"))->height();
+    const QPoint at = handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2)).toPoint();
+    QTest::mousePress(harness.window(), Qt::LeftButton, {}, at);
+    for (int step = 1; step <= 10; ++step)
+        QTest::mouseMove(harness.window(), at + QPoint(0, int(step * rowHeight * 2.1 / 10)));
+    QTest::mouseRelease(harness.window(), Qt::LeftButton, {}, at + QPoint(0, int(rowHeight * 2.1)));
+    ASSERT_TRUE(eventually([&] { return stored().sortingRules.has_value(); }));
+    EXPECT_EQ(criteriaOf(stored().sortingRules), (QStringList{"quality", "confidence", "language"}));
+
+    click(QStringLiteral("ranking:add:fileSize"));
+    ASSERT_TRUE(eventually([&] { return criteriaOf(stored().sortingRules).size() == 4; }));
+    EXPECT_EQ(criteriaOf(stored().sortingRules).last(), QStringLiteral("fileSize"));
+    harness.settle(20);
+    EXPECT_TRUE(shown(QStringLiteral("ranking:reset")));
+    shot(test, QStringLiteral("desktop-edited"));
+    click(QStringLiteral("ranking:remove:confidence"));
+    ASSERT_TRUE(eventually([&] { return criteriaOf(stored().sortingRules).size() == 3; }));
+    EXPECT_EQ(criteriaOf(stored().sortingRules), (QStringList{"quality", "language", "fileSize"}));
+
+    click(QStringLiteral("ranking:reset"));
+    ASSERT_TRUE(eventually([&] { return !stored().sortingRules.has_value(); }));
+    harness.settle(20);
+    EXPECT_FALSE(shown(QStringLiteral("ranking:reset")));
+    EXPECT_TRUE(eventually([&] { return shown(QStringLiteral("ranking:rule:confidence")); }));
+}
+
+} // namespace
