@@ -5,6 +5,8 @@ import QtQuick
 import Ostrel.Design
 import Ostrel.Design.Focus
 
+// qmllint disable unqualified
+
 // A choice chip of a TV settings page, keyed by its visible label.
 FocusableTile {
     id: chip

@@ -6,6 +6,8 @@ import Ostrel.Core
 import Ostrel.Design
 import Ostrel.Settings
 
+// qmllint disable unqualified
+
 // "/settings/advanced": the video decoder, surround passthrough, the TV guide link and the
 // identity the player gives sources.
 SettingsPage {

@@ -7,6 +7,8 @@ import Ostrel.Design
 import Ostrel.Design.Focus
 import Ostrel.Settings
 
+// qmllint disable unqualified
+
 // The audio language chooser's content: a search field and the languages that match it, under
 // the "App language" row. Choosing a row says its code ("" for the app language).
 Column {

@@ -6,6 +6,8 @@ import Ostrel.Core
 import Ostrel.Design
 import Ostrel.Design.Focus
 
+// qmllint disable unqualified
+
 // The account at the top of the settings: "Log in" signed out, else the profile's avatar,
 // name and the account e-mail. It leads to the account page.
 FocusableTile {

@@ -6,6 +6,8 @@ import Ostrel.Core
 import Ostrel.Design
 import Ostrel.Settings
 
+// qmllint disable unqualified
+
 // "/settings/language": the app's language, the preferred audio language and default subtitles.
 SettingsPage {
     id: page

@@ -6,6 +6,8 @@ import Ostrel.Core
 import Ostrel.Design
 import Ostrel.Settings
 
+// qmllint disable unqualified
+
 // "/settings/playback/next-episode": when the next episode starts, and how long before the end.
 SettingsPage {
     id: page

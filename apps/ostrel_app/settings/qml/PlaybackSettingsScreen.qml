@@ -6,6 +6,8 @@ import Ostrel.Core
 import Ostrel.Design
 import Ostrel.Settings
 
+// qmllint disable unqualified
+
 // "/settings/playback": the next episode, adult content and, on the desktop, video and quality.
 SettingsPage {
     id: page

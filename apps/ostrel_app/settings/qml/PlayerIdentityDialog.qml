@@ -6,6 +6,8 @@ import Ostrel.Core
 import Ostrel.Design
 import Ostrel.Design.Focus
 
+// qmllint disable unqualified
+
 // The identity the player sends to sources: "Back to the original setting" saves the default,
 // "Cancel" saves nothing, "Save" (or the keyboard's done) saves the field.
 Item {

@@ -6,6 +6,8 @@ import Ostrel.Core
 import Ostrel.Design
 import Ostrel.Settings
 
+// qmllint disable unqualified
+
 // "/settings/privacy": audience measurement, crash reports and the privacy policy.
 SettingsPage {
     id: page

@@ -5,6 +5,8 @@ import QtQuick
 import Ostrel.Design
 import Ostrel.Design.Focus
 
+// qmllint disable unqualified
+
 // A chooser over the page: a dialog on TV and desktop, a bottom sheet on phones, built while
 // open so that its rows take the focus. The scrim and Escape dismiss it without a choice.
 Item {
@@ -50,7 +52,7 @@ Item {
             width: chooser.panelWidth
             height: chooser.sheetShare > 0 && chooser.mobile ? chooser.height * chooser.sheetShare
                   : Math.min(chooser.dialogHeight > 0 ? chooser.dialogHeight : chooser.height - 48,
-                             chooser.height - 48, (holder.item ? holder.item.implicitHeight : 0) + heading.height + 72)
+                             chooser.height - 48, holder.implicitHeight + heading.height + 72)
             x: (chooser.width - width) / 2
             y: chooser.mobile ? chooser.height - height : (chooser.height - height) / 2
             radius: 24

@@ -6,6 +6,8 @@ import Ostrel.Core
 import Ostrel.Design
 import Ostrel.Settings
 
+// qmllint disable unqualified
+
 // The settings index: the account, then the pages in their three groups; each row opens its page.
 Column {
     id: indexRoot

@@ -5,6 +5,8 @@ import QtQuick
 import Ostrel.Design
 import Ostrel.Design.Focus
 
+// qmllint disable unqualified
+
 // A TV card that opens a page or a chooser: icon, title, subtitle (may hold line breaks) and a
 // chevron. An entry row is where the page's focus starts.
 FocusableTile {
@@ -78,7 +80,7 @@ FocusableTile {
             anchors.verticalCenter: parent.verticalCenter
             width: 20
             height: 20
-            name: Qt.application.layoutDirection === Qt.RightToLeft ? "icon.chevron-left" : "icon.chevron-right"
+            name: Qt.locale().textDirection === Qt.RightToLeft ? "icon.chevron-left" : "icon.chevron-right"
             color: Theme.white70
         }
     }

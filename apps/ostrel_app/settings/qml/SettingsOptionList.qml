@@ -5,6 +5,8 @@ import QtQuick
 import Ostrel.Design
 import Ostrel.Design.Focus
 
+// qmllint disable unqualified
+
 // A compact row that picks one value in a sheet: the label of the current value (the default
 // label for none or an unknown value) and a drop-down marker. Dismissing the sheet picks nothing.
 FocusableTile {

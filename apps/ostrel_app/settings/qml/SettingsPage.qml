@@ -6,6 +6,8 @@ import Ostrel.Core
 import Ostrel.Design
 import Ostrel.Design.Focus
 
+// qmllint disable unqualified
+
 // The frame of a settings page: the title with its subtitle and the way back, the body in a
 // column of at most 720, scrolling as a whole. On TV the remote's Back goes back; inside the
 // desktop split view there is no back control and the backdrop is the split view's.

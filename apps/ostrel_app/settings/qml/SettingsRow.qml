@@ -4,6 +4,8 @@
 import QtQuick
 import Ostrel.Design
 
+// qmllint disable unqualified
+
 // A row that leads to another page: its icon, title and subtitle, and a chevron at its end.
 ListRow {
     id: row

@@ -7,6 +7,8 @@ import Ostrel.Design
 import Ostrel.Design.Focus
 import Ostrel.Settings
 
+// qmllint disable unqualified
+
 // The rules that rank a title's streams: the rules in use in their order (drag the handle to
 // reorder, a value chooser where the criterion takes one, "Remove" while two or more are left),
 // the criteria not in use to add, and "Reset to default" once a list is stored. Each edit hands

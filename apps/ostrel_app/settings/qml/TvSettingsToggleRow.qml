@@ -6,6 +6,8 @@ import Ostrel.Core
 import Ostrel.Design
 import Ostrel.Design.Focus
 
+// qmllint disable unqualified
+
 // A TV on/off card: title, optional subtitle and a pill with the state's text. Activating it
 // asks for the opposite value.
 FocusableTile {

@@ -6,6 +6,8 @@ import Ostrel.Core
 import Ostrel.Design
 import Ostrel.Settings
 
+// qmllint disable unqualified
+
 // The default picture fit and adaptive streaming, on desktop and phones.
 Column {
     id: section

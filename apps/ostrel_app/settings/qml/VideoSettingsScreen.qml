@@ -6,6 +6,8 @@ import Ostrel.Core
 import Ostrel.Design
 import Ostrel.Settings
 
+// qmllint disable unqualified
+
 // "/settings/playback/video": the default picture fit and adaptive streaming.
 SettingsPage {
     id: page

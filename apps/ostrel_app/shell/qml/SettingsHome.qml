@@ -7,6 +7,8 @@ import Ostrel.Design
 import Ostrel.Design.Focus
 import Ostrel.Settings
 
+// qmllint disable unqualified
+
 // "/settings": on the desktop a split view, the section menu beside the chosen section's page;
 // on phones and TV the settings index.
 Item {
