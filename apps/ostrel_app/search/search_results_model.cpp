@@ -12,6 +12,7 @@
 #include "design_context.h"
 #include "image_cache/image_cache.h"
 #include "sources/user_error_text.h"
+#include "titles/tmdb_images.h"
 #include "titles_state/metadata_holders.h"
 
 #include <QPointer>
@@ -27,15 +28,11 @@ namespace {
 QCoro::Task<void> prefetchTitle(StateContainer* container, QPointer<DesignContext> design, QVariantMap item)
 {
     const QString backdrop = item.value(QStringLiteral("backdrop")).toString();
-    const QUrl picture(backdrop.isEmpty() ? item.value(QStringLiteral("poster")).toString() : backdrop);
-    if (design && (picture.scheme() == u"http" || picture.scheme() == u"https")) {
-        ImageRequest request;
-        request.url = picture;
-        try {
-            QCoro::Task<QImage> loading = design->imageCache().load(request);
-            co_await std::move(loading);
-        } catch (const std::exception&) {
-        }
+    if (design) {
+        QCoro::Task<void> warming =
+            precacheImage(&design->imageCache(),
+                          QUrl(backdrop.isEmpty() ? item.value(QStringLiteral("poster")).toString() : backdrop));
+        co_await std::move(warming);
     }
     const TitleDetailsKey key{item.value(QStringLiteral("id")).toString(),
                               item.value(QStringLiteral("source")).toString()};

@@ -27,6 +27,7 @@
 #include "shell/startup_gate.h"
 #include "shell/top_bar_count.h"
 #include "state/state_container.h"
+#include "titles/tmdb_images.h"
 #include "window/window_manager.h"
 
 #include <QGuiApplication>
@@ -119,6 +120,14 @@ void AppShell::mountRoot()
             engine->setUiLanguage(languageCode(next));
         },
         true);
+
+    // Pictures of the metadata service come at the size they are shown, WebP when it can.
+    if (DesignContext* design = DesignContext::of(m_embedding.engine))
+        design->setArtworkRules(
+            [](const QUrl& address, std::optional<int> width) {
+                return rewriteTmdbImageUrl(address, width ? std::optional<double>(*width) : std::nullopt);
+            },
+            &imageRequestHeaders);
 
     QQmlComponent component(m_embedding.engine, m_rootUrl);
     QObject* object = component.create();

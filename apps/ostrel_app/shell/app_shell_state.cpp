@@ -20,6 +20,7 @@
 #include "shell/startup_gate.h"
 #include "storage/catalog_state.h"
 #include "storage/source_search_index_store.h"
+#include "titles/tmdb_images.h"
 
 #include <QPointer>
 #include <QQmlEngine>
@@ -47,19 +48,6 @@ QCoro::Task<std::optional<CatalogEntry>> findLocalEntry(std::shared_ptr<SourceSe
     } catch (const std::exception&) {
         // A title that cannot be read is not opened; the home screen says nothing of it.
         co_return std::nullopt;
-    }
-}
-
-// The details page finds the backdrop already loaded; one that cannot be had now it loads
-// itself, so a failure here says nothing.
-QCoro::Task<void> warmImage(ImageCache* cache, QUrl address)
-{
-    ImageRequest request;
-    request.url = std::move(address);
-    try {
-        QCoro::Task<QImage> loading = cache->load(request);
-        co_await std::move(loading);
-    } catch (const std::exception&) {
     }
 }
 
@@ -610,8 +598,9 @@ void AppShellState::warmBackdrop(const QVariantMap& item)
     DesignContext* design = DesignContext::of(this);
     if (!design)
         return;
-    // Not awaited: the loading goes on by itself and ends quietly.
-    QCoro::Task<void> warming = warmImage(&design->imageCache(), address);
+    // The details page finds the backdrop already loaded. Not awaited: the loading goes on by
+    // itself and ends quietly.
+    QCoro::Task<void> warming = precacheImage(&design->imageCache(), address);
     Q_UNUSED(warming);
 }
 

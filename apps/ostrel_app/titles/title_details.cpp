@@ -4,7 +4,7 @@
 #include "titles/title_details.h"
 
 #include "core/app_error.h"
-#include "core/service_address.h"
+#include "titles/tmdb_images.h"
 #include "titles/tmdb_json.h"
 
 #include <QJsonArray>
@@ -98,10 +98,7 @@ std::optional<QString> tmdbImageUrl(const std::optional<QString>& path, QStringV
 {
     if (!path || path->isEmpty())
         return std::nullopt;
-    // OSTREL_IMAGE_BASE serves the pictures from elsewhere, such as tools/account-server.
-    static const QString base =
-        serviceAddressFromEnvironment("OSTREL_IMAGE_BASE").value_or(QStringLiteral("https://image.tmdb.org"));
-    return base + QStringLiteral("/t/p/") + size.toString() + *path;
+    return tmdbImageBase() + QStringLiteral("/t/p/") + size.toString() + *path;
 }
 
 QList<AbsoluteEpisodeNumber> absoluteEpisodeNumbers(const SeasonDetails& season, const QList<SeasonSummary>& seasons)
