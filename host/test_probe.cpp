@@ -18,6 +18,9 @@
 #include <QScreen>
 #include <QStandardPaths>
 
+#include <QMetaProperty>
+
+#include <ctime>
 #include <functional>
 #include <optional>
 
@@ -31,6 +34,30 @@ constexpr qint64 kLongestRequest = 64 * 1024;
 const char* const kReadableProperties[] = {"checked",  "currentIndex",  "count",   "contentX",
                                            "contentY", "contentHeight", "opacity", "enabled",
                                            "playing",  "paused",        "state",   "z"};
+
+// Properties a watch may follow to their end besides those: the frames a video item drew and
+// whether a player waits for its picture, whether the search field's suggestions are on their way.
+const char* const kWatchableProperties[] = {"text", "framesDrawn", "buffering", "loading", "suggestionsLoading"};
+
+constexpr int kLookForMs = 5;
+
+double monotonicMs()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+bool watchable(const QString& property)
+{
+    for (const char* name : kReadableProperties)
+        if (property == QLatin1String(name))
+            return true;
+    for (const char* name : kWatchableProperties)
+        if (property == QLatin1String(name))
+            return true;
+    return false;
+}
 
 // Whether anything of the item or of its children can show; a container without a size still
 // shows its children.
@@ -47,7 +74,7 @@ bool mayShow(const QQuickItem* item)
 bool isShown(const QQuickItem* item) { return mayShow(item) && item->width() > 0 && item->height() > 0; }
 
 // A password field's text stays in the program; its shown text is dots anyway.
-bool hidesItsText(const QQuickItem* item)
+bool hidesItsText(const QObject* item)
 {
     const QVariant echo = item->property("echoMode");
     return echo.isValid() && echo.toInt() != 0;
@@ -72,12 +99,39 @@ void eachItem(QQuickItem* root, const std::function<bool(QQuickItem*)>& visit)
         eachItem(child, visit);
 }
 
+// The first shown item named `name`, else the first of that name.
+QQuickItem* findNamed(QQuickItem* root, const QString& name)
+{
+    QQuickItem* shown = nullptr;
+    QQuickItem* any = nullptr;
+    eachItem(root, [&](QQuickItem* item) {
+        if (shown)
+            return false;
+        if (item->objectName() == name) {
+            if (!any)
+                any = item;
+            if (isShown(item))
+                shown = item;
+        }
+        return true;
+    });
+    return shown ? shown : any;
+}
+
+QJsonValue readableValue(const QObject* object, const QString& property)
+{
+    const QJsonValue json = QJsonValue::fromVariant(object->property(property.toUtf8().constData()));
+    return json.isBool() || json.isDouble() || json.isString() ? json : QJsonValue();
+}
+
 } // namespace
 
 TestProbe::TestProbe(QQuickWindow& window, QObject* parent)
     : QObject(parent)
     , m_window(&window)
 {
+    m_lookFor.setInterval(kLookForMs);
+    connect(&m_lookFor, &QTimer::timeout, this, &TestProbe::resolveWatches);
 }
 
 TestProbe::~TestProbe() = default;
@@ -156,7 +210,7 @@ QJsonObject TestProbe::describe(QQuickItem* item) const
     return out;
 }
 
-QJsonObject TestProbe::answer(const QJsonObject& request) const
+QJsonObject TestProbe::answer(const QJsonObject& request)
 {
     if (!m_window)
         return {{QStringLiteral("error"), QStringLiteral("no window")}};
@@ -243,7 +297,125 @@ QJsonObject TestProbe::answer(const QJsonObject& request) const
             return {{QStringLiteral("error"), QStringLiteral("the window could not be grabbed")}};
         return {{QStringLiteral("png"), QString::fromLatin1(buffer.data().toBase64())}};
     }
+    if (op == u"watch") {
+        Watch watch{request.value(QStringLiteral("name")).toString(),
+                    request.value(QStringLiteral("path")).toString().split(QLatin1Char('.'), Qt::SkipEmptyParts),
+                    request.value(QStringLiteral("signal")).toString(),
+                    {},
+                    {}};
+        if (watch.name.isEmpty() || (watch.signal.isEmpty() && (watch.path.isEmpty() || !watchable(watch.path.last()))))
+            return {{QStringLiteral("error"), QStringLiteral("not a watchable property")}};
+        m_watches.push_back(std::move(watch));
+        resolve(m_watches.back());
+        m_lookFor.start();
+        return {{QStringLiteral("watching"), true}};
+    }
+    if (op == u"changes") {
+        QJsonObject out{{QStringLiteral("changes"), m_changes}, {QStringLiteral("now"), monotonicMs()}};
+        m_changes = QJsonArray();
+        return out;
+    }
+    if (op == u"unwatch") {
+        for (const Watch& watch : m_watches)
+            disconnect(watch.connection);
+        m_watches.clear();
+        m_changes = QJsonArray();
+        m_lookFor.stop();
+        return {{QStringLiteral("watching"), false}};
+    }
     return {{QStringLiteral("error"), QStringLiteral("unknown op")}};
+}
+
+void TestProbe::note(const Watch& watch, const QJsonObject& what)
+{
+    QJsonObject change = what;
+    change.insert(QStringLiteral("name"), watch.name);
+    change.insert(QStringLiteral("path"), watch.path.join(QLatin1Char('.')));
+    if (!watch.signal.isEmpty())
+        change.insert(QStringLiteral("signal"), watch.signal);
+    change.insert(QStringLiteral("at"), monotonicMs());
+    m_changes.append(change);
+}
+
+bool TestProbe::resolve(Watch& watch)
+{
+    if (!m_window)
+        return false;
+    QObject* object = findNamed(m_window->contentItem(), watch.name);
+    const qsizetype steps = watch.signal.isEmpty() ? watch.path.size() - 1 : watch.path.size();
+    for (qsizetype i = 0; object && i < steps; ++i)
+        object = object->property(watch.path.at(i).toUtf8().constData()).value<QObject*>();
+    if (!object)
+        return false;
+    if (!watch.signal.isEmpty()) {
+        // A signal that says something happened, or carries one flag: state, never content.
+        const QMetaObject* meta = object->metaObject();
+        for (int i = 0; i < meta->methodCount(); ++i) {
+            const QMetaMethod method = meta->method(i);
+            if (method.methodType() != QMetaMethod::Signal || method.name() != watch.signal.toUtf8())
+                continue;
+            const bool flag = method.parameterCount() == 1 && method.parameterType(0) == QMetaType::Bool;
+            if (method.parameterCount() != 0 && !flag)
+                continue;
+            watch.target = object;
+            watch.connection = QMetaObject::connect(
+                object, i, this, metaObject()->indexOfSlot(flag ? "watchedFlag(bool)" : "watchedSignal()"));
+            note(watch, {{QStringLiteral("appeared"), true}});
+            return true;
+        }
+        return false;
+    }
+    const QString& last = watch.path.last();
+    const int index = object->metaObject()->indexOfProperty(last.toUtf8().constData());
+    if (index < 0 || !object->metaObject()->property(index).hasNotifySignal() ||
+        (last == u"text" && hidesItsText(object)))
+        return false;
+    watch.target = object;
+    watch.connection = QMetaObject::connect(object, object->metaObject()->property(index).notifySignalIndex(), this,
+                                            metaObject()->indexOfSlot("watchedChanged()"));
+    note(watch, {{QStringLiteral("appeared"), true}, {QStringLiteral("value"), readableValue(object, last)}});
+    return true;
+}
+
+void TestProbe::resolveWatches()
+{
+    for (Watch& watch : m_watches) {
+        if (watch.target)
+            continue;
+        if (watch.connection) {
+            // What it watched is gone: a new one may come (the next player, the next page).
+            disconnect(watch.connection);
+            watch.connection = {};
+            note(watch, {{QStringLiteral("gone"), true}});
+        }
+        resolve(watch);
+    }
+}
+
+void TestProbe::watchedSignal() { noteSignal(QJsonValue()); }
+
+void TestProbe::watchedFlag(bool value) { noteSignal(value); }
+
+void TestProbe::noteSignal(const QJsonValue& value)
+{
+    QObject* from = sender();
+    const QByteArray name = from->metaObject()->method(senderSignalIndex()).name();
+    for (const Watch& watch : m_watches)
+        if (watch.target == from && watch.signal.toUtf8() == name)
+            note(watch, {{QStringLiteral("value"), value}});
+}
+
+void TestProbe::watchedChanged()
+{
+    QObject* from = sender();
+    const int signal = senderSignalIndex();
+    for (const Watch& watch : m_watches) {
+        if (watch.target != from || !watch.signal.isEmpty())
+            continue;
+        const int index = from->metaObject()->indexOfProperty(watch.path.last().toUtf8().constData());
+        if (index >= 0 && from->metaObject()->property(index).notifySignalIndex() == signal)
+            note(watch, {{QStringLiteral("value"), readableValue(from, watch.path.last())}});
+    }
 }
 
 } // namespace ostrel

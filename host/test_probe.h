@@ -4,10 +4,15 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <vector>
 
 class QLocalServer;
 class QLocalSocket;
@@ -31,6 +36,17 @@ namespace ostrel {
 //   {"op":"focus"}                 the item with the keys and the names above it
 //   {"op":"window"}                the window's geometry and state
 //   {"op":"grab"}                  the window as a PNG, in base64
+//   {"op":"watch","name":N,"path":P}  from now on, note each change of property P of the item
+//                                  named N (P may pass through object properties: "player.buffering"),
+//                                  with the time it happened; an item not there yet is looked for
+//                                  every few milliseconds
+//   {"op":"watch","name":N,"path":P,"signal":S}  the same for each emission of signal S of the
+//                                  object at path P ("" for the item), when S carries no
+//                                  argument or a flag
+//   {"op":"changes"}               the changes noted since the last ask, then forgets them
+//   {"op":"unwatch"}               forgets every watch
+// Times are milliseconds of the system's monotonic clock, the one every process of the machine
+// reads, so a benchmark can set them against the moment it sent its input.
 class TestProbe : public QObject {
     Q_OBJECT
 
@@ -43,17 +59,37 @@ public:
     QString socketPath() const;
 
     // One request's answer, also what the socket sends back.
-    QJsonObject answer(const QJsonObject& request) const;
+    QJsonObject answer(const QJsonObject& request);
 
     // <runtime folder>/ostrel-test-probe, or empty when the system gives no private runtime folder.
     static QString defaultSocketPath();
+
+private slots:
+    void watchedChanged();
+    void watchedSignal();
+    void watchedFlag(bool value);
 
 private:
     void serve(QLocalSocket* socket);
     QJsonObject describe(QQuickItem* item) const;
 
+    struct Watch {
+        QString name;
+        QStringList path;
+        QString signal; // empty: the last step of the path is a property
+        QPointer<QObject> target; // the object whose last property is watched
+        QMetaObject::Connection connection;
+    };
+    void resolveWatches();
+    bool resolve(Watch& watch);
+    void note(const Watch& watch, const QJsonObject& what);
+    void noteSignal(const QJsonValue& value);
+
     QPointer<QQuickWindow> m_window;
     QLocalServer* m_server = nullptr;
+    std::vector<Watch> m_watches;
+    QJsonArray m_changes;
+    QTimer m_lookFor;
 };
 
 } // namespace ostrel

@@ -24,6 +24,7 @@ FocusScope {
     signal playing()
 
     PlayerView {
+        objectName: "player:view"
         anchors.fill: parent
         focus: true
         screen: player.screen

@@ -1,0 +1,183 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
+// The real program started again by a user who already has two sources, 100,000 channels in
+// all: the time from the program's start to its first real screen (the home page with its top
+// bar), five times; its resident memory after 5 s standing still, and while a channel plays.
+// The sources are added once through the screens before the starts are timed. Runs with no
+// arguments; on a machine without a display it runs itself again on an X server of its own.
+#include "user_path.h"
+
+#include "bench_report.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocalSocket>
+#include <QTemporaryDir>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+using namespace ostrel;
+using namespace ostrel::bench;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int kStarts = 5;
+constexpr double kTargetMs = 400;
+constexpr double kIdleTargetMiB = 150;
+constexpr double kPlayingTargetMiB = 250;
+const QString kHome = QStringLiteral("desktop-header:live");
+
+// In the onboarding, "My sources" goes back to its sources step.
+void addSecond(test::E2eApp& app, const QString& url)
+{
+    app.click(QStringLiteral("add-result:sources"));
+    app.click(QStringLiteral("onboarding-sources:add-more"));
+    app.click(QStringLiteral("source-type:m3u"));
+    app.click(QStringLiteral("m3u:name"));
+    app.type(QStringLiteral("Voisins"));
+    app.click(QStringLiteral("m3u:url"));
+    app.type(url);
+    app.click(QStringLiteral("source-form:submit"));
+    app.waitShown(QStringLiteral("add-result:outcome"), 90s);
+}
+
+// Arms the probe's watch of the home page the moment the program's probe answers, from a
+// thread of its own while the driver waits for the window.
+class EarlyWatch {
+public:
+    explicit EarlyWatch(QString socket)
+        : m_thread([this, socket = std::move(socket)] { run(socket); })
+    {
+    }
+    ~EarlyWatch()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+
+private:
+    void run(const QString& path)
+    {
+        while (!m_stop) {
+            QLocalSocket socket;
+            socket.connectToServer(path);
+            if (socket.waitForConnected(50)) {
+                const QJsonObject watch{{QStringLiteral("op"), QStringLiteral("watch")},
+                                        {QStringLiteral("name"), kHome},
+                                        {QStringLiteral("path"), QStringLiteral("opacity")}};
+                socket.write(QJsonDocument(watch).toJson(QJsonDocument::Compact) + '\n');
+                socket.waitForBytesWritten(1000);
+                while (!m_stop && !socket.canReadLine())
+                    socket.waitForReadyRead(50);
+                return;
+            }
+            ::usleep(2000);
+        }
+    }
+
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+// The program's start in the monotonic clock's milliseconds, from its process's start time.
+double startedAt(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray stat = file.readAll();
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    timespec boot{};
+    ::clock_gettime(CLOCK_BOOTTIME, &boot);
+    const double bootMs = double(boot.tv_sec) * 1e3 + double(boot.tv_nsec) / 1e6;
+    const double startMs = fields.value(19).toDouble() * 1e3 / double(::sysconf(_SC_CLK_TCK));
+    return monotonicMs() - (bootMs - startMs);
+}
+
+// The first moment the home page's bar showed, fully or in part.
+std::optional<double> homeShown(const QList<ProbeChange>& changes)
+{
+    for (const ProbeChange& change : changes)
+        if (change.name == kHome && !change.gone && change.value.toDouble() > 0)
+            return change.at;
+    return std::nullopt;
+}
+
+int measure()
+{
+    std::unique_ptr<ServedOnThread> served = serveBigPlaylist(100000);
+    if (!served) {
+        std::fprintf(stderr, "ffmpeg and a local port are needed for the playlists\n");
+        return 1;
+    }
+    QTemporaryDir root;
+    test::E2eApp app(QStringLiteral(OSTREL_E2E_PROGRAM), root.path(),
+                     QStringLiteral(OSTREL_SCREENSHOT_DIR "/bench_cold_start"));
+    app.start();
+    onboardAsGuest(app);
+    addPlaylist(app, QStringLiteral("Grande liste"), served->origin() + QStringLiteral("/big.m3u"), 180s);
+    addSecond(app, served->origin() + QStringLiteral("/second.m3u"));
+    app.click(QStringLiteral("add-result:explore"));
+    app.waitSettled(kHome);
+    QThread::msleep(3000);
+    app.quit();
+
+    const QString socket = root.path() + QStringLiteral("/runtime/ostrel-test-probe");
+    std::vector<double> starts;
+    double idleMiB = 0;
+    double playingMiB = 0;
+    for (int i = 0; i < kStarts; ++i) {
+        QFile::remove(socket);
+        std::optional<double> shown;
+        double started = -1;
+        {
+            EarlyWatch early(socket);
+            app.start();
+            started = startedAt(programPid(app.processGroup()));
+            ProbeWatch watch(app);
+            watch.waitUntil(QStringLiteral("the home page shows"), [&](const QList<ProbeChange>& changes) {
+                shown = homeShown(changes);
+                return shown.has_value();
+            });
+        }
+        starts.push_back(*shown - started);
+        if (i == kStarts - 1) {
+            app.screenshot(QStringLiteral("home"));
+            QThread::msleep(5000);
+            idleMiB = double(statusKiB(programPid(app.processGroup()), "VmRSS")) / 1024.0;
+            app.click(QStringLiteral("desktop-header:live"));
+            app.waitShown(QStringLiteral("route:live"));
+            app.waitSettled(QStringLiteral("live:picker-panel"));
+            ProbeWatch watch(app);
+            watchPicture(watch);
+            app.clickText(QStringLiteral("Chaine 1"));
+            watch.waitUntil(QStringLiteral("a channel plays"),
+                            [](const QList<ProbeChange>& changes) { return pictureAfter(changes, 0).has_value(); });
+            QThread::msleep(3000);
+            playingMiB = double(statusKiB(programPid(app.processGroup()), "VmRSS")) / 1024.0;
+            app.screenshot(QStringLiteral("playing"));
+        }
+        app.quit();
+    }
+    const Percentiles p = percentiles(starts);
+    std::printf("start to the home page, two sources, 100,000 channels: median %.0f ms, p95 %.0f ms of %d "
+                "(target <= %.0f ms) %s\n",
+                p.p50, p.p95, kStarts, kTargetMs, verdict(p.p50 <= kTargetMs));
+    std::printf("resident memory after 5 s standing still: %.0f MiB (target <= %.0f MiB) %s\n", idleMiB, kIdleTargetMiB,
+                verdict(idleMiB <= kIdleTargetMiB));
+    std::printf("resident memory while a channel plays: %.0f MiB (target <= %.0f MiB) %s\n", playingMiB,
+                kPlayingTargetMiB, verdict(playingMiB <= kPlayingTargetMiB));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) { return onDisplay(argc, argv, measure); }

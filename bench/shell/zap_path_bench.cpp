@@ -1,0 +1,151 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
+// Zaps in the real program as a user does, by the arrow keys on the Live page's player, between
+// two live MPEG-TS channels and between two live HLS channels of a playlist on 127.0.0.1: the
+// time from the key to the new channel's first frame drawn, with the zap history and
+// last-channel writes on the way. Beside it, in the same run, the engine alone loading the same
+// streams, with the player's options and with the engine's own defaults. Runs with no
+// arguments; on a machine without a display it runs itself again on an X server of its own.
+#include "user_path.h"
+
+#include "bench_report.h"
+#include "playback/engine/mpv_engine.h"
+#include "playback/engine_options.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <vector>
+
+using namespace ostrel;
+using namespace ostrel::bench;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int kZapsEach = 6;
+constexpr double kRatioTarget = 2.0;
+constexpr double kTsTargetMs = 300;
+constexpr double kHlsTargetMs = 600;
+
+EngineOptions properties(const QString& url)
+{
+    PlaybackRequest request;
+    request.url = url;
+    request.isLive = true;
+    EngineOptions out;
+    for (const auto& [name, value] : networkStreamOptions(request, false, QString()))
+        out.append({name.toUtf8(), value.toUtf8()});
+    return out;
+}
+
+// The engine alone loading the two streams turn about, `count` times.
+std::vector<double> engineLoads(EngineAlone& engine, const QStringList& urls, bool playerOptions, int count)
+{
+    std::vector<double> ms;
+    for (int i = 0; i < count; ++i) {
+        const QString url = urls.at(i % urls.size());
+        const double one = engine.load(url.toUtf8(), playerOptions ? properties(url) : EngineOptions{});
+        if (one >= 0)
+            ms.push_back(one);
+    }
+    return ms;
+}
+
+void line(const char* what, const std::vector<double>& ms)
+{
+    if (ms.empty()) {
+        std::printf("%-44s no sample\n", what);
+        return;
+    }
+    const Percentiles p = percentiles(ms);
+    std::printf("%-44s p50 %6.0f ms  p95 %6.0f ms  (%zu)\n", what, p.p50, p.p95, ms.size());
+}
+
+int measure()
+{
+    std::unique_ptr<ServedOnThread> served = servePlayChannels();
+    if (!served) {
+        std::fprintf(stderr, "ffmpeg and a local port are needed for the channels\n");
+        return 1;
+    }
+    const QString origin = served->origin();
+    const QStringList ts{PlayChannels::url(origin, 0), PlayChannels::url(origin, 1)};
+    const QStringList hls{PlayChannels::url(origin, 2), PlayChannels::url(origin, 3)};
+
+    QTemporaryDir root;
+    test::E2eApp app(QStringLiteral(OSTREL_E2E_PROGRAM), root.path(),
+                     QStringLiteral(OSTREL_SCREENSHOT_DIR "/bench_zap_path"));
+    openZapGroup(app, origin + QStringLiteral("/playlist.m3u"));
+    ProbeWatch watch(app);
+    watchPicture(watch);
+    app.clickText(PlayChannels::names().first());
+    watch.waitUntil(QStringLiteral("the first channel shows"),
+                    [](const QList<ProbeChange>& changes) { return pictureAfter(changes, 0).has_value(); });
+    QThread::msleep(1500);
+    app.screenshot(QStringLiteral("playing"));
+
+    // Down and Up in turn; the channel reached says which kind the zap was.
+    std::vector<double> tsZaps;
+    std::vector<double> hlsZaps;
+    bool down = true;
+    bool towardsHls = false;
+    for (int zaps = 0; zaps < 4 * kZapsEach && (int(tsZaps.size()) < kZapsEach || int(hlsZaps.size()) < kZapsEach);
+         ++zaps) {
+        if (int(tsZaps.size()) >= kZapsEach && !towardsHls) {
+            towardsHls = true; // the same key until an HLS channel plays
+        }
+        const double start = monotonicMs();
+        app.key(down ? QStringLiteral("Down") : QStringLiteral("Up"));
+        std::optional<double> picture;
+        watch.waitUntil(QStringLiteral("zap %1 shows its channel").arg(zaps + 1),
+                        [&](const QList<ProbeChange>& changes) {
+                            picture = pictureAfter(changes, start);
+                            return picture.has_value();
+                        });
+        const QString title = titleShown(watch.changes());
+        const bool hlsNow = title.contains(QLatin1String("HLS"));
+        (hlsNow ? hlsZaps : tsZaps).push_back(*picture - start);
+        if (!towardsHls || hlsNow)
+            down = !down;
+        QThread::msleep(700); // the channel plays a moment, as when a user looks at it
+    }
+    app.screenshot(QStringLiteral("zapped"));
+    app.quit();
+
+    EngineAlone playerOptions(MpvEngine::appOptions());
+    EngineAlone defaults({});
+    const std::vector<double> engineTs = engineLoads(playerOptions, ts, true, kZapsEach);
+    const std::vector<double> engineHls = engineLoads(playerOptions, hls, true, kZapsEach);
+    const std::vector<double> defaultTs = engineLoads(defaults, ts, false, kZapsEach);
+    const std::vector<double> defaultHls = engineLoads(defaults, hls, false, kZapsEach);
+
+    line("zap to a TS channel, key to first frame", tsZaps);
+    line("  engine alone, player's options, loadfile", engineTs);
+    line("  engine alone, its default options", defaultTs);
+    line("zap to an HLS channel, key to first frame", hlsZaps);
+    line("  engine alone, player's options, loadfile", engineHls);
+    line("  engine alone, its default options", defaultHls);
+    if (tsZaps.empty() || hlsZaps.empty() || engineTs.empty() || engineHls.empty()) {
+        std::fprintf(stderr, "some zaps gave no figure\n");
+        return 1;
+    }
+    const double tsRatio = percentiles(tsZaps).p50 / percentiles(engineTs).p50;
+    const double hlsRatio = percentiles(hlsZaps).p50 / percentiles(engineHls).p50;
+    std::printf("zap TS  / engine loadfile, p50: %.2fx (target <= %.1fx) %s\n", tsRatio, kRatioTarget,
+                verdict(tsRatio <= kRatioTarget));
+    std::printf("zap HLS / engine loadfile, p50: %.2fx (target <= %.1fx) %s\n", hlsRatio, kRatioTarget,
+                verdict(hlsRatio <= kRatioTarget));
+    const double tsP95 = percentiles(tsZaps).p95;
+    const double hlsP95 = percentiles(hlsZaps).p95;
+    std::printf("live TS zap p95: %.0f ms (target <= %.0f ms) %s\n", tsP95, kTsTargetMs, verdict(tsP95 <= kTsTargetMs));
+    std::printf("live HLS zap p95: %.0f ms (target <= %.0f ms) %s\n", hlsP95, kHlsTargetMs,
+                verdict(hlsP95 <= kHlsTargetMs));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) { return onDisplay(argc, argv, measure); }
