@@ -148,6 +148,26 @@ std::optional<double> pictureAfter(const QList<ProbeChange>& changes, double sin
     return std::nullopt;
 }
 
+PictureSteps pictureSteps(const QList<ProbeChange>& changes, double since)
+{
+    PictureSteps steps;
+    const std::optional<double> drawn = pictureAfter(changes, since);
+    if (!drawn)
+        return steps;
+    steps.drawn = *drawn - since;
+    for (const ProbeChange& change : changes) {
+        if (change.at < since || change.at > *drawn || change.gone)
+            continue;
+        if (steps.titled < 0 && change.name == kTitle && change.value.isString() && !change.value.toString().isEmpty())
+            steps.titled = change.at - since;
+        if (!change.appeared && change.signal == u"mediaHanded")
+            steps.handed = change.at - since;
+        if (!change.appeared && change.signal == u"playingChanged" && change.value.toBool())
+            steps.playing = change.at - since;
+    }
+    return steps;
+}
+
 QString titleShown(const QList<ProbeChange>& changes)
 {
     for (qsizetype i = changes.size() - 1; i >= 0; --i)

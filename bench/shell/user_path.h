@@ -71,6 +71,16 @@ void watchPicture(ProbeWatch& watch);
 // The moment, after `since`, the player drew the first frame of media it handed its engine after
 // `since`; nothing while it has not.
 std::optional<double> pictureAfter(const QList<ProbeChange>& changes, double since);
+// The steps of a picture after `since`, in milliseconds after it: the player showed the
+// channel's title, handed the engine its media, the engine played it, its first frame was drawn.
+struct PictureSteps {
+    double titled = -1;
+    double handed = -1;
+    double playing = -1;
+    double drawn = -1;
+};
+PictureSteps pictureSteps(const QList<ProbeChange>& changes, double since);
+
 // The channel the player shows last, by its title.
 QString titleShown(const QList<ProbeChange>& changes);
 

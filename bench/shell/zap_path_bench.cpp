@@ -64,6 +64,24 @@ void line(const char* what, const std::vector<double>& ms)
     std::printf("%-44s p50 %6.0f ms  p95 %6.0f ms  (%zu)\n", what, p.p50, p.p95, ms.size());
 }
 
+// Where the time of a zap goes, step by step (p50 of each step's end after the key).
+void steps(const std::vector<PictureSteps>& all)
+{
+    std::vector<double> titled, handed, playing, drawn;
+    for (const PictureSteps& one : all) {
+        titled.push_back(one.titled);
+        handed.push_back(one.handed);
+        playing.push_back(one.playing);
+        drawn.push_back(one.drawn);
+    }
+    if (all.empty())
+        return;
+    std::printf(
+        "  p50 after the key: title shown %.0f ms, media handed %.0f ms, engine playing %.0f ms, frame drawn %.0f "
+        "ms\n",
+        percentiles(titled).p50, percentiles(handed).p50, percentiles(playing).p50, percentiles(drawn).p50);
+}
+
 int measure()
 {
     std::unique_ptr<ServedOnThread> served = servePlayChannels();
@@ -90,6 +108,8 @@ int measure()
     // Down and Up in turn; the channel reached says which kind the zap was.
     std::vector<double> tsZaps;
     std::vector<double> hlsZaps;
+    std::vector<PictureSteps> tsSteps;
+    std::vector<PictureSteps> hlsSteps;
     bool down = true;
     bool towardsHls = false;
     for (int zaps = 0; zaps < 4 * kZapsEach && (int(tsZaps.size()) < kZapsEach || int(hlsZaps.size()) < kZapsEach);
@@ -108,6 +128,7 @@ int measure()
         const QString title = titleShown(watch.changes());
         const bool hlsNow = title.contains(QLatin1String("HLS"));
         (hlsNow ? hlsZaps : tsZaps).push_back(*picture - start);
+        (hlsNow ? hlsSteps : tsSteps).push_back(pictureSteps(watch.changes(), start));
         if (!towardsHls || hlsNow)
             down = !down;
         QThread::msleep(700); // the channel plays a moment, as when a user looks at it
@@ -123,9 +144,11 @@ int measure()
     const std::vector<double> defaultHls = engineLoads(defaults, hls, false, kZapsEach);
 
     line("zap to a TS channel, key to first frame", tsZaps);
+    steps(tsSteps);
     line("  engine alone, player's options, loadfile", engineTs);
     line("  engine alone, its default options", defaultTs);
     line("zap to an HLS channel, key to first frame", hlsZaps);
+    steps(hlsSteps);
     line("  engine alone, player's options, loadfile", engineHls);
     line("  engine alone, its default options", defaultHls);
     if (tsZaps.empty() || hlsZaps.empty() || engineTs.empty() || engineHls.empty()) {
