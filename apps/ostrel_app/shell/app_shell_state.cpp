@@ -639,6 +639,14 @@ void AppShellState::push(const QString& location)
         m_router->push(location);
 }
 
+void AppShellState::replace(const QString& location)
+{
+    if (m_router)
+        m_router->replaceTop(location);
+}
+
+bool AppShellState::canGoBack() const { return m_router && m_router->canPop(); }
+
 void AppShellState::openProfileMenu()
 {
     if (m_router && m_hasProfile)

@@ -116,6 +116,10 @@ public:
     Q_INVOKABLE void goOrPush(const QString& location, const QVariant& extra = {});
     Q_INVOKABLE void go(const QString& location, const QVariant& extra = {});
     Q_INVOKABLE void push(const QString& location);
+    // The top page gives way to the location's page.
+    Q_INVOKABLE void replace(const QString& location);
+    // Whether a page lies under the top one for back to return to.
+    Q_INVOKABLE bool canGoBack() const;
 
     bool transitionRunning() const { return m_transitionRunning; }
     void setTransitionRunning(bool running);

@@ -222,14 +222,14 @@ std::shared_ptr<const RouteTable> buildOnboardingRouteTable()
     const PageKind step = PageKind::onboardingStep;
     std::vector<Route> routes = {
         page("/", screen("Sources", "LandingScreen"), PageKind::noTransition, false, plain),
-        page("/login", screen("Account", "EmailSignInScreen"), step, false, plain),
-        page("/qr", screen("Account", "QrSignInScreen"), step, false,
+        page("/login", screen("Sources", "LoginForm"), step, false, plain),
+        page("/qr", screen("Sources", "DeviceSignInScreen"), step, false,
              [](const RouteMatch& match, const QVariant&) {
                  Args args = base(match);
                  args.insert(QStringLiteral("insideSettings"), false);
                  return args;
              }),
-        page("/register", screen("Account", "RegisterScreen"), step, false, plain),
+        page("/register", screen("Sources", "RegisterForm"), step, false, plain),
         page("/sources", screen("Sources", "OnboardingSourcesScreen"), step, false, plain),
         page("/profiles", screen("Account", "OnboardingProfilesScreen"), step, false, plain),
     };

@@ -3,6 +3,7 @@
 
 #include "sources/onboarding_sources_state.h"
 
+#include "account/account_session.h"
 #include "account/onboarding_progress.h"
 #include "core/app_language.h"
 #include "preferences/preferences.h"
@@ -99,6 +100,10 @@ OnboardingLandingState::OnboardingLandingState(QObject* parent)
     : ViewModel(parent)
 {
 }
+
+void OnboardingLandingState::bind() { watch(sessionEndedFlag, &OnboardingLandingState::sessionEndedChanged); }
+
+bool OnboardingLandingState::sessionEnded() const { return isAttached() && read(sessionEndedFlag); }
 
 void OnboardingLandingState::continueAsGuest()
 {

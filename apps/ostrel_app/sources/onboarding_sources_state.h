@@ -64,17 +64,21 @@ private:
 class OnboardingLandingState : public ViewModel {
     Q_OBJECT
     QML_ELEMENT
+    // The server ended the session without the user asking: "Your session has ended".
+    Q_PROPERTY(bool sessionEnded READ sessionEnded NOTIFY sessionEndedChanged)
 
 public:
     explicit OnboardingLandingState(QObject* parent = nullptr);
 
+    bool sessionEnded() const;
     Q_INVOKABLE void continueAsGuest();
 
 signals:
     void navigate(const QString& location);
+    void sessionEndedChanged();
 
 protected:
-    void bind() override { }
+    void bind() override;
 };
 
 } // namespace ostrel

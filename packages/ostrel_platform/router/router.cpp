@@ -62,6 +62,18 @@ bool Router::push(const QString& location, const QVariant& extra)
     return true;
 }
 
+bool Router::replaceTop(const QString& location, const QVariant& extra)
+{
+    std::optional<RouteMatch> match = m_table->match(location);
+    if (!match)
+        return false;
+    if (!m_pages.empty())
+        m_pages.pop_back();
+    m_pages.push_back(RoutePage{nextKey(), std::move(*match), extra});
+    emit pagesChanged();
+    return true;
+}
+
 bool Router::pop()
 {
     if (!canPop())

@@ -43,6 +43,8 @@ public:
     // A location no route matches changes nothing and answers false.
     bool go(const QString& location, const QVariant& extra = {});
     bool push(const QString& location, const QVariant& extra = {});
+    // The top page gives way to the location's page; the pages under it stay.
+    bool replaceTop(const QString& location, const QVariant& extra = {});
     bool pop();
 
 signals:

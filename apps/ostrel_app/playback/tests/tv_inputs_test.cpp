@@ -36,7 +36,8 @@ QString focusedId(QQuickWindow* window)
 
 QByteArray scene(const QByteArray& body)
 {
-    return "import QtQuick\nimport Ostrel.Design.Focus\nimport Ostrel.Search\nimport Ostrel.Titles\nItem {\n"
+    return "import QtQuick\nimport Ostrel.Design.Focus\nimport Ostrel.Account\nimport Ostrel.Search\nimport "
+           "Ostrel.Titles\nItem {\n"
            " property var typed: []\n Rectangle { anchors.fill: parent; color: \"#0b0c10\" }\n"
            " TvFocusShell {\n  anchors.fill: parent; tv: true\n  RegionFocusGroup {\n   anchors.fill: parent\n" +
            body + "\n  }\n }\n}\n";

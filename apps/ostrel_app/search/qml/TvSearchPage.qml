@@ -3,6 +3,7 @@
 
 pragma ComponentBehavior: Bound
 import QtQuick
+import Ostrel.Account
 import Ostrel.Core
 import Ostrel.Design
 import Ostrel.Search

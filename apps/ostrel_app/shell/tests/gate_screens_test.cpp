@@ -380,10 +380,11 @@ TEST(GateScreens, ConsentAndOnboardingOnEachSurface)
         ASSERT_TRUE(f.waitFor("route:landing"));
         f.shot(QStringLiteral("GateScreens"), QStringLiteral("%1-landing").arg(QLatin1String(c.name)));
         if (c.surface == AppSurface::tv) {
-            // Arrows move across the landing's actions.
-            ASSERT_TRUE(f.waitUntil([&] { return f.focused("landing:sign_up"); }));
-            f.harness.sendKey(Qt::Key_Down);
-            ASSERT_TRUE(f.waitUntil([&] { return f.focused("landing:sign_in"); }));
+            // The TV landing is the sign-in with a phone (its keys are tried against the account
+            // server in the sign-in screens' tests); there is no way on without an account.
+            EXPECT_TRUE(f.shows("route:qr"));
+            EXPECT_FALSE(f.shows("landing:guest"));
+            continue;
         }
         ASSERT_TRUE(f.tabTo("landing:guest"));
         f.harness.sendKey(Qt::Key_Return);

@@ -1,0 +1,500 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
+// The onboarding's sign-in pages in the app's window, driven by keys against the local account
+// server on 127.0.0.1: signing up and in by e-mail, by a code a phone approves, the page
+// after a session the server ended, and the guard of a half-filled form.
+
+#include "account/account_service.h"
+#include "account/account_session.h"
+#include "account/secure_session_store.h"
+#include "account/session_refresh.h"
+#include "account/session_sources.h"
+#include "account/user_data_stores.h"
+#include "clock/fake_clock.h"
+#include "core/app_language.h"
+#include "core/app_services.h"
+#include "design_context.h"
+#include "guide/guide_store.h"
+#include "guide/guide_store_state.h"
+#include "http/http_client.h"
+#include "preferences/preferences.h"
+#include "secure_store/memory_secure_store.h"
+#include "settings/local_settings_store.h"
+#include "settings/settings_state.h"
+#include "shell/account_flows.h"
+#include "shell/app_root_state.h"
+#include "shell/app_shell_state.h"
+#include "shell/shell_holders.h"
+#include "sources/auth_pages_state.h"
+#include "sources/onboarding_progress_state.h"
+#include "sources/source_secret_keeper.h"
+#include "sources/source_state.h"
+#include "state/state_container.h"
+#include "sync/sync_op_queue.h"
+#include "updates/app_update_state.h"
+
+#include "account_server.h"
+#include "support/qml_harness.h"
+#include "support/qt_print.h"
+#include "support/ready_task.h"
+#include "support/recording_reporter.h"
+#include "support/temp_dir.h"
+#include "support/wait_for.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QQuickItem>
+
+#include <functional>
+#include <memory>
+
+using namespace ostrel;
+
+namespace {
+
+tools::AccountServerOptions serverOptions()
+{
+    tools::AccountServerOptions options;
+    options.passwordIterations = 1000;
+    options.testKnobs = true;
+    return options;
+}
+
+// The app's root in an offscreen window, its account client talking to the local server.
+struct AuthFixture {
+    AuthFixture(AppSurface surface, QSize size, std::function<void(StateContainer&)> before = {})
+        : tv(surface == AppSurface::tv)
+    {
+        server.setLog([](const QString&) {});
+        preferences.setText(settings_keys::legalAcceptedVersion, QStringLiteral("2026-09-30"));
+        auto http = std::make_shared<HttpClient>(clock, scheduler);
+        ApiClientOptions options;
+        options.httpClient = http;
+        options.sessionStore = initSessionStore(keychain, reporter, &preferences);
+        options.baseAddress = server.origin();
+        options.clock = &clock;
+        client = initApiClient(reporter, std::move(options));
+        services = std::make_unique<AppServices>(
+            AppServices{preferences, clock, scheduler, reporter, http, keychain, client, nullptr});
+        std::vector<Override> overrides{
+            shellSurfaceSource.overrideWithValue(surface),
+            appAccountSessionHooks(),
+            appSourceStoreScope(),
+            settingsRepositorySource.overrideWith(
+                [this](Ref&) { return SettingsRepository(preferences, reporter, {}, {}, clock); }),
+            sourceSecretKeeperSource.overrideWith(
+                [this](Ref&) { return std::make_shared<SourceSecretKeeper>(keychain); }),
+            syncOpQueueSource.overrideWith(
+                [](Ref&) { return SyncOpQueueCallback([](SyncOp) { return test::readyDone(); }); }),
+            userDataDatabasePath.overrideWithValue(dir.file(QStringLiteral("ostrel_sync.db"))),
+            guideStoreState.overrideWith([this](Ref&) {
+                return std::make_shared<GuideStore>(
+                    GuideStore::Options{.http = {}, .reporter = &reporter, .clock = &clock, .supportDirectory = {}});
+            }),
+        };
+        container = std::make_unique<StateContainer>(scheduler, std::move(overrides), FailureObserver{},
+                                                     ContainerServices::of(*services));
+        // What the update check answered: nothing to do.
+        container->notifier(appUpdateStateLoader).publish(AppUpdateState{});
+        if (before)
+            before(*container);
+        container->attach(harness.engine());
+        DesignContext::of(&harness.engine())->useTime(clock, scheduler);
+        AppLanguage::of(harness.engine()).setLanguage(OstrelLocale::en);
+        loaded = harness.load(QUrl(QStringLiteral("qrc:/Ostrel/Shell/qml/AppRoot.qml")), {}, size);
+        if (harness.root())
+            root = harness.root()->findChild<AppRootState*>();
+    }
+    ~AuthFixture() { preferences.flush(); }
+
+    QQuickItem* find(const QString& name) const
+    {
+        QQuickItem* item = harness.find<QQuickItem>(name);
+        return item && item->isVisible() ? item : nullptr;
+    }
+    bool shows(const QString& name) const { return find(name) != nullptr; }
+    // Runs the app, its fake clock 10 ms a turn, until `done` holds; false after 10 s.
+    bool waitUntil(const std::function<bool()>& done)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!done()) {
+            if (timer.elapsed() > 10000)
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            scheduler.advance(Millis(10));
+        }
+        return true;
+    }
+    bool waitFor(const QString& name)
+    {
+        return waitUntil([&] { return shows(name); });
+    }
+    bool focused(const QString& name) const
+    {
+        QQuickItem* item = find(name);
+        return item && item->hasActiveFocus();
+    }
+    bool waitFocused(const QString& name)
+    {
+        return waitUntil([&] { return focused(name); });
+    }
+    // Tab (on TV the remote's down arrow) until the control has focus, at most fifteen presses;
+    // on TV the arrow turns back up once the bottom is reached.
+    bool tabTo(const QString& name)
+    {
+        Qt::Key key = tv ? Qt::Key_Down : Qt::Key_Tab;
+        QQuickItem* target = find(name);
+        QQuickItem* current = harness.window()->activeFocusItem();
+        if (tv && target && current && target->mapToScene({0, 0}).y() < current->mapToScene({0, 0}).y())
+            key = Qt::Key_Up;
+        for (int i = 0; i < 20 && !focused(name); ++i) {
+            QQuickItem* before = harness.window()->activeFocusItem();
+            harness.sendKey(key);
+            waitUntil([] { return true; });
+            if (tv && harness.window()->activeFocusItem() == before)
+                key = key == Qt::Key_Down ? Qt::Key_Up : Qt::Key_Down;
+        }
+        return focused(name);
+    }
+    // Replaces the field's text as typed on a keyboard.
+    bool fill(const QString& name, const QString& value)
+    {
+        if (!tabTo(name))
+            return false;
+        harness.sendKey(Qt::Key_A, Qt::ControlModifier);
+        type(value);
+        return text(name) == value;
+    }
+    // Sends the form: the enter key of its last field, or on TV its submit pill.
+    bool submit(const QString& lastField, const QString& button)
+    {
+        if (!tabTo(tv ? button : lastField))
+            return false;
+        key(Qt::Key_Return);
+        return true;
+    }
+    QString text(const QString& name) const
+    {
+        QQuickItem* item = find(name);
+        return item ? item->property("text").toString() : QString();
+    }
+    QStringList shownTexts() const
+    {
+        QStringList out;
+        std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+            if (!item->isVisible())
+                return;
+            const QVariant text = item->property("text");
+            if (text.isValid() && !text.toString().isEmpty() && item->metaObject()->indexOfProperty("textFormat") >= 0)
+                out << text.toString();
+            for (QQuickItem* child : item->childItems())
+                walk(child);
+        };
+        walk(harness.window()->contentItem());
+        return out;
+    }
+    AppShellState* routes() const
+    {
+        QQuickItem* frame = harness.find<QQuickItem>(QStringLiteral("gate:routes"));
+        return frame ? frame->findChild<AppShellState*>() : nullptr;
+    }
+    std::optional<AccountSession> session() const { return container->read(accountSessionState); }
+    void shot(const QString& test, const QString& name)
+    {
+        // The veil has faded and the pages and entrances have settled.
+        QQuickItem* veil = harness.find<QQuickItem>(QStringLiteral("gate-veil"));
+        waitUntil([&] { return !veil || veil->opacity() == 0.0; });
+        QQuickItem* pages = harness.find<QQuickItem>(QStringLiteral("gate:page-stack"));
+        waitUntil([&] { return !pages || !pages->property("moving").toBool(); });
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 1000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            scheduler.advance(Millis(20));
+        }
+        const QString folder = QStringLiteral(OSTREL_SCREENSHOT_DIR) + QLatin1Char('/') + test;
+        QDir().mkpath(folder);
+        harness.savePng(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
+    void type(const QString& text)
+    {
+        harness.typeText(text);
+        harness.settle();
+    }
+    void key(Qt::Key key)
+    {
+        harness.sendKey(key);
+        harness.settle();
+    }
+    QString registerOnServer(const QString& email, const QString& password)
+    {
+        const std::shared_ptr<AccountService> service = container->read(accountServiceSource);
+        const AccountSession created = test::waitFor(service->registerAccount({}, {}, email, password, std::nullopt));
+        test::waitFor(service->logoutOnServer());
+        return created.user.id;
+    }
+
+    bool tv;
+    tools::AccountServer server{serverOptions()};
+    test::TempDir dir;
+    FakeClock clock;
+    FakeScheduler scheduler{clock};
+    test::RecordingReporter reporter;
+    Preferences preferences{dir.file(QStringLiteral("preferences.json")), scheduler, clock};
+    std::shared_ptr<MemorySecureStore> keychain = std::make_shared<MemorySecureStore>();
+    std::shared_ptr<ApiClient> client;
+    std::unique_ptr<AppServices> services;
+    test::QmlHarness harness;
+    std::unique_ptr<StateContainer> container;
+    bool loaded = false;
+    AppRootState* root = nullptr;
+};
+
+struct Surface {
+    const char* name;
+    AppSurface surface;
+    QSize size;
+};
+const Surface kSurfaces[] = {{"desktop", AppSurface::desktop, QSize(1280, 720)},
+                             {"mobile", AppSurface::mobile, QSize(420, 820)},
+                             {"tv", AppSurface::tv, QSize(1280, 720)}};
+
+} // namespace
+
+TEST(AuthScreens, ANewUserSignsUpByEmailOnEachSurface)
+{
+    for (const Surface& s : kSurfaces) {
+        SCOPED_TRACE(s.name);
+        AuthFixture f(s.surface, s.size);
+        ASSERT_TRUE(f.loaded) << f.harness.errors().toStdString();
+        const QString folder = QStringLiteral("AuthScreens-sign-up-") + QLatin1String(s.name);
+        if (s.surface == AppSurface::tv) {
+            // The TV landing is the phone sign-in: its way to the e-mail form first, then sign up.
+            ASSERT_TRUE(f.waitFor(QStringLiteral("qr:user-code")));
+            ASSERT_TRUE(f.waitFocused(QStringLiteral("qr:alternate")));
+            f.shot(folder, QStringLiteral("1-landing"));
+            f.key(Qt::Key_Right);
+            ASSERT_TRUE(f.waitFocused(QStringLiteral("qr:sign-up")));
+        } else {
+            ASSERT_TRUE(f.waitFor(QStringLiteral("landing:sign_up")));
+            f.shot(folder, QStringLiteral("1-landing"));
+            ASSERT_TRUE(f.tabTo(QStringLiteral("landing:sign_up")));
+        }
+        f.key(Qt::Key_Return);
+        ASSERT_TRUE(f.waitFor(QStringLiteral("route:register")));
+        ASSERT_TRUE(f.waitFor(QStringLiteral("register:email")));
+
+        // A password too short is refused before any request.
+        ASSERT_TRUE(f.fill(QStringLiteral("register:email"), QStringLiteral("new@example.com")));
+        ASSERT_TRUE(f.fill(QStringLiteral("register:password"), QStringLiteral("short")));
+        ASSERT_TRUE(f.fill(QStringLiteral("register:confirm_password"), QStringLiteral("short")));
+        ASSERT_TRUE(f.submit(QStringLiteral("register:confirm_password"), QStringLiteral("register:submit")));
+        ASSERT_TRUE(f.waitFor(QStringLiteral("register:error")));
+        EXPECT_TRUE(f.shownTexts().contains(QStringLiteral("Password must be at least 8 characters.")));
+        f.shot(folder, QStringLiteral("2-short-password"));
+        EXPECT_FALSE(f.session());
+
+        ASSERT_TRUE(f.fill(QStringLiteral("register:password"), QStringLiteral("long enough")));
+        ASSERT_TRUE(f.fill(QStringLiteral("register:confirm_password"), QStringLiteral("long enough")));
+        ASSERT_TRUE(f.submit(QStringLiteral("register:confirm_password"), QStringLiteral("register:submit")));
+        ASSERT_TRUE(f.waitFor(QStringLiteral("route:onboarding-sources")));
+        ASSERT_TRUE(f.session());
+        EXPECT_EQ(f.session()->user.email, QStringLiteral("new@example.com"));
+        EXPECT_EQ(f.container->read(onboardingProgressState).flowPath, OnboardingFlowPath::signUp);
+        EXPECT_FALSE(f.container->read(onboardingProgressState).completed);
+        f.shot(folder, QStringLiteral("3-signed-up"));
+    }
+}
+
+TEST(AuthScreens, AnAccountSignsInByEmailAfterAWrongPassword)
+{
+    for (const Surface& s : kSurfaces) {
+        SCOPED_TRACE(s.name);
+        AuthFixture f(s.surface, s.size);
+        ASSERT_TRUE(f.loaded) << f.harness.errors().toStdString();
+        f.registerOnServer(QStringLiteral("ana@example.com"), QStringLiteral("long enough"));
+        const QString folder = QStringLiteral("AuthScreens-sign-in-") + QLatin1String(s.name);
+        if (s.surface == AppSurface::tv) {
+            ASSERT_TRUE(f.waitFocused(QStringLiteral("qr:alternate")));
+        } else {
+            ASSERT_TRUE(f.waitFor(QStringLiteral("landing:sign_in")));
+            ASSERT_TRUE(f.tabTo(QStringLiteral("landing:sign_in")));
+        }
+        f.key(Qt::Key_Return);
+        ASSERT_TRUE(f.waitFor(QStringLiteral("route:login")));
+        ASSERT_TRUE(f.waitFor(QStringLiteral("login:email")));
+        // The e-mail field takes the focus on desktop; on TV the keyboard's first key, which
+        // writes into it; on mobile nothing.
+        if (s.surface == AppSurface::tv) {
+            ASSERT_TRUE(f.waitFocused(QStringLiteral("kb:A")));
+            f.key(Qt::Key_Return);
+            EXPECT_EQ(f.text(QStringLiteral("login:email")), QStringLiteral("a"));
+        } else {
+            EXPECT_EQ(f.waitFocused(QStringLiteral("login:email")), s.surface == AppSurface::desktop);
+        }
+        f.shot(folder, QStringLiteral("0-opened"));
+        ASSERT_TRUE(f.fill(QStringLiteral("login:email"), QStringLiteral("ana@example.com")));
+        ASSERT_TRUE(f.fill(QStringLiteral("login:password"), QStringLiteral("wrong password")));
+        ASSERT_TRUE(f.submit(QStringLiteral("login:password"), QStringLiteral("login:submit")));
+        ASSERT_TRUE(f.waitFor(QStringLiteral("login:error")));
+        ASSERT_TRUE(f.waitUntil([&] { return f.shownTexts().contains(QStringLiteral("Invalid credentials.")); }))
+            << f.shownTexts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(f.text(QStringLiteral("login:email")), QStringLiteral("ana@example.com")) << "fields keep their text";
+        f.shot(folder, QStringLiteral("1-wrong-password"));
+        EXPECT_FALSE(f.session());
+
+        ASSERT_TRUE(f.fill(QStringLiteral("login:password"), QStringLiteral("long enough")));
+        ASSERT_TRUE(f.submit(QStringLiteral("login:password"), QStringLiteral("login:submit")));
+        ASSERT_TRUE(f.waitUntil([&] { return f.session().has_value(); }));
+        EXPECT_EQ(f.session()->user.email, QStringLiteral("ana@example.com"));
+        ASSERT_TRUE(f.waitUntil([&] { return f.root->gateKind() != QStringLiteral("onboarding"); }))
+            << f.root->gateKind().toStdString();
+        const OnboardingProgress progress = f.container->read(onboardingProgressState);
+        EXPECT_EQ(progress.flowPath, OnboardingFlowPath::signIn);
+        EXPECT_TRUE(progress.completed);
+        f.shot(folder, QStringLiteral("2-signed-in"));
+    }
+}
+
+TEST(AuthScreens, APhoneApprovesTheCodeShownAsAQrCode)
+{
+    for (const Surface& s : kSurfaces) {
+        SCOPED_TRACE(s.name);
+        AuthFixture f(s.surface, s.size);
+        ASSERT_TRUE(f.loaded) << f.harness.errors().toStdString();
+        f.registerOnServer(QStringLiteral("ph@example.com"), QStringLiteral("long enough"));
+        const QString folder = QStringLiteral("AuthScreens-phone-") + QLatin1String(s.name);
+        if (s.surface != AppSurface::tv) {
+            ASSERT_TRUE(f.waitFor(QStringLiteral("landing:sign_in")));
+            ASSERT_NE(f.routes(), nullptr);
+            f.routes()->push(QStringLiteral("/qr"));
+        }
+        ASSERT_TRUE(f.waitUntil([&] { return !f.text(QStringLiteral("qr:user-code")).isEmpty(); }));
+        QQuickItem* code = f.find(QStringLiteral("qr-code"));
+        ASSERT_NE(code, nullptr);
+        EXPECT_GE(code->property("moduleCount").toInt(), 21);
+        const QString address = f.text(QStringLiteral("qr:open-address"));
+        EXPECT_TRUE(address.contains(QStringLiteral("127.0.0.1"))) << address.toStdString();
+        EXPECT_FALSE(address.contains(QStringLiteral("http"))) << "the address is shown without its scheme";
+        EXPECT_TRUE(f.shownTexts().contains(QStringLiteral("Waiting for approval on your phone…")));
+        f.shot(folder, QStringLiteral("1-code"));
+
+        ASSERT_TRUE(f.server.approveDevice(f.text(QStringLiteral("qr:user-code")), QStringLiteral("ph@example.com")));
+        f.clock.advance(std::chrono::seconds(5));
+        f.scheduler.advance(std::chrono::seconds(5));
+        ASSERT_TRUE(f.waitUntil([&] { return f.session().has_value(); }));
+        EXPECT_EQ(f.session()->user.email, QStringLiteral("ph@example.com"));
+        ASSERT_TRUE(f.waitUntil([&] { return f.root->gateKind() != QStringLiteral("onboarding"); }));
+        f.shot(folder, QStringLiteral("2-signed-in"));
+    }
+}
+
+TEST(AuthScreens, ADeniedCodeOffersANewOneThatTheServerGives)
+{
+    AuthFixture f(AppSurface::tv, QSize(1280, 720));
+    ASSERT_TRUE(f.loaded) << f.harness.errors().toStdString();
+    const bool shown = f.waitUntil([&] { return !f.text(QStringLiteral("qr:user-code")).isEmpty(); });
+    f.shot(QStringLiteral("AuthScreens-phone-denied"), QStringLiteral("0-start"));
+    ASSERT_TRUE(shown) << f.shownTexts().join(QLatin1Char('|')).toStdString();
+    const QString first = f.text(QStringLiteral("qr:user-code"));
+    ASSERT_TRUE(f.server.denyDevice(first));
+    f.clock.advance(std::chrono::seconds(5));
+    f.scheduler.advance(std::chrono::seconds(5));
+    ASSERT_TRUE(f.waitFor(QStringLiteral("qr:message-title")));
+    EXPECT_EQ(f.text(QStringLiteral("qr:message-title")), QStringLiteral("Request denied"));
+    // The new code comes first and takes the focus, then the e-mail way and sign-up.
+    ASSERT_TRUE(f.waitFocused(QStringLiteral("qr:new-code")));
+    EXPECT_EQ(f.text(QStringLiteral("qr:new-code")), QStringLiteral("Generate a new code"));
+    f.shot(QStringLiteral("AuthScreens-phone-denied"), QStringLiteral("1-denied"));
+    f.key(Qt::Key_Return);
+    ASSERT_TRUE(f.waitUntil([&] {
+        const QString code = f.text(QStringLiteral("qr:user-code"));
+        return !code.isEmpty() && code != first && f.shows(QStringLiteral("qr:user-code"));
+    }));
+    EXPECT_FALSE(f.session());
+}
+
+TEST(AuthScreens, AfterTheServerEndedTheSessionTheLandingOffersSignInFirst)
+{
+    struct Case {
+        Surface surface;
+        OstrelLocale locale;
+        const char* title;
+    };
+    const Case cases[] = {{kSurfaces[0], OstrelLocale::en, "Your session has ended"},
+                          {kSurfaces[1], OstrelLocale::fr, "Ta session a pris fin"},
+                          {kSurfaces[2], OstrelLocale::en, "Your session has ended"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.surface.name);
+        AuthFixture f(c.surface.surface, c.surface.size,
+                      [](StateContainer& state) { state.notifier(sessionEndedFlag).setState(true); });
+        ASSERT_TRUE(f.loaded) << f.harness.errors().toStdString();
+        AppLanguage::of(f.harness.engine()).setLanguage(c.locale);
+        const QString folder = QStringLiteral("AuthScreens-session-ended");
+        if (c.surface.surface == AppSurface::tv) {
+            ASSERT_TRUE(f.waitFor(QStringLiteral("qr:tv-title")));
+            ASSERT_TRUE(f.waitUntil([&] { return f.shows(QStringLiteral("qr:user-code")); }));
+            EXPECT_EQ(f.text(QStringLiteral("qr:tv-title")), QString::fromUtf8(c.title));
+        } else {
+            ASSERT_TRUE(f.waitFor(QStringLiteral("landing:title")));
+            EXPECT_EQ(f.text(QStringLiteral("landing:title")), QString::fromUtf8(c.title));
+            EXPECT_FALSE(f.shows(QStringLiteral("landing:features")));
+            // "Sign in" is the filled first button; the guest way stays.
+            QQuickItem* signIn = f.find(QStringLiteral("landing:sign_in"));
+            QQuickItem* signUp = f.find(QStringLiteral("landing:sign_up"));
+            ASSERT_TRUE(signIn && signUp);
+            EXPECT_LT(signIn->mapToScene({0, 0}).y(), signUp->mapToScene({0, 0}).y());
+            EXPECT_EQ(signIn->property("kind").toString(), QStringLiteral("filled"));
+            EXPECT_TRUE(f.shows(QStringLiteral("landing:guest")));
+        }
+        f.shot(folder, QLatin1String(c.surface.name));
+    }
+}
+
+TEST(AuthScreens, LeavingAHalfFilledFormAsksFirst)
+{
+    AuthFixture f(AppSurface::desktop, QSize(1280, 720));
+    ASSERT_TRUE(f.loaded) << f.harness.errors().toStdString();
+    ASSERT_TRUE(f.waitFor(QStringLiteral("landing:sign_in")))
+        << f.root->gateKind().toStdString() << f.harness.errors().toStdString();
+
+    // Blanks in the e-mail field count as nothing typed: Escape leaves at once.
+    ASSERT_TRUE(f.tabTo(QStringLiteral("landing:sign_in")));
+    f.key(Qt::Key_Return);
+    ASSERT_TRUE(f.waitFocused(QStringLiteral("login:email")));
+    f.type(QStringLiteral("   "));
+    f.key(Qt::Key_Escape);
+    ASSERT_TRUE(f.waitUntil([&] { return !f.shows(QStringLiteral("route:login")); }));
+    EXPECT_FALSE(f.shows(QStringLiteral("leave-form-dialog")));
+
+    // One letter in the confirmation: Escape asks; "Keep editing" stays, "Leave" leaves.
+    ASSERT_TRUE(f.waitFor(QStringLiteral("landing:sign_up")));
+    ASSERT_TRUE(f.tabTo(QStringLiteral("landing:sign_up")));
+    f.key(Qt::Key_Return);
+    ASSERT_TRUE(f.waitFor(QStringLiteral("register:confirm_password")));
+    ASSERT_TRUE(f.tabTo(QStringLiteral("register:confirm_password")));
+    f.type(QStringLiteral("x"));
+    f.key(Qt::Key_Escape);
+    ASSERT_TRUE(f.waitFor(QStringLiteral("leave-form-dialog")));
+    EXPECT_TRUE(f.shownTexts().contains(QStringLiteral("Leave this form?")));
+    ASSERT_TRUE(f.waitFocused(QStringLiteral("leave-form:keep")));
+    f.shot(QStringLiteral("AuthScreens-leave-form"), QStringLiteral("1-asked"));
+    f.key(Qt::Key_Return);
+    ASSERT_TRUE(f.waitUntil([&] { return !f.shows(QStringLiteral("leave-form-dialog")); }));
+    EXPECT_TRUE(f.shows(QStringLiteral("route:register")));
+    EXPECT_EQ(f.text(QStringLiteral("register:confirm_password")), QStringLiteral("x"));
+
+    ASSERT_TRUE(f.tabTo(QStringLiteral("register:confirm_password")));
+    f.key(Qt::Key_Escape);
+    ASSERT_TRUE(f.waitFocused(QStringLiteral("leave-form:keep")));
+    f.key(Qt::Key_Tab);
+    ASSERT_TRUE(f.focused(QStringLiteral("leave-form:leave")));
+    f.key(Qt::Key_Return);
+    ASSERT_TRUE(f.waitUntil([&] { return !f.shows(QStringLiteral("route:register")); }));
+    EXPECT_TRUE(f.waitFor(QStringLiteral("landing:sign_up")));
+}
