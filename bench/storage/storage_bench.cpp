@@ -210,10 +210,10 @@ void timeSwapWithSideWriter(const char* what, int rows, const char* phase, const
     // A writer that comes mid-chunk waits for the rest of it, plus one poll of SQLite's busy
     // handler (at most 100 ms).
     const double allowed = times.longestChunkMs + 100;
-    std::printf("  its %d writes, %d refused: longest wait while rows were staged %.1f ms (target <= one chunk "
-                "%.1f ms + one busy poll 100 ms: %s); longest wait over the switch %.1f ms\n",
-                count, side.refused(), stagingWait, times.longestChunkMs,
-                verdict(stagingWait <= allowed && side.refused() == 0), switchWait);
+    std::printf("  its %d writes, %d refused (target 0: %s): longest wait while rows were staged %.1f ms (target <= "
+                "one chunk %.1f ms + one busy poll 100 ms: %s); longest wait over the switch %.1f ms\n",
+                count, side.refused(), verdict(side.refused() == 0), stagingWait, times.longestChunkMs,
+                verdict(stagingWait <= allowed), switchWait);
 }
 
 } // namespace

@@ -290,7 +290,8 @@ std::optional<bool> commitSwap(Database& d, const std::shared_ptr<SwapState>& st
         if (existing > 0)
             throw EmptyLiveIndexReplaceException(c.sourceId, existing);
     }
-    state->turn->letWaitingWritersIn();
+    // Held through the switch and the index work after it, until finishSwap drops the turn.
+    state->turn->holdForSwitch();
     Transaction transaction(d, TransactionMode::Immediate);
     const bool indexed = state->wasReady;
     if (indexed) {

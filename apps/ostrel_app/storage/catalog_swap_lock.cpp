@@ -119,6 +119,12 @@ void CatalogWriteTurn::letWaitingWritersIn()
     lockOrThrow(m_fd, LOCK_UN, "write turn");
 }
 
+void CatalogWriteTurn::holdForSwitch()
+{
+    // Taken before the switch's transaction: the swap holds no SQLite lock while it waits.
+    lockOrThrow(m_fd, LOCK_EX, "write turn");
+}
+
 CatalogWriteTurn::CatalogWriteTurn(CatalogWriteTurn&& other) noexcept
     : m_fd(std::exchange(other.m_fd, -1))
 {

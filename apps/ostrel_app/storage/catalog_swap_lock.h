@@ -48,6 +48,10 @@ public:
     static CatalogWriteTurn forSwap(const QString& databasePath);
     // Returns once no other writer holds its turn (at once when none is waiting).
     void letWaitingWritersIn();
+    // For the switch, which holds SQLite's write lock longer than a writer's busy time-out may
+    // last: once the writers holding their turn are done, every other writer waits here, on
+    // the turn, until this one is dropped, and none is refused for the switch.
+    void holdForSwitch();
 
     CatalogWriteTurn(CatalogWriteTurn&& other) noexcept;
     CatalogWriteTurn& operator=(CatalogWriteTurn&& other) noexcept;

@@ -585,6 +585,83 @@ TEST_F(LiveCatalogStoreTest, AWriterWaitingDuringASwapGetsInBeforeTheNextChunk)
     EXPECT_EQ(await(store->countLiveChannels({"src"})), 1000);
 }
 
+namespace {
+
+// Writes one row after another on its own connection, each in its turn, with no busy wait at
+// all: a write that finds the file locked is refused at once, as a write whose busy time-out a
+// long switch outlasted.
+struct EagerWriter {
+    QString file;
+    std::atomic<bool> stop{false};
+    std::atomic<int> written{0};
+    std::atomic<int> refused{0};
+    std::string firstRefusal;
+    std::thread thread;
+
+    void start()
+    {
+        thread = std::thread([this] {
+            OpenOptions noWait;
+            noWait.busyTimeout = std::chrono::milliseconds(0);
+            Database db = Database::open(file, noWait);
+            while (!stop) {
+                try {
+                    const CatalogWriteTurn turn = CatalogWriteTurn::waitToWrite(file);
+                    withTransaction(db, [](Database& d) { d.exec("INSERT INTO other_writes VALUES (1)"); });
+                    ++written;
+                } catch (const std::exception& e) {
+                    if (refused++ == 0)
+                        firstRefusal = e.what();
+                }
+            }
+        });
+    }
+    void finish()
+    {
+        stop = true;
+        if (thread.joinable())
+            thread.join();
+    }
+};
+
+QCoro::Task<void> writeThenStartWriter(EagerWriter* writer, QList<LiveChannelEntry> rows,
+                                       BatchWriter<LiveChannelEntry> write)
+{
+    QCoro::Task<void> written = write(rows);
+    co_await std::move(written);
+    // The switch comes next: the writer keeps writing through it.
+    writer->start();
+    while (writer->written == 0 && writer->refused == 0)
+        std::this_thread::yield();
+}
+
+} // namespace
+
+TEST_F(LiveCatalogStoreTest, AWriterThatComesDuringTheSwitchWaitsForItInsteadOfBeingRefused)
+{
+    QList<LiveChannelEntry> old;
+    QList<LiveChannelEntry> fresh;
+    for (int i = 0; i < 3000; ++i) {
+        old << liveChannel(QStringLiteral("src:o%1").arg(i), QStringLiteral("Old %1").arg(i), "G");
+        fresh << liveChannel(QStringLiteral("src:n%1").arg(i), QStringLiteral("New %1").arg(i), "G");
+    }
+    fill("src", old);
+    raw().exec("CREATE TABLE other_writes (n INTEGER)");
+    EagerWriter writer;
+    writer.file = file();
+    SwapProducer<LiveChannelEntry> producer = [&](BatchWriter<LiveChannelEntry> write) {
+        return writeThenStartWriter(&writer, fresh, std::move(write));
+    };
+    await(store->swapLiveChannels(producer, "src"));
+    const int beforeTheEnd = writer.written;
+    writer.finish();
+
+    EXPECT_EQ(writer.refused, 0) << writer.firstRefusal;
+    EXPECT_GT(beforeTheEnd, 0);
+    EXPECT_EQ(raw().queryValue<qint64>("SELECT COUNT(*) FROM other_writes"), writer.written.load());
+    EXPECT_EQ(await(store->countLiveChannels({"src"})), 3000);
+}
+
 TEST_F(LiveCatalogStoreTest, AQuitMidSwapRecoversAtTheNextOpen)
 {
     fill("src", {liveChannel("src:1", "Alpha", "G"), liveChannel("src:2", "Beta", "G")});
