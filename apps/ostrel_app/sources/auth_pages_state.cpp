@@ -9,6 +9,7 @@
 #include "core/app_error_reporter.h"
 #include "core/app_language.h"
 #include "core/app_services.h"
+#include "core/app_toasts.h"
 #include "core/run_detached.h"
 #include "sources/account_error_text.h"
 #include "sources/device_sign_in.h"
@@ -148,6 +149,20 @@ void AuthFormState::submitRegister(const QString& email, const QString& password
     runDetached(state.services<AppServices>().reporter, QStringLiteral("onboarding_register"),
                 submitEmailForm(this, &state, state.lifeline(), l10n().language(), signInDeviceName(onTv(state)),
                                 email.trimmed(), password, true));
+}
+
+void AuthFormState::notePasswordReset()
+{
+    if (!isAttached())
+        return;
+    AppToast toast;
+    toast.id = QStringLiteral("password-reset");
+    toast.kind = AppNotificationKind::success;
+    toast.messageBuilder = [](const OstrelL10n& l10n) {
+        return l10n.text(QStringLiteral("Password reset. Sign in with your new password."),
+                         QStringLiteral("Mot de passe réinitialisé. Connecte-toi avec le nouveau."));
+    };
+    showAppToast(notifier(appToastsSource), std::move(toast));
 }
 
 void AuthFormState::finish(const QString& errorText, bool signUp, bool succeeded)

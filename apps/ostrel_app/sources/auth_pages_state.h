@@ -46,6 +46,9 @@ public:
     // Creates the account; the sources step follows (navigate "/sources").
     Q_INVOKABLE void submitRegister(const QString& email, const QString& password, const QString& confirmation);
 
+    // "Password reset. Sign in with your new password." as a notice.
+    Q_INVOKABLE void notePasswordReset();
+
     // Where the steps after a sign-in went (for the static coroutines of the submit).
     void finish(const QString& errorText, bool signUp, bool succeeded);
 

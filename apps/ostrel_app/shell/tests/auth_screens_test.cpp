@@ -48,6 +48,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QQuickItem>
+#include <QRegularExpression>
 
 #include <functional>
 #include <memory>
@@ -69,7 +70,7 @@ struct AuthFixture {
     AuthFixture(AppSurface surface, QSize size, std::function<void(StateContainer&)> before = {})
         : tv(surface == AppSurface::tv)
     {
-        server.setLog([](const QString&) {});
+        server.setLog([this](const QString& line) { mail << line; });
         preferences.setText(settings_keys::legalAcceptedVersion, QStringLiteral("2026-09-30"));
         auto http = std::make_shared<HttpClient>(clock, scheduler);
         ApiClientOptions options;
@@ -111,10 +112,21 @@ struct AuthFixture {
     }
     ~AuthFixture() { preferences.flush(); }
 
+    // The shown item of that name; a text field wins over a frame keyed the same (the reset
+    // dialog's code step and its code field).
     QQuickItem* find(const QString& name) const
     {
-        QQuickItem* item = harness.find<QQuickItem>(name);
-        return item && item->isVisible() ? item : nullptr;
+        QQuickItem* found = nullptr;
+        std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+            if (!item->isVisible())
+                return;
+            if (item->objectName() == name && (!found || item->metaObject()->indexOfProperty("echoMode") >= 0))
+                found = item;
+            for (QQuickItem* child : item->childItems())
+                walk(child);
+        };
+        walk(harness.window()->contentItem());
+        return found;
     }
     bool shows(const QString& name) const { return find(name) != nullptr; }
     // Runs the app, its fake clock 10 ms a turn, until `done` holds; false after 10 s.
@@ -231,6 +243,17 @@ struct AuthFixture {
         harness.sendKey(key);
         harness.settle();
     }
+    // The last code the server mailed for the purpose ("password-reset", "email-verification").
+    QString mailedCode(const QString& purpose) const
+    {
+        const QRegularExpression pattern(QStringLiteral("your %1 code is (\\d{6})").arg(purpose));
+        for (qsizetype i = mail.size() - 1; i >= 0; --i) {
+            const QRegularExpressionMatch match = pattern.match(mail[i]);
+            if (match.hasMatch())
+                return match.captured(1);
+        }
+        return {};
+    }
     QString registerOnServer(const QString& email, const QString& password)
     {
         const std::shared_ptr<AccountService> service = container->read(accountServiceSource);
@@ -240,6 +263,7 @@ struct AuthFixture {
     }
 
     bool tv;
+    QStringList mail;
     tools::AccountServer server{serverOptions()};
     test::TempDir dir;
     FakeClock clock;
@@ -497,4 +521,61 @@ TEST(AuthScreens, LeavingAHalfFilledFormAsksFirst)
     f.key(Qt::Key_Return);
     ASSERT_TRUE(f.waitUntil([&] { return !f.shows(QStringLiteral("route:register")); }));
     EXPECT_TRUE(f.waitFor(QStringLiteral("landing:sign_up")));
+}
+
+TEST(AuthScreens, AForgottenPasswordIsResetWithTheMailedCode)
+{
+    for (const Surface& s : {kSurfaces[0], kSurfaces[1]}) {
+        SCOPED_TRACE(s.name);
+        AuthFixture f(s.surface, s.size);
+        ASSERT_TRUE(f.loaded) << f.harness.errors().toStdString();
+        f.registerOnServer(QStringLiteral("re@example.com"), QStringLiteral("first password"));
+        const QString folder = QStringLiteral("AuthScreens-password-reset-") + QLatin1String(s.name);
+        ASSERT_TRUE(f.waitFor(QStringLiteral("landing:sign_in")));
+        ASSERT_TRUE(f.tabTo(QStringLiteral("landing:sign_in")));
+        f.key(Qt::Key_Return);
+        ASSERT_TRUE(f.waitFor(QStringLiteral("login:email")));
+        ASSERT_TRUE(f.fill(QStringLiteral("login:email"), QStringLiteral("  RE@example.com")));
+        ASSERT_TRUE(f.tabTo(QStringLiteral("login:forgot_password")));
+        f.key(Qt::Key_Return);
+
+        // The address typed so far, trimmed; the link goes to it lower-cased.
+        ASSERT_TRUE(f.waitFor(QStringLiteral("password_reset:request")));
+        EXPECT_EQ(f.text(QStringLiteral("password_reset:email")), QStringLiteral("RE@example.com"));
+        ASSERT_TRUE(f.tabTo(QStringLiteral("password_reset:send")));
+        f.key(Qt::Key_Return);
+        ASSERT_TRUE(f.waitFor(QStringLiteral("password_reset:sent")));
+        EXPECT_TRUE(f.text(QStringLiteral("password_reset:sent-text")).contains(QStringLiteral("re@example.com")));
+        EXPECT_EQ(f.text(QStringLiteral("password_reset:resend")), QStringLiteral("Send again in 30 s"));
+        f.shot(folder, QStringLiteral("1-sent"));
+        f.scheduler.advance(Millis(30000));
+        f.harness.settle();
+        EXPECT_EQ(f.text(QStringLiteral("password_reset:resend")), QStringLiteral("Send the email again"));
+
+        ASSERT_TRUE(f.tabTo(QStringLiteral("password_reset:have_code")));
+        f.key(Qt::Key_Return);
+        ASSERT_TRUE(f.waitFor(QStringLiteral("password_reset:code")));
+        const QString code = f.mailedCode(QStringLiteral("password-reset"));
+        ASSERT_EQ(code.size(), 6);
+        ASSERT_TRUE(f.fill(QStringLiteral("password_reset:code"), code.left(5)));
+        ASSERT_TRUE(f.fill(QStringLiteral("password_reset:new_password"), QStringLiteral("second password")));
+        ASSERT_TRUE(f.fill(QStringLiteral("password_reset:confirm_password"), QStringLiteral("second password")));
+        ASSERT_TRUE(f.tabTo(QStringLiteral("password_reset:submit")));
+        f.key(Qt::Key_Return);
+        ASSERT_TRUE(f.waitFor(QStringLiteral("password_reset:error")));
+        EXPECT_EQ(f.text(QStringLiteral("password_reset:error")), QStringLiteral("Code must be 6 digits."));
+        f.shot(folder, QStringLiteral("2-short-code"));
+
+        ASSERT_TRUE(f.fill(QStringLiteral("password_reset:code"), code));
+        ASSERT_TRUE(f.tabTo(QStringLiteral("password_reset:submit")));
+        f.key(Qt::Key_Return);
+        ASSERT_TRUE(f.waitUntil([&] { return !f.shows(QStringLiteral("password-reset-dialog")); }));
+
+        // The new password signs in; the old one no longer does.
+        ASSERT_TRUE(f.fill(QStringLiteral("login:email"), QStringLiteral("re@example.com")));
+        ASSERT_TRUE(f.fill(QStringLiteral("login:password"), QStringLiteral("second password")));
+        ASSERT_TRUE(f.submit(QStringLiteral("login:password"), QStringLiteral("login:submit")));
+        ASSERT_TRUE(f.waitUntil([&] { return f.session().has_value(); }));
+        EXPECT_EQ(f.session()->user.email, QStringLiteral("re@example.com"));
+    }
 }

@@ -131,6 +131,17 @@ FocusScope {
                     input.onActiveFocusChanged: if (input.activeFocus) page.lastField = password
                     onSubmitted: page.submit()
                 }
+                AuthButton {
+                    objectName: "login:forgot_password"
+                    anchors.right: parent.right
+                    authStyle: "text"
+                    enabled: !page.form.busy
+                    foreground: Theme.white40
+                    font.weight: Font.Medium
+                    font.pixelSize: page.tv ? 17 : Theme.label1.font.pixelSize
+                    text: L10n.text("Forgot password?", "Mot de passe oublié ?")
+                    onClicked: resetDialog.ask(email.text.trim())
+                }
                 Item {
                     width: 1
                     height: 14
@@ -186,4 +197,12 @@ FocusScope {
     }
 
     LeaveFormDialog { id: leaveDialog }
+    PasswordResetFlow {
+        id: resetDialog
+        onAnswered: (reset) => {
+            if (reset)
+                page.form.notePasswordReset()
+            email.focusField()
+        }
+    }
 }
