@@ -172,7 +172,7 @@ std::shared_ptr<const RouteTable> buildMainRouteTable()
                  return args;
              }),
         page("/live", screen("Live", "LiveScreen"), top, true, plain),
-        page("/details/:id", screen("Titles", "MovieDetailsScreen"), PageKind::details, true, detailsArguments),
+        page("/details/:id", screen("Launcher", "MovieDetailsScreen"), PageKind::details, true, detailsArguments),
         page("/series/:id", screen("Titles", "SeriesDetailsScreen"), PageKind::details, true, seriesArguments),
         page("/player", screen("Shell", "PlayerRoutePage"), PageKind::noTransition, true, withExtra("request")),
         page("/settings", screen("Shell", "SettingsHome"), top, true, plain),

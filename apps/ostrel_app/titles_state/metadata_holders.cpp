@@ -37,6 +37,14 @@ std::shared_ptr<TmdbClient> buildTmdbClient(Ref& ref)
     return std::make_shared<TmdbProxyClient>(std::move(http), std::move(base), services.reporter);
 }
 
+QCoro::Task<std::optional<QString>> loadTitleLogo(Ref ref, TitleDetailsKey key)
+{
+    const OstrelLocale language = ref.watch(appLanguageState);
+    const std::shared_ptr<TmdbClient> client = ref.watch(tmdbClientHolder);
+    QCoro::Task<std::optional<QString>> loading = client->fetchTitleLogo(key.contentId, language, key.kind);
+    co_return co_await std::move(loading);
+}
+
 QCoro::Task<SeriesDetails> loadSeriesDetails(Ref ref, TitleDetailsKey key)
 {
     const OstrelLocale language = ref.watch(appLanguageState);

@@ -84,6 +84,10 @@ inline const FamilyHolder<TitleDetailsKey, FutureHolder<MovieDetails>> movieDeta
 inline const FamilyHolder<SeasonDetailsKey, FutureHolder<SeasonDetails>> seasonDetailsState{
     "seasonDetails", [](Ref& ref, const SeasonDetailsKey& key) { return loadSeasonDetails(ref, key); },
     Lifetime::autoDispose};
+// The address of the title's logo, or none; never fails.
+QCoro::Task<std::optional<QString>> loadTitleLogo(Ref ref, TitleDetailsKey key);
+inline const FamilyHolder<TitleDetailsKey, FutureHolder<std::optional<QString>>> titleLogoState{
+    "titleLogo", [](Ref& ref, const TitleDetailsKey& key) { return loadTitleLogo(ref, key); }, Lifetime::autoDispose};
 // Never fails: aliases are best effort and may be empty.
 inline const FamilyHolder<TitleAliasQuery, FutureHolder<QStringList>> titleAliasesState{
     "titleAliases", [](Ref& ref, const TitleAliasQuery& query) { return loadTitleAliases(ref, query); },

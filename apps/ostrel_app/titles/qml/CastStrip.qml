@@ -18,7 +18,7 @@ Item {
 
     implicitWidth: strip.entries.length === 0 ? 0 : strip.slot * strip.entries.length
     implicitHeight: strip.entries.length === 0 ? 0
-        : Math.ceil(strip.titleSize * 1.2 * 2 + 10 + strip.secondarySize * 1.3) + strip.slot
+        : Math.ceil(strip.titleSize * 1.2 * 2 + 20 + strip.secondarySize * 1.3 * 1.25) + strip.slot
     visible: strip.entries.length > 0
 
     ListView {
@@ -94,6 +94,7 @@ Item {
             }
             Text {
                 textFormat: Text.PlainText
+                objectName: "cast-character:" + card.name
                 visible: (card.modelData.character || "").length > 0
                 width: strip.slot
                 text: card.modelData.character || ""

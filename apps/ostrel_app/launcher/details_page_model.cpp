@@ -1,0 +1,627 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
+#include "launcher/details_page_model.h"
+
+#include "account/account_session.h"
+#include "account/user_data_stores.h"
+#include "addons/candidate_ranking.h"
+#include "addons/stream_discovery.h"
+#include "core/app_language.h"
+#include "core/app_process_values.h"
+#include "core/validation_error.h"
+#include "launcher/launcher_log.h"
+#include "launcher/playback_progress.h"
+#include "launcher/player_launcher.h"
+#include "live/live_channel_start.h"
+#include "playback/current_playback.h"
+#include "playback/playback_leases.h"
+#include "router/route_location.h"
+#include "settings/app_language_state.h"
+#include "settings/settings_state.h"
+#include "sources/source_state.h"
+#include "sources/user_error_text.h"
+#include "titles/details_text.h"
+#include "titles_state/metadata_holders.h"
+
+#include <QLocale>
+#include <QMetaObject>
+#include <QQmlEngine>
+
+#include <algorithm>
+
+namespace ostrel {
+
+namespace {
+
+QString text(const OstrelL10n& l10n, const char* english, const char* french)
+{
+    return l10n.text(QString::fromUtf8(english), QString::fromUtf8(french));
+}
+
+QString orEmpty(const std::optional<QString>& value) { return value.value_or(QString()); }
+
+// The search of a film's title in the user's own sources: "/search?q=" and the trimmed title,
+// its spaces written "+".
+QString sourceSearchLocation(const QString& title)
+{
+    QString query = encodeQueryComponent(title.trimmed());
+    query.replace(QStringLiteral("%20"), QStringLiteral("+"));
+    return QStringLiteral("/search?q=") + query;
+}
+
+QCoro::Task<void> guarded(QString label, QCoro::Task<void> task)
+{
+    try {
+        co_await std::move(task);
+    } catch (const std::exception& error) {
+        logWarning(lcLauncher(), label + QStringLiteral(" failed: ") + QString::fromUtf8(error.what()));
+    } catch (...) {
+        logWarning(lcLauncher(), label + QStringLiteral(" failed"));
+    }
+}
+
+void runDetached(const QString& label, QCoro::Task<void> task) { guarded(label, std::move(task)); }
+
+} // namespace
+
+DetailsPageModel::DetailsPageModel(QObject* parent)
+    : ViewModel(parent)
+{
+}
+
+DetailsPageModel::~DetailsPageModel() = default;
+
+void DetailsPageModel::setContentId(const QString& id)
+{
+    if (id == m_contentId)
+        return;
+    m_contentId = id;
+    emit keyChanged();
+    follow();
+}
+
+void DetailsPageModel::setProvider(const QString& provider)
+{
+    const QString given = provider.isEmpty() ? QStringLiteral("tmdb") : provider;
+    if (given == m_provider)
+        return;
+    m_provider = given;
+    emit keyChanged();
+    follow();
+}
+
+void DetailsPageModel::bind() { watch(appLanguageState, &DetailsPageModel::changed); }
+
+void DetailsPageModel::componentComplete()
+{
+    // The texts follow the language the page is shown in.
+    if (AppLanguage* language = AppLanguage::existingOf(qmlEngine(this)))
+        connect(language, &AppLanguage::languageChanged, this, &DetailsPageModel::changed);
+    m_complete = true;
+    follow();
+}
+
+void DetailsPageModel::follow()
+{
+    if (!m_complete || !isAttached() || m_contentId.trimmed().isEmpty())
+        return;
+    QPointer<DetailsPageModel> self(this);
+    const TitleDetailsKey key{m_contentId, tmdbKind()};
+    m_details.reset();
+    m_status = QStringLiteral("loading");
+    m_errorText.clear();
+    m_detailsSubscription = container().listen(
+        movieDetailsState(key),
+        [self](const AsyncValue<MovieDetails>& value) {
+            if (!self)
+                return;
+            if (value.hasData()) {
+                self->m_details = value.value();
+                self->m_status = QStringLiteral("ready");
+            } else if (value.hasError()) {
+                self->m_errorText = userErrorText(l10nOf(self.data()), value.error()).text;
+                // A refresh that fails keeps the page it had.
+                if (!self->m_details)
+                    self->m_status = QStringLiteral("error");
+            }
+            self->followDiscovery();
+            emit self->changed();
+        },
+        true);
+    m_logoPending = true;
+    m_logo.clear();
+    m_logoSubscription = container().listen(
+        titleLogoState(key),
+        [self](const AsyncValue<std::optional<QString>>& value) {
+            if (!self || value.isLoading())
+                return;
+            self->m_logoPending = false;
+            self->m_logo = value.hasData() ? orEmpty(value.value()) : QString();
+            emit self->changed();
+        },
+        true);
+    m_favoriteSubscription = container().listen(
+        isFavoriteState(FavoriteKey{m_provider, QStringLiteral("movie"), m_contentId}),
+        [self](const AsyncValue<bool>& value) {
+            if (!self || value.isLoading())
+                return;
+            self->m_favorite = value.hasData() && value.value();
+            emit self->changed();
+        },
+        true);
+    m_sourcesSubscription = container().listen(
+        sourceListState,
+        [self](const AsyncValue<SourceRecordList>& value) {
+            if (!self || !value.hasData())
+                return;
+            const SourceRecordList list = value.value();
+            self->m_anyEnabledSource =
+                std::any_of(list.begin(), list.end(), [](const SourceRecord& source) { return source.isActive; });
+            self->rank();
+            emit self->changed();
+        },
+        true);
+    m_sessionSubscription = container().listen(
+        sessionHasProfile,
+        [self](bool signedIn) {
+            if (!self)
+                return;
+            self->m_signedIn = signedIn;
+            self->reloadProgress();
+            emit self->changed();
+        },
+        true);
+    // The store tells of every write, the player's reports included: the page shows where the
+    // film stops when the player closes.
+    if (const std::shared_ptr<LauncherProgress> progress = read(launcherProgressSource); progress && progress->store)
+        progress->store->addChangeListener([self] {
+            if (self)
+                QMetaObject::invokeMethod(
+                    self.data(),
+                    [self] {
+                        if (self)
+                            self->reloadProgress();
+                    },
+                    Qt::QueuedConnection);
+        });
+    emit changed();
+}
+
+void DetailsPageModel::followDiscovery()
+{
+    const QString title = m_details ? m_details->title : QString();
+    if (title.isEmpty() || title == m_discoveryTitle)
+        return;
+    m_discoveryTitle = title;
+    m_discovery.reset();
+    m_discoveryFailed = false;
+    m_ranked = {};
+    QPointer<DetailsPageModel> self(this);
+    const QString bareId = splitContentId(m_contentId, tmdbKind()).second;
+    m_discoverySubscription = container().listen(
+        movieStreamDiscovery(MovieStreamQuery{QStringLiteral("movie:") + bareId, title}),
+        [self](const AsyncValue<StreamDiscoveryResult>& value) {
+            if (!self)
+                return;
+            if (value.hasData()) {
+                self->m_discovery = value.value();
+                self->m_discoveryFailed = false;
+            } else if (value.hasError()) {
+                self->m_discoveryFailed = true;
+            }
+            self->rank();
+            emit self->changed();
+        },
+        true);
+}
+
+void DetailsPageModel::rank()
+{
+    if (!m_discovery) {
+        m_ranked = {};
+        return;
+    }
+    QList<PlaybackCandidate> all;
+    for (const SourceCandidateGroup& group : m_discovery->groups)
+        all.append(group.candidates);
+    const AsyncValue<LocalSettings> settings = read(settingsState);
+    const AsyncValue<SourceRecordList> sources = read(sourceListState);
+    m_ranked = rankCandidates(std::move(all), {}, languageCode(read(appLanguageState)),
+                              settings.hasData() ? std::optional(settings.value()) : std::nullopt,
+                              sources.hasData() ? sources.value() : SourceRecordList{}, currentSurface());
+}
+
+void DetailsPageModel::reloadProgress()
+{
+    if (!isAttached())
+        return;
+    const int generation = ++m_progressGeneration;
+    if (!m_signedIn) {
+        m_progress.clear();
+        emit changed();
+        return;
+    }
+    runDetached(QStringLiteral("details_progress"), loadProgress(QPointer<DetailsPageModel>(this), generation));
+}
+
+QCoro::Task<void> DetailsPageModel::loadProgress(QPointer<DetailsPageModel> self, int generation)
+{
+    const std::shared_ptr<LauncherProgress> progress = self->read(launcherProgressSource);
+    if (!progress || !progress->store)
+        co_return;
+    QList<WatchProgressRecord> rows;
+    try {
+        rows = co_await progress->store->loadProgressForTitle(self->m_provider, QStringLiteral("movie"),
+                                                              self->m_contentId);
+    } catch (...) {
+        // A progress that cannot be read hides the progress controls.
+    }
+    if (!self || generation != self->m_progressGeneration)
+        co_return;
+    self->m_progress = rows;
+    emit self->changed();
+}
+
+QString DetailsPageModel::title() const { return m_details ? m_details->title : QString(); }
+QString DetailsPageModel::overview() const { return m_details ? m_details->overview : QString(); }
+QString DetailsPageModel::backdrop() const
+{
+    if (!m_details)
+        return {};
+    return orEmpty(m_details->backdropUrl ? m_details->backdropUrl : m_details->posterUrl);
+}
+QString DetailsPageModel::poster() const { return m_details ? orEmpty(m_details->posterUrl) : QString(); }
+
+QStringList DetailsPageModel::metaItems() const
+{
+    if (!m_details)
+        return {};
+    const OstrelL10n& l10n = l10nOf(this);
+    QStringList items{text(l10n, "Movie", "Film")};
+    for (const QString& item : {releaseYearText(m_details->releaseDate), runtimeText(m_details->runtimeMinutes)})
+        if (!item.isEmpty())
+            items.append(item);
+    return items;
+}
+
+QString DetailsPageModel::metadataLine() const
+{
+    if (!m_details)
+        return {};
+    return metadataLineText({releaseYearText(m_details->releaseDate), runtimeText(m_details->runtimeMinutes)},
+                            m_details->genreNames);
+}
+
+QString DetailsPageModel::rating() const { return m_details ? ratingText(m_details->rating) : QString(); }
+QString DetailsPageModel::tvSummary() const
+{
+    if (!m_details)
+        return {};
+    QStringList parts;
+    if (m_details->runtimeMinutes && *m_details->runtimeMinutes > 0)
+        parts.append(QString::number(*m_details->runtimeMinutes) + QStringLiteral(" min"));
+    parts.append(firstGenres(m_details->genreNames));
+    return parts.join(QStringLiteral(" \u2022 "));
+}
+
+QStringList DetailsPageModel::genres() const { return m_details ? firstGenres(m_details->genreNames) : QStringList(); }
+
+QVariantList DetailsPageModel::genreIds() const
+{
+    QVariantList ids;
+    if (m_details)
+        for (const int id : m_details->genreIds)
+            ids.append(id);
+    return ids;
+}
+
+QVariantList DetailsPageModel::cast() const
+{
+    QVariantList people;
+    if (!m_details)
+        return people;
+    for (const CastMember& member : m_details->cast)
+        people.append(QVariantMap{{QStringLiteral("name"), member.name},
+                                  {QStringLiteral("character"), orEmpty(member.character)},
+                                  {QStringLiteral("photo"), orEmpty(member.profileUrl)}});
+    return people;
+}
+
+std::optional<WatchProgressRecord> DetailsPageModel::resumeRow() const
+{
+    for (const WatchProgressRecord& row : m_progress)
+        if (!row.completed)
+            return row;
+    return std::nullopt;
+}
+
+std::optional<WatchProgressRecord> DetailsPageModel::completedRow() const
+{
+    for (const WatchProgressRecord& row : m_progress)
+        if (row.completed)
+            return row;
+    return std::nullopt;
+}
+
+bool DetailsPageModel::hasProgress() const { return m_signedIn && !m_progress.isEmpty(); }
+bool DetailsPageModel::canRestart() const { return m_signedIn && completedRow().has_value(); }
+
+double DetailsPageModel::resumeFraction() const
+{
+    const std::optional<WatchProgressRecord> row = resumeRow();
+    if (!row || !row->duration || row->duration->count() < 1000)
+        return -1;
+    return std::clamp(double(row->position.count()) / double(row->duration->count()), 0.0, 1.0);
+}
+
+QString DetailsPageModel::playAction() const
+{
+    if (firstCandidate(m_ranked))
+        return QStringLiteral("play");
+    const bool searching = !m_discoveryFailed && (!m_discovery || !m_discovery->complete);
+    if (searching || m_discoveryFailed)
+        return QStringLiteral("none");
+    if (m_anyEnabledSource && !title().trimmed().isEmpty())
+        return QStringLiteral("search");
+    return QStringLiteral("none");
+}
+
+bool DetailsPageModel::playEnabled() const { return !m_starting && playAction() != QStringLiteral("none"); }
+
+bool DetailsPageModel::playBusy() const
+{
+    return !m_discoveryFailed && !firstCandidate(m_ranked) && (!m_discovery || !m_discovery->complete);
+}
+
+QString DetailsPageModel::playLabel() const
+{
+    const OstrelL10n& l10n = l10nOf(this);
+    const bool resumable = resumeRow().has_value();
+    if (m_discoveryFailed && !firstCandidate(m_ranked))
+        return text(l10n, "No sources available", "Aucune source disponible");
+    if (firstCandidate(m_ranked) || playBusy())
+        return resumable ? text(l10n, "Resume", "Reprendre") : text(l10n, "Play", "Lecture");
+    if (!m_anyEnabledSource)
+        return text(l10n, "No source configured", "Aucune source configurée");
+    if (!title().trimmed().isEmpty())
+        return text(l10n, "Search my sources", "Chercher dans mes sources");
+    return text(l10n, "No sources available", "Aucune source disponible");
+}
+
+QString DetailsPageModel::playCaption() const
+{
+    if (const std::optional<PlaybackCandidate> first = firstCandidate(m_ranked)) {
+        QStringList parts{first->sourceName};
+        if (first->qualityLabel && !first->qualityLabel->isEmpty())
+            parts.append(*first->qualityLabel);
+        return parts.join(QStringLiteral(" \u00b7 "));
+    }
+    if (playAction() == QStringLiteral("search"))
+        return text(l10nOf(this), "Not found automatically.", "Pas trouvé automatiquement.");
+    return {};
+}
+
+QString DetailsPageModel::sourceLine() const
+{
+    const OstrelL10n& l10n = l10nOf(this);
+    if (const std::optional<PlaybackCandidate> first = firstCandidate(m_ranked)) {
+        QString line = first->sourceName;
+        if (first->qualityLabel && !first->qualityLabel->isEmpty())
+            line += QStringLiteral(" \u00b7 ") + *first->qualityLabel;
+        if (m_ranked.candidates.size() >= 2)
+            line +=
+                QStringLiteral("  \u00b7  ") + QString::number(m_ranked.candidates.size()) + QStringLiteral(" sources");
+        return line;
+    }
+    if (!playBusy())
+        return {};
+    const int asked = m_discovery ? m_discovery->sourcesAsked : 0;
+    const int answered = m_discovery ? m_discovery->sourcesAnswered : 0;
+    if (asked == 0)
+        return text(l10n, "Looking for sources…", "Recherche de sources…");
+    const QString counts = QStringLiteral(" %1/%2").arg(answered).arg(asked);
+    if (m_discovery && !m_discovery->pendingSourceNames.isEmpty()) {
+        const QString source = m_discovery->pendingSourceNames.first();
+        return l10n.text(QStringLiteral("Searching ") + source + QStringLiteral("…") + counts,
+                         QStringLiteral("Recherche dans ") + source + QStringLiteral("…") + counts);
+    }
+    return text(l10n, "Searching sources…", "Recherche des sources…") + counts;
+}
+
+bool DetailsPageModel::sourceLineBusy() const { return !firstCandidate(m_ranked) && playBusy(); }
+
+QVariantList DetailsPageModel::candidates() const
+{
+    QVariantList rows;
+    const QLocale locale(l10nOf(this).isFrench() ? QLocale::French : QLocale::English);
+    for (const PlaybackCandidate& candidate : m_ranked.candidates) {
+        const CandidateTileText tile = candidateTileText(candidate, locale);
+        rows.append(QVariantMap{{QStringLiteral("title"), tile.title},
+                                {QStringLiteral("detail"), tile.detail},
+                                {QStringLiteral("source"), candidate.sourceName},
+                                {QStringLiteral("quality"), orEmpty(candidate.qualityLabel)}});
+    }
+    return rows;
+}
+
+void DetailsPageModel::retry()
+{
+    if (!isAttached() || m_contentId.isEmpty())
+        return;
+    container().invalidate(movieDetailsState(TitleDetailsKey{m_contentId, tmdbKind()}));
+    m_status = m_details ? m_status : QStringLiteral("loading");
+    emit changed();
+}
+
+ContentSnapshot DetailsPageModel::snapshot() const
+{
+    ContentSnapshot snapshot;
+    snapshot.provider = m_provider;
+    snapshot.mediaType = QStringLiteral("movie");
+    if (!m_details)
+        return snapshot;
+    snapshot.title = m_details->title;
+    snapshot.overview = m_details->overview;
+    snapshot.posterUrl = m_details->posterUrl;
+    snapshot.backdropUrl = m_details->backdropUrl;
+    snapshot.rating = m_details->rating;
+    const QString year = releaseYearText(m_details->releaseDate);
+    if (!year.isEmpty())
+        snapshot.year = year;
+    return snapshot;
+}
+
+void DetailsPageModel::play()
+{
+    const QString action = playAction();
+    if (action == QStringLiteral("search")) {
+        emit openLocation(sourceSearchLocation(title()));
+        return;
+    }
+    const std::optional<PlaybackCandidate> first = firstCandidate(m_ranked);
+    if (!first || m_starting)
+        return;
+    start(*first, alternativeCandidates(m_ranked));
+}
+
+void DetailsPageModel::pickCandidate(int index)
+{
+    if (index < 0 || index >= m_ranked.candidates.size() || m_starting)
+        return;
+    QList<PlaybackCandidate> others = m_ranked.candidates;
+    const PlaybackCandidate chosen = others.takeAt(index);
+    start(chosen, others);
+}
+
+void DetailsPageModel::start(PlaybackCandidate candidate, QList<PlaybackCandidate> alternatives)
+{
+    if (!isAttached())
+        return;
+    m_starting = true;
+    emit changed();
+    runDetached(QStringLiteral("details_play"),
+                startFilm(QPointer<DetailsPageModel>(this), std::move(candidate), std::move(alternatives)));
+}
+
+QCoro::Task<void> DetailsPageModel::startFilm(QPointer<DetailsPageModel> self, PlaybackCandidate candidate,
+                                              QList<PlaybackCandidate> alternatives)
+{
+    StateContainer* container = &self->container();
+    // The player fails over to the others, in their order.
+    container->notifier(playbackAlternatives).setState(alternatives);
+    rememberAlternatives(*container, candidate.candidateId, alternatives);
+
+    PlaybackRequest request = requestFromCandidate(candidate);
+    const ContentSnapshot snapshot = self->snapshot();
+    if (!snapshot.title.isEmpty())
+        request.title = snapshot.title;
+    request.snapshot = snapshot;
+    request.progressKey =
+        WatchProgressKey{self->m_provider, QStringLiteral("movie"), self->m_contentId, std::nullopt, std::nullopt};
+    request.candidateId = candidate.candidateId;
+    if (snapshot.backdropUrl)
+        request.artworkUrl = snapshot.backdropUrl;
+    if (const std::optional<WatchProgressRecord> row = self->resumeRow(); row && row->position.count() > 0)
+        request.startPosition = row->position;
+
+    PlaybackSessionStart session;
+    session.playbackKind = QStringLiteral("movie");
+    session.sourceId = request.sourceId;
+    session.watchItemKey = QStringLiteral("movie:") + self->m_contentId;
+    std::exception_ptr failure;
+    try {
+        co_await beginPlaybackSession(container, session);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    self->m_starting = false;
+    emit self->changed();
+    if (failure) {
+        const OstrelL10n& l10n = l10nOf(self.data());
+        try {
+            std::rethrow_exception(failure);
+        } catch (const PlaybackConflictError& conflict) {
+            emit self->playFailed(playbackConflictTitle(l10n, &conflict), playbackConflictText(l10n, &conflict));
+        } catch (...) {
+            emit self->playFailed(text(l10n, "Playback unavailable", "Lecture indisponible"),
+                                  userErrorText(l10n, failure).text);
+        }
+        co_return;
+    }
+    openPlaybackSession(*container, request);
+    emit self->openPlayer();
+}
+
+void DetailsPageModel::toggleFavorite()
+{
+    if (!isAttached())
+        return;
+    if (!m_signedIn) {
+        const OstrelL10n& l10n = l10nOf(this);
+        emit notice(text(l10n, "Sign in to keep a list of your own.", "Connecte-toi pour garder ta propre liste."),
+                    text(l10n, "Log in", "Se connecter"), QStringLiteral("/settings/account"));
+        return;
+    }
+    runDetached(QStringLiteral("details_favorite"), runToggleFavorite(QPointer<DetailsPageModel>(this)));
+}
+
+QCoro::Task<void> DetailsPageModel::runToggleFavorite(QPointer<DetailsPageModel> self)
+{
+    StateContainer* container = &self->container();
+    const QString contentId = self->m_contentId;
+    const QString provider = self->m_provider;
+    co_await addFavorite(container, contentId, QStringLiteral("movie"), provider, self->snapshot());
+}
+
+void DetailsPageModel::clearProgress()
+{
+    if (!isAttached() || !m_signedIn || m_progress.isEmpty())
+        return;
+    if (m_contentId.trimmed().isEmpty())
+        return;
+    runDetached(QStringLiteral("details_clear_progress"),
+                runProgressAction(
+                    QPointer<DetailsPageModel>(this),
+                    WatchProgressKey{m_provider, QStringLiteral("movie"), m_contentId, std::nullopt, std::nullopt},
+                    false));
+}
+
+void DetailsPageModel::restart()
+{
+    const std::optional<WatchProgressRecord> row = completedRow();
+    if (!isAttached() || !m_signedIn || !row)
+        return;
+    runDetached(QStringLiteral("details_restart"), runProgressAction(QPointer<DetailsPageModel>(this), row->key, true));
+}
+
+QCoro::Task<void> DetailsPageModel::runProgressAction(QPointer<DetailsPageModel> self, WatchProgressKey key,
+                                                      bool rewind)
+{
+    const std::shared_ptr<LauncherProgress> progress = self->read(launcherProgressSource);
+    if (!progress || !progress->store)
+        co_return;
+    if (rewind) {
+        const std::optional<WatchProgressRecord> row = co_await progress->store->findProgress(key);
+        if (!row)
+            co_return;
+        ProgressWrite write;
+        write.key = row->key;
+        write.position = Micros(0);
+        write.duration = row->duration;
+        write.snapshot = row->snapshot;
+        write.sourceId = row->lastSourceId;
+        write.sourceName = row->lastSourceName;
+        write.candidateId = row->lastCandidateId;
+        write.rewound = true;
+        co_await progress->store->savePlaybackProgress(write);
+    } else {
+        co_await progress->store->removeWatchProgress(key);
+    }
+    if (self)
+        self->reloadProgress();
+}
+
+} // namespace ostrel

@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
+import QtQuick
+import Ostrel.Core
+import Ostrel.Design
+import Ostrel.Titles
+import Ostrel.Launcher
+
+// The details hero's actions: play, "Where to watch", then the favourite, restart and clear
+// progress when they apply.
+Row {
+    id: actions
+    required property DetailsPageModel details
+    property string surface: "desktop"
+    readonly property bool tv: actions.surface === "tv"
+    signal openSources()
+    signal clearAsked()
+    spacing: 12
+    DetailsPlayButton {
+        model: actions.details
+        surface: actions.surface
+        onOpenSources: actions.openSources()
+    }
+    DesignButton {
+        id: sourcesButton
+        objectName: "detail:sources"
+        focusId: "detail:sources"
+        kind: "outlined"
+        borderColor: sourcesButton.focused && actions.tv ? "white" : Theme.white20
+        borderWidth: sourcesButton.focused && actions.tv ? 2.5 : 1
+        radius: height / 2
+        implicitHeight: actions.tv ? 52 : 48
+        icon: "icon.source"
+        text: L10n.text("Where to watch", "Où regarder")
+        onClicked: actions.openSources()
+    }
+    DetailsRoundAction {
+        tv: actions.tv
+        objectName: "detail:favorite"
+        focusId: "detail:favorite"
+        visible: !actions.tv || actions.details.signedIn
+        icon: "icon.favorite"
+        selected: actions.details.favorite
+        foreground: actions.details.favorite ? Theme.brandRed : Theme.textPrimary
+        label: actions.details.favorite ? L10n.text("Remove favorite", "Retirer des favoris")
+                                     : L10n.text("Add to favorites", "Ajouter aux favoris")
+        onClicked: actions.details.toggleFavorite()
+    }
+    DetailsRoundAction {
+        tv: actions.tv
+        objectName: "detail:restart"
+        focusId: "detail:restart"
+        visible: actions.details.canRestart
+        icon: "icon.refresh"
+        label: L10n.text("Watch again from the start", "Revoir depuis le début")
+        onClicked: actions.details.restart()
+    }
+    DetailsRoundAction {
+        tv: actions.tv
+        objectName: "detail:clearProgress"
+        focusId: "detail:clearProgress"
+        visible: actions.details.hasProgress
+        icon: "icon.delete"
+        label: L10n.text("Clear progress", "Effacer la progression")
+        onClicked: {
+            if (actions.tv)
+                actions.clearAsked()
+            else
+                actions.details.clearProgress()
+        }
+    }
+
+}

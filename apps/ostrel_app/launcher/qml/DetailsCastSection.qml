@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
+import QtQuick
+import Ostrel.Core
+import Ostrel.Design
+import Ostrel.Titles
+import Ostrel.Launcher
+
+// The "Cast" section of a details page.
+Column {
+    id: castSection
+    required property DetailsPageModel details
+    property bool tv: false
+    objectName: "detail:cast"
+    visible: castSection.details.cast.length > 0
+    spacing: 12
+    Text {
+        textFormat: Text.PlainText
+        text: L10n.text("Cast", "Casting")
+        color: Theme.textPrimary
+        font: castSection.tv ? Theme.title1.font : Theme.title2.font
+        height: castSection.tv ? 48 : implicitHeight
+        verticalAlignment: Text.AlignVCenter
+    }
+    CastStrip {
+        objectName: "detail:cast-strip"
+        width: castSection.width
+        height: implicitHeight
+        entries: castSection.details.cast
+    }
+
+}

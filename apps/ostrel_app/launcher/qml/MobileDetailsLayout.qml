@@ -1,0 +1,190 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
+import QtQuick
+import Ostrel.Core
+import Ostrel.Design
+import Ostrel.Titles
+import Ostrel.Launcher
+
+// The mobile details page: the backdrop and poster header, the play panel, the overview with
+// "Read more", then the cast.
+Item {
+    id: layout
+    required property DetailsPageModel details
+    property string surface: "desktop"
+    readonly property bool tv: layout.surface === "tv"
+    property string backdrop
+    property var hero: ({})
+    signal back()
+    signal openSources()
+    signal clearAsked()
+
+    Flickable {
+        anchors.fill: parent
+        id: mobileScroll
+        objectName: "mobile-detail:scroll"
+        readonly property real side: 16 + Math.max(0, (width - 760) / 2)
+        clip: true
+        contentWidth: width
+        contentHeight: mobileColumn.implicitHeight + 40
+        boundsBehavior: Flickable.StopAtBounds
+
+        Column {
+            id: mobileColumn
+            width: mobileScroll.width
+
+            Item {
+                id: mobileHeader
+                width: mobileScroll.width
+                height: 240 + posterBox.height / 2 + 12
+                Image {
+                    id: mobileBackdrop
+                    objectName: "detail:backdrop"
+                    width: parent.width
+                    height: 240
+                    source: layout.backdrop
+                    fillMode: Image.PreserveAspectCrop
+                    asynchronous: true
+                }
+                Rectangle {
+                    width: parent.width
+                    height: 240
+                    gradient: Gradient {
+                        GradientStop { position: 0.3; color: "transparent" }
+                        GradientStop { position: 1; color: Theme.backdrop }
+                    }
+                }
+                Rectangle {
+                    id: posterBox
+                    x: mobileScroll.side
+                    y: 240 - height / 2
+                    width: Math.min(180, mobileScroll.width * 0.36)
+                    height: width * 1.5
+                    radius: 12
+                    clip: true
+                    color: Theme.white08
+                    Image {
+                        anchors.fill: parent
+                        source: layout.details.poster.length > 0 ? layout.details.poster : (layout.hero.poster || "")
+                        fillMode: Image.PreserveAspectCrop
+                        asynchronous: true
+                    }
+                }
+                Column {
+                    x: posterBox.x + posterBox.width + 14
+                    y: 252
+                    width: mobileScroll.width - x - mobileScroll.side
+                    spacing: 8
+                    visible: layout.details.status === "ready"
+                    Text {
+                        objectName: "detail:title"
+                        textFormat: Text.PlainText
+                        width: parent.width
+                        text: layout.details.title
+                        color: Theme.textPrimary
+                        font: Theme.title1.font
+                        wrapMode: Text.WordWrap
+                        maximumLineCount: 3
+                        elide: Text.ElideRight
+                    }
+                    Text {
+                        objectName: "detail:metadata-line"
+                        textFormat: Text.PlainText
+                        width: parent.width
+                        text: layout.details.metadataLine
+                        color: Theme.white70
+                        font: Theme.label2.font
+                        wrapMode: Text.WordWrap
+                    }
+                    Text {
+                        textFormat: Text.PlainText
+                        visible: layout.details.rating.length > 0
+                        text: "★ " + layout.details.rating
+                        color: "#F5C518"
+                        font: Theme.label2.font
+                    }
+                }
+            }
+
+            Column {
+                x: mobileScroll.side
+                width: mobileScroll.width - 2 * mobileScroll.side
+                spacing: 28
+                visible: layout.details.status === "ready"
+
+                DetailsPlayButton {
+                    width: parent.width
+                    model: layout.details
+                    surface: "mobile"
+                    onOpenSources: layout.openSources()
+                }
+                DesignButton {
+                    objectName: "detail:sources"
+                    kind: "outlined"
+                    width: parent.width
+                    icon: "icon.source"
+                    text: L10n.text("Where to watch", "Où regarder")
+                    onClicked: layout.openSources()
+                }
+                Column {
+                    id: synopsis
+                    objectName: "detail:synopsis"
+                    property bool expanded: false
+                    visible: layout.details.overview.length > 0
+                    width: parent.width
+                    spacing: 8
+                    Text {
+                        textFormat: Text.PlainText
+                        text: L10n.text("Overview", "Synopsis")
+                        color: Theme.textPrimary
+                        font: Theme.title3.font
+                    }
+                    Text {
+                        id: mobileOverview
+                        objectName: "detail:overview"
+                        textFormat: Text.PlainText
+                        width: parent.width
+                        text: layout.details.overview
+                        wrapMode: Text.WordWrap
+                        maximumLineCount: synopsis.expanded ? 1000 : 4
+                        elide: Text.ElideRight
+                        color: Qt.rgba(1, 1, 1, 0.82)
+                        font: Theme.body2.font
+                    }
+                    Text {
+                        objectName: "detail:read-more"
+                        textFormat: Text.PlainText
+                        visible: mobileOverview.truncated || synopsis.expanded
+                        text: synopsis.expanded ? L10n.text("Read less", "Réduire") : L10n.text("Read more", "Lire la suite")
+                        color: Theme.brandRed
+                        font: Theme.label1.font
+                        TapHandler { onTapped: synopsis.expanded = !synopsis.expanded }
+                    }
+                }
+                DetailsCastSection {
+                    details: layout.details
+                    width: parent.width
+                }
+            }
+
+            Column {
+                objectName: "mobile-detail:skeleton"
+                visible: layout.details.status === "loading"
+                x: mobileScroll.side
+                spacing: 12
+                Rectangle { radius: 10; color: Theme.white08; width: mobileScroll.width - 2 * mobileScroll.side; height: 52 }
+                Rectangle { radius: 10; color: Theme.white08; width: 200; height: 16 }
+                Rectangle { radius: 10; color: Theme.white08; width: mobileScroll.width - 2 * mobileScroll.side; height: 15 }
+                Rectangle { radius: 10; color: Theme.white08; width: (mobileScroll.width - 2 * mobileScroll.side) * 0.8; height: 15 }
+            }
+            DetailsErrorPanel {
+                details: layout.details
+                visible: layout.details.status === "error"
+                x: 16
+                width: mobileScroll.width - 32
+                height: 420
+            }
+        }
+    }
+}

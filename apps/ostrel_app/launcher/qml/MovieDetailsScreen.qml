@@ -1,0 +1,244 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
+import QtQuick
+import Ostrel.Core
+import Ostrel.Design
+import Ostrel.Titles
+import Ostrel.Launcher
+
+// A film's details page: the backdrop, the logo or title, the metadata line, the overview, the
+// play button and the page's actions, then the cast. Laid out for the surface: a tall hero on
+// desktop, a scrolling header and body on mobile, large focusable rows on TV.
+FocusScope {
+    id: page
+    objectName: "route:details"
+
+    // The screen's arguments from the route (location, path and query values, extra value).
+    property var route: ({})
+    readonly property var navigator: page.route.navigator || null
+    readonly property string surface: page.navigator ? page.navigator.surface : (page.route.surface || "desktop")
+    readonly property bool tv: page.surface === "tv"
+    readonly property bool mobile: page.surface === "mobile"
+    readonly property var hero: page.route.hero || ({})
+    readonly property string heroImage: page.hero.image || ""
+    readonly property string backdrop: page.heroImage.length > 0 ? page.heroImage : page.details.backdrop
+    // The notice of an action, with its optional way on.
+    property string noticeText
+    property string noticeAction
+    property string noticeLocation
+
+    readonly property DetailsPageModel details: DetailsPageModel {
+        contentId: page.route.id || ""
+        provider: page.route.provider || "tmdb"
+        onOpenPlayer: if (page.navigator) page.navigator.push("/player")
+        onOpenLocation: function(location) { if (page.navigator) page.navigator.goOrPush(location) }
+        onNotice: function(text, actionLabel, actionLocation) {
+            page.noticeText = text
+            page.noticeAction = actionLabel
+            page.noticeLocation = actionLocation
+            noticeTimer.restart()
+        }
+        onPlayFailed: function(title, text) {
+            failure.title = title
+            failure.text = text
+            failure.visible = true
+        }
+    }
+
+    function goBack() {
+        if (!page.navigator)
+            return
+        if (!page.navigator.back())
+            page.navigator.go("/home")
+    }
+
+    Keys.onEscapePressed: function(event) { event.accepted = false }
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.backdrop
+    }
+
+    Loader {
+        id: layout
+        objectName: "detail:layout"
+        anchors.fill: parent
+        focus: true
+        readonly property string file: page.tv ? "TvDetailsLayout.qml" : page.mobile ? "MobileDetailsLayout.qml"
+                                                                      : "DesktopDetailsLayout.qml"
+        function show() { layout.setSource(layout.file, { details: page.details, surface: page.surface }) }
+        onFileChanged: layout.show()
+        Component.onCompleted: layout.show()
+        onLoaded: {
+            const shown = layout.item
+            shown.surface = Qt.binding(() => page.surface)
+            shown.backdrop = Qt.binding(() => page.backdrop)
+            shown.hero = Qt.binding(() => page.hero)
+            shown.back.connect(page.goBack)
+            shown.openSources.connect(() => whereToWatch.open())
+            shown.clearAsked.connect(() => { clearConfirm.visible = true })
+        }
+    }
+
+    // Mobile top bar: back, favourite and "More options".
+    Row {
+        objectName: "mobile-detail:top-bar"
+        visible: page.mobile
+        x: 8
+        y: 8
+        spacing: 4
+        DesignButton {
+            objectName: "mobile-detail:back"
+            kind: "tonal"
+            fill: Qt.rgba(0, 0, 0, 0.45)
+            icon: "icon.back"
+            text: ""
+            onClicked: page.goBack()
+        }
+    }
+    Row {
+        visible: page.mobile && page.details.status === "ready"
+        anchors.right: parent.right
+        anchors.rightMargin: 8
+        y: 8
+        spacing: 4
+        DesignButton {
+            objectName: "detail:favorite-mobile"
+            kind: "tonal"
+            fill: Qt.rgba(0, 0, 0, 0.45)
+            icon: "icon.favorite"
+            foreground: page.details.favorite ? Theme.brandRed : Theme.textPrimary
+            text: ""
+            Accessible.name: page.details.favorite ? L10n.text("Remove favorite", "Retirer des favoris")
+                                                   : L10n.text("Add to favorites", "Ajouter aux favoris")
+            onClicked: page.details.toggleFavorite()
+        }
+        DesignButton {
+            objectName: "detail:more-options"
+            visible: page.details.signedIn && page.details.hasProgress
+            kind: "tonal"
+            fill: Qt.rgba(0, 0, 0, 0.45)
+            icon: "icon.chevron-down"
+            text: ""
+            Accessible.name: L10n.text("More options", "Plus d'options")
+            onClicked: moreMenu.visible = !moreMenu.visible
+        }
+    }
+    Rectangle {
+        id: moreMenu
+        objectName: "detail:more-menu"
+        visible: false
+        anchors.right: parent.right
+        anchors.rightMargin: 8
+        y: 60
+        width: menuText.implicitWidth + 40
+        height: 48
+        radius: 12
+        color: "#1A1D26"
+        border.color: Theme.white10
+        Text {
+            id: menuText
+            textFormat: Text.PlainText
+            anchors.centerIn: parent
+            text: L10n.text("Clear progress", "Effacer la progression")
+            color: Theme.textPrimary
+            font: Theme.label1.font
+        }
+        TapHandler {
+            onTapped: {
+                moreMenu.visible = false
+                page.details.clearProgress()
+            }
+        }
+    }
+
+    WhereToWatchSheet {
+        id: whereToWatch
+        anchors.fill: parent
+        model: page.details
+        surface: page.surface
+    }
+
+    // TV asks before clearing.
+    Rectangle {
+        id: clearConfirm
+        objectName: "detail:clear-confirm"
+        anchors.fill: parent
+        visible: false
+        color: Qt.rgba(0, 0, 0, 0.78)
+        z: 30
+        onVisibleChanged: if (visible) confirmActions.forceActiveFocus()
+        ConfirmDialogContent {
+            anchors.centerIn: parent
+            width: Math.min(parent.width - 40, 520)
+            title: L10n.text("Clear progress?", "Effacer la progression ?")
+            message: L10n.text("Your progress in this title will be cleared.", "Ta progression dans ce titre sera effacée.")
+            DialogActions {
+                id: confirmActions
+                width: parent.width
+                confirmLabel: L10n.text("Clear progress", "Effacer la progression")
+                cancelLabel: L10n.text("Cancel", "Annuler")
+                confirmKey: "detail:clear-confirm"
+                cancelKey: "detail:clear-cancel"
+                cancelAutofocus: true
+                tone: "destructive"
+                onConfirmed: { page.details.clearProgress(); clearConfirm.visible = false }
+                onCancelled: clearConfirm.visible = false
+            }
+        }
+    }
+
+    // The failure of a start: why nothing plays.
+    Rectangle {
+        id: failure
+        objectName: "detail:play-failure"
+        property string title
+        property string text
+        anchors.fill: parent
+        visible: false
+        color: Qt.rgba(0, 0, 0, 0.78)
+        z: 30
+        ConfirmDialogContent {
+            anchors.centerIn: parent
+            width: Math.min(parent.width - 40, 520)
+            title: failure.title
+            message: failure.text
+            DesignButton {
+                objectName: "detail:play-failure-close"
+                kind: "filled"
+                text: L10n.text("Close", "Fermer")
+                onClicked: failure.visible = false
+            }
+        }
+    }
+
+    NoticeBanner {
+        objectName: "detail:notice"
+        visible: page.noticeText.length > 0
+        width: Math.min(parent.width - 32, 560)
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 32
+        z: 25
+        message: page.noticeText
+        icon: "icon.info"
+        DesignButton {
+            objectName: "detail:notice-action"
+            visible: page.noticeAction.length > 0
+            kind: "text"
+            text: page.noticeAction
+            onClicked: {
+                const location = page.noticeLocation
+                page.noticeText = ""
+                if (page.navigator && location.length > 0)
+                    page.navigator.goOrPush(location)
+            }
+        }
+    }
+    Timer {
+        id: noticeTimer
+        interval: 4000
+        onTriggered: page.noticeText = ""
+    }
+}

@@ -1,0 +1,152 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
+import QtQuick
+import Ostrel.Core
+import Ostrel.Design
+import Ostrel.Titles
+import Ostrel.Launcher
+
+// The TV details page: the title area over the backdrop with one row of large actions, then
+// the cast; the focused row is kept in view.
+Item {
+    id: layout
+    required property DetailsPageModel details
+    property string surface: "desktop"
+    readonly property bool tv: layout.surface === "tv"
+    property string backdrop
+    property var hero: ({})
+    signal back()
+    signal openSources()
+    signal clearAsked()
+
+    Flickable {
+        anchors.fill: parent
+        id: tvScroll
+        objectName: "tv-detail:scroll"
+        readonly property real heroHeight: Math.max(340, Math.min(700, 0.63 * height))
+        clip: true
+        interactive: false
+        contentWidth: width
+        contentHeight: tvColumn.implicitHeight + 36
+        // Follows the focused row.
+        Behavior on contentY { NumberAnimation { duration: Motion.motionDuration(220); easing.type: Easing.OutCubic } }
+
+        Image {
+            objectName: "detail:backdrop"
+            x: 0
+            y: 0
+            width: tvScroll.width
+            height: tvScroll.heroHeight + 140
+            source: layout.backdrop
+            fillMode: Image.PreserveAspectCrop
+            asynchronous: true
+        }
+        Rectangle {
+            width: tvScroll.width
+            height: tvScroll.heroHeight + 140
+            gradient: Gradient {
+                orientation: Gradient.Horizontal
+                GradientStop { position: 0; color: Qt.rgba(0.03, 0.03, 0.05, 0.95) }
+                GradientStop { position: 0.6; color: Qt.rgba(0.03, 0.03, 0.05, 0.4) }
+                GradientStop { position: 1; color: "transparent" }
+            }
+        }
+        Rectangle {
+            width: tvScroll.width
+            height: tvScroll.heroHeight + 140
+            gradient: Gradient {
+                GradientStop { position: 0.5; color: "transparent" }
+                GradientStop { position: 1; color: Theme.backdrop }
+            }
+        }
+
+        Column {
+            id: tvColumn
+            x: 30
+            width: tvScroll.width - 30 - 48
+            spacing: 12
+
+            Item {
+                width: tvColumn.width
+                height: tvScroll.heroHeight
+                Column {
+                    objectName: "tv-detail:synopsis"
+                    visible: layout.details.status === "ready"
+                    anchors.bottom: parent.bottom
+                    width: Math.min(900, parent.width)
+                    spacing: 14
+                    TitleLogo {
+                        objectName: "detail:logo"
+                        width: 560
+                        height: 120
+                        maxWidth: 560
+                        title: layout.details.title
+                        source: layout.details.logo
+                        waitForLogo: layout.details.logoPending
+                    }
+                    DetailsMetaLine { details: layout.details; size: 20 }
+                    Text {
+                        objectName: "detail:overview"
+                        textFormat: Text.PlainText
+                        visible: layout.details.overview.length > 0
+                        width: Math.min(820, parent.width)
+                        text: layout.details.overview
+                        wrapMode: Text.WordWrap
+                        maximumLineCount: 3
+                        elide: Text.ElideRight
+                        color: Qt.rgba(1, 1, 1, 0.82)
+                        font.pixelSize: 20
+                        lineHeight: 1.35
+                    }
+                    DetailsActionRow {
+                        spacing: 14
+                        details: layout.details
+                        surface: layout.surface
+                        onOpenSources: layout.openSources()
+                        onClearAsked: layout.clearAsked()
+                    }
+                }
+                Column {
+                    objectName: "tv-detail:skeleton"
+                    visible: layout.details.status === "loading"
+                    anchors.bottom: parent.bottom
+                    spacing: 16
+                    Rectangle { radius: 10; color: Theme.white08; width: 460; height: 80 }
+                    Rectangle { radius: 10; color: Theme.white08; width: 320; height: 20 }
+                    Rectangle { radius: 10; color: Theme.white08; width: 700; height: 18 }
+                    Rectangle { width: 220; height: 52; radius: 26; color: Theme.white08 }
+                }
+            }
+            DetailsCastSection {
+                details: layout.details
+                tv: layout.tv
+                width: tvColumn.width
+            }
+        }
+        DetailsErrorPanel {
+            details: layout.details
+            visible: layout.details.status === "error"
+            anchors.fill: parent
+            anchors.leftMargin: 30
+            anchors.topMargin: 32
+            anchors.rightMargin: 48
+            anchors.bottomMargin: 32
+        }
+        // Keeps the focused item in view.
+        Connections {
+            target: layout.Window.window
+            function onActiveFocusItemChanged() {
+                const item = layout.Window.activeFocusItem
+                if (!item || !tvScroll.contentItem)
+                    return
+                const point = item.mapToItem(tvScroll.contentItem, 0, 0)
+                const bottom = point.y + item.height + 48
+                if (point.y < tvScroll.heroHeight)
+                    tvScroll.contentY = 0
+                else if (bottom > tvScroll.contentY + tvScroll.height)
+                    tvScroll.contentY = Math.min(bottom - tvScroll.height, tvScroll.contentHeight - tvScroll.height)
+            }
+        }
+    }
+}

@@ -1,0 +1,199 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
+pragma ComponentBehavior: Bound
+import QtQuick
+import Ostrel.Core
+import Ostrel.Design
+import Ostrel.Launcher
+
+// "Where to watch": every stream found for the title, ranked, and the one picked plays. A
+// centred dialog on desktop, a sheet from the bottom on mobile, the whole page on TV; Escape,
+// back and the barrier close it.
+FocusScope {
+    id: sheet
+    objectName: "detail:where-to-watch"
+
+    required property DetailsPageModel model
+    property string surface: "desktop"
+    readonly property bool tv: sheet.surface === "tv"
+    readonly property bool mobile: sheet.surface === "mobile"
+    property bool opened: false
+    // Where the keys go back to once the sheet closes.
+    property Item returnFocus: null
+
+    function open() {
+        sheet.returnFocus = sheet.Window.activeFocusItem
+        sheet.opened = true
+        list.currentIndex = 0
+        list.forceActiveFocus()
+    }
+    function close() {
+        sheet.opened = false
+        if (sheet.returnFocus)
+            sheet.returnFocus.forceActiveFocus()
+    }
+
+    visible: sheet.opened
+    z: 20
+    Keys.onEscapePressed: sheet.close()
+    Keys.onBackPressed: sheet.close()
+
+    Rectangle {
+        anchors.fill: parent
+        color: Qt.rgba(0, 0, 0, sheet.tv ? 0.4 : 0.6)
+        TapHandler { onTapped: sheet.close() }
+    }
+
+    Rectangle {
+        id: card
+        objectName: "detail:where-to-watch-card"
+        width: sheet.mobile ? sheet.width : sheet.tv ? sheet.width : Math.min(620, sheet.width - 48)
+        height: sheet.tv ? sheet.height
+            : Math.min(sheet.height * (sheet.mobile ? 0.8 : 0.78), column.implicitHeight + 40)
+        x: (sheet.width - width) / 2
+        y: sheet.mobile ? sheet.height - height : (sheet.height - height) / 2
+        radius: sheet.tv ? 0 : Theme.radiusPanel
+        color: sheet.tv ? Qt.rgba(0.04, 0.05, 0.07, 0.96) : "#11131B"
+        border.color: sheet.tv ? "transparent" : Theme.white10
+        // Taps on the card stay on it.
+        TapHandler { }
+
+        Column {
+            id: column
+            x: sheet.tv ? 64 : 20
+            y: sheet.tv ? 56 : 20
+            width: card.width - 2 * x
+            spacing: 14
+
+            Item {
+                width: column.width
+                height: heading.implicitHeight
+                Text {
+                    id: heading
+                    textFormat: Text.PlainText
+                    objectName: "detail:where-to-watch-title"
+                    width: parent.width - 48
+                    text: L10n.text("Where to watch", "Où regarder")
+                    color: Theme.textPrimary
+                    font: Theme.title2.font
+                    elide: Text.ElideRight
+                }
+                DesignButton {
+                    objectName: "detail:where-to-watch-close"
+                    visible: !sheet.tv
+                    anchors.right: parent.right
+                    anchors.verticalCenter: heading.verticalCenter
+                    kind: "text"
+                    icon: "icon.close"
+                    text: ""
+                    onClicked: sheet.close()
+                }
+            }
+            Text {
+                textFormat: Text.PlainText
+                width: column.width
+                text: sheet.model.title
+                color: Theme.white70
+                font: Theme.body2.font
+                elide: Text.ElideRight
+            }
+            Text {
+                textFormat: Text.PlainText
+                visible: sheet.tv && text.length > 0
+                width: column.width
+                text: sheet.model.tvSummary
+                color: Theme.white70
+                font: Theme.body2.font
+                elide: Text.ElideRight
+            }
+            Row {
+                visible: !sheet.model.discoveryComplete
+                spacing: 8
+                ProgressRing {
+                    width: 16
+                    height: 16
+                    strokeWidth: 2
+                    color: Theme.white70
+                }
+                Text {
+                    textFormat: Text.PlainText
+                    text: L10n.text("Looking for sources…", "Recherche de sources…")
+                    color: Theme.white70
+                    font: Theme.label2.font
+                }
+            }
+            Text {
+                textFormat: Text.PlainText
+                objectName: "detail:where-to-watch-empty"
+                visible: sheet.model.discoveryComplete && list.count === 0
+                width: column.width
+                wrapMode: Text.WordWrap
+                text: L10n.text("No stream of this title was found in your sources.",
+                                "Aucun flux de ce titre n’a été trouvé dans tes sources.")
+                color: Theme.white70
+                font: Theme.body2.font
+            }
+
+            ListView {
+                id: list
+                objectName: "detail:where-to-watch-list"
+                width: column.width
+                height: Math.min(contentHeight, (sheet.tv ? sheet.height - 200 : sheet.height * 0.6))
+                clip: true
+                spacing: 8
+                focus: true
+                keyNavigationEnabled: true
+                model: sheet.model.candidates
+                Keys.onReturnPressed: sheet.pick(list.currentIndex)
+                Keys.onEnterPressed: sheet.pick(list.currentIndex)
+                delegate: Rectangle {
+                    id: row
+                    required property int index
+                    required property var modelData
+                    readonly property bool current: ListView.isCurrentItem && list.activeFocus
+                    objectName: "detail:source:" + row.index
+                    width: list.width
+                    height: rowColumn.implicitHeight + 24
+                    radius: 14
+                    color: row.current ? Theme.white12 : Theme.white04
+                    border.width: row.current && Theme.tv ? 2.5 : 1
+                    border.color: row.current && Theme.tv ? "white" : Theme.white10
+                    Column {
+                        id: rowColumn
+                        x: 16
+                        y: 12
+                        width: row.width - 32
+                        spacing: 4
+                        Text {
+                            textFormat: Text.PlainText
+                            width: parent.width
+                            text: row.modelData.title
+                            color: Theme.textPrimary
+                            font: Theme.label1.font
+                            elide: Text.ElideRight
+                        }
+                        Text {
+                            textFormat: Text.PlainText
+                            width: parent.width
+                            text: row.modelData.detail
+                            color: Theme.white70
+                            font: Theme.label2.font
+                            elide: Text.ElideRight
+                        }
+                    }
+                    TapHandler {
+                        onTapped: sheet.pick(row.index)
+                    }
+                }
+            }
+        }
+    }
+
+    function pick(index) {
+        if (index < 0 || index >= list.count)
+            return
+        sheet.close()
+        sheet.model.pickCandidate(index)
+    }
+}
