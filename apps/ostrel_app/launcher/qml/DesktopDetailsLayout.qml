@@ -50,17 +50,13 @@ Item {
                         GradientStop { position: 1; color: "#0b0c10" }
                     }
                 }
-                Image {
+                ArtworkImage {
                     id: desktopBackdrop
                     objectName: "detail:backdrop"
                     anchors.fill: parent
                     anchors.bottomMargin: 2
                     source: layout.backdrop
-                    fillMode: Image.PreserveAspectCrop
-                    asynchronous: true
-                    opacity: status === Image.Ready ? 1 : 0
-                    scale: 1.04 - 0.04 * opacity
-                    Behavior on opacity { NumberAnimation { duration: Motion.motionDuration(600) } }
+                    fit: "cover"
                 }
                 // The scrim keeps the text readable over any picture.
                 Rectangle {
@@ -143,7 +139,7 @@ Item {
                 }
 
                 DetailsErrorPanel {
-                    details: layout.details
+                    model: layout.details
                     visible: layout.details.status === "error"
                     density: "section"
                     x: scroll.margin
@@ -166,7 +162,7 @@ Item {
             }
 
             DetailsCastSection {
-                details: layout.details
+                entries: layout.details.cast
                 tv: layout.tv
                 x: scroll.margin
                 width: scroll.width - scroll.margin

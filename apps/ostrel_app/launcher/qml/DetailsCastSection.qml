@@ -10,10 +10,11 @@ import Ostrel.Launcher
 // The "Cast" section of a details page.
 Column {
     id: castSection
-    required property DetailsPageModel details
+    // [{name, character, photo}]
+    required property var entries
     property bool tv: false
     objectName: "detail:cast"
-    visible: castSection.details.cast.length > 0
+    visible: castSection.entries.length > 0
     spacing: 12
     Text {
         textFormat: Text.PlainText
@@ -27,7 +28,6 @@ Column {
         objectName: "detail:cast-strip"
         width: castSection.width
         height: implicitHeight
-        entries: castSection.details.cast
+        entries: castSection.entries
     }
-
 }

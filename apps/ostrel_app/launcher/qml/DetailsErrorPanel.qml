@@ -10,19 +10,19 @@ import Ostrel.Launcher
 // What a details page shows when its details cannot be read, with a retry.
 StatePanel {
     id: errorPanel
-    required property DetailsPageModel details
+    required property DetailsPageModel model
     objectName: "detail:error"
     icon: "icon.error"
     tone: "error"
     density: "page"
     title: L10n.text("Details unavailable", "Détails indisponibles")
-    message: errorPanel.details.errorText
+    message: errorPanel.model.errorText
     primaryAction: ({
         label: L10n.text("Retry", "Réessayer"),
         icon: "icon.refresh",
         key: "movie:retry-details",
         focusId: "movie:retry-details",
-        handler: function() { errorPanel.details.retry() }
+        handler: function() { errorPanel.model.retry() }
     })
 
 }

@@ -38,14 +38,13 @@ Item {
                 id: mobileHeader
                 width: mobileScroll.width
                 height: 240 + posterBox.height / 2 + 12
-                Image {
+                ArtworkImage {
                     id: mobileBackdrop
                     objectName: "detail:backdrop"
                     width: parent.width
                     height: 240
                     source: layout.backdrop
-                    fillMode: Image.PreserveAspectCrop
-                    asynchronous: true
+                    fit: "cover"
                 }
                 Rectangle {
                     width: parent.width
@@ -64,11 +63,10 @@ Item {
                     radius: 12
                     clip: true
                     color: Theme.white08
-                    Image {
+                    ArtworkImage {
                         anchors.fill: parent
                         source: layout.details.poster.length > 0 ? layout.details.poster : (layout.hero.poster || "")
-                        fillMode: Image.PreserveAspectCrop
-                        asynchronous: true
+                        fit: "cover"
                     }
                 }
                 Column {
@@ -163,7 +161,7 @@ Item {
                     }
                 }
                 DetailsCastSection {
-                    details: layout.details
+                    entries: layout.details.cast
                     width: parent.width
                 }
             }
@@ -179,7 +177,7 @@ Item {
                 Rectangle { radius: 10; color: Theme.white08; width: (mobileScroll.width - 2 * mobileScroll.side) * 0.8; height: 15 }
             }
             DetailsErrorPanel {
-                details: layout.details
+                model: layout.details
                 visible: layout.details.status === "error"
                 x: 16
                 width: mobileScroll.width - 32

@@ -32,15 +32,14 @@ Item {
         // Follows the focused row.
         Behavior on contentY { NumberAnimation { duration: Motion.motionDuration(220); easing.type: Easing.OutCubic } }
 
-        Image {
+        ArtworkImage {
             objectName: "detail:backdrop"
             x: 0
             y: 0
             width: tvScroll.width
             height: tvScroll.heroHeight + 140
             source: layout.backdrop
-            fillMode: Image.PreserveAspectCrop
-            asynchronous: true
+            fit: "cover"
         }
         Rectangle {
             width: tvScroll.width
@@ -119,13 +118,13 @@ Item {
                 }
             }
             DetailsCastSection {
-                details: layout.details
+                entries: layout.details.cast
                 tv: layout.tv
                 width: tvColumn.width
             }
         }
         DetailsErrorPanel {
-            details: layout.details
+            model: layout.details
             visible: layout.details.status === "error"
             anchors.fill: parent
             anchors.leftMargin: 30

@@ -110,7 +110,8 @@ TEST(CastStrip, NoCastTakesNoRoomAndAPersonWithoutPhotoShowsTheInitial)
     })")))
         << harness.errors().toStdString();
     waitFrames(harness.window());
-    EXPECT_EQ(harness.find("strip")->implicitHeight(), std::ceil(14 * 1.2 * 2 + 10 + 12 * 1.3) + 132);
+    // The photo, two lines of name and the character line, with the card's two gaps between them.
+    EXPECT_EQ(harness.find("strip")->implicitHeight(), std::ceil(14 * 1.2 * 2 + 20 + 12 * 1.3 * 1.25) + 132);
     // The initial in upper case, accents kept.
     QQuickItem* card = harness.find("cast:élodie Martin");
     ASSERT_NE(card, nullptr);
