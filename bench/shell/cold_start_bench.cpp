@@ -11,6 +11,7 @@
 #include "bench_report.h"
 
 #include <QFile>
+#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocalSocket>
@@ -18,6 +19,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <thread>
@@ -102,6 +104,33 @@ double startedAt(qint64 pid)
     return monotonicMs() - (bootMs - startMs);
 }
 
+// The largest parts of the process's resident memory, by what is mapped there ("[anon]" for
+// anonymous memory), in MiB.
+QList<QPair<QString, double>> residentParts(qint64 pid, int count)
+{
+    QFile file(QStringLiteral("/proc/%1/smaps").arg(pid));
+    QHash<QString, double> parts;
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QString mapping;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.startsWith("Rss:")) {
+            parts[mapping] += line.mid(4).trimmed().split(' ').first().toDouble() / 1024.0;
+            continue;
+        }
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        // A mapping's first line: its address range, then the permissions, offset, device, inode and name.
+        if (fields.size() >= 5 && fields.first().contains('-') && !fields.first().endsWith(':'))
+            mapping = fields.size() >= 6 ? QString::fromUtf8(fields.at(5)).section(QLatin1Char('/'), -1)
+                                         : QStringLiteral("[anon]");
+    }
+    QList<QPair<QString, double>> sorted;
+    for (auto it = parts.cbegin(); it != parts.cend(); ++it)
+        sorted.append({it.key(), it.value()});
+    std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    return sorted.mid(0, count);
+}
+
 // The first moment the home page's bar showed, fully or in part.
 std::optional<double> homeShown(const QList<ProbeChange>& changes)
 {
@@ -134,6 +163,7 @@ int measure()
     std::vector<double> starts;
     double idleMiB = 0;
     double playingMiB = 0;
+    QList<QPair<QString, double>> idleParts;
     for (int i = 0; i < kStarts; ++i) {
         QFile::remove(socket);
         std::optional<double> shown;
@@ -153,6 +183,7 @@ int measure()
             app.screenshot(QStringLiteral("home"));
             QThread::msleep(5000);
             idleMiB = double(statusKiB(programPid(app.processGroup()), "VmRSS")) / 1024.0;
+            idleParts = residentParts(programPid(app.processGroup()), 6);
             app.click(QStringLiteral("desktop-header:live"));
             app.waitShown(QStringLiteral("route:live"));
             app.waitSettled(QStringLiteral("live:picker-panel"));
@@ -173,6 +204,10 @@ int measure()
                 p.p50, p.p95, kStarts, kTargetMs, verdict(p.p50 <= kTargetMs));
     std::printf("resident memory after 5 s standing still: %.0f MiB (target <= %.0f MiB) %s\n", idleMiB, kIdleTargetMiB,
                 verdict(idleMiB <= kIdleTargetMiB));
+    std::printf("  its largest parts:");
+    for (const auto& [name, mib] : idleParts)
+        std::printf(" %s %.0f MiB,", qPrintable(name), mib);
+    std::printf("\n");
     std::printf("resident memory while a channel plays: %.0f MiB (target <= %.0f MiB) %s\n", playingMiB,
                 kPlayingTargetMiB, verdict(playingMiB <= kPlayingTargetMiB));
     return 0;
