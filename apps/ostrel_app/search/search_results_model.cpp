@@ -24,9 +24,11 @@ namespace ostrel {
 
 namespace {
 
-// Warms the picture and the details the details page will ask for; each part may fail alone.
+// Warms the picture, the details and the logo the details page will ask for; each part may
+// fail alone.
 QCoro::Task<void> prefetchTitle(StateContainer* container, QPointer<DesignContext> design, QVariantMap item)
 {
+    const QPointer<QObject> lifeline = container->lifeline();
     const QString backdrop = item.value(QStringLiteral("backdrop")).toString();
     if (design) {
         QCoro::Task<void> warming =
@@ -37,6 +39,8 @@ QCoro::Task<void> prefetchTitle(StateContainer* container, QPointer<DesignContex
     const TitleDetailsKey key{item.value(QStringLiteral("id")).toString(),
                               item.value(QStringLiteral("source")).toString()};
     try {
+        if (!lifeline)
+            co_return;
         if (item.value(QStringLiteral("mediaType")).toString() == u"tv") {
             auto loading = container->future(seriesDetailsState(key));
             co_await std::move(loading);
@@ -45,6 +49,14 @@ QCoro::Task<void> prefetchTitle(StateContainer* container, QPointer<DesignContex
             co_await std::move(loading);
         }
     } catch (const std::exception&) {
+    }
+    if (!lifeline)
+        co_return;
+    auto finding = container->future(titleLogoState(key));
+    const std::optional<QString> logo = co_await std::move(finding);
+    if (logo && design) {
+        QCoro::Task<void> warming = precacheImage(&design->imageCache(), QUrl(*logo));
+        co_await std::move(warming);
     }
 }
 

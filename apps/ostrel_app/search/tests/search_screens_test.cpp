@@ -292,7 +292,12 @@ TEST(SearchScreens, AFocusedDesktopCardPrefetchesItsDetailsAfter280ms)
     f.advance(279);
     EXPECT_EQ(asked("/tmdb/tv/9201"), 0);
     f.advance(1);
-    ASSERT_TRUE(f.waitUntil([&] { return asked("/tmdb/tv/9201") == 1; }));
+    // The details, then the logo (the same title with its images).
+    ASSERT_TRUE(f.waitUntil([&] { return asked("/tmdb/tv/9201") == 2; }));
+    const QList<test::RecordedRequest> requests = world.server.requests();
+    EXPECT_TRUE(std::any_of(requests.begin(), requests.end(), [](const test::RecordedRequest& r) {
+        return r.path == "/tmdb/tv/9201" && r.queryValue("append_to_response") == "images";
+    }));
 }
 
 namespace {
