@@ -86,7 +86,7 @@ StateContainer& AppComposition::start()
                                    // The sources are the signed-in account's.
                                    appSourceStoreScope(),
                                    // A settings change reaches the account and the guides.
-                                   appSettingsServices()};
+                                   appSettingsServices(), appSettingsMaintenance()};
     // The source screens and operations reach the real guide.
     for (Override& guide : guideAppOverrides())
         provided.push_back(std::move(guide));

@@ -9,8 +9,11 @@
 #include "core/run_detached.h"
 #include "guide/guide_refresh.h"
 #include "guide/now_next_state.h"
+#include "settings/settings_maintenance.h"
 #include "settings/settings_state.h"
 #include "shell/error_reporting.h"
+#include "sources/source_maintenance.h"
+#include "sources/source_ops_state.h"
 
 #include <QPointer>
 
@@ -34,7 +37,36 @@ private:
     std::shared_ptr<ApiClient> m_client;
 };
 
+QCoro::Task<SettingsMaintenanceOutcome> runSourceMaintenance(StateContainer* container, SettingsMaintenanceJob job)
+{
+    const std::shared_ptr<SourceMaintenance> maintenance = container->read(sourceMaintenanceSource);
+    QCoro::Task<MaintenanceOutcome> running =
+        job == SettingsMaintenanceJob::reset ? maintenance->resetLocalData() : maintenance->rebuildCatalogueAndSearch();
+    switch (co_await std::move(running)) {
+    case MaintenanceOutcome::success:
+        co_return SettingsMaintenanceOutcome::success;
+    case MaintenanceOutcome::offline:
+        co_return SettingsMaintenanceOutcome::offline;
+    case MaintenanceOutcome::failed:
+        break;
+    }
+    co_return SettingsMaintenanceOutcome::failed;
+}
+
 } // namespace
+
+Override appSettingsMaintenance()
+{
+    return settingsMaintenanceSource.overrideWith([](Ref& ref) {
+        StateContainer* container = &ref.container();
+        SettingsMaintenanceJobs jobs;
+        jobs.resetLocalData = [container] { return runSourceMaintenance(container, SettingsMaintenanceJob::reset); };
+        jobs.rebuildCatalogueAndSearch = [container] {
+            return runSourceMaintenance(container, SettingsMaintenanceJob::rebuild);
+        };
+        return jobs;
+    });
+}
 
 Override appSettingsServices()
 {

@@ -10,5 +10,7 @@ namespace ostrel {
 // What a settings change reaches in the app: whether an account is signed in, the makers'
 // server for the profile's settings, and the guides to refresh after the guide list changed.
 Override appSettingsServices();
+// The settings' maintenance section runs the sources' reset and rebuild.
+Override appSettingsMaintenance();
 
 } // namespace ostrel

@@ -4,19 +4,143 @@
 import QtQuick
 import Ostrel.Core
 import Ostrel.Design
+import Ostrel.Design.Focus
+import Ostrel.Guide
+import Ostrel.Settings
 
-// The page of the guide settings: it holds the route's place until its screen is built.
-Item {
+// qmllint disable unqualified
+
+// "/settings/guide": the channel coverage, the guides in their order, adding a guide and
+// syncing them all.
+SettingsPage {
     id: page
     objectName: "route:settings-guide"
 
-    // The screen's arguments from the route (location, path and query values, extra value).
-    property var route: ({})
+    readonly property GuideSettingsState guides: GuideSettingsState {}
 
+    title: L10n.text("TV guide", "Guide TV")
+    subtitle: L10n.text("Choose where programme information comes from.", "Choisis d’où viennent les informations de programme.")
+
+    TvPageIntro { visible: page.tv; width: parent.width; text: page.subtitle }
+
+    // Coverage
+    Rectangle {
+        objectName: "guide:coverage"
+        width: parent.width
+        height: coverageColumn.implicitHeight + 40
+        radius: Theme.radiusGroup
+        color: Theme.white04
+        Column {
+            id: coverageColumn
+            x: 20
+            y: 20
+            width: parent.width - 40
+            spacing: 8
+            Text {
+                textFormat: Text.PlainText
+                objectName: "guide:coverage-percent"
+                visible: page.guides.coverageMeasured
+                text: page.guides.coveragePercent
+                font: Theme.headline2.font
+                color: Theme.textPrimary
+            }
+            Text {
+                textFormat: Text.PlainText
+                objectName: "guide:coverage-line"
+                visible: page.guides.coverageMeasured
+                width: parent.width
+                wrapMode: Text.Wrap
+                text: page.guides.coverageLine
+                font: Theme.body2.font
+                color: Theme.textPrimary
+            }
+            Text {
+                textFormat: Text.PlainText
+                visible: page.guides.coverageMeasured
+                text: page.guides.coverageTime
+                font: Theme.body3.font
+                color: Theme.white70
+            }
+            ProgressBarThin {
+                visible: page.guides.coverageMeasured
+                width: parent.width
+                value: page.guides.coverageRatio
+            }
+            Text {
+                textFormat: Text.PlainText
+                objectName: "guide:coverage-none"
+                visible: !page.guides.coverageMeasured
+                text: L10n.text("Coverage not measured yet.", "Couverture pas encore mesurée.")
+                font: Theme.body2.font
+                color: Theme.white70
+            }
+        }
+    }
+
+    SettingsGroup {
+        visible: page.guides.rows.length > 0
+        width: parent.width
+        padding: 4
+        Repeater {
+            model: page.guides.rows
+            delegate: GuideRow {
+                id: guideRow
+                required property var modelData
+                required property int index
+                width: parent.width
+                row: guideRow.modelData
+                divider: guideRow.index < page.guides.rows.length - 1
+                onToggled: enabled => page.guides.setEnabled(guideRow.modelData.id, enabled)
+                onMoved: delta => page.guides.move(guideRow.modelData.id, delta)
+                onRetried: page.guides.retry(guideRow.modelData.id)
+                onRemoved: page.guides.remove(guideRow.modelData.id)
+            }
+        }
+    }
     StatePanel {
-        anchors.fill: parent
+        objectName: "guide:empty"
+        visible: page.guides.phase === "data" && page.guides.rows.length === 0
+        width: parent.width
+        height: visible ? implicitHeight : 0
+        heightBounded: false
+        density: "section"
+        tone: "invite"
         icon: "icon.guide"
-        title: L10n.text("TV guide", "Guide TV")
-        message: page.route.location || ""
+        title: L10n.text("No guide", "Aucun guide")
+        message: L10n.text("Add an XMLTV address to get programme information on your channels.",
+                           "Ajoute une adresse XMLTV pour obtenir les programmes de tes chaînes.")
+    }
+    InlineNotice {
+        width: parent.width
+        padding: 4
+        text: L10n.text("The guides complement each other. When two of them describe the same channel, the one higher in the list wins.",
+                        "Les guides se complètent. Quand deux d’entre eux décrivent la même chaîne, celui le plus haut dans la liste l’emporte.")
+    }
+    Flow {
+        width: parent.width
+        spacing: 12
+        DesignButton {
+            objectName: "guide:add"
+            focusId: "guide:add"
+            icon: "icon.add"
+            text: L10n.text("Add a guide", "Ajouter un guide")
+            onClicked: addDialog.present()
+        }
+        DesignButton {
+            objectName: "guide:sync"
+            focusId: "guide:sync"
+            kind: "outlined"
+            icon: "icon.sync"
+            busy: page.guides.syncing
+            text: page.guides.syncing ? L10n.text("Syncing EPG...", "Synchronisation EPG...")
+                                      : L10n.text("Sync EPG now", "Synchroniser l’EPG")
+            onClicked: if (!page.guides.syncing) page.guides.syncNow()
+        }
+    }
+
+    AddGuideDialog {
+        id: addDialog
+        parent: page
+        submit: (address, name) => page.guides.addGuide(address, name)
     }
 }

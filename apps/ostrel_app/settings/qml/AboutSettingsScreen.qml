@@ -7,38 +7,84 @@ import Ostrel.Design
 import Ostrel.Settings
 import Ostrel.Updates
 
-// The about page: for now the updates block (the TV form on TV).
-Item {
+// qmllint disable unqualified
+
+// "/settings/about": the updates, the community and the legal documents.
+SettingsPage {
     id: page
     objectName: "route:settings-about"
 
-    // The screen's arguments from the route (location, path and query values, extra value).
-    property var route: ({})
+    // The makers' invitation to their community, on their own site.
+    readonly property string communityAddress: "https://ostrel.app/discord"
+    readonly property string discordText: L10n.text("Help, questions and app news.", "Aide, questions et nouveautés de l’app.")
+    readonly property string legalTitle: L10n.text("Legal", "Légal")
+    readonly property string legalText: L10n.text("Terms, privacy policy and legal notices.", "Conditions, politique de confidentialité et mentions légales.")
 
-    Rectangle { anchors.fill: parent; color: Theme.backdrop }
+    title: L10n.text("About", "À propos")
+    subtitle: L10n.text("Version, updates, help and legal.", "Version, mises à jour, aide et mentions légales.")
 
-    SettingsSubpage {
-        id: frame
-        x: 24
-        y: 20
-        width: Math.min(parent.width - 48, 720)
-        title: L10n.text("About", "À propos")
-        backLabel: L10n.text("Settings", "Réglages")
-        navigator: page.route.navigator || null
-
-        Item { width: 1; height: 24 }
+    Column {
+        visible: page.tv
+        width: parent.width
+        spacing: 12
+        TvPageIntro { width: parent.width; text: page.subtitle }
+        SettingsLinkRow {
+            width: parent.width
+            focusId: "about:discord"
+            icon: "icon.external"
+            title: "Discord"
+            subtitle: page.discordText
+            isEntry: true
+            autofocusRow: true
+            onTriggered: Qt.openUrlExternally(page.communityAddress)
+        }
+        SettingsLinkRow {
+            width: parent.width
+            focusId: "about:legal"
+            icon: "icon.info"
+            title: page.legalTitle
+            subtitle: page.legalText
+            onTriggered: page.push("/settings/legal")
+        }
+        Item { width: 1; height: 16 }
         Loader {
-            width: frame.width
-            sourceComponent: Theme.tv ? tvBlock : section
+            width: parent.width
+            active: page.tv
+            sourceComponent: UpdatesSettingsTvBlock {}
         }
     }
 
-    Component {
-        id: section
-        UpdatesSettingsSection {}
-    }
-    Component {
-        id: tvBlock
-        UpdatesSettingsTvBlock {}
+    Column {
+        visible: !page.tv
+        width: parent.width
+        spacing: 16
+        Loader {
+            width: parent.width
+            active: !page.tv
+            sourceComponent: UpdatesSettingsSection {}
+        }
+        SettingsGroup {
+            width: parent.width
+            padding: 4
+            ListRow {
+                objectName: "about:discord"
+                focusId: "about:discord"
+                width: parent.width
+                title: "Discord"
+                subtitle: page.discordText
+                divider: true
+                leading: Component { Icon { width: 20; height: 20; name: "icon.sync"; color: Theme.white70 } }
+                trailing: Component { Icon { width: 18; height: 18; name: "icon.external"; color: Theme.white40 } }
+                onActivated: Qt.openUrlExternally(page.communityAddress)
+            }
+            SettingsRow {
+                width: parent.width
+                key: "about:legal"
+                icon: "icon.info"
+                title: page.legalTitle
+                subtitle: page.legalText
+                onTriggered: page.push("/settings/legal")
+            }
+        }
     }
 }

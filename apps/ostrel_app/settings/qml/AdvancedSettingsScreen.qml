@@ -72,6 +72,18 @@ SettingsPage {
                 onToggled: value => page.settings.setSurround(value)
             }
         }
+        Item { width: 1; height: 28 }
+        Text {
+            textFormat: Text.PlainText
+            text: "Maintenance"
+            font: Theme.title3.font
+            color: Theme.textPrimary
+        }
+        Loader {
+            width: parent.width
+            active: page.tv
+            sourceComponent: MaintenanceSection { overlayParent: page }
+        }
     }
 
     Column {
@@ -156,6 +168,18 @@ SettingsPage {
                 text: L10n.text("The name the player gives your sources. This follows your account, so you set it once rather than on every device.",
                                 "Le nom sous lequel le lecteur se présente à tes sources. Ce réglage suit ton compte : tu ne le ressaisis pas sur chaque appareil.")
             }
+        }
+    }
+
+    SettingsGroup {
+        visible: !page.tv
+        width: parent.width
+        title: "Maintenance"
+        padding: 4
+        Loader {
+            width: parent.width
+            active: !page.tv
+            sourceComponent: MaintenanceSection { overlayParent: page }
         }
     }
 

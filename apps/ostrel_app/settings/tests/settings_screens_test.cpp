@@ -4,15 +4,18 @@
 #include "clock/fake_clock.h"
 #include "core/app_language.h"
 #include "core/app_services.h"
+#include "core/app_toasts.h"
 #include "focus/focus_item_core.h"
 #include "preferences/preferences.h"
 #include "settings/app_language_state.h"
 #include "settings/local_settings_store.h"
+#include "settings/settings_maintenance.h"
 #include "settings/settings_state.h"
 #include "support/qml_harness.h"
 #include "support/ready_task.h"
 #include "support/recording_reporter.h"
 #include "support/temp_dir.h"
+#include "support/test_gate.h"
 #include "support/wait_for.h"
 #include "sync/sync_op_queue.h"
 
@@ -64,6 +67,12 @@ protected:
             settingsRepositorySource.overrideWith(
                 [this, queue](Ref&) { return SettingsRepository(*preferences, reporter, queue, {}, clock); }),
             platformLocaleState.overrideWithValue(QStringLiteral("fr-FR")),
+            settingsMaintenanceSource.overrideWith([this](Ref&) {
+                SettingsMaintenanceJobs jobs;
+                jobs.resetLocalData = [this] { return heldJob(&resets); };
+                jobs.rebuildCatalogueAndSearch = [this] { return heldJob(&rebuilds); };
+                return jobs;
+            }),
         };
         container = std::make_unique<StateContainer>(scheduler, std::move(overrides), FailureObserver{},
                                                      ContainerServices::of(*services));
@@ -156,6 +165,18 @@ Item {
         return fields;
     }
 
+    // A job that waits for the test's gate and then answers the test's outcome.
+    QCoro::Task<SettingsMaintenanceOutcome> heldJob(int* runs)
+    {
+        ++*runs;
+        co_await jobGate.wait();
+        co_return jobOutcome;
+    }
+
+    TestGate jobGate;
+    SettingsMaintenanceOutcome jobOutcome = SettingsMaintenanceOutcome::success;
+    int resets = 0;
+    int rebuilds = 0;
     TempDir dir;
     FakeClock clock;
     FakeScheduler scheduler{clock};
@@ -428,6 +449,51 @@ TEST_F(SettingsScreens, TheRankingEditorStartsFromTheDefaultOrderAndStoresEachEd
     harness.settle(20);
     EXPECT_FALSE(shown(QStringLiteral("ranking:reset")));
     EXPECT_TRUE(eventually([&] { return shown(QStringLiteral("ranking:rule:confidence")); }));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SettingsScreens, MaintenanceRunsOnlyAfterItsConfirmationAndOneJobAtATime)
+{
+    const QString test = QStringLiteral("SettingsMaintenance");
+    ASSERT_TRUE(show("AdvancedSettingsScreen", QStringLiteral("desktop"))) << harness.errors().toStdString();
+    // Cancelled, nothing runs.
+    click(QStringLiteral("maintenance:reset"));
+    ASSERT_TRUE(shown(QStringLiteral("maintenance:confirm")));
+    shot(test, QStringLiteral("desktop-confirm-reset"));
+    click(QStringLiteral("maintenance:confirm-no"));
+    EXPECT_FALSE(shown(QStringLiteral("maintenance:confirm")));
+    EXPECT_EQ(resets, 0);
+
+    // Confirmed, the rebuild runs; while it does the reset row cannot be used.
+    click(QStringLiteral("maintenance:rebuild"));
+    click(QStringLiteral("maintenance:confirm-yes"));
+    ASSERT_TRUE(eventually([&] { return rebuilds == 1; }));
+    harness.settle(20);
+    EXPECT_TRUE(shown(QStringLiteral("settings-action:busy")));
+    click(QStringLiteral("maintenance:reset"));
+    EXPECT_FALSE(shown(QStringLiteral("maintenance:confirm")));
+    shot(test, QStringLiteral("desktop-busy"));
+    jobGate.open();
+    ASSERT_TRUE(eventually([&] { return !container->read(appToastsSource).empty(); }));
+    EXPECT_EQ(container->read(appToastsSource).front().titleFor(EnglishStrings::instance()),
+              QStringLiteral("Catalogue & search rebuilt"));
+
+    // A failed reset says so.
+    jobOutcome = SettingsMaintenanceOutcome::failed;
+    click(QStringLiteral("maintenance:reset"));
+    click(QStringLiteral("maintenance:confirm-yes"));
+    ASSERT_TRUE(eventually([&] {
+        return resets == 1 && container->read(appToastsSource).front().titleFor(FrenchStrings::instance()) ==
+                                  QStringLiteral("Échec de la maintenance. Réessaie.");
+    }));
+
+    // TV: the rows are cards under the decoder card.
+    ASSERT_TRUE(show("AdvancedSettingsScreen", QStringLiteral("tv"))) << harness.errors().toStdString();
+    EXPECT_TRUE(shown(QStringLiteral("maintenance:reset")));
+    shot(test, QStringLiteral("tv"));
 }
 
 } // namespace

@@ -1,0 +1,99 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
+import QtQuick
+import Ostrel.Core
+import Ostrel.Design
+import Ostrel.Design.Focus
+
+// qmllint disable unqualified
+
+// "Add a guide": the XMLTV address and an optional name. `submit` says whether the address
+// was taken; a refused one keeps the dialog open with its message under the field.
+Item {
+    id: dialog
+
+    property bool open: false
+    property var submit: null
+
+    function present() {
+        address.text = ""
+        name.text = ""
+        address.errorText = ""
+        dialog.open = true
+        address.input.forceActiveFocus()
+    }
+    function add() {
+        const refused = dialog.submit ? dialog.submit(address.text, name.text) : ""
+        if (refused.length > 0) {
+            address.errorText = refused
+            return
+        }
+        dialog.open = false
+    }
+
+    anchors.fill: parent
+    visible: dialog.open
+    z: 20
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.scrim
+        TapHandler { onTapped: dialog.open = false }
+    }
+    TvOverlayScope {
+        anchors.fill: parent
+        focus: dialog.open
+        Keys.onEscapePressed: dialog.open = false
+
+        ConfirmDialogContent {
+            objectName: "add-guide:dialog"
+            anchors.centerIn: parent
+            width: Math.min(500, dialog.width - 32)
+            title: L10n.text("Add a guide", "Ajouter un guide")
+            message: ""
+            Column {
+                width: parent.width
+                spacing: 12
+                DesignTextField {
+                    id: address
+                    objectName: "add-guide:address"
+                    fieldKey: "add-guide:address"
+                    width: parent.width
+                    label: L10n.text("XMLTV address", "Adresse XMLTV")
+                    hint: L10n.text("https://guide.server.example/epg.xml.gz", "https://guide.serveur.example/epg.xml.gz")
+                    inputMethodHints: Qt.ImhUrlCharactersOnly | Qt.ImhNoAutoUppercase
+                    onEdited: address.errorText = ""
+                    onSubmitted: dialog.add()
+                }
+                DesignTextField {
+                    id: name
+                    objectName: "add-guide:name"
+                    fieldKey: "add-guide:name"
+                    width: parent.width
+                    label: L10n.text("Name (optional)", "Nom (facultatif)")
+                    hint: L10n.text("France guide", "Guide France")
+                    onSubmitted: dialog.add()
+                }
+                Flow {
+                    width: parent.width
+                    spacing: 8
+                    layoutDirection: Qt.RightToLeft
+                    DesignButton {
+                        objectName: "add-guide:add"
+                        focusId: "add-guide:add"
+                        text: L10n.text("Add a guide", "Ajouter un guide")
+                        onClicked: dialog.add()
+                    }
+                    DesignButton {
+                        objectName: "add-guide:cancel"
+                        focusId: "add-guide:cancel"
+                        kind: "text"
+                        text: L10n.text("Cancel", "Annuler")
+                        onClicked: dialog.open = false
+                    }
+                }
+            }
+        }
+    }
+}

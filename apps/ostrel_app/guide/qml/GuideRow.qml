@@ -1,0 +1,119 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
+import QtQuick
+import Ostrel.Core
+import Ostrel.Design
+import Ostrel.Design.Focus
+
+// qmllint disable unqualified
+
+// One guide of the list: its title and status, the switch, move up and down, retry after a
+// failure, remove for an added guide, and the failure's warning under it.
+Column {
+    id: guideRow
+
+    property var row: ({})
+    property bool divider: false
+
+    signal toggled(bool enabled)
+    signal moved(int delta)
+    signal retried()
+    signal removed()
+
+    readonly property var buttons: {
+        const list = [
+            { key: "up", icon: "icon.chevron-up", label: L10n.text("Move up", "Monter"), enabled: !guideRow.row.first },
+            { key: "down", icon: "icon.chevron-down", label: L10n.text("Move down", "Descendre"), enabled: !guideRow.row.last }
+        ]
+        if (guideRow.row.failed)
+            list.push({ key: "retry", icon: "icon.refresh", label: L10n.text("Retry", "Réessayer"), enabled: !guideRow.row.busy })
+        if (guideRow.row.custom)
+            list.push({ key: "remove", icon: "icon.delete", label: L10n.text("Remove this guide", "Retirer ce guide"), enabled: true })
+        return list
+    }
+
+    function run(key) {
+        if (key === "up")
+            guideRow.moved(-1)
+        else if (key === "down")
+            guideRow.moved(1)
+        else if (key === "retry")
+            guideRow.retried()
+        else if (key === "remove")
+            guideRow.removed()
+    }
+
+    objectName: "guide-row:" + guideRow.row.id
+    spacing: 6
+    bottomPadding: 10
+
+    SettingsSwitchRow {
+        objectName: "guide-switch:" + guideRow.row.id
+        focusId: objectName
+        width: guideRow.width
+        icon: guideRow.row.custom ? "icon.external" : "icon.source"
+        title: guideRow.row.title || ""
+        subtitle: guideRow.row.subtitle || ""
+        value: guideRow.row.enabled === true
+        onToggled: value => guideRow.toggled(value)
+    }
+    Flow {
+        x: 16
+        width: guideRow.width - 32
+        spacing: 8
+        Repeater {
+            model: guideRow.buttons
+            delegate: FocusableRow {
+                id: button
+                required property var modelData
+                objectName: "guide-row:" + button.modelData.label
+                focusId: "guide-row:" + button.modelData.label
+                enabled: button.modelData.enabled
+                opacity: button.modelData.enabled ? 1 : 0.4
+                radius: 10
+                width: buttonContent.implicitWidth + 20
+                height: 34
+                onActivated: if (button.modelData.enabled) guideRow.run(button.modelData.key)
+                Accessible.name: button.modelData.label
+                Rectangle {
+                    width: button.width
+                    height: button.height
+                    radius: 10
+                    color: Theme.white04
+                    border.width: 1
+                    border.color: Theme.white08
+                    Row {
+                        id: buttonContent
+                        anchors.centerIn: parent
+                        spacing: 6
+                        Icon { anchors.verticalCenter: parent.verticalCenter; width: 16; height: 16; name: button.modelData.icon; color: Theme.white70 }
+                        Text {
+                            textFormat: Text.PlainText
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: button.modelData.label
+                            font: Theme.label2.font
+                            color: Theme.textPrimary
+                        }
+                    }
+                }
+            }
+        }
+    }
+    InlineNotice {
+        objectName: "guide-row-warning:" + guideRow.row.id
+        visible: guideRow.row.failed === true
+        x: 16
+        width: guideRow.width - 32
+        tone: "warning"
+        icon: "icon.warning"
+        text: guideRow.row.errorText || ""
+    }
+    Rectangle {
+        visible: guideRow.divider
+        x: 16
+        width: guideRow.width - 16
+        height: 1
+        color: Theme.white08
+    }
+}
