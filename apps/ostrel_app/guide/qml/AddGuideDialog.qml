@@ -8,13 +8,13 @@ import Ostrel.Design.Focus
 
 // qmllint disable unqualified
 
-// "Add a guide": the XMLTV address and an optional name. `submit` says whether the address
-// was taken; a refused one keeps the dialog open with its message under the field.
+// "Add a guide": the XMLTV address and an optional name. The page answers `addRequested` by
+// closing the dialog, or by `refuse` with the message shown under the address.
 Item {
     id: dialog
 
     property bool open: false
-    property var submit: null
+    signal addRequested(string address, string name)
 
     function present() {
         address.text = ""
@@ -23,14 +23,8 @@ Item {
         dialog.open = true
         address.input.forceActiveFocus()
     }
-    function add() {
-        const refused = dialog.submit ? dialog.submit(address.text, name.text) : ""
-        if (refused.length > 0) {
-            address.errorText = refused
-            return
-        }
-        dialog.open = false
-    }
+    function add() { dialog.addRequested(address.text, name.text) }
+    function refuse(message) { address.errorText = message }
 
     anchors.fill: parent
     visible: dialog.open

@@ -141,6 +141,12 @@ SettingsPage {
     AddGuideDialog {
         id: addDialog
         parent: page
-        submit: (address, name) => page.guides.addGuide(address, name)
+        onAddRequested: (address, name) => {
+            const refused = page.guides.addGuide(address, name)
+            if (refused.length > 0)
+                addDialog.refuse(refused)
+            else
+                addDialog.open = false
+        }
     }
 }
