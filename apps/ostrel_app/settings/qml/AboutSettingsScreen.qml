@@ -14,8 +14,7 @@ SettingsPage {
     id: page
     objectName: "route:settings-about"
 
-    // The makers' invitation to their community, on their own site.
-    readonly property string communityAddress: "https://ostrel.app/discord"
+    readonly property CommunityInviteState invite: CommunityInviteState {}
     readonly property string discordText: L10n.text("Help, questions and app news.", "Aide, questions et nouveautés de l’app.")
     readonly property string legalTitle: L10n.text("Legal", "Légal")
     readonly property string legalText: L10n.text("Terms, privacy policy and legal notices.", "Conditions, politique de confidentialité et mentions légales.")
@@ -36,7 +35,7 @@ SettingsPage {
             subtitle: page.discordText
             isEntry: true
             autofocusRow: true
-            onTriggered: Qt.openUrlExternally(page.communityAddress)
+            onTriggered: page.invite.open()
         }
         SettingsLinkRow {
             width: parent.width
@@ -75,7 +74,7 @@ SettingsPage {
                 divider: true
                 leading: Component { Icon { width: 20; height: 20; name: "icon.sync"; color: Theme.white70 } }
                 trailing: Component { Icon { width: 18; height: 18; name: "icon.external"; color: Theme.white40 } }
-                onActivated: Qt.openUrlExternally(page.communityAddress)
+                onActivated: page.invite.open()
             }
             SettingsRow {
                 width: parent.width
