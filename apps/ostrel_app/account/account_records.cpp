@@ -3,6 +3,8 @@
 
 #include "account/account_records.h"
 
+#include "sync/sync_time.h"
+
 #include <QDateTime>
 
 #include <cmath>
@@ -87,6 +89,19 @@ AccountSettings parseAccountSettings(const QJsonObject& json)
     settings.limitPlaybackToOneDevice =
         json.value(QStringLiteral("limit_playback_to_one_device_at_a_time")) == QJsonValue(true);
     return settings;
+}
+
+AccountProfile parseProfileJson(const QJsonObject& json)
+{
+    AccountProfile profile;
+    profile.id = jsonTextMember(json, QStringLiteral("id"));
+    profile.name = jsonTextMember(json, QStringLiteral("name"));
+    profile.avatarKey = jsonTextMember(json, QStringLiteral("avatar_key"), profile.avatarKey);
+    profile.isProtected = json.value(QStringLiteral("is_protected")) == QJsonValue(true);
+    profile.isDefault = json.value(QStringLiteral("is_default")) == QJsonValue(true);
+    if (const std::optional<QString> selected = jsonOptionalText(json, QStringLiteral("last_selected_at")))
+        profile.lastSelectedAt = parseSyncTime(*selected);
+    return profile;
 }
 
 } // namespace ostrel

@@ -7,6 +7,7 @@
 // way only: absent or null members take their defaults; a member of the wrong JSON type fails
 // the whole read with a DataFormatError.
 
+#include "account/account_profile.h"
 #include "account/account_session.h"
 #include "core/app_error.h"
 
@@ -30,6 +31,10 @@ AccountUser parseAccountUser(const QJsonObject& json);
 // be an object.
 AccountSession accountSessionFromResponse(const QJsonObject& answer);
 AccountSettings parseAccountSettings(const QJsonObject& json);
+// "id", "name", "avatar_key" ("profile_red" when absent), "is_protected" and "is_default" (true
+// only for JSON true), "last_selected_at" (none when not a date-time); a text member of another
+// JSON type fails the read.
+AccountProfile parseProfileJson(const QJsonObject& json);
 
 // Members read with their defaults; the wrong JSON type throws DataFormatError.
 QString jsonTextMember(const QJsonObject& json, const QString& key, const QString& fallback = QString());

@@ -20,7 +20,12 @@ OnboardingProgress readOnboardingProgress(const Preferences& preferences)
         progress.completed = older && older->contains(QStringLiteral("\"completed\":true"));
         return progress;
     }
-    const QJsonObject json = QJsonDocument::fromJson(stored->toUtf8()).object();
+    return parseOnboardingProgress(QJsonDocument::fromJson(stored->toUtf8()).object());
+}
+
+OnboardingProgress parseOnboardingProgress(const QJsonObject& json)
+{
+    OnboardingProgress progress;
     progress.flowPath = onboardingFlowPathFromStored(json.value(QStringLiteral("flowPath")).toString());
     auto flag = [&json](const char* key) { return json.value(QLatin1String(key)) == QJsonValue(true); };
     progress.sourcesVisited = flag("sourcesVisited");
@@ -29,12 +34,40 @@ OnboardingProgress readOnboardingProgress(const Preferences& preferences)
     return progress;
 }
 
+QJsonObject onboardingProgressJson(const OnboardingProgress& progress)
+{
+    return QJsonObject{{QStringLiteral("flowPath"), enumName(progress.flowPath)},
+                       {QStringLiteral("sourcesVisited"), progress.sourcesVisited},
+                       {QStringLiteral("profilesVisited"), progress.profilesVisited},
+                       {QStringLiteral("completed"), progress.completed}};
+}
+
+OnboardingProgress mergeOnboardingProgress(const OnboardingProgress& local, const OnboardingProgress& incoming)
+{
+    OnboardingProgress merged;
+    merged.flowPath = incoming.flowPath != OnboardingFlowPath::none ? incoming.flowPath : local.flowPath;
+    merged.sourcesVisited = local.sourcesVisited || incoming.sourcesVisited;
+    merged.profilesVisited = local.profilesVisited || incoming.profilesVisited;
+    merged.completed = local.completed || incoming.completed;
+    return merged;
+}
+
+SyncOp onboardingProgressSyncOp(const OnboardingProgress& progress, Micros now, std::optional<QString> deviceId)
+{
+    SyncOp op;
+    op.opId = newSyncOpId();
+    op.kind = SyncEntity::accountFlag;
+    op.action = SyncAction::put;
+    op.identity = accountFlagSyncIdentity(kOnboardingProgressFlag);
+    op.createdAt = now;
+    op.data = QJsonObject{{QStringLiteral("value"), onboardingProgressJson(progress)}};
+    op.deviceId = std::move(deviceId);
+    return op;
+}
+
 void writeOnboardingProgress(Preferences& preferences, const OnboardingProgress& progress)
 {
-    const QJsonObject json{{QStringLiteral("flowPath"), enumName(progress.flowPath)},
-                           {QStringLiteral("sourcesVisited"), progress.sourcesVisited},
-                           {QStringLiteral("profilesVisited"), progress.profilesVisited},
-                           {QStringLiteral("completed"), progress.completed}};
+    const QJsonObject json = onboardingProgressJson(progress);
     preferences.setText(OnboardingProgress::kKey,
                         QString::fromUtf8(QJsonDocument(json).toJson(QJsonDocument::Compact)));
 }

@@ -364,6 +364,15 @@ void setActivePlaybackSource(StateContainer& container, const std::optional<QStr
 
 void clearActivePlaybackSource(StateContainer& container) { setActivePlaybackSource(container, std::nullopt); }
 
+void clearPlaybackSessions(StateContainer& container)
+{
+    PlaybackLeaseHolder& leases = container.notifier(playbackLeaseHolder);
+    leases.tracker.end();
+    leases.generation += 1; // a start still on its way is released when it answers
+    leases.setState({});
+    container.notifier(activePlaybackSourceMap).setState({});
+}
+
 std::optional<QString> sourceKindForId(StateContainer& container, const std::optional<QString>& sourceId)
 {
     if (!sourceId || sourceId->isEmpty())

@@ -192,6 +192,10 @@ QCoro::Task<void> sendLeaseHeartbeat(StateContainer* container);
 // case.
 QCoro::Task<void> endPlaybackLease(StateContainer* container);
 
+// The account went: the watch-time tracking ends (its time reported), the leases are forgotten
+// without telling the server, whose session is gone, and no source plays any more.
+void clearPlaybackSessions(StateContainer& container);
+
 void setActivePlaybackSource(StateContainer& container, const std::optional<QString>& sourceId);
 void clearActivePlaybackSource(StateContainer& container);
 

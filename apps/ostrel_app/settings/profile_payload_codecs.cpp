@@ -290,22 +290,6 @@ ProfilePreferencesPatch preferencesPatchFromSettings(const LocalSettings& settin
     return patch;
 }
 
-AccountProfile parseProfileJson(const QJsonObject& object)
-{
-    AccountProfile profile;
-    profile.id = object.value(QStringLiteral("id")).toString();
-    profile.name = object.value(QStringLiteral("name")).toString();
-    const QJsonValue avatarKey = object.value(QStringLiteral("avatar_key"));
-    if (avatarKey.isString())
-        profile.avatarKey = avatarKey.toString();
-    profile.isProtected = object.value(QStringLiteral("is_protected")) == QJsonValue(true);
-    profile.isDefault = object.value(QStringLiteral("is_default")) == QJsonValue(true);
-    const QJsonValue lastSelected = object.value(QStringLiteral("last_selected_at"));
-    if (lastSelected.isString())
-        profile.lastSelectedAt = parseSyncTime(lastSelected.toString());
-    return profile;
-}
-
 QJsonObject withOrderKey(const QJsonObject& visibility, const QStringList& order)
 {
     QJsonObject result = visibility;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "account/account_profile.h"
+#include "account/account_records.h"
 #include "settings/local_settings.h"
 #include "sync/sync_model.h"
 
@@ -68,8 +69,6 @@ QJsonObject preferencesToJson(const LocalSettings& settings);
 ProfilePreferencesPatch parsePreferencesJson(const QJsonObject& object);
 LocalSettings applyProfilePreferences(const LocalSettings& settings, const ProfilePreferencesPatch& patch);
 ProfilePreferencesPatch preferencesPatchFromSettings(const LocalSettings& settings);
-
-AccountProfile parseProfileJson(const QJsonObject& object);
 
 // The stored form of a source's live group preferences: visibility per group key, with the
 // user's order under "__order__" when there is one.

@@ -168,22 +168,6 @@ const ComputedHolder<QList<AccountProfile>> accountProfiles{
         return bootstrap ? bootstrap->profiles : QList<AccountProfile>();
     }};
 
-ProfileGate readProfileGate(const Preferences& preferences, const QString& userId)
-{
-    ProfileGate gate;
-    const QString remembered =
-        preferences.readText(QStringLiteral("account.remembered_profile.") + userId).value_or(QString()).trimmed();
-    if (!remembered.isEmpty())
-        gate.rememberedProfileId = remembered;
-    gate.mode = preferences.readText(QStringLiteral("account.remembered_profile_mode.") + userId) ==
-                        QStringLiteral("returnToSelector")
-                    ? RememberedProtectedProfileMode::returnToSelector
-                    : RememberedProtectedProfileMode::promptPin;
-    gate.declined =
-        preferences.readBool(QStringLiteral("account.remembered_profile_declined.") + userId).value_or(false);
-    return gate;
-}
-
 const ComputedHolder<ProfileGate> profileGateState{
     "profileGate", [](Ref& ref) {
         const std::optional<AccountBootstrap> bootstrap =

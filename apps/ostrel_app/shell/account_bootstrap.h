@@ -12,6 +12,7 @@
 #include "account/account_records.h"
 #include "account/account_service.h"
 #include "account/account_session.h"
+#include "account/profile_gate.h"
 #include "state/state_container.h"
 
 #include <QJsonObject>
@@ -47,14 +48,6 @@ extern const FutureHolder<std::optional<AccountBootstrap>> accountBootstrapState
 
 // The signed-in account's profiles; empty whenever the bootstrap has no value.
 extern const ComputedHolder<QList<AccountProfile>> accountProfiles;
-
-struct ProfileGate {
-    std::optional<QString> rememberedProfileId;
-    RememberedProtectedProfileMode mode = RememberedProtectedProfileMode::promptPin;
-    bool declined = false;
-    friend bool operator==(const ProfileGate&, const ProfileGate&) = default;
-};
-ProfileGate readProfileGate(const Preferences& preferences, const QString& userId);
 
 // The device's remembered-profile choice for the bootstrap's account.
 extern const ComputedHolder<ProfileGate> profileGateState;

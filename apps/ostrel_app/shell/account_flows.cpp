@@ -7,15 +7,20 @@
 #include "account/account_scope.h"
 #include "account/account_service.h"
 #include "account/ostrel_api_exception.h"
+#include "account/profile_gate.h"
+#include "account/profile_screens_environment.h"
+#include "account/profile_switch_hold.h"
 #include "account/user_data_stores.h"
 #include "core/app_error.h"
 #include "core/app_error_reporter.h"
 #include "core/app_services.h"
+#include "core/ostrel_l10n.h"
 #include "core/run_detached.h"
 #include "guide/guide_refresh.h"
 #include "guide/guide_store.h"
 #include "guide/guide_store_state.h"
 #include "launcher/playback_progress.h"
+#include "playback/playback_leases.h"
 #include "preferences/preferences.h"
 #include "settings/local_settings_store.h"
 #include "settings/settings_state.h"
@@ -24,11 +29,13 @@
 #include "shell/legal_acceptance.h"
 #include "shell/shell_log.h"
 #include "shell/startup_profile_sync.h"
+#include "sources/account_error_text.h"
 #include "sources/onboarding_progress_state.h"
 #include "sources/source_maintenance.h"
 #include "sources/source_ops_state.h"
 #include "sources/source_records_store.h"
 #include "sources/source_state.h"
+#include "sources/user_error_text.h"
 
 #include <QPointer>
 #include <QSet>
@@ -83,6 +90,7 @@ public:
     {
         if (!m_lifeline)
             return;
+        clearPlaybackSessions(*m_container);
         clearProfileSelection(*m_container);
         m_container->invalidate(sourceListState);
         saveInitialOnboarding(*m_container);
@@ -230,8 +238,8 @@ QCoro::Task<void> openRememberedProfile(StateContainer* container, QString profi
         logLine(lcShell(), QStringLiteral("Auto-select remembered profile failed: ") + errorText(failure));
         const std::optional<QString> userId = container->read(signedInAccountId);
         if (Preferences* preferences = container->read(preferencesAccess); preferences && userId) {
-            preferences->remove(QStringLiteral("account.remembered_profile.") + *userId);
-            preferences->remove(QStringLiteral("account.remembered_profile_mode.") + *userId);
+            preferences->remove(rememberedProfileKey(*userId));
+            preferences->remove(rememberedProfileModeKey(*userId));
         }
         container->invalidate(profileGateState);
     }
@@ -291,12 +299,43 @@ QCoro::Task<std::pair<ProfileSnapshot, std::exception_ptr>> selectProfile(StateC
     co_return std::pair<ProfileSnapshot, std::exception_ptr>(*selected, failure);
 }
 
+namespace {
+
+using SelectionResult = std::pair<ProfileSnapshot, std::exception_ptr>;
+
+QCoro::Task<void> selectInto(StateContainer* container, QString profileId, std::optional<QString> pin,
+                             std::shared_ptr<std::optional<SelectionResult>> into)
+{
+    *into = co_await selectProfile(container, std::move(profileId), std::move(pin));
+}
+
+// Built outside the coroutine, so that the closure's copy is no part of a coroutine frame.
+std::function<QCoro::Task<void>()> selectionAction(StateContainer* container, const QString& profileId,
+                                                   const std::optional<QString>& pin,
+                                                   const std::shared_ptr<std::optional<SelectionResult>>& into)
+{
+    return [container, profileId, pin, into]() { return selectInto(container, profileId, pin, into); };
+}
+
+QCoro::Task<SelectionResult> selectUnderHold(StateContainer* container, QString profileId, std::optional<QString> pin)
+{
+    const std::shared_ptr<ProfileSwitchHold> hold = container->read(profileSwitchHoldSource);
+    if (!hold)
+        co_return co_await selectProfile(container, std::move(profileId), std::move(pin));
+    auto result = std::make_shared<std::optional<SelectionResult>>();
+    co_await hold->runWithSyncHeld(selectionAction(container, profileId, pin, result));
+    if (!*result)
+        throw ProgramError(QStringLiteral("the sync hold did not run the profile selection"));
+    co_return SelectionResult(**result);
+}
+
+} // namespace
+
 QCoro::Task<void> selectProfileAndSync(StateContainer* container, QString profileId, std::optional<QString> pin,
                                        bool force)
 {
     const QPointer<QObject> lifeline = container->lifeline();
-    const std::pair<ProfileSnapshot, std::exception_ptr> result =
-        co_await selectProfile(container, std::move(profileId), std::move(pin));
+    const SelectionResult result = co_await selectUnderHold(container, std::move(profileId), std::move(pin));
     if (!lifeline)
         co_return;
     StartupProfileSyncState& sync = container->notifier(startupProfileSyncState);
@@ -307,6 +346,200 @@ QCoro::Task<void> selectProfileAndSync(StateContainer* container, QString profil
     if (AppErrorReporter* reporter = reporterOf(*container))
         runDetached(*reporter, QStringLiteral("start-up profile sync"),
                     sync.runStartupProfileSync(result.first, force));
+}
+
+namespace {
+
+QCoro::Task<ProfileSnapshot> fetchProfileBootstrap(std::shared_ptr<ApiClient> client)
+{
+    const QJsonObject answer = co_await client->getJson(QStringLiteral("/v1/profile/bootstrap"), true);
+    ProfileSnapshot snapshot = parseProfileSnapshot(answer, client->clock().now());
+    co_return co_await completeProfileSnapshot(client, std::move(snapshot), answer);
+}
+
+void startStartupSync(StateContainer& container, const ProfileSnapshot& snapshot)
+{
+    if (AppErrorReporter* reporter = reporterOf(container))
+        runDetached(*reporter, QStringLiteral("start-up profile sync"),
+                    container.notifier(startupProfileSyncState).runStartupProfileSync(snapshot, true));
+}
+
+} // namespace
+
+QCoro::Task<void> refreshProfileBootstrap(StateContainer* container)
+{
+    const QPointer<QObject> lifeline = container->lifeline();
+    const std::optional<AccountProfile> current = container->read(activeProfileState);
+    if (!current) {
+        container->notifier(profileSnapshotState).setState(std::nullopt);
+        container->notifier(startupProfileSyncState).resetStartupProfileSync();
+        co_return;
+    }
+    const QString profileId = current->id;
+    std::exception_ptr failure;
+    std::optional<ProfileSnapshot> fetched;
+    try {
+        fetched = co_await fetchProfileBootstrap(container->services<AppServices>().serverClient);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!lifeline)
+        co_return;
+    // Another profile was chosen meanwhile: its own selection applies it.
+    const std::optional<AccountProfile> now = container->read(activeProfileState);
+    if (!now || now->id != profileId)
+        co_return;
+    if (!failure) {
+        container->notifier(activeProfileState).setState(fetched->profile);
+        container->notifier(profileSnapshotState).setState(*fetched);
+        startStartupSync(*container, *fetched);
+        co_return;
+    }
+    const std::optional<ProfileSnapshot> fallback = offlineProfileSnapshot(*container, profileId);
+    if (!fallback)
+        std::rethrow_exception(failure);
+    container->notifier(profileSnapshotState).setState(*fallback);
+    container->notifier(startupProfileSyncState).markStartupProfileSyncUsable(*fallback, failure);
+}
+
+void rememberProfileChoice(StateContainer& container, std::optional<QString> profileId,
+                           RememberedProtectedProfileMode mode, std::optional<bool> declined)
+{
+    const std::optional<QString> userId = container.read(signedInAccountId);
+    Preferences* preferences = container.read(preferencesAccess);
+    if (!userId || userId->isEmpty() || !preferences) {
+        container.invalidate(profileGateState);
+        return;
+    }
+    const ProfileGate gate = rememberedChoiceGate(container.read(profileGateState), profileId, mode, declined);
+    saveProfileGate(*preferences, *userId, gate);
+    container.invalidate(profileGateState);
+}
+
+namespace {
+
+class AppProfileScreensEnvironment final : public ProfileScreensEnvironment {
+public:
+    explicit AppProfileScreensEnvironment(StateContainer& container)
+        : m_container(&container)
+        , m_lifeline(container.lifeline())
+    {
+    }
+
+    QCoro::Task<void> selectProfileAndSync(QString profileId, std::optional<QString> pin, bool force) override
+    {
+        if (!m_lifeline)
+            return nothing();
+        return ostrel::selectProfileAndSync(m_container, std::move(profileId), std::move(pin), force);
+    }
+
+    std::optional<QString> currentProfileId() override
+    {
+        if (!m_lifeline)
+            return std::nullopt;
+        const std::optional<AccountProfile> current = m_container->read(activeProfileState);
+        return current ? std::optional<QString>(current->id) : std::nullopt;
+    }
+
+    QCoro::Task<void> reloadAccountBootstrap() override
+    {
+        if (!m_lifeline)
+            return nothing();
+        m_container->invalidate(accountBootstrapState);
+        return awaitBootstrap(m_container);
+    }
+
+    QCoro::Task<void> refreshProfileBootstrap() override
+    {
+        if (!m_lifeline)
+            return nothing();
+        return ostrel::refreshProfileBootstrap(m_container);
+    }
+
+    void rememberProfileChoice(std::optional<QString> profileId, RememberedProtectedProfileMode mode,
+                               std::optional<bool> declined) override
+    {
+        if (m_lifeline)
+            ostrel::rememberProfileChoice(*m_container, std::move(profileId), mode, declined);
+    }
+
+    void reloadProfileBoot() override
+    {
+        if (m_lifeline)
+            m_container->invalidate(profileBootState);
+    }
+
+    void markProfilesVisited() override
+    {
+        if (!m_lifeline)
+            return;
+        OnboardingProgressNotifier& onboarding = m_container->notifier(onboardingProgressState);
+        OnboardingProgress next = onboarding.state();
+        next.profilesVisited = true;
+        onboarding.save(next);
+    }
+
+    void completeOnboarding() override
+    {
+        if (!m_lifeline)
+            return;
+        m_container->notifier(sessionEndedFlag).setState(false);
+        m_container->notifier(onboardingProgressState).completeOnboarding();
+    }
+
+    QCoro::Task<void> signOut() override
+    {
+        if (!m_lifeline)
+            return nothing();
+        return signOutLocally(m_container);
+    }
+
+    QString userErrorText(const OstrelL10n& l10n, std::exception_ptr error) override
+    {
+        return ostrel::userErrorText(l10n, std::move(error)).text;
+    }
+
+    QString accountErrorText(const OstrelL10n& l10n, std::exception_ptr error) override
+    {
+        return ostrel::accountErrorText(l10n, std::move(error));
+    }
+
+private:
+    static QCoro::Task<void> nothing() { co_return; }
+    static QCoro::Task<void> awaitBootstrap(StateContainer* container)
+    {
+        co_await container->future(accountBootstrapState);
+    }
+
+    StateContainer* m_container;
+    QPointer<QObject> m_lifeline;
+};
+
+} // namespace
+
+Override appAccountProfilesView()
+{
+    return accountProfilesView.overrideWith([](Ref& ref) {
+        AccountProfilesView view;
+        const AsyncValue<std::optional<AccountBootstrap>> bootstrap = ref.watch(accountBootstrapState);
+        view.loading = bootstrap.isLoading();
+        view.error = bootstrap.error();
+        if (const std::optional<AccountBootstrap> value = bootstrap.dataValue().value_or(std::nullopt)) {
+            view.hasBootstrap = true;
+            view.userId = value->user.id;
+            view.profiles = value->profiles;
+            view.accountSettings = value->accountSettings;
+        }
+        view.gate = ref.watch(profileGateState);
+        return view;
+    });
+}
+
+Override appProfileScreensEnvironment()
+{
+    return profileScreensEnvironmentSource.overrideWith([](Ref& ref) -> std::shared_ptr<ProfileScreensEnvironment> {
+        return std::make_shared<AppProfileScreensEnvironment>(ref.container());
+    });
 }
 
 void clearProfileSelection(StateContainer& container)
@@ -374,9 +607,9 @@ QCoro::Task<void> wipeAccountLocalData(StateContainer* container, QString userId
         removeKeysWithPrefix(*preferences, QStringLiteral("live.groupPreferences.v1.") + userId + QLatin1Char('.'));
         removeKeysWithPrefix(*preferences,
                              QStringLiteral("live.groupPreferences.dirty.v1.") + userId + QLatin1Char('.'));
-        preferences->remove(QStringLiteral("account.remembered_profile.") + userId);
-        preferences->remove(QStringLiteral("account.remembered_profile_mode.") + userId);
-        preferences->remove(QStringLiteral("account.remembered_profile_declined.") + userId);
+        preferences->remove(rememberedProfileKey(userId));
+        preferences->remove(rememberedProfileModeKey(userId));
+        preferences->remove(rememberedProfileDeclinedKey(userId));
         preferences->remove(QStringLiteral("account.last_profile.") + userId);
     }
 
@@ -404,6 +637,7 @@ QCoro::Task<void> signOutLocally(StateContainer* container)
     session.setSigningOut(true);
     container->notifier(sessionEndedFlag).setState(false);
     session.setSession(std::nullopt);
+    clearPlaybackSessions(*container);
     clearProfileSelection(*container);
     if (!userId.trimmed().isEmpty())
         co_await wipeAccountLocalData(container, userId);

@@ -7,6 +7,7 @@
 // ended and a reconnect (the hooks the account session state calls), the selection of a
 // profile with its start-up sync, and the sign-out with the wipe of the account's local data.
 
+#include "account/account_enums.h"
 #include "account/account_session.h"
 #include "shell/profile_snapshot.h"
 #include "state/state_container.h"
@@ -53,6 +54,20 @@ QCoro::Task<void> selectProfileAndSync(StateContainer* container, QString profil
                                        bool force = false);
 // No profile selected, no snapshot, the start-up sync idle.
 void clearProfileSelection(StateContainer& container);
+
+// Fetches the selected profile's data again, applies it and runs its start-up sync, forced.
+// Without a selected profile the snapshot and the sync state go back to none and idle. When
+// the fetch fails, the snapshot held (or this device's data of an unprotected profile) stays
+// with the failure recorded in the sync state; without either the failure is thrown.
+QCoro::Task<void> refreshProfileBootstrap(StateContainer* container);
+
+// Stores the remembered-profile choice of the signed-in account (nothing stored without one).
+void rememberProfileChoice(StateContainer& container, std::optional<QString> profileId,
+                           RememberedProtectedProfileMode mode, std::optional<bool> declined);
+
+// The account's bootstrap as the screens read it, and what the profile screens ask of the app.
+Override appAccountProfilesView();
+Override appProfileScreensEnvironment();
 
 // Signs this device out: the session value none at once, the profile selection cleared, the
 // account's local data wiped, the onboarding from its start, and the server told last (its

@@ -86,7 +86,9 @@ StateContainer& AppComposition::start()
                                    // The sources are the signed-in account's.
                                    appSourceStoreScope(),
                                    // A settings change reaches the account and the guides.
-                                   appSettingsServices(), appSettingsMaintenance()};
+                                   appSettingsServices(), appSettingsMaintenance(),
+                                   // The profile screens read the bootstrap and select through the shell.
+                                   appAccountProfilesView(), appProfileScreensEnvironment()};
     // The source screens and operations reach the real guide.
     for (Override& guide : guideAppOverrides())
         provided.push_back(std::move(guide));

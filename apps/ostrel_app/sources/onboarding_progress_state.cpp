@@ -3,6 +3,9 @@
 
 #include "sources/onboarding_progress_state.h"
 
+#include "account/account_device_id.h"
+#include "core/app_services.h"
+#include "core/run_detached.h"
 #include "preferences/preferences.h"
 #include "sources/source_state.h"
 
@@ -14,8 +17,14 @@ OnboardingProgress OnboardingProgressNotifier::build(Ref& ref)
 {
     m_follow.reset();
     m_preferences = nullptr;
+    m_clock = nullptr;
+    m_reporter = nullptr;
+    m_queue = ref.read(syncOpQueueSource);
     try {
         m_preferences = ref.read(preferencesAccess);
+        AppServices& services = appServicesOf(ref);
+        m_clock = &services.clock;
+        m_reporter = &services.reporter;
     } catch (const std::exception&) {
         // A run without a store starts the onboarding afresh.
     }
@@ -35,6 +44,11 @@ void OnboardingProgressNotifier::save(const OnboardingProgress& progress)
     setState(progress);
     if (m_preferences)
         writeOnboardingProgress(*m_preferences, progress);
+    if (!m_queue || !m_reporter)
+        return;
+    const Micros now = m_clock ? m_clock->now() : Clock::system().now();
+    runDetached(*m_reporter, QStringLiteral("onboarding progress sync"),
+                m_queue(onboardingProgressSyncOp(progress, now, cachedAccountDeviceId())));
 }
 
 void OnboardingProgressNotifier::setFlowPath(OnboardingFlowPath path)

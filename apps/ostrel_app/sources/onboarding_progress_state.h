@@ -5,6 +5,7 @@
 
 #include "account/onboarding_progress.h"
 #include "state/state_container.h"
+#include "sync/sync_op_queue.h"
 
 #include <QObject>
 
@@ -18,7 +19,7 @@ class OnboardingProgressNotifier : public Notifier<OnboardingProgress> {
 public:
     ~OnboardingProgressNotifier() override;
 
-    // Stores the progress; the state follows from the store's change.
+    // Publishes and stores the progress, and queues it for the account's other devices.
     void save(const OnboardingProgress& progress);
     void setFlowPath(OnboardingFlowPath path);
     void completeOnboarding();
@@ -28,6 +29,9 @@ protected:
 
 private:
     class Preferences* m_preferences = nullptr;
+    class Clock* m_clock = nullptr;
+    class AppErrorReporter* m_reporter = nullptr;
+    SyncOpQueueCallback m_queue;
     std::unique_ptr<QObject> m_follow;
 };
 inline const NotifierHolder<OnboardingProgressNotifier> onboardingProgressState{"onboardingProgress"};

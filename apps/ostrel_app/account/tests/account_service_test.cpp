@@ -3,9 +3,14 @@
 
 // The account service and the session state against the local account server on 127.0.0.1.
 
+#include "account/account_actions.h"
 #include "account/account_inputs.h"
+#include "account/account_records.h"
 #include "account/account_service.h"
 #include "account/account_session.h"
+#include "account/onboarding_progress.h"
+#include "account/profile_gate.h"
+#include "account/profile_service.h"
 #include "account/secure_session_store.h"
 #include "account/session_refresh.h"
 #include "account/session_sources.h"
@@ -26,6 +31,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QJsonDocument>
 #include <QRegularExpression>
 
 #include <memory>
@@ -436,6 +442,131 @@ TEST(AccountInputs, EachCheckKeepsWhatItShouldAndRefusesTheRestWithItsMessage)
     EXPECT_FALSE(isLooseEmail(QStringLiteral("a@b")));
     EXPECT_FALSE(isLooseEmail(QStringLiteral("a b@c.d")));
     EXPECT_TRUE(isLongEnoughPassword(QStringLiteral("sevenab") + QString::fromUcs4(U"\U0001F600")));
+}
+
+} // namespace
+} // namespace ostrel
+
+namespace ostrel {
+namespace {
+
+TEST_F(AccountServiceTest, ProfileEditsGoThroughTheActionsWithTheirChecks)
+{
+    auto app = device();
+    test::waitFor(app->service->registerAccount({}, {}, QStringLiteral("pe@example.com"), QStringLiteral("long enough"),
+                                                std::nullopt));
+    StateContainer& container = *app->container;
+    const std::shared_ptr<const CreateProfileAction> create = container.read(createProfileAction);
+    const std::shared_ptr<const UpdateProfileAction> update = container.read(updateProfileAction);
+    ASSERT_TRUE(create && update);
+
+    const AccountProfile kids = test::waitFor(create->call(
+        {ProfileName(QStringLiteral(" Kids ")), QStringLiteral(" ocean_03 "), ProfilePin(QStringLiteral("1234"))}));
+    EXPECT_EQ(kids.name, QStringLiteral("Kids"));
+    EXPECT_EQ(kids.avatarKey, QStringLiteral("ocean_03"));
+    EXPECT_TRUE(kids.isProtected);
+
+    // No PIN keeps the one the profile has; no avatar keeps its avatar.
+    const AccountProfile renamed = test::waitFor(
+        update->call({ProfileId(kids.id), ProfileName(QStringLiteral("Children")), QString(), std::nullopt}));
+    EXPECT_EQ(renamed.name, QStringLiteral("Children"));
+    EXPECT_EQ(renamed.avatarKey, QStringLiteral("ocean_03"));
+    EXPECT_TRUE(renamed.isProtected);
+
+    const std::shared_ptr<const RemoveProfilePinUseCase> removePin = container.read(removeProfilePinUseCase);
+    EXPECT_EQ(apiCode([&] {
+                  test::waitFor(removePin->call({ProfileId(kids.id), QStringLiteral("wrong one")}));
+              }),
+              QStringLiteral("INVALID_ACCOUNT_PASSWORD"));
+    const ProfileSummary open = test::waitFor(removePin->call({ProfileId(kids.id), QStringLiteral("long enough")}));
+    EXPECT_EQ(open.id.value(), kids.id);
+    EXPECT_EQ(open.name.value(), QStringLiteral("Children"));
+
+    test::waitFor(container.read(deleteProfileUseCase)->call(ProfileId(kids.id)));
+    const QJsonObject bootstrap = test::waitFor(app->client->getJson(QStringLiteral("/v1/me/bootstrap"), true));
+    for (const QJsonValue& profile : bootstrap.value(QStringLiteral("profiles")).toArray())
+        EXPECT_NE(profile.toObject().value(QStringLiteral("id")).toString(), kids.id);
+    EXPECT_EQ(apiCode([&] { test::waitFor(container.read(deleteProfileUseCase)->call(ProfileId(kids.id))); }),
+              QStringLiteral("NOT_FOUND"));
+}
+
+TEST(ProfileEditBody, SendsTheAvatarAndThePinOnlyWhenGiven)
+{
+    const QJsonObject bare = profileEditBody(ProfileName(QStringLiteral("Ana")), QStringLiteral("  "), std::nullopt);
+    EXPECT_EQ(bare, (QJsonObject{{QStringLiteral("name"), QStringLiteral("Ana")}}));
+    const QJsonObject full = profileEditBody(ProfileName(QStringLiteral("Ana")), QStringLiteral(" mint_02 "),
+                                             ProfilePin(QStringLiteral("0042")));
+    EXPECT_EQ(full.value(QStringLiteral("avatar_key")).toString(), QStringLiteral("mint_02"));
+    EXPECT_EQ(full.value(QStringLiteral("pin")).toString(), QStringLiteral("0042"));
+    EXPECT_EQ(profilePath(ProfileId(QStringLiteral("a/b c"))), QStringLiteral("/v1/me/profiles/a%2Fb%20c"));
+    // A server name the checks refuse fails the edit that answered it.
+    AccountProfile odd;
+    odd.id = QStringLiteral("p1");
+    odd.name = QStringLiteral("a/b");
+    EXPECT_THROW(profileSummaryOf(odd), InvalidProfileNameError);
+    odd.id = QStringLiteral("  ");
+    EXPECT_THROW(profileSummaryOf(odd), EmptyValueError);
+}
+
+TEST(ProfileJson, ATextMemberOfAnotherTypeFailsTheRead)
+{
+    for (const char* json :
+         {R"({"id": 7})", R"({"name": ["Ana"]})", R"({"avatar_key": true})", R"({"last_selected_at": 12})"})
+        EXPECT_THROW(parseProfileJson(QJsonDocument::fromJson(json).object()), DataFormatError) << json;
+    const AccountProfile nulls = parseProfileJson(
+        QJsonDocument::fromJson(R"({"id": "p", "name": null, "avatar_key": null, "is_protected": "true"})").object());
+    EXPECT_EQ(nulls.avatarKey, QStringLiteral("profile_red"));
+    EXPECT_FALSE(nulls.isProtected);
+}
+
+TEST(OnboardingProgressMerge, KeepsEveryStepEitherSidePassedAndTheIncomingPath)
+{
+    using P = OnboardingFlowPath;
+    struct Case {
+        OnboardingProgress local, incoming, merged;
+    };
+    const Case cases[] = {
+        {{P::signUp, true, false, false}, {P::none, false, false, true}, {P::signUp, true, false, true}},
+        {{P::guest, false, false, false}, {P::signIn, false, true, false}, {P::signIn, false, true, false}},
+        {{P::signIn, true, true, true}, {P::signUp, false, false, false}, {P::signUp, true, true, true}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(mergeOnboardingProgress(c.local, c.incoming), c.merged);
+}
+
+TEST(OnboardingProgressSync, EachSaveIsOneAccountFlagPut)
+{
+    const OnboardingProgress progress{OnboardingFlowPath::signUp, true, false, false};
+    const SyncOp op = onboardingProgressSyncOp(progress, Micros(5), QStringLiteral("ostrel-1"));
+    EXPECT_EQ(op.kind, SyncEntity::accountFlag);
+    EXPECT_EQ(op.action, SyncAction::put);
+    EXPECT_EQ(op.identity, accountFlagSyncIdentity(QStringLiteral("onboarding_progress")));
+    EXPECT_EQ(op.opId.size(), 32);
+    EXPECT_EQ(op.deviceId, QStringLiteral("ostrel-1"));
+    ASSERT_TRUE(op.data);
+    EXPECT_EQ(parseOnboardingProgress(op.data->value(QStringLiteral("value")).toObject()), progress);
+}
+
+TEST_F(AccountServiceTest, TheRememberedChoiceIsStoredAsItsThreeEntries)
+{
+    auto app = device();
+    Preferences& prefs = app->preferences;
+    const QString user = QStringLiteral("u1");
+    saveProfileGate(prefs, user,
+                    rememberedChoiceGate({}, QStringLiteral(" p2 "), RememberedProtectedProfileMode::returnToSelector,
+                                         std::nullopt));
+    EXPECT_EQ(readProfileGate(prefs, user),
+              (ProfileGate{QStringLiteral("p2"), RememberedProtectedProfileMode::returnToSelector, false}));
+    EXPECT_FALSE(prefs.contains(rememberedProfileDeclinedKey(user)));
+    // Unticked: declined, and nothing remembered.
+    saveProfileGate(prefs, user,
+                    rememberedChoiceGate(readProfileGate(prefs, user), std::nullopt,
+                                         RememberedProtectedProfileMode::promptPin, true));
+    EXPECT_EQ(prefs.readBool(rememberedProfileDeclinedKey(user)), true);
+    EXPECT_FALSE(prefs.contains(rememberedProfileKey(user)));
+    EXPECT_FALSE(prefs.contains(rememberedProfileModeKey(user)));
+    prefs.setText(rememberedProfileModeKey(user), QStringLiteral("ReturnToSelector"));
+    EXPECT_EQ(readProfileGate(prefs, user).mode, RememberedProtectedProfileMode::promptPin);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include "account/account_scope.h"
 #include "account/account_service.h"
+#include "account/profile_screens_environment.h"
 #include "account/session_refresh.h"
 #include "account/session_sources.h"
 #include "account/user_data_stores.h"
@@ -17,6 +18,7 @@
 #include "guide/guide_store.h"
 #include "guide/guide_store_state.h"
 #include "http/http_client.h"
+#include "playback/playback_leases.h"
 #include "preferences/preferences.h"
 #include "secure_store/memory_secure_store.h"
 #include "settings/settings_state.h"
@@ -26,6 +28,7 @@
 #include "sources/source_records_store.h"
 #include "sources/source_state.h"
 #include "sqlite/database.h"
+#include "sync/playback_session_state.h"
 #include "sync/sync_op_queue.h"
 
 #include "account_server.h"
@@ -95,8 +98,14 @@ protected:
                 [this](Ref&) { return SettingsRepository(preferences, reporter, {}, {}, clock); }),
             sourceSecretKeeperSource.overrideWith(
                 [this](Ref&) { return std::make_shared<SourceSecretKeeper>(keychain); }),
-            syncOpQueueSource.overrideWith(
-                [](Ref&) { return SyncOpQueueCallback([](SyncOp) { return test::readyDone(); }); }),
+            syncOpQueueSource.overrideWith([this](Ref&) {
+                return SyncOpQueueCallback([this](SyncOp op) {
+                    queued.push_back(std::move(op));
+                    return test::readyDone();
+                });
+            }),
+            appAccountProfilesView(),
+            appProfileScreensEnvironment(),
             userDataDatabasePath.overrideWithValue(dir.file(QStringLiteral("ostrel_sync.db"))),
             guideStoreState.overrideWith([this](Ref&) {
                 return std::make_shared<GuideStore>(
@@ -167,6 +176,7 @@ protected:
         preferences.setBool(QStringLiteral("account.remembered_profile_declined.") + id, false);
     }
 
+    std::vector<SyncOp> queued;
     test::LogCapture log;
     FakeClock clock;
     FakeScheduler scheduler{clock};
@@ -276,6 +286,97 @@ TEST_F(AccountFlowsTest, WithTheServerAwayThePhonePanelRetriesWithoutAnErrorText
     scheduler.advance(std::chrono::seconds(5));
     ASSERT_TRUE(waitUntil([&] { return panel.state().phase == DeviceSignInPhase::waiting; }));
     EXPECT_FALSE(panel.state().reconnecting);
+}
+
+TEST_F(AccountFlowsTest, RefreshingTheSelectedProfileAppliesItsNewNameAndKeepsItWhenTheServerFails)
+{
+    signUpAndUse();
+    const QString kids = container->read(activeProfileState)->id;
+    test::waitFor(client->patchJson(QStringLiteral("/v1/me/profiles/") + kids,
+                                    QJsonObject{{QStringLiteral("name"), QStringLiteral("Children")}}));
+    test::waitFor(refreshProfileBootstrap(container.get()));
+    EXPECT_EQ(container->read(activeProfileState)->name, QStringLiteral("Children"));
+    EXPECT_EQ(container->read(profileSnapshotState)->profile.name, QStringLiteral("Children"));
+    ASSERT_TRUE(
+        waitUntil([&] { return container->read(startupProfileSyncState).status == StartupProfileSyncStatus::ready; }));
+
+    test::waitFor(
+        client->postJsonIgnoringReply(QStringLiteral("/_test/knobs"), false,
+                                      QJsonObject{{QStringLiteral("path"), QStringLiteral("/v1/profile/bootstrap")},
+                                                  {QStringLiteral("status"), 500}}));
+    test::waitFor(refreshProfileBootstrap(container.get()));
+    EXPECT_EQ(container->read(profileSnapshotState)->profile.name, QStringLiteral("Children"));
+    EXPECT_EQ(container->read(startupProfileSyncState).status, StartupProfileSyncStatus::failedUsable);
+
+    clearProfileSelection(*container);
+    test::waitFor(refreshProfileBootstrap(container.get()));
+    EXPECT_FALSE(container->read(profileSnapshotState));
+    EXPECT_EQ(container->read(startupProfileSyncState).status, StartupProfileSyncStatus::idle);
+}
+
+TEST_F(AccountFlowsTest, SigningOutOrASessionEndedDropsThePlaybackLeasesAndTheSourcePlaying)
+{
+    signUpAndUse();
+    for (const bool endedByServer : {true, false}) {
+        if (!endedByServer)
+            test::waitFor(session().signInWithEmail(QStringLiteral("Ostrel Linux"), QStringLiteral("gu@example.com"),
+                                                    QStringLiteral("long enough")));
+        container->notifier(playbackLeaseHolder).setState({{PlaybackLeaseKind::playerMain, {QStringLiteral("l1")}}});
+        setActivePlaybackSource(*container, QStringLiteral("guest-src"));
+        if (endedByServer)
+            session().resetAfterSignedOut();
+        else
+            test::waitFor(signOutLocally(container.get()));
+        EXPECT_TRUE(container->read(playbackLeaseHolder).isEmpty()) << endedByServer;
+        EXPECT_TRUE(container->read(activePlaybackSourceMap).isEmpty()) << endedByServer;
+        EXPECT_FALSE(container->read(activeProfileState)) << endedByServer;
+    }
+}
+
+TEST_F(AccountFlowsTest, EveryOnboardingStepIsQueuedForTheAccountsOtherDevices)
+{
+    OnboardingProgressNotifier& onboarding = container->notifier(onboardingProgressState);
+    onboarding.setFlowPath(OnboardingFlowPath::signUp);
+    const std::shared_ptr<ProfileScreensEnvironment> environment = container->read(profileScreensEnvironmentSource);
+    ASSERT_TRUE(environment);
+    environment->markProfilesVisited();
+    environment->completeOnboarding();
+    ASSERT_TRUE(waitUntil([&] { return queued.size() >= 3; }));
+    std::vector<OnboardingProgress> sent;
+    for (const SyncOp& op : queued) {
+        if (op.kind != SyncEntity::accountFlag)
+            continue;
+        EXPECT_EQ(op.action, SyncAction::put);
+        sent.push_back(parseOnboardingProgress(op.data->value(QStringLiteral("value")).toObject()));
+    }
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent.back(), (OnboardingProgress{OnboardingFlowPath::signUp, false, true, true}));
+    EXPECT_EQ(readOnboardingProgress(preferences), sent.back());
+}
+
+TEST_F(AccountFlowsTest, TheScreensSeeTheBootstrapAndTheAccountSettingsFollowTheSwitch)
+{
+    signUpAndUse();
+    ASSERT_TRUE(waitUntil([&] { return container->read(accountProfilesView).hasBootstrap; }));
+    const AccountProfilesView view = container->read(accountProfilesView);
+    EXPECT_EQ(view.userId, userId());
+    ASSERT_EQ(view.profiles.size(), 1);
+    EXPECT_EQ(container->read(accountSettingsSource), AccountSettings{});
+
+    EXPECT_EQ(test::waitFor(toggleOneDevicePlayback(container.get(), true, OstrelLocale::fr)),
+              QStringLiteral("Lecture limitée à un appareil."));
+    ASSERT_TRUE(waitUntil([&] {
+        const std::optional<AccountSettings> settings = container->read(accountSettingsSource);
+        return settings && settings->limitPlaybackToOneDevice;
+    }));
+    test::waitFor(
+        client->postJsonIgnoringReply(QStringLiteral("/_test/knobs"), false,
+                                      QJsonObject{{QStringLiteral("path"), QStringLiteral("/v1/me/account-settings")},
+                                                  {QStringLiteral("status"), 500}}));
+    const QString failed = test::waitFor(toggleOneDevicePlayback(container.get(), false, OstrelLocale::en));
+    EXPECT_NE(failed, QStringLiteral("Multi-device playback is allowed."));
+    EXPECT_FALSE(failed.isEmpty());
+    EXPECT_TRUE(container->read(accountSettingsSource)->limitPlaybackToOneDevice);
 }
 
 } // namespace

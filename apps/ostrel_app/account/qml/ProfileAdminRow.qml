@@ -1,0 +1,202 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
+import QtQuick
+import Ostrel.Core
+import Ostrel.Design
+import Ostrel.Design.Focus
+import Ostrel.Account
+
+// One profile of the account screen's list: its avatar, name and badges, and the actions the
+// screen allows for it. An action the screen does not allow is not given (canRemovePin,
+// canDelete false). On TV the actions are buttons; elsewhere Select (or the current mark), a
+// menu for the rest, and a tap on the row edits.
+Item {
+    id: row
+
+    property var profile: ({})
+    property bool isCurrent: false
+    property bool canRemovePin: false
+    property bool canDelete: false
+    property bool tvSelected: false
+    property bool tvAutofocus: false
+    property int tvFocusPriority: 0
+    property bool menuOpen: false
+
+    signal selectRequested()
+    signal editRequested()
+    signal removePinRequested()
+    signal deleteRequested()
+
+    objectName: "profile-row:" + (profile.id || "")
+    implicitHeight: content.implicitHeight + 24 + 1
+    height: implicitHeight
+
+    Rectangle {
+        anchors.fill: parent
+        anchors.bottomMargin: 1
+        color: !Theme.tv && rowHover.hovered ? "#0FFFFFFF" : "transparent"
+        Behavior on color { ColorAnimation { duration: 200 } }
+    }
+    HoverHandler { id: rowHover; enabled: !Theme.tv; cursorShape: Qt.PointingHandCursor }
+    TapHandler { enabled: !Theme.tv; onTapped: row.editRequested() }
+
+    Row {
+        id: content
+        x: 14
+        y: 12
+        width: row.width - 28
+        spacing: 12
+
+        ProfileAvatar {
+            anchors.verticalCenter: parent.verticalCenter
+            avatarKey: row.profile.avatarKey || ""
+            size: 40
+            ringWidth: 1.5
+            ringColor: row.isCurrent ? Qt.rgba(Theme.accentRed.r, Theme.accentRed.g, Theme.accentRed.b, 0.4) : "transparent"
+            background: "#0DFFFFFF"
+        }
+        Flow {
+            anchors.verticalCenter: parent.verticalCenter
+            width: content.width - 40 - 12 - 8 - actions.width - 12
+            spacing: 4
+            Text {
+                textFormat: Text.PlainText
+                objectName: row.objectName + ":name"
+                text: row.profile.name || ""
+                font.family: Theme.body1.font.family
+                font.pixelSize: Theme.body1.font.pixelSize
+                font.weight: Font.Medium
+                color: Theme.textPrimary
+            }
+            Text {
+                textFormat: Text.PlainText
+                visible: row.profile.isDefault === true
+                leftPadding: 4
+                text: "Admin"
+                font: Theme.label2.font
+                color: Theme.accentRed
+            }
+            Text {
+                textFormat: Text.PlainText
+                visible: row.profile.isProtected === true
+                leftPadding: 4
+                text: L10n.text("PIN enabled", "PIN actif")
+                font: Theme.label2.font
+                color: Theme.white70
+            }
+        }
+        Item { width: 8; height: 1 }
+        Flow {
+            id: actions
+            anchors.verticalCenter: parent.verticalCenter
+            width: Math.min(implicitWidth, content.width / 2)
+            spacing: 8
+            // TV: every action is a button; Select stays on the current profile's row too.
+            DesignButton {
+                visible: Theme.tv
+                objectName: row.objectName + ":select"
+                kind: "outlined"
+                radius: 20
+                text: L10n.text("Select", "Choisir")
+                autofocus: row.tvAutofocus
+                isEntryPoint: row.tvAutofocus
+                entryPriority: row.tvFocusPriority
+                onClicked: row.selectRequested()
+            }
+            DesignButton {
+                visible: Theme.tv
+                objectName: row.objectName + ":edit"
+                kind: "outlined"
+                radius: 20
+                text: L10n.text("Edit", "Modifier")
+                onClicked: row.editRequested()
+            }
+            DesignButton {
+                visible: Theme.tv && row.canRemovePin
+                kind: "outlined"
+                radius: 20
+                text: L10n.text("Remove PIN", "Supprimer le PIN")
+                onClicked: row.removePinRequested()
+            }
+            DesignButton {
+                visible: Theme.tv && row.canDelete
+                kind: "outlined"
+                radius: 20
+                text: L10n.text("Delete", "Supprimer")
+                onClicked: row.deleteRequested()
+            }
+            // Pointer: the current mark or Select, then the menu.
+            Icon {
+                visible: !Theme.tv && row.isCurrent
+                objectName: row.objectName + ":current"
+                width: 36
+                height: 20
+                name: "icon.check"
+                color: Theme.accentRed
+            }
+            DesignButton {
+                visible: !Theme.tv && !row.isCurrent
+                objectName: row.objectName + ":select"
+                kind: "outlined"
+                horizontalPadding: 14
+                verticalPadding: 8
+                font: Theme.label2.font
+                text: L10n.text("Select", "Choisir")
+                onClicked: row.selectRequested()
+            }
+            DesignButton {
+                visible: !Theme.tv && (row.canRemovePin || row.canDelete)
+                objectName: row.objectName + ":menu"
+                kind: "text"
+                icon: "icon.chevron-down"
+                iconSize: 20
+                text: ""
+                onClicked: row.menuOpen = !row.menuOpen
+            }
+        }
+    }
+
+    Rectangle {
+        objectName: row.objectName + ":menu-list"
+        visible: row.menuOpen && !Theme.tv
+        z: 10
+        anchors.right: parent.right
+        anchors.rightMargin: 14
+        y: content.y + content.height
+        width: menuColumn.implicitWidth
+        height: menuColumn.implicitHeight
+        radius: 14
+        color: "#FF0E1016"
+        border.color: Theme.white10
+        Column {
+            id: menuColumn
+            padding: 6
+            DesignButton {
+                visible: row.canRemovePin
+                objectName: row.objectName + ":menu-pin"
+                kind: "text"
+                foreground: Theme.errorRed
+                text: L10n.text("Remove PIN", "Supprimer le PIN")
+                onClicked: { row.menuOpen = false; row.removePinRequested() }
+            }
+            DesignButton {
+                visible: row.canDelete
+                objectName: row.objectName + ":menu-delete"
+                kind: "text"
+                icon: "icon.delete"
+                foreground: Theme.errorRed
+                text: L10n.text("Delete", "Supprimer")
+                onClicked: { row.menuOpen = false; row.deleteRequested() }
+            }
+        }
+    }
+
+    Rectangle {
+        anchors.bottom: parent.bottom
+        x: 14
+        width: row.width - 28
+        height: 1
+        color: Theme.white04
+    }
+}
