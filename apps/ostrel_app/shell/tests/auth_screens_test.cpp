@@ -332,6 +332,29 @@ TEST(AuthScreens, ANewUserSignsUpByEmailOnEachSurface)
         EXPECT_EQ(f.container->read(onboardingProgressState).flowPath, OnboardingFlowPath::signUp);
         EXPECT_FALSE(f.container->read(onboardingProgressState).completed);
         f.shot(folder, QStringLiteral("3-signed-up"));
+
+        // The sources step asks to confirm the address; a short code is refused, the mailed
+        // one confirms it and the prompt goes away.
+        ASSERT_TRUE(f.waitFor(QStringLiteral("verify_notice")));
+        EXPECT_EQ(f.text(QStringLiteral("verify_notice:text")),
+                  QStringLiteral("A confirmation link was sent to new@example.com."));
+        EXPECT_FALSE(f.shows(QStringLiteral("verify_notice:status")));
+        ASSERT_TRUE(f.tabTo(QStringLiteral("verify_notice:have_code")));
+        f.key(Qt::Key_Return);
+        ASSERT_TRUE(f.waitFor(QStringLiteral("email-code-dialog")));
+        ASSERT_TRUE(f.fill(QStringLiteral("verification_code:field"), QStringLiteral("123")));
+        f.key(Qt::Key_Return);
+        ASSERT_TRUE(f.waitFor(QStringLiteral("verification_code:error")));
+        EXPECT_EQ(f.text(QStringLiteral("verification_code:error")), QStringLiteral("Code must be 6 digits."));
+        const QString code = f.mailedCode(QStringLiteral("email-verification"));
+        ASSERT_EQ(code.size(), 6) << f.mail.join(QLatin1Char('|')).toStdString();
+        ASSERT_TRUE(f.fill(QStringLiteral("verification_code:field"), code));
+        f.shot(folder, QStringLiteral("4-code"));
+        f.key(Qt::Key_Return);
+        ASSERT_TRUE(f.waitUntil([&] { return !f.shows(QStringLiteral("email-code-dialog")); }));
+        ASSERT_TRUE(f.waitUntil([&] { return !f.shows(QStringLiteral("verify_notice")); }));
+        EXPECT_TRUE(f.session()->user.emailVerified);
+        f.shot(folder, QStringLiteral("5-confirmed"));
     }
 }
 

@@ -73,6 +73,13 @@ Item {
                 color: Theme.white70
                 wrapMode: Text.Wrap
             }
+            EmailVerificationNotice {
+                visible: page.step.signUpPath && page.verification.pending
+                width: column.width
+                verification: page.verification
+                onHaveCode: codeDialog.ask()
+            }
+            Item { width: 1; height: page.step.signUpPath && page.verification.pending ? 16 : 0 }
             Column {
                 objectName: "onboarding-sources:list"
                 visible: page.step.hasSources
@@ -165,5 +172,11 @@ Item {
                 }
             }
         }
+    }
+
+    readonly property EmailVerificationState verification: EmailVerificationState {}
+    EmailCodeDialog {
+        id: codeDialog
+        verification: page.verification
     }
 }
