@@ -395,10 +395,17 @@ QJsonObject AccountServer::profileJson(const Row& row) const
 QJsonArray AccountServer::recordsOf(qint64 userId, const QString& profileId, const QString& kind)
 {
     QJsonArray items;
-    for (const Row& row : query("SELECT data FROM records WHERE user_id = ? AND profile_id = ? AND kind = ? AND "
-                                "deleted = 0 ORDER BY seq",
-                                {userId, profileId, kind}))
-        items.append(parseObject(row.value(QStringLiteral("data"))));
+    for (const Row& row : query("SELECT identity, data FROM records WHERE user_id = ? AND profile_id = ? AND kind = ?"
+                                " AND deleted = 0 ORDER BY seq",
+                                {userId, profileId, kind})) {
+        // An identity-only write still names its record.
+        QJsonObject item = parseObject(row.value(QStringLiteral("data")));
+        const QJsonObject identity = parseObject(row.value(QStringLiteral("identity")));
+        for (auto it = identity.begin(); it != identity.end(); ++it)
+            if (!item.contains(it.key()))
+                item.insert(it.key(), it.value());
+        items.append(item);
+    }
     return items;
 }
 
@@ -426,25 +433,27 @@ QJsonObject AccountServer::profileSnapshot(qint64 userId, const QString& profile
             {QStringLiteral("settings"), settings},
             {QStringLiteral("favorites"), page(QStringLiteral("favorite"))},
             {QStringLiteral("progress"), page(QStringLiteral("progress"))},
-            {QStringLiteral("live_group_preferences"), QJsonObject()}};
+            {QStringLiteral("live_group_preferences"), recordsOf(userId, profileId, QStringLiteral("live_group"))}};
 }
 
 // Writes one record with the next number of the one global sequence; answers that number.
 qint64 AccountServer::putRecord(qint64 userId, const QString& profileId, const QString& kind,
                                 const QJsonObject& identity, const QJsonValue& data, bool deleted,
-                                const QString& device)
+                                const QString& device, const QString& writtenAt)
 {
     const QString scope = kAccountKinds.contains(kind) ? QString() : profileId;
     run("DELETE FROM records WHERE user_id = ? AND profile_id = ? AND kind = ? AND identity_key = ?",
         {userId, scope, kind, identityKey(identity)});
-    QString updated = data.toObject().value(QStringLiteral("updated_at")).toString();
+    QString updated = writtenAt;
+    if (updated.isEmpty())
+        updated = data.toObject().value(QStringLiteral("updated_at")).toString();
     if (updated.isEmpty())
         updated = nowText();
     const qint64 seq =
         run("INSERT INTO records(user_id, profile_id, kind, identity_key, identity, deleted, data, updated_at,"
             " origin_device) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)",
             {userId, scope, kind, identityKey(identity), compact(identity), deleted ? 1 : 0,
-             deleted || !data.isObject() ? QVariant() : QVariant(compact(data)), updated,
+             deleted ? QVariant() : QVariant(compact(data.isObject() ? data : QJsonObject())), updated,
              device.isEmpty() ? QVariant() : QVariant(device)});
     bump(userId);
     return seq;
@@ -1004,6 +1013,8 @@ void AccountServer::addRoutes()
     add("GET", "/v1/sync/snapshot", true, [=](Request& r) { return syncPage(r, true); });
     add("POST", "/v1/sync/mutations", true, [=, this](Request& r) {
         needProfile(r);
+        if (r.http.body.size() > m_options.maxMutationBytes)
+            throw ApiError(413, QStringLiteral("PAYLOAD_TOO_LARGE"), QStringLiteral("Too many ops in one request"));
         QJsonArray results;
         for (const QJsonValue& value : r.body.value(QStringLiteral("ops")).toArray()) {
             const QJsonObject op = value.toObject();
@@ -1020,9 +1031,9 @@ void AccountServer::addRoutes()
             const QJsonObject identity = op.value(QStringLiteral("identity")).toObject();
             const QString action = text(op, "action");
             QJsonObject result{{QStringLiteral("op_id"), opId}};
+            const QJsonValue data = op.value(QStringLiteral("data"));
             if (!kKinds.contains(kind) || identityKey(identity).isEmpty() ||
-                (action != u"put" && action != u"delete") ||
-                (action == u"put" && !op.value(QStringLiteral("data")).isObject())) {
+                (action != u"put" && action != u"delete") || (!data.isUndefined() && !data.isObject())) {
                 result.insert(QStringLiteral("status"), QStringLiteral("rejected"));
                 result.insert(QStringLiteral("reason"), QStringLiteral("invalid op"));
             } else {
@@ -1031,22 +1042,28 @@ void AccountServer::addRoutes()
                     query("SELECT * FROM records WHERE user_id = ? AND profile_id = ? AND kind = ?"
                           " AND identity_key = ?",
                           {r.userId, scope, kind, identityKey(identity)});
-                const QString incoming =
-                    op.value(QStringLiteral("data")).toObject().value(QStringLiteral("updated_at")).toString();
-                const QString stored =
+                // The time the write was made on its device, so an old offline write loses to a
+                // newer one that reached the server first.
+                QString incoming = text(op, "created_at");
+                if (incoming.isEmpty())
+                    incoming = data.toObject().value(QStringLiteral("updated_at")).toString();
+                const QString storedText =
                     current.isEmpty() ? QString() : current[0].value(QStringLiteral("updated_at")).toString();
                 const QDateTime incomingTime = QDateTime::fromString(incoming, Qt::ISODateWithMs);
-                const QDateTime storedTime = QDateTime::fromString(stored, Qt::ISODateWithMs);
+                const QDateTime storedTime = QDateTime::fromString(storedText, Qt::ISODateWithMs);
                 if (incomingTime.isValid() && storedTime.isValid() && storedTime > incomingTime) {
                     // A newer write from elsewhere wins; the client adopts it.
-                    const QString data = current[0].value(QStringLiteral("data")).toString();
+                    const QString stored = current[0].value(QStringLiteral("data")).toString();
                     result.insert(QStringLiteral("status"), QStringLiteral("superseded"));
                     result.insert(QStringLiteral("seq"), current[0].value(QStringLiteral("seq")).toLongLong());
-                    if (!data.isEmpty() && !current[0].value(QStringLiteral("deleted")).toLongLong())
-                        result.insert(QStringLiteral("data"), parseObject(data));
+                    if (!stored.isEmpty() && !current[0].value(QStringLiteral("deleted")).toLongLong()) {
+                        QJsonObject newer = parseObject(stored);
+                        newer.insert(QStringLiteral("updated_at"), storedText);
+                        result.insert(QStringLiteral("data"), newer);
+                    }
                 } else {
-                    const qint64 seq = putRecord(r.userId, r.profileId, kind, identity,
-                                                 op.value(QStringLiteral("data")), action == u"delete", r.deviceId);
+                    const qint64 seq = putRecord(r.userId, r.profileId, kind, identity, data, action == u"delete",
+                                                 r.deviceId, incomingTime.isValid() ? incoming : QString());
                     result.insert(QStringLiteral("status"), QStringLiteral("applied"));
                     result.insert(QStringLiteral("seq"), seq);
                 }

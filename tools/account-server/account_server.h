@@ -28,6 +28,7 @@ struct AccountServerOptions {
     int devicePollSeconds = 5;
     int passwordIterations = 120000; // PBKDF2-HMAC-SHA256
     bool testKnobs = false; // POST /_test/knobs may script answers per path
+    qint64 maxMutationBytes = 1 << 20; // a larger mutations body is refused with 413
 };
 
 // The makers' server on 127.0.0.1: accounts, sessions, device sign-in, password and e-mail
@@ -105,7 +106,7 @@ private:
     QJsonObject profileSnapshot(qint64 userId, const QString& profileId);
     QJsonArray recordsOf(qint64 userId, const QString& profileId, const QString& kind);
     qint64 putRecord(qint64 userId, const QString& profileId, const QString& kind, const QJsonObject& identity,
-                     const QJsonValue& data, bool deleted, const QString& device);
+                     const QJsonValue& data, bool deleted, const QString& device, const QString& writtenAt = {});
     void bump(qint64 userId);
 
     AccountServerOptions m_options;

@@ -212,6 +212,9 @@ QJsonObject syncOpToJson(const SyncOp& op)
         {QStringLiteral("kind"), syncEntityWire(op.kind)},
         {QStringLiteral("action"), enumWireText(op.action)},
         {QStringLiteral("identity"), op.identity.toJson()},
+        // When the write was made: the server lets a newer write win over an older one that
+        // reaches it later, such as one made offline.
+        {QStringLiteral("created_at"), formatSyncTime(op.createdAt)},
     };
     if (op.data)
         object.insert(QStringLiteral("data"), *op.data);

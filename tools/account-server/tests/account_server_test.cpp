@@ -430,6 +430,75 @@ TEST(AccountServer, SyncMutationsAreIdempotentAndSupersededByNewerWrites)
     EXPECT_EQ(favorites[0].toObject().value("content_id").toInt(), 604);
 }
 
+// Identity-only writes carry the time they were made: an old offline write loses to a newer
+// one that reached the server first, whatever its data says.
+TEST(AccountServer, SyncOpsCarryTheirTimeAndOversizedBatchesAreRefused)
+{
+    tools::AccountServerOptions options = testOptions();
+    options.maxMutationBytes = 4096;
+    Fixture f(options);
+    f.client.signUp("ol@example.test");
+    const QString main = f.client.createProfile("Main");
+    f.client.post("/v1/me/profiles/" + main + "/select", {{"pin", QJsonValue()}});
+    const auto push = [&](const QJsonArray& ops) {
+        return f.client.post("/v1/sync/mutations", {{"ops", ops}}).json().value("results").toArray();
+    };
+    const auto star = [](const QString& id, const QString& action, const QString& createdAt) {
+        return QJsonObject{
+            {"op_id", id},
+            {"kind", "favorite"},
+            {"action", action},
+            {"identity", QJsonObject{{"provider", "tmdb"}, {"media_type", "movie"}, {"content_id", "9"}}},
+            {"created_at", createdAt}};
+    };
+    struct Case {
+        const char* id;
+        const char* action;
+        const char* createdAt;
+        const char* status;
+    };
+    for (const Case& c : {Case{"new-put", "put", "2027-01-01T12:00:00.000Z", "applied"},
+                          Case{"old-delete", "delete", "2027-01-01T08:00:00.000Z", "superseded"},
+                          Case{"newer-delete", "delete", "2027-01-01T13:00:00.000Z", "applied"},
+                          Case{"old-put", "put", "2027-01-01T09:00:00.000Z", "superseded"}}) {
+        const QJsonArray results = push({star(c.id, c.action, c.createdAt)});
+        ASSERT_EQ(results.size(), 1) << c.id;
+        EXPECT_EQ(results[0].toObject().value("status").toString(), c.status) << c.id;
+    }
+    // The delete won: the superseded put is told the record is gone (no data).
+    EXPECT_FALSE(push({star("old-put", "put", "2027-01-01T09:00:00.000Z")})[0].toObject().contains("data"));
+    EXPECT_TRUE(f.client.get("/v1/profile/favorites").json().value("items").toArray().isEmpty());
+
+    // An identity-only put names its record in the profile's lists.
+    push({star("again", "put", "2027-01-01T14:00:00.000Z")});
+    const QJsonArray items = f.client.get("/v1/profile/favorites").json().value("items").toArray();
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(items[0].toObject().value("content_id").toString(), "9");
+
+    // Live group choices come back in the profile's snapshot as a list per source.
+    push({QJsonObject{{"op_id", "groups"},
+                      {"kind", "live_group"},
+                      {"action", "put"},
+                      {"identity", QJsonObject{{"source_id", "s1"}}},
+                      {"data", QJsonObject{{"preferences", QJsonObject{{"News", false}}}}},
+                      {"created_at", "2027-01-01T14:00:00.000Z"}}});
+    const QJsonArray groups = f.client.post("/v1/me/profiles/" + main + "/select", {{"pin", QJsonValue()}})
+                                  .json()
+                                  .value("live_group_preferences")
+                                  .toArray();
+    ASSERT_EQ(groups.size(), 1);
+    EXPECT_EQ(groups[0].toObject().value("source_id").toString(), "s1");
+
+    // A body past the limit is refused whole, applying nothing.
+    QJsonArray many;
+    for (int i = 0; i < 60; ++i)
+        many.append(star(QStringLiteral("bulk-%1").arg(i), "put", "2027-01-02T00:00:00.000Z"));
+    const Answer refused = f.client.post("/v1/sync/mutations", {{"ops", many}});
+    EXPECT_EQ(refused.status, 413);
+    EXPECT_EQ(refused.code(), "PAYLOAD_TOO_LARGE");
+    EXPECT_TRUE(push({star("bulk-0", "put", "2027-01-02T00:00:00.000Z")})[0].toObject().value("status") == "applied");
+}
+
 TEST(AccountServer, SyncPagesChangesPerProfileWithOneSequence)
 {
     Fixture f;

@@ -164,7 +164,7 @@ TEST(SyncWireTest, OpJsonKeepsExactTypesAndLeavesOutMissingData)
     op.data = parseObject(R"({"value": null, "list": [], "n": 3})");
     EXPECT_EQ(
         compact(syncOpToJson(op)),
-        R"({"action":"put","data":{"list":[],"n":3,"value":null},)"
+        R"({"action":"put","created_at":"1970-01-01T00:00:00.000Z","data":{"list":[],"n":3,"value":null},)"
         R"("identity":{"content_id":"1399","episode_number":2,"media_type":"tv","provider":"tmdb","season_number":1},)"
         R"("kind":"progress","op_id":"0123456789abcdef0123456789abcdef"})");
 
