@@ -487,6 +487,8 @@ FakeResponse AccountServer::setKnob(const RecordedRequest& request)
     knob.badJson = body.value(QStringLiteral("bad_json")).toBool();
     knob.repeatCursor = text(body, "repeat_cursor");
     knob.times = body.value(QStringLiteral("times")).toInt(-1);
+    knob.skip = body.value(QStringLiteral("skip")).toInt(0);
+    knob.rejectOps = body.value(QStringLiteral("reject_ops")).toBool();
     m_knobs.insert(path, knob);
     return noContent();
 }
@@ -494,8 +496,12 @@ FakeResponse AccountServer::setKnob(const RecordedRequest& request)
 FakeResponse AccountServer::applyKnob(const QString& path, FakeResponse response)
 {
     auto it = m_knobs.find(path);
-    if (it == m_knobs.end())
+    if (it == m_knobs.end() || it->rejectOps)
         return response;
+    if (it->skip > 0) {
+        --it->skip;
+        return response;
+    }
     const Knob knob = *it;
     if (it->times > 0 && --it->times == 0)
         m_knobs.erase(it);
@@ -594,6 +600,11 @@ FakeResponse AccountServer::dispatch(const RecordedRequest& http)
                     {request.userId, request.deviceId, QString::fromUtf8(http.header("X-Ostrel-Client")),
                      QStringLiteral("desktop"), nowText(), nowText()});
         }
+        // A scripted status answers instead of the handler: nothing is done, as when the server
+        // fails before reading the request. A cut answer comes after the work is done.
+        if (const auto knob = m_knobs.constFind(http.path);
+            knob != m_knobs.constEnd() && knob->status && knob->skip == 0 && !knob->rejectOps)
+            return applyKnob(http.path, noContent());
         return applyKnob(http.path, match->handler(request));
     } catch (const ApiError& e) {
         return applyKnob(http.path, errorAnswer(e.status, e.code, e.message, e.details));
@@ -872,7 +883,8 @@ void AccountServer::addRoutes()
             needProfile(r);
             const QJsonArray all = recordsOf(r.userId, r.profileId, kindName);
             const int limit = std::clamp(r.http.query.queryItemValue(QStringLiteral("limit")).toInt(), 1, 500);
-            const int start = std::max(0, r.http.query.queryItemValue(QStringLiteral("cursor")).toInt());
+            const int start =
+                std::max(0, r.http.query.queryItemValue(QStringLiteral("cursor"), QUrl::FullyDecoded).toInt());
             QJsonArray items;
             for (qsizetype i = start; i < std::min<qsizetype>(all.size(), start + limit); ++i)
                 items.append(all[i]);
@@ -970,12 +982,12 @@ void AccountServer::addRoutes()
     };
     const auto syncPage = [=, this](Request& r, bool snapshot) {
         needProfile(r);
-        const QString cursorText = r.http.query.queryItemValue(QStringLiteral("cursor"));
+        const QString cursorText = r.http.query.queryItemValue(QStringLiteral("cursor"), QUrl::FullyDecoded);
         bool numeric = true;
         const qint64 cursor = cursorText.isEmpty() ? 0 : cursorText.toLongLong(&numeric);
         const int limit = std::clamp(r.http.query.queryItemValue(QStringLiteral("limit")).toInt(), 1, 500);
-        QStringList kinds =
-            r.http.query.queryItemValue(QStringLiteral("kinds")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        QStringList kinds = r.http.query.queryItemValue(QStringLiteral("kinds"), QUrl::FullyDecoded)
+                                .split(QLatin1Char(','), Qt::SkipEmptyParts);
         if (kinds.isEmpty())
             kinds = kKinds;
         const qint64 top =
@@ -1032,6 +1044,12 @@ void AccountServer::addRoutes()
             const QString action = text(op, "action");
             QJsonObject result{{QStringLiteral("op_id"), opId}};
             const QJsonValue data = op.value(QStringLiteral("data"));
+            if (m_knobs.value(r.http.path).rejectOps) {
+                results.append(QJsonObject{{QStringLiteral("op_id"), opId},
+                                           {QStringLiteral("status"), QStringLiteral("rejected")},
+                                           {QStringLiteral("reason"), QStringLiteral("scripted refusal")}});
+                continue;
+            }
             if (!kKinds.contains(kind) || identityKey(identity).isEmpty() ||
                 (action != u"put" && action != u"delete") || (!data.isUndefined() && !data.isObject())) {
                 result.insert(QStringLiteral("status"), QStringLiteral("rejected"));

@@ -74,7 +74,8 @@ private:
         bool authorised;
         Handler handler;
     };
-    // A scripted answer for a path: its status, a delay, a hang, a cut, broken JSON, a stuck cursor.
+    // A scripted answer for a path: its status, a delay, a hang, a cut, broken JSON, a stuck cursor,
+    // refused ops; after a number of answers let through.
     struct Knob {
         int status = 0;
         int delayMs = 0;
@@ -83,6 +84,8 @@ private:
         bool badJson = false;
         QString repeatCursor;
         int times = -1; // answers left; -1 for ever
+        int skip = 0; // answers let through untouched first
+        bool rejectOps = false; // every op of a mutations request is refused (nothing applied)
     };
 
     test::FakeResponse dispatch(const test::RecordedRequest& request);

@@ -6,6 +6,7 @@
 #include "core/app_error_reporter.h"
 #include "guide/guide_log.h"
 #include "sqlite/sqlite_executor.h"
+#include "sqlite/transaction.h"
 #include "sync/sync_model.h"
 #include "sync/sync_time.h"
 #include "sync/user_data_file.h"
@@ -228,6 +229,75 @@ QCoro::Task<void> runBindingSourceBackfill(std::shared_ptr<ChannelGuideBindingSt
     } catch (...) {
         logLine(lcGuide(), QStringLiteral("pin source backfill skipped: ") + errorText(std::current_exception()));
     }
+}
+
+namespace {
+
+void writeServerBinding(Database& db, const UserDataScope& scope, const QString& channelId, const QString& sourceId,
+                        const std::optional<QString>& guideId, const std::optional<QString>& guideChannelKey,
+                        const QString& updatedAt)
+{
+    if (channelId.isEmpty())
+        return;
+    if (!guideChannelKey || guideChannelKey->isEmpty()) {
+        db.execute("DELETE FROM epg_channel_bindings WHERE account_id = ? AND profile_id = ? AND channel_id = ?",
+                   scope.accountId, scope.profileId, channelId);
+        return;
+    }
+    db.execute("INSERT OR REPLACE INTO epg_channel_bindings (account_id, profile_id, channel_id, guide_id, "
+               "guide_channel_key, updated_at, sync_state, source_id) VALUES (?, ?, ?, ?, ?, ?, 'synced', ?)",
+               scope.accountId, scope.profileId, channelId, guideId.value_or(QString()), *guideChannelKey, updatedAt,
+               sourceId);
+}
+
+auto serverBindingWrite(UserDataScope scope, QString channelId, QString sourceId, std::optional<QString> guideId,
+                        std::optional<QString> guideChannelKey, QString updatedAt)
+{
+    return [=](Database& db) {
+        Transaction transaction(db, TransactionMode::Immediate);
+        writeServerBinding(db, scope, channelId, sourceId, guideId, guideChannelKey, updatedAt);
+        transaction.commit();
+    };
+}
+
+auto serverBindingsReplace(UserDataScope scope, QList<ChannelGuideBinding> bindings, QSet<QString> keep,
+                           QString updatedAt)
+{
+    return [=](Database& db) {
+        Transaction transaction(db, TransactionMode::Immediate);
+        QStringList gone;
+        Statement rows = db.prepare("SELECT channel_id FROM epg_channel_bindings WHERE account_id = ? AND "
+                                    "profile_id = ? AND source_id != ''");
+        rows.bindAll(scope.accountId, scope.profileId);
+        while (rows.step())
+            if (const QString channel = rows.get<QString>(0); !keep.contains(channel))
+                gone << channel;
+        for (const QString& channel : gone)
+            db.execute("DELETE FROM epg_channel_bindings WHERE account_id = ? AND profile_id = ? AND channel_id = ?",
+                       scope.accountId, scope.profileId, channel);
+        for (const ChannelGuideBinding& binding : bindings)
+            if (!keep.contains(binding.channelId))
+                writeServerBinding(db, scope, binding.channelId, binding.sourceId.value_or(QString()), binding.guideId,
+                                   binding.guideChannelKey, updatedAt);
+        transaction.commit();
+    };
+}
+
+} // namespace
+
+QCoro::Task<void> ChannelGuideBindingStore::applyServerBinding(QString channelId, QString sourceId,
+                                                               std::optional<QString> guideId,
+                                                               std::optional<QString> guideChannelKey, Micros updatedAt)
+{
+    co_await executor().run(serverBindingWrite(scope(), std::move(channelId), std::move(sourceId), std::move(guideId),
+                                               std::move(guideChannelKey), formatSyncTime(updatedAt)));
+}
+
+QCoro::Task<void> ChannelGuideBindingStore::replaceServerBindings(QList<ChannelGuideBinding> bindings,
+                                                                  QSet<QString> keepChannels, Micros updatedAt)
+{
+    co_await executor().run(
+        serverBindingsReplace(scope(), std::move(bindings), std::move(keepChannels), formatSyncTime(updatedAt)));
 }
 
 } // namespace ostrel

@@ -9,6 +9,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QHash>
+#include <QList>
 #include <QSet>
 #include <QString>
 
@@ -55,6 +56,15 @@ public:
     QCoro::Task<int> backfillBindingSourceIds(QSet<QString> knownSourceIds);
     // Closes the connection after the queued calls; the next call opens the file again.
     QCoro::Task<void> closeDatabase();
+
+    // The server's bindings, as sync pulls them; nothing of these is queued again. A binding
+    // without a channel, or one put without a guide channel, is ignored.
+    QCoro::Task<void> applyServerBinding(QString channelId, QString sourceId, std::optional<QString> guideId,
+                                         std::optional<QString> guideChannelKey, Micros updatedAt);
+    // Every binding of a known source goes, except those of `keepChannels` (a write of theirs is
+    // still queued); then the server's are applied.
+    QCoro::Task<void> replaceServerBindings(QList<ChannelGuideBinding> bindings, QSet<QString> keepChannels,
+                                            Micros updatedAt);
 
 private:
     SqliteExecutor& executor();

@@ -29,6 +29,7 @@
 #include "sources/source_sync_state.h"
 #include "state/state_container.h"
 #include "storage/database_factory.h"
+#include "sync_engine/sync_engine_state.h"
 #include "updates/update_checks.h"
 
 #include <QEventLoop>
@@ -89,6 +90,9 @@ StateContainer& AppComposition::start()
                                    appSettingsServices(), appSettingsMaintenance(),
                                    // The profile screens read the bootstrap and select through the shell.
                                    appAccountProfilesView(), appProfileScreensEnvironment()};
+    // Every synced write goes to the sync queue and wakes the engine.
+    for (Override& sync : appSyncOverrides())
+        provided.push_back(std::move(sync));
     // The source screens and operations reach the real guide.
     for (Override& guide : guideAppOverrides())
         provided.push_back(std::move(guide));
@@ -129,6 +133,8 @@ StateContainer& AppComposition::start()
     m_activityPinger = makeAppActivityPinger(*m_container);
     m_activityScope = std::make_unique<AppActivityPingScope>(*m_activityPinger, m_lifecycle.get());
     m_updateChecks = std::make_unique<AppUpdateChecks>(*m_container, m_lifecycle.get());
+    // Sync rounds every minute, on return to the foreground and when a profile is chosen.
+    m_syncTriggers = std::make_unique<SyncTriggers>(*m_container, m_lifecycle.get());
     // Checks are about the detected form factor, known once the settings are read.
     m_updateSurfaceFollow = m_container->listen(
         appSurfaceProvider,
@@ -150,6 +156,7 @@ void AppComposition::stopBackgroundWork()
     m_guideWatchers.clear();
     m_updateSurfaceFollow.close();
     m_updateChecks.reset();
+    m_syncTriggers.reset();
 }
 
 namespace {

@@ -21,6 +21,7 @@ class AppLifecycle;
 class AppUpdateChecks;
 class EngagementKeeper;
 class PlayerNotice;
+class SyncTriggers;
 class Preferences;
 class StateContainer;
 
@@ -64,6 +65,7 @@ private:
     Subscription m_remoteSourceChanges;
     Subscription m_rememberedProfile;
     std::unique_ptr<AppLifecycle> m_lifecycle;
+    std::unique_ptr<SyncTriggers> m_syncTriggers;
     std::unique_ptr<EngagementKeeper> m_activityPinger;
     std::unique_ptr<AppActivityPingScope> m_activityScope;
     // The update checks start once the form factor is detected.

@@ -546,4 +546,114 @@ QCoro::Task<void> FavoritesStore::replaceProfileFavorites(QList<FavoriteRecord> 
     co_await refreshFavorites();
 }
 
+namespace {
+
+void writeServerFavorite(Database& db, UserDataScope scope, FavoriteRecord record, bool deleted)
+{
+    Transaction transaction(db, TransactionMode::Immediate);
+    Statement existing = db.cached(std::string("SELECT ") + kColumns +
+                                   " FROM favorites WHERE account_id = ?1 AND profile_id = ?2 AND provider = ?3 AND "
+                                   "media_type = ?4 AND content_id = ?5");
+    existing.bindAll(scope.accountId, scope.profileId, record.provider, record.mediaType, record.contentId);
+    std::optional<FavoriteRecord> stored;
+    if (existing.step())
+        stored = favoriteFromRow(existing);
+    existing.reset();
+    if (deleted) {
+        db.execute("DELETE FROM favorites WHERE account_id = ?1 AND profile_id = ?2 AND provider = ?3 AND "
+                   "media_type = ?4 AND content_id = ?5",
+                   scope.accountId, scope.profileId, record.provider, record.mediaType, record.contentId);
+    } else {
+        if (stored) {
+            if (!record.remoteId)
+                record.remoteId = stored->remoteId;
+            if (!record.createdAt)
+                record.createdAt = stored->createdAt;
+            // The server keeps no display data for an identity-only write.
+            if (record.snapshot.title.isEmpty() || record.snapshot.title == record.contentId)
+                record.snapshot = stored->snapshot;
+        }
+        if (record.snapshot.title.isEmpty())
+            record.snapshot.title = record.contentId;
+        record.syncState = SyncState::synced;
+        favoriteToRow(db, record, scope.accountId, scope.profileId);
+    }
+    transaction.commit();
+}
+
+void settleFavorite(Database& db, UserDataScope scope, QString provider, QString mediaType, QString contentId,
+                    Micros writtenAt, Micros now)
+{
+    Statement row = db.cached("SELECT sync_state, updated_at FROM favorites WHERE account_id = ?1 AND profile_id = ?2 "
+                              "AND provider = ?3 AND media_type = ?4 AND content_id = ?5");
+    row.bindAll(scope.accountId, scope.profileId, provider, mediaType, contentId);
+    if (!row.step())
+        return;
+    const SyncState state = readSyncState(row.get<std::optional<QString>>(0));
+    const Micros updated = parseSyncTime(row.get<std::optional<QString>>(1).value_or(QString())).value_or(kSyncEpoch);
+    row.reset();
+    if (updated > writtenAt)
+        return; // changed after the pushed write: its own write is on its way
+    if (state == SyncState::pendingDelete)
+        db.execute("DELETE FROM favorites WHERE account_id = ?1 AND profile_id = ?2 AND provider = ?3 AND "
+                   "media_type = ?4 AND content_id = ?5",
+                   scope.accountId, scope.profileId, provider, mediaType, contentId);
+    else if (state == SyncState::pendingUpsert)
+        db.execute("UPDATE favorites SET sync_state = ?1, last_pushed_at = ?2 WHERE account_id = ?3 AND "
+                   "profile_id = ?4 AND provider = ?5 AND media_type = ?6 AND content_id = ?7",
+                   enumName(SyncState::synced), formatSyncTime(now), scope.accountId, scope.profileId, provider,
+                   mediaType, contentId);
+}
+
+template <typename Fn, typename... Args> auto favoritesJob(Fn fn, Args... args)
+{
+    return [fn, args...](Database& db) { return fn(db, args...); };
+}
+
+} // namespace
+
+QCoro::Task<void> FavoritesStore::applyServerFavorite(FavoriteRecord record, bool deleted)
+{
+    {
+        const TurnChain::Turn turn = co_await m_writes.enter();
+        const std::optional<UserDataScope> current = scope();
+        if (!current)
+            co_return;
+        co_await executor().run(favoritesJob(&writeServerFavorite, *current, std::move(record), deleted));
+    }
+    co_await refreshFavorites();
+}
+
+QCoro::Task<void> FavoritesStore::settlePushedFavorite(QString provider, QString mediaType, QString contentId,
+                                                       Micros writtenAt)
+{
+    const TurnChain::Turn turn = co_await m_writes.enter();
+    const std::optional<UserDataScope> current = scope();
+    if (!current)
+        co_return;
+    co_await executor().run(favoritesJob(&settleFavorite, *current, std::move(provider), std::move(mediaType),
+                                         std::move(contentId), writtenAt, m_clock.now()));
+}
+
+QCoro::Task<int> FavoritesStore::requeueUnsentFavorites()
+{
+    const QList<FavoriteRecord> rows = co_await loadAllFavorites();
+    int queued = 0;
+    for (const FavoriteRecord& row : rows) {
+        if (row.syncState == SyncState::synced)
+            continue;
+        SyncOp op;
+        op.opId = newSyncOpId();
+        op.kind = SyncEntity::favorite;
+        op.action = row.syncState == SyncState::pendingDelete ? SyncAction::delete_ : SyncAction::put;
+        op.identity = favoriteSyncIdentity(row.provider, row.mediaType, row.contentId);
+        op.createdAt = row.updatedAt;
+        op.deviceId = m_deviceId ? m_deviceId() : std::nullopt;
+        if (m_queue)
+            co_await m_queue(std::move(op));
+        ++queued;
+    }
+    co_return queued;
+}
+
 } // namespace ostrel

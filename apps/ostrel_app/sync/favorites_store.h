@@ -87,6 +87,16 @@ public:
     // Deletes every row of the account, all its profiles (the sign-out wipe); behind the writes
     // already queued.
     QCoro::Task<void> deleteAccountFavorites(QString accountId);
+
+    // The server's copy of one favourite, as sync pulls it: stored synced (keeping the display
+    // data already here when the server has none), or removed. Behind the writes queued.
+    QCoro::Task<void> applyServerFavorite(FavoriteRecord record, bool deleted);
+    // The server took the write made at `writtenAt`: the row, unless changed since, is synced,
+    // or removed when it waited for deletion.
+    // Queues a favourite op again for every row of the scope with an unsent change, made at the
+    // time of that change; answers how many. Queueing coalesces, so doing it twice is harmless.
+    QCoro::Task<int> requeueUnsentFavorites();
+    QCoro::Task<void> settlePushedFavorite(QString provider, QString mediaType, QString contentId, Micros writtenAt);
     QCoro::Task<void> closeDatabase();
 
 private:

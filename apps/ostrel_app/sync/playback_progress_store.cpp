@@ -299,7 +299,8 @@ QJsonValue jsonOrNull(const std::optional<QString>& t) { return t ? QJsonValue(*
 
 } // namespace
 
-QCoro::Task<void> PlaybackProgressStore::queueProgressOp(WatchProgressRecord record, SyncAction action)
+QCoro::Task<void> PlaybackProgressStore::queueProgressOp(WatchProgressRecord record, SyncAction action,
+                                                         std::optional<Micros> madeAt)
 {
     SyncOp op;
     op.opId = newSyncOpId();
@@ -307,7 +308,7 @@ QCoro::Task<void> PlaybackProgressStore::queueProgressOp(WatchProgressRecord rec
     op.action = action;
     op.identity = progressSyncIdentity(record.key.provider, record.key.mediaType, record.key.contentId,
                                        record.key.seasonNumber, record.key.episodeNumber);
-    op.createdAt = m_clock.now();
+    op.createdAt = madeAt.value_or(m_clock.now());
     op.deviceId = m_deviceId ? m_deviceId() : std::nullopt;
     if (action == SyncAction::put) {
         op.data = QJsonObject{
@@ -538,6 +539,122 @@ QCoro::Task<void> PlaybackProgressStore::replaceProfileProgress(QList<WatchProgr
         co_return;
     QCoro::Task<void> replacing = executor().run(profileProgressReplace(*current, std::move(records)));
     co_await std::move(replacing);
+}
+
+namespace {
+
+// Every spelling of the key: a film's NULL numbers compare equal here.
+constexpr const char* kSameIdentity =
+    " WHERE account_id = ?1 AND profile_id = ?2 AND provider = ?3 AND media_type = ?4 AND content_id = ?5 AND "
+    "IFNULL(season_number, -1) = IFNULL(?6, -1) AND IFNULL(episode_number, -1) = IFNULL(?7, -1)";
+
+std::optional<WatchProgressRecord> storedRow(Database& db, const UserDataScope& scope, const WatchProgressKey& key)
+{
+    Statement row = db.prepare(std::string("SELECT ") + kColumns + " FROM playback_progress" + kSameIdentity +
+                               " ORDER BY updated_at DESC LIMIT 1");
+    row.bindAll(scope.accountId, scope.profileId, key.provider, key.mediaType, key.contentId, key.seasonNumber,
+                key.episodeNumber);
+    if (!row.step())
+        return std::nullopt;
+    return readRecord(row);
+}
+
+void writeServerProgress(Database& db, UserDataScope scope, WatchProgressRecord record, bool deleted)
+{
+    Transaction transaction(db, TransactionMode::Immediate);
+    const std::optional<WatchProgressRecord> stored = storedRow(db, scope, record.key);
+    db.execute(std::string("DELETE FROM playback_progress") + kSameIdentity, scope.accountId, scope.profileId,
+               record.key.provider, record.key.mediaType, record.key.contentId, record.key.seasonNumber,
+               record.key.episodeNumber);
+    if (!deleted) {
+        if (stored) {
+            if (!record.remoteId)
+                record.remoteId = stored->remoteId;
+            if (record.snapshot.title.isEmpty() || record.snapshot.title == record.key.contentId)
+                record.snapshot = stored->snapshot;
+            if (!record.lastSourceId)
+                record.lastSourceId = stored->lastSourceId;
+            if (!record.lastSourceName)
+                record.lastSourceName = stored->lastSourceName;
+            if (!record.lastCandidateId)
+                record.lastCandidateId = stored->lastCandidateId;
+            record.lastPushedAt = stored->lastPushedAt;
+        }
+        if (record.snapshot.title.isEmpty())
+            record.snapshot.title = record.key.contentId;
+        record.syncState = SyncState::synced;
+        writeRecord(db, scope, record);
+    }
+    transaction.commit();
+}
+
+void settleProgress(Database& db, UserDataScope scope, WatchProgressKey key, Micros writtenAt, Micros now)
+{
+    const std::optional<WatchProgressRecord> stored = storedRow(db, scope, key);
+    if (!stored || stored->updatedAt > writtenAt)
+        return; // gone, or changed after the pushed write: its own write is on its way
+    if (stored->syncState == SyncState::pendingDelete) {
+        db.execute(std::string("DELETE FROM playback_progress") + kSameIdentity, scope.accountId, scope.profileId,
+                   key.provider, key.mediaType, key.contentId, key.seasonNumber, key.episodeNumber);
+    } else if (stored->syncState == SyncState::pendingUpsert) {
+        db.execute(std::string("UPDATE playback_progress SET sync_state = ?8, last_pushed_at = ?9") + kSameIdentity,
+                   scope.accountId, scope.profileId, key.provider, key.mediaType, key.contentId, key.seasonNumber,
+                   key.episodeNumber, enumName(SyncState::synced), formatSyncTime(now));
+    }
+}
+
+template <typename Fn, typename... Args> auto progressJob(Fn fn, Args... args)
+{
+    return [fn, args...](Database& db) { return fn(db, args...); };
+}
+
+} // namespace
+
+QCoro::Task<void> PlaybackProgressStore::applyServerProgress(WatchProgressRecord record, bool deleted)
+{
+    const TurnChain::Turn turn = co_await m_writes.enter();
+    const std::optional<UserDataScope> current = scope();
+    if (!current)
+        co_return;
+    co_await executor().run(progressJob(&writeServerProgress, *current, std::move(record), deleted));
+    notifyChanged();
+}
+
+QCoro::Task<void> PlaybackProgressStore::settlePushedProgress(WatchProgressKey key, Micros writtenAt)
+{
+    const TurnChain::Turn turn = co_await m_writes.enter();
+    const std::optional<UserDataScope> current = scope();
+    if (!current)
+        co_return;
+    co_await executor().run(progressJob(&settleProgress, *current, std::move(key), writtenAt, m_clock.now()));
+}
+
+namespace {
+
+QList<WatchProgressRecord> unsentRows(Database& db, UserDataScope scope)
+{
+    Statement rows = db.prepare(std::string("SELECT ") + kColumns +
+                                " FROM playback_progress WHERE account_id = ?1 AND profile_id = ?2 AND "
+                                "sync_state != ?3 ORDER BY updated_at DESC");
+    rows.bindAll(scope.accountId, scope.profileId, enumName(SyncState::synced));
+    QList<WatchProgressRecord> out;
+    while (rows.step())
+        out.append(readRecord(rows));
+    return out;
+}
+
+} // namespace
+
+QCoro::Task<int> PlaybackProgressStore::requeueUnsentProgress()
+{
+    const std::optional<UserDataScope> current = scope();
+    if (!current)
+        co_return 0;
+    const QList<WatchProgressRecord> rows = co_await executor().run(progressJob(&unsentRows, *current));
+    for (const WatchProgressRecord& row : rows)
+        co_await queueProgressOp(row, row.syncState == SyncState::pendingDelete ? SyncAction::delete_ : SyncAction::put,
+                                 row.updatedAt);
+    co_return int(rows.size());
 }
 
 } // namespace ostrel

@@ -114,6 +114,16 @@ public:
     // Deletes every row of the account, all its profiles (the sign-out wipe); behind the writes
     // already queued.
     QCoro::Task<void> deleteAccountProgress(QString accountId);
+
+    // The server's copy of one row, as sync pulls it: merged over the stored row (whose display
+    // data stays when the server has none) and stored synced, or removed. Behind the writes queued.
+    QCoro::Task<void> applyServerProgress(WatchProgressRecord record, bool deleted);
+    // The server took the write made at `writtenAt`: the row, unless changed since, is synced,
+    // or removed when it waited for deletion.
+    // Queues a progress op again for every row of the scope with an unsent change, made at the
+    // time of that change; answers how many. Queueing coalesces, so doing it twice is harmless.
+    QCoro::Task<int> requeueUnsentProgress();
+    QCoro::Task<void> settlePushedProgress(WatchProgressKey key, Micros writtenAt);
     QCoro::Task<void> closeDatabase();
 
 private:
@@ -123,7 +133,8 @@ private:
     QCoro::Task<std::optional<WatchProgressRecord>> find(UserDataScope scope, WatchProgressKey key);
     QCoro::Task<QList<WatchProgressRecord>> loadTitle(UserDataScope scope, QString provider, QString mediaType,
                                                       QString contentId);
-    QCoro::Task<void> queueProgressOp(WatchProgressRecord record, SyncAction action);
+    QCoro::Task<void> queueProgressOp(WatchProgressRecord record, SyncAction action,
+                                      std::optional<Micros> madeAt = std::nullopt);
     void notifyChanged();
 
     ScopeGetter m_scope;

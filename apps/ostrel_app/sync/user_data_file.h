@@ -23,6 +23,12 @@ inline const QString kUserDataDatabaseFileName = QStringLiteral("ostrel_sync.db"
 // make its own tables; they run on every open, since another store may have made the file.
 Database openUserDataFile(const QString& path, const char* createStatements);
 
+// Brings the file to today's tables whatever build made it: a cut-off rebuild of the progress
+// table finished, missing columns added, a progress table with another key rebuilt, duplicate
+// rows of one title dropped (the one changed last stays) and the identity index made. Runs at
+// every open; running it again changes nothing.
+void migrateUserDataSchema(Database& db);
+
 // Adds each (name, type) column the table lacks; a file from an older build gets them.
 void addMissingColumns(Database& db, const char* table,
                        const std::vector<std::pair<const char*, const char*>>& columns);

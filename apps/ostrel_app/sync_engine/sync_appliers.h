@@ -1,0 +1,126 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
+#pragma once
+
+#include "live/live_user_state.h"
+#include "settings/settings_repository.h"
+#include "sync_engine/sync_engine.h"
+
+#include <functional>
+#include <memory>
+
+namespace ostrel {
+
+class FavoritesStore;
+class PlaybackProgressStore;
+class SourceRecordsStore;
+class ChannelGuideBindingStore;
+
+// The record a pulled change names, read from its identity and data.
+FavoriteRecord favoriteFromSyncChange(const SyncChange& change);
+WatchProgressRecord progressFromSyncChange(const SyncChange& change);
+ZapHistoryEntry zapHistoryEntryFromChange(const SyncChange& change);
+// Newest first, those without a time after them in their order; at most 20.
+QList<ZapHistoryEntry> orderZapHistory(QList<ZapHistoryEntry> entries);
+
+class FavoriteSyncApplier : public SyncChangeApplier {
+public:
+    explicit FavoriteSyncApplier(std::shared_ptr<FavoritesStore> store)
+        : m_store(std::move(store))
+    {
+    }
+    std::vector<SyncEntity> kinds() const override { return {SyncEntity::favorite}; }
+    QCoro::Task<void> apply(SyncChange change) override;
+    QCoro::Task<void> replaceAll(SyncEntity kind, std::vector<SyncChange> changes, std::set<QString> keep) override;
+    QCoro::Task<void> settlePushed(SyncOp op) override;
+
+private:
+    std::shared_ptr<FavoritesStore> m_store;
+};
+
+class ProgressSyncApplier : public SyncChangeApplier {
+public:
+    explicit ProgressSyncApplier(std::shared_ptr<PlaybackProgressStore> store)
+        : m_store(std::move(store))
+    {
+    }
+    std::vector<SyncEntity> kinds() const override { return {SyncEntity::progress}; }
+    QCoro::Task<void> apply(SyncChange change) override;
+    QCoro::Task<void> replaceAll(SyncEntity kind, std::vector<SyncChange> changes, std::set<QString> keep) override;
+    QCoro::Task<void> settlePushed(SyncOp op) override;
+
+private:
+    std::shared_ptr<PlaybackProgressStore> m_store;
+};
+
+// The account's sources, merged into the local list by the source store.
+class SourceSyncApplier : public SyncChangeApplier {
+public:
+    explicit SourceSyncApplier(std::shared_ptr<SourceRecordsStore> store)
+        : m_store(std::move(store))
+    {
+    }
+    std::vector<SyncEntity> kinds() const override { return {SyncEntity::source}; }
+    QCoro::Task<void> apply(SyncChange change) override;
+    QCoro::Task<void> replaceAll(SyncEntity kind, std::vector<SyncChange> changes, std::set<QString> keep) override;
+
+private:
+    std::shared_ptr<SourceRecordsStore> m_store;
+};
+
+// The profile's live choices in the preferences: group order and visibility, the last channel
+// of each source, the zap history. None of their writes is queued again.
+class LiveSyncApplier : public SyncChangeApplier {
+public:
+    // `changedSources` hears, after a round, the sources whose group choices changed.
+    explicit LiveSyncApplier(LiveUserStateStore store, std::function<void(QStringList)> changedSources = {})
+        : m_store(std::move(store))
+        , m_changedSources(std::move(changedSources))
+    {
+    }
+    std::vector<SyncEntity> kinds() const override
+    {
+        return {SyncEntity::liveGroup, SyncEntity::liveLastChannel, SyncEntity::zapHistory};
+    }
+    QCoro::Task<void> apply(SyncChange change) override;
+    QCoro::Task<void> replaceAll(SyncEntity kind, std::vector<SyncChange> changes, std::set<QString> keep) override;
+    QCoro::Task<void> reload(std::set<SyncEntity> kinds) override;
+
+private:
+    LiveUserStateStore m_store;
+    std::function<void(QStringList)> m_changedSources;
+    QStringList m_touched;
+};
+
+// Settings fields and the account flags kept in the preferences (the user agent).
+class SettingSyncApplier : public SyncChangeApplier {
+public:
+    explicit SettingSyncApplier(SettingsRepository repository)
+        : m_repository(std::move(repository))
+    {
+    }
+    std::vector<SyncEntity> kinds() const override { return {SyncEntity::setting, SyncEntity::accountFlag}; }
+    QCoro::Task<void> apply(SyncChange change) override;
+    QCoro::Task<void> replaceAll(SyncEntity kind, std::vector<SyncChange> changes, std::set<QString> keep) override;
+
+private:
+    SettingsRepository m_repository;
+};
+
+// The profile's channel-to-guide bindings.
+class GuideBindingSyncApplier : public SyncChangeApplier {
+public:
+    explicit GuideBindingSyncApplier(std::shared_ptr<ChannelGuideBindingStore> store)
+        : m_store(std::move(store))
+    {
+    }
+    std::vector<SyncEntity> kinds() const override { return {SyncEntity::epgBinding}; }
+    QCoro::Task<void> apply(SyncChange change) override;
+    QCoro::Task<void> replaceAll(SyncEntity kind, std::vector<SyncChange> changes, std::set<QString> keep) override;
+
+private:
+    std::shared_ptr<ChannelGuideBindingStore> m_store;
+};
+
+} // namespace ostrel

@@ -1,0 +1,277 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
+#include "sync_engine/sync_engine_state.h"
+
+#include "account/account_scope.h"
+#include "account/account_session.h"
+#include "account/session_sources.h"
+#include "account/user_data_stores.h"
+#include "core/app_error_reporter.h"
+#include "core/app_services.h"
+#include "core/run_detached.h"
+#include "folders/folders.h"
+#include "guide/guide_bindings_state.h"
+#include "launcher/playback_progress.h"
+#include "lifecycle/app_lifecycle.h"
+#include "live/live_state_holders.h"
+#include "settings/settings_state.h"
+#include "sources/source_records_store.h"
+#include "sources/source_state.h"
+#include "sync/sync_log.h"
+#include "sync_engine/sync_appliers.h"
+
+#include <QDir>
+#include <QPointer>
+
+namespace ostrel {
+
+namespace {
+
+constexpr Millis kSyncTimerPeriod{60'000};
+
+AppErrorReporter* reporterOf(StateContainer& container)
+{
+    return container.allServices().has<AppServices>() ? &container.services<AppServices>().reporter : nullptr;
+}
+
+std::optional<UserDataScope> containerScope(StateContainer* container, QPointer<QObject> lifeline)
+{
+    if (!lifeline)
+        return std::nullopt;
+    return userDataScope(UserDataScope{container->read(signedInAccountId).value_or(QString()),
+                                       container->read(currentProfileId).value_or(QString())});
+}
+
+void invalidateForKinds(StateContainer* container, const std::set<SyncEntity>& kinds)
+{
+    for (const SyncEntity kind : kinds) {
+        switch (kind) {
+        case SyncEntity::setting:
+        case SyncEntity::accountFlag:
+            container->invalidate(settingsState);
+            break;
+        case SyncEntity::source:
+            container->invalidate(sourceListState);
+            break;
+        case SyncEntity::liveGroup:
+            container->invalidate(liveGroupList);
+            break;
+        case SyncEntity::liveLastChannel:
+        case SyncEntity::zapHistory:
+            container->invalidate(recentLiveChannels);
+            break;
+        case SyncEntity::epgBinding:
+            invalidateGuideBindingState(*container);
+            break;
+        case SyncEntity::favorite:
+        case SyncEntity::progress:
+        case SyncEntity::profile:
+        case SyncEntity::simklConnection:
+            break;
+        }
+    }
+}
+
+} // namespace
+
+QString defaultSyncQueueDatabasePath()
+{
+    return QDir(Folders::applicationSupport()).filePath(kSyncQueueDatabaseFileName);
+}
+
+std::shared_ptr<SyncQueueStore> buildSyncQueueStore(Ref& ref)
+{
+    StateContainer* container = &ref.container();
+    QPointer<QObject> lifeline = container->lifeline();
+    Clock& clock = container->allServices().has<AppServices>() ? appServicesOf(ref).clock : Clock::system();
+    auto store = std::make_shared<SyncQueueStore>(
+        ref.watch(syncQueueDatabasePath), [container, lifeline] { return containerScope(container, lifeline); }, clock);
+    AppErrorReporter* reporter = reporterOf(*container);
+    ref.onDispose([store, reporter] {
+        if (reporter)
+            runDetached(*reporter, QStringLiteral("sync queue close"), store->close());
+    });
+    return store;
+}
+
+std::shared_ptr<SyncEngine> buildSyncEngine(Ref& ref)
+{
+    StateContainer* container = &ref.container();
+    const bool withServices = container->allServices().has<AppServices>();
+    SyncAppliers appliers;
+    appliers.push_back(std::make_shared<FavoriteSyncApplier>(ref.watch(favoritesStoreState)));
+    const std::shared_ptr<LauncherProgress> progress = ref.watch(launcherProgressSource);
+    appliers.push_back(
+        std::make_shared<ProgressSyncApplier>(std::shared_ptr<PlaybackProgressStore>(progress, progress->store.get())));
+    appliers.push_back(
+        std::make_shared<LiveSyncApplier>(ref.read(liveGroupPreferencesStore), [container](QStringList sources) {
+            for (const QString& source : sources) {
+                container->invalidate(liveGroupVisibility(source));
+                container->invalidate(liveGroupOrder(source));
+            }
+        }));
+    appliers.push_back(std::make_shared<SettingSyncApplier>(ref.read(settingsRepositorySource)));
+    appliers.push_back(std::make_shared<GuideBindingSyncApplier>(ref.watch(channelGuideBindingStoreState)));
+    appliers.push_back(std::make_shared<SourceSyncApplier>(ref.watch(sourceRecordsStoreHolder)));
+
+    SyncEngine::Options options;
+    AppErrorReporter* reporter = reporterOf(*container);
+    if (withServices) {
+        options.clock = &appServicesOf(ref).clock;
+        options.scheduler = &appServicesOf(ref).scheduler;
+    }
+    options.report = [reporter](std::exception_ptr error, QString message) {
+        if (reporter)
+            reporter->reportOperationFailure(std::move(error), message, {}, false, {});
+    };
+    auto engine = std::make_shared<SyncEngine>(ref.watch(syncApiState), ref.watch(syncQueueStoreState),
+                                               std::move(appliers), std::move(options));
+    const QPointer<QObject> lifeline = container->lifeline();
+    engine->addChangedKindsListener([container, lifeline](std::set<SyncEntity> kinds) {
+        if (lifeline)
+            invalidateForKinds(container, kinds);
+    });
+    engine->addRejectedListener([reporter](SyncOp op, QString) {
+        if (!reporter)
+            return;
+        const AppError error(QStringLiteral("SYNC_OP_REJECTED"), QStringLiteral("sync op rejected: ") +
+                                                                     syncEntityWire(op.kind) + QLatin1Char('/') +
+                                                                     enumWireText(op.action));
+        reporter->reportOperationFailure(std::make_exception_ptr(error), kSyncOpQuarantined, {}, false, {});
+    });
+    // A round under way for the previous account or profile applies nothing more.
+    std::weak_ptr<SyncEngine> weak = engine;
+    ref.listen(signedInAccountId, [weak](const std::optional<QString>&) {
+        if (const auto alive = weak.lock())
+            alive->bumpGeneration();
+    });
+    ref.listen(currentProfileId, [weak](const std::optional<QString>&) {
+        if (const auto alive = weak.lock())
+            alive->bumpGeneration();
+    });
+    return engine;
+}
+
+QCoro::Task<void> queueSyncOpAndSignal(StateContainer* container, SyncOp op)
+{
+    const QPointer<QObject> lifeline = container->lifeline();
+    AppErrorReporter* reporter = reporterOf(*container);
+    std::exception_ptr failure;
+    try {
+        const std::shared_ptr<SyncQueueStore> queue = container->read(syncQueueStoreState);
+        co_await queue->insertSyncOutboxRow(std::move(op));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        if (reporter)
+            reporter->reportOperationFailure(std::make_exception_ptr(SyncQueueError(failure)),
+                                             QStringLiteral("Failed to queue a sync op"), {}, false, {});
+        co_return;
+    }
+    if (!lifeline)
+        co_return;
+    const std::shared_ptr<SyncEngine> engine = container->read(syncEngineState);
+    if (reporter)
+        runDetached(*reporter, QStringLiteral("sync round"), engine->requestSyncRun());
+}
+
+std::vector<Override> appSyncOverrides()
+{
+    return {syncOpQueueSource.overrideWith([](Ref& ref) {
+        StateContainer* container = &ref.container();
+        return SyncOpQueueCallback([container](SyncOp op) { return queueSyncOpAndSignal(container, std::move(op)); });
+    })};
+}
+
+QCoro::Task<void> requeueUnsentWrites(StateContainer* container)
+{
+    const QPointer<QObject> lifeline = container->lifeline();
+    AppErrorReporter* reporter = reporterOf(*container);
+    if (!container->read(sessionHasProfile))
+        co_return;
+    std::exception_ptr failure;
+    try {
+        const std::shared_ptr<FavoritesStore> favorites = container->read(favoritesStoreState);
+        const std::shared_ptr<LauncherProgress> progress = container->read(launcherProgressSource);
+        const std::shared_ptr<SourceRecordsStore> sources = container->read(sourceRecordsStoreHolder);
+        const int stars = co_await favorites->requeueUnsentFavorites();
+        const int rows = co_await progress->store->requeueUnsentProgress();
+        const int removed = co_await sources->requeuePendingSourceDeletes();
+        if (stars + rows + removed > 0)
+            logLine(lcSync(), QStringLiteral("queued again: %1 favourites, %2 progress rows, %3 source removals")
+                                  .arg(stars)
+                                  .arg(rows)
+                                  .arg(removed));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure && reporter)
+        reporter->reportOperationFailure(failure, QStringLiteral("Failed to requeue unsent writes"), {}, false, {});
+    if (!lifeline)
+        co_return;
+    co_await container->read(syncEngineState)->forceSyncRun();
+}
+
+SyncTriggers::SyncTriggers(StateContainer& container, AppLifecycle* lifecycle, QObject* parent)
+    : QObject(parent)
+    , m_container(container)
+{
+    Scheduler& scheduler =
+        container.allServices().has<AppServices>() ? container.services<AppServices>().scheduler : Scheduler::system();
+    const QPointer<SyncTriggers> self(this);
+    m_timer = scheduler.periodic(kSyncTimerPeriod, [self] {
+        if (self)
+            self->triggerSync(false);
+    });
+    if (lifecycle)
+        connect(lifecycle, &AppLifecycle::stateChanged, this, [this](AppLifecycleState state) {
+            if (state == AppLifecycleState::resumed)
+                triggerSync(true);
+        });
+    // A profile chosen (at start, or another one): what was left unsent is queued again and a
+    // round runs for it.
+    m_scope = container.listen(
+        currentProfileId,
+        [this](const std::optional<QString>& profile) {
+            if (!profile)
+                return;
+            if (AppErrorReporter* reporter = reporterOf(m_container))
+                runDetached(*reporter, QStringLiteral("sync requeue"), requeueUnsentWrites(&m_container));
+        },
+        true);
+}
+
+SyncTriggers::~SyncTriggers()
+{
+    m_timer.cancel();
+    m_scope.close();
+}
+
+namespace {
+
+QCoro::Task<void> runAppSync(std::shared_ptr<SyncEngine> engine, bool force, std::shared_ptr<bool> busy)
+{
+    try {
+        if (force)
+            co_await engine->forceSyncRun();
+        else
+            co_await engine->requestSyncRun();
+    } catch (...) {
+        logWarning(lcSync(), QStringLiteral("sync round failed: ") + errorText(std::current_exception()));
+    }
+    *busy = false;
+}
+
+} // namespace
+
+void SyncTriggers::triggerSync(bool force)
+{
+    if (*m_busy || !m_container.read(sessionHasProfile))
+        return;
+    *m_busy = true;
+    runAppSync(m_container.read(syncEngineState), force, m_busy);
+}
+
+} // namespace ostrel

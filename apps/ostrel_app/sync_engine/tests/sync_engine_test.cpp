@@ -1,0 +1,632 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
+// The sync engine in the app's container against the local account server on 127.0.0.1, over
+// real SQLite files: installations of the app, each with its own folder, on one account.
+
+#include "sync_engine/sync_engine_state.h"
+
+#include "account/account_scope.h"
+#include "account/account_session.h"
+#include "account/session_refresh.h"
+#include "account/session_sources.h"
+#include "account/user_data_stores.h"
+#include "clock/fake_clock.h"
+#include "core/app_services.h"
+#include "folders/folders.h"
+#include "guide/guide_bindings.h"
+#include "guide/guide_bindings_state.h"
+#include "guide/guide_store.h"
+#include "guide/guide_store_state.h"
+#include "http/http_client.h"
+#include "live/live_state_holders.h"
+#include "preferences/preferences.h"
+#include "secure_store/memory_secure_store.h"
+#include "settings/local_settings_store.h"
+#include "settings/settings_state.h"
+#include "settings/settings_updates.h"
+#include "sources/source_records_store.h"
+#include "sources/source_secret_keeper.h"
+#include "sources/source_state.h"
+#include "sqlite/database.h"
+#include "sqlite/statement.h"
+#include "sync/favorites_store.h"
+#include "sync/sync_time.h"
+
+#include "account_server.h"
+#include "support/log_capture.h"
+#include "support/qt_print.h"
+#include "support/temp_dir.h"
+#include "support/wait_for.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+
+#include <memory>
+
+namespace ostrel {
+namespace {
+
+class Reporter : public AppErrorReporter {
+public:
+    void reportOperationFailure(std::exception_ptr error, const QString& operation, const QVariantMap&, bool,
+                                const QStringList&) override
+    {
+        operations << operation;
+        texts << errorText(error);
+    }
+    QStringList operations;
+    QStringList texts;
+};
+
+bool waitUntil(const std::function<bool()>& condition)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > 10000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    }
+    return true;
+}
+
+tools::AccountServerOptions serverOptions()
+{
+    tools::AccountServerOptions options;
+    options.passwordIterations = 1000;
+    options.testKnobs = true;
+    options.maxMutationBytes = 64 * 1024;
+    return options;
+}
+
+const QString kPassword = QStringLiteral("long enough");
+
+// One installation of the app: its folder (preferences, user-data file, sync queue), its
+// keychain and its client. Another Device over the same folder and keychain is the next start.
+struct Device {
+    Device(const QString& folder, std::shared_ptr<SecureStore> keychain, const QString& base, FakeClock& clock,
+           FakeScheduler& scheduler)
+        : folder(folder)
+        , clock(clock)
+        , keychain(keychain)
+        , preferences(folder + QStringLiteral("/preferences.json"), scheduler, clock)
+    {
+        QDir().mkpath(folder);
+        auto http = std::make_shared<HttpClient>(clock, scheduler);
+        ApiClientOptions options;
+        options.httpClient = http;
+        options.sessionStore = initSessionStore(keychain, reporter, &preferences);
+        options.baseAddress = base;
+        options.clock = &clock;
+        client = initApiClient(reporter, std::move(options));
+        services = std::make_unique<AppServices>(
+            AppServices{preferences, clock, scheduler, reporter, http, keychain, client, nullptr});
+        std::vector<Override> overrides = appSyncOverrides();
+        overrides.push_back(sourceStoreScopeSource.overrideWith([](Ref& ref) {
+            SourceStoreScope scope = defaultSourceStoreScope();
+            StateContainer* container = &ref.container();
+            scope.accountId = [container]() { return container->read(signedInAccountId); };
+            return scope;
+        }));
+        overrides.push_back(sourceSecretKeeperSource.overrideWith(
+            [keychain](Ref&) { return std::make_shared<SourceSecretKeeper>(keychain); }));
+        overrides.push_back(userDataDatabasePath.overrideWithValue(folder + QStringLiteral("/ostrel_sync.db")));
+        overrides.push_back(syncQueueDatabasePath.overrideWithValue(queuePath()));
+        overrides.push_back(guideStoreState.overrideWith([this](Ref&) {
+            return std::make_shared<GuideStore>(
+                GuideStore::Options{.http = {}, .reporter = &reporter, .clock = &this->clock, .supportDirectory = {}});
+        }));
+        container = std::make_unique<StateContainer>(scheduler, std::move(overrides), FailureObserver{},
+                                                     ContainerServices::of(*services));
+    }
+    ~Device()
+    {
+        if (container && container->exists(syncQueueStoreState))
+            test::waitFor(container->read(syncQueueStoreState)->close());
+        container.reset();
+        preferences.flush();
+    }
+
+    QString queuePath() const { return folder + QStringLiteral("/ostrel_sync_v2.db"); }
+    AccountSessionNotifier& session() { return container->notifier(accountSessionState); }
+    QString userId() { return container->read(accountSessionState)->user.id; }
+    SyncEngine& engine() { return *container->read(syncEngineState); }
+    SyncQueueStore& queue() { return *container->read(syncQueueStoreState); }
+    UserDataScope scope() { return *queue().scope(); }
+    std::shared_ptr<FavoritesStore> favorites() { return container->read(favoritesStoreState); }
+
+    void choose(const QString& profileId)
+    {
+        test::waitFor(client->postJson(QStringLiteral("/v1/me/profiles/") + profileId + QStringLiteral("/select"), true,
+                                       QJsonObject{{QStringLiteral("pin"), QJsonValue()}}));
+        container->notifier(activeProfileState).setState(AccountProfile{profileId, QStringLiteral("Main")});
+    }
+    QString createProfile(const QString& name)
+    {
+        return test::waitFor(client->postJson(QStringLiteral("/v1/me/profiles"), true,
+                                              QJsonObject{{QStringLiteral("name"), name}}))
+            .value(QStringLiteral("id"))
+            .toString();
+    }
+    void star(const QString& contentId)
+    {
+        FavoriteRecord record;
+        record.provider = QStringLiteral("tmdb");
+        record.mediaType = QStringLiteral("movie");
+        record.contentId = contentId;
+        record.updatedAt = clock.now();
+        record.snapshot.title = QStringLiteral("Film ") + contentId;
+        test::waitFor(favorites()->toggleFavoriteRow(record));
+    }
+    // contentId -> sync state, pending deletions included.
+    QMap<QString, SyncState> favouriteStates()
+    {
+        QMap<QString, SyncState> out;
+        for (const FavoriteRecord& record : test::waitFor(favorites()->loadAllFavorites()))
+            out.insert(record.contentId, record.syncState);
+        return out;
+    }
+    int outboxSize() { return test::waitFor(queue().countSyncOutbox(scope())); }
+    void sync() { test::waitFor(engine().forceSyncRun(), std::chrono::seconds(60)); }
+
+    QString folder;
+    FakeClock& clock;
+    std::shared_ptr<SecureStore> keychain;
+    Reporter reporter;
+    Preferences preferences;
+    std::shared_ptr<ApiClient> client;
+    std::unique_ptr<AppServices> services;
+    std::unique_ptr<StateContainer> container;
+};
+
+class SyncEngineTest : public ::testing::Test {
+protected:
+    std::unique_ptr<Device> device(const QString& name)
+    {
+        auto& keychain = keychains[name];
+        if (!keychain)
+            keychain = std::make_shared<MemorySecureStore>();
+        return std::make_unique<Device>(dir.path() + QLatin1Char('/') + name, keychain, server.origin(), clock,
+                                        scheduler);
+    }
+    // A signed-up device with a chosen profile, and a second one signed in to the same account
+    // and profile.
+    std::pair<std::unique_ptr<Device>, std::unique_ptr<Device>> pair()
+    {
+        auto a = device(QStringLiteral("a"));
+        test::waitFor(a->session().signUpWithEmail(QStringLiteral("Ostrel Linux"), email, kPassword));
+        profile = a->createProfile(QStringLiteral("Main"));
+        a->choose(profile);
+        auto b = device(QStringLiteral("b"));
+        test::waitFor(b->session().signInWithEmail(QStringLiteral("Ostrel Linux"), email, kPassword));
+        b->choose(profile);
+        return {std::move(a), std::move(b)};
+    }
+    void knob(const QJsonObject& body)
+    {
+        QNetworkAccessManager manager;
+        QNetworkRequest request{QUrl(server.origin() + QStringLiteral("/_test/knobs"))};
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+        std::unique_ptr<QNetworkReply> reply(manager.post(request, QJsonDocument(body).toJson()));
+        ASSERT_TRUE(waitUntil([&] { return reply->isFinished(); }));
+    }
+    void clearKnob(const QString& path) { knob({{"path", path}, {"clear", true}}); }
+
+    test::LogCapture log;
+    FakeClock clock;
+    FakeScheduler scheduler{clock};
+    test::TempDir dir;
+    ScopedFoldersRoot root{dir.path()};
+    tools::AccountServer server{serverOptions()};
+    std::map<QString, std::shared_ptr<SecureStore>> keychains;
+    QString email = QStringLiteral("sy@example.com");
+    QString profile;
+};
+
+const QString kMutations = QStringLiteral("/v1/sync/mutations");
+const QString kChanges = QStringLiteral("/v1/sync/changes");
+
+TEST_F(SyncEngineTest, OutboxKeepsTheNewestWriteOfEachRecordPerProfile)
+{
+    auto [a, b] = pair();
+    // The server is away for writes: everything stays queued.
+    knob({{"path", kMutations}, {"status", 503}});
+    a->star(QStringLiteral("603"));
+    a->star(QStringLiteral("603")); // taken out again: the delete replaces the put
+    const std::vector<SyncOp> ops = test::waitFor(a->queue().readSyncOutbox(a->scope(), 10));
+    ASSERT_EQ(ops.size(), 1u);
+    EXPECT_EQ(ops[0].action, SyncAction::delete_);
+    EXPECT_EQ(ops[0].coalesceKey(), QStringLiteral("favorite|content_id=603|media_type=movie|provider=tmdb"));
+
+    const QString other = a->createProfile(QStringLiteral("Other"));
+    a->choose(other);
+    a->star(QStringLiteral("603"));
+    EXPECT_EQ(a->outboxSize(), 1);
+    Database db = Database::open(a->queuePath());
+    EXPECT_EQ(db.queryValue<qint64>("SELECT COUNT(*) FROM sync_outbox"), 2);
+}
+
+// Every kind the Done-when names, made on one device, shows on the other within one round of
+// each; the pushed rows become synced, and a removal on the second comes back to the first.
+TEST_F(SyncEngineTest, TwoInstallationsOnOneAccountConverge)
+{
+    auto [a, b] = pair();
+    a->star(QStringLiteral("603"));
+    SourceRecord source;
+    source.id = QStringLiteral("src-1");
+    source.name = QStringLiteral("Panel");
+    source.type = SourceKind::m3u();
+    source.configValues.insert(QStringLiteral("url"), QStringLiteral("http://127.0.0.1:1/list.m3u"));
+    test::waitFor(a->container->read(sourceRecordsStoreHolder)->upsertSourceRecord(source));
+    LastLiveChannel channel;
+    channel.channelId = QStringLiteral("src-1:news");
+    channel.channelName = QStringLiteral("News");
+    channel.sourceId = QStringLiteral("src-1");
+    test::waitFor(saveLastLiveChannel(a->container->read(lastLiveChannelStore), channel));
+    test::waitFor(
+        a->container->read(channelGuideBindingStoreState)
+            ->saveChannelGuideBinding(ChannelGuideBinding{QStringLiteral("src-1:news"), QStringLiteral("g1"),
+                                                          QStringLiteral("news.fr"), QStringLiteral("src-1")}));
+    ContainerSettingsState settings(*a->container);
+    test::waitFor(setAdaptiveStreaming(&settings, false));
+
+    a->sync();
+    EXPECT_EQ(a->outboxSize(), 0);
+    EXPECT_EQ(a->favouriteStates(), (QMap<QString, SyncState>{{"603", SyncState::synced}}));
+    b->sync();
+
+    EXPECT_EQ(b->favouriteStates(), (QMap<QString, SyncState>{{"603", SyncState::synced}}));
+    const SourceRecordList sources =
+        test::waitFor(b->container->read(sourceRecordsStoreHolder)->listVisibleSourceRecords());
+    ASSERT_EQ(sources.size(), 1);
+    EXPECT_EQ(sources[0].name, QStringLiteral("Panel"));
+    const QHash<QString, QJsonObject> last =
+        test::waitFor(readLastChannelMap(b->container->read(lastLiveChannelStore)));
+    EXPECT_EQ(last.value(QStringLiteral("src-1")).value(QStringLiteral("channelId")).toString(),
+              QStringLiteral("src-1:news"));
+    const auto bindings = test::waitFor(b->container->read(channelGuideBindingStoreState)->loadChannelGuideBindings());
+    ASSERT_TRUE(bindings.contains(QStringLiteral("src-1:news")));
+    EXPECT_EQ(bindings.value(QStringLiteral("src-1:news")).guideChannelKey, QStringLiteral("news.fr"));
+    EXPECT_EQ(b->preferences.readBool(*settingsKeyForSyncedField(u"adaptive_streaming")), false);
+
+    clock.advance(Micros(1'000'000));
+    b->star(QStringLiteral("603"));
+    b->sync();
+    EXPECT_TRUE(b->favouriteStates().isEmpty()) << "the pushed removal drops the row";
+    a->sync();
+    EXPECT_TRUE(a->favouriteStates().isEmpty());
+    EXPECT_TRUE(a->reporter.operations.isEmpty()) << a->reporter.operations.join(", ").toStdString();
+}
+
+// The server applied the writes but its answer never arrived: they are sent again under their
+// op ids and stored once.
+TEST_F(SyncEngineTest, AWriteWhoseAnswerWasLostIsSentAgainWithoutADuplicate)
+{
+    auto [a, b] = pair();
+    knob({{"path", kMutations}, {"status", 503}});
+    a->star(QStringLiteral("7"));
+    a->star(QStringLiteral("8"));
+    knob({{"path", kMutations}, {"cut_after", 0}, {"times", 1}});
+    server.http().clearRequests();
+    const int failures = a->engine().failureCount();
+    a->sync();
+    EXPECT_EQ(a->outboxSize(), 2) << "no answer: the ops stay queued";
+    EXPECT_EQ(a->engine().failureCount(), failures + 1);
+    a->sync();
+    EXPECT_EQ(a->outboxSize(), 0);
+    EXPECT_EQ(a->engine().failureCount(), 0);
+    EXPECT_EQ(server.http().requestCount(kMutations), 2);
+
+    b->sync();
+    EXPECT_EQ(b->favouriteStates().size(), 2);
+    const QJsonObject all =
+        test::waitFor(b->client->getJson(kChanges, true, ApiQuery{{QStringLiteral("limit"), QStringLiteral("200")}}));
+    EXPECT_EQ(all.value(QStringLiteral("changes")).toArray().size(), 2) << "one record per write on the server";
+}
+
+// 450 changes are three pages; the third fails: the next round starts from it.
+TEST_F(SyncEngineTest, APullCutOnItsThirdPageResumesThere)
+{
+    auto [a, b] = pair();
+    for (int i = 0; i < 450; ++i)
+        test::waitFor(a->queue().insertSyncOutboxRow([&] {
+            SyncOp op;
+            op.opId = newSyncOpId();
+            op.kind = SyncEntity::favorite;
+            op.identity = favoriteSyncIdentity(QStringLiteral("tmdb"), QStringLiteral("movie"), QString::number(i));
+            op.createdAt = clock.now();
+            return op;
+        }()));
+    a->sync();
+    ASSERT_EQ(a->outboxSize(), 0);
+
+    server.http().clearRequests();
+    knob({{"path", kChanges}, {"skip", 2}, {"status", 500}, {"times", 1}});
+    b->sync();
+    EXPECT_EQ(b->favouriteStates().size(), 400);
+    EXPECT_EQ(b->engine().failureCount(), 1);
+    b->sync();
+    EXPECT_EQ(b->favouriteStates().size(), 450);
+    EXPECT_EQ(server.http().requestCount(kChanges), 4) << "pages 1 and 2 are not fetched again";
+    EXPECT_EQ(b->engine().failureCount(), 0);
+}
+
+// 250 writes queued while the server was away survive a restart and arrive once each.
+TEST_F(SyncEngineTest, QueuedWritesSurviveARestartAndArriveOnceEach)
+{
+    auto [a, b] = pair();
+    knob({{"path", kMutations}, {"status", 503}});
+    for (int i = 0; i < 250; ++i)
+        a->star(QString::number(1000 + i));
+    a->sync();
+    EXPECT_EQ(a->outboxSize(), 250);
+    a.reset();
+
+    clearKnob(kMutations);
+    auto again = device(QStringLiteral("a"));
+    test::waitFor(again->session().restoreAtStart());
+    ASSERT_TRUE(again->container->read(accountSessionState));
+    again->choose(profile);
+    EXPECT_EQ(again->outboxSize(), 250);
+    again->sync();
+    EXPECT_EQ(again->outboxSize(), 0);
+    again->sync(); // nothing left: nothing sent twice
+    b->sync();
+    EXPECT_EQ(b->favouriteStates().size(), 250);
+    const QMap<QString, SyncState> states = again->favouriteStates();
+    EXPECT_EQ(states.size(), 250);
+    EXPECT_EQ(std::count(states.begin(), states.end(), SyncState::synced), 250);
+}
+
+// A failed outbox write is not lost: the row keeps its unsent state and is queued again.
+TEST_F(SyncEngineTest, AnUnsentRowWhoseQueueingFailedIsQueuedAgain)
+{
+    auto [a, b] = pair();
+    // The queue file cannot be opened: a folder stands where it should be.
+    test::waitFor(a->queue().close());
+    QFile::remove(a->queuePath());
+    QDir().mkpath(a->queuePath());
+    a->star(QStringLiteral("42"));
+    EXPECT_TRUE(a->reporter.operations.contains(QStringLiteral("Failed to queue a sync op")));
+    EXPECT_EQ(a->favouriteStates().value(QStringLiteral("42")), SyncState::pendingUpsert);
+
+    test::waitFor(a->queue().close());
+    QDir(a->queuePath()).removeRecursively();
+    test::waitFor(requeueUnsentWrites(a->container.get()));
+    EXPECT_EQ(a->outboxSize(), 0) << "queued again and pushed by the forced round";
+    EXPECT_EQ(a->favouriteStates().value(QStringLiteral("42")), SyncState::synced);
+    b->sync();
+    EXPECT_EQ(b->favouriteStates().value(QStringLiteral("42")), SyncState::synced);
+}
+
+// A local write not yet accepted wins over the server in a pull and in a snapshot; once sent,
+// the server's newer value comes back by the superseded answer.
+TEST_F(SyncEngineTest, APendingWriteSurvivesAPullAndASnapshot)
+{
+    auto [a, b] = pair();
+    a->star(QStringLiteral("5"));
+    a->sync();
+    b->sync();
+    ASSERT_EQ(b->favouriteStates().value(QStringLiteral("5")), SyncState::synced);
+
+    knob({{"path", kMutations}, {"status", 503}});
+    clock.advance(Micros(1'000'000));
+    b->star(QStringLiteral("5")); // removed on b, not sent
+    clock.advance(Micros(1'000'000));
+    clearKnob(kMutations);
+    a->star(QStringLiteral("5")); // and starred again on a, later: the server has a put of 5
+    a->star(QStringLiteral("5"));
+    a->star(QStringLiteral("6"));
+    a->sync();
+    knob({{"path", kMutations}, {"status", 503}});
+
+    b->sync();
+    EXPECT_EQ(b->favouriteStates().value(QStringLiteral("5")), SyncState::pendingDelete);
+    EXPECT_EQ(b->favouriteStates().value(QStringLiteral("6")), SyncState::synced);
+    // A cursor the server does not know makes it answer with a snapshot.
+    test::waitFor(b->queue().saveSyncCursor(b->scope(), SyncCursor{QStringLiteral("banana")}));
+    b->sync();
+    EXPECT_EQ(b->favouriteStates().value(QStringLiteral("5")), SyncState::pendingDelete);
+    EXPECT_EQ(b->favouriteStates().value(QStringLiteral("6")), SyncState::synced);
+    EXPECT_EQ(b->outboxSize(), 1);
+
+    // Sent at last, b's removal is older than a's star: the server's star comes back.
+    clearKnob(kMutations);
+    b->sync();
+    EXPECT_EQ(b->outboxSize(), 0);
+    EXPECT_EQ(b->favouriteStates().value(QStringLiteral("5")), SyncState::synced);
+    a->sync();
+    EXPECT_EQ(a->favouriteStates().value(QStringLiteral("5")), SyncState::synced);
+}
+
+// An older offline write loses to a newer one from another device: the server's answer without
+// data removes the record here. A newer local write queued while the answer was on its way is
+// never overwritten by it.
+TEST_F(SyncEngineTest, ASupersededWriteTakesTheServersValueUnlessANewerOneIsQueued)
+{
+    auto [a, b] = pair();
+    knob({{"path", kMutations}, {"status", 503}});
+    a->star(QStringLiteral("9")); // offline star
+    clearKnob(kMutations);
+    clock.advance(Micros(5'000'000));
+    b->star(QStringLiteral("9"));
+    clock.advance(Micros(1'000'000));
+    b->star(QStringLiteral("9")); // b's later removal is on the server
+    b->sync();
+    a->sync();
+    EXPECT_FALSE(a->favouriteStates().contains(QStringLiteral("9"))) << "the newer removal wins";
+    EXPECT_EQ(a->outboxSize(), 0);
+
+    clock.advance(Micros(1'000'000));
+    knob({{"path", kMutations}, {"status", 503}});
+    a->star(QStringLiteral("10")); // offline again
+    clearKnob(kMutations);
+    clock.advance(Micros(1'000'000));
+    b->star(QStringLiteral("10"));
+    b->sync();
+    clock.advance(Micros(1'000'000));
+    knob({{"path", kMutations}, {"delay_ms", 300}, {"times", 1}});
+    server.http().clearRequests();
+    QCoro::Task<void> round = a->engine().forceSyncRun();
+    ASSERT_TRUE(waitUntil([&] { return server.http().requestCount(kMutations) >= 1; }));
+    a->star(QStringLiteral("10")); // taken out meanwhile: queued, newer than anything
+    test::waitFor(std::move(round), std::chrono::seconds(30));
+    const QMap<QString, SyncState> meanwhile = a->favouriteStates();
+    EXPECT_TRUE(!meanwhile.contains(QStringLiteral("10")) ||
+                meanwhile.value(QStringLiteral("10")) == SyncState::pendingDelete)
+        << "the server's older star did not replace the newer removal";
+    a->sync();
+    EXPECT_FALSE(a->favouriteStates().contains(QStringLiteral("10")));
+    b->sync();
+    EXPECT_FALSE(b->favouriteStates().contains(QStringLiteral("10")));
+}
+
+// A refused write is quarantined and the server's value, left out while it was queued, applies.
+TEST_F(SyncEngineTest, ARefusedWriteGivesBackTheServersValue)
+{
+    auto [a, b] = pair();
+    a->star(QStringLiteral("77"));
+    a->sync();
+    b->sync();
+    clock.advance(Micros(1'000'000));
+    knob({{"path", kMutations}, {"status", 503}});
+    b->star(QStringLiteral("77")); // removed on b, not sent
+    clock.advance(Micros(1'000'000));
+    clearKnob(kMutations);
+    a->star(QStringLiteral("77"));
+    a->star(QStringLiteral("77")); // starred again on a: a change of 77 for b to pull
+    a->sync();
+    knob({{"path", kMutations}, {"status", 503}});
+    b->sync(); // pulls 77 while its own removal is queued: left out
+    EXPECT_EQ(b->favouriteStates().value(QStringLiteral("77")), SyncState::pendingDelete);
+
+    knob({{"path", kMutations}, {"reject_ops", true}});
+    b->sync();
+    EXPECT_EQ(test::waitFor(b->queue().countQuarantined(b->scope())), 1);
+    EXPECT_EQ(b->outboxSize(), 0);
+    EXPECT_EQ(b->favouriteStates().value(QStringLiteral("77")), SyncState::synced) << "the server's value applied";
+    EXPECT_TRUE(b->reporter.operations.contains(kSyncOpQuarantined));
+}
+
+// An op the server cannot take (its body is over the server's limit) neither blocks the others
+// nor the queue: the batch halves, the others go, the op is quarantined after three tries.
+TEST_F(SyncEngineTest, AnOpTheServerCannotTakeIsQuarantinedAndTheOthersGo)
+{
+    auto [a, b] = pair();
+    knob({{"path", kMutations}, {"status", 503}});
+    SyncOp poison;
+    poison.opId = newSyncOpId();
+    poison.kind = SyncEntity::setting;
+    poison.identity = settingSyncIdentity(QStringLiteral("sorting_rules"));
+    poison.data = QJsonObject{{QStringLiteral("value"), QString(100'000, QLatin1Char('x'))}};
+    poison.createdAt = clock.now();
+    test::waitFor(a->queue().insertSyncOutboxRow(poison));
+    clock.advance(Micros(1000));
+    for (int i = 0; i < 5; ++i)
+        a->star(QString::number(300 + i));
+    clearKnob(kMutations);
+
+    const int failures = a->engine().failureCount();
+    a->sync();
+    EXPECT_EQ(a->outboxSize(), 1) << "the others went";
+    const QMap<QString, SyncState> states = a->favouriteStates();
+    EXPECT_EQ(std::count(states.begin(), states.end(), SyncState::synced), 5);
+    EXPECT_EQ(a->engine().failureCount(), failures + 1);
+    a->sync();
+    EXPECT_EQ(a->outboxSize(), 1);
+    EXPECT_EQ(test::waitFor(a->queue().countQuarantined(a->scope())), 0);
+    a->sync();
+    EXPECT_EQ(a->outboxSize(), 0);
+    EXPECT_EQ(test::waitFor(a->queue().countQuarantined(a->scope())), 1);
+    EXPECT_TRUE(a->reporter.operations.contains(kSyncOpQuarantined));
+    a->sync();
+    EXPECT_EQ(a->engine().failureCount(), 0) << "a whole round went through";
+    b->sync();
+    EXPECT_EQ(b->favouriteStates().size(), 5);
+}
+
+// A switch of profile while a round waits for the server: nothing of the old profile lands in
+// the new one, and the old profile's next round gets it.
+TEST_F(SyncEngineTest, AProfileSwitchDuringARoundAppliesNothingToTheNewProfile)
+{
+    auto [a, b] = pair();
+    a->star(QStringLiteral("1"));
+    a->sync();
+    const QString other = b->createProfile(QStringLiteral("Other"));
+    knob({{"path", kChanges}, {"delay_ms", 400}, {"times", 1}});
+    server.http().clearRequests();
+    QCoro::Task<void> round = b->engine().forceSyncRun();
+    ASSERT_TRUE(waitUntil([&] { return server.http().requestCount(kChanges) >= 1; }));
+    b->container->notifier(activeProfileState).setState(AccountProfile{other, QStringLiteral("Other")});
+    test::waitFor(std::move(round), std::chrono::seconds(30));
+    EXPECT_TRUE(b->favouriteStates().isEmpty());
+    EXPECT_EQ(b->engine().failureCount(), 0) << "a switch is no failure";
+
+    b->choose(profile);
+    b->sync();
+    EXPECT_EQ(b->favouriteStates().value(QStringLiteral("1")), SyncState::synced);
+}
+
+TEST(SyncBackoff, GrowsToItsCapAndDrawsWithinIt)
+{
+    EXPECT_EQ(SyncEngine::backoffBound(0), 0);
+    EXPECT_EQ(SyncEngine::backoffBound(1), 5000);
+    EXPECT_EQ(SyncEngine::backoffBound(2), 10000);
+    EXPECT_EQ(SyncEngine::backoffBound(8), 640000);
+    EXPECT_EQ(SyncEngine::backoffBound(9), 900000);
+    EXPECT_EQ(SyncEngine::backoffBound(40), 900000);
+    SyncEngine::Options options;
+    options.seed = 42;
+    SyncEngine first(nullptr, nullptr, {}, options);
+    SyncEngine second(nullptr, nullptr, {}, options);
+    for (int n = 1; n < 12; ++n) {
+        const qint64 drawn = first.drawBackoff(n);
+        EXPECT_GE(drawn, 0);
+        EXPECT_LE(drawn, SyncEngine::backoffBound(n));
+        EXPECT_EQ(drawn, second.drawBackoff(n)) << "one seed, one sequence";
+    }
+}
+
+// After a failure an automatic request inside the drawn delay runs nothing; a forced one does.
+TEST_F(SyncEngineTest, AutomaticRequestsWaitOutTheBackoffAndForcedOnesDoNot)
+{
+    auto [a, b] = pair();
+    knob({{"path", kChanges}, {"status", 500}, {"times", 1}});
+    a->sync();
+    ASSERT_EQ(a->engine().failureCount(), 1);
+    ASSERT_TRUE(a->engine().nextAttemptAt());
+    const int rounds = a->engine().rounds();
+    if (*a->engine().nextAttemptAt() > clock.now()) {
+        test::waitFor(a->engine().requestSyncRun());
+        EXPECT_EQ(a->engine().rounds(), rounds);
+    }
+    a->sync();
+    EXPECT_EQ(a->engine().rounds(), rounds + 1);
+    EXPECT_EQ(a->engine().failureCount(), 0);
+
+    // Requests made while a round runs collapse into one follow-up.
+    knob({{"path", kChanges}, {"delay_ms", 200}, {"times", 1}});
+    const int before = a->engine().rounds();
+    QCoro::Task<void> first = a->engine().forceSyncRun();
+    QCoro::Task<void> second = a->engine().forceSyncRun();
+    QCoreApplication::processEvents();
+    scheduler.runDue();
+    QCoro::Task<void> third = a->engine().forceSyncRun();
+    QCoro::Task<void> fourth = a->engine().forceSyncRun();
+    test::waitFor(std::move(first), std::chrono::seconds(30));
+    test::waitFor(std::move(second), std::chrono::seconds(30));
+    test::waitFor(std::move(third), std::chrono::seconds(30));
+    test::waitFor(std::move(fourth), std::chrono::seconds(30));
+    EXPECT_EQ(a->engine().rounds(), before + 2);
+}
+
+} // namespace
+} // namespace ostrel
