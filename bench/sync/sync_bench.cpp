@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Ostrel developers
 
-// Sync rounds of two installations on one account against the local account server on
-// 127.0.0.1, over real files: a push of 10,000 queued ops, a 10,000-item snapshot applied on the
+// Sync rounds of two installations on one account against the local account server, run as
+// its own process on 127.0.0.1 as the app meets it, over real files: a push of 10,000 queued ops, a 10,000-item snapshot applied on the
 // other, the rebuild of a 100,000-row progress table of an older build, and the longest the UI
 // thread went without running its timer during the rounds. Options: --ops N, --rows N.
 
@@ -28,11 +28,12 @@
 #include "sync/favorites_store.h"
 #include "sync/user_data_file.h"
 
-#include "account_server.h"
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -182,13 +183,18 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     ScopedFoldersRoot root(dir.path());
 
-    tools::AccountServerOptions options;
-    options.passwordIterations = 1000;
-    options.maxMutationBytes = 8 << 20;
-    tools::AccountServer server(options);
-    server.setLog([](const QString&) {});
+    QProcess server;
+    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    server.start(QStringLiteral(OSTREL_ACCOUNT_SERVER), {QStringLiteral("--memory"), QStringLiteral("--fast-passwords"),
+                                                         QStringLiteral("--port"), QStringLiteral("0")});
+    if (!server.waitForStarted() || !server.waitForReadyRead(10'000)) {
+        std::fprintf(stderr, "the account server did not start\n");
+        return 1;
+    }
+    const QString origin =
+        QJsonDocument::fromJson(server.readLine()).object().value(QStringLiteral("origin")).toString();
 
-    Installation a(dir.path() + QStringLiteral("/a"), server.origin());
+    Installation a(dir.path() + QStringLiteral("/a"), origin);
     run(a.container->notifier(accountSessionState)
             .signUpWithEmail(QStringLiteral("Ostrel Linux"), QStringLiteral("bench@example.com"),
                              QStringLiteral("long enough")));
@@ -197,7 +203,7 @@ int main(int argc, char** argv)
                                 .value(QStringLiteral("id"))
                                 .toString();
     a.choose(profile);
-    Installation b(dir.path() + QStringLiteral("/b"), server.origin());
+    Installation b(dir.path() + QStringLiteral("/b"), origin);
     run(b.container->notifier(accountSessionState)
             .signInWithEmail(QStringLiteral("Ostrel Linux"), QStringLiteral("bench@example.com"),
                              QStringLiteral("long enough")));
@@ -242,5 +248,7 @@ int main(int argc, char** argv)
     const qint64 kept = db.queryValue<qint64>("SELECT COUNT(*) FROM playback_progress").value_or(0);
     std::printf("rebuild %d progress rows of an older build: %.0f ms, %lld kept, target < 3000 ms: %s\n", rows,
                 rebuildMs, static_cast<long long>(kept), bench::verdict(rebuildMs < 3000 && kept == rows));
+    server.kill();
+    server.waitForFinished();
     return 0;
 }

@@ -1001,10 +1001,21 @@ void AccountServer::addRoutes()
         QJsonArray list;
         qint64 last = cursor;
         bool more = false;
-        for (const Row& row :
-             query("SELECT * FROM records WHERE user_id = ? AND (profile_id = '' OR profile_id = ?) AND"
-                   " seq > ? ORDER BY seq",
-                   {r.userId, r.profileId, cursor})) {
+        // The kinds asked for and the page's end are chosen in SQL: a page reads its own rows only.
+        QString sql = QStringLiteral("SELECT * FROM records WHERE user_id = ? AND (profile_id = '' OR profile_id = ?)"
+                                     " AND seq > ?");
+        QVariantList values{r.userId, r.profileId, cursor};
+        if (snapshot)
+            sql += QStringLiteral(" AND deleted = 0");
+        QStringList marks;
+        for (const QString& kind : kinds) {
+            marks << QStringLiteral("?");
+            values << kind;
+        }
+        sql += QStringLiteral(" AND kind IN (") + marks.join(QStringLiteral(", ")) +
+               QStringLiteral(") ORDER BY seq LIMIT ?");
+        values << limit + 1;
+        for (const Row& row : query(sql.toUtf8().constData(), values)) {
             if (!kinds.contains(row.value(QStringLiteral("kind")).toString()) ||
                 (snapshot && row.value(QStringLiteral("deleted")).toLongLong()))
                 continue;

@@ -867,6 +867,42 @@ QCoro::Task<void> SourceRecordsStore::queueSourceDeleteOp(QString id)
     co_await m_queueSyncOp(std::move(op));
 }
 
+namespace {
+
+SourceRecordsTransform settleTransform(QString id, bool deleted, Micros writtenAt, QString now)
+{
+    return [id, deleted, writtenAt, now](const SourceRecordList& stored) -> std::optional<SourceRecordList> {
+        for (qsizetype i = 0; i < stored.size(); ++i) {
+            const SourceRecord& record = stored[i];
+            if (record.id != id)
+                continue;
+            const std::optional<Micros> changed =
+                record.updatedAt ? parseSyncTime(*record.updatedAt) : std::optional<Micros>();
+            if (changed && *changed > writtenAt)
+                return std::nullopt; // changed since: its own write follows
+            SourceRecordList next = stored;
+            if (deleted && record.syncState == SyncState::pendingDelete) {
+                next.removeAt(i);
+                return next;
+            }
+            if (!deleted && record.syncState == SyncState::pendingUpsert) {
+                next[i].syncState = SyncState::synced;
+                next[i].lastPushedAt = now;
+                return next;
+            }
+            return std::nullopt;
+        }
+        return std::nullopt;
+    };
+}
+
+} // namespace
+
+QCoro::Task<void> SourceRecordsStore::settlePushedSource(QString id, bool deleted, Micros writtenAt)
+{
+    co_await updateSourceRecords(settleTransform(std::move(id), deleted, writtenAt, formatSyncTime(m_clock->now())));
+}
+
 QCoro::Task<int> SourceRecordsStore::requeuePendingSourceDeletes()
 {
     if (!m_queueSyncOp)

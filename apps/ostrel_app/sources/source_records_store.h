@@ -115,6 +115,9 @@ public:
     QCoro::Task<void> queueSourceUpsertOp(SourceRecord record);
     QCoro::Task<void> queueSourceDeleteOp(QString id);
     QCoro::Task<int> requeuePendingSourceDeletes();
+    // The account took the source's write made at `writtenAt`: a record not changed since is
+    // synced, and a removal's tombstone goes.
+    QCoro::Task<void> settlePushedSource(QString id, bool deleted, Micros writtenAt);
 
     QCoro::Task<void> clearAccountSourceRecords(QString accountId);
     QCoro::Task<void> clearGuestSourceRecords();

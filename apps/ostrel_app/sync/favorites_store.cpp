@@ -605,6 +605,25 @@ void settleFavorite(Database& db, UserDataScope scope, QString provider, QString
                    mediaType, contentId);
 }
 
+void writeServerFavorites(Database& db, UserDataScope scope, std::vector<std::pair<FavoriteRecord, bool>> rows)
+{
+    Transaction transaction(db, TransactionMode::Immediate);
+    for (auto& [record, deleted] : rows)
+        writeServerFavorite(db, scope, std::move(record), deleted);
+    transaction.commit();
+}
+
+void settleFavorites(Database& db, UserDataScope scope, std::vector<SyncOp> ops, Micros now)
+{
+    Transaction transaction(db, TransactionMode::Immediate);
+    for (const SyncOp& op : ops)
+        settleFavorite(db, scope, op.identity.text(u"provider").value_or(QStringLiteral("tmdb")),
+                       op.identity.text(u"media_type").value_or(QStringLiteral("movie")),
+                       op.identity.text(u"content_id").value_or(syncPlainText(op.identity.value(u"content_id"))),
+                       op.createdAt, now);
+    transaction.commit();
+}
+
 template <typename Fn, typename... Args> auto favoritesJob(Fn fn, Args... args)
 {
     return [fn, args...](Database& db) { return fn(db, args...); };
@@ -622,6 +641,24 @@ QCoro::Task<void> FavoritesStore::applyServerFavorite(FavoriteRecord record, boo
         co_await executor().run(favoritesJob(&writeServerFavorite, *current, std::move(record), deleted));
     }
     co_await refreshFavorites();
+}
+
+QCoro::Task<void> FavoritesStore::applyServerFavorites(std::vector<std::pair<FavoriteRecord, bool>> rows)
+{
+    const TurnChain::Turn turn = co_await m_writes.enter();
+    const std::optional<UserDataScope> current = scope();
+    if (!current)
+        co_return;
+    co_await executor().run(favoritesJob(&writeServerFavorites, *current, std::move(rows)));
+}
+
+QCoro::Task<void> FavoritesStore::settlePushedFavorites(std::vector<SyncOp> ops)
+{
+    const TurnChain::Turn turn = co_await m_writes.enter();
+    const std::optional<UserDataScope> current = scope();
+    if (!current)
+        co_return;
+    co_await executor().run(favoritesJob(&settleFavorites, *current, std::move(ops), m_clock.now()));
 }
 
 QCoro::Task<void> FavoritesStore::settlePushedFavorite(QString provider, QString mediaType, QString contentId,

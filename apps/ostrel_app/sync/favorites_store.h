@@ -96,6 +96,10 @@ public:
     // Queues a favourite op again for every row of the scope with an unsent change, made at the
     // time of that change; answers how many. Queueing coalesces, so doing it twice is harmless.
     QCoro::Task<int> requeueUnsentFavorites();
+    // Several at once, in one transaction; the list is published by refreshFavorites.
+    QCoro::Task<void> applyServerFavorites(std::vector<std::pair<FavoriteRecord, bool>> rows);
+    // settlePushedFavorite for each favourite op, in one transaction.
+    QCoro::Task<void> settlePushedFavorites(std::vector<SyncOp> ops);
     QCoro::Task<void> settlePushedFavorite(QString provider, QString mediaType, QString contentId, Micros writtenAt);
     QCoro::Task<void> closeDatabase();
 

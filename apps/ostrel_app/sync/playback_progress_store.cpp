@@ -603,6 +603,23 @@ void settleProgress(Database& db, UserDataScope scope, WatchProgressKey key, Mic
     }
 }
 
+void writeServerProgressRows(Database& db, UserDataScope scope, std::vector<std::pair<WatchProgressRecord, bool>> rows)
+{
+    Transaction transaction(db, TransactionMode::Immediate);
+    for (auto& [record, deleted] : rows)
+        writeServerProgress(db, scope, std::move(record), deleted);
+    transaction.commit();
+}
+
+void settleProgressRows(Database& db, UserDataScope scope, std::vector<std::pair<WatchProgressKey, Micros>> keys,
+                        Micros now)
+{
+    Transaction transaction(db, TransactionMode::Immediate);
+    for (auto& [key, writtenAt] : keys)
+        settleProgress(db, scope, std::move(key), writtenAt, now);
+    transaction.commit();
+}
+
 template <typename Fn, typename... Args> auto progressJob(Fn fn, Args... args)
 {
     return [fn, args...](Database& db) { return fn(db, args...); };
@@ -618,6 +635,25 @@ QCoro::Task<void> PlaybackProgressStore::applyServerProgress(WatchProgressRecord
         co_return;
     co_await executor().run(progressJob(&writeServerProgress, *current, std::move(record), deleted));
     notifyChanged();
+}
+
+QCoro::Task<void> PlaybackProgressStore::applyServerProgressRows(std::vector<std::pair<WatchProgressRecord, bool>> rows)
+{
+    const TurnChain::Turn turn = co_await m_writes.enter();
+    const std::optional<UserDataScope> current = scope();
+    if (!current)
+        co_return;
+    co_await executor().run(progressJob(&writeServerProgressRows, *current, std::move(rows)));
+    notifyChanged();
+}
+
+QCoro::Task<void> PlaybackProgressStore::settlePushedProgressRows(std::vector<std::pair<WatchProgressKey, Micros>> keys)
+{
+    const TurnChain::Turn turn = co_await m_writes.enter();
+    const std::optional<UserDataScope> current = scope();
+    if (!current)
+        co_return;
+    co_await executor().run(progressJob(&settleProgressRows, *current, std::move(keys), m_clock.now()));
 }
 
 QCoro::Task<void> PlaybackProgressStore::settlePushedProgress(WatchProgressKey key, Micros writtenAt)

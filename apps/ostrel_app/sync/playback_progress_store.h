@@ -124,6 +124,9 @@ public:
     // time of that change; answers how many. Queueing coalesces, so doing it twice is harmless.
     QCoro::Task<int> requeueUnsentProgress();
     QCoro::Task<void> settlePushedProgress(WatchProgressKey key, Micros writtenAt);
+    // Several of each at once, in one transaction and one change notice.
+    QCoro::Task<void> applyServerProgressRows(std::vector<std::pair<WatchProgressRecord, bool>> rows);
+    QCoro::Task<void> settlePushedProgressRows(std::vector<std::pair<WatchProgressKey, Micros>> keys);
     QCoro::Task<void> closeDatabase();
 
 private:

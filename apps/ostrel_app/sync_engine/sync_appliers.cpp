@@ -163,6 +163,46 @@ QCoro::Task<void> FavoriteSyncApplier::settlePushed(SyncOp op)
                                            identityText(op.identity, "content_id"), op.createdAt);
 }
 
+QCoro::Task<void> FavoriteSyncApplier::applyAll(std::vector<SyncChange> changes)
+{
+    std::vector<std::pair<FavoriteRecord, bool>> rows;
+    rows.reserve(changes.size());
+    for (const SyncChange& change : changes)
+        rows.emplace_back(favoriteFromSyncChange(change), change.deleted);
+    co_await m_store->applyServerFavorites(std::move(rows));
+}
+
+QCoro::Task<void> FavoriteSyncApplier::settleAllPushed(std::vector<SyncOp> ops)
+{
+    co_await m_store->settlePushedFavorites(std::move(ops));
+}
+
+QCoro::Task<void> FavoriteSyncApplier::reload(std::set<SyncEntity> kinds)
+{
+    if (kinds.contains(SyncEntity::favorite))
+        co_await m_store->refreshFavorites();
+}
+
+QCoro::Task<void> ProgressSyncApplier::applyAll(std::vector<SyncChange> changes)
+{
+    std::vector<std::pair<WatchProgressRecord, bool>> rows;
+    rows.reserve(changes.size());
+    for (const SyncChange& change : changes)
+        rows.emplace_back(progressFromSyncChange(change), change.deleted);
+    co_await m_store->applyServerProgressRows(std::move(rows));
+}
+
+QCoro::Task<void> ProgressSyncApplier::settleAllPushed(std::vector<SyncOp> ops)
+{
+    std::vector<std::pair<WatchProgressKey, Micros>> keys;
+    for (const SyncOp& op : ops) {
+        SyncChange named;
+        named.identity = op.identity;
+        keys.emplace_back(progressFromSyncChange(named).key, op.createdAt);
+    }
+    co_await m_store->settlePushedProgressRows(std::move(keys));
+}
+
 QCoro::Task<void> ProgressSyncApplier::apply(SyncChange change)
 {
     co_await m_store->applyServerProgress(progressFromSyncChange(change), change.deleted);
@@ -192,6 +232,13 @@ QCoro::Task<void> SourceSyncApplier::apply(SyncChange change)
         co_await m_store->applySourceRemoval(std::move(change));
     else
         co_await m_store->applySourceChange(std::move(change));
+}
+
+QCoro::Task<void> SourceSyncApplier::settlePushed(SyncOp op)
+{
+    const std::optional<QString> id = op.identity.text(u"source_id");
+    if (id && !id->isEmpty())
+        co_await m_store->settlePushedSource(*id, op.action == SyncAction::delete_, op.createdAt);
 }
 
 QCoro::Task<void> SourceSyncApplier::replaceAll(SyncEntity, std::vector<SyncChange> changes, std::set<QString>)

@@ -34,6 +34,9 @@ public:
     QCoro::Task<void> apply(SyncChange change) override;
     QCoro::Task<void> replaceAll(SyncEntity kind, std::vector<SyncChange> changes, std::set<QString> keep) override;
     QCoro::Task<void> settlePushed(SyncOp op) override;
+    QCoro::Task<void> applyAll(std::vector<SyncChange> changes) override;
+    QCoro::Task<void> settleAllPushed(std::vector<SyncOp> ops) override;
+    QCoro::Task<void> reload(std::set<SyncEntity> kinds) override;
 
 private:
     std::shared_ptr<FavoritesStore> m_store;
@@ -49,6 +52,8 @@ public:
     QCoro::Task<void> apply(SyncChange change) override;
     QCoro::Task<void> replaceAll(SyncEntity kind, std::vector<SyncChange> changes, std::set<QString> keep) override;
     QCoro::Task<void> settlePushed(SyncOp op) override;
+    QCoro::Task<void> applyAll(std::vector<SyncChange> changes) override;
+    QCoro::Task<void> settleAllPushed(std::vector<SyncOp> ops) override;
 
 private:
     std::shared_ptr<PlaybackProgressStore> m_store;
@@ -63,6 +68,7 @@ public:
     }
     std::vector<SyncEntity> kinds() const override { return {SyncEntity::source}; }
     QCoro::Task<void> apply(SyncChange change) override;
+    QCoro::Task<void> settlePushed(SyncOp op) override;
     QCoro::Task<void> replaceAll(SyncEntity kind, std::vector<SyncChange> changes, std::set<QString> keep) override;
 
 private:

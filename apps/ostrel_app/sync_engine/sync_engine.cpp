@@ -58,6 +58,18 @@ QCoro::Task<void> SyncChangeApplier::settlePushed(SyncOp) { co_return; }
 
 QCoro::Task<void> SyncChangeApplier::reload(std::set<SyncEntity>) { co_return; }
 
+QCoro::Task<void> SyncChangeApplier::applyAll(std::vector<SyncChange> changes)
+{
+    for (SyncChange& change : changes)
+        co_await apply(std::move(change));
+}
+
+QCoro::Task<void> SyncChangeApplier::settleAllPushed(std::vector<SyncOp> ops)
+{
+    for (SyncOp& op : ops)
+        co_await settlePushed(std::move(op));
+}
+
 // ---- Rounds --------------------------------------------------------------------------------
 
 SyncEngine::SyncEngine(std::shared_ptr<SyncApi> api, std::shared_ptr<SyncQueueStore> queue, SyncAppliers appliers,
@@ -265,6 +277,15 @@ bool isBatchFault(std::exception_ptr error)
     }
 }
 
+std::vector<SyncOp> opsOf(const std::vector<const SyncOp*>& ops, const std::vector<SyncEntity>& kinds)
+{
+    std::vector<SyncOp> out;
+    for (const SyncOp* op : ops)
+        if (std::find(kinds.begin(), kinds.end(), op->kind) != kinds.end())
+            out.push_back(*op);
+    return out;
+}
+
 std::vector<SyncOp> batchWithout(std::vector<SyncOp> ops, const QSet<QString>& heldBack, int batch)
 {
     std::erase_if(ops, [&heldBack](const SyncOp& op) { return heldBack.contains(op.opId); });
@@ -389,14 +410,15 @@ QCoro::Task<SyncStepResult<SyncPushOutcome>> SyncEngine::pushSyncOps(UserDataSco
             co_await m_queue->deleteAckedSyncOps(scope, acked);
             co_await m_queue->forgetSkippedChanges(scope, settledKeys);
             outcome.acknowledged += int(acked.size());
-            for (const SyncOp* op : applied) {
-                if (const std::shared_ptr<SyncChangeApplier> applier = applierFor(op->kind)) {
-                    try {
-                        co_await applier->settlePushed(*op);
-                    } catch (...) {
-                        logWarning(lcSync(), QStringLiteral("pushed row not marked synced: ") +
-                                                 errorText(std::current_exception()));
-                    }
+            for (const std::shared_ptr<SyncChangeApplier>& applier : m_appliers) {
+                std::vector<SyncOp> settled = opsOf(applied, applier->kinds());
+                if (settled.empty())
+                    continue;
+                try {
+                    co_await applier->settleAllPushed(std::move(settled));
+                } catch (...) {
+                    logWarning(lcSync(),
+                               QStringLiteral("pushed rows not marked synced: ") + errorText(std::current_exception()));
                 }
             }
             for (auto& [op, result] : superseded) {
@@ -509,11 +531,9 @@ QCoro::Task<std::set<SyncEntity>> SyncEngine::applySyncChanges(UserDataScope sco
                     co_await applier->replaceAll(kind, std::move(list), std::move(keep));
                     changed.insert(kind);
                 } else {
-                    if (!list.empty())
+                    if (!list.empty()) {
                         changed.insert(kind);
-                    for (SyncChange& change : list) {
-                        guard(scope, generation);
-                        co_await applier->apply(std::move(change));
+                        co_await applier->applyAll(std::move(list));
                     }
                 }
             } catch (const AppError& error) {

@@ -58,6 +58,10 @@ public:
     // The server took the op: the local record, unless changed since, is synced (or gone, when
     // it was waiting to be deleted).
     virtual QCoro::Task<void> settlePushed(SyncOp op);
+    // Changes of one kind in their order; by default one apply after the other.
+    virtual QCoro::Task<void> applyAll(std::vector<SyncChange> changes);
+    // Several pushed ops at once; by default one settle after the other.
+    virtual QCoro::Task<void> settleAllPushed(std::vector<SyncOp> ops);
     // After a round changed these kinds: the lists that show them are read again.
     virtual QCoro::Task<void> reload(std::set<SyncEntity> kinds);
 };
@@ -113,6 +117,8 @@ public:
         m_rejectedListeners.push_back(std::move(listener));
     }
 
+    // A round runs or waits to follow the one that runs.
+    bool isRunning() const { return m_running.has_value(); }
     int failureCount() const { return m_failures; }
     std::optional<Micros> nextAttemptAt() const { return m_nextAttempt; }
     int rounds() const { return m_rounds; }

@@ -64,13 +64,15 @@ void invalidateForKinds(StateContainer* container, const std::set<SyncEntity>& k
         case SyncEntity::epgBinding:
             invalidateGuideBindingState(*container);
             break;
+        case SyncEntity::profile:
         case SyncEntity::favorite:
         case SyncEntity::progress:
-        case SyncEntity::profile:
         case SyncEntity::simklConnection:
             break;
         }
     }
+    container->invalidate(syncDevicesState);
+    container->invalidate(lastSyncTimeState);
 }
 
 } // namespace
@@ -151,6 +153,49 @@ std::shared_ptr<SyncEngine> buildSyncEngine(Ref& ref)
             alive->bumpGeneration();
     });
     return engine;
+}
+
+QCoro::Task<std::vector<SyncDevice>> buildSyncDevices(Ref ref)
+{
+    if (!ref.watch(sessionHasProfile))
+        co_return std::vector<SyncDevice>{};
+    const std::shared_ptr<SyncApi> api = ref.watch(syncApiState);
+    try {
+        co_return co_await api->fetchSyncDevices();
+    } catch (...) {
+        logLine(lcSync(), QStringLiteral("devices not read: ") + errorText(std::current_exception()));
+    }
+    co_return std::vector<SyncDevice>{};
+}
+
+QCoro::Task<std::optional<Micros>> buildLastSyncTime(Ref ref)
+{
+    ref.watch(signedInAccountId);
+    ref.watch(currentProfileId);
+    const std::shared_ptr<SyncQueueStore> queue = ref.watch(syncQueueStoreState);
+    const std::optional<UserDataScope> scope = queue->scope();
+    if (!scope)
+        co_return std::nullopt;
+    co_return co_await queue->lastSyncTime(*scope);
+}
+
+QCoro::Task<void> runWithSyncHeld(StateContainer* container, std::function<QCoro::Task<void>()> task)
+{
+    const QPointer<QObject> lifeline = container->lifeline();
+    const std::shared_ptr<SyncEngine> engine = container->read(syncEngineState);
+    engine->pause();
+    engine->bumpGeneration();
+    std::exception_ptr failure;
+    try {
+        co_await task();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    engine->resume();
+    if (failure)
+        std::rethrow_exception(failure);
+    if (lifeline)
+        co_await engine->forceSyncRun();
 }
 
 QCoro::Task<void> queueSyncOpAndSignal(StateContainer* container, SyncOp op)
@@ -235,8 +280,29 @@ SyncTriggers::SyncTriggers(StateContainer& container, AppLifecycle* lifecycle, Q
     m_scope = container.listen(
         currentProfileId,
         [this](const std::optional<QString>& profile) {
+            if (m_events) {
+                m_events->stop();
+                m_events.reset();
+            }
             if (!profile)
                 return;
+            if (m_container.allServices().has<AppServices>()) {
+                SyncEventStream::Options options;
+                options.scheduler = &m_container.services<AppServices>().scheduler;
+                StateContainer* where = &m_container;
+                const QPointer<QObject> lifeline = m_container.lifeline();
+                m_events = std::make_shared<SyncEventStream>(
+                    m_container.read(apiClientSource),
+                    [where, lifeline] {
+                        if (!lifeline)
+                            return;
+                        if (AppErrorReporter* reporter = reporterOf(*where))
+                            runDetached(*reporter, QStringLiteral("sync round"),
+                                        where->read(syncEngineState)->requestSyncRun());
+                    },
+                    options);
+                m_events->start();
+            }
             if (AppErrorReporter* reporter = reporterOf(m_container))
                 runDetached(*reporter, QStringLiteral("sync requeue"), requeueUnsentWrites(&m_container));
         },
@@ -245,6 +311,8 @@ SyncTriggers::SyncTriggers(StateContainer& container, AppLifecycle* lifecycle, Q
 
 SyncTriggers::~SyncTriggers()
 {
+    if (m_events)
+        m_events->stop();
     m_timer.cancel();
     m_scope.close();
 }

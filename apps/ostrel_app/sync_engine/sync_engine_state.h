@@ -7,6 +7,7 @@
 #include "state/state_container.h"
 #include "sync/sync_op_queue.h"
 #include "sync_engine/sync_engine.h"
+#include "sync_engine/sync_event_stream.h"
 #include "sync_engine/sync_queue_store.h"
 
 #include <QObject>
@@ -37,6 +38,20 @@ inline const ComputedHolder<std::shared_ptr<SyncApi>> syncApiState{
 std::shared_ptr<SyncEngine> buildSyncEngine(Ref& ref);
 inline const ComputedHolder<std::shared_ptr<SyncEngine>> syncEngineState{"syncEngine", buildSyncEngine};
 
+// The account's devices as the server lists them; empty when it cannot be read. Read again
+// after every round that changed something.
+QCoro::Task<std::vector<SyncDevice>> buildSyncDevices(Ref ref);
+inline const FutureHolder<std::vector<SyncDevice>> syncDevicesState{"syncDevices",
+                                                                    [](Ref& ref) { return buildSyncDevices(ref); }};
+// When the chosen profile last pulled to the end; none before its first pull.
+QCoro::Task<std::optional<Micros>> buildLastSyncTime(Ref ref);
+inline const FutureHolder<std::optional<Micros>> lastSyncTimeState{"lastSyncTime",
+                                                                   [](Ref& ref) { return buildLastSyncTime(ref); }};
+
+// Holds the engine for the length of the task (a round that starts meanwhile does nothing, one
+// under way applies nothing more), then lets it go and forces a round.
+QCoro::Task<void> runWithSyncHeld(StateContainer* container, std::function<QCoro::Task<void>()> task);
+
 // Stores the op in the outbox and asks the engine for a round; a write that cannot be queued
 // is reported ("Failed to queue a sync op"), its row keeping its unsent state for the requeue
 // at the next start.
@@ -51,7 +66,8 @@ std::vector<Override> appSyncOverrides();
 QCoro::Task<void> requeueUnsentWrites(StateContainer* container);
 
 // The app's triggers: a round every 60 s (respecting the back-off), one at once on return to
-// the foreground, and after a change of account or profile.
+// the foreground, and after a change of account or profile; and, while a profile is chosen,
+// the account's event stream, each of whose bumps asks for a round.
 class SyncTriggers : public QObject {
     Q_OBJECT
 public:
@@ -64,6 +80,7 @@ private:
     StateContainer& m_container;
     TimerHandle m_timer;
     Subscription m_scope;
+    std::shared_ptr<SyncEventStream> m_events;
     std::shared_ptr<bool> m_busy = std::make_shared<bool>(false);
 };
 

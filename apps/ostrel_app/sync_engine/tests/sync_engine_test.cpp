@@ -5,6 +5,7 @@
 // real SQLite files: installations of the app, each with its own folder, on one account.
 
 #include "sync_engine/sync_engine_state.h"
+#include "sync_engine/sync_event_stream.h"
 
 #include "account/account_scope.h"
 #include "account/account_session.h"
@@ -165,6 +166,8 @@ struct Device {
         record.updatedAt = clock.now();
         record.snapshot.title = QStringLiteral("Film ") + contentId;
         test::waitFor(favorites()->toggleFavoriteRow(record));
+        // The round the write asked for has ended, whatever the server said.
+        EXPECT_TRUE(waitUntil([this] { return !engine().isRunning(); }));
     }
     // contentId -> sync state, pending deletions included.
     QMap<QString, SyncState> favouriteStates()
@@ -573,6 +576,81 @@ TEST_F(SyncEngineTest, AProfileSwitchDuringARoundAppliesNothingToTheNewProfile)
     b->choose(profile);
     b->sync();
     EXPECT_EQ(b->favouriteStates().value(QStringLiteral("1")), SyncState::synced);
+}
+
+TEST(SyncEvents, CompleteEventsAreReadAcrossPieces)
+{
+    struct Case {
+        const char* name;
+        QList<QByteArray> pieces;
+        int bumps;
+        QByteArray left;
+    };
+    for (const Case& c : {
+             Case{"greeting only", {": ready\n\n"}, 0, {}},
+             Case{"one bump", {"data: {\"type\":\"bump\",\"seq\":3,\"scope\":\"account\"}\n\n"}, 1, {}},
+             Case{"cut in two", {"data: {\"type\":\"bu", "mp\",\"seq\":3}\n", "\n"}, 1, {}},
+             Case{"line ends of two bytes", {"data: {\"type\":\"bump\",\"seq\":4}\r\n\r\n"}, 1, {}},
+             Case{"another type", {"data: {\"type\":\"hello\",\"seq\":4}\n\n"}, 0, {}},
+             Case{"a seq that is no number", {"data: {\"type\":\"bump\",\"seq\":\"4\"}\n\n"}, 0, {}},
+             Case{"two, then half of one",
+                  {"data: {\"type\":\"bump\",\"seq\":1}\n\ndata: {\"type\":\"bump\",\"seq\":2}\n\ndata: {"},
+                  2,
+                  "data: {"},
+         }) {
+        QByteArray buffer;
+        int bumps = 0;
+        for (const QByteArray& piece : c.pieces) {
+            buffer += piece;
+            bumps += SyncEventStream::takeBumps(buffer);
+        }
+        EXPECT_EQ(bumps, c.bumps) << c.name;
+        EXPECT_EQ(buffer, c.left) << c.name;
+    }
+    EXPECT_EQ(SyncEventStream::reconnectBound(1), 2000);
+    EXPECT_EQ(SyncEventStream::reconnectBound(2), 4000);
+    EXPECT_EQ(SyncEventStream::reconnectBound(8), 256000);
+    EXPECT_EQ(SyncEventStream::reconnectBound(9), 300000);
+}
+
+// The stream says when the account changed; it is opened again after it ends, and after a
+// refusal it waits a drawn time that one seed always draws the same.
+TEST_F(SyncEngineTest, TheEventStreamAsksForARoundAndReconnectsWithBackoff)
+{
+    auto [a, b] = pair();
+    SyncEventStream::Options options;
+    options.scheduler = &scheduler;
+    options.seed = 7;
+    int bumps = 0;
+    auto events = std::make_shared<SyncEventStream>(
+        a->client, [&bumps] { ++bumps; }, options);
+    events->start();
+    ASSERT_TRUE(waitUntil([&] { return events->connections() == 1; }));
+    b->star(QStringLiteral("1"));
+    b->sync();
+    ASSERT_TRUE(waitUntil([&] { return bumps == 1; }));
+
+    knob({{"path", QStringLiteral("/v1/sync/events")}, {"status", 500}, {"times", 2}});
+    SyncEventStream twin(nullptr, {}, options);
+    qint64 waited = 0;
+    // The ended stream waits a drawn time within 2 s, then the two refusals longer each time.
+    int waits = 0;
+    for (int failures : {1, 1, 2}) {
+        ++waits;
+        ASSERT_TRUE(waitUntil([&] { return events->waits() == waits; })) << waits;
+        const qint64 wait = twin.drawReconnect(failures);
+        EXPECT_LE(wait, SyncEventStream::reconnectBound(failures));
+        if (wait > 0) {
+            scheduler.advance(Millis(wait - 1));
+            EXPECT_EQ(server.http().requestCount(QStringLiteral("/v1/sync/events")), waits) << "not before its time";
+            scheduler.advance(Millis(1));
+        }
+        waited += wait;
+        ASSERT_TRUE(waitUntil([&] { return server.http().requestCount(QStringLiteral("/v1/sync/events")) > waits; }));
+    }
+    ASSERT_TRUE(waitUntil([&] { return events->connections() == 2; })) << "after " << waited << " ms";
+    EXPECT_EQ(events->failures(), 0) << "an open connection starts the count again";
+    events->stop();
 }
 
 TEST(SyncBackoff, GrowsToItsCapAndDrawsWithinIt)
