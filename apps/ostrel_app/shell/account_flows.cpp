@@ -36,6 +36,7 @@
 #include "sources/source_records_store.h"
 #include "sources/source_state.h"
 #include "sources/user_error_text.h"
+#include "sync_engine/sync_engine_state.h"
 
 #include <QPointer>
 #include <QSet>
@@ -75,10 +76,13 @@ public:
     {
     }
 
-    QCoro::Task<void> prepareSignedIn(AccountSession session, bool adoptGuest, bool) override
+    QCoro::Task<void> prepareSignedIn(AccountSession session, bool adoptGuest, bool bumpSignInCounter) override
     {
         if (!m_lifeline)
             return nothing();
+        // A sync round still under way for the session before applies nothing more.
+        if (bumpSignInCounter && m_container->exists(syncEngineState))
+            m_container->read(syncEngineState)->bumpGeneration();
         startLegalAcceptance(session.user.id);
         m_container->notifier(startupProfileSyncState).resetStartupProfileSync();
         if (!adoptGuest)

@@ -13,6 +13,7 @@
 #include "preferences/preferences.h"
 #include "settings/local_settings_store.h"
 #include "settings/settings_state.h"
+#include "sync_engine/sync_engine_state.h"
 
 #include <QPointer>
 #include <QSet>
@@ -107,6 +108,17 @@ QCoro::Task<void> replaceServerProgress(StateContainer* container, QPointer<QObj
 
 } // namespace
 
+namespace {
+
+// Every row left unsent, one whose queueing failed included, is queued again; then a round.
+QCoro::Task<void> requeueWhileAlive(StateContainer* container, QPointer<QObject> lifeline)
+{
+    if (lifeline)
+        co_await requeueUnsentWrites(container);
+}
+
+} // namespace
+
 StartupProfileSyncSteps buildStartupProfileSyncSteps(Ref& ref)
 {
     StartupProfileSyncSteps steps;
@@ -125,6 +137,7 @@ StartupProfileSyncSteps buildStartupProfileSyncSteps(Ref& ref)
     steps.mergeProgress = [container, lifeline](QList<WatchProgressRecord> progress) {
         return replaceServerProgress(container, lifeline, std::move(progress));
     };
+    steps.requeueLegacyWrites = [container, lifeline] { return requeueWhileAlive(container, lifeline); };
     return steps;
 }
 

@@ -256,7 +256,12 @@ QCoro::Task<void> requeueUnsentWrites(StateContainer* container)
         reporter->reportOperationFailure(failure, QStringLiteral("Failed to requeue unsent writes"), {}, false, {});
     if (!lifeline)
         co_return;
-    co_await container->read(syncEngineState)->forceSyncRun();
+    try {
+        co_await container->read(syncEngineState)->forceSyncRun();
+    } catch (...) {
+        logWarning(lcSync(),
+                   QStringLiteral("sync round after the requeue failed: ") + errorText(std::current_exception()));
+    }
 }
 
 SyncTriggers::SyncTriggers(StateContainer& container, AppLifecycle* lifecycle, QObject* parent)
