@@ -101,6 +101,9 @@ void rebuildPlaybackProgressTable(Database& db)
 
 void migrateUserDataSchema(Database& db)
 {
+    // One writer at a time: the stores open the file on threads of their own, and a second
+    // opener waits here, then finds every step done.
+    Transaction whole(db, TransactionMode::Immediate);
     // A rebuild an older build left half done: finished or dropped.
     if (tableExists(db, "playback_progress__rebuild")) {
         if (tableExists(db, "playback_progress"))
@@ -146,6 +149,7 @@ void migrateUserDataSchema(Database& db)
             "profile_id, provider, media_type, content_id, IFNULL(season_number, -1), IFNULL(episode_number, -1))");
         transaction.commit();
     }
+    whole.commit();
 }
 
 Database openUserDataFile(const QString& path, const char* createStatements)
