@@ -7,6 +7,7 @@
 #include "core/core_enums.h"
 #include "model/catalog_item.h"
 #include "titles/title_details.h"
+#include "titles/tmdb_home_feed.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -41,6 +42,8 @@ public:
     // Alternative and translated titles, distinct, in the order found; never fails.
     virtual QCoro::Task<QStringList> collectTitleAliases(QString contentId, OstrelLocale language,
                                                          QString mediaType) = 0;
+    // The home's featured title and rows; fails when a first page fails.
+    virtual QCoro::Task<HomeFeed> fetchHomeFeed(OstrelLocale language) = 0;
     virtual QCoro::Task<SeriesDetails> fetchSeriesDetails(QString contentId, OstrelLocale language,
                                                           QString kindHint) = 0;
     virtual QCoro::Task<SeasonDetails> fetchSeasonDetails(QString contentId, OstrelLocale language, QString kindHint,

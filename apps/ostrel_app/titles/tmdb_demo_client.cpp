@@ -214,6 +214,28 @@ TmdbDemoClient::TmdbDemoClient(std::shared_ptr<HttpClient> http, TmdbDemoSetting
 {
 }
 
+namespace {
+
+QCoro::Task<HomeFeed> demoHomeFeed(std::shared_ptr<const TmdbDemoClient::Transport> transport, OstrelLocale language)
+{
+    QCoro::Task<QList<CatalogItem>> listing = demoList(transport, language);
+    const QList<CatalogItem> items = co_await std::move(listing);
+    HomeFeed feed;
+    if (!items.isEmpty())
+        feed.featured = items.first();
+    feed.rows.append({QStringLiteral("public-domain"),
+                      language == OstrelLocale::fr ? QStringLiteral("Domaine public") : QStringLiteral("Public domain"),
+                      items});
+    co_return feed;
+}
+
+} // namespace
+
+QCoro::Task<HomeFeed> TmdbDemoClient::fetchHomeFeed(OstrelLocale language)
+{
+    return demoHomeFeed(m_transport, language);
+}
+
 QCoro::Task<QList<CatalogItem>> TmdbDemoClient::searchTitles(OstrelLocale language, QString query)
 {
     return searchDemoList(m_transport, language, std::move(query));

@@ -46,6 +46,8 @@ public:
     QCoro::Task<std::optional<QString>> fetchTitleLogo(QString contentId, OstrelLocale language,
                                                        QString kindHint) override;
     QCoro::Task<QStringList> collectTitleAliases(QString contentId, OstrelLocale language, QString mediaType) override;
+    // One row "public-domain" of the whole demo list, its first title featured.
+    QCoro::Task<HomeFeed> fetchHomeFeed(OstrelLocale language) override;
     QCoro::Task<SeriesDetails> fetchSeriesDetails(QString contentId, OstrelLocale language, QString kindHint) override;
     QCoro::Task<SeasonDetails> fetchSeasonDetails(QString contentId, OstrelLocale language, QString kindHint,
                                                   int seasonNumber) override;

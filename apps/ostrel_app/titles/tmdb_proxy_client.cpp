@@ -6,6 +6,7 @@
 #include "core/app_error.h"
 #include "core/app_error_reporter.h"
 #include "http/http_client.h"
+#include "http/http_exception.h"
 #include "http/media_type.h"
 #include "titles/tmdb_results.h"
 
@@ -129,6 +130,50 @@ QCoro::Task<SeasonDetails> seasonDetails(std::shared_ptr<const Transport> transp
     co_return readSeasonDetails(answer, seasonNumber);
 }
 
+// A second page: a time-out or a lost connection gives nothing quietly, any other failure is
+// reported; the feed is built from the rest.
+QCoro::Task<QJsonObject> fetchOptionalPage(std::shared_ptr<const Transport> transport, QString path, TmdbQuery query)
+{
+    try {
+        QCoro::Task<QJsonObject> getting = proxyGet(transport, path, query);
+        co_return co_await std::move(getting);
+    } catch (const HttpException&) {
+    } catch (...) {
+        reportBestEffort(*transport, QStringLiteral("tmdb_optional_page"), path);
+    }
+    co_return QJsonObject();
+}
+
+QCoro::Task<HomeFeed> homeFeed(std::shared_ptr<const Transport> transport, OstrelLocale language)
+{
+    const QString lang = tmdbLanguageTag(language);
+    const TmdbQuery first{{QStringLiteral("language"), lang}};
+    const TmdbQuery second{{QStringLiteral("language"), lang}, {QStringLiteral("page"), QStringLiteral("2")}};
+    const QString all = QStringLiteral("trending/all/week");
+    const QString movies = QStringLiteral("trending/movie/week");
+    const QString series = QStringLiteral("trending/tv/week");
+    QCoro::Task<Settled> allTask = settle(proxyGet(transport, all, first));
+    QCoro::Task<Settled> moviesTask = settle(proxyGet(transport, movies, first));
+    QCoro::Task<Settled> seriesTask = settle(proxyGet(transport, series, first));
+    QCoro::Task<QJsonObject> allPage2 = fetchOptionalPage(transport, all, second);
+    QCoro::Task<QJsonObject> moviesPage2 = fetchOptionalPage(transport, movies, second);
+    QCoro::Task<QJsonObject> seriesPage2 = fetchOptionalPage(transport, series, second);
+    const Settled allAnswer = co_await std::move(allTask);
+    const Settled moviesAnswer = co_await std::move(moviesTask);
+    const Settled seriesAnswer = co_await std::move(seriesTask);
+    TrendingAnswers answers;
+    answers.allPage2 = co_await std::move(allPage2);
+    answers.moviesPage2 = co_await std::move(moviesPage2);
+    answers.seriesPage2 = co_await std::move(seriesPage2);
+    for (const Settled* settled : {&allAnswer, &moviesAnswer, &seriesAnswer})
+        if (settled->failure)
+            std::rethrow_exception(settled->failure);
+    answers.all = allAnswer.value;
+    answers.movies = moviesAnswer.value;
+    answers.series = seriesAnswer.value;
+    co_return assembleTrendingFeed(answers);
+}
+
 // One branch of the alias search: adds what its answer holds once it arrives.
 QCoro::Task<void> aliasBranch(TmdbGet get, TmdbAliasFailure failed, QString path, TmdbQuery query, bool translations,
                               std::shared_ptr<QStringList> aliases)
@@ -216,6 +261,8 @@ QJsonObject tmdbAnswerObject(const HttpResponse& response)
         throw TmdbError(QStringLiteral("HTTP_%1").arg(response.status));
     return normalizeTmdbResponse(decodeTmdbBody(response.body, response.header("Content-Type")).toUtf8());
 }
+
+QCoro::Task<HomeFeed> TmdbProxyClient::fetchHomeFeed(OstrelLocale language) { return homeFeed(m_transport, language); }
 
 QCoro::Task<SeriesDetails> TmdbProxyClient::fetchSeriesDetails(QString contentId, OstrelLocale language,
                                                                QString kindHint)
