@@ -84,6 +84,7 @@ public:
     }
     QCoro::Task<std::optional<QString>> fetchTitleLogo(QString, OstrelLocale, QString) override { co_return {}; }
     QCoro::Task<QStringList> collectTitleAliases(QString, OstrelLocale, QString) override { co_return {}; }
+    QCoro::Task<HomeFeed> fetchHomeFeed(OstrelLocale) override { co_return {}; }
     QCoro::Task<SeriesDetails> fetchSeriesDetails(QString, OstrelLocale, QString) override { co_return {}; }
     QCoro::Task<SeasonDetails> fetchSeasonDetails(QString, OstrelLocale, QString, int) override { co_return {}; }
     QCoro::Task<MovieDetails> fetchMovieDetails(QString, OstrelLocale, QString) override { co_return {}; }

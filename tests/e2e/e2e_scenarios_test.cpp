@@ -306,7 +306,7 @@ TEST_F(EndToEnd, StartsAgainOfflineOnTvAndMobile)
         if (QLatin1String(surface) == QLatin1String("mobile")) {
             // The phone's Live page lists the channels kept from the last run, and its screens
             // load without a warning.
-            app->click(QStringLiteral("mobile-nav:live"));
+            app->click(QStringLiteral("mobile-nav-item-/live"));
             app->waitShown(QStringLiteral("live:mobile-browser"), 60s);
             app->waitSettled(QStringLiteral("route:live"));
             app->waitUntil(QStringLiteral("the Live page lists channels"),

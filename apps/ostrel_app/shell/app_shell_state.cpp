@@ -5,8 +5,11 @@
 
 #include "account/account_session.h"
 #include "core/app_language.h"
+#include "core/app_services.h"
 #include "core/app_wide_state.h"
+#include "core/run_detached.h"
 #include "design_context.h"
+#include "home/home_actions.h"
 #include "image_cache/image_cache.h"
 #include "live/live_channel_start.h"
 #include "live/live_detached.h"
@@ -52,6 +55,32 @@ QCoro::Task<std::optional<CatalogEntry>> findLocalEntry(std::shared_ptr<SourceSe
 }
 
 } // namespace
+
+const ComputedHolder<std::shared_ptr<const LocalContentOpener>> localContentOpenerSource{
+    "localContentOpener", [](Ref& ref) {
+        StateContainer* container = &ref.container();
+        // A bare container (some tests) has no app to open titles in.
+        if (!container->allServices().has<AppServices>())
+            return std::make_shared<const LocalContentOpener>();
+        QPointer<QObject> alive = container->lifeline();
+        AppErrorReporter* reporter = &appServicesOf(ref).reporter;
+        std::weak_ptr<Router> router = ref.watch(mainRouteTable);
+        HomeNavigation navigation;
+        navigation.openDetails = [router](CatalogItem item) {
+            if (const std::shared_ptr<Router> r = router.lock())
+                r->push(contentDetailsLocation(item.id, item.mediaType, item.source));
+        };
+        navigation.openPlayer = [router] {
+            if (const std::shared_ptr<Router> r = router.lock())
+                r->push(QStringLiteral("/player"));
+        };
+        return std::make_shared<const LocalContentOpener>(
+            LocalContentOpener{[container, alive, reporter, navigation](const QVariantMap& item) {
+                if (alive)
+                    runDetached(*reporter, QStringLiteral("home: open local title"),
+                                openLocalHomeEntry(container, catalogItemFromVariant(item), navigation));
+            }});
+    }};
 
 const ComputedHolder<std::shared_ptr<const LocalEntryLookup>> localEntryById{
     "localEntryById", [](Ref& ref) {

@@ -55,14 +55,13 @@ std::shared_ptr<const ShellSuggestionProvider> buildShellSuggestionProvider(Ref&
 inline const ComputedHolder<std::shared_ptr<const ShellSuggestionProvider>> shellSuggestionProviderSource{
     "shellSuggestionProvider", [](Ref& ref) { return buildShellSuggestionProvider(ref); }};
 
-// Opens a title of the local search index ("local" source) the way the home screen does; until
-// the home screen gives one, such titles do not open.
+// Opens a title of the local search index ("local" source) the way the home screen does: a film
+// with a stream plays, anything else opens its details page.
 struct LocalContentOpener {
     std::function<void(const QVariantMap& item)> open;
 };
 
-inline const ComputedHolder<std::shared_ptr<const LocalContentOpener>> localContentOpenerSource{
-    "localContentOpener", [](Ref&) { return std::make_shared<const LocalContentOpener>(); }};
+extern const ComputedHolder<std::shared_ptr<const LocalContentOpener>> localContentOpenerSource;
 
 // The search index entry with an id: none for an empty id, an unknown one or any failure.
 struct LocalEntryLookup {

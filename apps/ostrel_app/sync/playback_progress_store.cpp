@@ -292,6 +292,33 @@ QCoro::Task<QList<WatchProgressRecord>> PlaybackProgressStore::loadProgressForTi
 
 namespace {
 
+auto continueWatchingQuery(UserDataScope scope)
+{
+    return [scope](Database& db) {
+        Statement statement = db.cached(std::string("SELECT ") + kColumns +
+                                        " FROM playback_progress WHERE account_id = ?1 AND profile_id = ?2 AND "
+                                        "completed = 0 AND sync_state != ?3 ORDER BY updated_at DESC LIMIT 24");
+        statement.bindAll(scope.accountId, scope.profileId, QStringLiteral("pendingDelete"));
+        QList<WatchProgressRecord> rows;
+        while (statement.step())
+            rows.append(readRecord(statement));
+        return rows;
+    };
+}
+
+} // namespace
+
+QCoro::Task<QList<WatchProgressRecord>> PlaybackProgressStore::loadContinueWatching()
+{
+    const std::optional<UserDataScope> current = scope();
+    if (!current)
+        co_return {};
+    QCoro::Task<QList<WatchProgressRecord>> query = executor().run(continueWatchingQuery(*current));
+    co_return co_await std::move(query);
+}
+
+namespace {
+
 // Not lambdas in queueProgressOp(), whose lifetime check would take their parameters for the
 // coroutine's own.
 QJsonValue jsonOrNull(const std::optional<int>& n) { return n ? QJsonValue(*n) : QJsonValue(); }

@@ -99,6 +99,9 @@ public:
     QCoro::Task<QList<WatchProgressRecord>> loadProgressForTitle(QString provider, QString mediaType,
                                                                  QString contentId);
 
+    // The unfinished titles of the profile, the latest watched first, at most 24.
+    QCoro::Task<QList<WatchProgressRecord>> loadContinueWatching();
+
     QCoro::Task<void> savePlaybackProgress(ProgressWrite write);
     QCoro::Task<void> removeWatchProgress(WatchProgressKey key);
     // Marks the episode finished, drops stale next-episode rows of earlier episodes and, unless

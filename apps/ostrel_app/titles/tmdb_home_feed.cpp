@@ -157,6 +157,8 @@ QVariantMap catalogItemToVariant(const CatalogItem& item)
             {QStringLiteral("mediaType"), item.mediaType},
             {QStringLiteral("posterUrl"), item.posterUrl.value_or(QString())},
             {QStringLiteral("backdropUrl"), item.backdropUrl.value_or(QString())},
+            {QStringLiteral("poster"), item.posterUrl.value_or(QString())},
+            {QStringLiteral("backdrop"), item.backdropUrl.value_or(QString())},
             {QStringLiteral("rating"), item.rating.value_or(-1.0)},
             {QStringLiteral("year"), item.year.value_or(QString())}};
 }

@@ -55,7 +55,8 @@ struct TrendingAnswers {
 HomeFeed assembleTrendingFeed(const TrendingAnswers& answers);
 
 // The item as the screens read it: id, title, overview, source, mediaType, posterUrl,
-// backdropUrl, rating (-1 when none), year ("" when none).
+// backdropUrl (also as poster and backdrop, which the details page's entrance reads), rating
+// (-1 when none), year ("" when none).
 QVariantMap catalogItemToVariant(const CatalogItem& item);
 // The reverse, for what a screen hands back.
 CatalogItem catalogItemFromVariant(const QVariantMap& map);

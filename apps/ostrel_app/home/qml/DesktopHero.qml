@@ -1,13 +1,176 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Ostrel developers
 
+pragma ComponentBehavior: Bound
 import QtQuick
+import Ostrel.Core
+import Ostrel.Design
 
-// The desktop hero: `scrolledAway` once the page (a Flickable it is given) has scrolled past
-// 60 % of the hero's height.
+// The top of the home: up to five featured titles over their backdrops, one after the other
+// every 9 s (cross-faded over 600 ms), with Play or Episodes, More Info for films and the
+// favourite toggle. It pauses once the page (a Flickable it is given) has scrolled past 60 %
+// of its height, and while motion is reduced it does not advance by itself.
 Item {
     id: hero
 
     property Flickable pageScroll
     readonly property bool scrolledAway: hero.pageScroll ? hero.pageScroll.contentY > hero.height * 0.6 : false
+    property var items: []
+    property var favoriteIds: []
+    property real inset: 32
+    property string busyId
+    property int index: 0
+    readonly property int count: hero.items.length
+    readonly property var current: hero.count > 0 ? hero.items[((hero.index % hero.count) + hero.count) % hero.count] : null
+    readonly property bool isSeries: hero.current !== null && hero.current.mediaType === "tv"
+    readonly property Item playButton: play
+    readonly property bool isFavorite: hero.current !== null && hero.favoriteIds.indexOf(hero.current.id) >= 0
+
+    signal playRequested(var item)
+    signal openRequested(var item)
+    signal favoriteToggled(var item)
+
+    objectName: "desktop-hero"
+    clip: true
+
+    Timer {
+        interval: 9000
+        repeat: true
+        running: hero.count > 1 && !hero.scrolledAway && !Theme.reduceMotion && hero.visible
+        onTriggered: hero.index = (hero.index + 1) % hero.count
+    }
+
+    Repeater {
+        model: hero.items
+        delegate: ArtworkImage {
+            required property var modelData
+            required property int index
+            anchors.fill: parent
+            source: modelData.backdropUrl || modelData.posterUrl || ""
+            opacity: hero.current !== null && hero.current.id === modelData.id ? 1 : 0
+            visible: opacity > 0
+            Behavior on opacity { NumberAnimation { duration: Theme.reduceMotion ? 0 : 600 } }
+        }
+    }
+    Rectangle {
+        anchors.fill: parent
+        gradient: Gradient {
+            orientation: Gradient.Horizontal
+            GradientStop { position: 0; color: Qt.rgba(0.035, 0.043, 0.067, 0.92) }
+            GradientStop { position: 0.55; color: Qt.rgba(0.035, 0.043, 0.067, 0.35) }
+            GradientStop { position: 1; color: Qt.rgba(0.035, 0.043, 0.067, 0) }
+        }
+    }
+    Rectangle {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: parent.height * 0.45
+        gradient: Gradient {
+            GradientStop { position: 0; color: Qt.rgba(0.035, 0.043, 0.067, 0) }
+            GradientStop { position: 1; color: "#090B11" }
+        }
+    }
+
+    Column {
+        id: body
+        visible: hero.current !== null
+        x: hero.inset
+        width: Math.min(hero.width * 0.5, 640)
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 64
+        spacing: 14
+
+        Text {
+            textFormat: Text.PlainText
+            text: hero.current ? [hero.isSeries ? L10n.text("Series", "Série") : L10n.text("Movie", "Film"),
+                                  hero.current.year || "",
+                                  hero.current.rating > 0 ? "★ " + Number(hero.current.rating).toFixed(1) : ""]
+                                 .filter((part) => part.length > 0).join(" · ") : ""
+            font: Theme.label2.font
+            color: Theme.white70
+        }
+        Text {
+            objectName: "desktop-hero:title"
+            textFormat: Text.PlainText
+            width: parent.width
+            text: hero.current ? hero.current.title : ""
+            font: Theme.headline1.font
+            color: "white"
+            wrapMode: Text.WordWrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
+        }
+        Text {
+            textFormat: Text.PlainText
+            width: parent.width
+            text: hero.current ? (hero.current.overview || L10n.text("Find your content and streams in a premium interface.",
+                                                                      "Retrouve tes contenus et tes flux dans une interface premium.")) : ""
+            font: Theme.body1.font
+            color: Theme.white70
+            wrapMode: Text.WordWrap
+            maximumLineCount: 3
+            elide: Text.ElideRight
+        }
+        Flow {
+            width: parent.width
+            spacing: 12
+            DesignButton {
+                id: play
+                objectName: "desktop-hero:play"
+                kind: "filled"
+                icon: "icon.play"
+                text: hero.isSeries ? L10n.text("Episodes", "Épisodes") : L10n.text("Play", "Lecture")
+                busy: hero.current !== null && hero.busyId === hero.current.id
+                activeFocusOnTab: true
+                onClicked: hero.isSeries ? hero.openRequested(hero.current) : hero.playRequested(hero.current)
+            }
+            DesignButton {
+                objectName: "desktop-hero:info"
+                visible: !hero.isSeries
+                kind: "outlined"
+                icon: "icon.info"
+                text: L10n.text("More Info", "Plus d'infos")
+                activeFocusOnTab: true
+                onClicked: hero.openRequested(hero.current)
+            }
+            DesignButton {
+                objectName: "desktop-hero:my-list"
+                kind: "outlined"
+                icon: hero.isFavorite ? "icon.check" : "icon.favorite"
+                text: hero.isFavorite ? L10n.text("Remove favorite", "Retirer des favoris")
+                                      : L10n.text("Add to favorites", "Ajouter aux favoris")
+                activeFocusOnTab: true
+                onClicked: hero.favoriteToggled(hero.current)
+            }
+        }
+    }
+
+    Row {
+        visible: hero.count > 1
+        anchors.right: parent.right
+        anchors.rightMargin: hero.inset
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 72
+        spacing: 8
+        Repeater {
+            model: hero.count
+            delegate: Rectangle {
+                required property int index
+                width: index === hero.index % Math.max(1, hero.count) ? 22 : 8
+                height: 8
+                radius: 4
+                color: index === hero.index % Math.max(1, hero.count) ? "white" : Theme.white40
+                TapHandler { onTapped: hero.index = parent.index }
+            }
+        }
+    }
+
+    TapHandler {
+        enabled: hero.current !== null
+        onTapped: (point) => {
+            if (!body.contains(body.mapFromItem(hero, point.position)))
+                hero.openRequested(hero.current)
+        }
+    }
 }

@@ -1,22 +1,211 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Ostrel developers
 
+pragma ComponentBehavior: Bound
 import QtQuick
 import Ostrel.Core
 import Ostrel.Design
+import Ostrel.Home
 
-// The page of the home screen: it holds the route's place until its screen is built.
-Item {
+// The home page: the hero, continue watching, favourites, the top ten, the feed's rows and the
+// rows of the user's own sources, with the offline, no-source and source-issue messages. One
+// column for every surface, sized by it: wide rails on the desktop, narrow ones on a phone,
+// larger cards moved through by the arrow keys on TV.
+FocusScope {
     id: page
     objectName: "route:home"
 
     // The screen's arguments from the route (location, path and query values, extra value).
     property var route: ({})
+    readonly property var navigator: page.route.navigator || null
+    readonly property string surface: page.navigator ? page.navigator.surface : (page.route.surface || "desktop")
+    readonly property bool tv: page.surface === "tv"
+    readonly property bool mobile: page.surface === "mobile"
+    readonly property real inset: page.mobile ? 16 : page.width >= 1600 ? 64 : page.width >= 1200 ? 52 : 32
+    readonly property real heroHeight: page.mobile ? Math.max(320, Math.min(520, page.height * 0.6))
+                                                   : Math.max(460, Math.min(880, page.height * 0.74))
+    readonly property real posterHeight: page.mobile ? 180 : page.tv ? 240 : 176
+
+    function openItem(item) {
+        if (page.navigator)
+            page.navigator.openContentItem(item, "", page.route.pageKey || "")
+    }
+    function go(location) {
+        if (page.navigator && location.length > 0)
+            page.navigator.goOrPush(location)
+    }
+
+    // Up and Down move between the hero and the rails (each rail keeps its place across), and
+    // the page follows the focus.
+    function focusables() {
+        const out = []
+        if (hero.visible)
+            out[out.length] = hero.playButton
+        for (let i = 0; i < column.children.length; ++i) {
+            const child = column.children[i]
+            if (child.visible && child.railKey !== undefined && child.items.length > 0)
+                out[out.length] = child
+        }
+        return out
+    }
+    function moveFocus(step) {
+        const list = page.focusables()
+        let at = -1
+        for (let i = 0; i < list.length; ++i)
+            if (list[i].activeFocus)
+                at = i
+        const next = at < 0 ? 0 : at + step
+        if (next < 0 || next >= list.length)
+            return false
+        list[next].forceActiveFocus()
+        const top = list[next].mapToItem(column, 0, 0).y
+        scroll.contentY = Math.max(0, Math.min(next === 0 ? 0 : top - 80, scroll.contentHeight - scroll.height))
+        return true
+    }
+    Keys.onPressed: (event) => {
+        if (event.key === Qt.Key_Down || event.key === Qt.Key_Up)
+            event.accepted = page.moveFocus(event.key === Qt.Key_Down ? 1 : -1)
+    }
+    // On TV the Play control of the hero takes the focus once the rows are there.
+    readonly property bool ready: page.home.phase === "ready"
+    onReadyChanged: if (page.ready && page.tv) focusTimer.start()
+    Timer {
+        id: focusTimer
+        interval: 0
+        onTriggered: page.moveFocus(0)
+    }
+
+    readonly property HomeModel home: HomeModel {
+        onSignInWanted: page.go("/settings/account")
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: "#090B11"
+    }
+
+    HomeSkeleton {
+        anchors.fill: parent
+        visible: page.home.phase === "loading" && !page.tv
+        inset: page.inset
+        heroHeight: page.heroHeight
+        cardWidth: page.mobile ? 120 : 176
+        cardHeight: page.mobile ? 180 : 264
+    }
+    LoadingIndicator {
+        visible: page.home.phase === "loading" && page.tv
+        anchors.centerIn: parent
+        width: 48
+        height: 48
+        Accessible.name: L10n.text("Loading", "Chargement")
+    }
 
     StatePanel {
+        objectName: "home:retry"
+        visible: page.home.phase === "error"
         anchors.fill: parent
-        icon: "icon.home"
-        title: L10n.text("Home", "Accueil")
-        message: page.route.location || ""
+        anchors.leftMargin: page.tv ? 30 : page.mobile ? 16 : 24
+        anchors.rightMargin: page.tv ? 48 : page.mobile ? 16 : 24
+        anchors.topMargin: page.tv ? 32 : 0
+        anchors.bottomMargin: page.tv ? 32 : page.mobile ? 16 : 28
+        icon: "icon.error"
+        title: L10n.text("Unable to load catalog", "Impossible de charger le catalogue")
+        message: page.home.errorText
+        primaryAction: ({
+            key: "home:retry",
+            label: L10n.text("Retry", "Réessayer"),
+            handler: function() { page.home.refresh() }
+        })
+    }
+
+    Flickable {
+        id: scroll
+        objectName: "home:scroll"
+        visible: page.home.phase === "ready"
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: column.height + 56
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+
+        Column {
+            id: column
+            width: scroll.width
+            spacing: 30
+
+            Item {
+                width: column.width
+                height: hero.visible ? hero.height : bannersOnly.height + 96
+
+                DesktopHero {
+                    id: hero
+                    visible: page.home.heroItems.length > 0
+                    width: parent.width
+                    height: page.heroHeight
+                    pageScroll: scroll
+                    items: page.home.heroItems
+                    favoriteIds: page.home.favoriteIds
+                    inset: page.inset
+                    busyId: page.home.busyId
+                    onPlayRequested: (item) => page.openItem(item)
+                    onOpenRequested: (item) => page.openItem(item)
+                    onFavoriteToggled: (item) => page.home.toggleFavorite(item)
+                }
+                // Under the hero's buttons, or alone at the top without a hero.
+                HomeBanners {
+                    id: bannersOnly
+                    width: parent.width - 2 * page.inset
+                    model: page.home
+                    tv: page.tv
+                    x: page.inset
+                    y: hero.visible ? hero.height - height - 16 : 80
+                    onNavigate: (location) => page.go(location)
+                }
+            }
+
+            HomeRail {
+                id: continueRail
+                visible: page.home.continueEntries.length > 0
+                width: column.width
+                railKey: "continue"
+                kind: "continue"
+                title: L10n.text("Continue watching", "Continuer")
+                items: page.home.continueEntries
+                inset: page.inset
+                arrows: !page.mobile && !page.tv
+                continueWidth: page.mobile ? 250 : 304
+                busyId: page.home.busyId
+                onResumed: (entry) => page.go(page.home.continueLocation(entry.contentId))
+                onMoreInfo: (entry) => page.openItem(entry.item)
+                onClearProgress: (entry) => page.home.removeContinueEntry(entry.contentId)
+            }
+            HomeRail {
+                visible: page.home.favoriteItems.length > 0
+                width: column.width
+                railKey: "favorites"
+                title: L10n.text("Favorites", "Favoris")
+                items: page.home.favoriteItems
+                inset: page.inset
+                arrows: !page.mobile && !page.tv
+                posterHeight: page.posterHeight
+                onActivated: (item) => page.openItem(item)
+            }
+            Repeater {
+                model: page.home.rows
+                delegate: HomeRail {
+                    required property var modelData
+                    width: column.width
+                    railKey: modelData.id
+                    kind: modelData.kind
+                    title: modelData.title
+                    items: modelData.items
+                    inset: page.inset
+                    arrows: !page.mobile && !page.tv
+                    posterHeight: modelData.kind === "top10" ? page.posterHeight * 0.95 : page.posterHeight
+                    busyId: page.home.busyId
+                    onActivated: (item) => page.openItem(item)
+                }
+            }
+        }
     }
 }

@@ -10,7 +10,7 @@ import Ostrel.Design.Focus
 import Ostrel.Shell
 
 // The mobile frame: a top bar with the home button, the search field and the suggestions
-// under it, and the bottom navigation of the four destinations; both slide away on details
+// under it, and the bottom navigation of the three destinations; both slide away on details
 // pages and while the live page fills the screen.
 FocusScope {
     id: mobile
@@ -169,19 +169,42 @@ FocusScope {
 
         Behavior on opacity { NumberAnimation { duration: Motion.motionDuration(200) } }
 
+        // The selected destination's pill slides to it.
+        Rectangle {
+            objectName: "mobile-nav-pill"
+            readonly property int selectedIndex: navRow.destinations.findIndex((d) => mobile.shell.path.startsWith(d.path))
+            visible: selectedIndex >= 0
+            x: 8 + Math.max(0, selectedIndex) * (nav.width - 16) / Math.max(1, navRow.destinations.length)
+            y: 8
+            width: (nav.width - 16) / Math.max(1, navRow.destinations.length)
+            height: 56
+            radius: 20
+            color: Qt.rgba(Theme.brandRed.r, Theme.brandRed.g, Theme.brandRed.b, 0.2)
+            Behavior on x {
+                NumberAnimation {
+                    duration: Motion.motionDuration(240)
+                    easing.type: Easing.BezierSpline
+                    easing.bezierCurve: [0.2, 0, 0, 1, 1, 1]
+                }
+            }
+        }
+
         Row {
+            id: navRow
+            // Home, Live and Settings: search is reached from the header.
+            readonly property var destinations: mobile.shell.destinations.filter((d) => d.path !== "/search")
             anchors.fill: parent
             anchors.margins: 8
 
             Repeater {
-                model: mobile.shell.destinations
+                model: navRow.destinations
 
                 delegate: FocusItemCore {
                     id: tab
                     required property var modelData
                     readonly property bool selected: mobile.shell.path.startsWith(tab.modelData.path)
-                    objectName: "mobile-nav:" + tab.modelData.path.substring(1)
-                    width: (nav.width - 16) / 4
+                    objectName: "mobile-nav-item-" + tab.modelData.path
+                    width: (nav.width - 16) / Math.max(1, navRow.destinations.length)
                     height: 56
                     activeFocusOnTab: true
                     onActivated: mobile.shell.selectDestination(tab.modelData.path)
@@ -190,7 +213,7 @@ FocusScope {
                     Rectangle {
                         anchors.fill: parent
                         radius: 22
-                        color: tab.selected ? Theme.white12 : tab.focused ? Theme.white08 : "transparent"
+                        color: tab.focused ? Theme.white08 : "transparent"
                     }
                     Column {
                         anchors.centerIn: parent

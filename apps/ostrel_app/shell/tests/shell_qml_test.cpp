@@ -371,7 +371,7 @@ TEST(MobileShell, NavigationLeadsToSettingsTheBarsLeaveOnDetailsAndBackComesHome
     }
     shell.state->goOrPush(QStringLiteral("/home"));
 
-    QQuickItem* settings = shell.find("mobile-nav:settings");
+    QQuickItem* settings = shell.find("mobile-nav-item-/settings");
     ASSERT_TRUE(settings);
     for (int i = 0; i < 8 && !settings->hasActiveFocus(); ++i)
         shell.harness.sendKey(Qt::Key_Tab);

@@ -1,0 +1,309 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
+#include "home/home_model.h"
+
+#include "account/user_data_stores.h"
+#include "core/app_services.h"
+#include "core/enum_text.h"
+#include "core/run_detached.h"
+#include "launcher/playback_progress.h"
+#include "settings/app_language_state.h"
+#include "sources/source_ops_state.h"
+#include "sources/source_screens_state.h"
+#include "sources/source_state.h"
+#include "sources/user_error_text.h"
+
+#include <QUrl>
+
+namespace ostrel {
+
+namespace {
+
+const OstrelL10n& l10nOf(OstrelLocale language) { return loadL10nForLocale(enumName(language)); }
+
+QString genreTitle(const OstrelL10n& l10n, int id, const QString& english)
+{
+    struct French {
+        int id;
+        const char* name;
+    };
+    static const French names[] = {
+        {28, "Action"},
+        {10759, "Action & Aventure"},
+        {12, "Aventure"},
+        {16, "Animation"},
+        {35, "Comédie"},
+        {80, "Crime"},
+        {99, "Documentaire"},
+        {18, "Drame"},
+        {10751, "Familial"},
+        {14, "Fantastique"},
+        {36, "Histoire"},
+        {10762, "Enfants"},
+        {10402, "Musique"},
+        {9648, "Mystère"},
+        {10764, "Téléréalité"},
+        {10749, "Romance"},
+        {878, "Science-Fiction"},
+        {10765, "Science-Fiction & Fantastique"},
+        {53, "Thriller"},
+        {10752, "Guerre"},
+        {10768, "Guerre & Politique"},
+        {37, "Western"},
+        {27, "Horreur"},
+    };
+    if (!l10n.isFrench())
+        return english;
+    for (const French& name : names)
+        if (name.id == id)
+            return QString::fromUtf8(name.name);
+    return english;
+}
+
+QString encodeQueryValue(const QString& value)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(value).replace("%20", "+"));
+}
+
+} // namespace
+
+QList<CatalogItem> heroItemsOf(const HomeFeed& feed)
+{
+    QList<CatalogItem> items;
+    for (const CatalogRow& row : feed.rows)
+        if (row.id == QLatin1String("trending"))
+            items += row.items;
+    if (items.isEmpty() && feed.featured)
+        items.append(*feed.featured);
+    return items.first(std::min<qsizetype>(5, items.size()));
+}
+
+QString homeRowTitle(const OstrelL10n& l10n, const CatalogRow& row)
+{
+    if (row.id == QLatin1String("trending"))
+        return l10n.text(QStringLiteral("Top 10 today"), QStringLiteral("Top 10 aujourd'hui"));
+    if (row.id == QLatin1String("movies"))
+        return l10n.text(QStringLiteral("Movies"), QStringLiteral("Films"));
+    if (row.id == QLatin1String("series"))
+        return l10n.text(QStringLiteral("Series"), QStringLiteral("Séries"));
+    if (row.id == QLatin1String("public-domain"))
+        return l10n.text(QStringLiteral("Public domain"), QStringLiteral("Domaine public"));
+    if (row.id.startsWith(QLatin1String("genre:")))
+        return genreTitle(l10n, row.id.mid(6).toInt(), row.title);
+    return row.title;
+}
+
+QString continueEntryLocation(const ContinueWatchingEntry& entry)
+{
+    const WatchProgressKey& key = entry.progress.key;
+    const QString provider = QStringLiteral("provider=") + encodeQueryValue(key.provider);
+    if (key.mediaType == QLatin1String("episode")) {
+        QStringList parts{provider};
+        if (key.seasonNumber)
+            parts << QStringLiteral("season=%1").arg(*key.seasonNumber);
+        if (key.episodeNumber)
+            parts << QStringLiteral("episode=%1").arg(*key.episodeNumber);
+        return QStringLiteral("/series/") + entry.contentId + QLatin1Char('?') + parts.join(QLatin1Char('&'));
+    }
+    return QStringLiteral("/details/") + entry.contentId + QLatin1Char('?') + provider;
+}
+
+HomeModel::HomeModel(QObject* parent)
+    : ViewModel(parent)
+{
+}
+
+void HomeModel::bind()
+{
+    const auto again = [this](const auto&) { recompute(); };
+    listen(homeRowsState, again);
+    listen(homeFeedState, again);
+    listen(feedUnavailableState, again);
+    listen(continueEntriesState, again);
+    listen(favoriteItemsState, again);
+    listen(accountSessionState, again);
+    listen(sourceListState, again);
+    listen(unacknowledgedSourceIssues, again);
+    listen(playbackBusyId, again);
+    listen(appLanguageState, again);
+    recompute();
+}
+
+void HomeModel::recompute()
+{
+    const OstrelL10n& l10n = l10nOf(read(appLanguageState));
+    const AsyncValue<HomeFeed> rows = read(homeRowsState);
+    const AsyncValue<HomeFeed> feed = read(homeFeedState);
+    const bool unavailable = read(feedUnavailableState);
+    const std::optional<AccountSession> session = read(accountSessionState);
+
+    if (const std::optional<HomeFeed> value = rows.dataValue())
+        m_lastFeed = value;
+    if (m_lastFeed) {
+        m_phase = QStringLiteral("ready");
+        m_errorText.clear();
+    } else if (rows.hasError() || (feed.hasError() && !rows.isLoading())) {
+        m_phase = QStringLiteral("error");
+        m_errorText = userErrorText(l10n, rows.hasError() ? rows.error() : feed.error()).text;
+    } else {
+        m_phase = QStringLiteral("loading");
+    }
+
+    m_rows.clear();
+    m_heroItems.clear();
+    if (m_lastFeed) {
+        for (const CatalogRow& row : m_lastFeed->rows) {
+            QVariantList items;
+            const bool top = row.id == QLatin1String("trending");
+            for (const CatalogItem& item :
+                 row.items.first(top ? std::min<qsizetype>(10, row.items.size()) : row.items.size()))
+                items.append(catalogItemToVariant(item));
+            m_rows.append(
+                QVariantMap{{QStringLiteral("id"), row.id},
+                            {QStringLiteral("title"), homeRowTitle(l10n, row)},
+                            {QStringLiteral("kind"), top ? QStringLiteral("top10") : QStringLiteral("catalog")},
+                            {QStringLiteral("items"), items}});
+        }
+        for (const CatalogItem& item : heroItemsOf(*m_lastFeed))
+            m_heroItems.append(catalogItemToVariant(item));
+    }
+
+    m_favoriteItems.clear();
+    m_favoriteIds.clear();
+    for (const CatalogItem& item : read(favoriteItemsState)) {
+        m_favoriteItems.append(catalogItemToVariant(item));
+        m_favoriteIds.append(item.id);
+    }
+
+    m_busyId = read(playbackBusyId);
+    m_entries = read(continueEntriesState);
+    m_continueEntries.clear();
+    for (const ContinueWatchingEntry& entry : m_entries) {
+        const CatalogItem item = catalogItemFromSnapshot(entry.snapshot, entry.contentId);
+        m_continueEntries.append(
+            QVariantMap{{QStringLiteral("contentId"), entry.contentId},
+                        {QStringLiteral("title"), entry.snapshot.title},
+                        {QStringLiteral("image"),
+                         entry.snapshot.backdropUrl.value_or(entry.snapshot.posterUrl.value_or(QString()))},
+                        {QStringLiteral("subtitle"), continueSubtitle(l10n, entry)},
+                        {QStringLiteral("progress"), continueProgressFraction(entry).value_or(-1.0)},
+                        {QStringLiteral("meta"), continueMetaLine(l10n, entry)},
+                        {QStringLiteral("item"), catalogItemToVariant(item)}});
+    }
+
+    m_feedPending = !unavailable && !feed.hasData();
+    m_signedIn = session.has_value();
+    m_sessionLostOffline = session && session->offline && !session->restoredOffline;
+    m_offline = m_sessionLostOffline || unavailable;
+
+    const AsyncValue<SourceRecordList> sources = read(sourceListState);
+    m_noSource = false;
+    if (const std::optional<SourceRecordList> list = sources.dataValue()) {
+        const bool anyActive =
+            std::any_of(list->begin(), list->end(), [](const SourceRecord& record) { return record.isActive; });
+        m_noSource = !anyActive && !m_offline;
+    }
+
+    const SourceRecordList issues = read(unacknowledgedSourceIssues);
+    m_sourceIssueLine.clear();
+    m_sourceIssueRoute.clear();
+    m_sourceIssueTitle.clear();
+    m_sourceIssueStatus.clear();
+    if (issues.size() == 1) {
+        const SourceRecord& source = issues.first();
+        m_sourceIssueStatus =
+            sourceStatusLabel(l10n, source)
+                .value_or(l10n.text(QStringLiteral("Couldn't be read"), QStringLiteral("Lecture impossible")));
+        m_sourceIssueLine = source.name + QStringLiteral(" · ") + m_sourceIssueStatus;
+        m_sourceIssueRoute = QStringLiteral("/settings/sources/") + source.id;
+        m_sourceIssueTitle = source.name;
+    } else if (issues.size() > 1) {
+        const QString count = QString::number(issues.size());
+        m_sourceIssueLine =
+            l10n.text(QStringLiteral("%1 sources need a look"), QStringLiteral("%1 sources à vérifier")).arg(count);
+        m_sourceIssueRoute = QStringLiteral("/settings/sources");
+        m_sourceIssueStatus = l10n.text(QStringLiteral("Need a look"), QStringLiteral("À vérifier"));
+        m_sourceIssueTitle = QStringLiteral("%1 sources").arg(count);
+    }
+    emit changed();
+}
+
+void HomeModel::retry()
+{
+    if (!isAttached())
+        return;
+    read(feedRetryCounter)->attempts = 0;
+    container().invalidate(homeFeedState);
+    if (container().exists(accountSessionState))
+        notifier(accountSessionState).recheckOnlineNow();
+}
+
+void HomeModel::refresh()
+{
+    if (!isAttached())
+        return;
+    container().invalidate(homeFeedState);
+    container().invalidate(localHomeRowsState);
+    container().invalidate(homeRowsState);
+}
+
+void HomeModel::toggleFavorite(const QVariantMap& variant)
+{
+    if (!isAttached())
+        return;
+    if (!read(sessionHasProfile)) {
+        emit signInWanted();
+        return;
+    }
+    const CatalogItem item = catalogItemFromVariant(variant);
+    ContentSnapshot snapshot;
+    snapshot.title = item.title;
+    snapshot.provider = item.source;
+    snapshot.mediaType = item.mediaType;
+    if (!item.overview.isEmpty())
+        snapshot.overview = item.overview;
+    snapshot.posterUrl = item.posterUrl;
+    snapshot.backdropUrl = item.backdropUrl;
+    snapshot.rating = item.rating;
+    snapshot.year = item.year;
+    runDetached(container().services<AppServices>().reporter, QStringLiteral("home: favourite"),
+                addFavorite(&container(), item.id, item.mediaType, item.source, snapshot));
+}
+
+QString HomeModel::continueLocation(const QString& contentId) const
+{
+    for (const ContinueWatchingEntry& entry : m_entries)
+        if (entry.contentId == contentId)
+            return continueEntryLocation(entry);
+    return {};
+}
+
+namespace {
+
+QCoro::Task<void> clearTitleProgress(std::shared_ptr<LauncherProgress> progress, WatchProgressKey key)
+{
+    if (!progress || !progress->store)
+        co_return;
+    const QList<WatchProgressRecord> rows =
+        co_await progress->store->loadProgressForTitle(key.provider, key.mediaType, key.contentId);
+    for (const WatchProgressRecord& row : rows)
+        co_await progress->store->removeWatchProgress(row.key);
+}
+
+} // namespace
+
+void HomeModel::removeContinueEntry(const QString& contentId)
+{
+    if (!isAttached())
+        return;
+    for (const ContinueWatchingEntry& entry : m_entries) {
+        if (entry.contentId != contentId)
+            continue;
+        runDetached(container().services<AppServices>().reporter, QStringLiteral("home: clear progress"),
+                    clearTitleProgress(read(launcherProgressSource), entry.progress.key));
+        return;
+    }
+}
+
+} // namespace ostrel

@@ -1,0 +1,123 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
+#pragma once
+
+#include "state/view_model.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#ifndef Q_MOC_RUN
+#include "home/home_feed.h"
+#include "state/async_value.h"
+#endif
+
+namespace ostrel {
+
+// The "/home" page: the rows every layout shows, the hero titles, continue watching and
+// favourites as cards, the banners, and the home's actions.
+class HomeModel : public ViewModel {
+    Q_OBJECT
+    QML_ELEMENT
+    // "loading" (no rows yet), "error" (the rows failed and none came before) or "ready".
+    Q_PROPERTY(QString phase READ phase NOTIFY changed)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
+    // Each row: id, title, kind ("top10" or "catalog"), items. Items as catalogItemToVariant.
+    Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
+    Q_PROPERTY(QVariantList heroItems READ heroItems NOTIFY changed)
+    Q_PROPERTY(QVariantList favoriteItems READ favoriteItems NOTIFY changed)
+    Q_PROPERTY(QStringList favoriteIds READ favoriteIds NOTIFY changed)
+    // Each entry: contentId, title, image, subtitle, progress (-1 when unknown), meta, item.
+    Q_PROPERTY(QVariantList continueEntries READ continueEntries NOTIFY changed)
+    Q_PROPERTY(bool feedPending READ feedPending NOTIFY changed)
+    Q_PROPERTY(bool signedIn READ signedIn NOTIFY changed)
+    Q_PROPERTY(QString busyId READ busyId NOTIFY changed)
+    // Banners: the offline one (and whether the session was lost during this run), no source,
+    // sources needing a look (its line and where its action leads; empty line when none).
+    Q_PROPERTY(bool offline READ offline NOTIFY changed)
+    Q_PROPERTY(bool sessionLostOffline READ sessionLostOffline NOTIFY changed)
+    Q_PROPERTY(bool noSource READ noSource NOTIFY changed)
+    Q_PROPERTY(QString sourceIssueLine READ sourceIssueLine NOTIFY changed)
+    Q_PROPERTY(QString sourceIssueRoute READ sourceIssueRoute NOTIFY changed)
+    Q_PROPERTY(QString sourceIssueTitle READ sourceIssueTitle NOTIFY changed)
+    Q_PROPERTY(QString sourceIssueStatus READ sourceIssueStatus NOTIFY changed)
+
+public:
+    explicit HomeModel(QObject* parent = nullptr);
+
+    QString phase() const { return m_phase; }
+    QString errorText() const { return m_errorText; }
+    QVariantList rows() const { return m_rows; }
+    QVariantList heroItems() const { return m_heroItems; }
+    QVariantList favoriteItems() const { return m_favoriteItems; }
+    QStringList favoriteIds() const { return m_favoriteIds; }
+    QVariantList continueEntries() const { return m_continueEntries; }
+    bool feedPending() const { return m_feedPending; }
+    bool signedIn() const { return m_signedIn; }
+    QString busyId() const { return m_busyId; }
+    bool offline() const { return m_offline; }
+    bool sessionLostOffline() const { return m_sessionLostOffline; }
+    bool noSource() const { return m_noSource; }
+    QString sourceIssueLine() const { return m_sourceIssueLine; }
+    QString sourceIssueRoute() const { return m_sourceIssueRoute; }
+    QString sourceIssueTitle() const { return m_sourceIssueTitle; }
+    QString sourceIssueStatus() const { return m_sourceIssueStatus; }
+
+    // The offline banner's action: the feed again at once, and the server checked.
+    Q_INVOKABLE void retry();
+    // The error view's retry and the refresh: every row computed again.
+    Q_INVOKABLE void refresh();
+    // Adds or removes the title from the favourites; signed out, asks to sign in instead.
+    Q_INVOKABLE void toggleFavorite(const QVariantMap& item);
+    // A continue card: where it resumes (its details page, with the episode for a series).
+    Q_INVOKABLE QString continueLocation(const QString& contentId) const;
+    Q_INVOKABLE void removeContinueEntry(const QString& contentId);
+
+signals:
+    void changed();
+    // Signed out, a favourite asks for an account.
+    void signInWanted();
+
+protected:
+    void bind() override;
+
+private:
+    void recompute();
+
+    QString m_phase = QStringLiteral("loading");
+    QString m_errorText;
+    QVariantList m_rows;
+    QVariantList m_heroItems;
+    QVariantList m_favoriteItems;
+    QStringList m_favoriteIds;
+    QVariantList m_continueEntries;
+    bool m_feedPending = true;
+    bool m_signedIn = false;
+    QString m_busyId;
+    bool m_offline = false;
+    bool m_sessionLostOffline = false;
+    bool m_noSource = false;
+    QString m_sourceIssueLine;
+    QString m_sourceIssueRoute;
+    QString m_sourceIssueTitle;
+    QString m_sourceIssueStatus;
+#ifndef Q_MOC_RUN
+    std::optional<HomeFeed> m_lastFeed;
+    QList<ContinueWatchingEntry> m_entries;
+#endif
+};
+
+// The hero's titles: the "trending" row's, else the featured one; at most 5.
+#ifndef Q_MOC_RUN
+QList<CatalogItem> heroItemsOf(const HomeFeed& feed);
+// The row title the screens show for the ids they know.
+QString homeRowTitle(const OstrelL10n& l10n, const CatalogRow& row);
+// "/series/<id>?provider=..&season=..&episode=.." or "/details/<id>?provider=..".
+QString continueEntryLocation(const ContinueWatchingEntry& entry);
+#endif
+
+} // namespace ostrel

@@ -1,0 +1,116 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
+import QtQuick
+import Ostrel.Core
+import Ostrel.Design
+
+// A title card of the browse rows: the poster (else the backdrop) over its title and a line of
+// kind and year; a rank numeral beside it in the top-10 row. Focusable by keys, opened by a
+// click, Return or Space.
+FocusScope {
+    id: card
+
+    required property var item
+    property int rank: 0
+    property real posterHeight: 264
+    property bool busy: false
+    readonly property bool lit: card.activeFocus || hover.hovered
+    readonly property string image: card.item.posterUrl || card.item.backdropUrl || ""
+
+    signal activated(var item)
+
+    objectName: "home-card:" + card.item.id
+    implicitWidth: (card.rank > 0 ? 56 : 0) + card.posterHeight * 2 / 3
+    implicitHeight: card.posterHeight + 8 + titleLine.implicitHeight + 2 + metaLine.implicitHeight
+    activeFocusOnTab: true
+
+    Keys.onPressed: (event) => {
+        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space) {
+            card.activated(card.item)
+            event.accepted = true
+        }
+    }
+
+    OutlinedNumeral {
+        visible: card.rank > 0
+        anchors.left: parent.left
+        anchors.bottom: poster.bottom
+        number: card.rank
+    }
+
+    Rectangle {
+        id: poster
+        x: card.rank > 0 ? 56 : 0
+        width: card.posterHeight * 2 / 3
+        height: card.posterHeight
+        radius: 12
+        color: Theme.white08
+        clip: true
+        scale: card.lit && !Theme.reduceMotion ? 1.04 : 1
+        Behavior on scale { NumberAnimation { duration: Theme.reduceMotion ? 0 : 120 } }
+
+        ArtworkImage {
+            anchors.fill: parent
+            visible: card.image.length > 0
+            source: card.image
+        }
+        Icon {
+            visible: card.image.length === 0
+            anchors.centerIn: parent
+            width: 36
+            height: 36
+            name: "icon.film"
+            color: Theme.white40
+        }
+        Rectangle {
+            anchors.fill: parent
+            radius: 12
+            color: "transparent"
+            border.width: card.activeFocus ? 3 : 0
+            border.color: "white"
+        }
+        Rectangle {
+            anchors.fill: parent
+            visible: card.busy
+            color: Qt.rgba(0, 0, 0, 0.45)
+            LoadingIndicator { anchors.centerIn: parent; width: 28; height: 28 }
+        }
+    }
+
+    Text {
+        id: titleLine
+        textFormat: Text.PlainText
+        anchors.top: poster.bottom
+        anchors.topMargin: 8
+        x: poster.x
+        width: poster.width
+        text: card.item.title || ""
+        font: Theme.label2.font
+        color: card.lit ? "white" : Theme.white70
+        elide: Text.ElideRight
+        maximumLineCount: 1
+    }
+    Text {
+        id: metaLine
+        textFormat: Text.PlainText
+        anchors.top: titleLine.bottom
+        anchors.topMargin: 2
+        x: poster.x
+        width: poster.width
+        text: [card.item.mediaType === "tv" ? L10n.text("Series", "Série") : L10n.text("Movie", "Film"),
+               card.item.year || ""].filter((part) => part.length > 0).join(" · ")
+        font: Theme.body3.font
+        color: Theme.white40
+        elide: Text.ElideRight
+        maximumLineCount: 1
+    }
+
+    HoverHandler { id: hover; cursorShape: Qt.PointingHandCursor }
+    TapHandler {
+        onTapped: {
+            card.forceActiveFocus()
+            card.activated(card.item)
+        }
+    }
+}

@@ -1,0 +1,135 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
+pragma ComponentBehavior: Bound
+import QtQuick
+import Ostrel.Core
+import Ostrel.Design
+
+// A titled horizontal rail of cards with its count and, on the desktop, arrows that page it.
+// `kind`: "catalog" (poster cards), "top10" (ranked poster cards) or "continue".
+FocusScope {
+    id: rail
+
+    property string railKey
+    property string title
+    property string kind: "catalog"
+    property var items: []
+    property real inset: 32
+    property bool arrows: true
+    property real posterHeight: rail.kind === "top10" ? 168 : 176
+    property real continueWidth: 304
+    property string busyId
+
+    signal activated(var item)
+    signal resumed(var entry)
+    signal moreInfo(var entry)
+    signal clearProgress(var entry)
+
+    objectName: "home:row:" + rail.railKey
+    implicitHeight: heading.height + 12 + list.height
+    readonly property alias list: list
+
+    Row {
+        id: heading
+        x: rail.inset
+        height: titleText.implicitHeight
+        spacing: 10
+        Text {
+            id: titleText
+            textFormat: Text.PlainText
+            text: rail.title
+            font: Theme.title2.font
+            color: Theme.textPrimary
+        }
+        Text {
+            textFormat: Text.PlainText
+            anchors.baseline: titleText.baseline
+            text: String(rail.items.length)
+            font: Theme.body3.font
+            color: Theme.white40
+        }
+    }
+
+    CardRow {
+        id: list
+        y: heading.height + 12
+        width: rail.width
+        height: rail.kind === "continue" ? rail.continueWidth * 9 / 16 + 60 : rail.posterHeight + 56
+        leftMargin: rail.inset
+        rightMargin: rail.inset
+        spacing: rail.kind === "top10" ? 8 : 16
+        clip: false
+        focus: true
+        keyNavigationEnabled: true
+        highlightFollowsCurrentItem: false
+        model: rail.items
+        delegate: rail.kind === "continue" ? continueCard : posterCard
+    }
+
+    Component {
+        id: posterCard
+        HomeCard {
+            required property var modelData
+            required property int index
+            item: modelData
+            rank: rail.kind === "top10" ? index + 1 : 0
+            posterHeight: rail.posterHeight
+            busy: rail.busyId.length > 0 && rail.busyId === modelData.id
+            onActivated: (item) => rail.activated(item)
+            onActiveFocusChanged: if (activeFocus) list.currentIndex = index
+        }
+    }
+    Component {
+        id: continueCard
+        ContinueCard {
+            required property var modelData
+            required property int index
+            entry: modelData
+            cardWidth: rail.continueWidth
+            busy: rail.busyId.length > 0 && rail.busyId === modelData.contentId
+            onActivated: (entry) => rail.resumed(entry)
+            onMoreInfo: (entry) => rail.moreInfo(entry)
+            onClearProgress: (entry) => rail.clearProgress(entry)
+            onActiveFocusChanged: if (activeFocus) list.currentIndex = index
+        }
+    }
+
+    component Arrow: Rectangle {
+        id: arrow
+        property bool forward
+        signal pressed()
+        width: 44
+        height: 44
+        radius: 22
+        color: Qt.rgba(0, 0, 0, 0.6)
+        border.color: Theme.white20
+        anchors.verticalCenter: list.verticalCenter
+        anchors.verticalCenterOffset: -24
+        Icon {
+            anchors.centerIn: parent
+            width: 22
+            height: 22
+            name: arrow.forward ? "icon.chevron-right" : "icon.chevron-left"
+            color: "white"
+        }
+        TapHandler { onTapped: arrow.pressed() }
+    }
+
+    Arrow {
+        objectName: "home:row:" + rail.railKey + ":previous"
+        visible: rail.arrows && list.canScrollBack
+        x: 8
+        Accessible.name: L10n.text("Previous", "Précédent")
+        onPressed: list.contentX = Math.max(list.originX - list.leftMargin, list.contentX - list.width * 0.8)
+    }
+    Arrow {
+        objectName: "home:row:" + rail.railKey + ":next"
+        visible: rail.arrows && list.canScrollForward
+        forward: true
+        x: rail.width - width - 8
+        Accessible.name: L10n.text("Next", "Suivant")
+        onPressed: list.contentX = Math.min(list.originX + list.contentWidth - list.width + list.rightMargin,
+                                            list.contentX + list.width * 0.8)
+    }
+}

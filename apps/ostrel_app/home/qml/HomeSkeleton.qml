@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
+pragma ComponentBehavior: Bound
+import QtQuick
+import Ostrel.Design
+
+// The home while its rows load: the hero's bars, a row title and a row of poster blocks, all
+// shimmering.
+Item {
+    id: skeleton
+
+    property real inset: 32
+    property real heroHeight: 460
+    property real cardWidth: 176
+    property real cardHeight: 264
+
+    objectName: "home:skeleton"
+
+    Column {
+        x: skeleton.inset
+        y: skeleton.heroHeight - 64 - height
+        spacing: 0
+        ShimmerBox { width: 220; height: 14; radius: 14 }
+        Item { width: 1; height: 18 }
+        ShimmerBox { width: Math.min(420, skeleton.width - 2 * skeleton.inset); height: 64; radius: 14 }
+        Item { width: 1; height: 18 }
+        ShimmerBox { width: 260; height: 16; radius: 14 }
+        Item { width: 1; height: 14 }
+        ShimmerBox { width: Math.min(560, skeleton.width - 2 * skeleton.inset); height: 16; radius: 14 }
+        Item { width: 1; height: 8 }
+        ShimmerBox { width: Math.min(480, skeleton.width - 2 * skeleton.inset); height: 16; radius: 14 }
+        Item { width: 1; height: 26 }
+        Row {
+            spacing: 12
+            ShimmerBox { width: 150; height: 48; radius: 24 }
+            ShimmerBox { width: 48; height: 48; shape: ShimmerBox.Circle }
+        }
+    }
+    ShimmerBox {
+        id: rowTitle
+        x: skeleton.inset
+        y: skeleton.heroHeight
+        width: 200
+        height: 22
+        radius: 14
+    }
+    Row {
+        x: skeleton.inset
+        anchors.top: rowTitle.bottom
+        anchors.topMargin: 18
+        spacing: 16
+        Repeater {
+            model: Math.max(1, Math.min(12, Math.ceil((skeleton.width - skeleton.inset) / (skeleton.cardWidth + 16))))
+            delegate: ShimmerBox {
+                required property int index
+                width: skeleton.cardWidth
+                height: skeleton.cardHeight
+                radius: 12
+            }
+        }
+    }
+}

@@ -1,0 +1,173 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
+#include "home/home_feed.h"
+#include "home/home_model.h"
+#include "search/catalog_search.h"
+
+#include <gtest/gtest.h>
+
+#include <QTimeZone>
+
+using namespace ostrel;
+
+namespace {
+
+CatalogEntry entry(QString id, QString title, std::optional<QString> tmdb = {}, std::optional<int> year = {},
+                   QStringList languages = {}, int minute = 0, MediaKind kind = MediaKind::movie)
+{
+    CatalogEntry e;
+    e.id = std::move(id);
+    e.sourceId = QStringLiteral("s1");
+    e.mediaKind = kind;
+    e.title = title;
+    e.normalizedTitle = title.toLower();
+    e.tmdbId = std::move(tmdb);
+    e.releaseYear = year;
+    e.languageCodes = std::move(languages);
+    e.lastIndexedAt = QDateTime::fromSecsSinceEpoch(1700000000 + minute * 60, Qt::UTC);
+    return e;
+}
+
+QStringList ids(const QList<CatalogItem>& items)
+{
+    QStringList out;
+    for (const CatalogItem& item : items)
+        out << item.id;
+    return out;
+}
+
+WatchProgressRecord progress(QString contentId, QString mediaType, std::optional<int> season = {},
+                             std::optional<int> episode = {}, qint64 positionS = 0,
+                             std::optional<qint64> durationS = {})
+{
+    WatchProgressRecord record;
+    record.key.contentId = contentId;
+    record.key.mediaType = mediaType;
+    record.key.seasonNumber = season;
+    record.key.episodeNumber = episode;
+    record.position = std::chrono::seconds(positionS);
+    if (durationS)
+        record.duration = std::chrono::seconds(*durationS);
+    record.snapshot.title = contentId;
+    record.snapshot.mediaType = mediaType == "episode" ? QStringLiteral("tv") : QStringLiteral("movie");
+    return record;
+}
+
+} // namespace
+
+TEST(LocalHomeRows, OneItemPerTitleInThePreferredLanguageWithoutAdultTitles)
+{
+    LocalRowsQuery query;
+    query.preferredLanguage = QStringLiteral("fr");
+    const QList<CatalogEntry> entries = {
+        entry("a-en", "Dune", "438631", 2021, {"en"}),
+        entry("b", "Alien", std::nullopt, 1979),
+        entry("a-fr", "Dune [FR]", "438631", 2021, {"fr"}),
+        entry("c", "Alien", std::nullopt, 1986), // another year: another title
+        entry("d", "alien", std::nullopt, 1979), // the same title and year as "b"
+        entry("x", "XXX Night"),
+        entry("z", "Zero", "0"),
+    };
+    const std::optional<CatalogRow> row = localRowFromEntries(entries, query, "local-movies", "Movies");
+    ASSERT_TRUE(row.has_value());
+    EXPECT_EQ(ids(row->items), (QStringList{"movie:438631", "local:b", "local:c", "local:z"}));
+    EXPECT_EQ(row->items[0].source, "tmdb");
+    EXPECT_EQ(row->items[1].source, "local");
+    EXPECT_EQ(row->items[0].year, QString("2021"));
+
+    LocalTitleGroup dune{"movie:tmdb:438631", {entries[0], entries[2]}, {}, false};
+    EXPECT_EQ(pickPreferredVariant(dune, QString("fr")).id, "a-fr");
+    EXPECT_EQ(pickPreferredVariant(dune, std::nullopt).id, "a-en");
+    dune.entries[1].languageSignal = PlaybackLanguageSignal::explicit_;
+    EXPECT_EQ(pickPreferredVariant(dune, std::nullopt).id, "a-fr");
+
+    query.includeAdult = true;
+    EXPECT_EQ(localRowFromEntries(entries, query, "local-movies", "Movies")->items.size(), 5);
+    query.rowLimit = 2;
+    EXPECT_EQ(localRowFromEntries(entries, query, "local-movies", "Movies")->items.size(), 2);
+    EXPECT_FALSE(localRowFromEntries({entries[5]}, LocalRowsQuery{}, "local-movies", "Movies").has_value());
+
+    const CatalogEntry series = entry("e1", "S01E01", "1399", 2011, {}, 0, MediaKind::series);
+    CatalogEntry named = series;
+    named.seriesTitle = QStringLiteral("Thrones");
+    EXPECT_EQ(titleMatchKey(series), "tv:tmdb:1399");
+    EXPECT_EQ(titleMatchKey(entries[1]), "movie:title:alien:1979");
+    EXPECT_EQ(catalogItemFromLocalEntry({"k", {named}, {}, false}, named).title, "Thrones");
+}
+
+TEST(LocalHomeRows, SourcesMergeNewestFirstWithTheEarlierSourceOnTies)
+{
+    const QList<QList<CatalogEntry>> lists = {
+        {entry("a1", "a", {}, {}, {}, 9), entry("a2", "a", {}, {}, {}, 5)},
+        {entry("b1", "b", {}, {}, {}, 9), entry("b2", "b", {}, {}, {}, 7), entry("b3", "b", {}, {}, {}, 1)},
+    };
+    QStringList merged;
+    for (const CatalogEntry& e : mergeNewestFirst(lists, 4))
+        merged << e.id;
+    EXPECT_EQ(merged, (QStringList{"a1", "b1", "b2", "a2"}));
+    EXPECT_EQ(mergeNewestFirst(lists, 10).size(), 5);
+}
+
+TEST(ContinueWatching, EntriesAndTheirTexts)
+{
+    QList<WatchProgressRecord> records = {progress("tv:1", "episode", 1, 2, 60, 3000),
+                                          progress("tv:1", "episode", 1, 1),
+                                          progress("movie:5", "movie", std::nullopt, std::nullopt, 100, 190)};
+    for (int i = 0; i < 30; ++i)
+        records.append(progress(QStringLiteral("movie:%1").arg(100 + i), "movie"));
+    const QList<ContinueWatchingEntry> entries = continueEntriesOf(records);
+    ASSERT_EQ(entries.size(), 20);
+    EXPECT_EQ(entries[0].progress.key.episodeNumber, 2); // the newest of the series
+    EXPECT_EQ(entries[1].contentId, "movie:5");
+
+    const OstrelL10n& en = loadL10nForLocale(u"en");
+    const OstrelL10n& fr = loadL10nForLocale(u"fr");
+    EXPECT_EQ(continueSubtitle(en, entries[0]), "S01E02 · 49 min left");
+    EXPECT_EQ(continueSubtitle(fr, entries[0]), "S01E02 · 49 min restantes");
+    EXPECT_EQ(continueSubtitle(en, entries[1]), "1 min left"); // 90 s left
+    ContinueWatchingEntry nearEnd = entries[1];
+    nearEnd.progress.position = std::chrono::seconds(160);
+    EXPECT_EQ(continueSubtitle(en, nearEnd), "");
+    EXPECT_EQ(continueMetaLine(fr, entries[0]), "Série");
+    ContinueWatchingEntry withYear = entries[1];
+    withYear.snapshot.year = QStringLiteral("1999");
+    EXPECT_EQ(continueMetaLine(en, withYear), "Movie · 1999");
+    EXPECT_NEAR(*continueProgressFraction(entries[1]), 100.0 / 190.0, 1e-9);
+    EXPECT_FALSE(continueProgressFraction(entries[2]).has_value());
+    EXPECT_EQ(episodeLabel(progress("tv:2", "episode", std::nullopt, 3).key), "");
+
+    EXPECT_EQ(relativeTimeLabel(en, std::chrono::seconds(59)), "59 seconds");
+    EXPECT_EQ(relativeTimeLabel(en, std::chrono::minutes(61)), "1 hour");
+    EXPECT_EQ(relativeTimeLabel(fr, std::chrono::hours(25)), "1 jour");
+    EXPECT_EQ(relativeTimeLabel(fr, std::chrono::seconds(0)), "0 seconde");
+    EXPECT_EQ(relativeTimeLabel(en, std::chrono::hours(50)), "2 days");
+
+    // Where a continue card leads when it cannot resume by itself.
+    ContinueWatchingEntry episode = entries[0];
+    episode.progress.key.provider = QStringLiteral("my source");
+    episode.progress.key.seasonNumber = 2;
+    episode.progress.key.episodeNumber = 5;
+    EXPECT_EQ(continueEntryLocation(episode), "/series/tv:1?provider=my+source&season=2&episode=5");
+    EXPECT_EQ(continueEntryLocation(entries[1]), "/details/movie:5?provider=tmdb");
+}
+
+TEST(HomeHero, TrendingTitlesElseTheFeaturedOneAtMostFive)
+{
+    HomeFeed feed;
+    CatalogRow trending{"trending", "Trending", {}};
+    for (int i = 0; i < 12; ++i)
+        trending.items.append({QStringLiteral("movie:%1").arg(i), "t", "", "tmdb", "movie", {}, {}, {}, {}, {}});
+    feed.featured = trending.items[3];
+    EXPECT_TRUE(heroItemsOf(feed).isEmpty() == false);
+    EXPECT_EQ(ids(heroItemsOf(feed)), (QStringList{"movie:3"}));
+    feed.rows = {trending};
+    EXPECT_EQ(heroItemsOf(feed).size(), 5);
+    EXPECT_EQ(heroItemsOf(HomeFeed{}).size(), 0);
+
+    const OstrelL10n& fr = loadL10nForLocale(u"fr");
+    EXPECT_EQ(homeRowTitle(fr, trending), "Top 10 aujourd'hui");
+    EXPECT_EQ(homeRowTitle(fr, {"genre:35", "Comedy", {}}), "Comédie");
+    EXPECT_EQ(homeRowTitle(loadL10nForLocale(u"en"), {"genre:35", "Comedy", {}}), "Comedy");
+    EXPECT_EQ(homeRowTitle(fr, {"local-movies", "Films de vos sources", {}}), "Films de vos sources");
+}

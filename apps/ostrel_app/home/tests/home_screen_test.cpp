@@ -1,0 +1,245 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
+#include "account/account_session.h"
+#include "account/user_data_stores.h"
+#include "clock/fake_clock.h"
+#include "core/app_language.h"
+#include "core/app_services.h"
+#include "design_context.h"
+#include "home/home_feed.h"
+#include "http/http_client.h"
+#include "preferences/preferences.h"
+#include "settings/settings_state.h"
+#include "sources/source_state.h"
+#include "state/state_container.h"
+#include "storage/catalog_state.h"
+#include "storage/source_search_index_store.h"
+#include "support/fake_http_server.h"
+#include "support/qml_harness.h"
+#include "support/recording_reporter.h"
+#include "support/temp_dir.h"
+#include "support/wait_for.h"
+#include "titles/tmdb_proxy_client.h"
+#include "titles_state/metadata_holders.h"
+
+#include <gtest/gtest.h>
+
+#include <QTimeZone>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QQuickItem>
+
+using namespace ostrel;
+using test::FakeResponse;
+
+namespace {
+
+LocalSettings gHomeSettings;
+
+class HomeSettingsNotifier : public SettingsNotifier {
+protected:
+    QCoro::Task<LocalSettings> build(Ref) override { co_return std::as_const(gHomeSettings); }
+};
+
+QCoro::Task<SourceRecordList> oneSource()
+{
+    SourceRecord record;
+    record.id = QStringLiteral("s1");
+    record.name = QStringLiteral("Panel");
+    record.type = SourceKind::xtream();
+    record.isActive = true;
+    record.indexState = SourceIndexState::ready;
+    co_return SourceRecordList{record};
+}
+
+CatalogEntry film(int n, MediaKind kind = MediaKind::movie)
+{
+    CatalogEntry e;
+    e.id = QStringLiteral("s1:%1:%2").arg(kind == MediaKind::movie ? "vod" : "series").arg(n);
+    e.sourceId = QStringLiteral("s1");
+    e.mediaKind = kind;
+    e.title = (kind == MediaKind::movie ? QStringLiteral("Local film %1") : QStringLiteral("Local series %1")).arg(n);
+    e.normalizedTitle = e.title.toLower();
+    e.searchTextNormalized = e.normalizedTitle;
+    e.releaseYear = 2000 + n;
+    e.streamUrl = QStringLiteral("http://127.0.0.1:9/movie/u/p/%1.mp4").arg(n);
+    e.lastIndexedAt = QDateTime::fromSecsSinceEpoch(1700000000 + n, Qt::UTC);
+    return e;
+}
+
+QByteArray trending(const QString& kind, int first)
+{
+    QJsonArray results;
+    for (int i = 0; i < 12; ++i)
+        results.append(QJsonObject{{"id", first + i},
+                                   {"media_type", kind == "all" ? (i % 3 ? "movie" : "tv") : kind},
+                                   {"title", QStringLiteral("Trending %1").arg(first + i)},
+                                   {"name", QStringLiteral("Trending %1").arg(first + i)},
+                                   {"overview", "A title the metadata service says is popular this week."},
+                                   {"release_date", "2024-05-17"},
+                                   {"vote_average", 7.4},
+                                   {"genre_ids", QJsonArray{18, 35}}});
+    return QJsonDocument(QJsonObject{{"results", results}}).toJson();
+}
+
+struct HomeScreenFixture {
+    explicit HomeScreenFixture(const char* surface, bool feedAnswers)
+        : surfaceName(surface)
+    {
+        gHomeSettings = LocalSettings{};
+        for (const char* kind : {"all", "movie", "tv"}) {
+            const QString k = QString::fromLatin1(kind);
+            const int first = k == "all" ? 100 : k == "movie" ? 200 : 300;
+            server.route("GET", "/tmdb/trending/" + k + "/week",
+                         feedAnswers ? FakeResponse::json(trending(k, first)) : FakeResponse::json("{}", 503));
+        }
+        store = std::make_shared<SourceSearchIndexStore>(SourceSearchIndexStore::fixedDirectory(dir.path()));
+        QList<CatalogEntry> entries;
+        for (int i = 1; i <= 8; ++i)
+            entries << film(i) << film(i, MediaKind::series);
+        SwapProducer<CatalogEntry> producer = [entries](BatchWriter<CatalogEntry> write) { return write(entries); };
+        test::waitFor(store->swapSourceSearchEntries(std::move(producer), QStringLiteral("s1")),
+                      std::chrono::seconds(60));
+
+        services = std::make_unique<AppServices>(
+            AppServices{preferences, clock, scheduler, reporter, http, nullptr, nullptr, nullptr});
+        std::shared_ptr<TmdbClient> client =
+            std::make_shared<TmdbProxyClient>(http, QString::fromLatin1(server.origin()), reporter);
+        std::vector<Override> overrides{
+            preferencesAccess.overrideWithValue(&preferences),
+            sourceSearchIndexStoreSource.overrideWithValue(store),
+            sourceListState.overrideWith([](Ref&) { return oneSource(); }),
+            activeSourceRecords.overrideWith([](Ref&) { return oneSource(); }),
+            settingsState.overrideWith([] { return std::make_shared<HomeSettingsNotifier>(); }),
+            tmdbClientHolder.overrideWithValue(client),
+            userDataDatabasePath.overrideWithValue(dir.file("ostrel_sync.db")),
+        };
+        container = std::make_unique<StateContainer>(scheduler, std::move(overrides), FailureObserver{},
+                                                     ContainerServices::of(*services));
+        container->attach(harness.engine());
+        DesignContext::of(&harness.engine())->useTime(clock, scheduler);
+        AppLanguage::of(harness.engine()).setLanguage(OstrelLocale::en);
+    }
+    ~HomeScreenFixture() { test::waitFor(store->closeStoreDatabase()); }
+
+    bool load(QSize size)
+    {
+        return harness.load(QUrl(QStringLiteral("qrc:/Ostrel/Home/qml/HomeScreen.qml")),
+                            {{QStringLiteral("route"), QVariantMap{{QStringLiteral("surface"), surfaceName}}}}, size);
+    }
+    void signIn()
+    {
+        container->notifier(accountSessionState).setSession(AccountSession{AccountUser{"acc-1", std::nullopt}});
+        AccountProfile profile;
+        profile.id = QStringLiteral("prof-1");
+        container->notifier(activeProfileState).setState(profile);
+    }
+    QQuickItem* find(const QString& name) { return harness.find<QQuickItem>(name); }
+    bool visible(const QString& name)
+    {
+        QQuickItem* item = find(name);
+        return item && item->isVisible();
+    }
+    bool waitUntil(const std::function<bool()>& condition)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!condition()) {
+            if (timer.elapsed() > 20000)
+                return false;
+            harness.settle(5);
+        }
+        return true;
+    }
+    void shot(const QString& test, const QString& name)
+    {
+        const QString folder = QStringLiteral(OSTREL_SCREENSHOT_DIR) + QLatin1Char('/') + test;
+        QDir().mkpath(folder);
+        harness.savePng(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
+
+    QString surfaceName;
+    test::TempDir dir;
+    FakeClock clock;
+    FakeScheduler scheduler{clock};
+    Preferences preferences{dir.file("prefs.json"), scheduler, clock};
+    test::FakeHttpServer server;
+    test::RecordingReporter reporter;
+    std::shared_ptr<HttpClient> http = std::make_shared<HttpClient>();
+    std::shared_ptr<SourceSearchIndexStore> store;
+    std::unique_ptr<AppServices> services;
+    test::QmlHarness harness;
+    std::unique_ptr<StateContainer> container;
+};
+
+} // namespace
+
+TEST(HomeScreen, ShowsTheHeroTheFeedAndTheRowsOfTheSourcesOnEverySurface)
+{
+    struct Case {
+        const char* surface;
+        QSize size;
+    };
+    for (const Case& c : {Case{"desktop", {1440, 900}}, Case{"mobile", {420, 860}}, Case{"tv", {1280, 720}}}) {
+        SCOPED_TRACE(c.surface);
+        HomeScreenFixture f(c.surface, true);
+        ASSERT_TRUE(f.load(c.size)) << f.harness.errors().toStdString();
+        ASSERT_TRUE(f.waitUntil([&] { return f.visible("home:row:local-series"); }));
+        EXPECT_TRUE(f.visible("desktop-hero"));
+        EXPECT_TRUE(f.visible("home:row:trending"));
+        EXPECT_TRUE(f.visible("home:row:movies"));
+        EXPECT_TRUE(f.visible("home:row:local-movies"));
+        EXPECT_TRUE(f.visible("home-card:local:s1:vod:8")); // the newest film first
+        EXPECT_FALSE(f.visible("home:offline"));
+        EXPECT_FALSE(f.visible("home:no_source_banner"));
+        EXPECT_EQ(f.find("desktop-hero:title")->property("text").toString(), "Trending 100");
+        f.shot(QStringLiteral("home_screen"), QStringLiteral("%1_feed").arg(c.surface));
+
+        if (QLatin1String(c.surface) == QLatin1String("tv")) {
+            // The arrows: from the hero's Play down into the top ten, along it, and back up.
+            ASSERT_TRUE(f.waitUntil([&] { return f.find("desktop-hero:play")->hasActiveFocus(); }));
+            f.harness.sendKey(Qt::Key_Down);
+            EXPECT_TRUE(f.find("home-card:tv:100")->hasActiveFocus());
+            f.harness.sendKey(Qt::Key_Right);
+            f.harness.settle(200);
+            EXPECT_TRUE(f.find("home-card:movie:101")->hasActiveFocus());
+            f.harness.sendKey(Qt::Key_Down);
+            EXPECT_TRUE(f.find("home:row:movies")->hasActiveFocus());
+            f.shot(QStringLiteral("home_screen"), QStringLiteral("tv_focus"));
+            f.harness.sendKey(Qt::Key_Up);
+            f.harness.sendKey(Qt::Key_Up);
+            EXPECT_TRUE(f.find("desktop-hero:play")->hasActiveFocus());
+        }
+
+        // A star on the hero makes a favourites row; signed out it asks for an account instead.
+        f.signIn();
+        QMetaObject::invokeMethod(f.find("desktop-hero:my-list"), "clicked");
+        ASSERT_TRUE(f.waitUntil([&] { return f.visible("home:row:favorites"); }));
+        EXPECT_EQ(f.find("desktop-hero:my-list")->property("text").toString(), "Remove favorite");
+        f.shot(QStringLiteral("home_screen"), QStringLiteral("%1_favorite").arg(c.surface));
+    }
+}
+
+TEST(HomeScreen, OfflineTheSourcesRowsStayWithTheOfflineBanner)
+{
+    HomeScreenFixture f("desktop", false);
+    ASSERT_TRUE(f.load({1440, 900})) << f.harness.errors().toStdString();
+    ASSERT_TRUE(f.waitUntil([&] { return f.visible("home:row:local-movies"); }));
+    EXPECT_TRUE(f.visible("home:offline"));
+    EXPECT_FALSE(f.visible("desktop-hero"));
+    EXPECT_FALSE(f.visible("home:row:trending"));
+    f.shot(QStringLiteral("home_screen"), QStringLiteral("desktop_offline"));
+
+    // The feed comes back: its rows go before the sources' ones.
+    for (const char* kind : {"all", "movie", "tv"})
+        f.server.route("GET", "/tmdb/trending/" + QString::fromLatin1(kind) + "/week",
+                       FakeResponse::json(trending(QString::fromLatin1(kind), 500)));
+    QMetaObject::invokeMethod(f.find("home:offline"), "activated");
+    ASSERT_TRUE(f.waitUntil([&] { return f.visible("home:row:trending"); }));
+    EXPECT_FALSE(f.visible("home:offline"));
+    EXPECT_TRUE(f.visible("home:row:local-movies"));
+}
