@@ -8,11 +8,14 @@
 #include "core/enum_text.h"
 #include "core/run_detached.h"
 #include "launcher/playback_progress.h"
+#include "search/search_state.h"
 #include "settings/app_language_state.h"
 #include "sources/source_ops_state.h"
 #include "sources/source_screens_state.h"
 #include "sources/source_state.h"
 #include "sources/user_error_text.h"
+
+#include <QPointer>
 
 #include <QUrl>
 
@@ -127,6 +130,7 @@ void HomeModel::bind()
     listen(unacknowledgedSourceIssues, again);
     listen(playbackBusyId, again);
     listen(appLanguageState, again);
+    listen(addonCatalogRails, again);
     recompute();
 }
 
@@ -167,6 +171,28 @@ void HomeModel::recompute()
         }
         for (const CatalogItem& item : heroItemsOf(*m_lastFeed))
             m_heroItems.append(catalogItemToVariant(item));
+    }
+
+    m_addonRows.clear();
+    const QList<AddonCatalogRailSpec> rails =
+        read(addonCatalogRails).dataValue().value_or(QList<AddonCatalogRailSpec>{});
+    for (const AddonCatalogRailSpec& rail : rails) {
+        const AddonCatalogPageKey key{rail.sourceId, rail.catalog.type, rail.catalog.id};
+        if (!m_pageWatches.contains(key))
+            m_pageWatches.emplace(key, container().listen(addonCatalogPage(key), [this](const auto&) {
+                QMetaObject::invokeMethod(this, &HomeModel::recompute, Qt::QueuedConnection);
+            }));
+        const std::optional<QList<StremioMetaItem>> page = read(addonCatalogPage(key)).dataValue();
+        if (!page || page->isEmpty())
+            continue;
+        QVariantList items;
+        for (const CatalogItem& item : addonCatalogItems(rail.catalog, *page))
+            items.append(catalogItemToVariant(item));
+        m_addonRows.append(QVariantMap{
+            {QStringLiteral("id"), QStringLiteral("addon:%1:%2:%3").arg(key.sourceId, key.type, key.catalogId)},
+            {QStringLiteral("title"), addonCatalogRailTitle(rail)},
+            {QStringLiteral("kind"), QStringLiteral("catalog")},
+            {QStringLiteral("items"), items}});
     }
 
     m_favoriteItems.clear();
@@ -281,6 +307,18 @@ QString HomeModel::continueLocation(const QString& contentId) const
 
 namespace {
 
+QCoro::Task<void> openAddonTitle(StateContainer* container, QPointer<HomeModel> model, QString id)
+{
+    try {
+        const SearchResultLists found = co_await container->future(searchResultsSource(id));
+        const QList<SearchResultItem> all = found.movies + found.series;
+        if (model && !all.isEmpty())
+            emit model->itemWanted(catalogItemToVariant(all.first().item));
+    } catch (...) {
+        // A title the search cannot find opens nothing.
+    }
+}
+
 QCoro::Task<void> clearTitleProgress(std::shared_ptr<LauncherProgress> progress, WatchProgressKey key)
 {
     if (!progress || !progress->store)
@@ -292,6 +330,15 @@ QCoro::Task<void> clearTitleProgress(std::shared_ptr<LauncherProgress> progress,
 }
 
 } // namespace
+
+void HomeModel::openAddonItem(const QVariantMap& item)
+{
+    const QString id = item.value(QStringLiteral("id")).toString();
+    if (!isAttached() || id.trimmed().isEmpty())
+        return;
+    runDetached(container().services<AppServices>().reporter, QStringLiteral("home: open add-on title"),
+                openAddonTitle(&container(), QPointer<HomeModel>(this), id));
+}
 
 void HomeModel::removeContinueEntry(const QString& contentId)
 {

@@ -12,8 +12,11 @@
 #include <QtQml/qqmlregistration.h>
 
 #ifndef Q_MOC_RUN
+#include "addons/addon_catalogs.h"
 #include "home/home_feed.h"
 #include "state/async_value.h"
+
+#include <map>
 #endif
 
 namespace ostrel {
@@ -29,6 +32,8 @@ class HomeModel : public ViewModel {
     // Each row: id, title, kind ("top10" or "catalog"), items. Items as catalogItemToVariant.
     Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
     Q_PROPERTY(QVariantList heroItems READ heroItems NOTIFY changed)
+    // The add-on catalogue rails that have titles, as rows (kind "catalog").
+    Q_PROPERTY(QVariantList addonRows READ addonRows NOTIFY changed)
     Q_PROPERTY(QVariantList favoriteItems READ favoriteItems NOTIFY changed)
     Q_PROPERTY(QStringList favoriteIds READ favoriteIds NOTIFY changed)
     // Each entry: contentId, title, image, subtitle, progress (-1 when unknown), meta, item.
@@ -53,6 +58,7 @@ public:
     QString errorText() const { return m_errorText; }
     QVariantList rows() const { return m_rows; }
     QVariantList heroItems() const { return m_heroItems; }
+    QVariantList addonRows() const { return m_addonRows; }
     QVariantList favoriteItems() const { return m_favoriteItems; }
     QStringList favoriteIds() const { return m_favoriteIds; }
     QVariantList continueEntries() const { return m_continueEntries; }
@@ -76,11 +82,16 @@ public:
     // A continue card: where it resumes (its details page, with the episode for a series).
     Q_INVOKABLE QString continueLocation(const QString& contentId) const;
     Q_INVOKABLE void removeContinueEntry(const QString& contentId);
+    // An add-on card: its title looked up in the catalogue search, whose first result opens
+    // (itemWanted); nothing when the search finds none.
+    Q_INVOKABLE void openAddonItem(const QVariantMap& item);
 
 signals:
     void changed();
     // Signed out, a favourite asks for an account.
     void signInWanted();
+    // A title to open as any card.
+    void itemWanted(const QVariantMap& item);
 
 protected:
     void bind() override;
@@ -92,6 +103,7 @@ private:
     QString m_errorText;
     QVariantList m_rows;
     QVariantList m_heroItems;
+    QVariantList m_addonRows;
     QVariantList m_favoriteItems;
     QStringList m_favoriteIds;
     QVariantList m_continueEntries;
@@ -108,6 +120,7 @@ private:
 #ifndef Q_MOC_RUN
     std::optional<HomeFeed> m_lastFeed;
     QList<ContinueWatchingEntry> m_entries;
+    std::map<AddonCatalogPageKey, Subscription> m_pageWatches;
 #endif
 };
 

@@ -77,6 +77,7 @@ FocusScope {
 
     readonly property HomeModel home: HomeModel {
         onSignInWanted: page.go("/settings/account")
+        onItemWanted: (item) => page.openItem(item)
     }
 
     Rectangle {
@@ -204,6 +205,21 @@ FocusScope {
                     posterHeight: modelData.kind === "top10" ? page.posterHeight * 0.95 : page.posterHeight
                     busyId: page.home.busyId
                     onActivated: (item) => page.openItem(item)
+                }
+            }
+            // The add-on catalogues, under the feed.
+            Repeater {
+                model: page.home.addonRows
+                delegate: HomeRail {
+                    required property var modelData
+                    width: column.width
+                    railKey: modelData.id
+                    title: modelData.title
+                    items: modelData.items
+                    inset: page.inset
+                    arrows: !page.mobile && !page.tv
+                    posterHeight: page.posterHeight
+                    onActivated: (item) => page.home.openAddonItem(item)
                 }
             }
         }

@@ -45,6 +45,8 @@ protected:
     QCoro::Task<LocalSettings> build(Ref) override { co_return std::as_const(gHomeSettings); }
 };
 
+QString gAddonBase;
+
 QCoro::Task<SourceRecordList> oneSource()
 {
     SourceRecord record;
@@ -53,7 +55,13 @@ QCoro::Task<SourceRecordList> oneSource()
     record.type = SourceKind::xtream();
     record.isActive = true;
     record.indexState = SourceIndexState::ready;
-    co_return SourceRecordList{record};
+    SourceRecord addon;
+    addon.id = QStringLiteral("a1");
+    addon.name = QStringLiteral("Cinema");
+    addon.type = SourceKind::stremio();
+    addon.isActive = true;
+    addon.configValues = {{QStringLiteral("baseUrl"), gAddonBase}};
+    co_return SourceRecordList{record, addon};
 }
 
 CatalogEntry film(int n, MediaKind kind = MediaKind::movie)
@@ -97,6 +105,13 @@ struct HomeScreenFixture {
             server.route("GET", "/tmdb/trending/" + k + "/week",
                          feedAnswers ? FakeResponse::json(trending(k, first)) : FakeResponse::json("{}", 503));
         }
+        gAddonBase = QString::fromLatin1(server.origin()) + QStringLiteral("/addon");
+        server.route("GET", "/addon/manifest.json",
+                     FakeResponse::json(R"({"id": "a", "name": "Cinema", "version": "1", "resources": ["catalog"],
+                                            "catalogs": [{"type": "movie", "id": "top", "name": "Popular"}]})"));
+        server.route("GET", "/addon/catalog/movie/top.json",
+                     FakeResponse::json(R"({"metas": [{"id": "tt0000001", "type": "movie", "name": "Add-on film",
+                                                       "year": 1921}]})"));
         store = std::make_shared<SourceSearchIndexStore>(SourceSearchIndexStore::fixedDirectory(dir.path()));
         QList<CatalogEntry> entries;
         for (int i = 1; i <= 8; ++i)
@@ -194,6 +209,8 @@ TEST(HomeScreen, ShowsTheHeroTheFeedAndTheRowsOfTheSourcesOnEverySurface)
         EXPECT_TRUE(f.visible("home:row:movies"));
         EXPECT_TRUE(f.visible("home:row:local-movies"));
         EXPECT_TRUE(f.visible("home-card:local:s1:vod:8")); // the newest film first
+        ASSERT_TRUE(f.waitUntil([&] { return f.visible("home:row:addon:a1:movie:top"); }));
+        EXPECT_EQ(f.find("home:row:addon:a1:movie:top")->property("title").toString(), "Cinema · Popular");
         EXPECT_FALSE(f.visible("home:offline"));
         EXPECT_FALSE(f.visible("home:no_source_banner"));
         EXPECT_EQ(f.find("desktop-hero:title")->property("text").toString(), "Trending 100");
