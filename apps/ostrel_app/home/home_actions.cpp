@@ -4,12 +4,21 @@
 #include "home/home_actions.h"
 
 #include "account/account_session.h"
+#include "addons/candidate_ranking.h"
+#include "addons/stream_discovery.h"
+#include "core/app_error_reporter.h"
+#include "core/app_services.h"
+#include "episodes/episode_streams.h"
+#include "home/home_model.h"
 #include "launcher/playback_progress.h"
 #include "playback/current_playback.h"
 #include "playback/playback_leases.h"
+#include "settings/settings_state.h"
 #include "sources/source_state.h"
 #include "storage/catalog_state.h"
 #include "titles/title_analysis.h"
+
+#include <algorithm>
 
 namespace ostrel {
 
@@ -75,6 +84,149 @@ QCoro::Task<bool> startLocalMoviePlayback(StateContainer* container, CatalogItem
 }
 
 } // namespace
+
+QString resumeFailureReason(const ContinueWatchingEntry& entry, bool timedOut, const SourceRecordList& sources)
+{
+    if (timedOut)
+        return QStringLiteral("resolve_failed");
+    const std::optional<QString>& last = entry.progress.lastSourceId;
+    if (!last || last->isEmpty())
+        return QStringLiteral("no_candidate");
+    const bool present = std::any_of(sources.begin(), sources.end(), [&last](const SourceRecord& source) {
+        return source.id == *last && source.isActive;
+    });
+    return present ? QStringLiteral("no_candidate") : QStringLiteral("source_missing");
+}
+
+namespace {
+
+constexpr Millis kResumeDiscoveryLimit{8000};
+
+QCoro::Task<std::optional<PlaybackCandidate>> resolveContinueCandidate(StateContainer* container,
+                                                                       ContinueWatchingEntry entry)
+{
+    const WatchProgressKey key = entry.progress.key;
+    const bool episode = key.mediaType == QLatin1String("episode");
+    if (episode && (!key.seasonNumber || !key.episodeNumber))
+        co_return std::nullopt;
+    std::optional<StreamDiscoveryResult> found;
+    if (episode)
+        found = co_await awaitCompleteDiscovery(
+            container,
+            EpisodeStreamQuery{entry.contentId, entry.snapshot.title, *key.seasonNumber, *key.episodeNumber, {}},
+            kResumeDiscoveryLimit);
+    else
+        found = co_await awaitCompleteDiscovery(container, MovieStreamQuery{entry.contentId, entry.snapshot.title},
+                                                kResumeDiscoveryLimit);
+    QList<PlaybackCandidate> candidates;
+    if (found)
+        for (const SourceCandidateGroup& group : found->groups)
+            candidates += group.candidates;
+    if (candidates.isEmpty())
+        co_return std::nullopt;
+    const std::shared_ptr<const StreamDiscoveryEnvironment> env = container->read(streamDiscoveryEnvironment);
+    std::optional<LocalSettings> settings;
+    try {
+        settings = co_await container->future(settingsState);
+    } catch (...) {
+    }
+    SourceRecordList sources;
+    try {
+        sources = co_await container->future(sourceListState);
+    } catch (...) {
+    }
+    const RankedCandidates ranked = rankCandidates(candidates, env ? env->connectivity() : QStringList(),
+                                                   env ? env->appLanguage() : QStringLiteral("en"), settings, sources,
+                                                   env ? env->surface() : std::nullopt);
+    co_return firstCandidate(ranked);
+}
+
+void clearBusy(StateContainer* container, const QString& contentId)
+{
+    ValueNotifier<QString>& busy = container->notifier(playbackBusyId);
+    if (busy.state() == contentId)
+        busy.setState(QString());
+}
+
+QCoro::Task<void> playResumed(StateContainer* container, ContinueWatchingEntry entry, PlaybackCandidate candidate,
+                              HomeNavigation navigation)
+{
+    const WatchProgressKey key = entry.progress.key;
+    const bool episode = key.mediaType == QLatin1String("episode");
+    PlaybackRequest request = requestFromCandidate(candidate);
+    const std::shared_ptr<LauncherProgress> progress = container->read(launcherProgressSource);
+    const std::optional<Micros> start = co_await resumePositionOf(progress, key);
+    ContentSnapshot snapshot = entry.snapshot;
+    if (!snapshot.overview)
+        snapshot.overview = QString();
+    request = requestForEpisode(request, candidate.candidateId, key, start, snapshot);
+    if (!episode)
+        request.title = snapshot.title;
+    PlaybackSessionStart session;
+    session.playbackKind = episode ? QStringLiteral("episode") : QStringLiteral("movie");
+    session.sourceId = candidate.sourceId;
+    session.watchItemKey = playbackRequestKey(request);
+    session.origin = QStringLiteral("continue_watching");
+    try {
+        co_await beginPlaybackSession(container, session);
+    } catch (...) {
+        AppErrorReport report;
+        report.fingerprint = {QStringLiteral("playback"), session.playbackKind, key.provider};
+        report.tags = {{QStringLiteral("error_origin"), QStringLiteral("playback")},
+                       {QStringLiteral("playback_kind"), session.playbackKind}};
+        if (!key.provider.isEmpty())
+            report.tags.insert(QStringLiteral("content_provider"), key.provider);
+        report.message = QStringLiteral("Movie playback bootstrap failed");
+        if (container->allServices().has<AppServices>())
+            container->services<AppServices>().reporter.reportAppError(std::current_exception(), report);
+        co_return;
+    }
+    openPlaybackSession(*container, request);
+    if (navigation.openPlayer)
+        navigation.openPlayer();
+}
+
+} // namespace
+
+QCoro::Task<void> resumeContinueEntry(StateContainer* container, ContinueWatchingEntry entry, HomeNavigation navigation)
+{
+    container->notifier(playbackBusyId).setState(entry.contentId);
+    std::optional<PlaybackCandidate> candidate;
+    bool failed = false;
+    try {
+        candidate = co_await resolveContinueCandidate(container, entry);
+    } catch (...) {
+        failed = true;
+        if (container->allServices().has<AppServices>()) {
+            AppErrorReport report;
+            report.fingerprint = {QStringLiteral("playback"), QStringLiteral("continue_watching"),
+                                  QStringLiteral("resolve")};
+            report.tags = {{QStringLiteral("error_origin"), QStringLiteral("playback")},
+                           {QStringLiteral("playback_kind"), QStringLiteral("continue_watching")}};
+            report.message = QStringLiteral("Continue-watching direct resume failed to resolve");
+            container->services<AppServices>().reporter.reportAppError(std::current_exception(), report);
+        }
+    }
+    clearBusy(container, entry.contentId);
+    if (!candidate) {
+        SourceRecordList sources;
+        if (const std::optional<SourceRecordList> listed = container->read(sourceListState).dataValue())
+            sources = *listed;
+        if (const PlaybackUsage usage = container->read(playbackUsageSource); usage.trackUsage)
+            usage.trackUsage(AnalyticsEvent{QStringLiteral("playback"), QStringLiteral("resume_fallback"),
+                                            resumeFailureReason(entry, failed, sources), std::nullopt});
+        if (navigation.goTo)
+            navigation.goTo(continueEntryLocation(entry));
+        co_return;
+    }
+    if (entry.progress.key.mediaType == QLatin1String("episode") &&
+        (!entry.progress.key.seasonNumber || !entry.progress.key.episodeNumber)) {
+        if (navigation.goTo)
+            navigation.goTo(continueEntryLocation(entry));
+        co_return;
+    }
+    co_await playResumed(container, entry, *candidate, navigation);
+}
 
 QCoro::Task<void> openLocalHomeEntry(StateContainer* container, CatalogItem item, HomeNavigation navigation)
 {

@@ -3,8 +3,10 @@
 
 #pragma once
 
+#include "home/home_feed.h"
 #include "model/catalog_entry.h"
 #include "model/playback_request.h"
+#include "sources/source_record.h"
 #include "state/state_container.h"
 #include "titles/tmdb_home_feed.h"
 
@@ -21,6 +23,7 @@ namespace ostrel {
 struct HomeNavigation {
     std::function<void(CatalogItem item)> openDetails;
     std::function<void()> openPlayer;
+    std::function<void(QString location)> goTo;
 };
 
 // A title of the user's sources: a film with a stream plays at once; anything else (a series,
@@ -32,5 +35,16 @@ QCoro::Task<void> openLocalHomeEntry(StateContainer* container, CatalogItem item
 PlaybackRequest localMovieRequest(const CatalogEntry& entry, const QString& contentId, const QString& sourceName,
                                   const QString& userAgent, const std::optional<QString>& posterUrl,
                                   bool keepsProgress);
+
+// Why a continue card could not resume by itself: "resolve_failed" (the search for its streams
+// failed or ran out of time), "source_missing" (its last source is gone or off) or
+// "no_candidate".
+QString resumeFailureReason(const ContinueWatchingEntry& entry, bool timedOut, const SourceRecordList& sources);
+
+// A continue card: its streams looked for (8 s at most), the best one played from where it was
+// left; without one, its details page, and a usage event says why. playbackBusyId holds the
+// title meanwhile.
+QCoro::Task<void> resumeContinueEntry(StateContainer* container, ContinueWatchingEntry entry,
+                                      HomeNavigation navigation);
 
 } // namespace ostrel

@@ -7,6 +7,7 @@
 #include "core/app_services.h"
 #include "core/enum_text.h"
 #include "core/run_detached.h"
+#include "home/home_actions.h"
 #include "launcher/playback_progress.h"
 #include "search/search_state.h"
 #include "settings/app_language_state.h"
@@ -338,6 +339,29 @@ void HomeModel::openAddonItem(const QVariantMap& item)
         return;
     runDetached(container().services<AppServices>().reporter, QStringLiteral("home: open add-on title"),
                 openAddonTitle(&container(), QPointer<HomeModel>(this), id));
+}
+
+void HomeModel::resume(const QString& contentId)
+{
+    if (!isAttached())
+        return;
+    for (const ContinueWatchingEntry& entry : m_entries) {
+        if (entry.contentId != contentId)
+            continue;
+        const QPointer<HomeModel> self(this);
+        HomeNavigation navigation;
+        navigation.openPlayer = [self] {
+            if (self)
+                emit self->playerWanted();
+        };
+        navigation.goTo = [self](QString location) {
+            if (self)
+                emit self->locationWanted(location);
+        };
+        runDetached(container().services<AppServices>().reporter, QStringLiteral("home: resume"),
+                    resumeContinueEntry(&container(), entry, navigation));
+        return;
+    }
 }
 
 void HomeModel::removeContinueEntry(const QString& contentId)

@@ -79,8 +79,12 @@ public:
     Q_INVOKABLE void refresh();
     // Adds or removes the title from the favourites; signed out, asks to sign in instead.
     Q_INVOKABLE void toggleFavorite(const QVariantMap& item);
-    // A continue card: where it resumes (its details page, with the episode for a series).
+    // A continue card: where it leads when it cannot resume by itself (its details page, with
+    // the episode for a series).
     Q_INVOKABLE QString continueLocation(const QString& contentId) const;
+    // Resumes the title from where it was left, through its best stream; without one, asks for
+    // its details page (locationWanted).
+    Q_INVOKABLE void resume(const QString& contentId);
     Q_INVOKABLE void removeContinueEntry(const QString& contentId);
     // An add-on card: its title looked up in the catalogue search, whose first result opens
     // (itemWanted); nothing when the search finds none.
@@ -92,6 +96,9 @@ signals:
     void signInWanted();
     // A title to open as any card.
     void itemWanted(const QVariantMap& item);
+    // A playback is current: the page opens the player.
+    void playerWanted();
+    void locationWanted(const QString& location);
 
 protected:
     void bind() override;

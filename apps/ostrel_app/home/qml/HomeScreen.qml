@@ -78,6 +78,8 @@ FocusScope {
     readonly property HomeModel home: HomeModel {
         onSignInWanted: page.go("/settings/account")
         onItemWanted: (item) => page.openItem(item)
+        onLocationWanted: (location) => page.go(location)
+        onPlayerWanted: if (page.navigator) page.navigator.push("/player")
     }
 
     Rectangle {
@@ -176,7 +178,7 @@ FocusScope {
                 arrows: !page.mobile && !page.tv
                 continueWidth: page.mobile ? 250 : 304
                 busyId: page.home.busyId
-                onResumed: (entry) => page.go(page.home.continueLocation(entry.contentId))
+                onResumed: (entry) => page.home.resume(entry.contentId)
                 onMoreInfo: (entry) => page.openItem(entry.item)
                 onClearProgress: (entry) => page.home.removeContinueEntry(entry.contentId)
             }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Ostrel developers
 
+#include "home/home_actions.h"
 #include "home/home_feed.h"
 #include "home/home_model.h"
 #include "search/catalog_search.h"
@@ -170,4 +171,31 @@ TEST(HomeHero, TrendingTitlesElseTheFeaturedOneAtMostFive)
     EXPECT_EQ(homeRowTitle(fr, {"genre:35", "Comedy", {}}), "Comédie");
     EXPECT_EQ(homeRowTitle(loadL10nForLocale(u"en"), {"genre:35", "Comedy", {}}), "Comedy");
     EXPECT_EQ(homeRowTitle(fr, {"local-movies", "Films de vos sources", {}}), "Films de vos sources");
+}
+
+TEST(ContinueWatching, WhyAResumeFellBackToTheDetailsPage)
+{
+    SourceRecord on;
+    on.id = QStringLiteral("s1");
+    on.isActive = true;
+    SourceRecord off = on;
+    off.id = QStringLiteral("s2");
+    off.isActive = false;
+    const SourceRecordList sources{on, off};
+    struct Case {
+        const char* name;
+        std::optional<QString> lastSource;
+        bool timedOut;
+        QString reason;
+    };
+    for (const Case& c : {Case{"the search failed", QString("s1"), true, "resolve_failed"},
+                          Case{"no source known", std::nullopt, false, "no_candidate"},
+                          Case{"its source deleted", QString("gone"), false, "source_missing"},
+                          Case{"its source turned off", QString("s2"), false, "source_missing"},
+                          Case{"its source there", QString("s1"), false, "no_candidate"}}) {
+        SCOPED_TRACE(c.name);
+        ContinueWatchingEntry entry{"movie:5", {}, progress("movie:5", "movie")};
+        entry.progress.lastSourceId = c.lastSource;
+        EXPECT_EQ(resumeFailureReason(entry, c.timedOut, sources), c.reason);
+    }
 }
