@@ -77,7 +77,7 @@ TEST(ShellScreens, OnEachSurfaceKeysLeadFromHomeToSettingsAndBack)
          {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab},
          Qt::Key_Escape,
          "desktop-header:settings"},
-        {"mobile", "mobile", QSize(420, 800), {Qt::Key_Tab}, Qt::Key_Escape, "mobile-nav:settings"},
+        {"mobile", "mobile", QSize(420, 800), {Qt::Key_Tab}, Qt::Key_Escape, "mobile-nav-item-/settings"},
         {"tv",
          "tv",
          QSize(1280, 720),

@@ -150,6 +150,15 @@ LocalRowsBuilder::LocalRowsBuilder(std::shared_ptr<SourceSearchIndexStore> store
 {
 }
 
+namespace {
+
+bool anyAdultEntry(const QList<CatalogEntry>& entries)
+{
+    return std::any_of(entries.begin(), entries.end(), [](const CatalogEntry& e) { return !isNonAdultEntry(e); });
+}
+
+} // namespace
+
 QCoro::Task<std::optional<CatalogRow>> LocalRowsBuilder::buildLocalRow(LocalRowsQuery query, MediaKind kind,
                                                                        QString rowId, QString title) const
 {
@@ -158,8 +167,7 @@ QCoro::Task<std::optional<CatalogRow>> LocalRowsBuilder::buildLocalRow(LocalRows
     try {
         entries = co_await newestLocalEntries(store, 144, kind, query.sourceIds);
         // Hidden adult titles would leave the row short: read further.
-        if (!query.includeAdult && entries.size() == 144 &&
-            std::any_of(entries.begin(), entries.end(), [](const CatalogEntry& e) { return !isNonAdultEntry(e); }))
+        if (!query.includeAdult && entries.size() == 144 && anyAdultEntry(entries))
             entries = co_await newestLocalEntries(store, 1152, kind, query.sourceIds);
     } catch (...) {
         co_return std::nullopt;
@@ -209,6 +217,21 @@ Millis feedRetryDelay(RecheckBackoff& backoff)
     return std::min(Millis(5000 * (1 << n)), Millis(30000));
 }
 
+// The feed asked again once the back-off's delay has passed, unless this computation ends first.
+void scheduleFeedRetry(Ref& ref, RecheckBackoff& retries)
+{
+    StateContainer* container = &ref.container();
+    QPointer<QObject> alive = container->lifeline();
+    TimerHandle retry = ref.scheduler().singleShot(feedRetryDelay(retries), [container, alive] {
+        if (alive)
+            container->invalidate(homeFeedState);
+    });
+    auto held = std::make_shared<TimerHandle>(std::move(retry));
+    ref.onDispose([held] { held->cancel(); });
+}
+
+bool feedHasValue(const AsyncValue<HomeFeed>& feed) { return feed.hasData(); }
+
 } // namespace
 
 QCoro::Task<HomeFeed> buildHomeFeedState(Ref ref)
@@ -229,14 +252,7 @@ QCoro::Task<HomeFeed> buildHomeFeedState(Ref ref)
         throw;
     } catch (...) {
         const std::exception_ptr failure = std::current_exception();
-        StateContainer* container = &ref.container();
-        QPointer<QObject> alive = container->lifeline();
-        TimerHandle retry = ref.scheduler().singleShot(feedRetryDelay(*retries), [container, alive] {
-            if (alive)
-                container->invalidate(homeFeedState);
-        });
-        auto held = std::make_shared<TimerHandle>(std::move(retry));
-        ref.onDispose([held] { held->cancel(); });
+        scheduleFeedRetry(ref, *retries);
         std::rethrow_exception(failure);
     }
 }
@@ -366,14 +382,29 @@ bool buildHasPersonalContent(Ref& ref)
     return local && !local->isEmpty();
 }
 
+namespace {
+
+bool personalContent(Ref& ref)
+{
+    try {
+        return ref.watch(hasPersonalContentState);
+    } catch (const DisposedHolderError&) {
+        throw;
+    } catch (const std::exception&) {
+        // Without the user's data nothing personal can show: the feed is worth waiting for.
+        return false;
+    }
+}
+
+} // namespace
+
 QCoro::Task<HomeFeed> buildHomeRows(Ref ref)
 {
     keepAliveFor(ref, std::chrono::minutes(10));
     std::optional<HomeFeed> feed;
     if (ref.watch(feedUnavailableState)) {
         feed = ref.watch(homeFeedState).dataValue();
-    } else if (!ref.watch(hasPersonalContentState) ||
-               ref.watch(homeFeedState.select([](const AsyncValue<HomeFeed>& v) { return v.hasData(); }))) {
+    } else if (!personalContent(ref) || ref.watch(homeFeedState.select(&feedHasValue))) {
         try {
             feed = co_await ref.future(homeFeedState);
         } catch (const DisposedHolderError&) {

@@ -140,8 +140,8 @@ void HomeModel::recompute()
     const OstrelL10n& l10n = l10nOf(read(appLanguageState));
     const AsyncValue<HomeFeed> rows = read(homeRowsState);
     const AsyncValue<HomeFeed> feed = read(homeFeedState);
-    const bool unavailable = read(feedUnavailableState);
-    const std::optional<AccountSession> session = read(accountSessionState);
+    const bool unavailable = readOr(feedUnavailableState, false);
+    const std::optional<AccountSession> session = readOr(accountSessionState, std::optional<AccountSession>());
 
     if (const std::optional<HomeFeed> value = rows.dataValue())
         m_lastFeed = value;
@@ -198,13 +198,13 @@ void HomeModel::recompute()
 
     m_favoriteItems.clear();
     m_favoriteIds.clear();
-    for (const CatalogItem& item : read(favoriteItemsState)) {
+    for (const CatalogItem& item : readOr(favoriteItemsState, QList<CatalogItem>())) {
         m_favoriteItems.append(catalogItemToVariant(item));
         m_favoriteIds.append(item.id);
     }
 
-    m_busyId = read(playbackBusyId);
-    m_entries = read(continueEntriesState);
+    m_busyId = readOr(playbackBusyId, QString());
+    m_entries = readOr(continueEntriesState, QList<ContinueWatchingEntry>());
     m_continueEntries.clear();
     for (const ContinueWatchingEntry& entry : m_entries) {
         const CatalogItem item = catalogItemFromSnapshot(entry.snapshot, entry.contentId);
@@ -232,7 +232,7 @@ void HomeModel::recompute()
         m_noSource = !anyActive && !m_offline;
     }
 
-    const SourceRecordList issues = read(unacknowledgedSourceIssues);
+    const SourceRecordList issues = readOr(unacknowledgedSourceIssues, SourceRecordList());
     m_sourceIssueLine.clear();
     m_sourceIssueRoute.clear();
     m_sourceIssueTitle.clear();
@@ -279,7 +279,7 @@ void HomeModel::toggleFavorite(const QVariantMap& variant)
 {
     if (!isAttached())
         return;
-    if (!read(sessionHasProfile)) {
+    if (!readOr(sessionHasProfile, false)) {
         emit signInWanted();
         return;
     }

@@ -105,6 +105,17 @@ protected:
 
 private:
     void recompute();
+#ifndef Q_MOC_RUN
+    // A holder that fails to build (a store that cannot open) leaves its part of the home empty.
+    template <typename H, typename T> T readOr(const H& holder, T fallback) const
+    {
+        try {
+            return read(holder);
+        } catch (const std::exception&) {
+            return fallback;
+        }
+    }
+#endif
 
     QString m_phase = QStringLiteral("loading");
     QString m_errorText;

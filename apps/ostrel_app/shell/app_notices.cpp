@@ -211,6 +211,8 @@ QVariantList AppNoticesState::toasts() const
             QVariantMap{{QStringLiteral("id"), toast.id},
                         {QStringLiteral("kind"), toast.kind == AppNotificationKind::error ? QStringLiteral("error")
                                                                                           : QStringLiteral("success")},
+                        // The stack's tone: 1 green for a success, 3 red for an error.
+                        {QStringLiteral("tone"), toast.kind == AppNotificationKind::error ? 3 : 1},
                         {QStringLiteral("title"), toast.titleFor(l10n)},
                         {QStringLiteral("message"), toast.messageFor(l10n)}});
     return out;

@@ -50,18 +50,18 @@ FocusScope {
         scale: card.lit && !Theme.reduceMotion ? 1.04 : 1
         Behavior on scale { NumberAnimation { duration: Theme.reduceMotion ? 0 : 120 } }
 
-        ArtworkImage {
-            anchors.fill: parent
-            visible: card.image.length > 0
-            source: card.image
-        }
+        // Under the picture, which covers it once it has loaded.
         Icon {
-            visible: card.image.length === 0
             anchors.centerIn: parent
             width: 36
             height: 36
             name: "icon.film"
             color: Theme.white40
+        }
+        ArtworkImage {
+            anchors.fill: parent
+            visible: card.image.length > 0
+            source: card.image
         }
         Rectangle {
             anchors.fill: parent

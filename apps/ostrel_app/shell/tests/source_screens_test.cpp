@@ -520,6 +520,9 @@ TEST_F(SourceScreensTest, DeletingASourceOnItsOwnPageLeavesForTheList)
         other.name = QStringLiteral("Other");
         other.sortOrder = 1;
         test::waitFor(shell.container->read(sourceRecordsStoreHolder)->upsertSourceRecord(other));
+        // Written behind the screens' back: the list the home keeps is read again, as after
+        // the app's own writes.
+        shell.container->invalidate(sourceListState);
         shell.router().push(QStringLiteral("/settings/sources"));
         if (!besideFirst)
             shell.router().push(QStringLiteral("/settings/sources/pl"));
@@ -587,6 +590,7 @@ TEST_F(SourceScreensTest, TheBackControlAboveTheSourceNameLeadsToTheList)
     record.type = SourceKind::m3u();
     record.configValues = {{QStringLiteral("m3uUrl"), QStringLiteral("http://127.0.0.1:9/list.m3u")}};
     test::waitFor(shell.container->read(sourceRecordsStoreHolder)->upsertSourceRecord(record));
+    shell.container->invalidate(sourceListState);
     // Reached straight from elsewhere (as the add result's "Open the source" does).
     shell.router().go(QStringLiteral("/settings/sources/pl"));
     QQuickItem* back = nullptr;
