@@ -173,7 +173,7 @@ std::shared_ptr<const RouteTable> buildMainRouteTable()
              }),
         page("/live", screen("Live", "LiveScreen"), top, true, plain),
         page("/details/:id", screen("Launcher", "MovieDetailsScreen"), PageKind::details, true, detailsArguments),
-        page("/series/:id", screen("Titles", "SeriesDetailsScreen"), PageKind::details, true, seriesArguments),
+        page("/series/:id", screen("Launcher", "SeriesDetailsScreen"), PageKind::details, true, seriesArguments),
         page("/player", screen("Shell", "PlayerRoutePage"), PageKind::noTransition, true, withExtra("request")),
         page("/settings", screen("Shell", "SettingsHome"), top, true, plain),
     };

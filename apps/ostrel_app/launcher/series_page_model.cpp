@@ -1,0 +1,649 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
+#include "launcher/series_page_model.h"
+
+#include "account/account_session.h"
+#include "account/user_data_stores.h"
+#include "core/app_language.h"
+#include "core/count_text.h"
+#include "core/validation_error.h"
+#include "episodes/episode_streams.h"
+#include "launcher/launcher_episodes.h"
+#include "launcher/launcher_log.h"
+#include "launcher/playback_progress.h"
+#include "live/live_channel_start.h"
+#include "playback/current_playback.h"
+#include "playback/playback_leases.h"
+#include "sources/user_error_text.h"
+#include "titles/details_text.h"
+#include "titles/tmdb_client.h"
+#include "titles_state/metadata_holders.h"
+
+#include <QMetaObject>
+#include <QQmlEngine>
+
+#include <algorithm>
+
+namespace ostrel {
+
+namespace {
+
+QString text(const OstrelL10n& l10n, const char* english, const char* french)
+{
+    return l10n.text(QString::fromUtf8(english), QString::fromUtf8(french));
+}
+
+QString orEmpty(const std::optional<QString>& value) { return value.value_or(QString()); }
+
+QCoro::Task<void> guarded(QString label, QCoro::Task<void> task)
+{
+    try {
+        co_await std::move(task);
+    } catch (const std::exception& error) {
+        logWarning(lcLauncher(), label + QStringLiteral(" failed: ") + QString::fromUtf8(error.what()));
+    } catch (...) {
+        logWarning(lcLauncher(), label + QStringLiteral(" failed"));
+    }
+}
+
+void runDetached(const QString& label, QCoro::Task<void> task) { guarded(label, std::move(task)); }
+
+int seasonCountOf(const SeriesDetails& series)
+{
+    return series.seasonCount.value_or(0) > 0 ? *series.seasonCount : int(series.seasons.size());
+}
+
+QString seasonCountText(const OstrelL10n& l10n, int count)
+{
+    return pluralCount(l10n, count, QStringLiteral("season"), QStringLiteral("seasons"), QStringLiteral("saison"),
+                       QStringLiteral("saisons"));
+}
+
+// The episode after (season, episode) in the listed seasons, by their episode counts.
+std::optional<std::pair<int, int>> nextCoordinates(const QList<SeasonSummary>& seasons, int season, int episode)
+{
+    for (qsizetype i = 0; i < seasons.size(); ++i) {
+        if (seasons[i].seasonNumber != season)
+            continue;
+        if (episode < seasons[i].episodeCount)
+            return std::pair(season, episode + 1);
+        for (qsizetype j = i + 1; j < seasons.size(); ++j)
+            if (seasons[j].seasonNumber > 0 && seasons[j].episodeCount > 0)
+                return std::pair(seasons[j].seasonNumber, 1);
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+SeriesPlayTarget seriesPlayTargetFor(const SeriesDetails& series, const QList<WatchProgressRecord>& rows)
+{
+    QList<WatchProgressRecord> numbered;
+    for (const WatchProgressRecord& row : rows)
+        if (row.key.seasonNumber && row.key.episodeNumber)
+            numbered.append(row);
+    QList<WatchProgressRecord> unfinished;
+    for (const WatchProgressRecord& row : numbered)
+        if (!row.completed)
+            unfinished.append(row);
+    if (!unfinished.isEmpty()) {
+        const auto newest = std::max_element(
+            unfinished.begin(), unfinished.end(),
+            [](const WatchProgressRecord& a, const WatchProgressRecord& b) { return a.updatedAt < b.updatedAt; });
+        return {*newest->key.seasonNumber, *newest->key.episodeNumber,
+                newest->position.count() > 0 ? SeriesPlayTargetKind::resume : SeriesPlayTargetKind::next};
+    }
+    int first = 0;
+    for (const SeasonSummary& season : series.seasons)
+        if (season.seasonNumber > 0 && (first == 0 || season.seasonNumber < first))
+            first = season.seasonNumber;
+    if (first == 0)
+        first = series.seasons.isEmpty() ? 1 : series.seasons.first().seasonNumber;
+    QList<WatchProgressRecord> finished;
+    for (const WatchProgressRecord& row : numbered)
+        if (row.completed)
+            finished.append(row);
+    if (!finished.isEmpty()) {
+        const auto furthest = std::max_element(finished.begin(), finished.end(),
+                                               [](const WatchProgressRecord& a, const WatchProgressRecord& b) {
+                                                   return std::pair(*a.key.seasonNumber, *a.key.episodeNumber) <
+                                                          std::pair(*b.key.seasonNumber, *b.key.episodeNumber);
+                                               });
+        if (const auto next =
+                nextCoordinates(series.seasons, *furthest->key.seasonNumber, *furthest->key.episodeNumber))
+            return {next->first, next->second, SeriesPlayTargetKind::next};
+        return {first, 1, SeriesPlayTargetKind::rewatch};
+    }
+    return {first, 1, SeriesPlayTargetKind::start};
+}
+
+SeriesPageModel::SeriesPageModel(QObject* parent)
+    : ViewModel(parent)
+{
+}
+
+SeriesPageModel::~SeriesPageModel() = default;
+
+void SeriesPageModel::setContentId(const QString& id)
+{
+    if (id == m_contentId)
+        return;
+    m_contentId = id;
+    emit keyChanged();
+    follow();
+}
+
+void SeriesPageModel::setProvider(const QString& provider)
+{
+    const QString given = provider.isEmpty() ? QStringLiteral("tmdb") : provider;
+    if (given == m_provider)
+        return;
+    m_provider = given;
+    emit keyChanged();
+    follow();
+}
+
+void SeriesPageModel::setInitialSeason(int season)
+{
+    if (season == m_initialSeason)
+        return;
+    m_initialSeason = season;
+    emit keyChanged();
+}
+
+void SeriesPageModel::bind() { }
+
+void SeriesPageModel::componentComplete()
+{
+    if (AppLanguage* language = AppLanguage::existingOf(qmlEngine(this)))
+        connect(language, &AppLanguage::languageChanged, this, &SeriesPageModel::changed);
+    m_complete = true;
+    follow();
+}
+
+// Progress, the episode resolution and the discovery know a series as "tv:<id>".
+QString SeriesPageModel::seriesKey() const
+{
+    return QStringLiteral("tv:") + splitContentId(m_contentId, QStringLiteral("tv")).second;
+}
+
+void SeriesPageModel::follow()
+{
+    if (!m_complete || !isAttached() || m_contentId.trimmed().isEmpty())
+        return;
+    QPointer<SeriesPageModel> self(this);
+    const TitleDetailsKey key{seriesKey(), QStringLiteral("tv")};
+    m_details.reset();
+    m_status = QStringLiteral("loading");
+    m_detailsSubscription = container().listen(
+        seriesDetailsState(key),
+        [self](const AsyncValue<SeriesDetails>& value) {
+            if (!self)
+                return;
+            if (value.hasData()) {
+                self->m_details = value.value();
+                self->m_status = QStringLiteral("ready");
+                self->settleSeason();
+            } else if (value.hasError()) {
+                self->m_errorText = userErrorText(l10nOf(self.data()), value.error()).text;
+                if (!self->m_details)
+                    self->m_status = QStringLiteral("error");
+            }
+            emit self->changed();
+        },
+        true);
+    m_logoSubscription = container().listen(
+        titleLogoState(key),
+        [self](const AsyncValue<std::optional<QString>>& value) {
+            if (!self || value.isLoading())
+                return;
+            self->m_logoPending = false;
+            self->m_logo = value.hasData() ? orEmpty(value.value()) : QString();
+            emit self->changed();
+        },
+        true);
+    m_favoriteSubscription = container().listen(
+        isFavoriteState(FavoriteKey{m_provider, QStringLiteral("tv"), m_contentId}),
+        [self](const AsyncValue<bool>& value) {
+            if (!self || value.isLoading())
+                return;
+            self->m_favorite = value.hasData() && value.value();
+            emit self->changed();
+        },
+        true);
+    m_sessionSubscription = container().listen(
+        sessionHasProfile,
+        [self](bool signedIn) {
+            if (!self)
+                return;
+            self->m_signedIn = signedIn;
+            self->reloadProgress();
+            emit self->changed();
+        },
+        true);
+    if (const std::shared_ptr<LauncherProgress> progress = read(launcherProgressSource); progress && progress->store)
+        progress->store->addChangeListener([self] {
+            if (self)
+                QMetaObject::invokeMethod(
+                    self.data(),
+                    [self] {
+                        if (self)
+                            self->reloadProgress();
+                    },
+                    Qt::QueuedConnection);
+        });
+}
+
+void SeriesPageModel::settleSeason()
+{
+    if (!m_details || m_details->seasons.isEmpty())
+        return;
+    const auto listed = [this](int number) {
+        return std::any_of(m_details->seasons.begin(), m_details->seasons.end(),
+                           [number](const SeasonSummary& season) { return season.seasonNumber == number; });
+    };
+    // The first choice waits for the progress, which says where the viewer is.
+    if (!m_seasonSettled) {
+        if (m_initialSeason <= 0 && m_signedIn && !m_progressLoaded)
+            return;
+        const int wanted = m_initialSeason > 0 ? m_initialSeason : target().seasonNumber;
+        m_selectedSeason = listed(wanted) ? wanted : m_details->seasons.first().seasonNumber;
+        m_seasonSettled = true;
+    } else if (!listed(m_selectedSeason)) {
+        m_selectedSeason = m_details->seasons.first().seasonNumber;
+    }
+    followSeason();
+}
+
+void SeriesPageModel::followSeason()
+{
+    if (m_selectedSeason == m_followedSeason)
+        return;
+    m_followedSeason = m_selectedSeason;
+    m_season.reset();
+    m_seasonStatus = QStringLiteral("loading");
+    QPointer<SeriesPageModel> self(this);
+    m_seasonSubscription = container().listen(
+        seasonDetailsState(SeasonDetailsKey{seriesKey(), QStringLiteral("tv"), m_selectedSeason}),
+        [self](const AsyncValue<SeasonDetails>& value) {
+            if (!self)
+                return;
+            if (value.hasData()) {
+                self->m_season = value.value();
+                self->m_seasonStatus = QStringLiteral("ready");
+            } else if (value.hasError()) {
+                self->m_seasonStatus = QStringLiteral("error");
+            }
+            emit self->changed();
+        },
+        true);
+}
+
+void SeriesPageModel::reloadProgress()
+{
+    if (!isAttached())
+        return;
+    const int generation = ++m_progressGeneration;
+    if (!m_signedIn) {
+        m_progress.clear();
+        m_progressLoaded = true;
+        settleSeason();
+        emit changed();
+        return;
+    }
+    runDetached(QStringLiteral("series_progress"), loadProgress(QPointer<SeriesPageModel>(this), generation));
+}
+
+QCoro::Task<void> SeriesPageModel::loadProgress(QPointer<SeriesPageModel> self, int generation)
+{
+    const std::shared_ptr<LauncherProgress> progress = self->read(launcherProgressSource);
+    const QString provider = self->m_provider;
+    const QString key = self->seriesKey();
+    QList<WatchProgressRecord> rows;
+    if (progress && progress->store) {
+        try {
+            rows = co_await progress->store->loadProgressForTitle(provider, QStringLiteral("episode"), key);
+        } catch (...) {
+            // Unreadable progress shows none.
+        }
+    }
+    if (!self || generation != self->m_progressGeneration)
+        co_return;
+    self->m_progress = rows;
+    self->m_progressLoaded = true;
+    self->settleSeason();
+    emit self->changed();
+}
+
+QString SeriesPageModel::title() const { return m_details ? m_details->title : QString(); }
+QString SeriesPageModel::overview() const { return m_details ? m_details->overview : QString(); }
+QString SeriesPageModel::backdrop() const
+{
+    return m_details ? orEmpty(m_details->backdropUrl ? m_details->backdropUrl : m_details->posterUrl) : QString();
+}
+QString SeriesPageModel::poster() const { return m_details ? orEmpty(m_details->posterUrl) : QString(); }
+
+QStringList SeriesPageModel::metaItems() const
+{
+    if (!m_details)
+        return {};
+    const OstrelL10n& l10n = l10nOf(this);
+    QStringList items{text(l10n, "Series", "Série")};
+    const QString year = releaseYearText(m_details->firstAirDate);
+    if (!year.isEmpty())
+        items.append(year);
+    if (const int count = seasonCountOf(*m_details); count > 0)
+        items.append(seasonCountText(l10n, count));
+    return items;
+}
+
+QString SeriesPageModel::metadataLine() const
+{
+    if (!m_details)
+        return {};
+    const int count = seasonCountOf(*m_details);
+    return metadataLineText(
+        {releaseYearText(m_details->firstAirDate), count > 0 ? seasonCountText(l10nOf(this), count) : QString()},
+        m_details->genreNames);
+}
+
+QString SeriesPageModel::rating() const { return m_details ? ratingText(m_details->rating) : QString(); }
+QStringList SeriesPageModel::genres() const { return m_details ? firstGenres(m_details->genreNames) : QStringList(); }
+
+QVariantList SeriesPageModel::cast() const
+{
+    QVariantList people;
+    if (m_details)
+        for (const CastMember& member : m_details->cast)
+            people.append(QVariantMap{{QStringLiteral("name"), member.name},
+                                      {QStringLiteral("character"), orEmpty(member.character)},
+                                      {QStringLiteral("photo"), orEmpty(member.profileUrl)}});
+    return people;
+}
+
+QVariantList SeriesPageModel::seasons() const
+{
+    QVariantList list;
+    if (m_details)
+        for (const SeasonSummary& season : m_details->seasons)
+            list.append(QVariantMap{{QStringLiteral("number"), season.seasonNumber},
+                                    {QStringLiteral("name"), season.name},
+                                    {QStringLiteral("count"), season.episodeCount}});
+    return list;
+}
+
+std::optional<WatchProgressRecord> SeriesPageModel::rowOf(int season, int episode) const
+{
+    for (const WatchProgressRecord& row : m_progress)
+        if (row.key.seasonNumber == season && row.key.episodeNumber == episode)
+            return row;
+    return std::nullopt;
+}
+
+SeriesPlayTarget SeriesPageModel::target() const
+{
+    return m_details ? seriesPlayTargetFor(*m_details, m_progress) : SeriesPlayTarget{};
+}
+
+QVariantList SeriesPageModel::episodes() const
+{
+    QVariantList list;
+    if (!m_season)
+        return list;
+    const SeriesPlayTarget next = target();
+    // An answer's episodes may leave their season out: they are the season's asked for.
+    const int season = m_season->seasonNumber;
+    for (const EpisodeDetails& episode : m_season->episodes) {
+        const std::optional<WatchProgressRecord> row = rowOf(season, episode.episodeNumber);
+        const bool watched = row && row->completed;
+        double progress = -1;
+        if (row && !watched && row->duration && row->duration->count() > 0 && row->position.count() > 0)
+            progress = std::clamp(double(row->position.count()) / double(row->duration->count()), 0.0, 1.0);
+        QString code = QStringLiteral("E") + QString::number(episode.episodeNumber);
+        if (episode.runtimeMinutes && *episode.runtimeMinutes > 0)
+            code += QStringLiteral(" \u00b7 ") + QString::number(*episode.runtimeMinutes) + QStringLiteral(" min");
+        list.append(QVariantMap{
+            {QStringLiteral("season"), season},
+            {QStringLiteral("episode"), episode.episodeNumber},
+            {QStringLiteral("code"), code},
+            {QStringLiteral("name"), episode.name},
+            {QStringLiteral("overview"), episode.overview},
+            {QStringLiteral("still"), orEmpty(episode.stillUrl)},
+            {QStringLiteral("watched"), watched},
+            {QStringLiteral("progress"), progress},
+            {QStringLiteral("upNext"), next.seasonNumber == season && next.episodeNumber == episode.episodeNumber}});
+    }
+    return list;
+}
+
+QString SeriesPageModel::episodeCountText() const
+{
+    if (!m_details)
+        return {};
+    for (const SeasonSummary& season : m_details->seasons)
+        if (season.seasonNumber == m_selectedSeason && season.episodeCount > 0)
+            return pluralCount(l10nOf(this), season.episodeCount, QStringLiteral("episode"), QStringLiteral("episodes"),
+                               QStringLiteral("épisode"), QStringLiteral("épisodes"));
+    return {};
+}
+
+QString SeriesPageModel::playLabel() const
+{
+    const OstrelL10n& l10n = l10nOf(this);
+    const SeriesPlayTarget next = target();
+    const QString numbers = QString::number(next.seasonNumber) + QLatin1Char('E') + QString::number(next.episodeNumber);
+    if (next.kind == SeriesPlayTargetKind::resume)
+        return text(l10n, "Resume S", "Reprendre S") + numbers;
+    return text(l10n, "Play S", "Lire S") + numbers;
+}
+
+double SeriesPageModel::resumeFraction() const
+{
+    const SeriesPlayTarget next = target();
+    if (next.kind != SeriesPlayTargetKind::resume)
+        return -1;
+    const std::optional<WatchProgressRecord> row = rowOf(next.seasonNumber, next.episodeNumber);
+    if (!row || !row->duration || row->duration->count() < 1000)
+        return -1;
+    return std::clamp(double(row->position.count()) / double(row->duration->count()), 0.0, 1.0);
+}
+
+void SeriesPageModel::retry()
+{
+    if (isAttached() && !m_contentId.isEmpty())
+        container().invalidate(seriesDetailsState(TitleDetailsKey{seriesKey(), QStringLiteral("tv")}));
+}
+
+void SeriesPageModel::retryEpisodes()
+{
+    if (!isAttached() || m_selectedSeason < 0)
+        return;
+    container().invalidate(seasonDetailsState(SeasonDetailsKey{seriesKey(), QStringLiteral("tv"), m_selectedSeason}));
+}
+
+void SeriesPageModel::selectSeason(int number)
+{
+    if (!m_details || number == m_selectedSeason)
+        return;
+    m_selectedSeason = number;
+    m_seasonSettled = true;
+    followSeason();
+    emit changed();
+}
+
+ContentSnapshot SeriesPageModel::snapshot() const
+{
+    ContentSnapshot snapshot;
+    snapshot.provider = m_provider;
+    snapshot.mediaType = QStringLiteral("tv");
+    if (!m_details)
+        return snapshot;
+    snapshot.title = m_details->title;
+    snapshot.overview = m_details->overview;
+    snapshot.posterUrl = m_details->posterUrl;
+    snapshot.backdropUrl = m_details->backdropUrl;
+    snapshot.rating = m_details->rating;
+    const QString year = releaseYearText(m_details->firstAirDate);
+    if (!year.isEmpty())
+        snapshot.year = year;
+    return snapshot;
+}
+
+void SeriesPageModel::play()
+{
+    if (!m_details)
+        return;
+    const SeriesPlayTarget next = target();
+    start(next.seasonNumber, next.episodeNumber);
+}
+
+void SeriesPageModel::playEpisode(int index)
+{
+    if (!m_season || index < 0 || index >= m_season->episodes.size())
+        return;
+    start(m_season->seasonNumber, m_season->episodes[index].episodeNumber);
+}
+
+void SeriesPageModel::start(int season, int episode)
+{
+    if (!isAttached() || m_starting || !m_details)
+        return;
+    m_starting = true;
+    emit changed();
+    runDetached(QStringLiteral("series_play"), startEpisode(QPointer<SeriesPageModel>(this), season, episode));
+}
+
+QCoro::Task<void> SeriesPageModel::startEpisode(QPointer<SeriesPageModel> self, int season, int episode)
+{
+    StateContainer* container = &self->container();
+    PlaybackRequest base;
+    base.title = self->title();
+    base.snapshot = self->snapshot();
+    base.progressKey =
+        WatchProgressKey{self->m_provider, QStringLiteral("episode"), self->seriesKey(), season, episode};
+    std::optional<PlaybackRequest> request;
+    std::exception_ptr failure;
+    try {
+        request = co_await tryResolveEp(appEpisodeResolution(*container), base, season, episode);
+        if (request) {
+            if (request->snapshot && !request->snapshot->title.isEmpty())
+                request->title = request->snapshot->title;
+            PlaybackSessionStart session;
+            session.playbackKind = QStringLiteral("episode");
+            session.sourceId = request->sourceId;
+            co_await beginPlaybackSession(container, session);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    self->m_starting = false;
+    emit self->changed();
+    const OstrelL10n& l10n = l10nOf(self.data());
+    if (failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const PlaybackConflictError& conflict) {
+            emit self->playFailed(playbackConflictTitle(l10n, &conflict), playbackConflictText(l10n, &conflict));
+        } catch (...) {
+            emit self->playFailed(text(l10n, "Playback unavailable", "Lecture indisponible"),
+                                  userErrorText(l10n, failure).text);
+        }
+        co_return;
+    }
+    if (!request) {
+        emit self->notice(text(l10n, "No sources available", "Aucune source disponible"), {}, {});
+        co_return;
+    }
+    openPlaybackSession(*container, *request);
+    emit self->openPlayer();
+}
+
+void SeriesPageModel::toggleFavorite()
+{
+    if (!isAttached())
+        return;
+    if (!m_signedIn) {
+        const OstrelL10n& l10n = l10nOf(this);
+        emit notice(text(l10n, "Sign in to keep a list of your own.", "Connecte-toi pour garder ta propre liste."),
+                    text(l10n, "Log in", "Se connecter"), QStringLiteral("/settings/account"));
+        return;
+    }
+    runDetached(QStringLiteral("series_favorite"), runToggleFavorite(QPointer<SeriesPageModel>(this)));
+}
+
+QCoro::Task<void> SeriesPageModel::runToggleFavorite(QPointer<SeriesPageModel> self)
+{
+    StateContainer* container = &self->container();
+    co_await addFavorite(container, self->m_contentId, QStringLiteral("tv"), self->m_provider, self->snapshot());
+}
+
+void SeriesPageModel::clearProgress()
+{
+    if (!isAttached() || !m_signedIn || m_progress.isEmpty())
+        return;
+    QList<WatchProgressKey> keys;
+    for (const WatchProgressRecord& row : m_progress)
+        keys.append(row.key);
+    runDetached(QStringLiteral("series_clear_progress"), runClear(QPointer<SeriesPageModel>(this), keys));
+}
+
+QCoro::Task<void> SeriesPageModel::runClear(QPointer<SeriesPageModel> self, QList<WatchProgressKey> keys)
+{
+    const std::shared_ptr<LauncherProgress> progress = self->read(launcherProgressSource);
+    if (!progress || !progress->store)
+        co_return;
+    for (const WatchProgressKey& key : keys)
+        co_await progress->store->removeWatchProgress(key);
+    if (self)
+        self->reloadProgress();
+}
+
+void SeriesPageModel::toggleWatched(int index)
+{
+    if (!isAttached() || !m_signedIn || !m_season || index < 0 || index >= m_season->episodes.size())
+        return;
+    EpisodeDetails episode = m_season->episodes[index];
+    episode.seasonNumber = m_season->seasonNumber;
+    const std::optional<WatchProgressRecord> row = rowOf(episode.seasonNumber, episode.episodeNumber);
+    const bool watched = row && row->completed;
+    const OstrelL10n& l10n = l10nOf(this);
+    const QString code = QStringLiteral("S%1 E%2").arg(episode.seasonNumber).arg(episode.episodeNumber);
+    emit notice(
+        watched
+            ? l10n.text(code + QStringLiteral(" marked as unwatched"), code + QStringLiteral(" marqué comme non vu"))
+            : l10n.text(code + QStringLiteral(" marked as watched"), code + QStringLiteral(" marqué comme vu")),
+        {}, {});
+    runDetached(QStringLiteral("series_watched"), runWatched(QPointer<SeriesPageModel>(this), episode, !watched));
+}
+
+QCoro::Task<void> SeriesPageModel::runWatched(QPointer<SeriesPageModel> self, EpisodeDetails episode, bool watched)
+{
+    const std::shared_ptr<LauncherProgress> progress = self->read(launcherProgressSource);
+    if (!progress || !progress->store)
+        co_return;
+    const WatchProgressKey key{self->m_provider, QStringLiteral("episode"), self->seriesKey(), episode.seasonNumber,
+                               episode.episodeNumber};
+    if (watched) {
+        ProgressWrite write;
+        write.key = key;
+        write.completed = true;
+        write.snapshot = self->snapshot();
+        const std::optional<WatchProgressRecord> row = self->rowOf(episode.seasonNumber, episode.episodeNumber);
+        if (row && row->duration)
+            write.duration = row->duration;
+        else if (episode.runtimeMinutes && *episode.runtimeMinutes > 0)
+            write.duration = Micros(qint64(*episode.runtimeMinutes) * 60'000'000);
+        write.position = write.duration.value_or(row ? row->position : Micros(0));
+        co_await progress->store->savePlaybackProgress(write);
+    } else {
+        co_await progress->store->removeWatchProgress(key);
+    }
+    if (self)
+        self->reloadProgress();
+}
+
+} // namespace ostrel

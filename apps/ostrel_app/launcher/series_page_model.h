@@ -1,0 +1,184 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
+#pragma once
+
+#include "state/view_model.h"
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#ifndef Q_MOC_RUN
+#include "sync/user_data_records.h"
+#include "titles/title_details.h"
+#include "titles/titles_enums.h"
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+#endif
+
+namespace ostrel {
+
+// What a series' play control starts.
+struct SeriesPlayTarget {
+    int seasonNumber = 1;
+    int episodeNumber = 1;
+    SeriesPlayTargetKind kind = SeriesPlayTargetKind::start;
+
+    friend bool operator==(const SeriesPlayTarget&, const SeriesPlayTarget&) = default;
+};
+
+#ifndef Q_MOC_RUN
+// The unfinished episode watched last; else the one after the furthest finished episode; else
+// episode 1 of the first season (above 0 unless the specials are all there is), to watch again
+// when everything is finished.
+SeriesPlayTarget seriesPlayTargetFor(const SeriesDetails& series, const QList<WatchProgressRecord>& rows);
+#endif
+
+// A series' details page: the series' metadata, its seasons and the selected season's
+// episodes with the profile's watched marks and progress, the favourite, the play control
+// aimed at the episode to watch next, and the episode launch through the user's sources.
+class SeriesPageModel : public ViewModel {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString contentId READ contentId WRITE setContentId NOTIFY keyChanged)
+    Q_PROPERTY(QString provider READ provider WRITE setProvider NOTIFY keyChanged)
+    // The season the route asks for first, 0 for none.
+    Q_PROPERTY(int initialSeason READ initialSeason WRITE setInitialSeason NOTIFY keyChanged)
+    Q_PROPERTY(QString status READ status NOTIFY changed)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
+    Q_PROPERTY(QString title READ title NOTIFY changed)
+    Q_PROPERTY(QString overview READ overview NOTIFY changed)
+    Q_PROPERTY(QString backdrop READ backdrop NOTIFY changed)
+    Q_PROPERTY(QString poster READ poster NOTIFY changed)
+    Q_PROPERTY(QString logo READ logo NOTIFY changed)
+    Q_PROPERTY(bool logoPending READ logoPending NOTIFY changed)
+    Q_PROPERTY(QStringList metaItems READ metaItems NOTIFY changed)
+    Q_PROPERTY(QString metadataLine READ metadataLine NOTIFY changed)
+    Q_PROPERTY(QString rating READ rating NOTIFY changed)
+    Q_PROPERTY(QStringList genres READ genres NOTIFY changed)
+    Q_PROPERTY(QVariantList cast READ cast NOTIFY changed)
+    Q_PROPERTY(bool signedIn READ signedIn NOTIFY changed)
+    Q_PROPERTY(bool favorite READ favorite NOTIFY changed)
+    Q_PROPERTY(bool hasProgress READ hasProgress NOTIFY changed)
+    // [{number, name, count}]
+    Q_PROPERTY(QVariantList seasons READ seasons NOTIFY changed)
+    Q_PROPERTY(int selectedSeason READ selectedSeason NOTIFY changed)
+    // The selected season's episodes: "loading", "ready" or "error".
+    Q_PROPERTY(QString seasonStatus READ seasonStatus NOTIFY changed)
+    // [{season, episode, code, name, overview, still, runtime, watched, progress, upNext}]
+    Q_PROPERTY(QVariantList episodes READ episodes NOTIFY changed)
+    Q_PROPERTY(QString episodeCountText READ episodeCountText NOTIFY changed)
+    Q_PROPERTY(QString playLabel READ playLabel NOTIFY changed)
+    Q_PROPERTY(bool starting READ starting NOTIFY changed)
+    Q_PROPERTY(double resumeFraction READ resumeFraction NOTIFY changed)
+
+public:
+    explicit SeriesPageModel(QObject* parent = nullptr);
+    ~SeriesPageModel() override;
+
+    QString contentId() const { return m_contentId; }
+    void setContentId(const QString& id);
+    QString provider() const { return m_provider; }
+    void setProvider(const QString& provider);
+    int initialSeason() const { return m_initialSeason; }
+    void setInitialSeason(int season);
+
+    QString status() const { return m_status; }
+    QString errorText() const { return m_errorText; }
+    QString title() const;
+    QString overview() const;
+    QString backdrop() const;
+    QString poster() const;
+    QString logo() const { return m_logo; }
+    bool logoPending() const { return m_logoPending; }
+    QStringList metaItems() const;
+    QString metadataLine() const;
+    QString rating() const;
+    QStringList genres() const;
+    QVariantList cast() const;
+    bool signedIn() const { return m_signedIn; }
+    bool favorite() const { return m_favorite; }
+    bool hasProgress() const { return m_signedIn && !m_progress.isEmpty(); }
+    QVariantList seasons() const;
+    int selectedSeason() const { return m_selectedSeason; }
+    QString seasonStatus() const { return m_seasonStatus; }
+    QVariantList episodes() const;
+    QString episodeCountText() const;
+    QString playLabel() const;
+    bool starting() const { return m_starting; }
+    double resumeFraction() const;
+
+    Q_INVOKABLE void retry();
+    Q_INVOKABLE void retryEpisodes();
+    Q_INVOKABLE void selectSeason(int number);
+    // The play control: the episode to watch next.
+    Q_INVOKABLE void play();
+    // An episode of the selected season, by its place in `episodes`.
+    Q_INVOKABLE void playEpisode(int index);
+    Q_INVOKABLE void toggleFavorite();
+    Q_INVOKABLE void clearProgress();
+    // Marks the episode at `index` watched, or unwatched when it is.
+    Q_INVOKABLE void toggleWatched(int index);
+
+signals:
+    void keyChanged();
+    void changed();
+    void openPlayer();
+    void notice(const QString& text, const QString& actionLabel, const QString& actionLocation);
+    void playFailed(const QString& title, const QString& text);
+
+protected:
+    void bind() override;
+    void componentComplete() override;
+
+private:
+    void follow();
+    void followSeason();
+    void settleSeason();
+    void reloadProgress();
+#ifndef Q_MOC_RUN
+    QString seriesKey() const;
+    ContentSnapshot snapshot() const;
+    std::optional<WatchProgressRecord> rowOf(int season, int episode) const;
+    SeriesPlayTarget target() const;
+    void start(int season, int episode);
+    static QCoro::Task<void> startEpisode(QPointer<SeriesPageModel> self, int season, int episode);
+    static QCoro::Task<void> loadProgress(QPointer<SeriesPageModel> self, int generation);
+    static QCoro::Task<void> runClear(QPointer<SeriesPageModel> self, QList<WatchProgressKey> keys);
+    static QCoro::Task<void> runWatched(QPointer<SeriesPageModel> self, EpisodeDetails episode, bool watched);
+    static QCoro::Task<void> runToggleFavorite(QPointer<SeriesPageModel> self);
+
+    std::optional<SeriesDetails> m_details;
+    std::optional<SeasonDetails> m_season;
+    QList<WatchProgressRecord> m_progress;
+    Subscription m_detailsSubscription;
+    Subscription m_seasonSubscription;
+    Subscription m_logoSubscription;
+    Subscription m_favoriteSubscription;
+    Subscription m_sessionSubscription;
+#endif
+    QString m_contentId;
+    QString m_provider = QStringLiteral("tmdb");
+    int m_initialSeason = 0;
+    QString m_status = QStringLiteral("loading");
+    QString m_errorText;
+    QString m_seasonStatus = QStringLiteral("loading");
+    QString m_logo;
+    bool m_logoPending = true;
+    bool m_signedIn = false;
+    bool m_favorite = false;
+    bool m_complete = false;
+    bool m_starting = false;
+    bool m_seasonSettled = false;
+    bool m_progressLoaded = false;
+    int m_selectedSeason = 0;
+    int m_followedSeason = -1;
+    int m_progressGeneration = 0;
+};
+
+} // namespace ostrel

@@ -1,0 +1,264 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
+// A series' details page in a window, on the metadata the makers' server answers and a real
+// search index: the seasons and episodes, the play control aimed at the episode to watch next,
+// the episode played by the real player, and its watched mark and progress cleared again.
+#include "addons/stream_discovery.h"
+#include "addons/tests/fake_stream_discovery_environment.h"
+#include "launcher/playback_progress.h"
+#include "launcher/series_page_model.h"
+#include "launcher/tests/live_channels_run.h"
+
+#include "sources/source_modules.h"
+#include "support/temp_dir.h"
+
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+using namespace ostrel;
+using namespace ostrel::test;
+
+namespace {
+
+const char* kSeries = R"({"name": "Ostrel Show", "overview": "Two seasons of colours.", "first_air_date": "2011-04-17",
+    "number_of_seasons": 2, "genres": [{"id": 18, "name": "Drama"}], "images": {"logos": []},
+    "seasons": [{"season_number": 1, "name": "Season 1", "episode_count": 2},
+                {"season_number": 2, "name": "Season 2", "episode_count": 1}]})";
+const char* kSeasonOne = R"({"season_number": 1, "episodes": [
+    {"episode_number": 1, "name": "Pilot", "runtime": 42},
+    {"episode_number": 2, "name": "The Second", "overview": "Things happen."}]})";
+const char* kSeasonTwo = R"({"season_number": 2, "episodes": [{"episode_number": 1, "name": "Again"}]})";
+
+CatalogEntry episodeRow(const QString& source, int season, int episode, const QString& path)
+{
+    CatalogEntry e;
+    e.id = QStringLiteral("%1:episode:%2:%3").arg(source).arg(season).arg(episode);
+    e.sourceId = source;
+    e.mediaKind = MediaKind::episode;
+    e.title =
+        QStringLiteral("Ostrel Show S%1E%2").arg(season, 2, 10, QLatin1Char('0')).arg(episode, 2, 10, QLatin1Char('0'));
+    e.normalizedTitle = e.title.toLower();
+    e.searchTextNormalized = e.normalizedTitle;
+    e.seriesTitle = QStringLiteral("Ostrel Show");
+    e.normalizedSeriesTitle = QStringLiteral("ostrel show");
+    e.tmdbId = QStringLiteral("1399");
+    e.seriesId = 7;
+    e.seasonNumber = season;
+    e.episodeNumber = episode;
+    e.streamUrl = QUrl::fromLocalFile(path).toString();
+    e.protocol = StreamProtocol::progressive;
+    e.lastIndexedAt = QDateTime::currentDateTimeUtc();
+    return e;
+}
+
+WatchProgressRecord row(int season, int episode, double position, bool completed, qint64 updated)
+{
+    WatchProgressRecord r;
+    r.key =
+        WatchProgressKey{QStringLiteral("tmdb"), QStringLiteral("episode"), QStringLiteral("tv:1"), season, episode};
+    r.position = Micros(qint64(position * 1e6));
+    r.duration = Micros(600'000'000);
+    r.completed = completed;
+    r.updatedAt = Micros(updated);
+    return r;
+}
+
+TEST(SeriesPlayTarget, TheUnfinishedEpisodeElseTheOneAfterTheFurthestFinishedElseTheFirst)
+{
+    SeriesDetails series;
+    series.seasons = {{0, QStringLiteral("Specials"), 3}, {1, QStringLiteral("S1"), 2}, {2, QStringLiteral("S2"), 2}};
+    const struct {
+        const char* name;
+        QList<WatchProgressRecord> rows;
+        SeriesPlayTarget target;
+    } cases[] = {
+        {"nothing watched: episode 1 of the first season above 0", {}, {1, 1, SeriesPlayTargetKind::start}},
+        {"left part-way", {row(1, 2, 30, false, 5)}, {1, 2, SeriesPlayTargetKind::resume}},
+        {"queued at 0", {row(2, 1, 0, false, 5)}, {2, 1, SeriesPlayTargetKind::next}},
+        {"the newest unfinished one",
+         {row(1, 1, 30, false, 9), row(2, 1, 30, false, 4)},
+         {1, 1, SeriesPlayTargetKind::resume}},
+        {"after the furthest finished, across seasons",
+         {row(1, 1, 600, true, 1), row(1, 2, 600, true, 2)},
+         {2, 1, SeriesPlayTargetKind::next}},
+        {"everything finished", {row(2, 2, 600, true, 1)}, {1, 1, SeriesPlayTargetKind::rewatch}},
+    };
+    for (const auto& c : cases) {
+        const SeriesPlayTarget got = seriesPlayTargetFor(series, c.rows);
+        EXPECT_EQ(got, c.target) << c.name << ": S" << got.seasonNumber << "E" << got.episodeNumber;
+    }
+    SeriesDetails specialsOnly;
+    specialsOnly.seasons = {{0, QStringLiteral("Specials"), 3}};
+    EXPECT_EQ(seriesPlayTargetFor(specialsOnly, {}), (SeriesPlayTarget{0, 1, SeriesPlayTargetKind::start}));
+}
+
+class SeriesRun : public LiveChannelsRun {
+public:
+    SeriesRun(const TempDir& files, std::shared_ptr<SourceSearchIndexStore> store)
+        : LiveChannelsRun(MpvEngine::headlessOptions(), overridesFor(files, store))
+        , index(std::move(store))
+    {
+        run.server.script("GET", "/tmdb/tv/1399", FakeResponse::json(kSeries));
+        run.server.script("GET", "/tmdb/tv/1399/credits", FakeResponse::json("{}"));
+        run.server.script("GET", "/tmdb/tv/1399/external_ids", FakeResponse::json(R"({"imdb_id": "tt0944947"})"));
+        run.server.script("GET", "/tmdb/tv/1399/season/1", FakeResponse::json(kSeasonOne));
+        run.server.script("GET", "/tmdb/tv/1399/season/2", FakeResponse::json(kSeasonTwo));
+    }
+
+    static std::vector<Override> overridesFor(const TempDir& files, std::shared_ptr<SourceSearchIndexStore> index)
+    {
+        SourceRecord playlist;
+        playlist.id = QStringLiteral("m3u:shows");
+        playlist.name = QStringLiteral("Shows");
+        playlist.type = SourceKind::m3u();
+        playlist.isActive = true;
+        return {userDataDatabasePath.overrideWithValue(files.file(QStringLiteral("ostrel_sync.db"))),
+                streamDiscoveryEnvironment.overrideWith(
+                    [playlist, index](Ref& ref) -> std::shared_ptr<const StreamDiscoveryEnvironment> {
+                        auto env = std::make_shared<FakeStreamDiscoveryEnvironment>();
+                        env->sourceList = {playlist};
+                        env->searchIndex = index;
+                        env->sourceModules = sourceModulesByKindOf(buildIptvSourceModules(nullptr));
+                        env->errorReporter = &appServicesOf(ref).reporter;
+                        return env;
+                    })};
+    }
+
+    bool openSeries(const QString& surface, QSize size)
+    {
+        if (!harness.loadData(R"(
+import QtQuick
+import Ostrel.Design.Focus
+import Ostrel.Playback
+Item {
+    id: root
+    property string surface
+    property string shown: "series"
+    readonly property QtObject navigator: QtObject {
+        readonly property string surface: root.surface
+        function push(location) { if (location === "/player") root.shown = "player" }
+        function goOrPush(location) { }
+        function go(location) { }
+        function back() { if (root.shown === "player") { root.shown = "series"; return true } return false }
+    }
+    TvFocusShell {
+        anchors.fill: parent
+        tv: root.surface === "tv"
+        RegionFocusGroup {
+            anchors.fill: parent
+            Loader {
+                objectName: "page-loader"
+                anchors.fill: parent
+                focus: true
+                active: root.shown === "series"
+                source: "qrc:/Ostrel/Launcher/qml/SeriesDetailsScreen.qml"
+                onLoaded: { item.route = { navigator: root.navigator, id: "1399", provider: "tmdb" }; forceActiveFocus() }
+            }
+        }
+    }
+    Loader {
+        anchors.fill: parent
+        active: root.shown === "player"
+        source: "qrc:/Ostrel/Shell/qml/PlayerRoutePage.qml"
+        onLoaded: { item.route = { navigator: root.navigator }; forceActiveFocus() }
+    }
+    ModalRouteLayer { anchors.fill: parent; z: 4 }
+})",
+                              {{QStringLiteral("surface"), surface}}, size))
+            return false;
+        harness.settle();
+        QObject* loader = harness.find<QObject>(QStringLiteral("page-loader"));
+        return loader && loader->property("status").toInt() == 1;
+    }
+    QString textOf(const QString& name)
+    {
+        QQuickItem* item = harness.find<QQuickItem>(name);
+        return item ? item->property("text").toString() : QString();
+    }
+    bool click(const QString& name)
+    {
+        QQuickItem* item = harness.find<QQuickItem>(name);
+        if (!item || !item->isVisible())
+            return false;
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(harness.window(), Qt::LeftButton, {}, centre.toPoint());
+        harness.settle();
+        return true;
+    }
+    bool visible(const QString& name)
+    {
+        QQuickItem* item = harness.find<QQuickItem>(name);
+        return item && item->isVisible();
+    }
+    std::optional<int> playingEpisode()
+    {
+        QQuickItem* player = harness.find<QQuickItem>(QStringLiteral("player-route:screen"));
+        screen = player ? player->property("screen").value<PlayerScreenModel*>() : nullptr;
+        PlayerScaffoldState* state = screen ? screen->player() : nullptr;
+        if (!state || !state->engine() || !state->engine()->isPlaying() || state->isLoading())
+            return std::nullopt;
+        const PlaybackRequest current = state->currentRequest();
+        return current.progressKey ? current.progressKey->episodeNumber : std::nullopt;
+    }
+    void leavePlayer()
+    {
+        harness.root()->setProperty("shown", QStringLiteral("series"));
+        screen = nullptr;
+        waitUntil([this] { return !run.container->read(currentPlaybackState) && run.server.liveLeases().isEmpty(); },
+                  5000);
+    }
+
+    std::shared_ptr<SourceSearchIndexStore> index;
+};
+
+TEST(SeriesPage, AnEpisodePlaysFromThePageAndThePageFollowsWhereTheViewerIs)
+{
+    if (!MediaFixtures::ffmpegAvailable())
+        GTEST_SKIP() << "ffmpeg is not installed";
+    const QString first = MediaFixtures::shared().mp4RedOverBlue(30);
+    const QString second = MediaFixtures::shared().mp4TwoAudio(30);
+    TempDir files;
+    SeriesRun run(files,
+                  std::make_shared<SourceSearchIndexStore>(SourceSearchIndexStore::fixedDirectory(files.path())));
+    ostrel::test::waitFor(run.index->writeEpisodeEntries(
+        QStringLiteral("m3u:shows"),
+        {episodeRow(QStringLiteral("m3u:shows"), 1, 1, first), episodeRow(QStringLiteral("m3u:shows"), 1, 2, second)}));
+
+    ASSERT_TRUE(run.openSeries(QStringLiteral("desktop"), QSize(1280, 1100))) << qPrintable(run.harness.errors());
+    ASSERT_TRUE(run.waitUntil([&] { return run.visible(QStringLiteral("episode:s1e2")); }));
+    EXPECT_EQ(run.textOf(QStringLiteral("series:play")), QStringLiteral("Play S1E1"));
+    EXPECT_EQ(run.textOf(QStringLiteral("series:episode-count")), QStringLiteral("2 episodes"));
+    EXPECT_TRUE(run.visible(QStringLiteral("season:2"))) << "two seasons: the chips show";
+    run.shot(QStringLiteral("SeriesPage"), QStringLiteral("desktop-ready"));
+
+    // The second episode, chosen on the page, plays from its file; stopped part-way, the play
+    // control resumes it.
+    ASSERT_TRUE(run.click(QStringLiteral("episode:s1e2")));
+    ASSERT_TRUE(run.waitUntil([&] { return run.playingEpisode() == 2; })) << run.playerState();
+    EXPECT_EQ(run.screen->player()->currentRequest().url, QUrl::fromLocalFile(second).toString());
+    run.screen->seekToSeconds(10);
+    run.screen->togglePlay();
+    ASSERT_TRUE(run.waitUntil([&] {
+        return std::abs(run.screen->positionSeconds() - 10) < 1.0 && !run.screen->player()->engine()->isPlaying();
+    }));
+    run.leavePlayer();
+    ASSERT_TRUE(run.waitUntil([&] {
+        return run.textOf(QStringLiteral("series:play")) == QStringLiteral("Resume S1E2");
+    })) << run.textOf(QStringLiteral("series:play")).toStdString();
+    run.shot(QStringLiteral("SeriesPage"), QStringLiteral("desktop-resume"));
+
+    // Clearing the progress brings the play control back to the first episode.
+    ASSERT_TRUE(run.click(QStringLiteral("detail:clearProgress")));
+    ASSERT_TRUE(
+        run.waitUntil([&] { return run.textOf(QStringLiteral("series:play")) == QStringLiteral("Play S1E1"); }));
+
+    // The other season's chip shows its episodes.
+    ASSERT_TRUE(run.click(QStringLiteral("season:2")));
+    ASSERT_TRUE(run.waitUntil([&] { return run.visible(QStringLiteral("episode:s2e1")); }));
+    EXPECT_EQ(run.textOf(QStringLiteral("series:episode-count")), QStringLiteral("1 episode"));
+    run.shot(QStringLiteral("SeriesPage"), QStringLiteral("desktop-season-2"));
+}
+
+} // namespace
