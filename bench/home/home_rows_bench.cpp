@@ -8,6 +8,7 @@
 #include "bench_report.h"
 #include "bench_wait.h"
 #include "home/home_feed.h"
+#include "loop_watch.h"
 #include "storage/source_search_index_store.h"
 #include "title_generator.h"
 #include "titles/title_analysis.h"
@@ -69,34 +70,6 @@ SwapProducer<CatalogEntry> generated(int count, const QString& sourceId, unsigne
         return writeGenerated(count, sourceId, seed, std::move(write));
     };
 }
-
-// The UI thread's longest stretch without running its event loop, seen by a 1 ms timer.
-class LoopWatch {
-public:
-    LoopWatch()
-    {
-        m_timer.setInterval(1);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            const double now = m_clock.nsecsElapsed() / 1e6;
-            m_longest = std::max(m_longest, now - m_last);
-            m_last = now;
-        });
-    }
-    void start()
-    {
-        m_clock.start();
-        m_last = 0;
-        m_longest = 0;
-        m_timer.start();
-    }
-    double longestMs() const { return m_longest; }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    double m_last = 0;
-    double m_longest = 0;
-};
 
 } // namespace
 

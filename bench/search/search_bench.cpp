@@ -6,6 +6,7 @@
 //   ostrel_search_bench [--rows N] [--runs N]
 #include "bench_report.h"
 #include "bench_wait.h"
+#include "loop_watch.h"
 #include "search/catalog_search.h"
 #include "sqlite/database.h"
 #include "storage/source_search_index_store.h"
@@ -96,34 +97,6 @@ public:
 
 private:
     QList<CatalogItem> m_items;
-};
-
-// The UI thread's longest stretch without running its event loop, seen by a 1 ms timer.
-class LoopWatch {
-public:
-    LoopWatch()
-    {
-        m_timer.setInterval(1);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            const double now = m_clock.nsecsElapsed() / 1e6;
-            m_longest = std::max(m_longest, now - m_last);
-            m_last = now;
-        });
-    }
-    void start()
-    {
-        m_clock.start();
-        m_last = 0;
-        m_longest = 0;
-        m_timer.start();
-    }
-    double longestMs() const { return m_longest; }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    double m_last = 0;
-    double m_longest = 0;
 };
 
 // A LIKE '%q%' scan of the same rows and kinds: every row is read, as a search for a text few
