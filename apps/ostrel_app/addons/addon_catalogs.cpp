@@ -46,9 +46,9 @@ StremioAddonClient clientFor(const SourceRecord& source, const SourceFetchOption
     return createStremioAddonClient(source.configValues, options);
 }
 
-QCoro::Task<QList<AddonCatalogRailSpec>> railsOf(StremioAddonClient client, SourceRecord source)
+QCoro::Task<QList<AddonCatalogRail>> railsOf(StremioAddonClient client, SourceRecord source)
 {
-    QList<AddonCatalogRailSpec> rails;
+    QList<AddonCatalogRail> rails;
     try {
         const QJsonObject json = co_await getAddonJsonCached(client, client.baseUrl + QStringLiteral("/manifest.json"));
         for (const AddonCatalogDescriptor& catalog : readAddonManifest(json).catalogs)
@@ -117,11 +117,11 @@ QCoro::Task<QList<StremioMetaItem>> fetchStremioCatalogPage(StremioAddonClient c
     co_return page;
 }
 
-QCoro::Task<QList<AddonCatalogRailSpec>> buildAddonCatalogRails(Ref ref)
+QCoro::Task<QList<AddonCatalogRail>> buildAddonCatalogRails(Ref ref)
 {
     const SourceRecordList sources = co_await ref.future(sourceListState);
     const SourceFetchOptions options = co_await ref.future(sourceFetchOptionsHolder);
-    std::vector<QCoro::Task<QList<AddonCatalogRailSpec>>> asking;
+    std::vector<QCoro::Task<QList<AddonCatalogRail>>> asking;
     for (const SourceRecord& source : sources) {
         if (source.type != SourceKind::stremio())
             continue;
@@ -131,8 +131,8 @@ QCoro::Task<QList<AddonCatalogRailSpec>> buildAddonCatalogRails(Ref ref)
             // An address that cannot be read gives no rails.
         }
     }
-    QList<AddonCatalogRailSpec> rails;
-    for (QCoro::Task<QList<AddonCatalogRailSpec>>& task : asking)
+    QList<AddonCatalogRail> rails;
+    for (QCoro::Task<QList<AddonCatalogRail>>& task : asking)
         rails += co_await std::move(task);
     co_return rails;
 }
@@ -153,11 +153,11 @@ QCoro::Task<QList<StremioMetaItem>> buildAddonCatalogPage(Ref ref, AddonCatalogP
     co_return co_await fetchStremioCatalogPage(client, key.catalogId, key.type);
 }
 
-QString addonCatalogRailTitle(const AddonCatalogRailSpec& spec)
+QString addonCatalogRailTitle(const AddonCatalogRail& rail)
 {
-    if (spec.catalog.name && !spec.catalog.name->isEmpty())
-        return spec.sourceName + QStringLiteral(" · ") + *spec.catalog.name;
-    return spec.sourceName;
+    if (rail.catalog.name && !rail.catalog.name->isEmpty())
+        return rail.sourceName + QStringLiteral(" · ") + *rail.catalog.name;
+    return rail.sourceName;
 }
 
 QList<CatalogItem> addonCatalogItems(const AddonCatalogDescriptor& catalog, const QList<StremioMetaItem>& page)

@@ -175,9 +175,8 @@ void HomeModel::recompute()
     }
 
     m_addonRows.clear();
-    const QList<AddonCatalogRailSpec> rails =
-        read(addonCatalogRails).dataValue().value_or(QList<AddonCatalogRailSpec>{});
-    for (const AddonCatalogRailSpec& rail : rails) {
+    const QList<AddonCatalogRail> rails = read(addonCatalogRails).dataValue().value_or(QList<AddonCatalogRail>{});
+    for (const AddonCatalogRail& rail : rails) {
         const AddonCatalogPageKey key{rail.sourceId, rail.catalog.type, rail.catalog.id};
         if (!m_pageWatches.contains(key))
             m_pageWatches.emplace(key, container().listen(addonCatalogPage(key), [this](const auto&) {

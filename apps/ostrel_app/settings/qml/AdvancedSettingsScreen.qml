@@ -53,7 +53,7 @@ SettingsPage {
                 spacing: 12
                 Repeater {
                     model: page.decoders
-                    delegate: ActionButtonSpec {
+                    delegate: TvChoiceChip {
                         id: decoderChip
                         required property var modelData
                         required property int index

@@ -65,7 +65,7 @@ SettingsPage {
                 spacing: 12
                 Repeater {
                     model: page.modes
-                    delegate: ActionButtonSpec {
+                    delegate: TvChoiceChip {
                         id: modeChip
                         required property var modelData
                         label: modeChip.modelData.label
@@ -99,7 +99,7 @@ SettingsPage {
                 spacing: 12
                 Repeater {
                     model: page.offsetOptions
-                    delegate: ActionButtonSpec {
+                    delegate: TvChoiceChip {
                         id: offsetChip
                         required property var modelData
                         label: offsetChip.modelData.label
