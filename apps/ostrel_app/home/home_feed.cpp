@@ -316,7 +316,7 @@ bool buildWatchProgressHook(Ref& ref)
     // The store outlives no container (it is one's holder), but its listener may be called late.
     auto live = std::make_shared<bool>(true);
     ref.onDispose([live] { *live = false; });
-    progress->store->addChangeListener([container, alive, live] {
+    progress->store->addChangeListener(container->lifeline(), [container, alive, live] {
         if (!alive || !*live)
             return;
         ValueNotifier<qint64>& revision = container->notifier(watchProgressRevision);

@@ -175,7 +175,7 @@ void DetailsPageModel::follow()
     // The store tells of every write, the player's reports included: the page shows where the
     // film stops when the player closes.
     if (const std::shared_ptr<LauncherProgress> progress = read(launcherProgressSource); progress && progress->store)
-        progress->store->addChangeListener([self] {
+        progress->store->addChangeListener(this, [self] {
             if (self)
                 QMetaObject::invokeMethod(
                     self.data(),

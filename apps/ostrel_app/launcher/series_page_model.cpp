@@ -224,7 +224,7 @@ void SeriesPageModel::follow()
         },
         true);
     if (const std::shared_ptr<LauncherProgress> progress = read(launcherProgressSource); progress && progress->store)
-        progress->store->addChangeListener([self] {
+        progress->store->addChangeListener(this, [self] {
             if (self)
                 QMetaObject::invokeMethod(
                     self.data(),

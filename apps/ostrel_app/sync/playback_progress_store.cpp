@@ -202,10 +202,19 @@ std::optional<UserDataScope> PlaybackProgressStore::scope() const
     return ids ? userDataScope(*ids) : std::nullopt;
 }
 
+void PlaybackProgressStore::addChangeListener(QObject* owner, std::function<void()> listener)
+{
+    m_listeners.push_back({QPointer<QObject>(owner), std::move(listener)});
+}
+
 void PlaybackProgressStore::notifyChanged()
 {
-    for (const auto& listener : m_listeners)
-        listener();
+    std::erase_if(m_listeners, [](const ChangeListener& listener) { return !listener.owner; });
+    // A listener may add another while this runs.
+    const std::vector<ChangeListener> listeners = m_listeners;
+    for (const ChangeListener& listener : listeners)
+        if (listener.owner)
+            listener.call();
 }
 
 namespace {

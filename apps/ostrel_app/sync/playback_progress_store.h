@@ -11,6 +11,8 @@
 #include "sync/user_data_records.h"
 
 #include <QList>
+#include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <QCoro/QCoroTask>
@@ -90,8 +92,10 @@ public:
     PlaybackProgressStore(const PlaybackProgressStore&) = delete;
     PlaybackProgressStore& operator=(const PlaybackProgressStore&) = delete;
 
-    // Called after each write that changed a row (the views of a title's progress reload).
-    void addChangeListener(std::function<void()> listener) { m_listeners.push_back(std::move(listener)); }
+    // Called after each write that changed a row (the views of a title's progress reload), while
+    // `owner` lives: a closed page's listener is dropped instead of piling up for the run.
+    void addChangeListener(QObject* owner, std::function<void()> listener);
+    int changeListenerCount() const { return int(m_listeners.size()); }
 
     std::optional<UserDataScope> scope() const;
 
@@ -150,7 +154,11 @@ private:
     std::function<Database()> m_opener;
     std::unique_ptr<SqliteExecutor> m_executor;
     TurnChain m_writes;
-    std::vector<std::function<void()>> m_listeners;
+    struct ChangeListener {
+        QPointer<QObject> owner;
+        std::function<void()> call;
+    };
+    std::vector<ChangeListener> m_listeners;
 };
 
 } // namespace ostrel

@@ -295,6 +295,27 @@ PlaybackRequest episodePlayback(int season, int episode)
     return r;
 }
 
+// A page that listened to the progress and closed is no longer called, nor kept, by later writes.
+TEST(ProgressSaving, AClosedListenerIsDroppedAtTheNextWrite)
+{
+    ProgressFixture f;
+    int heardByOpen = 0;
+    int heardByClosed = 0;
+    QObject open;
+    auto closed = std::make_unique<QObject>();
+    f.store.addChangeListener(&open, [&] { ++heardByOpen; });
+    f.store.addChangeListener(closed.get(), [&] { ++heardByClosed; });
+    f.report(filmRequest(), sec(60), minutes(120));
+    EXPECT_EQ(heardByOpen, 1);
+    EXPECT_EQ(heardByClosed, 1);
+
+    closed.reset();
+    f.report(filmRequest(), sec(120), minutes(120));
+    EXPECT_EQ(heardByOpen, 2);
+    EXPECT_EQ(heardByClosed, 1);
+    EXPECT_EQ(f.store.changeListenerCount(), 1);
+}
+
 TEST(ProgressSaving, TheFirstTenSecondsStoreNothingThenRowsAndSyncOps)
 {
     ProgressFixture f;
