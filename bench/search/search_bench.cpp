@@ -3,7 +3,9 @@
 
 // Times the catalogue search over a generated search index and prints each figure beside its
 // target.
-//   ostrel_search_bench [--rows N] [--runs N]
+//   ostrel_search_bench [--rows N] [--runs N] [--mixed]
+// Each source's rows come as a panel's import writes them, its films then its series; --mixed
+// interleaves the kinds as a playlist may.
 #include "bench_report.h"
 #include "bench_wait.h"
 #include "loop_watch.h"
@@ -35,12 +37,16 @@ using namespace ostrel::bench;
 
 namespace {
 
-CatalogEntry makeEntry(TitleGenerator& titles, const QString& sourceId, int i, const QDateTime& now)
+// One row in five is a series.
+bool isSeriesRow(int i, int count, bool mixed) { return mixed ? i % 5 == 0 : i >= count - count / 5; }
+
+CatalogEntry makeEntry(TitleGenerator& titles, const QString& sourceId, int i, int count, bool mixed,
+                       const QDateTime& now)
 {
     CatalogEntry e;
     e.id = QStringLiteral("xtream_movie_%1_%2").arg(sourceId).arg(i);
     e.sourceId = sourceId;
-    e.mediaKind = i % 5 == 0 ? MediaKind::series : MediaKind::movie;
+    e.mediaKind = isSeriesRow(i, count, mixed) ? MediaKind::series : MediaKind::movie;
     e.title = titles.title();
     e.normalizedTitle = normalizeTitle(e.title);
     e.searchTextNormalized = buildNormalizedAliases(e.title);
@@ -56,23 +62,24 @@ CatalogEntry makeEntry(TitleGenerator& titles, const QString& sourceId, int i, c
 }
 
 // Made 500 at a time as the swap asks, so two million rows never sit in memory together.
-QCoro::Task<void> writeGenerated(int count, QString sourceId, unsigned seed, BatchWriter<CatalogEntry> write)
+QCoro::Task<void> writeGenerated(int count, QString sourceId, unsigned seed, bool mixed,
+                                 BatchWriter<CatalogEntry> write)
 {
     TitleGenerator titles(seed);
     const QDateTime now = QDateTime::currentDateTimeUtc();
     for (int from = 0; from < count; from += 500) {
         QList<CatalogEntry> batch;
         for (int i = from; i < std::min(count, from + 500); ++i)
-            batch.append(makeEntry(titles, sourceId, i, now));
+            batch.append(makeEntry(titles, sourceId, i, count, mixed, now));
         QCoro::Task<void> written = write(std::move(batch));
         co_await std::move(written);
     }
 }
 
-SwapProducer<CatalogEntry> generated(int count, const QString& sourceId, unsigned seed)
+SwapProducer<CatalogEntry> generated(int count, const QString& sourceId, unsigned seed, bool mixed)
 {
-    return [count, sourceId, seed](BatchWriter<CatalogEntry> write) {
-        return writeGenerated(count, sourceId, seed, std::move(write));
+    return [count, sourceId, seed, mixed](BatchWriter<CatalogEntry> write) {
+        return writeGenerated(count, sourceId, seed, mixed, std::move(write));
     };
 }
 
@@ -128,6 +135,7 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     const int rows = argValue(args, "--rows", 2'000'000);
     const int runs = argValue(args, "--runs", 300);
+    const bool mixed = args.contains(QStringLiteral("--mixed"));
     try {
         QTemporaryDir dir;
         auto store = std::make_shared<SourceSearchIndexStore>(CatalogStoreBase::fixedDirectory(dir.path()));
@@ -136,8 +144,10 @@ int main(int argc, char** argv)
         QElapsedTimer timer;
         timer.start();
         for (int s = 0; s < 3; ++s)
-            wait(store->swapSourceSearchEntries(generated(perSource, sources.at(s), 10 + s), sources.at(s)));
-        std::printf("search index of %d rows built in %.1f s\n", perSource * 3, timer.nsecsElapsed() / 1e9);
+            wait(store->swapSourceSearchEntries(generated(perSource, sources.at(s), 10 + s, mixed), sources.at(s)));
+        std::printf("search index of %d rows (%s) built in %.1f s\n", perSource * 3,
+                    mixed ? "films and series interleaved" : "each source's films, then its series",
+                    timer.nsecsElapsed() / 1e9);
 
         // Queries as people type them: the first 1 to 6 letters of words that titles hold.
         TitleGenerator words(10);

@@ -535,6 +535,71 @@ QList<CatalogEntry> queryEntries(Database& db, const std::string& sql, const Sql
     return out;
 }
 
+struct RowidStretch {
+    qint64 first = 0;
+    qint64 last = 0;
+};
+
+// The rowids between the first and the last row of one kind of a source: a panel's import
+// writes its films, then its series, then its episodes, so each kind sits in a stretch of its
+// own. Mixed kinds (a playlist) give the whole source.
+std::optional<RowidStretch> kindStretchOf(Database& d, const QString& sourceId, const QString& kind)
+{
+    // Two lookups: the index hands the first and the last at once each, min and max together
+    // would read every row of the kind.
+    const std::optional<qint64> first =
+        d.queryValue<std::optional<qint64>>(
+             "SELECT min(rowid) FROM search_index_entries WHERE source_id = ? AND media_kind = ?", sourceId, kind)
+            .value_or(std::nullopt);
+    if (!first)
+        return std::nullopt;
+    const std::optional<qint64> last =
+        d.queryValue<std::optional<qint64>>(
+             "SELECT max(rowid) FROM search_index_entries WHERE source_id = ? AND media_kind = ?", sourceId, kind)
+            .value_or(std::nullopt);
+    return RowidStretch{*first, last.value_or(*first)};
+}
+
+struct TitleMatchQuery {
+    QString match;
+    QStringList sourceIds;
+    QString kind;
+    std::vector<std::string> extraConditions;
+    SqlArgs extraArgs;
+    qint64 limit = 0;
+};
+
+// The full-text hits drive, source by source, kept to the stretch of the kind asked: the hits of
+// the other kinds (a series' episodes carry its words) and sources are never read, and the walk
+// stops at the limit.
+QList<CatalogEntry> queryTitleMatches(Database& d, const TitleMatchQuery& query)
+{
+    std::vector<std::string> conditions{"search_index_fts_v2 MATCH ?", "search_index_fts_v2.rowid BETWEEN ? AND ?",
+                                        "source_id = ?", "media_kind = ?"};
+    conditions.insert(conditions.end(), query.extraConditions.begin(), query.extraConditions.end());
+    const std::string sql = "SELECT search_index_entries.* FROM search_index_fts_v2 CROSS JOIN "
+                            "search_index_entries ON search_index_entries.rowid = search_index_fts_v2.rowid WHERE " +
+                            andJoined(conditions) + " LIMIT ?";
+    QList<CatalogEntry> found;
+    QSet<QString> seen;
+    for (const QString& sourceId : query.sourceIds) {
+        if (found.size() >= query.limit)
+            break;
+        // A source listed twice is searched once.
+        if (seen.contains(sourceId))
+            continue;
+        seen.insert(sourceId);
+        const std::optional<RowidStretch> stretch = kindStretchOf(d, sourceId, query.kind);
+        if (!stretch)
+            continue;
+        SqlArgs args{query.match, stretch->first, stretch->last, sourceId, query.kind};
+        args.insert(args.end(), query.extraArgs.begin(), query.extraArgs.end());
+        args.emplace_back(query.limit - qint64(found.size()));
+        found += queryEntries(d, sql, args);
+    }
+    return found;
+}
+
 SourceIndexCounts readKindCounts(Database& d, const QString& sourceId)
 {
     Statement statement = d.cached("SELECT media_kind,\n"
@@ -735,28 +800,23 @@ QCoro::Task<CatalogSearchResult<CatalogEntry>> SourceSearchIndexStore::searchInd
     variants.removeIf(&longerThanSearchBound);
     if (sourceIds.isEmpty() || variants.isEmpty())
         co_return {};
-    filter.kind = kind;
     const QString kindName = mediaKindName(kind);
     SqlArgs baseArgs;
     std::vector<std::string> conditions{"source_id IN " + inListSql(sourceIds, baseArgs)};
+    TitleMatchQuery titleMatch;
+    appendFilter(filter, titleMatch.extraConditions, titleMatch.extraArgs);
+    filter.kind = kind;
     appendFilter(filter, conditions, baseArgs);
 
     SqliteExecutor* db = co_await database();
     const QString match = buildTitleMatchQuery(variants);
     if (ftsReady() && !match.isEmpty()) {
-        // The index drives and the scan stops at the limit: a one-letter prefix then costs as
-        // much as the rows it returns, not every hit.
-        std::vector<std::string> ftsConditions{"search_index_fts_v2 MATCH ?"};
-        ftsConditions.insert(ftsConditions.end(), conditions.begin(), conditions.end());
-        const std::string sql =
-            "SELECT search_index_entries.* FROM search_index_fts_v2 CROSS JOIN "
-            "search_index_entries ON search_index_entries.rowid = search_index_fts_v2.rowid WHERE " +
-            andJoined(ftsConditions) + " LIMIT ?";
-        SqlArgs args{match};
-        args.insert(args.end(), baseArgs.begin(), baseArgs.end());
-        args.emplace_back(qint64(limit));
+        titleMatch.match = match;
+        titleMatch.sourceIds = sourceIds;
+        titleMatch.kind = kindName;
+        titleMatch.limit = limit;
         try {
-            auto job = databaseJob(&queryEntries, sql, args);
+            auto job = databaseJob(&queryTitleMatches, titleMatch);
             auto rows = co_await db->run(std::move(job));
             logSqlite(QStringLiteral("title search via FTS5 — %1 hits kind=%2").arg(rows.size()).arg(kindName));
             co_return CatalogSearchResult<CatalogEntry>{std::move(rows), CatalogSearchPath::fullText};

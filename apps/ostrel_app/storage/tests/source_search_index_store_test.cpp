@@ -183,6 +183,43 @@ TEST_F(SourceSearchIndexStoreTest, TitleSearchFindsTheSameRowsThroughTheIndexAnd
     }
 }
 
+// The full-text walk keeps to each source's rows of the kind asked: it finds what a plain scan
+// finds, and stops at the limit, whether an import wrote the kinds apart or mixed them.
+TEST_F(SourceSearchIndexStoreTest, TitleSearchOverSeveralSourcesKeepsToTheKindAndTheLimit)
+{
+    // A panel's import: films, series, episodes. A playlist: the kinds mixed.
+    fill("a", {catalogEntry("a:m1", MediaKind::movie, "Harbour One", "a"),
+               catalogEntry("a:m2", MediaKind::movie, "Harbour Two", "a"),
+               catalogEntry("a:s1", MediaKind::series, "Harbour Tales", "a"),
+               episode("a:e1", "Harbour Tales", 1, 1, "a"), episode("a:e2", "Harbour Tales", 1, 2, "a")});
+    fill("b",
+         {catalogEntry("b:s1", MediaKind::series, "Harbour Nights", "b"),
+          catalogEntry("b:m1", MediaKind::movie, "Harbour Three", "b"), episode("b:e1", "Harbour Nights", 1, 1, "b"),
+          catalogEntry("b:s2", MediaKind::series, "Old Harbour", "b")});
+    struct Case {
+        MediaKind kind;
+        QStringList sources;
+        QStringList ids;
+    };
+    const QList<Case> cases{
+        {MediaKind::series, {"a", "b"}, {"a:s1", "b:s1", "b:s2"}},
+        {MediaKind::movie, {"a", "b"}, {"a:m1", "a:m2", "b:m1"}},
+        {MediaKind::movie, {"b", "b", "gone"}, {"b:m1"}},
+        {MediaKind::episode, {"b", "a"}, {"a:e1", "a:e2", "b:e1"}},
+    };
+    for (const CatalogSearchPath path : {CatalogSearchPath::fullText, CatalogSearchPath::like}) {
+        if (path == CatalogSearchPath::like)
+            breakIndex();
+        for (const Case& c : cases) {
+            const auto found = await(store->searchIndexByTitle(128, c.kind, {"harb"}, c.sources));
+            EXPECT_EQ(idsOf(found.rows), c.ids) << c.sources.join(",").toStdString();
+            EXPECT_EQ(found.path, path);
+        }
+        EXPECT_EQ(await(store->searchIndexByTitle(2, MediaKind::series, {"harb"}, {"a", "b"})).rows.size(), 2);
+        EXPECT_EQ(idsOf(await(store->searchEpisodesByTitle({"harbour"}, 1, 2, {"b", "a"})).rows), QStringList{"a:e2"});
+    }
+}
+
 TEST_F(SourceSearchIndexStoreTest, PunctuationInVariantsNeverForcesTheSlowPath)
 {
     fill("src", films());
