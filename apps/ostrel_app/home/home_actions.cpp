@@ -54,7 +54,7 @@ namespace {
 
 // Every failure leaves the user on the home, without a message.
 QCoro::Task<bool> startLocalMoviePlayback(StateContainer* container, CatalogItem item, CatalogEntry entry,
-                                          HomeNavigation navigation)
+                                          QString origin, HomeNavigation navigation)
 {
     try {
         const SourceFetchOptions options = co_await container->future(sourceFetchOptionsHolder);
@@ -72,7 +72,7 @@ QCoro::Task<bool> startLocalMoviePlayback(StateContainer* container, CatalogItem
         start.playbackKind = QStringLiteral("movie");
         start.sourceId = entry.sourceId;
         start.watchItemKey = playbackRequestKey(request);
-        start.origin = QStringLiteral("home_local");
+        start.origin = origin;
         co_await beginPlaybackSession(container, start);
         openPlaybackSession(*container, request);
         if (navigation.openPlayer)
@@ -228,7 +228,8 @@ QCoro::Task<void> resumeContinueEntry(StateContainer* container, ContinueWatchin
     co_await playResumed(container, entry, *candidate, navigation);
 }
 
-QCoro::Task<void> openLocalHomeEntry(StateContainer* container, CatalogItem item, HomeNavigation navigation)
+QCoro::Task<void> openLocalHomeEntry(StateContainer* container, CatalogItem item, QString origin,
+                                     HomeNavigation navigation)
 {
     if (item.id.startsWith(QLatin1String("local:"))) {
         std::optional<CatalogEntry> entry;
@@ -238,7 +239,7 @@ QCoro::Task<void> openLocalHomeEntry(StateContainer* container, CatalogItem item
         } catch (...) {
         }
         if (entry && entry->mediaKind == MediaKind::movie && entry->streamUrl && !entry->streamUrl->isEmpty()) {
-            co_await startLocalMoviePlayback(container, item, *entry, navigation);
+            co_await startLocalMoviePlayback(container, item, *entry, origin, navigation);
             co_return;
         }
     }

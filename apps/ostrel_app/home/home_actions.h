@@ -26,9 +26,11 @@ struct HomeNavigation {
     std::function<void(QString location)> goTo;
 };
 
-// A title of the user's sources: a film with a stream plays at once; anything else (a series,
-// an entry without a stream or gone from the index) opens its details page.
-QCoro::Task<void> openLocalHomeEntry(StateContainer* container, CatalogItem item, HomeNavigation navigation);
+// A title of the user's sources: a film with a stream plays at once, its usage event naming the
+// screen it was chosen on (`origin`: "home_local", "search_local"); anything else (a series, an
+// entry without a stream or gone from the index) opens its details page.
+QCoro::Task<void> openLocalHomeEntry(StateContainer* container, CatalogItem item, QString origin,
+                                     HomeNavigation navigation);
 
 // The request that plays the entry of a source directly: its stream with the source's user
 // agent, kept as progress of the local title when a profile is chosen.

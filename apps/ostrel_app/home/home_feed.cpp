@@ -9,6 +9,7 @@
 #include "launcher/playback_progress.h"
 #include "model/live_text_rules.h"
 #include "search/catalog_search.h"
+#include "search/search_state.h"
 #include "settings/app_language_state.h"
 #include "settings/settings_state.h"
 #include "sources/source_state.h"
@@ -419,6 +420,18 @@ QCoro::Task<HomeFeed> buildHomeRows(Ref ref)
     HomeFeed result = *feed;
     result.rows += localRows;
     co_return result;
+}
+
+Override homeRowsForSearch()
+{
+    return searchHomeRowsSource.overrideWith([](Ref& ref) {
+        const AsyncValue<HomeFeed> rows = ref.watch(homeRowsState);
+        if (rows.hasError())
+            return AsyncValue<QList<CatalogRow>>::failed(rows.error());
+        if (const std::optional<HomeFeed> feed = rows.dataValue())
+            return AsyncValue<QList<CatalogRow>>::data(feed->rows);
+        return AsyncValue<QList<CatalogRow>>::loading();
+    });
 }
 
 QString episodeLabel(const WatchProgressKey& key)

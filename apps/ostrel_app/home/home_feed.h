@@ -132,6 +132,10 @@ QCoro::Task<HomeFeed> buildHomeRows(Ref ref);
 inline const FutureHolder<HomeFeed> homeRowsState{"homeRows", [](Ref& ref) { return buildHomeRows(ref); },
                                                   Lifetime::autoDispose};
 
+// The rows above as the TV search page reads them, given by the shell (search sits below the
+// home).
+Override homeRowsForSearch();
+
 // The content id whose playback is being prepared.
 inline const ValueHolder<QString> playbackBusyId{"playbackBusyId", QString()};
 

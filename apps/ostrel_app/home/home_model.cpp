@@ -186,8 +186,12 @@ void HomeModel::recompute()
         if (!page || page->isEmpty())
             continue;
         QVariantList items;
+        // Only a title known by its IMDb id can be found to open.
         for (const CatalogItem& item : addonCatalogItems(rail.catalog, *page))
-            items.append(catalogItemToVariant(item));
+            if (isImdbId(item))
+                items.append(catalogItemToVariant(item));
+        if (items.isEmpty())
+            continue;
         m_addonRows.append(QVariantMap{
             {QStringLiteral("id"), QStringLiteral("addon:%1:%2:%3").arg(key.sourceId, key.type, key.catalogId)},
             {QStringLiteral("title"), addonCatalogRailTitle(rail)},
@@ -307,18 +311,6 @@ QString HomeModel::continueLocation(const QString& contentId) const
 
 namespace {
 
-QCoro::Task<void> openAddonTitle(StateContainer* container, QPointer<HomeModel> model, QString id)
-{
-    try {
-        const SearchResultLists found = co_await container->future(searchResultsSource(id));
-        const QList<SearchResultItem> all = found.movies + found.series;
-        if (model && !all.isEmpty())
-            emit model->itemWanted(catalogItemToVariant(all.first().item));
-    } catch (...) {
-        // A title the search cannot find opens nothing.
-    }
-}
-
 QCoro::Task<void> clearTitleProgress(std::shared_ptr<LauncherProgress> progress, WatchProgressKey key)
 {
     if (!progress || !progress->store)
@@ -336,8 +328,15 @@ void HomeModel::openAddonItem(const QVariantMap& item)
     const QString id = item.value(QStringLiteral("id")).toString();
     if (!isAttached() || id.trimmed().isEmpty())
         return;
+    const QPointer<HomeModel> self(this);
+    SearchResultScreen screen;
+    screen.mounted = [self] { return !self.isNull(); };
+    screen.open = [self](CatalogItem found) {
+        if (self)
+            emit self->itemWanted(catalogItemToVariant(found));
+    };
     runDetached(container().services<AppServices>().reporter, QStringLiteral("home: open add-on title"),
-                openAddonTitle(&container(), QPointer<HomeModel>(this), id));
+                openFirstSearchResult(&container(), id, std::move(screen)));
 }
 
 void HomeModel::resume(const QString& contentId)

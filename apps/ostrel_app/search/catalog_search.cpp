@@ -155,6 +155,8 @@ CatalogItem catalogItemFromLocalEntry(const CatalogEntry& entry)
     return item;
 }
 
+bool isImdbId(const CatalogItem& item) { return item.id.size() > 2 && item.id.startsWith(u"tt"); }
+
 QStringList searchQueryVariants(const NormalizedSearchQuery& query)
 {
     const QStringList tokens = query.text.split(QLatin1Char(' '), Qt::SkipEmptyParts);

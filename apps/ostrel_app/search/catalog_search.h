@@ -80,6 +80,10 @@ CatalogEntry pickPreferredVariant(const QList<CatalogEntry>& entries, const QStr
 // id other than "0", else "local:<entry id>" of source "local".
 CatalogItem catalogItemFromLocalEntry(const CatalogEntry& entry);
 
+// An add-on catalogue title the catalogue search can find: its id is an IMDb one ("tt" and
+// more). The add-on rails show only those.
+bool isImdbId(const CatalogItem& item);
+
 // Shorter forms of a query the exact search found nothing for: all words but the last, all but
 // the first, then each word of four letters or more that is no release tag. None for one word.
 QStringList searchQueryVariants(const NormalizedSearchQuery& query);

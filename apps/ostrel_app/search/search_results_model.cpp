@@ -258,4 +258,31 @@ void SearchResultsModel::retry()
     refresh();
 }
 
+SearchTrendingModel::SearchTrendingModel(QObject* parent)
+    : ViewModel(parent)
+{
+}
+
+void SearchTrendingModel::bind()
+{
+    watch(searchHomeRowsSource, &SearchTrendingModel::refresh);
+    if (AppLanguage* language = AppLanguage::existingOf(qmlEngine(this)))
+        connect(language, &AppLanguage::languageChanged, this, &SearchTrendingModel::refresh);
+    refresh();
+}
+
+void SearchTrendingModel::refresh()
+{
+    const AsyncValue<QList<CatalogRow>> rows = read(searchHomeRowsSource);
+    m_items.clear();
+    m_status = rows.isLoading() ? QStringLiteral("loading") : QStringLiteral("ready");
+    if (const std::optional<QList<CatalogRow>> value = rows.dataValue()) {
+        const OstrelL10n& l10n = l10nOf(this);
+        const QList<CatalogItem> items = trendingItemsOf(*value);
+        for (const CatalogItem& item : items.first(std::min(kTrendingCardLimit, items.size())))
+            m_items.append(searchResultCard(l10n, SearchResultItem{item}));
+    }
+    emit changed();
+}
+
 } // namespace ostrel

@@ -84,6 +84,32 @@ private:
     QString m_errorDetails;
 };
 
+// The trending titles the TV search page shows before anything is typed, and when nothing
+// matched: the home's trending row (else its first row), at most 18 cards without badge.
+class SearchTrendingModel : public ViewModel {
+    Q_OBJECT
+    QML_ELEMENT
+    // "loading" while the home's rows load, else "ready" (no cards when they failed).
+    Q_PROPERTY(QString status READ status NOTIFY changed)
+    Q_PROPERTY(QVariantList items READ items NOTIFY changed)
+
+public:
+    explicit SearchTrendingModel(QObject* parent = nullptr);
+
+    QString status() const { return m_status; }
+    QVariantList items() const { return m_items; }
+
+signals:
+    void changed();
+
+private:
+    void bind() override;
+    void refresh();
+
+    QString m_status = QStringLiteral("loading");
+    QVariantList m_items;
+};
+
 #ifndef Q_MOC_RUN
 // The card of one result as the pages read it.
 QVariantMap searchResultCard(const OstrelL10n& l10n, const SearchResultItem& result);

@@ -66,4 +66,28 @@ QCoro::Task<SearchResultLists> buildSearchResults(Ref ref, QString text)
     co_return lists;
 }
 
+QList<CatalogItem> trendingItemsOf(const QList<CatalogRow>& rows)
+{
+    for (const CatalogRow& row : rows)
+        if (row.id == u"trending")
+            return row.items;
+    return rows.isEmpty() ? QList<CatalogItem>() : rows.first().items;
+}
+
+QCoro::Task<void> openFirstSearchResult(StateContainer* container, QString query, SearchResultScreen screen)
+{
+    std::optional<CatalogItem> first;
+    try {
+        const SearchResultLists found = co_await container->future(searchResultsSource(query));
+        if (!found.movies.isEmpty())
+            first = found.movies.first().item;
+        else if (!found.series.isEmpty())
+            first = found.series.first().item;
+    } catch (...) {
+        // Nothing to say: the card simply opens nothing.
+    }
+    if (first && screen.mounted && screen.mounted() && screen.open)
+        screen.open(*first);
+}
+
 } // namespace ostrel

@@ -5,9 +5,12 @@
 
 #include "search/catalog_search.h"
 #include "state/state_container.h"
+#include "titles/tmdb_home_feed.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 #include <memory>
 
@@ -29,6 +32,27 @@ QCoro::Task<SearchResultLists> buildSearchResults(Ref ref, QString text);
 inline const FamilyHolder<QString, FutureHolder<SearchResultLists>> searchResultsSource{
     "searchResults", [](Ref& ref, QString text) { return buildSearchResults(ref, std::move(text)); },
     Lifetime::autoDispose};
+
+// The home's rows (the feed, then the rows of the user's sources), whose trending titles the TV
+// page shows before anything is typed. The home sits above search, so the shell hands its rows
+// in; without them there are none.
+inline const ComputedHolder<AsyncValue<QList<CatalogRow>>> searchHomeRowsSource{
+    "searchHomeRows", [](Ref&) { return AsyncValue<QList<CatalogRow>>::data({}); }};
+// The trending row's titles, else the first row's; none without rows.
+QList<CatalogItem> trendingItemsOf(const QList<CatalogRow>& rows);
+inline constexpr qsizetype kTrendingCardLimit = 18;
+
+// The screen a search result opens from: whether it is still shown, and how it opens a title
+// (its details page, or the player for a film of the user's sources).
+struct SearchResultScreen {
+    std::function<bool()> mounted;
+    std::function<void(CatalogItem item)> open;
+};
+
+// Opens the first film, else the first series, that the catalogue search finds for the text,
+// while the screen is still shown. A search that fails or finds nothing opens nothing. The
+// add-on rails open their titles so, by IMDb id.
+QCoro::Task<void> openFirstSearchResult(StateContainer* container, QString query, SearchResultScreen screen);
 
 // The one details prefetch of the app: a result focused 280 ms warms its picture and details,
 // so that opening it finds them ready; each focus change cancels the one pending.

@@ -10,6 +10,7 @@
 #include "core/app_language.h"
 #include "core/run_detached.h"
 #include "guide/guide_refresh_state.h"
+#include "home/home_feed.h"
 #include "http/http_client.h"
 #include "launcher/app_activity_ping.h"
 #include "launcher/player_launcher.h"
@@ -89,7 +90,9 @@ StateContainer& AppComposition::start()
                                    // A settings change reaches the account and the guides.
                                    appSettingsServices(), appSettingsMaintenance(),
                                    // The profile screens read the bootstrap and select through the shell.
-                                   appAccountProfilesView(), appProfileScreensEnvironment()};
+                                   appAccountProfilesView(), appProfileScreensEnvironment(),
+                                   // The TV search page shows the home's trending titles.
+                                   homeRowsForSearch()};
     // Every synced write goes to the sync queue and wakes the engine.
     for (Override& sync : appSyncOverrides())
         provided.push_back(std::move(sync));

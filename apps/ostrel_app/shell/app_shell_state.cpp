@@ -74,11 +74,11 @@ const ComputedHolder<std::shared_ptr<const LocalContentOpener>> localContentOpen
             if (const std::shared_ptr<Router> r = router.lock())
                 r->push(QStringLiteral("/player"));
         };
-        return std::make_shared<const LocalContentOpener>(
-            LocalContentOpener{[container, alive, reporter, navigation](const QVariantMap& item) {
+        return std::make_shared<const LocalContentOpener>(LocalContentOpener{
+            [container, alive, reporter, navigation](const QVariantMap& item, const QString& origin) {
                 if (alive)
                     runDetached(*reporter, QStringLiteral("home: open local title"),
-                                openLocalHomeEntry(container, catalogItemFromVariant(item), navigation));
+                                openLocalHomeEntry(container, catalogItemFromVariant(item), origin, navigation));
             }});
     }};
 
@@ -633,26 +633,30 @@ void AppShellState::warmBackdrop(const QVariantMap& item)
     Q_UNUSED(warming);
 }
 
+bool AppShellState::openLocalContent(const QVariantMap& item, const QString& origin)
+{
+    const std::shared_ptr<const LocalContentOpener> opener = read(localContentOpenerSource);
+    if (!opener || !opener->open)
+        return false;
+    opener->open(item, origin);
+    return true;
+}
+
 bool AppShellState::openSearchResult(const QVariantMap& item, const QString& fromPageKey)
 {
+    if (item.value(QStringLiteral("source")).toString() != QStringLiteral("local"))
+        return openContentItem(item, {}, fromPageKey);
+    warmBackdrop(item);
     // Until the home screen gives its local opener, a title of the sources alone opens its
     // details page as the home would for anything it cannot play.
-    if (openContentItem(item, {}, fromPageKey))
-        return true;
-    return item.value(QStringLiteral("source")).toString() == QStringLiteral("local") &&
-           openContentDetails(item, {}, fromPageKey);
+    return openLocalContent(item, QStringLiteral("search_local")) || openContentDetails(item, {}, fromPageKey);
 }
 
 bool AppShellState::openContentItem(const QVariantMap& item, const QString& heroTag, const QString& fromPageKey)
 {
     warmBackdrop(item);
-    if (item.value(QStringLiteral("source")).toString() == QStringLiteral("local")) {
-        const std::shared_ptr<const LocalContentOpener> opener = read(localContentOpenerSource);
-        if (!opener || !opener->open)
-            return false;
-        opener->open(item);
-        return true;
-    }
+    if (item.value(QStringLiteral("source")).toString() == QStringLiteral("local"))
+        return openLocalContent(item, QStringLiteral("home_local"));
     return openContentDetails(item, heroTag, fromPageKey);
 }
 

@@ -133,8 +133,9 @@ public:
     // screen's local opener; the title's backdrop starts loading into the image cache first.
     Q_INVOKABLE bool openContentItem(const QVariantMap& item, const QString& heroTag = {},
                                      const QString& fromPageKey = {});
-    // A result of the search pages or the type-ahead: as openContentItem, and a title of the
-    // sources alone opens its details page while nothing else opens it.
+    // A result of the search pages or the type-ahead: as openContentItem, the playback of a film
+    // of the sources counted as the search's; such a title opens its details page while nothing
+    // else opens it.
     Q_INVOKABLE bool openSearchResult(const QVariantMap& item, const QString& fromPageKey = {});
 
     // From "/live", back to where the user came from (home unless it was search or settings).
@@ -191,6 +192,7 @@ private:
                                              bool live, quint64 generation);
 #endif
     void warmBackdrop(const QVariantMap& item);
+    bool openLocalContent(const QVariantMap& item, const QString& origin);
 
     std::shared_ptr<Router> m_router;
     RouteStackModel m_pages;

@@ -56,9 +56,10 @@ inline const ComputedHolder<std::shared_ptr<const ShellSuggestionProvider>> shel
     "shellSuggestionProvider", [](Ref& ref) { return buildShellSuggestionProvider(ref); }};
 
 // Opens a title of the local search index ("local" source) the way the home screen does: a film
-// with a stream plays, anything else opens its details page.
+// with a stream plays, anything else opens its details page. The origin names the screen it was
+// chosen on for the playback's usage event ("home_local", "search_local").
 struct LocalContentOpener {
-    std::function<void(const QVariantMap& item)> open;
+    std::function<void(const QVariantMap& item, const QString& origin)> open;
 };
 
 extern const ComputedHolder<std::shared_ptr<const LocalContentOpener>> localContentOpenerSource;

@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Ostrel developers
 
+#include "clock/fake_clock.h"
 #include "home/home_actions.h"
 #include "home/home_feed.h"
 #include "home/home_model.h"
 #include "search/catalog_search.h"
+#include "search/search_state.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QTimeZone>
 
 using namespace ostrel;
@@ -171,6 +174,27 @@ TEST(HomeHero, TrendingTitlesElseTheFeaturedOneAtMostFive)
     EXPECT_EQ(homeRowTitle(fr, {"genre:35", "Comedy", {}}), "Comédie");
     EXPECT_EQ(homeRowTitle(loadL10nForLocale(u"en"), {"genre:35", "Comedy", {}}), "Comedy");
     EXPECT_EQ(homeRowTitle(fr, {"local-movies", "Films de vos sources", {}}), "Films de vos sources");
+}
+
+QCoro::Task<HomeFeed> unreachableFeed() { throw std::runtime_error("feed away"); }
+
+// The TV search page reads the home's rows through the holder the shell fills with them.
+TEST(HomeRows, TheSearchPageSeesTheHomesRowsAndTheirFailure)
+{
+    FakeClock clock;
+    FakeScheduler scheduler(clock);
+    const CatalogRow trending{"trending", "Trending", {{"movie:7", "t", "", "tmdb", "movie", {}, {}, {}, {}, {}}}};
+    StateContainer given(scheduler,
+                         {homeRowsState.overrideWithValue(HomeFeed{std::nullopt, {trending}}), homeRowsForSearch()});
+    Subscription following = given.listen(searchHomeRowsSource, [](const auto&) {});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(given.read(searchHomeRowsSource).dataValue(), QList<CatalogRow>{trending});
+
+    StateContainer failing(scheduler,
+                           {homeRowsState.overrideWith([](Ref&) { return unreachableFeed(); }), homeRowsForSearch()});
+    Subscription followingFailure = failing.listen(searchHomeRowsSource, [](const auto&) {});
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(failing.read(searchHomeRowsSource).hasError());
 }
 
 TEST(ContinueWatching, WhyAResumeFellBackToTheDetailsPage)

@@ -26,12 +26,20 @@ FocusScope {
     readonly property SearchResultsModel results: SearchResultsModel {
         query: tvPage.query.committedQuery
     }
+    // Before anything is typed, and when nothing matched: the home's trending titles.
+    readonly property SearchTrendingModel trending: SearchTrendingModel {}
     readonly property bool typed: tvPage.query.text.trim().length > 0
     property bool hasChannels: false
+    readonly property bool noMatch: tvPage.typed && !tvPage.query.settling && tvPage.results.status === "ready"
+        && tvPage.results.empty && !tvPage.hasChannels
 
     function open(item) {
         if (tvPage.navigator)
             tvPage.navigator.openSearchResult(item, tvPage.pageKey)
+    }
+    function openTrending(item) {
+        if (tvPage.navigator)
+            tvPage.navigator.openContentItem(item, "", tvPage.pageKey)
     }
 
     Keys.onPressed: function(event) {
@@ -43,11 +51,13 @@ FocusScope {
         id: section
         property string title
         property var items: []
+        signal opened(var item)
         visible: section.items.length > 0
         width: resultsArea.width
         spacing: 14
         Text {
             textFormat: Text.PlainText
+            visible: section.title.length > 0
             text: section.title
             color: Theme.white70
             font: Theme.title2.font
@@ -63,7 +73,7 @@ FocusScope {
                     layout: "tv"
                     width: 158
                     height: 158 * 1.5 + 52
-                    onActivated: tvPage.open(modelData)
+                    onActivated: section.opened(modelData)
                 }
             }
         }
@@ -176,11 +186,61 @@ FocusScope {
                         region: "tv-page"
                     })
                 }
+                // The trending titles: alone before anything is typed, under the message when
+                // nothing matched.
+                Item {
+                    id: trendingView
+                    objectName: "tv-search:trending"
+                    readonly property bool shown: !tvPage.typed || tvPage.noMatch
+                    readonly property bool hasItems: tvPage.trending.status === "ready" && tvPage.trending.items.length > 0
+                    anchors.fill: parent
+                    visible: trendingView.shown
+                    LoadingIndicator {
+                        objectName: "tv-search:trending-loading"
+                        anchors.centerIn: parent
+                        visible: tvPage.trending.status === "loading"
+                    }
+                    Flickable {
+                        objectName: "tv-search:trending-list"
+                        anchors.fill: parent
+                        visible: trendingView.hasItems
+                        clip: true
+                        contentHeight: trendingColumn.height + 12
+                        Column {
+                            id: trendingColumn
+                            width: resultsArea.width
+                            Text {
+                                textFormat: Text.PlainText
+                                objectName: "tv-search:trending-message"
+                                visible: tvPage.noMatch
+                                width: parent.width
+                                wrapMode: Text.Wrap
+                                text: L10n.text("No content matches this search.",
+                                                "Aucun contenu ne correspond à cette recherche.")
+                                color: Theme.white70
+                                font: Theme.body1.font
+                            }
+                            Item { width: 1; height: tvPage.noMatch ? 12 : 0 }
+                            Text {
+                                textFormat: Text.PlainText
+                                objectName: "tv-search:trending-title"
+                                width: parent.width
+                                text: L10n.text("Trending", "Tendances")
+                                color: Theme.textPrimary
+                                font: Theme.headline2.font
+                            }
+                            Item { width: 1; height: 18 }
+                            Section {
+                                items: trendingView.shown ? tvPage.trending.items : []
+                                onOpened: function(item) { tvPage.openTrending(item) }
+                            }
+                        }
+                    }
+                }
                 StatePanel {
                     objectName: "tv-search:no-results"
                     anchors.fill: parent
-                    visible: tvPage.typed && !tvPage.query.settling && tvPage.results.status === "ready"
-                        && tvPage.results.empty && !tvPage.hasChannels
+                    visible: tvPage.noMatch && tvPage.trending.status === "ready" && !trendingView.hasItems
                     tone: "neutral"
                     density: "page"
                     icon: "icon.search"
@@ -213,12 +273,14 @@ FocusScope {
                             objectName: "tv-search:movies"
                             title: L10n.text("Movies", "Films")
                             items: tvPage.results.movies
+                            onOpened: function(item) { tvPage.open(item) }
                         }
                         Item { width: 1; height: tvPage.results.movies.length > 0 ? 26 : 0 }
                         Section {
                             objectName: "tv-search:series"
                             title: L10n.text("Series", "Séries")
                             items: tvPage.results.series
+                            onOpened: function(item) { tvPage.open(item) }
                         }
                         Item { width: 1; height: tvPage.results.series.length > 0 ? 26 : 0 }
                         Loader {

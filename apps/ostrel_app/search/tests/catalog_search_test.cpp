@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Ostrel developers
 
 #include "search/catalog_search.h"
+#include "search/search_state.h"
 
 #include "clock/fake_clock.h"
 #include "http/http_client.h"
@@ -82,6 +83,29 @@ TEST(CatalogSearch, AQueryWithoutExactHitsTriesItsShorterFormsButNoReleaseTagAlo
     const NormalizedSearchQuery withYear = normalizeSearchQuery(QStringLiteral("The Matrix 1999"));
     EXPECT_EQ(withYear.text, "the matrix");
     EXPECT_EQ(withYear.year, 1999);
+}
+
+TEST(CatalogSearch, AnAddOnTitleIsFoundByItsImdbIdOnly)
+{
+    struct Case {
+        const char* id;
+        bool imdb;
+    } cases[] = {{"tt0111161", true}, {"tt1", true},        {"tt", false},       {"t", false},
+                 {"", false},         {"TT0111161", false}, {"kitsu:42", false}, {"movie:tt1", false}};
+    for (const Case& c : cases) {
+        CatalogItem item;
+        item.id = QString::fromLatin1(c.id);
+        EXPECT_EQ(isImdbId(item), c.imdb) << c.id;
+    }
+}
+
+TEST(CatalogSearch, TheTrendingTitlesAreTheTrendingRowsElseTheFirstRows)
+{
+    const CatalogRow movies{"movies", "Movies", {tmdbItem("movie:1", "One")}};
+    const CatalogRow trending{"trending", "Trending", {tmdbItem("movie:2", "Two"), tmdbItem("tv:3", "Three")}};
+    EXPECT_EQ(trendingItemsOf({movies, trending}), trending.items);
+    EXPECT_EQ(trendingItemsOf({movies}), movies.items);
+    EXPECT_TRUE(trendingItemsOf({}).isEmpty());
 }
 
 TEST(CatalogSearch, LocalEntriesJoinTheirTitleAndTitlesOnlyTheSourcesKnowStandAlone)

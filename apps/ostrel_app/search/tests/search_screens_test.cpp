@@ -93,6 +93,7 @@ Item {
         function goOrPush(location) { }
         function typeSearchText(text) { }
         function openSearchResult(item, key) { opened = opened.concat([item.id]); return true }
+        function openContentItem(item, hero, key) { opened = opened.concat(["content " + item.id]); return true }
     }
     Rectangle { anchors.fill: parent; color: "#090B11" }
     TvFocusShell {
@@ -446,6 +447,113 @@ TEST(SearchScreens, OnTvTheKeyboardTypesByArrowKeysAndTheResultsAreReachedByKeys
               "No content matches this search.");
     f.harness.settle(100);
     f.shot(test, "no-results");
+}
+
+// An add-on card opens what the search finds for its IMDb id: the first film, else the first
+// series; nothing when the search finds nothing or the card's screen has gone.
+TEST(SearchScreens, TheFirstResultOfASearchOpensWhileItsScreenIsShown)
+{
+    SearchWorld world;
+    auto http = std::make_shared<HttpClient>();
+    RecordingReporter reporter;
+    LiveScreensFixture f(AppSurface::desktop,
+                         std::make_shared<LiveCatalogStore>(CatalogStoreBase::fixedDirectory(world.dir.path())),
+                         oneSource, world.overrides(http, reporter));
+    world.server.route("GET", "/tmdb/find/tt0000001", FakeResponse::json(R"({
+        "movie_results": [{"media_type": "movie", "id": 9102, "title": "The Copper Harbour"}],
+        "tv_results": [{"media_type": "tv", "id": 9201, "name": "The Hidden Harbour"}]})"));
+    world.server.route("GET", "/tmdb/find/tt0000002", FakeResponse::json(R"({"movie_results": [],
+        "tv_results": [{"media_type": "tv", "id": 9201, "name": "The Hidden Harbour"}]})"));
+    world.server.route("GET", "/tmdb/find/tt0000003", FakeResponse::json("{}", 503));
+    QStringList opened;
+    bool shown = true;
+    const auto openFor = [&](const char* id) {
+        SearchResultScreen screen;
+        screen.mounted = [&shown] { return shown; };
+        screen.open = [&opened](CatalogItem item) { opened << item.id; };
+        test::waitFor(openFirstSearchResult(f.container.get(), QString::fromLatin1(id), std::move(screen)));
+    };
+
+    openFor("tt0000001");
+    EXPECT_EQ(opened, QStringList{"movie:9102"});
+    openFor("tt0000002");
+    EXPECT_EQ(opened, (QStringList{"movie:9102", "tv:9201"}));
+    openFor("tt0000003");
+    EXPECT_EQ(opened.size(), 2);
+    shown = false;
+    openFor("tt0000002");
+    EXPECT_EQ(opened.size(), 2);
+    EXPECT_EQ(world.server.requestCount("/tmdb/find/tt0000002"), 1); // the result of a minute ago
+}
+
+// Before anything is typed the TV page shows the home's trending titles, reached by keys and
+// opened as any title; when nothing matches they stay under the message.
+TEST(SearchScreens, OnTvTheTrendingTitlesShowBeforeTypingAndWhenNothingMatches)
+{
+    const QString test = QStringLiteral("SearchScreens.OnTvTheTrendingTitlesShowBeforeTypingAndWhenNothingMatches");
+    SearchWorld world;
+    auto http = std::make_shared<HttpClient>();
+    RecordingReporter reporter;
+    const auto card = [](const QString& id, const QString& title) {
+        CatalogItem item;
+        item.id = id;
+        item.title = title;
+        item.source = QStringLiteral("tmdb");
+        item.mediaType = id.section(QLatin1Char(':'), 0, 0);
+        item.year = QStringLiteral("2024");
+        return item;
+    };
+    const QList<CatalogRow> rows{
+        {QStringLiteral("movies"), QStringLiteral("Movies"), {card("movie:1", "Not Trending")}},
+        {QStringLiteral("trending"),
+         QStringLiteral("Trending"),
+         {card("movie:501", "Northern Lights"), card("tv:502", "Harbour Days"), card("movie:503", "Quiet Roads")}}};
+    std::vector<Override> overrides = world.overrides(http, reporter);
+    overrides.push_back(searchHomeRowsSource.overrideWithValue(AsyncValue<QList<CatalogRow>>::data(rows)));
+    LiveScreensFixture f(AppSurface::tv,
+                         std::make_shared<LiveCatalogStore>(CatalogStoreBase::fixedDirectory(world.dir.path())),
+                         oneSource, std::move(overrides));
+    ASSERT_TRUE(useSurface(f, "tv"));
+    ASSERT_TRUE(f.harness.loadData(searchScene("tv", ""), {}, QSize(1280, 720))) << qPrintable(f.harness.errors());
+    const auto focusedName = [&] {
+        QQuickItem* item = f.harness.window()->activeFocusItem();
+        return item ? item->objectName() : QString();
+    };
+    ASSERT_TRUE(f.waitUntil([&] { return f.visible("tv-search:trending-list"); })) << qPrintable(f.harness.errors());
+    EXPECT_EQ(textOf(f, "tv-search:trending-title"), "Trending");
+    EXPECT_FALSE(f.visible("tv-search:trending-message"));
+    EXPECT_TRUE(f.visible("search:movie:501"));
+    EXPECT_TRUE(f.visible("search:tv:502"));
+    EXPECT_FALSE(f.visible("search:movie:1"));
+    ASSERT_TRUE(f.waitUntil([&] { return focusedName() == "kb:A"; })) << qPrintable(focusedName());
+    f.harness.settle(200);
+    f.shot(test, "idle");
+
+    // Right from the keyboard reaches the first title, which opens as any title does.
+    for (int i = 0; i < 7 && !focusedName().startsWith("search:"); ++i) {
+        f.harness.sendKey(Qt::Key_Right);
+        f.harness.settle(2);
+    }
+    EXPECT_EQ(focusedName(), "search:movie:501");
+    f.harness.sendKey(Qt::Key_Return);
+    EXPECT_EQ(opened(f), QStringList{"content movie:501"});
+
+    // Nothing matches: the message, the trending titles under it, in French too.
+    world.server.route("GET", "/tmdb/search/multi", FakeResponse::json(R"({"results": []})"));
+    auto* query = qobject_cast<TvSearchModel*>(f.find("tv-search-page")->property("query").value<QObject*>());
+    ASSERT_TRUE(query);
+    query->appendText("zzzz");
+    EXPECT_FALSE(f.visible("tv-search:trending"));
+    f.advance(320);
+    ASSERT_TRUE(f.waitUntil([&] { return f.visible("tv-search:trending-message"); })) << qPrintable(f.harness.errors());
+    EXPECT_EQ(textOf(f, "tv-search:trending-message"), "No content matches this search.");
+    EXPECT_TRUE(f.visible("search:tv:502"));
+    EXPECT_FALSE(f.visible("tv-search:no-results"));
+    AppLanguage::of(f.harness.engine()).setLanguage(OstrelLocale::fr);
+    f.harness.settle(200);
+    EXPECT_EQ(textOf(f, "tv-search:trending-title"), "Tendances");
+    EXPECT_EQ(textOf(f, "tv-search:trending-message"), "Aucun contenu ne correspond à cette recherche.");
+    f.shot(test, "no-results-fr");
 }
 
 // The type-ahead's rules by themselves: blanks, releases and modifiers.

@@ -386,13 +386,18 @@ TEST_F(ShellStateFixture, ATitleOpensItsDetailsWithHeroDataOnlyFromTheTopPageAnd
     EXPECT_FALSE(state.openContentItem(local));
     QStringList opened;
     auto opener = std::make_shared<LocalContentOpener>();
-    opener->open = [&opened](const QVariantMap& item) { opened << item.value("id").toString(); };
+    opener->open = [&opened](const QVariantMap& item, const QString& origin) {
+        opened << item.value("id").toString() + QLatin1Char(' ') + origin;
+    };
     StateContainer withOpener(scheduler, {shellSurfaceSource.overrideWithValue(AppSurface::desktop),
                                           localContentOpenerSource.overrideWithValue(opener)});
     AppShellState other;
     other.attach(withOpener);
     EXPECT_TRUE(other.openContentItem(local));
-    EXPECT_EQ(opened, QStringList{"local:9"});
+    EXPECT_EQ(opened, QStringList{"local:9 home_local"});
+    // Found by search, its playback is the search's.
+    EXPECT_TRUE(other.openSearchResult(local));
+    EXPECT_EQ(opened, (QStringList{"local:9 home_local", "local:9 search_local"}));
     EXPECT_TRUE(other.openContentItem(film));
     EXPECT_TRUE(other.path().startsWith(u"/details/"));
 }
