@@ -6,6 +6,8 @@
 #include "design_context.h"
 #include "image_node.h"
 
+#include <QPainter>
+#include <QPainterPath>
 #include <QQuickWindow>
 #include <QSGImageNode>
 
@@ -137,6 +139,16 @@ void ArtworkImageItem::setFixedWidth(double value)
     reload();
 }
 
+void ArtworkImageItem::setRadius(double value)
+{
+    value = std::max(0.0, value);
+    if (value == m_radius)
+        return;
+    m_radius = value;
+    emit radiusChanged();
+    update();
+}
+
 void ArtworkImageItem::setStatus(Status value)
 {
     if (value == m_status)
@@ -236,7 +248,6 @@ QSGNode* ArtworkImageItem::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData
         delete node;
         return nullptr;
     }
-    node = reuseImageNode(*this, node, m_image, m_imageChanged);
     const QRectF box(0, 0, width(), height());
     const QSizeF imageSize = m_image.size();
     QRectF target = box;
@@ -248,8 +259,47 @@ QSGNode* ArtworkImageItem::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData
         const QSizeF shown = box.size().scaled(imageSize, Qt::KeepAspectRatio);
         source = alignedRect(shown, QRectF(QPointF(0, 0), imageSize), m_alignment);
     }
+    if (m_radius <= 0) {
+        if (!m_roundedFor.isEmpty())
+            m_imageChanged = true;
+        m_roundedFor.clear();
+        node = reuseImageNode(*this, node, m_image, m_imageChanged);
+        node->setRect(target);
+        node->setSourceRect(source);
+        return node;
+    }
+    // A clip in the scene graph would be square or aliased: the corners are cut into a copy of
+    // the shown part, at the screen's pixels, with anti-aliasing.
+    const double ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    const QSize pixels = (target.size() * ratio).toSize().expandedTo(QSize(1, 1));
+    const auto rectText = [](const QRectF& r) {
+        return QStringLiteral("%1,%2,%3,%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    const QString identity = QString::number(m_image.cacheKey()) + u'|' + rectText(source) + u'|' +
+                             QString::number(pixels.width()) + u'x' + QString::number(pixels.height()) + u'|' +
+                             QString::number(m_radius * ratio);
+    if (identity != m_roundedFor || !node || m_imageChanged) {
+        QImage rounded(pixels, QImage::Format_ARGB32_Premultiplied);
+        rounded.fill(Qt::transparent);
+        QPainter painter(&rounded);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF all(QPointF(0, 0), QSizeF(pixels));
+        const double corner = std::min(m_radius * ratio, std::min(all.width(), all.height()) / 2);
+        QPainterPath shape;
+        shape.addRoundedRect(all, corner, corner);
+        // A filled path is anti-aliased where a clip path is not.
+        const QImage shown =
+            m_image.copy(source.toAlignedRect()).scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QBrush(shown));
+        painter.drawPath(shape);
+        painter.end();
+        m_roundedFor = identity;
+        m_imageChanged = true;
+        node = reuseImageNode(*this, node, rounded, m_imageChanged);
+    }
     node->setRect(target);
-    node->setSourceRect(source);
+    node->setSourceRect(QRectF(QPointF(0, 0), QSizeF(pixels)));
     return node;
 }
 

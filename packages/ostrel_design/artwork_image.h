@@ -40,6 +40,7 @@ class ArtworkImageItem : public QQuickItem {
     Q_PROPERTY(int alignment READ alignment WRITE setAlignment NOTIFY alignmentChanged)
     Q_PROPERTY(double scaleFactor READ scaleFactor WRITE setScaleFactor NOTIFY scaleFactorChanged)
     Q_PROPERTY(double fixedWidth READ fixedWidth WRITE setFixedWidth NOTIFY fixedWidthChanged)
+    Q_PROPERTY(double radius READ radius WRITE setRadius NOTIFY radiusChanged)
     Q_PROPERTY(Status status READ status NOTIFY statusChanged)
     Q_PROPERTY(int decodeWidth READ decodeWidth NOTIFY planChanged)
     Q_PROPERTY(int decodeHeight READ decodeHeight NOTIFY planChanged)
@@ -63,6 +64,8 @@ public:
     void setScaleFactor(double value);
     double fixedWidth() const { return m_fixedWidth; }
     void setFixedWidth(double value);
+    double radius() const { return m_radius; }
+    void setRadius(double value);
     Status status() const { return m_status; }
     int decodeWidth() const { return m_plan.decodeWidth; }
     int decodeHeight() const { return m_plan.decodeHeight; }
@@ -76,6 +79,7 @@ signals:
     void alignmentChanged();
     void scaleFactorChanged();
     void fixedWidthChanged();
+    void radiusChanged();
     void statusChanged();
     void planChanged();
 
@@ -97,6 +101,9 @@ private:
     int m_alignment = Qt::AlignCenter;
     double m_scale = 1;
     double m_fixedWidth = 0;
+    double m_radius = 0;
+    // What the texture of cut corners was made from; it is made again when that changes.
+    QString m_roundedFor;
     Status m_status = Null;
     ArtworkPlan m_plan;
     QUrl m_resolved;

@@ -29,8 +29,15 @@ bool isWebHost(const QUrl& url)
 
 QString tmdbImageBase()
 {
-    static const QString base =
-        serviceAddressFromEnvironment("OSTREL_IMAGE_BASE").value_or(QStringLiteral("https://image.tmdb.org"));
+    // Read again when the variable changes, so that tests can point each fixture at its own
+    // server; each thread keeps its own copy.
+    thread_local QByteArray seen;
+    thread_local QString base;
+    const QByteArray value = qgetenv("OSTREL_IMAGE_BASE");
+    if (base.isEmpty() || value != seen) {
+        seen = value;
+        base = serviceAddressFromEnvironment("OSTREL_IMAGE_BASE").value_or(QStringLiteral("https://image.tmdb.org"));
+    }
     return base;
 }
 

@@ -19,6 +19,8 @@ Item {
     // 1, or 1.06 for focused cards.
     property real imageScale: 1
     property real fixedWidth: 0
+    // Corners cut into the image itself (the box's clip is square).
+    property real radius: 0
     property string cacheKey
     property Component placeholder: defaultPlaceholder
     property Component error: null
@@ -51,6 +53,7 @@ Item {
         alignment: artwork.alignment
         scaleFactor: artwork.imageScale
         fixedWidth: artwork.fixedWidth
+        radius: artwork.radius
         opacity: 0
         onStatusChanged: {
             if (status === ArtworkImageItem.Ready) {

@@ -45,6 +45,7 @@ FocusableTile {
             anchors.fill: parent
             visible: card.picture.length > 0
             source: card.picture
+            radius: frame.radius
             fit: "cover"
             fadeDuration: 120
             placeholder: null

@@ -11,6 +11,8 @@
 #include "titles/tmdb_proxy_client.h"
 #include "titles_state/metadata_holders.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QQmlProperty>
 #include <QTest>
 
@@ -60,8 +62,29 @@ struct SearchWorld {
              "poster_path": "/poster9101.png", "vote_average": 7.1},
             {"media_type": "movie", "id": 9102, "title": "The Copper Harbour", "release_date": "2001-03-15"},
             {"media_type": "tv", "id": 9201, "name": "The Hidden Harbour", "first_air_date": "2012-05-15"}]})"));
+        servePosters();
     }
-    ~SearchWorld() { test::waitFor(index->closeStoreDatabase()); }
+    ~SearchWorld()
+    {
+        test::waitFor(index->closeStoreDatabase());
+        qunsetenv("OSTREL_IMAGE_BASE");
+    }
+
+    // The posters come from the fixture's server, not the picture host on the internet.
+    void servePosters()
+    {
+        QImage poster(342, 513, QImage::Format_RGB32);
+        poster.fill(QColor("#3A6EA5"));
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        poster.save(&buffer, "PNG");
+        FakeResponse answer;
+        answer.contentType = "image/png";
+        answer.body = png;
+        server.route("GET", "/t/p/*", answer);
+        qputenv("OSTREL_IMAGE_BASE", server.origin());
+    }
 
     std::vector<Override> overrides(const std::shared_ptr<HttpClient>& http, AppErrorReporter& reporter)
     {
