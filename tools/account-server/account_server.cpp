@@ -364,6 +364,12 @@ bool AccountServer::approveSimkl(const QString& userCode)
     return sqlite3_changes(m_db) == 1;
 }
 
+bool AccountServer::refuseSimkl(const QString& userCode)
+{
+    run("UPDATE simkl SET user_code = NULL WHERE user_code = ? AND connected = 0", {userCode.trimmed().toUpper()});
+    return sqlite3_changes(m_db) == 1;
+}
+
 QString AccountServer::runCommand(const QString& line)
 {
     const QStringList words = line.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -375,7 +381,9 @@ QString AccountServer::runCommand(const QString& line)
         return denyDevice(words[1]) ? QStringLiteral("denied") : QStringLiteral("no such code");
     if (verb == u"simkl" && words.size() == 2)
         return approveSimkl(words[1]) ? QStringLiteral("linked") : QStringLiteral("no such code");
-    return QStringLiteral("commands: approve CODE EMAIL | deny CODE | simkl CODE");
+    if (verb == u"simkl-refuse" && words.size() == 2)
+        return refuseSimkl(words[1]) ? QStringLiteral("refused") : QStringLiteral("no such code");
+    return QStringLiteral("commands: approve CODE EMAIL | deny CODE | simkl CODE | simkl-refuse CODE");
 }
 
 // --- Profiles and records ------------------------------------------------------------------
@@ -1198,6 +1206,52 @@ void AccountServer::addRoutes()
                     "\"></label><label>Email <input name=\"email\"></label><label>Password <input "
                     "name=\"password\" type=\"password\"></label><button>Approve</button></form></body></html>")
                        .toUtf8())
+            .withContentType("text/html; charset=utf-8");
+    });
+    // The makers' legal documents, in the language asked for ("lang=fr" or English).
+    const auto legalPage = [](const char* titleEn, const char* titleFr) {
+        return [titleEn, titleFr](Request& r) {
+            const bool french = r.http.query.queryItemValue(QStringLiteral("lang")) == u"fr";
+            const QString title = QString::fromUtf8(french ? titleFr : titleEn);
+            const QString body =
+                french ? QStringLiteral(
+                             "<p>Ce document local tient la place du texte publié par les auteurs.</p>"
+                             "<h2>1. Objet</h2><p>Ostrel lit les sources que tu ajoutes toi-même.</p>"
+                             "<ul><li>Aucun contenu n’est hébergé.</li><li>Tes données restent les tiennes.</li></ul>")
+                       : QStringLiteral("<p>This local document stands in for the text the makers publish.</p>"
+                                        "<h2>1. Purpose</h2><p>Ostrel plays the sources you add yourself.</p>"
+                                        "<ul><li>No content is hosted.</li><li>Your data stays yours.</li></ul>");
+            return FakeResponse::text(("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title +
+                                       "</title><style>h1{color:red}</style></head><body><h1>" + title + "</h1>" +
+                                       body + "</body></html>")
+                                          .toUtf8())
+                .withContentType("text/html; charset=utf-8");
+        };
+    };
+    add("GET", "/terms/", false, legalPage("Terms of use", "Conditions d’utilisation"));
+    add("GET", "/privacy/", false, legalPage("Privacy policy", "Politique de confidentialité"));
+    add("GET", "/legal-notice/", false, legalPage("Legal notice", "Mentions légales"));
+
+    // The linked service's own page, where a person enters the code the app shows and allows or
+    // refuses the link (a refused code is no longer known, so the app's next poll is told so).
+    add("GET", "/simkl", false, [](Request&) {
+        return FakeResponse::text("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Link an app</title>"
+                                  "</head><body><h1>Link an app</h1><form method=\"post\" action=\"/simkl\">"
+                                  "<label>Code <input name=\"user_code\"></label>"
+                                  "<button name=\"action\" value=\"allow\">Allow</button>"
+                                  "<button name=\"action\" value=\"deny\">Deny</button></form></body></html>")
+            .withContentType("text/html; charset=utf-8");
+    });
+    add("POST", "/simkl", false, [this](Request& r) {
+        QByteArray form = r.http.body;
+        const QUrlQuery fields(QString::fromUtf8(form.replace('+', ' ')));
+        const QString code = QUrl::fromPercentEncoding(fields.queryItemValue(QStringLiteral("user_code")).toUtf8());
+        const bool allow = fields.queryItemValue(QStringLiteral("action")) != u"deny";
+        const bool ok = allow ? approveSimkl(code) : refuseSimkl(code);
+        return FakeResponse::text(!ok     ? "<!DOCTYPE html><p>Unknown code.</p>"
+                                  : allow ? "<!DOCTYPE html><p>The app is linked.</p>"
+                                          : "<!DOCTYPE html><p>The link was refused.</p>",
+                                  ok ? 200 : 404)
             .withContentType("text/html; charset=utf-8");
     });
     add("POST", "/device", false, [this](Request& r) {

@@ -52,7 +52,9 @@ public:
     bool denyDevice(const QString& userCode);
     // Links the linked-service code of an account, as the service's own page would.
     bool approveSimkl(const QString& userCode);
-    // Reads one command line ("approve CODE EMAIL", "deny CODE", "simkl CODE"); answers a reply.
+    // Forgets a code not yet linked: the app's next poll is refused.
+    bool refuseSimkl(const QString& userCode);
+    // Reads one command line ("approve CODE EMAIL", "deny CODE", "simkl CODE", "simkl-refuse CODE"); answers a reply.
     QString runCommand(const QString& line);
 
 private:

@@ -10,6 +10,7 @@
 #include "core/run_detached.h"
 #include "http/http_client.h"
 #include "settings/settings_log.h"
+#include "settings/settings_state.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -98,9 +99,21 @@ void CommunityInviteState::open()
         return;
     }
     StateContainer* c = &container();
+    if (read(shellSurfaceSource) == AppSurface::tv) {
+        notifier(communityPanelRequested).setState(true);
+        return;
+    }
     AppServices& services = c->services<AppServices>();
     runDetached(services.reporter, QStringLiteral("discord_open"),
                 openCurrentInvite(QPointer<CommunityInviteState>(this), services.http));
+}
+
+bool CommunityInviteState::panelOpen() const { return isAttached() && read(communityPanelRequested); }
+
+void CommunityInviteState::closePanel()
+{
+    if (isAttached())
+        notifier(communityPanelRequested).setState(false);
 }
 
 void CommunityInviteState::openAddress(const QUrl& address)

@@ -41,23 +41,36 @@ QCoro::Task<std::optional<QUrl>> fetchDiscordInviteUrl(std::shared_ptr<HttpClien
                                                        CommunityInviteAddresses addresses);
 #endif
 
+// The community panel with its QR code, asked for on TV instead of a browser.
+inline const ValueHolder<bool> communityPanelRequested{"communityPanelRequested", false};
+
 // The About page's community row: opens the current invitation (the fixed address when it
 // cannot be had) in the browser; when that fails, copies the fixed address and says so.
 class CommunityInviteState : public ViewModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString fixedAddress READ fixedAddress CONSTANT)
+    // The fixed address without its scheme, as the panel shows it.
+    Q_PROPERTY(QString shownAddress READ shownAddress CONSTANT)
+    Q_PROPERTY(bool panelOpen READ panelOpen NOTIFY panelOpenChanged)
 
 public:
     using ViewModel::ViewModel;
 
     QString fixedAddress() const { return CommunityInviteAddresses{}.fixed.toString(); }
+    QString shownAddress() const { return CommunityInviteAddresses{}.fixed.toString(QUrl::RemoveScheme).mid(2); }
+    bool panelOpen() const;
+    // On TV the panel with the QR code; elsewhere the browser.
     Q_INVOKABLE void open();
+    Q_INVOKABLE void closePanel();
     // Opened, or copied with its notice when the browser could not take it.
     void openAddress(const QUrl& address);
 
+signals:
+    void panelOpenChanged();
+
 protected:
-    void bind() override { }
+    void bind() override { watch(communityPanelRequested, &CommunityInviteState::panelOpenChanged); }
 };
 
 } // namespace ostrel

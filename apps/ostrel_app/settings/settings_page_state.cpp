@@ -4,8 +4,10 @@
 #include "settings/settings_page_state.h"
 
 #include "account/account_session.h"
+#include "account/profile_screens_environment.h"
 #include "core/app_language.h"
 #include "core/app_services.h"
+#include "core/app_toasts.h"
 #include "core/run_detached.h"
 #include "settings/app_language_state.h"
 #include "settings/profile_payload_codecs.h"
@@ -61,6 +63,7 @@ void SettingsPageState::bind()
     watch(appLanguageState, &SettingsPageState::changed);
     watch(accountSessionState, &SettingsPageState::changed);
     watch(activeProfileState, &SettingsPageState::changed);
+    watch(accountSettingsSource, &SettingsPageState::changed);
     // The labels are in the language of the engine that shows them.
     if (QQmlEngine* engine = qmlEngine(this))
         connect(&AppLanguage::of(*engine), &AppLanguage::languageChanged, this, &SettingsPageState::changed);
@@ -74,6 +77,39 @@ std::optional<LocalSettings> SettingsPageState::current() const
 }
 
 const OstrelL10n& SettingsPageState::l10n() const { return l10nOf(this); }
+
+bool SettingsPageState::accountSettingsKnown() const { return isAttached() && read(accountSettingsSource).has_value(); }
+
+bool SettingsPageState::oneDevicePlayback() const
+{
+    const std::optional<AccountSettings> account = isAttached() ? read(accountSettingsSource) : std::nullopt;
+    return account && account->limitPlaybackToOneDevice;
+}
+
+namespace {
+
+QCoro::Task<void> switchOneDevice(StateContainer* container, bool limit, OstrelLocale language)
+{
+    const QPointer<QObject> lifeline = container->lifeline();
+    const QString notice = co_await toggleOneDevicePlayback(container, limit, language);
+    if (!lifeline || notice.isEmpty())
+        co_return;
+    AppToast toast;
+    toast.id = QStringLiteral("settings:one-device");
+    toast.title = notice;
+    showAppToast(container->notifier(appToastsSource), std::move(toast));
+}
+
+} // namespace
+
+void SettingsPageState::setOneDevicePlayback(bool limit)
+{
+    if (!isAttached() || !accountSettingsKnown())
+        return;
+    StateContainer* c = &container();
+    runDetached(c->services<AppServices>().reporter, QStringLiteral("one_device_playback"),
+                switchOneDevice(c, limit, l10n().language()));
+}
 
 void SettingsPageState::run(const QString& label, Change change)
 {

@@ -55,6 +55,9 @@ class SettingsPageState : public ViewModel {
     Q_PROPERTY(QString heroName READ heroName NOTIFY changed)
     Q_PROPERTY(QString heroEmail READ heroEmail NOTIFY changed)
     Q_PROPERTY(QString heroAvatarKey READ heroAvatarKey NOTIFY changed)
+    // The account's rule of one playback at a time, known only with the account's settings.
+    Q_PROPERTY(bool accountSettingsKnown READ accountSettingsKnown NOTIFY changed)
+    Q_PROPERTY(bool oneDevicePlayback READ oneDevicePlayback NOTIFY changed)
 
 public:
     using ViewModel::ViewModel;
@@ -83,6 +86,8 @@ public:
     QString heroName() const;
     QString heroEmail() const;
     QString heroAvatarKey() const;
+    bool accountSettingsKnown() const;
+    bool oneDevicePlayback() const;
 
     // "" follows the system.
     Q_INVOKABLE void chooseLocale(const QString& locale);
@@ -103,6 +108,8 @@ public:
     Q_INVOKABLE void saveSortingRules(const QVariant& rules);
     Q_INVOKABLE void setAudienceMeasurement(bool on);
     Q_INVOKABLE void setCrashReports(bool on);
+    // Asks the account server; a notice says how it went.
+    Q_INVOKABLE void setOneDevicePlayback(bool limit);
     // The audio chooser's rows for a search text: [{code, title, description, selected}], by
     // English name; the "App language" row is the page's own.
     Q_INVOKABLE QVariantList languageRows(const QString& query) const;

@@ -192,8 +192,16 @@ std::shared_ptr<const RouteTable> buildMainRouteTable()
         page("/settings/about", screen("Settings", "AboutSettingsScreen"), standard, true, plain),
         redirect("/settings/preferences", "/settings/advanced"),
         page("/settings/account", screen("Account", "AccountScreen"), standard, true, plain),
-        page("/settings/legal", screen("Shell", "LegalDocumentsPage"), standard, true, plain),
-        page("/settings/simkl", screen("Account", "SimklSettingsScreen"), standard, true, plain),
+        page("/settings/legal", screen("Shell", "LegalDocumentsPage"), standard, true,
+             [](const RouteMatch& match, const QVariant&) {
+                 Args args = base(match);
+                 // "?page=privacy" or "?page=terms" opens that document; the legal notice otherwise.
+                 args.insert(
+                     QStringLiteral("document"),
+                     match.location.queryValue(QStringLiteral("page")).value_or(QStringLiteral("legal-notice")));
+                 return args;
+             }),
+        page("/settings/simkl", screen("Settings", "SimklSettingsScreen"), standard, true, plain),
         page("/update-required", screen("Shell", "UpdateRequiredScreen"), PageKind::noTransition, true, plain),
         page("/profiles/select", screen("Account", "ProfileSelectionScreen"), PageKind::profileSelection, false,
              [](const RouteMatch& match, const QVariant&) {

@@ -232,14 +232,20 @@ QCoro::Task<SourceRecord> SourceListOperations::updateM3uSource(QString playlist
                                     "M3U_MODULE_UNAVAILABLE");
 }
 
-QCoro::Task<SourceRecord> SourceListOperations::addStremioAddonSource(QString address)
+QString stremioAddonBase(const QString& address)
 {
-    const std::shared_ptr<SourceModule> module = moduleOf(QStringLiteral("stremio"), "STREMIO_MODULE_UNAVAILABLE");
     QString base = address.trimmed();
     if (base.endsWith(QStringLiteral("/manifest.json")))
         base.chop(int(QStringLiteral("/manifest.json").size()));
     if (base.endsWith(u'/'))
         base.chop(1);
+    return base;
+}
+
+QCoro::Task<SourceRecord> SourceListOperations::addStremioAddonSource(QString address)
+{
+    const std::shared_ptr<SourceModule> module = moduleOf(QStringLiteral("stremio"), "STREMIO_MODULE_UNAVAILABLE");
+    const QString base = stremioAddonBase(address);
     const QString id = addonSourceId(base);
     const SourceConfig config{{QStringLiteral("baseUrl"), base}, {QStringLiteral("recordId"), id}};
     const SourceValidationResult result = co_await runTest(module, config);

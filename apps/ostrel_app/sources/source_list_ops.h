@@ -59,6 +59,9 @@ struct SourceListOpsDeps {
 QString sourceIdSlug(const QString& name, Micros now);
 // "stremio:" + the address with every character outside a-z and 0-9 as "_".
 QString addonSourceId(const QString& address);
+// The add-on's base address (without "/manifest.json" or a last "/") and the id of its source.
+QString stremioAddonBase(const QString& address);
+inline QString stremioSourceIdFor(const QString& address) { return addonSourceId(stremioAddonBase(address)); }
 // The highest sortOrder + 1, 0 for an empty list.
 qint64 nextSourceSortOrder(const SourceRecordList& records);
 

@@ -474,4 +474,19 @@ QCoro::Task<void> GuideBindingSyncApplier::replaceAll(SyncEntity, std::vector<Sy
     co_await m_store->replaceServerBindings(std::move(bindings), std::move(keepChannels), newest);
 }
 
+QCoro::Task<void> SimklConnectionSyncApplier::apply(SyncChange change)
+{
+    if (m_changed)
+        m_changed(!change.deleted);
+    co_return;
+}
+
+QCoro::Task<void> SimklConnectionSyncApplier::replaceAll(SyncEntity, std::vector<SyncChange> changes, std::set<QString>)
+{
+    const bool linked = std::any_of(changes.begin(), changes.end(), [](const SyncChange& c) { return !c.deleted; });
+    if (m_changed)
+        m_changed(linked);
+    co_return;
+}
+
 } // namespace ostrel

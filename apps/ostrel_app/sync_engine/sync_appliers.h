@@ -129,4 +129,20 @@ private:
     std::shared_ptr<ChannelGuideBindingStore> m_store;
 };
 
+// The Simkl link lives on the server: a pulled change hears whether the account is still linked,
+// and the link is read again from the server.
+class SimklConnectionSyncApplier : public SyncChangeApplier {
+public:
+    explicit SimklConnectionSyncApplier(std::function<void(bool linked)> changed)
+        : m_changed(std::move(changed))
+    {
+    }
+    std::vector<SyncEntity> kinds() const override { return {SyncEntity::simklConnection}; }
+    QCoro::Task<void> apply(SyncChange change) override;
+    QCoro::Task<void> replaceAll(SyncEntity kind, std::vector<SyncChange> changes, std::set<QString> keep) override;
+
+private:
+    std::function<void(bool)> m_changed;
+};
+
 } // namespace ostrel

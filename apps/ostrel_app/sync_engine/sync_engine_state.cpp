@@ -6,6 +6,7 @@
 #include "account/account_scope.h"
 #include "account/account_session.h"
 #include "account/session_sources.h"
+#include "account/simkl_state.h"
 #include "account/user_data_stores.h"
 #include "core/app_error_reporter.h"
 #include "core/app_services.h"
@@ -67,7 +68,9 @@ void invalidateForKinds(StateContainer* container, const std::set<SyncEntity>& k
         case SyncEntity::profile:
         case SyncEntity::favorite:
         case SyncEntity::progress:
+            break;
         case SyncEntity::simklConnection:
+            container->invalidate(simklState);
             break;
         }
     }
@@ -116,6 +119,12 @@ std::shared_ptr<SyncEngine> buildSyncEngine(Ref& ref)
     appliers.push_back(std::make_shared<SettingSyncApplier>(ref.read(settingsRepositorySource)));
     appliers.push_back(std::make_shared<GuideBindingSyncApplier>(ref.watch(channelGuideBindingStoreState)));
     appliers.push_back(std::make_shared<SourceSyncApplier>(ref.watch(sourceRecordsStoreHolder)));
+    const QPointer<QObject> simklLifeline = container->lifeline();
+    appliers.push_back(std::make_shared<SimklConnectionSyncApplier>([container, simklLifeline](bool linked) {
+        // An unlink shows at once; a link is read again when the round's kinds are invalidated.
+        if (simklLifeline && !linked && container->exists(simklState))
+            container->notifier(simklState).publish(SimklNotConnected{});
+    }));
 
     SyncEngine::Options options;
     AppErrorReporter* reporter = reporterOf(*container);

@@ -14,6 +14,9 @@ SettingsPage {
     objectName: "route:settings-playback"
 
     readonly property SettingsPageState settings: SettingsPageState {}
+    readonly property string oneDeviceTitle: L10n.text("One playback at a time", "Une seule lecture à la fois")
+    readonly property string oneDeviceText: L10n.text("When on, a new playback is refused while another device is already playing.",
+                                                      "Quand c’est activé, une nouvelle lecture est refusée tant qu’un autre appareil est déjà en train de lire.")
 
     title: L10n.text("Playback", "Lecture")
     subtitle: L10n.text("Next episode, video and adult content.", "Épisode suivant, vidéo et contenu adulte.")
@@ -48,6 +51,15 @@ SettingsPage {
             title: L10n.text("Video & quality", "Vidéo et qualité")
             subtitle: L10n.text("Picture fit and automatic quality.", "Cadrage de l'image et qualité automatique.")
             onTriggered: page.push("/settings/playback/video")
+        }
+        TvSettingsToggleRow {
+            visible: page.settings.accountSettingsKnown
+            width: parent.width
+            focusId: "playback:one-device"
+            title: page.oneDeviceTitle
+            subtitle: page.oneDeviceText
+            value: page.settings.oneDevicePlayback
+            onToggled: value => page.settings.setOneDevicePlayback(value)
         }
     }
 
@@ -88,6 +100,21 @@ SettingsPage {
                 title: L10n.text("Video & quality", "Vidéo et qualité")
                 subtitle: L10n.text("Picture fit and automatic quality.", "Cadrage de l'image et qualité automatique.")
                 onTriggered: page.push("/settings/playback/video")
+            }
+        }
+        SettingsGroup {
+            visible: page.settings.accountSettingsKnown
+            width: parent.width
+            title: L10n.text("Devices", "Appareils")
+            padding: 4
+            SettingsSwitchRow {
+                objectName: "settings:one-device"
+                focusId: "settings:one-device"
+                width: parent.width
+                title: page.oneDeviceTitle
+                subtitle: page.oneDeviceText
+                value: page.settings.oneDevicePlayback
+                onToggled: value => page.settings.setOneDevicePlayback(value)
             }
         }
         VideoQualitySection {

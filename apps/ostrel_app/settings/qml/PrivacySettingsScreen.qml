@@ -52,7 +52,7 @@ SettingsPage {
             icon: "icon.info"
             title: page.policyTitle
             subtitle: page.policyText
-            onTriggered: page.push("/settings/legal")
+            onTriggered: page.push("/settings/legal?page=privacy")
         }
     }
 
@@ -92,7 +92,7 @@ SettingsPage {
                 icon: "icon.info"
                 title: page.policyTitle
                 subtitle: page.policyText
-                onTriggered: page.push("/settings/legal")
+                onTriggered: page.push("/settings/legal?page=privacy")
             }
         }
     }

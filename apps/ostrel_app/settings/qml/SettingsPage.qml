@@ -63,30 +63,49 @@ Item {
             width: Math.min(720, page.width - 2 * page.sidePadding)
             spacing: 0
 
-            SettingsSubpage {
-                id: header
+            // On phones the header, then the body, come in one after the other.
+            EntranceTransition {
                 width: column.width
-                title: page.title
-                titleFont: page.tv ? Theme.headline1.font : Theme.headline2.font
-                backLabel: page.inSplitView || page.tv ? "" : page.breadcrumb
-                handlesBack: true
-                onBack: page.goBack()
+                height: implicitHeight
+                begin: 0
+                length: 0.45
+                settledAtStart: !page.mobile
+                Column {
+                    width: column.width
+                    SettingsSubpage {
+                        id: header
+                        width: column.width
+                        title: page.title
+                        titleFont: page.tv ? Theme.headline1.font : Theme.headline2.font
+                        backLabel: page.inSplitView || page.tv ? "" : page.breadcrumb
+                        handlesBack: true
+                        onBack: page.goBack()
+                    }
+                    Text {
+                        textFormat: Text.PlainText
+                        objectName: "settings-page:subtitle"
+                        visible: !page.tv && page.subtitle.length > 0
+                        width: column.width
+                        wrapMode: Text.Wrap
+                        text: page.subtitle
+                        font: Theme.body2.font
+                        color: Theme.white70
+                    }
+                    Item { width: 1; height: page.tv ? 22 : 20 }
+                }
             }
-            Text {
-                textFormat: Text.PlainText
-                objectName: "settings-page:subtitle"
-                visible: !page.tv && page.subtitle.length > 0
+            EntranceTransition {
                 width: column.width
-                wrapMode: Text.Wrap
-                text: page.subtitle
-                font: Theme.body2.font
-                color: Theme.white70
-            }
-            Item { width: 1; height: page.tv ? 22 : 20 }
-            Column {
-                id: content
-                width: column.width
-                spacing: page.tv ? 14 : 24
+                height: implicitHeight
+                begin: 0.16
+                length: 0.62
+                startOffset: 14
+                settledAtStart: !page.mobile
+                Column {
+                    id: content
+                    width: column.width
+                    spacing: page.tv ? 14 : 24
+                }
             }
         }
     }

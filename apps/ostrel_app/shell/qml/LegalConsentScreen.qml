@@ -93,7 +93,7 @@ FocusScope {
                 text: screen.sentence(true)
                 font: Theme.body1.font
                 color: Theme.white70
-                onLinkActivated: (page) => { if (screen.gate) screen.gate.openLegalDocument(page) }
+                onLinkActivated: (page) => documents.show(page)
 
                 HoverHandler {
                     cursorShape: parent.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.ArrowCursor
@@ -182,8 +182,14 @@ FocusScope {
                 text: L10n.text("View the terms", "Voir les conditions")
                 font.pixelSize: 21
                 font.weight: Font.Bold
-                onClicked: if (screen.gate) screen.gate.openLegalDocument("terms")
+                onClicked: documents.show("terms")
             }
         }
+    }
+
+    LegalDocumentPanel {
+        id: documents
+        anchors.fill: parent
+        onOpenChanged: if (!documents.open && screen.tv) screen.forceActiveFocus()
     }
 }

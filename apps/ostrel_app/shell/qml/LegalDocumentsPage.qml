@@ -4,19 +4,104 @@
 import QtQuick
 import Ostrel.Core
 import Ostrel.Design
+import Ostrel.Settings
+import Ostrel.Shell
 
-// The page of the legal documents page: it holds the route's place until its screen is built.
-Item {
+// qmllint disable unqualified
+
+// "/settings/legal": the legal notice (or the document the location names) read in the app; on
+// TV a QR code of the page, to read it on a phone.
+SettingsPage {
     id: page
     objectName: "route:settings-legal"
 
-    // The screen's arguments from the route (location, path and query values, extra value).
-    property var route: ({})
+    readonly property LegalDocumentState document: LegalDocumentState {
+        page: ["terms", "privacy"].indexOf(page.route.document) >= 0 ? page.route.document : "legal-notice"
+    }
+    readonly property string documentTitle: page.document.page === "terms" ? L10n.text("Terms of use", "Conditions d’utilisation")
+                                          : page.document.page === "privacy" ? L10n.text("Privacy policy", "Politique de confidentialité")
+                                          : L10n.text("Legal", "Légal")
 
-    StatePanel {
-        anchors.fill: parent
-        icon: "icon.info"
-        title: L10n.text("Legal", "Mentions légales")
-        message: page.route.location || ""
+    title: page.documentTitle
+    breadcrumb: L10n.text("About", "À propos")
+
+    Loader {
+        width: parent.width
+        active: page.tv
+        visible: active
+        sourceComponent: Column {
+            spacing: 16
+            LegalQrCard {
+                address: page.document.shareAddress
+                title: page.documentTitle
+                label: page.document.label
+                edge: 190
+            }
+            Text {
+                textFormat: Text.PlainText
+                text: L10n.text("Scan to read on your phone.", "Scanne pour lire sur ton téléphone.")
+                font: Theme.body1.font
+                color: Theme.white70
+            }
+        }
+    }
+
+    Rectangle {
+        objectName: "legal:document"
+        visible: !page.tv
+        width: parent.width
+        height: Math.max(420, page.height - 160)
+        radius: 16
+        color: Theme.white04
+        clip: true
+
+        Flickable {
+            id: reader
+            anchors.fill: parent
+            anchors.margins: 20
+            visible: page.document.loaded
+            contentWidth: width
+            contentHeight: documentText.implicitHeight
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
+            Text {
+                id: documentText
+                objectName: "legal:text"
+                width: reader.width
+                wrapMode: Text.Wrap
+                textFormat: Text.MarkdownText
+                text: page.document.content
+                font: Theme.body1.font
+                color: Theme.textPrimary
+                linkColor: Theme.white70
+                onLinkActivated: link => Qt.openUrlExternally(link)
+                HoverHandler { cursorShape: documentText.hoveredLink.length > 0 ? Qt.PointingHandCursor : Qt.ArrowCursor }
+            }
+        }
+        Rectangle {
+            objectName: "legal-web-view:veil"
+            anchors.fill: parent
+            visible: !page.document.loaded && page.document.errorText.length === 0
+            color: "#090B11"
+            radius: parent.radius
+            LoadingIndicator {
+                anchors.centerIn: parent
+                sizeClass: "md"
+                Accessible.name: L10n.text("Loading", "Chargement")
+            }
+        }
+        StatePanel {
+            objectName: "legal:error"
+            anchors.fill: parent
+            visible: page.document.errorText.length > 0
+            tone: "error"
+            icon: "icon.error"
+            title: L10n.text("Legal", "Légal")
+            message: L10n.text("We couldn't reach the server. Check your connection.", "Impossible de joindre le serveur. Vérifie ta connexion.")
+            details: page.document.errorText
+            detailsLabel: "Details"
+            primaryAction: ({ label: L10n.text("Retry", "Réessayer"), key: "legal:retry", focusId: "legal:retry",
+                              icon: "icon.refresh", handler: () => page.document.reload() })
+        }
     }
 }

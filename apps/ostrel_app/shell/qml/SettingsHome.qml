@@ -24,7 +24,7 @@ Item {
         { key: "sources", icon: "icon.source", label: L10n.text("Sources", "Sources"), page: "qrc:/Ostrel/Sources/qml/SourceListScreen.qml" },
         { key: "liveGroups", icon: "icon.live", label: L10n.text("Live groups", "Groupes Live"), page: "qrc:/Ostrel/Live/qml/LiveGroupsSettingsPage.qml" },
         { key: "playback", icon: "icon.play", label: L10n.text("Playback", "Lecture"), page: "qrc:/Ostrel/Settings/qml/PlaybackSettingsScreen.qml" },
-        { key: "simkl", icon: "icon.sync", label: "Simkl", page: "qrc:/Ostrel/Account/qml/SimklSettingsScreen.qml" },
+        { key: "simkl", icon: "icon.sync", label: "Simkl", page: "qrc:/Ostrel/Settings/qml/SimklSettingsScreen.qml" },
         { key: "language", icon: "icon.edit", label: L10n.text("Language", "Langue"), page: "qrc:/Ostrel/Settings/qml/LanguageSettingsScreen.qml" },
         { key: "privacy", icon: "icon.eye-off", label: L10n.text("Privacy", "Confidentialité"), page: "qrc:/Ostrel/Settings/qml/PrivacySettingsScreen.qml" },
         { key: "advanced", icon: "icon.settings", label: L10n.text("Advanced", "Avancé"), page: "qrc:/Ostrel/Settings/qml/AdvancedSettingsScreen.qml" },

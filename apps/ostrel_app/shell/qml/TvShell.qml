@@ -286,4 +286,9 @@ TvFocusShell {
             }
         }
     }
+
+    // The community's QR code, asked for by the About page.
+    CommunityPanel {
+        anchors.fill: parent
+    }
 }

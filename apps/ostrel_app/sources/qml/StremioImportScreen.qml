@@ -4,8 +4,13 @@
 import QtQuick
 import Ostrel.Core
 import Ostrel.Design
+import Ostrel.Design.Focus
+import Ostrel.Sources
 
-// The page of the add-on import: it holds the route's place until its screen is built.
+// qmllint disable unqualified
+
+// "/settings/sources/import/stremio": signs in to the add-on account, lists its add-ons and adds
+// the chosen ones as sources, one step at a time. The credentials only go to that service.
 Item {
     id: page
     objectName: "route:settings-sources-import"
@@ -15,12 +20,268 @@ Item {
     // Inside the desktop import dialog: its end goes to `completion`.
     property bool inDialog: false
     property var completion: null
-    implicitHeight: 320
+    readonly property StremioImportState flow: StremioImportState {}
+    readonly property bool tv: Theme.tv
+    readonly property real sidePadding: page.tv ? 32 : Theme.surface === "mobile" ? 16 : 24
+    implicitHeight: page.inDialog ? Math.min(640, column.implicitHeight + 48) : 320
 
-    StatePanel {
+    function finish() {
+        const done = page.completion
+        if (typeof done === "function")
+            done()
+        else if (page.route.navigator)
+            page.route.navigator.go("/settings/sources")
+    }
+    function goBack() {
+        const navigator = page.route.navigator
+        if (navigator && navigator.pages && navigator.pages.rowCount() > 1)
+            navigator.back()
+        else if (navigator)
+            navigator.go("/settings/sources")
+    }
+
+    Rectangle {
         anchors.fill: parent
-        icon: "icon.source"
-        title: L10n.text("Add-on import", "Import des add-ons")
-        message: page.route.location || ""
+        visible: !page.inDialog
+        color: Theme.backdrop
+    }
+
+    Flickable {
+        id: scroller
+        anchors.fill: parent
+        clip: true
+        contentWidth: width
+        contentHeight: column.y + column.height + 32
+        boundsBehavior: Flickable.StopAtBounds
+
+        Column {
+            id: column
+            x: Math.max(page.sidePadding, (page.width - width) / 2)
+            y: page.tv ? 30 : 20
+            width: Math.min(640, page.width - 2 * page.sidePadding)
+            spacing: 18
+
+            BackButtonControl {
+                objectName: "stremio-import:back"
+                visible: !page.tv && !page.inDialog
+                label: "Sources"
+                onClicked: page.goBack()
+            }
+            Text {
+                objectName: "stremio-import:title"
+                textFormat: Text.PlainText
+                width: parent.width
+                wrapMode: Text.Wrap
+                text: L10n.text("Import from Stremio", "Import depuis Stremio")
+                font: page.tv ? Theme.headline1.font : Theme.headline2.font
+                color: Theme.textPrimary
+            }
+
+            // Step 0: the credentials.
+            Column {
+                visible: page.flow.step === 0
+                width: parent.width
+                spacing: 14
+
+                InlineNotice {
+                    width: parent.width
+                    icon: "icon.info"
+                    text: L10n.text("Your credentials go directly from this device to Stremio's servers, without going through Ostrel. They are only used to read your list of addons and are not saved.",
+                                    "Tes identifiants vont directement de cet appareil aux serveurs de Stremio, sans passer par Ostrel. Ils servent seulement à lire la liste de tes addons et ne sont pas enregistrés.")
+                }
+                Row {
+                    SignInModeSegment {
+                        objectName: "stremio-import:mode-email"
+                        focusId: "stremio-import:mode-email"
+                        side: "left"
+                        label: L10n.text("Email & password", "Email et mot de passe")
+                        selected: !page.flow.authKeyMode
+                        isEntryPoint: true
+                        autofocus: page.tv && page.flow.step === 0
+                        onActivated: page.flow.authKeyMode = false
+                    }
+                    SignInModeSegment {
+                        objectName: "stremio-import:mode-key"
+                        focusId: "stremio-import:mode-key"
+                        side: "right"
+                        label: L10n.text("Auth key", "Clé d'authentification")
+                        selected: page.flow.authKeyMode
+                        onActivated: page.flow.authKeyMode = true
+                    }
+                }
+                DesignTextField {
+                    id: email
+                    visible: !page.flow.authKeyMode
+                    width: parent.width
+                    fieldKey: "stremio-import:email"
+                    title: "Email"
+                    hint: "you@example.com"
+                    inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
+                    onSubmitted: password.input.forceActiveFocus()
+                }
+                DesignTextField {
+                    id: password
+                    visible: !page.flow.authKeyMode
+                    width: parent.width
+                    fieldKey: "stremio-import:password"
+                    title: L10n.text("Password", "Mot de passe")
+                    password: true
+                    onSubmitted: page.flow.submit(email.text, password.text, authKey.text)
+                }
+                DesignTextField {
+                    id: authKey
+                    visible: page.flow.authKeyMode
+                    width: parent.width
+                    fieldKey: "stremio-import:auth-key"
+                    title: L10n.text("Auth key", "Clé d'authentification")
+                    hint: "xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx"
+                    inputMethodHints: Qt.ImhNoAutoUppercase
+                    onSubmitted: page.flow.submit(email.text, password.text, authKey.text)
+                }
+                FormErrorNote {
+                    objectName: "stremio-import:error"
+                    visible: page.flow.errorText.length > 0
+                    width: parent.width
+                    message: page.flow.errorText
+                }
+                DesignButton {
+                    objectName: "stremio-import:continue"
+                    focusId: "stremio-import:continue"
+                    region: "tv-page"
+                    width: parent.width
+                    text: page.flow.busy ? L10n.text("Validating...", "Validation...") : L10n.text("Continue", "Continuer")
+                    busy: page.flow.busy
+                    onClicked: page.flow.submit(email.text, password.text, authKey.text)
+                }
+            }
+
+            // Step 1: the add-ons of the account.
+            Column {
+                visible: page.flow.step === 1
+                width: parent.width
+                spacing: 14
+
+                LoadingIndicator {
+                    objectName: "stremio-import:loading"
+                    visible: page.flow.loading
+                    sizeClass: "lg"
+                }
+                StatePanel {
+                    objectName: "stremio-import:list-error"
+                    visible: !page.flow.loading && page.flow.listErrorText.length > 0
+                    width: parent.width
+                    height: 360
+                    tone: "error"
+                    icon: "icon.error"
+                    title: L10n.text("Sources unavailable", "Sources indisponibles")
+                    message: L10n.text("We couldn't reach the server. Check your connection.", "Impossible de joindre le serveur. Vérifie ta connexion.")
+                    details: page.flow.listErrorText + (page.flow.listErrorDetail.length > 0 ? "\n" + page.flow.listErrorDetail : "")
+                    detailsLabel: L10n.text("Details", "Détails")
+                    primaryAction: ({ label: L10n.text("Retry", "Réessayer"), key: "stremio-import:retry",
+                                      focusId: "stremio-import:retry", handler: () => page.flow.loadList() })
+                }
+                Text {
+                    visible: !page.flow.loading && page.flow.listErrorText.length === 0
+                    textFormat: Text.PlainText
+                    text: L10n.text("Addons to import", "Addons à importer")
+                    font: Theme.title3.font
+                    color: Theme.white70
+                }
+                SettingsGroup {
+                    visible: !page.flow.loading && page.flow.listErrorText.length === 0
+                    width: parent.width
+                    padding: 4
+                    Repeater {
+                        model: page.flow.rows
+                        delegate: AddonImportRow {
+                            required property var modelData
+                            required property int index
+                            objectName: "stremio-import:row:" + index
+                            focusId: "stremio-import:row:" + index
+                            width: parent ? parent.width : 0
+                            name: modelData.name
+                            resourceTypes: modelData.types
+                            status: modelData.status
+                            selected: modelData.selected
+                            divider: index < page.flow.rows.length - 1
+                            isEntryPoint: index === 0
+                            autofocus: index === 0 && page.tv && page.flow.step === 1
+                            onToggled: page.flow.toggleRow(index)
+                        }
+                    }
+                }
+                DesignButton {
+                    objectName: "stremio-import:import"
+                    focusId: "stremio-import:import"
+                    region: "tv-page"
+                    visible: !page.flow.loading && page.flow.listErrorText.length === 0
+                    width: parent.width
+                    enabled: page.flow.importCount > 0
+                    text: L10n.text("Import (%1)", "Importer (%1)").arg(page.flow.importCount)
+                    onClicked: page.flow.startImport()
+                }
+            }
+
+            // Step 2: the import and its outcome.
+            Column {
+                visible: page.flow.step === 2
+                width: parent.width
+                spacing: 14
+
+                Row {
+                    visible: page.flow.importing
+                    spacing: 12
+                    LoadingIndicator { sizeClass: "md" }
+                    Text {
+                        textFormat: Text.PlainText
+                        text: L10n.text("Validating...", "Validation...")
+                        font: Theme.body1.font
+                        color: Theme.textPrimary
+                    }
+                }
+                StatePanel {
+                    objectName: "stremio-import:summary"
+                    visible: !page.flow.importing
+                    width: parent.width
+                    height: 260
+                    heightBounded: false
+                    tone: page.flow.importErrorText.length > 0 ? "error" : "neutral"
+                    icon: page.flow.importErrorText.length > 0 ? "icon.error" : "icon.check"
+                    title: page.flow.importErrorText.length > 0 ? L10n.text("Sources unavailable", "Sources indisponibles")
+                                                                : L10n.text("Import complete", "Import terminé")
+                    message: page.flow.importErrorText.length > 0 ? page.flow.importErrorText
+                           : page.flow.failed === 0
+                           ? L10n.text("%1 addon(s) imported.", "%1 addon(s) importé(s).").arg(page.flow.imported)
+                           : L10n.text("%1 imported, %2 failed.", "%1 importé(s), %2 échoué(s).").arg(page.flow.imported).arg(page.flow.failed)
+                    details: page.flow.importErrorText
+                    detailsLabel: L10n.text("Details", "Détails")
+                }
+                Repeater {
+                    model: page.flow.importing ? [] : page.flow.failedNames
+                    delegate: Row {
+                        required property string modelData
+                        spacing: 8
+                        Icon { width: 16; height: 16; name: "icon.error"; color: Theme.accentRed }
+                        Text {
+                            textFormat: Text.PlainText
+                            text: modelData
+                            font: Theme.body2.font
+                            color: Theme.textPrimary
+                        }
+                    }
+                }
+                DesignButton {
+                    objectName: "stremio-import:done"
+                    focusId: "stremio-import:done"
+                    region: "tv-page"
+                    visible: !page.flow.importing
+                    autofocus: page.tv && visible
+                    isEntryPoint: visible
+                    width: parent.width
+                    text: L10n.text("Done", "Terminer")
+                    onClicked: page.finish()
+                }
+            }
+        }
     }
 }

@@ -16,6 +16,7 @@
 #include "sources/source_list_ops.h"
 #include "sources/source_state.h"
 #include "sources/source_usage.h"
+#include "sources/stremio/stremio_account.h"
 #include "sources/tests/source_test_support.h"
 #include "support/fake_http_server.h"
 #include "support/fake_xtream_panel.h"
@@ -110,6 +111,10 @@ protected:
                 [this](Ref&) { return std::make_shared<SourceSecretKeeper>(keychain); }),
             syncOpQueueSource.overrideWith(
                 [](Ref&) { return SyncOpQueueCallback([](SyncOp) { return test::readyDone(); }); }),
+            stremioAccountClientSource.overrideWith([this](Ref&) {
+                return std::make_shared<StremioAccountClient>(
+                    StremioAccountClient{std::make_shared<HttpClient>(), addonAccountBase});
+            }),
             sourceUsageSink.overrideWithValue(
                 SourceUsageSink([this](const SourceUsageEvent& event) { usage.push_back(event); })),
             // Channels play through the real engine, without sound.
@@ -209,6 +214,7 @@ protected:
     std::shared_ptr<MemorySecureStore> keychain = std::make_shared<MemorySecureStore>();
     FakeHttpServer server;
     std::vector<SourceUsageEvent> usage;
+    QString addonAccountBase = QStringLiteral("http://127.0.0.1:9");
 };
 
 TEST_F(AddSourceScreens, AnXtreamPanelAddedFromTheTypeChoiceIsIndexedAndEndsOnSourceAddedWithItsCounts)
@@ -739,8 +745,6 @@ TEST_F(AddSourceScreens, APlaylistLinkOfAnXtreamPanelOffersTheXtreamAddWithThePa
 
 } // namespace
 
-#include "add_source_screens_test.moc"
-
 namespace {
 
 // The first item under `item` whose object name starts with `prefix`.
@@ -839,3 +843,70 @@ TEST_F(AddSourceScreens, TheSourceServersPanelAndPlaylistAreAddedByKeysAndAChann
     shell->advance(500);
     shell->shot(test, QStringLiteral("channel-playing"));
 }
+
+// The add-on account of the local source server: signed in with its e-mail and password (a
+// wrong password first), its add-ons listed with their status, and the new one imported as a
+// source, on each surface. The list of a second visit says the add-on is there already.
+TEST_F(AddSourceScreens, AnAddonAccountsAddonsAreImportedOnEverySurface)
+{
+    tools::SourceServerOptions options;
+    options.password = QStringLiteral("secret");
+    options.addonAccountEmail = QStringLiteral("ana@example.com");
+    options.mediaSeconds = 2;
+    tools::SourceServer sources(options);
+    ASSERT_TRUE(sources.isListening());
+    addonAccountBase = sources.origin();
+    const QString test = QStringLiteral("AddSourceScreens.AddonAccountImport");
+
+    for (const auto& [surface, name] : {std::pair{AppSurface::desktop, "desktop"},
+                                        std::pair{AppSurface::mobile, "mobile"}, std::pair{AppSurface::tv, "tv"}}) {
+        SCOPED_TRACE(name);
+        auto shell = open(surface, QStringLiteral("/settings/sources/import/stremio"), true);
+        ASSERT_TRUE(shell->find("route:settings-sources-import"));
+        shell->harness.settle(200);
+        shell->shot(test, QString::fromLatin1(name) + QStringLiteral("-1-credentials"));
+
+        type(*shell, "stremio-import:email", options.addonAccountEmail);
+        type(*shell, "stremio-import:password", QStringLiteral("wrong"));
+        QMetaObject::invokeMethod(shell->find("stremio-import:continue"), "clicked");
+        ASSERT_TRUE(waitUntil(*shell, [&] { return shell->find("stremio-import:error")->isVisible(); }));
+        EXPECT_EQ(shell->find("stremio-import:error")->property("message").toString(),
+                  u"Stremio didn't accept this email or password."_qs);
+
+        shell->find("stremio-import:password")->setProperty("text", QString());
+        type(*shell, "stremio-import:password", options.password);
+        QMetaObject::invokeMethod(shell->find("stremio-import:continue"), "clicked");
+        ASSERT_TRUE(waitUntil(*shell, [&] {
+            QQuickItem* row = shell->find("stremio-import:row:0");
+            return row && row->isVisible();
+        }));
+        QQuickItem* row = shell->find("stremio-import:row:0");
+        EXPECT_EQ(row->property("name").toString(), u"Ostrel local add-on"_qs);
+        EXPECT_EQ(row->property("subtitle").toString(), u"Movie · Series"_qs);
+        const bool first = surface == AppSurface::desktop;
+        EXPECT_EQ(row->property("status").toString(), first ? u"new"_qs : u"present"_qs);
+        shell->harness.settle(200);
+        shell->shot(test, QString::fromLatin1(name) + QStringLiteral("-2-addons"));
+        if (!first) {
+            EXPECT_FALSE(shell->find("stremio-import:import")->isEnabled());
+            continue;
+        }
+        EXPECT_EQ(shell->find("stremio-import:import")->property("text").toString(), u"Import (1)"_qs);
+        QMetaObject::invokeMethod(shell->find("stremio-import:import"), "clicked");
+        ASSERT_TRUE(waitUntil(*shell, [&] {
+            QQuickItem* summary = shell->find("stremio-import:summary");
+            return summary && summary->isVisible();
+        }));
+        EXPECT_EQ(shell->find("stremio-import:summary")->property("message").toString(), u"1 addon(s) imported."_qs);
+        const SourceRecordList records = test::waitFor(shell->container->future(sourceListState));
+        EXPECT_TRUE(std::any_of(records.begin(), records.end(), [&](const SourceRecord& record) {
+            return record.id == stremioSourceIdFor(sources.addonUrl());
+        }));
+        shell->harness.settle(200);
+        shell->shot(test, QString::fromLatin1(name) + QStringLiteral("-3-imported"));
+        QMetaObject::invokeMethod(shell->find("stremio-import:done"), "clicked");
+        ASSERT_TRUE(waitUntil(*shell, [&] { return shell->state->path() == u"/settings/sources"; }));
+    }
+}
+
+#include "add_source_screens_test.moc"
