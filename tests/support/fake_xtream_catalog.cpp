@@ -120,7 +120,10 @@ void FakeXtreamCatalog::appendVodStream(QByteArray& out, int index, bool swapped
     out += "{\"num\":";
     appendNumber(out, index + 1, swapped);
     out += ",\"name\":";
-    if (swapped && index % 3 == 0)
+    const FakeNamedTitle* named = index < m_shape.namedFilms.size() ? &m_shape.namedFilms[index] : nullptr;
+    if (named)
+        appendJsonText(out, named->name + " (" + QByteArray::number(named->year) + ')');
+    else if (swapped && index % 3 == 0)
         out += QByteArray::number(1900 + index); // a film named by a number
     else
         appendJsonText(out, nameFor("Film", index) + " (" + QByteArray::number(1990 + index % 30) + ')');
@@ -131,7 +134,10 @@ void FakeXtreamCatalog::appendVodStream(QByteArray& out, int index, bool swapped
            ".75,\"added\":\"" + QByteArray::number(1700000000 + index) + "\",\"is_adult\":\"0\",\"category_id\":";
     appendNumber(out, category, !swapped);
     out += ",\"category_ids\":[" + QByteArray::number(category) + "],\"container_extension\":\"" +
-           (index % 2 ? "mp4" : "mkv") + "\",\"custom_sid\":\"\",\"direct_source\":\"\"}";
+           (index % 2 ? "mp4" : "mkv") + "\",\"custom_sid\":\"\",\"direct_source\":\"\"";
+    if (named)
+        out += ",\"tmdb\":\"" + QByteArray::number(named->tmdbId) + '"';
+    out += '}';
 }
 
 void FakeXtreamCatalog::appendSeries(QByteArray& out, int index, bool swapped) const
@@ -140,13 +146,16 @@ void FakeXtreamCatalog::appendSeries(QByteArray& out, int index, bool swapped) c
     const int category = int(mix(unsigned(index), 3) % unsigned(std::max(1, m_shape.seriesCategories))) + 201;
     out += "{\"num\":";
     appendNumber(out, index + 1, swapped);
+    const FakeNamedTitle* named = index < m_shape.namedSeries.size() ? &m_shape.namedSeries[index] : nullptr;
     out += ",\"name\":";
-    appendJsonText(out, nameFor("Série", index));
+    appendJsonText(out, named ? named->name : nameFor("Série", index));
+    if (named)
+        out += ",\"tmdb\":\"" + QByteArray::number(named->tmdbId) + '"';
     out += ",\"series_id\":";
     appendNumber(out, id, swapped);
     out += ",\"cover\":\"http://posters.example/s" + QByteArray::number(id) + ".jpg\",\"plot\":\"Episode guide {1}\"," +
            "\"cast\":\"\",\"director\":\"\",\"genre\":\"Drama\",\"releaseDate\":\"" +
-           QByteArray::number(2000 + index % 20) + "-01-01\",\"last_modified\":\"" +
+           QByteArray::number(named ? named->year : 2000 + index % 20) + "-01-01\",\"last_modified\":\"" +
            QByteArray::number(1700000000 + index) + "\",\"rating\":\"8\"," +
            "\"rating_5based\":4,\"backdrop_path\":[\"http://posters.example/b" + QByteArray::number(id) +
            ".jpg\"],\"youtube_trailer\":\"\",\"episode_run_time\":\"45\",\"category_id\":";
@@ -227,7 +236,8 @@ QByteArray FakeXtreamCatalog::seriesInfo(long long id, bool infoAsList, bool epi
         info = "[]";
     } else {
         info = "{\"name\":";
-        appendJsonText(info, nameFor("Série", int(index)));
+        appendJsonText(info, index < m_shape.namedSeries.size() ? m_shape.namedSeries[index].name
+                                                                : nameFor("Série", int(index)));
         info += ",\"cover\":\"http://posters.example/s" + QByteArray::number(id) + ".jpg\",\"genre\":\"Drama\"}";
     }
     return "{\"seasons\":" + seasons + ",\"info\":" + info + ",\"episodes\":" + episodes + '}';

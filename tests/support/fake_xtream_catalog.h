@@ -4,9 +4,18 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 namespace ostrel::test {
+
+// A film or series the panel offers under a real title instead of a generated name, with its
+// year and its metadata id ("tmdb" in the panel's lists).
+struct FakeNamedTitle {
+    QByteArray name;
+    int year = 0;
+    long long tmdbId = 0;
+};
 
 // How many of each thing a fake panel serves.
 struct FakeXtreamCatalogShape {
@@ -18,6 +27,9 @@ struct FakeXtreamCatalogShape {
     int seriesCategories = 2;
     int seasonsPerSeries = 2;
     int episodesPerSeason = 3;
+    // The first films and series take these titles (none by default).
+    QList<FakeNamedTitle> namedFilms;
+    QList<FakeNamedTitle> namedSeries;
 };
 
 // The JSON a panel sends, generated from the index of each element and a seed, so that the same

@@ -3,6 +3,8 @@
 
 #include "tmdb_fixtures.h"
 
+#include "support/fake_catalogue_titles.h"
+
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QImage>
@@ -18,17 +20,15 @@ using test::RecordedRequest;
 
 namespace {
 
-constexpr int kFilmCount = 30;
-constexpr int kSeriesCount = 12;
-constexpr int kFirstFilm = 9101;
-constexpr int kFirstSeries = 9201;
+using Titles = test::CatalogueTitles;
+constexpr int kFilmCount = Titles::filmCount;
+constexpr int kSeriesCount = Titles::seriesCount;
+constexpr int kFirstFilm = Titles::firstFilm;
+constexpr int kFirstSeries = Titles::firstSeries;
 
-const char* const kAdjectives[] = {"Silent", "Copper", "Northern", "Hidden",  "Paper",  "Velvet",
-                                   "Broken", "Golden", "Distant",  "Crimson", "Hollow", "Winter"};
+// Character names of the cast.
 const char* const kNouns[] = {"Harbour", "Lantern", "Orchard",  "Signal", "Meridian", "Glacier",
                               "Compass", "Archive", "Tideline", "Aviary", "Quarry",   "Lighthouse"};
-const char* const kFrenchNouns[] = {"Port",     "Lanterne", "Verger", "Signal",  "Méridien", "Glacier",
-                                    "Boussole", "Archive",  "Marée",  "Volière", "Carrière", "Phare"};
 const char* const kPeople[] = {"Ada Brennan", "Tomas Ilves", "Mira Castell", "Jonah Vey",
                                "Lena Okafor", "Rafael Sund", "Ines Marlow",  "Oskar Threll",
                                "Nadia Kerem", "Pavel Drozd", "Clara Nyman",  "Emile Fauve"};
@@ -37,21 +37,11 @@ const QJsonArray kGenres{
     QJsonObject{{QStringLiteral("id"), 35}, {QStringLiteral("name"), QStringLiteral("Comedy")}},
     QJsonObject{{QStringLiteral("id"), 878}, {QStringLiteral("name"), QStringLiteral("Science Fiction")}}};
 
-bool isFilm(int id) { return id >= kFirstFilm && id < kFirstFilm + kFilmCount; }
-bool isSeries(int id) { return id >= kFirstSeries && id < kFirstSeries + kSeriesCount; }
-
-QString titleOf(int id, bool french = false)
-{
-    const int n = id % 100;
-    const int a = (n * 7) % 12;
-    const int b = (n * 5 + 3) % 12;
-    if (french)
-        return QStringLiteral("%1 %2").arg(QString::fromUtf8(kFrenchNouns[b]), QString::fromUtf8(kAdjectives[a]));
-    return QStringLiteral("The %1 %2").arg(QLatin1String(kAdjectives[a]), QLatin1String(kNouns[b]));
-}
-
-int seasonsOf(int id) { return 1 + id % 3; }
-int episodesOf(int id, int season) { return 4 + (id + season) % 4; }
+bool isFilm(int id) { return Titles::isFilm(id); }
+bool isSeries(int id) { return Titles::isSeries(id); }
+QString titleOf(int id, bool french = false) { return Titles::title(id, french); }
+int seasonsOf(int id) { return Titles::seasons(id); }
+int episodesOf(int id, int season) { return Titles::episodes(id, season); }
 
 QString picture(const char* kind, int id, int extra = 0)
 {
@@ -66,7 +56,7 @@ QJsonObject summary(int id, bool french)
 {
     const bool film = isFilm(id);
     const QString title = titleOf(id, french);
-    const QString date = QStringLiteral("%1-%2-15").arg(1995 + id % 28).arg(1 + id % 12, 2, 10, QLatin1Char('0'));
+    const QString date = QStringLiteral("%1-%2-15").arg(Titles::year(id)).arg(1 + id % 12, 2, 10, QLatin1Char('0'));
     QJsonObject out{
         {QStringLiteral("id"), id},
         {QStringLiteral("overview"), french ? QStringLiteral("Une histoire inventée pour essayer l’application.")

@@ -3,6 +3,8 @@
 
 #include "source_server.h"
 
+#include "support/fake_catalogue_titles.h"
+
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QImage>
@@ -66,6 +68,21 @@ FakeResponse rangeAnswer(const QByteArray& bytes, const QByteArray& contentType,
                                                     '/' + QByteArray::number(size));
 }
 
+using Titles = test::CatalogueTitles;
+
+// The first films and series carry the titles of the local metadata catalogue, so that a title
+// found there plays from the panel and the playlist.
+void nameAsCatalogue(test::FakeXtreamCatalogShape& shape)
+{
+    const auto named = [](int id) { return test::FakeNamedTitle{Titles::title(id).toUtf8(), Titles::year(id), id}; };
+    if (shape.namedFilms.isEmpty())
+        for (int i = 0; i < std::min(shape.vodStreams, Titles::filmCount); ++i)
+            shape.namedFilms.append(named(Titles::firstFilm + i));
+    if (shape.namedSeries.isEmpty())
+        for (int i = 0; i < std::min(shape.series, Titles::seriesCount); ++i)
+            shape.namedSeries.append(named(Titles::firstSeries + i));
+}
+
 QString addonFilmId(int n) { return QStringLiteral("tt%1").arg(9000000 + n); }
 QString addonSeriesId(int n) { return QStringLiteral("tt%1").arg(9100000 + n); }
 
@@ -78,6 +95,7 @@ SourceServer::SourceServer(SourceServerOptions options)
 {
     if (m_options.port != 0)
         m_http.listenOn(m_options.port);
+    nameAsCatalogue(m_options.shape);
     m_panel = std::make_unique<test::FakeXtreamPanel>(m_http, m_options.shape, m_options.username, m_options.password);
     m_guide = makeGuide();
     m_playlist = makePlaylist();
@@ -259,17 +277,22 @@ QByteArray SourceServer::makePlaylist() const
         out += base + "/m3u/live/" + id + (i % 2 ? ".m3u8" : ".ts") + '\n';
     }
     for (int i = 0; i < shape.vodStreams; ++i) {
+        const QByteArray name = i < shape.namedFilms.size()
+                                    ? shape.namedFilms[i].name + " (" + QByteArray::number(shape.namedFilms[i].year)
+                                    : "Film " + QByteArray::number(i + 1) + " (" + QByteArray::number(1990 + i % 30);
         out += "#EXTINF:-1 group-title=\"Movies\" tvg-logo=\"" + base + "/images/poster-film-" +
-               QByteArray::number(i + 1) + ".png\",Film " + QByteArray::number(i + 1) + " (" +
-               QByteArray::number(1990 + i % 30) + ")\n" + base + "/m3u/movie/" + QByteArray::number(i + 1) + ".mp4\n";
+               QByteArray::number(i + 1) + ".png\"," + name + ")\n" + base + "/m3u/movie/" + QByteArray::number(i + 1) +
+               ".mp4\n";
     }
     for (int s = 0; s < shape.series; ++s) {
         for (int season = 1; season <= shape.seasonsPerSeries; ++season) {
             for (int episode = 1; episode <= shape.episodesPerSeason; ++episode) {
                 const QByteArray number = QByteArray::number(season).rightJustified(2, '0') + 'E' +
                                           QByteArray::number(episode).rightJustified(2, '0');
-                out += "#EXTINF:-1 group-title=\"Series\",Serie " + QByteArray::number(s + 1) + " S" + number + '\n' +
-                       base + "/m3u/series/" + QByteArray::number(s + 1) + '-' + number + ".mp4\n";
+                const QByteArray name =
+                    s < shape.namedSeries.size() ? shape.namedSeries[s].name : "Serie " + QByteArray::number(s + 1);
+                out += "#EXTINF:-1 group-title=\"Series\"," + name + " S" + number + '\n' + base + "/m3u/series/" +
+                       QByteArray::number(s + 1) + '-' + number + ".mp4\n";
             }
         }
     }

@@ -13,6 +13,7 @@
 #include "launcher/launcher_log.h"
 #include "launcher/playback_progress.h"
 #include "launcher/player_launcher.h"
+#include "launcher/title_page_support.h"
 #include "live/live_channel_start.h"
 #include "playback/current_playback.h"
 #include "playback/playback_leases.h"
@@ -50,18 +51,7 @@ QString sourceSearchLocation(const QString& title)
     return QStringLiteral("/search?q=") + query;
 }
 
-QCoro::Task<void> guarded(QString label, QCoro::Task<void> task)
-{
-    try {
-        co_await std::move(task);
-    } catch (const std::exception& error) {
-        logWarning(lcLauncher(), label + QStringLiteral(" failed: ") + QString::fromUtf8(error.what()));
-    } catch (...) {
-        logWarning(lcLauncher(), label + QStringLiteral(" failed"));
-    }
-}
-
-void runDetached(const QString& label, QCoro::Task<void> task) { guarded(label, std::move(task)); }
+void runDetached(const QString& label, QCoro::Task<void> task) { runPageTask(label, std::move(task)); }
 
 } // namespace
 
@@ -172,6 +162,13 @@ void DetailsPageModel::follow()
             emit self->changed();
         },
         true);
+    m_similarSubscription = container().listen(
+        moreLikeThisRows,
+        [self](const std::optional<HomeFeed>&) {
+            if (self)
+                emit self->changed();
+        },
+        false);
     // The store tells of every write, the player's reports included: the page shows where the
     // film stops when the player closes.
     if (const std::shared_ptr<LauncherProgress> progress = read(launcherProgressSource); progress && progress->store)
@@ -218,18 +215,7 @@ void DetailsPageModel::followDiscovery()
 
 void DetailsPageModel::rank()
 {
-    if (!m_discovery) {
-        m_ranked = {};
-        return;
-    }
-    QList<PlaybackCandidate> all;
-    for (const SourceCandidateGroup& group : m_discovery->groups)
-        all.append(group.candidates);
-    const AsyncValue<LocalSettings> settings = read(settingsState);
-    const AsyncValue<SourceRecordList> sources = read(sourceListState);
-    m_ranked = rankCandidates(std::move(all), {}, languageCode(read(appLanguageState)),
-                              settings.hasData() ? std::optional(settings.value()) : std::nullopt,
-                              sources.hasData() ? sources.value() : SourceRecordList{}, currentSurface());
+    m_ranked = m_discovery ? rankDiscoveredStreams(container(), *m_discovery) : RankedCandidates{};
 }
 
 void DetailsPageModel::reloadProgress()
@@ -314,6 +300,14 @@ QVariantList DetailsPageModel::genreIds() const
         for (const int id : m_details->genreIds)
             ids.append(id);
     return ids;
+}
+
+QVariantList DetailsPageModel::similar() const
+{
+    if (!m_details || !isAttached())
+        return {};
+    return similarTitleCards(container(), QStringLiteral("movie:") + splitContentId(m_contentId, tmdbKind()).second,
+                             m_details->genreIds);
 }
 
 QVariantList DetailsPageModel::cast() const
@@ -416,34 +410,14 @@ QString DetailsPageModel::sourceLine() const
     }
     if (!playBusy())
         return {};
-    const int asked = m_discovery ? m_discovery->sourcesAsked : 0;
-    const int answered = m_discovery ? m_discovery->sourcesAnswered : 0;
-    if (asked == 0)
-        return text(l10n, "Looking for sources…", "Recherche de sources…");
-    const QString counts = QStringLiteral(" %1/%2").arg(answered).arg(asked);
-    if (m_discovery && !m_discovery->pendingSourceNames.isEmpty()) {
-        const QString source = m_discovery->pendingSourceNames.first();
-        return l10n.text(QStringLiteral("Searching ") + source + QStringLiteral("…") + counts,
-                         QStringLiteral("Recherche dans ") + source + QStringLiteral("…") + counts);
-    }
-    return text(l10n, "Searching sources…", "Recherche des sources…") + counts;
+    return sourceSearchProgressText(l10n, m_discovery);
 }
+
+QString DetailsPageModel::sourcesProgress() const { return sourceSearchProgressText(l10nOf(this), m_discovery); }
 
 bool DetailsPageModel::sourceLineBusy() const { return !firstCandidate(m_ranked) && playBusy(); }
 
-QVariantList DetailsPageModel::candidates() const
-{
-    QVariantList rows;
-    const QLocale locale(l10nOf(this).isFrench() ? QLocale::French : QLocale::English);
-    for (const PlaybackCandidate& candidate : m_ranked.candidates) {
-        const CandidateTileText tile = candidateTileText(candidate, locale);
-        rows.append(QVariantMap{{QStringLiteral("title"), tile.title},
-                                {QStringLiteral("detail"), tile.detail},
-                                {QStringLiteral("source"), candidate.sourceName},
-                                {QStringLiteral("quality"), orEmpty(candidate.qualityLabel)}});
-    }
-    return rows;
-}
+QVariantList DetailsPageModel::candidates() const { return candidateRows(m_ranked, l10nOf(this)); }
 
 void DetailsPageModel::retry()
 {
@@ -604,19 +578,7 @@ QCoro::Task<void> DetailsPageModel::runProgressAction(QPointer<DetailsPageModel>
     if (!progress || !progress->store)
         co_return;
     if (rewind) {
-        const std::optional<WatchProgressRecord> row = co_await progress->store->findProgress(key);
-        if (!row)
-            co_return;
-        ProgressWrite write;
-        write.key = row->key;
-        write.position = Micros(0);
-        write.duration = row->duration;
-        write.snapshot = row->snapshot;
-        write.sourceId = row->lastSourceId;
-        write.sourceName = row->lastSourceName;
-        write.candidateId = row->lastCandidateId;
-        write.rewound = true;
-        co_await progress->store->savePlaybackProgress(write);
+        co_await rewindProgress(progress, key);
     } else {
         co_await progress->store->removeWatchProgress(key);
     }

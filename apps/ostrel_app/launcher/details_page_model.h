@@ -52,6 +52,8 @@ class DetailsPageModel : public ViewModel {
     Q_PROPERTY(QVariantList genreIds READ genreIds NOTIFY changed)
     // [{name, character, photo}]
     Q_PROPERTY(QVariantList cast READ cast NOTIFY changed)
+    // "More like this": the home's cards of titles that share its genres.
+    Q_PROPERTY(QVariantList similar READ similar NOTIFY changed)
     Q_PROPERTY(bool signedIn READ signedIn NOTIFY changed)
     Q_PROPERTY(bool favorite READ favorite NOTIFY changed)
     Q_PROPERTY(bool hasProgress READ hasProgress NOTIFY changed)
@@ -70,6 +72,8 @@ class DetailsPageModel : public ViewModel {
     // The ranked streams for "Where to watch": [{title, detail, source, quality}].
     Q_PROPERTY(QVariantList candidates READ candidates NOTIFY changed)
     Q_PROPERTY(bool discoveryComplete READ discoveryComplete NOTIFY changed)
+    // How far the search of the streams is, for "Where to watch".
+    Q_PROPERTY(QString sourcesProgress READ sourcesProgress NOTIFY changed)
     Q_PROPERTY(bool starting READ starting NOTIFY changed)
 
 public:
@@ -96,6 +100,7 @@ public:
     QStringList genres() const;
     QVariantList genreIds() const;
     QVariantList cast() const;
+    QVariantList similar() const;
     bool signedIn() const { return m_signedIn; }
     bool favorite() const { return m_favorite; }
     bool hasProgress() const;
@@ -108,6 +113,7 @@ public:
     double resumeFraction() const;
     QString sourceLine() const;
     bool sourceLineBusy() const;
+    QString sourcesProgress() const;
     QVariantList candidates() const;
     bool discoveryComplete() const { return m_discovery && m_discovery->complete; }
     bool starting() const { return m_starting; }
@@ -164,6 +170,7 @@ private:
     Subscription m_discoverySubscription;
     Subscription m_sourcesSubscription;
     Subscription m_sessionSubscription;
+    Subscription m_similarSubscription;
 #endif
     QString m_contentId;
     QString m_provider = QStringLiteral("tmdb");

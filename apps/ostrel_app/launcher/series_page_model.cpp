@@ -5,21 +5,29 @@
 
 #include "account/account_session.h"
 #include "account/user_data_stores.h"
+#include "addons/stream_discovery.h"
 #include "core/app_language.h"
+#include "core/app_toasts.h"
 #include "core/count_text.h"
 #include "core/validation_error.h"
+#include "episodes/episode_resolution.h"
 #include "episodes/episode_streams.h"
 #include "launcher/launcher_episodes.h"
 #include "launcher/launcher_log.h"
 #include "launcher/playback_progress.h"
+#include "launcher/player_launcher.h"
+#include "launcher/title_page_support.h"
 #include "live/live_channel_start.h"
 #include "playback/current_playback.h"
 #include "playback/playback_leases.h"
+#include "settings/app_language_state.h"
 #include "sources/user_error_text.h"
 #include "titles/details_text.h"
 #include "titles/tmdb_client.h"
 #include "titles_state/metadata_holders.h"
 
+#include <QDate>
+#include <QLocale>
 #include <QMetaObject>
 #include <QQmlEngine>
 
@@ -36,18 +44,34 @@ QString text(const OstrelL10n& l10n, const char* english, const char* french)
 
 QString orEmpty(const std::optional<QString>& value) { return value.value_or(QString()); }
 
-QCoro::Task<void> guarded(QString label, QCoro::Task<void> task)
+void runDetached(const QString& label, QCoro::Task<void> task) { runPageTask(label, std::move(task)); }
+
+// "S1 E2": the notices' name of an episode.
+QString noticeCode(int season, int episode) { return QStringLiteral("S%1 E%2").arg(season).arg(episode); }
+
+// An episode without a date that reads counts as aired.
+bool isEpisodeAired(const EpisodeDetails& episode)
 {
-    try {
-        co_await std::move(task);
-    } catch (const std::exception& error) {
-        logWarning(lcLauncher(), label + QStringLiteral(" failed: ") + QString::fromUtf8(error.what()));
-    } catch (...) {
-        logWarning(lcLauncher(), label + QStringLiteral(" failed"));
-    }
+    if (!episode.airDate)
+        return true;
+    const QDate date = QDate::fromString(episode.airDate->left(10), Qt::ISODate);
+    return !date.isValid() || date <= QDate::currentDate();
 }
 
-void runDetached(const QString& label, QCoro::Task<void> task) { guarded(label, std::move(task)); }
+QList<EpisodeDetails> inEpisodeOrder(QList<EpisodeDetails> episodes)
+{
+    std::sort(episodes.begin(), episodes.end(), [](const EpisodeDetails& a, const EpisodeDetails& b) {
+        return std::pair(a.seasonNumber, a.episodeNumber) < std::pair(b.seasonNumber, b.episodeNumber);
+    });
+    return episodes;
+}
+
+std::optional<Micros> runtimeOf(const EpisodeDetails& episode)
+{
+    if (episode.runtimeMinutes && *episode.runtimeMinutes > 0)
+        return Micros(qint64(*episode.runtimeMinutes) * 60'000'000);
+    return std::nullopt;
+}
 
 int seasonCountOf(const SeriesDetails& series)
 {
@@ -223,6 +247,13 @@ void SeriesPageModel::follow()
             emit self->changed();
         },
         true);
+    m_similarSubscription = container().listen(
+        moreLikeThisRows,
+        [self](const std::optional<HomeFeed>&) {
+            if (self)
+                emit self->changed();
+        },
+        false);
     if (const std::shared_ptr<LauncherProgress> progress = read(launcherProgressSource); progress && progress->store)
         progress->store->addChangeListener(this, [self] {
             if (self)
@@ -361,6 +392,13 @@ QVariantList SeriesPageModel::cast() const
                                       {QStringLiteral("character"), orEmpty(member.character)},
                                       {QStringLiteral("photo"), orEmpty(member.profileUrl)}});
     return people;
+}
+
+QVariantList SeriesPageModel::similar() const
+{
+    if (!m_details || !isAttached())
+        return {};
+    return similarTitleCards(container(), seriesKey(), m_details->genreIds);
 }
 
 QVariantList SeriesPageModel::seasons() const
@@ -612,11 +650,10 @@ void SeriesPageModel::toggleWatched(int index)
     const bool watched = row && row->completed;
     const OstrelL10n& l10n = l10nOf(this);
     const QString code = QStringLiteral("S%1 E%2").arg(episode.seasonNumber).arg(episode.episodeNumber);
-    emit notice(
+    episodeNotice(
         watched
             ? l10n.text(code + QStringLiteral(" marked as unwatched"), code + QStringLiteral(" marqué comme non vu"))
-            : l10n.text(code + QStringLiteral(" marked as watched"), code + QStringLiteral(" marqué comme vu")),
-        {}, {});
+            : l10n.text(code + QStringLiteral(" marked as watched"), code + QStringLiteral(" marqué comme vu")));
     runDetached(QStringLiteral("series_watched"), runWatched(QPointer<SeriesPageModel>(this), episode, !watched));
 }
 
@@ -625,25 +662,381 @@ QCoro::Task<void> SeriesPageModel::runWatched(QPointer<SeriesPageModel> self, Ep
     const std::shared_ptr<LauncherProgress> progress = self->read(launcherProgressSource);
     if (!progress || !progress->store)
         co_return;
-    const WatchProgressKey key{self->m_provider, QStringLiteral("episode"), self->seriesKey(), episode.seasonNumber,
-                               episode.episodeNumber};
+    const WatchProgressKey key = self->episodeKey(episode.seasonNumber, episode.episodeNumber);
     if (watched) {
-        ProgressWrite write;
-        write.key = key;
-        write.completed = true;
-        write.snapshot = self->snapshot();
-        const std::optional<WatchProgressRecord> row = self->rowOf(episode.seasonNumber, episode.episodeNumber);
-        if (row && row->duration)
-            write.duration = row->duration;
-        else if (episode.runtimeMinutes && *episode.runtimeMinutes > 0)
-            write.duration = Micros(qint64(*episode.runtimeMinutes) * 60'000'000);
-        write.position = write.duration.value_or(row ? row->position : Micros(0));
-        co_await progress->store->savePlaybackProgress(write);
+        const std::optional<WatchProgressRecord> row = co_await progress->store->findProgress(key);
+        WatchProgressUpdate update;
+        update.key = key;
+        update.snapshot = self ? self->snapshot() : ContentSnapshot{};
+        update.language = self ? languageCode(self->read(appLanguageState)) : QStringLiteral("en");
+        update.duration = row && row->duration ? row->duration : runtimeOf(episode);
+        update.position = update.duration.value_or(row ? row->position : Micros(0));
+        if (row) {
+            update.sourceId = row->lastSourceId;
+            update.sourceName = row->lastSourceName;
+            update.candidateId = row->lastCandidateId;
+        }
+        co_await progress->store->recordWatchProgress(update, progress->episodes
+                                                                  ? nextCoordinatesFinder(*progress->episodes)
+                                                                  : PlaybackProgressStore::NextCoordinatesFinder{});
     } else {
         co_await progress->store->removeWatchProgress(key);
     }
     if (self)
         self->reloadProgress();
+}
+
+// An episode option's outcome: a notice on the page, a toast titled with the series on TV.
+void SeriesPageModel::episodeNotice(const QString& text)
+{
+    if (m_surface == u"tv" && isAttached()) {
+        AppToast toast;
+        toast.id = QStringLiteral("episode-options");
+        toast.kind = AppNotificationKind::success;
+        toast.title = title();
+        toast.message = text;
+        showAppToast(container().notifier(appToastsSource), std::move(toast));
+        return;
+    }
+    emit notice(text, {}, {});
+}
+
+WatchProgressKey SeriesPageModel::episodeKey(int season, int episode) const
+{
+    return WatchProgressKey{m_provider, QStringLiteral("episode"), seriesKey(), season, episode};
+}
+
+std::optional<EpisodeDetails> SeriesPageModel::episodeAt(int index) const
+{
+    if (!m_season || index < 0 || index >= m_season->episodes.size())
+        return std::nullopt;
+    EpisodeDetails episode = m_season->episodes[index];
+    episode.seasonNumber = m_season->seasonNumber;
+    return episode;
+}
+
+QVariantList SeriesPageModel::episodeOptions(int index) const
+{
+    const std::optional<EpisodeDetails> episode = episodeAt(index);
+    if (!episode)
+        return {};
+    const OstrelL10n& l10n = l10nOf(this);
+    const std::optional<WatchProgressRecord> row = rowOf(episode->seasonNumber, episode->episodeNumber);
+    const bool watched = row && row->completed;
+    const bool restartable = row && !watched && row->position.count() > 0;
+    QVariantList options;
+    const auto add = [&options](const char* option, const QString& label) {
+        options.append(
+            QVariantMap{{QStringLiteral("option"), QLatin1String(option)}, {QStringLiteral("label"), label}});
+    };
+    add("toggleWatched",
+        watched ? text(l10n, "Mark unwatched", "Marquer non vu") : text(l10n, "Mark watched", "Marquer vu"));
+    if (episode->episodeNumber >= 2)
+        add("previousWatched", text(l10n, "Mark this and earlier episodes as watched", "Marquer vus jusqu'à celui-ci"));
+    add("seasonWatched", text(l10n, "Mark the season as watched", "Marquer la saison comme vue"));
+    if (restartable)
+        add("restart", text(l10n, "Start from the beginning", "Reprendre depuis le début"));
+    add("sources", text(l10n, "View sources", "Voir les sources"));
+    return options;
+}
+
+void SeriesPageModel::runEpisodeOption(int index, const QString& option)
+{
+    const std::optional<EpisodeDetails> episode = episodeAt(index);
+    if (!episode || !isAttached())
+        return;
+    if (option == u"sources") {
+        openEpisodeSources(index);
+        return;
+    }
+    // Progress is kept only for a signed-in profile: the marks need one.
+    if (!m_signedIn) {
+        const OstrelL10n& l10n = l10nOf(this);
+        emit notice(text(l10n, "Sign in to keep a list of your own.", "Connecte-toi pour garder ta propre liste."),
+                    text(l10n, "Log in", "Se connecter"), QStringLiteral("/settings/account"));
+        return;
+    }
+    if (option == u"toggleWatched") {
+        toggleWatched(index);
+    } else if (option == u"previousWatched" || option == u"seasonWatched") {
+        QList<EpisodeDetails> chosen;
+        for (const EpisodeDetails& listed : m_season->episodes) {
+            if (option == u"previousWatched" && listed.episodeNumber > episode->episodeNumber)
+                continue;
+            if (!isEpisodeAired(listed))
+                continue;
+            EpisodeDetails entry = listed;
+            entry.seasonNumber = m_season->seasonNumber;
+            chosen.append(entry);
+        }
+        markWatched(chosen);
+    } else if (option == u"restart") {
+        const OstrelL10n& l10n = l10nOf(this);
+        const QString code = noticeCode(episode->seasonNumber, episode->episodeNumber);
+        runDetached(QStringLiteral("series_restart"),
+                    runRestart(QPointer<SeriesPageModel>(this),
+                               episodeKey(episode->seasonNumber, episode->episodeNumber),
+                               l10n.text(code + QStringLiteral(" will start from the beginning"),
+                                         code + QStringLiteral(" reprendra depuis le début"))));
+    }
+}
+
+QCoro::Task<void> SeriesPageModel::runRestart(QPointer<SeriesPageModel> self, WatchProgressKey key, QString notice)
+{
+    co_await rewindProgress(self->read(launcherProgressSource), key);
+    if (!self)
+        co_return;
+    self->reloadProgress();
+    self->episodeNotice(notice);
+}
+
+void SeriesPageModel::markWatched(QList<EpisodeDetails> episodes)
+{
+    runDetached(QStringLiteral("series_mark_watched"),
+                runMarkWatched(QPointer<SeriesPageModel>(this), std::move(episodes)));
+}
+
+// Every episode ends up finished; only the last goes through the recorder, so the series' next
+// episode is queued once, after the latest of the range.
+QCoro::Task<void> SeriesPageModel::runMarkWatched(QPointer<SeriesPageModel> self, QList<EpisodeDetails> episodes)
+{
+    const std::shared_ptr<LauncherProgress> progress = self->read(launcherProgressSource);
+    if (!progress || !progress->store)
+        co_return;
+    episodes = inEpisodeOrder(std::move(episodes));
+    const ContentSnapshot snapshot = self->snapshot();
+    const QString language = languageCode(self->read(appLanguageState));
+    const QString provider = self->m_provider;
+    const QString series = self->seriesKey();
+    int marked = 0;
+    for (qsizetype i = 0; i < episodes.size(); ++i) {
+        const EpisodeDetails& episode = episodes[i];
+        const WatchProgressKey key{provider, QStringLiteral("episode"), series, episode.seasonNumber,
+                                   episode.episodeNumber};
+        const std::optional<WatchProgressRecord> row = co_await progress->store->findProgress(key);
+        if (row && row->completed)
+            continue;
+        ++marked;
+        const std::optional<Micros> duration = row && row->duration ? row->duration : runtimeOf(episode);
+        if (i == episodes.size() - 1) {
+            WatchProgressUpdate update;
+            update.key = key;
+            update.snapshot = snapshot;
+            update.language = language;
+            update.duration = duration;
+            update.position = duration.value_or(Micros(0));
+            if (row) {
+                update.sourceId = row->lastSourceId;
+                update.sourceName = row->lastSourceName;
+                update.candidateId = row->lastCandidateId;
+            }
+            co_await progress->store->recordWatchProgress(update, progress->episodes
+                                                                      ? nextCoordinatesFinder(*progress->episodes)
+                                                                      : PlaybackProgressStore::NextCoordinatesFinder{});
+        } else {
+            ProgressWrite write;
+            write.completed = true;
+            write.key = key;
+            write.snapshot = snapshot;
+            write.duration = duration;
+            write.position = duration.value_or(row ? row->position : Micros(0));
+            if (row) {
+                write.sourceId = row->lastSourceId;
+                write.sourceName = row->lastSourceName;
+                write.candidateId = row->lastCandidateId;
+            }
+            co_await progress->store->savePlaybackProgress(write);
+        }
+    }
+    if (!self)
+        co_return;
+    self->reloadProgress();
+    const OstrelL10n& l10n = l10nOf(self.data());
+    QString notice;
+    if (marked == 0)
+        notice = text(l10n, "Already all watched", "Déjà tout vu");
+    else if (marked == 1)
+        notice = text(l10n, "1 episode marked as watched", "1 épisode marqué comme vu");
+    else
+        notice = l10n.text(QString::number(marked) + QStringLiteral(" episodes marked as watched"),
+                           QString::number(marked) + QStringLiteral(" épisodes marqués comme vus"));
+    self->episodeNotice(notice);
+}
+
+void SeriesPageModel::openEpisodeSources(int index)
+{
+    if (const std::optional<EpisodeDetails> episode = episodeAt(index)) {
+        followSources(*episode);
+        emit sourcesOpened();
+    }
+}
+
+void SeriesPageModel::openNextSources()
+{
+    if (!m_details)
+        return;
+    const SeriesPlayTarget next = target();
+    EpisodeDetails episode;
+    episode.seasonNumber = next.seasonNumber;
+    episode.episodeNumber = next.episodeNumber;
+    // The episode's texts when its season is the one shown.
+    if (m_season && m_season->seasonNumber == next.seasonNumber)
+        for (const EpisodeDetails& listed : m_season->episodes)
+            if (listed.episodeNumber == next.episodeNumber) {
+                episode = listed;
+                episode.seasonNumber = next.seasonNumber;
+            }
+    followSources(episode);
+    emit sourcesOpened();
+}
+
+void SeriesPageModel::followSources(const EpisodeDetails& episode)
+{
+    if (!isAttached() || !m_details)
+        return;
+    const bool same = m_sourcesEpisode && m_sourcesEpisode->seasonNumber == episode.seasonNumber &&
+                      m_sourcesEpisode->episodeNumber == episode.episodeNumber && m_sourcesStep.has_value();
+    m_sourcesEpisode = episode;
+    if (same) {
+        emit changed();
+        return;
+    }
+    m_sourcesStep.reset();
+    m_sourcesRanked = {};
+    QPointer<SeriesPageModel> self(this);
+    m_sourcesSubscription = container().listen(
+        episodeStreamDiscovery(
+            EpisodeStreamQuery{seriesKey(), m_details->title, episode.seasonNumber, episode.episodeNumber, {}}),
+        [self](const AsyncValue<StreamDiscoveryResult>& value) {
+            if (!self)
+                return;
+            if (value.hasData()) {
+                self->m_sourcesStep = value.value();
+                self->m_sourcesRanked = rankDiscoveredStreams(self->container(), *self->m_sourcesStep);
+            } else if (value.hasError()) {
+                // A search that failed ends with nothing found.
+                self->m_sourcesStep = StreamDiscoveryResult::emptyComplete();
+                self->m_sourcesRanked = {};
+            }
+            emit self->changed();
+        },
+        true);
+    emit changed();
+}
+
+void SeriesPageModel::retrySources()
+{
+    if (!isAttached() || !m_details || !m_sourcesEpisode)
+        return;
+    container().invalidate(episodeStreamDiscovery(EpisodeStreamQuery{
+        seriesKey(), m_details->title, m_sourcesEpisode->seasonNumber, m_sourcesEpisode->episodeNumber, {}}));
+}
+
+QVariantList SeriesPageModel::candidates() const { return candidateRows(m_sourcesRanked, l10nOf(this)); }
+bool SeriesPageModel::discoveryComplete() const { return m_sourcesStep && m_sourcesStep->complete; }
+QString SeriesPageModel::sourcesProgress() const { return sourceSearchProgressText(l10nOf(this), m_sourcesStep); }
+
+QString SeriesPageModel::sourcesSubtitle() const
+{
+    if (!m_sourcesEpisode)
+        return {};
+    QString line = QStringLiteral("S%1E%2").arg(m_sourcesEpisode->seasonNumber).arg(m_sourcesEpisode->episodeNumber);
+    if (!m_sourcesEpisode->name.trimmed().isEmpty())
+        line += QStringLiteral(" \u00b7 ") + m_sourcesEpisode->name.trimmed();
+    return line;
+}
+
+QString SeriesPageModel::sourcesCode() const
+{
+    if (!m_sourcesEpisode)
+        return {};
+    return QStringLiteral("S%1E%2")
+        .arg(m_sourcesEpisode->seasonNumber, 2, 10, QLatin1Char('0'))
+        .arg(m_sourcesEpisode->episodeNumber, 2, 10, QLatin1Char('0'));
+}
+
+QString SeriesPageModel::sourcesName() const { return m_sourcesEpisode ? m_sourcesEpisode->name : QString(); }
+QString SeriesPageModel::sourcesOverview() const { return m_sourcesEpisode ? m_sourcesEpisode->overview : QString(); }
+QString SeriesPageModel::sourcesStill() const
+{
+    if (m_sourcesEpisode && m_sourcesEpisode->stillUrl && !m_sourcesEpisode->stillUrl->isEmpty())
+        return *m_sourcesEpisode->stillUrl;
+    return backdrop();
+}
+
+QString SeriesPageModel::sourcesAired() const
+{
+    if (!m_sourcesEpisode || !m_sourcesEpisode->airDate)
+        return {};
+    const QDate date = QDate::fromString(m_sourcesEpisode->airDate->left(10), Qt::ISODate);
+    if (!date.isValid())
+        return {};
+    const OstrelL10n& l10n = l10nOf(this);
+    const QLocale locale(l10n.isFrench() ? QLocale::French : QLocale::English);
+    // The locale's medium date: "Sep 3, 2012", "3 sept. 2012".
+    const QString shown =
+        locale.toString(date, l10n.isFrench() ? QStringLiteral("d MMM yyyy") : QStringLiteral("MMM d, yyyy"));
+    return l10n.text(QStringLiteral("Aired ") + shown, QStringLiteral("Diffusé le ") + shown);
+}
+
+void SeriesPageModel::pickCandidate(int index)
+{
+    if (!m_sourcesEpisode || index < 0 || index >= m_sourcesRanked.candidates.size() || m_starting || !isAttached())
+        return;
+    QList<PlaybackCandidate> others = m_sourcesRanked.candidates;
+    const PlaybackCandidate chosen = others.takeAt(index);
+    m_starting = true;
+    emit changed();
+    runDetached(QStringLiteral("series_pick"),
+                startCandidate(QPointer<SeriesPageModel>(this), m_sourcesEpisode->seasonNumber,
+                               m_sourcesEpisode->episodeNumber, chosen, others));
+}
+
+QCoro::Task<void> SeriesPageModel::startCandidate(QPointer<SeriesPageModel> self, int season, int episode,
+                                                  PlaybackCandidate candidate, QList<PlaybackCandidate> alternatives)
+{
+    StateContainer* container = &self->container();
+    // The player fails over to the others, in their order.
+    container->notifier(playbackAlternatives).setState(alternatives);
+    rememberAlternatives(*container, candidate.candidateId, alternatives);
+    const WatchProgressKey key = self->episodeKey(season, episode);
+    ContentSnapshot snapshot = self->snapshot();
+    if (!snapshot.overview)
+        snapshot.overview = QString();
+    std::optional<PlaybackRequest> request;
+    std::exception_ptr failure;
+    try {
+        // Signed out nothing is stored: the episode plays from its start.
+        const std::optional<Micros> start =
+            self->m_signedIn ? co_await resumePositionOf(self->read(launcherProgressSource), key) : std::nullopt;
+        request = requestForEpisode(requestFromCandidate(candidate), candidate.candidateId, key, start, snapshot);
+        if (!snapshot.title.isEmpty())
+            request->title = snapshot.title;
+        PlaybackSessionStart session;
+        session.playbackKind = QStringLiteral("episode");
+        session.sourceId = request->sourceId;
+        co_await beginPlaybackSession(container, session);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    self->m_starting = false;
+    emit self->changed();
+    if (failure) {
+        const OstrelL10n& l10n = l10nOf(self.data());
+        try {
+            std::rethrow_exception(failure);
+        } catch (const PlaybackConflictError& conflict) {
+            emit self->playFailed(playbackConflictTitle(l10n, &conflict), playbackConflictText(l10n, &conflict));
+        } catch (...) {
+            emit self->playFailed(text(l10n, "Playback unavailable", "Lecture indisponible"),
+                                  userErrorText(l10n, failure).text);
+        }
+        co_return;
+    }
+    openPlaybackSession(*container, *request);
+    emit self->openPlayer();
 }
 
 } // namespace ostrel

@@ -12,6 +12,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #ifndef Q_MOC_RUN
+#include "addons/playback_candidate.h"
 #include "sync/user_data_records.h"
 #include "titles/title_details.h"
 #include "titles/titles_enums.h"
@@ -47,6 +48,8 @@ class SeriesPageModel : public ViewModel {
     QML_ELEMENT
     Q_PROPERTY(QString contentId READ contentId WRITE setContentId NOTIFY keyChanged)
     Q_PROPERTY(QString provider READ provider WRITE setProvider NOTIFY keyChanged)
+    // "desktop", "mobile" or "tv": where the episode options tell what they did.
+    Q_PROPERTY(QString surface MEMBER m_surface NOTIFY keyChanged)
     // The season the route asks for first, 0 for none.
     Q_PROPERTY(int initialSeason READ initialSeason WRITE setInitialSeason NOTIFY keyChanged)
     Q_PROPERTY(QString status READ status NOTIFY changed)
@@ -62,6 +65,8 @@ class SeriesPageModel : public ViewModel {
     Q_PROPERTY(QString rating READ rating NOTIFY changed)
     Q_PROPERTY(QStringList genres READ genres NOTIFY changed)
     Q_PROPERTY(QVariantList cast READ cast NOTIFY changed)
+    // "More like this": the home's cards of titles that share its genres.
+    Q_PROPERTY(QVariantList similar READ similar NOTIFY changed)
     Q_PROPERTY(bool signedIn READ signedIn NOTIFY changed)
     Q_PROPERTY(bool favorite READ favorite NOTIFY changed)
     Q_PROPERTY(bool hasProgress READ hasProgress NOTIFY changed)
@@ -76,6 +81,19 @@ class SeriesPageModel : public ViewModel {
     Q_PROPERTY(QString playLabel READ playLabel NOTIFY changed)
     Q_PROPERTY(bool starting READ starting NOTIFY changed)
     Q_PROPERTY(double resumeFraction READ resumeFraction NOTIFY changed)
+    // "Where to watch" of one episode: its ranked streams [{title, detail, source, quality}],
+    // whether the search has ended and how far it is, and the episode it is for.
+    Q_PROPERTY(QVariantList candidates READ candidates NOTIFY changed)
+    Q_PROPERTY(bool discoveryComplete READ discoveryComplete NOTIFY changed)
+    Q_PROPERTY(QString sourcesProgress READ sourcesProgress NOTIFY changed)
+    // "S1E2 · <name>" (TV), "S01E02" (the mobile header), the name, overview, still and
+    // "Aired <date>" ("" when the date does not read).
+    Q_PROPERTY(QString sourcesSubtitle READ sourcesSubtitle NOTIFY changed)
+    Q_PROPERTY(QString sourcesCode READ sourcesCode NOTIFY changed)
+    Q_PROPERTY(QString sourcesName READ sourcesName NOTIFY changed)
+    Q_PROPERTY(QString sourcesOverview READ sourcesOverview NOTIFY changed)
+    Q_PROPERTY(QString sourcesStill READ sourcesStill NOTIFY changed)
+    Q_PROPERTY(QString sourcesAired READ sourcesAired NOTIFY changed)
 
 public:
     explicit SeriesPageModel(QObject* parent = nullptr);
@@ -101,6 +119,7 @@ public:
     QString rating() const;
     QStringList genres() const;
     QVariantList cast() const;
+    QVariantList similar() const;
     bool signedIn() const { return m_signedIn; }
     bool favorite() const { return m_favorite; }
     bool hasProgress() const { return m_signedIn && !m_progress.isEmpty(); }
@@ -112,6 +131,15 @@ public:
     QString playLabel() const;
     bool starting() const { return m_starting; }
     double resumeFraction() const;
+    QVariantList candidates() const;
+    bool discoveryComplete() const;
+    QString sourcesProgress() const;
+    QString sourcesSubtitle() const;
+    QString sourcesCode() const;
+    QString sourcesName() const;
+    QString sourcesOverview() const;
+    QString sourcesStill() const;
+    QString sourcesAired() const;
 
     Q_INVOKABLE void retry();
     Q_INVOKABLE void retryEpisodes();
@@ -124,6 +152,16 @@ public:
     Q_INVOKABLE void clearProgress();
     // Marks the episode at `index` watched, or unwatched when it is.
     Q_INVOKABLE void toggleWatched(int index);
+    // The options of the episode at `index`, in their order: [{option, label}], option being
+    // "toggleWatched", "previousWatched", "seasonWatched", "restart" or "sources".
+    Q_INVOKABLE QVariantList episodeOptions(int index) const;
+    Q_INVOKABLE void runEpisodeOption(int index, const QString& option);
+    // "Where to watch" of the episode at `index`, or of the episode to watch next.
+    Q_INVOKABLE void openEpisodeSources(int index);
+    Q_INVOKABLE void openNextSources();
+    // A stream chosen in "Where to watch": it plays, the others stay for fail-over.
+    Q_INVOKABLE void pickCandidate(int index);
+    Q_INVOKABLE void retrySources();
 
 signals:
     void keyChanged();
@@ -131,6 +169,8 @@ signals:
     void openPlayer();
     void notice(const QString& text, const QString& actionLabel, const QString& actionLocation);
     void playFailed(const QString& title, const QString& text);
+    // "Where to watch" of an episode is to be shown.
+    void sourcesOpened();
 
 protected:
     void bind() override;
@@ -147,6 +187,15 @@ private:
     std::optional<WatchProgressRecord> rowOf(int season, int episode) const;
     SeriesPlayTarget target() const;
     void start(int season, int episode);
+    std::optional<EpisodeDetails> episodeAt(int index) const;
+    void episodeNotice(const QString& text);
+    WatchProgressKey episodeKey(int season, int episode) const;
+    void followSources(const EpisodeDetails& episode);
+    void markWatched(QList<EpisodeDetails> episodes);
+    static QCoro::Task<void> startCandidate(QPointer<SeriesPageModel> self, int season, int episode,
+                                            PlaybackCandidate candidate, QList<PlaybackCandidate> alternatives);
+    static QCoro::Task<void> runMarkWatched(QPointer<SeriesPageModel> self, QList<EpisodeDetails> episodes);
+    static QCoro::Task<void> runRestart(QPointer<SeriesPageModel> self, WatchProgressKey key, QString notice);
     static QCoro::Task<void> startEpisode(QPointer<SeriesPageModel> self, int season, int episode);
     static QCoro::Task<void> loadProgress(QPointer<SeriesPageModel> self, int generation);
     static QCoro::Task<void> runClear(QPointer<SeriesPageModel> self, QList<WatchProgressKey> keys);
@@ -161,9 +210,15 @@ private:
     Subscription m_logoSubscription;
     Subscription m_favoriteSubscription;
     Subscription m_sessionSubscription;
+    Subscription m_sourcesSubscription;
+    Subscription m_similarSubscription;
+    std::optional<EpisodeDetails> m_sourcesEpisode;
+    std::optional<StreamDiscoveryResult> m_sourcesStep;
+    RankedCandidates m_sourcesRanked;
 #endif
     QString m_contentId;
     QString m_provider = QStringLiteral("tmdb");
+    QString m_surface = QStringLiteral("desktop");
     int m_initialSeason = 0;
     QString m_status = QStringLiteral("loading");
     QString m_errorText;

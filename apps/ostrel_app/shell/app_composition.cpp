@@ -14,6 +14,7 @@
 #include "http/http_client.h"
 #include "launcher/app_activity_ping.h"
 #include "launcher/player_launcher.h"
+#include "launcher/title_page_support.h"
 #include "lifecycle/app_lifecycle.h"
 #include "live/live_actions.h"
 #include "live/live_state_holders.h"
@@ -92,7 +93,11 @@ StateContainer& AppComposition::start()
                                    // The profile screens read the bootstrap and select through the shell.
                                    appAccountProfilesView(), appProfileScreensEnvironment(),
                                    // The TV search page shows the home's trending titles.
-                                   homeRowsForSearch()};
+                                   homeRowsForSearch(),
+                                   // "More like this" of the details pages is drawn from the home's rows.
+                                   moreLikeThisRows.overrideWith([](Ref& ref) -> std::optional<HomeFeed> {
+                                       return ref.watch(homeRowsState).dataValue();
+                                   })};
     // Every synced write goes to the sync queue and wakes the engine.
     for (Override& sync : appSyncOverrides())
         provided.push_back(std::move(sync));

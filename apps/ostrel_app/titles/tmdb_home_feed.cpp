@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QJsonArray>
+#include <QSet>
 #include <QVariantList>
 
 #include <algorithm>
@@ -146,6 +147,33 @@ HomeFeed assembleTrendingFeed(const TrendingAnswers& answers)
         feed.featured = all.first();
     feed.rows = rows;
     return feed;
+}
+
+QList<CatalogItem> moreLikeThisItems(const QString& titleId, const QList<int>& genreIds,
+                                     const std::optional<HomeFeed>& rows)
+{
+    if (genreIds.isEmpty() || !rows)
+        return {};
+    QSet<QString> seen{titleId};
+    QList<std::pair<int, CatalogItem>> kept;
+    for (const CatalogRow& row : rows->rows) {
+        for (const CatalogItem& item : row.items) {
+            if (seen.contains(item.id))
+                continue;
+            seen.insert(item.id);
+            const auto shared = std::count_if(item.genreIds.begin(), item.genreIds.end(),
+                                              [&genreIds](int id) { return genreIds.contains(id); });
+            if (shared >= 1)
+                kept.append({int(shared), item});
+        }
+    }
+    if (kept.size() < 4)
+        return {};
+    std::stable_sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    QList<CatalogItem> out;
+    for (qsizetype i = 0; i < std::min<qsizetype>(kept.size(), 20); ++i)
+        out.append(kept[i].second);
+    return out;
 }
 
 QVariantMap catalogItemToVariant(const CatalogItem& item)

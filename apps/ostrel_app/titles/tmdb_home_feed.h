@@ -58,6 +58,12 @@ HomeFeed assembleTrendingFeed(const TrendingAnswers& answers);
 // backdropUrl (also as poster and backdrop, which the details page's entrance reads), rating
 // (-1 when none), year ("" when none).
 QVariantMap catalogItemToVariant(const CatalogItem& item);
+
+// "More like this" of a title ("movie:<id>" or "tv:<id>") from the home's rows: the other titles
+// that share a genre with it, each once, most shared genres first, at most 20; none when fewer
+// than 4 share one, or before the rows are there.
+QList<CatalogItem> moreLikeThisItems(const QString& titleId, const QList<int>& genreIds,
+                                     const std::optional<HomeFeed>& rows);
 // The reverse, for what a screen hands back.
 CatalogItem catalogItemFromVariant(const QVariantMap& map);
 

@@ -19,6 +19,12 @@ Item {
     signal back()
     signal openSources()
     signal clearAsked()
+    signal openItem(var item)
+
+    readonly property DetailsEntranceScope entrance: DetailsEntranceScope { }
+    readonly property bool ready: layout.details.status === "ready"
+    onReadyChanged: if (layout.ready) layout.entrance.start()
+    Component.onCompleted: if (layout.ready) layout.entrance.start()
 
     Flickable {
         anchors.fill: parent
@@ -88,6 +94,8 @@ Item {
 
                     TitleLogo {
                         objectName: "detail:logo"
+                        opacity: layout.entrance.at(0)
+                        transform: Translate { y: layout.entrance.rise(0) }
                         width: 520
                         height: 112
                         maxWidth: 520
@@ -96,11 +104,17 @@ Item {
                         waitForLogo: layout.details.logoPending
                     }
                     Item { width: 1; height: 16 }
-                    DetailsMetaLine { details: layout.details }
+                    DetailsMetaLine {
+                        details: layout.details
+                        opacity: layout.entrance.at(1)
+                        transform: Translate { y: layout.entrance.rise(1) }
+                    }
                     Item { width: 1; height: 14; visible: overviewText.visible }
                     Text {
                         id: overviewText
                         objectName: "detail:overview"
+                        opacity: layout.entrance.at(2)
+                        transform: Translate { y: layout.entrance.rise(2) }
                         textFormat: Text.PlainText
                         visible: layout.details.overview.length > 0
                         width: header.width
@@ -114,6 +128,8 @@ Item {
                     }
                     Item { width: 1; height: 26 }
                     DetailsActionRow {
+                        opacity: layout.entrance.at(3)
+                        transform: Translate { y: layout.entrance.rise(3) }
                         details: layout.details
                         surface: layout.surface
                         onOpenSources: layout.openSources()
@@ -162,10 +178,21 @@ Item {
             }
 
             DetailsCastSection {
+                opacity: layout.entrance.at(6)
+                transform: Translate { y: layout.entrance.rise(6) }
                 entries: layout.details.cast
                 tv: layout.tv
                 x: scroll.margin
                 width: scroll.width - scroll.margin
+            }
+            MoreLikeThisSection {
+                opacity: layout.entrance.at(7)
+                transform: Translate { y: layout.entrance.rise(7) }
+                items: layout.details.similar
+                surface: layout.surface
+                x: scroll.margin
+                width: scroll.width - scroll.margin
+                onOpened: function(item) { layout.openItem(item) }
             }
         }
     }

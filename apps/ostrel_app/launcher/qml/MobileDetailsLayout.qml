@@ -19,6 +19,7 @@ Item {
     signal back()
     signal openSources()
     signal clearAsked()
+    signal openItem(var item)
 
     Flickable {
         anchors.fill: parent
@@ -163,6 +164,12 @@ Item {
                 DetailsCastSection {
                     entries: layout.details.cast
                     width: parent.width
+                }
+                MoreLikeThisSection {
+                    items: layout.details.similar
+                    surface: "mobile"
+                    width: parent.width
+                    onOpened: function(item) { layout.openItem(item) }
                 }
             }
 

@@ -46,6 +46,12 @@ FocusScope {
         }
     }
 
+    // A title of "More like this" opens its own page.
+    function openItem(item) {
+        if (page.navigator && page.navigator.openContentItem)
+            page.navigator.openContentItem(item, "", "")
+    }
+
     function goBack() {
         if (!page.navigator)
             return
@@ -78,6 +84,7 @@ FocusScope {
             shown.back.connect(page.goBack)
             shown.openSources.connect(() => whereToWatch.open())
             shown.clearAsked.connect(() => { clearConfirm.visible = true })
+            shown.openItem.connect(page.openItem)
         }
     }
 
@@ -158,6 +165,8 @@ FocusScope {
         anchors.fill: parent
         model: page.details
         surface: page.surface
+        subtitle: page.details.tvSummary
+        image: page.backdrop
     }
 
     // TV asks before clearing.

@@ -31,13 +31,29 @@ FocusScope {
         contentId: page.route.id || ""
         provider: page.route.provider || "tmdb"
         initialSeason: page.route.season || 0
+        surface: page.surface
         onOpenPlayer: if (page.navigator) page.navigator.push("/player")
         onNotice: function(text) {
             page.noticeText = text
             noticeTimer.restart()
         }
         onPlayFailed: function(title, text) { page.noticeText = title + " · " + text; noticeTimer.restart() }
+        onSourcesOpened: whereToWatch.open()
     }
+
+    // The options of the episode at `index`, from the point under its options control.
+    function openOptions(index, control) {
+        const point = control ? control.mapToItem(page, 0, control.height) : Qt.point(page.width / 2, page.height / 2)
+        const episode = page.series.episodes[index]
+        optionsMenu.heading = "S" + episode.season + " E" + episode.episode
+            + (episode.name.trim().length > 0 ? " · " + episode.name.trim() : "")
+        optionsMenu.image = episode.still.length > 0 ? episode.still : page.series.backdrop
+        optionsMenu.open(index, page.series.episodeOptions(index), point.x, point.y)
+    }
+
+    readonly property DetailsEntranceScope entrance: DetailsEntranceScope { }
+    readonly property bool ready: page.series.status === "ready"
+    onReadyChanged: if (page.ready) page.entrance.start()
 
     function goBack() {
         if (!page.navigator)
@@ -68,10 +84,15 @@ FocusScope {
             Item {
                 id: heroBlock
                 width: scroll.width
-                height: page.mobile ? 420 : Math.max(460, Math.min(760, 0.7 * page.height))
+                // Phone: the backdrop with the poster half over its foot; TV: 0.63 of the page
+                // (340 to 700); desktop: 0.8 of the page (500 to 940).
+                height: page.mobile ? 240 + posterBox.height / 2 + 12
+                      : page.tv ? Math.max(340, Math.min(700, 0.63 * page.height))
+                      : Math.max(500, Math.min(940, 0.8 * page.height))
                 Image {
                     objectName: "series:backdrop"
-                    anchors.fill: parent
+                    width: parent.width
+                    height: page.mobile ? 240 : parent.height
                     source: page.backdrop
                     fillMode: Image.PreserveAspectCrop
                     asynchronous: true
@@ -92,6 +113,55 @@ FocusScope {
                         GradientStop { position: 1; color: Theme.backdrop }
                     }
                 }
+                // The phone's header: the poster, then the title, the metadata line and the
+                // rating beside it.
+                Rectangle {
+                    id: posterBox
+                    objectName: "series:poster"
+                    visible: page.mobile
+                    x: page.margin
+                    y: 240 - height / 2
+                    width: Math.min(132, scroll.width * 0.34)
+                    height: width * 1.5
+                    radius: 14
+                    clip: true
+                    color: Theme.white08
+                    ArtworkImage {
+                        anchors.fill: parent
+                        source: page.series.poster.length > 0 ? page.series.poster : (page.hero.poster || "")
+                        fit: "cover"
+                    }
+                }
+                Column {
+                    objectName: "series:mobile-title"
+                    visible: page.mobile && page.series.status === "ready"
+                    x: posterBox.x + posterBox.width + 14
+                    y: 252
+                    width: scroll.width - x - page.margin
+                    spacing: 8
+                    Text {
+                        objectName: "series:title"
+                        textFormat: Text.PlainText
+                        width: parent.width
+                        text: page.series.title
+                        color: Theme.textPrimary
+                        font: Theme.title1.font
+                        lineHeight: 1.08
+                        wrapMode: Text.WordWrap
+                        maximumLineCount: 3
+                        elide: Text.ElideRight
+                    }
+                    Text {
+                        textFormat: Text.PlainText
+                        width: parent.width
+                        text: (page.series.rating.length > 0 ? "★ " + page.series.rating
+                               + (page.series.metadataLine.length > 0 ? "  ·  " : "") : "") + page.series.metadataLine
+                        color: Theme.white70
+                        font: Theme.label2.font
+                        wrapMode: Text.WordWrap
+                        maximumLineCount: 2
+                    }
+                }
                 DesignButton {
                     objectName: "desktop-detail:back"
                     focusId: "desktop-detail:back"
@@ -105,13 +175,15 @@ FocusScope {
                 }
                 Column {
                     objectName: "series:header"
-                    visible: page.series.status === "ready"
+                    visible: page.series.status === "ready" && !page.mobile
                     x: page.margin
                     width: Math.min(720, heroBlock.width - 2 * page.margin)
                     anchors.bottom: parent.bottom
                     anchors.bottomMargin: 24
                     spacing: 14
                     TitleLogo {
+                        opacity: page.entrance.at(0)
+                        transform: Translate { y: page.entrance.rise(0) }
                         width: Math.min(520, parent.width)
                         height: page.mobile ? 80 : 112
                         maxWidth: Math.min(520, parent.width)
@@ -121,6 +193,8 @@ FocusScope {
                     }
                     Text {
                         objectName: "series:meta"
+                        opacity: page.entrance.at(1)
+                        transform: Translate { y: page.entrance.rise(1) }
                         textFormat: Text.PlainText
                         width: parent.width
                         text: page.series.metadataLine + (page.series.rating.length > 0 ? "   ★ " + page.series.rating : "")
@@ -131,6 +205,8 @@ FocusScope {
                     }
                     Text {
                         objectName: "series:overview"
+                        opacity: page.entrance.at(2)
+                        transform: Translate { y: page.entrance.rise(2) }
                         textFormat: Text.PlainText
                         visible: page.series.overview.length > 0
                         width: parent.width
@@ -143,6 +219,8 @@ FocusScope {
                     }
                     Row {
                         spacing: 12
+                        opacity: page.entrance.at(3)
+                        transform: Translate { y: page.entrance.rise(3) }
                         DesignButton {
                             id: playButton
                             objectName: "series:play"
@@ -180,6 +258,19 @@ FocusScope {
                                 }
                             }
                         }
+                        DesignButton {
+                            id: sourcesButton
+                            objectName: "detail:sources"
+                            focusId: "detail:sources"
+                            kind: "tonal"
+                            radius: height / 2
+                            implicitHeight: page.tv ? 52 : 48
+                            fill: Qt.rgba(1, 1, 1, 0.18)
+                            borderColor: sourcesButton.focused && page.tv ? "white" : "transparent"
+                            borderWidth: sourcesButton.focused && page.tv ? 2.5 : 0
+                            text: L10n.text("Where to watch", "Où regarder")
+                            onClicked: page.series.openNextSources()
+                        }
                         DetailsRoundAction {
                             objectName: "detail:favorite"
                             focusId: "detail:favorite"
@@ -201,6 +292,107 @@ FocusScope {
                             label: L10n.text("Clear progress", "Effacer la progression")
                             onClicked: page.series.clearProgress()
                         }
+                    }
+                }
+            }
+
+            // The phone's body: the play control across the page, "Where to watch", the
+            // favourite and clearing, and the overview with "Read more".
+            Column {
+                objectName: "series:mobile-body"
+                opacity: page.entrance.at(4)
+                transform: Translate { y: page.entrance.rise(4) }
+                visible: page.mobile && page.series.status === "ready"
+                x: page.margin
+                width: scroll.width - 2 * page.margin
+                spacing: 16
+                DesignButton {
+                    objectName: "series:play-mobile"
+                    width: parent.width
+                    implicitHeight: 52
+                    radius: 14
+                    kind: "filled"
+                    icon: "icon.play"
+                    busy: page.series.starting
+                    text: page.series.playLabel
+                    onClicked: page.series.play()
+                    Rectangle {
+                        // The part not yet watched, veiled from the right.
+                        visible: page.series.resumeFraction >= 0
+                        anchors.right: parent.right
+                        width: parent.width * (1 - Math.max(0, page.series.resumeFraction))
+                        height: parent.height
+                        radius: 14
+                        color: Qt.rgba(0, 0, 0, 0.35)
+                    }
+                }
+                Row {
+                    width: parent.width
+                    spacing: 8
+                    DesignButton {
+                        objectName: "series:sources-mobile"
+                        kind: "outlined"
+                        width: parent.width - (favoriteMobile.visible ? favoriteMobile.width + 8 : 0)
+                                            - (clearMobile.visible ? clearMobile.width + 8 : 0)
+                        icon: "icon.source"
+                        text: L10n.text("Where to watch", "Où regarder")
+                        onClicked: page.series.openNextSources()
+                    }
+                    DesignButton {
+                        id: favoriteMobile
+                        objectName: "series:favorite-mobile"
+                        kind: "tonal"
+                        icon: "icon.favorite"
+                        foreground: page.series.favorite ? Theme.brandRed : Theme.textPrimary
+                        text: ""
+                        Accessible.name: page.series.favorite ? L10n.text("Remove favorite", "Retirer des favoris")
+                                                              : L10n.text("Add to favorites", "Ajouter aux favoris")
+                        onClicked: page.series.toggleFavorite()
+                    }
+                    DesignButton {
+                        id: clearMobile
+                        objectName: "series:clear-mobile"
+                        visible: page.series.hasProgress
+                        kind: "tonal"
+                        icon: "icon.delete"
+                        text: ""
+                        Accessible.name: L10n.text("Clear progress", "Effacer la progression")
+                        onClicked: page.series.clearProgress()
+                    }
+                }
+                Column {
+                    id: synopsis
+                    objectName: "series:synopsis"
+                    property bool expanded: false
+                    visible: page.series.overview.length > 0
+                    width: parent.width
+                    spacing: 8
+                    Text {
+                        textFormat: Text.PlainText
+                        text: L10n.text("Overview", "Synopsis")
+                        color: Theme.textPrimary
+                        font: Theme.title3.font
+                    }
+                    Text {
+                        id: mobileOverview
+                        textFormat: Text.PlainText
+                        width: parent.width
+                        text: page.series.overview
+                        wrapMode: Text.WordWrap
+                        maximumLineCount: synopsis.expanded ? 1000 : 4
+                        elide: Text.ElideRight
+                        color: Qt.rgba(1, 1, 1, 0.7)
+                        font: Theme.body2.font
+                        lineHeight: 1.55
+                    }
+                    Text {
+                        objectName: "series:read-more"
+                        textFormat: Text.PlainText
+                        visible: mobileOverview.truncated || synopsis.expanded
+                        text: synopsis.expanded ? L10n.text("Read less", "Réduire") : L10n.text("Read more", "Lire la suite")
+                        color: Qt.rgba(1, 1, 1, 0.96)
+                        font: Theme.label1.font
+                        TapHandler { onTapped: synopsis.expanded = !synopsis.expanded }
                     }
                 }
             }
@@ -228,6 +420,8 @@ FocusScope {
             // Episodes: the season chips, then the selected season's episodes.
             Column {
                 objectName: "series:episodes"
+                opacity: page.entrance.at(6)
+                transform: Translate { y: page.entrance.rise(6) }
                 visible: page.series.status === "ready" && page.series.seasons.length > 0
                 x: page.margin
                 width: scroll.width - 2 * page.margin
@@ -306,7 +500,7 @@ FocusScope {
                     id: episodeRail
                     visible: page.series.seasonStatus === "ready"
                     width: parent.width
-                    height: page.mobile ? episodeGrid.implicitHeight : 320
+                    height: page.mobile ? episodeGrid.implicitHeight : page.tv ? 308 : 320
                     contentWidth: episodeGrid.implicitWidth
                     contentHeight: episodeGrid.implicitHeight
                     clip: true
@@ -327,10 +521,13 @@ FocusScope {
                                 focusId: "episode:s" + card.modelData.season + "e" + card.modelData.episode
                                 focusScale: page.tv ? 1.08 : 1
                                 radius: 12
-                                width: page.mobile ? episodeRail.width : 300
-                                height: page.mobile ? 104 : 300
-                                onActivated: page.series.playEpisode(card.index)
-                                onLongPressed: page.series.toggleWatched(card.index)
+                                width: page.mobile ? episodeRail.width : page.tv ? 300 : 320
+                                height: page.mobile ? 88 : page.tv ? 300 : 290
+                                // A tap on a phone opens the episode's sources; elsewhere it plays.
+                                onActivated: page.mobile ? page.series.openEpisodeSources(card.index)
+                                                         : page.series.playEpisode(card.index)
+                                onLongPressed: page.openOptions(card.index, optionsControl)
+                                HoverHandler { id: cardHover }
                                 onFocusedChanged: {
                                     if (card.focused && !page.mobile)
                                         episodeRail.contentX = Math.max(0, Math.min(card.x - 16,
@@ -340,13 +537,15 @@ FocusScope {
                                     width: card.width
                                     height: card.height
                                     radius: 12
-                                    color: Theme.white04
-                                    border.color: card.modelData.upNext ? Theme.brandRed : Theme.white10
+                                    color: page.mobile ? "transparent" : Theme.white04
+                                    border.color: page.mobile ? "transparent" : card.modelData.upNext ? Theme.brandRed : Theme.white10
                                     Rectangle {
                                         id: still
-                                        width: page.mobile ? 160 : card.width
-                                        height: page.mobile ? card.height : 169
-                                        radius: 12
+                                        x: 0
+                                        y: page.mobile ? 8 : 0
+                                        width: page.mobile ? 128 : card.width
+                                        height: page.mobile ? 72 : page.tv ? 169 : 180
+                                        radius: page.mobile ? 10 : 12
                                         clip: true
                                         color: Qt.rgba(1, 1, 1, 0.06)
                                         Image {
@@ -378,8 +577,8 @@ FocusScope {
                                     }
                                     Column {
                                         x: page.mobile ? still.width + 12 : 12
-                                        y: page.mobile ? 10 : still.height + 8
-                                        width: page.mobile ? card.width - still.width - 24 : card.width - 24
+                                        y: page.mobile ? 8 : still.height + 10
+                                        width: page.mobile ? card.width - still.width - 24 - 44 : card.width - 24
                                         spacing: 4
                                         Text {
                                             textFormat: Text.PlainText
@@ -410,26 +609,60 @@ FocusScope {
                                             elide: Text.ElideRight
                                         }
                                     }
+                                    // Options: at the card's top right while it is active on desktop,
+                                    // always at the row's right on a phone; held OK on TV.
+                                    DesignButton {
+                                        id: optionsControl
+                                        objectName: "episode-options:" + card.modelData.episode
+                                        visible: !page.tv && (page.mobile || cardHover.hovered || card.focused)
+                                        anchors.right: parent.right
+                                        anchors.rightMargin: 8
+                                        y: page.mobile ? (card.height - height) / 2 : 8
+                                        width: page.mobile ? 44 : 34
+                                        height: page.mobile ? 44 : 34
+                                        radius: height / 2
+                                        kind: "tonal"
+                                        fill: page.mobile ? "transparent" : Qt.rgba(1, 1, 1, 0.14)
+                                        icon: "icon.chevron-down"
+                                        text: ""
+                                        Accessible.name: L10n.text("Episode options", "Options de l’épisode")
+                                        onClicked: page.openOptions(card.index, optionsControl)
+                                    }
                                 }
                             }
                         }
                     }
                 }
                 Text {
+                    objectName: "series:options-hint"
                     textFormat: Text.PlainText
-                    visible: page.series.signedIn && page.series.episodes.length > 0
-                    text: page.tv ? L10n.text("Hold OK for options", "Maintenir OK : options")
-                                  : L10n.text("Hold an episode to mark it watched", "Maintiens un épisode pour le marquer vu")
+                    visible: page.tv && page.series.episodes.length > 0
+                    text: L10n.text("Hold OK for options", "Maintenir OK : options")
                     color: Qt.rgba(1, 1, 1, 0.4)
                     font: Theme.label3.font
                 }
             }
 
             DetailsCastSection {
+                opacity: page.entrance.at(7)
+                transform: Translate { y: page.entrance.rise(7) }
                 entries: page.series.cast
                 tv: page.tv
                 x: page.margin
                 width: scroll.width - page.margin
+            }
+
+            MoreLikeThisSection {
+                opacity: page.entrance.at(8)
+                transform: Translate { y: page.entrance.rise(8) }
+                items: page.series.similar
+                surface: page.surface
+                x: page.margin
+                width: scroll.width - page.margin
+                onOpened: function(item) {
+                    if (page.navigator && page.navigator.openContentItem)
+                        page.navigator.openContentItem(item, "", "")
+                }
             }
         }
 
@@ -448,6 +681,27 @@ FocusScope {
                     scroll.contentY = Math.min(point.y + item.height + 48 - scroll.height, scroll.contentHeight - scroll.height)
             }
         }
+    }
+
+    EpisodeOptionsMenu {
+        id: optionsMenu
+        anchors.fill: parent
+        surface: page.surface
+        seriesTitle: page.series.title
+        onChosen: function(index, option) { page.series.runEpisodeOption(index, option) }
+    }
+
+    WhereToWatchSheet {
+        id: whereToWatch
+        anchors.fill: parent
+        model: page.series
+        surface: page.surface
+        subtitle: page.tv ? page.series.sourcesSubtitle : ""
+        episodeCode: page.series.sourcesCode
+        episodeName: page.series.sourcesName
+        episodeOverview: page.series.sourcesOverview
+        episodeAired: page.series.sourcesAired
+        image: page.series.sourcesStill
     }
 
     NoticeBanner {

@@ -19,6 +19,7 @@ Item {
     signal back()
     signal openSources()
     signal clearAsked()
+    signal openItem(var item)
 
     Flickable {
         anchors.fill: parent
@@ -121,6 +122,12 @@ Item {
                 entries: layout.details.cast
                 tv: layout.tv
                 width: tvColumn.width
+            }
+            MoreLikeThisSection {
+                items: layout.details.similar
+                surface: layout.surface
+                width: tvColumn.width
+                onOpened: function(item) { layout.openItem(item) }
             }
         }
         DetailsErrorPanel {

@@ -5,7 +5,6 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Ostrel.Core
 import Ostrel.Design
-import Ostrel.Launcher
 
 // "Where to watch": every stream found for the title, ranked, and the one picked plays. A
 // centred dialog on desktop, a sheet from the bottom on mobile, the whole page on TV; Escape,
@@ -14,7 +13,18 @@ FocusScope {
     id: sheet
     objectName: "detail:where-to-watch"
 
-    required property DetailsPageModel model
+    // A film's page or a series' page: title, candidates, discoveryComplete, sourcesProgress
+    // and pickCandidate(index).
+    required property var model
+    // The TV page's line under the title.
+    property string subtitle
+    // An episode's header on a phone: "S01E02", its name, overview and "Aired <date>".
+    property string episodeCode
+    property string episodeName
+    property string episodeOverview
+    property string episodeAired
+    // The TV page's picture under a dark veil: the backdrop, or the episode's still.
+    property string image
     property string surface: "desktop"
     readonly property bool tv: sheet.surface === "tv"
     readonly property bool mobile: sheet.surface === "mobile"
@@ -59,6 +69,26 @@ FocusScope {
         // Taps on the card stay on it.
         TapHandler { }
 
+        Image {
+            objectName: "detail:where-to-watch-image"
+            visible: sheet.tv && sheet.image.length > 0
+            anchors.fill: parent
+            source: sheet.tv ? sheet.image : ""
+            fillMode: Image.PreserveAspectCrop
+            asynchronous: true
+            opacity: status === Image.Ready ? 1 : 0
+            Behavior on opacity { NumberAnimation { duration: Motion.motionDuration(120) } }
+        }
+        Rectangle {
+            visible: sheet.tv
+            anchors.fill: parent
+            gradient: Gradient {
+                orientation: Gradient.Horizontal
+                GradientStop { position: 0; color: Qt.rgba(0.02, 0.02, 0.04, 0.96) }
+                GradientStop { position: 1; color: Qt.rgba(0.02, 0.02, 0.04, 0.7) }
+            }
+        }
+
         Column {
             id: column
             x: sheet.tv ? 64 : 20
@@ -91,21 +121,78 @@ FocusScope {
                 }
             }
             Text {
+                objectName: "detail:where-to-watch-name"
                 textFormat: Text.PlainText
                 width: column.width
                 text: sheet.model.title
+                color: sheet.tv ? Theme.textPrimary : Theme.white70
+                font: sheet.tv ? Theme.title1.font : Theme.body2.font
+                wrapMode: sheet.tv ? Text.WordWrap : Text.NoWrap
+                maximumLineCount: sheet.tv ? 6 : 1
+                elide: Text.ElideRight
+            }
+            Column {
+                objectName: "detail:where-to-watch-episode"
+                visible: sheet.mobile && sheet.episodeCode.length > 0
+                width: column.width
+                spacing: 4
+                Text {
+                    textFormat: Text.PlainText
+                    width: parent.width
+                    text: sheet.episodeCode + (sheet.episodeName.length > 0 ? " · " + sheet.episodeName : "")
+                    color: Theme.textPrimary
+                    font: Theme.label1.font
+                    elide: Text.ElideRight
+                }
+                Text {
+                    textFormat: Text.PlainText
+                    visible: text.length > 0
+                    width: parent.width
+                    text: sheet.episodeOverview
+                    color: Theme.white70
+                    font: Theme.label2.font
+                    wrapMode: Text.WordWrap
+                    maximumLineCount: 2
+                    elide: Text.ElideRight
+                }
+                Text {
+                    objectName: "detail:where-to-watch-aired"
+                    textFormat: Text.PlainText
+                    visible: text.length > 0
+                    text: sheet.episodeAired
+                    color: Qt.rgba(1, 1, 1, 0.4)
+                    font: Theme.label2.font
+                }
+            }
+            Text {
+                objectName: "detail:where-to-watch-subtitle"
+                textFormat: Text.PlainText
+                visible: sheet.tv && text.length > 0
+                width: column.width
+                maximumLineCount: 4
+                wrapMode: Text.WordWrap
+                text: sheet.subtitle
                 color: Theme.white70
                 font: Theme.body2.font
                 elide: Text.ElideRight
             }
             Text {
+                objectName: "detail:where-to-watch-hint"
                 textFormat: Text.PlainText
-                visible: sheet.tv && text.length > 0
+                visible: sheet.tv
                 width: column.width
-                text: sheet.model.tvSummary
+                wrapMode: Text.WordWrap
+                text: L10n.text("Choose from one of your configured sources.",
+                                "Sélectionne parmi une de tes sources configurées.")
                 color: Theme.white70
                 font: Theme.body2.font
-                elide: Text.ElideRight
+            }
+            Text {
+                textFormat: Text.PlainText
+                visible: sheet.tv
+                text: L10n.text("Available sources", "Sources disponibles")
+                color: Theme.textPrimary
+                font: Theme.title3.font
             }
             Row {
                 visible: !sheet.model.discoveryComplete
@@ -117,8 +204,9 @@ FocusScope {
                     color: Theme.white70
                 }
                 Text {
+                    objectName: "detail:where-to-watch-progress"
                     textFormat: Text.PlainText
-                    text: L10n.text("Looking for sources…", "Recherche de sources…")
+                    text: sheet.model.sourcesProgress
                     color: Theme.white70
                     font: Theme.label2.font
                 }
@@ -176,7 +264,7 @@ FocusScope {
                         Text {
                             textFormat: Text.PlainText
                             width: parent.width
-                            text: row.modelData.detail
+                            text: sheet.tv ? row.modelData.detail + " • " + row.modelData.match : row.modelData.detail
                             color: Theme.white70
                             font: Theme.label2.font
                             elide: Text.ElideRight

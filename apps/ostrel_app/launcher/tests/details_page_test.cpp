@@ -195,6 +195,8 @@ TEST(DetailsPage, AFilmFoundInThePlaylistPlaysFromItsPageAndResumesWhereItStoppe
     EXPECT_EQ(run.textOf(QStringLiteral("detail:overview")),
               QStringLiteral("Two colours share one frame for thirty seconds."));
     EXPECT_TRUE(run.harness.find<QQuickItem>(QStringLiteral("cast:Ada Lane")));
+    // The page's entrance has run its 1.04 s.
+    QTest::qWait(1100);
     run.shot(QStringLiteral("DetailsPage"), QStringLiteral("desktop-ready"));
 
     // Play: the real player opens on the film's file.

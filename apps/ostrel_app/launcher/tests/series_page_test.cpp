@@ -6,6 +6,7 @@
 // the episode played by the real player, and its watched mark and progress cleared again.
 #include "addons/stream_discovery.h"
 #include "addons/tests/fake_stream_discovery_environment.h"
+#include "core/app_toasts.h"
 #include "launcher/playback_progress.h"
 #include "launcher/series_page_model.h"
 #include "launcher/tests/live_channels_run.h"
@@ -182,10 +183,24 @@ Item {
         QQuickItem* item = harness.find<QQuickItem>(name);
         if (!item || !item->isVisible())
             return false;
+        scrollIntoView(item);
         const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
         QTest::mouseClick(harness.window(), Qt::LeftButton, {}, centre.toPoint());
         harness.settle();
         return true;
+    }
+    // The page scrolls until the item is in the window, as a user would before clicking it.
+    void scrollIntoView(QQuickItem* item)
+    {
+        auto* scroll = harness.find<QQuickItem>(QStringLiteral("series-detail:scroll"));
+        if (!scroll || !scroll->isAncestorOf(item))
+            return;
+        const qreal bottom = item->mapToItem(scroll, QPointF(0, item->height())).y();
+        if (bottom <= scroll->height())
+            return;
+        const qreal contentY = scroll->property("contentY").toReal();
+        scroll->setProperty("contentY", contentY + bottom - scroll->height() + 24);
+        harness.settle();
     }
     bool visible(const QString& name)
     {
@@ -210,6 +225,48 @@ Item {
                   5000);
     }
 
+    SeriesPageModel* series()
+    {
+        QQuickItem* page = harness.find<QQuickItem>(QStringLiteral("route:series"));
+        return page ? page->property("series").value<SeriesPageModel*>() : nullptr;
+    }
+    QStringList optionsOf(int index)
+    {
+        QStringList names;
+        for (const QVariant& entry : series()->episodeOptions(index))
+            names.append(entry.toMap().value(QStringLiteral("option")).toString());
+        return names;
+    }
+    bool focused(const QString& name)
+    {
+        QQuickItem* item = harness.find<QQuickItem>(name);
+        return item && item->property("focused").toBool();
+    }
+    // OK held down past the hold time, then let go.
+    void holdOk()
+    {
+        QTest::keyPress(harness.window(), Qt::Key_Return);
+        QTest::qWait(800);
+        QTest::keyRelease(harness.window(), Qt::Key_Return);
+        harness.settle();
+    }
+    QString notice()
+    {
+        return harness.find<QQuickItem>(QStringLiteral("series:notice"))->property("message").toString();
+    }
+    // Opens the options of the episode card by its control and picks one.
+    bool chooseOption(int episode, const QString& option)
+    {
+        QQuickItem* card = harness.find<QQuickItem>(QStringLiteral("episode:s1e%1").arg(episode));
+        if (!card)
+            return false;
+        scrollIntoView(card);
+        QTest::mouseMove(harness.window(), card->mapToScene(QPointF(card->width() / 2, 60)).toPoint());
+        harness.settle();
+        return click(QStringLiteral("episode-options:%1").arg(episode)) && visible(QStringLiteral("episode-options")) &&
+               click(QStringLiteral("episode-option:") + option);
+    }
+
     std::shared_ptr<SourceSearchIndexStore> index;
 };
 
@@ -231,6 +288,8 @@ TEST(SeriesPage, AnEpisodePlaysFromThePageAndThePageFollowsWhereTheViewerIs)
     EXPECT_EQ(run.textOf(QStringLiteral("series:play")), QStringLiteral("Play S1E1"));
     EXPECT_EQ(run.textOf(QStringLiteral("series:episode-count")), QStringLiteral("2 episodes"));
     EXPECT_TRUE(run.visible(QStringLiteral("season:2"))) << "two seasons: the chips show";
+    // The page's entrance has run its 1.04 s.
+    QTest::qWait(1100);
     run.shot(QStringLiteral("SeriesPage"), QStringLiteral("desktop-ready"));
 
     // The second episode, chosen on the page, plays from its file; stopped part-way, the play
@@ -259,6 +318,122 @@ TEST(SeriesPage, AnEpisodePlaysFromThePageAndThePageFollowsWhereTheViewerIs)
     ASSERT_TRUE(run.waitUntil([&] { return run.visible(QStringLiteral("episode:s2e1")); }));
     EXPECT_EQ(run.textOf(QStringLiteral("series:episode-count")), QStringLiteral("1 episode"));
     run.shot(QStringLiteral("SeriesPage"), QStringLiteral("desktop-season-2"));
+}
+
+TEST(SeriesPage, EpisodeOptionsMarkTheSeasonAndWhereToWatchPlaysTheStreamPicked)
+{
+    if (!MediaFixtures::ffmpegAvailable())
+        GTEST_SKIP() << "ffmpeg is not installed";
+    const QString first = MediaFixtures::shared().mp4RedOverBlue(30);
+    const QString second = MediaFixtures::shared().mp4TwoAudio(30);
+    TempDir files;
+    SeriesRun run(files,
+                  std::make_shared<SourceSearchIndexStore>(SourceSearchIndexStore::fixedDirectory(files.path())));
+    ostrel::test::waitFor(run.index->writeEpisodeEntries(
+        QStringLiteral("m3u:shows"),
+        {episodeRow(QStringLiteral("m3u:shows"), 1, 1, first), episodeRow(QStringLiteral("m3u:shows"), 1, 2, second)}));
+    ASSERT_TRUE(run.openSeries(QStringLiteral("desktop"), QSize(1280, 1100))) << qPrintable(run.harness.errors());
+    ASSERT_TRUE(run.waitUntil([&] { return run.visible(QStringLiteral("episode:s1e2")); }));
+
+    // Episode 1 has no "earlier episodes" entry; nothing begun has no restart.
+    EXPECT_EQ(run.optionsOf(0), (QStringList{QStringLiteral("toggleWatched"), QStringLiteral("seasonWatched"),
+                                             QStringLiteral("sources")}));
+    EXPECT_EQ(run.optionsOf(1), (QStringList{QStringLiteral("toggleWatched"), QStringLiteral("previousWatched"),
+                                             QStringLiteral("seasonWatched"), QStringLiteral("sources")}));
+
+    ASSERT_TRUE(run.chooseOption(2, QStringLiteral("seasonWatched")));
+    ASSERT_TRUE(run.waitUntil([&] { return run.visible(QStringLiteral("episode-watched:2")); }));
+    EXPECT_TRUE(run.visible(QStringLiteral("episode-watched:1")));
+    EXPECT_TRUE(run.waitUntil([&] { return run.notice() == QStringLiteral("2 episodes marked as watched"); }))
+        << run.notice().toStdString();
+    EXPECT_EQ(run.series()->episodeOptions(0).first().toMap().value(QStringLiteral("label")).toString(),
+              QStringLiteral("Mark unwatched"));
+    run.shot(QStringLiteral("SeriesPage"), QStringLiteral("desktop-season-watched"));
+    // Marked again: nothing is left to mark.
+    ASSERT_TRUE(run.chooseOption(1, QStringLiteral("seasonWatched")));
+    ASSERT_TRUE(run.waitUntil([&] { return run.notice() == QStringLiteral("Already all watched"); }))
+        << run.notice().toStdString();
+    ASSERT_TRUE(run.chooseOption(1, QStringLiteral("toggleWatched")));
+    ASSERT_TRUE(run.waitUntil([&] { return !run.visible(QStringLiteral("episode-watched:1")); }));
+    EXPECT_EQ(run.notice(), QStringLiteral("S1 E1 marked as unwatched"));
+
+    // "View sources" lists the episode's stream; the one picked plays.
+    ASSERT_TRUE(run.chooseOption(2, QStringLiteral("sources")));
+    ASSERT_TRUE(run.waitUntil([&] { return run.visible(QStringLiteral("detail:source:0")); }));
+    run.shot(QStringLiteral("SeriesPage"), QStringLiteral("desktop-episode-sources"));
+    ASSERT_TRUE(run.click(QStringLiteral("detail:source:0")));
+    ASSERT_TRUE(run.waitUntil([&] { return run.playingEpisode() == 2; })) << run.playerState();
+    EXPECT_EQ(run.screen->player()->currentRequest().url, QUrl::fromLocalFile(second).toString());
+    run.leavePlayer();
+}
+
+TEST(SeriesPage, OnAPhoneTheBodyFollowsTheHeaderAndAnEpisodesSourcesShowItsCode)
+{
+    if (!MediaFixtures::ffmpegAvailable())
+        GTEST_SKIP() << "ffmpeg is not installed";
+    const QString first = MediaFixtures::shared().mp4RedOverBlue(30);
+    TempDir files;
+    SeriesRun run(files,
+                  std::make_shared<SourceSearchIndexStore>(SourceSearchIndexStore::fixedDirectory(files.path())));
+    ostrel::test::waitFor(run.index->writeEpisodeEntries(QStringLiteral("m3u:shows"),
+                                                         {episodeRow(QStringLiteral("m3u:shows"), 1, 1, first)}));
+    ASSERT_TRUE(run.openSeries(QStringLiteral("mobile"), QSize(412, 915))) << qPrintable(run.harness.errors());
+    ASSERT_TRUE(run.waitUntil([&] { return run.visible(QStringLiteral("episode:s1e2")); }));
+    EXPECT_TRUE(run.visible(QStringLiteral("series:mobile-body")));
+    EXPECT_TRUE(run.visible(QStringLiteral("series:poster")));
+    EXPECT_FALSE(run.visible(QStringLiteral("series:header"))) << "the desktop header is not the phone's";
+    EXPECT_EQ(run.textOf(QStringLiteral("series:play-mobile")), QStringLiteral("Play S1E1"));
+    QTest::qWait(1100);
+    run.shot(QStringLiteral("SeriesPage"), QStringLiteral("mobile-ready"));
+
+    // The row's options control opens the menu; "View sources" the episode's sheet.
+    ASSERT_TRUE(run.click(QStringLiteral("episode-options:1")));
+    ASSERT_TRUE(run.visible(QStringLiteral("episode-options")));
+    run.shot(QStringLiteral("SeriesPage"), QStringLiteral("mobile-episode-options"));
+    ASSERT_TRUE(run.click(QStringLiteral("episode-option:sources")));
+    ASSERT_TRUE(run.waitUntil([&] { return run.visible(QStringLiteral("detail:source:0")); }));
+    EXPECT_TRUE(run.visible(QStringLiteral("detail:where-to-watch-episode")));
+    run.shot(QStringLiteral("SeriesPage"), QStringLiteral("mobile-episode-sources"));
+}
+
+TEST(SeriesPage, OnTvHoldingOkOnAnEpisodeOpensItsOptionsWalkedByArrowKeys)
+{
+    if (!MediaFixtures::ffmpegAvailable())
+        GTEST_SKIP() << "ffmpeg is not installed";
+    const QString first = MediaFixtures::shared().mp4RedOverBlue(30);
+    TempDir files;
+    SeriesRun run(files,
+                  std::make_shared<SourceSearchIndexStore>(SourceSearchIndexStore::fixedDirectory(files.path())));
+    ostrel::test::waitFor(run.index->writeEpisodeEntries(QStringLiteral("m3u:shows"),
+                                                         {episodeRow(QStringLiteral("m3u:shows"), 1, 1, first)}));
+    ASSERT_TRUE(run.openSeries(QStringLiteral("tv"), QSize(1920, 1080))) << qPrintable(run.harness.errors());
+    ASSERT_TRUE(run.waitUntil([&] { return run.visible(QStringLiteral("episode:s1e2")); }));
+    ASSERT_TRUE(run.waitUntil([&] { return run.focused(QStringLiteral("series:play")); }));
+    run.harness.sendKey(Qt::Key_Right);
+    EXPECT_TRUE(run.focused(QStringLiteral("detail:sources")));
+    QTest::qWait(1100);
+    run.shot(QStringLiteral("SeriesPage"), QStringLiteral("tv-ready"));
+
+    // Down from the action row reaches the episodes; OK held opens the first one's options.
+    for (int i = 0; i < 4 && !run.focused(QStringLiteral("episode:s1e1")); ++i)
+        run.harness.sendKey(Qt::Key_Down);
+    ASSERT_TRUE(run.focused(QStringLiteral("episode:s1e1")));
+    run.holdOk();
+    ASSERT_TRUE(run.visible(QStringLiteral("episode-options")));
+    EXPECT_EQ(run.harness.find<QQuickItem>(QStringLiteral("episode-options:heading"))->property("text").toString(),
+              QStringLiteral("S1 E1 · Pilot"));
+    run.shot(QStringLiteral("SeriesPage"), QStringLiteral("tv-episode-options"));
+    // The second entry of episode 1 marks the season.
+    run.harness.sendKey(Qt::Key_Down);
+    run.harness.sendKey(Qt::Key_Return);
+    ASSERT_TRUE(run.waitUntil([&] { return run.visible(QStringLiteral("episode-watched:2")); }));
+    EXPECT_FALSE(run.visible(QStringLiteral("episode-options")));
+    const std::vector<AppToast> toasts = run.run.container->read(appToastsSource);
+    ASSERT_FALSE(toasts.empty());
+    EXPECT_EQ(toasts.front().id, QStringLiteral("episode-options"));
+    EXPECT_EQ(toasts.front().message, QStringLiteral("2 episodes marked as watched"));
+    EXPECT_EQ(toasts.front().title, QStringLiteral("Ostrel Show"));
+    run.shot(QStringLiteral("SeriesPage"), QStringLiteral("tv-season-watched"));
 }
 
 } // namespace

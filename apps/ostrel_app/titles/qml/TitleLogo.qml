@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Ostrel developers
 
 import QtQuick
+import Ostrel.Design
 import Ostrel.Titles
 
 // A title's logo, bottom-left in its box; without a logo (or when it fails) the title in
@@ -50,6 +51,8 @@ Item {
         width: logo.textWidth
         text: logo.title
         color: "white"
+        // The theme's display face, as every heading of the app.
+        font.family: Theme.display1.font.family
         font.pixelSize: 40
         font.weight: Font.Bold
         wrapMode: Text.WordWrap

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFont>
 #include <QQuickItem>
 #include <QtTest/QTest>
 
@@ -59,6 +60,28 @@ TEST(TitleLogo, WithoutALogoTheTitleShowsAtOnceOrAfter600msWhenTheLogoIsAwaited)
             EXPECT_TRUE(text->isVisible());
         }
     }
+}
+
+// Without a logo the title is a heading of the app: in the theme's display face, not the
+// system's fallback.
+TEST(TitleLogo, TheTitleTextIsInTheThemesDisplayFace)
+{
+    test::QmlHarness harness;
+    ASSERT_TRUE(harness.loadData(R"(
+        import QtQuick
+        import Ostrel.Design
+        import Ostrel.Titles
+        Item {
+            property string display: Theme.display1.font.family
+            TitleLogo { width: 400; height: 80; title: "The Long Title" }
+        })",
+                                 {}, QSize(400, 80)))
+        << harness.errors().toStdString();
+    auto* text = harness.find<QQuickItem>(QStringLiteral("title-logo:text"));
+    ASSERT_TRUE(text);
+    const QString display = harness.root()->property("display").toString();
+    ASSERT_FALSE(display.isEmpty());
+    EXPECT_EQ(text->property("font").value<QFont>().family(), display);
 }
 
 TEST(SeasonStrip, ItsOffsetIsKeptWithThePagesBackdropEntry)

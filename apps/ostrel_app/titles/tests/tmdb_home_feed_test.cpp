@@ -196,3 +196,48 @@ TEST(CatalogItems, DemoFeedIsTheWholeListInOneRowOfItsLanguage)
     ASSERT_EQ(none.rows.size(), 1);
     EXPECT_TRUE(none.rows[0].items.isEmpty());
 }
+
+namespace {
+
+CatalogItem titleWith(const QString& id, QList<int> genres)
+{
+    CatalogItem item;
+    item.id = id;
+    item.title = id;
+    item.genreIds = std::move(genres);
+    return item;
+}
+
+TEST(MoreLikeThis, TheHomeTitlesSharingAGenreEachOnceMostSharedFirstAndNoneBelowFour)
+{
+    const QList<int> drama{18, 35};
+    HomeFeed feed;
+    feed.rows = {
+        {QStringLiteral("a"),
+         QStringLiteral("A"),
+         {titleWith(QStringLiteral("movie:1"), {18}), titleWith(QStringLiteral("movie:9"), {18, 35}),
+          titleWith(QStringLiteral("movie:2"), {99}), titleWith(QStringLiteral("tv:3"), {35, 18, 10})}},
+        // A title in two rows counts once; the title itself is left out.
+        {QStringLiteral("b"),
+         QStringLiteral("B"),
+         {titleWith(QStringLiteral("movie:1"), {18}), titleWith(QStringLiteral("movie:4"), {35}),
+          titleWith(QStringLiteral("movie:5"), {18})}},
+    };
+    EXPECT_EQ(idsOf(moreLikeThisItems(QStringLiteral("movie:9"), drama, feed)),
+              (QStringList{QStringLiteral("tv:3"), QStringLiteral("movie:1"), QStringLiteral("movie:4"),
+                           QStringLiteral("movie:5")}));
+    // Three others share a genre: the section is hidden.
+    HomeFeed three = feed;
+    three.rows[1].items.removeLast();
+    EXPECT_TRUE(moreLikeThisItems(QStringLiteral("movie:9"), drama, three).isEmpty());
+    EXPECT_TRUE(moreLikeThisItems(QStringLiteral("movie:9"), {}, feed).isEmpty()) << "a title without genres";
+    EXPECT_TRUE(moreLikeThisItems(QStringLiteral("movie:9"), drama, std::nullopt).isEmpty()) << "rows not loaded";
+
+    HomeFeed many;
+    many.rows = {{QStringLiteral("c"), QStringLiteral("C"), {}}};
+    for (int i = 0; i < 30; ++i)
+        many.rows[0].items.append(titleWith(QStringLiteral("movie:%1").arg(100 + i), {18}));
+    EXPECT_EQ(moreLikeThisItems(QStringLiteral("movie:9"), drama, many).size(), 20);
+}
+
+} // namespace

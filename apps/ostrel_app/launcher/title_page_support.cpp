@@ -1,0 +1,110 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
+#include "launcher/title_page_support.h"
+
+#include "addons/candidate_ranking.h"
+#include "core/app_process_values.h"
+#include "launcher/launcher_log.h"
+#include "settings/app_language_state.h"
+#include "settings/settings_state.h"
+#include "sources/source_state.h"
+
+#include <QLocale>
+
+#include <algorithm>
+
+namespace ostrel {
+
+RankedCandidates rankDiscoveredStreams(StateContainer& container, const StreamDiscoveryResult& step)
+{
+    QList<PlaybackCandidate> all;
+    for (const SourceCandidateGroup& group : step.groups)
+        all.append(group.candidates);
+    const AsyncValue<LocalSettings> settings = container.read(settingsState);
+    const AsyncValue<SourceRecordList> sources = container.read(sourceListState);
+    return rankCandidates(std::move(all), {}, languageCode(container.read(appLanguageState)),
+                          settings.hasData() ? std::optional(settings.value()) : std::nullopt,
+                          sources.hasData() ? sources.value() : SourceRecordList{}, currentSurface());
+}
+
+QVariantList candidateRows(const RankedCandidates& ranked, const OstrelL10n& l10n)
+{
+    QVariantList rows;
+    const QLocale locale(l10n.isFrench() ? QLocale::French : QLocale::English);
+    for (const PlaybackCandidate& candidate : ranked.candidates) {
+        const CandidateTileText tile = candidateTileText(candidate, locale);
+        // The TV page's line adds how sure the match is ("Match" in both languages).
+        const QString match =
+            QStringLiteral("Match %1%").arg(qRound(std::clamp(candidate.confidence.value_or(0.0), 0.0, 1.0) * 100));
+        rows.append(QVariantMap{{QStringLiteral("title"), tile.title},
+                                {QStringLiteral("detail"), tile.detail},
+                                {QStringLiteral("source"), candidate.sourceName},
+                                {QStringLiteral("quality"), candidate.qualityLabel.value_or(QString())},
+                                {QStringLiteral("match"), match}});
+    }
+    return rows;
+}
+
+QString sourceSearchProgressText(const OstrelL10n& l10n, const std::optional<StreamDiscoveryResult>& step)
+{
+    const int asked = step ? step->sourcesAsked : 0;
+    const int answered = step ? step->sourcesAnswered : 0;
+    if (asked < 1)
+        return l10n.text(QStringLiteral("Looking for sources…"), QStringLiteral("Recherche de sources…"));
+    const QString counts = QStringLiteral(" %1/%2").arg(answered).arg(asked);
+    if (step && !step->pendingSourceNames.isEmpty() && !step->pendingSourceNames.first().isEmpty()) {
+        const QString source = step->pendingSourceNames.first();
+        return l10n.text(QStringLiteral("Searching ") + source + QStringLiteral("…") + counts,
+                         QStringLiteral("Recherche dans ") + source + QStringLiteral("…") + counts);
+    }
+    return l10n.text(QStringLiteral("Searching sources…"), QStringLiteral("Recherche des sources…")) + counts;
+}
+
+QCoro::Task<void> rewindProgress(std::shared_ptr<LauncherProgress> progress, WatchProgressKey key)
+{
+    if (!progress || !progress->store)
+        co_return;
+    QCoro::Task<std::optional<WatchProgressRecord>> finding = progress->store->findProgress(key);
+    const std::optional<WatchProgressRecord> row = co_await std::move(finding);
+    if (!row)
+        co_return;
+    ProgressWrite write;
+    write.key = row->key;
+    write.position = Micros(0);
+    write.duration = row->duration;
+    write.snapshot = row->snapshot;
+    write.sourceId = row->lastSourceId;
+    write.sourceName = row->lastSourceName;
+    write.candidateId = row->lastCandidateId;
+    write.rewound = true;
+    QCoro::Task<void> saving = progress->store->savePlaybackProgress(write);
+    co_await std::move(saving);
+}
+
+QVariantList similarTitleCards(StateContainer& container, const QString& titleId, const QList<int>& genreIds)
+{
+    QVariantList cards;
+    for (const CatalogItem& item : moreLikeThisItems(titleId, genreIds, container.read(moreLikeThisRows)))
+        cards.append(catalogItemToVariant(item));
+    return cards;
+}
+
+namespace {
+
+QCoro::Task<void> guarded(QString label, QCoro::Task<void> task)
+{
+    try {
+        co_await std::move(task);
+    } catch (const std::exception& error) {
+        logWarning(lcLauncher(), label + QStringLiteral(" failed: ") + QString::fromUtf8(error.what()));
+    } catch (...) {
+        logWarning(lcLauncher(), label + QStringLiteral(" failed"));
+    }
+}
+
+} // namespace
+
+void runPageTask(const QString& label, QCoro::Task<void> task) { guarded(label, std::move(task)); }
+
+} // namespace ostrel

@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
+#pragma once
+
+#include "addons/playback_candidate.h"
+#include "core/ostrel_l10n.h"
+#include "launcher/playback_progress.h"
+#include "state/holders.h"
+#include "state/state_container.h"
+#include "titles/tmdb_home_feed.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <QVariantList>
+
+#include <memory>
+
+namespace ostrel {
+
+// What the film and series pages share: the ranking of their streams, the rows "Where to watch"
+// lists, the search's progress line and the progress writes of their actions.
+
+// Every stream of the step in play order, by the user's criteria, the surface and the language.
+RankedCandidates rankDiscoveredStreams(StateContainer& container, const StreamDiscoveryResult& step);
+
+// [{title, detail, source, quality, match}] for the list of "Where to watch".
+QVariantList candidateRows(const RankedCandidates& ranked, const OstrelL10n& l10n);
+
+// "Looking for sources…", "Searching <name>… 1/3" or "Searching sources… 1/3".
+QString sourceSearchProgressText(const OstrelL10n& l10n, const std::optional<StreamDiscoveryResult>& step);
+
+// The row of the key back to its start, finished or not: its generation moves on and sync is
+// told. Nothing without a row.
+QCoro::Task<void> rewindProgress(std::shared_ptr<LauncherProgress> progress, WatchProgressKey key);
+
+// The home's rows, which "More like this" is drawn from: the app gives them (none by default,
+// and before they are loaded).
+inline const ComputedHolder<std::optional<HomeFeed>> moreLikeThisRows{
+    "moreLikeThisRows", [](Ref&) -> std::optional<HomeFeed> { return std::nullopt; }};
+
+// The cards of "More like this" for a title: [{id, title, posterUrl, ...}] as the home's cards.
+QVariantList similarTitleCards(StateContainer& container, const QString& titleId, const QList<int>& genreIds);
+
+// A page's work that runs on by itself: a failure is logged under the label.
+void runPageTask(const QString& label, QCoro::Task<void> task);
+
+} // namespace ostrel
