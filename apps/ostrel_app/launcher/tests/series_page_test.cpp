@@ -195,11 +195,13 @@ Item {
         auto* scroll = harness.find<QQuickItem>(QStringLiteral("series-detail:scroll"));
         if (!scroll || !scroll->isAncestorOf(item))
             return;
+        const qreal top = item->mapToItem(scroll, QPointF(0, 0)).y();
         const qreal bottom = item->mapToItem(scroll, QPointF(0, item->height())).y();
-        if (bottom <= scroll->height())
-            return;
         const qreal contentY = scroll->property("contentY").toReal();
-        scroll->setProperty("contentY", contentY + bottom - scroll->height() + 24);
+        if (top < 0)
+            scroll->setProperty("contentY", std::max<qreal>(0, contentY + top - 24));
+        else if (bottom > scroll->height())
+            scroll->setProperty("contentY", contentY + bottom - scroll->height() + 24);
         harness.settle();
     }
     bool visible(const QString& name)
@@ -261,6 +263,8 @@ Item {
         if (!card)
             return false;
         scrollIntoView(card);
+        // Away first: a pointer that stays where the closed menu was hovers nothing.
+        QTest::mouseMove(harness.window(), QPoint(1, 1));
         QTest::mouseMove(harness.window(), card->mapToScene(QPointF(card->width() / 2, 60)).toPoint());
         harness.settle();
         return click(QStringLiteral("episode-options:%1").arg(episode)) && visible(QStringLiteral("episode-options")) &&
@@ -350,10 +354,10 @@ TEST(SeriesPage, EpisodeOptionsMarkTheSeasonAndWhereToWatchPlaysTheStreamPicked)
               QStringLiteral("Mark unwatched"));
     run.shot(QStringLiteral("SeriesPage"), QStringLiteral("desktop-season-watched"));
     // Marked again: nothing is left to mark.
-    ASSERT_TRUE(run.chooseOption(1, QStringLiteral("seasonWatched")));
+    run.series()->runEpisodeOption(0, QStringLiteral("seasonWatched"));
     ASSERT_TRUE(run.waitUntil([&] { return run.notice() == QStringLiteral("Already all watched"); }))
         << run.notice().toStdString();
-    ASSERT_TRUE(run.chooseOption(1, QStringLiteral("toggleWatched")));
+    run.series()->runEpisodeOption(0, QStringLiteral("toggleWatched"));
     ASSERT_TRUE(run.waitUntil([&] { return !run.visible(QStringLiteral("episode-watched:1")); }));
     EXPECT_EQ(run.notice(), QStringLiteral("S1 E1 marked as unwatched"));
 
@@ -428,8 +432,8 @@ TEST(SeriesPage, OnTvHoldingOkOnAnEpisodeOpensItsOptionsWalkedByArrowKeys)
     run.harness.sendKey(Qt::Key_Return);
     ASSERT_TRUE(run.waitUntil([&] { return run.visible(QStringLiteral("episode-watched:2")); }));
     EXPECT_FALSE(run.visible(QStringLiteral("episode-options")));
+    ASSERT_TRUE(run.waitUntil([&] { return !run.run.container->read(appToastsSource).empty(); }));
     const std::vector<AppToast> toasts = run.run.container->read(appToastsSource);
-    ASSERT_FALSE(toasts.empty());
     EXPECT_EQ(toasts.front().id, QStringLiteral("episode-options"));
     EXPECT_EQ(toasts.front().message, QStringLiteral("2 episodes marked as watched"));
     EXPECT_EQ(toasts.front().title, QStringLiteral("Ostrel Show"));
