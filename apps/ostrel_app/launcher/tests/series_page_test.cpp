@@ -352,6 +352,7 @@ TEST(SeriesPage, EpisodeOptionsMarkTheSeasonAndWhereToWatchPlaysTheStreamPicked)
         << run.notice().toStdString();
     EXPECT_EQ(run.series()->episodeOptions(0).first().toMap().value(QStringLiteral("label")).toString(),
               QStringLiteral("Mark unwatched"));
+    QTest::qWait(1100); // the sections' entrance
     run.shot(QStringLiteral("SeriesPage"), QStringLiteral("desktop-season-watched"));
     // Marked again: nothing is left to mark.
     run.series()->runEpisodeOption(0, QStringLiteral("seasonWatched"));
