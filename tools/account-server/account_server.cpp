@@ -828,6 +828,12 @@ void AccountServer::addRoutes()
             throw ApiError(404, QStringLiteral("NOT_FOUND"), QStringLiteral("No such profile"));
         return rows[0];
     };
+    // Every profile change reaches the account's other devices as a change of kind "profile".
+    const auto announceProfile = [this](const Request& r, const QString& id) {
+        const QList<Row> rows = query("SELECT * FROM profiles WHERE id = ?", {id});
+        putRecord(r.userId, QString(), QStringLiteral("profile"), {{QStringLiteral("profile_id"), id}},
+                  rows.isEmpty() ? QJsonValue() : QJsonValue(profileJson(rows[0])), rows.isEmpty(), r.deviceId, {});
+    };
     add("POST", "/v1/me/profiles", true, [=, this](Request& r) {
         const auto [name, pin] = profileFields(r, true);
         const qint64 count = query("SELECT COUNT(*) AS n FROM profiles WHERE user_id = ?", {r.userId})
@@ -842,6 +848,7 @@ void AccountServer::addRoutes()
             "?, ?, ?)",
             {id, r.userId, name, avatar.isEmpty() ? QStringLiteral("profile_red") : avatar,
              pin.isEmpty() ? QVariant() : QVariant(digest(id + pin)), count == 0 ? 1 : 0, count});
+        announceProfile(r, id);
         return json(profileJson(query("SELECT * FROM profiles WHERE id = ?", {id})[0]), 201);
     });
     add("PATCH", "/v1/me/profiles/*", true, [=, this](Request& r) {
@@ -854,6 +861,7 @@ void AccountServer::addRoutes()
             run("UPDATE profiles SET avatar_key = ? WHERE id = ?", {text(r.body, "avatar_key").trimmed(), id});
         if (!pin.isEmpty())
             run("UPDATE profiles SET pin_digest = ? WHERE id = ?", {digest(id + pin), id});
+        announceProfile(r, id);
         return json(profileJson(query("SELECT * FROM profiles WHERE id = ?", {id})[0]));
     });
     add("DELETE", "/v1/me/profiles/*", true, [=, this](Request& r) {
@@ -862,6 +870,7 @@ void AccountServer::addRoutes()
         run("DELETE FROM profiles WHERE id = ?", {id});
         run("DELETE FROM records WHERE user_id = ? AND profile_id = ?", {r.userId, id});
         run("UPDATE sessions SET profile_id = NULL WHERE profile_id = ?", {id});
+        announceProfile(r, id);
         return noContent();
     });
     add("POST", "/v1/me/profiles/*/select", true, [=, this](Request& r) {
@@ -878,6 +887,7 @@ void AccountServer::addRoutes()
         const Row row = ownProfile(r);
         requirePassword(r, "account_password");
         run("UPDATE profiles SET pin_digest = NULL WHERE id = ?", {row.value(QStringLiteral("id"))});
+        announceProfile(r, row.value(QStringLiteral("id")).toString());
         return json(profileJson(query("SELECT * FROM profiles WHERE id = ?", {row.value(QStringLiteral("id"))})[0]));
     });
     add("GET", "/v1/profile/bootstrap", true, [=, this](Request& r) {

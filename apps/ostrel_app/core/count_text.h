@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "clock/clock.h"
 #include "core/ostrel_l10n.h"
 
 #include <QString>
@@ -17,5 +18,7 @@ bool takesSingular(const OstrelL10n& l10n, qint64 count);
 // The count and the words that follow it by that rule ("1 channel", "2,027 channels").
 QString pluralCount(const OstrelL10n& l10n, qint64 count, const QString& englishOne, const QString& englishOther,
                     const QString& frenchOne, const QString& frenchOther);
+// A time span in its largest whole unit: "45 seconds", "1 minute", "3 hours", "2 days".
+QString relativeTimeLabel(const OstrelL10n& l10n, Micros elapsed);
 
 } // namespace ostrel

@@ -427,4 +427,33 @@ QCoro::Task<void> PlaybackProgressSaver::saveWatchProgress(PlaybackRequest reque
     co_await std::move(saving);
 }
 
+QCoro::Task<int> PlaybackProgressSaver::completeFinishedProgress(QString language)
+{
+    const QList<WatchProgressRecord> rows = co_await m_store.loadContinueWatching();
+    int completed = 0;
+    for (const WatchProgressRecord& row : rows) {
+        if (!isNearEnd(row.position, row.duration))
+            continue;
+        if (row.key.mediaType == QLatin1String("episode") && row.key.episodeNumber) {
+            WatchProgressUpdate update{row.key,      row.snapshot,     language,           row.position,
+                                       row.duration, row.lastSourceId, row.lastSourceName, row.lastCandidateId,
+                                       std::nullopt};
+            co_await m_store.recordWatchProgress(std::move(update), m_findNext);
+        } else {
+            ProgressWrite write{true,
+                                row.key,
+                                row.lastCandidateId,
+                                row.lastSourceId,
+                                row.lastSourceName,
+                                row.position,
+                                row.snapshot,
+                                row.duration,
+                                false};
+            co_await m_store.savePlaybackProgress(std::move(write));
+        }
+        ++completed;
+    }
+    co_return completed;
+}
+
 } // namespace ostrel

@@ -106,6 +106,9 @@ public:
 
     QCoro::Task<void> saveWatchProgress(PlaybackRequest request, Micros position, bool completed,
                                         std::optional<Micros> duration, bool backwardSeek, QString language);
+    // Marks finished the continue-watching rows left near their end (a playback that stopped
+    // before its last report), an episode with its next one made ready. Answers how many.
+    QCoro::Task<int> completeFinishedProgress(QString language);
 
 private:
     PlaybackProgressStore& m_store;

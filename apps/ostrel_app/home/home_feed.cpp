@@ -6,6 +6,7 @@
 #include "account/user_data_stores.h"
 #include "core/app_services.h"
 #include "core/enum_text.h"
+#include "core/run_detached.h"
 #include "launcher/playback_progress.h"
 #include "model/live_text_rules.h"
 #include "search/catalog_search.h"
@@ -326,6 +327,15 @@ bool buildWatchProgressHook(Ref& ref)
     return true;
 }
 
+namespace {
+
+QCoro::Task<void> sweepFinishedProgress(std::shared_ptr<LauncherProgress> progress, QString language)
+{
+    co_await progress->saver->completeFinishedProgress(language);
+}
+
+} // namespace
+
 QCoro::Task<QList<WatchProgressRecord>> buildContinueWatching(Ref ref)
 {
     ref.watch(watchProgressHook);
@@ -335,6 +345,16 @@ QCoro::Task<QList<WatchProgressRecord>> buildContinueWatching(Ref ref)
     const std::shared_ptr<LauncherProgress> progress = ref.watch(launcherProgressSource);
     if (!progress || !progress->store)
         co_return {};
+    // Once per profile and run: what a playback left near its end (stopped before its last
+    // report) counts as watched, without holding the list up.
+    const QString profileId = ref.read(activeProfileState)->id;
+    if (progress->saver && !progress->sweptProfiles.contains(profileId)) {
+        progress->sweptProfiles.insert(profileId);
+        const QString language =
+            ref.read(appLanguageState) == OstrelLocale::fr ? QStringLiteral("fr") : QStringLiteral("en");
+        runDetached(appServicesOf(ref).reporter, QStringLiteral("home: finished progress"),
+                    sweepFinishedProgress(progress, language));
+    }
     co_return co_await progress->store->loadContinueWatching();
 }
 
@@ -478,24 +498,6 @@ QString continueMetaLine(const OstrelL10n& l10n, const ContinueWatchingEntry& en
     if (entry.snapshot.year && !entry.snapshot.year->isEmpty())
         parts << *entry.snapshot.year;
     return parts.join(QStringLiteral(" · "));
-}
-
-QString relativeTimeLabel(const OstrelL10n& l10n, Micros elapsed)
-{
-    using namespace std::chrono;
-    const auto form = [&l10n](qint64 n, const char* enOne, const char* enMany, const char* frOne, const char* frMany) {
-        // French takes the singular for 0 and 1, English for 1 alone.
-        const bool one = l10n.isFrench() ? n <= 1 : n == 1;
-        return QStringLiteral("%1 ").arg(n) +
-               l10n.text(QString::fromUtf8(one ? enOne : enMany), QString::fromUtf8(one ? frOne : frMany));
-    };
-    if (elapsed < minutes(1))
-        return form(duration_cast<seconds>(elapsed).count(), "second", "seconds", "seconde", "secondes");
-    if (elapsed < hours(1))
-        return form(duration_cast<minutes>(elapsed).count(), "minute", "minutes", "minute", "minutes");
-    if (elapsed < hours(24))
-        return form(duration_cast<hours>(elapsed).count(), "hour", "hours", "heure", "heures");
-    return form(duration_cast<hours>(elapsed).count() / 24, "day", "days", "jour", "jours");
 }
 
 } // namespace ostrel

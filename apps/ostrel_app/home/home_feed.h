@@ -4,6 +4,7 @@
 #pragma once
 
 #include "account/account_session.h"
+#include "core/count_text.h"
 #include "core/ostrel_l10n.h"
 #include "model/catalog_entry.h"
 #include "state/state_container.h"
@@ -144,6 +145,5 @@ QString episodeLabel(const WatchProgressKey& key);
 QString continueSubtitle(const OstrelL10n& l10n, const ContinueWatchingEntry& entry);
 std::optional<double> continueProgressFraction(const ContinueWatchingEntry& entry);
 QString continueMetaLine(const OstrelL10n& l10n, const ContinueWatchingEntry& entry);
-QString relativeTimeLabel(const OstrelL10n& l10n, Micros elapsed);
 
 } // namespace ostrel

@@ -8,6 +8,7 @@
 #include "core/enum_text.h"
 #include "core/run_detached.h"
 #include "home/home_actions.h"
+#include "home/other_device_resume.h"
 #include "launcher/playback_progress.h"
 #include "search/search_state.h"
 #include "settings/app_language_state.h"
@@ -125,6 +126,7 @@ void HomeModel::bind()
     listen(homeFeedState, again);
     listen(feedUnavailableState, again);
     listen(continueEntriesState, again);
+    listen(otherDeviceResumeState, again);
     listen(favoriteItemsState, again);
     listen(accountSessionState, again);
     listen(sourceListState, again);
@@ -208,18 +210,22 @@ void HomeModel::recompute()
 
     m_busyId = readOr(playbackBusyId, QString());
     m_entries = readOr(continueEntriesState, QList<ContinueWatchingEntry>());
+    // A title last watched on another device says so in place of its meta line.
+    const std::optional<OtherDeviceResume> resume = readOr(otherDeviceResumeState, std::optional<OtherDeviceResume>());
+    const Micros now = container().allServices().has<AppServices>() ? container().services<AppServices>().clock.now()
+                                                                    : Clock::system().now();
     m_continueEntries.clear();
     for (const ContinueWatchingEntry& entry : m_entries) {
         const CatalogItem item = catalogItemFromSnapshot(entry.snapshot, entry.contentId);
-        m_continueEntries.append(
-            QVariantMap{{QStringLiteral("contentId"), entry.contentId},
-                        {QStringLiteral("title"), entry.snapshot.title},
-                        {QStringLiteral("image"),
-                         entry.snapshot.backdropUrl.value_or(entry.snapshot.posterUrl.value_or(QString()))},
-                        {QStringLiteral("subtitle"), continueSubtitle(l10n, entry)},
-                        {QStringLiteral("progress"), continueProgressFraction(entry).value_or(-1.0)},
-                        {QStringLiteral("meta"), continueMetaLine(l10n, entry)},
-                        {QStringLiteral("item"), catalogItemToVariant(item)}});
+        m_continueEntries.append(QVariantMap{
+            {QStringLiteral("contentId"), entry.contentId},
+            {QStringLiteral("title"), entry.snapshot.title},
+            {QStringLiteral("image"),
+             entry.snapshot.backdropUrl.value_or(entry.snapshot.posterUrl.value_or(QString()))},
+            {QStringLiteral("subtitle"), continueSubtitle(l10n, entry)},
+            {QStringLiteral("progress"), continueProgressFraction(entry).value_or(-1.0)},
+            {QStringLiteral("meta"), otherDeviceLine(l10n, entry, resume, now).value_or(continueMetaLine(l10n, entry))},
+            {QStringLiteral("item"), catalogItemToVariant(item)}});
     }
 
     m_feedPending = !unavailable && !feed.hasData();
@@ -315,10 +321,7 @@ QCoro::Task<void> clearTitleProgress(std::shared_ptr<LauncherProgress> progress,
 {
     if (!progress || !progress->store)
         co_return;
-    const QList<WatchProgressRecord> rows =
-        co_await progress->store->loadProgressForTitle(key.provider, key.mediaType, key.contentId);
-    for (const WatchProgressRecord& row : rows)
-        co_await progress->store->removeWatchProgress(row.key);
+    co_await progress->store->clearTitleProgress(key.provider, key.mediaType, key.contentId);
 }
 
 } // namespace

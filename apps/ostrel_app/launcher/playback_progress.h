@@ -11,6 +11,7 @@
 #include "sync/playback_progress_store.h"
 
 #include <QCoro/QCoroTask>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -27,6 +28,8 @@ struct LauncherProgress {
     std::shared_ptr<EpisodeMetadata> metadata;
     std::unique_ptr<EpisodeResolution> episodes;
     std::unique_ptr<PlaybackProgressSaver> saver;
+    // The profiles whose rows left near their end were marked finished in this run.
+    QSet<QString> sweptProfiles;
 };
 std::shared_ptr<LauncherProgress> buildLauncherProgress(Ref& ref);
 inline const ComputedHolder<std::shared_ptr<LauncherProgress>> launcherProgressSource{"launcherProgress",

@@ -634,8 +634,9 @@ QCoro::Task<void> SeriesPageModel::runClear(QPointer<SeriesPageModel> self, QLis
     const std::shared_ptr<LauncherProgress> progress = self->read(launcherProgressSource);
     if (!progress || !progress->store)
         co_return;
-    for (const WatchProgressKey& key : keys)
-        co_await progress->store->removeWatchProgress(key);
+    if (!keys.isEmpty())
+        co_await progress->store->clearTitleProgress(keys.first().provider, keys.first().mediaType,
+                                                     keys.first().contentId);
     if (self)
         self->reloadProgress();
 }

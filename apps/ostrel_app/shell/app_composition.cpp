@@ -21,6 +21,7 @@
 #include "playback/player_full_screen.h"
 #include "preferences/preferences.h"
 #include "secure_store/keychain_secure_store.h"
+#include "shell/account_bootstrap.h"
 #include "shell/account_flows.h"
 #include "shell/app_settings_services.h"
 #include "shell/error_reporting.h"
@@ -101,6 +102,14 @@ StateContainer& AppComposition::start()
     // Every synced write goes to the sync queue and wakes the engine.
     for (Override& sync : appSyncOverrides())
         provided.push_back(std::move(sync));
+    // A pulled profile change shows in the profile screens.
+    provided.push_back(syncKindsReactionAbove.overrideWith([](Ref& ref) {
+        StateContainer* container = &ref.container();
+        return SyncKindsReaction([container](const std::set<SyncEntity>& kinds) {
+            if (kinds.contains(SyncEntity::profile))
+                container->invalidate(accountBootstrapState);
+        });
+    }));
     // The source screens and operations reach the real guide.
     for (Override& guide : guideAppOverrides())
         provided.push_back(std::move(guide));

@@ -102,8 +102,12 @@ QCoro::Task<void> replaceServerProgress(StateContainer* container, QPointer<QObj
     if (!lifeline)
         co_return;
     const std::shared_ptr<LauncherProgress> launcher = container->read(launcherProgressSource);
+    // Row by row: a newer generation or a further position of either side wins, unsent rows
+    // stay, and rows changed here since the answer came are kept.
+    const Micros sentAt = container->allServices().has<AppServices>() ? container->services<AppServices>().clock.now()
+                                                                      : Clock::system().now();
     if (launcher && launcher->store)
-        co_await launcher->store->replaceProfileProgress(std::move(progress));
+        co_await launcher->store->mergeServerProgress(std::move(progress), sentAt);
 }
 
 } // namespace

@@ -7,11 +7,14 @@
 
 #include <QSet>
 
+#include "core/app_error_reporter.h"
 #include "core/log.h"
 #include "sqlite/sqlite_executor.h"
+#include "sync/sync_log.h"
 #include "sync/sync_model.h"
 #include "sync/sync_time.h"
 #include "sync/user_data_file.h"
+#include "titles/tmdb_client.h"
 
 #include <QJsonObject>
 
@@ -727,6 +730,297 @@ QCoro::Task<int> PlaybackProgressStore::requeueUnsentProgress()
         co_await queueProgressOp(row, row.syncState == SyncState::pendingDelete ? SyncAction::delete_ : SyncAction::put,
                                  row.updatedAt);
     co_return int(rows.size());
+}
+
+} // namespace ostrel
+
+namespace ostrel {
+
+// ---- Continue-watching operations --------------------------------------------------------
+
+bool snapshotIsBetter(const ContentSnapshot& stored, const ContentSnapshot& offered, const QString& contentId)
+{
+    const auto usable = [&contentId](const QString& title) {
+        const QString trimmed = title.trimmed();
+        return !trimmed.isEmpty() && trimmed != contentId;
+    };
+    const auto has = [](const std::optional<QString>& text) { return text && !text->trimmed().isEmpty(); };
+    if (usable(offered.title) && !usable(stored.title))
+        return true;
+    if ((has(offered.posterUrl) || has(offered.backdropUrl)) && !has(stored.posterUrl) && !has(stored.backdropUrl))
+        return true;
+    return has(offered.overview) && !has(stored.overview);
+}
+
+namespace {
+
+WatchProgressRecord adoptRemoteProgress(const WatchProgressRecord& local, WatchProgressRecord remote)
+{
+    if (!snapshotIsBetter(local.snapshot, remote.snapshot, local.key.contentId))
+        remote.snapshot = local.snapshot;
+    if (local.lastSourceId)
+        remote.lastSourceId = local.lastSourceId;
+    if (local.lastSourceName)
+        remote.lastSourceName = local.lastSourceName;
+    if (local.lastCandidateId)
+        remote.lastCandidateId = local.lastCandidateId;
+    if (!remote.remoteId)
+        remote.remoteId = local.remoteId;
+    remote.lastPushedAt = local.lastPushedAt;
+    remote.syncState = SyncState::synced;
+    return remote;
+}
+
+WatchProgressRecord keptToSend(WatchProgressRecord local)
+{
+    local.syncState = SyncState::pendingUpsert;
+    return local;
+}
+
+} // namespace
+
+WatchProgressRecord mergeProgressRow(const std::optional<WatchProgressRecord>& local, const WatchProgressRecord& remote)
+{
+    if (!local) {
+        WatchProgressRecord row = remote;
+        row.syncState = SyncState::synced;
+        return row;
+    }
+    if (remote.generation < local->generation)
+        return local->syncState == SyncState::synced ? keptToSend(*local) : *local;
+    if (local->generation < remote.generation)
+        return adoptRemoteProgress(*local, remote);
+    if (local->syncState == SyncState::pendingUpsert &&
+        ((local->completed && !remote.completed) || local->position > remote.position))
+        return *local;
+    if (!local->completed || remote.completed)
+        return remote.position >= local->position ? adoptRemoteProgress(*local, remote) : keptToSend(*local);
+    return keptToSend(*local);
+}
+
+namespace {
+
+std::vector<WatchProgressRecord> titleRows(Database& db, const UserDataScope& scope, const QString& provider,
+                                           const QString& mediaType, const QString& contentId)
+{
+    Statement rows = db.prepare(std::string("SELECT ") + kColumns +
+                                " FROM playback_progress WHERE account_id = ?1 AND profile_id = ?2 AND provider = ?3 "
+                                "AND media_type = ?4 AND content_id = ?5 ORDER BY rowid");
+    rows.bindAll(scope.accountId, scope.profileId, provider, mediaType, contentId);
+    std::vector<WatchProgressRecord> out;
+    while (rows.step())
+        out.push_back(readRecord(rows));
+    return out;
+}
+
+// The rows that were still listed, each now waiting for its deletion.
+std::vector<WatchProgressRecord> markTitleDeleted(Database& db, UserDataScope scope, QString provider,
+                                                  QString mediaType, QString contentId, Micros now)
+{
+    Transaction transaction(db, TransactionMode::Immediate);
+    std::vector<WatchProgressRecord> marked;
+    for (WatchProgressRecord row : titleRows(db, scope, provider, mediaType, contentId)) {
+        if (row.syncState == SyncState::pendingDelete)
+            continue;
+        row.syncState = SyncState::pendingDelete;
+        row.updatedAt = now;
+        writeRecord(db, scope, row);
+        marked.push_back(std::move(row));
+    }
+    transaction.commit();
+    return marked;
+}
+
+std::optional<WatchProgressRecord> restartRow(Database& db, UserDataScope scope, WatchProgressKey key, Micros now)
+{
+    Transaction transaction(db, TransactionMode::Immediate);
+    std::optional<WatchProgressRecord> row = storedRow(db, scope, key);
+    if (!row || row->syncState == SyncState::pendingDelete)
+        return std::nullopt;
+    row->position = Micros(0);
+    row->completed = false;
+    row->completedAt.reset();
+    row->originDevice.reset();
+    ++row->generation;
+    row->updatedAt = now;
+    row->syncState = SyncState::pendingUpsert;
+    db.execute(std::string("DELETE FROM playback_progress") + kSameIdentity, scope.accountId, scope.profileId,
+               key.provider, key.mediaType, key.contentId, key.seasonNumber, key.episodeNumber);
+    writeRecord(db, scope, *row);
+    transaction.commit();
+    return row;
+}
+
+void mergeServerRows(Database& db, UserDataScope scope, QList<WatchProgressRecord> records, Micros sentAt)
+{
+    Transaction transaction(db, TransactionMode::Immediate);
+    QHash<QString, WatchProgressRecord> local;
+    {
+        Statement rows = db.prepare(std::string("SELECT ") + kColumns +
+                                    " FROM playback_progress WHERE account_id = ?1 AND profile_id = ?2");
+        rows.bindAll(scope.accountId, scope.profileId);
+        while (rows.step()) {
+            WatchProgressRecord row = readRecord(rows);
+            local.insert(episodeIdentityKey(row.key), std::move(row));
+        }
+    }
+    QSet<QString> listed;
+    for (const WatchProgressRecord& remote : records) {
+        const QString key = episodeIdentityKey(remote.key);
+        listed.insert(key);
+        const auto found = local.constFind(key);
+        const std::optional<WatchProgressRecord> mine =
+            found == local.constEnd() ? std::nullopt : std::optional<WatchProgressRecord>(*found);
+        if (mine && mine->syncState == SyncState::pendingDelete)
+            continue;
+        const WatchProgressRecord merged = mergeProgressRow(mine, remote);
+        if (mine && merged == *mine)
+            continue;
+        db.execute(std::string("DELETE FROM playback_progress") + kSameIdentity, scope.accountId, scope.profileId,
+                   remote.key.provider, remote.key.mediaType, remote.key.contentId, remote.key.seasonNumber,
+                   remote.key.episodeNumber);
+        writeRecord(db, scope, merged);
+    }
+    for (auto it = local.constBegin(); it != local.constEnd(); ++it) {
+        const WatchProgressRecord& row = it.value();
+        if (listed.contains(it.key()) || row.syncState != SyncState::synced || row.updatedAt > sentAt)
+            continue;
+        db.execute(std::string("DELETE FROM playback_progress") + kSameIdentity, scope.accountId, scope.profileId,
+                   row.key.provider, row.key.mediaType, row.key.contentId, row.key.seasonNumber, row.key.episodeNumber);
+    }
+    transaction.commit();
+}
+
+void writeSnapshot(Database& db, UserDataScope scope, WatchProgressKey key, ContentSnapshot snapshot)
+{
+    Transaction transaction(db, TransactionMode::Immediate);
+    std::optional<WatchProgressRecord> row = storedRow(db, scope, key);
+    if (row && !row->completed && row->syncState != SyncState::pendingDelete &&
+        snapshotIsBetter(row->snapshot, snapshot, key.contentId)) {
+        // The display data alone: the row keeps its time and sync state.
+        row->snapshot = snapshot;
+        writeRecord(db, scope, *row);
+    }
+    transaction.commit();
+}
+
+bool snapshotNeedsEnrichment(const WatchProgressRecord& row)
+{
+    const QString title = row.snapshot.title.trimmed();
+    return title.isEmpty() || title == row.key.contentId ||
+           (!row.snapshot.posterUrl && !row.snapshot.backdropUrl && !row.snapshot.overview);
+}
+
+} // namespace
+
+QCoro::Task<int> PlaybackProgressStore::clearTitleProgress(QString provider, QString mediaType, QString contentId)
+{
+    const TurnChain::Turn turn = co_await m_writes.enter();
+    const std::optional<UserDataScope> current = scope();
+    if (!current)
+        co_return 0;
+    const std::vector<WatchProgressRecord> marked = co_await executor().run(
+        progressJob(&markTitleDeleted, *current, provider, mediaType, contentId, m_clock.now()));
+    if (marked.empty())
+        co_return 0;
+    notifyChanged();
+    for (const WatchProgressRecord& row : marked)
+        co_await queueProgressOp(row, SyncAction::delete_);
+    co_return int(marked.size());
+}
+
+QCoro::Task<bool> PlaybackProgressStore::restartFromStart(WatchProgressKey key)
+{
+    const TurnChain::Turn turn = co_await m_writes.enter();
+    const std::optional<UserDataScope> current = scope();
+    if (!current)
+        co_return false;
+    const std::optional<WatchProgressRecord> row =
+        co_await executor().run(progressJob(&restartRow, *current, std::move(key), m_clock.now()));
+    if (!row)
+        co_return false;
+    notifyChanged();
+    co_await queueProgressOp(*row, SyncAction::put);
+    co_return true;
+}
+
+QCoro::Task<void> PlaybackProgressStore::mergeServerProgress(QList<WatchProgressRecord> records, Micros sentAt)
+{
+    const TurnChain::Turn turn = co_await m_writes.enter();
+    const std::optional<UserDataScope> current = scope();
+    if (!current)
+        co_return;
+    co_await executor().run(progressJob(&mergeServerRows, *current, std::move(records), sentAt));
+    notifyChanged();
+}
+
+QCoro::Task<void> PlaybackProgressStore::enrichTitle(UserDataScope scope, WatchProgressRecord record,
+                                                     std::shared_ptr<TmdbClient> client, OstrelLocale language)
+{
+    try {
+        const QList<WatchProgressRecord> rows =
+            co_await loadTitle(scope, record.key.provider, record.key.mediaType, record.key.contentId);
+        QList<WatchProgressRecord> due;
+        for (const WatchProgressRecord& row : rows)
+            if (!row.completed && snapshotNeedsEnrichment(row))
+                due.append(row);
+        if (due.isEmpty())
+            co_return;
+        // A series and its episodes are read from the series details, a film from its own.
+        const bool series = record.key.mediaType == QLatin1String("episode") ||
+                            record.key.mediaType == QLatin1String("tv") || record.key.episodeNumber.has_value();
+        const MovieDetails details = co_await client->fetchMovieDetails(
+            record.key.contentId, language, series ? QStringLiteral("tv") : QStringLiteral("movie"));
+        ContentSnapshot fetched;
+        fetched.title = details.title.trimmed().isEmpty() ? record.key.contentId : details.title.trimmed();
+        fetched.provider = record.key.provider;
+        fetched.mediaType = series ? QStringLiteral("tv") : record.key.mediaType;
+        if (!details.overview.isEmpty())
+            fetched.overview = details.overview;
+        fetched.posterUrl = details.posterUrl;
+        fetched.backdropUrl = details.backdropUrl;
+        fetched.rating = details.rating;
+        for (const WatchProgressRecord& row : due) {
+            ContentSnapshot snapshot = fetched;
+            // The details carry no year of their own: the stored one stays.
+            snapshot.year = row.snapshot.year;
+            const TurnChain::Turn turn = co_await m_writes.enter();
+            co_await executor().run(progressJob(&writeSnapshot, scope, row.key, snapshot));
+            notifyChanged();
+        }
+    } catch (...) {
+        logWarning(lcSync(),
+                   QStringLiteral("Enriching progress snapshots failed: ") + errorText(std::current_exception()));
+    }
+}
+
+QCoro::Task<void> PlaybackProgressStore::enrichProgressSnapshots(QList<WatchProgressRecord> records,
+                                                                 std::shared_ptr<TmdbClient> client,
+                                                                 OstrelLocale language)
+{
+    const std::optional<UserDataScope> current = scope();
+    if (!current || !client)
+        co_return;
+    QList<WatchProgressRecord> due;
+    QSet<QString> seen;
+    for (const WatchProgressRecord& record : records) {
+        if (record.completed || !snapshotNeedsEnrichment(record))
+            continue;
+        const QString title = record.key.provider + QLatin1Char('|') + record.key.contentId;
+        if (seen.contains(title))
+            continue;
+        seen.insert(title);
+        due.append(record);
+    }
+    constexpr int kAtOnce = 4;
+    for (qsizetype first = 0; first < due.size(); first += kAtOnce) {
+        // Each lookup starts when made: four run side by side, and the next four wait for them.
+        std::vector<QCoro::Task<void>> batch;
+        for (qsizetype i = first; i < std::min(due.size(), first + kAtOnce); ++i)
+            batch.push_back(enrichTitle(*current, due[i], client, language));
+        for (QCoro::Task<void>& lookup : batch)
+            co_await std::move(lookup);
+    }
 }
 
 } // namespace ostrel

@@ -5,6 +5,7 @@
 
 #include "async/turn_chain.h"
 #include "clock/clock.h"
+#include "core/core_enums.h"
 #include "model/playback_request.h"
 #include "sync/sync_op_queue.h"
 #include "sync/user_data_file.h"
@@ -26,6 +27,7 @@ namespace ostrel {
 
 class Database;
 class SqliteExecutor;
+class TmdbClient;
 
 // "<provider>|<media type>|<content id>|<season>|<episode>", an absent number written empty.
 QString episodeIdentityKey(const WatchProgressKey& key);
@@ -49,6 +51,17 @@ struct ProgressWrite {
 // title becomes unfinished only when watched again from early on.
 std::optional<WatchProgressRecord> mergeWatchProgress(const std::optional<WatchProgressRecord>& stored,
                                                       const ProgressWrite& write, Micros now);
+
+// Whether `offered` would show a title better than `stored`: a usable title where the stored
+// one is empty or the id, artwork where it has none, an overview where it has none.
+bool snapshotIsBetter(const ContentSnapshot& stored, const ContentSnapshot& offered, const QString& contentId);
+
+// The row to keep when the server's copy of a key arrives beside the local one: the newer
+// generation wins (a local one stays to be sent again); within a generation an unsent local row
+// that is further on or finished stays, else the furthest position wins. The server's copy
+// keeps the better display data and the local last source where it has none.
+WatchProgressRecord mergeProgressRow(const std::optional<WatchProgressRecord>& local,
+                                     const WatchProgressRecord& remote);
 
 // The next episode to keep ready after one was finished.
 struct NextEpisodeEntry {
@@ -108,6 +121,23 @@ public:
 
     QCoro::Task<void> savePlaybackProgress(ProgressWrite write);
     QCoro::Task<void> removeWatchProgress(WatchProgressKey key);
+    // Every row of the title (each episode of a series) waits for its deletion, in one
+    // transaction, and one delete is queued per row, so the server drops each row it holds.
+    // Answers how many rows went.
+    QCoro::Task<int> clearTitleProgress(QString provider, QString mediaType, QString contentId);
+    // The row starts again at 0, unfinished, in a new generation so that it wins over the older
+    // copies of other devices. False without a row.
+    QCoro::Task<bool> restartFromStart(WatchProgressKey key);
+    // The profile's list as the server sent it at `sentAt`, in one transaction: each row merged
+    // with the local one (mergeProgressRow), except over a local row waiting for deletion; local
+    // rows the list lacks go, unless unsent or changed after `sentAt`.
+    QCoro::Task<void> mergeServerProgress(QList<WatchProgressRecord> records, Micros sentAt);
+    // Fills in the display data of unfinished rows that have too little of it (no title, the id
+    // as title, or no poster, backdrop nor overview) from the metadata client, a series (and its
+    // episodes) from the series details: four lookups at a time, a title once per call. Only the
+    // display data changes. A failed lookup is logged and skipped.
+    QCoro::Task<void> enrichProgressSnapshots(QList<WatchProgressRecord> records, std::shared_ptr<TmdbClient> client,
+                                              OstrelLocale language);
     // Marks the episode finished, drops stale next-episode rows of earlier episodes and, unless
     // a later episode already has progress, makes the next episode's row at 0. Answers that key.
     QCoro::Task<std::optional<WatchProgressKey>> recordWatchProgress(WatchProgressUpdate update,
@@ -146,6 +176,8 @@ private:
     QCoro::Task<void> queueProgressOp(WatchProgressRecord record, SyncAction action,
                                       std::optional<Micros> madeAt = std::nullopt);
     void notifyChanged();
+    QCoro::Task<void> enrichTitle(UserDataScope scope, WatchProgressRecord record, std::shared_ptr<TmdbClient> client,
+                                  OstrelLocale language);
 
     ScopeGetter m_scope;
     SyncOpQueueCallback m_queue;

@@ -3,6 +3,8 @@
 
 #include "sync_engine/sync_appliers.h"
 
+#include "account/account_service.h"
+#include "account/onboarding_progress.h"
 #include "guide/guide_bindings.h"
 #include "preferences/preferences.h"
 #include "settings/local_settings_store.h"
@@ -10,8 +12,10 @@
 #include "sync/favorites_store.h"
 #include "sync/playback_progress_store.h"
 #include "sync/sync_time.h"
+#include "titles/tmdb_client.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QSet>
 
 #include <algorithm>
@@ -177,10 +181,44 @@ QCoro::Task<void> FavoriteSyncApplier::settleAllPushed(std::vector<SyncOp> ops)
     co_await m_store->settlePushedFavorites(std::move(ops));
 }
 
+namespace {
+
+QCoro::Task<void> enrichFavorites(std::shared_ptr<FavoritesStore> store, std::shared_ptr<TmdbClient> client,
+                                  OstrelLocale language)
+{
+    co_await store->enrichFavoriteSnapshots(co_await store->loadFavorites(), client, language);
+}
+
+QCoro::Task<void> enrichProgress(std::shared_ptr<PlaybackProgressStore> store, std::shared_ptr<TmdbClient> client,
+                                 OstrelLocale language)
+{
+    co_await store->enrichProgressSnapshots(co_await store->loadContinueWatching(), client, language);
+}
+
+std::shared_ptr<TmdbClient> enrichmentClient(const SyncEnrichment& enrichment)
+{
+    return enrichment.client && enrichment.language && enrichment.detach ? enrichment.client() : nullptr;
+}
+
+} // namespace
+
 QCoro::Task<void> FavoriteSyncApplier::reload(std::set<SyncEntity> kinds)
 {
-    if (kinds.contains(SyncEntity::favorite))
-        co_await m_store->refreshFavorites();
+    if (!kinds.contains(SyncEntity::favorite))
+        co_return;
+    co_await m_store->refreshFavorites();
+    if (const std::shared_ptr<TmdbClient> client = enrichmentClient(m_enrichment))
+        m_enrichment.detach(QStringLiteral("favourites enrichment"),
+                            enrichFavorites(m_store, client, m_enrichment.language()));
+}
+
+QCoro::Task<void> ProgressSyncApplier::reload(std::set<SyncEntity> kinds)
+{
+    if (!kinds.contains(SyncEntity::progress))
+        co_return;
+    if (const std::shared_ptr<TmdbClient> client = enrichmentClient(m_enrichment))
+        m_enrichment.detach(QStringLiteral("progress enrichment"),
+                            enrichProgress(m_store, client, m_enrichment.language()));
 }
 
 QCoro::Task<void> ProgressSyncApplier::applyAll(std::vector<SyncChange> changes)
@@ -400,7 +438,17 @@ QCoro::Task<void> applySettingChange(SettingsRepository repository, SyncChange c
         co_await applySyncedSettingField(repository, *field, value);
         co_return;
     }
-    if (change.identity.text(u"flag_key") != QStringLiteral("user_agent"))
+    const std::optional<QString> flag = change.identity.text(u"flag_key");
+    if (flag == kOnboardingProgressFlag) {
+        Preferences& preferences = repository.preferences();
+        if (value.isUndefined() || value.isNull())
+            preferences.remove(OnboardingProgress::kKey);
+        else if (value.isObject())
+            writeOnboardingProgress(preferences, mergeOnboardingProgress(readOnboardingProgress(preferences),
+                                                                         parseOnboardingProgress(value.toObject())));
+        co_return;
+    }
+    if (flag != QStringLiteral("user_agent"))
         co_return;
     const QString agent = value.toString().trimmed();
     if (agent.isEmpty())
@@ -436,6 +484,111 @@ QCoro::Task<void> SettingSyncApplier::replaceAll(SyncEntity kind, std::vector<Sy
         if (!present.contains(field) &&
             !keep.contains(syncCoalesceKey(SyncEntity::setting, settingSyncIdentity(field))))
             writeSyncedSettingField(m_repository, field, QJsonValue());
+}
+
+// ---- Profiles ------------------------------------------------------------------------------
+
+namespace {
+
+// The profile a change names, as the account lists it; none for a change without its id.
+std::optional<QJsonObject> pulledProfile(const SyncChange& change)
+{
+    const QString id = change.identity.text(u"profile_id").value_or(QString()).trimmed();
+    if (id.isEmpty())
+        return std::nullopt;
+    QJsonObject profile = change.data.value_or(QJsonObject());
+    profile.insert(QStringLiteral("id"), id);
+    return profile;
+}
+
+// Runs `edit` over the stored copy's profile list; nothing without a copy (the account's next
+// read brings it whole).
+void editStoredProfiles(Preferences& preferences, const QString& accountId,
+                        const std::function<QJsonArray(const QJsonArray&)>& edit)
+{
+    if (accountId.trimmed().isEmpty())
+        return;
+    const QString key = offlineBootstrapKey(accountId);
+    const std::optional<QString> stored = preferences.readText(key);
+    if (!stored)
+        return;
+    QJsonObject bootstrap = QJsonDocument::fromJson(stored->toUtf8()).object();
+    if (bootstrap.isEmpty())
+        return;
+    bootstrap.insert(QStringLiteral("profiles"), edit(bootstrap.value(QStringLiteral("profiles")).toArray()));
+    preferences.setText(key, QString::fromUtf8(QJsonDocument(bootstrap).toJson(QJsonDocument::Compact)));
+}
+
+QString profileIdOf(const QJsonValue& value) { return value.toObject().value(QStringLiteral("id")).toString(); }
+
+void storeProfileChange(Preferences& preferences, const QString& accountId, const SyncChange& change)
+{
+    const std::optional<QJsonObject> profile = pulledProfile(change);
+    if (!profile)
+        return;
+    const bool removed = change.deleted || !change.data;
+    const QString id = profile->value(QStringLiteral("id")).toString();
+    editStoredProfiles(preferences, accountId, [&](const QJsonArray& profiles) {
+        QJsonArray out;
+        bool placed = false;
+        for (const QJsonValue& entry : profiles) {
+            if (profileIdOf(entry) != id) {
+                out.append(entry);
+            } else if (!removed && !placed) {
+                out.append(*profile);
+                placed = true;
+            }
+        }
+        if (!removed && !placed)
+            out.append(*profile);
+        return out;
+    });
+}
+
+// Profiles are never written through this device's queue: the server's list stands, in the
+// stored order for the profiles already known.
+void storeProfileSnapshot(Preferences& preferences, const QString& accountId, const std::vector<SyncChange>& changes)
+{
+    QHash<QString, QJsonObject> pulled;
+    QStringList order;
+    for (const SyncChange& change : changes) {
+        const std::optional<QJsonObject> profile = pulledProfile(change);
+        if (!profile || change.deleted || !change.data)
+            continue;
+        const QString id = profile->value(QStringLiteral("id")).toString();
+        if (!pulled.contains(id))
+            order << id;
+        pulled.insert(id, *profile);
+    }
+    editStoredProfiles(preferences, accountId, [&](const QJsonArray& profiles) {
+        QJsonArray out;
+        QSet<QString> placed;
+        for (const QJsonValue& entry : profiles) {
+            const QString id = profileIdOf(entry);
+            if (pulled.contains(id) && !placed.contains(id)) {
+                out.append(pulled.value(id));
+                placed.insert(id);
+            }
+        }
+        for (const QString& id : order)
+            if (!placed.contains(id))
+                out.append(pulled.value(id));
+        return out;
+    });
+}
+
+} // namespace
+
+QCoro::Task<void> ProfileSyncApplier::apply(SyncChange change)
+{
+    storeProfileChange(m_repository.preferences(), m_accountId().value_or(QString()), change);
+    co_return;
+}
+
+QCoro::Task<void> ProfileSyncApplier::replaceAll(SyncEntity, std::vector<SyncChange> changes, std::set<QString>)
+{
+    storeProfileSnapshot(m_repository.preferences(), m_accountId().value_or(QString()), changes);
+    co_return;
 }
 
 // ---- Guide bindings ------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "core/core_enums.h"
 #include "live/live_user_state.h"
 #include "settings/settings_repository.h"
 #include "sync_engine/sync_engine.h"
@@ -24,10 +25,22 @@ ZapHistoryEntry zapHistoryEntryFromChange(const SyncChange& change);
 // Newest first, those without a time after them in their order; at most 20.
 QList<ZapHistoryEntry> orderZapHistory(QList<ZapHistoryEntry> entries);
 
+class TmdbClient;
+
+// What the appliers fill poor display data in with after a round: the run's metadata client
+// and the app language; none leaves the rows as they came.
+struct SyncEnrichment {
+    std::function<std::shared_ptr<TmdbClient>()> client;
+    std::function<OstrelLocale()> language;
+    // Runs the lookups without holding the round up.
+    std::function<void(QString label, QCoro::Task<void> task)> detach;
+};
+
 class FavoriteSyncApplier : public SyncChangeApplier {
 public:
-    explicit FavoriteSyncApplier(std::shared_ptr<FavoritesStore> store)
+    explicit FavoriteSyncApplier(std::shared_ptr<FavoritesStore> store, SyncEnrichment enrichment = {})
         : m_store(std::move(store))
+        , m_enrichment(std::move(enrichment))
     {
     }
     std::vector<SyncEntity> kinds() const override { return {SyncEntity::favorite}; }
@@ -40,12 +53,14 @@ public:
 
 private:
     std::shared_ptr<FavoritesStore> m_store;
+    SyncEnrichment m_enrichment;
 };
 
 class ProgressSyncApplier : public SyncChangeApplier {
 public:
-    explicit ProgressSyncApplier(std::shared_ptr<PlaybackProgressStore> store)
+    explicit ProgressSyncApplier(std::shared_ptr<PlaybackProgressStore> store, SyncEnrichment enrichment = {})
         : m_store(std::move(store))
+        , m_enrichment(std::move(enrichment))
     {
     }
     std::vector<SyncEntity> kinds() const override { return {SyncEntity::progress}; }
@@ -54,9 +69,12 @@ public:
     QCoro::Task<void> settlePushed(SyncOp op) override;
     QCoro::Task<void> applyAll(std::vector<SyncChange> changes) override;
     QCoro::Task<void> settleAllPushed(std::vector<SyncOp> ops) override;
+    // The continue-watching rows that came with too little display data are filled in.
+    QCoro::Task<void> reload(std::set<SyncEntity> kinds) override;
 
 private:
     std::shared_ptr<PlaybackProgressStore> m_store;
+    SyncEnrichment m_enrichment;
 };
 
 // The account's sources, merged into the local list by the source store.
@@ -99,7 +117,8 @@ private:
     QStringList m_touched;
 };
 
-// Settings fields and the account flags kept in the preferences (the user agent).
+// Settings fields and the account flags kept in the preferences: the user agent, and the
+// onboarding progress, merged so that no step done on this device is undone.
 class SettingSyncApplier : public SyncChangeApplier {
 public:
     explicit SettingSyncApplier(SettingsRepository repository)
@@ -112,6 +131,25 @@ public:
 
 private:
     SettingsRepository m_repository;
+};
+
+// The account's profiles in this device's copy of the account (what the profile screens show
+// while the server is away); the shell reads the account again after the round.
+class ProfileSyncApplier : public SyncChangeApplier {
+public:
+    using AccountIdGetter = std::function<std::optional<QString>()>;
+    ProfileSyncApplier(SettingsRepository repository, AccountIdGetter accountId)
+        : m_repository(std::move(repository))
+        , m_accountId(std::move(accountId))
+    {
+    }
+    std::vector<SyncEntity> kinds() const override { return {SyncEntity::profile}; }
+    QCoro::Task<void> apply(SyncChange change) override;
+    QCoro::Task<void> replaceAll(SyncEntity kind, std::vector<SyncChange> changes, std::set<QString> keep) override;
+
+private:
+    SettingsRepository m_repository;
+    AccountIdGetter m_accountId;
 };
 
 // The profile's channel-to-guide bindings.

@@ -16,11 +16,15 @@
 #include "launcher/playback_progress.h"
 #include "lifecycle/app_lifecycle.h"
 #include "live/live_state_holders.h"
+#include "settings/app_language_state.h"
 #include "settings/settings_state.h"
 #include "sources/source_records_store.h"
 #include "sources/source_state.h"
 #include "sync/sync_log.h"
+#include "sync/sync_status.h"
 #include "sync_engine/sync_appliers.h"
+#include "titles/tmdb_client.h"
+#include "titles_state/metadata_holders.h"
 
 #include <QDir>
 #include <QPointer>
@@ -76,6 +80,8 @@ void invalidateForKinds(StateContainer* container, const std::set<SyncEntity>& k
     }
     container->invalidate(syncDevicesState);
     container->invalidate(lastSyncTimeState);
+    if (const SyncKindsReaction above = container->read(syncKindsReactionAbove))
+        above(kinds);
 }
 
 } // namespace
@@ -105,10 +111,25 @@ std::shared_ptr<SyncEngine> buildSyncEngine(Ref& ref)
     StateContainer* container = &ref.container();
     const bool withServices = container->allServices().has<AppServices>();
     SyncAppliers appliers;
-    appliers.push_back(std::make_shared<FavoriteSyncApplier>(ref.watch(favoritesStoreState)));
+    SyncEnrichment enrichment;
+    if (withServices) {
+        const QPointer<QObject> lifeline = container->lifeline();
+        enrichment.client = [container, lifeline]() -> std::shared_ptr<TmdbClient> {
+            return lifeline ? container->read(tmdbClientHolder) : nullptr;
+        };
+        enrichment.language = [container, lifeline] {
+            return lifeline ? container->read(appLanguageState) : OstrelLocale::en;
+        };
+        AppErrorReporter* reporter = reporterOf(*container);
+        enrichment.detach = [reporter](QString label, QCoro::Task<void> task) {
+            if (reporter)
+                runDetached(*reporter, label, std::move(task));
+        };
+    }
+    appliers.push_back(std::make_shared<FavoriteSyncApplier>(ref.watch(favoritesStoreState), enrichment));
     const std::shared_ptr<LauncherProgress> progress = ref.watch(launcherProgressSource);
-    appliers.push_back(
-        std::make_shared<ProgressSyncApplier>(std::shared_ptr<PlaybackProgressStore>(progress, progress->store.get())));
+    appliers.push_back(std::make_shared<ProgressSyncApplier>(
+        std::shared_ptr<PlaybackProgressStore>(progress, progress->store.get()), enrichment));
     appliers.push_back(
         std::make_shared<LiveSyncApplier>(ref.read(liveGroupPreferencesStore), [container](QStringList sources) {
             for (const QString& source : sources) {
@@ -119,6 +140,11 @@ std::shared_ptr<SyncEngine> buildSyncEngine(Ref& ref)
     appliers.push_back(std::make_shared<SettingSyncApplier>(ref.read(settingsRepositorySource)));
     appliers.push_back(std::make_shared<GuideBindingSyncApplier>(ref.watch(channelGuideBindingStoreState)));
     appliers.push_back(std::make_shared<SourceSyncApplier>(ref.watch(sourceRecordsStoreHolder)));
+    const QPointer<QObject> alive = container->lifeline();
+    appliers.push_back(std::make_shared<ProfileSyncApplier>(
+        ref.read(settingsRepositorySource), [container, alive]() -> std::optional<QString> {
+            return alive ? container->read(signedInAccountId) : std::nullopt;
+        }));
     const QPointer<QObject> simklLifeline = container->lifeline();
     appliers.push_back(std::make_shared<SimklConnectionSyncApplier>([container, simklLifeline](bool linked) {
         // An unlink shows at once; a link is read again when the round's kinds are invalidated.
@@ -234,9 +260,18 @@ QCoro::Task<void> queueSyncOpAndSignal(StateContainer* container, SyncOp op)
 std::vector<Override> appSyncOverrides()
 {
     return {syncOpQueueSource.overrideWith([](Ref& ref) {
-        StateContainer* container = &ref.container();
-        return SyncOpQueueCallback([container](SyncOp op) { return queueSyncOpAndSignal(container, std::move(op)); });
-    })};
+                StateContainer* container = &ref.container();
+                return SyncOpQueueCallback(
+                    [container](SyncOp op) { return queueSyncOpAndSignal(container, std::move(op)); });
+            }),
+            syncStatusSource.overrideWith([](Ref& ref) -> std::optional<SyncStatus> {
+                if (!ref.watch(sessionHasProfile))
+                    return std::nullopt;
+                SyncStatus status;
+                status.lastSync = ref.watch(lastSyncTimeState).dataValue().value_or(std::nullopt);
+                status.devices = ref.watch(syncDevicesState).dataValue().value_or(std::vector<SyncDevice>{});
+                return status;
+            })};
 }
 
 QCoro::Task<void> requeueUnsentWrites(StateContainer* container)

@@ -33,6 +33,12 @@ inline const ComputedHolder<std::shared_ptr<SyncQueueStore>> syncQueueStoreState
 inline const ComputedHolder<std::shared_ptr<SyncApi>> syncApiState{
     "syncApi", [](Ref& ref) { return std::make_shared<SyncApi>(ref.watch(apiClientSource)); }};
 
+// What a round's changed kinds reach of the modules above this one (the shell reads the
+// account's profiles again); nothing unless the composition root gives it.
+using SyncKindsReaction = std::function<void(const std::set<SyncEntity>&)>;
+inline const ComputedHolder<SyncKindsReaction> syncKindsReactionAbove{"syncKindsReactionAbove",
+                                                                      [](Ref&) { return SyncKindsReaction{}; }};
+
 // The engine with the app's appliers; what a round changed is read again by the states that
 // show it, and a refused write is reported.
 std::shared_ptr<SyncEngine> buildSyncEngine(Ref& ref);

@@ -316,6 +316,33 @@ TEST(ProgressSaving, AClosedListenerIsDroppedAtTheNextWrite)
     EXPECT_EQ(f.store.changeListenerCount(), 1);
 }
 
+// A playback that stopped before its last report left rows near their end: the sweep marks
+// them watched, and leaves the rest.
+TEST(ProgressSaving, RowsLeftNearTheirEndAreMarkedWatched)
+{
+    ProgressFixture f;
+    const auto leave = [&f](const WatchProgressKey& key, Micros position) {
+        ProgressWrite write;
+        write.key = key;
+        write.position = position;
+        write.duration = minutes(120);
+        write.snapshot.title = QStringLiteral("Title");
+        test::waitFor(f.store.savePlaybackProgress(write));
+    };
+    leave(*filmRequest().progressKey, minutes(118));
+    leave(episodeKey(1, 3), minutes(117));
+    leave(WatchProgressKey{QStringLiteral("tmdb"), QStringLiteral("movie"), QStringLiteral("550"), std::nullopt,
+                           std::nullopt},
+          minutes(60));
+    EXPECT_EQ(test::waitFor(f.saver.completeFinishedProgress(QStringLiteral("en"))), 2);
+    EXPECT_TRUE(test::waitFor(f.store.findProgress(*filmRequest().progressKey))->completed);
+    EXPECT_TRUE(test::waitFor(f.store.findProgress(episodeKey(1, 3)))->completed);
+    const QList<WatchProgressRecord> left = test::waitFor(f.store.loadContinueWatching());
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_EQ(left[0].key.contentId, QStringLiteral("550"));
+    EXPECT_EQ(test::waitFor(f.saver.completeFinishedProgress(QStringLiteral("en"))), 0);
+}
+
 TEST(ProgressSaving, TheFirstTenSecondsStoreNothingThenRowsAndSyncOps)
 {
     ProgressFixture f;

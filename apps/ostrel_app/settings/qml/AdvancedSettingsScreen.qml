@@ -8,13 +8,14 @@ import Ostrel.Settings
 
 // qmllint disable unqualified
 
-// "/settings/advanced": the video decoder, surround passthrough, the TV guide link and the
-// identity the player gives sources.
+// "/settings/advanced": the video decoder, surround passthrough, the TV guide link, the sync
+// status and the identity the player gives sources.
 SettingsPage {
     id: page
     objectName: "route:settings-advanced"
 
     readonly property SettingsPageState settings: SettingsPageState {}
+    readonly property SyncStatusModel syncStatus: SyncStatusModel {}
     readonly property string decoderHint: L10n.text("Auto is recommended: it picks the best decoder for your device. The app learns from failures and switches to software when needed.",
                                                     "Mode auto recommandé : il choisit le meilleur décodeur pour ton appareil. L'application apprend des échecs et bascule en logiciel si nécessaire.")
     readonly property var decoders: [
@@ -144,6 +145,20 @@ SettingsPage {
                 title: L10n.text("TV guide", "Guide TV")
                 subtitle: L10n.text("Choose where programme information comes from.", "Choisis d’où viennent les informations de programme.")
                 onTriggered: page.push("/settings/guide")
+            }
+        }
+        SettingsGroup {
+            visible: syncStatus.shown
+            width: parent.width
+            title: L10n.text("Sync", "Synchronisation")
+            padding: 4
+            ListRow {
+                objectName: "settings:sync-status"
+                focusId: "settings:sync-status"
+                width: parent.width
+                title: syncStatus.title
+                subtitle: syncStatus.subtitle
+                leading: Component { Icon { width: 20; height: 20; name: "icon.devices"; color: Theme.white70 } }
             }
         }
         Column {

@@ -18,6 +18,7 @@
 #include "support/test_gate.h"
 #include "support/wait_for.h"
 #include "sync/sync_op_queue.h"
+#include "sync/sync_status.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -67,6 +68,7 @@ protected:
             settingsRepositorySource.overrideWith(
                 [this, queue](Ref&) { return SettingsRepository(*preferences, reporter, queue, {}, clock); }),
             platformLocaleState.overrideWithValue(QStringLiteral("fr-FR")),
+            syncStatusSource.overrideWith([this](Ref&) { return syncStatus; }),
             settingsMaintenanceSource.overrideWith([this](Ref&) {
                 SettingsMaintenanceJobs jobs;
                 jobs.resetLocalData = [this] { return heldJob(&resets); };
@@ -185,6 +187,7 @@ Item {
     RecordingReporter reporter;
     std::unique_ptr<AppServices> services;
     std::vector<SyncOp> ops;
+    std::optional<SyncStatus> syncStatus;
     QmlHarness harness;
     std::unique_ptr<StateContainer> container;
 };
@@ -347,6 +350,47 @@ TEST_F(SettingsScreens, TheIdentityDialogSavesTrimmedTextTheDefaultForBlanksAndN
     harness.sendKey(Qt::Key_Return);
     ASSERT_TRUE(eventually([&] { return stored().decoderPreference == PlayerDecoderPreference::forceHardware; }));
     shot(test, QStringLiteral("tv"));
+}
+
+// The sync row: hidden without a chosen profile; then when the profile last synced, moving on
+// as time passes, and the devices the account has open, in the language of the app.
+TEST_F(SettingsScreens, TheAdvancedPageSaysWhenTheProfileLastSyncedAndWhereTheAppIsOpen)
+{
+    const QString test = QStringLiteral("SettingsSyncStatus");
+    ASSERT_TRUE(show("AdvancedSettingsScreen", QStringLiteral("desktop"))) << harness.errors().toStdString();
+    EXPECT_FALSE(shown(QStringLiteral("settings:sync-status")));
+
+    SyncStatus status;
+    status.lastSync = clock.now();
+    SyncDevice laptop;
+    laptop.deviceId = QStringLiteral("d1");
+    laptop.label = QStringLiteral("Ostrel Linux");
+    laptop.online = true;
+    SyncDevice phone;
+    phone.deviceId = QStringLiteral("d2");
+    phone.online = true;
+    status.devices = {laptop, phone};
+    syncStatus = status;
+    container->invalidate(syncStatusSource);
+    ASSERT_TRUE(eventually([&] { return shown(QStringLiteral("settings:sync-status")); }));
+    QQuickItem* row = item(QStringLiteral("settings:sync-status"));
+    EXPECT_EQ(row->property("title").toString(), QStringLiteral("Synced just now"));
+    EXPECT_EQ(row->property("subtitle").toString(), QStringLiteral("Ostrel is open on: Ostrel Linux, another device"));
+    clock.advance(std::chrono::minutes(3));
+    ASSERT_TRUE(eventually([&] { return row->property("title").toString() == QStringLiteral("Synced 3 minutes ago"); }))
+        << row->property("title").toString().toStdString();
+    shot(test, QStringLiteral("desktop"));
+
+    AppLanguage::of(harness.engine()).setLanguage(OstrelLocale::fr);
+    ASSERT_TRUE(eventually(
+        [&] { return row->property("title").toString() == QStringLiteral("Synchronisé il y a 3 minutes"); }));
+    EXPECT_EQ(row->property("subtitle").toString(),
+              QStringLiteral("Ostrel est ouvert sur : Ostrel Linux, un autre appareil"));
+    shot(test, QStringLiteral("desktop-fr"));
+
+    // Nothing of it on TV.
+    ASSERT_TRUE(show("AdvancedSettingsScreen", QStringLiteral("tv"))) << harness.errors().toStdString();
+    EXPECT_FALSE(shown(QStringLiteral("settings:sync-status")));
 }
 
 TEST_F(SettingsScreens, PlaybackAndVideoPagesStoreAdultContentFitAndAdaptiveStreaming)

@@ -5,6 +5,7 @@
 
 #include "clock/fake_clock.h"
 #include "sync/sync_op_queue.h"
+#include "sync/sync_status.h"
 #include "sync/sync_time.h"
 
 #include "support/wait_for.h"
@@ -282,4 +283,40 @@ TEST(SyncOpQueueTest, WithoutASyncQueueOpsAreDroppedWithoutFailing)
     op.kind = SyncEntity::setting;
     op.identity = settingSyncIdentity("locale_override");
     test::waitFor(queue(op)); // dropped, no failure
+}
+
+// The sync row of the advanced page, in both languages.
+TEST(SyncStatusTexts, LastSyncAndOpenDevices)
+{
+    const OstrelL10n& en = EnglishStrings::instance();
+    const OstrelL10n& fr = FrenchStrings::instance();
+    const Micros pulled = std::chrono::hours(1000);
+    using std::chrono::seconds;
+    const struct {
+        std::optional<Micros> last;
+        Micros now;
+        const char* english;
+        const char* french;
+    } cases[] = {
+        {std::nullopt, pulled, "Not synced yet", "Pas encore synchronisé"},
+        {pulled, pulled + seconds(9), "Synced just now", "Synchronisé à l’instant"},
+        {pulled, pulled + seconds(10), "Synced 10 seconds ago", "Synchronisé il y a 10 secondes"},
+        {pulled, pulled + std::chrono::minutes(61), "Synced 1 hour ago", "Synchronisé il y a 1 heure"},
+        {pulled, pulled - seconds(30), "Synced just now", "Synchronisé à l’instant"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(syncStatusText(en, c.last, c.now), QString::fromUtf8(c.english));
+        EXPECT_EQ(syncStatusText(fr, c.last, c.now), QString::fromUtf8(c.french));
+    }
+
+    std::vector<SyncDevice> devices(4);
+    devices[0].label = QStringLiteral("  Living room  ");
+    devices[0].online = true;
+    devices[1].platform = QStringLiteral("macos");
+    devices[1].online = true;
+    devices[2].online = true; // neither label nor platform
+    devices[3].label = QStringLiteral("Closed laptop");
+    EXPECT_EQ(syncOpenDevicesText(en, devices), "Ostrel is open on: Living room, macos, another device");
+    EXPECT_EQ(syncOpenDevicesText(fr, devices), "Ostrel est ouvert sur : Living room, macos, un autre appareil");
+    EXPECT_EQ(syncOpenDevicesText(en, {devices[3]}), std::nullopt);
 }

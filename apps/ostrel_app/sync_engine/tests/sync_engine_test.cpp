@@ -8,7 +8,9 @@
 #include "sync_engine/sync_event_stream.h"
 
 #include "account/account_scope.h"
+#include "account/account_service.h"
 #include "account/account_session.h"
+#include "account/onboarding_progress.h"
 #include "account/session_refresh.h"
 #include "account/session_sources.h"
 #include "account/user_data_stores.h"
@@ -121,6 +123,10 @@ struct Device {
             [keychain](Ref&) { return std::make_shared<SourceSecretKeeper>(keychain); }));
         overrides.push_back(userDataDatabasePath.overrideWithValue(folder + QStringLiteral("/ostrel_sync.db")));
         overrides.push_back(syncQueueDatabasePath.overrideWithValue(queuePath()));
+        overrides.push_back(syncKindsReactionAbove.overrideWith([this](Ref&) {
+            return SyncKindsReaction(
+                [this](const std::set<SyncEntity>& kinds) { reachedAbove.insert(kinds.begin(), kinds.end()); });
+        }));
         overrides.push_back(guideStoreState.overrideWith([this](Ref&) {
             return std::make_shared<GuideStore>(
                 GuideStore::Options{.http = {}, .reporter = &reporter, .clock = &this->clock, .supportDirectory = {}});
@@ -188,6 +194,7 @@ struct Device {
     std::shared_ptr<ApiClient> client;
     std::unique_ptr<AppServices> services;
     std::unique_ptr<StateContainer> container;
+    std::set<SyncEntity> reachedAbove;
 };
 
 class SyncEngineTest : public ::testing::Test {
@@ -651,6 +658,62 @@ TEST_F(SyncEngineTest, TheEventStreamAsksForARoundAndReconnectsWithBackoff)
     ASSERT_TRUE(waitUntil([&] { return events->connections() == 2; })) << "after " << waited << " ms";
     EXPECT_EQ(events->failures(), 0) << "an open connection starts the count again";
     events->stop();
+}
+
+// The account-wide records come to the other device: the onboarding steps merge (none done
+// on either device is undone); a profile renamed, added or removed on one shows in the other's
+// copy of the account, which the profile screens read again.
+TEST_F(SyncEngineTest, OnboardingStepsAndProfilesReachTheOtherDevice)
+{
+    auto [a, b] = pair();
+    const auto profileNames = [&b]() {
+        const QJsonObject copy =
+            QJsonDocument::fromJson(
+                b->preferences.readText(offlineBootstrapKey(b->userId())).value_or(QString()).toUtf8())
+                .object();
+        QStringList names;
+        for (const QJsonValue& profile : copy.value(QStringLiteral("profiles")).toArray())
+            names << profile.toObject().value(QStringLiteral("name")).toString();
+        return names;
+    };
+    b->sync();
+    b->preferences.setText(
+        offlineBootstrapKey(b->userId()),
+        QString::fromUtf8(QJsonDocument(QJsonObject{
+                                            {"user", QJsonObject{{"id", b->userId()}}},
+                                            {"profiles", QJsonArray{QJsonObject{{"id", profile}, {"name", "Main"}}}},
+                                        })
+                              .toJson(QJsonDocument::Compact)));
+    OnboardingProgress here;
+    here.profilesVisited = true;
+    writeOnboardingProgress(b->preferences, here);
+    b->reachedAbove.clear();
+
+    OnboardingProgress there;
+    there.flowPath = OnboardingFlowPath::signUp;
+    there.sourcesVisited = true;
+    test::waitFor(queueSyncOpAndSignal(a->container.get(), onboardingProgressSyncOp(there, clock.now(), std::nullopt)));
+    test::waitFor(a->client->patchJson(QStringLiteral("/v1/me/profiles/") + profile, {{"name", "Kids"}}));
+    const QString guest = a->createProfile(QStringLiteral("Guest"));
+    a->sync();
+    b->sync();
+
+    const OnboardingProgress merged = readOnboardingProgress(b->preferences);
+    EXPECT_EQ(merged.flowPath, OnboardingFlowPath::signUp);
+    EXPECT_TRUE(merged.sourcesVisited);
+    EXPECT_TRUE(merged.profilesVisited) << "a step done here stays done";
+    EXPECT_EQ(profileNames(), (QStringList{"Kids", "Guest"}));
+    EXPECT_TRUE(b->reachedAbove.contains(SyncEntity::profile));
+
+    test::waitFor(a->client->deleteIgnoringReply(QStringLiteral("/v1/me/profiles/") + guest));
+    b->sync();
+    EXPECT_EQ(profileNames(), (QStringList{"Kids"}));
+    // A snapshot lists the account's profiles whole.
+    test::waitFor(b->queue().saveSyncCursor(b->scope(), SyncCursor{QStringLiteral("banana")}));
+    test::waitFor(a->client->patchJson(QStringLiteral("/v1/me/profiles/") + profile, {{"name", "Family"}}));
+    b->sync();
+    EXPECT_EQ(profileNames(), (QStringList{"Family"}));
+    EXPECT_TRUE(b->reporter.operations.isEmpty()) << b->reporter.operations.join(", ").toStdString();
 }
 
 TEST(SyncBackoff, GrowsToItsCapAndDrawsWithinIt)
