@@ -183,12 +183,6 @@ QCoro::Task<void> FavoriteSyncApplier::settleAllPushed(std::vector<SyncOp> ops)
 
 namespace {
 
-QCoro::Task<void> enrichFavorites(std::shared_ptr<FavoritesStore> store, std::shared_ptr<TmdbClient> client,
-                                  OstrelLocale language)
-{
-    co_await store->enrichFavoriteSnapshots(co_await store->loadFavorites(), client, language);
-}
-
 QCoro::Task<void> enrichProgress(std::shared_ptr<PlaybackProgressStore> store, std::shared_ptr<TmdbClient> client,
                                  OstrelLocale language)
 {
@@ -204,12 +198,8 @@ std::shared_ptr<TmdbClient> enrichmentClient(const SyncEnrichment& enrichment)
 
 QCoro::Task<void> FavoriteSyncApplier::reload(std::set<SyncEntity> kinds)
 {
-    if (!kinds.contains(SyncEntity::favorite))
-        co_return;
-    co_await m_store->refreshFavorites();
-    if (const std::shared_ptr<TmdbClient> client = enrichmentClient(m_enrichment))
-        m_enrichment.detach(QStringLiteral("favourites enrichment"),
-                            enrichFavorites(m_store, client, m_enrichment.language()));
+    if (kinds.contains(SyncEntity::favorite))
+        co_await m_store->refreshFavorites();
 }
 
 QCoro::Task<void> ProgressSyncApplier::reload(std::set<SyncEntity> kinds)

@@ -27,7 +27,7 @@ QList<ZapHistoryEntry> orderZapHistory(QList<ZapHistoryEntry> entries);
 
 class TmdbClient;
 
-// What the appliers fill poor display data in with after a round: the run's metadata client
+// What the progress applier fills poor display data in with after a round: the run's metadata client
 // and the app language; none leaves the rows as they came.
 struct SyncEnrichment {
     std::function<std::shared_ptr<TmdbClient>()> client;
@@ -38,9 +38,8 @@ struct SyncEnrichment {
 
 class FavoriteSyncApplier : public SyncChangeApplier {
 public:
-    explicit FavoriteSyncApplier(std::shared_ptr<FavoritesStore> store, SyncEnrichment enrichment = {})
+    explicit FavoriteSyncApplier(std::shared_ptr<FavoritesStore> store)
         : m_store(std::move(store))
-        , m_enrichment(std::move(enrichment))
     {
     }
     std::vector<SyncEntity> kinds() const override { return {SyncEntity::favorite}; }
@@ -53,7 +52,6 @@ public:
 
 private:
     std::shared_ptr<FavoritesStore> m_store;
-    SyncEnrichment m_enrichment;
 };
 
 class ProgressSyncApplier : public SyncChangeApplier {

@@ -339,13 +339,17 @@ TEST_F(SyncEngineTest, AWriteWhoseAnswerWasLostIsSentAgainWithoutADuplicate)
     EXPECT_EQ(b->favouriteStates().size(), 2);
     const QJsonObject all =
         test::waitFor(b->client->getJson(kChanges, true, ApiQuery{{QStringLiteral("limit"), QStringLiteral("200")}}));
-    EXPECT_EQ(all.value(QStringLiteral("changes")).toArray().size(), 2) << "one record per write on the server";
+    int favourites = 0;
+    for (const QJsonValue& change : all.value(QStringLiteral("changes")).toArray())
+        favourites += change.toObject().value(QStringLiteral("kind")).toString() == u"favorite";
+    EXPECT_EQ(favourites, 2) << "one record per write on the server";
 }
 
 // 450 changes are three pages; the third fails: the next round starts from it.
 TEST_F(SyncEngineTest, APullCutOnItsThirdPageResumesThere)
 {
     auto [a, b] = pair();
+    b->sync(); // past the account's own changes (its profile)
     for (int i = 0; i < 450; ++i)
         test::waitFor(a->queue().insertSyncOutboxRow([&] {
             SyncOp op;
