@@ -11,6 +11,7 @@
 #include "episodes/episode_streams.h"
 #include "home/home_model.h"
 #include "launcher/playback_progress.h"
+#include "launcher/player_launcher.h"
 #include "playback/current_playback.h"
 #include "playback/playback_leases.h"
 #include "settings/settings_state.h"
@@ -52,35 +53,67 @@ PlaybackRequest localMovieRequest(const CatalogEntry& entry, const QString& cont
 
 namespace {
 
-// Every failure leaves the user on the home, without a message.
-QCoro::Task<bool> startLocalMoviePlayback(StateContainer* container, CatalogItem item, CatalogEntry entry,
+// The lease, then the player; a start the server refuses (the account plays elsewhere, say) is
+// reported and shown, and the player stays closed.
+QCoro::Task<void> startHomePlayback(StateContainer* container, PlaybackRequest request, PlaybackSessionStart session,
+                                    QString provider, HomeNavigation navigation)
+{
+    std::exception_ptr failure;
+    try {
+        co_await beginPlaybackSession(container, session);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        reportPlaybackBootstrapFailure(*container, failure);
+        if (container->allServices().has<AppServices>()) {
+            AppErrorReport report;
+            report.fingerprint = {QStringLiteral("playback"), session.playbackKind, provider};
+            report.tags = {{QStringLiteral("error_origin"), QStringLiteral("playback")},
+                           {QStringLiteral("playback_kind"), session.playbackKind}};
+            if (!provider.isEmpty())
+                report.tags.insert(QStringLiteral("content_provider"), provider);
+            report.message = QStringLiteral("Movie playback bootstrap failed");
+            container->services<AppServices>().reporter.reportAppError(failure, report);
+        }
+        if (navigation.isShown() && navigation.showFailure)
+            navigation.showFailure(failure);
+        co_return;
+    }
+    openPlaybackSession(*container, request);
+    if (navigation.isShown() && navigation.openPlayer)
+        navigation.openPlayer();
+}
+
+// Every failure before the lease leaves the user on the home, without a message.
+QCoro::Task<void> startLocalMoviePlayback(StateContainer* container, CatalogItem item, CatalogEntry entry,
                                           QString origin, HomeNavigation navigation)
 {
+    std::optional<PlaybackRequest> request;
     try {
         const SourceFetchOptions options = co_await container->future(sourceFetchOptionsHolder);
         std::optional<SourceRecord> record;
         if (const std::shared_ptr<SourceRecordsStore> store = container->read(sourceRecordsStoreHolder))
             record = co_await store->findSourceRecord(entry.sourceId);
+        if (!navigation.isShown())
+            co_return;
         const bool keepsProgress = container->read(sessionHasProfile);
-        PlaybackRequest request = localMovieRequest(entry, item.id, record ? record->name : entry.sourceId,
-                                                    options.userAgent, item.posterUrl, keepsProgress);
-        if (request.progressKey) {
+        request = localMovieRequest(entry, item.id, record ? record->name : entry.sourceId, options.userAgent,
+                                    item.posterUrl, keepsProgress);
+        if (request->progressKey) {
             const std::shared_ptr<LauncherProgress> progress = container->read(launcherProgressSource);
-            request.startPosition = co_await resumePositionOf(progress, *request.progressKey);
+            request->startPosition = co_await resumePositionOf(progress, *request->progressKey);
         }
-        PlaybackSessionStart start;
-        start.playbackKind = QStringLiteral("movie");
-        start.sourceId = entry.sourceId;
-        start.watchItemKey = playbackRequestKey(request);
-        start.origin = origin;
-        co_await beginPlaybackSession(container, start);
-        openPlaybackSession(*container, request);
-        if (navigation.openPlayer)
-            navigation.openPlayer();
-        co_return true;
     } catch (...) {
+        co_return;
     }
-    co_return false;
+    clearPlaybackQueue(*container);
+    PlaybackSessionStart start;
+    start.playbackKind = QStringLiteral("movie");
+    start.sourceId = entry.sourceId;
+    start.watchItemKey = playbackRequestKey(*request);
+    start.origin = origin;
+    co_await startHomePlayback(container, *request, start, QStringLiteral("local"), navigation);
 }
 
 } // namespace
@@ -167,23 +200,7 @@ QCoro::Task<void> playResumed(StateContainer* container, ContinueWatchingEntry e
     session.sourceId = candidate.sourceId;
     session.watchItemKey = playbackRequestKey(request);
     session.origin = QStringLiteral("continue_watching");
-    try {
-        co_await beginPlaybackSession(container, session);
-    } catch (...) {
-        AppErrorReport report;
-        report.fingerprint = {QStringLiteral("playback"), session.playbackKind, key.provider};
-        report.tags = {{QStringLiteral("error_origin"), QStringLiteral("playback")},
-                       {QStringLiteral("playback_kind"), session.playbackKind}};
-        if (!key.provider.isEmpty())
-            report.tags.insert(QStringLiteral("content_provider"), key.provider);
-        report.message = QStringLiteral("Movie playback bootstrap failed");
-        if (container->allServices().has<AppServices>())
-            container->services<AppServices>().reporter.reportAppError(std::current_exception(), report);
-        co_return;
-    }
-    openPlaybackSession(*container, request);
-    if (navigation.openPlayer)
-        navigation.openPlayer();
+    co_await startHomePlayback(container, request, session, key.provider, navigation);
 }
 
 } // namespace
@@ -215,10 +232,13 @@ QCoro::Task<void> resumeContinueEntry(StateContainer* container, ContinueWatchin
         if (const PlaybackUsage usage = container->read(playbackUsageSource); usage.trackUsage)
             usage.trackUsage(AnalyticsEvent{QStringLiteral("playback"), QStringLiteral("resume_fallback"),
                                             resumeFailureReason(entry, failed, sources), std::nullopt});
-        if (navigation.goTo)
+        if (navigation.isShown() && navigation.goTo)
             navigation.goTo(continueEntryLocation(entry));
         co_return;
     }
+    if (!navigation.isShown())
+        co_return;
+    clearPlaybackQueue(*container);
     if (entry.progress.key.mediaType == QLatin1String("episode") &&
         (!entry.progress.key.seasonNumber || !entry.progress.key.episodeNumber)) {
         if (navigation.goTo)
@@ -243,7 +263,7 @@ QCoro::Task<void> openLocalHomeEntry(StateContainer* container, CatalogItem item
             co_return;
         }
     }
-    if (navigation.openDetails)
+    if (navigation.isShown() && navigation.openDetails)
         navigation.openDetails(item);
 }
 

@@ -13,17 +13,24 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
+#include <exception>
 #include <functional>
 #include <optional>
 
 namespace ostrel {
 
 // Where the home's actions lead: a title's details page, and the player once a request is
-// current.
+// current. After each wait an action leads anywhere only while `shown` answers true (the
+// screen that asked is still there); unset, it always does.
 struct HomeNavigation {
     std::function<void(CatalogItem item)> openDetails;
     std::function<void()> openPlayer;
     std::function<void(QString location)> goTo;
+    std::function<bool()> shown;
+    // A playback that could not start: the failure dialog. Unset, nothing is shown.
+    std::function<void(std::exception_ptr error)> showFailure;
+
+    bool isShown() const { return !shown || shown(); }
 };
 
 // A title of the user's sources: a film with a stream plays at once, its usage event naming the

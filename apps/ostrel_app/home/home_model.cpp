@@ -10,6 +10,7 @@
 #include "home/home_actions.h"
 #include "home/other_device_resume.h"
 #include "launcher/playback_progress.h"
+#include "launcher/player_launcher.h"
 #include "search/search_state.h"
 #include "settings/app_language_state.h"
 #include "sources/source_ops_state.h"
@@ -114,6 +115,59 @@ QString continueEntryLocation(const ContinueWatchingEntry& entry)
     return QStringLiteral("/details/") + entry.contentId + QLatin1Char('?') + provider;
 }
 
+SourceIssueSummary summariseSourceIssues(const OstrelL10n& l10n, const SourceRecordList& issues)
+{
+    SourceIssueSummary summary;
+    if (issues.size() == 1) {
+        const SourceRecord& source = issues.first();
+        summary.status =
+            sourceStatusLabel(l10n, source)
+                .value_or(l10n.text(QStringLiteral("Couldn't be read"), QStringLiteral("Lecture impossible")));
+        summary.tooltip = source.name + QStringLiteral(" · ") + summary.status;
+        summary.route = QStringLiteral("/settings/sources/") + source.id;
+        summary.title = source.name;
+    } else if (issues.size() > 1) {
+        const QString count = QString::number(issues.size());
+        summary.tooltip =
+            l10n.text(QStringLiteral("%1 sources need a look"), QStringLiteral("%1 sources à vérifier")).arg(count);
+        summary.route = QStringLiteral("/settings/sources");
+        summary.status = l10n.text(QStringLiteral("Need a look"), QStringLiteral("À vérifier"));
+        summary.title = QStringLiteral("%1 sources").arg(count);
+    }
+    return summary;
+}
+
+HomeRailEntries::HomeRailEntries(QObject* parent)
+    : ViewModel(parent)
+{
+}
+
+void HomeRailEntries::bind()
+{
+    const auto again = [this](const auto&) { recompute(); };
+    listen(accountSessionState, again);
+    listen(unacknowledgedSourceIssues, again);
+    listen(appLanguageState, again);
+    recompute();
+}
+
+void HomeRailEntries::recompute()
+{
+    const OstrelL10n& l10n = l10nOf(read(appLanguageState));
+    std::optional<AccountSession> session;
+    try {
+        session = read(accountSessionState);
+    } catch (const std::exception&) {
+    }
+    m_sessionLostOffline = session && session->offline && !session->restoredOffline;
+    try {
+        m_issue = summariseSourceIssues(l10n, read(unacknowledgedSourceIssues));
+    } catch (const std::exception&) {
+        m_issue = {};
+    }
+    emit changed();
+}
+
 HomeModel::HomeModel(QObject* parent)
     : ViewModel(parent)
 {
@@ -175,6 +229,9 @@ void HomeModel::recompute()
         for (const CatalogItem& item : heroItemsOf(*m_lastFeed))
             m_heroItems.append(catalogItemToVariant(item));
     }
+    m_featuredItem = m_lastFeed && m_lastFeed->featured ? catalogItemToVariant(*m_lastFeed->featured) : QVariantMap();
+    if (m_refreshing && !rows.isLoading())
+        m_refreshing = false;
 
     m_addonRows.clear();
     const QList<AddonCatalogRail> rails = read(addonCatalogRails).dataValue().value_or(QList<AddonCatalogRail>{});
@@ -241,27 +298,12 @@ void HomeModel::recompute()
         m_noSource = !anyActive && !m_offline;
     }
 
-    const SourceRecordList issues = readOr(unacknowledgedSourceIssues, SourceRecordList());
-    m_sourceIssueLine.clear();
-    m_sourceIssueRoute.clear();
-    m_sourceIssueTitle.clear();
-    m_sourceIssueStatus.clear();
-    if (issues.size() == 1) {
-        const SourceRecord& source = issues.first();
-        m_sourceIssueStatus =
-            sourceStatusLabel(l10n, source)
-                .value_or(l10n.text(QStringLiteral("Couldn't be read"), QStringLiteral("Lecture impossible")));
-        m_sourceIssueLine = source.name + QStringLiteral(" · ") + m_sourceIssueStatus;
-        m_sourceIssueRoute = QStringLiteral("/settings/sources/") + source.id;
-        m_sourceIssueTitle = source.name;
-    } else if (issues.size() > 1) {
-        const QString count = QString::number(issues.size());
-        m_sourceIssueLine =
-            l10n.text(QStringLiteral("%1 sources need a look"), QStringLiteral("%1 sources à vérifier")).arg(count);
-        m_sourceIssueRoute = QStringLiteral("/settings/sources");
-        m_sourceIssueStatus = l10n.text(QStringLiteral("Need a look"), QStringLiteral("À vérifier"));
-        m_sourceIssueTitle = QStringLiteral("%1 sources").arg(count);
-    }
+    const SourceIssueSummary issue =
+        summariseSourceIssues(l10n, readOr(unacknowledgedSourceIssues, SourceRecordList()));
+    m_sourceIssueLine = issue.tooltip;
+    m_sourceIssueRoute = issue.route;
+    m_sourceIssueTitle = issue.title;
+    m_sourceIssueStatus = issue.status;
     emit changed();
 }
 
@@ -282,6 +324,8 @@ void HomeModel::refresh()
     container().invalidate(homeFeedState);
     container().invalidate(localHomeRowsState);
     container().invalidate(homeRowsState);
+    m_refreshing = true;
+    recompute();
 }
 
 void HomeModel::toggleFavorite(const QVariantMap& variant)
@@ -358,6 +402,13 @@ void HomeModel::resume(const QString& contentId)
         navigation.goTo = [self](QString location) {
             if (self)
                 emit self->locationWanted(location);
+        };
+        navigation.shown = [self] { return !self.isNull(); };
+        StateContainer* where = &container();
+        AppErrorReporter* reporter = &container().services<AppServices>().reporter;
+        navigation.showFailure = [where, reporter](std::exception_ptr error) {
+            runDetached(*reporter, QStringLiteral("home: playback failure"),
+                        showPlaybackFailure(where, std::move(error)));
         };
         runDetached(container().services<AppServices>().reporter, QStringLiteral("home: resume"),
                     resumeContinueEntry(&container(), entry, navigation));

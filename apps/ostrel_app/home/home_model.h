@@ -13,13 +13,24 @@
 
 #ifndef Q_MOC_RUN
 #include "addons/addon_catalogs.h"
+#include "core/ostrel_l10n.h"
 #include "home/home_feed.h"
+#include "sources/source_record.h"
 #include "state/async_value.h"
 
 #include <map>
 #endif
 
 namespace ostrel {
+
+// What the source-issue banner and the TV rail say of the sources needing a look: all empty
+// when none does.
+struct SourceIssueSummary {
+    QString route;
+    QString tooltip;
+    QString status;
+    QString title;
+};
 
 // The "/home" page: the rows every layout shows, the hero titles, continue watching and
 // favourites as cards, the banners, and the home's actions.
@@ -32,6 +43,10 @@ class HomeModel : public ViewModel {
     // Each row: id, title, kind ("top10" or "catalog"), items. Items as catalogItemToVariant.
     Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
     Q_PROPERTY(QVariantList heroItems READ heroItems NOTIFY changed)
+    // The feed's featured title (the phone's hero); empty without one.
+    Q_PROPERTY(QVariantMap featuredItem READ featuredItem NOTIFY changed)
+    // A refresh asked for (pull-to-refresh) until its rows are there.
+    Q_PROPERTY(bool refreshing READ refreshing NOTIFY changed)
     // The add-on catalogue rails that have titles, as rows (kind "catalog").
     Q_PROPERTY(QVariantList addonRows READ addonRows NOTIFY changed)
     Q_PROPERTY(QVariantList favoriteItems READ favoriteItems NOTIFY changed)
@@ -58,6 +73,8 @@ public:
     QString errorText() const { return m_errorText; }
     QVariantList rows() const { return m_rows; }
     QVariantList heroItems() const { return m_heroItems; }
+    QVariantMap featuredItem() const { return m_featuredItem; }
+    bool refreshing() const { return m_refreshing; }
     QVariantList addonRows() const { return m_addonRows; }
     QVariantList favoriteItems() const { return m_favoriteItems; }
     QStringList favoriteIds() const { return m_favoriteIds; }
@@ -121,6 +138,8 @@ private:
     QString m_errorText;
     QVariantList m_rows;
     QVariantList m_heroItems;
+    QVariantMap m_featuredItem;
+    bool m_refreshing = false;
     QVariantList m_addonRows;
     QVariantList m_favoriteItems;
     QStringList m_favoriteIds;
@@ -142,6 +161,39 @@ private:
 #endif
 };
 
+// The TV rail's two home entries: the offline line while the server was lost during this run,
+// and the sources needing a look, which lead to them.
+class HomeRailEntries : public ViewModel {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool sessionLostOffline READ sessionLostOffline NOTIFY changed)
+    Q_PROPERTY(QString issueTitle READ issueTitle NOTIFY changed)
+    Q_PROPERTY(QString issueStatus READ issueStatus NOTIFY changed)
+    Q_PROPERTY(QString issueRoute READ issueRoute NOTIFY changed)
+    Q_PROPERTY(QString issueTooltip READ issueTooltip NOTIFY changed)
+
+public:
+    explicit HomeRailEntries(QObject* parent = nullptr);
+
+    bool sessionLostOffline() const { return m_sessionLostOffline; }
+    QString issueTitle() const { return m_issue.title; }
+    QString issueStatus() const { return m_issue.status; }
+    QString issueRoute() const { return m_issue.route; }
+    QString issueTooltip() const { return m_issue.tooltip; }
+
+signals:
+    void changed();
+
+protected:
+    void bind() override;
+
+private:
+    void recompute();
+
+    bool m_sessionLostOffline = false;
+    SourceIssueSummary m_issue;
+};
+
 // The hero's titles: the "trending" row's, else the featured one; at most 5.
 #ifndef Q_MOC_RUN
 QList<CatalogItem> heroItemsOf(const HomeFeed& feed);
@@ -149,6 +201,7 @@ QList<CatalogItem> heroItemsOf(const HomeFeed& feed);
 QString homeRowTitle(const OstrelL10n& l10n, const CatalogRow& row);
 // "/series/<id>?provider=..&season=..&episode=.." or "/details/<id>?provider=..".
 QString continueEntryLocation(const ContinueWatchingEntry& entry);
+SourceIssueSummary summariseSourceIssues(const OstrelL10n& l10n, const SourceRecordList& sources);
 #endif
 
 } // namespace ostrel

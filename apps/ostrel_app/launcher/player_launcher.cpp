@@ -10,16 +10,35 @@
 #include "account/simkl_scrobble.h"
 #include "core/app_process_values.h"
 #include "core/app_services.h"
+#include "core/enum_text.h"
 #include "core/log.h"
 #include "core/ostrel_l10n.h"
 #include "core/run_detached.h"
 #include "episodes/episode_metadata.h"
+#include "live/live_channel_start.h"
 #include "playback/current_playback.h"
 #include "playback/playback_leases.h"
 #include "settings/app_language_state.h"
 #include "settings/settings_state.h"
+#include "sources/user_error_text.h"
 
 namespace ostrel {
+
+void clearPlaybackQueue(StateContainer& container) { container.notifier(playbackAlternatives).setState({}); }
+
+QCoro::Task<void> showPlaybackFailure(StateContainer* container, std::exception_ptr error)
+{
+    const OstrelL10n& l10n = loadL10nForLocale(enumName(container->read(appLanguageState)));
+    const LivePlaybackErrorDialog dialog = livePlaybackErrorDialog(l10n, error, userErrorText(l10n, error).text);
+    ModalRoute route;
+    route.source = QUrl(QStringLiteral("qrc:/Ostrel/Playback/qml/PlaybackFailureDialog.qml"));
+    route.properties = {{QStringLiteral("title"), dialog.title},
+                        {QStringLiteral("message"), dialog.text},
+                        {QStringLiteral("closeLabel"), dialog.closeLabel}};
+    route.options.useRootNavigator = true;
+    QCoro::Task<std::optional<QVariant>> presenting = presentModalRoute(container, std::move(route));
+    co_await std::move(presenting);
+}
 
 namespace {
 

@@ -16,6 +16,9 @@
 #include <QPointer>
 #include <QString>
 
+#include <QCoro/QCoroTask>
+
+#include <exception>
 #include <functional>
 #include <optional>
 
@@ -23,6 +26,14 @@ namespace ostrel {
 
 // The other streams of the title that plays; emptied when the player closes.
 inline const ValueHolder<QList<PlaybackCandidate>> playbackAlternatives{"playbackAlternatives", {}};
+
+// A start that brings its own stream drops the streams queued for another title, so the player
+// never fails over to them.
+void clearPlaybackQueue(StateContainer& container);
+
+// Why a playback could not start (the account playing on another device, or the error's text in
+// the app language), in the app's modal dialog with its own close action.
+QCoro::Task<void> showPlaybackFailure(StateContainer* container, std::exception_ptr error);
 
 // Shows the other sources ("Try another source"): answers the chosen one, or none. Unset, the
 // app's modal route shows them.

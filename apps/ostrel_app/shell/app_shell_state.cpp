@@ -11,6 +11,7 @@
 #include "design_context.h"
 #include "home/home_actions.h"
 #include "image_cache/image_cache.h"
+#include "launcher/player_launcher.h"
 #include "live/live_channel_start.h"
 #include "live/live_detached.h"
 #include "playback/current_playback.h"
@@ -73,6 +74,11 @@ const ComputedHolder<std::shared_ptr<const LocalContentOpener>> localContentOpen
         navigation.openPlayer = [router] {
             if (const std::shared_ptr<Router> r = router.lock())
                 r->push(QStringLiteral("/player"));
+        };
+        navigation.shown = [alive] { return !alive.isNull(); };
+        navigation.showFailure = [container, reporter](std::exception_ptr error) {
+            runDetached(*reporter, QStringLiteral("home: playback failure"),
+                        showPlaybackFailure(container, std::move(error)));
         };
         return std::make_shared<const LocalContentOpener>(LocalContentOpener{
             [container, alive, reporter, navigation](const QVariantMap& item, const QString& origin) {

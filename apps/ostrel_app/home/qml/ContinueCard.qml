@@ -14,7 +14,9 @@ FocusScope {
     required property var entry
     property real cardWidth: 304
     property bool busy: false
-    readonly property bool lit: card.activeFocus || hover.hovered
+    // Lit by a focus wrapper around it (the TV tiles), as by its own focus.
+    property bool highlighted: false
+    readonly property bool lit: card.activeFocus || hover.hovered || card.highlighted
 
     signal activated(var entry)
     signal moreInfo(var entry)
@@ -91,7 +93,7 @@ FocusScope {
             anchors.fill: parent
             radius: 12
             color: "transparent"
-            border.width: card.activeFocus ? 3 : 0
+            border.width: card.activeFocus || card.highlighted ? 3 : 0
             border.color: "white"
         }
         Rectangle {

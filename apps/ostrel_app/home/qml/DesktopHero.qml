@@ -5,6 +5,8 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Ostrel.Core
 import Ostrel.Design
+import Ostrel.Home
+import Ostrel.Titles
 
 // The top of the home: up to five featured titles over their backdrops, one after the other
 // every 9 s (cross-faded over 600 ms), with Play or Episodes, More Info for films and the
@@ -33,23 +35,85 @@ Item {
     objectName: "desktop-hero"
     clip: true
 
+    HomeTitlePreview {
+        id: logoPreview
+        contentId: hero.current ? hero.current.id : ""
+        mediaType: hero.current ? hero.current.mediaType || "" : ""
+        source: hero.current ? hero.current.source || "" : ""
+    }
+
+    // It waits while the pointer is over it or one of its buttons has the focus.
+    readonly property bool held: hover.hovered || play.activeFocus || info.activeFocus || myList.activeFocus
     Timer {
         interval: 9000
         repeat: true
-        running: hero.count > 1 && !hero.scrolledAway && !Theme.reduceMotion && hero.visible
-        onTriggered: hero.index = (hero.index + 1) % hero.count
+        running: hero.count > 1 && !hero.scrolledAway && !Theme.reduceMotion && hero.visible && !hero.held
+        onTriggered: {
+            switching.restart()
+            hero.index = (hero.index + 1) % hero.count
+        }
     }
+    // Just after a switch a click would land on the title that came: it is held back.
+    Timer {
+        id: switching
+        interval: 600
+    }
+    HoverHandler { id: hover }
 
+    // The new backdrop comes in over the old one, which stays until it has; the picture
+    // settles from a slight zoom.
     Repeater {
         model: hero.items
-        delegate: ArtworkImage {
+        delegate: Item {
+            id: slide
             required property var modelData
             required property int index
+            readonly property bool isCurrent: hero.current !== null && hero.current.id === slide.modelData.id
             anchors.fill: parent
-            source: modelData.backdropUrl || modelData.posterUrl || ""
-            opacity: hero.current !== null && hero.current.id === modelData.id ? 1 : 0
-            visible: opacity > 0
-            Behavior on opacity { NumberAnimation { duration: Theme.reduceMotion ? 0 : 600 } }
+            clip: true
+            z: slide.isCurrent ? 1 : 0
+            opacity: slide.isCurrent ? 1 : 0
+            visible: slide.isCurrent || leaving.running || slide.opacity > 0
+            onIsCurrentChanged: {
+                if (slide.isCurrent) {
+                    fadeIn.restart()
+                    zoom.restart()
+                } else {
+                    slide.opacity = 1
+                    leaving.restart()
+                }
+            }
+            Timer {
+                id: leaving
+                interval: Motion.motionDuration(700)
+                onTriggered: if (!slide.isCurrent) slide.opacity = 0
+            }
+            NumberAnimation {
+                id: fadeIn
+                target: slide
+                property: "opacity"
+                from: 0
+                to: 1
+                duration: Motion.motionDuration(700)
+                easing.type: Easing.Bezier
+                easing.bezierCurve: [0, 0, 0.58, 1, 1, 1]
+            }
+            ArtworkImage {
+                id: picture
+                anchors.fill: parent
+                source: slide.modelData.backdropUrl || slide.modelData.posterUrl || ""
+                scale: 1
+                NumberAnimation {
+                    id: zoom
+                    target: picture
+                    property: "scale"
+                    from: 1.06
+                    to: 1
+                    duration: Motion.motionDuration(1800)
+                    easing.type: Easing.Bezier
+                    easing.bezierCurve: [0.215, 0.61, 0.355, 1, 1, 1]
+                }
+            }
         }
     }
     Rectangle {
@@ -90,16 +154,16 @@ Item {
             font: Theme.label2.font
             color: Theme.white70
         }
-        Text {
+        // The title's logo when the metadata service has one, else its name.
+        TitleLogo {
             objectName: "desktop-hero:title"
-            textFormat: Text.PlainText
             width: parent.width
-            text: hero.current ? hero.current.title : ""
-            font: Theme.headline1.font
-            color: "white"
-            wrapMode: Text.WordWrap
-            maximumLineCount: 2
-            elide: Text.ElideRight
+            height: 96
+            maxWidth: Math.min(parent.width, 460)
+            textWidth: parent.width
+            title: hero.current ? hero.current.title : ""
+            source: logoPreview.logoUrl
+            waitForLogo: logoPreview.logoPending
         }
         Text {
             textFormat: Text.PlainText
@@ -123,25 +187,27 @@ Item {
                 text: hero.isSeries ? L10n.text("Episodes", "Épisodes") : L10n.text("Play", "Lecture")
                 busy: hero.current !== null && hero.busyId === hero.current.id
                 activeFocusOnTab: true
-                onClicked: hero.isSeries ? hero.openRequested(hero.current) : hero.playRequested(hero.current)
+                onClicked: if (!switching.running) hero.isSeries ? hero.openRequested(hero.current) : hero.playRequested(hero.current)
             }
             DesignButton {
+                id: info
                 objectName: "desktop-hero:info"
                 visible: !hero.isSeries
                 kind: "outlined"
                 icon: "icon.info"
                 text: L10n.text("More Info", "Plus d'infos")
                 activeFocusOnTab: true
-                onClicked: hero.openRequested(hero.current)
+                onClicked: if (!switching.running) hero.openRequested(hero.current)
             }
             DesignButton {
+                id: myList
                 objectName: "desktop-hero:my-list"
                 kind: "outlined"
                 icon: hero.isFavorite ? "icon.check" : "icon.favorite"
                 text: hero.isFavorite ? L10n.text("Remove favorite", "Retirer des favoris")
                                       : L10n.text("Add to favorites", "Ajouter aux favoris")
                 activeFocusOnTab: true
-                onClicked: hero.favoriteToggled(hero.current)
+                onClicked: if (!switching.running) hero.favoriteToggled(hero.current)
             }
         }
     }

@@ -15,13 +15,17 @@ FocusScope {
     property int rank: 0
     property real posterHeight: 264
     property bool busy: false
-    readonly property bool lit: card.activeFocus || hover.hovered
+    // The room of the rank numeral (wider for two digits).
+    property real rankWidth: card.rank >= 10 ? 106 : 56
+    // Lit by a focus wrapper around it (the TV tiles), as by its own focus.
+    property bool highlighted: false
+    readonly property bool lit: card.activeFocus || hover.hovered || card.highlighted
     readonly property string image: card.item.posterUrl || card.item.backdropUrl || ""
 
     signal activated(var item)
 
     objectName: "home-card:" + card.item.id
-    implicitWidth: (card.rank > 0 ? 56 : 0) + card.posterHeight * 2 / 3
+    implicitWidth: (card.rank > 0 ? card.rankWidth : 0) + card.posterHeight * 2 / 3
     implicitHeight: card.posterHeight + 8 + titleLine.implicitHeight + 2 + metaLine.implicitHeight
     activeFocusOnTab: true
 
@@ -41,7 +45,7 @@ FocusScope {
 
     Rectangle {
         id: poster
-        x: card.rank > 0 ? 56 : 0
+        x: card.rank > 0 ? card.rankWidth : 0
         width: card.posterHeight * 2 / 3
         height: card.posterHeight
         radius: 12
@@ -67,7 +71,7 @@ FocusScope {
             anchors.fill: parent
             radius: 12
             color: "transparent"
-            border.width: card.activeFocus ? 3 : 0
+            border.width: card.activeFocus || card.highlighted ? 3 : 0
             border.color: "white"
         }
         Rectangle {

@@ -116,20 +116,37 @@ FocusScope {
         TapHandler { onTapped: arrow.pressed() }
     }
 
+    // The arrows show while the pointer is over the row; each pages it by 82 % of its width.
+    HoverHandler { id: rowHover }
+    NumberAnimation {
+        id: paging
+        target: list
+        property: "contentX"
+        duration: Motion.motionDuration(520)
+        easing.type: Easing.Bezier
+        easing.bezierCurve: [0.645, 0.045, 0.355, 1, 1, 1]
+    }
+    function pageBy(direction) {
+        const first = list.originX - list.leftMargin
+        const last = list.originX + list.contentWidth - list.width + list.rightMargin
+        paging.stop()
+        paging.to = Math.max(first, Math.min(last, list.contentX + list.width * 0.82 * direction))
+        paging.start()
+    }
+
     Arrow {
         objectName: "home:row:" + rail.railKey + ":previous"
-        visible: rail.arrows && list.canScrollBack
+        visible: rail.arrows && rowHover.hovered && list.canScrollBack
         x: 8
         Accessible.name: L10n.text("Previous", "Précédent")
-        onPressed: list.contentX = Math.max(list.originX - list.leftMargin, list.contentX - list.width * 0.8)
+        onPressed: rail.pageBy(-1)
     }
     Arrow {
         objectName: "home:row:" + rail.railKey + ":next"
-        visible: rail.arrows && list.canScrollForward
+        visible: rail.arrows && rowHover.hovered && list.canScrollForward
         forward: true
         x: rail.width - width - 8
         Accessible.name: L10n.text("Next", "Suivant")
-        onPressed: list.contentX = Math.min(list.originX + list.contentWidth - list.width + list.rightMargin,
-                                            list.contentX + list.width * 0.8)
+        onPressed: rail.pageBy(1)
     }
 }

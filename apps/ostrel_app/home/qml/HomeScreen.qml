@@ -128,21 +128,37 @@ FocusScope {
         anchors.fill: parent
         contentWidth: width
         contentHeight: column.height + 56
-        boundsBehavior: Flickable.StopAtBounds
+        // On a phone the page pulled down past the edge refreshes the home.
+        boundsBehavior: page.mobile ? Flickable.DragOverBounds : Flickable.StopAtBounds
         clip: true
+        readonly property real pull: Math.max(0, -scroll.contentY)
+        onDragEnded: if (page.mobile && scroll.pull >= 72) page.home.refresh()
 
         Column {
             id: column
             width: scroll.width
             spacing: 30
 
+            MobileHero {
+                id: mobileHero
+                visible: page.mobile && page.home.featuredItem.id !== undefined
+                width: column.width
+                height: visible ? implicitHeight : 0
+                item: page.home.featuredItem
+                viewportHeight: scroll.height
+                isFavorite: page.home.favoriteIds.indexOf(mobileHero.item.id) >= 0
+                playBusy: page.home.busyId.length > 0 && page.home.busyId === mobileHero.item.id
+                onPlayRequested: (item) => page.openItem(item)
+                onOpenRequested: (item) => page.openItem(item)
+                onFavoriteToggled: (item) => page.home.toggleFavorite(item)
+            }
             Item {
                 width: column.width
-                height: hero.visible ? hero.height : bannersOnly.height + 96
+                height: page.mobile ? bannersOnly.height + 8 : hero.visible ? hero.height : bannersOnly.height + 96
 
                 DesktopHero {
                     id: hero
-                    visible: page.home.heroItems.length > 0
+                    visible: !page.mobile && page.home.heroItems.length > 0
                     width: parent.width
                     height: page.heroHeight
                     pageScroll: scroll
@@ -155,13 +171,15 @@ FocusScope {
                     onFavoriteToggled: (item) => page.home.toggleFavorite(item)
                 }
                 // Under the hero's buttons, or alone at the top without a hero.
+                // On a phone under its hero, centred unless it stands alone at the top.
                 HomeBanners {
                     id: bannersOnly
                     width: parent.width - 2 * page.inset
                     model: page.home
                     tv: page.tv
+                    centred: page.mobile && (mobileHero.visible || page.home.feedPending)
                     x: page.inset
-                    y: hero.visible ? hero.height - height - 16 : 80
+                    y: page.mobile ? 0 : hero.visible ? hero.height - height - 16 : 80
                     onNavigate: (location) => page.go(location)
                 }
             }
@@ -224,6 +242,27 @@ FocusScope {
                     onActivated: (item) => page.home.openAddonItem(item)
                 }
             }
+        }
+    }
+
+    // The pull-to-refresh spinner, 40 below the top once pulled far enough or while refreshing.
+    Rectangle {
+        objectName: "home:refresh-indicator"
+        readonly property real reach: Math.min(1, scroll.pull / 72)
+        visible: page.mobile && (scroll.pull > 4 || page.home.refreshing)
+        width: 40
+        height: 40
+        radius: 20
+        color: "#12141D"
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: page.home.refreshing ? 40 : Math.min(40, scroll.pull - 40)
+        opacity: page.home.refreshing ? 1 : reach
+        ProgressRing {
+            anchors.centerIn: parent
+            width: 24
+            height: 24
+            strokeWidth: 2.5
+            color: Theme.brandRed
         }
     }
 }

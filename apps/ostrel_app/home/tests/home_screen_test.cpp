@@ -32,6 +32,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QQuickItem>
+#include <QQuickWindow>
 
 using namespace ostrel;
 using test::FakeResponse;
@@ -195,25 +196,52 @@ struct HomeScreenFixture {
 
 TEST(HomeScreen, ShowsTheHeroTheFeedAndTheRowsOfTheSourcesOnEverySurface)
 {
+    // Each surface has its own hero: its box, its title and its favourite control.
     struct Case {
         const char* surface;
         QSize size;
+        const char* hero;
+        const char* heroTitle;
+        const char* titleProperty;
+        const char* favorite;
+        const char* card;
     };
-    for (const Case& c : {Case{"desktop", {1440, 900}}, Case{"mobile", {420, 860}}, Case{"tv", {1280, 720}}}) {
+    for (const Case& c : {Case{"desktop",
+                               {1440, 900},
+                               "desktop-hero",
+                               "desktop-hero:title",
+                               "title",
+                               "desktop-hero:my-list",
+                               "home-card:local:s1:vod:8"},
+                          Case{"mobile",
+                               {420, 860},
+                               "mobile-hero",
+                               "mobile-hero:title",
+                               "text",
+                               "mobile-hero:favorite",
+                               "home-card:local:s1:vod:8"},
+                          Case{"tv",
+                               {1280, 720},
+                               "home:billboard-fade",
+                               "tv-hero:logo",
+                               "title",
+                               "hero:my-list",
+                               "tv-card:local:s1:vod:8"}}) {
         SCOPED_TRACE(c.surface);
         HomeScreenFixture f(c.surface, true);
         ASSERT_TRUE(f.load(c.size)) << f.harness.errors().toStdString();
         ASSERT_TRUE(f.waitUntil([&] { return f.visible("home:row:local-series"); }));
-        EXPECT_TRUE(f.visible("desktop-hero"));
+        ASSERT_TRUE(f.waitUntil([&] { return f.visible(c.hero); }));
         EXPECT_TRUE(f.visible("home:row:trending"));
         EXPECT_TRUE(f.visible("home:row:movies"));
         EXPECT_TRUE(f.visible("home:row:local-movies"));
-        EXPECT_TRUE(f.visible("home-card:local:s1:vod:8")); // the newest film first
+        EXPECT_TRUE(f.visible(c.card)); // the newest film first
         ASSERT_TRUE(f.waitUntil([&] { return f.visible("home:row:addon:a1:movie:top"); }));
         EXPECT_EQ(f.find("home:row:addon:a1:movie:top")->property("title").toString(), "Cinema · Popular");
         EXPECT_FALSE(f.visible("home:offline"));
         EXPECT_FALSE(f.visible("home:no_source_banner"));
-        EXPECT_EQ(f.find("desktop-hero:title")->property("text").toString(), "Trending 100");
+        EXPECT_EQ(f.find(c.heroTitle)->property(c.titleProperty).toString(), "Trending 100");
+        f.harness.settle(500);
         f.shot(QStringLiteral("home_screen"), QStringLiteral("%1_feed").arg(c.surface));
 
         if (QLatin1String(c.surface) == QLatin1String("tv")) {
@@ -234,9 +262,13 @@ TEST(HomeScreen, ShowsTheHeroTheFeedAndTheRowsOfTheSourcesOnEverySurface)
 
         // A star on the hero makes a favourites row; signed out it asks for an account instead.
         f.signIn();
-        QMetaObject::invokeMethod(f.find("desktop-hero:my-list"), "clicked");
+        QMetaObject::invokeMethod(f.find(c.favorite), "clicked");
         ASSERT_TRUE(f.waitUntil([&] { return f.visible("home:row:favorites"); }));
-        EXPECT_EQ(f.find("desktop-hero:my-list")->property("text").toString(), "Remove favorite");
+        if (QLatin1String(c.surface) != QLatin1String("mobile"))
+            EXPECT_EQ(f.find(c.favorite)->property("text").toString(), "Remove favorite");
+        else
+            EXPECT_EQ(f.find(c.favorite)->property("icon").toString(), "icon.check");
+        f.harness.settle(300);
         f.shot(QStringLiteral("home_screen"), QStringLiteral("%1_favorite").arg(c.surface));
     }
 }

@@ -19,7 +19,8 @@ FocusScope {
     required property var shell
     readonly property bool compact: width < 980
     readonly property real sidePadding: compact ? 16 : 28
-    readonly property bool chromeVisible: !(shell.path === "/live" && shell.liveFullScreen)
+    // The player has the window to itself, as has the live page in full screen.
+    readonly property bool chromeVisible: shell.path !== "/player" && !(shell.path === "/live" && shell.liveFullScreen)
     readonly property real topBarHeight: chromeVisible ? 68 : 0
     readonly property real panelWidth: compact ? 280 : 380
     readonly property real panelExtent: compact ? 420 : 480
@@ -106,6 +107,25 @@ FocusScope {
             }
         }
 
+        // Slides under the selected destination.
+        Rectangle {
+            objectName: "desktop-header:pill"
+            readonly property Item target: destinations.selectedButton
+            visible: target !== null
+            x: leading.x + destinations.x + (target ? target.x : 0)
+            y: leading.y + destinations.y + (target ? target.y : 0)
+            width: target ? target.width : 0
+            height: target ? target.height : 0
+            radius: height / 2
+            color: Theme.white12
+            Behavior on x {
+                NumberAnimation { duration: Motion.motionDuration(240); easing.type: Easing.Bezier; easing.bezierCurve: [0.2, 0, 0, 1, 1, 1] }
+            }
+            Behavior on width {
+                NumberAnimation { duration: Motion.motionDuration(240); easing.type: Easing.Bezier; easing.bezierCurve: [0.2, 0, 0, 1, 1, 1] }
+            }
+        }
+
         Row {
             id: leading
             anchors.left: parent.left
@@ -128,8 +148,10 @@ FocusScope {
             }
 
             Row {
+                id: destinations
                 spacing: 4
                 anchors.verticalCenter: parent.verticalCenter
+                property Item selectedButton: null
 
                 Repeater {
                     model: desktop.shell.destinations.filter((d) => d.path !== "/search")
@@ -143,8 +165,14 @@ FocusScope {
                         icon: destination.modelData.icon
                         text: L10n.text(destination.modelData.english, destination.modelData.french)
                         foreground: destination.selected || destination.hovered ? "white" : Theme.white70
-                        fill: destination.selected ? Theme.white12
-                              : destination.hovered ? Qt.rgba(1, 1, 1, 0.06) : "transparent"
+                        fill: !destination.selected && destination.hovered ? Qt.rgba(1, 1, 1, 0.06) : "transparent"
+                        onSelectedChanged: {
+                            if (destination.selected)
+                                destinations.selectedButton = destination
+                            else if (destinations.selectedButton === destination)
+                                destinations.selectedButton = null
+                        }
+                        Component.onCompleted: if (destination.selected) destinations.selectedButton = destination
                         radius: destination.height / 2
                         activeFocusOnTab: true
                         onClicked: desktop.shell.selectDestination(destination.modelData.path)

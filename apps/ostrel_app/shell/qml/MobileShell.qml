@@ -27,6 +27,7 @@ FocusScope {
     property real windowButtonsRoom: mobile.fullScreen ? 0 : 104
 
     readonly property bool chromeHidden: mobile.shell.path.startsWith("/details") || mobile.shell.path.startsWith("/series")
+                                         || mobile.shell.path === "/player"
                                          || (mobile.shell.path === "/live" && mobile.shell.liveFullScreen)
     readonly property bool searchShown: !mobile.shell.path.startsWith("/settings") && mobile.shell.path !== "/live"
     readonly property bool topBarShown: !mobile.chromeHidden && mobile.searchShown

@@ -86,116 +86,144 @@ Item {
         }
     }
 
-    Column {
-        id: toasts
-        objectName: "toasts"
-        spacing: 10
-        width: overlay.surface === "tv" ? Math.min(520, overlay.width - 48) : overlay.surface === "mobile" ? Math.min(560, overlay.width - 24) : 420
+    // The toasts' box: as tall as its cards up to what the window leaves, then they scroll
+    // inside it.
+    readonly property real toastTop: overlay.surface === "desktop" ? 96 : 0
+    readonly property real toastBottom: overlay.surface === "desktop" ? 0
+                                        : overlay.surface === "mobile" ? Math.max(96, overlay.bottomInset + 14) : 40
+    Flickable {
+        id: toastBox
+        objectName: "toasts:box"
+        width: toasts.width
+        height: Math.min(toasts.height, Math.max(0, overlay.height - overlay.toastTop - overlay.toastBottom))
         x: overlay.surface === "desktop" ? overlay.width - width - 18 : (overlay.width - width) / 2
         // On mobile 96 from the bottom, and never over the bottom navigation; on TV 40, clear of
         // the screen's edge, which a television may crop.
-        y: overlay.surface === "desktop" ? 96
-           : overlay.surface === "mobile" ? overlay.height - height - Math.max(96, overlay.bottomInset + 14)
-           : overlay.height - height - 40
+        y: overlay.surface === "desktop" ? overlay.toastTop : overlay.height - height - overlay.toastBottom
+        contentWidth: width
+        contentHeight: toasts.height
+        interactive: contentHeight > height
+        boundsBehavior: Flickable.StopAtBounds
+        clip: interactive
 
-        Repeater {
-            model: overlay.notices.toasts
+        Column {
+            id: toasts
+            objectName: "toasts"
+            spacing: 10
+            width: overlay.surface === "tv" ? Math.min(520, overlay.width - 48) : overlay.surface === "mobile" ? Math.min(560, overlay.width - 24) : 420
 
-            // A card of the toast's tone: a glow of its colour over a dark fill, the title and
-            // its close button over the message; on a phone an upward swipe dismisses it.
-            delegate: Item {
-                id: toast
-                required property var modelData
-                readonly property color tone: ["#7EA7FF", "#53D68A", "#FFB547", "#FF6B6B", "#D90416"][Math.max(0, Math.min(4, toast.modelData.tone))]
-                objectName: "toast:" + toast.modelData.id
-                width: toasts.width
-                height: card.height
-                transform: Translate { y: swipe.offset }
+            Repeater {
+                model: overlay.notices.toasts
 
-
-                Rectangle {
-                    id: card
-                    width: parent.width
-                    height: body.implicitHeight + 32
-                    radius: 18
-                    color: "#D90A0A10"
-                    clip: true
-                    // The tone's glow from the top-left corner.
-                    GradientLayer {
-                        anchors.fill: parent
-                        gradients: [{
-                            type: "radial",
-                            center: [-0.92, -1.15],
-                            radius: 1.28,
-                            stops: [[0, Qt.rgba(toast.tone.r, toast.tone.g, toast.tone.b, 0.2)],
-                                    [1, Qt.rgba(toast.tone.r, toast.tone.g, toast.tone.b, 0)]]
-                        }]
+                // A card of the toast's tone: a glow of its colour over a dark fill, the title and
+                // its close button over the message; on a phone an upward swipe dismisses it.
+                delegate: Item {
+                    id: toast
+                    required property var modelData
+                    readonly property color tone: ["#7EA7FF", "#53D68A", "#FFB547", "#FF6B6B", "#D90416"][Math.max(0, Math.min(4, toast.modelData.tone))]
+                    objectName: "toast:" + toast.modelData.id
+                    width: toasts.width
+                    height: card.height
+                    // Comes in from a little right and above its place.
+                    property real entrance: 0
+                    opacity: Math.max(0, Math.min(1, toast.entrance))
+                    transform: Translate {
+                        x: 18 * (1 - toast.entrance)
+                        y: swipe.offset - 10 * (1 - toast.entrance)
                     }
-                    border.width: 1
-                    border.color: Qt.rgba(toast.tone.r, toast.tone.g, toast.tone.b, 0.35)
-                }
-
-                Row {
-                    id: body
-                    x: 16
-                    y: 16
-                    width: parent.width - 32
-                    spacing: 14
-                    Icon {
-                        width: 20
-                        height: 20
-                        name: toast.modelData.tone === 3 || toast.modelData.tone === 4 ? "icon.error"
-                              : toast.modelData.tone === 2 ? "icon.warning"
-                              : toast.modelData.tone === 0 ? "icon.info" : "icon.check"
-                        color: toast.tone
+                    NumberAnimation on entrance {
+                        from: 0
+                        to: 1
+                        duration: Motion.motionDuration(280)
+                        easing.type: Easing.Bezier
+                        easing.bezierCurve: [0.215, 0.61, 0.355, 1, 1, 1]
                     }
-                    Column {
-                        width: body.width - 20 - 14
-                        spacing: 6
-                        Row {
-                            width: parent.width
-                            spacing: 8
+
+
+                    Rectangle {
+                        id: card
+                        width: parent.width
+                        height: body.implicitHeight + 32
+                        radius: 18
+                        color: "#D90A0A10"
+                        clip: true
+                        // The tone's glow from the top-left corner.
+                        GradientLayer {
+                            anchors.fill: parent
+                            gradients: [{
+                                type: "radial",
+                                center: [-0.92, -1.15],
+                                radius: 1.28,
+                                stops: [[0, Qt.rgba(toast.tone.r, toast.tone.g, toast.tone.b, 0.2)],
+                                        [1, Qt.rgba(toast.tone.r, toast.tone.g, toast.tone.b, 0)]]
+                            }]
+                        }
+                        border.width: 1
+                        border.color: Qt.rgba(toast.tone.r, toast.tone.g, toast.tone.b, 0.35)
+                    }
+
+                    Row {
+                        id: body
+                        x: 16
+                        y: 16
+                        width: parent.width - 32
+                        spacing: 14
+                        Icon {
+                            width: 20
+                            height: 20
+                            name: toast.modelData.tone === 3 || toast.modelData.tone === 4 ? "icon.error"
+                                  : toast.modelData.tone === 2 ? "icon.warning"
+                                  : toast.modelData.tone === 0 ? "icon.info" : "icon.check"
+                            color: toast.tone
+                        }
+                        Column {
+                            width: body.width - 20 - 14
+                            spacing: 6
+                            Row {
+                                width: parent.width
+                                spacing: 8
+                                Text {
+                                    textFormat: Text.PlainText
+                                    width: parent.width - 8 - 24
+                                    text: toast.modelData.title
+                                    color: "white"
+                                    font.weight: 800
+                                    wrapMode: Text.Wrap
+                                }
+                                Item {
+                                    objectName: "toast-close:" + toast.modelData.id
+                                    width: 24
+                                    height: 24
+                                    Icon {
+                                        anchors.centerIn: parent
+                                        width: 16
+                                        height: 16
+                                        name: "icon.close"
+                                        color: Theme.white70
+                                    }
+                                    TapHandler { onTapped: overlay.notices.dismiss(toast.modelData.id) }
+                                }
+                            }
                             Text {
                                 textFormat: Text.PlainText
-                                width: parent.width - 8 - 24
-                                text: toast.modelData.title
-                                color: "white"
-                                font.weight: 800
+                                width: parent.width
+                                visible: text.length > 0
+                                text: toast.modelData.message
+                                color: Theme.white70
                                 wrapMode: Text.Wrap
                             }
-                            Item {
-                                objectName: "toast-close:" + toast.modelData.id
-                                width: 24
-                                height: 24
-                                Icon {
-                                    anchors.centerIn: parent
-                                    width: 16
-                                    height: 16
-                                    name: "icon.close"
-                                    color: Theme.white70
-                                }
-                                TapHandler { onTapped: overlay.notices.dismiss(toast.modelData.id) }
-                            }
-                        }
-                        Text {
-                            textFormat: Text.PlainText
-                            width: parent.width
-                            visible: text.length > 0
-                            text: toast.modelData.message
-                            color: Theme.white70
-                            wrapMode: Text.Wrap
                         }
                     }
-                }
 
-                DragHandler {
-                    id: swipe
-                    objectName: "dismissible:" + toast.modelData.id
-                    property real offset: swipe.active ? Math.min(0, swipe.translation.y) : 0
-                    enabled: overlay.surface === "mobile"
-                    target: null
-                    xAxis.enabled: false
-                    onActiveChanged: if (!swipe.active && swipe.translation.y < -40) overlay.notices.dismiss(toast.modelData.id)
+                    DragHandler {
+                        id: swipe
+                        objectName: "dismissible:" + toast.modelData.id
+                        property real offset: swipe.active ? Math.min(0, swipe.translation.y) : 0
+                        enabled: overlay.surface === "mobile"
+                        target: null
+                        xAxis.enabled: false
+                        onActiveChanged: if (!swipe.active && swipe.translation.y < -40) overlay.notices.dismiss(toast.modelData.id)
+                    }
                 }
             }
         }

@@ -7,6 +7,7 @@ import QtQuick.Window
 import Ostrel.Core
 import Ostrel.Design
 import Ostrel.Design.Focus
+import Ostrel.Home
 import Ostrel.Shell
 
 // The TV frame: a side rail that widens from 80 to 268 px while focus is in it, the page to its
@@ -141,6 +142,104 @@ TvFocusShell {
                 width: 1
                 height: parent.height
                 color: Qt.rgba(1, 1, 1, 0.0784 * tvShell.expansion)
+            }
+
+            // Above the foot: the offline line, and the sources needing a look, which lead to
+            // them.
+            HomeRailEntries { id: homeEntries }
+            Column {
+                id: railNotices
+                objectName: "tv-rail:notices"
+                x: 16 + 32 * tvShell.expansion + 10 * tvShell.expansion
+                width: rail.width - x - 16
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: 30 + 12 + 48 + 12
+                spacing: 12
+
+                Row {
+                    objectName: "rail:offline"
+                    visible: homeEntries.sessionLostOffline
+                    width: parent.width
+                    spacing: 8 * tvShell.expansion
+                    Icon {
+                        width: 22
+                        height: 22
+                        name: "icon.sync"
+                        color: Theme.white70
+                    }
+                    Text {
+                        textFormat: Text.PlainText
+                        visible: tvShell.expansion > 0.05
+                        width: Math.max(0, parent.width - 30)
+                        text: L10n.text("Offline. Trying again shortly.", "Hors ligne. Nouvel essai dans un instant.")
+                        color: Theme.white70
+                        font.pixelSize: 15
+                        wrapMode: Text.WordWrap
+                        maximumLineCount: 4
+                        elide: Text.ElideRight
+                        opacity: tvShell.expansion
+                    }
+                }
+                FocusableTile {
+                    id: issueTile
+                    objectName: "rail:source-issue"
+                    focusId: "rail:source-issue"
+                    region: "tv-rail"
+                    visible: homeEntries.issueRoute.length > 0
+                    autofocus: false
+                    entryPriority: 0
+                    showRing: false
+                    radius: 12
+                    width: parent.width
+                    height: Math.max(44, issueText.implicitHeight + 12)
+                    Accessible.name: homeEntries.issueTooltip
+                    onActivated: tvShell.shell.goOrPush(homeEntries.issueRoute)
+
+                    Rectangle {
+                        anchors.fill: parent
+                        radius: 12
+                        color: issueTile.focused ? Theme.white12 : "transparent"
+                    }
+                    Icon {
+                        id: issueIcon
+                        x: 12
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 24
+                        height: 24
+                        name: "icon.warning"
+                        color: "#FFB300"
+                    }
+                    Column {
+                        id: issueText
+                        visible: tvShell.expansion > 0.05
+                        opacity: tvShell.expansion
+                        anchors.left: issueIcon.right
+                        anchors.leftMargin: 8 * tvShell.expansion
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        Text {
+                            textFormat: Text.PlainText
+                            width: parent.width
+                            text: homeEntries.issueTitle
+                            color: "#F5F5F5"
+                            font.pixelSize: 16
+                            font.weight: Font.DemiBold
+                            maximumLineCount: 2
+                            wrapMode: Text.WordWrap
+                            elide: Text.ElideRight
+                        }
+                        Text {
+                            textFormat: Text.PlainText
+                            width: parent.width
+                            text: homeEntries.issueStatus
+                            color: "#FFB300"
+                            font.pixelSize: 14
+                            maximumLineCount: 2
+                            wrapMode: Text.WordWrap
+                            elide: Text.ElideRight
+                        }
+                    }
+                }
             }
 
             // The rail's foot: the current profile's tile, and its name while the rail is open.

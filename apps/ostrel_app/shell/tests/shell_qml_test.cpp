@@ -301,12 +301,41 @@ TEST(Notices, TheActivityPillAndTheToastsKeepOffTheShellsBars)
     }
 }
 
+TEST(Notices, AToastComesInAndFourOnAShortWindowScrollInsideTheirBox)
+{
+    ShellFixture shell(AppSurface::desktop, {}, QSize(1000, 460));
+    ASSERT_TRUE(shell.loaded) << shell.harness.errors().toStdString();
+    for (int i = 0; i < 4; ++i) {
+        AppToast toast;
+        toast.id = QStringLiteral("t%1").arg(i);
+        toast.kind = AppNotificationKind::success;
+        toast.titleBuilder = [](const OstrelL10n&) { return QStringLiteral("Guide ready"); };
+        toast.message = QStringLiteral("The guide of the source was read again; its programmes show beside the "
+                                       "channels from now on.");
+        showAppToast(shell.container->notifier(appToastsSource), toast);
+    }
+    shell.harness.settle();
+    QQuickItem* newest = shell.find("toast:t3");
+    ASSERT_TRUE(newest);
+    EXPECT_LT(newest->opacity(), 1.0) << "it fades in";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return newest->opacity() == 1.0; }, 2000));
+
+    QQuickItem* box = shell.find("toasts:box");
+    ASSERT_TRUE(box);
+    const QRectF rect = box->mapRectToScene(QRectF(0, 0, box->width(), box->height()));
+    EXPECT_GE(rect.top(), 96);
+    EXPECT_LE(rect.bottom(), 460);
+    EXPECT_GT(box->property("contentHeight").toDouble(), box->height());
+    EXPECT_TRUE(box->property("interactive").toBool());
+    shell.shot(QStringLiteral("Notices"), QStringLiteral("toasts-overflow"));
+}
+
 TEST(Notices, OnTvTheToastsSitFortyAboveTheBottomEdgeCentredAndAtMost520Wide)
 {
     ShellFixture shell(AppSurface::tv, {}, QSize(1280, 720));
     ASSERT_TRUE(shell.loaded) << shell.harness.errors().toStdString();
     showGuideReadyToast(shell);
-    shell.harness.settle();
+    shell.harness.settle(400); // its entrance
     shell.shot(QStringLiteral("Notices"), QStringLiteral("toast-tv"));
     QQuickItem* shown = shell.find("toast:t1");
     ASSERT_TRUE(shown && shown->isVisible());
@@ -413,6 +442,31 @@ TEST(Shells, OnLiveInFullScreenTheDesktopAndMobileShellsShowOnlyThePage)
         EXPECT_TRUE(QTest::qWaitFor([&] { return !chrome->isVisible() || chrome->opacity() == 0; }, 2000)) << c.chrome;
         shell.state->setLiveFullScreen(false);
         EXPECT_TRUE(QTest::qWaitFor([&] { return chrome->isVisible() && chrome->opacity() == 1; }, 2000)) << c.chrome;
+    }
+}
+
+TEST(Shells, ThePlayerRouteHasTheWholeWindowOnTheDesktopAndOnMobile)
+{
+    struct Case {
+        AppSurface surface;
+        std::vector<const char*> chrome;
+    } cases[] = {{AppSurface::desktop, {"desktop-search-shell"}},
+                 {AppSurface::mobile, {"mobile-search-shell", "mobile-bottom-nav-container"}}};
+    for (const Case& c : cases) {
+        ShellFixture shell(c.surface, {}, QSize(1000, 700));
+        ASSERT_TRUE(shell.loaded) << shell.harness.errors().toStdString();
+        const auto shown = [&](const char* name) {
+            QQuickItem* item = shell.find(name);
+            return item && item->isVisible() && item->opacity() > 0;
+        };
+        for (const char* name : c.chrome)
+            EXPECT_TRUE(QTest::qWaitFor([&] { return shown(name); }, 2000)) << name;
+        shell.state->goOrPush(QStringLiteral("/player"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shell.find("playback-missing:home") != nullptr; }, 2000));
+        for (const char* name : c.chrome)
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !shown(name); }, 2000)) << name;
+        shell.shot(QStringLiteral("Shells"),
+                   QStringLiteral("player-%1").arg(c.surface == AppSurface::desktop ? "desktop" : "mobile"));
     }
 }
 
