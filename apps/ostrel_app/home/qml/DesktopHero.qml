@@ -61,57 +61,60 @@ Item {
     HoverHandler { id: hover }
 
     // The new backdrop comes in over the old one, which stays until it has; the picture
-    // settles from a slight zoom.
-    Repeater {
-        model: hero.items
-        delegate: Item {
-            id: slide
-            required property var modelData
-            required property int index
-            readonly property bool isCurrent: hero.current !== null && hero.current.id === slide.modelData.id
-            anchors.fill: parent
-            clip: true
-            z: slide.isCurrent ? 1 : 0
-            opacity: slide.isCurrent ? 1 : 0
-            visible: slide.isCurrent || leaving.running || slide.opacity > 0
-            onIsCurrentChanged: {
-                if (slide.isCurrent) {
-                    fadeIn.restart()
-                    zoom.restart()
-                } else {
-                    slide.opacity = 1
-                    leaving.restart()
-                }
-            }
-            Timer {
-                id: leaving
-                interval: Motion.motionDuration(700)
-                onTriggered: if (!slide.isCurrent) slide.opacity = 0
-            }
-            NumberAnimation {
-                id: fadeIn
-                target: slide
-                property: "opacity"
-                from: 0
-                to: 1
-                duration: Motion.motionDuration(700)
-                easing.type: Easing.Bezier
-                easing.bezierCurve: [0, 0, 0.58, 1, 1, 1]
-            }
-            ArtworkImage {
-                id: picture
+    // settles from a slight zoom. Under the scrims and the copy.
+    Item {
+        anchors.fill: parent
+        Repeater {
+            model: hero.items
+            delegate: Item {
+                id: slide
+                required property var modelData
+                required property int index
+                readonly property bool isCurrent: hero.current !== null && hero.current.id === slide.modelData.id
                 anchors.fill: parent
-                source: slide.modelData.backdropUrl || slide.modelData.posterUrl || ""
-                scale: 1
+                clip: true
+                z: slide.isCurrent ? 1 : 0
+                opacity: slide.isCurrent ? 1 : 0
+                visible: slide.isCurrent || leaving.running || slide.opacity > 0
+                onIsCurrentChanged: {
+                    if (slide.isCurrent) {
+                        fadeIn.restart()
+                        zoom.restart()
+                    } else {
+                        slide.opacity = 1
+                        leaving.restart()
+                    }
+                }
+                Timer {
+                    id: leaving
+                    interval: Motion.motionDuration(700)
+                    onTriggered: if (!slide.isCurrent) slide.opacity = 0
+                }
                 NumberAnimation {
-                    id: zoom
-                    target: picture
-                    property: "scale"
-                    from: 1.06
+                    id: fadeIn
+                    target: slide
+                    property: "opacity"
+                    from: 0
                     to: 1
-                    duration: Motion.motionDuration(1800)
+                    duration: Motion.motionDuration(700)
                     easing.type: Easing.Bezier
-                    easing.bezierCurve: [0.215, 0.61, 0.355, 1, 1, 1]
+                    easing.bezierCurve: [0, 0, 0.58, 1, 1, 1]
+                }
+                ArtworkImage {
+                    id: picture
+                    anchors.fill: parent
+                    source: slide.modelData.backdropUrl || slide.modelData.posterUrl || ""
+                    scale: 1
+                    NumberAnimation {
+                        id: zoom
+                        target: picture
+                        property: "scale"
+                        from: 1.06
+                        to: 1
+                        duration: Motion.motionDuration(1800)
+                        easing.type: Easing.Bezier
+                        easing.bezierCurve: [0.215, 0.61, 0.355, 1, 1, 1]
+                    }
                 }
             }
         }
