@@ -222,11 +222,11 @@ TEST(HomeScreen, ShowsTheHeroTheFeedAndTheRowsOfTheSourcesOnEverySurface)
                                "home-card:local:s1:vod:8"},
                           Case{"tv",
                                {1280, 720},
-                               "home:billboard-fade",
-                               "tv-hero:logo",
+                               "desktop-hero",
+                               "desktop-hero:title",
                                "title",
-                               "hero:my-list",
-                               "tv-card:local:s1:vod:8"}}) {
+                               "desktop-hero:my-list",
+                               "home-card:local:s1:vod:8"}}) {
         SCOPED_TRACE(c.surface);
         HomeScreenFixture f(c.surface, true);
         ASSERT_TRUE(f.load(c.size)) << f.harness.errors().toStdString();
