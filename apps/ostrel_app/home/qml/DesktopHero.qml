@@ -35,8 +35,7 @@ Item {
     objectName: "desktop-hero"
     clip: true
 
-    HomeTitlePreview {
-        id: logoPreview
+    readonly property HomeTitlePreview logoPreview: HomeTitlePreview {
         contentId: hero.current ? hero.current.id : ""
         mediaType: hero.current ? hero.current.mediaType || "" : ""
         source: hero.current ? hero.current.source || "" : ""
@@ -165,8 +164,8 @@ Item {
             maxWidth: Math.min(parent.width, 460)
             textWidth: parent.width
             title: hero.current ? hero.current.title : ""
-            source: logoPreview.logoUrl
-            waitForLogo: logoPreview.logoPending
+            source: hero.logoPreview.logoUrl
+            waitForLogo: hero.logoPreview.logoPending
         }
         Text {
             textFormat: Text.PlainText

@@ -141,7 +141,7 @@ FocusScope {
 
             MobileHero {
                 id: mobileHero
-                visible: page.mobile && page.home.featuredItem.id !== undefined
+                visible: page.mobile && Object.keys(page.home.featuredItem).length > 0
                 width: column.width
                 height: visible ? implicitHeight : 0
                 item: page.home.featuredItem

@@ -125,7 +125,7 @@ Item {
                     width: toasts.width
                     height: card.height
                     // Comes in from a little right and above its place.
-                    property real entrance: 0
+                    property real entrance
                     opacity: Math.max(0, Math.min(1, toast.entrance))
                     transform: Translate {
                         x: 18 * (1 - toast.entrance)

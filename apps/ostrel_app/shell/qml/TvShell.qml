@@ -34,6 +34,8 @@ TvFocusShell {
     readonly property bool windowed: tvShell.Window.window !== null && tvShell.Window.visibility !== Window.FullScreen
     readonly property real windowButtonsRoom: tvShell.windowed ? 40 : 0
 
+    readonly property HomeRailEntries homeEntries: HomeRailEntries {}
+
     tv: true
     route: tvShell.shell.path
     // A new location hands focus from the rail, or from nowhere, to the page's controls.
@@ -146,7 +148,6 @@ TvFocusShell {
 
             // Above the foot: the offline line, and the sources needing a look, which lead to
             // them.
-            HomeRailEntries { id: homeEntries }
             Column {
                 id: railNotices
                 objectName: "tv-rail:notices"
@@ -158,7 +159,7 @@ TvFocusShell {
 
                 Row {
                     objectName: "rail:offline"
-                    visible: homeEntries.sessionLostOffline
+                    visible: tvShell.homeEntries.sessionLostOffline
                     width: parent.width
                     spacing: 8 * tvShell.expansion
                     Icon {
@@ -185,15 +186,15 @@ TvFocusShell {
                     objectName: "rail:source-issue"
                     focusId: "rail:source-issue"
                     region: "tv-rail"
-                    visible: homeEntries.issueRoute.length > 0
+                    visible: tvShell.homeEntries.issueRoute.length > 0
                     autofocus: false
                     entryPriority: 0
                     showRing: false
                     radius: 12
                     width: parent.width
                     height: Math.max(44, issueText.implicitHeight + 12)
-                    Accessible.name: homeEntries.issueTooltip
-                    onActivated: tvShell.shell.goOrPush(homeEntries.issueRoute)
+                    Accessible.name: tvShell.homeEntries.issueTooltip
+                    onActivated: tvShell.shell.goOrPush(tvShell.homeEntries.issueRoute)
 
                     Rectangle {
                         anchors.fill: parent
@@ -220,7 +221,7 @@ TvFocusShell {
                         Text {
                             textFormat: Text.PlainText
                             width: parent.width
-                            text: homeEntries.issueTitle
+                            text: tvShell.homeEntries.issueTitle
                             color: "#F5F5F5"
                             font.pixelSize: 16
                             font.weight: Font.DemiBold
@@ -231,7 +232,7 @@ TvFocusShell {
                         Text {
                             textFormat: Text.PlainText
                             width: parent.width
-                            text: homeEntries.issueStatus
+                            text: tvShell.homeEntries.issueStatus
                             color: "#FFB300"
                             font.pixelSize: 14
                             maximumLineCount: 2
