@@ -622,6 +622,19 @@ FakeResponse AccountServer::dispatch(const RecordedRequest& http)
     }
 }
 
+// Every account starts with one profile, its default, named after the address until the
+// first-profile page renames it.
+void AccountServer::createFirstProfile(qint64 userId, const QString& email)
+{
+    static const QRegularExpression forbidden(QStringLiteral("[<>/\\\\|]"));
+    QString name = email.section(QLatin1Char('@'), 0, 0).remove(forbidden).left(32).trimmed();
+    if (name.isEmpty())
+        name = QStringLiteral("Profile");
+    run("INSERT INTO profiles(id, user_id, name, avatar_key, pin_digest, is_default, position) VALUES(?, ?, ?, ?, "
+        "NULL, 1, 0)",
+        {QString::fromLatin1(randomBytes(8).toHex()), userId, name, QStringLiteral("profile_red")});
+}
+
 // --- Endpoints -------------------------------------------------------------------------------
 
 void AccountServer::addRoutes()
@@ -655,6 +668,7 @@ void AccountServer::addRoutes()
         const qint64 id =
             run("INSERT INTO users(email, salt, password_hash, created_at, legal_version) VALUES(?, ?, ?, ?, ?)",
                 {email, salt, hashPassword(text(r.body, "password"), salt), nowText(), text(r.body, "legal_version")});
+        createFirstProfile(id, email);
         newCode(email, QStringLiteral("email-verification"));
         return json(issueSession(id, text(r.body, "device_id").trimmed()), 201);
     });
@@ -753,7 +767,10 @@ void AccountServer::addRoutes()
         return json({});
     });
     add("POST", "/v1/auth/password/change", true, [=, this](Request& r) {
-        requirePassword(r, "current_password");
+        // A wrong current password is refused as a failed sign-in would be; not with a 401,
+        // which would only make the client refresh its good session.
+        if (!checkPassword(r.userId, text(r.body, "current_password")))
+            throw ApiError(403, QStringLiteral("UNAUTHENTICATED"), QStringLiteral("Wrong current password"));
         validPassword(text(r.body, "new_password"));
         const QByteArray salt = randomBytes(16);
         run("UPDATE users SET salt = ?, password_hash = ? WHERE id = ?",

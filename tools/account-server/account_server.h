@@ -105,6 +105,7 @@ private:
     bool checkPassword(qint64 userId, const QString& password);
     QJsonObject userJson(qint64 userId);
     QJsonObject issueSession(qint64 userId, const QString& deviceId);
+    void createFirstProfile(qint64 userId, const QString& email);
     QString newCode(const QString& email, const QString& purpose);
     test::FakeResponse checkCode(const QString& email, const QString& purpose, const QString& code, qint64* userId);
     QJsonObject profileJson(const Row& row) const;

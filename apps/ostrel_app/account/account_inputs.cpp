@@ -3,6 +3,8 @@
 
 #include "account/account_inputs.h"
 
+#include "core/app_process_values.h"
+
 #include <QRegularExpression>
 
 namespace ostrel {
@@ -116,5 +118,12 @@ bool isLooseEmail(const QString& text)
 }
 
 bool isLongEnoughPassword(const QString& text) { return codePointCount(text) > 7; }
+
+QString deviceDisplayName(std::optional<AppSurface> surface, const std::optional<QString>& platformKey)
+{
+    return QStringLiteral("Ostrel ") + platformDisplayName(surface, platformKey);
+}
+
+QString currentDeviceName() { return deviceDisplayName(currentSurface(), currentPlatformName()); }
 
 } // namespace ostrel

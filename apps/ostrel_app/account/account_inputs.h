@@ -7,6 +7,7 @@
 // checked. Each check throws its own ValidationError kind (core/validation_error.h) with an
 // English message the screens never show as such; the try forms answer none for that kind.
 
+#include "core/core_enums.h"
 #include "core/validation_error.h"
 
 #include <QString>
@@ -95,5 +96,11 @@ std::optional<ProfileName> tryProfileName(const QString& text);
 bool isLooseEmail(const QString& text);
 bool isLongEnoughPassword(const QString& text);
 qsizetype codePointCount(const QString& text);
+
+// "Ostrel " and the platform's display name ("Ostrel Linux", "Ostrel Android TV"): the name a
+// sign-in gives the server for this device.
+QString deviceDisplayName(std::optional<AppSurface> surface, const std::optional<QString>& platformKey);
+// The device name of the e-mail forms, from the form factor and platform the user agent uses.
+QString currentDeviceName();
 
 } // namespace ostrel

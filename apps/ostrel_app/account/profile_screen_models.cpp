@@ -6,6 +6,7 @@
 #include "account/account_actions.h"
 #include "account/account_inputs.h"
 #include "account/account_log.h"
+#include "account/account_screen_support.h"
 #include "account/profile_avatars.h"
 #include "account/profile_screens_environment.h"
 #include "core/app_error_reporter.h"
@@ -22,38 +23,6 @@ namespace ostrel {
 namespace {
 
 constexpr int kMaxProfiles = 5;
-
-const OstrelL10n& screenL10n(const QObject* object)
-{
-    const AppLanguage* language = AppLanguage::existingOf(qmlEngine(object));
-    return l10nForLanguage(language && language->isFrench() ? OstrelLocale::fr : OstrelLocale::en);
-}
-
-AppErrorReporter* reporterOf(StateContainer& container)
-{
-    try {
-        return &container.services<AppServices>().reporter;
-    } catch (const std::logic_error&) {
-        return nullptr;
-    }
-}
-
-// Work a screen starts and does not wait for; a failure the screen did not catch is logged.
-void runForScreen(StateContainer& container, const QString& label, QCoro::Task<void> task)
-{
-    if (AppErrorReporter* reporter = reporterOf(container)) {
-        runDetached(*reporter, label, std::move(task));
-        return;
-    }
-    // A container without the run's services (a screen test without them) still runs it.
-    static class : public AppErrorReporter {
-        void reportOperationFailure(std::exception_ptr, const QString&, const QVariantMap&, bool,
-                                    const QStringList&) override
-        {
-        }
-    } quiet;
-    runDetached(quiet, label, std::move(task));
-}
 
 QString serverCannotText(const OstrelL10n& l10n)
 {

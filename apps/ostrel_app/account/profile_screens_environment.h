@@ -73,11 +73,15 @@ public:
     virtual void reloadProfileBoot() = 0;
     virtual void markProfilesVisited() = 0;
     virtual void completeOnboarding() = 0;
+    // No profile selected on this device any more.
+    virtual void clearProfileSelection() = 0;
     // Signs this device out and wipes the account's local data.
     virtual QCoro::Task<void> signOut() = 0;
-    // The words of a failure: any failure, and a failure of an account or profile edit.
+    // The words of a failure: any failure, a failure of an account or profile edit, and one of
+    // the code and password flows.
     virtual QString userErrorText(const OstrelL10n& l10n, std::exception_ptr error) = 0;
     virtual QString accountErrorText(const OstrelL10n& l10n, std::exception_ptr error) = 0;
+    virtual QString codeErrorText(const OstrelL10n& l10n, std::exception_ptr error) = 0;
 };
 // None in a bare container: the screens then do nothing.
 inline const ComputedHolder<std::shared_ptr<ProfileScreensEnvironment>> profileScreensEnvironmentSource{

@@ -132,23 +132,6 @@ std::optional<QUrl> analyticsEndpointFor(const QString& host)
     return url;
 }
 
-QString platformDisplayName(std::optional<AppSurface> surface, const std::optional<QString>& platform)
-{
-    const bool tv = surface == AppSurface::tv;
-    const QString name = platform.value_or(QString());
-    if (name == QStringLiteral("android"))
-        return tv ? QStringLiteral("Android TV") : QStringLiteral("Android");
-    if (name == QStringLiteral("ios"))
-        return tv ? QStringLiteral("Apple TV") : QStringLiteral("iOS");
-    if (name == QStringLiteral("macos"))
-        return QStringLiteral("Mac");
-    if (name == QStringLiteral("windows"))
-        return QStringLiteral("Windows");
-    if (name == QStringLiteral("linux"))
-        return QStringLiteral("Linux");
-    return tv ? QStringLiteral("TV") : QStringLiteral("Appareil");
-}
-
 std::optional<QString> recentDeviceBucket(int devices)
 {
     if (devices <= 0)

@@ -33,8 +33,6 @@ QString builtInAnalyticsHost();
 // "https://<host>/matomo.php"; none without a host. A loopback host may be given with "http://".
 std::optional<QUrl> analyticsEndpointFor(const QString& host);
 
-// "Mac", "Linux", "Android TV"...; "Appareil" ("TV" on the TV surface) for another platform.
-QString platformDisplayName(std::optional<AppSurface> surface, const std::optional<QString>& platform);
 // "1", "2", "3+"; none for 0 or less.
 std::optional<QString> recentDeviceBucket(int devices);
 

@@ -36,4 +36,7 @@ std::optional<QString> currentUserAgent();
 // Rebuilds currentUserAgent from the values above; does nothing while the version is unknown.
 void buildUserAgent();
 
+// "Mac", "Linux", "Android TV"...; "Appareil" ("TV" on the TV surface) for another platform.
+QString platformDisplayName(std::optional<AppSurface> surface, const std::optional<QString>& platform);
+
 } // namespace ostrel

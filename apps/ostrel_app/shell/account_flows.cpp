@@ -487,7 +487,6 @@ public:
     {
         if (!m_lifeline)
             return;
-        m_container->notifier(sessionEndedFlag).setState(false);
         m_container->notifier(onboardingProgressState).completeOnboarding();
     }
 
@@ -506,6 +505,17 @@ public:
     QString accountErrorText(const OstrelL10n& l10n, std::exception_ptr error) override
     {
         return ostrel::accountErrorText(l10n, std::move(error));
+    }
+
+    QString codeErrorText(const OstrelL10n& l10n, std::exception_ptr error) override
+    {
+        return ostrel::codeErrorText(l10n, std::move(error));
+    }
+
+    void clearProfileSelection() override
+    {
+        if (m_lifeline)
+            ostrel::clearProfileSelection(*m_container);
     }
 
 private:

@@ -3,14 +3,17 @@
 
 #include "sources/auth_pages_state.h"
 
+#include "account/account_inputs.h"
 #include "account/account_session.h"
 #include "account/onboarding_progress.h"
 #include "account/ostrel_api_exception.h"
 #include "core/app_error_reporter.h"
 #include "core/app_language.h"
+#include "core/app_process_values.h"
 #include "core/app_services.h"
 #include "core/app_toasts.h"
 #include "core/run_detached.h"
+#include "settings/settings_state.h"
 #include "sources/account_error_text.h"
 #include "sources/device_sign_in.h"
 #include "sources/onboarding_progress_state.h"
@@ -75,10 +78,8 @@ QCoro::Task<void> submitEmailForm(QPointer<AuthFormState> form, StateContainer* 
             input->commit();
         OnboardingProgressNotifier& onboarding = container->notifier(onboardingProgressState);
         onboarding.setFlowPath(signUp ? OnboardingFlowPath::signUp : OnboardingFlowPath::signIn);
-        if (!signUp) {
-            container->notifier(sessionEndedFlag).setState(false);
+        if (!signUp)
             onboarding.completeOnboarding();
-        }
         succeeded = true;
     } catch (...) {
         error = authErrorText(l10nForLanguage(locale), std::current_exception());
@@ -88,8 +89,6 @@ QCoro::Task<void> submitEmailForm(QPointer<AuthFormState> form, StateContainer* 
 }
 
 } // namespace
-
-QString signInDeviceName(bool tv) { return tv ? QStringLiteral("Ostrel TV") : QStringLiteral("Ostrel Linux"); }
 
 QString shortVerificationAddress(const QString& address)
 {
@@ -137,8 +136,8 @@ void AuthFormState::submitLogin(const QString& email, const QString& password)
         return;
     StateContainer& state = container();
     runDetached(state.services<AppServices>().reporter, QStringLiteral("onboarding_login"),
-                submitEmailForm(this, &state, state.lifeline(), l10n().language(), signInDeviceName(onTv(state)),
-                                email.trimmed(), password, false));
+                submitEmailForm(this, &state, state.lifeline(), l10n().language(), currentDeviceName(), email.trimmed(),
+                                password, false));
 }
 
 void AuthFormState::submitRegister(const QString& email, const QString& password, const QString& confirmation)
@@ -147,8 +146,8 @@ void AuthFormState::submitRegister(const QString& email, const QString& password
         return;
     StateContainer& state = container();
     runDetached(state.services<AppServices>().reporter, QStringLiteral("onboarding_register"),
-                submitEmailForm(this, &state, state.lifeline(), l10n().language(), signInDeviceName(onTv(state)),
-                                email.trimmed(), password, true));
+                submitEmailForm(this, &state, state.lifeline(), l10n().language(), currentDeviceName(), email.trimmed(),
+                                password, true));
 }
 
 void AuthFormState::notePasswordReset()
@@ -200,11 +199,12 @@ void DeviceSignInScreenState::bind()
             if (!self || !self->isAttached() || self->m_controller)
                 return;
             StateContainer& state = self->container();
-            self->m_controller = std::make_unique<DeviceSignInController>(state, signInDeviceName(onTv(state)),
-                                                                          self->m_embedded, [self] {
-                                                                              if (self)
-                                                                                  emit self->closeRequested();
-                                                                          });
+            self->m_controller = std::make_unique<DeviceSignInController>(
+                state, deviceDisplayName(state.read(shellSurfaceSource), currentPlatformName()), self->m_embedded,
+                [self] {
+                    if (self)
+                        emit self->closeRequested();
+                });
             self->m_controller->setListener([self](const DeviceSignInState&) {
                 if (self)
                     emit self->changed();

@@ -19,9 +19,6 @@ class DeviceSignInController;
 class OstrelL10n;
 struct DeviceSignInState;
 
-// "Ostrel Linux", "Ostrel TV": what the account's device list calls this device.
-QString signInDeviceName(bool tv);
-
 // The host of a verification address followed by its path: what the user is told to open.
 QString shortVerificationAddress(const QString& address);
 

@@ -4,6 +4,7 @@
 #include "sources/onboarding_progress_state.h"
 
 #include "account/account_device_id.h"
+#include "account/account_session.h"
 #include "core/app_services.h"
 #include "core/run_detached.h"
 #include "preferences/preferences.h"
@@ -16,6 +17,7 @@ OnboardingProgressNotifier::~OnboardingProgressNotifier() = default;
 OnboardingProgress OnboardingProgressNotifier::build(Ref& ref)
 {
     m_follow.reset();
+    m_container = &ref.container();
     m_preferences = nullptr;
     m_clock = nullptr;
     m_reporter = nullptr;
@@ -60,6 +62,9 @@ void OnboardingProgressNotifier::setFlowPath(OnboardingFlowPath path)
 
 void OnboardingProgressNotifier::completeOnboarding()
 {
+    // The user is back in: the landing no longer says that the last session ended.
+    if (m_container)
+        m_container->notifier(sessionEndedFlag).setState(false);
     OnboardingProgress next = state();
     next.completed = true;
     save(next);

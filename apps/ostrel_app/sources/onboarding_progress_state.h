@@ -22,12 +22,14 @@ public:
     // Publishes and stores the progress, and queues it for the account's other devices.
     void save(const OnboardingProgress& progress);
     void setFlowPath(OnboardingFlowPath path);
+    // Also clears the session-ended notice.
     void completeOnboarding();
 
 protected:
     OnboardingProgress build(Ref& ref) override;
 
 private:
+    StateContainer* m_container = nullptr;
     class Preferences* m_preferences = nullptr;
     class Clock* m_clock = nullptr;
     class AppErrorReporter* m_reporter = nullptr;

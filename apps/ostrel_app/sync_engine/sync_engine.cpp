@@ -3,6 +3,8 @@
 
 #include "sync_engine/sync_engine.h"
 
+#include "async/timeout_race.h"
+
 #include "account/api_client.h"
 #include "account/ostrel_api_exception.h"
 #include "core/app_error.h"
@@ -120,6 +122,19 @@ QCoro::Task<void> SyncEngine::requestSyncRun()
 }
 
 QCoro::Task<void> SyncEngine::forceSyncRun() { return schedule(true); }
+
+QCoro::Task<void> SyncEngine::settleRunningRound(Millis limit)
+{
+    if (!m_running)
+        co_return;
+    const OneShot<void> running = *m_running;
+    try {
+        co_await withTimeout(running.wait(), m_options.scheduler, limit,
+                             std::make_exception_ptr(AppError(QStringLiteral("TIMEOUT"), QStringLiteral("round"))));
+    } catch (...) {
+        // A round that hangs or fails does not keep the caller waiting.
+    }
+}
 
 QCoro::Task<void> SyncEngine::schedule(bool force)
 {

@@ -107,6 +107,8 @@ public:
     bool isPaused() const { return m_paused > 0; }
     // A switch of account or profile: the round under way applies nothing more.
     void bumpGeneration() { ++m_generation; }
+    // Ends with the round under way, or after `limit`, whichever comes first; never fails.
+    QCoro::Task<void> settleRunningRound(Millis limit);
 
     void addChangedKindsListener(std::function<void(std::set<SyncEntity>)> listener)
     {

@@ -5,6 +5,7 @@
 
 #include "account/account_scope.h"
 #include "account/account_session.h"
+#include "account/profile_switch_hold.h"
 #include "account/session_sources.h"
 #include "account/simkl_state.h"
 #include "account/user_data_stores.h"
@@ -34,6 +35,8 @@ namespace ostrel {
 namespace {
 
 constexpr Millis kSyncTimerPeriod{60'000};
+// How long a profile switch waits for the round under way.
+constexpr Millis kHeldRoundWait{5'000};
 
 AppErrorReporter* reporterOf(StateContainer& container)
 {
@@ -222,6 +225,7 @@ QCoro::Task<void> runWithSyncHeld(StateContainer* container, std::function<QCoro
     engine->bumpGeneration();
     std::exception_ptr failure;
     try {
+        co_await engine->settleRunningRound(kHeldRoundWait);
         co_await task();
     } catch (...) {
         failure = std::current_exception();
@@ -229,9 +233,31 @@ QCoro::Task<void> runWithSyncHeld(StateContainer* container, std::function<QCoro
     engine->resume();
     if (failure)
         std::rethrow_exception(failure);
-    if (lifeline)
-        co_await engine->forceSyncRun();
+    // The rounds asked for during the hold did nothing. The caller does not wait for this one:
+    // a slow server must not keep a profile switch on screen.
+    if (AppErrorReporter* reporter = lifeline ? reporterOf(*container) : nullptr)
+        runDetached(*reporter, QStringLiteral("sync round"), engine->forceSyncRun());
 }
+
+namespace {
+
+// The sync engine's hold, as the profile selection asks for it.
+class EngineProfileSwitchHold final : public ProfileSwitchHold {
+public:
+    explicit EngineProfileSwitchHold(StateContainer* container)
+        : m_container(container)
+    {
+    }
+    QCoro::Task<void> runWithSyncHeld(std::function<QCoro::Task<void>()> action) override
+    {
+        return ostrel::runWithSyncHeld(m_container, std::move(action));
+    }
+
+private:
+    StateContainer* m_container;
+};
+
+} // namespace
 
 QCoro::Task<void> queueSyncOpAndSignal(StateContainer* container, SyncOp op)
 {
@@ -271,6 +297,9 @@ std::vector<Override> appSyncOverrides()
                 status.lastSync = ref.watch(lastSyncTimeState).dataValue().value_or(std::nullopt);
                 status.devices = ref.watch(syncDevicesState).dataValue().value_or(std::vector<SyncDevice>{});
                 return status;
+            }),
+            profileSwitchHoldSource.overrideWith([](Ref& ref) {
+                return std::shared_ptr<ProfileSwitchHold>(std::make_shared<EngineProfileSwitchHold>(&ref.container()));
             })};
 }
 

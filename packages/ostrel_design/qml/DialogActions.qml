@@ -18,6 +18,8 @@ Item {
     property string confirmIcon: tone === "destructive" ? "icon.delete" : "icon.check"
     property string tone: "neutral"
     property bool busy: false
+    // Confirm alone may be off (a mail that can be sent once per opening).
+    property bool confirmEnabled: true
     // undefined: not given.
     property var cancelAutofocus: undefined
     property bool confirmAutofocus: false
@@ -50,8 +52,8 @@ Item {
         text: actions.confirmLabel
         icon: actions.confirmIcon
         busy: actions.busy
-        enabled: !actions.busy
-        opacity: 1
+        enabled: !actions.busy && actions.confirmEnabled
+        opacity: actions.confirmEnabled || actions.busy ? 1 : 0.45
         foreground: actions.tone === "destructive" ? Theme.accentRed : Theme.onPrimary
         borderColor: actions.tone === "destructive" ? Qt.rgba(0xEF / 255, 0x1B / 255, 0x2D / 255, 0.55)
                                                     : Theme.buttonBorderColor("filled", focused)

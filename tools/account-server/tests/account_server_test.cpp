@@ -291,6 +291,41 @@ TEST(AccountServer, PasswordResetAndEmailCodesGoToTheLog)
     EXPECT_EQ(reset(fresh).code(), "TOO_MANY_ATTEMPTS");
 }
 
+// A new account comes with its first profile, the one the first-profile page renames; an
+// account made by signing in elsewhere gets none on top.
+TEST(AccountServer, ANewAccountHasItsFirstProfile)
+{
+    Fixture f;
+    f.client.signUp("first.name+tv@example.test");
+    QJsonArray profiles = f.client.get("/v1/me/bootstrap").json().value("profiles").toArray();
+    ASSERT_EQ(profiles.size(), 1);
+    const QJsonObject first = profiles[0].toObject();
+    EXPECT_EQ(first.value("name").toString(), "first.name+tv");
+    EXPECT_TRUE(first.value("is_default").toBool());
+    EXPECT_FALSE(first.value("is_protected").toBool());
+    EXPECT_EQ(first.value("avatar_key").toString(), "profile_red");
+    const QString id = first.value("id").toString();
+    EXPECT_EQ(f.client.send("PATCH", "/v1/me/profiles/" + id, {{"name", "Salon"}, {"avatar_key", "ember_02"}})
+                  .json()
+                  .value("name")
+                  .toString(),
+              "Salon");
+    EXPECT_EQ(f.client.post("/v1/me/profiles/" + id + "/select", {{"pin", QJsonValue()}}).status, 200);
+
+    f.client.token.clear();
+    f.client.signUp("first.name+tv@example.test"); // signs in: the account is there already
+    profiles = f.client.get("/v1/me/bootstrap").json().value("profiles").toArray();
+    ASSERT_EQ(profiles.size(), 1);
+    EXPECT_EQ(profiles[0].toObject().value("name").toString(), "Salon");
+
+    // The name is one the profile rules take: no forbidden character, at most 32 long.
+    Client other(f.server.origin());
+    other.signUp(QStringLiteral("a<b>|") + QString(40, QLatin1Char('x')) + QStringLiteral("@example.test"));
+    const QString name =
+        other.get("/v1/me/bootstrap").json().value("profiles").toArray()[0].toObject().value("name").toString();
+    EXPECT_EQ(name, QStringLiteral("ab") + QString(30, QLatin1Char('x')));
+}
+
 TEST(AccountServer, ProfilesHavePinsAndAtMostFive)
 {
     Fixture f;
@@ -298,14 +333,15 @@ TEST(AccountServer, ProfilesHavePinsAndAtMostFive)
     const QString kids = f.client.createProfile("Kids", "1234");
     EXPECT_EQ(f.client.post("/v1/me/profiles", {{"name", "Bad"}, {"pin", "12a4"}}).code(), "VALIDATION_ERROR");
     EXPECT_EQ(f.client.post("/v1/me/profiles", {{"name", "  "}}).code(), "VALIDATION_ERROR");
-    for (int i = 0; i < 4; ++i)
+    // With the account's first profile, these make five.
+    for (int i = 0; i < 3; ++i)
         f.client.createProfile(QStringLiteral("P%1").arg(i));
     EXPECT_EQ(f.client.post("/v1/me/profiles", {{"name", "Sixth"}}).code(), "CONFLICT");
 
     const QJsonArray profiles = f.client.get("/v1/me/bootstrap").json().value("profiles").toArray();
     ASSERT_EQ(profiles.size(), 5);
-    EXPECT_TRUE(profiles[0].toObject().value("is_protected").toBool());
-    EXPECT_TRUE(profiles[0].toObject().value("is_default").toBool());
+    EXPECT_TRUE(profiles[1].toObject().value("is_protected").toBool());
+    EXPECT_FALSE(profiles[1].toObject().value("is_default").toBool());
 
     EXPECT_EQ(f.client.post("/v1/me/profiles/" + kids + "/select", {{"pin", "9999"}}).code(), "INVALID_PIN");
     EXPECT_EQ(f.client.post("/v1/me/profiles/" + kids + "/select", {{"pin", QJsonValue()}}).code(), "INVALID_PIN");

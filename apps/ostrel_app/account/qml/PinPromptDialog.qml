@@ -19,7 +19,7 @@ FocusScope {
     function submit() { dialog.answered(field.text.trim()) }
     // A new attempt: an empty field with the keyboard focus.
     function open() {
-        field.text = ""
+        TextFields.clearTextField(field)
         field.input.forceActiveFocus()
     }
 

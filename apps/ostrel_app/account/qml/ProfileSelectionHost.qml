@@ -16,7 +16,6 @@ Item {
     property string pinName
     property string pinError
     property bool pinOpen: false
-    property string noticeText
 
     signal finished(bool selected)
 
@@ -51,10 +50,7 @@ Item {
             host.pinError = errorText
             host.pinOpen = true
         }
-        onNotice: (text) => {
-            host.noticeText = text
-            noticeTimer.restart()
-        }
+        onNotice: (text) => notice.show(text)
         onFinished: (selected) => host.finished(selected)
     }
 
@@ -74,32 +70,8 @@ Item {
         }
     }
 
-    Timer {
-        id: noticeTimer
-        interval: 4000
-        onTriggered: host.noticeText = ""
-    }
-    Rectangle {
+    StatusNoticeBar {
+        id: notice
         objectName: "profile-selection:notice"
-        visible: host.noticeText.length > 0
-        anchors.horizontalCenter: parent.horizontalCenter
-        anchors.bottom: parent.bottom
-        anchors.bottomMargin: 32
-        width: Math.min(notice.implicitWidth + 40, host.width - 48)
-        height: notice.implicitHeight + 24
-        radius: 14
-        color: Theme.noticeBackground
-        border.color: Theme.white10
-        Text {
-            id: notice
-            textFormat: Text.PlainText
-            anchors.centerIn: parent
-            width: parent.width - 40
-            text: host.noticeText
-            font: Theme.body2.font
-            color: Theme.textPrimary
-            wrapMode: Text.Wrap
-            horizontalAlignment: Text.AlignHCenter
-        }
     }
 }

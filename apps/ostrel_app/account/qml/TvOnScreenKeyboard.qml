@@ -7,7 +7,7 @@ import Ostrel.Design
 import Ostrel.Design.Focus
 
 // The TV search keyboard: A to Z and 0 to 9 in six rows of six, then space, backspace and
-// clear; every key a focusable tile of "tv-page". The page owns the text.
+// clear; every key a focusable tile of the region ("tv-page" unless told). The page owns the text.
 Item {
     id: keyboard
 
@@ -16,6 +16,10 @@ Item {
     signal backspace()
     signal clear()
 
+    // Its first key takes the page's first focus (a dialog may give it to a button instead).
+    property bool takesFirstFocus: true
+    // A dialog's keyboard sits in the TV overlay's region.
+    property string region: "tv-page"
     // The height the keyboard is given; unbounded (0 or not a number) keeps the largest keys.
     property real availableHeight: NaN
     readonly property real keySize: !isFinite(keyboard.availableHeight) || keyboard.availableHeight <= 0 ? 54
@@ -53,10 +57,10 @@ Item {
                     required property string modelData
                     required property int index
                     objectName: "kb:" + key.modelData
-                    region: "tv-page"
+                    region: keyboard.region
                     focusId: "kb:" + key.modelData
-                    autofocus: key.index === 0
-                    entryPriority: key.index === 0 ? 90 : 0
+                    autofocus: keyboard.takesFirstFocus && key.index === 0
+                    entryPriority: keyboard.takesFirstFocus && key.index === 0 ? 90 : 0
                     width: keyboard.keySize
                     height: keyboard.keySize
                     onActivated: keyboard.character(key.modelData.toLowerCase())
@@ -69,7 +73,7 @@ Item {
             FocusableTile {
                 id: spaceKey
                 objectName: "kb-space"
-                region: "tv-page"
+                region: keyboard.region
                 width: keyboard.rowWidth - 2 * keyboard.keySize - 16
                 height: keyboard.keySize
                 onActivated: keyboard.space()
@@ -78,7 +82,7 @@ Item {
             FocusableTile {
                 id: backKey
                 objectName: "kb-backspace"
-                region: "tv-page"
+                region: keyboard.region
                 width: keyboard.keySize
                 height: keyboard.keySize
                 onActivated: keyboard.backspace()
@@ -93,7 +97,7 @@ Item {
             FocusableTile {
                 id: clearKey
                 objectName: "kb-clear"
-                region: "tv-page"
+                region: keyboard.region
                 width: keyboard.keySize
                 height: keyboard.keySize
                 onActivated: keyboard.clear()

@@ -15,6 +15,7 @@
 #include "account/session_refresh.h"
 #include "account/session_sources.h"
 #include "clock/fake_clock.h"
+#include "core/app_process_values.h"
 #include "core/app_services.h"
 #include "http/http_client.h"
 #include "preferences/preferences.h"
@@ -22,6 +23,7 @@
 #include "state/state_container.h"
 
 #include "account_server.h"
+#include "account_test_client.h"
 #include "support/log_capture.h"
 #include "support/qt_print.h"
 #include "support/temp_dir.h"
@@ -63,31 +65,16 @@ bool waitUntil(const std::function<bool()>& condition)
     return true;
 }
 
-tools::AccountServerOptions serverOptions()
-{
-    tools::AccountServerOptions options;
-    options.passwordIterations = 1000;
-    options.testKnobs = true;
-    return options;
-}
-
 // One installation of the app: its preferences file, its keychain and its client. A second
 // Device over the same folder and keychain is the next start of the app.
 struct Device {
     Device(const QString& folder, std::shared_ptr<SecureStore> keychain, const QString& base)
         : preferences(folder + QStringLiteral("/preferences.json"), scheduler, clock)
+        , setup(preferences, keychain, reporter, base, clock, scheduler)
+        , client(setup.client)
     {
-        auto http = std::make_shared<HttpClient>(clock, scheduler);
-        ApiClientOptions options;
-        options.httpClient = http;
-        options.sessionStore = initSessionStore(keychain, reporter, &preferences);
-        options.baseAddress = base;
-        options.clock = &clock;
-        client = initApiClient(reporter, std::move(options));
-        services = std::make_unique<AppServices>(
-            AppServices{preferences, clock, scheduler, reporter, http, keychain, client, nullptr});
         container = std::make_unique<StateContainer>(scheduler, std::vector<Override>{}, FailureObserver{},
-                                                     ContainerServices::of(*services));
+                                                     ContainerServices::of(*setup.services));
         service = container->read(accountServiceSource);
     }
     ~Device() { preferences.flush(); }
@@ -98,8 +85,8 @@ struct Device {
     FakeScheduler scheduler{clock};
     Reporter reporter;
     Preferences preferences;
+    test::AccountTestClient setup;
     std::shared_ptr<ApiClient> client;
-    std::unique_ptr<AppServices> services;
     std::unique_ptr<StateContainer> container;
     std::shared_ptr<AccountService> service;
 };
@@ -135,7 +122,7 @@ protected:
     }
 
     test::LogCapture log;
-    tools::AccountServer server{serverOptions()};
+    tools::AccountServer server{test::accountServerTestOptions()};
     test::TempDir dir;
     std::shared_ptr<MemorySecureStore> keychain = std::make_shared<MemorySecureStore>();
     QStringList mail;
@@ -193,11 +180,12 @@ TEST_F(AccountServiceTest, PasswordsEmailAndDeletionFollowTheServer)
     test::waitFor(app->service->resetPassword(email, ResetCode(resetCode), NewPassword(QStringLiteral("second pass"))));
     test::waitFor(app->service->loginWithPassword({}, {}, email.value(), QStringLiteral("second pass")));
 
+    // A wrong current password is a failed sign-in, which the dialog shows under that field.
     EXPECT_EQ(apiCode([&] {
                   test::waitFor(app->service->changePassword(QStringLiteral("not it"),
                                                              NewPassword(QStringLiteral("third pass"))));
               }),
-              QStringLiteral("INVALID_ACCOUNT_PASSWORD"));
+              QStringLiteral("UNAUTHENTICATED"));
     test::waitFor(
         app->service->changePassword(QStringLiteral("second pass"), NewPassword(QStringLiteral("third pass"))));
 
@@ -442,6 +430,31 @@ TEST(AccountInputs, EachCheckKeepsWhatItShouldAndRefusesTheRestWithItsMessage)
     EXPECT_FALSE(isLooseEmail(QStringLiteral("a@b")));
     EXPECT_FALSE(isLooseEmail(QStringLiteral("a b@c.d")));
     EXPECT_TRUE(isLongEnoughPassword(QStringLiteral("sevenab") + QString::fromUcs4(U"\U0001F600")));
+}
+
+// The name a sign-in gives this device follows the platform and form factor of the user agent.
+TEST(AccountInputs, TheDeviceNameFollowsThePlatformAndTheFormFactor)
+{
+    struct Case {
+        std::optional<AppSurface> surface;
+        std::optional<QString> platform;
+        const char* expected;
+    };
+    for (const Case& c : {Case{AppSurface::desktop, QStringLiteral("linux"), "Ostrel Linux"},
+                          Case{AppSurface::tv, QStringLiteral("linux"), "Ostrel Linux"},
+                          Case{AppSurface::tv, QStringLiteral("android"), "Ostrel Android TV"},
+                          Case{AppSurface::mobile, QStringLiteral("ios"), "Ostrel iOS"},
+                          Case{std::nullopt, QStringLiteral("macos"), "Ostrel Mac"},
+                          Case{AppSurface::desktop, std::nullopt, "Ostrel Appareil"},
+                          Case{AppSurface::tv, QStringLiteral("haiku"), "Ostrel TV"}})
+        EXPECT_EQ(deviceDisplayName(c.surface, c.platform), QString::fromUtf8(c.expected));
+    const std::optional<QString> platform = currentPlatformName();
+    const std::optional<AppSurface> surface = currentSurface();
+    setCurrentPlatformName(QStringLiteral("android"));
+    setCurrentSurface(AppSurface::tv);
+    EXPECT_EQ(currentDeviceName(), QStringLiteral("Ostrel Android TV"));
+    setCurrentPlatformName(platform);
+    setCurrentSurface(surface);
 }
 
 } // namespace

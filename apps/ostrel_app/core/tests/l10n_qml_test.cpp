@@ -46,4 +46,27 @@ TEST(L10nQml, TextsSwitchWhenTheAppLanguageChanges)
     EXPECT_EQ(back->property("text").toString(), QStringLiteral("Back home"));
 }
 
+// A field with a selection is left empty with the caret at the start.
+TEST(TextFieldsQml, ClearingAFieldLeavesNothingAndTheCaretAtTheStart)
+{
+    test::QmlHarness harness;
+    ASSERT_TRUE(harness.loadData(R"(
+        import QtQuick
+        import Ostrel.Core
+        Item {
+            TextInput { id: input; objectName: "input"; text: "secret words" }
+            function clearIt() {
+                input.select(2, 8)
+                TextFields.clearTextField(input)
+            }
+        })"))
+        << harness.errors().toStdString();
+    auto* input = harness.find<QQuickItem>(QStringLiteral("input"));
+    ASSERT_TRUE(input);
+    QMetaObject::invokeMethod(harness.root(), "clearIt");
+    EXPECT_EQ(input->property("text").toString(), QString());
+    EXPECT_EQ(input->property("cursorPosition").toInt(), 0);
+    EXPECT_EQ(input->property("selectedText").toString(), QString());
+}
+
 } // namespace

@@ -32,6 +32,7 @@
 #include "sync/sync_op_queue.h"
 
 #include "account_server.h"
+#include "account_test_client.h"
 #include "support/log_capture.h"
 #include "support/qt_print.h"
 #include "support/ready_task.h"
@@ -70,27 +71,11 @@ bool waitUntil(const std::function<bool()>& condition)
     return true;
 }
 
-tools::AccountServerOptions serverOptions()
-{
-    tools::AccountServerOptions options;
-    options.passwordIterations = 1000;
-    options.testKnobs = true;
-    return options;
-}
-
 class AccountFlowsTest : public ::testing::Test {
 protected:
     AccountFlowsTest()
     {
-        auto http = std::make_shared<HttpClient>(clock, scheduler);
-        ApiClientOptions options;
-        options.httpClient = http;
-        options.sessionStore = initSessionStore(keychain, reporter, &preferences);
-        options.baseAddress = server.origin();
-        options.clock = &clock;
-        client = initApiClient(reporter, std::move(options));
-        services = std::make_unique<AppServices>(
-            AppServices{preferences, clock, scheduler, reporter, http, keychain, client, nullptr});
+        client = setup.client;
         std::vector<Override> overrides{
             appAccountSessionHooks(),
             appSourceStoreScope(),
@@ -113,19 +98,14 @@ protected:
             }),
         };
         container = std::make_unique<StateContainer>(scheduler, std::move(overrides), FailureObserver{},
-                                                     ContainerServices::of(*services));
+                                                     ContainerServices::of(*setup.services));
     }
 
     AccountSessionNotifier& session() { return container->notifier(accountSessionState); }
     QString userId() { return container->read(accountSessionState)->user.id; }
     QString createProfile(const QString& name, const QString& pin = {})
     {
-        QJsonObject body{{QStringLiteral("name"), name}};
-        if (!pin.isEmpty())
-            body.insert(QStringLiteral("pin"), pin);
-        return test::waitFor(client->postJson(QStringLiteral("/v1/me/profiles"), true, body))
-            .value(QStringLiteral("id"))
-            .toString();
+        return test::createServerProfile(*client, name, pin);
     }
     QStringList favouriteAccounts()
     {
@@ -185,9 +165,9 @@ protected:
     Reporter reporter;
     Preferences preferences{dir.file(QStringLiteral("preferences.json")), scheduler, clock};
     std::shared_ptr<MemorySecureStore> keychain = std::make_shared<MemorySecureStore>();
-    tools::AccountServer server{serverOptions()};
+    tools::AccountServer server{test::accountServerTestOptions()};
+    test::AccountTestClient setup{preferences, keychain, reporter, server.origin(), clock, scheduler};
     std::shared_ptr<ApiClient> client;
-    std::unique_ptr<AppServices> services;
     std::unique_ptr<StateContainer> container;
 };
 
@@ -232,7 +212,7 @@ TEST_F(AccountFlowsTest, SignOutLeavesNothingOfTheAccountAndTellsTheServer)
     probe.url = QUrl(server.origin() + QStringLiteral("/v1/me/bootstrap"));
     probe.headers = {{"Authorization", "Bearer " + access.toUtf8()}};
     probe.throwOnHttpError = false;
-    EXPECT_EQ(test::waitFor(services->http->send(probe)).status, 401);
+    EXPECT_EQ(test::waitFor(setup.http->send(probe)).status, 401);
 }
 
 TEST_F(AccountFlowsTest, SignOutWithTheServerFailingStillForgetsTheSessionHere)
@@ -354,13 +334,23 @@ TEST_F(AccountFlowsTest, EveryOnboardingStepIsQueuedForTheAccountsOtherDevices)
     EXPECT_EQ(readOnboardingProgress(preferences), sent.back());
 }
 
+// Whichever step ends the onboarding (a sign-in, the first-profile page, the device code), the
+// landing no longer says that the last session ended.
+TEST_F(AccountFlowsTest, EndingTheOnboardingClearsTheSessionEndedNotice)
+{
+    container->notifier(sessionEndedFlag).setState(true);
+    container->notifier(onboardingProgressState).completeOnboarding();
+    EXPECT_FALSE(container->read(sessionEndedFlag));
+    EXPECT_TRUE(container->read(onboardingProgressState).completed);
+}
+
 TEST_F(AccountFlowsTest, TheScreensSeeTheBootstrapAndTheAccountSettingsFollowTheSwitch)
 {
     signUpAndUse();
     ASSERT_TRUE(waitUntil([&] { return container->read(accountProfilesView).hasBootstrap; }));
     const AccountProfilesView view = container->read(accountProfilesView);
     EXPECT_EQ(view.userId, userId());
-    ASSERT_EQ(view.profiles.size(), 1);
+    ASSERT_EQ(view.profiles.size(), 2); // the account's first profile and "Kids"
     EXPECT_EQ(container->read(accountSettingsSource), AccountSettings{});
 
     EXPECT_EQ(test::waitFor(toggleOneDevicePlayback(container.get(), true, OstrelLocale::fr)),

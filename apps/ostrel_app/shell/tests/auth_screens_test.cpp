@@ -35,6 +35,7 @@
 #include "updates/app_update_state.h"
 
 #include "account_server.h"
+#include "account_test_client.h"
 #include "support/qml_harness.h"
 #include "support/qt_print.h"
 #include "support/ready_task.h"
@@ -57,14 +58,6 @@ using namespace ostrel;
 
 namespace {
 
-tools::AccountServerOptions serverOptions()
-{
-    tools::AccountServerOptions options;
-    options.passwordIterations = 1000;
-    options.testKnobs = true;
-    return options;
-}
-
 // The app's root in an offscreen window, its account client talking to the local server.
 struct AuthFixture {
     AuthFixture(AppSurface surface, QSize size, std::function<void(StateContainer&)> before = {})
@@ -72,15 +65,6 @@ struct AuthFixture {
     {
         server.setLog([this](const QString& line) { mail << line; });
         preferences.setText(settings_keys::legalAcceptedVersion, QStringLiteral("2026-09-30"));
-        auto http = std::make_shared<HttpClient>(clock, scheduler);
-        ApiClientOptions options;
-        options.httpClient = http;
-        options.sessionStore = initSessionStore(keychain, reporter, &preferences);
-        options.baseAddress = server.origin();
-        options.clock = &clock;
-        client = initApiClient(reporter, std::move(options));
-        services = std::make_unique<AppServices>(
-            AppServices{preferences, clock, scheduler, reporter, http, keychain, client, nullptr});
         std::vector<Override> overrides{
             shellSurfaceSource.overrideWithValue(surface),
             appAccountSessionHooks(),
@@ -98,7 +82,7 @@ struct AuthFixture {
             }),
         };
         container = std::make_unique<StateContainer>(scheduler, std::move(overrides), FailureObserver{},
-                                                     ContainerServices::of(*services));
+                                                     ContainerServices::of(*setup.services));
         // What the update check answered: nothing to do.
         container->notifier(appUpdateStateLoader).publish(AppUpdateState{});
         if (before)
@@ -264,15 +248,14 @@ struct AuthFixture {
 
     bool tv;
     QStringList mail;
-    tools::AccountServer server{serverOptions()};
+    tools::AccountServer server{test::accountServerTestOptions()};
     test::TempDir dir;
     FakeClock clock;
     FakeScheduler scheduler{clock};
     test::RecordingReporter reporter;
     Preferences preferences{dir.file(QStringLiteral("preferences.json")), scheduler, clock};
     std::shared_ptr<MemorySecureStore> keychain = std::make_shared<MemorySecureStore>();
-    std::shared_ptr<ApiClient> client;
-    std::unique_ptr<AppServices> services;
+    test::AccountTestClient setup{preferences, keychain, reporter, server.origin(), clock, scheduler};
     test::QmlHarness harness;
     std::unique_ptr<StateContainer> container;
     bool loaded = false;

@@ -6,6 +6,7 @@
 
 #include "account/account_scope.h"
 #include "account/account_service.h"
+#include "account/ostrel_api_exception.h"
 #include "account/profile_gate.h"
 #include "account/profile_screens_environment.h"
 #include "account/session_refresh.h"
@@ -30,6 +31,7 @@
 #include "sync/sync_op_queue.h"
 
 #include "account_server.h"
+#include "account_test_client.h"
 #include "support/log_capture.h"
 #include "support/qml_harness.h"
 #include "support/qt_print.h"
@@ -47,6 +49,7 @@
 #include <QJsonArray>
 #include <QQmlProperty>
 #include <QQuickItem>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
 namespace ostrel {
@@ -64,26 +67,11 @@ bool waitUntil(const std::function<bool()>& condition)
     return true;
 }
 
-tools::AccountServerOptions serverOptions()
-{
-    tools::AccountServerOptions options;
-    options.passwordIterations = 1000;
-    return options;
-}
-
 class ProfileScreensTest : public ::testing::Test {
 protected:
     ProfileScreensTest()
     {
-        auto http = std::make_shared<HttpClient>(clock, scheduler);
-        ApiClientOptions options;
-        options.httpClient = http;
-        options.sessionStore = initSessionStore(keychain, reporter, &preferences);
-        options.baseAddress = server.origin();
-        options.clock = &clock;
-        client = initApiClient(reporter, std::move(options));
-        services = std::make_unique<AppServices>(
-            AppServices{preferences, clock, scheduler, reporter, http, keychain, client, nullptr});
+        client = setup.client;
         std::vector<Override> overrides{
             appAccountSessionHooks(),
             appSourceStoreScope(),
@@ -102,7 +90,7 @@ protected:
             }),
         };
         container = std::make_unique<StateContainer>(scheduler, std::move(overrides), FailureObserver{},
-                                                     ContainerServices::of(*services));
+                                                     ContainerServices::of(*setup.services));
         container->attach(harness.engine());
         AppLanguage::of(harness.engine()).setLanguage(OstrelLocale::en);
     }
@@ -110,14 +98,18 @@ protected:
     QString userId() { return container->read(accountSessionState)->user.id; }
     QString createProfile(const QString& name, const QString& pin = {}, const QString& avatar = {})
     {
+        return test::createServerProfile(*client, name, pin, avatar);
+    }
+    // The profile the server gives every new account, renamed (and given an avatar) as the
+    // first-profile page would.
+    QString firstProfile(const QString& name, const QString& avatar = {})
+    {
+        const QString id = serverProfiles()[0].toObject().value(QStringLiteral("id")).toString();
         QJsonObject body{{QStringLiteral("name"), name}};
-        if (!pin.isEmpty())
-            body.insert(QStringLiteral("pin"), pin);
         if (!avatar.isEmpty())
             body.insert(QStringLiteral("avatar_key"), avatar);
-        return test::waitFor(client->postJson(QStringLiteral("/v1/me/profiles"), true, body))
-            .value(QStringLiteral("id"))
-            .toString();
+        test::waitFor(client->patchJson(QStringLiteral("/v1/me/profiles/") + id, body));
+        return id;
     }
     QJsonArray serverProfiles()
     {
@@ -157,6 +149,90 @@ Item {
         const bool loaded = harness.loadData(qml, {}, size);
         harness.settle(50);
         return loaded;
+    }
+    // The account screen's dialogs over an empty page, as that screen lays them.
+    bool showDialogs(const QString& surface, QSize size = QSize(1280, 800))
+    {
+        // The theme knows the surface before the dialogs are made, as in the app.
+        harness.loadData(QStringLiteral("import QtQuick\nimport Ostrel.Design\nItem { Component.onCompleted: "
+                                        "Theme.surface = \"%1\" }")
+                             .arg(surface)
+                             .toUtf8());
+        const QByteArray qml = QStringLiteral(R"(
+import QtQuick
+import Ostrel.Design
+import Ostrel.Design.Focus
+import Ostrel.Account
+Item {
+    Rectangle { anchors.fill: parent; color: Theme.backdrop }
+    TvFocusShell {
+        anchors.fill: parent
+        tv: Theme.tv
+        focus: true
+        AccountDialogs { objectName: "dialogs"; anchors.fill: parent; focus: true }
+    }
+})")
+                                   .toUtf8();
+        const bool loaded = harness.loadData(qml, {}, size);
+        harness.settle(50);
+        return loaded;
+    }
+    void open(const char* method, const QVariant& argument = {})
+    {
+        QObject* dialogs = item(QStringLiteral("dialogs"));
+        ASSERT_TRUE(dialogs);
+        if (argument.isValid())
+            QMetaObject::invokeMethod(dialogs, method, Q_ARG(QVariant, argument));
+        else
+            QMetaObject::invokeMethod(dialogs, method);
+        harness.settle(50);
+    }
+    // A property of the view model a dialog holds ("model").
+    QVariant dialogState(const QString& dialog, const char* property)
+    {
+        QObject* state = QQmlProperty::read(item(dialog), QStringLiteral("model")).value<QObject*>();
+        return state ? state->property(property) : QVariant();
+    }
+    // Replaces a field's text as typed: a click into it, everything selected, the new text.
+    void fill(const QString& field, const QString& value)
+    {
+        click(field);
+        harness.sendKey(Qt::Key_A, Qt::ControlModifier);
+        harness.typeText(value);
+        harness.settle(20);
+    }
+    bool focused(const QString& name)
+    {
+        QQuickItem* found = item(name);
+        return found && found->hasActiveFocus();
+    }
+    // The remote's arrows until the control has the focus, as a TV user would walk to it.
+    bool arrowTo(const QString& name, const QList<Qt::Key>& keys)
+    {
+        for (const Qt::Key key : keys) {
+            for (int i = 0; i < 8 && !focused(name); ++i) {
+                QQuickItem* before = harness.window()->activeFocusItem();
+                harness.sendKey(key);
+                harness.settle(20);
+                if (harness.window()->activeFocusItem() == before)
+                    break;
+            }
+            if (focused(name))
+                return true;
+        }
+        return focused(name);
+    }
+    bool canSignIn(const QString& email, const QString& password)
+    {
+        try {
+            test::waitFor(client->postJson(QStringLiteral("/v1/auth/login"), false,
+                                           QJsonObject{{QStringLiteral("email"), email},
+                                                       {QStringLiteral("password"), password},
+                                                       {QStringLiteral("device_id"), QStringLiteral("other")}}));
+            return true;
+        } catch (const OstrelApiException&) {
+            return false;
+        }
     }
     QQuickItem* item(const QString& name) { return harness.find<QQuickItem>(name); }
     bool shown(const QString& name)
@@ -228,9 +304,9 @@ Item {
     } reporter;
     Preferences preferences{dir.file(QStringLiteral("preferences.json")), scheduler, clock};
     std::shared_ptr<MemorySecureStore> keychain = std::make_shared<MemorySecureStore>();
-    tools::AccountServer server{serverOptions()};
+    tools::AccountServer server{test::accountServerTestOptions()};
+    test::AccountTestClient setup{preferences, keychain, reporter, server.origin(), clock, scheduler};
     std::shared_ptr<ApiClient> client;
-    std::unique_ptr<AppServices> services;
     std::unique_ptr<StateContainer> container;
     test::QmlHarness harness;
 };
@@ -240,7 +316,7 @@ Item {
 TEST_F(ProfileScreensTest, DISABLED_OnDesktopAWrongPinAsksAgainWithTheServersWords)
 {
     signUp(QStringLiteral("pick@example.com"));
-    createProfile(QStringLiteral("Living room"), {}, QStringLiteral("ocean_02"));
+    firstProfile(QStringLiteral("Living room"), QStringLiteral("ocean_02"));
     const QString kids = createProfile(QStringLiteral("Kids"), QStringLiteral("1234"), QStringLiteral("sunset_04"));
     waitForBootstrap();
     ASSERT_TRUE(show(QStringLiteral("ProfileSelectionScreen"), QStringLiteral("desktop"),
@@ -273,7 +349,7 @@ TEST_F(ProfileScreensTest, DISABLED_OnDesktopAWrongPinAsksAgainWithTheServersWor
 TEST_F(ProfileScreensTest, OnDesktopTheRightPinOpensTheProfileAndRemembersIt)
 {
     signUp(QStringLiteral("right@example.com"));
-    createProfile(QStringLiteral("Living room"));
+    firstProfile(QStringLiteral("Living room"));
     const QString kids = createProfile(QStringLiteral("Kids"), QStringLiteral("1234"));
     waitForBootstrap();
     ASSERT_TRUE(show(QStringLiteral("ProfileSelectionScreen"), QStringLiteral("desktop"),
@@ -293,7 +369,7 @@ TEST_F(ProfileScreensTest, OnDesktopTheRightPinOpensTheProfileAndRemembersIt)
 TEST_F(ProfileScreensTest, OnTvThePendingPinOpensTheKeypadWhichTakesFourDigitsOnly)
 {
     signUp(QStringLiteral("tv@example.com"));
-    createProfile(QStringLiteral("Living room"));
+    firstProfile(QStringLiteral("Living room"));
     const QString kids = createProfile(QStringLiteral("Kids"), QStringLiteral("4321"));
     waitForBootstrap();
     ASSERT_TRUE(show(QStringLiteral("ProfileSelectionScreen"), QStringLiteral("tv"),
@@ -325,7 +401,7 @@ TEST_F(ProfileScreensTest, OnTvThePendingPinOpensTheKeypadWhichTakesFourDigitsOn
 TEST_F(ProfileScreensTest, OnMobileTheOnlyUnprotectedProfileOpensWithoutATapAndTheTextsAreFrench)
 {
     signUp(QStringLiteral("mob@example.com"));
-    const QString only = createProfile(QStringLiteral("Salon"));
+    const QString only = firstProfile(QStringLiteral("Salon"));
     preferences.setBool(rememberedProfileDeclinedKey(userId()), true);
     waitForBootstrap();
     AppLanguage::of(harness.engine()).setLanguage(OstrelLocale::fr);
@@ -343,7 +419,7 @@ TEST_F(ProfileScreensTest, OnMobileTheOnlyUnprotectedProfileOpensWithoutATapAndT
 TEST_F(ProfileScreensTest, TheEditorChecksItsFieldsThenCreatesAndRenamesOnTheServer)
 {
     signUp(QStringLiteral("edit@example.com"));
-    const QString first = createProfile(QStringLiteral("Living room"));
+    const QString first = firstProfile(QStringLiteral("Living room"));
     waitForBootstrap();
     ASSERT_TRUE(show(QStringLiteral("ProfileEditorScreen"), QStringLiteral("desktop")))
         << harness.errors().toStdString();
@@ -385,22 +461,24 @@ TEST_F(ProfileScreensTest, TheEditorChecksItsFieldsThenCreatesAndRenamesOnTheSer
               QStringLiteral("profile_red"));
 }
 
+// The account a sign-up made comes with its first profile: the step renames that one.
 TEST_F(ProfileScreensTest, TheFirstProfileStepRenamesTheFirstProfileAndEndsTheOnboarding)
 {
     signUp(QStringLiteral("first@example.com"));
-    const QString first = createProfile(QStringLiteral("Profile 1"));
+    ASSERT_EQ(serverProfiles().size(), 1);
+    const QString first = serverProfiles()[0].toObject().value(QStringLiteral("id")).toString();
     container->notifier(onboardingProgressState).setFlowPath(OnboardingFlowPath::signUp);
     waitForBootstrap();
     ASSERT_TRUE(show(QStringLiteral("OnboardingProfilesScreen"), QStringLiteral("desktop")))
         << harness.errors().toStdString();
-    ASSERT_TRUE(waitUntil([&] { return text(QStringLiteral("first-profile:name")) == QStringLiteral("Profile 1"); }));
+    ASSERT_TRUE(waitUntil([&] { return text(QStringLiteral("first-profile:name")) == QStringLiteral("first"); }));
     EXPECT_TRUE(item(QStringLiteral("avatar-choice:ember_01"))->property("selected").toBool());
     item(QStringLiteral("first-profile:name"))->setProperty("text", QStringLiteral("   "));
     click(QStringLiteral("first-profile:continue"));
     QObject* step = QQmlProperty::read(item(QStringLiteral("screen")), QStringLiteral("step")).value<QObject*>();
     ASSERT_TRUE(step);
     EXPECT_EQ(step->property("errorText").toString(), QStringLiteral("Profile name is required."));
-    EXPECT_EQ(serverProfiles()[0].toObject().value(QStringLiteral("name")).toString(), QStringLiteral("Profile 1"));
+    EXPECT_EQ(serverProfiles()[0].toObject().value(QStringLiteral("name")).toString(), QStringLiteral("first"));
     shot(QStringLiteral("FirstProfileDesktop"), QStringLiteral("1-empty-name"));
 
     item(QStringLiteral("first-profile:name"))->setProperty("text", QStringLiteral("Salon"));
@@ -413,6 +491,156 @@ TEST_F(ProfileScreensTest, TheFirstProfileStepRenamesTheFirstProfileAndEndsTheOn
     const QJsonObject renamed = serverProfiles()[0].toObject();
     EXPECT_EQ(renamed.value(QStringLiteral("name")).toString(), QStringLiteral("Salon"));
     EXPECT_EQ(renamed.value(QStringLiteral("avatar_key")).toString(), QStringLiteral("midnight_04"));
+}
+
+// The password change on desktop: the checks in their order, a wrong current password under
+// its own field, then the new password the server takes.
+TEST_F(ProfileScreensTest, OnDesktopThePasswordChangeChecksThenTakesTheNewPassword)
+{
+    signUp(QStringLiteral("pw@example.com"));
+    ASSERT_TRUE(showDialogs(QStringLiteral("desktop"))) << harness.errors().toStdString();
+    open("changeThePassword");
+    ASSERT_TRUE(shown(QStringLiteral("change_password:current")));
+    const QString dialog = QStringLiteral("change-password-dialog");
+    struct Case {
+        const char* current;
+        const char* password;
+        const char* confirmation;
+        const char* error;
+    };
+    for (const Case& c : {Case{"", "new password", "new password", "Email and password are required."},
+                          Case{"long enough", "short", "short", "Password must be at least 8 characters."},
+                          Case{"long enough", "new password", "new passwore", "The two passwords do not match."}}) {
+        fill(QStringLiteral("change_password:current"), QString::fromUtf8(c.current));
+        fill(QStringLiteral("change_password:new"), QString::fromUtf8(c.password));
+        fill(QStringLiteral("change_password:confirm"), QString::fromUtf8(c.confirmation));
+        click(QStringLiteral("change_password:confirm_button"));
+        EXPECT_EQ(dialogState(dialog, "errorText").toString(), QString::fromUtf8(c.error));
+    }
+    shot(QStringLiteral("ChangePasswordDesktop"), QStringLiteral("1-no-match"));
+
+    fill(QStringLiteral("change_password:current"), QStringLiteral("not my password"));
+    fill(QStringLiteral("change_password:confirm"), QStringLiteral("new password"));
+    click(QStringLiteral("change_password:confirm_button"));
+    ASSERT_TRUE(waitUntil([&] { return !dialogState(dialog, "currentPasswordError").toString().isEmpty(); }));
+    EXPECT_EQ(dialogState(dialog, "currentPasswordError").toString(), QStringLiteral("Invalid credentials."));
+    EXPECT_TRUE(dialogState(dialog, "errorText").toString().isEmpty());
+    shot(QStringLiteral("ChangePasswordDesktop"), QStringLiteral("2-wrong-current"));
+
+    fill(QStringLiteral("change_password:current"), QStringLiteral("long enough"));
+    click(QStringLiteral("change_password:confirm_button"));
+    ASSERT_TRUE(waitUntil([&] { return !shown(QStringLiteral("change_password:current")); }));
+    EXPECT_EQ(text(QStringLiteral("account-dialogs:notice")), QStringLiteral("Password updated."));
+    EXPECT_TRUE(canSignIn(QStringLiteral("pw@example.com"), QStringLiteral("new password")));
+    EXPECT_FALSE(canSignIn(QStringLiteral("pw@example.com"), QStringLiteral("long enough")));
+    shot(QStringLiteral("ChangePasswordDesktop"), QStringLiteral("3-updated"));
+}
+
+// On mobile, in French: the confirmation mail sent again once, then the account deleted, a
+// wrong password first.
+TEST_F(ProfileScreensTest, OnMobileTheMailGoesOnceAndTheAccountIsDeletedWithItsPassword)
+{
+    QStringList mail;
+    server.setLog([&](const QString& line) { mail << line; });
+    signUp(QStringLiteral("del@example.com"));
+    AppLanguage::of(harness.engine()).setLanguage(OstrelLocale::fr);
+    ASSERT_TRUE(showDialogs(QStringLiteral("mobile"), QSize(420, 860))) << harness.errors().toStdString();
+    open("confirmEmail", QStringLiteral("del@example.com"));
+    ASSERT_TRUE(shown(QStringLiteral("email_verification:resend")));
+    EXPECT_FALSE(shown(QStringLiteral("email_verification:status")));
+    shot(QStringLiteral("AccountDialogsMobile"), QStringLiteral("1-confirm-sheet"));
+    const qsizetype mailsBefore = mail.size();
+    click(QStringLiteral("email_verification:resend"));
+    ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("email_verification:status")); }));
+    EXPECT_EQ(text(QStringLiteral("email_verification:status")), QStringLiteral("E-mail envoyé."));
+    EXPECT_FALSE(item(QStringLiteral("email_verification:resend"))->isEnabled());
+    EXPECT_GT(mail.size(), mailsBefore);
+    shot(QStringLiteral("AccountDialogsMobile"), QStringLiteral("2-sent"));
+    // "I have a code" hands over to the code dialog.
+    QSignalSpy askedForCode(item(QStringLiteral("dialogs")), SIGNAL(emailCodeRequested()));
+    click(QStringLiteral("email_verification:have_code"));
+    EXPECT_EQ(askedForCode.count(), 1);
+    EXPECT_FALSE(shown(QStringLiteral("email_verification:resend")));
+
+    open("deleteTheAccount");
+    ASSERT_TRUE(shown(QStringLiteral("account:delete_password")));
+    // An empty password: the dialog closes and nothing is sent.
+    click(QStringLiteral("account:delete_confirm"));
+    EXPECT_FALSE(shown(QStringLiteral("account:delete_password")));
+    EXPECT_TRUE(container->read(accountSessionState));
+
+    open("deleteTheAccount");
+    fill(QStringLiteral("account:delete_password"), QStringLiteral("not the one"));
+    shot(QStringLiteral("AccountDialogsMobile"), QStringLiteral("3-delete-account"));
+    click(QStringLiteral("account:delete_confirm"));
+    ASSERT_TRUE(waitUntil([&] { return !text(QStringLiteral("account-dialogs:notice")).isEmpty(); }));
+    EXPECT_EQ(text(QStringLiteral("account-dialogs:notice")),
+              QStringLiteral("Suppression impossible. Vérifie ton mot de passe et réessaie."));
+    EXPECT_TRUE(container->read(accountSessionState));
+
+    open("deleteTheAccount");
+    EXPECT_TRUE(text(QStringLiteral("account:delete_password")).isEmpty()) << "each opening starts empty";
+    fill(QStringLiteral("account:delete_password"), QStringLiteral("long enough"));
+    click(QStringLiteral("account:delete_confirm"));
+    ASSERT_TRUE(waitUntil([&] { return !container->read(accountSessionState); }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return text(QStringLiteral("account-dialogs:notice")) == QStringLiteral("Compte supprimé."); }));
+    EXPECT_FALSE(canSignIn(QStringLiteral("del@example.com"), QStringLiteral("long enough")));
+    shot(QStringLiteral("AccountDialogsMobile"), QStringLiteral("4-deleted"));
+}
+
+// On TV by the remote: a PIN removed with the account password, then a profile deleted, which
+// also forgets it as the remembered profile and as the current one.
+TEST_F(ProfileScreensTest, OnTvThePinIsRemovedAndTheProfileDeletedByTheRemote)
+{
+    signUp(QStringLiteral("tvdel@example.com"));
+    const QString kids = createProfile(QStringLiteral("Kids"), QStringLiteral("1234"));
+    test::waitFor(selectProfileAndSync(container.get(), kids, QStringLiteral("1234")));
+    ASSERT_TRUE(waitUntil(
+        [&] { return container->read(startupProfileSyncState).status != StartupProfileSyncStatus::syncing; }));
+    container->read(profileScreensEnvironmentSource)
+        ->rememberProfileChoice(kids, RememberedProtectedProfileMode::promptPin, std::nullopt);
+    waitForBootstrap();
+    ASSERT_TRUE(showDialogs(QStringLiteral("tv"), QSize(1920, 1080))) << harness.errors().toStdString();
+    const QVariantMap profile{{QStringLiteral("id"), kids}, {QStringLiteral("name"), QStringLiteral("Kids")}};
+
+    open("removeThePin", profile);
+    ASSERT_TRUE(shown(QStringLiteral("remove_pin:password")));
+    ASSERT_TRUE(waitUntil([&] { return focused(QStringLiteral("kb:A")); })) << "the keyboard takes the first focus";
+    // An empty password is refused in the dialog.
+    ASSERT_TRUE(arrowTo(QStringLiteral("remove_pin:confirm"), {Qt::Key_Down, Qt::Key_Left, Qt::Key_Right}));
+    harness.sendKey(Qt::Key_Return);
+    harness.settle(30);
+    EXPECT_EQ(dialogState(QStringLiteral("remove-pin-dialog"), "errorText").toString(),
+              QStringLiteral("The account password is required."));
+    // The keys of the on-screen keyboard type into the field: "a", then cleared.
+    ASSERT_TRUE(arrowTo(QStringLiteral("kb:A"), {Qt::Key_Up, Qt::Key_Left}));
+    harness.sendKey(Qt::Key_Return);
+    harness.settle(20);
+    EXPECT_EQ(text(QStringLiteral("remove_pin:password")), QStringLiteral("a"));
+    ASSERT_TRUE(arrowTo(QStringLiteral("remove_pin:password"), {Qt::Key_Left}));
+    harness.sendKey(Qt::Key_A, Qt::ControlModifier);
+    harness.typeText(QStringLiteral("long enough"));
+    harness.settle(20);
+    shot(QStringLiteral("AccountDialogsTv"), QStringLiteral("1-remove-pin"));
+    ASSERT_TRUE(arrowTo(QStringLiteral("remove_pin:confirm"), {Qt::Key_Down, Qt::Key_Right}));
+    harness.sendKey(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return !shown(QStringLiteral("remove_pin:password")); }));
+    EXPECT_EQ(text(QStringLiteral("account-dialogs:notice")),
+              QStringLiteral("This profile is no longer protected by a PIN."));
+    EXPECT_FALSE(serverProfiles()[1].toObject().value(QStringLiteral("is_protected")).toBool());
+    ASSERT_TRUE(waitUntil([&] { return !container->read(activeProfileState)->isProtected; }));
+
+    open("deleteTheProfile", profile);
+    ASSERT_TRUE(waitUntil([&] { return focused(QStringLiteral("profile:delete_cancel")); }))
+        << "the safe choice takes the first focus";
+    shot(QStringLiteral("AccountDialogsTv"), QStringLiteral("2-delete-profile"));
+    ASSERT_TRUE(arrowTo(QStringLiteral("profile:delete_confirm"), {Qt::Key_Right, Qt::Key_Up}));
+    harness.sendKey(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return serverProfiles().size() == 1; }));
+    EXPECT_FALSE(current());
+    EXPECT_EQ(readProfileGate(preferences, userId()), ProfileGate{});
+    ASSERT_TRUE(waitUntil([&] { return container->read(accountProfilesView).profiles.size() == 1; }));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Ostrel developers
 
 import QtQuick
+import Ostrel.Core
 import Ostrel.Design
 import Ostrel.Account
 
@@ -30,7 +31,7 @@ Column {
         onCharacter: (text) => pad.insert(text)
         onSpace: pad.insert(" ")
         onBackspace: if (pad.target) pad.target.text = pad.target.text.slice(0, -1)
-        onClear: if (pad.target) pad.target.text = ""
+        onClear: if (pad.target) TextFields.clearTextField(pad.target)
     }
     Row {
         anchors.horizontalCenter: parent.horizontalCenter

@@ -11,6 +11,7 @@
 #include "account/account_service.h"
 #include "account/account_session.h"
 #include "account/onboarding_progress.h"
+#include "account/profile_switch_hold.h"
 #include "account/session_refresh.h"
 #include "account/session_sources.h"
 #include "account/user_data_stores.h"
@@ -37,6 +38,7 @@
 #include "sync/sync_time.h"
 
 #include "account_server.h"
+#include "account_test_client.h"
 #include "support/log_capture.h"
 #include "support/qt_print.h"
 #include "support/temp_dir.h"
@@ -83,9 +85,7 @@ bool waitUntil(const std::function<bool()>& condition)
 
 tools::AccountServerOptions serverOptions()
 {
-    tools::AccountServerOptions options;
-    options.passwordIterations = 1000;
-    options.testKnobs = true;
+    tools::AccountServerOptions options = test::accountServerTestOptions();
     options.maxMutationBytes = 64 * 1024;
     return options;
 }
@@ -101,17 +101,10 @@ struct Device {
         , clock(clock)
         , keychain(keychain)
         , preferences(folder + QStringLiteral("/preferences.json"), scheduler, clock)
+        , setup(preferences, keychain, reporter, base, clock, scheduler)
+        , client(setup.client)
     {
         QDir().mkpath(folder);
-        auto http = std::make_shared<HttpClient>(clock, scheduler);
-        ApiClientOptions options;
-        options.httpClient = http;
-        options.sessionStore = initSessionStore(keychain, reporter, &preferences);
-        options.baseAddress = base;
-        options.clock = &clock;
-        client = initApiClient(reporter, std::move(options));
-        services = std::make_unique<AppServices>(
-            AppServices{preferences, clock, scheduler, reporter, http, keychain, client, nullptr});
         std::vector<Override> overrides = appSyncOverrides();
         overrides.push_back(sourceStoreScopeSource.overrideWith([](Ref& ref) {
             SourceStoreScope scope = defaultSourceStoreScope();
@@ -132,7 +125,7 @@ struct Device {
                 GuideStore::Options{.http = {}, .reporter = &reporter, .clock = &this->clock, .supportDirectory = {}});
         }));
         container = std::make_unique<StateContainer>(scheduler, std::move(overrides), FailureObserver{},
-                                                     ContainerServices::of(*services));
+                                                     ContainerServices::of(*setup.services));
     }
     ~Device()
     {
@@ -156,13 +149,7 @@ struct Device {
                                        QJsonObject{{QStringLiteral("pin"), QJsonValue()}}));
         container->notifier(activeProfileState).setState(AccountProfile{profileId, QStringLiteral("Main")});
     }
-    QString createProfile(const QString& name)
-    {
-        return test::waitFor(client->postJson(QStringLiteral("/v1/me/profiles"), true,
-                                              QJsonObject{{QStringLiteral("name"), name}}))
-            .value(QStringLiteral("id"))
-            .toString();
-    }
+    QString createProfile(const QString& name) { return test::createServerProfile(*client, name); }
     void star(const QString& contentId)
     {
         FavoriteRecord record;
@@ -191,8 +178,8 @@ struct Device {
     std::shared_ptr<SecureStore> keychain;
     Reporter reporter;
     Preferences preferences;
+    test::AccountTestClient setup;
     std::shared_ptr<ApiClient> client;
-    std::unique_ptr<AppServices> services;
     std::unique_ptr<StateContainer> container;
     std::set<SyncEntity> reachedAbove;
 };
@@ -587,6 +574,47 @@ TEST_F(SyncEngineTest, AProfileSwitchDuringARoundAppliesNothingToTheNewProfile)
     b->choose(profile);
     b->sync();
     EXPECT_EQ(b->favouriteStates().value(QStringLiteral("1")), SyncState::synced);
+}
+
+struct HoldSeen {
+    bool roundRunning = true;
+    bool paused = false;
+    int roundsBefore = -1;
+    int roundsAfter = -2;
+};
+
+// What the engine looks like from inside the hold, and a round asked for there.
+QCoro::Task<void> lookInsideTheHold(std::shared_ptr<SyncEngine> engine, std::shared_ptr<HoldSeen> seen)
+{
+    seen->roundRunning = engine->isRunning();
+    seen->paused = engine->isPaused();
+    seen->roundsBefore = engine->rounds();
+    co_await engine->forceSyncRun();
+    seen->roundsAfter = engine->rounds();
+}
+
+// The profile selection's hold: it waits for the round under way, and no round runs while the
+// profile changes.
+TEST_F(SyncEngineTest, AProfileSwitchWaitsForTheRoundUnderWayAndHoldsTheOthers)
+{
+    auto [a, b] = pair();
+    const std::shared_ptr<ProfileSwitchHold> hold = b->container->read(profileSwitchHoldSource);
+    ASSERT_TRUE(hold) << "the app's profile selection runs under the engine's hold";
+    knob({{"path", kChanges}, {"delay_ms", 400}, {"times", 1}});
+    QCoro::Task<void> round = b->engine().forceSyncRun();
+    ASSERT_TRUE(b->engine().isRunning());
+    const int roundsBefore = b->engine().rounds();
+    const auto seen = std::make_shared<HoldSeen>();
+    const std::shared_ptr<SyncEngine> engine = b->container->read(syncEngineState);
+    test::waitFor(hold->runWithSyncHeld([engine, seen] { return lookInsideTheHold(engine, seen); }),
+                  std::chrono::seconds(30));
+    test::waitFor(std::move(round), std::chrono::seconds(30));
+    EXPECT_FALSE(seen->roundRunning) << "the switch waits for the round under way";
+    EXPECT_TRUE(seen->paused);
+    EXPECT_EQ(seen->roundsAfter, seen->roundsBefore) << "a round asked for during the switch runs nothing";
+    EXPECT_FALSE(b->engine().isPaused());
+    // Once the switch is over the engine catches up by itself.
+    EXPECT_TRUE(waitUntil([&] { return b->engine().rounds() > roundsBefore; }));
 }
 
 TEST(SyncEvents, CompleteEventsAreReadAcrossPieces)
