@@ -2,7 +2,6 @@
 // SPDX-FileCopyrightText: 2026 The Ostrel developers
 
 import QtQuick
-import Ostrel.Core
 import Ostrel.Design
 
 // The modal layer of the account dialogs: the scrim and the dialog body in the TV overlay's

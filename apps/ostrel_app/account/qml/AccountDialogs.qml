@@ -3,35 +3,55 @@
 
 import QtQuick
 import Ostrel.Core
-import Ostrel.Design
 import Ostrel.Account
 
 // The account screen's dialogs and what follows them: the confirmation mail, the password
-// change, deleting the account or a profile, and removing a PIN. Laid over the screen; the
-// notices show at its foot.
+// change, deleting the account or a profile, and removing a PIN. Each opening makes its dialog
+// afresh (its fields empty, its first focus placed on TV) and lets it go once answered; the
+// notices show at the screen's foot.
 FocusScope {
     id: host
     objectName: "account-dialogs"
 
-    readonly property bool anyOpen: emailSheet.open || changePassword.open || deleteAccount.open
-        || deleteProfile.open || removePin.open
+    readonly property bool anyOpen: emailSheet.active || changePassword.active || deleteAccount.active
+        || deleteProfile.active || removePin.active
     readonly property bool busy: removal.busy
+    property string pendingProfileId
 
     // "I have a code": the screen asks for the code of the mail.
     signal emailCodeRequested()
     signal passwordChanged()
 
-    function confirmEmail(email) { emailSheet.ask(email) }
-    function changeThePassword() { changePassword.ask() }
-    function deleteTheAccount() { deleteAccount.ask() }
+    function confirmEmail(email) { host.present(emailSheet).ask(email) }
+    function changeThePassword() { host.present(changePassword).ask() }
+    function deleteTheAccount() { host.present(deleteAccount).ask() }
     function deleteTheProfile(profile) {
         host.pendingProfileId = profile.id || ""
-        deleteProfile.ask(profile.name || "")
+        host.present(deleteProfile).ask(profile.name || "")
     }
-    function removeThePin(profile) { removePin.ask(profile) }
+    function removeThePin(profile) { host.present(removePin).ask(profile) }
     function showNotice(text) { notice.show(text) }
 
-    property string pendingProfileId
+    function present(slot) {
+        slot.active = true
+        return slot.item
+    }
+    // The dialog answers from inside its own handlers: it goes after them.
+    function dismiss(slot) {
+        host.closingSlot = slot
+        closing.restart()
+    }
+    property Loader closingSlot: null
+
+    Timer {
+        id: closing
+        interval: 0
+        onTriggered: {
+            if (host.closingSlot)
+                host.closingSlot.active = false
+            host.closingSlot = null
+        }
+    }
 
     anchors.fill: parent
 
@@ -39,32 +59,71 @@ FocusScope {
         onNotice: (text) => notice.show(text)
     }
 
-    EmailConfirmSheet {
+    Loader {
         id: emailSheet
-        onAnswered: (haveCode) => { if (haveCode) host.emailCodeRequested() }
-    }
-    ChangePasswordDialog {
-        id: changePassword
-        onAnswered: (changed) => {
-            if (!changed)
-                return
-            notice.show(L10n.text("Password updated.", "Mot de passe mis à jour."))
-            host.passwordChanged()
+        anchors.fill: parent
+        active: false
+        focus: active
+        sourceComponent: EmailConfirmSheet {
+            onAnswered: (haveCode) => {
+                host.dismiss(emailSheet)
+                if (haveCode)
+                    host.emailCodeRequested()
+            }
         }
     }
-    DeleteAccountDialog {
+    Loader {
+        id: changePassword
+        anchors.fill: parent
+        active: false
+        focus: active
+        sourceComponent: ChangePasswordDialog {
+            onAnswered: (changed) => {
+                host.dismiss(changePassword)
+                if (!changed)
+                    return
+                notice.show(L10n.text("Password updated.", "Mot de passe mis à jour."))
+                host.passwordChanged()
+            }
+        }
+    }
+    Loader {
         id: deleteAccount
-        onAnswered: (confirmed, password) => { if (confirmed) host.removal.deleteAccount(password) }
+        anchors.fill: parent
+        active: false
+        focus: active
+        sourceComponent: DeleteAccountDialog {
+            onAnswered: (confirmed, password) => {
+                host.dismiss(deleteAccount)
+                if (confirmed)
+                    host.removal.deleteAccount(password)
+            }
+        }
     }
-    DeleteProfileDialog {
+    Loader {
         id: deleteProfile
-        onAnswered: (confirmed) => { if (confirmed) host.removal.deleteProfile(host.pendingProfileId) }
+        anchors.fill: parent
+        active: false
+        focus: active
+        sourceComponent: DeleteProfileDialog {
+            onAnswered: (confirmed) => {
+                host.dismiss(deleteProfile)
+                if (confirmed)
+                    host.removal.deleteProfile(host.pendingProfileId)
+            }
+        }
     }
-    RemovePinDialog {
+    Loader {
         id: removePin
-        onAnswered: (removed) => {
-            if (removed)
-                notice.show(L10n.text("This profile is no longer protected by a PIN.", "Le profil n’est plus protégé par un PIN."))
+        anchors.fill: parent
+        active: false
+        focus: active
+        sourceComponent: RemovePinDialog {
+            onAnswered: (removed) => {
+                host.dismiss(removePin)
+                if (removed)
+                    notice.show(L10n.text("This profile is no longer protected by a PIN.", "Le profil n’est plus protégé par un PIN."))
+            }
         }
     }
     StatusNoticeBar {

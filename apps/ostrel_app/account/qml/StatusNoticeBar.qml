@@ -2,7 +2,6 @@
 // SPDX-FileCopyrightText: 2026 The Ostrel developers
 
 import QtQuick
-import Ostrel.Core
 import Ostrel.Design
 
 // A short notice at the foot of a screen, gone after 4 s; a new one replaces it.

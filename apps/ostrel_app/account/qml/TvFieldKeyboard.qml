@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Ostrel developers
 
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Ostrel.Core
 import Ostrel.Design
@@ -34,16 +36,17 @@ Column {
         Repeater {
             model: ["@", ".", "-", "_"]
             delegate: DesignButton {
+                id: key
                 required property string modelData
-                objectName: "kb:" + modelData
-                focusId: "kb:" + modelData
+                objectName: "kb:" + key.modelData
+                focusId: "kb:" + key.modelData
                 region: "tv-overlay"
                 width: 54
                 height: 54
                 kind: "tonal"
                 fill: Qt.rgba(1, 1, 1, 0.1)
-                text: modelData
-                onClicked: pad.insert(modelData)
+                text: key.modelData
+                onClicked: pad.insert(key.modelData)
             }
         }
     }

@@ -615,6 +615,7 @@ TEST_F(SyncEngineTest, AProfileSwitchWaitsForTheRoundUnderWayAndHoldsTheOthers)
     EXPECT_FALSE(b->engine().isPaused());
     // Once the switch is over the engine catches up by itself.
     EXPECT_TRUE(waitUntil([&] { return b->engine().rounds() > roundsBefore; }));
+    EXPECT_TRUE(waitUntil([&] { return !b->engine().isRunning(); }));
 }
 
 TEST(SyncEvents, CompleteEventsAreReadAcrossPieces)
