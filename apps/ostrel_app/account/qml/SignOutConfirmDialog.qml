@@ -26,7 +26,7 @@ FocusScope {
     }
     ConfirmDialogContent {
         anchors.centerIn: parent
-        width: Math.min(440, dialog.width - 48)
+        width: Math.min(implicitWidth, dialog.width - 48)
         title: L10n.text("Log out of this account", "Se déconnecter du compte")
         message: L10n.text("Logging out resets Ostrel on this device: your local sources are removed and you return to the welcome screen.",
                            "La déconnexion réinitialise Ostrel sur cet appareil : tes sources locales sont supprimées et tu reviens à l'écran d'accueil.")

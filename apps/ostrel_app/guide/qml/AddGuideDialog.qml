@@ -43,7 +43,7 @@ Item {
         ConfirmDialogContent {
             objectName: "add-guide:dialog"
             anchors.centerIn: parent
-            width: Math.min(500, dialog.width - 32)
+            width: Math.min(implicitWidth, dialog.width - 32)
             title: L10n.text("Add a guide", "Ajouter un guide")
             message: ""
             Column {

@@ -180,7 +180,7 @@ FocusScope {
         onVisibleChanged: if (visible) confirmActions.forceActiveFocus()
         ConfirmDialogContent {
             anchors.centerIn: parent
-            width: Math.min(parent.width - 40, 520)
+            width: Math.min(parent.width - 40, implicitWidth)
             title: L10n.text("Clear progress?", "Effacer la progression ?")
             message: L10n.text("Your progress in this title will be cleared.", "Ta progression dans ce titre sera effacée.")
             DialogActions {
@@ -210,7 +210,7 @@ FocusScope {
         z: 30
         ConfirmDialogContent {
             anchors.centerIn: parent
-            width: Math.min(parent.width - 40, 520)
+            width: Math.min(parent.width - 40, implicitWidth)
             title: failure.title
             message: failure.text
             DesignButton {

@@ -312,7 +312,7 @@ Item {
         z: 5
         ConfirmDialogContent {
             anchors.centerIn: parent
-            width: Math.min(parent.width - 40, 460)
+            width: Math.min(parent.width - 40, implicitWidth)
             title: L10n.text("Hide every group?", "Masquer tous les groupes ?")
             message: editor.groups.hideAllQuestion(confirm.sourceIndex)
             DialogActions {

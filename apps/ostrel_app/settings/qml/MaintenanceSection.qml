@@ -120,7 +120,7 @@ Column {
                 delegate: ConfirmDialogContent {
                     objectName: "maintenance:confirm"
                     anchors.centerIn: parent
-                    width: Math.min(460, confirm.width - 32)
+                    width: Math.min(implicitWidth, confirm.width - 32)
                     title: confirm.reset ? L10n.text("Reset local data?", "Réinitialiser les données locales ?")
                                          : L10n.text("Rebuild catalogue & search?", "Reconstruire le catalogue et la recherche ?")
                     message: confirm.reset

@@ -46,7 +46,7 @@ Item {
         ConfirmDialogContent {
             objectName: "identity:dialog"
             anchors.centerIn: parent
-            width: Math.min(480, dialog.width - 32)
+            width: Math.min(implicitWidth, dialog.width - 32)
             title: L10n.text("Identity sent to sources", "Identité envoyée aux sources")
             message: ""
 

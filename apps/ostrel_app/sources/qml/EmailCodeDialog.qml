@@ -47,10 +47,10 @@ FocusScope {
     }
     ConfirmDialogContent {
         anchors.centerIn: parent
-        width: Math.min(440, dialog.width - 48)
+        width: Math.min(implicitWidth, dialog.width - 48)
         title: L10n.text("Confirm with code", "Confirmer avec un code")
         MouseArea { anchors.fill: parent; z: -1 }
-        Column {
+        extraContent: Column {
             spacing: 0
             DesignTextField {
                 id: codeField
@@ -72,16 +72,15 @@ FocusScope {
                 font: Theme.body2.font
                 color: Theme.errorRed
             }
-            Item { width: 1; height: 20 }
-            DialogActions {
-                width: parent.width
-                confirmLabel: L10n.text("Continue", "Continuer")
-                cancelLabel: L10n.text("Cancel", "Annuler")
-                confirmKey: "verification_code:continue"
-                cancelKey: "verification_code:cancel"
-                onConfirmed: if (dialog.verification && !dialog.verification.codeBusy) dialog.verification.confirmCode(codeField.text)
-                onCancelled: dialog.close(false)
-            }
+        }
+        DialogActions {
+            width: parent.width
+            confirmLabel: L10n.text("Continue", "Continuer")
+            cancelLabel: L10n.text("Cancel", "Annuler")
+            confirmKey: "verification_code:continue"
+            cancelKey: "verification_code:cancel"
+            onConfirmed: if (dialog.verification && !dialog.verification.codeBusy) dialog.verification.confirmCode(codeField.text)
+            onCancelled: dialog.close(false)
         }
     }
 }

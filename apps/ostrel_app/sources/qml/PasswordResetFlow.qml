@@ -66,12 +66,13 @@ FocusScope {
     ConfirmDialogContent {
         objectName: "password_reset:" + dialog.step
         anchors.centerIn: parent
-        width: Math.min(480, dialog.width - 48)
+        width: Math.min(implicitWidth, dialog.width - 48)
         title: dialog.step === "sent" ? L10n.text("A link was sent to you by email", "Un lien t’a été envoyé par e\u2011mail")
                                       : L10n.text("Reset your password", "Réinitialiser le mot de passe")
+        contentFlag: true
         MouseArea { anchors.fill: parent; z: -1 }
 
-        Column {
+        extraContent: Column {
             spacing: 0
 
             // Request.
@@ -198,8 +199,9 @@ FocusScope {
                 font: Theme.body2.font
                 color: Theme.errorRed
             }
-            Item { width: 1; height: 20 }
-
+        }
+        Column {
+            spacing: 0
             DialogActions {
                 visible: dialog.step === "request"
                 width: parent.width

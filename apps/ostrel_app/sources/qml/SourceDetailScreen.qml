@@ -426,7 +426,7 @@ Item {
                     delegate: ConfirmDialogContent {
                         objectName: "source-detail:confirm"
                         anchors.centerIn: parent
-                        width: Math.min(440, parent.width - 32)
+                        width: Math.min(implicitWidth, parent.width - 32)
                         title: L10n.text("Delete this source?", "Supprimer cette source ?")
                         message: L10n.text("The source " + page.detail.name + " and its indexed data will be permanently deleted.",
                                            "La source " + page.detail.name + " et ses données indexées seront supprimées définitivement.")
