@@ -11,6 +11,7 @@
 #include "account/account_enums.h"
 #include "account/account_profile.h"
 #include "account/account_records.h"
+#include "account/account_session.h"
 #include "account/profile_gate.h"
 #include "core/core_enums.h"
 #include "state/state_container.h"
@@ -36,6 +37,7 @@ struct AccountProfilesView {
     std::exception_ptr error; // the bootstrap failed
     bool hasBootstrap = false;
     QString userId;
+    AccountUser user; // the bootstrap's
     QList<AccountProfile> profiles;
     AccountSettings accountSettings;
     ProfileGate gate;

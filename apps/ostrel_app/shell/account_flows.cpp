@@ -541,6 +541,7 @@ Override appAccountProfilesView()
         if (const std::optional<AccountBootstrap> value = bootstrap.dataValue().value_or(std::nullopt)) {
             view.hasBootstrap = true;
             view.userId = value->user.id;
+            view.user = value->user;
             view.profiles = value->profiles;
             view.accountSettings = value->accountSettings;
         }

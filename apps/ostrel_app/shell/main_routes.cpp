@@ -191,7 +191,7 @@ std::shared_ptr<const RouteTable> buildMainRouteTable()
         page("/settings/advanced", screen("Settings", "AdvancedSettingsScreen"), standard, true, plain),
         page("/settings/about", screen("Settings", "AboutSettingsScreen"), standard, true, plain),
         redirect("/settings/preferences", "/settings/advanced"),
-        page("/settings/account", screen("Account", "AccountScreen"), standard, true, plain),
+        page("/settings/account", screen("Sources", "AccountScreen"), standard, true, plain),
         page("/settings/legal", screen("Shell", "LegalDocumentsPage"), standard, true,
              [](const RouteMatch& match, const QVariant&) {
                  Args args = base(match);

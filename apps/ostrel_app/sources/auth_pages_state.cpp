@@ -7,6 +7,7 @@
 #include "account/account_session.h"
 #include "account/onboarding_progress.h"
 #include "account/ostrel_api_exception.h"
+#include "account/profile_screens_environment.h"
 #include "core/app_error_reporter.h"
 #include "core/app_language.h"
 #include "core/app_process_values.h"
@@ -88,6 +89,38 @@ QCoro::Task<void> submitEmailForm(QPointer<AuthFormState> form, StateContainer* 
         form->finish(error, signUp, succeeded);
 }
 
+// The account screen's panel: no cascade rule, every failure is the panel's error text.
+QCoro::Task<void> runAccountPanel(QPointer<AuthFormState> form, StateContainer* container, QPointer<QObject> lifeline,
+                                  OstrelLocale locale, QString deviceName, QString email, QString password, bool signUp)
+{
+    QString error;
+    bool signedIn = false;
+    try {
+        AccountSessionNotifier& session = container->notifier(accountSessionState);
+        if (signUp)
+            co_await session.signUpWithEmail(deviceName, email, password);
+        else
+            co_await session.signInWithEmail(deviceName, email, password);
+        if (!lifeline)
+            co_return;
+        signedIn = true;
+        container->notifier(sessionEndedFlag).setState(false);
+        if (QInputMethod* input = QGuiApplication::inputMethod())
+            input->commit();
+        if (const std::shared_ptr<ProfileScreensEnvironment> environment =
+                container->read(profileScreensEnvironmentSource)) {
+            co_await environment->reloadAccountBootstrap();
+            if (!lifeline)
+                co_return;
+            environment->reloadProfileBoot();
+        }
+    } catch (...) {
+        error = codeErrorText(l10nForLanguage(locale), std::current_exception());
+    }
+    if (form && lifeline)
+        form->finishPanel(error, signedIn);
+}
+
 } // namespace
 
 QString shortVerificationAddress(const QString& address)
@@ -148,6 +181,34 @@ void AuthFormState::submitRegister(const QString& email, const QString& password
     runDetached(state.services<AppServices>().reporter, QStringLiteral("onboarding_register"),
                 submitEmailForm(this, &state, state.lifeline(), l10n().language(), currentDeviceName(), email.trimmed(),
                                 password, true));
+}
+
+void AuthFormState::submitAccountPanel(bool signUp, const QString& email, const QString& password,
+                                       const QString& confirmation)
+{
+    if (!begin(email, password, signUp ? std::optional<QString>(confirmation) : std::nullopt))
+        return;
+    StateContainer& state = container();
+    runDetached(state.services<AppServices>().reporter, QStringLiteral("account_panel_sign_in"),
+                runAccountPanel(this, &state, state.lifeline(), l10n().language(), signInDeviceName(onTv(state)),
+                                email.trimmed(), password, signUp));
+}
+
+void AuthFormState::clearError()
+{
+    if (m_errorText.isEmpty())
+        return;
+    m_errorText.clear();
+    emit changed();
+}
+
+void AuthFormState::finishPanel(const QString& errorText, bool signedIn)
+{
+    m_busy = false;
+    m_errorText = errorText;
+    emit changed();
+    if (signedIn)
+        emit passwordsDone();
 }
 
 void AuthFormState::notePasswordReset()

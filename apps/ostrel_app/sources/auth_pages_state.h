@@ -43,15 +43,25 @@ public:
     // Creates the account; the sources step follows (navigate "/sources").
     Q_INVOKABLE void submitRegister(const QString& email, const QString& password, const QString& confirmation);
 
+    // The account screen's panel: signs in or creates the account, then fetches the account
+    // again; every failure is shown, also one after the sign-in. passwordsDone once signed in.
+    Q_INVOKABLE void submitAccountPanel(bool signUp, const QString& email, const QString& password,
+                                        const QString& confirmation);
+
+    Q_INVOKABLE void clearError();
+
     // "Password reset. Sign in with your new password." as a notice.
     Q_INVOKABLE void notePasswordReset();
 
     // Where the steps after a sign-in went (for the static coroutines of the submit).
     void finish(const QString& errorText, bool signUp, bool succeeded);
+    void finishPanel(const QString& errorText, bool signedIn);
 
 signals:
     void changed();
     void navigate(const QString& location);
+    // The panel signed in: its password fields are emptied, the address stays.
+    void passwordsDone();
 
 protected:
     void bind() override;

@@ -23,6 +23,9 @@ Item {
     property int tvFocusPriority: 0
     property bool menuOpen: false
 
+    // TV: the Select button takes the focus (the screen's entry point).
+    function focusSelect() { tvSelect.requestFocus() }
+
     signal selectRequested()
     signal editRequested()
     signal removePinRequested()
@@ -69,21 +72,18 @@ Item {
                 font.weight: Font.Medium
                 color: Theme.textPrimary
             }
-            Text {
-                textFormat: Text.PlainText
+            StatusBadge {
+                objectName: row.objectName + ":admin"
                 visible: row.profile.isDefault === true
-                leftPadding: 4
                 text: "Admin"
-                font: Theme.label2.font
-                color: Theme.accentRed
+                tint: Theme.accentRed
             }
-            Text {
-                textFormat: Text.PlainText
+            StatusBadge {
+                objectName: row.objectName + ":pin-badge"
                 visible: row.profile.isProtected === true
-                leftPadding: 4
                 text: L10n.text("PIN enabled", "PIN actif")
-                font: Theme.label2.font
-                color: Theme.white70
+                icon: "icon.lock"
+                tint: Theme.white70
             }
         }
         Item { width: 8; height: 1 }
@@ -94,6 +94,7 @@ Item {
             spacing: 8
             // TV: every action is a button; Select stays on the current profile's row too.
             DesignButton {
+                id: tvSelect
                 visible: Theme.tv
                 objectName: row.objectName + ":select"
                 kind: "outlined"
@@ -114,6 +115,7 @@ Item {
             }
             DesignButton {
                 visible: Theme.tv && row.canRemovePin
+                objectName: row.objectName + ":remove-pin"
                 kind: "outlined"
                 radius: 20
                 text: L10n.text("Remove PIN", "Supprimer le PIN")
@@ -121,6 +123,7 @@ Item {
             }
             DesignButton {
                 visible: Theme.tv && row.canDelete
+                objectName: row.objectName + ":delete"
                 kind: "outlined"
                 radius: 20
                 text: L10n.text("Delete", "Supprimer")
@@ -149,8 +152,9 @@ Item {
                 visible: !Theme.tv && (row.canRemovePin || row.canDelete)
                 objectName: row.objectName + ":menu"
                 kind: "text"
-                icon: "icon.chevron-down"
+                icon: "icon.more"
                 iconSize: 20
+                foreground: Theme.white70
                 text: ""
                 onClicked: row.menuOpen = !row.menuOpen
             }
@@ -176,7 +180,8 @@ Item {
                 visible: row.canRemovePin
                 objectName: row.objectName + ":menu-pin"
                 kind: "text"
-                foreground: Theme.errorRed
+                icon: "icon.lock"
+                foreground: Theme.textPrimary
                 text: L10n.text("Remove PIN", "Supprimer le PIN")
                 onClicked: { row.menuOpen = false; row.removePinRequested() }
             }

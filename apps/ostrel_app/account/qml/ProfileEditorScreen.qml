@@ -180,6 +180,7 @@ Item {
                         id: pinField
                         width: parent.width
                         fieldKey: "profile-editor:pin"
+                        prefixIcon: "icon.lock"
                         password: true
                         inputMethodHints: Qt.ImhDigitsOnly
                         Component.onCompleted: {

@@ -20,7 +20,7 @@ Item {
     property int section: 3
     readonly property bool split: Theme.surface === "desktop"
     readonly property var sections: [
-        { key: "account", icon: "icon.profile", label: L10n.text("Account", "Compte"), page: "qrc:/Ostrel/Account/qml/AccountScreen.qml" },
+        { key: "account", icon: "icon.profile", label: L10n.text("Account", "Compte"), page: "qrc:/Ostrel/Sources/qml/AccountScreen.qml" },
         { key: "sources", icon: "icon.source", label: L10n.text("Sources", "Sources"), page: "qrc:/Ostrel/Sources/qml/SourceListScreen.qml" },
         { key: "liveGroups", icon: "icon.live", label: L10n.text("Live groups", "Groupes Live"), page: "qrc:/Ostrel/Live/qml/LiveGroupsSettingsPage.qml" },
         { key: "playback", icon: "icon.play", label: L10n.text("Playback", "Lecture"), page: "qrc:/Ostrel/Settings/qml/PlaybackSettingsScreen.qml" },

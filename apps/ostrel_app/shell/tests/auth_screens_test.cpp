@@ -3,10 +3,12 @@
 
 // The onboarding's sign-in pages in the app's window, driven by keys against the local account
 // server on 127.0.0.1: signing up and in by e-mail, by a code a phone approves, the page
-// after a session the server ended, and the guard of a half-filled form.
+// after a session the server ended, and the guard of a half-filled form; and the account page
+// of the settings, signed in and signed out.
 
 #include "account/account_service.h"
 #include "account/account_session.h"
+#include "account/profile_gate.h"
 #include "account/secure_session_store.h"
 #include "account/session_refresh.h"
 #include "account/session_sources.h"
@@ -22,6 +24,7 @@
 #include "secure_store/memory_secure_store.h"
 #include "settings/local_settings_store.h"
 #include "settings/settings_state.h"
+#include "shell/account_bootstrap.h"
 #include "shell/account_flows.h"
 #include "shell/app_root_state.h"
 #include "shell/app_shell_state.h"
@@ -48,6 +51,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QJsonObject>
 #include <QQuickItem>
 #include <QRegularExpression>
 
@@ -69,6 +73,8 @@ struct AuthFixture {
             shellSurfaceSource.overrideWithValue(surface),
             appAccountSessionHooks(),
             appSourceStoreScope(),
+            appAccountProfilesView(),
+            appProfileScreensEnvironment(),
             settingsRepositorySource.overrideWith(
                 [this](Ref&) { return SettingsRepository(preferences, reporter, {}, {}, clock); }),
             sourceSecretKeeperSource.overrideWith(
@@ -583,5 +589,252 @@ TEST(AuthScreens, AForgottenPasswordIsResetWithTheMailedCode)
         ASSERT_TRUE(f.submit(QStringLiteral("login:password"), QStringLiteral("login:submit")));
         ASSERT_TRUE(f.waitUntil([&] { return f.session().has_value(); }));
         EXPECT_EQ(f.session()->user.email, QStringLiteral("re@example.com"));
+    }
+}
+
+namespace {
+
+// The account of the account screen's tests: signed in through the app, two profiles (the
+// second with a PIN), the first chosen, the onboarding done; then the settings' account page.
+struct SignedInAccount {
+    QString living;
+    QString kids;
+};
+
+// The main shell's router, once the gate shows the main routes.
+AppShellState* mainRoutes(AuthFixture& f)
+{
+    AppShellState* found = nullptr;
+    std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+        if (found)
+            return;
+        if (item->metaObject()->indexOfProperty("shell") >= 0) {
+            if (auto* shell = qobject_cast<AppShellState*>(item->property("shell").value<QObject*>())) {
+                found = shell;
+                return;
+            }
+        }
+        for (QQuickItem* child : item->childItems())
+            walk(child);
+    };
+    walk(f.harness.window()->contentItem());
+    return found;
+}
+
+SignedInAccount openSignedInAccountScreen(AuthFixture& f, const QString& email)
+{
+    SignedInAccount account;
+    f.registerOnServer(email, QStringLiteral("long enough"));
+    test::waitFor(f.container->notifier(accountSessionState)
+                      .signInWithEmail(QStringLiteral("Ostrel Linux"), email, QStringLiteral("long enough")));
+    const auto create = [&](const QString& name, const QString& pin, const QString& avatar) {
+        QJsonObject body{{QStringLiteral("name"), name}, {QStringLiteral("avatar_key"), avatar}};
+        if (!pin.isEmpty())
+            body.insert(QStringLiteral("pin"), pin);
+        return test::waitFor(f.client->postJson(QStringLiteral("/v1/me/profiles"), true, body))
+            .value(QStringLiteral("id"))
+            .toString();
+    };
+    account.living = create(QStringLiteral("Living room"), {}, QStringLiteral("ocean_02"));
+    account.kids = create(QStringLiteral("Kids"), QStringLiteral("1234"), QStringLiteral("sunset_04"));
+    f.container->notifier(onboardingProgressState).setFlowPath(OnboardingFlowPath::signIn);
+    f.container->notifier(onboardingProgressState).completeOnboarding();
+    f.container->invalidate(accountBootstrapState);
+    test::waitFor(selectProfileAndSync(f.container.get(), account.living, std::nullopt));
+    f.waitUntil([&] { return f.root->gateKind() == QStringLiteral("mainApp") && mainRoutes(f) != nullptr; });
+    return account;
+}
+
+} // namespace
+
+TEST(AccountScreens, TheSignedInAccountListsItsProfilesWithTheirActionsAndLogsOut)
+{
+    for (const Surface& s : kSurfaces) {
+        SCOPED_TRACE(s.name);
+        AuthFixture f(s.surface, s.size);
+        ASSERT_TRUE(f.loaded) << f.harness.errors().toStdString();
+        const SignedInAccount account = openSignedInAccountScreen(f, QStringLiteral("acc@example.com"));
+        ASSERT_NE(mainRoutes(f), nullptr) << f.root->gateKind().toStdString();
+        mainRoutes(f)->go(QStringLiteral("/settings/account"));
+        ASSERT_TRUE(f.waitFor(QStringLiteral("account:header")));
+        const QString folder = QStringLiteral("AccountScreens-signed-in-") + QLatin1String(s.name);
+        ASSERT_TRUE(f.waitFor(QStringLiteral("profile-row:") + account.kids));
+        EXPECT_EQ(f.text(QStringLiteral("account:header-name")), QStringLiteral("Living room"));
+        EXPECT_EQ(f.text(QStringLiteral("account:header-email")), QStringLiteral("acc@example.com"));
+        // The default profile is the admin and has no delete; the protected one offers its PIN.
+        EXPECT_TRUE(f.shows(QStringLiteral("profile-row:") + account.living + QStringLiteral(":admin")));
+        EXPECT_TRUE(f.shows(QStringLiteral("profile-row:") + account.kids + QStringLiteral(":pin-badge")));
+        EXPECT_TRUE(f.shows(QStringLiteral("account:new-profile")));
+        EXPECT_FALSE(f.shows(QStringLiteral("account:profile-limit")));
+        EXPECT_FALSE(f.shows(QStringLiteral("account:forget-profile")));
+        EXPECT_TRUE(f.shownTexts().contains(QStringLiteral("Address not confirmed yet")));
+        if (s.surface == AppSurface::tv) {
+            // The first row's Select takes the first focus; the other actions are buttons.
+            ASSERT_TRUE(f.waitFocused(QStringLiteral("profile-row:") + account.living + QStringLiteral(":select")))
+                << (f.harness.window()->activeFocusItem()
+                        ? f.harness.window()->activeFocusItem()->objectName().toStdString()
+                        : std::string("none"));
+            EXPECT_FALSE(f.shows(QStringLiteral("profile-row:") + account.living + QStringLiteral(":delete")));
+            EXPECT_TRUE(f.shows(QStringLiteral("profile-row:") + account.kids + QStringLiteral(":remove-pin")));
+            EXPECT_TRUE(f.shows(QStringLiteral("profile-row:") + account.kids + QStringLiteral(":delete")));
+        } else {
+            EXPECT_TRUE(f.shows(QStringLiteral("profile-row:") + account.living + QStringLiteral(":current")));
+            EXPECT_FALSE(f.shows(QStringLiteral("profile-row:") + account.living + QStringLiteral(":menu")));
+            EXPECT_TRUE(f.shows(QStringLiteral("profile-row:") + account.kids + QStringLiteral(":menu")));
+        }
+        f.shot(folder, QStringLiteral("1-account"));
+
+        // Log out asks first; cancel keeps the account, confirm signs out.
+        ASSERT_TRUE(f.tabTo(QStringLiteral("account:log-out")));
+        f.key(Qt::Key_Return);
+        ASSERT_TRUE(f.waitFor(QStringLiteral("sign-out-dialog")));
+        f.shot(folder, QStringLiteral("2-log-out"));
+        ASSERT_TRUE(f.tabTo(QStringLiteral("sign-out-dialog:confirm")));
+        f.key(Qt::Key_Return);
+        ASSERT_TRUE(f.waitUntil([&] { return !f.session().has_value(); }));
+        ASSERT_TRUE(f.waitUntil([&] { return f.root->gateKind() == QStringLiteral("onboarding"); }));
+    }
+}
+
+TEST(AccountScreens, AProfileIsChosenWithItsPinAndItsRememberedChoiceCanBeForgotten)
+{
+    AuthFixture f(AppSurface::desktop, QSize(1280, 900));
+    ASSERT_TRUE(f.loaded) << f.harness.errors().toStdString();
+    const SignedInAccount account = openSignedInAccountScreen(f, QStringLiteral("pick@example.com"));
+    ASSERT_NE(mainRoutes(f), nullptr);
+    mainRoutes(f)->go(QStringLiteral("/settings/account"));
+    const QString kidsSelect = QStringLiteral("profile-row:") + account.kids + QStringLiteral(":select");
+    ASSERT_TRUE(f.waitFor(kidsSelect));
+    ASSERT_TRUE(f.tabTo(kidsSelect));
+    f.key(Qt::Key_Return);
+    ASSERT_TRUE(f.waitFor(QStringLiteral("pin-prompt:field")));
+    f.type(QStringLiteral("1234"));
+    f.key(Qt::Key_Return);
+    ASSERT_TRUE(f.waitUntil([&] {
+        const std::optional<AccountProfile> current = f.container->read(activeProfileState);
+        return current && current->id == account.kids;
+    }));
+    ASSERT_TRUE(f.waitFor(QStringLiteral("account:header-name")));
+    ASSERT_TRUE(f.waitUntil([&] { return f.text(QStringLiteral("account:header-name")) == QStringLiteral("Kids"); }));
+    // The selection from here leaves the remembered choice alone: none yet.
+    EXPECT_FALSE(f.shows(QStringLiteral("account:forget-profile")));
+
+    // Remembered, and protected: the forget row, the note and the two ways, PIN first.
+    rememberProfileChoice(*f.container, account.kids, RememberedProtectedProfileMode::promptPin, std::nullopt);
+    ASSERT_TRUE(f.waitFor(QStringLiteral("account:forget-profile")));
+    EXPECT_TRUE(f.shownTexts().contains(QStringLiteral("Open straight into Kids")));
+    ASSERT_TRUE(f.waitFor(QStringLiteral("account:remembered-mode")));
+    f.shot(QStringLiteral("AccountScreens-remembered-desktop"), QStringLiteral("1-remembered"));
+    ASSERT_TRUE(f.tabTo(QStringLiteral("account:remembered-mode:option:returnToSelector")));
+    f.key(Qt::Key_Return);
+    const QString userId = f.session()->user.id;
+    ASSERT_TRUE(f.waitUntil([&] {
+        return f.preferences.readText(rememberedProfileModeKey(userId)) ==
+               std::optional<QString>(QStringLiteral("returnToSelector"));
+    }));
+    ASSERT_TRUE(f.tabTo(QStringLiteral("account:forget-profile")));
+    f.key(Qt::Key_Return);
+    ASSERT_TRUE(f.waitUntil([&] { return !f.shows(QStringLiteral("account:forget-profile")); }));
+    EXPECT_FALSE(f.preferences.contains(rememberedProfileKey(userId)));
+    EXPECT_FALSE(f.preferences.contains(rememberedProfileModeKey(userId)));
+    f.shot(QStringLiteral("AccountScreens-remembered-desktop"), QStringLiteral("2-forgotten"));
+}
+
+TEST(AccountScreens, AnUnconfirmedAddressIsConfirmedFromItsRowWithTheMailedCodeInFrench)
+{
+    AuthFixture f(AppSurface::mobile, QSize(420, 860));
+    ASSERT_TRUE(f.loaded) << f.harness.errors().toStdString();
+    AppLanguage::of(f.harness.engine()).setLanguage(OstrelLocale::fr);
+    openSignedInAccountScreen(f, QStringLiteral("mail@example.com"));
+    ASSERT_NE(mainRoutes(f), nullptr);
+    mainRoutes(f)->go(QStringLiteral("/settings/account"));
+    ASSERT_TRUE(f.waitFor(QStringLiteral("account:email-row")));
+    EXPECT_TRUE(f.shownTexts().contains(QStringLiteral("Adresse à confirmer")));
+    EXPECT_TRUE(f.shownTexts().contains(QStringLiteral("Supprimer mon compte")));
+    EXPECT_TRUE(f.shownTexts().contains(QStringLiteral("Rafraîchir la sync")));
+    f.shot(QStringLiteral("AccountScreens-confirm-mobile"), QStringLiteral("1-unconfirmed"));
+    ASSERT_TRUE(f.tabTo(QStringLiteral("account:email-row")));
+    f.key(Qt::Key_Return);
+    ASSERT_TRUE(f.waitFor(QStringLiteral("email-code-dialog")));
+    ASSERT_TRUE(f.waitUntil([&] { return f.mailedCode(QStringLiteral("email-verification")).size() == 6; }));
+    ASSERT_TRUE(f.fill(QStringLiteral("verification_code:field"), f.mailedCode(QStringLiteral("email-verification"))));
+    f.shot(QStringLiteral("AccountScreens-confirm-mobile"), QStringLiteral("2-code"));
+    f.key(Qt::Key_Return);
+    ASSERT_TRUE(f.waitUntil([&] { return !f.shows(QStringLiteral("email-code-dialog")); }));
+    ASSERT_TRUE(f.waitUntil([&] { return f.shownTexts().contains(QStringLiteral("Adresse confirmée.")); }));
+    ASSERT_TRUE(f.waitUntil([&] { return f.shownTexts().contains(QStringLiteral("Adresse confirmée")); }));
+    f.shot(QStringLiteral("AccountScreens-confirm-mobile"), QStringLiteral("3-confirmed"));
+}
+
+TEST(AccountScreens, SignedOutThePanelSignsInByEmailAndOnTvStartsWithThePhone)
+{
+    for (const Surface& s : kSurfaces) {
+        SCOPED_TRACE(s.name);
+        // A guest who finished the onboarding: the account page is the way to sign in.
+        AuthFixture f(s.surface, s.size, [](StateContainer& container) {
+            container.notifier(onboardingProgressState).setFlowPath(OnboardingFlowPath::guest);
+            container.notifier(onboardingProgressState).completeOnboarding();
+        });
+        ASSERT_TRUE(f.loaded) << f.harness.errors().toStdString();
+        f.registerOnServer(QStringLiteral("guest@example.com"), QStringLiteral("long enough"));
+        ASSERT_TRUE(f.waitUntil([&] { return mainRoutes(f) != nullptr; })) << f.root->gateKind().toStdString();
+        mainRoutes(f)->go(QStringLiteral("/settings/account"));
+        const QString folder = QStringLiteral("AccountScreens-panel-") + QLatin1String(s.name);
+        if (s.surface == AppSurface::tv) {
+            ASSERT_TRUE(f.waitFor(QStringLiteral("account:phone-sign-in")));
+            EXPECT_EQ(f.find(QStringLiteral("route:settings-account"))->property("pageTitle").toString(),
+                      QStringLiteral("Connect with your phone"));
+            ASSERT_TRUE(f.waitUntil([&] { return !f.text(QStringLiteral("qr:user-code")).isEmpty(); }));
+            f.shot(folder, QStringLiteral("0-phone"));
+            ASSERT_TRUE(f.tabTo(QStringLiteral("qr:alternate")));
+            f.key(Qt::Key_Return);
+            ASSERT_TRUE(f.waitFor(QStringLiteral("account:sign-in")));
+            EXPECT_EQ(f.find(QStringLiteral("route:settings-account"))->property("pageTitle").toString(),
+                      QStringLiteral("Sign in"));
+            ASSERT_TRUE(f.waitFocused(QStringLiteral("preferences:Log in")));
+        } else {
+            ASSERT_TRUE(f.waitFor(QStringLiteral("account:sign-in")));
+            EXPECT_EQ(f.find(QStringLiteral("route:settings-account"))->property("pageTitle").toString(),
+                      QStringLiteral("Account"));
+            EXPECT_EQ(f.shows(QStringLiteral("account:side-panel")), s.surface == AppSurface::desktop);
+        }
+        // Register mode empties the confirmation on every change, and shows the legal notice
+        // instead of "Forgot password?".
+        ASSERT_TRUE(f.fill(QStringLiteral("account:email"), QStringLiteral("guest@example.com")));
+        ASSERT_TRUE(f.fill(QStringLiteral("account:password"), QStringLiteral("wrong password")));
+        const QString registerMode = s.surface == AppSurface::tv ? QStringLiteral("preferences:Create account")
+                                                                 : QStringLiteral("account:mode-register");
+        const QString loginMode =
+            s.surface == AppSurface::tv ? QStringLiteral("preferences:Log in") : QStringLiteral("account:mode-login");
+        ASSERT_TRUE(f.tabTo(registerMode));
+        f.key(Qt::Key_Return);
+        ASSERT_TRUE(f.waitFor(QStringLiteral("account:confirmation")));
+        EXPECT_TRUE(f.shows(QStringLiteral("register:legal-notice")));
+        EXPECT_FALSE(f.shows(QStringLiteral("account:forgot-password")));
+        ASSERT_TRUE(f.fill(QStringLiteral("account:confirmation"), QStringLiteral("other")));
+        f.shot(folder, QStringLiteral("1-register"));
+        if (s.surface == AppSurface::tv) {
+            // Up from the fields lands on the chip chosen; the other one is beside it.
+            ASSERT_TRUE(f.tabTo(registerMode));
+            f.key(Qt::Key_Left);
+            ASSERT_TRUE(f.waitFocused(loginMode));
+        } else {
+            ASSERT_TRUE(f.tabTo(loginMode));
+        }
+        f.key(Qt::Key_Return);
+        ASSERT_TRUE(f.waitUntil([&] { return !f.shows(QStringLiteral("account:confirmation")); }));
+        EXPECT_EQ(f.text(QStringLiteral("account:email")), QStringLiteral("guest@example.com"));
+        EXPECT_EQ(f.text(QStringLiteral("account:password")), QStringLiteral("wrong password"));
+        EXPECT_TRUE(f.shows(QStringLiteral("account:forgot-password")));
+
+        // A refused password shows the server's words; the right one signs in.
+        ASSERT_TRUE(f.submit(QStringLiteral("account:password"), QStringLiteral("account:submit-tv")));
+        ASSERT_TRUE(f.waitFor(QStringLiteral("account:error")));
+        EXPECT_FALSE(f.text(QStringLiteral("account:error-text")).isEmpty());
+        f.shot(folder, QStringLiteral("2-refused"));
+        ASSERT_TRUE(f.fill(QStringLiteral("account:password"), QStringLiteral("long enough")));
+        ASSERT_TRUE(f.submit(QStringLiteral("account:password"), QStringLiteral("account:submit-tv")));
+        ASSERT_TRUE(f.waitUntil([&] { return f.session().has_value(); }));
+        EXPECT_EQ(f.session()->user.email, QStringLiteral("guest@example.com"));
     }
 }

@@ -180,7 +180,7 @@ FocusScope {
                 text: L10n.text("Create my account", "Créer mon compte")
                 onClicked: page.submit()
             }
-            LegalNotice { width: parent.width }
+            RegisterLegalNotice { width: parent.width }
         }
     }
     Component {
@@ -197,20 +197,8 @@ FocusScope {
                 autofocus: true
                 onTriggered: page.submit()
             }
-            LegalNotice { width: parent.width }
+            RegisterLegalNotice { width: parent.width }
         }
-    }
-    component LegalNotice: Text {
-        objectName: "register:legal-notice"
-        textFormat: Text.PlainText
-        horizontalAlignment: Text.AlignHCenter
-        wrapMode: Text.Wrap
-        lineHeight: 1.45
-        font.family: Theme.body3.font.family
-        font.pixelSize: page.tv ? 16 : 12
-        color: Theme.white70
-        text: L10n.accountCreationLegalSentence(L10n.text("terms of use", "conditions d’utilisation"),
-                                                L10n.text("privacy policy", "politique de confidentialité"))
     }
     Component {
         id: backButton
