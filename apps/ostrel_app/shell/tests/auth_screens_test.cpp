@@ -753,10 +753,13 @@ TEST(AccountScreens, AnUnconfirmedAddressIsConfirmedFromItsRowWithTheMailedCodeI
     EXPECT_TRUE(f.shownTexts().contains(QStringLiteral("Supprimer mon compte")));
     EXPECT_TRUE(f.shownTexts().contains(QStringLiteral("Rafraîchir la sync")));
     f.shot(QStringLiteral("AccountScreens-confirm-mobile"), QStringLiteral("1-unconfirmed"));
+    // The row sends a new mail: its code, not the one of the sign-up, is the one to type.
+    const qsizetype mailsBefore = f.mail.size();
     ASSERT_TRUE(f.tabTo(QStringLiteral("account:email-row")));
     f.key(Qt::Key_Return);
     ASSERT_TRUE(f.waitFor(QStringLiteral("email-code-dialog")));
-    ASSERT_TRUE(f.waitUntil([&] { return f.mailedCode(QStringLiteral("email-verification")).size() == 6; }));
+    ASSERT_TRUE(f.waitUntil(
+        [&] { return f.mail.size() > mailsBefore && f.mailedCode(QStringLiteral("email-verification")).size() == 6; }));
     ASSERT_TRUE(f.fill(QStringLiteral("verification_code:field"), f.mailedCode(QStringLiteral("email-verification"))));
     f.shot(QStringLiteral("AccountScreens-confirm-mobile"), QStringLiteral("2-code"));
     f.key(Qt::Key_Return);
