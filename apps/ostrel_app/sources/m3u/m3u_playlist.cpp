@@ -14,6 +14,7 @@
 #include <array>
 #include <charconv>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 
 #ifdef __SSE2__
@@ -191,16 +192,31 @@ inline std::size_t nextQuoteOrComma(const char* s, std::size_t i, std::size_t n)
     return i;
 }
 
+// Names to look for on a line, with the names ending in each byte, so that a value is tried
+// only against the names that can end right before it.
+template <std::size_t N> struct AttrNames {
+    static_assert(N <= 32);
+    std::array<std::string_view, N> names;
+    std::array<std::uint32_t, 256> endingIn{};
+
+    constexpr explicit AttrNames(const std::array<std::string_view, N>& list)
+        : names(list)
+    {
+        for (std::size_t k = 0; k < N; ++k)
+            if (!list[k].empty())
+                endingIn[static_cast<unsigned char>(list[k].back())] |= std::uint32_t(1) << k;
+    }
+};
+
 // One walk over a line. Calls found(index of the name, raw value) for the first match of each
 // name: every `="value"` is tried against each name still missing that ends right before it,
 // which finds what a search for `name="[^"]+"` finds, name by name. A value closes at the next
 // double quote, which may itself open the next `="` (as in `a="x=" b`). Answers where the first
 // comma outside double quotes is (npos when none).
 template <std::size_t N, typename Found>
-std::size_t scanLine(std::string_view line, const std::array<std::string_view, N>& names, Found found)
+std::size_t scanLine(std::string_view line, const AttrNames<N>& names, Found found)
 {
-    std::array<bool, N> seen{};
-    std::size_t missing = N;
+    std::uint32_t missing = std::uint32_t((std::uint64_t(1) << N) - 1);
     std::size_t comma = std::string_view::npos;
     bool inQuotes = false;
     const char* const s = line.data();
@@ -221,20 +237,21 @@ std::size_t scanLine(std::string_view line, const std::array<std::string_view, N
         inQuotes = !inQuotes;
         if (open != 0) {
             const std::size_t nameEnd = open - 2; // the "=" before the value
-            if (i > open) {
-                for (std::size_t k = 0; k < N; ++k) {
-                    const std::string_view name = names[k];
-                    if (seen[k] || name.empty() || nameEnd < name.size() || s[nameEnd - 1] != name.back() ||
-                        std::memcmp(s + nameEnd - name.size(), name.data(), name.size()) != 0)
+            if (i > open && nameEnd > 0) {
+                std::uint32_t candidates = names.endingIn[static_cast<unsigned char>(s[nameEnd - 1])] & missing;
+                while (candidates != 0) {
+                    const unsigned k = unsigned(__builtin_ctz(candidates));
+                    candidates &= candidates - 1;
+                    const std::string_view name = names.names[k];
+                    if (nameEnd < name.size() || std::memcmp(s + nameEnd - name.size(), name.data(), name.size()) != 0)
                         continue;
-                    seen[k] = true;
-                    --missing;
+                    missing &= ~(std::uint32_t(1) << k);
                     found(k, std::string_view(s + open, i - open));
                 }
             }
             open = 0;
         }
-        if (missing > 0 && i > 0 && s[i - 1] == '=')
+        if (missing != 0 && i > 0 && s[i - 1] == '=')
             open = i + 1;
     }
     return comma;
@@ -243,8 +260,10 @@ std::size_t scanLine(std::string_view line, const std::array<std::string_view, N
 template <std::size_t N, typename Found>
 void scanAttributes(std::string_view line, const std::array<std::string_view, N>& names, Found found)
 {
-    scanLine(line, names, found);
+    scanLine(line, AttrNames<N>(names), found);
 }
+
+constexpr AttrNames<attrCount> kExtinfNames(kAttrNames);
 
 QString titleAfter(std::string_view line, std::size_t comma)
 {
@@ -257,7 +276,7 @@ QString titleAfter(std::string_view line, std::size_t comma)
 AttrValues extinfAttributes(std::string_view line)
 {
     AttrValues values;
-    scanAttributes(line, kAttrNames, [&](std::size_t i, std::string_view value) { values.set(i, value); });
+    scanLine(line, kExtinfNames, [&](std::size_t i, std::string_view value) { values.set(i, value); });
     return values;
 }
 
@@ -272,9 +291,17 @@ std::optional<QString> catchupModeOf(const AttrValues& a)
 {
     if (a[catchup]) {
         const std::string_view v = trimmed(*a[catchup]);
-        for (std::string_view mode : {"default"sv, "append"sv, "shift"sv, "flussonic"sv, "xc"sv})
-            if (equalsNoCase(v, mode))
-                return QString::fromLatin1(mode.data(), qsizetype(mode.size()));
+        // Literals: a mode on every entry of a playlist costs no text of its own.
+        if (equalsNoCase(v, "default"sv))
+            return QStringLiteral("default");
+        if (equalsNoCase(v, "append"sv))
+            return QStringLiteral("append");
+        if (equalsNoCase(v, "shift"sv))
+            return QStringLiteral("shift");
+        if (equalsNoCase(v, "flussonic"sv))
+            return QStringLiteral("flussonic");
+        if (equalsNoCase(v, "xc"sv))
+            return QStringLiteral("xc");
     }
     if (a[catchupSource])
         return QStringLiteral("default");
@@ -454,16 +481,16 @@ struct GroupWords {
     bool series = false; // "serie" (so "series" too) or "show"
 };
 
-// Plain substring tests in one walk; the words are ASCII, so ASCII case folding is enough.
-GroupWords groupWords(QStringView g)
+// Plain substring tests in one walk; the words are ASCII, so ASCII case folding is enough, and
+// the UTF-8 bytes of a group read as its text does.
+GroupWords groupWords(std::string_view g)
 {
     GroupWords words;
-    const auto at = [&](qsizetype i, std::string_view word) {
-        return i + qsizetype(word.size()) <= g.size() && equalsNoCase(g.sliced(i, qsizetype(word.size())), word);
+    const auto at = [&](std::size_t i, std::string_view word) {
+        return i + word.size() <= g.size() && equalsNoCase(g.substr(i, word.size()), word);
     };
-    for (qsizetype i = 0; i < g.size(); ++i) {
-        const char16_t c = g[i].unicode();
-        switch (c < 0x80 ? lower(char(c)) : '\0') {
+    for (std::size_t i = 0; i < g.size(); ++i) {
+        switch (lower(g[i])) {
         case 'm':
             words.movie = words.movie || at(i, "movie"sv);
             break;
@@ -483,9 +510,16 @@ GroupWords groupWords(QStringView g)
     return words;
 }
 
-MediaKind entryKind(QStringView title, const std::optional<QString>& groupTitle, bool file)
+GroupWords groupWords(const std::optional<QString>& groupTitle)
 {
-    const GroupWords g = groupWords(groupTitle ? QStringView(*groupTitle) : QStringView());
+    if (!groupTitle)
+        return {};
+    const QByteArray bytes = groupTitle->toUtf8();
+    return groupWords(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+}
+
+MediaKind entryKind(QStringView title, GroupWords g, bool file)
+{
     // Reading the numbers costs most; only the rules that use them ask.
     const bool numbered = (file || g.movie || g.series) && parseSeasonEpisode(title).has_value();
     if (numbered && (file || g.movie || g.series))
@@ -499,6 +533,30 @@ MediaKind entryKind(QStringView title, const std::optional<QString>& groupTitle,
     if (file && hasReleaseQualityWord(title))
         return MediaKind::movie;
     return MediaKind::live;
+}
+
+// The group of these bytes among the last ones read, added when new.
+const M3uParseState::KnownGroup& knownGroup(M3uParseState& state, std::string_view bytes)
+{
+    const int count = int(state.knownGroups.size());
+    for (int k = 0; k < count; ++k) {
+        const int i = (state.lastKnownGroup + k) % count;
+        const M3uParseState::KnownGroup& group = state.knownGroups[std::size_t(i)];
+        if (group.bytes == bytes) {
+            state.lastKnownGroup = i;
+            return group;
+        }
+    }
+    const int i = state.nextKnownGroup;
+    state.nextKnownGroup = (i + 1) % count;
+    state.lastKnownGroup = i;
+    M3uParseState::KnownGroup& group = state.knownGroups[std::size_t(i)];
+    group.bytes.assign(bytes);
+    group.text = text(bytes);
+    const GroupWords words = groupWords(bytes);
+    group.namesMovies = words.movie;
+    group.namesSeries = words.series;
+    return group;
 }
 
 } // namespace
@@ -538,7 +596,7 @@ QUrl validatedPlaylistUri(const SourceConfig& config)
 
 QString m3uEntryTitle(std::string_view line)
 {
-    return titleAfter(line, scanLine(line, std::array<std::string_view, 0>{}, [](std::size_t, std::string_view) {}));
+    return titleAfter(line, scanLine(line, AttrNames<0>({}), [](std::size_t, std::string_view) {}));
 }
 
 std::optional<QString> m3uAttribute(std::string_view line, std::string_view name)
@@ -585,7 +643,7 @@ bool hasVideoFileExtension(std::string_view address) { return isVideoFileSegment
 
 MediaKind m3uEntryKind(QStringView title, const std::optional<QString>& groupTitle, std::string_view address)
 {
-    return entryKind(title, groupTitle, hasVideoFileExtension(address));
+    return entryKind(title, groupWords(groupTitle), hasVideoFileExtension(address));
 }
 
 void parseM3uLine(std::string_view rawLine, M3uParseState& state, QList<M3uEntry>& output)
@@ -602,17 +660,11 @@ void parseM3uLine(std::string_view rawLine, M3uParseState& state, QList<M3uEntry
             state.markerSeen = true;
             AttrValues a;
             const std::size_t comma =
-                scanLine(line, kAttrNames, [&](std::size_t i, std::string_view value) { a.set(i, value); });
+                scanLine(line, kExtinfNames, [&](std::size_t i, std::string_view value) { a.set(i, value); });
             state.title = titleAfter(line, comma);
             state.groupTitle.reset();
             if (a[groupTitle]) {
-                // Entries of one group come in runs: the runs share one text.
-                const std::string_view group = trimmed(*a[groupTitle]);
-                if (group != state.previousGroupBytes) {
-                    state.previousGroupBytes.assign(group);
-                    state.previousGroup = text(group);
-                }
-                state.groupTitle = state.previousGroup;
+                state.groupTitle = knownGroup(state, trimmed(*a[groupTitle])).text;
             }
             state.tvgLogo.reset();
             if (a[tvgLogo]) {
@@ -648,14 +700,20 @@ void parseM3uLine(std::string_view rawLine, M3uParseState& state, QList<M3uEntry
         return;
     }
 
-    M3uEntry entry;
+    // Filled where it lies in the list: no move and no second destruction per entry.
+    M3uEntry& entry = output.emplaceBack();
     entry.url = text(line);
     if (state.title) {
         entry.title = std::move(*state.title);
     } else {
         entry.title = address.lastSegment.empty() ? entry.url : decodedSegment(address.lastSegment);
     }
-    entry.kind = entryKind(entry.title, state.groupTitle, isVideoFileSegment(address.lastSegment));
+    // The pending group is the last group read, whose words were read with it.
+    const M3uParseState::KnownGroup& known = state.knownGroups[std::size_t(state.lastKnownGroup)];
+    const GroupWords words = state.groupTitle && state.groupTitle->constData() == known.text.constData()
+                                 ? GroupWords{known.namesMovies, known.namesSeries}
+                                 : groupWords(state.groupTitle);
+    entry.kind = entryKind(entry.title, words, isVideoFileSegment(address.lastSegment));
     entry.groupTitle = std::move(state.groupTitle);
     entry.tvgLogo = std::move(state.tvgLogo);
     entry.tvgId = std::move(state.tvgId);
@@ -665,7 +723,6 @@ void parseM3uLine(std::string_view rawLine, M3uParseState& state, QList<M3uEntry
     entry.catchupDays = state.catchupDays;
     entry.catchupSource = std::move(state.catchupSource);
     state.clearPending();
-    output.append(std::move(entry));
 }
 
 void throwNotAnM3uPlaylist()

@@ -17,6 +17,7 @@
 #include <QStringView>
 #include <QUrl>
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,9 +46,17 @@ struct M3uParseState {
     // Entries dropped because one of their lines was longer than the line limit.
     int unreadableEntries = 0;
 
-    // The last group read, kept so that a run of entries of one group shares one text.
-    std::string previousGroupBytes;
-    QString previousGroup;
+    // The groups read last, so that the entries of a group share one text even where a few
+    // groups alternate, each with whether it names films or series, read once.
+    struct KnownGroup {
+        std::string bytes;
+        QString text;
+        bool namesMovies = false;
+        bool namesSeries = false;
+    };
+    std::array<KnownGroup, 16> knownGroups;
+    int lastKnownGroup = 0; // the one found or added last
+    int nextKnownGroup = 0; // the one replaced next
 
     void clearPending();
 };

@@ -203,6 +203,28 @@ TEST(M3uReader, DecidesKindsFromGroupAddressAndTitle)
     }
 }
 
+TEST(M3uReader, EachEntryKeepsItsOwnGroupAndKindWhileGroupsAlternate)
+{
+    // More groups than the reader keeps at hand, taken in turn: film groups and live groups
+    // alternate on the same kind of address.
+    constexpr int groups = 20;
+    std::string playlist = "#EXTM3U\n";
+    for (int round = 0; round < 3; ++round)
+        for (int g = 0; g < groups; ++g)
+            playlist += "#EXTINF:-1 group-title=\"" + std::string(g % 2 ? "Sports " : "Movies ") + std::to_string(g) +
+                        "\",Heat\nhttp://h/" + std::to_string(g) + ".mp4\n";
+    playlist += "#EXTINF:-1 group-title=\"  \",Heat\nhttp://h/b.mp4\n";
+    const QList<M3uEntry> entries = readAll(playlist);
+    ASSERT_EQ(entries.size(), 3 * groups + 1);
+    for (int i = 0; i < 3 * groups; ++i) {
+        const int g = i % groups;
+        EXPECT_EQ(entries[i].groupTitle, (g % 2 ? u"Sports "_qs : u"Movies "_qs) + QString::number(g)) << i;
+        EXPECT_EQ(entries[i].kind, g % 2 ? MediaKind::live : MediaKind::movie) << i;
+    }
+    EXPECT_EQ(entries.back().groupTitle, u""_qs);
+    EXPECT_EQ(entries.back().kind, MediaKind::live);
+}
+
 TEST(M3uReader, ReadsCatchUpVariants)
 {
     struct Case {
