@@ -280,9 +280,16 @@ bool bracketGroupIsTags(QStringView content)
 
 bool isDroppedWord(QStringView lowerWord) { return isQualityTag(lowerWord) || isYearToken(lowerWord); }
 
+// Which of the first 64 words are tags or years, so that dropping them asks no table again.
+struct DroppedWords {
+    int kept = 0;
+    int dropped = 0;
+    std::uint64_t mask = 0; // bit i: word i is dropped
+};
+
 // Words (lower-cased, folded, apostrophes removed) of a name whose leading tags and numbering
 // are already gone, with tag-only bracket groups skipped, written to out separated by one space.
-void appendNormalizedWords(QStringView v, QString& out, int& kept, int& dropped)
+void appendNormalizedWords(QStringView v, QString& out, DroppedWords& words)
 {
     // Folding at most doubles a code unit ("ß" -> "ss"); spaces add at most one per word.
     out.resize(2 * v.size() + 1);
@@ -292,10 +299,14 @@ void appendNormalizedWords(QStringView v, QString& out, int& kept, int& dropped)
     auto endWord = [&] {
         if (!wordStart)
             return;
-        if (isDroppedWord(QStringView(wordStart, d - wordStart)))
-            ++dropped;
-        else
-            ++kept;
+        const int index = words.kept + words.dropped;
+        if (isDroppedWord(QStringView(wordStart, d - wordStart))) {
+            ++words.dropped;
+            if (index < 64)
+                words.mask |= std::uint64_t(1) << index;
+        } else {
+            ++words.kept;
+        }
         wordStart = nullptr;
     };
     auto beginWord = [&] {
@@ -364,18 +375,18 @@ void appendNormalizedWords(QStringView v, QString& out, int& kept, int& dropped)
 }
 
 // Removes tag and year words in place, keeping single spaces.
-void dropTagWords(QString& s)
+void dropTagWords(QString& s, const DroppedWords& words)
 {
     QChar* d = s.data();
     const qsizetype n = s.size();
     qsizetype w = 0;
     qsizetype i = 0;
-    while (i < n) {
+    for (int index = 0; i < n; ++index) {
         qsizetype j = i;
         while (j < n && d[j] != QLatin1Char(' '))
             ++j;
-        const QStringView word(d + i, j - i);
-        if (!isDroppedWord(word)) {
+        const bool dropped = index < 64 ? (words.mask >> index) & 1 : isDroppedWord(QStringView(d + i, j - i));
+        if (!dropped) {
             if (w > 0)
                 d[w++] = QLatin1Char(' ');
             for (qsizetype k = i; k < j; ++k)
@@ -389,7 +400,19 @@ void dropTagWords(QString& s)
 // True when the text holds a combining mark, so that composing it could change it.
 bool mayNeedComposing(QStringView text)
 {
-    for (const QChar c : text) {
+    // Blocks whose units all stay below U+0200 (any Latin title) hold no mark: OR-ing them, which
+    // vectorises, tells so without a branch per unit.
+    const char16_t* p = text.utf16();
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    for (; i + 16 <= n; i += 16) {
+        char16_t any = 0;
+        for (int k = 0; k < 16; ++k)
+            any |= p[i + k];
+        if (any >= 0x0200)
+            break;
+    }
+    for (const QChar c : text.sliced(i)) {
         if (c.unicode() >= 0x0300 &&
             (c.category() == QChar::Mark_NonSpacing || c.category() == QChar::Mark_SpacingCombining))
             return true;
@@ -410,11 +433,11 @@ QString normalizeTitle(QStringView name)
     }
     const QStringView v = stripNumberingPrefixView(stripLeadingTagsView(name));
     QString out;
-    int kept = 0, dropped = 0;
-    appendNormalizedWords(v, out, kept, dropped);
+    DroppedWords words;
+    appendNormalizedWords(v, out, words);
     // A title made only of tags or years keeps them.
-    if (kept > 0 && dropped > 0)
-        dropTagWords(out);
+    if (words.kept > 0 && words.dropped > 0)
+        dropTagWords(out, words);
     return out;
 }
 
@@ -512,7 +535,11 @@ QString spaceOutDottedName(QStringView name)
     return out;
 }
 
-bool isQualityTag(QStringView token) { return titleTables().qualityTags.contains(token); }
+bool isQualityTag(QStringView token)
+{
+    static const TokenSet& tags = titleTables().qualityTags;
+    return tags.contains(token);
+}
 
 bool isShortLanguageTag(QStringView token) { return titleTables().shortLanguageTags.contains(token); }
 

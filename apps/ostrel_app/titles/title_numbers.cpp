@@ -137,33 +137,45 @@ std::optional<int> extractReleaseYear(QStringView name, std::optional<int> curre
     if (bracketed)
         return bracketed;
 
-    // The words of the name, dotted release names spaced out first.
-    QVarLengthArray<QStringView, 24> words;
+    // The last word that is not a quality tag, the first word excepted: read from the end, as
+    // only the tail of the name counts. Dotted release names are spaced out first.
     bool hasSpace = false;
     for (QChar c : s)
         if (isSpaceChar(c.unicode())) {
             hasSpace = true;
             break;
         }
+    QStringView w;
     if (hasSpace) {
-        for (qsizetype i = 0; i < s.size();) {
-            i = skipSpacesFrom(s, i);
-            const qsizetype start = i;
-            while (i < s.size() && !isSpaceChar(s[i].unicode()))
-                ++i;
-            if (i > start)
-                words.append(s.mid(start, i - start));
+        // s is trimmed: a word that starts at 0 is the first one.
+        qsizetype end = s.size();
+        for (;;) {
+            while (end > 0 && isSpaceChar(s[end - 1].unicode()))
+                --end;
+            qsizetype start = end;
+            while (start > 0 && !isSpaceChar(s[start - 1].unicode()))
+                --start;
+            if (start == 0)
+                return std::nullopt;
+            const QStringView word = s.mid(start, end - start);
+            if (!tokenKeyIsQualityTag(word)) {
+                w = word;
+                break;
+            }
+            end = start;
         }
-    } else if (!splitDottedName(s, words)) {
-        return std::nullopt; // one word: never a year
+    } else {
+        QVarLengthArray<QStringView, 24> words;
+        if (!splitDottedName(s, words))
+            return std::nullopt; // one word: never a year
+        qsizetype last = words.size() - 1;
+        while (last > 0 && tokenKeyIsQualityTag(words[last]))
+            --last;
+        if (last <= 0)
+            return std::nullopt;
+        w = words[last];
     }
-    qsizetype last = words.size() - 1;
-    while (last > 0 && tokenKeyIsQualityTag(words[last]))
-        --last;
-    if (last <= 0)
-        return std::nullopt;
-    // "(?:^|[\s._-])((?:19|20)\d{2})\s*$" on the words up to `last`.
-    const QStringView w = words[last];
+    // "(?:^|[\s._-])((?:19|20)\d{2})\s*$" on the words up to that one.
     if (w.size() < 4 || !isYearDigits(w, w.size() - 4))
         return std::nullopt;
     if (w.size() > 4) {

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <string_view>
@@ -114,7 +115,7 @@ public:
 
     const Value* find(const TokenKey& key) const
     {
-        if (slots_.empty())
+        if (!mayHold(key))
             return nullptr;
         std::size_t i = hash(key) & mask_;
         while (slots_[i].used) {
@@ -127,6 +128,14 @@ public:
 
     const Value* find(QStringView token) const
     {
+        // Most words of a title are in no table: the first letter and the length turn them away
+        // before any packing. A token ending in NUL packs shorter than it is and takes the long way.
+        const qsizetype n = token.size();
+        if (n >= 1 && n <= maxTokenKeyLength && token[n - 1].unicode() != 0) {
+            const char16_t first = token[0].unicode();
+            if (first < 0x80 && !(lengthsByFirst_[first] & (std::uint32_t(1) << n)))
+                return nullptr;
+        }
         TokenKey key;
         return packTokenKey(token, key) ? find(key) : nullptr;
     }
@@ -148,6 +157,16 @@ private:
         bool used = false;
     };
 
+    // Bytes up to the last non-zero one: the length of the token the key was packed from.
+    static int keyLength(const TokenKey& k)
+    {
+        if (k.hi != 0)
+            return 8 + (71 - __builtin_clzll(k.hi)) / 8;
+        return k.lo == 0 ? 0 : (71 - __builtin_clzll(k.lo)) / 8;
+    }
+
+    bool mayHold(const TokenKey& k) const { return lengthsByFirst_[k.lo & 0xFF] & (std::uint32_t(1) << keyLength(k)); }
+
     static std::size_t hash(const TokenKey& k)
     {
         std::uint64_t h = k.lo * 0x9E3779B97F4A7C15ull ^ (k.hi + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
@@ -167,6 +186,7 @@ private:
         }
         slots_[i].used = true;
         slots_[i].key = key;
+        lengthsByFirst_[key.lo & 0xFF] |= std::uint32_t(1) << keyLength(key);
         slots_[i].value = std::move(value);
         ++count_;
         return slots_[i].value;
@@ -184,6 +204,8 @@ private:
     }
 
     std::vector<Slot> slots_;
+    // Bit n of entry c: a key of n bytes starting with byte c is held.
+    std::array<std::uint32_t, 256> lengthsByFirst_{};
     std::size_t mask_ = 0;
     std::size_t count_ = 0;
 };
