@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 #include <utility>
 
 namespace ostrel {
@@ -65,11 +66,38 @@ void removeTags(QString& text, const QRegularExpression& tags)
     text = std::move(out);
 }
 
+// The regular expressions' Unicode \s: QChar's white space and the Mongolian vowel separator.
+bool isPatternSpace(char16_t c) { return QChar::isSpace(c) || c == 0x180E; }
+
+// Runs of two or more blanks become one space, then the ends are trimmed. Read by hand: every
+// channel of every list goes through it.
 QString collapseBlankRuns(QString text)
 {
-    static const QRegularExpression blankRuns = compiled(QStringLiteral("\\s{2,}"));
-    text.replace(blankRuns, QStringLiteral(" "));
-    return text.trimmed();
+    const qsizetype n = text.size();
+    const char16_t* src = reinterpret_cast<const char16_t*>(text.constData());
+    qsizetype first = 0;
+    while (first + 1 < n && !(isPatternSpace(src[first]) && isPatternSpace(src[first + 1])))
+        ++first;
+    if (first + 1 >= n)
+        return text.trimmed();
+    QString out;
+    out.reserve(n);
+    out.append(QStringView(src, first));
+    for (qsizetype i = first; i < n;) {
+        if (!isPatternSpace(src[i])) {
+            out.append(QChar(src[i++]));
+            continue;
+        }
+        qsizetype j = i + 1;
+        while (j < n && isPatternSpace(src[j]))
+            ++j;
+        if (j - i >= 2)
+            out.append(QLatin1Char(' '));
+        else
+            out.append(QChar(src[i]));
+        i = j;
+    }
+    return out.trimmed();
 }
 
 struct StyledFold {
@@ -323,26 +351,110 @@ QString normalizeLiveGroupName(const QString& name)
     return s.isEmpty() ? base : s;
 }
 
+namespace {
+
+// Blanks and the marks that frame a channel name: # * = ~ _ · • | and the dashes.
+bool isFrameMark(char16_t c)
+{
+    switch (c) {
+    case u'#':
+    case u'*':
+    case u'=':
+    case u'~':
+    case u'_':
+    case u'\u00B7':
+    case u'\u2022':
+    case u'|':
+    case u'-':
+    case u'\u2013':
+    case u'\u2014':
+        return true;
+    default:
+        return isPatternSpace(c);
+    }
+}
+
+// A letter or digit of ASCII as a case-blind match sees it: the Kelvin sign reads as k and the
+// long s as s.
+char16_t caseBlindAscii(char16_t c)
+{
+    if (c >= u'A' && c <= u'Z')
+        return char16_t(c + 32);
+    if (c == 0x212A)
+        return u'k';
+    if (c == 0x017F)
+        return u's';
+    return c;
+}
+
+bool isCaseBlindAlnum(char16_t c)
+{
+    c = caseBlindAscii(c);
+    return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9');
+}
+
+constexpr std::array<std::u16string_view, 25> kAdultWords = {
+    u"adult",    u"adults",   u"adulte",   u"adultes", u"porn", u"porno",  u"pornographie", u"hardcore", u"erotic",
+    u"erotique", u"erotik",   u"erotico",  u"sex",     u"sexe", u"fetish", u"hentai",       u"nsfw",     u"xrated",
+    u"milf",     u"brazzers", u"onlyfans", u"18+",     u"+18",  u"18|",    u"+18|",
+};
+
+// The first characters of the words above, so that most word starts are passed over at once.
+constexpr std::array<bool, 128> kAdultWordStarts = [] {
+    std::array<bool, 128> starts{};
+    for (const std::u16string_view word : kAdultWords)
+        starts[word.front()] = true;
+    return starts;
+}();
+
+} // namespace
+
 QString tidyLiveLabel(const QString& label)
 {
-    static const QRegularExpression leading = compiled(QStringLiteral(u"^[\\s#*=~_·•|\\-–—]+"));
-    static const QRegularExpression trailing = compiled(QStringLiteral(u"[\\s#*=~_·•|\\-–—]+$"));
-    QString s = label.trimmed();
-    removeFirst(s, leading);
-    removeFirst(s, trailing);
-    return collapseBlankRuns(s);
+    const QString s = label.trimmed();
+    const char16_t* c = reinterpret_cast<const char16_t*>(s.constData());
+    qsizetype begin = 0;
+    qsizetype end = s.size();
+    while (begin < end && isFrameMark(c[begin]))
+        ++begin;
+    while (end > begin && isFrameMark(c[end - 1]))
+        --end;
+    return collapseBlankRuns(begin == 0 && end == s.size() ? s : s.sliced(begin, end - begin));
 }
 
 bool isAdultLabel(const std::optional<QString>& label)
 {
     if (!label || label->isEmpty())
         return false;
-    static const QRegularExpression adult =
-        compiled(QStringLiteral("(^|[^a-z0-9])(x{3,}|adult|adults|adulte|adultes|porn|porno|pornographie|"
-                                "hardcore|erotic|erotique|erotik|erotico|sex|sexe|fetish|hentai|nsfw|xrated|"
-                                "milf|brazzers|onlyfans|18\\+|\\+18|18\\||\\+18\\|)([^a-z0-9]|$)"),
-                 true);
-    return adult.match(*label).hasMatch();
+    // A word of the list (or three x or more) standing apart from ASCII letters and digits, in
+    // any letter case; read by hand, as every channel of every list is asked.
+    const char16_t* t = reinterpret_cast<const char16_t*>(label->constData());
+    const qsizetype n = label->size();
+    const auto apartAt = [&](qsizetype i) { return i >= n || !isCaseBlindAlnum(t[i]); };
+    for (qsizetype p = 0; p < n; ++p) {
+        if (p > 0 && isCaseBlindAlnum(t[p - 1]))
+            continue;
+        const char16_t first = caseBlindAscii(t[p]);
+        if (first == u'x') {
+            qsizetype q = p;
+            while (q < n && caseBlindAscii(t[q]) == u'x')
+                ++q;
+            if (q - p >= 3 && apartAt(q))
+                return true;
+        }
+        if (first >= 128 || !kAdultWordStarts[first])
+            continue;
+        for (const std::u16string_view word : kAdultWords) {
+            if (word.front() != first || p + qsizetype(word.size()) > n)
+                continue;
+            qsizetype k = 1;
+            while (k < qsizetype(word.size()) && caseBlindAscii(t[p + k]) == word[std::size_t(k)])
+                ++k;
+            if (k == qsizetype(word.size()) && apartAt(p + k))
+                return true;
+        }
+    }
+    return false;
 }
 
 bool isAdultGroup(qint64 adultCount, qint64 count, const QString& label)

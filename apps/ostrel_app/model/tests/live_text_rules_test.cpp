@@ -139,6 +139,9 @@ TEST(TidyLiveLabel, EdgesAndBlankRuns)
         {u"\u2022\u2022 News \u2014 Live ==", u"News \u2014 Live"},
         {u" ~ a   b ~ ", u"a b"},
         {u"#####", u""},
+        {u"\u00B7 Night\u00A0\u00A0Show\t|", u"Night Show"},
+        {u"One\tTwo", u"One\tTwo"}, // a single blank stays as it is
+        {u"\u180E-News-\u180E", u"News"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(tidyLiveLabel(q(c.input)), q(c.expected)) << q(c.input).toStdString();
@@ -164,6 +167,13 @@ TEST(AdultRules, LabelsAndGroups)
         {u"Night 18|", true},
         {u"Hentai-TV", true},
         {u"Adulte Fr\u00E9quence", true},
+        {u"XXXX", true},
+        {u"xxxxa", false},
+        {u"Adultswim", false},
+        {u"18+Club", false},
+        {u"Club 18+", true},
+        {u"EROTI\u212A", true}, // the Kelvin sign reads as K in any letter case
+        {u"Cin\u00E9-sexe", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(isAdultLabel(q(c.label)), c.adult) << q(c.label).toStdString();
