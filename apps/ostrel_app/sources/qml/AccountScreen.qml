@@ -72,15 +72,10 @@ Item {
         verification.resend()
         emailCode.ask()
     }
-    // The dialogs of these four steps open here once they exist.
-    signal changePasswordWanted()
-    signal removePinWanted(var profile)
-    signal deleteProfileWanted(var profile)
-    signal deleteAccountWanted()
-    function changePassword() { screen.changePasswordWanted() }
-    function removePin(profile) { screen.removePinWanted(profile) }
-    function deleteProfile(profile) { screen.deleteProfileWanted(profile) }
-    function deleteAccount() { screen.deleteAccountWanted() }
+    function changePassword() { dialogs.changeThePassword() }
+    function removePin(profile) { dialogs.removeThePin(profile) }
+    function deleteProfile(profile) { dialogs.deleteTheProfile(profile) }
+    function deleteAccount() { dialogs.deleteTheAccount() }
 
     // --- Signed out --------------------------------------------------------------------
 
@@ -660,6 +655,13 @@ Item {
             screen.account.reloadAccount()
             screen.notice(L10n.text("Address confirmed.", "Adresse confirmée."))
         }
+    }
+
+    // The password change, the PIN removal and the deletions, each made afresh when asked for.
+    AccountDialogs {
+        id: dialogs
+        anchors.fill: parent
+        onPasswordChanged: screen.account.reloadAccount()
     }
 
     StatusNotice {
