@@ -53,59 +53,6 @@ std::unique_ptr<ServedOnThread> serveFilms()
     return served;
 }
 
-// Arms the probe's watch of the first row the moment the program's probe answers, from a thread
-// of its own while the driver waits for the window.
-class EarlyWatch {
-public:
-    explicit EarlyWatch(QString socket)
-        : m_thread([this, socket = std::move(socket)] { run(socket); })
-    {
-    }
-    ~EarlyWatch()
-    {
-        m_stop = true;
-        m_thread.join();
-    }
-
-private:
-    void run(const QString& path)
-    {
-        while (!m_stop) {
-            QLocalSocket socket;
-            socket.connectToServer(path);
-            if (socket.waitForConnected(50)) {
-                const QJsonObject watch{{QStringLiteral("op"), QStringLiteral("watch")},
-                                        {QStringLiteral("name"), kFirstRow},
-                                        {QStringLiteral("path"), QStringLiteral("opacity")}};
-                socket.write(QJsonDocument(watch).toJson(QJsonDocument::Compact) + '\n');
-                socket.waitForBytesWritten(1000);
-                while (!m_stop && !socket.canReadLine())
-                    socket.waitForReadyRead(50);
-                return;
-            }
-            ::usleep(2000);
-        }
-    }
-
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread;
-};
-
-// The program's start in the monotonic clock's milliseconds, from its process's start time.
-double startedAt(qint64 pid)
-{
-    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray stat = file.readAll();
-    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-    timespec boot{};
-    ::clock_gettime(CLOCK_BOOTTIME, &boot);
-    const double bootMs = double(boot.tv_sec) * 1e3 + double(boot.tv_nsec) / 1e6;
-    const double startMs = fields.value(19).toDouble() * 1e3 / double(::sysconf(_SC_CLK_TCK));
-    return monotonicMs() - (bootMs - startMs);
-}
-
 // The first moment the row showed, fully or in part.
 std::optional<double> rowShown(const QList<ProbeChange>& changes)
 {
@@ -140,9 +87,9 @@ int measure()
         std::optional<double> shown;
         double started = -1;
         {
-            EarlyWatch early(socket);
+            EarlyWatch early(socket, kFirstRow);
             app.start();
-            started = startedAt(programPid(app.processGroup()));
+            started = processStartedAt(programPid(app.processGroup()));
             ProbeWatch watch(app);
             watch.waitUntil(QStringLiteral("the first row of films shows"), [&](const QList<ProbeChange>& changes) {
                 shown = rowShown(changes);

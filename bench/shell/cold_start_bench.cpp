@@ -51,59 +51,6 @@ void addSecond(test::E2eApp& app, const QString& url)
     app.waitShown(QStringLiteral("add-result:outcome"), 90s);
 }
 
-// Arms the probe's watch of the home page the moment the program's probe answers, from a
-// thread of its own while the driver waits for the window.
-class EarlyWatch {
-public:
-    explicit EarlyWatch(QString socket)
-        : m_thread([this, socket = std::move(socket)] { run(socket); })
-    {
-    }
-    ~EarlyWatch()
-    {
-        m_stop = true;
-        m_thread.join();
-    }
-
-private:
-    void run(const QString& path)
-    {
-        while (!m_stop) {
-            QLocalSocket socket;
-            socket.connectToServer(path);
-            if (socket.waitForConnected(50)) {
-                const QJsonObject watch{{QStringLiteral("op"), QStringLiteral("watch")},
-                                        {QStringLiteral("name"), kHome},
-                                        {QStringLiteral("path"), QStringLiteral("opacity")}};
-                socket.write(QJsonDocument(watch).toJson(QJsonDocument::Compact) + '\n');
-                socket.waitForBytesWritten(1000);
-                while (!m_stop && !socket.canReadLine())
-                    socket.waitForReadyRead(50);
-                return;
-            }
-            ::usleep(2000);
-        }
-    }
-
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread;
-};
-
-// The program's start in the monotonic clock's milliseconds, from its process's start time.
-double startedAt(qint64 pid)
-{
-    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray stat = file.readAll();
-    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-    timespec boot{};
-    ::clock_gettime(CLOCK_BOOTTIME, &boot);
-    const double bootMs = double(boot.tv_sec) * 1e3 + double(boot.tv_nsec) / 1e6;
-    const double startMs = fields.value(19).toDouble() * 1e3 / double(::sysconf(_SC_CLK_TCK));
-    return monotonicMs() - (bootMs - startMs);
-}
-
 // The largest parts of the process's resident memory, by what is mapped there ("[anon]" for
 // anonymous memory), in MiB.
 QList<QPair<QString, double>> residentParts(qint64 pid, int count)
@@ -169,9 +116,9 @@ int measure()
         std::optional<double> shown;
         double started = -1;
         {
-            EarlyWatch early(socket);
+            EarlyWatch early(socket, kHome);
             app.start();
-            started = startedAt(programPid(app.processGroup()));
+            started = processStartedAt(programPid(app.processGroup()));
             ProbeWatch watch(app);
             watch.waitUntil(QStringLiteral("the home page shows"), [&](const QList<ProbeChange>& changes) {
                 shown = homeShown(changes);

@@ -11,7 +11,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QSemaphore>
 #include <QTimer>
@@ -515,6 +517,50 @@ int onDisplay(int argc, char** argv, const std::function<int()>& measure)
         std::fprintf(stderr, "the program did not get there: %s\n", error.what());
         return 1;
     }
+}
+
+EarlyWatch::EarlyWatch(QString socket, QString name)
+    : m_thread([this, socket = std::move(socket), name = std::move(name)] { run(socket, name); })
+{
+}
+
+EarlyWatch::~EarlyWatch()
+{
+    m_stop = true;
+    m_thread.join();
+}
+
+void EarlyWatch::run(const QString& path, const QString& name)
+{
+    while (!m_stop) {
+        QLocalSocket socket;
+        socket.connectToServer(path);
+        if (socket.waitForConnected(50)) {
+            const QJsonObject watch{{QStringLiteral("op"), QStringLiteral("watch")},
+                                    {QStringLiteral("name"), name},
+                                    {QStringLiteral("path"), QStringLiteral("opacity")}};
+            socket.write(QJsonDocument(watch).toJson(QJsonDocument::Compact) + '\n');
+            socket.waitForBytesWritten(1000);
+            while (!m_stop && !socket.canReadLine())
+                socket.waitForReadyRead(50);
+            return;
+        }
+        ::usleep(2000);
+    }
+}
+
+double processStartedAt(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray stat = file.readAll();
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    timespec boot{};
+    ::clock_gettime(CLOCK_BOOTTIME, &boot);
+    const double bootMs = double(boot.tv_sec) * 1e3 + double(boot.tv_nsec) / 1e6;
+    const double startMs = fields.value(19).toDouble() * 1e3 / double(::sysconf(_SC_CLK_TCK));
+    return monotonicMs() - (bootMs - startMs);
 }
 
 } // namespace ostrel::bench

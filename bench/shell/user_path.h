@@ -17,10 +17,12 @@
 #include <QStringList>
 #include <QThread>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 
 struct mpv_handle;
 
@@ -85,6 +87,26 @@ PictureSteps pictureSteps(const QList<ProbeChange>& changes, double since);
 QString titleShown(const QList<ProbeChange>& changes);
 
 // A new user's way to the sources step: the terms, then the landing page as a guest.
+// Arms the probe's watch of `name`'s opacity the moment the program's probe answers, from a
+// thread of its own while the driver waits for the window: a start is timed from its very first
+// frame.
+class EarlyWatch {
+public:
+    EarlyWatch(QString socket, QString name);
+    ~EarlyWatch();
+    EarlyWatch(const EarlyWatch&) = delete;
+    EarlyWatch& operator=(const EarlyWatch&) = delete;
+
+private:
+    void run(const QString& path, const QString& name);
+
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+// The program's start in monotonicMs()'s clock, from its process's start time.
+double processStartedAt(qint64 pid);
+
 void onboardAsGuest(test::E2eApp& app);
 // From the sources step: a playlist added under `name`, its result page left for the home page.
 void addPlaylist(test::E2eApp& app, const QString& name, const QString& url,
