@@ -36,8 +36,6 @@ const OstrelL10n& pageL10n(const QObject* object)
     return l10nForLanguage(language && language->isFrench() ? OstrelLocale::fr : OstrelLocale::en);
 }
 
-bool onTv(StateContainer& container) { return sourceScreensOnTv(container); }
-
 // The sign-in or sign-up, then its marks in the onboarding progress. A failure after the
 // account was signed in does not undo it: it is reported and the onboarding goes on.
 QCoro::Task<void> submitEmailForm(QPointer<AuthFormState> form, StateContainer* container, QPointer<QObject> lifeline,
@@ -190,8 +188,8 @@ void AuthFormState::submitAccountPanel(bool signUp, const QString& email, const 
         return;
     StateContainer& state = container();
     runDetached(state.services<AppServices>().reporter, QStringLiteral("account_panel_sign_in"),
-                runAccountPanel(this, &state, state.lifeline(), l10n().language(), signInDeviceName(onTv(state)),
-                                email.trimmed(), password, signUp));
+                runAccountPanel(this, &state, state.lifeline(), l10n().language(), currentDeviceName(), email.trimmed(),
+                                password, signUp));
 }
 
 void AuthFormState::clearError()
