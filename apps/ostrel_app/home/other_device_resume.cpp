@@ -4,7 +4,7 @@
 #include "home/other_device_resume.h"
 
 #include "account/account_device_id.h"
-#include "analytics/usage_analytics.h"
+#include "core/app_process_values.h"
 #include "core/app_services.h"
 #include "core/count_text.h"
 #include "home/home_feed.h"
