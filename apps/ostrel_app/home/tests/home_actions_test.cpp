@@ -84,7 +84,7 @@ struct LocalFilmRun {
         item.title = QStringLiteral("The Local Film");
         item.source = QStringLiteral("local");
         item.mediaType = QStringLiteral("movie");
-        test::waitFor(openLocalHomeEntry(run.container.get(), item, navigation));
+        test::waitFor(openLocalHomeEntry(run.container.get(), item, QStringLiteral("home_local"), navigation));
     }
     QQuickItem* find(const char* name) { return harness.find<QQuickItem>(QString::fromLatin1(name)); }
 

@@ -631,7 +631,7 @@ SignedInAccount openSignedInAccountScreen(AuthFixture& f, const QString& email)
         QJsonObject body{{QStringLiteral("name"), name}, {QStringLiteral("avatar_key"), avatar}};
         if (!pin.isEmpty())
             body.insert(QStringLiteral("pin"), pin);
-        return test::waitFor(f.client->postJson(QStringLiteral("/v1/me/profiles"), true, body))
+        return test::waitFor(f.setup.client->postJson(QStringLiteral("/v1/me/profiles"), true, body))
             .value(QStringLiteral("id"))
             .toString();
     };
