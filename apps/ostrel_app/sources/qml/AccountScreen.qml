@@ -48,7 +48,12 @@ Item {
     function notice(message) { notices.show(message) }
 
     // The e-mail form was made hidden, so its chip's first focus is given when it shows.
-    onEmailInsteadChanged: if (screen.emailInstead && screen.tv) Qt.callLater(() => loginChip.requestFocus())
+    onEmailInsteadChanged: if (screen.emailInstead && screen.tv) chipFocus.restart()
+    Timer {
+        id: chipFocus
+        interval: 0
+        onTriggered: loginChip.requestFocus()
+    }
     function push(location) {
         if (screen.route.navigator)
             screen.route.navigator.push(location)
@@ -103,7 +108,7 @@ Item {
             active: screen.signedIn
             visible: active
             width: parent.width
-            height: active && item ? item.implicitHeight : 0
+            height: active ? implicitHeight : 0
             sourceComponent: signedInComponent
         }
 
