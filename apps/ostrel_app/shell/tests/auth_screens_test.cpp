@@ -635,7 +635,14 @@ SignedInAccount openSignedInAccountScreen(AuthFixture& f, const QString& email)
             .value(QStringLiteral("id"))
             .toString();
     };
-    account.living = create(QStringLiteral("Living room"), {}, QStringLiteral("ocean_02"));
+    // The account's first profile, which the server makes with the account, is the living room's.
+    const QJsonObject bootstrap = test::waitFor(f.setup.client->getJson(QStringLiteral("/v1/me/bootstrap"), true));
+    for (const QJsonValue& profile : bootstrap.value(QStringLiteral("profiles")).toArray())
+        if (profile.toObject().value(QStringLiteral("is_default")).toBool())
+            account.living = profile.toObject().value(QStringLiteral("id")).toString();
+    test::waitFor(f.setup.client->patchJson(QStringLiteral("/v1/me/profiles/") + account.living,
+                                            QJsonObject{{QStringLiteral("name"), QStringLiteral("Living room")},
+                                                        {QStringLiteral("avatar_key"), QStringLiteral("ocean_02")}}));
     account.kids = create(QStringLiteral("Kids"), QStringLiteral("1234"), QStringLiteral("sunset_04"));
     f.container->notifier(onboardingProgressState).setFlowPath(OnboardingFlowPath::signIn);
     f.container->notifier(onboardingProgressState).completeOnboarding();
