@@ -707,9 +707,13 @@ void checkSignedInAccountScreen(const Surface& s)
 
 } // namespace
 
-TEST(AccountScreens, TheSignedInAccountListsItsProfilesWithTheirActionsAndLogsOut)
+TEST(AccountScreens, OnDesktopTheSignedInAccountListsItsProfilesWithTheirActionsAndLogsOut)
 {
     checkSignedInAccountScreen(kSurfaces[0]);
+}
+
+TEST(AccountScreens, OnMobileTheSignedInAccountListsItsProfilesWithTheirActionsAndLogsOut)
+{
     checkSignedInAccountScreen(kSurfaces[1]);
 }
 
