@@ -34,13 +34,14 @@ QCoro::Task<void> checkInBackground(StateContainer* container, QPointer<QObject>
     }
 }
 
+QString signedInUserId(const AccountProfilesView& view) { return view.hasBootstrap ? view.userId : QString(); }
+
 } // namespace
 
 QCoro::Task<SimklConnectionState> SimklStateNotifier::build(Ref ref)
 {
     // Read again for another account, not for each edit of the profiles.
-    const QString userId = ref.watch(accountProfilesView.select(
-        [](const AccountProfilesView& view) { return view.hasBootstrap ? view.userId : QString(); }));
+    const QString userId = ref.watch(accountProfilesView.select(&signedInUserId));
     StateContainer* container = &ref.container();
     std::shared_ptr<ApiClient> client = clientOf(*container);
     if (userId.isEmpty() || !client)

@@ -626,7 +626,9 @@ QCoro::Task<void> SimklConnectionSyncApplier::apply(SyncChange change)
 
 QCoro::Task<void> SimklConnectionSyncApplier::replaceAll(SyncEntity, std::vector<SyncChange> changes, std::set<QString>)
 {
-    const bool linked = std::any_of(changes.begin(), changes.end(), [](const SyncChange& c) { return !c.deleted; });
+    bool linked = false;
+    for (const SyncChange& change : changes)
+        linked = linked || !change.deleted;
     if (m_changed)
         m_changed(linked);
     co_return;
