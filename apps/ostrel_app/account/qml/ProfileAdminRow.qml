@@ -90,7 +90,10 @@ Item {
         Flow {
             id: actions
             anchors.verticalCenter: parent.verticalCenter
-            width: Math.min(implicitWidth, content.width / 2)
+            // A pointer row's few actions stay on one line; TV's buttons may wrap.
+            width: Theme.tv ? Math.min(implicitWidth, content.width / 2)
+                : (currentMark.visible ? currentMark.width : 0) + (pointerSelect.visible ? pointerSelect.implicitWidth : 0)
+                  + (pointerMenu.visible ? pointerMenu.implicitWidth + spacing : 0)
             spacing: 8
             // TV: every action is a button; Select stays on the current profile's row too.
             DesignButton {
@@ -131,6 +134,7 @@ Item {
             }
             // Pointer: the current mark or Select, then the menu.
             Icon {
+                id: currentMark
                 visible: !Theme.tv && row.isCurrent
                 objectName: row.objectName + ":current"
                 width: 36
@@ -139,6 +143,7 @@ Item {
                 color: Theme.accentRed
             }
             DesignButton {
+                id: pointerSelect
                 visible: !Theme.tv && !row.isCurrent
                 objectName: row.objectName + ":select"
                 kind: "outlined"
@@ -149,6 +154,7 @@ Item {
                 onClicked: row.selectRequested()
             }
             DesignButton {
+                id: pointerMenu
                 visible: !Theme.tv && (row.canRemovePin || row.canDelete)
                 objectName: row.objectName + ":menu"
                 kind: "text"
