@@ -292,7 +292,6 @@ QCoro::Task<void> launchAppUpdate(StateContainer* where)
 
 QCoro::Task<void> runUpdatePrimaryAction(StateContainer* where, AppUpdateState state)
 {
-    StateContainer& container = *where;
     if (!state.awaitingUser && state.hasUpdate())
         co_await launchAppUpdate(where);
     else
