@@ -249,7 +249,7 @@ void AppShellState::bind()
     followProfile(read(activeProfileState));
     listen(activeProfileState, followProfile);
     listen(liveSearchText, [this](const QString& next) {
-        if (path() == QStringLiteral("/live") && !m_updating && next != m_text)
+        if (isOnLiveRoute() && !m_updating && next != m_text)
             setShellSearchText(next);
     });
     // Creation: the field starts with what the location holds.
@@ -261,7 +261,7 @@ void AppShellState::bind()
         setShellSearchText(RouteLocation::parse(location()).queryValue(QStringLiteral("q")).value_or(QString()));
     emit locationChanged();
     emit surfaceChanged();
-    emit destinationsChanged();
+    emit shellDestinationsChanged();
     emit framedChanged();
 }
 
@@ -294,7 +294,7 @@ bool AppShellState::framed() const
     return true;
 }
 
-QVariantList AppShellState::destinations() const
+QVariantList AppShellState::shellDestinations() const
 {
     const AppLanguage* language = AppLanguage::existingOf(qmlEngine(this));
     const bool french = language && language->isFrench();
@@ -316,7 +316,7 @@ QString AppShellState::searchHint() const
 {
     const AppLanguage* language = AppLanguage::existingOf(qmlEngine(this));
     const bool french = language && language->isFrench();
-    if (path() == QStringLiteral("/live"))
+    if (isOnLiveRoute())
         return french ? QStringLiteral("Rechercher une chaîne") : QStringLiteral("Search for a channel");
     return french ? QStringLiteral("Rechercher un film, une série, une chaîne...")
                   : QStringLiteral("Search for a movie, series, channel...");
@@ -389,7 +389,7 @@ void AppShellState::typeSearchText(const QString& text)
 
 void AppShellState::typeAheadFired()
 {
-    if (path() == QStringLiteral("/live"))
+    if (isOnLiveRoute())
         container().notifier(liveSearchText).setState(m_text);
     m_dismissed = false;
     m_selected = -1;
@@ -437,7 +437,7 @@ void AppShellState::refreshSuggestions()
     m_loading = true;
     emit suggestionsChanged();
     QPointer<AppShellState> self(this);
-    loadSuggestions(self, provider, m_text.trimmed(), path() == QStringLiteral("/live"), generation);
+    loadSuggestions(self, provider, m_text.trimmed(), isOnLiveRoute(), generation);
 }
 
 QVariantList AppShellState::suggestions() const
@@ -509,7 +509,7 @@ void AppShellState::clearSearch()
 {
     m_debounce.cancel();
     setShellSearchText(QString());
-    if (path() == QStringLiteral("/live"))
+    if (isOnLiveRoute())
         container().notifier(liveSearchText).setState(QString());
     refreshSuggestions();
 }
@@ -524,11 +524,12 @@ void AppShellState::submitSearch()
     const QString text = m_text.trimmed();
     dismiss();
     emit searchFocusReleased();
-    if (path() == QStringLiteral("/live")) {
+    if (isOnLiveRoute()) {
         container().notifier(liveSearchText).setState(text);
         return;
     }
-    goOrPush(text.isEmpty() ? QStringLiteral("/search") : QStringLiteral("/search?q=") + encodeQueryComponent(text));
+    goOrPushShellRoute(text.isEmpty() ? QStringLiteral("/search")
+                                      : QStringLiteral("/search?q=") + encodeQueryComponent(text));
 }
 
 void AppShellState::chooseSuggestion(int index)
@@ -561,12 +562,12 @@ void AppShellState::playSuggestedChannel(const LiveChannelEntry& channel)
     LiveChannelScreen screen;
     screen.mounted = [self] { return !self.isNull(); };
     screen.showLive = [self] {
-        if (self && self->path() != QStringLiteral("/live"))
-            self->goOrPush(QStringLiteral("/live"));
+        if (self && !self->isOnLiveRoute())
+            self->goOrPushShellRoute(QStringLiteral("/live"));
     };
     screen.openPlayer = [self](PlaybackRequest) {
         if (self)
-            self->goOrPush(QStringLiteral("/player"));
+            self->goOrPushShellRoute(QStringLiteral("/player"));
         return nothingToAwait();
     };
     runLiveDetached(QStringLiteral("shell_suggestion_play"),
@@ -578,17 +579,17 @@ void AppShellState::chooseLocation(const QString& location)
     dismiss();
     emit searchFocusReleased();
     if (!location.isEmpty())
-        goOrPush(location);
+        goOrPushShellRoute(location);
 }
 
 void AppShellState::selectDestination(const QString& destination)
 {
-    if (destination == QStringLiteral("/live") && path() == QStringLiteral("/live"))
+    if (destination == QStringLiteral("/live") && isOnLiveRoute())
         return;
-    goOrPush(destination);
+    goOrPushShellRoute(destination);
 }
 
-void AppShellState::goOrPush(const QString& location, const QVariant& extra)
+void AppShellState::goOrPushShellRoute(const QString& location, const QVariant& extra)
 {
     if (!m_router)
         return;
@@ -619,9 +620,9 @@ bool AppShellState::openContentDetails(const QVariantMap& item, const QString& h
         return false;
     const std::optional<HeroData> hero = contentHeroData(heroTag, item.value(QStringLiteral("poster")).toString(),
                                                          item.value(QStringLiteral("backdrop")).toString());
-    goOrPush(contentDetailsLocation(id, item.value(QStringLiteral("mediaType")).toString(),
-                                    item.value(QStringLiteral("source")).toString()),
-             hero ? QVariant::fromValue(*hero) : QVariant());
+    goOrPushShellRoute(contentDetailsLocation(id, item.value(QStringLiteral("mediaType")).toString(),
+                                              item.value(QStringLiteral("source")).toString()),
+                       hero ? QVariant::fromValue(*hero) : QVariant());
     return true;
 }
 

@@ -30,11 +30,12 @@ class AppShellState : public ViewModel {
     Q_PROPERTY(QString path READ path NOTIFY locationChanged)
     Q_PROPERTY(ostrel::RouteStackModel* pages READ pages CONSTANT)
     Q_PROPERTY(QString topPageKind READ topPageKind NOTIFY locationChanged)
+    Q_PROPERTY(bool isOnLiveRoute READ isOnLiveRoute NOTIFY locationChanged)
     // Whether the shell's chrome frames the top page ("/player" and the profile pages go alone,
     // but a live channel playing on TV keeps the rail).
     Q_PROPERTY(bool framed READ framed NOTIFY framedChanged)
     Q_PROPERTY(bool liveFullScreen READ liveFullScreen NOTIFY liveFullScreenChanged)
-    Q_PROPERTY(QVariantList destinations READ destinations NOTIFY destinationsChanged)
+    Q_PROPERTY(QVariantList shellDestinations READ shellDestinations NOTIFY shellDestinationsChanged)
     Q_PROPERTY(QString searchText READ searchText NOTIFY searchTextChanged)
     Q_PROPERTY(QString searchHint READ searchHint NOTIFY locationChanged)
     Q_PROPERTY(QVariantList suggestions READ suggestions NOTIFY suggestionsChanged)
@@ -69,9 +70,10 @@ public:
     QString path() const;
     RouteStackModel* pages() { return &m_pages; }
     QString topPageKind() const;
+    bool isOnLiveRoute() const { return path() == QStringLiteral("/live"); }
     bool framed() const;
     bool liveFullScreen() const { return m_liveFullScreen; }
-    QVariantList destinations() const;
+    QVariantList shellDestinations() const;
     QString searchText() const { return m_text; }
     QString searchHint() const;
     QVariantList suggestions() const;
@@ -113,7 +115,7 @@ public:
     Q_INVOKABLE void selectDestination(const QString& path);
 
     // The main router: "go" to a shell destination, push anything else.
-    Q_INVOKABLE void goOrPush(const QString& location, const QVariant& extra = {});
+    Q_INVOKABLE void goOrPushShellRoute(const QString& location, const QVariant& extra = {});
     Q_INVOKABLE void go(const QString& location, const QVariant& extra = {});
     Q_INVOKABLE void push(const QString& location);
     // The top page gives way to the location's page.
@@ -158,7 +160,7 @@ signals:
     void locationChanged();
     void framedChanged();
     void liveFullScreenChanged();
-    void destinationsChanged();
+    void shellDestinationsChanged();
     void searchTextChanged();
     void suggestionsChanged();
     void quitDialogOpenChanged();

@@ -32,7 +32,7 @@ FocusScope {
     }
     function go(location) {
         if (page.navigator && location.length > 0)
-            page.navigator.goOrPush(location)
+            page.navigator.goOrPushShellRoute(location)
     }
 
     // Up and Down move between the hero and the rails (each rail keeps its place across), and

@@ -32,7 +32,7 @@ FocusScope {
         contentId: page.route.id || ""
         provider: page.route.provider || "tmdb"
         onOpenPlayer: if (page.navigator) page.navigator.push("/player")
-        onOpenLocation: function(location) { if (page.navigator) page.navigator.goOrPush(location) }
+        onOpenLocation: function(location) { if (page.navigator) page.navigator.goOrPushShellRoute(location) }
         onNotice: function(text, actionLabel, actionLocation) {
             page.noticeText = text
             page.noticeAction = actionLabel
@@ -241,7 +241,7 @@ FocusScope {
                 const location = page.noticeLocation
                 page.noticeText = ""
                 if (page.navigator && location.length > 0)
-                    page.navigator.goOrPush(location)
+                    page.navigator.goOrPushShellRoute(location)
             }
         }
     }

@@ -100,7 +100,7 @@ Item {
     readonly property QtObject navigator: QtObject {
         readonly property string surface: root.surface
         function push(location) { root.pushed = root.pushed.concat([location]); if (location === "/player") root.shown = "player" }
-        function goOrPush(location) { root.pushed = root.pushed.concat([location]) }
+        function goOrPushShellRoute(location) { root.pushed = root.pushed.concat([location]) }
         function go(location) { root.pushed = root.pushed.concat([location]) }
         function back() { if (root.shown === "player") { root.shown = "details"; return true } return false }
     }

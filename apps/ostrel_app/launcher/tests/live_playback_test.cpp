@@ -61,7 +61,7 @@ protected:
         QObject* shell = run->harness.root()->property("shellState").value<QObject*>();
         if (!shell)
             return nullptr;
-        QMetaObject::invokeMethod(shell, "goOrPush", Q_ARG(QString, QStringLiteral("/live")),
+        QMetaObject::invokeMethod(shell, "goOrPushShellRoute", Q_ARG(QString, QStringLiteral("/live")),
                                   Q_ARG(QVariant, QVariant()));
         const bool found = run->waitUntil([&] {
             QQuickItem* loader = run->harness.find<QQuickItem>(QStringLiteral("live:theater-player"));
@@ -314,7 +314,7 @@ TEST_F(LivePlayback, OnTvTheRailStaysOnLiveWhileAChannelPlaysAndLeftOpensTheChan
         << qPrintable(run->harness.errors());
     QObject* shell = run->harness.root()->property("shellState").value<QObject*>();
     ASSERT_TRUE(shell);
-    QMetaObject::invokeMethod(shell, "goOrPush", Q_ARG(QString, QStringLiteral("/player")),
+    QMetaObject::invokeMethod(shell, "goOrPushShellRoute", Q_ARG(QString, QStringLiteral("/player")),
                               Q_ARG(QVariant, QVariant()));
     QQuickItem* player = nullptr;
     ASSERT_TRUE(run->waitUntil([&] {

@@ -140,7 +140,7 @@ Item {
     readonly property QtObject navigator: QtObject {
         readonly property string surface: root.surface
         function push(location) { if (location === "/player") root.shown = "player" }
-        function goOrPush(location) { }
+        function goOrPushShellRoute(location) { }
         function go(location) { }
         function back() { if (root.shown === "player") { root.shown = "series"; return true } return false }
     }

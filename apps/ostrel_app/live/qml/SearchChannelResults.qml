@@ -69,7 +69,7 @@ Column {
             onClicked: {
                 if (!section.navigator)
                     return
-                section.navigator.goOrPush("/live")
+                section.navigator.goOrPushShellRoute("/live")
                 section.navigator.typeSearchText(section.query)
             }
         }

@@ -733,7 +733,7 @@ Item {
         property string typed: ""
         function go(location) { path = location }
         function push(location) { path = location }
-        function goOrPush(location) { path = location }
+        function goOrPushShellRoute(location) { path = location }
         function typeSearchText(text) { typed = text }
     }
     Rectangle { anchors.fill: parent; color: "#0b0c10" }

@@ -113,7 +113,7 @@ Item {
         property var opened: []
         function go(location) { }
         function push(location) { }
-        function goOrPush(location) { }
+        function goOrPushShellRoute(location) { }
         function typeSearchText(text) { }
         function openSearchResult(item, key) { opened = opened.concat([item.id]); return true }
         function openContentItem(item, hero, key) { opened = opened.concat(["content " + item.id]); return true }

@@ -154,7 +154,7 @@ FocusScope {
                 property Item selectedButton: null
 
                 Repeater {
-                    model: desktop.shell.destinations.filter((d) => d.path !== "/search")
+                    model: desktop.shell.shellDestinations.filter((d) => d.path !== "/search")
 
                     delegate: DesignButton {
                         id: destination

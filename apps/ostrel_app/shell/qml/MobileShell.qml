@@ -193,7 +193,7 @@ FocusScope {
         Row {
             id: navRow
             // Home, Live and Settings: search is reached from the header.
-            readonly property var destinations: mobile.shell.destinations.filter((d) => d.path !== "/search")
+            readonly property var destinations: mobile.shell.shellDestinations.filter((d) => d.path !== "/search")
             anchors.fill: parent
             anchors.margins: 8
 

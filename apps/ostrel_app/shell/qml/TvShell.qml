@@ -194,7 +194,7 @@ TvFocusShell {
                     width: parent.width
                     height: Math.max(44, issueText.implicitHeight + 12)
                     Accessible.name: tvShell.homeEntries.issueTooltip
-                    onActivated: tvShell.shell.goOrPush(tvShell.homeEntries.issueRoute)
+                    onActivated: tvShell.shell.goOrPushShellRoute(tvShell.homeEntries.issueRoute)
 
                     Rectangle {
                         anchors.fill: parent
@@ -333,7 +333,7 @@ TvFocusShell {
                 Item { width: 1; height: 22 }
 
                 Repeater {
-                    model: tvShell.shell.destinations
+                    model: tvShell.shell.shellDestinations
 
                     delegate: FocusableTile {
                         id: item

@@ -196,7 +196,7 @@ TEST(TvShell, TheRailWidensTo268WhenFocusedAndNarrowsBackTo80)
     EXPECT_EQ(shell.state->path(), QStringLiteral("/home"));
 
     // A page whose control takes focus narrows the rail again.
-    shell.state->goOrPush(QStringLiteral("/player"));
+    shell.state->goOrPushShellRoute(QStringLiteral("/player"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return shell.find("playback-missing:home") != nullptr; }, 2000));
     // The new page's first control takes focus.
     EXPECT_TRUE(QTest::qWaitFor([&] { return shell.find("playback-missing:home")->hasActiveFocus(); }, 2000));
@@ -362,13 +362,13 @@ TEST(Notices, OnMobileThePillSitsUnderTheTopBarAndWaitsWhileTheLivePageReachesTh
     shell.shot(QStringLiteral("Notices"), QStringLiteral("pill-mobile-home"));
 
     // The Live page hides the top bar and puts the picture at the top.
-    shell.state->goOrPush(QStringLiteral("/live"));
+    shell.state->goOrPushShellRoute(QStringLiteral("/live"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return shell.find("route:live") != nullptr; }, 2000));
     shell.advance(300);
     shell.shot(QStringLiteral("Notices"), QStringLiteral("pill-mobile-live"));
     EXPECT_FALSE(shell.find("activity-pill")->isVisible()) << "the pill at y " << pill->y() << " lies over the page";
 
-    shell.state->goOrPush(QStringLiteral("/home"));
+    shell.state->goOrPushShellRoute(QStringLiteral("/home"));
     shell.advance(300);
     EXPECT_TRUE(shell.find("activity-pill")->isVisible());
 }
@@ -390,7 +390,7 @@ TEST(MobileShell, NavigationLeadsToSettingsTheBarsLeaveOnDetailsAndBackComesHome
     const qreal navTop = shell.find("mobile-bottom-nav-container")->mapToScene(QPointF(0, 0)).y();
     for (const char* destination : {"home", "live", "settings"}) {
         SCOPED_TRACE(destination);
-        shell.state->goOrPush(QLatin1Char('/') + QLatin1String(destination));
+        shell.state->goOrPushShellRoute(QLatin1Char('/') + QLatin1String(destination));
         const QByteArray name = QByteArray("route:") + destination;
         ASSERT_TRUE(QTest::qWaitFor([&] { return shell.find(name.constData()) != nullptr; }, 2000));
         shell.advance(1000);
@@ -398,7 +398,7 @@ TEST(MobileShell, NavigationLeadsToSettingsTheBarsLeaveOnDetailsAndBackComesHome
         EXPECT_LE(page->mapToScene(QPointF(0, page->height())).y(), navTop);
         EXPECT_GT(page->height(), 860 - 82 - 68 - 1);
     }
-    shell.state->goOrPush(QStringLiteral("/home"));
+    shell.state->goOrPushShellRoute(QStringLiteral("/home"));
 
     QQuickItem* settings = shell.find("mobile-nav-item-/settings");
     ASSERT_TRUE(settings);
@@ -413,7 +413,7 @@ TEST(MobileShell, NavigationLeadsToSettingsTheBarsLeaveOnDetailsAndBackComesHome
     shell.harness.sendKey(Qt::Key_Escape);
     EXPECT_EQ(shell.state->path(), QStringLiteral("/home"));
 
-    shell.state->goOrPush(QStringLiteral("/details/7"));
+    shell.state->goOrPushShellRoute(QStringLiteral("/details/7"));
     EXPECT_TRUE(frame->property("chromeHidden").toBool());
     EXPECT_EQ(frame->property("bottomInset").toDouble(), 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return shell.find("route:details") != nullptr; }, 2000));
@@ -461,7 +461,7 @@ TEST(Shells, ThePlayerRouteHasTheWholeWindowOnTheDesktopAndOnMobile)
         };
         for (const char* name : c.chrome)
             EXPECT_TRUE(QTest::qWaitFor([&] { return shown(name); }, 2000)) << name;
-        shell.state->goOrPush(QStringLiteral("/player"));
+        shell.state->goOrPushShellRoute(QStringLiteral("/player"));
         ASSERT_TRUE(QTest::qWaitFor([&] { return shell.find("playback-missing:home") != nullptr; }, 2000));
         for (const char* name : c.chrome)
             EXPECT_TRUE(QTest::qWaitFor([&] { return !shown(name); }, 2000)) << name;

@@ -256,13 +256,13 @@ TEST_F(ShellStateFixture, SubmitGoesToSearchAndTheFieldFollowsTheLocation)
     container->notifier(liveSearchText).setState(QStringLiteral("tf1"));
     state.selectDestination(QStringLiteral("/live"));
     EXPECT_EQ(state.searchText(), QStringLiteral("tf1"));
-    state.goOrPush(QStringLiteral("/details/3"));
+    state.goOrPushShellRoute(QStringLiteral("/details/3"));
     EXPECT_EQ(state.router()->pages().size(), 2u);
     EXPECT_TRUE(state.back());
     EXPECT_EQ(state.path(), QStringLiteral("/live"));
     EXPECT_EQ(container->read(liveReturnLocation), QStringLiteral("/home"));
     // Leaving for the player keeps the filter; leaving for home clears it.
-    state.goOrPush(QStringLiteral("/player"));
+    state.goOrPushShellRoute(QStringLiteral("/player"));
     EXPECT_EQ(state.searchText(), QStringLiteral("tf1"));
     EXPECT_FALSE(state.framed());
     state.back();

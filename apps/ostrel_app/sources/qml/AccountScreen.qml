@@ -66,8 +66,8 @@ Item {
         if (!navigator)
             return
         const location = "/profiles/" + profile.id + "/edit"
-        if (navigator.goOrPush)
-            navigator.goOrPush(location, profile)
+        if (navigator.goOrPushShellRoute)
+            navigator.goOrPushShellRoute(location, profile)
         else
             navigator.push(location)
     }
