@@ -360,8 +360,20 @@ bool AccountServer::denyDevice(const QString& userCode)
 
 bool AccountServer::approveSimkl(const QString& userCode)
 {
+    const QList<Row> rows =
+        query("SELECT user_id FROM simkl WHERE user_code = ? AND connected = 0", {userCode.trimmed().toUpper()});
+    if (rows.isEmpty())
+        return false;
     run("UPDATE simkl SET connected = 1 WHERE user_code = ? AND connected = 0", {userCode.trimmed().toUpper()});
-    return sqlite3_changes(m_db) == 1;
+    announceSimkl(rows[0].value(QStringLiteral("user_id")).toLongLong(), true, {});
+    return true;
+}
+
+// The link is the account's: its other devices hear of a link or an unlink as a change.
+void AccountServer::announceSimkl(qint64 userId, bool connected, const QString& device)
+{
+    putRecord(userId, QString(), QStringLiteral("simkl_connection"), {{QStringLiteral("id"), QStringLiteral("simkl")}},
+              QJsonObject{{QStringLiteral("connected"), connected}}, !connected, device, {});
 }
 
 bool AccountServer::refuseSimkl(const QString& userCode)
@@ -1206,6 +1218,7 @@ void AccountServer::addRoutes()
     });
     add("DELETE", "/v1/simkl/disconnect", true, [this](Request& r) {
         run("DELETE FROM simkl WHERE user_id = ?", {r.userId});
+        announceSimkl(r.userId, false, r.deviceId);
         return noContent();
     });
     add("POST", "/v1/simkl/sync/preview", true, [this](Request& r) {

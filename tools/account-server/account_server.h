@@ -114,6 +114,7 @@ private:
     qint64 putRecord(qint64 userId, const QString& profileId, const QString& kind, const QJsonObject& identity,
                      const QJsonValue& data, bool deleted, const QString& device, const QString& writtenAt = {});
     void bump(qint64 userId);
+    void announceSimkl(qint64 userId, bool connected, const QString& device);
 
     AccountServerOptions m_options;
     test::FakeHttpServer m_http;

@@ -626,6 +626,9 @@ QCoro::Task<void> SimklConnectionSyncApplier::apply(SyncChange change)
 
 QCoro::Task<void> SimklConnectionSyncApplier::replaceAll(SyncEntity, std::vector<SyncChange> changes, std::set<QString>)
 {
+    // A snapshot without the link's record says nothing of it: the link is read again anyway.
+    if (changes.empty())
+        co_return;
     bool linked = false;
     for (const SyncChange& change : changes)
         linked = linked || !change.deleted;

@@ -11,9 +11,11 @@
 #include "account/account_service.h"
 #include "account/account_session.h"
 #include "account/onboarding_progress.h"
+#include "account/profile_screens_environment.h"
 #include "account/profile_switch_hold.h"
 #include "account/session_refresh.h"
 #include "account/session_sources.h"
+#include "account/simkl_state.h"
 #include "account/user_data_stores.h"
 #include "clock/fake_clock.h"
 #include "core/app_services.h"
@@ -116,6 +118,14 @@ struct Device {
             [keychain](Ref&) { return std::make_shared<SourceSecretKeeper>(keychain); }));
         overrides.push_back(userDataDatabasePath.overrideWithValue(folder + QStringLiteral("/ostrel_sync.db")));
         overrides.push_back(syncQueueDatabasePath.overrideWithValue(queuePath()));
+        // The signed-in account stands for its bootstrap, which the Simkl link waits for.
+        overrides.push_back(accountProfilesView.overrideWith([](Ref& ref) {
+            AccountProfilesView view;
+            const std::optional<QString> account = ref.watch(signedInAccountId);
+            view.hasBootstrap = account.has_value();
+            view.userId = account.value_or(QString());
+            return view;
+        }));
         overrides.push_back(syncKindsReactionAbove.overrideWith([this](Ref&) {
             return SyncKindsReaction(
                 [this](const std::set<SyncEntity>& kinds) { reachedAbove.insert(kinds.begin(), kinds.end()); });
@@ -746,6 +756,36 @@ TEST_F(SyncEngineTest, OnboardingStepsAndProfilesReachTheOtherDevice)
     test::waitFor(a->client->patchJson(QStringLiteral("/v1/me/profiles/") + profile, {{"name", "Family"}}));
     b->sync();
     EXPECT_EQ(profileNames(), (QStringList{"Family"}));
+    EXPECT_TRUE(b->reporter.operations.isEmpty()) << b->reporter.operations.join(", ").toStdString();
+}
+
+// The Simkl link is the account's: linked or unlinked on one device, the other hears it at its
+// next round, and a snapshot without the link's record says nothing of it.
+TEST_F(SyncEngineTest, ASimklLinkAndUnlinkReachTheOtherDevice)
+{
+    auto [a, b] = pair();
+    const auto linkOnB = [&b]() -> std::optional<bool> {
+        const std::optional<SimklConnectionState> state = b->container->read(simklState).dataValue();
+        if (!state)
+            return std::nullopt;
+        return std::holds_alternative<SimklConnected>(*state);
+    };
+    b->sync();
+    ASSERT_TRUE(waitUntil([&] { return linkOnB() == false; }));
+
+    const QJsonObject pin = test::waitFor(a->client->postJson(QStringLiteral("/v1/simkl/pin/start"), true, {}));
+    ASSERT_TRUE(server.approveSimkl(pin.value(QStringLiteral("user_code")).toString()));
+    b->sync();
+    EXPECT_TRUE(waitUntil([&] { return linkOnB() == true; })) << "a link made on the other device";
+
+    // A snapshot that holds the link keeps it.
+    test::waitFor(b->queue().saveSyncCursor(b->scope(), SyncCursor{QStringLiteral("banana")}));
+    b->sync();
+    EXPECT_TRUE(waitUntil([&] { return linkOnB() == true; }));
+
+    test::waitFor(a->client->deleteIgnoringReply(QStringLiteral("/v1/simkl/disconnect")));
+    b->sync();
+    EXPECT_TRUE(waitUntil([&] { return linkOnB() == false; })) << "an unlink made on the other device";
     EXPECT_TRUE(b->reporter.operations.isEmpty()) << b->reporter.operations.join(", ").toStdString();
 }
 
