@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Ostrel developers
 
 import QtQuick
+import QtQuick.Controls
 import Ostrel.Core
 import Ostrel.Design
 import Ostrel.Design.Focus
@@ -27,9 +28,9 @@ Column {
             { key: "down", icon: "icon.chevron-down", label: L10n.text("Move down", "Descendre"), enabled: !guideRow.row.last }
         ]
         if (guideRow.row.failed)
-            list.push({ key: "retry", icon: "icon.refresh", label: L10n.text("Retry", "Réessayer"), enabled: !guideRow.row.busy })
+            list.push({ key: "retry", icon: "icon.refresh", label: L10n.text("Retry", "Réessayer"), text: L10n.text("Retry", "Réessayer"), enabled: !guideRow.row.busy })
         if (guideRow.row.custom)
-            list.push({ key: "remove", icon: "icon.delete", label: L10n.text("Remove this guide", "Retirer ce guide"), enabled: true })
+            list.push({ key: "remove", icon: "icon.delete", label: L10n.text("Remove this guide", "Retirer ce guide"), text: L10n.text("Remove this guide", "Retirer ce guide"), enabled: true })
         return list
     }
 
@@ -67,15 +68,21 @@ Column {
             delegate: FocusableRow {
                 id: button
                 required property var modelData
+                // Off TV a button without text is an icon with its label as tooltip.
+                readonly property bool iconOnly: !Theme.tv && !button.modelData.text
                 objectName: "guide-row:" + button.modelData.label
                 focusId: "guide-row:" + button.modelData.label
                 enabled: button.modelData.enabled
                 opacity: button.modelData.enabled ? 1 : 0.4
                 radius: 10
-                width: buttonContent.implicitWidth + 20
+                width: button.iconOnly ? 34 : buttonContent.implicitWidth + 20
                 height: 34
                 onActivated: if (button.modelData.enabled) guideRow.run(button.modelData.key)
                 Accessible.name: button.modelData.label
+                HoverHandler { id: hover }
+                ToolTip.visible: button.iconOnly && hover.hovered
+                ToolTip.text: button.modelData.label
+                ToolTip.delay: 500
                 Rectangle {
                     width: button.width
                     height: button.height
@@ -90,8 +97,9 @@ Column {
                         Icon { anchors.verticalCenter: parent.verticalCenter; width: 16; height: 16; name: button.modelData.icon; color: Theme.white70 }
                         Text {
                             textFormat: Text.PlainText
+                            visible: !button.iconOnly
                             anchors.verticalCenter: parent.verticalCenter
-                            text: button.modelData.label
+                            text: Theme.tv ? button.modelData.label : button.modelData.text
                             font: Theme.label2.font
                             color: Theme.textPrimary
                         }
