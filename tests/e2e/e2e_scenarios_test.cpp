@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace ostrel::test {
@@ -285,6 +286,72 @@ TEST_F(EndToEnd, SearchFindsAChannel)
     app->type(QStringLiteral("Stade"));
     app->waitText(QStringLiteral("Stade Un"));
     app->screenshot(QStringLiteral("results"));
+    app->quit();
+}
+
+// Settings → TV guide: two guides added by hand cover the playlist, the second moves up and the
+// first, switched off, covers nothing any more.
+TEST_F(EndToEnd, GuidesAddedByHandCoverTheChannelsAndFollowTheirOrderAndSwitch)
+{
+    startWithPlaylist();
+    app->key(QStringLiteral("Escape"));
+    app->click(QStringLiteral("desktop-header:settings"));
+    app->waitShown(QStringLiteral("route:settings"));
+    // On the desktop the guides are under Advanced.
+    app->clickText(QStringLiteral("Advanced"));
+    app->wheel(QStringLiteral("settings:surround"), 10);
+    app->waitSettled(QStringLiteral("settings:guide"));
+    app->click(QStringLiteral("settings:guide"));
+    app->waitShown(QStringLiteral("route:settings-guide"));
+    app->waitShown(QStringLiteral("guide:empty"));
+    app->screenshot(QStringLiteral("no-guide"));
+
+    const auto addGuide = [&](const QString& address, const QString& name) {
+        const qsizetype before = app->items(QStringLiteral("guide-switch:")).size();
+        app->click(QStringLiteral("guide:add"));
+        app->waitShown(QStringLiteral("add-guide:dialog"));
+        app->click(QStringLiteral("add-guide:address"));
+        app->type(address);
+        app->click(QStringLiteral("add-guide:name"));
+        app->type(name);
+        app->click(QStringLiteral("add-guide:add"));
+        app->waitGone(QStringLiteral("add-guide:dialog"));
+        app->waitUntil(QStringLiteral("the guide is listed"),
+                       [&] { return app->items(QStringLiteral("guide-switch:")).size() == before + 1; });
+    };
+    addGuide(sources->guideUrl(), QStringLiteral("Guide complet"));
+    addGuide(sources->firstChannelGuideUrl(), QStringLiteral("Guide un"));
+
+    const int channels = int(E2eSources::playlistChannels().size());
+    const auto coverageAfterSync = [&](const QString& percent, const QString& why) {
+        app->waitUntil(QStringLiteral("\"Sync EPG now\" can be used"), [&] {
+            return app->item(QStringLiteral("guide:sync")).json.value(QStringLiteral("enabled")).toBool(true);
+        });
+        app->click(QStringLiteral("guide:sync"));
+        app->waitUntil(
+            why, [&] { return app->item(QStringLiteral("guide:coverage-percent")).text() == percent; }, 60s);
+    };
+    coverageAfterSync(QStringLiteral("100%"), QStringLiteral("the complete guide covers every channel"));
+    app->screenshot(QStringLiteral("two-guides"));
+
+    const auto rowY = [&](const QString& title) { return app->itemWithText(title).rect().top(); };
+    QList<E2eItem> ups = app->items(QStringLiteral("guide-row:Move up"));
+    ASSERT_EQ(ups.size(), 2);
+    std::sort(ups.begin(), ups.end(),
+              [](const E2eItem& a, const E2eItem& b) { return a.rect().top() < b.rect().top(); });
+    app->clickAt(ups.last().rect().center());
+    app->waitUntil(QStringLiteral("the second guide moves up"),
+                   [&] { return rowY(QStringLiteral("Guide un")) < rowY(QStringLiteral("Guide complet")); });
+    app->screenshot(QStringLiteral("moved"));
+
+    QList<E2eItem> switches = app->items(QStringLiteral("guide-switch:"));
+    ASSERT_EQ(switches.size(), 2);
+    std::sort(switches.begin(), switches.end(),
+              [](const E2eItem& a, const E2eItem& b) { return a.rect().top() < b.rect().top(); });
+    app->clickAt(switches.last().rect().center());
+    coverageAfterSync(QString::number(qRound(100.0 / channels)) + QLatin1Char('%'),
+                      QStringLiteral("with the complete guide off, only the first channel is covered"));
+    app->screenshot(QStringLiteral("switched-off"));
     app->quit();
 }
 

@@ -7,6 +7,7 @@
 #include "support/fake_xtream_catalog.h"
 #include "support/media_fixtures.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -188,6 +189,38 @@ void E2eSources::serve(FakeHttpServer& server)
         count(QStringLiteral("xmltv.php"));
         return FakeResponse::text("not found", 404);
     });
+
+    // Guides a user adds by hand: the first describes every channel of the playlist, the second
+    // only its first one.
+    const int playlistSize = int(playlistChannels().size());
+    server.route("GET", QStringLiteral("/guide.xml"), [this, playlistSize](const RecordedRequest&) {
+        count(QStringLiteral("/guide.xml"));
+        return FakeResponse::text(guideXml(playlistSize)).withContentType("application/xml");
+    });
+    server.route("GET", QStringLiteral("/guide-first.xml"), [this](const RecordedRequest&) {
+        count(QStringLiteral("/guide-first.xml"));
+        return FakeResponse::text(guideXml(1)).withContentType("application/xml");
+    });
+}
+
+// Channels "m3u1" to "m3u<channels>", each with programmes of an hour from two hours ago.
+QByteArray E2eSources::guideXml(int channels)
+{
+    const QDateTime start = QDateTime::currentDateTimeUtc().addSecs(-2 * 3600);
+    const auto stamp = [](const QDateTime& at) {
+        return at.toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() + " +0000";
+    };
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tv>\n";
+    const QList<E2eChannel> names = playlistChannels();
+    for (int n = 1; n <= channels; ++n)
+        xml += "<channel id=\"m3u" + QByteArray::number(n) + "\"><display-name>" + names.at(n - 1).name.toUtf8() +
+               "</display-name></channel>\n";
+    for (int n = 1; n <= channels; ++n)
+        for (int hour = 0; hour < 6; ++hour)
+            xml += "<programme start=\"" + stamp(start.addSecs(hour * 3600)) + "\" stop=\"" +
+                   stamp(start.addSecs((hour + 1) * 3600)) + "\" channel=\"m3u" + QByteArray::number(n) +
+                   "\"><title>Programme " + QByteArray::number(hour + 1) + "</title></programme>\n";
+    return xml + "</tv>\n";
 }
 
 } // namespace ostrel::test

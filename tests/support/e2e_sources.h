@@ -39,6 +39,9 @@ public:
 
     QString origin() const { return m_origin; }
     QString playlistUrl() const { return m_origin + QStringLiteral("/playlist.m3u"); }
+    // An XMLTV guide of every playlist channel, and one of its first channel only.
+    QString guideUrl() const { return m_origin + QStringLiteral("/guide.xml"); }
+    QString firstChannelGuideUrl() const { return m_origin + QStringLiteral("/guide-first.xml"); }
     QString panelUsername() const { return QStringLiteral("e2e"); }
     QString panelPassword() const { return m_panelPassword; }
 
@@ -52,6 +55,7 @@ public:
 private:
     void serve(FakeHttpServer& server);
     void count(const QString& key);
+    static QByteArray guideXml(int channels);
 
     QString m_clipPath;
     QString m_panelPassword;
