@@ -20,6 +20,7 @@
 using namespace ostrel;
 using namespace ostrel::test;
 using namespace std::chrono_literals;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -115,6 +116,47 @@ TEST(XtreamCatalogMapping, LiveStreamsMapTheirFields)
                                 {}, kPanel))
         ids.append(e.id + u' ' + e.categoryId.value_or(QString()));
     EXPECT_EQ(ids, QStringList({"src1:xtream_live_3 1", "src1:xtream_live_3#2 2"}));
+}
+
+// Names trimmed of every kind of blank, and the addresses of two panels mapped in turn: each
+// channel keeps its own panel's host and credentials.
+TEST(XtreamCatalogMapping, NamesAreTrimmedAndEachChannelKeepsItsPanel)
+{
+    struct NameCase {
+        const char* json;
+        const char16_t* expected;
+    };
+    const NameCase names[] = {
+        {R"j({"stream_id":1,"name":" \t Canal \r\n"})j", u"Canal"},
+        {"{\"stream_id\":1,\"name\":\"\\u00a0Canal\\u3000\"}", u"Canal"},
+        {"{\"stream_id\":1,\"name\":\"\\u0085\\u2003\\u00e9t\\u00e9 \"}", u"\u00e9t\u00e9"},
+        {R"j({"stream_id":1,"name":"\u00e9"})j", u"\u00e9"},
+        {R"j({"stream_id":1,"name":" 42 "})j", u"42"},
+        {R"j({"stream_id":1,"name":7})j", u"7"},
+        {"{\"stream_id\":1,\"name\":\"\\u001fA\\u001f\"}", u"\u001fA\u001f"},
+    };
+    for (const NameCase& c : names) {
+        const std::optional<LiveChannelEntry> e = parseXtreamLiveStream(object(c.json), {}, kPanel);
+        ASSERT_TRUE(e) << c.json;
+        EXPECT_EQ(e->epgChannelName, QString::fromUtf16(c.expected)) << c.json;
+    }
+    EXPECT_FALSE(parseXtreamLiveStream(object("{\"stream_id\":1,\"name\":\"\\u00a0 \\u2003\"}"), {}, kPanel));
+
+    const XtreamLiveContext other{QStringLiteral("https://Other.Test"), QStringLiteral("ann"), QStringLiteral("p w"),
+                                  std::nullopt, std::nullopt};
+    for (int round = 0; round < 2; ++round) {
+        for (const XtreamLiveContext* panel : {&kPanel, &other}) {
+            const std::optional<LiveChannelEntry> e = parseXtreamLiveStream(
+                object(R"j({"stream_id":9,"name":"A","stream_icon":"http://logos.test/9.png"})j"), {}, *panel);
+            ASSERT_TRUE(e);
+            const QString expected = panel == &kPanel ? u"http://panel.test:8080/live/joe/pa%2Fss%3F%231/9.ts"_s
+                                                      : u"https://other.test/live/ann/p%20w/9.ts"_s;
+            EXPECT_EQ(e->streamUrl.toString(QUrl::FullyEncoded), expected);
+            EXPECT_EQ(e->streamUrl, QUrl(expected));
+            EXPECT_EQ(e->id, panel == &kPanel ? u"src1:xtream_live_9"_s : u"xtream_live_9"_s);
+            EXPECT_EQ(e->logoUrl, QUrl(u"http://logos.test/9.png"_s));
+        }
+    }
 }
 
 TEST(XtreamCatalogMapping, FilmsAndSeriesMapTheirFields)

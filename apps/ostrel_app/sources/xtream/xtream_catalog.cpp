@@ -4,6 +4,7 @@
 #include "sources/xtream/xtream_catalog.h"
 
 #include "model/live_text_rules.h"
+#include "model/web_address_parser.h"
 #include "sources/distinct_entry_ids.h"
 #include "sources/m3u/m3u_playlist.h"
 #include "sources/xtream/xtream_client.h"
@@ -14,7 +15,9 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <utility>
 
@@ -36,6 +39,47 @@ std::optional<QUrl> webAddressOf(const std::optional<QString>& text)
     if (!url.isValid() || url.host().isEmpty())
         return std::nullopt;
     return url;
+}
+
+// A channel logo, read by a parser that keeps the host of the previous logo: a panel serves
+// its logos from one or two hosts.
+std::optional<QUrl> logoAddressOf(const std::optional<QString>& text)
+{
+    if (!text || !isWebAddress(*text))
+        return std::nullopt;
+    thread_local WebAddressParser parser;
+    QUrl url = parser.parse(*text);
+    if (!url.isValid() || url.host().isEmpty())
+        return std::nullopt;
+    return url;
+}
+
+// The live stream address of a panel account: the text up to the stream id is the same for
+// every channel, so it is built once per account and its host parsed once.
+QUrl liveStreamAddress(const XtreamLiveContext& context, qint64 streamId)
+{
+    struct Account {
+        QString baseUrl;
+        QString username;
+        QString password;
+        QString prefix;
+    };
+    thread_local Account account;
+    thread_local WebAddressParser parser;
+    if (account.prefix.isEmpty() || account.baseUrl != context.baseUrl || account.username != context.username ||
+        account.password != context.password) {
+        account = {context.baseUrl, context.username, context.password, QString()};
+        account.prefix = context.baseUrl;
+        account.prefix.append(u"/live/")
+            .append(QString::fromLatin1(QUrl::toPercentEncoding(context.username)))
+            .append(QLatin1Char('/'))
+            .append(QString::fromLatin1(QUrl::toPercentEncoding(context.password)))
+            .append(QLatin1Char('/'));
+    }
+    QString text;
+    text.reserve(account.prefix.size() + 24);
+    text.append(account.prefix).append(QString::number(streamId)).append(u".ts");
+    return parser.parse(text);
 }
 
 std::optional<QString> webAddressTextOf(const std::optional<QString>& text)
@@ -127,9 +171,21 @@ std::optional<QString> readTrimmedText(const FlatJsonObject& object, std::string
     switch (*kind) {
     case FlatJsonObject::Kind::string:
     case FlatJsonObject::Kind::integer:
-    case FlatJsonObject::Kind::real:
-        text = object.text(key).value_or(QString()).trimmed();
+    case FlatJsonObject::Kind::real: {
+        // ASCII blanks are cut from the bytes, so that most values make one text and no copy.
+        // Other blanks are non-ASCII: an edge byte past ASCII lets QString decide.
+        std::string_view bytes = object.textView(key).value_or(std::string_view());
+        const auto isAsciiBlank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+        while (!bytes.empty() && isAsciiBlank(bytes.front()))
+            bytes.remove_prefix(1);
+        while (!bytes.empty() && isAsciiBlank(bytes.back()))
+            bytes.remove_suffix(1);
+        text = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+        if (!bytes.empty() &&
+            (static_cast<unsigned char>(bytes.front()) >= 0x80 || static_cast<unsigned char>(bytes.back()) >= 0x80))
+            text = std::move(text).trimmed();
         break;
+    }
     case FlatJsonObject::Kind::boolean:
         text = *object.boolean(key) ? QStringLiteral("true") : QStringLiteral("false");
         break;
@@ -321,17 +377,20 @@ std::optional<LiveChannelEntry> parseXtreamLiveStream(const FlatJsonObject& obje
         if (found != categoryNames.constEnd())
             group = *found;
     }
-    live.id = QStringLiteral("xtream_live_") + QString::number(*streamId);
+    char digits[24];
+    const std::to_chars_result written = std::to_chars(std::begin(digits), std::end(digits), *streamId);
+    live.id.reserve((context.sourceId ? context.sourceId->size() + 1 : 0) + 12 + (written.ptr - digits));
     if (context.sourceId)
-        live.id.prepend(*context.sourceId + QLatin1Char(':'));
+        live.id.append(*context.sourceId).append(QLatin1Char(':'));
+    live.id.append(u"xtream_live_").append(QLatin1StringView(digits, written.ptr - digits));
     live.name = cleanChannelName(*rawName);
     live.groupName = group ? group->trimmed() : QString();
     if (live.groupName.isEmpty())
         live.groupName = QStringLiteral("Ungrouped");
-    live.logoUrl = webAddressOf(readTrimmedText(object, "stream_icon"));
+    live.logoUrl = logoAddressOf(readTrimmedText(object, "stream_icon"));
     live.epgChannelId = readTrimmedText(object, "epg_channel_id");
     live.epgChannelName = *rawName;
-    live.streamUrl = xtreamLiveStreamUri(context.baseUrl, context.username, context.password, *streamId);
+    live.streamUrl = liveStreamAddress(context, *streamId);
     const std::optional<qint64> number = readIntField(object, "num");
     if (number && *number >= 1 && *number <= std::numeric_limits<int>::max())
         live.channelNumber = int(*number);
