@@ -2,9 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # SPDX-FileCopyrightText: 2026 The Ostrel developers
 # Fails on coroutine lifetime mistakes in the project's coroutine sources:
-#   reference-parameter  a coroutine taking a parameter by reference (clang-tidy's
-#                        cppcoreguidelines-avoid-reference-coroutine-parameters): the referenced
-#                        object may be gone when the frame resumes;
+#   reference-parameter  a coroutine taking a parameter by reference: the referenced object may
+#                        be gone when the frame resumes;
 #   capturing-lambda     a lambda coroutine with captures: its frame reaches them through the
 #                        closure, which usually dies first;
 #   lambda-parameter     a lambda coroutine with parameters: compilers have lost them at -O3, and
@@ -13,16 +12,16 @@
 # left out; each one fixed leaves the list, and a line that matches no place fails the check.
 # Kinds listed in OSTREL_LIFETIMES_REPORT_ONLY (space-separated) are reported without failing,
 # while their places are still being rewritten.
+# One clang-query run parses each source once and looks for all three.
 # Run as: check_coroutine_lifetimes.sh <source dir> <build dir with compile_commands.json>
-#         <clang-tidy> <clang-query> [debts file] [jobs, as many as cores and memory allow]
+#         <clang-query> [debts file] [jobs, as many as cores and memory allow]
 set -euo pipefail
 source_dir="$(cd "$1" && pwd)"
 build_dir="$(cd "$2" && pwd)"
-clang_tidy="$3"
-clang_query="$4"
-debts="${5:-}"
+clang_query="$3"
+debts="${4:-}"
 # A clang-query of a large source takes up to 2 GiB: as many runs as the memory holds.
-jobs="${6:-$("$(dirname "$0")/../scripts/jobs" 2)}"
+jobs="${5:-$("$(dirname "$0")/../scripts/jobs" 2)}"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -51,11 +50,11 @@ fi
 cat > "$work/query" <<'Q'
 set output diag
 set bind-root false
+match stmt(anyOf(coreturnStmt(), coawaitExpr(), coyieldExpr()), forCallable(functionDecl(hasAnyParameter(hasType(referenceType()))).bind("reference_parameter")))
 match stmt(anyOf(coreturnStmt(), coawaitExpr(), coyieldExpr()), forCallable(cxxMethodDecl(ofClass(cxxRecordDecl(isLambda(), has(fieldDecl())))).bind("capturing_lambda")))
 match stmt(anyOf(coreturnStmt(), coawaitExpr(), coyieldExpr()), forCallable(cxxMethodDecl(ofClass(cxxRecordDecl(isLambda())), hasAnyParameter(anything())).bind("lambda_parameter")))
 Q
 
-header_filter="^$(printf '%s' "$source_dir" | sed 's/[.[\*^$()+?{|]/\\&/g')/(apps|packages|host|bench|tools|tests)/"
 # Each run writes into files of its own: parallel runs sharing one output interleave their lines,
 # which turns paths into names of files that do not exist.
 run_each() {
@@ -67,36 +66,30 @@ run_each() {
 }
 status=0
 killed=
-run_each tidy.runs "$clang_tidy" -p "$build_dir" --quiet \
-  --checks='-*,cppcoreguidelines-avoid-reference-coroutine-parameters' \
-  --header-filter="$header_filter" || status=$?
-[ "$status" -ne 124 ] && [ "$status" -ne 125 ] || killed=1
 run_each query.runs "$clang_query" -p "$build_dir" -f "$work/query" || status=$?
 [ "$status" -ne 124 ] && [ "$status" -ne 125 ] || killed=1
-cat "$work"/tidy.runs/*.out > "$work/tidy"
-cat "$work"/tidy.runs/*.err > "$work/tidy.err"
 cat "$work"/query.runs/*.out > "$work/query.out"
 cat "$work"/query.runs/*.err > "$work/query.err"
-if grep -q ' error: ' "$work/tidy" "$work/tidy.err" "$work/query.out" "$work/query.err"; then
+if grep -q ' error: ' "$work/query.out" "$work/query.err"; then
   echo "coroutine_lifetimes: the sources do not parse:" >&2
-  grep -h ' error: ' "$work/tidy" "$work/tidy.err" "$work/query.out" "$work/query.err" | sort -u | head -20 >&2
+  grep -h ' error: ' "$work/query.out" "$work/query.err" | sort -u | head -20 >&2
   exit 1
 fi
 # xargs answers 124 or 125 when a run was killed (out of memory, say): its sources went unchecked.
 if [ -n "${killed:-}" ]; then
-  echo "coroutine_lifetimes: a clang-tidy or clang-query run was killed; its sources were not checked" >&2
+  echo "coroutine_lifetimes: a clang-query run was killed; its sources were not checked" >&2
   exit 1
 fi
-if [ "$status" -ne 0 ] && [ ! -s "$work/tidy" ] && [ ! -s "$work/query.out" ]; then
-  echo "coroutine_lifetimes: clang-tidy or clang-query failed ($status)" >&2
-  cat "$work/tidy.err" "$work/query.err" | tail -20 >&2
+if [ "$status" -ne 0 ] && [ ! -s "$work/query.out" ]; then
+  echo "coroutine_lifetimes: clang-query failed ($status)" >&2
+  tail -20 "$work/query.err" >&2
   exit 1
 fi
 
 # "<kind> <relative path>:<line>", once per place (a header is seen from many sources, and
 # through include folders like "clock/.."), for the project's own files only.
 {
-  sed -n 's/^\(\/[^:]*\):\([0-9]*\):[0-9]*: warning: .*\[cppcoreguidelines-avoid-reference-coroutine-parameters\]$/reference-parameter \1:\2/p' "$work/tidy"
+  sed -n 's/^\(\/[^:]*\):\([0-9]*\):[0-9]*: note: "reference_parameter" binds here$/reference-parameter \1:\2/p' "$work/query.out"
   sed -n 's/^\(\/[^:]*\):\([0-9]*\):[0-9]*: note: "capturing_lambda" binds here$/capturing-lambda \1:\2/p' "$work/query.out"
   sed -n 's/^\(\/[^:]*\):\([0-9]*\):[0-9]*: note: "lambda_parameter" binds here$/lambda-parameter \1:\2/p' "$work/query.out"
 } | sed -e ':up' -e 's|/[^/]*/\.\./|/|' -e 't up' | grep -F " $source_dir/" | sed "s| $source_dir/| |" |

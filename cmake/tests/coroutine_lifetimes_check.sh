@@ -2,16 +2,16 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # SPDX-FileCopyrightText: 2026 The Ostrel developers
 # Runs the coroutine lifetime check over a small tree and expects it to name exactly the
-# reference parameter, the capturing lambda coroutine and the lambda coroutine with a parameter,
-# to leave out what the debts file lists, to fail on debts that match nothing, to only report
-# the kinds it is told to, and to pass once the places are gone, with or without debts left.
-# Run as: coroutine_lifetimes_check.sh <check script> <work dir> <clang++> <clang-tidy> <clang-query>
+# reference parameters (of a function and of a method), the capturing lambda coroutine and the
+# lambda coroutine with a parameter, to leave out what the debts file lists, to fail on debts
+# that match nothing, to only report the kinds it is told to, and to pass once the places are
+# gone, with or without debts left.
+# Run as: coroutine_lifetimes_check.sh <check script> <work dir> <clang++> <clang-query>
 set -euo pipefail
 check="$1"
 work="$2"
 cxx="$3"
-tidy="$4"
-query="$5"
+query="$4"
 rm -rf "$work"
 mkdir -p "$work/src/apps" "$work/build"
 
@@ -39,6 +39,9 @@ void lambdas()
     auto holding = [](int value) { return []() -> Task { co_return; }(); };
     auto referring = [&local] { return local; };
 }
+struct Owner {
+    Task byReference(const int& value) { co_return; }
+};
 CPP
 }
 write_sample sample.cpp
@@ -58,7 +61,7 @@ fail() { echo "coroutine_lifetimes_check: $*" >&2; exit 1; }
 # run <expected status>: runs the check, keeps its output in $work/out.
 run() {
   set +e
-  "$check" "$work/src" "$work/build" "$tidy" "$query" "$work/debts" 2 > "$work/out" 2>&1
+  "$check" "$work/src" "$work/build" "$query" "$work/debts" 2 > "$work/out" 2>&1
   local status=$?
   set -e
   cat "$work/out"
@@ -85,7 +88,7 @@ $found"
 }
 
 run 1
-expect_places 'apps/sample.cpp:12 reference-parameter\napps/sample.cpp:16 capturing-lambda\napps/sample.cpp:17 lambda-parameter\n'
+expect_places 'apps/sample.cpp:12 reference-parameter\napps/sample.cpp:16 capturing-lambda\napps/sample.cpp:17 lambda-parameter\napps/sample.cpp:24 reference-parameter\n'
 expect_stale 'capturing-lambda apps/gone.cpp\n'
 
 # A kind told to be reported only is listed without failing.
