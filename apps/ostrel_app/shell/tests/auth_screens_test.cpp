@@ -780,20 +780,32 @@ TEST(AccountScreens, AnUnconfirmedAddressIsConfirmedFromItsRowWithTheMailedCodeI
     EXPECT_TRUE(f.shownTexts().contains(QStringLiteral("Supprimer mon compte")));
     EXPECT_TRUE(f.shownTexts().contains(QStringLiteral("Rafraîchir la sync")));
     f.shot(QStringLiteral("AccountScreens-confirm-mobile"), QStringLiteral("1-unconfirmed"));
-    // The row sends a new mail: its code, not the one of the sign-up, is the one to type.
+    // The row reminds of the mail first; sent again from there, its code, not the one of the
+    // sign-up, is the one to type.
     const qsizetype mailsBefore = f.mail.size();
     ASSERT_TRUE(f.tabTo(QStringLiteral("account:email-row")));
     f.key(Qt::Key_Return);
-    ASSERT_TRUE(f.waitFor(QStringLiteral("email-code-dialog")));
+    ASSERT_TRUE(f.waitFor(QStringLiteral("email-confirm-sheet")));
+    EXPECT_TRUE(f.shownTexts().contains(QStringLiteral("Confirme ton adresse")));
+    EXPECT_FALSE(f.shows(QStringLiteral("email-code-dialog")));
+    EXPECT_EQ(f.mail.size(), mailsBefore);
+    ASSERT_TRUE(f.tabTo(QStringLiteral("email_verification:resend")));
+    f.key(Qt::Key_Return);
+    ASSERT_TRUE(f.waitUntil([&] { return f.shownTexts().contains(QStringLiteral("E-mail envoyé.")); }));
     ASSERT_TRUE(f.waitUntil(
         [&] { return f.mail.size() > mailsBefore && f.mailedCode(QStringLiteral("email-verification")).size() == 6; }));
+    f.shot(QStringLiteral("AccountScreens-confirm-mobile"), QStringLiteral("2-reminder"));
+    ASSERT_TRUE(f.tabTo(QStringLiteral("email_verification:have_code")));
+    f.key(Qt::Key_Return);
+    ASSERT_TRUE(f.waitFor(QStringLiteral("email-code-dialog")));
+    ASSERT_TRUE(f.waitUntil([&] { return !f.shows(QStringLiteral("email-confirm-sheet")); }));
     ASSERT_TRUE(f.fill(QStringLiteral("verification_code:field"), f.mailedCode(QStringLiteral("email-verification"))));
-    f.shot(QStringLiteral("AccountScreens-confirm-mobile"), QStringLiteral("2-code"));
+    f.shot(QStringLiteral("AccountScreens-confirm-mobile"), QStringLiteral("3-code"));
     f.key(Qt::Key_Return);
     ASSERT_TRUE(f.waitUntil([&] { return !f.shows(QStringLiteral("email-code-dialog")); }));
     ASSERT_TRUE(f.waitUntil([&] { return f.shownTexts().contains(QStringLiteral("Adresse confirmée.")); }));
     ASSERT_TRUE(f.waitUntil([&] { return f.shownTexts().contains(QStringLiteral("Adresse confirmée")); }));
-    f.shot(QStringLiteral("AccountScreens-confirm-mobile"), QStringLiteral("3-confirmed"));
+    f.shot(QStringLiteral("AccountScreens-confirm-mobile"), QStringLiteral("4-confirmed"));
 }
 
 TEST(AccountScreens, SignedOutThePanelSignsInByEmailAndOnTvStartsWithThePhone)

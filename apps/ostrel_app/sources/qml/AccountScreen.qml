@@ -71,11 +71,11 @@ Item {
         else
             navigator.push(location)
     }
+    // The reminder first; its "I have a code" leads to the code dialog.
     function confirmEmail() {
         if (screen.account.emailVerified)
             return
-        verification.resend()
-        emailCode.ask()
+        dialogs.confirmEmail(screen.account.email)
     }
     function changePassword() { dialogs.changeThePassword() }
     function removePin(profile) { dialogs.removeThePin(profile) }
@@ -667,6 +667,7 @@ Item {
         id: dialogs
         anchors.fill: parent
         onPasswordChanged: screen.account.reloadAccount()
+        onEmailCodeRequested: if (screen.account.signedIn) emailCode.ask()
     }
 
     StatusNotice {
