@@ -3,6 +3,9 @@
 
 #include "live/live_screen_model.h"
 
+#include "core/app_wide_state.h"
+#include "core/minimum_duration.h"
+
 #include "core/app_language.h"
 #include "core/count_text.h"
 #include "live/live_channel_start.h"
@@ -23,6 +26,12 @@ namespace ostrel {
 
 namespace {
 
+// Built outside the coroutines: a closure copied inside one would count as the frame's own.
+std::function<QCoro::Task<void>()> entryMinimumWait(Scheduler* scheduler, AppClockFunction now, Micros start)
+{
+    return [scheduler, now = std::move(now), start] { return waitMinimumDuration(scheduler, now, start); };
+}
+
 bool sourceIndexingInProgress(const SourceRecordList& sources)
 {
     for (const SourceRecord& record : sources)
@@ -41,21 +50,12 @@ LiveScreenModel::LiveScreenModel(QObject* parent)
 
 LiveScreenModel::~LiveScreenModel()
 {
-    m_entryClock.cancel();
     // What waits on the page goes on once it is gone, and finds it gone; it is dropped when the
     // container went first, since that work stops the playback in it.
-    std::shared_ptr<PendingAnswer<bool>> minimum = std::exchange(m_entryMinimum, nullptr);
     std::shared_ptr<PendingAnswer<bool>> player = std::exchange(m_playerOpen, nullptr);
-    if ((minimum || player) && isAttached())
+    if (player && isAttached())
         QMetaObject::invokeMethod(
-            container().lifeline(),
-            [minimum, player] {
-                if (minimum)
-                    minimum->finish(true, nullptr);
-                if (player)
-                    player->finish(true, nullptr);
-            },
-            Qt::QueuedConnection);
+            container().lifeline(), [player] { player->finish(true, nullptr); }, Qt::QueuedConnection);
 }
 
 void LiveScreenModel::bind()
@@ -207,15 +207,7 @@ void LiveScreenModel::resolveEntry()
     if (m_entryStarted || !isAttached())
         return;
     m_entryStarted = true;
-    // The player does not cover the page before it has shown for a moment.
-    QPointer<LiveScreenModel> self(this);
-    m_entryClock = container().scheduler().singleShot(kEntryMinimum, [self] {
-        if (!self)
-            return;
-        self->m_entryMinimumPassed = true;
-        if (std::shared_ptr<PendingAnswer<bool>> minimum = std::exchange(self->m_entryMinimum, nullptr))
-            minimum->finish(true, nullptr);
-    });
+    m_entryStart = appClockNow(read(appClockOverride));
     runLiveDetached(QStringLiteral("live_entry_resume"), resumeOnEntry());
 }
 
@@ -223,17 +215,6 @@ void LiveScreenModel::playerClosed()
 {
     if (std::shared_ptr<PendingAnswer<bool>> player = std::exchange(m_playerOpen, nullptr))
         player->finish(true, nullptr);
-}
-
-QCoro::Task<void> LiveScreenModel::waitEntryMinimum(QPointer<LiveScreenModel> self)
-{
-    if (!self || self->m_entryMinimumPassed)
-        co_return;
-    if (!self->m_entryMinimum)
-        self->m_entryMinimum = std::make_shared<PendingAnswer<bool>>();
-    std::shared_ptr<PendingAnswer<bool>> minimum = self->m_entryMinimum;
-    QCoro::Task<bool> waiting = minimum->wait();
-    co_await std::move(waiting);
 }
 
 QCoro::Task<void> LiveScreenModel::openPlayerFrom(QPointer<LiveScreenModel> self)
@@ -287,7 +268,8 @@ QCoro::Task<void> LiveScreenModel::resumeOnEntry()
         }
         PlayLiveChannelOptions options;
         // The player does not cover the page before it has shown for a moment.
-        options.beforeNavigate = [self] { return waitEntryMinimum(self); };
+        options.beforeNavigate =
+            entryMinimumWait(&where->scheduler(), where->read(appClockOverride), self->m_entryStart);
         // The player is told when it resumes the channel that failed last time.
         options.markResume = where->read(lastFailedLiveChannelId) == channel->id;
         QCoro::Task<PlayLiveChannelResult> starting =

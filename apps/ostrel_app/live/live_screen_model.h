@@ -110,9 +110,6 @@ private:
     // whether the page is still up.
     LiveChannelScreen screenHooks();
     static QCoro::Task<void> openPlayerFrom(QPointer<LiveScreenModel> self);
-    static QCoro::Task<void> waitEntryMinimum(QPointer<LiveScreenModel> self);
-    TimerHandle m_entryClock;
-    std::shared_ptr<PendingAnswer<bool>> m_entryMinimum;
     std::shared_ptr<PendingAnswer<bool>> m_playerOpen;
 #endif
 
@@ -121,11 +118,11 @@ private:
     QString m_errorDetails;
     bool m_hasChannels = false;
     int m_hiddenAdult = 0;
-    static constexpr Millis kEntryMinimum{300};
+    // When the page came up: the player does not cover it before a moment has passed.
+    Micros m_entryStart{0};
     void markEntryHandled();
     bool m_entryResolved = false;
     bool m_entryStarted = false;
-    bool m_entryMinimumPassed = false;
     bool m_starting = false;
 #ifndef Q_MOC_RUN
     LivePlaybackErrorDialog m_startError;

@@ -536,28 +536,31 @@ void AppShellState::chooseSuggestion(int index)
 {
     if (index < 0 || index >= m_suggestions.size())
         return;
-    if (const std::optional<LiveChannelEntry> channel = m_suggestions[index].channel) {
-        playSuggestedChannel(*channel);
+    const ShellSuggestion picked = m_suggestions[index];
+    if (picked.channel || picked.isCatalog())
+        openShellPick(picked);
+    else
+        chooseLocation(picked.location);
+}
+
+void AppShellState::openShellPick(const ShellSuggestion& picked)
+{
+    dismiss();
+    emit searchFocusReleased();
+    if (picked.channel) {
+        // The channel plays in the Live page's theatre, which a filtered list would hide.
+        if (isOnLiveRoute())
+            container().notifier(liveSearchText).setState(QString());
+        playSuggestedChannel(*picked.channel);
         return;
     }
-    if (m_suggestions[index].isCatalog()) {
-        const QVariantMap item = m_suggestions[index].catalogItem;
-        dismiss();
-        emit searchFocusReleased();
-        openSearchResult(item);
-        return;
-    }
-    chooseLocation(m_suggestions[index].location);
+    openSearchResult(picked.catalogItem);
 }
 
 void AppShellState::playSuggestedChannel(const LiveChannelEntry& channel)
 {
-    dismiss();
-    emit searchFocusReleased();
-    // The channel plays in the Live page's theatre, which the search would cover.
     m_debounce.cancel();
     setShellSearchText(QString());
-    container().notifier(liveSearchText).setState(QString());
     QPointer<AppShellState> self(this);
     LiveChannelScreen screen;
     screen.mounted = [self] { return !self.isNull(); };

@@ -188,6 +188,8 @@ private:
     void refreshSuggestions();
     void dismiss();
 #ifndef Q_MOC_RUN
+    // An entry picked in the search: the overlay closes, then a channel plays, a title opens.
+    void openShellPick(const ShellSuggestion& picked);
     void playSuggestedChannel(const LiveChannelEntry& channel);
     static QCoro::Task<void> loadSuggestions(QPointer<AppShellState> self,
                                              std::shared_ptr<const ShellSuggestionProvider> provider, QString text,

@@ -12,17 +12,24 @@ import Ostrel.Design
 Item {
     id: panel
 
-    property string icon: "icon.info"
-    property string title
-    property string message
-    property string note
-    property string details
-    property string detailsLabel: Motion.text("Details", "Détails")
+    // A whole state given at once (as built by `PageStates.buildErrorState`): its fields are the
+    // defaults of the properties below, which a screen may still set one by one.
+    property var spec: null
+    property string icon: panel.specField("icon", "icon.info")
+    property string title: panel.specField("title", "")
+    property string message: panel.specField("message", "")
+    property string note: panel.specField("note", "")
+    property string details: panel.specField("details", "")
+    property string detailsLabel: panel.specField("detailsLabel", Motion.text("Details", "Détails"))
     // {label, handler, icon, key, focusId, autofocusPriority, region}
-    property var primaryAction: null
-    property var actions: []
-    property string tone: "neutral"
-    property string density: "page"
+    property var primaryAction: panel.specField("primaryAction", null)
+    property var actions: panel.specField("actions", [])
+    property string tone: panel.specField("tone", "neutral")
+    property string density: panel.specField("density", "page")
+
+    function specField(name, fallback) {
+        return panel.spec && panel.spec[name] !== undefined && panel.spec[name] !== null ? panel.spec[name] : fallback
+    }
     property bool heightBounded: true
 
     readonly property bool tight: heightBounded && (density === "page" ? height < 620

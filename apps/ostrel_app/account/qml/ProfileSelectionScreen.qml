@@ -94,11 +94,8 @@ Item {
         anchors.centerIn: parent
         width: Math.min(520, parent.width - 48)
         height: Math.min(420, parent.height - 48)
-        tone: "error"
-        icon: "icon.error"
-        title: L10n.text("Account", "Compte")
-        message: page.picker.errorText
-        primaryAction: ({ label: L10n.text("Retry", "Réessayer"), key: "account:retry-bootstrap", icon: "icon.refresh", handler: () => page.picker.retry() })
+        spec: PageStates.buildErrorState("account:retry-bootstrap", page.picker.errorText, "icon.profile",
+                                         () => page.picker.retry(), L10n.text("Account", "Compte"))
     }
 
     Flickable {

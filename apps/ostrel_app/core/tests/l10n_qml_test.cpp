@@ -69,4 +69,69 @@ TEST(TextFieldsQml, ClearingAFieldLeavesNothingAndTheCaretAtTheStart)
     EXPECT_EQ(input->property("selectedText").toString(), QString());
 }
 
+// The error state of a page: the failure's words, one "Retry" that is the page's first focus on
+// TV, in the app language; a field a screen sets itself wins over the built one.
+TEST(PageStatesQml, TheErrorStateShowsTheFailureAndOneRetryInTheAppLanguage)
+{
+    test::QmlHarness harness;
+    AppLanguage& app = AppLanguage::of(harness.engine());
+    app.setLanguage(OstrelLocale::en);
+    ASSERT_TRUE(harness.loadData(R"(
+        import QtQuick
+        import Ostrel.Core
+        import Ostrel.Design
+        Item {
+            width: 800; height: 600
+            property int retries: 0
+            StatePanel {
+                objectName: "detailed"
+                anchors.fill: parent
+                spec: PageStates.buildErrorState("home:retry", { message: "The server is away.", details: "HTTP 503" },
+                                                 "icon.error", () => retries++, "Unable to load", "section")
+            }
+            StatePanel {
+                objectName: "bare"
+                title: "Set by the screen"
+                spec: PageStates.buildErrorState("account:retry-bootstrap", "", "icon.profile", () => retries++, "Account")
+            }
+        })"))
+        << harness.errors().toStdString();
+    auto* detailed = harness.find<QQuickItem>(QStringLiteral("detailed"));
+    auto* bare = harness.find<QQuickItem>(QStringLiteral("bare"));
+    ASSERT_TRUE(detailed && bare);
+    EXPECT_EQ(detailed->property("title").toString(), QStringLiteral("Unable to load"));
+    EXPECT_EQ(detailed->property("message").toString(), QStringLiteral("The server is away."));
+    EXPECT_EQ(detailed->property("details").toString(), QStringLiteral("HTTP 503"));
+    EXPECT_EQ(detailed->property("detailsLabel").toString(), QStringLiteral("Details"));
+    EXPECT_EQ(detailed->property("tone").toString(), QStringLiteral("error"));
+    EXPECT_EQ(detailed->property("density").toString(), QStringLiteral("section"));
+    EXPECT_EQ(detailed->property("icon").toString(), QStringLiteral("icon.error"));
+    EXPECT_TRUE(detailed->property("actions").toList().isEmpty());
+    const QVariantMap retry = detailed->property("primaryAction").toMap();
+    EXPECT_EQ(retry.value(QStringLiteral("label")).toString(), QStringLiteral("Retry"));
+    EXPECT_EQ(retry.value(QStringLiteral("key")).toString(), QStringLiteral("home:retry"));
+    EXPECT_EQ(retry.value(QStringLiteral("focusId")).toString(), QStringLiteral("home:retry"));
+    EXPECT_EQ(retry.value(QStringLiteral("autofocusPriority")).toInt(), 100);
+    EXPECT_EQ(retry.value(QStringLiteral("region")).toString(), QStringLiteral("tv-page"));
+    // The button the panel draws runs the retry.
+    auto* button = harness.find<QQuickItem>(QStringLiteral("home:retry"));
+    ASSERT_TRUE(button);
+    ASSERT_TRUE(QMetaObject::invokeMethod(button, "clicked"));
+    EXPECT_EQ(harness.root()->property("retries").toInt(), 1);
+
+    EXPECT_EQ(bare->property("title").toString(), QStringLiteral("Set by the screen"));
+    EXPECT_EQ(bare->property("message").toString(), QStringLiteral("Something went wrong."));
+    EXPECT_EQ(bare->property("details").toString(), QString());
+    EXPECT_EQ(bare->property("density").toString(), QStringLiteral("page"));
+
+    app.setLanguage(OstrelLocale::fr);
+    harness.settle();
+    EXPECT_EQ(detailed->property("primaryAction").toMap().value(QStringLiteral("label")).toString(),
+              QStringLiteral("Réessayer"));
+    EXPECT_EQ(detailed->property("detailsLabel").toString(), QStringLiteral("Détails"));
+    EXPECT_EQ(bare->property("message").toString(), QStringLiteral("Une erreur est survenue."));
+    app.setLanguage(OstrelLocale::en);
+    harness.settle();
+}
+
 } // namespace

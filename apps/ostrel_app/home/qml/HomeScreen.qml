@@ -111,14 +111,8 @@ FocusScope {
         anchors.rightMargin: page.tv ? 48 : page.mobile ? 16 : 24
         anchors.topMargin: page.tv ? 32 : 0
         anchors.bottomMargin: page.tv ? 32 : page.mobile ? 16 : 28
-        icon: "icon.error"
-        title: L10n.text("Unable to load catalog", "Impossible de charger le catalogue")
-        message: page.home.errorText
-        primaryAction: ({
-            key: "home:retry",
-            label: L10n.text("Retry", "Réessayer"),
-            handler: function() { page.home.refresh() }
-        })
+        spec: PageStates.buildErrorState("home:retry", page.home.errorText, "icon.error", () => page.home.refresh(),
+                                         L10n.text("Unable to load catalog", "Impossible de charger le catalogue"))
     }
 
     Flickable {

@@ -12,17 +12,6 @@ StatePanel {
     id: errorPanel
     required property DetailsPageModel model
     objectName: "detail:error"
-    icon: "icon.error"
-    tone: "error"
-    density: "page"
-    title: L10n.text("Details unavailable", "Détails indisponibles")
-    message: errorPanel.model.errorText
-    primaryAction: ({
-        label: L10n.text("Retry", "Réessayer"),
-        icon: "icon.refresh",
-        key: "movie:retry-details",
-        focusId: "movie:retry-details",
-        handler: function() { errorPanel.model.retry() }
-    })
-
+    spec: PageStates.buildErrorState("movie:retry-details", errorPanel.model.errorText, "icon.error",
+                                     () => errorPanel.model.retry(), L10n.text("Details unavailable", "Détails indisponibles"))
 }

@@ -399,19 +399,10 @@ FocusScope {
 
             StatePanel {
                 objectName: "detail:error"
-                icon: "icon.error"
-                tone: "error"
-                density: "section"
                 visible: page.series.status === "error"
-                title: L10n.text("Series unavailable", "Série indisponible")
-                message: page.series.errorText
-                primaryAction: ({
-                    label: L10n.text("Retry", "Réessayer"),
-                    icon: "icon.refresh",
-                    key: "series:retry-details",
-                    focusId: "series:retry-details",
-                    handler: function() { page.series.retry() }
-                })
+                spec: PageStates.buildErrorState("series:retry-details", page.series.errorText, "icon.error",
+                                                 () => page.series.retry(), L10n.text("Series unavailable", "Série indisponible"),
+                                                 "section")
                 x: page.margin
                 width: scroll.width - 2 * page.margin
                 height: 360
@@ -482,19 +473,12 @@ FocusScope {
                 StatePanel {
                     objectName: "series:episodes-error"
                     visible: page.series.seasonStatus === "error"
-                    density: "section"
-                    tone: "error"
-                    icon: "icon.error"
                     width: parent.width
                     height: implicitHeight
-                    title: L10n.text("Episodes unavailable", "Épisodes indisponibles")
-                    primaryAction: ({
-                        label: L10n.text("Retry", "Réessayer"),
-                        icon: "icon.refresh",
-                        key: page.tv ? "tv-series:retry-episodes" : page.mobile ? "series:retry-episodes-mobile"
-                                                                               : "desktop-series:retry-episodes",
-                        handler: function() { page.series.retryEpisodes() }
-                    })
+                    spec: PageStates.buildErrorState(page.tv ? "tv-series:retry-episodes"
+                                                             : page.mobile ? "series:retry-episodes-mobile" : "desktop-series:retry-episodes",
+                                                     "", "icon.error", () => page.series.retryEpisodes(),
+                                                     L10n.text("Episodes unavailable", "Épisodes indisponibles"), "section")
                 }
                 Flickable {
                     id: episodeRail

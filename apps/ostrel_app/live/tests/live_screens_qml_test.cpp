@@ -827,7 +827,10 @@ TEST_F(LiveScreensTest, TheShellSuggestsTheMatchingChannelsAsOneTypesAndPlaysThe
     shell.typeSearchText(QStringLiteral("chan 000-002"));
     ASSERT_TRUE(suggested(6)) << shell.suggestions().size();
     const QString chosen = shell.suggestions().at(1).toMap().value(QStringLiteral("id")).toString();
+    // A search submitted on Live filters its list; a picked channel empties it before it plays.
+    f.container->notifier(liveSearchText).setState(QStringLiteral("chan"));
     shell.chooseSuggestion(1);
+    EXPECT_TRUE(f.container->read(liveSearchText).isEmpty());
     ASSERT_TRUE(f.waitUntil([&] { return playingId(f) == chosen; })) << qPrintable(playingId(f));
     EXPECT_EQ(shell.router()->path(), QStringLiteral("/live"));
     EXPECT_TRUE(shell.searchText().isEmpty());
