@@ -160,10 +160,13 @@ std::optional<ProfileSnapshot> offlineProfileSnapshot(StateContainer& container,
     if (const std::optional<ProfileSnapshot> held = container.read(profileSnapshotState);
         held && held->profile.id == profileId)
         return held;
-    const AsyncValue<std::optional<AccountBootstrap>> bootstrap = container.read(accountBootstrapState);
-    if (!bootstrap.hasData() || !*bootstrap.dataValue())
+    // Held in a local: a loop over a member reached through the copy dataValue() returns would
+    // walk a list already destroyed, and its detach would release the bootstrap's list a second time.
+    const std::optional<AccountBootstrap> bootstrap =
+        container.read(accountBootstrapState).dataValue().value_or(std::nullopt);
+    if (!bootstrap)
         return std::nullopt;
-    for (const AccountProfile& profile : (*bootstrap.dataValue())->profiles) {
+    for (const AccountProfile& profile : bootstrap->profiles) {
         if (profile.id != profileId)
             continue;
         // A protected profile never opens from this device's data.

@@ -316,9 +316,9 @@ Item {
     test::QmlHarness harness;
 };
 
-// Kept disabled: run alone, this process now and then aborts on a corrupted heap while the window
-// is torn down after a refused PIN on the desktop prompt; the fault is not found yet.
-TEST_F(ProfileScreensTest, DISABLED_OnDesktopAWrongPinAsksAgainWithTheServersWords)
+// The refusal also looks for a copy of the profile on this device, which once released the
+// bootstrap's profile list twice: run with MALLOC_PERTURB_ set, the teardown then aborted.
+TEST_F(ProfileScreensTest, OnDesktopAWrongPinAsksAgainWithTheServersWords)
 {
     signUp(QStringLiteral("pick@example.com"));
     firstProfile(QStringLiteral("Living room"), QStringLiteral("ocean_02"));
