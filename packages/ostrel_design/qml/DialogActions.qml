@@ -29,6 +29,15 @@ Item {
     signal confirmed()
     signal cancelled()
 
+    // The buttons' autofocus acts once, when they are made: a dialog kept made and shown again
+    // asks for its first focus here.
+    function takeFirstFocus() {
+        if (actions.confirmAutofocus)
+            confirm.requestFocus()
+        else if (actions.cancelTakesFocus)
+            cancel.requestFocus()
+    }
+
     readonly property bool insideTvOverlay: {
         for (let p = actions.parent; p; p = p.parent)
             if (p.isTvOverlayScope === true)

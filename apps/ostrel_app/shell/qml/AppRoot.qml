@@ -18,7 +18,8 @@ Rectangle {
     readonly property AppRootState gate: AppRootState {
         onGateChanged: root.load()
     }
-    // The signed-in app sets these itself from its shell.
+    // The signed-in app sets these itself from its shell. Handing over restores nothing: the
+    // value from before start-up would land over the one the shell has just set.
     readonly property bool framesOwnTheme: gate.gateKind === "mainApp"
 
     Binding {
@@ -26,12 +27,14 @@ Rectangle {
         property: "surface"
         value: root.gate.surface
         when: !root.framesOwnTheme
+        restoreMode: Binding.RestoreNone
     }
     Binding {
         target: Theme
         property: "language"
         value: L10n.language
         when: !root.framesOwnTheme
+        restoreMode: Binding.RestoreNone
     }
 
     function frameFor(kind) {

@@ -697,6 +697,9 @@ void checkSignedInAccountScreen(const Surface& s)
         ASSERT_TRUE(f.tabTo(QStringLiteral("account:log-out")));
         f.key(Qt::Key_Return);
         ASSERT_TRUE(f.waitFor(QStringLiteral("sign-out-dialog")));
+        // The dialog is made with the page and shown later: on TV its safe choice still takes the focus.
+        if (s.surface == AppSurface::tv)
+            ASSERT_TRUE(f.waitFocused(QStringLiteral("sign-out-dialog:cancel")));
         f.shot(folder, QStringLiteral("2-log-out"));
         ASSERT_TRUE(f.tabTo(QStringLiteral("sign-out-dialog:confirm")));
         f.key(Qt::Key_Return);
@@ -717,11 +720,9 @@ TEST(AccountScreens, OnMobileTheSignedInAccountListsItsProfilesWithTheirActionsA
     checkSignedInAccountScreen(kSurfaces[1]);
 }
 
-// On TV the page's first focus lands on the deletion row instead of the first profile's Select.
-TEST(AccountScreens, DISABLED_OnTvTheFirstProfilesSelectTakesTheFirstFocus)
-{
-    checkSignedInAccountScreen(kSurfaces[2]);
-}
+// Once the signed-in app took the theme over, it once fell back to the desktop: the rows were
+// laid out for a pointer and the page's first focus went to the deletion row.
+TEST(AccountScreens, OnTvTheFirstProfilesSelectTakesTheFirstFocus) { checkSignedInAccountScreen(kSurfaces[2]); }
 
 TEST(AccountScreens, AProfileIsChosenWithItsPinAndItsRememberedChoiceCanBeForgotten)
 {
