@@ -17,7 +17,9 @@ Rectangle {
     property alias extraContent: extraHolder.data
     // Handed on for the dialog that holds a form of several fields; the frame is the same.
     property bool contentFlag: false
-    readonly property real contentWidth: Math.max(0, Math.min(420, dialog.width - 48))
+    // A dialog that sets a form beside the TV keyboard needs a wider column.
+    property real maxContentWidth: 420
+    readonly property real contentWidth: Math.max(0, Math.min(dialog.maxContentWidth, dialog.width - 48))
 
     implicitWidth: 420 + 48
     implicitHeight: titleText.y + titleText.implicitHeight + column.implicitHeight + 12 + 20

@@ -40,6 +40,7 @@ FocusScope {
             id: body
             anchors.centerIn: parent
             width: Math.min(frame.dialogWidth, frame.width - 48)
+            maxContentWidth: Math.max(420, frame.dialogWidth - 48)
             title: frame.title
             message: frame.message
             MouseArea { anchors.fill: parent; z: -1 }
