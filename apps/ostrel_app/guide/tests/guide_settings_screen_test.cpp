@@ -84,27 +84,75 @@ TEST(GuideSettingsTexts, ElapsedTimeReadsInMinutesHoursOrDays)
 }
 
 // The "TV guide" page over the real guide store, downloading from a server on this machine.
-TEST(GuideSettingsPage, AnAddedGuideIsStoredAfterTheSourcesGuideAndCanBeMovedAndSwitchedOff)
-{
-    const QString test = QStringLiteral("GuideSettingsPage");
+// The guide page over a real catalogue and guide store, with a guide served on 127.0.0.1; the
+// source "a" brings its own guide.
+struct GuidePage {
+    explicit GuidePage(AppSurface surface)
+    {
+        fillCatalog(*catalog, 1, 6);
+        guideServer.route("GET", QStringLiteral("/guide.xml"), FakeResponse::text(guideXml()));
+        gLiveSettings = LocalSettings{};
+        fixture = std::make_unique<LiveScreensFixture>(
+            surface, catalog, [] { return panelSource(); },
+            std::vector<Override>{guideStoreState.overrideWithValue(guide),
+                                  channelGuideBindingStoreState.overrideWithValue(bindings)});
+    }
+    LiveScreensFixture& f() { return *fixture; }
+    QString guideAddress() const { return guideServer.url(QStringLiteral("/guide.xml")).toString(); }
+
     TempDir dir;
-    auto catalog = std::make_shared<LiveCatalogStore>(CatalogStoreBase::fixedDirectory(dir.path()));
-    fillCatalog(*catalog, 1, 6);
+    std::shared_ptr<LiveCatalogStore> catalog =
+        std::make_shared<LiveCatalogStore>(CatalogStoreBase::fixedDirectory(dir.path()));
     FakeClock guideClock;
     FakeHttpServer guideServer;
-    guideServer.route("GET", QStringLiteral("/guide.xml"), FakeResponse::text(guideXml()));
-    auto guide = std::make_shared<GuideStore>(
+    std::shared_ptr<GuideStore> guide = std::make_shared<GuideStore>(
         GuideStore::Options{.http = std::make_shared<HttpClient>(),
                             .reporter = nullptr,
                             .clock = &guideClock,
                             .supportDirectory = CatalogStoreBase::fixedDirectory(dir.path())});
-    auto bindings = std::make_shared<ChannelGuideBindingStore>(
+    std::shared_ptr<ChannelGuideBindingStore> bindings = std::make_shared<ChannelGuideBindingStore>(
         dir.file(QStringLiteral("ostrel_sync.db")), [] { return UserDataScope{}; }, SyncOpQueueCallback(&dropSyncOp),
         [] { return std::optional<QString>(); }, guideClock);
-    gLiveSettings = LocalSettings{};
-    LiveScreensFixture f(
-        AppSurface::desktop, catalog, [] { return panelSource(); },
-        {guideStoreState.overrideWithValue(guide), channelGuideBindingStoreState.overrideWithValue(bindings)});
+    std::unique_ptr<LiveScreensFixture> fixture;
+};
+
+// The item named `name` that holds the keys' focus, inside `within` when given; none when the
+// focus is elsewhere.
+QQuickItem* focused(LiveScreensFixture& f, const QString& name, QQuickItem* within = nullptr)
+{
+    QQuickItem* named = nullptr;
+    for (QQuickItem* item = f.harness.window()->activeFocusItem(); item; item = item->parentItem()) {
+        if (!named && item->objectName() == name)
+            named = item;
+        if (named && (!within || item == within))
+            return named;
+    }
+    return nullptr;
+}
+
+// Presses `key` until the focus is on `name` (inside `within`), at most 30 times.
+bool walkTo(LiveScreensFixture& f, Qt::Key key, const QString& name, QQuickItem* within = nullptr)
+{
+    for (int i = 0; i < 30; ++i) {
+        if (focused(f, name, within))
+            return true;
+        QTest::keyClick(f.harness.window(), key);
+        f.harness.settle(20);
+    }
+    return focused(f, name, within) != nullptr;
+}
+
+void pressOk(LiveScreensFixture& f)
+{
+    QTest::keyClick(f.harness.window(), Qt::Key_Return);
+    f.harness.settle(20);
+}
+
+TEST(GuideSettingsPage, AnAddedGuideIsStoredAfterTheSourcesGuideAndCanBeMovedAndSwitchedOff)
+{
+    const QString test = QStringLiteral("GuideSettingsPage");
+    GuidePage page(AppSurface::desktop);
+    LiveScreensFixture& f = page.f();
     ASSERT_TRUE(f.harness.load(QUrl(QStringLiteral("qrc:/Ostrel/Guide/qml/GuideSettingsScreen.qml")),
                                {{QStringLiteral("route"), QVariantMap{}}}, QSize(1280, 900)))
         << qPrintable(f.harness.errors());
@@ -122,8 +170,7 @@ TEST(GuideSettingsPage, AnAddedGuideIsStoredAfterTheSourcesGuideAndCanBeMovedAnd
               QStringLiteral("Enter a full address starting with http:// or https://"));
     f.shot(test, QStringLiteral("desktop-refused"));
 
-    f.find(QStringLiteral("add-guide:address"))
-        ->setProperty("text", QStringLiteral("  ") + guideServer.url(QStringLiteral("/guide.xml")).toString());
+    f.find(QStringLiteral("add-guide:address"))->setProperty("text", QStringLiteral("  ") + page.guideAddress());
     f.find(QStringLiteral("add-guide:name"))->setProperty("text", QStringLiteral("My guide"));
     clickOn(f, f.find(QStringLiteral("add-guide:add")));
     ASSERT_TRUE(f.waitUntil([&] { return storedGuideIds(*f.container).size() == 2; }));
@@ -148,6 +195,75 @@ TEST(GuideSettingsPage, AnAddedGuideIsStoredAfterTheSourcesGuideAndCanBeMovedAnd
         return storedGuideIds(*f.container) == (QStringList{added + QStringLiteral("(off)"), "a"});
     })) << qPrintable(storedGuideIds(*f.container).join(','));
     f.shot(test, QStringLiteral("desktop-moved-off"));
+}
+
+// On TV the same road by the remote: the arrows reach "Add a guide", the dialog's button, the
+// added row's tiles and its switch.
+TEST(GuideSettingsPage, OnTvAGuideIsAddedMovedAndSwitchedOffByTheRemote)
+{
+    const QString test = QStringLiteral("GuideSettingsPage");
+    GuidePage page(AppSurface::tv);
+    LiveScreensFixture& f = page.f();
+    // The TV frame around the page: its theme and the focus regions the remote moves through.
+    ASSERT_TRUE(f.harness.loadData(R"(
+import QtQuick
+import Ostrel.Design
+import Ostrel.Design.Focus
+import Ostrel.Guide
+Item {
+    Component.onCompleted: Theme.surface = "tv"
+    Rectangle { anchors.fill: parent; color: Theme.backdrop }
+    TvFocusShell {
+        anchors.fill: parent
+        tv: true
+        RegionFocusGroup {
+            anchors.fill: parent
+            GuideSettingsScreen { anchors.fill: parent; route: ({}) }
+        }
+    }
+})",
+                                   {}, QSize(1920, 1080)))
+        << qPrintable(f.harness.errors());
+    ASSERT_TRUE(f.waitUntil([&] { return f.visible(QStringLiteral("guide-row:a")); }));
+    f.harness.settle(50);
+    // The rail hands the focus to the page's first row, as it does when the remote goes Right.
+    f.find(QStringLiteral("guide-switch:a"))->forceActiveFocus();
+    f.harness.settle(20);
+    f.shot(test, QStringLiteral("tv-source-guide"));
+
+    // Down from the row's switch reaches "Sync EPG now", Left the button beside it.
+    ASSERT_TRUE(walkTo(f, Qt::Key_Down, QStringLiteral("guide:sync")));
+    ASSERT_TRUE(walkTo(f, Qt::Key_Left, QStringLiteral("guide:add")));
+    pressOk(f);
+    ASSERT_TRUE(f.waitUntil([&] { return f.visible(QStringLiteral("add-guide:dialog")); }));
+    f.find(QStringLiteral("add-guide:address"))->setProperty("text", page.guideAddress());
+    f.find(QStringLiteral("add-guide:name"))->setProperty("text", QStringLiteral("My guide"));
+    f.shot(test, QStringLiteral("tv-dialog"));
+    // Down from the fields reaches "Cancel", Right the add button.
+    ASSERT_TRUE(walkTo(f, Qt::Key_Down, QStringLiteral("add-guide:cancel")));
+    ASSERT_TRUE(walkTo(f, Qt::Key_Right, QStringLiteral("add-guide:add")));
+    pressOk(f);
+    ASSERT_TRUE(f.waitUntil([&] { return storedGuideIds(*f.container).size() == 2; }));
+    const QString added = storedGuideIds(*f.container).at(1);
+    ASSERT_TRUE(f.waitUntil([&] { return f.visible(QStringLiteral("guide-row:") + added); }));
+    f.harness.settle(50);
+
+    QQuickItem* addedRow = f.find(QStringLiteral("guide-row:") + added);
+    ASSERT_TRUE(walkTo(f, Qt::Key_Up, QStringLiteral("guide-row:Move up"), addedRow));
+    f.shot(test, QStringLiteral("tv-move-up-focused"));
+    pressOk(f);
+    ASSERT_TRUE(f.waitUntil([&] {
+        return storedGuideIds(*f.container) == (QStringList{added, "a"});
+    })) << qPrintable(storedGuideIds(*f.container).join(','));
+
+    addedRow = f.find(QStringLiteral("guide-row:") + added);
+    ASSERT_TRUE(walkTo(f, Qt::Key_Up, QStringLiteral("guide-switch:") + added));
+    pressOk(f);
+    ASSERT_TRUE(f.waitUntil([&] {
+        return storedGuideIds(*f.container) == (QStringList{added + QStringLiteral("(off)"), "a"});
+    })) << qPrintable(storedGuideIds(*f.container).join(','));
+    f.harness.settle(50);
+    f.shot(test, QStringLiteral("tv-moved-off"));
 }
 
 } // namespace
