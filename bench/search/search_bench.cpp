@@ -3,9 +3,10 @@
 
 // Times the catalogue search over a generated search index and prints each figure beside its
 // target.
-//   ostrel_search_bench [--rows N] [--runs N] [--mixed]
-// Each source's rows come as a panel's import writes them, its films then its series; --mixed
-// interleaves the kinds as a playlist may.
+//   ostrel_search_bench [--rows N] [--runs N] [--panel | --mixed]
+// Both layouts run unless one is named: each source's rows as a panel's import writes them, its
+// films then its series (--panel), and films, series and episodes interleaved as a playlist may
+// hold them (--mixed).
 #include "bench_report.h"
 #include "bench_wait.h"
 #include "loop_watch.h"
@@ -37,8 +38,13 @@ using namespace ostrel::bench;
 
 namespace {
 
-// One row in five is a series.
-bool isSeriesRow(int i, int count, bool mixed) { return mixed ? i % 5 == 0 : i >= count - count / 5; }
+// One row in five is a series; mixed, one more in five is an episode.
+MediaKind kindOfRow(int i, int count, bool mixed)
+{
+    if (!mixed)
+        return i >= count - count / 5 ? MediaKind::series : MediaKind::movie;
+    return i % 5 == 0 ? MediaKind::series : i % 5 == 1 ? MediaKind::episode : MediaKind::movie;
+}
 
 CatalogEntry makeEntry(TitleGenerator& titles, const QString& sourceId, int i, int count, bool mixed,
                        const QDateTime& now)
@@ -46,8 +52,10 @@ CatalogEntry makeEntry(TitleGenerator& titles, const QString& sourceId, int i, i
     CatalogEntry e;
     e.id = QStringLiteral("xtream_movie_%1_%2").arg(sourceId).arg(i);
     e.sourceId = sourceId;
-    e.mediaKind = isSeriesRow(i, count, mixed) ? MediaKind::series : MediaKind::movie;
+    e.mediaKind = kindOfRow(i, count, mixed);
     e.title = titles.title();
+    if (e.mediaKind == MediaKind::episode)
+        e.title += QStringLiteral(" S%1E%2").arg(1 + i % 7).arg(1 + i % 12);
     e.normalizedTitle = normalizeTitle(e.title);
     e.searchTextNormalized = buildNormalizedAliases(e.title);
     e.releaseYear = 1950 + i % 75;
@@ -125,6 +133,97 @@ double likeScanMs(Database& db, const QStringList& sources, const QString& text)
     return timer.nsecsElapsed() / 1e6;
 }
 
+// Builds one layout's index and prints its figures.
+void runLayout(int rows, int runs, bool mixed)
+{
+    QTemporaryDir dir;
+    auto store = std::make_shared<SourceSearchIndexStore>(CatalogStoreBase::fixedDirectory(dir.path()));
+    const QStringList sources{"s1", "s2", "s3"};
+    const int perSource = rows / 3;
+    QElapsedTimer timer;
+    timer.start();
+    for (int s = 0; s < 3; ++s)
+        wait(store->swapSourceSearchEntries(generated(perSource, sources.at(s), 10 + s, mixed), sources.at(s)));
+    std::printf("search index of %d rows (%s) built in %.1f s\n", perSource * 3,
+                mixed ? "films, series and episodes interleaved" : "each source's films, then its series",
+                timer.nsecsElapsed() / 1e9);
+
+    // Queries as people type them: the first 1 to 6 letters of words that titles hold.
+    TitleGenerator words(10);
+    std::vector<QString> prefixes;
+    for (int i = 0; i < runs; ++i)
+        prefixes.push_back(normalizeTitle(words.word()).left(1 + i % 6));
+
+    LoopWatch watch;
+    watch.start();
+    std::vector<double> typeAhead;
+    for (const QString& prefix : prefixes) {
+        timer.start();
+        wait(store->searchIndexByTitle(128, MediaKind::movie, {prefix}, sources));
+        wait(store->searchIndexByTitle(128, MediaKind::series, {prefix}, sources));
+        typeAhead.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    const double typeAheadLoop = watch.longestMs();
+
+    Database reader = Database::open(QDir(dir.path()).filePath(QString::fromLatin1(kSourceSearchFileName)));
+    std::vector<double> likes;
+    // The scan is slow: a sample of the same queries tells its cost.
+    const int likeRuns = std::max(10, runs / 10);
+    for (int i = 0; i < likeRuns; ++i)
+        likes.push_back(likeScanMs(reader, sources, prefixes.at(i * (prefixes.size() / likeRuns))));
+    std::vector<double> indexedSample;
+    for (int i = 0; i < likeRuns; ++i)
+        indexedSample.push_back(typeAhead.at(i * (prefixes.size() / likeRuns)));
+
+    // The full search: the metadata titles at hand, the index searched and merged with them.
+    QList<CatalogItem> cached;
+    TitleGenerator names(11);
+    for (int i = 0; i < 20; ++i)
+        cached.append(CatalogItem{QStringLiteral("movie:%1").arg(1000 + i), names.title(), QString(),
+                                  QStringLiteral("tmdb"), i % 4 ? QStringLiteral("movie") : QStringLiteral("tv")});
+    CatalogSearchUseCase search(std::make_shared<CachedTitles>(cached), store);
+    TitleGenerator typed(12);
+    watch.start();
+    std::vector<double> full;
+    for (int i = 0; i < runs; ++i) {
+        const QString query = i % 2 ? typed.title() : typed.word();
+        timer.start();
+        wait(search.searchCatalog({OstrelLocale::en, query, sources, QStringLiteral("fr")}));
+        full.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    const double fullLoop = watch.longestMs();
+
+    const Percentiles tp = percentiles(typeAhead);
+    const Percentiles lp = percentiles(likes);
+    const Percentiles sp = percentiles(indexedSample);
+    const Percentiles fp = percentiles(full);
+    const double speedup = sp.p50 > 0 ? lp.p50 / sp.p50 : 0;
+    for (int letters = 1; letters <= 6; ++letters) {
+        std::vector<double> ofLength;
+        for (std::size_t i = 0; i < prefixes.size(); ++i)
+            if (prefixes.at(i).size() == letters)
+                ofLength.push_back(typeAhead.at(i));
+        if (!ofLength.empty()) {
+            const Percentiles lengthP = percentiles(ofLength);
+            std::printf("  type-ahead of %d letter(s): p50 %.2f ms, p95 %.2f ms over %zu queries\n", letters,
+                        lengthP.p50, lengthP.p95, ofLength.size());
+        }
+    }
+    std::printf("type-ahead (1-6 letters, films then series, 128 each) at %d rows: p50 %.2f ms, p95 %.2f ms "
+                "(target p95 <= 5 ms: %s)\n",
+                perSource * 3, tp.p50, tp.p95, verdict(tp.p95 <= 5));
+    std::printf("LIKE '%%q%%' scan of the same rows, a sample of the same queries: p50 %.2f ms, p95 %.2f ms; the "
+                "index is %.0fx faster at the median (target >= 100x: %s)\n",
+                lp.p50, lp.p95, speedup, verdict(speedup >= 100));
+    std::printf("full search (index merged with cached metadata titles) at %d rows: p50 %.2f ms, p95 %.2f ms "
+                "(target p95 <= 20 ms: %s)\n",
+                perSource * 3, fp.p50, fp.p95, verdict(fp.p95 <= 20));
+    std::printf("longest UI-thread stall while searching: type-ahead %.1f ms, full search %.1f ms (the queries run "
+                "on the store's own thread; target <= 16 ms: %s)\n",
+                typeAheadLoop, fullLoop, verdict(std::max(typeAheadLoop, fullLoop) <= 16));
+    wait(store->closeStoreDatabase());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -135,94 +234,13 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     const int rows = argValue(args, "--rows", 2'000'000);
     const int runs = argValue(args, "--runs", 300);
-    const bool mixed = args.contains(QStringLiteral("--mixed"));
+    const bool panelOnly = args.contains(QStringLiteral("--panel"));
+    const bool mixedOnly = args.contains(QStringLiteral("--mixed"));
     try {
-        QTemporaryDir dir;
-        auto store = std::make_shared<SourceSearchIndexStore>(CatalogStoreBase::fixedDirectory(dir.path()));
-        const QStringList sources{"s1", "s2", "s3"};
-        const int perSource = rows / 3;
-        QElapsedTimer timer;
-        timer.start();
-        for (int s = 0; s < 3; ++s)
-            wait(store->swapSourceSearchEntries(generated(perSource, sources.at(s), 10 + s, mixed), sources.at(s)));
-        std::printf("search index of %d rows (%s) built in %.1f s\n", perSource * 3,
-                    mixed ? "films and series interleaved" : "each source's films, then its series",
-                    timer.nsecsElapsed() / 1e9);
-
-        // Queries as people type them: the first 1 to 6 letters of words that titles hold.
-        TitleGenerator words(10);
-        std::vector<QString> prefixes;
-        for (int i = 0; i < runs; ++i)
-            prefixes.push_back(normalizeTitle(words.word()).left(1 + i % 6));
-
-        LoopWatch watch;
-        watch.start();
-        std::vector<double> typeAhead;
-        for (const QString& prefix : prefixes) {
-            timer.start();
-            wait(store->searchIndexByTitle(128, MediaKind::movie, {prefix}, sources));
-            wait(store->searchIndexByTitle(128, MediaKind::series, {prefix}, sources));
-            typeAhead.push_back(timer.nsecsElapsed() / 1e6);
-        }
-        const double typeAheadLoop = watch.longestMs();
-
-        Database reader = Database::open(QDir(dir.path()).filePath(QString::fromLatin1(kSourceSearchFileName)));
-        std::vector<double> likes;
-        // The scan is slow: a sample of the same queries tells its cost.
-        const int likeRuns = std::max(10, runs / 10);
-        for (int i = 0; i < likeRuns; ++i)
-            likes.push_back(likeScanMs(reader, sources, prefixes.at(i * (prefixes.size() / likeRuns))));
-        std::vector<double> indexedSample;
-        for (int i = 0; i < likeRuns; ++i)
-            indexedSample.push_back(typeAhead.at(i * (prefixes.size() / likeRuns)));
-
-        // The full search: the metadata titles at hand, the index searched and merged with them.
-        QList<CatalogItem> cached;
-        TitleGenerator names(11);
-        for (int i = 0; i < 20; ++i)
-            cached.append(CatalogItem{QStringLiteral("movie:%1").arg(1000 + i), names.title(), QString(),
-                                      QStringLiteral("tmdb"), i % 4 ? QStringLiteral("movie") : QStringLiteral("tv")});
-        CatalogSearchUseCase search(std::make_shared<CachedTitles>(cached), store);
-        TitleGenerator typed(12);
-        watch.start();
-        std::vector<double> full;
-        for (int i = 0; i < runs; ++i) {
-            const QString query = i % 2 ? typed.title() : typed.word();
-            timer.start();
-            wait(search.searchCatalog({OstrelLocale::en, query, sources, QStringLiteral("fr")}));
-            full.push_back(timer.nsecsElapsed() / 1e6);
-        }
-        const double fullLoop = watch.longestMs();
-
-        const Percentiles tp = percentiles(typeAhead);
-        const Percentiles lp = percentiles(likes);
-        const Percentiles sp = percentiles(indexedSample);
-        const Percentiles fp = percentiles(full);
-        const double speedup = sp.p50 > 0 ? lp.p50 / sp.p50 : 0;
-        for (int letters = 1; letters <= 6; ++letters) {
-            std::vector<double> ofLength;
-            for (std::size_t i = 0; i < prefixes.size(); ++i)
-                if (prefixes.at(i).size() == letters)
-                    ofLength.push_back(typeAhead.at(i));
-            if (!ofLength.empty()) {
-                const Percentiles lengthP = percentiles(ofLength);
-                std::printf("  type-ahead of %d letter(s): p50 %.2f ms, p95 %.2f ms over %zu queries\n", letters,
-                            lengthP.p50, lengthP.p95, ofLength.size());
-            }
-        }
-        std::printf("type-ahead (1-6 letters, films then series, 128 each) at %d rows: p50 %.2f ms, p95 %.2f ms "
-                    "(target p95 <= 5 ms: %s)\n",
-                    perSource * 3, tp.p50, tp.p95, verdict(tp.p95 <= 5));
-        std::printf("LIKE '%%q%%' scan of the same rows, a sample of the same queries: p50 %.2f ms, p95 %.2f ms; the "
-                    "index is %.0fx faster at the median (target >= 100x: %s)\n",
-                    lp.p50, lp.p95, speedup, verdict(speedup >= 100));
-        std::printf("full search (index merged with cached metadata titles) at %d rows: p50 %.2f ms, p95 %.2f ms "
-                    "(target p95 <= 20 ms: %s)\n",
-                    perSource * 3, fp.p50, fp.p95, verdict(fp.p95 <= 20));
-        std::printf("longest UI-thread stall while searching: type-ahead %.1f ms, full search %.1f ms (the queries run "
-                    "on the store's own thread; target <= 16 ms: %s)\n",
-                    typeAheadLoop, fullLoop, verdict(std::max(typeAheadLoop, fullLoop) <= 16));
-        wait(store->closeStoreDatabase());
+        if (!mixedOnly)
+            runLayout(rows, runs, false);
+        if (!panelOnly)
+            runLayout(rows, runs, true);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "benchmark failed: %s\n", e.what());
         return 1;

@@ -32,14 +32,22 @@ FtsIndexSchema makeFtsIndexSchema(FtsIndexNames names)
     const std::string& fts = names.ftsTable;
     const std::string& table = names.contentTable;
     const std::string& col = names.column;
+    const std::string cols = names.filterColumn.empty() ? col : col + ", " + names.filterColumn;
+    const auto prefixed = [&names, &col](const char* prefix) {
+        std::string out = prefix + col;
+        if (!names.filterColumn.empty())
+            out += std::string(", ") + prefix + names.filterColumn;
+        return out;
+    };
     FtsIndexSchema s;
     std::string options = "content='" + table + "', content_rowid='rowid'";
     if (!names.prefixIndexes.empty())
         options += ", prefix='" + names.prefixIndexes + "'";
-    s.createTable = "CREATE VIRTUAL TABLE IF NOT EXISTS " + fts + " USING fts5(" + col + ", " + options + ")";
-    const std::string insertNew = "INSERT INTO " + fts + "(rowid, " + col + ") VALUES (new.rowid, new." + col + ");";
-    const std::string deleteOld =
-        "INSERT INTO " + fts + "(" + fts + ", rowid, " + col + ") VALUES ('delete', old.rowid, old." + col + ");";
+    s.createTable = "CREATE VIRTUAL TABLE IF NOT EXISTS " + fts + " USING fts5(" + cols + ", " + options + ")";
+    const std::string insertNew =
+        "INSERT INTO " + fts + "(rowid, " + cols + ") VALUES (new.rowid, " + prefixed("new.") + ");";
+    const std::string deleteOld = "INSERT INTO " + fts + "(" + fts + ", rowid, " + cols +
+                                  ") VALUES ('delete', old.rowid, " + prefixed("old.") + ");";
     const std::array<std::string, 3> suffixes{"_ai", "_ad", "_au"};
     const std::array<std::string, 3> events{"INSERT", "DELETE", "UPDATE"};
     const std::array<std::string, 3> bodies{insertNew, deleteOld, deleteOld + " " + insertNew};
@@ -50,7 +58,7 @@ FtsIndexSchema makeFtsIndexSchema(FtsIndexNames names)
                               " BEGIN " + bodies[i] + " END";
         s.dropTriggers[i] = "DROP TRIGGER IF EXISTS " + name;
     }
-    s.backfill = "INSERT INTO " + fts + "(rowid, " + col + ") SELECT rowid, " + col + " FROM " + table;
+    s.backfill = "INSERT INTO " + fts + "(rowid, " + cols + ") SELECT rowid, " + cols + " FROM " + table;
     s.rebuild = "INSERT INTO " + fts + "(" + fts + ") VALUES('rebuild')";
     s.probe = "SELECT rowid FROM " + fts + " WHERE " + fts + " MATCH ? LIMIT 1";
     s.dropTable = "DROP TABLE IF EXISTS " + fts;
@@ -60,8 +68,8 @@ FtsIndexSchema makeFtsIndexSchema(FtsIndexNames names)
     // every rowid that goes backwards.
     const std::string window = " FROM " + table + " WHERE rowid BETWEEN ?1 AND ?2 AND +source_id = ?3 ORDER BY rowid";
     s.deleteSourceFromIndex =
-        "INSERT INTO " + fts + "(" + fts + ", rowid, " + col + ") SELECT 'delete', rowid, " + col + window;
-    s.insertSourceIntoIndex = "INSERT INTO " + fts + "(rowid, " + col + ") SELECT rowid, " + col + window;
+        "INSERT INTO " + fts + "(" + fts + ", rowid, " + cols + ") SELECT 'delete', rowid, " + cols + window;
+    s.insertSourceIntoIndex = "INSERT INTO " + fts + "(rowid, " + cols + ") SELECT rowid, " + cols + window;
 
     const QString& qualifier = names.logQualifier;
     s.logReady = qualifier + QStringLiteral("FTS5 index ready (backfill=%1)");

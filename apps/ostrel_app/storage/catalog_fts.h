@@ -26,6 +26,9 @@ struct FtsIndexNames {
     bool logsRebuildOutcome = false;
     // FTS5 prefix indexes ("1 2"), empty for none: each one costs every insert a term per length.
     std::string prefixIndexes;
+    // A column of the content table indexed beside the text for MATCH to filter on ("media_kind"),
+    // empty for none. The text's terms are kept to their own column.
+    std::string filterColumn;
 };
 
 // One external-content FTS5 index kept in step by three triggers: every SQL and log text of it,

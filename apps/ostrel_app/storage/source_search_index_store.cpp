@@ -36,10 +36,14 @@ QString errorText(const std::exception& e) { return QString::fromUtf8(e.what());
 // start.
 constexpr const char* kSearchFtsPrefixIndexes = "1 2 3";
 
+constexpr const char* kSearchFtsTable = "search_index_fts_v3";
+
+// The kind sits beside the text in the index: a search for one kind meets only its hits, however
+// an import mixed the kinds.
 const FtsIndexSchema& searchFts()
 {
     static const FtsIndexSchema schema = makeFtsIndexSchema(FtsIndexNames{
-        "search_index_fts_v2",
+        kSearchFtsTable,
         "search_index_entries",
         "search_text_normalized",
         QString(),
@@ -47,6 +51,7 @@ const FtsIndexSchema& searchFts()
         QStringLiteral("FTS5 index"),
         true,
         kSearchFtsPrefixIndexes,
+        "media_kind",
     });
     return schema;
 }
@@ -106,12 +111,11 @@ Migrations searchMigrations()
     m.steps.push_back({2, [](Database&) {}});
     m.steps.push_back({3, [](Database&) {}});
     m.steps.push_back({4, [](Database& db) {
-                           // The triggers of the former index go; its table stays.
+                           // The triggers of the former index go; its table stays. The current
+                           // index comes at the last step.
                            db.exec("DROP TRIGGER IF EXISTS search_index_fts_ai");
                            db.exec("DROP TRIGGER IF EXISTS search_index_fts_ad");
                            db.exec("DROP TRIGGER IF EXISTS search_index_fts_au");
-                           if (!sqliteObjectExists(db, "table", QStringLiteral("search_index_fts_v2")))
-                               createFtsIndex(db, searchFts(), true);
                        }});
     m.steps.push_back({5, [](Database& db) {
                            db.exec("ALTER TABLE search_index_entries ADD COLUMN group_title TEXT");
@@ -126,6 +130,16 @@ Migrations searchMigrations()
     m.steps.push_back({7, [](Database& db) {
                            db.exec("CREATE INDEX IF NOT EXISTS idx_search_entries_catalog ON "
                                    "search_index_entries(source_id, media_kind, last_indexed_at DESC)");
+                       }});
+    m.steps.push_back({8, [](Database& db) {
+                           // The index of the text alone is made again with the kind beside it,
+                           // from the rows already there.
+                           db.exec("DROP TRIGGER IF EXISTS search_index_fts_v2_ai");
+                           db.exec("DROP TRIGGER IF EXISTS search_index_fts_v2_ad");
+                           db.exec("DROP TRIGGER IF EXISTS search_index_fts_v2_au");
+                           db.exec("DROP TABLE IF EXISTS search_index_fts_v2");
+                           if (!sqliteObjectExists(db, "table", QString::fromLatin1(kSearchFtsTable)))
+                               createFtsIndex(db, searchFts(), true);
                        }});
     return m;
 }
@@ -355,7 +369,8 @@ std::string andJoined(const std::vector<std::string>& conditions)
 void appendFilter(const SearchIndexFilter& filter, std::vector<std::string>& conditions, SqlArgs& args)
 {
     if (filter.kind) {
-        conditions.emplace_back("media_kind = ?");
+        // Named with its table: the index has a column of that name too.
+        conditions.emplace_back("search_index_entries.media_kind = ?");
         args.emplace_back(mediaKindName(*filter.kind));
     }
     if (filter.tmdbId) {
@@ -569,35 +584,42 @@ struct TitleMatchQuery {
     qint64 limit = 0;
 };
 
-// The full-text hits drive, source by source, kept to the stretch of the kind asked: the hits of
-// the other kinds (a series' episodes carry its words) and sources are never read, and the walk
-// stops at the limit.
+// The full-text hits of the kind asked drive, in one walk over the stretch that holds that kind
+// of every source asked: the hits of the other kinds (a series' episodes carry its words) never
+// reach the table, and the walk stops at the limit. One walk rather than one per source: the
+// index merges the terms of a prefix it has no prefix index for again at each query.
 QList<CatalogEntry> queryTitleMatches(Database& d, const TitleMatchQuery& query)
 {
-    std::vector<std::string> conditions{"search_index_fts_v2 MATCH ?", "search_index_fts_v2.rowid BETWEEN ? AND ?",
-                                        "source_id = ?", "media_kind = ?"};
-    conditions.insert(conditions.end(), query.extraConditions.begin(), query.extraConditions.end());
-    const std::string sql = "SELECT search_index_entries.* FROM search_index_fts_v2 CROSS JOIN "
-                            "search_index_entries ON search_index_entries.rowid = search_index_fts_v2.rowid WHERE " +
-                            andJoined(conditions) + " LIMIT ?";
-    QList<CatalogEntry> found;
-    QSet<QString> seen;
+    std::optional<RowidStretch> span;
+    QStringList sources;
     for (const QString& sourceId : query.sourceIds) {
-        if (found.size() >= query.limit)
-            break;
-        // A source listed twice is searched once.
-        if (seen.contains(sourceId))
+        if (sources.contains(sourceId))
             continue;
-        seen.insert(sourceId);
         const std::optional<RowidStretch> stretch = kindStretchOf(d, sourceId, query.kind);
         if (!stretch)
             continue;
-        SqlArgs args{query.match, stretch->first, stretch->last, sourceId, query.kind};
-        args.insert(args.end(), query.extraArgs.begin(), query.extraArgs.end());
-        args.emplace_back(query.limit - qint64(found.size()));
-        found += queryEntries(d, sql, args);
+        sources.append(sourceId);
+        span =
+            span ? RowidStretch{std::min(span->first, stretch->first), std::max(span->last, stretch->last)} : *stretch;
     }
-    return found;
+    if (!span)
+        return {};
+    const std::string fts = kSearchFtsTable;
+    // The typed words never match the kind column, nor the kind the text.
+    const QString match =
+        QStringLiteral("{search_text_normalized} : (%1) AND {media_kind} : \"%2\"").arg(query.match, query.kind);
+    SqlArgs args{match, span->first, span->last};
+    std::vector<std::string> conditions{fts + " MATCH ?", fts + ".rowid BETWEEN ? AND ?",
+                                        "search_index_entries.source_id IN " + inListSql(sources, args),
+                                        "search_index_entries.media_kind = ?"};
+    args.emplace_back(query.kind);
+    conditions.insert(conditions.end(), query.extraConditions.begin(), query.extraConditions.end());
+    args.insert(args.end(), query.extraArgs.begin(), query.extraArgs.end());
+    args.emplace_back(query.limit);
+    const std::string sql = "SELECT search_index_entries.* FROM " + fts +
+                            " CROSS JOIN search_index_entries ON search_index_entries.rowid = " + fts +
+                            ".rowid WHERE " + andJoined(conditions) + " LIMIT ?";
+    return queryEntries(d, sql, args);
 }
 
 SourceIndexCounts readKindCounts(Database& d, const QString& sourceId)

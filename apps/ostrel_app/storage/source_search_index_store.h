@@ -20,7 +20,7 @@
 
 namespace ostrel {
 
-inline constexpr int kSourceSearchSchemaVersion = 8;
+inline constexpr int kSourceSearchSchemaVersion = 9;
 inline constexpr const char* kSourceSearchFileName = "ostrel_source_search.db";
 
 // Entries of one source by kind.

@@ -6,6 +6,7 @@
 #include "storage/live_catalog_store.h"
 #include "storage/source_search_index_store.h"
 
+#include "storage/catalog_sql.h"
 #include "storage/tests/storage_test_support.h"
 #include "support/temp_dir.h"
 
@@ -117,6 +118,9 @@ void makeSearchFixture(const QString& path, int version)
             "episode_number)");
     if (version >= 2)
         db.exec("CREATE INDEX idx_search_entries_imdb ON search_index_entries(imdb_id, media_kind)");
+    if (version >= 8)
+        db.exec("CREATE INDEX idx_search_entries_catalog ON search_index_entries(source_id, media_kind, "
+                "last_indexed_at DESC)");
     if (version < 5) {
         // The former full-text table and its triggers.
         db.exec("CREATE VIRTUAL TABLE search_index_fts USING fts5(search_text_normalized, "
@@ -131,9 +135,19 @@ void makeSearchFixture(const QString& path, int version)
                 "old.search_text_normalized); INSERT INTO search_index_fts(rowid, search_text_normalized) VALUES "
                 "(new.rowid, new.search_text_normalized); END");
     } else {
+        // The index of the text alone, and its triggers.
         db.exec("CREATE VIRTUAL TABLE search_index_fts_v2 USING fts5(search_text_normalized, "
                 "content='search_index_entries', content_rowid='rowid')");
-        source_search_schema::createFtsIndex(db, false);
+        db.exec("CREATE TRIGGER search_index_fts_v2_ai AFTER INSERT ON search_index_entries BEGIN INSERT INTO "
+                "search_index_fts_v2(rowid, search_text_normalized) VALUES (new.rowid, new.search_text_normalized); "
+                "END");
+        db.exec("CREATE TRIGGER search_index_fts_v2_ad AFTER DELETE ON search_index_entries BEGIN INSERT INTO "
+                "search_index_fts_v2(search_index_fts_v2, rowid, search_text_normalized) VALUES ('delete', "
+                "old.rowid, old.search_text_normalized); END");
+        db.exec("CREATE TRIGGER search_index_fts_v2_au AFTER UPDATE ON search_index_entries BEGIN INSERT INTO "
+                "search_index_fts_v2(search_index_fts_v2, rowid, search_text_normalized) VALUES ('delete', "
+                "old.rowid, old.search_text_normalized); INSERT INTO search_index_fts_v2(rowid, "
+                "search_text_normalized) VALUES (new.rowid, new.search_text_normalized); END");
     }
     db.exec("INSERT INTO search_index_entries (id, source_id, media_kind, title, normalized_title, normalized_aliases, "
             "search_text_normalized, protocol, language_signal, last_indexed_at) VALUES ('m1', 'src', 'movie', "
@@ -188,10 +202,13 @@ TEST_P(SourceSearchMigration, OpensAtTheCurrentVersion)
         ASSERT_EQ(found.rows.size(), 1);
         EXPECT_EQ(found.rows[0].title, "Le Dîner de cons");
         EXPECT_EQ(found.path, CatalogSearchPath::fullText);
+        // The kind came into the index with the rows already there.
+        EXPECT_TRUE(await(store.searchIndexByTitle(10, MediaKind::series, {"diner de"}, {"src"})).rows.isEmpty());
         await(store.closeStoreDatabase());
     }
     Database db = Database::open(dir.file(kSourceSearchFileName));
-    EXPECT_EQ(db.userVersion(), 8);
+    EXPECT_EQ(db.userVersion(), 9);
+    EXPECT_FALSE(sqliteObjectExists(db, "table", QStringLiteral("search_index_fts_v2")));
     TempDir freshDir;
     {
         SourceSearchIndexStore fresh(CatalogStoreBase::fixedDirectory(freshDir.path()));
@@ -202,13 +219,13 @@ TEST_P(SourceSearchMigration, OpensAtTheCurrentVersion)
     EXPECT_EQ(asSet(columnsOf(db, "search_index_entries")), asSet(columnsOf(freshDb, "search_index_entries")));
     EXPECT_EQ(indexesOf(db, "search_index_entries"), indexesOf(freshDb, "search_index_entries"));
     EXPECT_EQ(triggersOf(db, "search_index_entries"),
-              (QStringList{"search_index_fts_v2_ad", "search_index_fts_v2_ai", "search_index_fts_v2_au"}));
-    EXPECT_TRUE(ftsIndexIsConsistent(db, "search_index_fts_v2"));
-    EXPECT_TRUE(db.queryValue<QString>("SELECT sql FROM sqlite_master WHERE name = 'search_index_fts_v2'")
+              (QStringList{"search_index_fts_v3_ad", "search_index_fts_v3_ai", "search_index_fts_v3_au"}));
+    EXPECT_TRUE(ftsIndexIsConsistent(db, "search_index_fts_v3"));
+    EXPECT_TRUE(db.queryValue<QString>("SELECT sql FROM sqlite_master WHERE name = 'search_index_fts_v3'")
                     ->contains("prefix='1 2 3'"));
 }
 
-INSTANTIATE_TEST_SUITE_P(FromEveryOlderVersion, SourceSearchMigration, ::testing::Values(1, 2, 3, 4, 5, 6, 7));
+INSTANTIATE_TEST_SUITE_P(FromEveryOlderVersion, SourceSearchMigration, ::testing::Values(1, 2, 3, 4, 5, 6, 7, 8));
 
 TEST(CatalogMigration, NewerFilesAreLeftAlone)
 {

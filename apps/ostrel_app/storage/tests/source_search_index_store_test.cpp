@@ -61,7 +61,7 @@ protected:
     void breakIndex()
     {
         Database db = raw();
-        db.exec("DROP TABLE search_index_fts_v2");
+        db.exec("DROP TABLE search_index_fts_v3");
         await(store->closeStoreDatabase());
         store = makeStore();
         await(store->countEntriesByKind("src"));
@@ -122,8 +122,8 @@ TEST_F(SourceSearchIndexStoreTest, NewFileHasTheSchemaAndIndexes)
               (QStringList{"idx_search_entries_catalog", "idx_search_entries_episode", "idx_search_entries_imdb",
                            "idx_search_entries_source_kind", "idx_search_entries_tmdb"}));
     EXPECT_EQ(triggersOf(db, "search_index_entries"),
-              (QStringList{"search_index_fts_v2_ad", "search_index_fts_v2_ai", "search_index_fts_v2_au"}));
-    EXPECT_EQ(db.userVersion(), 8);
+              (QStringList{"search_index_fts_v3_ad", "search_index_fts_v3_ai", "search_index_fts_v3_au"}));
+    EXPECT_EQ(db.userVersion(), 9);
 }
 
 TEST_F(SourceSearchIndexStoreTest, CountsByKind)
@@ -196,23 +196,33 @@ TEST_F(SourceSearchIndexStoreTest, TitleSearchOverSeveralSourcesKeepsToTheKindAn
          {catalogEntry("b:s1", MediaKind::series, "Harbour Nights", "b"),
           catalogEntry("b:m1", MediaKind::movie, "Harbour Three", "b"), episode("b:e1", "Harbour Nights", 1, 1, "b"),
           catalogEntry("b:s2", MediaKind::series, "Old Harbour", "b")});
+    // Titles made of the kinds' own names.
+    fill("c", {catalogEntry("c:m1", MediaKind::movie, "Series of Dreams", "c"),
+               catalogEntry("c:s1", MediaKind::series, "Movie Club", "c"),
+               catalogEntry("c:m2", MediaKind::movie, "Episode Zero", "c")});
     struct Case {
         MediaKind kind;
         QStringList sources;
         QStringList ids;
+        QString text = QStringLiteral("harb");
     };
     const QList<Case> cases{
         {MediaKind::series, {"a", "b"}, {"a:s1", "b:s1", "b:s2"}},
         {MediaKind::movie, {"a", "b"}, {"a:m1", "a:m2", "b:m1"}},
         {MediaKind::movie, {"b", "b", "gone"}, {"b:m1"}},
         {MediaKind::episode, {"b", "a"}, {"a:e1", "a:e2", "b:e1"}},
+        {MediaKind::movie, {"c"}, {"c:m1"}, QStringLiteral("series")},
+        {MediaKind::series, {"c"}, {}, QStringLiteral("series")},
+        {MediaKind::movie, {"c"}, {}, QStringLiteral("movie")},
+        {MediaKind::series, {"c"}, {"c:s1"}, QStringLiteral("movie")},
+        {MediaKind::episode, {"c"}, {}, QStringLiteral("episode")},
     };
     for (const CatalogSearchPath path : {CatalogSearchPath::fullText, CatalogSearchPath::like}) {
         if (path == CatalogSearchPath::like)
             breakIndex();
         for (const Case& c : cases) {
-            const auto found = await(store->searchIndexByTitle(128, c.kind, {"harb"}, c.sources));
-            EXPECT_EQ(idsOf(found.rows), c.ids) << c.sources.join(",").toStdString();
+            const auto found = await(store->searchIndexByTitle(128, c.kind, {c.text}, c.sources));
+            EXPECT_EQ(idsOf(found.rows), c.ids) << c.sources.join(",").toStdString() << " " << c.text.toStdString();
             EXPECT_EQ(found.path, path);
         }
         EXPECT_EQ(await(store->searchIndexByTitle(2, MediaKind::series, {"harb"}, {"a", "b"})).rows.size(), 2);
@@ -281,12 +291,12 @@ TEST_F(SourceSearchIndexStoreTest, SwapReplacesASourceAndKeepsTheIndexExact)
     EXPECT_EQ(idsOf(await(store->searchIndexByTitle(128, MediaKind::movie, {"la casa de papel"}, {"keep"})).rows),
               (QStringList{"k1"}));
     Database db = raw();
-    EXPECT_TRUE(ftsIndexIsConsistent(db, "search_index_fts_v2"));
+    EXPECT_TRUE(ftsIndexIsConsistent(db, "search_index_fts_v3"));
     // A failing producer leaves the entries as they were.
     EXPECT_THROW(await(store->swapSourceSearchEntries(producerOf<CatalogEntry>({films()}, true), "src")),
                  std::runtime_error);
     EXPECT_EQ(await(store->countEntriesByKind("src")).total, 2);
-    EXPECT_TRUE(ftsIndexIsConsistent(db, "search_index_fts_v2"));
+    EXPECT_TRUE(ftsIndexIsConsistent(db, "search_index_fts_v3"));
 }
 
 TEST_F(SourceSearchIndexStoreTest, AGuardedSwapKeepsTheFilmsOrSeriesItStagedNoneOf)
@@ -306,13 +316,13 @@ TEST_F(SourceSearchIndexStoreTest, AGuardedSwapKeepsTheFilmsOrSeriesItStagedNone
               (QStringList{"m4"}));
     EXPECT_EQ(idsOf(await(store->searchIndexByTitle(128, MediaKind::series, {"brand new"}, {"src"})).rows),
               (QStringList{"s9"}));
-    EXPECT_TRUE(ftsIndexIsConsistent(db, "search_index_fts_v2"));
+    EXPECT_TRUE(ftsIndexIsConsistent(db, "search_index_fts_v3"));
 
     // No series staged: the series stay; the films are the new ones.
     EXPECT_EQ(swapKeeping({catalogEntry("m9", MediaKind::movie, "Another One")}), (KeptSearchEntries{0, 1, 0}));
     EXPECT_EQ(await(store->countEntriesByKind("src")), (SourceIndexCounts{2, 1, 1, 0}));
     EXPECT_TRUE(await(store->searchIndexByTitle(128, MediaKind::movie, {"amelie"}, {"src"})).rows.isEmpty());
-    EXPECT_TRUE(ftsIndexIsConsistent(db, "search_index_fts_v2"));
+    EXPECT_TRUE(ftsIndexIsConsistent(db, "search_index_fts_v3"));
 
     // Nothing staged keeps everything, on an unusable index too; the plain swap still empties.
     breakIndex();
@@ -334,7 +344,7 @@ TEST_F(SourceSearchIndexStoreTest, SwapWithAnUnusableIndexEndsWithARebuild)
               (QStringList{"m4"}));
     Database db = raw();
     EXPECT_EQ(triggersOf(db, "search_index_entries").size(), 3);
-    EXPECT_TRUE(ftsIndexIsConsistent(db, "search_index_fts_v2"));
+    EXPECT_TRUE(ftsIndexIsConsistent(db, "search_index_fts_v3"));
 }
 
 TEST_F(SourceSearchIndexStoreTest, TheLanguagePassPagesByRowidWithoutSortingTheSource)
