@@ -7,7 +7,9 @@
 #include "playback/player_launch.h"
 #include "player_page.h"
 #include "settings/settings_state.h"
+#include "settings/settings_updates.h"
 #include "support/media_fixtures.h"
+#include "support/wait_for.h"
 
 #include <QTest>
 
@@ -122,6 +124,28 @@ TEST(PlayerScreenPage, WithoutARequestThePageSaysSoAndLeavingEndsTheSession)
     page.shot("LiveControls", "live-controls");
     page.leave();
     EXPECT_FALSE(page.container->read(currentPlaybackState).has_value());
+}
+
+// The audio language chosen in the settings picks the film's track, whatever the app's own
+// language: French here while the app speaks English.
+TEST(PlayerScreenPage, TheAudioLanguageOfTheSettingsPicksTheFilmsTrack)
+{
+    if (!MediaFixtures::ffmpegAvailable())
+        GTEST_SKIP() << "ffmpeg is not installed";
+    PlayerPage page;
+    ostrel::test::waitFor(page.container->future(settingsState));
+    ContainerSettingsState settings(*page.container);
+    ostrel::test::waitFor(setPreferredAudioLanguage(&settings, QStringLiteral("fre")));
+    ASSERT_TRUE(page.open(film(MediaFixtures::shared().mp4TwoAudio(4)))) << page.harness.errors().toStdString();
+    ASSERT_NE(page.screen, nullptr);
+    const auto selectedLanguage = [&] {
+        for (const QVariant& track : page.screen->audioTracks())
+            if (track.toMap().value(QStringLiteral("id")).toString() == page.screen->selectedAudio())
+                return track.toMap().value(QStringLiteral("language")).toString();
+        return QString();
+    };
+    EXPECT_TRUE(page.waitUntil([&] { return selectedLanguage() == QStringLiteral("fre"); }))
+        << "selected " << page.screen->selectedAudio().toStdString();
 }
 
 TEST(PlayerScreenPage, OnTvTheControlBarOffersTheFilmsTwoAudioTracksAndTheRemoteRevealsIt)
