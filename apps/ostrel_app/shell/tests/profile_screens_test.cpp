@@ -596,9 +596,8 @@ TEST_F(ProfileScreensTest, OnMobileTheMailGoesOnceAndTheAccountIsDeletedWithItsP
 
 // On TV by the remote: a PIN removed with the account password, then a profile deleted, which
 // also forgets it as the remembered profile and as the current one.
-// Kept disabled: in these dialogs the remote's up and down arrows do not leave the on-screen
-// keyboard's first row yet, so the field and the buttons cannot be reached by keys.
-TEST_F(ProfileScreensTest, DISABLED_OnTvThePinIsRemovedAndTheProfileDeletedByTheRemote)
+// The arrows wrap round inside a dialog, so each path goes down to the buttons, then across.
+TEST_F(ProfileScreensTest, OnTvThePinIsRemovedAndTheProfileDeletedByTheRemote)
 {
     signUp(QStringLiteral("tvdel@example.com"));
     const QString kids = createProfile(QStringLiteral("Kids"), QStringLiteral("1234"));
@@ -616,13 +615,14 @@ TEST_F(ProfileScreensTest, DISABLED_OnTvThePinIsRemovedAndTheProfileDeletedByThe
     ASSERT_TRUE(waitUntil([&] { return focused(QStringLiteral("kb:A")); })) << "the keyboard takes the first focus";
     shot(QStringLiteral("AccountDialogsTv"), QStringLiteral("0-remove-pin-opened"));
     // An empty password is refused in the dialog.
-    ASSERT_TRUE(arrowTo(QStringLiteral("remove_pin:confirm"), {Qt::Key_Down, Qt::Key_Left, Qt::Key_Right}));
+    ASSERT_TRUE(arrowTo(QStringLiteral("remove_pin:cancel"), {Qt::Key_Down}));
+    ASSERT_TRUE(arrowTo(QStringLiteral("remove_pin:confirm"), {Qt::Key_Right}));
     harness.sendKey(Qt::Key_Return);
     harness.settle(30);
     EXPECT_EQ(dialogState(QStringLiteral("remove-pin-dialog"), "errorText").toString(),
               QStringLiteral("The account password is required."));
     // The keys of the on-screen keyboard type into the field: "a", then cleared.
-    ASSERT_TRUE(arrowTo(QStringLiteral("kb:A"), {Qt::Key_Up, Qt::Key_Left}));
+    ASSERT_TRUE(arrowTo(QStringLiteral("kb:A"), {Qt::Key_Up, Qt::Key_Right}));
     harness.sendKey(Qt::Key_Return);
     harness.settle(20);
     EXPECT_EQ(text(QStringLiteral("remove_pin:password")), QStringLiteral("a"));
@@ -631,7 +631,8 @@ TEST_F(ProfileScreensTest, DISABLED_OnTvThePinIsRemovedAndTheProfileDeletedByThe
     harness.typeText(QStringLiteral("long enough"));
     harness.settle(20);
     shot(QStringLiteral("AccountDialogsTv"), QStringLiteral("1-remove-pin"));
-    ASSERT_TRUE(arrowTo(QStringLiteral("remove_pin:confirm"), {Qt::Key_Down, Qt::Key_Right}));
+    ASSERT_TRUE(arrowTo(QStringLiteral("remove_pin:cancel"), {Qt::Key_Down}));
+    ASSERT_TRUE(arrowTo(QStringLiteral("remove_pin:confirm"), {Qt::Key_Right}));
     harness.sendKey(Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return !shown(QStringLiteral("remove_pin:password")); }));
     EXPECT_EQ(text(QStringLiteral("account-dialogs:notice")),
