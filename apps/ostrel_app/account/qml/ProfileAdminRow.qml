@@ -22,6 +22,8 @@ Item {
     property bool tvAutofocus: false
     property int tvFocusPriority: 0
     property bool menuOpen: false
+    // The open menu hangs over the rows after this one: above them, it takes its own clicks.
+    z: row.menuOpen ? 1 : 0
 
     // TV: the Select button takes the focus (the screen's entry point).
     function focusSelect() { tvSelect.requestFocus() }

@@ -54,6 +54,7 @@
 #include <QJsonObject>
 #include <QQuickItem>
 #include <QRegularExpression>
+#include <QTest>
 
 #include <functional>
 #include <memory>
@@ -766,6 +767,43 @@ TEST(AccountScreens, AProfileIsChosenWithItsPinAndItsRememberedChoiceCanBeForgot
     EXPECT_FALSE(f.preferences.contains(rememberedProfileKey(userId)));
     EXPECT_FALSE(f.preferences.contains(rememberedProfileModeKey(userId)));
     f.shot(QStringLiteral("AccountScreens-remembered-desktop"), QStringLiteral("2-forgotten"));
+}
+
+// A row's menu opens over the rows below it: a click on its entry reaches the entry, not the
+// "New profile" row under it.
+TEST(AccountScreens, OnDesktopAClickOnAProfileMenuEntryIsNotTakenByTheRowUnderIt)
+{
+    AuthFixture f(AppSurface::desktop, QSize(1280, 800));
+    ASSERT_TRUE(f.loaded) << f.harness.errors().toStdString();
+    const SignedInAccount account = openSignedInAccountScreen(f, QStringLiteral("menu@example.com"));
+    ASSERT_NE(mainRoutes(f), nullptr);
+    mainRoutes(f)->go(QStringLiteral("/settings/account"));
+    const QString row = QStringLiteral("profile-row:") + account.kids;
+    ASSERT_TRUE(f.waitFor(row + QStringLiteral(":menu")));
+    const auto click = [&](const QString& name) {
+        QQuickItem* target = f.find(name);
+        if (!target)
+            return false;
+        const QPoint at = target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
+        QTest::mouseClick(f.harness.window(), Qt::LeftButton, {}, at);
+        f.waitUntil([] { return true; });
+        return true;
+    };
+    f.shot(QStringLiteral("AccountScreens-menu-desktop"), QStringLiteral("0-account"));
+    ASSERT_TRUE(click(row + QStringLiteral(":menu")));
+    ASSERT_TRUE(f.waitFor(row + QStringLiteral(":menu-pin")));
+    // The entry lies over the "New profile" row.
+    QQuickItem* entry = f.find(row + QStringLiteral(":menu-pin"));
+    QQuickItem* below = f.find(QStringLiteral("account:new-profile"));
+    ASSERT_TRUE(entry && below);
+    const QRectF entryRect = entry->mapRectToScene(QRectF(0, 0, entry->width(), entry->height()));
+    const QRectF belowRect = below->mapRectToScene(QRectF(0, 0, below->width(), below->height()));
+    EXPECT_TRUE(entryRect.intersects(belowRect)) << "the menu no longer covers the row under it";
+    f.shot(QStringLiteral("AccountScreens-menu-desktop"), QStringLiteral("1-menu"));
+    ASSERT_TRUE(click(row + QStringLiteral(":menu-pin")));
+    ASSERT_TRUE(f.waitFor(QStringLiteral("remove-pin-dialog")));
+    EXPECT_EQ(mainRoutes(f)->path(), QStringLiteral("/settings/account"));
+    f.shot(QStringLiteral("AccountScreens-menu-desktop"), QStringLiteral("2-remove-pin"));
 }
 
 TEST(AccountScreens, AnUnconfirmedAddressIsConfirmedFromItsRowWithTheMailedCodeInFrench)

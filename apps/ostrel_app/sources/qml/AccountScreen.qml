@@ -430,6 +430,8 @@ Item {
 
                 SettingsGroup {
                     objectName: "account:profiles"
+                    // A profile's menu may hang over the groups below.
+                    z: 1
                     width: parent.width
                     padding: 4
                     title: L10n.text("Profiles", "Profils")
