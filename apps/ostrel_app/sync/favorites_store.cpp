@@ -505,21 +505,45 @@ QCoro::Task<void> FavoritesStore::deleteAccountFavorites(QString accountId)
 
 namespace {
 
+QString favoriteIdentityKey(const FavoriteRecord& record)
+{
+    return record.provider + QChar(0) + record.mediaType + QChar(0) + record.contentId;
+}
+
+// The server keeps no display data for an identity-only write: the stored row's is kept then.
+void keepStoredDisplayData(FavoriteRecord& record, const FavoriteRecord& stored)
+{
+    if (!record.remoteId)
+        record.remoteId = stored.remoteId;
+    if (!record.createdAt)
+        record.createdAt = stored.createdAt;
+    if (record.snapshot.title.isEmpty() || record.snapshot.title == record.contentId)
+        record.snapshot = stored.snapshot;
+}
+
 void replaceFavoriteRows(Database& db, const UserDataScope& scope, const QList<FavoriteRecord>& records)
 {
     Transaction transaction(db, TransactionMode::Immediate);
     QSet<QString> unsent;
-    Statement pending = db.prepare("SELECT provider, media_type, content_id FROM favorites WHERE account_id = ?1 AND "
-                                   "profile_id = ?2 AND sync_state != ?3");
-    pending.bindAll(scope.accountId, scope.profileId, enumName(SyncState::synced));
-    while (pending.step())
-        unsent.insert(pending.get<QString>(0) + QChar(0) + pending.get<QString>(1) + QChar(0) +
-                      pending.get<QString>(2));
+    QHash<QString, FavoriteRecord> synced;
+    Statement stored =
+        db.prepare(std::string("SELECT ") + kColumns + " FROM favorites WHERE account_id = ?1 AND profile_id = ?2");
+    stored.bindAll(scope.accountId, scope.profileId);
+    while (stored.step()) {
+        FavoriteRecord row = favoriteFromRow(stored);
+        if (row.syncState == SyncState::synced)
+            synced.insert(favoriteIdentityKey(row), std::move(row));
+        else
+            unsent.insert(favoriteIdentityKey(row));
+    }
     db.execute("DELETE FROM favorites WHERE account_id = ?1 AND profile_id = ?2 AND sync_state = ?3", scope.accountId,
                scope.profileId, enumName(SyncState::synced));
     for (FavoriteRecord record : records) {
-        if (unsent.contains(record.provider + QChar(0) + record.mediaType + QChar(0) + record.contentId))
+        const QString key = favoriteIdentityKey(record);
+        if (unsent.contains(key))
             continue;
+        if (const auto before = synced.constFind(key); before != synced.constEnd())
+            keepStoredDisplayData(record, *before);
         record.syncState = SyncState::synced;
         favoriteToRow(db, record, scope.accountId, scope.profileId);
     }
@@ -564,15 +588,8 @@ void writeServerFavorite(Database& db, UserDataScope scope, FavoriteRecord recor
                    "media_type = ?4 AND content_id = ?5",
                    scope.accountId, scope.profileId, record.provider, record.mediaType, record.contentId);
     } else {
-        if (stored) {
-            if (!record.remoteId)
-                record.remoteId = stored->remoteId;
-            if (!record.createdAt)
-                record.createdAt = stored->createdAt;
-            // The server keeps no display data for an identity-only write.
-            if (record.snapshot.title.isEmpty() || record.snapshot.title == record.contentId)
-                record.snapshot = stored->snapshot;
-        }
+        if (stored)
+            keepStoredDisplayData(record, *stored);
         if (record.snapshot.title.isEmpty())
             record.snapshot.title = record.contentId;
         record.syncState = SyncState::synced;

@@ -349,4 +349,43 @@ TEST(FavoritesStoreReplace, TheServersListReplacesTheProfilesRowsButKeepsUnsentC
     EXPECT_FALSE(f.row(QStringLiteral("movie:3")));
 }
 
+// The server keeps no display data for an identity-only favourite: a snapshot without its own
+// title leaves the stored title and poster, one with a title of its own replaces them.
+TEST(FavoritesStoreReplace, SyncedRowsKeepTheirDisplayDataWhenTheServersRecordHasNone)
+{
+    FavouritesFixture f;
+    FavoriteRecord stored = f.record(QStringLiteral("603"));
+    stored.syncState = SyncState::synced;
+    FavoriteRecord other = f.record(QStringLiteral("604"));
+    other.syncState = SyncState::synced;
+    FavoriteRecord blank = f.record(QStringLiteral("605"));
+    blank.syncState = SyncState::synced;
+    test::waitFor(f.store.replaceProfileFavorites({stored, other, blank}));
+
+    FavoriteRecord byId = f.record(QStringLiteral("603"));
+    byId.snapshot = ContentSnapshot{};
+    byId.snapshot.title = QStringLiteral("603");
+    FavoriteRecord titled = f.record(QStringLiteral("604"));
+    titled.snapshot = ContentSnapshot{};
+    titled.snapshot.title = QStringLiteral("Renamed");
+    FavoriteRecord empty = f.record(QStringLiteral("605"));
+    empty.snapshot = ContentSnapshot{};
+    test::waitFor(f.store.replaceProfileFavorites({byId, titled, empty}));
+
+    struct Case {
+        QString contentId;
+        QString title;
+        std::optional<QString> poster;
+    };
+    for (const Case& expected :
+         {Case{"603", "The Matrix", QStringLiteral("https://img.example/m.jpg")}, Case{"604", "Renamed", std::nullopt},
+          Case{"605", "The Matrix", QStringLiteral("https://img.example/m.jpg")}}) {
+        const std::optional<FavoriteRecord> row = f.row(expected.contentId);
+        ASSERT_TRUE(row) << qPrintable(expected.contentId);
+        EXPECT_EQ(row->snapshot.title, expected.title) << qPrintable(expected.contentId);
+        EXPECT_EQ(row->snapshot.posterUrl, expected.poster) << qPrintable(expected.contentId);
+        EXPECT_EQ(row->syncState, SyncState::synced);
+    }
+}
+
 } // namespace
