@@ -269,6 +269,28 @@ LocalSettings applyProfilePreferences(const LocalSettings& settings, const Profi
     return result;
 }
 
+ProfilePreferencesPatch withoutPreferenceFields(ProfilePreferencesPatch patch, const QSet<QString>& wireFields,
+                                                const LocalSettings& current)
+{
+    if (wireFields.contains(kLocaleOverride))
+        patch.hasLocale = false;
+    if (wireFields.contains(kPreferredAudioLanguageCode))
+        patch.hasAudioLanguageCode = false;
+    if (wireFields.contains(kAutoplayNextEpisode))
+        patch.autoplayNextEpisode = current.autoplayNextEpisode;
+    if (wireFields.contains(kSubtitleMode))
+        patch.hasSubtitleMode = false;
+    if (wireFields.contains(kSortingRules))
+        patch.hasSortingRules = false;
+    if (wireFields.contains(kEpgGuides))
+        patch.hasGuides = false;
+    if (wireFields.contains(kAdaptiveStreaming))
+        patch.hasAdaptiveStreaming = false;
+    if (wireFields.contains(kDefaultVideoFit))
+        patch.hasDefaultVideoFit = false;
+    return patch;
+}
+
 ProfilePreferencesPatch preferencesPatchFromSettings(const LocalSettings& settings)
 {
     ProfilePreferencesPatch patch;

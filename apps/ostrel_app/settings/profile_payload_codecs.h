@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -69,6 +70,10 @@ QJsonObject preferencesToJson(const LocalSettings& settings);
 ProfilePreferencesPatch parsePreferencesJson(const QJsonObject& object);
 LocalSettings applyProfilePreferences(const LocalSettings& settings, const ProfilePreferencesPatch& patch);
 ProfilePreferencesPatch preferencesPatchFromSettings(const LocalSettings& settings);
+// The patch without the fields named (wire names): a field written here and not yet sent
+// keeps the local value.
+ProfilePreferencesPatch withoutPreferenceFields(ProfilePreferencesPatch patch, const QSet<QString>& wireFields,
+                                                const LocalSettings& current);
 
 // The stored form of a source's live group preferences: visibility per group key, with the
 // user's order under "__order__" when there is one.

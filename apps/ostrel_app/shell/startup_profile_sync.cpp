@@ -77,9 +77,20 @@ QCoro::Task<void> applyServerPreferences(StateContainer* container, QPointer<QOb
 {
     if (!lifeline)
         co_return;
+    // A field changed here and still queued is newer than the server's copy.
+    QSet<QString> queuedFields;
+    const std::shared_ptr<SyncQueueStore> queue = container->read(syncQueueStoreState);
+    if (const std::optional<UserDataScope> scope = queue ? queue->scope() : std::nullopt) {
+        const std::set<QString> queued = co_await queue->pendingKeysOfKind(*scope, SyncEntity::setting);
+        for (const QString& field : syncedSettingFields())
+            if (queued.contains(syncCoalesceKey(SyncEntity::setting, settingSyncIdentity(field))))
+                queuedFields.insert(field);
+    }
+    if (!lifeline)
+        co_return;
     const SettingsRepository repository = container->read(settingsRepositorySource);
     const LocalSettings current = co_await loadLocalSettings(repository);
-    const LocalSettings next = applyProfilePreferences(current, patch);
+    const LocalSettings next = applyProfilePreferences(current, withoutPreferenceFields(patch, queuedFields, current));
     // The server's own copy: stored, not queued back to it.
     co_await saveLocalSettings(repository, next);
     if (lifeline)

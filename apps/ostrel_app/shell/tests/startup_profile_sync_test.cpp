@@ -7,10 +7,14 @@
 
 #include "live/live_state_holders.h"
 
+#include "settings/local_settings_store.h"
+#include "settings/settings_state.h"
 #include "sync/sync_time.h"
+#include "sync_engine/sync_engine_state.h"
 
 #include "sessions_test_support.h"
 #include "support/ready_task.h"
+#include "support/temp_dir.h"
 #include "support/test_gate.h"
 
 #include <QJsonArray>
@@ -356,6 +360,43 @@ TEST(StartupProfileSyncStores, LiveGroupPreferencesAreStoredWithoutQueuingSyncWr
     EXPECT_EQ(test::waitFor(readLiveGroupOrder(store, "src-x")), (QStringList{"kids", "news"}));
     EXPECT_TRUE(test::waitFor(liveGroupPreferencesKey(store, "src-x")).contains(u"acc-1.prof-1"_qs));
     EXPECT_EQ(queued, 0);
+}
+
+// A setting changed offline is still queued when the profile starts: the server's older copy
+// of that field is left out, its other fields are taken.
+TEST(StartupProfileSyncStores, ASettingStillQueuedKeepsItsLocalValueOverTheServersCopy)
+{
+    TempDir files;
+    SessionsRun run({syncQueueDatabasePath.overrideWithValue(files.file(kSyncQueueDatabaseFileName))});
+    run.signInWithProfile();
+    const SettingsRepository repository = run.container->read(settingsRepositorySource);
+    LocalSettings local = test::waitFor(loadLocalSettings(repository));
+    local.subtitleMode = SubtitleMode::uiOnForeignAudio;
+    local.autoplayNextEpisode = false;
+    test::waitFor(saveLocalSettings(repository, local));
+    const std::shared_ptr<SyncQueueStore> queue = run.container->read(syncQueueStoreState);
+    for (const char* field : {"subtitle_mode", "autoplay_next_episode"}) {
+        SyncOp op;
+        op.opId = newSyncOpId();
+        op.kind = SyncEntity::setting;
+        op.identity = settingSyncIdentity(QString::fromLatin1(field));
+        op.createdAt = run.clock.now();
+        test::waitFor(queue->insertSyncOutboxRow(op));
+    }
+
+    const ProfileSnapshot snapshot = parseProfileSnapshot(json(R"({"profile": {"id": "prof-1"},
+        "settings": {"subtitle_mode": "off", "autoplay_next_episode": true, "adaptive_streaming": false,
+                     "default_video_fit": "zoom"}})"),
+                                                          run.clock.now());
+    const StartupProfileSync result =
+        test::waitFor(run.container->notifier(startupProfileSyncState).runStartupProfileSync(snapshot));
+    EXPECT_EQ(result.status, StartupProfileSyncStatus::ready) << result.errorCode.value_or("").toStdString();
+
+    const LocalSettings after = test::waitFor(loadLocalSettings(repository));
+    EXPECT_EQ(after.subtitleMode, SubtitleMode::uiOnForeignAudio);
+    EXPECT_FALSE(after.autoplayNextEpisode);
+    EXPECT_FALSE(after.adaptiveStreaming);
+    EXPECT_EQ(after.defaultVideoFit, DefaultVideoFit::zoom);
 }
 
 } // namespace
