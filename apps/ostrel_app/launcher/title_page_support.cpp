@@ -65,21 +65,9 @@ QCoro::Task<void> rewindProgress(std::shared_ptr<LauncherProgress> progress, Wat
 {
     if (!progress || !progress->store)
         co_return;
-    QCoro::Task<std::optional<WatchProgressRecord>> finding = progress->store->findProgress(key);
-    const std::optional<WatchProgressRecord> row = co_await std::move(finding);
-    if (!row)
-        co_return;
-    ProgressWrite write;
-    write.key = row->key;
-    write.position = Micros(0);
-    write.duration = row->duration;
-    write.snapshot = row->snapshot;
-    write.sourceId = row->lastSourceId;
-    write.sourceName = row->lastSourceName;
-    write.candidateId = row->lastCandidateId;
-    write.rewound = true;
-    QCoro::Task<void> saving = progress->store->savePlaybackProgress(write);
-    co_await std::move(saving);
+    // Not a position report: a report of 0 s on a watched title is refused, as a glance at its
+    // opening would otherwise unwatch it.
+    co_await progress->store->restartFromStart(std::move(key));
 }
 
 QVariantList similarTitleCards(StateContainer& container, const QString& titleId, const QList<int>& genreIds)

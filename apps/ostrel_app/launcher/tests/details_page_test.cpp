@@ -233,6 +233,48 @@ TEST(DetailsPage, AFilmFoundInThePlaylistPlaysFromItsPageAndResumesWhereItStoppe
     EXPECT_FALSE(run.harness.find<QQuickItem>(QStringLiteral("detail:clearProgress"))->isVisible());
 }
 
+// A watched film's "Watch again from the start" makes it unwatched at its beginning, and the
+// rewound row is what the other devices are sent.
+TEST(DetailsPage, WatchingAWatchedFilmAgainFromTheStartRewindsItsRow)
+{
+    TempDir files;
+    FilmRun run(files, std::make_shared<SourceSearchIndexStore>(SourceSearchIndexStore::fixedDirectory(files.path())));
+    const std::shared_ptr<LauncherProgress> progress = run.run.container->read(launcherProgressSource);
+    ASSERT_TRUE(progress && progress->store);
+    ProgressWrite watched;
+    watched.completed = true;
+    watched.key = WatchProgressKey{QStringLiteral("tmdb"), QStringLiteral("movie"), QStringLiteral("603"), std::nullopt,
+                                   std::nullopt};
+    watched.position = Micros(5'600'000'000);
+    watched.duration = Micros(5'700'000'000);
+    watched.snapshot.title = QStringLiteral("Red Over Blue");
+    watched.sourceId = QStringLiteral("m3u:films");
+    ostrel::test::waitFor(progress->store->savePlaybackProgress(watched));
+    const std::optional<WatchProgressRecord> before = ostrel::test::waitFor(progress->store->findProgress(watched.key));
+    ASSERT_TRUE(before && before->completed);
+
+    ASSERT_TRUE(run.openDetails(QStringLiteral("desktop"), QSize(1280, 760))) << qPrintable(run.harness.errors());
+    ASSERT_TRUE(run.waitUntil([&] {
+        QQuickItem* restart = run.harness.find<QQuickItem>(QStringLiteral("detail:restart"));
+        return restart && restart->isVisible();
+    }));
+    ASSERT_TRUE(run.click(QStringLiteral("detail:restart")));
+    ASSERT_TRUE(run.waitUntil([&] {
+        return !run.harness.find<QQuickItem>(QStringLiteral("detail:restart"))->isVisible();
+    })) << "the film is no longer watched";
+    run.shot(QStringLiteral("DetailsPage"), QStringLiteral("desktop-watched-again"));
+
+    const std::optional<WatchProgressRecord> after = ostrel::test::waitFor(progress->store->findProgress(watched.key));
+    ASSERT_TRUE(after);
+    EXPECT_FALSE(after->completed);
+    EXPECT_FALSE(after->completedAt);
+    EXPECT_EQ(after->position, Micros(0));
+    EXPECT_EQ(after->duration, watched.duration);
+    EXPECT_EQ(after->generation, before->generation + 1);
+    EXPECT_EQ(after->syncState, SyncState::pendingUpsert);
+    EXPECT_EQ(after->lastSourceId, watched.sourceId);
+}
+
 TEST(DetailsPage, OnTvTheActionRowIsWalkedByArrowKeysFromThePlayButton)
 {
     if (!MediaFixtures::ffmpegAvailable())
