@@ -630,8 +630,12 @@ FakeHttpServer::FakeHttpServer(QObject* parent)
 {
     m_fallback = [](const RecordedRequest&) { return FakeResponse::text("not found", 404); };
     connect(m_server, &QTcpServer::newConnection, this, [this] {
-        while (QTcpSocket* socket = m_server->nextPendingConnection())
+        while (QTcpSocket* socket = m_server->nextPendingConnection()) {
+            // Without it, a body's last small segment waits for the client's delayed
+            // acknowledgement: some 40 ms on each answer that ends so.
+            socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
             new Connection(this, socket, ++m_connectionCount);
+        }
     });
     m_server->listen(QHostAddress::LocalHost, 0);
 }
