@@ -11,8 +11,12 @@
 //   star ID                      the film's favourite toggled
 //   progress ID SECONDS          the film watched up to SECONDS (of 7200)
 //   setting adaptive_streaming true|false
+//   source ID NAME               a playlist source added
+//   channel SOURCE CHANNEL       the source's last live channel
+//   bind CHANNEL GUIDE KEY SOURCE  the channel bound to a guide's channel
 //   sync                         one round whatever the back-off
-//   state                        favourites, unfinished films, the setting and the outbox
+//   state                        favourites, unfinished films, the setting, sources, last
+//                                channels, guide bindings and the outbox
 //   quit
 // Each answer has "ok"; a failure adds "error".
 
@@ -28,15 +32,19 @@
 #include "core/enum_text.h"
 #include "core/run_detached.h"
 #include "folders/folders.h"
+#include "guide/guide_bindings.h"
+#include "guide/guide_bindings_state.h"
 #include "guide/guide_store.h"
 #include "guide/guide_store_state.h"
 #include "http/http_client.h"
 #include "launcher/playback_progress.h"
+#include "live/live_state_holders.h"
 #include "preferences/preferences.h"
 #include "secure_store/memory_secure_store.h"
 #include "settings/local_settings_store.h"
 #include "settings/settings_state.h"
 #include "settings/settings_updates.h"
+#include "sources/source_records_store.h"
 #include "sources/source_secret_keeper.h"
 #include "sources/source_state.h"
 #include "sync/favorites_store.h"
@@ -81,6 +89,12 @@ struct Device {
         services = std::make_unique<AppServices>(
             AppServices{preferences, Clock::system(), Scheduler::system(), reporter, http, keychain, client, nullptr});
         std::vector<Override> overrides = appSyncOverrides();
+        overrides.push_back(sourceStoreScopeSource.overrideWith([](Ref& ref) {
+            SourceStoreScope scope = defaultSourceStoreScope();
+            StateContainer* container = &ref.container();
+            scope.accountId = [container]() { return container->read(signedInAccountId); };
+            return scope;
+        }));
         overrides.push_back(sourceSecretKeeperSource.overrideWith(
             [keychain = keychain](Ref&) { return std::make_shared<SourceSecretKeeper>(keychain); }));
         overrides.push_back(userDataDatabasePath.overrideWithValue(folder + QStringLiteral("/ostrel_sync.db")));
@@ -111,7 +125,10 @@ QCoro::Task<void> chooseProfile(Device* device, QString profileId)
 {
     co_await device->client->postJson(QStringLiteral("/v1/me/profiles/") + profileId + QStringLiteral("/select"), true,
                                       QJsonObject{{QStringLiteral("pin"), QJsonValue()}});
-    device->container->notifier(activeProfileState).setState(AccountProfile{profileId, QStringLiteral("Main")});
+    AccountProfile profile;
+    profile.id = profileId;
+    profile.name = QStringLiteral("Main");
+    device->container->notifier(activeProfileState).setState(profile);
 }
 
 QCoro::Task<QJsonObject> stateOf(Device* device)
@@ -129,8 +146,24 @@ QCoro::Task<QJsonObject> stateOf(Device* device)
     const int outbox = co_await queue->countSyncOutbox(*queue->scope());
     const std::optional<bool> adaptive =
         device->preferences.readBool(*settingsKeyForSyncedField(u"adaptive_streaming"));
+    QJsonObject sources;
+    for (const SourceRecord& source :
+         co_await device->container->read(sourceRecordsStoreHolder)->listVisibleSourceRecords())
+        sources.insert(source.id, source.name);
+    QJsonObject channels;
+    const QHash<QString, QJsonObject> last = co_await readLastChannelMap(device->container->read(lastLiveChannelStore));
+    for (auto it = last.begin(); it != last.end(); ++it)
+        channels.insert(it.key(), it.value().value(QStringLiteral("channelId")));
+    QJsonObject bindings;
+    const QHash<QString, ChannelGuideBinding> bound =
+        co_await device->container->read(channelGuideBindingStoreState)->loadChannelGuideBindings();
+    for (auto it = bound.begin(); it != bound.end(); ++it)
+        bindings.insert(it.key(), it.value().guideChannelKey);
     co_return QJsonObject{{QStringLiteral("favorites"), favourites},
                           {QStringLiteral("progress"), progress},
+                          {QStringLiteral("sources"), sources},
+                          {QStringLiteral("channels"), channels},
+                          {QStringLiteral("bindings"), bindings},
                           {QStringLiteral("adaptive_streaming"), adaptive ? QJsonValue(*adaptive) : QJsonValue()},
                           {QStringLiteral("outbox"), outbox}};
 }
@@ -170,6 +203,22 @@ QCoro::Task<QJsonObject> runCommand(Device* device, QStringList words)
     } else if (verb == u"setting" && words.size() == 3 && words[1] == u"adaptive_streaming") {
         ContainerSettingsState settings(*device->container);
         co_await setAdaptiveStreaming(&settings, words[2] == u"true");
+    } else if (verb == u"source" && words.size() == 3) {
+        SourceRecord source;
+        source.id = words[1];
+        source.name = words[2];
+        source.type = SourceKind::m3u();
+        source.configValues.insert(QStringLiteral("url"), QStringLiteral("http://127.0.0.1:1/list.m3u"));
+        co_await device->container->read(sourceRecordsStoreHolder)->upsertSourceRecord(source);
+    } else if (verb == u"channel" && words.size() == 3) {
+        LastLiveChannel channel;
+        channel.sourceId = words[1];
+        channel.channelId = words[2];
+        channel.channelName = words[2];
+        co_await saveLastLiveChannel(device->container->read(lastLiveChannelStore), channel);
+    } else if (verb == u"bind" && words.size() == 5) {
+        co_await device->container->read(channelGuideBindingStoreState)
+            ->saveChannelGuideBinding(ChannelGuideBinding{words[1], words[2], words[3], words[4]});
     } else if (verb == u"sync" && words.size() == 1) {
         co_await device->container->read(syncEngineState)->forceSyncRun();
     } else if (verb == u"state" && words.size() == 1) {

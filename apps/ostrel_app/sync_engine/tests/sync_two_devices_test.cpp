@@ -157,8 +157,9 @@ std::string text(const QJsonObject& object)
     return QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString();
 }
 
-// Favourites, progress and a setting made on either device reach the other; what one device
-// does while it cannot reach the server is kept, sent when it is back, and lost on neither.
+// Favourites, progress, a setting, a source, a last channel and a guide binding made on one
+// device reach the other; what one device does while it cannot reach the server is kept, sent
+// when it is back, and lost on neither.
 TEST(SyncTwoDevices, TwoProcessesConvergeAndLoseNothingWhileOneIsOffline)
 {
     ostrel::test::TempDir dir;
@@ -185,9 +186,15 @@ TEST(SyncTwoDevices, TwoProcessesConvergeAndLoseNothingWhileOneIsOffline)
         a.run("star 603");
         a.run("progress 550 600");
         a.run("setting adaptive_streaming false");
+        a.run("source src-1 Panel");
+        a.run("channel src-1 src-1:news");
+        a.run("bind src-1:news g1 news.fr src-1");
         a.run("sync");
         b.run("sync");
         QJsonObject seen = b.state();
+        EXPECT_EQ(seen.value("sources").toObject(), QJsonObject({{"src-1", "Panel"}})) << text(seen);
+        EXPECT_EQ(seen.value("channels").toObject(), QJsonObject({{"src-1", "src-1:news"}})) << text(seen);
+        EXPECT_EQ(seen.value("bindings").toObject(), QJsonObject({{"src-1:news", "news.fr"}})) << text(seen);
         EXPECT_EQ(seen.value("favorites").toObject(), favourites({"603"})) << text(seen);
         EXPECT_EQ(seen.value("progress").toObject(), progress({{"550", 600}})) << text(seen);
         EXPECT_EQ(seen.value("adaptive_streaming"), QJsonValue(false)) << text(seen);
