@@ -806,6 +806,33 @@ TEST(AccountScreens, OnDesktopAClickOnAProfileMenuEntryIsNotTakenByTheRowUnderIt
     f.shot(QStringLiteral("AccountScreens-menu-desktop"), QStringLiteral("2-remove-pin"));
 }
 
+// On TV the profile picker opened from the app asks a protected profile's PIN on the keypad.
+TEST(AccountScreens, OnTvTheInAppPickerAsksTheProtectedProfilesPinOnTheKeypad)
+{
+    AuthFixture f(AppSurface::tv, QSize(1280, 720));
+    ASSERT_TRUE(f.loaded) << f.harness.errors().toStdString();
+    const SignedInAccount account = openSignedInAccountScreen(f, QStringLiteral("keypad@example.com"));
+    ASSERT_NE(mainRoutes(f), nullptr);
+    mainRoutes(f)->push(QStringLiteral("/profiles/select"));
+    const QString kids = QStringLiteral("profile-tile:") + account.kids;
+    ASSERT_TRUE(f.waitFor(kids));
+    for (int i = 0; i < 6 && !f.focused(kids); ++i) {
+        f.key(Qt::Key_Right);
+        f.waitUntil([] { return true; });
+    }
+    ASSERT_TRUE(f.focused(kids));
+    f.key(Qt::Key_Return);
+    ASSERT_TRUE(f.waitFor(QStringLiteral("pin-keypad")));
+    EXPECT_FALSE(f.shows(QStringLiteral("pin-prompt:field")));
+    f.type(QStringLiteral("1234"));
+    f.shot(QStringLiteral("AccountScreens-keypad-tv"), QStringLiteral("1-keypad"));
+    f.key(Qt::Key_Return);
+    ASSERT_TRUE(f.waitUntil([&] {
+        const std::optional<AccountProfile> current = f.container->read(activeProfileState);
+        return current && current->id == account.kids;
+    }));
+}
+
 TEST(AccountScreens, AnUnconfirmedAddressIsConfirmedFromItsRowWithTheMailedCodeInFrench)
 {
     AuthFixture f(AppSurface::mobile, QSize(420, 860));
