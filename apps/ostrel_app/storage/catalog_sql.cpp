@@ -111,7 +111,9 @@ void configureCatalogConnection(Database& db)
     db.setPragma("synchronous", "NORMAL");
     db.setPragma("temp_store", "MEMORY");
     db.setPragma("cache_size", -4000);
-    db.setPragma("mmap_size", 67108864);
+    // Read through the bounded page cache, not a memory map: every page a query touched through
+    // the map stayed resident, some forty megabytes at start for 100,000 channels.
+    db.setPragma("mmap_size", 0);
     db.setPragma("busy_timeout", 5000);
 }
 
