@@ -4,6 +4,7 @@
 #include "sources/m3u/m3u_playlist.h"
 
 #include "model/live_text_rules.h"
+#include "model/web_address_parser.h"
 #include "sources/address_scheme.h"
 #include "sources/source_exception.h"
 #include "titles/title_analysis.h"
@@ -851,11 +852,14 @@ LiveChannelEntry m3uChannelToLiveEntry(const M3uEntry& entry, const SourceFetchO
         live.id.prepend(*options.sourceId + QLatin1Char(':'));
     live.name = cleanChannelName(entry.title);
     live.groupName = entry.groupTitle ? *entry.groupTitle : QStringLiteral("Ungrouped");
-    live.streamUrl = QUrl(entry.url);
+    // A playlist's streams, and apart from them its logos, mostly come from one host each.
+    thread_local WebAddressParser streamParser;
+    thread_local WebAddressParser logoParser;
+    live.streamUrl = streamParser.parse(entry.url);
     live.sourceId = options.sourceId;
     live.sourceName = options.sourceName;
     if (entry.tvgLogo)
-        live.logoUrl = QUrl(*entry.tvgLogo);
+        live.logoUrl = logoParser.parse(*entry.tvgLogo);
     live.epgChannelId = entry.tvgId;
     live.epgChannelName = entry.tvgName;
     live.protocol = detectStreamProtocol(entry.url);
