@@ -69,7 +69,7 @@ class DetailsPageModel : public ViewModel {
     // Mobile: the source line under the button, "" for none.
     Q_PROPERTY(QString sourceLine READ sourceLine NOTIFY changed)
     Q_PROPERTY(bool sourceLineBusy READ sourceLineBusy NOTIFY changed)
-    // The ranked streams for "Where to watch": [{title, detail, source, quality}].
+    // The ranked streams for "Where to watch": [{id, title, detail, source, quality, match}].
     Q_PROPERTY(QVariantList candidates READ candidates NOTIFY changed)
     Q_PROPERTY(bool discoveryComplete READ discoveryComplete NOTIFY changed)
     // How far the search of the streams is, for "Where to watch".

@@ -81,7 +81,7 @@ class SeriesPageModel : public ViewModel {
     Q_PROPERTY(QString playLabel READ playLabel NOTIFY changed)
     Q_PROPERTY(bool starting READ starting NOTIFY changed)
     Q_PROPERTY(double resumeFraction READ resumeFraction NOTIFY changed)
-    // "Where to watch" of one episode: its ranked streams [{title, detail, source, quality}],
+    // "Where to watch" of one episode: its ranked streams [{id, title, detail, source, quality, match}],
     // whether the search has ended and how far it is, and the episode it is for.
     Q_PROPERTY(QVariantList candidates READ candidates NOTIFY changed)
     Q_PROPERTY(bool discoveryComplete READ discoveryComplete NOTIFY changed)

@@ -7,12 +7,14 @@ import Ostrel.Design
 // The entrance of a details page: 140 ms after the page is first drawn, one 900 ms run that
 // each part follows over its own stretch, by its place (0 to 8): from 0.08 × place, for 0.45 of
 // the run, rising 18 as it fades in. Instant when the platform asks for reduced motion; it
-// runs once per page.
+// runs once per page. The TV page runs it as its 700 ms reveal, which its parts follow by step.
 QtObject {
     id: scope
 
     property real value: 0
     readonly property bool done: scope.value >= 1
+    property int duration: 900
+    property int wait: 140
 
     // The eased progress of the part at `place`.
     function at(place: int): real {
@@ -23,18 +25,27 @@ QtObject {
     }
     // How far below its place the part at `place` is drawn.
     function rise(place: int): real { return (1 - scope.at(place)) * 18 }
+    // The eased progress over a stretch of the run, for the parts that keep their own.
+    function between(begin: real, end: real): real {
+        return Theme.easeInterval(Theme.curveEnter, scope.value, begin, end)
+    }
+    // The TV reveal's step: from 0.1 × step to 0.5 + 0.1 × step of the run.
+    function step(i: int): real {
+        return scope.between(Math.min(0.1 * i, 1), Math.min(0.5 + 0.1 * i, 1))
+    }
+    function stepRise(i: int): real { return (1 - scope.step(i)) * 18 }
 
     function start() {
         if (scope.value > 0 || scope.delay.running || scope.run.running)
             return
-        if (Motion.motionDuration(900) === 0)
+        if (Motion.motionDuration(scope.duration) === 0)
             scope.value = 1
         else
             scope.delay.start()
     }
 
     property Timer delay: Timer {
-        interval: 140
+        interval: Math.max(1, scope.wait)
         onTriggered: scope.run.start()
     }
     property NumberAnimation run: NumberAnimation {
@@ -42,6 +53,6 @@ QtObject {
         property: "value"
         from: 0
         to: 1
-        duration: Motion.motionDuration(900)
+        duration: Motion.motionDuration(scope.duration)
     }
 }

@@ -21,6 +21,14 @@ Item {
     signal clearAsked()
     signal openItem(var item)
 
+    // The page's entrance: the backdrop settles over its first 80 %, the title and its line
+    // follow, then the body and the sections between 30 % and 62 %.
+    readonly property DetailsEntranceScope entrance: DetailsEntranceScope { }
+    readonly property bool ready: layout.details.status === "ready"
+    onReadyChanged: if (layout.ready) layout.entrance.start()
+    Component.onCompleted: if (layout.ready) layout.entrance.start()
+    readonly property real bodyIn: layout.entrance.between(0.3, 0.62)
+
     Flickable {
         anchors.fill: parent
         id: mobileScroll
@@ -39,13 +47,19 @@ Item {
                 id: mobileHeader
                 width: mobileScroll.width
                 height: 240 + posterBox.height / 2 + 12
-                ArtworkImage {
-                    id: mobileBackdrop
-                    objectName: "detail:backdrop"
+                Item {
                     width: parent.width
                     height: 240
-                    source: layout.backdrop
-                    fit: "cover"
+                    clip: true
+                    ArtworkImage {
+                        id: mobileBackdrop
+                        objectName: "detail:backdrop"
+                        width: parent.width
+                        height: 240
+                        scale: 1.04 - 0.04 * layout.entrance.between(0, 0.8)
+                        source: layout.backdrop
+                        fit: "cover"
+                    }
                 }
                 Rectangle {
                     width: parent.width
@@ -78,6 +92,8 @@ Item {
                     visible: layout.details.status === "ready"
                     Text {
                         objectName: "detail:title"
+                        opacity: layout.entrance.between(0.12, 0.62)
+                        transform: Translate { y: (1 - layout.entrance.between(0.12, 0.62)) * 14 }
                         textFormat: Text.PlainText
                         width: parent.width
                         text: layout.details.title
@@ -89,6 +105,7 @@ Item {
                     }
                     Text {
                         objectName: "detail:metadata-line"
+                        opacity: layout.entrance.between(0.18, 0.62)
                         textFormat: Text.PlainText
                         width: parent.width
                         text: layout.details.metadataLine
@@ -98,6 +115,7 @@ Item {
                     }
                     Text {
                         textFormat: Text.PlainText
+                        opacity: layout.entrance.between(0.18, 0.62)
                         visible: layout.details.rating.length > 0
                         text: "★ " + layout.details.rating
                         color: "#F5C518"
@@ -107,10 +125,13 @@ Item {
             }
 
             Column {
+                objectName: "mobile-detail:body"
                 x: mobileScroll.side
                 width: mobileScroll.width - 2 * mobileScroll.side
                 spacing: 28
                 visible: layout.details.status === "ready"
+                opacity: layout.bodyIn
+                transform: Translate { y: (1 - layout.bodyIn) * 20 }
 
                 DetailsPlayButton {
                     width: parent.width

@@ -52,6 +52,14 @@ FocusScope {
             page.navigator.openContentItem(item, "", "")
     }
 
+    // "Where to watch": a page of its own on TV, a dialog or a sheet elsewhere.
+    function openSources() {
+        if (page.tv)
+            tvSources.open()
+        else
+            whereToWatch.open()
+    }
+
     function goBack() {
         if (!page.navigator)
             return
@@ -82,7 +90,7 @@ FocusScope {
             shown.backdrop = Qt.binding(() => page.backdrop)
             shown.hero = Qt.binding(() => page.hero)
             shown.back.connect(page.goBack)
-            shown.openSources.connect(() => whereToWatch.open())
+            shown.openSources.connect(page.openSources)
             shown.clearAsked.connect(() => { clearConfirm.visible = true })
             shown.openItem.connect(page.openItem)
         }
@@ -165,8 +173,13 @@ FocusScope {
         anchors.fill: parent
         model: page.details
         surface: page.surface
+    }
+    WhereToWatchSourcesPage {
+        id: tvSources
+        anchors.fill: parent
+        model: page.details
         subtitle: page.details.tvSummary
-        image: page.backdrop
+        image: page.backdrop.length > 0 ? page.backdrop : page.details.poster
     }
 
     // TV asks before clearing.

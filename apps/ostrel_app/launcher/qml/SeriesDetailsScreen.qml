@@ -38,7 +38,7 @@ FocusScope {
             noticeTimer.restart()
         }
         onPlayFailed: function(title, text) { page.noticeText = title + " · " + text; noticeTimer.restart() }
-        onSourcesOpened: whereToWatch.open()
+        onSourcesOpened: page.tv ? tvSources.open() : whereToWatch.open()
     }
 
     // The options of the episode at `index`, from the point under its options control.
@@ -680,11 +680,16 @@ FocusScope {
         anchors.fill: parent
         model: page.series
         surface: page.surface
-        subtitle: page.tv ? page.series.sourcesSubtitle : ""
         episodeCode: page.series.sourcesCode
         episodeName: page.series.sourcesName
         episodeOverview: page.series.sourcesOverview
         episodeAired: page.series.sourcesAired
+    }
+    WhereToWatchSourcesPage {
+        id: tvSources
+        anchors.fill: parent
+        model: page.series
+        subtitle: page.series.sourcesSubtitle
         image: page.series.sourcesStill
     }
 

@@ -21,6 +21,12 @@ Item {
     signal clearAsked()
     signal openItem(var item)
 
+    // The page's reveal: the title area's blocks by steps 0 to 3, the sections at step 4.
+    readonly property DetailsEntranceScope entrance: DetailsEntranceScope { duration: 700; wait: 0 }
+    readonly property bool ready: layout.details.status === "ready"
+    onReadyChanged: if (layout.ready) layout.entrance.start()
+    Component.onCompleted: if (layout.ready) layout.entrance.start()
+
     Flickable {
         anchors.fill: parent
         id: tvScroll
@@ -78,6 +84,8 @@ Item {
                     spacing: 14
                     TitleLogo {
                         objectName: "detail:logo"
+                        opacity: layout.entrance.step(0)
+                        transform: Translate { y: layout.entrance.stepRise(0) }
                         width: 560
                         height: 120
                         maxWidth: 560
@@ -85,9 +93,16 @@ Item {
                         source: layout.details.logo
                         waitForLogo: layout.details.logoPending
                     }
-                    DetailsMetaLine { details: layout.details; size: 20 }
+                    DetailsMetaLine {
+                        details: layout.details
+                        size: 20
+                        opacity: layout.entrance.step(1)
+                        transform: Translate { y: layout.entrance.stepRise(1) }
+                    }
                     Text {
                         objectName: "detail:overview"
+                        opacity: layout.entrance.step(2)
+                        transform: Translate { y: layout.entrance.stepRise(2) }
                         textFormat: Text.PlainText
                         visible: layout.details.overview.length > 0
                         width: Math.min(820, parent.width)
@@ -100,6 +115,9 @@ Item {
                         lineHeight: 1.35
                     }
                     DetailsActionRow {
+                        objectName: "tv-detail:actions"
+                        opacity: layout.entrance.step(3)
+                        transform: Translate { y: layout.entrance.stepRise(3) }
                         spacing: 14
                         details: layout.details
                         surface: layout.surface
@@ -119,11 +137,15 @@ Item {
                 }
             }
             DetailsCastSection {
+                opacity: layout.entrance.step(4)
+                transform: Translate { y: layout.entrance.stepRise(4) }
                 entries: layout.details.cast
                 tv: layout.tv
                 width: tvColumn.width
             }
             MoreLikeThisSection {
+                opacity: layout.entrance.step(4)
+                transform: Translate { y: layout.entrance.stepRise(4) }
                 items: layout.details.similar
                 surface: layout.surface
                 width: tvColumn.width

@@ -7,8 +7,8 @@ import Ostrel.Core
 import Ostrel.Design
 
 // "Where to watch": every stream found for the title, ranked, and the one picked plays. A
-// centred dialog on desktop, a sheet from the bottom on mobile, the whole page on TV; Escape,
-// back and the barrier close it.
+// centred dialog on desktop, a sheet from the bottom on mobile (TV has its page of its own,
+// `WhereToWatchSourcesPage`); Escape, back and the barrier close it.
 FocusScope {
     id: sheet
     objectName: "detail:where-to-watch"
@@ -16,17 +16,12 @@ FocusScope {
     // A film's page or a series' page: title, candidates, discoveryComplete, sourcesProgress
     // and pickCandidate(index).
     required property var model
-    // The TV page's line under the title.
-    property string subtitle
     // An episode's header on a phone: "S01E02", its name, overview and "Aired <date>".
     property string episodeCode
     property string episodeName
     property string episodeOverview
     property string episodeAired
-    // The TV page's picture under a dark veil: the backdrop, or the episode's still.
-    property string image
     property string surface: "desktop"
-    readonly property bool tv: sheet.surface === "tv"
     readonly property bool mobile: sheet.surface === "mobile"
     property bool opened: false
     // Where the keys go back to once the sheet closes.
@@ -51,48 +46,27 @@ FocusScope {
 
     Rectangle {
         anchors.fill: parent
-        color: Qt.rgba(0, 0, 0, sheet.tv ? 0.4 : 0.6)
+        color: Qt.rgba(0, 0, 0, 0.6)
         TapHandler { onTapped: sheet.close() }
     }
 
     Rectangle {
         id: card
         objectName: "detail:where-to-watch-card"
-        width: sheet.mobile ? sheet.width : sheet.tv ? sheet.width : Math.min(620, sheet.width - 48)
-        height: sheet.tv ? sheet.height
-            : Math.min(sheet.height * (sheet.mobile ? 0.8 : 0.78), column.implicitHeight + 40)
+        width: sheet.mobile ? sheet.width : Math.min(620, sheet.width - 48)
+        height: Math.min(sheet.height * (sheet.mobile ? 0.8 : 0.78), column.implicitHeight + 40)
         x: (sheet.width - width) / 2
         y: sheet.mobile ? sheet.height - height : (sheet.height - height) / 2
-        radius: sheet.tv ? 0 : Theme.radiusPanel
-        color: sheet.tv ? Qt.rgba(0.04, 0.05, 0.07, 0.96) : "#11131B"
-        border.color: sheet.tv ? "transparent" : Theme.white10
+        radius: Theme.radiusPanel
+        color: "#11131B"
+        border.color: Theme.white10
         // Taps on the card stay on it.
         TapHandler { }
 
-        Image {
-            objectName: "detail:where-to-watch-image"
-            visible: sheet.tv && sheet.image.length > 0
-            anchors.fill: parent
-            source: sheet.tv ? sheet.image : ""
-            fillMode: Image.PreserveAspectCrop
-            asynchronous: true
-            opacity: status === Image.Ready ? 1 : 0
-            Behavior on opacity { NumberAnimation { duration: Motion.motionDuration(120) } }
-        }
-        Rectangle {
-            visible: sheet.tv
-            anchors.fill: parent
-            gradient: Gradient {
-                orientation: Gradient.Horizontal
-                GradientStop { position: 0; color: Qt.rgba(0.02, 0.02, 0.04, 0.96) }
-                GradientStop { position: 1; color: Qt.rgba(0.02, 0.02, 0.04, 0.7) }
-            }
-        }
-
         Column {
             id: column
-            x: sheet.tv ? 64 : 20
-            y: sheet.tv ? 56 : 20
+            x: 20
+            y: 20
             width: card.width - 2 * x
             spacing: 14
 
@@ -111,7 +85,6 @@ FocusScope {
                 }
                 DesignButton {
                     objectName: "detail:where-to-watch-close"
-                    visible: !sheet.tv
                     anchors.right: parent.right
                     anchors.verticalCenter: heading.verticalCenter
                     kind: "text"
@@ -125,10 +98,8 @@ FocusScope {
                 textFormat: Text.PlainText
                 width: column.width
                 text: sheet.model.title
-                color: sheet.tv ? Theme.textPrimary : Theme.white70
-                font: sheet.tv ? Theme.title1.font : Theme.body2.font
-                wrapMode: sheet.tv ? Text.WordWrap : Text.NoWrap
-                maximumLineCount: sheet.tv ? 6 : 1
+                color: Theme.white70
+                font: Theme.body2.font
                 elide: Text.ElideRight
             }
             Column {
@@ -164,36 +135,6 @@ FocusScope {
                     font: Theme.label2.font
                 }
             }
-            Text {
-                objectName: "detail:where-to-watch-subtitle"
-                textFormat: Text.PlainText
-                visible: sheet.tv && text.length > 0
-                width: column.width
-                maximumLineCount: 4
-                wrapMode: Text.WordWrap
-                text: sheet.subtitle
-                color: Theme.white70
-                font: Theme.body2.font
-                elide: Text.ElideRight
-            }
-            Text {
-                objectName: "detail:where-to-watch-hint"
-                textFormat: Text.PlainText
-                visible: sheet.tv
-                width: column.width
-                wrapMode: Text.WordWrap
-                text: L10n.text("Choose from one of your configured sources.",
-                                "Sélectionne parmi une de tes sources configurées.")
-                color: Theme.white70
-                font: Theme.body2.font
-            }
-            Text {
-                textFormat: Text.PlainText
-                visible: sheet.tv
-                text: L10n.text("Available sources", "Sources disponibles")
-                color: Theme.textPrimary
-                font: Theme.title3.font
-            }
             Row {
                 visible: !sheet.model.discoveryComplete
                 spacing: 8
@@ -227,7 +168,7 @@ FocusScope {
                 id: list
                 objectName: "detail:where-to-watch-list"
                 width: column.width
-                height: Math.min(contentHeight, (sheet.tv ? sheet.height - 200 : sheet.height * 0.6))
+                height: Math.min(contentHeight, sheet.height * 0.6)
                 clip: true
                 spacing: 8
                 focus: true
@@ -245,8 +186,8 @@ FocusScope {
                     height: rowColumn.implicitHeight + 24
                     radius: 14
                     color: row.current ? Theme.white12 : Theme.white04
-                    border.width: row.current && Theme.tv ? 2.5 : 1
-                    border.color: row.current && Theme.tv ? "white" : Theme.white10
+                    border.width: 1
+                    border.color: Theme.white10
                     Column {
                         id: rowColumn
                         x: 16
@@ -264,7 +205,7 @@ FocusScope {
                         Text {
                             textFormat: Text.PlainText
                             width: parent.width
-                            text: sheet.tv ? row.modelData.detail + " • " + row.modelData.match : row.modelData.detail
+                            text: row.modelData.detail
                             color: Theme.white70
                             font: Theme.label2.font
                             elide: Text.ElideRight

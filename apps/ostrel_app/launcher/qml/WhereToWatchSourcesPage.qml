@@ -1,0 +1,301 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
+pragma ComponentBehavior: Bound
+import QtQuick
+import Ostrel.Core
+import Ostrel.Design
+import Ostrel.Design.Focus
+
+// "Where to watch" on TV: a page of its own over the title's backdrop, the title and a hint on
+// the left, the streams found as rows on the right, walked by Up and Down; OK plays the row's
+// stream and Back closes the page. The rows are made afresh at each opening, so the current
+// stream takes the focus.
+FocusScope {
+    id: sources
+    objectName: "tv-sources:page"
+
+    // A film's page or a series' page: title, candidates, discoveryComplete, sourcesProgress
+    // and pickCandidate(index).
+    required property var model
+    // The line under the title, and the picture behind the header (the backdrop, else the
+    // poster, or an episode's still).
+    property string subtitle
+    property string image
+    property bool opened: false
+    // Where the keys go back to once the page closes.
+    property Item returnFocus: null
+
+    function open() {
+        sources.returnFocus = sources.Window.activeFocusItem
+        sources.opened = true
+        sources.forceActiveFocus()
+    }
+    function close() {
+        sources.opened = false
+        if (sources.returnFocus)
+            sources.returnFocus.forceActiveFocus()
+    }
+    function pick(index) {
+        if (index < 0 || index >= sources.model.candidates.length)
+            return
+        sources.close()
+        sources.model.pickCandidate(index)
+    }
+
+    visible: sources.opened
+    z: 20
+    Keys.onEscapePressed: sources.close()
+    Keys.onBackPressed: sources.close()
+
+    // The page is a focus root of its own, beside the shell's: Back closes it and the
+    // shell's focus history stays the details page's.
+    // The focus shell's base type is not exported to the linter.
+    // qmllint disable
+    TvFocusShell {
+        id: focusRoot
+        objectName: "tv-sources:focus-root"
+        anchors.fill: parent
+        tv: true
+        focus: true
+        onBackRequested: sources.close()
+
+        Item {
+            // qmllint enable
+            anchors.fill: parent
+            Rectangle {
+                anchors.fill: parent
+                color: Theme.backdrop
+                // Taps stay on the page.
+                TapHandler { }
+            }
+            Image {
+                objectName: "tv-sources:image"
+                visible: sources.image.length > 0
+                anchors.fill: parent
+                source: sources.opened ? sources.image : ""
+                fillMode: Image.PreserveAspectCrop
+                asynchronous: true
+                opacity: status === Image.Ready ? 1 : 0
+                Behavior on opacity { NumberAnimation { duration: Motion.motionDuration(120) } }
+            }
+            Rectangle {
+                anchors.fill: parent
+                gradient: Gradient {
+                    orientation: Gradient.Horizontal
+                    GradientStop { position: 0; color: Qt.rgba(0.02, 0.02, 0.04, 0.94) }
+                    GradientStop { position: 0.55; color: Qt.rgba(0.02, 0.02, 0.04, 0.86) }
+                    GradientStop { position: 1; color: Qt.rgba(0.02, 0.02, 0.04, 0.7) }
+                }
+            }
+
+            Column {
+                id: header
+                objectName: "tv-sources:header"
+                x: 64
+                y: 72
+                width: Math.min(520, sources.width * 0.36)
+                spacing: 16
+                Text {
+                    objectName: "tv-sources:heading"
+                    textFormat: Text.PlainText
+                    text: L10n.text("Where to watch", "Où regarder")
+                    color: Theme.white70
+                    font: Theme.label1.font
+                }
+                Text {
+                    objectName: "tv-sources:title"
+                    textFormat: Text.PlainText
+                    width: header.width
+                    text: sources.model.title
+                    color: Theme.textPrimary
+                    font: Theme.title1.font
+                    wrapMode: Text.WordWrap
+                    maximumLineCount: 6
+                    elide: Text.ElideRight
+                }
+                Text {
+                    objectName: "tv-sources:subtitle"
+                    textFormat: Text.PlainText
+                    visible: text.length > 0
+                    width: header.width
+                    text: sources.subtitle
+                    color: Theme.white70
+                    font: Theme.body2.font
+                    wrapMode: Text.WordWrap
+                    maximumLineCount: 4
+                    elide: Text.ElideRight
+                }
+                Text {
+                    objectName: "tv-sources:hint"
+                    textFormat: Text.PlainText
+                    width: header.width
+                    text: L10n.text("Choose from one of your configured sources.",
+                                    "Sélectionne parmi une de tes sources configurées.")
+                    color: Theme.white70
+                    font: Theme.body2.font
+                    wrapMode: Text.WordWrap
+                }
+            }
+
+            Item {
+                id: side
+                x: header.x + header.width + 56
+                y: 72
+                width: sources.width - x - 64
+                height: sources.height - y - 40
+
+                Text {
+                    id: available
+                    textFormat: Text.PlainText
+                    text: L10n.text("Available sources", "Sources disponibles")
+                    color: Theme.textPrimary
+                    font: Theme.title3.font
+                }
+                Row {
+                    id: progress
+                    anchors.top: available.bottom
+                    anchors.topMargin: 12
+                    visible: !sources.model.discoveryComplete
+                    height: visible ? 20 : 0
+                    spacing: 8
+                    ProgressRing {
+                        width: 16
+                        height: 16
+                        strokeWidth: 2
+                        color: Theme.white70
+                    }
+                    Text {
+                        objectName: "tv-sources:progress"
+                        textFormat: Text.PlainText
+                        text: sources.model.sourcesProgress
+                        color: Theme.white70
+                        font: Theme.label2.font
+                    }
+                }
+                Text {
+                    objectName: "tv-sources:empty"
+                    textFormat: Text.PlainText
+                    anchors.top: progress.bottom
+                    anchors.topMargin: 16
+                    visible: sources.model.discoveryComplete && sources.model.candidates.length === 0
+                    width: side.width
+                    wrapMode: Text.WordWrap
+                    text: L10n.text("No stream of this title was found in your sources.",
+                                    "Aucun flux de ce titre n’a été trouvé dans tes sources.")
+                    color: Theme.white70
+                    font: Theme.body2.font
+                }
+
+                Flickable {
+                    id: scroll
+                    objectName: "tv-sources:scroll"
+                    anchors.top: progress.bottom
+                    anchors.topMargin: 16
+                    width: side.width
+                    height: side.height - y
+                    clip: true
+                    interactive: false
+                    contentWidth: width
+                    contentHeight: rows.implicitHeight + 24
+                    Behavior on contentY { NumberAnimation { duration: Motion.motionDuration(200); easing.type: Easing.OutCubic } }
+
+                    Column {
+                        id: rows
+                        width: scroll.width
+                        spacing: 12
+                        Repeater {
+                            // Made afresh at each opening: the focus items take their first focus
+                            // when made.
+                            model: sources.opened ? sources.model.candidates : []
+                            FocusableTile {
+                                id: row
+                                required property int index
+                                required property var modelData
+                                readonly property bool current: row.index === 0
+                                objectName: "tv-source:" + row.modelData.id
+                                focusId: "tv-source:" + row.modelData.id
+                                region: "tv-page"
+                                radius: 18
+                                autofocus: row.current
+                                entryPriority: row.current ? 100 : 0
+                                width: rows.width
+                                height: rowText.implicitHeight + 36
+                                onActivated: sources.pick(row.index)
+                                onFocusedChanged: {
+                                    if (!row.focused)
+                                        return
+                                    const top = row.y
+                                    const bottom = row.y + row.height + 12
+                                    if (top < scroll.contentY)
+                                        scroll.contentY = top
+                                    else if (bottom > scroll.contentY + scroll.height)
+                                        scroll.contentY = bottom - scroll.height
+                                }
+                                Rectangle {
+                                    width: row.width
+                                    height: row.height
+                                    radius: 18
+                                    color: row.focused ? Theme.white12 : Theme.white04
+                                    border.width: row.focused ? 2.5 : 1
+                                    border.color: row.focused ? "white" : Theme.white10
+                                    Column {
+                                        id: rowText
+                                        x: 20
+                                        y: 18
+                                        width: row.width - 20 - 84
+                                        spacing: 6
+                                        Text {
+                                            objectName: "tv-source-label:" + row.index
+                                            textFormat: Text.PlainText
+                                            width: parent.width
+                                            text: row.modelData.title
+                                            color: Theme.textPrimary
+                                            font: Theme.label1.font
+                                            wrapMode: Text.WordWrap
+                                            maximumLineCount: 2
+                                            elide: Text.ElideRight
+                                        }
+                                        Text {
+                                            objectName: "tv-source-detail:" + row.index
+                                            textFormat: Text.PlainText
+                                            width: parent.width
+                                            text: [row.modelData.detail, row.modelData.match]
+                                                .filter(part => part.length > 0).join(" • ")
+                                            color: Theme.white70
+                                            font: Theme.label2.font
+                                            wrapMode: Text.WordWrap
+                                            maximumLineCount: 4
+                                            elide: Text.ElideRight
+                                        }
+                                    }
+                                    Icon {
+                                        objectName: "tv-source-current:" + row.index
+                                        visible: row.current
+                                        anchors.right: chevron.left
+                                        anchors.rightMargin: 12
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        width: 22
+                                        height: 22
+                                        name: "icon.check"
+                                        color: Theme.brandRed
+                                    }
+                                    Icon {
+                                        id: chevron
+                                        anchors.right: parent.right
+                                        anchors.rightMargin: 20
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        width: 20
+                                        height: 20
+                                        name: "icon.chevron-right"
+                                        color: row.focused ? "white" : Theme.white40
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,184 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
+#pragma once
+
+// A film's details page in a window, on the metadata the makers' server answers, a real search
+// index and a real user-data file, with the real player a press on Play opens: shared by the
+// page's tests and its benchmark.
+#include "addons/stream_discovery.h"
+#include "addons/tests/fake_stream_discovery_environment.h"
+#include "launcher/playback_progress.h"
+#include "launcher/tests/live_channels_run.h"
+#include "sources/source_modules.h"
+#include "support/temp_dir.h"
+
+#include <QDir>
+#include <QUrl>
+
+namespace ostrel::test {
+
+inline const char* kFilm = R"({"title": "Red Over Blue", "overview": "Two colours share one frame for thirty seconds.",
+    "runtime": 95, "release_date": "1999-03-31", "vote_average": 7.84,
+    "genres": [{"id": 18, "name": "Drama"}, {"id": 878, "name": "Science Fiction"}, {"id": 53, "name": "Thriller"}],
+    "images": {"logos": []}})";
+inline const char* kCredits =
+    R"({"cast": [{"name": "Ada Lane", "character": "Red"}, {"name": "Bo Fisk", "character": "Blue"}]})";
+
+inline QCoro::Task<void> writeEntries(QList<CatalogEntry> entries, BatchWriter<CatalogEntry> write)
+{
+    QCoro::Task<void> written = write(entries);
+    co_await std::move(written);
+}
+
+inline CatalogEntry filmRow(const QString& source, const QString& path)
+{
+    CatalogEntry e;
+    e.id = source + QStringLiteral(":film:603");
+    e.sourceId = source;
+    e.mediaKind = MediaKind::movie;
+    e.title = QStringLiteral("Red Over Blue (1999)");
+    e.normalizedTitle = QStringLiteral("red over blue");
+    e.searchTextNormalized = e.normalizedTitle;
+    e.tmdbId = QStringLiteral("603");
+    e.streamUrl = QUrl::fromLocalFile(path).toString();
+    e.protocol = StreamProtocol::progressive;
+    e.lastIndexedAt = QDateTime::currentDateTimeUtc();
+    return e;
+}
+
+// A playlist that holds the film, in a real index file, with the user's progress in a real
+// user-data file.
+class FilmRun : public LiveChannelsRun {
+public:
+    FilmRun(const TempDir& files, std::shared_ptr<SourceSearchIndexStore> store)
+        : LiveChannelsRun(MpvEngine::headlessOptions(), overridesFor(files, store))
+        , index(std::move(store))
+    {
+        run.server.script("GET", "/tmdb/movie/603", FakeResponse::json(kFilm));
+        run.server.script("GET", "/tmdb/movie/603/credits", FakeResponse::json(kCredits));
+        run.server.script("GET", "/tmdb/movie/603/external_ids", FakeResponse::json(R"({"imdb_id": "tt0133093"})"));
+        run.server.script("GET", "/tmdb/movie/603/alternative_titles", FakeResponse::json(R"({"titles": []})"));
+        run.server.script("GET", "/tmdb/movie/603/translations", FakeResponse::json(R"({"translations": []})"));
+    }
+
+    static std::vector<Override> overridesFor(const TempDir& files, std::shared_ptr<SourceSearchIndexStore> index)
+    {
+        SourceRecord playlist;
+        playlist.id = QStringLiteral("m3u:films");
+        playlist.name = QStringLiteral("Films");
+        playlist.type = SourceKind::m3u();
+        playlist.isActive = true;
+        return {userDataDatabasePath.overrideWithValue(files.file(QStringLiteral("ostrel_sync.db"))),
+                streamDiscoveryEnvironment.overrideWith(
+                    [playlist, index](Ref& ref) -> std::shared_ptr<const StreamDiscoveryEnvironment> {
+                        auto env = std::make_shared<FakeStreamDiscoveryEnvironment>();
+                        env->sourceList = {playlist};
+                        env->searchIndex = index;
+                        env->sourceModules = sourceModulesByKindOf(buildIptvSourceModules(nullptr));
+                        env->errorReporter = &appServicesOf(ref).reporter;
+                        return env;
+                    })};
+    }
+
+    // The details page, its route's navigator swapping it for the player page and back.
+    bool openDetails(const QString& surface, QSize size)
+    {
+        if (!harness.loadData(R"(
+import QtQuick
+import Ostrel.Design.Focus
+import Ostrel.Playback
+Item {
+    id: root
+    property string surface
+    property string shown: "details"
+    property var pushed: []
+    readonly property QtObject navigator: QtObject {
+        readonly property string surface: root.surface
+        function push(location) { root.pushed = root.pushed.concat([location]); if (location === "/player") root.shown = "player" }
+        function goOrPushShellRoute(location) { root.pushed = root.pushed.concat([location]) }
+        function go(location) { root.pushed = root.pushed.concat([location]) }
+        function back() { if (root.shown === "player") { root.shown = "details"; return true } return false }
+    }
+    TvFocusShell {
+        anchors.fill: parent
+        tv: root.surface === "tv"
+        RegionFocusGroup {
+            anchors.fill: parent
+            Loader {
+                objectName: "page-loader"
+                anchors.fill: parent
+                focus: true
+                active: root.shown === "details"
+                source: "qrc:/Ostrel/Launcher/qml/MovieDetailsScreen.qml"
+                onLoaded: { item.route = { navigator: root.navigator, id: "603", provider: "tmdb" }; forceActiveFocus() }
+            }
+        }
+    }
+    Loader {
+        objectName: "player-loader"
+        anchors.fill: parent
+        active: root.shown === "player"
+        source: "qrc:/Ostrel/Shell/qml/PlayerRoutePage.qml"
+        onLoaded: { item.route = { navigator: root.navigator }; forceActiveFocus() }
+    }
+    ModalRouteLayer { anchors.fill: parent; z: 4 }
+})",
+                              {{QStringLiteral("surface"), surface}}, size))
+            return false;
+        harness.settle();
+        QObject* loader = harness.find<QObject>(QStringLiteral("page-loader"));
+        return loader && loader->property("status").toInt() == 1;
+    }
+    QString textOf(const QString& name)
+    {
+        QQuickItem* item = harness.find<QQuickItem>(name);
+        return item ? item->property("text").toString() : QString();
+    }
+    bool click(const QString& name)
+    {
+        QQuickItem* item = harness.find<QQuickItem>(name);
+        if (!item || !item->isVisible())
+            return false;
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(harness.window(), Qt::LeftButton, {}, centre.toPoint());
+        harness.settle();
+        return true;
+    }
+    bool focused(const QString& name)
+    {
+        QQuickItem* item = harness.find<QQuickItem>(name);
+        return item && item->property("focused").toBool();
+    }
+    // The focus id of the TV sources page's row that holds the focus, "" for none.
+    QString focusedRow()
+    {
+        for (int i = 0;; ++i) {
+            QQuickItem* item = harness.find<QQuickItem>(QStringLiteral("tv-source-label:%1").arg(i));
+            if (!item)
+                return QString();
+            for (QQuickItem* up = item; up; up = up->parentItem())
+                if (up->objectName().startsWith(QStringLiteral("tv-source:")) && up->property("focused").toBool())
+                    return up->objectName();
+        }
+    }
+    // The player page goes, and with it the playback and its lease.
+    void leavePlayer()
+    {
+        harness.root()->setProperty("shown", QStringLiteral("details"));
+        screen = nullptr;
+        waitUntil([this] { return !run.container->read(currentPlaybackState) && run.server.liveLeases().isEmpty(); },
+                  5000);
+    }
+    bool filmPlays()
+    {
+        QQuickItem* player = harness.find<QQuickItem>(QStringLiteral("player-route:screen"));
+        screen = player ? player->property("screen").value<PlayerScreenModel*>() : nullptr;
+        PlayerScaffoldState* state = screen ? screen->player() : nullptr;
+        return state && state->engine() && state->engine()->isPlaying() && !state->isLoading();
+    }
+
+    std::shared_ptr<SourceSearchIndexStore> index;
+};
+
+} // namespace ostrel::test
