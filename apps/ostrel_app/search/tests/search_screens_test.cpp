@@ -449,6 +449,16 @@ TEST(SearchScreens, OnTvTheKeyboardTypesByArrowKeysAndTheResultsAreReachedByKeys
         f.harness.settle(2);
     }
     ASSERT_TRUE(focusedName().startsWith("search:")) << qPrintable(focusedName());
+    // Down from a film reaches the series under it, not the keyboard's last keys beside it; Up
+    // comes back.
+    const QString film = focusedName();
+    f.harness.sendKey(Qt::Key_Down);
+    f.harness.settle(2);
+    EXPECT_TRUE(f.find("tv-search:series")->isAncestorOf(f.harness.window()->activeFocusItem()))
+        << qPrintable(focusedName());
+    f.harness.sendKey(Qt::Key_Up);
+    f.harness.settle(2);
+    ASSERT_EQ(focusedName(), film);
     f.harness.sendKey(Qt::Key_Return);
     ASSERT_EQ(opened(f).size(), 1);
     EXPECT_EQ(opened(f).first(), focusedName().mid(7));
