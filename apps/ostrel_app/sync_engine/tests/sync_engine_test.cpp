@@ -342,6 +342,34 @@ TEST_F(SyncEngineTest, AWriteWhoseAnswerWasLostIsSentAgainWithoutADuplicate)
     EXPECT_EQ(favourites, 2) << "one record per write on the server";
 }
 
+// The same changes pulled a second time (the cursor went back, as after a lost save of it)
+// leave the same rows and queue nothing back to the server.
+TEST_F(SyncEngineTest, ChangesDeliveredTwiceLeaveTheSameRowsAndQueueNothing)
+{
+    auto [a, b] = pair();
+    a->star(QStringLiteral("603"));
+    a->star(QStringLiteral("550"));
+    clock.advance(Micros(1'000'000));
+    a->star(QStringLiteral("550")); // taken out again: its record is a deletion
+    ContainerSettingsState settings(*a->container);
+    test::waitFor(setAdaptiveStreaming(&settings, false));
+    a->sync();
+    ASSERT_EQ(a->outboxSize(), 0);
+
+    b->sync();
+    const QMap<QString, SyncState> once = b->favouriteStates();
+    EXPECT_EQ(once, (QMap<QString, SyncState>{{"603", SyncState::synced}}));
+    test::waitFor(b->queue().saveSyncCursor(b->scope(), SyncCursor{QStringLiteral("0")}));
+    server.http().clearRequests();
+    b->sync();
+    EXPECT_GE(server.http().requestCount(kChanges), 1) << "pulled again from the start";
+    EXPECT_EQ(b->favouriteStates(), once);
+    EXPECT_EQ(b->preferences.readBool(*settingsKeyForSyncedField(u"adaptive_streaming")), false);
+    EXPECT_EQ(b->outboxSize(), 0);
+    EXPECT_EQ(server.http().requestCount(kMutations), 0) << "nothing to send back";
+    EXPECT_TRUE(b->reporter.operations.isEmpty()) << b->reporter.operations.join(", ").toStdString();
+}
+
 // 450 changes are three pages; the third fails: the next round starts from it.
 TEST_F(SyncEngineTest, APullCutOnItsThirdPageResumesThere)
 {
