@@ -163,6 +163,8 @@ TEST_F(LiveScreensTvTest, APageLeftBeforeItsResumedPlayerOpensLeavesNothingPlayi
     // The channel started; the page goes while the player still waits for the page's 300 ms.
     ASSERT_TRUE(f.waitUntil([&] { return f.container->read(currentPlaybackState).has_value(); }));
     delete f.harness.find<QQuickItem>(QStringLiteral("page"));
+    // The start goes on once the page's moment has passed, and finds the page gone.
+    f.advance(300);
     EXPECT_TRUE(f.waitUntil(
         [&] { return !f.container->read(currentPlaybackState) && !f.container->read(currentLiveChannelState); }));
 }
