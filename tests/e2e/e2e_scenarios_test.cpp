@@ -332,6 +332,10 @@ TEST_F(EndToEnd, GuidesAddedByHandCoverTheChannelsAndFollowTheirOrderAndSwitch)
             why, [&] { return app->item(QStringLiteral("guide:coverage-percent")).text() == percent; }, 60s);
     };
     coverageAfterSync(QStringLiteral("100%"), QStringLiteral("the complete guide covers every channel"));
+    // Both guides have been read before the list changes under them.
+    app->waitText(QStringLiteral("1 channel · Updated just now"), 60s);
+    app->waitUntil(QStringLiteral("the sync has ended"),
+                   [&] { return !app->itemWithText(QStringLiteral("Syncing EPG...")).shown(); });
     app->screenshot(QStringLiteral("two-guides"));
 
     const auto rowY = [&](const QString& title) { return app->itemWithText(title).rect().top(); };

@@ -148,17 +148,50 @@ void pressOk(LiveScreensFixture& f)
     f.harness.settle(20);
 }
 
-TEST(GuideSettingsPage, AnAddedGuideIsStoredAfterTheSourcesGuideAndCanBeMovedAndSwitchedOff)
+// The page in the frame of a surface: its theme, and on TV the focus regions the remote moves
+// through.
+bool loadGuidePage(LiveScreensFixture& f, const QString& surface, QSize size)
+{
+    return f.harness.loadData(
+        QStringLiteral(R"(
+import QtQuick
+import Ostrel.Design
+import Ostrel.Design.Focus
+import Ostrel.Guide
+Item {
+    Component.onCompleted: Theme.surface = "%1"
+    Rectangle { anchors.fill: parent; color: Theme.backdrop }
+    TvFocusShell {
+        anchors.fill: parent
+        tv: %2
+        RegionFocusGroup {
+            anchors.fill: parent
+            GuideSettingsScreen { anchors.fill: parent; route: ({}) }
+        }
+    }
+})")
+            .arg(surface, surface == QLatin1String("tv") ? QStringLiteral("true") : QStringLiteral("false"))
+            .toUtf8(),
+        {}, size);
+}
+
+// On the desktop by the pointer, on a phone by taps.
+class GuideSettingsPageByPointer : public ::testing::TestWithParam<const char*> { };
+
+TEST_P(GuideSettingsPageByPointer, AnAddedGuideIsStoredAfterTheSourcesGuideAndCanBeMovedAndSwitchedOff)
 {
     const QString test = QStringLiteral("GuideSettingsPage");
-    GuidePage page(AppSurface::desktop);
+    const QString surface = QString::fromLatin1(GetParam());
+    const bool mobile = surface == QLatin1String("mobile");
+    GuidePage page(mobile ? AppSurface::mobile : AppSurface::desktop);
     LiveScreensFixture& f = page.f();
-    ASSERT_TRUE(f.harness.load(QUrl(QStringLiteral("qrc:/Ostrel/Guide/qml/GuideSettingsScreen.qml")),
-                               {{QStringLiteral("route"), QVariantMap{}}}, QSize(1280, 900)))
+    ASSERT_TRUE(loadGuidePage(f, surface, mobile ? QSize(390, 844) : QSize(1280, 900)))
         << qPrintable(f.harness.errors());
+    // A phone's page enters over a moment.
+    f.harness.settle(800);
     ASSERT_TRUE(f.waitUntil([&] { return f.visible(QStringLiteral("guide-row:a")); }));
     EXPECT_TRUE(f.visible(QStringLiteral("guide:coverage-none")));
-    f.shot(test, QStringLiteral("desktop-source-guide"));
+    f.shot(test, surface + QStringLiteral("-source-guide"));
 
     // A refused address keeps the dialog open with its message.
     clickOn(f, f.find(QStringLiteral("guide:add")));
@@ -168,7 +201,7 @@ TEST(GuideSettingsPage, AnAddedGuideIsStoredAfterTheSourcesGuideAndCanBeMovedAnd
     EXPECT_TRUE(f.visible(QStringLiteral("add-guide:dialog")));
     EXPECT_EQ(f.find(QStringLiteral("add-guide:address"))->property("errorText").toString(),
               QStringLiteral("Enter a full address starting with http:// or https://"));
-    f.shot(test, QStringLiteral("desktop-refused"));
+    f.shot(test, surface + QStringLiteral("-refused"));
 
     f.find(QStringLiteral("add-guide:address"))->setProperty("text", QStringLiteral("  ") + page.guideAddress());
     f.find(QStringLiteral("add-guide:name"))->setProperty("text", QStringLiteral("My guide"));
@@ -179,7 +212,7 @@ TEST(GuideSettingsPage, AnAddedGuideIsStoredAfterTheSourcesGuideAndCanBeMovedAnd
     ASSERT_TRUE(f.waitUntil([&] { return f.visible(QStringLiteral("guide-row:") + added); }));
 
     f.harness.settle(50);
-    f.shot(test, QStringLiteral("desktop-added"));
+    f.shot(test, surface + QStringLiteral("-added"));
 
     // Moved above the source's guide, then switched off: both are stored.
     QQuickItem* addedRow = f.find(QStringLiteral("guide-row:") + added);
@@ -194,8 +227,11 @@ TEST(GuideSettingsPage, AnAddedGuideIsStoredAfterTheSourcesGuideAndCanBeMovedAnd
     ASSERT_TRUE(f.waitUntil([&] {
         return storedGuideIds(*f.container) == (QStringList{added + QStringLiteral("(off)"), "a"});
     })) << qPrintable(storedGuideIds(*f.container).join(','));
-    f.shot(test, QStringLiteral("desktop-moved-off"));
+    f.shot(test, surface + QStringLiteral("-moved-off"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Surfaces, GuideSettingsPageByPointer, ::testing::Values("desktop", "mobile"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 // On TV the same road by the remote: the arrows reach "Add a guide", the dialog's button, the
 // added row's tiles and its switch.
@@ -204,26 +240,7 @@ TEST(GuideSettingsPage, OnTvAGuideIsAddedMovedAndSwitchedOffByTheRemote)
     const QString test = QStringLiteral("GuideSettingsPage");
     GuidePage page(AppSurface::tv);
     LiveScreensFixture& f = page.f();
-    // The TV frame around the page: its theme and the focus regions the remote moves through.
-    ASSERT_TRUE(f.harness.loadData(R"(
-import QtQuick
-import Ostrel.Design
-import Ostrel.Design.Focus
-import Ostrel.Guide
-Item {
-    Component.onCompleted: Theme.surface = "tv"
-    Rectangle { anchors.fill: parent; color: Theme.backdrop }
-    TvFocusShell {
-        anchors.fill: parent
-        tv: true
-        RegionFocusGroup {
-            anchors.fill: parent
-            GuideSettingsScreen { anchors.fill: parent; route: ({}) }
-        }
-    }
-})",
-                                   {}, QSize(1920, 1080)))
-        << qPrintable(f.harness.errors());
+    ASSERT_TRUE(loadGuidePage(f, QStringLiteral("tv"), QSize(1920, 1080))) << qPrintable(f.harness.errors());
     ASSERT_TRUE(f.waitUntil([&] { return f.visible(QStringLiteral("guide-row:a")); }));
     f.harness.settle(50);
     // The rail hands the focus to the page's first row, as it does when the remote goes Right.
