@@ -100,6 +100,9 @@ TEST(DetailsPage, WatchingAWatchedFilmAgainFromTheStartRewindsItsRow)
         QQuickItem* restart = run.harness.find<QQuickItem>(QStringLiteral("detail:restart"));
         return restart && restart->isVisible();
     }));
+    // The page's entrance has run its 1.04 s.
+    QTest::qWait(1100);
+    run.shot(QStringLiteral("DetailsPage"), QStringLiteral("desktop-watched"));
     ASSERT_TRUE(run.click(QStringLiteral("detail:restart")));
     ASSERT_TRUE(run.waitUntil([&] {
         return !run.harness.find<QQuickItem>(QStringLiteral("detail:restart"))->isVisible();
