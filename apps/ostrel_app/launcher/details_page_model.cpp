@@ -56,87 +56,29 @@ void runDetached(const QString& label, QCoro::Task<void> task) { runPageTask(lab
 } // namespace
 
 DetailsPageModel::DetailsPageModel(QObject* parent)
-    : ViewModel(parent)
+    : TitlePageModel(QStringLiteral("movie"), parent)
 {
 }
 
 DetailsPageModel::~DetailsPageModel() = default;
 
-void DetailsPageModel::setContentId(const QString& id)
-{
-    if (id == m_contentId)
-        return;
-    m_contentId = id;
-    emit keyChanged();
-    follow();
-}
-
-void DetailsPageModel::setProvider(const QString& provider)
-{
-    const QString given = provider.isEmpty() ? QStringLiteral("tmdb") : provider;
-    if (given == m_provider)
-        return;
-    m_provider = given;
-    emit keyChanged();
-    follow();
-}
-
 void DetailsPageModel::bind() { watch(appLanguageState, &DetailsPageModel::changed); }
-
-void DetailsPageModel::componentComplete()
-{
-    // The texts follow the language the page is shown in.
-    if (AppLanguage* language = AppLanguage::existingOf(qmlEngine(this)))
-        connect(language, &AppLanguage::languageChanged, this, &DetailsPageModel::changed);
-    m_complete = true;
-    follow();
-}
 
 void DetailsPageModel::follow()
 {
-    if (!m_complete || !isAttached() || m_contentId.trimmed().isEmpty())
+    if (!canFollow())
         return;
     QPointer<DetailsPageModel> self(this);
     const TitleDetailsKey key{m_contentId, tmdbKind()};
     m_details.reset();
-    m_status = QStringLiteral("loading");
-    m_errorText.clear();
+    resetDetails();
     m_detailsSubscription = container().listen(
         movieDetailsState(key),
         [self](const AsyncValue<MovieDetails>& value) {
             if (!self)
                 return;
-            if (value.hasData()) {
-                self->m_details = value.value();
-                self->m_status = QStringLiteral("ready");
-            } else if (value.hasError()) {
-                self->m_errorText = userErrorText(l10nOf(self.data()), value.error()).text;
-                // A refresh that fails keeps the page it had.
-                if (!self->m_details)
-                    self->m_status = QStringLiteral("error");
-            }
+            self->takeDetails(self->m_details, value);
             self->followDiscovery();
-            emit self->changed();
-        },
-        true);
-    m_logoPending = true;
-    m_logo.clear();
-    m_logoSubscription = container().listen(
-        titleLogoState(key),
-        [self](const AsyncValue<std::optional<QString>>& value) {
-            if (!self || value.isLoading())
-                return;
-            self->m_logoPending = false;
-            self->m_logo = value.hasData() ? orEmpty(value.value()) : QString();
-            emit self->changed();
-        },
-        true);
-    m_favoriteSubscription = container().listen(
-        isFavoriteState(FavoriteKey{m_provider, QStringLiteral("movie"), m_contentId}),
-        [self](const AsyncValue<bool>& value) {
-            if (!self || value.isLoading())
-                return;
-            self->m_favorite = value.hasData() && value.value();
             emit self->changed();
         },
         true);
@@ -152,36 +94,7 @@ void DetailsPageModel::follow()
             emit self->changed();
         },
         true);
-    m_sessionSubscription = container().listen(
-        sessionHasProfile,
-        [self](bool signedIn) {
-            if (!self)
-                return;
-            self->m_signedIn = signedIn;
-            self->reloadProgress();
-            emit self->changed();
-        },
-        true);
-    m_similarSubscription = container().listen(
-        moreLikeThisRows,
-        [self](const std::optional<HomeFeed>&) {
-            if (self)
-                emit self->changed();
-        },
-        false);
-    // The store tells of every write, the player's reports included: the page shows where the
-    // film stops when the player closes.
-    if (const std::shared_ptr<LauncherProgress> progress = read(launcherProgressSource); progress && progress->store)
-        progress->store->addChangeListener(this, [self] {
-            if (self)
-                QMetaObject::invokeMethod(
-                    self.data(),
-                    [self] {
-                        if (self)
-                            self->reloadProgress();
-                    },
-                    Qt::QueuedConnection);
-        });
+    followTitle(key);
     emit changed();
 }
 
@@ -527,27 +440,6 @@ QCoro::Task<void> DetailsPageModel::startFilm(QPointer<DetailsPageModel> self, P
     }
     openPlaybackSession(*container, request);
     emit self->openPlayer();
-}
-
-void DetailsPageModel::toggleFavorite()
-{
-    if (!isAttached())
-        return;
-    if (!m_signedIn) {
-        const OstrelL10n& l10n = l10nOf(this);
-        emit notice(text(l10n, "Sign in to keep a list of your own.", "Connecte-toi pour garder ta propre liste."),
-                    text(l10n, "Log in", "Se connecter"), QStringLiteral("/settings/account"));
-        return;
-    }
-    runDetached(QStringLiteral("details_favorite"), runToggleFavorite(QPointer<DetailsPageModel>(this)));
-}
-
-QCoro::Task<void> DetailsPageModel::runToggleFavorite(QPointer<DetailsPageModel> self)
-{
-    StateContainer* container = &self->container();
-    const QString contentId = self->m_contentId;
-    const QString provider = self->m_provider;
-    co_await addFavorite(container, contentId, QStringLiteral("movie"), provider, self->snapshot());
 }
 
 void DetailsPageModel::clearProgress()

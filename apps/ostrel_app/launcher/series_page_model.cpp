@@ -144,30 +144,11 @@ SeriesPlayTarget seriesPlayTargetFor(const SeriesDetails& series, const QList<Wa
 }
 
 SeriesPageModel::SeriesPageModel(QObject* parent)
-    : ViewModel(parent)
+    : TitlePageModel(QStringLiteral("tv"), parent)
 {
 }
 
 SeriesPageModel::~SeriesPageModel() = default;
-
-void SeriesPageModel::setContentId(const QString& id)
-{
-    if (id == m_contentId)
-        return;
-    m_contentId = id;
-    emit keyChanged();
-    follow();
-}
-
-void SeriesPageModel::setProvider(const QString& provider)
-{
-    const QString given = provider.isEmpty() ? QStringLiteral("tmdb") : provider;
-    if (given == m_provider)
-        return;
-    m_provider = given;
-    emit keyChanged();
-    follow();
-}
 
 void SeriesPageModel::setInitialSeason(int season)
 {
@@ -179,14 +160,6 @@ void SeriesPageModel::setInitialSeason(int season)
 
 void SeriesPageModel::bind() { }
 
-void SeriesPageModel::componentComplete()
-{
-    if (AppLanguage* language = AppLanguage::existingOf(qmlEngine(this)))
-        connect(language, &AppLanguage::languageChanged, this, &SeriesPageModel::changed);
-    m_complete = true;
-    follow();
-}
-
 // Progress, the episode resolution and the discovery know a series as "tv:<id>".
 QString SeriesPageModel::seriesKey() const
 {
@@ -195,76 +168,24 @@ QString SeriesPageModel::seriesKey() const
 
 void SeriesPageModel::follow()
 {
-    if (!m_complete || !isAttached() || m_contentId.trimmed().isEmpty())
+    if (!canFollow())
         return;
     QPointer<SeriesPageModel> self(this);
     const TitleDetailsKey key{seriesKey(), QStringLiteral("tv")};
     m_details.reset();
-    m_status = QStringLiteral("loading");
+    resetDetails();
     m_detailsSubscription = container().listen(
         seriesDetailsState(key),
         [self](const AsyncValue<SeriesDetails>& value) {
             if (!self)
                 return;
-            if (value.hasData()) {
-                self->m_details = value.value();
-                self->m_status = QStringLiteral("ready");
+            self->takeDetails(self->m_details, value);
+            if (value.hasData())
                 self->settleSeason();
-            } else if (value.hasError()) {
-                self->m_errorText = userErrorText(l10nOf(self.data()), value.error()).text;
-                if (!self->m_details)
-                    self->m_status = QStringLiteral("error");
-            }
             emit self->changed();
         },
         true);
-    m_logoSubscription = container().listen(
-        titleLogoState(key),
-        [self](const AsyncValue<std::optional<QString>>& value) {
-            if (!self || value.isLoading())
-                return;
-            self->m_logoPending = false;
-            self->m_logo = value.hasData() ? orEmpty(value.value()) : QString();
-            emit self->changed();
-        },
-        true);
-    m_favoriteSubscription = container().listen(
-        isFavoriteState(FavoriteKey{m_provider, QStringLiteral("tv"), m_contentId}),
-        [self](const AsyncValue<bool>& value) {
-            if (!self || value.isLoading())
-                return;
-            self->m_favorite = value.hasData() && value.value();
-            emit self->changed();
-        },
-        true);
-    m_sessionSubscription = container().listen(
-        sessionHasProfile,
-        [self](bool signedIn) {
-            if (!self)
-                return;
-            self->m_signedIn = signedIn;
-            self->reloadProgress();
-            emit self->changed();
-        },
-        true);
-    m_similarSubscription = container().listen(
-        moreLikeThisRows,
-        [self](const std::optional<HomeFeed>&) {
-            if (self)
-                emit self->changed();
-        },
-        false);
-    if (const std::shared_ptr<LauncherProgress> progress = read(launcherProgressSource); progress && progress->store)
-        progress->store->addChangeListener(this, [self] {
-            if (self)
-                QMetaObject::invokeMethod(
-                    self.data(),
-                    [self] {
-                        if (self)
-                            self->reloadProgress();
-                    },
-                    Qt::QueuedConnection);
-        });
+    followTitle(key);
 }
 
 void SeriesPageModel::settleSeason()
@@ -598,25 +519,6 @@ QCoro::Task<void> SeriesPageModel::startEpisode(QPointer<SeriesPageModel> self, 
     }
     openPlaybackSession(*container, *request);
     emit self->openPlayer();
-}
-
-void SeriesPageModel::toggleFavorite()
-{
-    if (!isAttached())
-        return;
-    if (!m_signedIn) {
-        const OstrelL10n& l10n = l10nOf(this);
-        emit notice(text(l10n, "Sign in to keep a list of your own.", "Connecte-toi pour garder ta propre liste."),
-                    text(l10n, "Log in", "Se connecter"), QStringLiteral("/settings/account"));
-        return;
-    }
-    runDetached(QStringLiteral("series_favorite"), runToggleFavorite(QPointer<SeriesPageModel>(this)));
-}
-
-QCoro::Task<void> SeriesPageModel::runToggleFavorite(QPointer<SeriesPageModel> self)
-{
-    StateContainer* container = &self->container();
-    co_await addFavorite(container, self->m_contentId, QStringLiteral("tv"), self->m_provider, self->snapshot());
 }
 
 void SeriesPageModel::clearProgress()

@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "state/view_model.h"
+#include "launcher/title_page_model.h"
 
 #include <QPointer>
 #include <QString>
@@ -43,23 +43,18 @@ SeriesPlayTarget seriesPlayTargetFor(const SeriesDetails& series, const QList<Wa
 // A series' details page: the series' metadata, its seasons and the selected season's
 // episodes with the profile's watched marks and progress, the favourite, the play control
 // aimed at the episode to watch next, and the episode launch through the user's sources.
-class SeriesPageModel : public ViewModel {
+// The base is named in full: QML's type registration finds it only so.
+class SeriesPageModel : public ostrel::TitlePageModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QString contentId READ contentId WRITE setContentId NOTIFY keyChanged)
-    Q_PROPERTY(QString provider READ provider WRITE setProvider NOTIFY keyChanged)
     // "desktop", "mobile" or "tv": where the episode options tell what they did.
     Q_PROPERTY(QString surface MEMBER m_surface NOTIFY keyChanged)
     // The season the route asks for first, 0 for none.
     Q_PROPERTY(int initialSeason READ initialSeason WRITE setInitialSeason NOTIFY keyChanged)
-    Q_PROPERTY(QString status READ status NOTIFY changed)
-    Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString overview READ overview NOTIFY changed)
     Q_PROPERTY(QString backdrop READ backdrop NOTIFY changed)
     Q_PROPERTY(QString poster READ poster NOTIFY changed)
-    Q_PROPERTY(QString logo READ logo NOTIFY changed)
-    Q_PROPERTY(bool logoPending READ logoPending NOTIFY changed)
     Q_PROPERTY(QStringList metaItems READ metaItems NOTIFY changed)
     Q_PROPERTY(QString metadataLine READ metadataLine NOTIFY changed)
     Q_PROPERTY(QString rating READ rating NOTIFY changed)
@@ -67,8 +62,6 @@ class SeriesPageModel : public ViewModel {
     Q_PROPERTY(QVariantList cast READ cast NOTIFY changed)
     // "More like this": the home's cards of titles that share its genres.
     Q_PROPERTY(QVariantList similar READ similar NOTIFY changed)
-    Q_PROPERTY(bool signedIn READ signedIn NOTIFY changed)
-    Q_PROPERTY(bool favorite READ favorite NOTIFY changed)
     Q_PROPERTY(bool hasProgress READ hasProgress NOTIFY changed)
     // [{number, name, count}]
     Q_PROPERTY(QVariantList seasons READ seasons NOTIFY changed)
@@ -99,29 +92,19 @@ public:
     explicit SeriesPageModel(QObject* parent = nullptr);
     ~SeriesPageModel() override;
 
-    QString contentId() const { return m_contentId; }
-    void setContentId(const QString& id);
-    QString provider() const { return m_provider; }
-    void setProvider(const QString& provider);
     int initialSeason() const { return m_initialSeason; }
     void setInitialSeason(int season);
 
-    QString status() const { return m_status; }
-    QString errorText() const { return m_errorText; }
     QString title() const;
     QString overview() const;
     QString backdrop() const;
     QString poster() const;
-    QString logo() const { return m_logo; }
-    bool logoPending() const { return m_logoPending; }
     QStringList metaItems() const;
     QString metadataLine() const;
     QString rating() const;
     QStringList genres() const;
     QVariantList cast() const;
     QVariantList similar() const;
-    bool signedIn() const { return m_signedIn; }
-    bool favorite() const { return m_favorite; }
     bool hasProgress() const { return m_signedIn && !m_progress.isEmpty(); }
     QVariantList seasons() const;
     int selectedSeason() const { return m_selectedSeason; }
@@ -148,7 +131,6 @@ public:
     Q_INVOKABLE void play();
     // An episode of the selected season, by its place in `episodes`.
     Q_INVOKABLE void playEpisode(int index);
-    Q_INVOKABLE void toggleFavorite();
     Q_INVOKABLE void clearProgress();
     // Marks the episode at `index` watched, or unwatched when it is.
     Q_INVOKABLE void toggleWatched(int index);
@@ -164,26 +146,20 @@ public:
     Q_INVOKABLE void retrySources();
 
 signals:
-    void keyChanged();
-    void changed();
-    void openPlayer();
-    void notice(const QString& text, const QString& actionLabel, const QString& actionLocation);
-    void playFailed(const QString& title, const QString& text);
     // "Where to watch" of an episode is to be shown.
     void sourcesOpened();
 
 protected:
     void bind() override;
-    void componentComplete() override;
 
 private:
-    void follow();
+    void follow() override;
     void followSeason();
     void settleSeason();
-    void reloadProgress();
+    void reloadProgress() override;
 #ifndef Q_MOC_RUN
     QString seriesKey() const;
-    ContentSnapshot snapshot() const;
+    ContentSnapshot snapshot() const override;
     std::optional<WatchProgressRecord> rowOf(int season, int episode) const;
     SeriesPlayTarget target() const;
     void start(int season, int episode);
@@ -200,34 +176,20 @@ private:
     static QCoro::Task<void> loadProgress(QPointer<SeriesPageModel> self, int generation);
     static QCoro::Task<void> runClear(QPointer<SeriesPageModel> self, QList<WatchProgressKey> keys);
     static QCoro::Task<void> runWatched(QPointer<SeriesPageModel> self, EpisodeDetails episode, bool watched);
-    static QCoro::Task<void> runToggleFavorite(QPointer<SeriesPageModel> self);
 
     std::optional<SeriesDetails> m_details;
     std::optional<SeasonDetails> m_season;
     QList<WatchProgressRecord> m_progress;
     Subscription m_detailsSubscription;
     Subscription m_seasonSubscription;
-    Subscription m_logoSubscription;
-    Subscription m_favoriteSubscription;
-    Subscription m_sessionSubscription;
     Subscription m_sourcesSubscription;
-    Subscription m_similarSubscription;
     std::optional<EpisodeDetails> m_sourcesEpisode;
     std::optional<StreamDiscoveryResult> m_sourcesStep;
     RankedCandidates m_sourcesRanked;
 #endif
-    QString m_contentId;
-    QString m_provider = QStringLiteral("tmdb");
     QString m_surface = QStringLiteral("desktop");
     int m_initialSeason = 0;
-    QString m_status = QStringLiteral("loading");
-    QString m_errorText;
     QString m_seasonStatus = QStringLiteral("loading");
-    QString m_logo;
-    bool m_logoPending = true;
-    bool m_signedIn = false;
-    bool m_favorite = false;
-    bool m_complete = false;
     bool m_starting = false;
     bool m_seasonSettled = false;
     bool m_progressLoaded = false;
