@@ -26,7 +26,8 @@ FocusScope {
     signal moreInfo(var entry)
     signal clearProgress(var entry)
 
-    objectName: "home:row:" + rail.railKey
+    // Unnamed while unused (on TV the TV home draws the rows under these names).
+    objectName: rail.visible || rail.items.length > 0 ? "home:row:" + rail.railKey : ""
     implicitHeight: heading.height + 12 + list.height
     readonly property alias list: list
 

@@ -63,7 +63,7 @@ FocusScope {
         return true
     }
     Keys.onPressed: (event) => {
-        if (event.key === Qt.Key_Down || event.key === Qt.Key_Up)
+        if (!page.tv && (event.key === Qt.Key_Down || event.key === Qt.Key_Up))
             event.accepted = page.moveFocus(event.key === Qt.Key_Down ? 1 : -1)
     }
     // On TV the Play control of the hero takes the focus once the rows are there.
@@ -72,7 +72,11 @@ FocusScope {
     Timer {
         id: focusTimer
         interval: 0
-        onTriggered: page.moveFocus(0)
+        onTriggered: {
+            const screen = tvHome.item as TvHomeScreen
+            if (screen && screen.hasHero)
+                screen.focusHero()
+        }
     }
 
     readonly property HomeModel home: HomeModel {
@@ -82,8 +86,10 @@ FocusScope {
         onPlayerWanted: if (page.navigator) page.navigator.push("/player")
     }
 
+    // On TV the shell draws the art behind the page.
     Rectangle {
         anchors.fill: parent
+        visible: !page.tv
         color: "#090B11"
     }
 
@@ -115,10 +121,32 @@ FocusScope {
                                          L10n.text("Unable to load catalog", "Impossible de charger le catalogue"))
     }
 
+    // The desktop and mobile column below is left empty on TV.
+    Loader {
+        id: tvHome
+        anchors.fill: parent
+        visible: page.home.phase === "ready"
+        focus: page.tv
+        onLoaded: {
+            const screen = tvHome.item as TvHomeScreen
+            screen.openRequested.connect((item) => page.openItem(item))
+            screen.playRequested.connect((item) => page.openItem(item))
+            screen.addonOpenRequested.connect((item) => page.home.openAddonItem(item))
+            screen.navigate.connect((location) => page.go(location))
+            screen.focus = true
+        }
+    }
+    function loadTvHome() {
+        if (page.tv && tvHome.status === Loader.Null)
+            tvHome.setSource("qrc:/Ostrel/Home/qml/TvHomeScreen.qml", { home: page.home })
+    }
+    onTvChanged: page.loadTvHome()
+    Component.onCompleted: page.loadTvHome()
+
     Flickable {
         id: scroll
         objectName: "home:scroll"
-        visible: page.home.phase === "ready"
+        visible: !page.tv && page.home.phase === "ready"
         anchors.fill: parent
         contentWidth: width
         contentHeight: column.height + 56
@@ -156,7 +184,7 @@ FocusScope {
                     width: parent.width
                     height: page.heroHeight
                     pageScroll: scroll
-                    items: page.home.heroItems
+                    items: page.tv ? [] : page.home.heroItems
                     favoriteIds: page.home.favoriteIds
                     inset: page.inset
                     busyId: page.home.busyId
@@ -180,12 +208,12 @@ FocusScope {
 
             HomeRail {
                 id: continueRail
-                visible: page.home.continueEntries.length > 0
+                visible: !page.tv && page.home.continueEntries.length > 0
                 width: column.width
                 railKey: "continue"
                 kind: "continue"
                 title: L10n.text("Continue watching", "Continuer")
-                items: page.home.continueEntries
+                items: page.tv ? [] : page.home.continueEntries
                 inset: page.inset
                 arrows: !page.mobile && !page.tv
                 continueWidth: page.mobile ? 250 : 304
@@ -195,18 +223,18 @@ FocusScope {
                 onClearProgress: (entry) => page.home.removeContinueEntry(entry.contentId)
             }
             HomeRail {
-                visible: page.home.favoriteItems.length > 0
+                visible: !page.tv && page.home.favoriteItems.length > 0
                 width: column.width
                 railKey: "favorites"
                 title: L10n.text("Favorites", "Favoris")
-                items: page.home.favoriteItems
+                items: page.tv ? [] : page.home.favoriteItems
                 inset: page.inset
                 arrows: !page.mobile && !page.tv
                 posterHeight: page.posterHeight
                 onActivated: (item) => page.openItem(item)
             }
             Repeater {
-                model: page.home.rows
+                model: page.tv ? [] : page.home.rows
                 delegate: HomeRail {
                     required property var modelData
                     width: column.width
@@ -223,7 +251,7 @@ FocusScope {
             }
             // The add-on catalogues, under the feed.
             Repeater {
-                model: page.home.addonRows
+                model: page.tv ? [] : page.home.addonRows
                 delegate: HomeRail {
                     required property var modelData
                     width: column.width

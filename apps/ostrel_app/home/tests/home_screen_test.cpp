@@ -142,10 +142,48 @@ struct HomeScreenFixture {
     }
     ~HomeScreenFixture() { test::waitFor(store->closeStoreDatabase()); }
 
+    // On TV inside the focus shell that steers the arrow keys, as the TV frame lays pages out.
     bool load(QSize size)
     {
-        return harness.load(QUrl(QStringLiteral("qrc:/Ostrel/Home/qml/HomeScreen.qml")),
-                            {{QStringLiteral("route"), QVariantMap{{QStringLiteral("surface"), surfaceName}}}}, size);
+        if (surfaceName != QLatin1String("tv"))
+            return harness.load(QUrl(QStringLiteral("qrc:/Ostrel/Home/qml/HomeScreen.qml")),
+                                {{QStringLiteral("route"), QVariantMap{{QStringLiteral("surface"), surfaceName}}}},
+                                size);
+        if (!harness.loadData(R"(
+            import QtQuick
+            import Ostrel.Design.Focus
+            Rectangle {
+                color: "#0E1018"
+                TvFocusShell {
+                    anchors.fill: parent
+                    tv: true
+                    RegionFocusGroup {
+                        anchors.fill: parent
+                        Loader {
+                            objectName: "page-loader"
+                            anchors.fill: parent
+                            focus: true
+                            source: "qrc:/Ostrel/Home/qml/HomeScreen.qml"
+                            onLoaded: { item.route = { surface: "tv", navigator: navigator }; forceActiveFocus() }
+                        }
+                    }
+                    // Records what the page opens, as the shell's router would show it.
+                    QtObject {
+                        id: navigator
+                        objectName: "navigator"
+                        readonly property string surface: "tv"
+                        property var opened: []
+                        function openContentItem(item, title, pageKey) { navigator.opened = navigator.opened.concat([item.id]) }
+                        function goOrPushShellRoute(location) {}
+                        function push(location) {}
+                    }
+                }
+            })",
+                              {}, size))
+            return false;
+        harness.settle();
+        QObject* loader = harness.find<QObject>(QStringLiteral("page-loader"));
+        return loader && loader->property("status").toInt() == 1;
     }
     void signIn()
     {
@@ -222,11 +260,11 @@ TEST(HomeScreen, ShowsTheHeroTheFeedAndTheRowsOfTheSourcesOnEverySurface)
                                "home-card:local:s1:vod:8"},
                           Case{"tv",
                                {1280, 720},
-                               "desktop-hero",
-                               "desktop-hero:title",
+                               "home:billboard-fade",
+                               "tv-hero:logo",
                                "title",
-                               "desktop-hero:my-list",
-                               "home-card:local:s1:vod:8"}}) {
+                               "hero:my-list",
+                               "tv-card:local:s1:vod:8"}}) {
         SCOPED_TRACE(c.surface);
         HomeScreenFixture f(c.surface, true);
         ASSERT_TRUE(f.load(c.size)) << f.harness.errors().toStdString();
@@ -244,33 +282,106 @@ TEST(HomeScreen, ShowsTheHeroTheFeedAndTheRowsOfTheSourcesOnEverySurface)
         f.harness.settle(500);
         f.shot(QStringLiteral("home_screen"), QStringLiteral("%1_feed").arg(c.surface));
 
-        if (QLatin1String(c.surface) == QLatin1String("tv")) {
-            // The arrows: from the hero's Play down into the top ten, along it, and back up.
-            ASSERT_TRUE(f.waitUntil([&] { return f.find("desktop-hero:play")->hasActiveFocus(); }));
-            f.harness.sendKey(Qt::Key_Down);
-            EXPECT_TRUE(f.find("home-card:tv:100")->hasActiveFocus());
-            f.harness.sendKey(Qt::Key_Right);
-            f.harness.settle(200);
-            EXPECT_TRUE(f.find("home-card:movie:101")->hasActiveFocus());
-            f.harness.sendKey(Qt::Key_Down);
-            EXPECT_TRUE(f.find("home:row:movies")->hasActiveFocus());
-            f.shot(QStringLiteral("home_screen"), QStringLiteral("tv_focus"));
-            f.harness.sendKey(Qt::Key_Up);
-            f.harness.sendKey(Qt::Key_Up);
-            EXPECT_TRUE(f.find("desktop-hero:play")->hasActiveFocus());
-        }
-
         // A star on the hero makes a favourites row; signed out it asks for an account instead.
         f.signIn();
         QMetaObject::invokeMethod(f.find(c.favorite), "clicked");
         ASSERT_TRUE(f.waitUntil([&] { return f.visible("home:row:favorites"); }));
-        if (QLatin1String(c.surface) != QLatin1String("mobile"))
+        if (QLatin1String(c.surface) == QLatin1String("desktop"))
             EXPECT_EQ(f.find(c.favorite)->property("text").toString(), "Remove favorite");
         else
             EXPECT_EQ(f.find(c.favorite)->property("icon").toString(), "icon.check");
         f.harness.settle(300);
         f.shot(QStringLiteral("home_screen"), QStringLiteral("%1_favorite").arg(c.surface));
     }
+}
+
+TEST(HomeScreen, OnTvTheArrowsWalkTheHeroAndTheRowsBackReturnsToPlayAndOkOpens)
+{
+    HomeScreenFixture f("tv", true);
+    ASSERT_TRUE(f.load({1280, 720})) << f.harness.errors().toStdString();
+    ASSERT_TRUE(f.waitUntil([&] { return f.find("home:row:addon:a1:movie:top") != nullptr; }));
+    ASSERT_TRUE(f.waitUntil([&] { return f.find("hero:play") && f.find("hero:play")->hasActiveFocus(); }));
+    // The first title of the top ten is a series.
+    EXPECT_EQ(f.find("hero:play")->property("text").toString(), "Episodes");
+    QQuickWindow* window = f.harness.window();
+    // The card holding the focus, and the row it sits in.
+    const auto focusedName = [&] {
+        QQuickItem* item = window->activeFocusItem();
+        return item ? item->objectName() : QStringLiteral("nothing");
+    };
+    const auto focusedRow = [&] {
+        for (QQuickItem* item = window->activeFocusItem(); item; item = item->parentItem()) {
+            if (item->objectName().startsWith(QLatin1String("home:row:")))
+                return item->objectName();
+        }
+        return QStringLiteral("none");
+    };
+    const auto press = [&](Qt::Key key) {
+        f.harness.sendKey(key);
+        f.harness.settle(80);
+    };
+
+    // Down into the top ten, along it, down into the films under the card, on down the rows.
+    press(Qt::Key_Down);
+    ASSERT_TRUE(f.waitUntil([&] { return focusedName() == "tv-card:tv:100"; })) << qPrintable(focusedName());
+    press(Qt::Key_Right);
+    EXPECT_TRUE(f.waitUntil([&] { return focusedName() == "tv-card:movie:101"; })) << qPrintable(focusedName());
+    press(Qt::Key_Down);
+    EXPECT_TRUE(f.waitUntil([&] { return focusedRow() == "home:row:movies"; })) << qPrintable(focusedRow());
+    const QStringList rowsDown{"home:row:series",       "home:row:genre:18",     "home:row:genre:35",
+                               "home:row:local-movies", "home:row:local-series", "home:row:addon:a1:movie:top"};
+    for (const QString& row : rowsDown) {
+        press(Qt::Key_Down);
+        EXPECT_TRUE(f.waitUntil([&] { return focusedRow() == row; })) << qPrintable(row + " ≠ " + focusedRow());
+    }
+    // The page follows the focus down.
+    EXPECT_TRUE(f.waitUntil([&] { return f.find("tv-home:scroll")->property("contentY").toDouble() > 400; }));
+    press(Qt::Key_Up);
+    EXPECT_TRUE(f.waitUntil([&] { return focusedRow() == "home:row:local-series"; })) << qPrintable(focusedRow());
+
+    // Along a row past the screen's edge, the row slides so the focused card stays in view.
+    press(Qt::Key_Up);
+    press(Qt::Key_Up);
+    ASSERT_TRUE(f.waitUntil([&] { return focusedRow() == "home:row:genre:35"; })) << qPrintable(focusedRow());
+    for (int i = 0; i < 8; ++i)
+        press(Qt::Key_Right);
+    const auto inView = [&] {
+        QQuickItem* far = window->activeFocusItem();
+        if (!far || !far->objectName().startsWith(QLatin1String("tv-card:")))
+            return false;
+        const QRectF seen = far->mapRectToScene(QRectF(0, 0, far->width(), far->height()));
+        return seen.left() >= 0 && seen.right() <= 1280;
+    };
+    EXPECT_TRUE(f.waitUntil(inView)) << qPrintable(focusedName());
+    EXPECT_NE(focusedName(), "tv-card:tv:100");
+    f.shot(QStringLiteral("home_screen"), QStringLiteral("tv_focus"));
+
+    // The ranks: 1 to 9 are 190 wide, 10 is 240.
+    EXPECT_EQ(f.find("tv-card:tv:100")->width(), 190);
+    EXPECT_EQ(f.find("tv-card:tv:109")->width(), 240);
+
+    // Back in a row goes up to the hero's Play, scrolled to the top.
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(f.waitUntil([&] { return f.find("hero:play")->hasActiveFocus(); })) << qPrintable(focusedName());
+    ASSERT_TRUE(f.waitUntil([&] { return f.find("tv-home:scroll")->property("contentY").toDouble() == 0; }));
+
+    // Down and Up again; along the hero's controls.
+    press(Qt::Key_Down);
+    ASSERT_TRUE(f.waitUntil([&] { return focusedRow() == "home:row:trending"; })) << qPrintable(focusedRow());
+    press(Qt::Key_Up);
+    EXPECT_TRUE(f.waitUntil([&] { return f.find("hero:play")->hasActiveFocus(); })) << qPrintable(focusedName());
+    press(Qt::Key_Right);
+    EXPECT_TRUE(f.waitUntil([&] { return f.find("hero:my-list")->hasActiveFocus(); })) << qPrintable(focusedName());
+
+    // OK on a card opens its title.
+    press(Qt::Key_Down);
+    press(Qt::Key_Down);
+    ASSERT_TRUE(f.waitUntil([&] { return focusedRow() == "home:row:movies"; })) << qPrintable(focusedRow());
+    const QString opened = focusedName().mid(QStringLiteral("tv-card:").size());
+    press(Qt::Key_Return);
+    EXPECT_TRUE(f.waitUntil([&] {
+        return f.harness.find<QObject>(QStringLiteral("navigator"))->property("opened").toStringList().contains(opened);
+    })) << qPrintable(opened);
 }
 
 TEST(HomeScreen, OfflineTheSourcesRowsStayWithTheOfflineBanner)

@@ -1,0 +1,282 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
+pragma ComponentBehavior: Bound
+import QtQuick
+import Ostrel.Core
+import Ostrel.Design
+import Ostrel.Titles
+
+// The featured titles at the top of the TV home, one at a time: the title's logo, its line of
+// kind, year and rating, its tagline, and Play (Episodes for a series), More Info and the
+// favourite. While one of its controls has the focus it moves to the next title every 9 s, the
+// indicator filling in twelve steps; any key starts the 9 s again. The caller owns the index
+// and the backdrop; the carousel only asks for another index.
+Item {
+    id: hero
+
+    property var items: []
+    property int index: 0
+    property string logoUrl
+    property bool logoPending: false
+    property bool playBusy: false
+    property bool isFavorite: false
+    property bool showInfo: true
+    property bool showPlay: true
+    property bool showFavorite: true
+    // Placed under the action row (the home's banners).
+    property alias trailing: trailingHolder.data
+
+    readonly property int count: hero.items.length
+    readonly property int currentIndex: hero.count === 0 ? 0 : ((hero.index % hero.count) + hero.count) % hero.count
+    readonly property var current: hero.count > 0 ? hero.items[hero.currentIndex] : null
+    readonly property bool isSeries: hero.current !== null && hero.current.mediaType === "tv"
+    readonly property bool focused: play.focused || info.focused || favorite.focused
+    readonly property Item playControl: play
+    // 0..1 through the 9 s of the current title, in twelve steps.
+    property real progress: 0
+    property int ticks: 0
+
+    signal indexRequested(int index)
+    signal heroFocusChanged(bool focused)
+    signal playRequested(var item)
+    signal infoRequested(var item)
+    signal favoriteRequested(var item)
+
+    objectName: "tv-hero"
+
+    function startAdvance() {
+        hero.ticks = 0
+        hero.progress = 0
+        advance.restart()
+    }
+    function stopAdvance() {
+        advance.stop()
+        hero.ticks = 0
+        hero.progress = 0
+    }
+    // A press meant for the title that just left never acts on the one that came.
+    function guarded(action) {
+        if (!transition.running && hero.current !== null)
+            action(hero.current)
+    }
+
+    onFocusedChanged: {
+        hero.heroFocusChanged(hero.focused)
+        if (hero.focused && hero.count >= 2)
+            hero.startAdvance()
+        else
+            hero.stopAdvance()
+    }
+    Keys.onPressed: (event) => {
+        if (hero.focused && hero.count >= 2)
+            hero.startAdvance()
+        event.accepted = false
+    }
+
+    Timer {
+        id: advance
+        interval: 750
+        repeat: true
+        onTriggered: {
+            hero.ticks += 1
+            if (hero.ticks < 12) {
+                hero.progress = hero.ticks / 12
+                return
+            }
+            advance.stop()
+            hero.progress = 1
+            if (!hero.visible || !hero.focused || hero.count < 2)
+                return
+            transition.restart()
+            hero.indexRequested((hero.currentIndex + 1) % hero.count)
+            hero.startAdvance()
+        }
+    }
+    Timer {
+        id: transition
+        interval: 600
+    }
+
+    // The staggered entrance, once.
+    property real entrance: 0
+    NumberAnimation {
+        target: hero
+        property: "entrance"
+        from: 0
+        to: 1
+        duration: Motion.motionDuration(720)
+        running: true
+    }
+    function stagger(i) {
+        const start = Math.min(0.1 * i, 1)
+        const end = Math.min(0.1 * i + 0.6, 1)
+        const t = Math.max(0, Math.min(1, (hero.entrance - start) / Math.max(0.0001, end - start)))
+        return 1 - Math.pow(1 - t, 3)
+    }
+
+    Column {
+        id: body
+        x: 38
+        width: hero.width - 76
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 26
+        spacing: 0
+
+        Item {
+            id: content
+            objectName: "tv-hero:content"
+            width: Math.min(600, body.width)
+            height: contentColumn.implicitHeight + 24
+            property string shownKey: hero.current ? hero.current.id : "hero:none"
+            onShownKeyChanged: switchIn.restart()
+
+            ParallelAnimation {
+                id: switchIn
+                NumberAnimation {
+                    target: contentColumn; property: "opacity"; from: 0; to: 1
+                    duration: Motion.motionDuration(420)
+                    easing.type: Easing.Bezier; easing.bezierCurve: [0.215, 0.61, 0.355, 1, 1, 1]
+                }
+                NumberAnimation {
+                    target: contentColumn; property: "x"; from: content.width * 0.07; to: 0
+                    duration: Motion.motionDuration(420)
+                    easing.type: Easing.Bezier; easing.bezierCurve: [0.215, 0.61, 0.355, 1, 1, 1]
+                }
+            }
+
+            Column {
+                id: contentColumn
+                width: parent.width
+                spacing: 0
+
+                TitleLogo {
+                    objectName: "tv-hero:logo"
+                    width: 420
+                    height: 64
+                    maxWidth: 420
+                    maxLines: 1
+                    title: hero.current ? hero.current.title : "Ostrel"
+                    source: hero.logoUrl
+                    waitForLogo: hero.logoPending
+                    opacity: hero.stagger(0)
+                    transform: Translate { y: 16 * (1 - hero.stagger(0)) }
+                }
+                Item { width: 1; height: 10 }
+                Text {
+                    objectName: "tv-hero:meta"
+                    textFormat: Text.PlainText
+                    visible: text.length > 0
+                    text: hero.current ? [hero.isSeries ? L10n.text("Series", "Série") : L10n.text("Movie", "Film"),
+                                          hero.current.year ? String(hero.current.year) : "",
+                                          hero.current.rating > 0 ? "★ " + Number(hero.current.rating).toFixed(1) : ""]
+                                         .filter((part) => part.length > 0).join(" · ") : ""
+                    font: Theme.label1.font
+                    color: Theme.white70
+                    opacity: hero.stagger(1)
+                    transform: Translate { y: 16 * (1 - hero.stagger(1)) }
+                }
+                Item { width: 1; height: 8 }
+                Text {
+                    objectName: "tv-hero:tagline"
+                    textFormat: Text.PlainText
+                    width: parent.width
+                    text: hero.current && hero.current.overview ? hero.current.overview
+                          : L10n.text("Find your content and streams in a premium interface.",
+                                      "Retrouve tes contenus et tes flux dans une interface premium.")
+                    font: Theme.body1.font
+                    lineHeight: 1.5
+                    color: Theme.white70
+                    wrapMode: Text.WordWrap
+                    maximumLineCount: 2
+                    elide: Text.ElideRight
+                    opacity: hero.stagger(2)
+                    transform: Translate { y: 16 * (1 - hero.stagger(2)) }
+                }
+            }
+        }
+
+        Item { width: 1; height: 16 }
+
+        Row {
+            objectName: "tv-hero:actions"
+            spacing: 14
+
+            DesignButton {
+                id: play
+                objectName: "hero:play"
+                focusId: "hero:play"
+                visible: hero.showPlay
+                kind: "filled"
+                radius: height / 2
+                icon: hero.isSeries ? "icon.film" : "icon.play"
+                text: hero.isSeries ? L10n.text("Episodes", "Épisodes") : L10n.text("Play", "Lecture")
+                busy: hero.playBusy
+                onClicked: hero.guarded((item) => hero.playRequested(item))
+            }
+            DesignButton {
+                id: info
+                objectName: "hero:info"
+                focusId: "hero:info"
+                visible: hero.showInfo
+                kind: "outlined"
+                radius: height / 2
+                icon: "icon.info"
+                text: L10n.text("More Info", "Plus d'infos")
+                onClicked: hero.guarded((item) => hero.infoRequested(item))
+            }
+            DesignButton {
+                id: favorite
+                objectName: "hero:my-list"
+                focusId: "hero:my-list"
+                visible: hero.showFavorite
+                kind: "outlined"
+                width: 52
+                height: 52
+                radius: 26
+                horizontalPadding: 0
+                icon: hero.isFavorite ? "icon.check" : "icon.add"
+                iconSize: 22
+                readonly property string label: hero.isFavorite ? L10n.text("Remove favorite", "Retirer des favoris")
+                                                                : L10n.text("Add to favorites", "Ajouter aux favoris")
+                Accessible.name: favorite.label
+                onClicked: hero.guarded((item) => hero.favoriteRequested(item))
+            }
+        }
+
+        Item {
+            id: trailingHolder
+            width: body.width
+            height: childrenRect.height
+        }
+    }
+
+    // One bar per title; the current one fills while the carousel advances.
+    Row {
+        objectName: "tv-hero:indicator"
+        visible: hero.count >= 2
+        anchors.right: parent.right
+        anchors.rightMargin: 40
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 30
+        spacing: 6
+        Repeater {
+            model: hero.count
+            delegate: Rectangle {
+                id: bar
+                required property int index
+                width: 22
+                height: 3
+                radius: 2
+                color: Qt.rgba(1, 1, 1, 0.26)
+                Rectangle {
+                    visible: bar.index === hero.currentIndex
+                    width: bar.width * (hero.focused ? hero.progress : 1)
+                    height: bar.height
+                    radius: 2
+                    color: "white"
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,145 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
+pragma ComponentBehavior: Bound
+import QtQuick
+import Ostrel.Design
+import Ostrel.Design.Focus
+import Ostrel.Home
+
+// One row of the TV home: its title over cards that are focus targets of the page, walked by
+// the arrow keys (the row slides after the focus). `kind`: "continue" (250 wide), "top10" (ranked:
+// 190 wide, 240 from rank 10), else posters 170 wide.
+Item {
+    id: row
+
+    property string rowId
+    property string kind: "catalog"
+    property string title
+    property var items: []
+    property string busyId
+    property bool autofocusFirst: false
+    // 0..1: the row's entrance, fading in and rising 18 px.
+    property real reveal: 1
+
+    signal activated(var item)
+    signal resumed(var entry)
+    signal entryOpened(var entry)
+    signal cardFocused(var item)
+
+    readonly property real titleSize: Theme.title2.font.pixelSize > 0 ? Theme.title2.font.pixelSize : 14
+    readonly property real subtitleSize: Theme.body3.font.pixelSize > 0 ? Theme.body3.font.pixelSize : 12
+    readonly property bool top10: row.kind === "top10"
+    readonly property bool continueRow: row.kind === "continue"
+
+    height: row.continueRow ? row.titleSize * 1.6 + 150.625 + 2 + row.subtitleSize * 1.6 + 16 + heading.height
+            : row.top10 ? 241 + heading.height
+            : row.titleSize * 1.6 + 265 + 2 + row.subtitleSize * 1.6 + heading.height
+    opacity: Theme.ease([0.215, 0.61, 0.355, 1], row.reveal)
+    transform: Translate { y: 18 * (1 - Theme.ease([0.215, 0.61, 0.355, 1], row.reveal)) }
+
+    Text {
+        id: heading
+        textFormat: Text.PlainText
+        text: row.title
+        font: Theme.title2.font
+        color: Theme.textPrimary
+        bottomPadding: 10
+    }
+
+    // Not a list view: a list is a focus scope of its own, and the arrows never leave one scope
+    // for an unrelated one, so Down could not reach the next row. The strip slides instead.
+    Item {
+        id: strip
+        objectName: "tv-row-strip:" + row.rowId
+        y: heading.height
+        width: row.width
+        height: row.height - heading.height
+        property real offset: 0
+        Behavior on offset {
+            NumberAnimation {
+                duration: Motion.motionDuration(300)
+                easing.type: Easing.Bezier
+                easing.bezierCurve: [0.215, 0.61, 0.355, 1, 1, 1]
+            }
+        }
+        // Keeps the focused card in view with a margin; the first card brings the strip home.
+        function reveal(card) {
+            const margin = 30
+            let target = strip.offset
+            if (card.x + card.width - target > strip.width - margin)
+                target = card.x + card.width - strip.width + margin
+            if (card.x - target < 0)
+                target = card.x
+            strip.offset = Math.max(0, Math.min(target, Math.max(0, cards.width - strip.width + margin)))
+        }
+
+        Row {
+            id: cards
+            x: -strip.offset
+            spacing: row.top10 ? 10 : 18
+            Repeater {
+                model: row.items
+                delegate: row.continueRow ? continueTile : posterTile
+            }
+        }
+    }
+
+    // Each card is a focus target of the page: the tile takes the keys and lights its card.
+    component CardTile: FocusableTile {
+        id: tile
+        required property var modelData
+        required property int index
+        readonly property var item: row.continueRow ? tile.modelData.item : tile.modelData
+        objectName: "tv-card:" + (row.continueRow ? tile.modelData.contentId : tile.modelData.id)
+        focusId: row.objectName + ":" + tile.index
+        autofocus: row.autofocusFirst && tile.index === 0
+        entryPriority: row.autofocusFirst && tile.index === 0 ? 50 : 0
+        revealMargin: 30
+        showRing: false
+        radius: 12
+        width: row.continueRow ? 250 : row.top10 ? (tile.index + 1 >= 10 ? 240 : 190) : 170
+        height: strip.height
+        onActivated: row.continueRow ? row.resumed(tile.modelData) : row.activated(tile.modelData)
+        onLongPressed: if (row.continueRow) row.entryOpened(tile.modelData)
+        onFocusedChanged: {
+            if (!tile.focused)
+                return
+            strip.reveal(tile)
+            row.cardFocused(tile.item)
+        }
+    }
+
+    Component {
+        id: posterTile
+        CardTile {
+            id: tile
+            HomeCard {
+                item: tile.modelData
+                rank: row.top10 ? tile.index + 1 : 0
+                rankWidth: row.top10 ? (tile.index + 1 >= 10 ? 106 : 56) : 0
+                posterHeight: row.top10 ? 201 : 255
+                highlighted: tile.focused
+                busy: row.busyId.length > 0 && row.busyId === tile.modelData.id
+                activeFocusOnTab: false
+                focus: false
+                onActivated: tile.activated()
+            }
+        }
+    }
+    Component {
+        id: continueTile
+        CardTile {
+            id: tile
+            ContinueCard {
+                entry: tile.modelData
+                cardWidth: 250
+                highlighted: tile.focused
+                busy: row.busyId.length > 0 && row.busyId === tile.modelData.contentId
+                activeFocusOnTab: false
+                focus: false
+                onActivated: tile.activated()
+            }
+        }
+    }
+}
