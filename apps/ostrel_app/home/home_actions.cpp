@@ -135,22 +135,10 @@ namespace {
 
 constexpr Millis kResumeDiscoveryLimit{8000};
 
-QCoro::Task<std::optional<PlaybackCandidate>> resolveContinueCandidate(StateContainer* container,
-                                                                       ContinueWatchingEntry entry)
+// The first of the found streams after the user's ranking rules; none when nothing was found.
+QCoro::Task<std::optional<PlaybackCandidate>> bestCandidateOf(StateContainer* container,
+                                                              std::optional<StreamDiscoveryResult> found)
 {
-    const WatchProgressKey key = entry.progress.key;
-    const bool episode = key.mediaType == QLatin1String("episode");
-    if (episode && (!key.seasonNumber || !key.episodeNumber))
-        co_return std::nullopt;
-    std::optional<StreamDiscoveryResult> found;
-    if (episode)
-        found = co_await awaitCompleteDiscovery(
-            container,
-            EpisodeStreamQuery{entry.contentId, entry.snapshot.title, *key.seasonNumber, *key.episodeNumber, {}},
-            kResumeDiscoveryLimit);
-    else
-        found = co_await awaitCompleteDiscovery(container, MovieStreamQuery{entry.contentId, entry.snapshot.title},
-                                                kResumeDiscoveryLimit);
     QList<PlaybackCandidate> candidates;
     if (found)
         for (const SourceCandidateGroup& group : found->groups)
@@ -172,6 +160,25 @@ QCoro::Task<std::optional<PlaybackCandidate>> resolveContinueCandidate(StateCont
                                                    env ? env->appLanguage() : QStringLiteral("en"), settings, sources,
                                                    env ? env->surface() : std::nullopt);
     co_return firstCandidate(ranked);
+}
+
+QCoro::Task<std::optional<PlaybackCandidate>> resolveContinueCandidate(StateContainer* container,
+                                                                       ContinueWatchingEntry entry)
+{
+    const WatchProgressKey key = entry.progress.key;
+    const bool episode = key.mediaType == QLatin1String("episode");
+    if (episode && (!key.seasonNumber || !key.episodeNumber))
+        co_return std::nullopt;
+    std::optional<StreamDiscoveryResult> found;
+    if (episode)
+        found = co_await awaitCompleteDiscovery(
+            container,
+            EpisodeStreamQuery{entry.contentId, entry.snapshot.title, *key.seasonNumber, *key.episodeNumber, {}},
+            kResumeDiscoveryLimit);
+    else
+        found = co_await awaitCompleteDiscovery(container, MovieStreamQuery{entry.contentId, entry.snapshot.title},
+                                                kResumeDiscoveryLimit);
+    co_return co_await bestCandidateOf(container, found);
 }
 
 void clearBusy(StateContainer* container, const QString& contentId)
@@ -265,6 +272,61 @@ QCoro::Task<void> openLocalHomeEntry(StateContainer* container, CatalogItem item
     }
     if (navigation.isShown() && navigation.openDetails)
         navigation.openDetails(item);
+}
+
+QCoro::Task<void> playBillboardItem(StateContainer* container, CatalogItem item, HomeNavigation navigation)
+{
+    container->notifier(playbackBusyId).setState(item.id);
+    std::optional<PlaybackCandidate> candidate;
+    try {
+        std::optional<StreamDiscoveryResult> found =
+            co_await awaitCompleteDiscovery(container, MovieStreamQuery{item.id, item.title}, kResumeDiscoveryLimit);
+        candidate = co_await bestCandidateOf(container, std::move(found));
+    } catch (...) {
+        if (container->allServices().has<AppServices>()) {
+            AppErrorReport report;
+            report.fingerprint = {QStringLiteral("playback"), QStringLiteral("billboard"), QStringLiteral("resolve")};
+            report.tags = {{QStringLiteral("error_origin"), QStringLiteral("playback")},
+                           {QStringLiteral("playback_kind"), QStringLiteral("movie")}};
+            report.message = QStringLiteral("Featured film playback failed to resolve");
+            container->services<AppServices>().reporter.reportAppError(std::current_exception(), report);
+        }
+    }
+    clearBusy(container, item.id);
+    if (!navigation.isShown())
+        co_return;
+    // No stream to play: the film's page says where it can be watched.
+    if (!candidate) {
+        if (navigation.openDetails)
+            navigation.openDetails(item);
+        co_return;
+    }
+    clearPlaybackQueue(*container);
+    const QString provider = item.source.isEmpty() ? QStringLiteral("tmdb") : item.source;
+    ContentSnapshot snapshot;
+    snapshot.title = item.title;
+    snapshot.provider = provider;
+    snapshot.mediaType = QStringLiteral("movie");
+    snapshot.posterUrl = item.posterUrl;
+    snapshot.overview = item.overview;
+    std::optional<WatchProgressKey> key;
+    std::optional<Micros> start;
+    if (container->read(sessionHasProfile)) {
+        key = WatchProgressKey{provider, QStringLiteral("movie"), item.id, std::nullopt, std::nullopt};
+        start = co_await resumePositionOf(container->read(launcherProgressSource), *key);
+    }
+    PlaybackRequest request = requestFromCandidate(*candidate);
+    if (key)
+        request = requestForEpisode(request, candidate->candidateId, *key, start, snapshot);
+    else
+        request.snapshot = snapshot;
+    request.title = item.title;
+    PlaybackSessionStart session;
+    session.playbackKind = QStringLiteral("movie");
+    session.sourceId = candidate->sourceId;
+    session.watchItemKey = playbackRequestKey(request);
+    session.origin = QStringLiteral("home_billboard");
+    co_await startHomePlayback(container, request, session, provider, navigation);
 }
 
 } // namespace ostrel

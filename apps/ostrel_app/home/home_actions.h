@@ -56,4 +56,8 @@ QString resumeFailureReason(const ContinueWatchingEntry& entry, bool timedOut, c
 QCoro::Task<void> resumeContinueEntry(StateContainer* container, ContinueWatchingEntry entry,
                                       HomeNavigation navigation);
 
+// The featured film's Play: its streams looked for (8 s at most) and the best one played from
+// where it was left; without one, its details page. playbackBusyId holds the title meanwhile.
+QCoro::Task<void> playBillboardItem(StateContainer* container, CatalogItem item, HomeNavigation navigation);
+
 } // namespace ostrel

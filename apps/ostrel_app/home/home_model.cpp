@@ -393,27 +393,50 @@ void HomeModel::resume(const QString& contentId)
     for (const ContinueWatchingEntry& entry : m_entries) {
         if (entry.contentId != contentId)
             continue;
-        const QPointer<HomeModel> self(this);
-        HomeNavigation navigation;
-        navigation.openPlayer = [self] {
-            if (self)
-                emit self->playerWanted();
-        };
-        navigation.goTo = [self](QString location) {
-            if (self)
-                emit self->locationWanted(location);
-        };
-        navigation.shown = [self] { return !self.isNull(); };
-        StateContainer* where = &container();
-        AppErrorReporter* reporter = &container().services<AppServices>().reporter;
-        navigation.showFailure = [where, reporter](std::exception_ptr error) {
-            runDetached(*reporter, QStringLiteral("home: playback failure"),
-                        showPlaybackFailure(where, std::move(error)));
-        };
         runDetached(container().services<AppServices>().reporter, QStringLiteral("home: resume"),
-                    resumeContinueEntry(&container(), entry, navigation));
+                    resumeContinueEntry(&container(), entry, playbackNavigation()));
         return;
     }
+}
+
+void HomeModel::playFeatured(const QVariantMap& variant)
+{
+    if (!isAttached())
+        return;
+    const CatalogItem item = catalogItemFromVariant(variant);
+    if (item.mediaType == QLatin1String("tv")) {
+        emit itemWanted(variant);
+        return;
+    }
+    HomeNavigation navigation = playbackNavigation();
+    const QPointer<HomeModel> self(this);
+    navigation.openDetails = [self, variant](CatalogItem) {
+        if (self)
+            emit self->itemWanted(variant);
+    };
+    runDetached(container().services<AppServices>().reporter, QStringLiteral("home: featured play"),
+                playBillboardItem(&container(), item, navigation));
+}
+
+HomeNavigation HomeModel::playbackNavigation()
+{
+    const QPointer<HomeModel> self(this);
+    HomeNavigation navigation;
+    navigation.openPlayer = [self] {
+        if (self)
+            emit self->playerWanted();
+    };
+    navigation.goTo = [self](QString location) {
+        if (self)
+            emit self->locationWanted(location);
+    };
+    navigation.shown = [self] { return !self.isNull(); };
+    StateContainer* where = &container();
+    AppErrorReporter* reporter = &container().services<AppServices>().reporter;
+    navigation.showFailure = [where, reporter](std::exception_ptr error) {
+        runDetached(*reporter, QStringLiteral("home: playback failure"), showPlaybackFailure(where, std::move(error)));
+    };
+    return navigation;
 }
 
 void HomeModel::removeContinueEntry(const QString& contentId)

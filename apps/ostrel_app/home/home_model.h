@@ -23,6 +23,8 @@
 
 namespace ostrel {
 
+struct HomeNavigation;
+
 // What the source-issue banner and the TV rail say of the sources needing a look: all empty
 // when none does.
 struct SourceIssueSummary {
@@ -103,6 +105,9 @@ public:
     // its details page (locationWanted).
     Q_INVOKABLE void resume(const QString& contentId);
     Q_INVOKABLE void removeContinueEntry(const QString& contentId);
+    // The featured title's Play: a series opens as any card (itemWanted); a film plays its best
+    // stream, or opens its page when it has none.
+    Q_INVOKABLE void playFeatured(const QVariantMap& item);
     // An add-on card: its title looked up in the catalogue search, whose first result opens
     // (itemWanted); nothing when the search finds none.
     Q_INVOKABLE void openAddonItem(const QVariantMap& item);
@@ -122,6 +127,8 @@ protected:
 
 private:
     void recompute();
+    // Where a playback started here leads: the player, a page, the failure dialog.
+    HomeNavigation playbackNavigation();
 #ifndef Q_MOC_RUN
     // A holder that fails to build (a store that cannot open) leaves its part of the home empty.
     template <typename H, typename T> T readOr(const H& holder, T fallback) const

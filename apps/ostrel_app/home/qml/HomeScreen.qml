@@ -130,7 +130,7 @@ FocusScope {
         onLoaded: {
             const screen = tvHome.item as TvHomeScreen
             screen.openRequested.connect((item) => page.openItem(item))
-            screen.playRequested.connect((item) => page.openItem(item))
+            screen.playRequested.connect((item) => page.home.playFeatured(item))
             screen.addonOpenRequested.connect((item) => page.home.openAddonItem(item))
             screen.navigate.connect((location) => page.go(location))
             screen.focus = true
@@ -170,7 +170,7 @@ FocusScope {
                 viewportHeight: scroll.height
                 isFavorite: page.home.favoriteIds.indexOf(mobileHero.item.id) >= 0
                 playBusy: page.home.busyId.length > 0 && page.home.busyId === mobileHero.item.id
-                onPlayRequested: (item) => page.openItem(item)
+                onPlayRequested: (item) => page.home.playFeatured(item)
                 onOpenRequested: (item) => page.openItem(item)
                 onFavoriteToggled: (item) => page.home.toggleFavorite(item)
             }
@@ -188,7 +188,7 @@ FocusScope {
                     favoriteIds: page.home.favoriteIds
                     inset: page.inset
                     busyId: page.home.busyId
-                    onPlayRequested: (item) => page.openItem(item)
+                    onPlayRequested: (item) => page.home.playFeatured(item)
                     onOpenRequested: (item) => page.openItem(item)
                     onFavoriteToggled: (item) => page.home.toggleFavorite(item)
                 }

@@ -7,6 +7,10 @@
 
 #include "home/home_actions.h"
 
+#include "addons/stream_discovery.h"
+#include "addons/tests/fake_stream_discovery_environment.h"
+#include "sources/source_modules.h"
+
 #include "core/app_language.h"
 #include "core/run_detached.h"
 #include "design_context.h"
@@ -43,6 +47,21 @@ struct LocalFilmRun {
         , run({sourceSearchIndexStoreSource.overrideWithValue(store),
                sourceFetchOptionsHolder.overrideWith([](Ref&) { return test::readyValue(agentOptions()); }),
                sourceRecordsStoreHolder.overrideWithValue(std::shared_ptr<SourceRecordsStore>()),
+               // The featured film's streams are looked for in the index of one playlist.
+               streamDiscoveryEnvironment.overrideWith(
+                   [this](Ref& ref) -> std::shared_ptr<const StreamDiscoveryEnvironment> {
+                       SourceRecord playlist;
+                       playlist.id = QStringLiteral("src-x");
+                       playlist.name = QStringLiteral("Films");
+                       playlist.type = SourceKind::m3u();
+                       playlist.isActive = true;
+                       auto env = std::make_shared<test::FakeStreamDiscoveryEnvironment>();
+                       env->sourceList = {playlist};
+                       env->searchIndex = store;
+                       env->sourceModules = sourceModulesByKindOf(buildIptvSourceModules(nullptr));
+                       env->errorReporter = &appServicesOf(ref).reporter;
+                       return env;
+                   }),
                playbackUsageSource.overrideWith([this](Ref&) {
                    PlaybackUsage usage;
                    usage.trackUsage = [this](const AnalyticsEvent& event) { events << event; };
@@ -150,4 +169,31 @@ TEST(HomeActions, ALocalFilmRefusedByAnotherDeviceSaysWhyAndAGoodStartDropsTheOt
     // A title the index does not hold opens its page.
     f.open(QStringLiteral("local:src-x:vod:404"));
     EXPECT_EQ(f.detailsOpened, QStringList{"local:src-x:vod:404"});
+}
+
+TEST(HomeActions, TheFeaturedFilmPlaysItsBestStreamAndOneWithoutAStreamOpensItsPage)
+{
+    LocalFilmRun f;
+    const auto play = [&](const QString& id, const QString& title) {
+        CatalogItem item;
+        item.id = id;
+        item.title = title;
+        item.source = QStringLiteral("tmdb");
+        item.mediaType = QStringLiteral("movie");
+        test::waitFor(playBillboardItem(f.run.container.get(), item, f.navigation), std::chrono::seconds(20));
+    };
+    play(QStringLiteral("movie:7001"), QStringLiteral("The Local Film"));
+    EXPECT_EQ(f.playerOpens, 1);
+    const std::optional<PlaybackRequest> current = f.run.container->read(currentPlaybackState);
+    ASSERT_TRUE(current);
+    EXPECT_EQ(current->url, "http://127.0.0.1:9/movie/u/p/7.mp4");
+    EXPECT_EQ(current->title, "The Local Film");
+    ASSERT_TRUE(current->progressKey);
+    EXPECT_EQ(current->progressKey->contentId, "movie:7001");
+    EXPECT_TRUE(f.run.container->read(playbackBusyId).isEmpty());
+    EXPECT_TRUE(f.detailsOpened.isEmpty());
+
+    play(QStringLiteral("movie:7002"), QStringLiteral("Nowhere To Be Found"));
+    EXPECT_EQ(f.playerOpens, 1);
+    EXPECT_EQ(f.detailsOpened, QStringList{"movie:7002"});
 }
