@@ -240,9 +240,11 @@ void AppShellState::bind()
     });
     auto followProfile = [this](const std::optional<AccountProfile>& profile) {
         const QString name = profile ? profile->name : QString();
-        if (name != m_profileName || profile.has_value() != m_hasProfile) {
+        const QString avatar = profile ? profile->avatarKey : QString();
+        if (name != m_profileName || avatar != m_profileAvatarKey || profile.has_value() != m_hasProfile) {
             m_hasProfile = profile.has_value();
             m_profileName = name;
+            m_profileAvatarKey = avatar;
             emit profileChanged();
         }
     };

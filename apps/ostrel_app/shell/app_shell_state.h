@@ -50,6 +50,7 @@ class AppShellState : public ViewModel {
     Q_PROPERTY(bool hasProfile READ hasProfile NOTIFY profileChanged)
     // The selected profile's name; empty while none is selected or the profile has no name.
     Q_PROPERTY(QString profileName READ profileName NOTIFY profileChanged)
+    Q_PROPERTY(QString profileAvatarKey READ profileAvatarKey NOTIFY profileChanged)
     // Which routes the pages follow: "main" (the signed-in app), "onboarding", or "profiles"
     // (the start-up profile choice for `pinProfileId`, none for a plain choice).
     Q_PROPERTY(QString routes READ routes WRITE setRoutes NOTIFY routesChanged)
@@ -85,6 +86,7 @@ public:
     bool reduceMotion() const { return m_reduceMotion; }
     bool hasProfile() const { return m_hasProfile; }
     QString profileName() const { return m_profileName; }
+    QString profileAvatarKey() const { return m_profileAvatarKey; }
     // The profile button: the profile choice of the signed-in app.
     Q_INVOKABLE void openProfileMenu();
     // The TV rail's profile avatar, which the capture before a TV live start renders.
@@ -223,6 +225,7 @@ private:
     bool m_transitionRunning = false;
     bool m_hasProfile = false;
     QString m_profileName;
+    QString m_profileAvatarKey;
     QString m_routes = QStringLiteral("main");
     QVariant m_pinProfileId;
     bool m_surfaceFailed = false;

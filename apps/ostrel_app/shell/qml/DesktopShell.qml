@@ -7,6 +7,7 @@ import QtQuick.Window
 import Ostrel.Core
 import Ostrel.Design
 import Ostrel.Design.Focus
+import Ostrel.Account
 import Ostrel.Shell
 
 // The desktop frame: the pages under a 68-high top bar with the wordmark, the destinations
@@ -32,7 +33,7 @@ FocusScope {
     // end of the bar, where it covers no page, and the search field ends before it.
     property real noticeRoom: 0
     // The widest the pill may be: the search field keeps at least 160 beside it.
-    readonly property real noticeRoomLimit: Math.max(0, bar.width - (profileButton.visible ? desktop.sidePadding + 44 + 12 : 40)
+    readonly property real noticeRoomLimit: Math.max(0, bar.width - (profileButton.visible ? desktop.sidePadding + profileButton.width + 12 : 40)
                                                         - (leading.x + leading.width + 16 + 160 + 12))
     // Where that pill goes, in the shell's coordinates; empty while the bar is hidden.
     readonly property rect noticeSlot: desktop.chromeVisible && desktop.noticeRoom > 0
@@ -202,33 +203,16 @@ FocusScope {
             height: parent.height
         }
 
-        FocusItemCore {
+        ShellProfileButton {
             id: profileButton
             objectName: "desktop-header:profile"
-            visible: desktop.shell.hasProfile
             anchors.right: parent.right
             anchors.rightMargin: desktop.sidePadding
             anchors.verticalCenter: parent.verticalCenter
-            width: 44
-            height: 44
-            activeFocusOnTab: true
+            hasProfile: desktop.shell.hasProfile
+            profileName: desktop.shell.profileName
+            avatarKey: desktop.shell.profileAvatarKey
             onActivated: desktop.shell.openProfileMenu()
-            TapHandler { onTapped: profileButton.activated() }
-            Rectangle {
-                anchors.fill: parent
-                radius: 22
-                color: Theme.brandRed
-                border.width: profileButton.focused ? 2 : 0
-                border.color: "white"
-                Text {
-                    textFormat: Text.PlainText
-                    anchors.centerIn: parent
-                    text: desktop.shell.profileName.charAt(0).toUpperCase()
-                    color: "white"
-                    font.pixelSize: 18
-                    font.weight: Font.Bold
-                }
-            }
         }
     }
 

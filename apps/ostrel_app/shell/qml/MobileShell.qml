@@ -7,6 +7,7 @@ import QtQuick.Window
 import Ostrel.Core
 import Ostrel.Design
 import Ostrel.Design.Focus
+import Ostrel.Account
 import Ostrel.Shell
 
 // The mobile frame: a top bar with the home button, the search field and the suggestions
@@ -115,13 +116,25 @@ FocusScope {
 
             ShellSearchField {
                 objectName: "mobile:search"
-                readonly property real room: parent.width - 44 - 12
+                readonly property real room: parent.width - 44 - 12 - (mobileProfile.visible ? mobileProfile.width + 12 : 0)
                 width: mobile.largeScreen ? Math.min(720, room) : room
                 x: mobile.largeScreen ? 44 + 12 + (room - width) / 2 : 44 + 12
                 anchors.verticalCenter: parent.verticalCenter
                 shell: mobile.shell
                 hint: mobile.shell.searchHint
                 onReleased: pages.forceActiveFocus()
+            }
+
+            ShellProfileButton {
+                id: mobileProfile
+                objectName: "mobile:profile"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                compact: true
+                hasProfile: mobile.shell.hasProfile
+                profileName: mobile.shell.profileName
+                avatarKey: mobile.shell.profileAvatarKey
+                onActivated: mobile.shell.openProfileMenu()
             }
         }
     }

@@ -7,6 +7,7 @@ import QtQuick.Window
 import Ostrel.Core
 import Ostrel.Design
 import Ostrel.Design.Focus
+import Ostrel.Account
 import Ostrel.Home
 import Ostrel.Shell
 
@@ -285,18 +286,12 @@ TvFocusShell {
                                 anchors.centerIn: parent
                                 width: 32
                                 height: 32
-                                Rectangle {
-                                    anchors.fill: parent
-                                    radius: 16
-                                    color: Theme.brandRed
-                                    Text {
-                                        textFormat: Text.PlainText
-                                        anchors.centerIn: parent
-                                        text: tvShell.shell.profileName.charAt(0).toUpperCase()
-                                        color: "white"
-                                        font.pixelSize: 16
-                                        font.weight: Font.Bold
-                                    }
+                                ProfileAvatar {
+                                    objectName: "tv-rail:profile-avatar"
+                                    anchors.centerIn: parent
+                                    avatarKey: tvShell.shell.profileAvatarKey
+                                    size: 32
+                                    background: "#08FFFFFF"
                                 }
                             }
                         }

@@ -479,7 +479,8 @@ TEST(Shells, InFrenchWithAProfileTheTextsAndTheProfileControlsFollow)
     AccountProfile profile;
     profile.id = QStringLiteral("p1");
     profile.name = QStringLiteral("Élodie");
-    for (const AppSurface surface : {AppSurface::tv, AppSurface::desktop}) {
+    profile.avatarKey = QStringLiteral("ocean_02");
+    for (const AppSurface surface : {AppSurface::tv, AppSurface::desktop, AppSurface::mobile}) {
         ShellFixture shell(surface, {activeProfileState.overrideWithValue(profile)});
         ASSERT_TRUE(shell.loaded) << shell.harness.errors().toStdString();
         AppLanguage::of(shell.harness.engine()).setLanguage(OstrelLocale::fr);
@@ -497,7 +498,29 @@ TEST(Shells, InFrenchWithAProfileTheTextsAndTheProfileControlsFollow)
             shell.shot(QStringLiteral("Shells"), QStringLiteral("tv-french-profile"));
             shell.harness.sendKey(Qt::Key_Return);
             EXPECT_EQ(shell.state->path(), QStringLiteral("/profiles/select"));
+            // The rail shows the profile's own avatar.
+            QQuickItem* avatar = shell.find("tv-rail:profile-avatar");
+            ASSERT_TRUE(avatar);
+            EXPECT_EQ(avatar->property("avatarKey").toString(), QStringLiteral("ocean_02"));
+        } else if (surface == AppSurface::mobile) {
+            // The phone's top bar: the compact entry, the avatar alone.
+            QQuickItem* entry = shell.find("mobile:profile");
+            ASSERT_TRUE(entry && entry->isVisible());
+            EXPECT_EQ(entry->property("label").toString(), QStringLiteral("Profil actif : Élodie"));
+            EXPECT_EQ(shell.find("shell-profile:avatar")->property("avatarKey").toString(), QStringLiteral("ocean_02"));
+            EXPECT_FALSE(shell.find("shell-profile:name")->isVisible());
+            shell.shot(QStringLiteral("Shells"), QStringLiteral("mobile-french-profile"));
+            QMetaObject::invokeMethod(entry, "activated");
+            EXPECT_EQ(shell.state->path(), QStringLiteral("/profiles/select"));
         } else {
+            // The header's entry: the avatar, the name and the chevron.
+            QQuickItem* entry = shell.find("desktop-header:profile");
+            ASSERT_TRUE(entry);
+            EXPECT_EQ(entry->property("label").toString(), QStringLiteral("Profil actif : Élodie"));
+            EXPECT_EQ(shell.find("shell-profile:avatar")->property("avatarKey").toString(), QStringLiteral("ocean_02"));
+            EXPECT_EQ(shell.find("shell-profile:name")->property("text").toString(), QStringLiteral("Élodie"));
+            EXPECT_TRUE(shell.find("shell-profile:name")->isVisible());
+            shell.shot(QStringLiteral("Shells"), QStringLiteral("desktop-french-profile"));
             QQuickItem* settings = shell.find("desktop-header:settings");
             ASSERT_TRUE(settings);
             EXPECT_EQ(settings->property("text").toString(), QStringLiteral("Réglages"));
