@@ -332,10 +332,16 @@ TEST_F(EndToEnd, GuidesAddedByHandCoverTheChannelsAndFollowTheirOrderAndSwitch)
             why, [&] { return app->item(QStringLiteral("guide:coverage-percent")).text() == percent; }, 60s);
     };
     coverageAfterSync(QStringLiteral("100%"), QStringLiteral("the complete guide covers every channel"));
-    // Both guides have been read before the list changes under them.
-    app->waitText(QStringLiteral("1 channel · Updated just now"), 60s);
-    app->waitUntil(QStringLiteral("the sync has ended"),
-                   [&] { return !app->itemWithText(QStringLiteral("Syncing EPG...")).shown(); });
+    // Each change of the list reads the guides again: the rows settle before the next click.
+    const auto settled = [&] {
+        app->waitText(QStringLiteral("1 channel · Updated just now"), 60s);
+        app->waitText(QStringLiteral("46 channels · Updated just now"), 60s);
+        app->waitUntil(QStringLiteral("the sync has ended"),
+                       [&] { return !app->itemWithText(QStringLiteral("Syncing EPG...")).shown(); });
+        for (const E2eItem& row : app->items(QStringLiteral("guide-switch:")))
+            app->waitSettled(row.name());
+    };
+    settled();
     app->screenshot(QStringLiteral("two-guides"));
 
     const auto rowY = [&](const QString& title) { return app->itemWithText(title).rect().top(); };
@@ -346,13 +352,16 @@ TEST_F(EndToEnd, GuidesAddedByHandCoverTheChannelsAndFollowTheirOrderAndSwitch)
     app->clickAt(ups.last().rect().center());
     app->waitUntil(QStringLiteral("the second guide moves up"),
                    [&] { return rowY(QStringLiteral("Guide un")) < rowY(QStringLiteral("Guide complet")); });
+    settled();
     app->screenshot(QStringLiteral("moved"));
 
     QList<E2eItem> switches = app->items(QStringLiteral("guide-switch:"));
     ASSERT_EQ(switches.size(), 2);
     std::sort(switches.begin(), switches.end(),
               [](const E2eItem& a, const E2eItem& b) { return a.rect().top() < b.rect().top(); });
-    app->clickAt(switches.last().rect().center());
+    app->click(switches.last().name());
+    // A guide switched off is no longer read, so its row has no reading to show.
+    app->waitText(QStringLiteral("Never synced"), 60s);
     coverageAfterSync(QString::number(qRound(100.0 / channels)) + QLatin1Char('%'),
                       QStringLiteral("with the complete guide off, only the first channel is covered"));
     app->screenshot(QStringLiteral("switched-off"));
