@@ -79,6 +79,9 @@ FocusScope {
         }
     }
 
+    // For the desktop bar, which fades in as the page scrolls.
+    readonly property real scrollOffset: page.tv ? 0 : scroll.contentY
+
     readonly property HomeModel home: HomeModel {
         onSignInWanted: page.go("/settings/account")
         onItemWanted: (item) => page.openItem(item)

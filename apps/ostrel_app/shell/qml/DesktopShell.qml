@@ -93,6 +93,13 @@ FocusScope {
                 GradientStop { position: 1; color: Qt.rgba(0, 0, 0, 0) }
             }
         }
+        // Fades in as the page scrolls under the bar; the gradient shows through until then.
+        Rectangle {
+            objectName: "desktop-header:background"
+            anchors.fill: parent
+            color: Theme.backdrop
+            opacity: Math.max(0, Math.min(1, pages.topScrollOffset / 180))
+        }
 
         // The bar is the window's title area: dragging its empty parts moves the window and a
         // double click maximises it or gives it back its size.

@@ -30,6 +30,8 @@ Item {
     property int revision: 0
     // True while some page enters or leaves: titles are not opened meanwhile.
     property bool moving: false
+    // How far the top page is scrolled, for the bars that fade in over it.
+    property real topScrollOffset: 0
 
     function recount() {
         let any = false
@@ -191,7 +193,17 @@ Item {
                 else
                     Qt.callLater(() => stack.shell.pages.finishLeaving(page.pageKey))
             }
-            onIsTopChanged: if (stack.claimFocus && page.isTop && loader.item) loader.forceActiveFocus()
+            onIsTopChanged: {
+                if (stack.claimFocus && page.isTop && loader.item)
+                    loader.forceActiveFocus()
+                if (page.isTop)
+                    stack.topScrollOffset = page.scrollOffset
+            }
+            // A page that scrolls says how far by its `scrollOffset`.
+            readonly property var loadedPage: loader.item
+            readonly property real scrollOffset: page.loadedPage && page.loadedPage.scrollOffset !== undefined
+                                                 ? page.loadedPage.scrollOffset : 0
+            onScrollOffsetChanged: if (page.isTop) stack.topScrollOffset = page.scrollOffset
 
             Rectangle {
                 objectName: "page-fill"

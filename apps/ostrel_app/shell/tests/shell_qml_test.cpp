@@ -107,6 +107,21 @@ TEST(DesktopShell, CompactBelow980)
     }
 }
 
+TEST(DesktopShell, TheBarsBackgroundFadesInOverTheFirst180PixelsOfTheHomesScroll)
+{
+    ShellFixture shell(AppSurface::desktop, {}, QSize(1280, 720));
+    ASSERT_TRUE(shell.loaded) << shell.harness.errors().toStdString();
+    ASSERT_TRUE(test::spinUntil([&] { return shell.find("home:scroll") != nullptr; }));
+    QQuickItem* scroll = shell.find("home:scroll");
+    QQuickItem* background = shell.find("desktop-header:background");
+    ASSERT_TRUE(background);
+    for (const auto& [offset, opacity] : {std::pair{0.0, 0.0}, {90.0, 0.5}, {180.0, 1.0}, {600.0, 1.0}, {45.0, 0.25}}) {
+        scroll->setProperty("contentY", offset);
+        shell.harness.settle();
+        EXPECT_DOUBLE_EQ(background->opacity(), opacity) << "at " << offset;
+    }
+}
+
 } // namespace
 
 namespace {
