@@ -7,6 +7,7 @@
 //   ostrel_home_bench [--rows-per-source N] [--sources N] [--runs N]
 #include "bench_report.h"
 #include "bench_wait.h"
+#include "generated_entries.h"
 #include "home/home_feed.h"
 #include "loop_watch.h"
 #include "storage/source_search_index_store.h"
@@ -52,23 +53,11 @@ CatalogEntry makeEntry(TitleGenerator& titles, const QString& sourceId, int i, c
     return e;
 }
 
-QCoro::Task<void> writeGenerated(int count, QString sourceId, unsigned seed, BatchWriter<CatalogEntry> write)
-{
-    TitleGenerator titles(seed);
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    for (int from = 0; from < count; from += 500) {
-        QList<CatalogEntry> batch;
-        for (int i = from; i < std::min(count, from + 500); ++i)
-            batch.append(makeEntry(titles, sourceId, i, now));
-        co_await write(std::move(batch));
-    }
-}
-
 SwapProducer<CatalogEntry> generated(int count, const QString& sourceId, unsigned seed)
 {
-    return [count, sourceId, seed](BatchWriter<CatalogEntry> write) {
-        return writeGenerated(count, sourceId, seed, std::move(write));
-    };
+    return generatedEntries(count, seed, [sourceId](TitleGenerator& titles, int i, const QDateTime& now) {
+        return makeEntry(titles, sourceId, i, now);
+    });
 }
 
 } // namespace

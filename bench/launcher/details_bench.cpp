@@ -17,6 +17,7 @@
 #include "addons/tests/fake_stream_discovery_environment.h"
 #include "bench_report.h"
 #include "bench_wait.h"
+#include "generated_entries.h"
 #include "launcher/details_page_model.h"
 #include "launcher/tests/film_run.h"
 #include "sources/source_modules.h"
@@ -75,23 +76,11 @@ CatalogEntry makeEntry(TitleGenerator& titles, const QString& sourceId, int i, c
     return e;
 }
 
-QCoro::Task<void> writeGenerated(int count, QString sourceId, unsigned seed, BatchWriter<CatalogEntry> write)
-{
-    TitleGenerator titles(seed);
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    for (int from = 0; from < count; from += 500) {
-        QList<CatalogEntry> batch;
-        for (int i = from; i < std::min(count, from + 500); ++i)
-            batch.append(makeEntry(titles, sourceId, i, now));
-        co_await write(std::move(batch));
-    }
-}
-
 SwapProducer<CatalogEntry> generated(int count, const QString& sourceId, unsigned seed)
 {
-    return [count, sourceId, seed](BatchWriter<CatalogEntry> write) {
-        return writeGenerated(count, sourceId, seed, std::move(write));
-    };
+    return generatedEntries(count, seed, [sourceId](TitleGenerator& titles, int i, const QDateTime& now) {
+        return makeEntry(titles, sourceId, i, now);
+    });
 }
 
 // From the start of a discovery to its first step with a stream to play, in milliseconds; -1

@@ -9,6 +9,7 @@
 // hold them (--mixed).
 #include "bench_report.h"
 #include "bench_wait.h"
+#include "generated_entries.h"
 #include "loop_watch.h"
 #include "search/catalog_search.h"
 #include "sqlite/database.h"
@@ -69,26 +70,11 @@ CatalogEntry makeEntry(TitleGenerator& titles, const QString& sourceId, int i, i
     return e;
 }
 
-// Made 500 at a time as the swap asks, so two million rows never sit in memory together.
-QCoro::Task<void> writeGenerated(int count, QString sourceId, unsigned seed, bool mixed,
-                                 BatchWriter<CatalogEntry> write)
-{
-    TitleGenerator titles(seed);
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    for (int from = 0; from < count; from += 500) {
-        QList<CatalogEntry> batch;
-        for (int i = from; i < std::min(count, from + 500); ++i)
-            batch.append(makeEntry(titles, sourceId, i, count, mixed, now));
-        QCoro::Task<void> written = write(std::move(batch));
-        co_await std::move(written);
-    }
-}
-
 SwapProducer<CatalogEntry> generated(int count, const QString& sourceId, unsigned seed, bool mixed)
 {
-    return [count, sourceId, seed, mixed](BatchWriter<CatalogEntry> write) {
-        return writeGenerated(count, sourceId, seed, mixed, std::move(write));
-    };
+    return generatedEntries(count, seed, [count, sourceId, mixed](TitleGenerator& titles, int i, const QDateTime& now) {
+        return makeEntry(titles, sourceId, i, count, mixed, now);
+    });
 }
 
 // The metadata titles of a query, already fetched: the search's other side costs nothing here.
