@@ -39,6 +39,14 @@ FocusScope {
     readonly property rect noticeSlot: desktop.chromeVisible && desktop.noticeRoom > 0
                                        ? Qt.rect(noticeArea.x, 0, noticeArea.width, bar.height) : Qt.rect(0, 0, 0, 0)
 
+    // Where the search box may end, and whether it is too narrow to show: under 200 it folds
+    // into a round button, and opening that grows the field over the bar's leading part.
+    readonly property real searchEnd: noticeArea.width > 0 ? noticeArea.x - 12
+                                      : profileButton.visible ? profileButton.x - 12 : bar.width - desktop.sidePadding
+    readonly property bool searchCollapses: desktop.searchEnd - (leading.x + leading.width) - 16 < 200
+    property bool searchOpen: false
+    readonly property bool searchFolded: desktop.searchCollapses && !desktop.searchOpen
+
     Keys.onPressed: (event) => {
         if (event.key === Qt.Key_Escape
                 || (event.key === Qt.Key_BracketLeft && (event.modifiers & Qt.MetaModifier))) {
@@ -140,6 +148,11 @@ FocusScope {
             anchors.leftMargin: desktop.windowButtonsRoom + desktop.sidePadding
             anchors.verticalCenter: parent.verticalCenter
             spacing: desktop.compact ? 14 : 28
+            opacity: desktop.searchCollapses && desktop.searchOpen ? 0 : 1
+            enabled: opacity > 0.5
+            Behavior on opacity {
+                NumberAnimation { duration: Motion.motionDuration(180) }
+            }
 
             FocusItemCore {
                 objectName: "desktop-header:home"
@@ -192,14 +205,68 @@ FocusScope {
         ShellSearchField {
             id: searchBox
             objectName: "desktop-header:search"
-            anchors.left: leading.right
-            anchors.leftMargin: 16
-            anchors.right: noticeArea.width > 0 ? noticeArea.left : profileButton.visible ? profileButton.left : parent.right
-            anchors.rightMargin: noticeArea.width > 0 || profileButton.visible ? 12 : desktop.sidePadding
+            visible: !desktop.searchFolded
+            readonly property real start: desktop.searchCollapses ? leading.x : leading.x + leading.width + 16
+            x: desktop.searchFolded ? desktop.searchEnd - 44 : searchBox.start
+            width: desktop.searchFolded ? 44 : desktop.searchEnd - searchBox.start
             anchors.verticalCenter: parent.verticalCenter
             shell: desktop.shell
             hint: L10n.text("Search", "Rechercher")
             onReleased: pages.forceActiveFocus()
+            onFieldFocusedChanged: if (!searchBox.fieldFocused) desktop.searchOpen = false
+            Behavior on x {
+                enabled: desktop.searchCollapses
+                NumberAnimation { duration: Motion.motionDuration(180) }
+            }
+            Behavior on width {
+                enabled: desktop.searchCollapses
+                NumberAnimation { duration: Motion.motionDuration(180) }
+            }
+        }
+
+        // The folded search box; a dot says a search is typed.
+        FocusItemCore {
+            id: searchButton
+            objectName: "desktop-header:search-button"
+            visible: desktop.searchFolded
+            x: desktop.searchEnd - 44
+            anchors.verticalCenter: parent.verticalCenter
+            width: 44
+            height: 44
+            activeFocusOnTab: true
+            onActivated: {
+                desktop.searchOpen = true
+                searchBox.focusField()
+            }
+            HoverHandler { id: searchHover }
+            TapHandler { onTapped: searchButton.activated() }
+            Rectangle {
+                anchors.fill: parent
+                radius: 22
+                readonly property bool lit: searchButton.focused || searchHover.hovered
+                color: Qt.rgba(1, 1, 1, lit ? 0.10 : 0.05)
+                border.width: 1
+                border.color: Qt.rgba(1, 1, 1, lit ? 0.30 : 0.15)
+                Behavior on color { ColorAnimation { duration: Motion.motionDuration(180) } }
+                Behavior on border.color { ColorAnimation { duration: Motion.motionDuration(180) } }
+                Icon {
+                    anchors.centerIn: parent
+                    width: 18
+                    height: 18
+                    name: "icon.search"
+                    color: Theme.white70
+                }
+            }
+            Rectangle {
+                objectName: "desktop-header:search-dot"
+                visible: desktop.shell.searchText.length > 0
+                x: parent.width - 9
+                y: 2
+                width: 7
+                height: 7
+                radius: 3.5
+                color: Theme.brandRed
+            }
         }
 
         Item {

@@ -15,6 +15,11 @@ Rectangle {
     property string hint
     // The field gave up focus (submit, choice, Escape).
     signal released()
+    readonly property bool fieldFocused: field.activeFocus
+
+    function focusField() {
+        field.forceActiveFocus()
+    }
 
     height: 44
     radius: 22

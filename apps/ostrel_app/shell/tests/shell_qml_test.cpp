@@ -107,6 +107,46 @@ TEST(DesktopShell, CompactBelow980)
     }
 }
 
+TEST(DesktopShell, ANarrowBarFoldsTheSearchIntoAButtonThatOpensTheFieldOverTheDestinations)
+{
+    // At the narrowest window, the profile's entry leaves the search box under 200.
+    AccountProfile profile;
+    profile.id = QStringLiteral("p1");
+    profile.name = QStringLiteral("Élodie");
+    ShellFixture shell(AppSurface::desktop, {activeProfileState.overrideWithValue(profile)}, QSize(720, 600));
+    ASSERT_TRUE(shell.loaded) << shell.harness.errors().toStdString();
+    QQuickItem* button = shell.find("desktop-header:search-button");
+    QQuickItem* box = shell.find("desktop-header:search");
+    ASSERT_TRUE(button && box);
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_FALSE(box->isVisible());
+    EXPECT_FALSE(shell.find("desktop-header:search-dot")->isVisible());
+
+    // Opened, the field takes the focus and grows over the faded destinations.
+    QMetaObject::invokeMethod(button, "activated");
+    shell.harness.settle(400);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_TRUE(shell.find("shell:search-field")->hasActiveFocus());
+    EXPECT_GT(box->width(), 300);
+    EXPECT_LT(shell.find("desktop-header:settings")->parentItem()->parentItem()->opacity(), 0.01);
+    shell.harness.typeText(QStringLiteral("matrix"));
+    shell.harness.settle();
+
+    // Leaving it (Escape) folds it again, with the dot saying a search is typed.
+    shell.harness.sendKey(Qt::Key_Escape);
+    shell.harness.settle(400);
+    EXPECT_FALSE(box->isVisible());
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_TRUE(shell.find("desktop-header:search-dot")->isVisible());
+    shell.shot(QStringLiteral("DesktopShell"), QStringLiteral("search-folded"));
+
+    // A wide bar keeps the field.
+    ShellFixture wide(AppSurface::desktop, {}, QSize(1280, 720));
+    ASSERT_TRUE(wide.loaded);
+    EXPECT_TRUE(wide.find("desktop-header:search")->isVisible());
+    EXPECT_FALSE(wide.find("desktop-header:search-button")->isVisible());
+}
+
 TEST(DesktopShell, TheBarsBackgroundFadesInOverTheFirst180PixelsOfTheHomesScroll)
 {
     ShellFixture shell(AppSurface::desktop, {}, QSize(1280, 720));
