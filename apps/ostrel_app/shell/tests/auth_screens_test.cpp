@@ -816,11 +816,10 @@ TEST(AccountScreens, OnTvTheInAppPickerAsksTheProtectedProfilesPinOnTheKeypad)
     mainRoutes(f)->push(QStringLiteral("/profiles/select"));
     const QString kids = QStringLiteral("profile-tile:") + account.kids;
     ASSERT_TRUE(f.waitFor(kids));
-    for (int i = 0; i < 6 && !f.focused(kids); ++i) {
-        f.key(Qt::Key_Right);
-        f.waitUntil([] { return true; });
-    }
-    ASSERT_TRUE(f.focused(kids));
+    // The first tile takes the focus once the page has entered; the next one is to its right.
+    ASSERT_TRUE(f.waitFocused(QStringLiteral("profile-tile:") + account.living));
+    f.key(Qt::Key_Right);
+    ASSERT_TRUE(f.waitFocused(kids));
     f.key(Qt::Key_Return);
     ASSERT_TRUE(f.waitFor(QStringLiteral("pin-keypad")));
     EXPECT_FALSE(f.shows(QStringLiteral("pin-prompt:field")));
