@@ -16,6 +16,7 @@
 #include "launcher/title_page_support.h"
 #include "live/live_channel_start.h"
 #include "playback/current_playback.h"
+#include "playback/engine/mpv_engine.h"
 #include "playback/playback_leases.h"
 #include "router/route_location.h"
 #include "settings/app_language_state.h"
@@ -58,6 +59,7 @@ void runDetached(const QString& label, QCoro::Task<void> task) { runPageTask(lab
 DetailsPageModel::DetailsPageModel(QObject* parent)
     : TitlePageModel(QStringLiteral("movie"), parent)
 {
+    prepareMediaEngine();
 }
 
 DetailsPageModel::~DetailsPageModel() = default;

@@ -19,6 +19,7 @@
 #include "launcher/title_page_support.h"
 #include "live/live_channel_start.h"
 #include "playback/current_playback.h"
+#include "playback/engine/mpv_engine.h"
 #include "playback/playback_leases.h"
 #include "settings/app_language_state.h"
 #include "sources/user_error_text.h"
@@ -146,6 +147,7 @@ SeriesPlayTarget seriesPlayTargetFor(const SeriesDetails& series, const QList<Wa
 SeriesPageModel::SeriesPageModel(QObject* parent)
     : TitlePageModel(QStringLiteral("tv"), parent)
 {
+    prepareMediaEngine();
 }
 
 SeriesPageModel::~SeriesPageModel() = default;

@@ -17,6 +17,7 @@
 #include "live/live_state_holders.h"
 #include "model/live_text_rules.h"
 #include "playback/current_playback.h"
+#include "playback/engine/mpv_engine.h"
 #include "sources/source_state.h"
 #include "sources/source_sync_state.h"
 
@@ -46,6 +47,7 @@ bool sourceIndexingInProgress(const SourceRecordList& sources)
 LiveScreenModel::LiveScreenModel(QObject* parent)
     : ViewModel(parent)
 {
+    prepareMediaEngine();
 }
 
 LiveScreenModel::~LiveScreenModel()

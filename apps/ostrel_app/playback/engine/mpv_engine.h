@@ -26,6 +26,10 @@ struct mpv_event;
 
 namespace ostrel {
 
+// Opens the engine's library on a background thread, once: the pages a playback starts from
+// call it, so that the first playback does not wait for the library to load.
+void prepareMediaEngine();
+
 using MpvOptions = QList<QPair<QByteArray, QByteArray>>;
 
 // The libmpv player: one handle per player. Its events are drained on the UI thread whenever

@@ -8,11 +8,16 @@
 #include "core/log.h"
 #include "playback/playback_log.h"
 
+#include "playback/engine/mpv_engine.h"
+
+#include <QThreadPool>
+
 #include <mpv/client.h>
 #include <mpv/render.h>
 
 #include <dlfcn.h>
 
+#include <mutex>
 #include <type_traits>
 
 namespace {
@@ -43,6 +48,12 @@ template <typename Function> Function* engineFunction(const char* name)
 }
 
 } // namespace
+
+void ostrel::prepareMediaEngine()
+{
+    static std::once_flag started;
+    std::call_once(started, [] { QThreadPool::globalInstance()->start([] { engineLibrary(); }); });
+}
 
 #define OSTREL_ENGINE_FUNCTION(name)                                                                                   \
     static const auto real = engineFunction<std::remove_pointer_t<decltype(&::name)>>(#name)
