@@ -8,6 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
 #include <algorithm>
 #include <memory>
 
@@ -365,6 +370,79 @@ TEST_F(EndToEnd, GuidesAddedByHandCoverTheChannelsAndFollowTheirOrderAndSwitch)
     coverageAfterSync(QString::number(qRound(100.0 / channels)) + QLatin1Char('%'),
                       QStringLiteral("with the complete guide off, only the first channel is covered"));
     app->screenshot(QStringLiteral("switched-off"));
+    app->quit();
+}
+
+// The local account server, which also serves the metadata the home's feed is made of; the
+// program started after it reaches it through the environment it inherits.
+class LocalAccountServer {
+public:
+    bool start()
+    {
+        m_process.setProgram(QStringLiteral(OSTREL_ACCOUNT_SERVER));
+        m_process.setArguments({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--memory")});
+        m_process.start();
+        if (!m_process.waitForStarted(10000))
+            return false;
+        QElapsedTimer timer;
+        timer.start();
+        while (!m_process.canReadLine() && timer.elapsed() < 20000)
+            m_process.waitForReadyRead(200);
+        const QJsonObject ready = QJsonDocument::fromJson(m_process.readLine()).object();
+        origin = ready.value(QStringLiteral("origin")).toString();
+        if (origin.isEmpty())
+            return false;
+        qputenv("OSTREL_API_BASE", origin.toUtf8());
+        qputenv("OSTREL_IMAGE_BASE", origin.toUtf8());
+        return true;
+    }
+    ~LocalAccountServer()
+    {
+        qunsetenv("OSTREL_API_BASE");
+        qunsetenv("OSTREL_IMAGE_BASE");
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+    QString origin;
+
+private:
+    QProcess m_process;
+};
+
+TEST_F(EndToEnd, TheTvHomeIsWalkedByArrowsAndOkOpensACard)
+{
+    LocalAccountServer account;
+    ASSERT_TRUE(account.start());
+    startWithPlaylist();
+    app->quit();
+    app->setPreference(QStringLiteral("settings.surfaceOverride"), QStringLiteral("tv"));
+    app->start();
+    app->waitShown(QStringLiteral("tv-home"), 60s);
+    app->waitShown(QStringLiteral("home:row:trending"), 60s);
+    const auto focused = [&] { return app->focus().name(); };
+    app->waitUntil(QStringLiteral("the hero's Play has the focus"), [&] { return focused() == "hero:play"; });
+    app->key(QStringLiteral("Down"));
+    app->waitUntil(QStringLiteral("Down reaches a card"), [&] { return focused().startsWith("tv-card:"); });
+    const QString first = focused();
+    app->key(QStringLiteral("Right"));
+    app->waitUntil(QStringLiteral("Right moves along the row"),
+                   [&] { return focused().startsWith("tv-card:") && focused() != first; });
+    const QString second = focused();
+    app->key(QStringLiteral("Down"));
+    app->waitUntil(QStringLiteral("Down reaches the next row"),
+                   [&] { return focused().startsWith("tv-card:") && focused() != second; });
+    app->screenshot(QStringLiteral("tv-home-rows"));
+    app->key(QStringLiteral("Escape"));
+    app->waitUntil(QStringLiteral("Back returns to the hero's Play"), [&] { return focused() == "hero:play"; });
+    app->key(QStringLiteral("Down"));
+    app->waitUntil(QStringLiteral("Down reaches a card again"), [&] { return focused().startsWith("tv-card:"); });
+    app->key(QStringLiteral("Return"));
+    app->waitUntil(QStringLiteral("OK opens the card's page"), [&] {
+        return app->item(QStringLiteral("route:details")).shown() || app->item(QStringLiteral("route:series")).shown();
+    });
+    app->waitSettled(app->item(QStringLiteral("route:details")).shown() ? QStringLiteral("route:details")
+                                                                        : QStringLiteral("route:series"));
+    app->screenshot(QStringLiteral("tv-opened"));
     app->quit();
 }
 
