@@ -446,6 +446,33 @@ TEST_F(EndToEnd, TheTvHomeIsWalkedByArrowsAndOkOpensACard)
     app->quit();
 }
 
+TEST_F(EndToEnd, TheDesktopAndPhoneHomesShowTheFeedAndACardOpensItsPage)
+{
+    LocalAccountServer account;
+    ASSERT_TRUE(account.start());
+    startWithPlaylist();
+    app->quit();
+    const std::pair<const char*, const char*> surfaces[] = {{"desktop", "desktop-hero"}, {"mobile", "mobile-hero"}};
+    for (const auto& [surface, hero] : surfaces) {
+        SCOPED_TRACE(surface);
+        app->setPreference(QStringLiteral("settings.surfaceOverride"), QString::fromLatin1(surface));
+        app->start();
+        app->waitShown(QString::fromLatin1(hero), 60s);
+        app->waitShown(QStringLiteral("home:row:trending"), 60s);
+        app->waitSettled(QStringLiteral("route:home"));
+        app->screenshot(QStringLiteral("home-%1").arg(QString::fromLatin1(surface)));
+        QList<E2eItem> cards = app->items(QStringLiteral("home-card:movie:"));
+        cards.erase(std::remove_if(cards.begin(), cards.end(), [](const E2eItem& card) { return !card.shown(); }),
+                    cards.end());
+        ASSERT_FALSE(cards.isEmpty());
+        app->click(cards.first().name());
+        app->waitShown(QStringLiteral("route:details"), 60s);
+        app->waitSettled(QStringLiteral("route:details"));
+        app->screenshot(QStringLiteral("opened-%1").arg(QString::fromLatin1(surface)));
+        app->quit();
+    }
+}
+
 TEST_F(EndToEnd, StartsAgainOfflineOnTvAndMobile)
 {
     startWithPlaylist();
