@@ -103,6 +103,9 @@ qint64 SyncEngine::drawBackoff(int failures)
 
 namespace {
 
+// Thrown where a round stops because its engine was closed.
+struct EngineClosed { };
+
 QCoro::Task<void> doneAlready() { co_return; }
 
 // The follow-up's callers wait for the round that serves them.
@@ -136,9 +139,21 @@ QCoro::Task<void> SyncEngine::settleRunningRound(Millis limit)
     }
 }
 
+void SyncEngine::close()
+{
+    m_closed = true;
+    ++m_generation;
+    // Callers waiting for a follow-up would wait for a round that never comes.
+    if (m_followUp) {
+        const OneShot<void> followUp = *m_followUp;
+        m_followUp.reset();
+        followUp.set();
+    }
+}
+
 QCoro::Task<void> SyncEngine::schedule(bool force)
 {
-    if (m_paused > 0)
+    if (m_paused > 0 || m_closed)
         co_return;
     if (!m_running) {
         const OneShot<void> running = startRound();
@@ -180,7 +195,7 @@ void SyncEngine::roundFinished()
 {
     m_running.reset();
     m_justStarted = false;
-    if (!m_followUp)
+    if (!m_followUp || m_closed)
         return;
     const OneShot<void> followUp = *m_followUp;
     const bool forced = std::exchange(m_followUpForced, false);
@@ -196,7 +211,7 @@ QCoro::Task<void> SyncEngine::runRound(std::shared_ptr<SyncEngine> self, OneShot
 {
     try {
         const std::optional<UserDataScope> scope = self->m_queue->scope();
-        if (self->m_paused == 0 && scope) {
+        if (self->m_paused == 0 && scope && !self->m_closed) {
             const int generation = self->m_generation;
             ++self->m_rounds;
             std::set<SyncEntity> changed;
@@ -209,7 +224,11 @@ QCoro::Task<void> SyncEngine::runRound(std::shared_ptr<SyncEngine> self, OneShot
                     for (const auto& listener : self->m_rejectedListeners)
                         listener(op, reason);
             }
+            if (self->m_closed)
+                throw EngineClosed();
             const SyncStepResult<SyncPullOutcome> pull = co_await self->pullSyncChanges(*scope, generation);
+            if (self->m_closed)
+                throw EngineClosed();
             if (const auto* ok = std::get_if<SyncOk<SyncPullOutcome>>(&pull)) {
                 changed.insert(ok->outcome.changedKinds.begin(), ok->outcome.changedKinds.end());
                 // The back-off ends only with a round that went through whole.
@@ -235,6 +254,8 @@ QCoro::Task<void> SyncEngine::runRound(std::shared_ptr<SyncEngine> self, OneShot
             if (const auto* failed = std::get_if<SyncFailed>(&push))
                 self->recordFailure(failed->error);
         }
+    } catch (const EngineClosed&) {
+        // Its app is gone: nothing of the round is kept, logged or reported.
     } catch (...) {
         logWarning(lcSync(), QStringLiteral("sync round ended: ") + errorText(std::current_exception()));
     }
@@ -258,8 +279,15 @@ void SyncEngine::report(std::exception_ptr error, const QString& message) const
         m_options.report(std::move(error), message);
 }
 
+void SyncEngine::stopIfClosed() const
+{
+    if (m_closed)
+        throw EngineClosed();
+}
+
 void SyncEngine::guard(const UserDataScope& scope, int generation) const
 {
+    stopIfClosed();
     if (m_paused > 0 || generation != m_generation || m_queue->scope() != std::optional<UserDataScope>(scope))
         throw AppError(QStringLiteral("SYNC_PROFILE_SWITCHED"), kProfileSwitched);
 }
@@ -353,6 +381,7 @@ QCoro::Task<SyncStepResult<SyncPushOutcome>> SyncEngine::pushSyncOps(UserDataSco
                 co_await m_queue->readSyncOutbox(scope, m_batch + int(heldBack.size())), heldBack, m_batch);
             if (ops.empty())
                 break;
+            stopIfClosed();
             SyncMutationsReply reply;
             std::exception_ptr error;
             try {
@@ -466,6 +495,7 @@ QCoro::Task<SyncStepResult<SyncPullOutcome>> SyncEngine::pullSyncChanges(UserDat
         SyncCursor cursor = co_await m_queue->loadSyncCursor(scope);
         std::set<QString> seen;
         for (int page = 0; page < 50; ++page) {
+            stopIfClosed();
             const SyncPage got =
                 co_await m_api->fetchSyncPage(QStringLiteral("/v1/sync/changes"), cursor, QStringLiteral("changes"));
             if (got.reset) {
@@ -498,6 +528,7 @@ QCoro::Task<std::set<SyncEntity>> SyncEngine::pullSnapshot(UserDataScope scope, 
     // As many pages as the server has; a cursor it gives twice would never end, and a part of
     // the state must not replace the whole.
     for (;;) {
+        stopIfClosed();
         SyncPage page =
             co_await m_api->fetchSyncPage(QStringLiteral("/v1/sync/snapshot"), cursor, QStringLiteral("items"));
         for (SyncChange& change : page.changes)
@@ -551,6 +582,8 @@ QCoro::Task<std::set<SyncEntity>> SyncEngine::applySyncChanges(UserDataScope sco
                         co_await applier->applyAll(std::move(list));
                     }
                 }
+            } catch (const EngineClosed&) {
+                throw;
             } catch (const AppError& error) {
                 if (error.code() != u"SYNC_PROFILE_SWITCHED")
                     report(std::current_exception(), kFailedToApplySyncChange);

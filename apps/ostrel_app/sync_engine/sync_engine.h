@@ -107,6 +107,10 @@ public:
     bool isPaused() const { return m_paused > 0; }
     // A switch of account or profile: the round under way applies nothing more.
     void bumpGeneration() { ++m_generation; }
+    // The app that built the engine is going: a round still running (one a profile switch left
+    // to run by itself) sends, applies and reports nothing more, and no round starts again.
+    void close();
+    bool isClosed() const { return m_closed; }
     // Ends with the round under way, or after `limit`, whichever comes first; never fails.
     QCoro::Task<void> settleRunningRound(Millis limit);
 
@@ -144,6 +148,7 @@ private:
                                                        std::vector<SyncChange> changes, bool snapshot);
     QCoro::Task<std::optional<SyncEntity>> adopt(SyncChange change);
     void guard(const UserDataScope& scope, int generation) const;
+    void stopIfClosed() const;
     std::shared_ptr<SyncChangeApplier> applierFor(SyncEntity kind) const;
     void recordFailure(const SyncStepError& error);
     void report(std::exception_ptr error, const QString& message) const;
@@ -164,6 +169,7 @@ private:
     std::optional<Micros> m_nextAttempt;
     int m_paused = 0;
     int m_generation = 0;
+    bool m_closed = false;
     int m_rounds = 0;
     // Push batches shrink while the server cannot take them, and grow back after a success.
     int m_batch = 0;

@@ -190,6 +190,11 @@ std::shared_ptr<SyncEngine> buildSyncEngine(Ref& ref)
         if (const auto alive = weak.lock())
             alive->bumpGeneration();
     });
+    // A round left running by itself keeps the engine; what the engine reaches goes with the app.
+    ref.onDispose([weak] {
+        if (const auto alive = weak.lock())
+            alive->close();
+    });
     return engine;
 }
 

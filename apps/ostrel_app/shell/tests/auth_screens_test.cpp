@@ -711,19 +711,14 @@ void checkSignedInAccountScreen(const Surface& s)
 
 } // namespace
 
-TEST(AccountScreens, OnDesktopTheSignedInAccountListsItsProfilesWithTheirActionsAndLogsOut)
+// One process for the three surfaces: each app is made after the one before signed out. On TV
+// the first profile's Select takes the first focus; once the signed-in app took the theme over,
+// it fell back to the desktop and the first focus went to the deletion row.
+TEST(AccountScreens, OnEachSurfaceTheSignedInAccountListsItsProfilesWithTheirActionsAndLogsOut)
 {
-    checkSignedInAccountScreen(kSurfaces[0]);
+    for (const Surface& s : kSurfaces)
+        checkSignedInAccountScreen(s);
 }
-
-TEST(AccountScreens, OnMobileTheSignedInAccountListsItsProfilesWithTheirActionsAndLogsOut)
-{
-    checkSignedInAccountScreen(kSurfaces[1]);
-}
-
-// Once the signed-in app took the theme over, it once fell back to the desktop: the rows were
-// laid out for a pointer and the page's first focus went to the deletion row.
-TEST(AccountScreens, OnTvTheFirstProfilesSelectTakesTheFirstFocus) { checkSignedInAccountScreen(kSurfaces[2]); }
 
 TEST(AccountScreens, AProfileIsChosenWithItsPinAndItsRememberedChoiceCanBeForgotten)
 {

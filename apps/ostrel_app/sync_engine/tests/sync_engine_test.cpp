@@ -43,6 +43,7 @@
 #include "account_test_client.h"
 #include "support/log_capture.h"
 #include "support/qt_print.h"
+#include "support/ready_task.h"
 #include "support/temp_dir.h"
 #include "support/wait_for.h"
 
@@ -654,6 +655,29 @@ TEST_F(SyncEngineTest, AProfileSwitchWaitsForTheRoundUnderWayAndHoldsTheOthers)
     // Once the switch is over the engine catches up by itself.
     EXPECT_TRUE(waitUntil([&] { return b->engine().rounds() > roundsBefore; }));
     EXPECT_TRUE(waitUntil([&] { return !b->engine().isRunning(); }));
+}
+
+// The round a profile switch leaves running by itself may outlive its app: once the app is
+// gone it sends, applies and logs nothing more, and the engine goes when the round ends.
+TEST_F(SyncEngineTest, ARoundLeftRunningWhenItsAppGoesDoesNothingMoreAndLetsTheEngineGo)
+{
+    auto [a, b] = pair();
+    knob({{"path", kChanges}, {"delay_ms", 400}, {"times", 1}});
+    test::waitFor(b->container->read(profileSwitchHoldSource)->runWithSyncHeld([] { return test::readyDone(); }));
+    const std::weak_ptr<SyncEngine> engine = b->container->read(syncEngineState);
+    ASSERT_TRUE(engine.lock()->isRunning()) << "the switch's round runs by itself";
+    log.clear();
+    b->container.reset();
+    EXPECT_TRUE(waitUntil([&] { return engine.expired(); })) << "a round still holds the engine";
+    EXPECT_FALSE(log.contains(QStringLiteral("sync"))) << log.lines().join(QLatin1Char('\n')).toStdString();
+
+    // Another app of the same process signs in and syncs as usual.
+    auto c = device(QStringLiteral("c"));
+    test::waitFor(c->session().signInWithEmail(QStringLiteral("Ostrel Linux"), email, kPassword));
+    c->choose(profile);
+    a->star(QStringLiteral("603"));
+    c->sync();
+    EXPECT_EQ(c->favouriteStates().value(QStringLiteral("603")), SyncState::synced);
 }
 
 TEST(SyncEvents, CompleteEventsAreReadAcrossPieces)
