@@ -101,7 +101,17 @@ struct AuthFixture {
         if (harness.root())
             root = harness.root()->findChild<AppRootState*>();
     }
-    ~AuthFixture() { preferences.flush(); }
+    ~AuthFixture()
+    {
+        preferences.flush();
+        // What is still under way (a session refresh, a request whose screen is gone) ends here,
+        // while the server, the clock and the keychain it uses are there: an exchange keeps its
+        // client's clock, and the next app of the process must not meet it.
+        QElapsedTimer timer;
+        timer.start();
+        while ((setup.client->isRefreshInFlight() || timer.elapsed() < 200) && timer.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
 
     // The shown item of that name; a text field wins over a frame keyed the same (the reset
     // dialog's code step and its code field).
