@@ -944,6 +944,18 @@ TEST(AccountScreens, SignedOutThePanelSignsInByEmailAndOnTvStartsWithThePhone)
         ASSERT_TRUE(f.waitFor(QStringLiteral("account:error")));
         EXPECT_FALSE(f.text(QStringLiteral("account:error-text")).isEmpty());
         f.shot(folder, QStringLiteral("2-refused"));
+        if (s.surface == AppSurface::tv) {
+            // The reset dialog is made with the page: opened later with a valid address, its
+            // "Send the link" still takes the first focus.
+            // The link sits beside the keyboard's top row; the dialog's focus is what is checked.
+            ASSERT_TRUE(QMetaObject::invokeMethod(f.find(QStringLiteral("account:forgot-password")), "requestFocus"));
+            f.key(Qt::Key_Return);
+            ASSERT_TRUE(f.waitFor(QStringLiteral("password_reset:request")));
+            ASSERT_TRUE(f.waitFocused(QStringLiteral("password_reset:send")));
+            f.key(Qt::Key_Escape);
+            ASSERT_TRUE(f.waitUntil([&] { return !f.shows(QStringLiteral("password-reset-dialog")); }));
+            ASSERT_TRUE(f.waitFocused(QStringLiteral("account:forgot-password"))) << "the focus goes back to the link";
+        }
         ASSERT_TRUE(f.fill(QStringLiteral("account:password"), QStringLiteral("long enough")));
         ASSERT_TRUE(f.submit(QStringLiteral("account:password"), QStringLiteral("account:submit-tv")));
         ASSERT_TRUE(f.waitUntil([&] { return f.session().has_value(); }));

@@ -392,6 +392,7 @@ Item {
                         horizontalAlignment: screen.tv ? Text.AlignLeft : Text.AlignHCenter
                     }
                     DesignButton {
+                        id: forgotPassword
                         objectName: "account:forgot-password"
                         visible: screen.mode === "login"
                         anchors.right: parent.right
@@ -646,6 +647,9 @@ Item {
     PasswordResetFlow {
         id: resetDialog
         onAnswered: (reset) => {
+            // On TV the remote goes on from the link that opened the dialog.
+            if (screen.tv)
+                forgotPassword.requestFocus()
             if (reset)
                 screen.notice(L10n.text("Password reset. Sign in with your new password.",
                                         "Mot de passe réinitialisé. Connecte-toi avec le nouveau."))

@@ -27,6 +27,8 @@ FocusScope {
             Qt.callLater(() => emailField.focusField())
         else if (!Theme.tv)
             Qt.callLater(() => emailField.focusField())
+        else
+            Qt.callLater(() => requestActions.takeFirstFocus())
     }
     function close(reset) {
         if (!dialog.open)
@@ -40,6 +42,14 @@ FocusScope {
     }
 
     readonly property string step: dialog.reset ? dialog.reset.step : "request"
+    // The buttons of each step are made with the dialog, hidden: on TV the step that shows
+    // gives its first focus itself.
+    onStepChanged: if (Theme.tv && dialog.open && dialog.step === "sent") sentFocus.restart()
+    Timer {
+        id: sentFocus
+        interval: 0
+        onTriggered: sentActions.takeFirstFocus()
+    }
     readonly property bool busy: dialog.reset ? dialog.reset.busy : false
 
     anchors.fill: parent
@@ -203,7 +213,9 @@ FocusScope {
         Column {
             spacing: 0
             DialogActions {
+                id: requestActions
                 visible: dialog.step === "request"
+                confirmAutofocus: Theme.tv
                 width: parent.width
                 confirmLabel: L10n.text("Send the link", "Envoyer le lien")
                 cancelLabel: L10n.text("Cancel", "Annuler")
@@ -215,6 +227,7 @@ FocusScope {
                 onCancelled: if (!dialog.busy) dialog.close(false)
             }
             DialogActions {
+                id: sentActions
                 visible: dialog.step === "sent"
                 width: parent.width
                 confirmLabel: L10n.text("Close", "Fermer")
