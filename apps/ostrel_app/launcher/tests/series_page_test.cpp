@@ -10,6 +10,7 @@
 #include "launcher/playback_progress.h"
 #include "launcher/series_page_model.h"
 #include "launcher/tests/live_channels_run.h"
+#include "launcher/tests/playlist_discovery.h"
 
 #include "sources/source_modules.h"
 #include "support/temp_dir.h"
@@ -110,21 +111,8 @@ public:
 
     static std::vector<Override> overridesFor(const TempDir& files, std::shared_ptr<SourceSearchIndexStore> index)
     {
-        SourceRecord playlist;
-        playlist.id = QStringLiteral("m3u:shows");
-        playlist.name = QStringLiteral("Shows");
-        playlist.type = SourceKind::m3u();
-        playlist.isActive = true;
-        return {userDataDatabasePath.overrideWithValue(files.file(QStringLiteral("ostrel_sync.db"))),
-                streamDiscoveryEnvironment.overrideWith(
-                    [playlist, index](Ref& ref) -> std::shared_ptr<const StreamDiscoveryEnvironment> {
-                        auto env = std::make_shared<FakeStreamDiscoveryEnvironment>();
-                        env->sourceList = {playlist};
-                        env->searchIndex = index;
-                        env->sourceModules = sourceModulesByKindOf(buildIptvSourceModules(nullptr));
-                        env->errorReporter = &appServicesOf(ref).reporter;
-                        return env;
-                    })};
+        return playlistDiscoveryOverrides(files, std::move(index), QStringLiteral("m3u:shows"),
+                                          QStringLiteral("Shows"));
     }
 
     bool openSeries(const QString& surface, QSize size)
