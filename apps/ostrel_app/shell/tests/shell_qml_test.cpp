@@ -734,8 +734,13 @@ TEST(Shells, PagesUnderASettledPageAreNotDrawnAndOnlyTheTopOfADeepLocationEnters
 {
     for (const AppSurface surface : {AppSurface::desktop, AppSurface::mobile, AppSurface::tv}) {
         SCOPED_TRACE(int(surface));
+        // Seen as it happens: a slow build may have ended the entrance by the time the page is
+        // looked at.
+        bool sawTransition = false;
         ShellFixture shell(surface);
         ASSERT_TRUE(shell.loaded) << shell.harness.errors().toStdString();
+        QObject::connect(shell.state, &AppShellState::transitionRunningChanged, shell.state,
+                         [&] { sawTransition = sawTransition || shell.state->transitionRunning(); });
         shell.router().go(QStringLiteral("/settings/about"));
         shell.harness.settle();
         QQuickItem* parentPage = shell.find("page:/settings");
@@ -744,7 +749,7 @@ TEST(Shells, PagesUnderASettledPageAreNotDrawnAndOnlyTheTopOfADeepLocationEnters
         // The parent came in already covered: it never ran an entrance of its own.
         EXPECT_EQ(parentPage->property("progress").toDouble(), 1.0);
         // While it enters, titles do not open; once it rests they do.
-        EXPECT_TRUE(shell.state->transitionRunning());
+        EXPECT_TRUE(sawTransition || shell.state->transitionRunning());
         ASSERT_TRUE(QTest::qWaitFor([&] { return top->property("progress").toDouble() == 1.0; }, 3000));
         shell.harness.settle();
         EXPECT_TRUE(QTest::qWaitFor([&] { return !shell.state->transitionRunning(); }, 3000));
