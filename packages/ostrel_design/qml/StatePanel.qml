@@ -14,21 +14,21 @@ Item {
 
     // A whole state given at once (as built by `PageStates.buildErrorState`): its fields are the
     // defaults of the properties below, which a screen may still set one by one.
-    property var spec: null
-    property string icon: panel.specField("icon", "icon.info")
-    property string title: panel.specField("title", "")
-    property string message: panel.specField("message", "")
-    property string note: panel.specField("note", "")
-    property string details: panel.specField("details", "")
-    property string detailsLabel: panel.specField("detailsLabel", Motion.text("Details", "Détails"))
+    property var preset: null
+    property string icon: panel.presetField("icon", "icon.info")
+    property string title: panel.presetField("title", "")
+    property string message: panel.presetField("message", "")
+    property string note: panel.presetField("note", "")
+    property string details: panel.presetField("details", "")
+    property string detailsLabel: panel.presetField("detailsLabel", Motion.text("Details", "Détails"))
     // {label, handler, icon, key, focusId, autofocusPriority, region}
-    property var primaryAction: panel.specField("primaryAction", null)
-    property var actions: panel.specField("actions", [])
-    property string tone: panel.specField("tone", "neutral")
-    property string density: panel.specField("density", "page")
+    property var primaryAction: panel.presetField("primaryAction", null)
+    property var actions: panel.presetField("actions", [])
+    property string tone: panel.presetField("tone", "neutral")
+    property string density: panel.presetField("density", "page")
 
-    function specField(name, fallback) {
-        return panel.spec && panel.spec[name] !== undefined && panel.spec[name] !== null ? panel.spec[name] : fallback
+    function presetField(name, fallback) {
+        return panel.preset && panel.preset[name] !== undefined && panel.preset[name] !== null ? panel.preset[name] : fallback
     }
     property bool heightBounded: true
 

@@ -94,7 +94,7 @@ Item {
         anchors.centerIn: parent
         width: Math.min(520, parent.width - 48)
         height: Math.min(420, parent.height - 48)
-        spec: PageStates.buildErrorState("account:retry-bootstrap", page.picker.errorText, "icon.profile",
+        preset: PageStates.buildErrorState("account:retry-bootstrap", page.picker.errorText, "icon.profile",
                                          () => page.picker.retry(), L10n.text("Account", "Compte"))
     }
 

@@ -5,7 +5,7 @@ pragma Singleton
 import QtQml
 // L10n comes from this folder: importing its own module would make a load cycle with it.
 
-// The states pages of every area share, as the `spec` of a state panel.
+// The states pages of every area share, as the `preset` of a state panel.
 QtObject {
     // The error state of a page or a section: its title, the failure's text and detail, and one
     // "Retry" that is the region's first focus on TV. `error` is the failure's text, or

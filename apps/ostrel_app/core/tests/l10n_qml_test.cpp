@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QQuickItem>
 
 using namespace ostrel;
@@ -81,20 +82,23 @@ TEST(PageStatesQml, TheErrorStateShowsTheFailureAndOneRetryInTheAppLanguage)
         import Ostrel.Core
         import Ostrel.Design
         Item {
-            width: 800; height: 600
+            width: 960; height: 600
             property int retries: 0
+            Rectangle { anchors.fill: parent; color: Theme.backdrop }
             StatePanel {
                 objectName: "detailed"
-                anchors.fill: parent
-                spec: PageStates.buildErrorState("home:retry", { message: "The server is away.", details: "HTTP 503" },
+                width: 480; height: 600
+                preset: PageStates.buildErrorState("home:retry", { message: "The server is away.", details: "HTTP 503" },
                                                  "icon.error", () => retries++, "Unable to load", "section")
             }
             StatePanel {
                 objectName: "bare"
+                x: 480; width: 480; height: 600
                 title: "Set by the screen"
-                spec: PageStates.buildErrorState("account:retry-bootstrap", "", "icon.profile", () => retries++, "Account")
+                preset: PageStates.buildErrorState("account:retry-bootstrap", "", "icon.profile", () => retries++, "Account")
             }
-        })"))
+        })",
+                                 {}, QSize(960, 600)))
         << harness.errors().toStdString();
     auto* detailed = harness.find<QQuickItem>(QStringLiteral("detailed"));
     auto* bare = harness.find<QQuickItem>(QStringLiteral("bare"));
@@ -123,6 +127,9 @@ TEST(PageStatesQml, TheErrorStateShowsTheFailureAndOneRetryInTheAppLanguage)
     EXPECT_EQ(bare->property("message").toString(), QStringLiteral("Something went wrong."));
     EXPECT_EQ(bare->property("details").toString(), QString());
     EXPECT_EQ(bare->property("density").toString(), QStringLiteral("page"));
+    harness.settle();
+    QDir().mkpath(QStringLiteral(OSTREL_SCREENSHOT_DIR "/PageStatesQml"));
+    harness.grab().save(QStringLiteral(OSTREL_SCREENSHOT_DIR "/PageStatesQml/error-states-en.png"));
 
     app.setLanguage(OstrelLocale::fr);
     harness.settle();
@@ -130,6 +137,7 @@ TEST(PageStatesQml, TheErrorStateShowsTheFailureAndOneRetryInTheAppLanguage)
               QStringLiteral("Réessayer"));
     EXPECT_EQ(detailed->property("detailsLabel").toString(), QStringLiteral("Détails"));
     EXPECT_EQ(bare->property("message").toString(), QStringLiteral("Une erreur est survenue."));
+    harness.grab().save(QStringLiteral(OSTREL_SCREENSHOT_DIR "/PageStatesQml/error-states-fr.png"));
     app.setLanguage(OstrelLocale::en);
     harness.settle();
 }

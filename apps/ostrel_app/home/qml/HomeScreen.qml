@@ -120,7 +120,7 @@ FocusScope {
         anchors.rightMargin: page.tv ? 48 : page.mobile ? 16 : 24
         anchors.topMargin: page.tv ? 32 : 0
         anchors.bottomMargin: page.tv ? 32 : page.mobile ? 16 : 28
-        spec: PageStates.buildErrorState("home:retry", page.home.errorText, "icon.error", () => page.home.refresh(),
+        preset: PageStates.buildErrorState("home:retry", page.home.errorText, "icon.error", () => page.home.refresh(),
                                          L10n.text("Unable to load catalog", "Impossible de charger le catalogue"))
     }
 

@@ -12,6 +12,6 @@ StatePanel {
     id: errorPanel
     required property DetailsPageModel model
     objectName: "detail:error"
-    spec: PageStates.buildErrorState("movie:retry-details", errorPanel.model.errorText, "icon.error",
+    preset: PageStates.buildErrorState("movie:retry-details", errorPanel.model.errorText, "icon.error",
                                      () => errorPanel.model.retry(), L10n.text("Details unavailable", "Détails indisponibles"))
 }

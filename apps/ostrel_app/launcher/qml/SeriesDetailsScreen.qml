@@ -400,7 +400,7 @@ FocusScope {
             StatePanel {
                 objectName: "detail:error"
                 visible: page.series.status === "error"
-                spec: PageStates.buildErrorState("series:retry-details", page.series.errorText, "icon.error",
+                preset: PageStates.buildErrorState("series:retry-details", page.series.errorText, "icon.error",
                                                  () => page.series.retry(), L10n.text("Series unavailable", "Série indisponible"),
                                                  "section")
                 x: page.margin
@@ -475,7 +475,7 @@ FocusScope {
                     visible: page.series.seasonStatus === "error"
                     width: parent.width
                     height: implicitHeight
-                    spec: PageStates.buildErrorState(page.tv ? "tv-series:retry-episodes"
+                    preset: PageStates.buildErrorState(page.tv ? "tv-series:retry-episodes"
                                                              : page.mobile ? "series:retry-episodes-mobile" : "desktop-series:retry-episodes",
                                                      "", "icon.error", () => page.series.retryEpisodes(),
                                                      L10n.text("Episodes unavailable", "Épisodes indisponibles"), "section")
