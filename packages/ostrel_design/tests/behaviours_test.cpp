@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QQuickItem>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest/QTest>
 
 using namespace ostrel;
@@ -117,6 +120,70 @@ TEST(FrameUtilities, BackToTheTopEasesTheListUpThenFocusesTheHeroAndAtTheTopOnly
     utilities.scrollToTopAndRefresh(list, hero);
     EXPECT_EQ(list->property("contentY").toDouble(), 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return hero->hasActiveFocus(); }, 3000));
+}
+
+} // namespace
+
+namespace {
+
+TEST(AmbientBackdrop, ANewPictureCrossFadesIn420MsOverTheOldAndAnotherAddressUnderTheSameIdChangesNothing)
+{
+    QTemporaryDir dir;
+    QStringList addresses;
+    for (const QColor& colour : {QColor(120, 40, 30), QColor(30, 60, 140)}) {
+        QImage art(160, 90, QImage::Format_RGB32);
+        art.fill(colour);
+        const QString path = dir.filePath(QStringLiteral("art%1.png").arg(addresses.size()));
+        ASSERT_TRUE(art.save(path));
+        addresses << QUrl::fromLocalFile(path).toString();
+    }
+    test::QmlHarness harness;
+    ASSERT_TRUE(harness.loadData(R"(
+        import QtQuick
+        import Ostrel.Design
+        AmbientBackdrop { width: 320; height: 180 })",
+                                 {{"source", addresses.at(0)}, {"imageKey", "film:1"}}, QSize(320, 180)))
+        << harness.errors().toStdString();
+    QObject* ambient = harness.root();
+    const auto slotShowing = [&](const QString& address) -> QQuickItem* {
+        for (const char* name : {"ambient:0", "ambient:1"}) {
+            auto* slot = harness.find<QQuickItem>(QString::fromLatin1(name));
+            if (slot && slot->property("source").toUrl().toString() == address)
+                return slot;
+        }
+        return nullptr;
+    };
+    harness.settle(600);
+    QQuickItem* first = slotShowing(addresses.at(0));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->opacity(), 1.0);
+    EXPECT_EQ(ambient->property("key").toString(), QStringLiteral("film:1"));
+
+    ambient->setProperty("imageKey", QStringLiteral("film:2"));
+    ambient->setProperty("source", addresses.at(1));
+    harness.settle(200);
+    QQuickItem* second = slotShowing(addresses.at(1));
+    ASSERT_TRUE(second);
+    EXPECT_GT(second->opacity(), 0.0);
+    EXPECT_LT(second->opacity(), 1.0);
+    EXPECT_GT(first->opacity(), 0.0);
+    harness.settle(400);
+    EXPECT_EQ(second->opacity(), 1.0);
+    EXPECT_EQ(first->opacity(), 0.0);
+
+    // Another address of the same picture: nothing moves.
+    const int slot = ambient->property("slot").toInt();
+    ambient->setProperty("source", addresses.at(1) + QStringLiteral("?w=1280"));
+    harness.settle(100);
+    EXPECT_EQ(ambient->property("slot").toInt(), slot);
+    EXPECT_EQ(second->opacity(), 1.0);
+
+    // No picture: the last one fades out.
+    ambient->setProperty("imageKey", QString());
+    ambient->setProperty("source", QString());
+    harness.settle(600);
+    EXPECT_EQ(ambient->property("key").toString(), QStringLiteral("ambient:none"));
+    EXPECT_EQ(second->opacity(), 0.0);
 }
 
 } // namespace

@@ -8,15 +8,15 @@ import Ostrel.Design
 // A title to resume: its backdrop (else poster) at 16:9 with what is left and how far it went,
 // its title and a meta line. A click resumes; the secondary button or the Menu key opens
 // "More Info" and "Clear progress".
-FocusScope {
+PressableSurface {
     id: card
 
     required property var entry
     property real cardWidth: 304
     property bool busy: false
     // Lit by a focus wrapper around it (the TV tiles), as by its own focus.
-    property bool highlighted: false
-    readonly property bool lit: card.activeFocus || hover.hovered || card.highlighted
+    property bool tileFocused: false
+    readonly property bool lit: card.highlighted || card.tileFocused
 
     signal activated(var entry)
     signal moreInfo(var entry)
@@ -25,16 +25,14 @@ FocusScope {
     objectName: "continue:" + card.entry.contentId
     implicitWidth: card.cardWidth
     implicitHeight: thumb.height + 10 + titleLine.implicitHeight + 2 + metaLine.implicitHeight
-    activeFocusOnTab: true
-
-    Keys.onPressed: (event) => {
-        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space) {
-            card.activated(card.entry)
-            event.accepted = true
-        } else if (event.key === Qt.Key_Menu) {
-            menu.visible = !menu.visible
-            event.accepted = true
-        }
+    semanticLabel: card.entry.title || ""
+    scrollIntoViewOnFocus: true
+    hasSecondaryAction: true
+    onActivate: card.activated(card.entry)
+    onSecondaryAction: menu.visible = !menu.visible
+    Keys.onMenuPressed: (event) => {
+        menu.visible = !menu.visible
+        event.accepted = true
     }
 
     Rectangle {
@@ -93,7 +91,7 @@ FocusScope {
             anchors.fill: parent
             radius: 12
             color: "transparent"
-            border.width: card.activeFocus || card.highlighted ? 3 : 0
+            border.width: card.focused || card.tileFocused ? 3 : 0
             border.color: "white"
         }
         Rectangle {
@@ -156,18 +154,5 @@ FocusScope {
                 onClicked: { menu.visible = false; card.clearProgress(card.entry) }
             }
         }
-    }
-
-    HoverHandler { id: hover; cursorShape: Qt.PointingHandCursor }
-    TapHandler {
-        acceptedButtons: Qt.LeftButton
-        onTapped: {
-            card.forceActiveFocus()
-            card.activated(card.entry)
-        }
-    }
-    TapHandler {
-        acceptedButtons: Qt.RightButton
-        onTapped: menu.visible = !menu.visible
     }
 }

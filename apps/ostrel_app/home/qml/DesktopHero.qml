@@ -42,7 +42,7 @@ Item {
     }
 
     // It waits while the pointer is over it or one of its buttons has the focus.
-    readonly property bool held: hover.hovered || play.activeFocus || info.activeFocus || myList.activeFocus
+    readonly property bool held: hover.hovered || actions.focused
     Timer {
         interval: 9000
         repeat: true
@@ -75,6 +75,8 @@ Item {
                 z: slide.isCurrent ? 1 : 0
                 opacity: slide.isCurrent ? 1 : 0
                 visible: slide.isCurrent || leaving.running || slide.opacity > 0
+                // The first title settles from the zoom as well, without the fade over nothing.
+                Component.onCompleted: if (slide.isCurrent) zoom.restart()
                 onIsCurrentChanged: {
                     if (slide.isCurrent) {
                         fadeIn.restart()
@@ -99,10 +101,24 @@ Item {
                     easing.type: Easing.Bezier
                     easing.bezierCurve: [0, 0, 0.58, 1, 1, 1]
                 }
+                // Without a picture, a dark diagonal.
+                Rectangle {
+                    anchors.fill: parent
+                    anchors.bottomMargin: 2
+                    gradient: Gradient {
+                        orientation: Gradient.Horizontal
+                        GradientStop { position: 0; color: "#090B11" }
+                        GradientStop { position: 1; color: "#171923" }
+                    }
+                }
                 ArtworkImage {
                     id: picture
+                    objectName: "desktop-hero:backdrop:" + slide.modelData.id
                     anchors.fill: parent
+                    anchors.bottomMargin: 2
                     source: slide.modelData.backdropUrl || slide.modelData.posterUrl || ""
+                    fadeDuration: 380
+                    placeholder: null
                     scale: 1
                     NumberAnimation {
                         id: zoom
@@ -147,15 +163,6 @@ Item {
         anchors.bottomMargin: 64
         spacing: 14
 
-        Text {
-            textFormat: Text.PlainText
-            text: hero.current ? [hero.isSeries ? L10n.text("Series", "Série") : L10n.text("Movie", "Film"),
-                                  hero.current.year || "",
-                                  hero.current.rating > 0 ? "★ " + Number(hero.current.rating).toFixed(1) : ""]
-                                 .filter((part) => part.length > 0).join(" · ") : ""
-            font: Theme.label2.font
-            color: Theme.white70
-        }
         // The title's logo when the metadata service has one, else its name.
         TitleLogo {
             objectName: "desktop-hero:title"
@@ -166,6 +173,17 @@ Item {
             title: hero.current ? hero.current.title : ""
             source: hero.logoPreview.logoUrl
             waitForLogo: hero.logoPreview.logoPending
+        }
+        // Under the logo: kind, year and rating.
+        Text {
+            objectName: "desktop-hero:meta"
+            textFormat: Text.PlainText
+            text: hero.current ? [hero.isSeries ? L10n.text("Series", "Série") : L10n.text("Movie", "Film"),
+                                  hero.current.year || "",
+                                  hero.current.rating > 0 ? "★ " + Number(hero.current.rating).toLocaleString(Qt.locale(Theme.french ? "fr_FR" : "en_US"), "f", 1) : ""]
+                                 .filter((part) => part.length > 0).join(" · ") : ""
+            font: Theme.label2.font
+            color: Theme.white70
         }
         Text {
             textFormat: Text.PlainText
@@ -178,38 +196,44 @@ Item {
             maximumLineCount: 3
             elide: Text.ElideRight
         }
-        Flow {
+        FocusAwareBuilder {
+            id: actions
             width: parent.width
-            spacing: 12
-            DesignButton {
-                id: play
-                objectName: "desktop-hero:play"
-                kind: "filled"
-                icon: "icon.play"
-                text: hero.isSeries ? L10n.text("Episodes", "Épisodes") : L10n.text("Play", "Lecture")
-                busy: hero.current !== null && hero.busyId === hero.current.id
-                activeFocusOnTab: true
-                onClicked: if (!switching.running) hero.isSeries ? hero.openRequested(hero.current) : hero.playRequested(hero.current)
-            }
-            DesignButton {
-                id: info
-                objectName: "desktop-hero:info"
-                visible: !hero.isSeries
-                kind: "outlined"
-                icon: "icon.info"
-                text: L10n.text("More Info", "Plus d'infos")
-                activeFocusOnTab: true
-                onClicked: if (!switching.running) hero.openRequested(hero.current)
-            }
-            DesignButton {
-                id: myList
-                objectName: "desktop-hero:my-list"
-                kind: "outlined"
-                icon: hero.isFavorite ? "icon.check" : "icon.favorite"
-                text: hero.isFavorite ? L10n.text("Remove favorite", "Retirer des favoris")
-                                      : L10n.text("Add to favorites", "Ajouter aux favoris")
-                activeFocusOnTab: true
-                onClicked: if (!switching.running) hero.favoriteToggled(hero.current)
+            height: actionRow.height
+            Flow {
+                id: actionRow
+                width: parent.width
+                spacing: 12
+                DesignButton {
+                    id: play
+                    objectName: "desktop-hero:play"
+                    kind: "filled"
+                    icon: "icon.play"
+                    text: hero.isSeries ? L10n.text("Episodes", "Épisodes") : L10n.text("Play", "Lecture")
+                    busy: hero.current !== null && hero.busyId === hero.current.id
+                    activeFocusOnTab: true
+                    onClicked: if (!switching.running) hero.isSeries ? hero.openRequested(hero.current) : hero.playRequested(hero.current)
+                }
+                DesignButton {
+                    id: info
+                    objectName: "desktop-hero:info"
+                    visible: !hero.isSeries
+                    kind: "outlined"
+                    icon: "icon.info"
+                    text: L10n.text("More Info", "Plus d'infos")
+                    activeFocusOnTab: true
+                    onClicked: if (!switching.running) hero.openRequested(hero.current)
+                }
+                DesignButton {
+                    id: myList
+                    objectName: "desktop-hero:my-list"
+                    kind: "outlined"
+                    icon: hero.isFavorite ? "icon.check" : "icon.favorite"
+                    text: hero.isFavorite ? L10n.text("Remove favorite", "Retirer des favoris")
+                                          : L10n.text("Add to favorites", "Ajouter aux favoris")
+                    activeFocusOnTab: true
+                    onClicked: if (!switching.running) hero.favoriteToggled(hero.current)
+                }
             }
         }
     }

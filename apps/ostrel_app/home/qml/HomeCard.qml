@@ -7,8 +7,8 @@ import Ostrel.Design
 
 // A title card of the browse rows: the poster (else the backdrop) over its title and a line of
 // kind and year; a rank numeral beside it in the top-10 row. Focusable by keys, opened by a
-// click, Return or Space.
-FocusScope {
+// click, Return or Space; it comes to the middle of its row when it takes the focus.
+PressableSurface {
     id: card
 
     required property var item
@@ -18,8 +18,8 @@ FocusScope {
     // The room of the rank numeral (wider for two digits).
     property real rankWidth: card.rank >= 10 ? 106 : 56
     // Lit by a focus wrapper around it (the TV tiles), as by its own focus.
-    property bool highlighted: false
-    readonly property bool lit: card.activeFocus || hover.hovered || card.highlighted
+    property bool tileFocused: false
+    readonly property bool lit: card.highlighted || card.tileFocused
     readonly property string image: card.item.posterUrl || card.item.backdropUrl || ""
 
     signal activated(var item)
@@ -27,14 +27,9 @@ FocusScope {
     objectName: "home-card:" + card.item.id
     implicitWidth: (card.rank > 0 ? card.rankWidth : 0) + card.posterHeight * 2 / 3
     implicitHeight: card.posterHeight + 8 + titleLine.implicitHeight + 2 + metaLine.implicitHeight
-    activeFocusOnTab: true
-
-    Keys.onPressed: (event) => {
-        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space) {
-            card.activated(card.item)
-            event.accepted = true
-        }
-    }
+    semanticLabel: card.item.title || ""
+    scrollIntoViewOnFocus: true
+    onActivate: card.activated(card.item)
 
     OutlinedNumeral {
         visible: card.rank > 0
@@ -71,7 +66,7 @@ FocusScope {
             anchors.fill: parent
             radius: 12
             color: "transparent"
-            border.width: card.activeFocus || card.highlighted ? 3 : 0
+            border.width: card.focused || card.tileFocused ? 3 : 0
             border.color: "white"
         }
         Rectangle {
@@ -108,13 +103,5 @@ FocusScope {
         color: Theme.white40
         elide: Text.ElideRight
         maximumLineCount: 1
-    }
-
-    HoverHandler { id: hover; cursorShape: Qt.PointingHandCursor }
-    TapHandler {
-        onTapped: {
-            card.forceActiveFocus()
-            card.activated(card.item)
-        }
     }
 }

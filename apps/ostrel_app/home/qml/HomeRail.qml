@@ -96,23 +96,36 @@ FocusScope {
         }
     }
 
-    component Arrow: Rectangle {
+    // A round arrow that brightens and grows a little under the pointer.
+    component Arrow: ClickableCard {
         id: arrow
         property bool forward
         signal pressed()
         width: 44
         height: 44
-        radius: 22
-        color: Qt.rgba(0, 0, 0, 0.6)
-        border.color: Theme.white20
         anchors.verticalCenter: list.verticalCenter
         anchors.verticalCenterOffset: -24
-        Icon {
-            anchors.centerIn: parent
-            width: 22
-            height: 22
-            name: arrow.forward ? "icon.chevron-right" : "icon.chevron-left"
-            color: "white"
+        Rectangle {
+            anchors.fill: parent
+            radius: 22
+            color: arrow.hovered ? Qt.rgba(0.1, 0.1, 0.12, 0.85) : Qt.rgba(0, 0, 0, 0.6)
+            border.color: Theme.white20
+            scale: arrow.hovered && !Theme.reduceMotion ? 1.12 : 1
+            Behavior on color { ColorAnimation { duration: Motion.motionDuration(140) } }
+            Behavior on scale {
+                NumberAnimation {
+                    duration: Motion.motionDuration(140)
+                    easing.type: Easing.Bezier
+                    easing.bezierCurve: [0.215, 0.61, 0.355, 1, 1, 1]
+                }
+            }
+            Icon {
+                anchors.centerIn: parent
+                width: 22
+                height: 22
+                name: arrow.forward ? "icon.chevron-right" : "icon.chevron-left"
+                color: "white"
+            }
         }
         TapHandler { onTapped: arrow.pressed() }
     }

@@ -79,8 +79,9 @@ FocusScope {
         }
     }
 
-    // For the desktop bar, which fades in as the page scrolls.
-    readonly property real scrollOffset: page.tv ? 0 : scroll.contentY
+    // For the desktop bar, which fades in as the page scrolls (the page's own scroll only).
+    readonly property real scrollOffset: page.tv ? 0 : offsetRelay.offset
+    readonly property ScrollOffsetRelay offsetRelay: ScrollOffsetRelay { flickable: scroll }
 
     readonly property HomeModel home: HomeModel {
         onSignInWanted: page.go("/settings/account")

@@ -119,7 +119,7 @@ Item {
                 rank: row.top10 ? tile.index + 1 : 0
                 rankWidth: row.top10 ? (tile.index + 1 >= 10 ? 106 : 56) : 0
                 posterHeight: row.top10 ? 201 : 255
-                highlighted: tile.focused
+                tileFocused: tile.focused
                 busy: row.busyId.length > 0 && row.busyId === tile.modelData.id
                 activeFocusOnTab: false
                 focus: false
@@ -134,7 +134,7 @@ Item {
             ContinueCard {
                 entry: tile.modelData
                 cardWidth: 250
-                highlighted: tile.focused
+                tileFocused: tile.focused
                 busy: row.busyId.length > 0 && row.busyId === tile.modelData.contentId
                 activeFocusOnTab: false
                 focus: false

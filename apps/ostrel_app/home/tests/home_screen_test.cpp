@@ -279,6 +279,13 @@ TEST(HomeScreen, ShowsTheHeroTheFeedAndTheRowsOfTheSourcesOnEverySurface)
         EXPECT_FALSE(f.visible("home:offline"));
         EXPECT_FALSE(f.visible("home:no_source_banner"));
         EXPECT_EQ(f.find(c.heroTitle)->property(c.titleProperty).toString(), "Trending 100");
+        if (QLatin1String(c.surface) == QLatin1String("desktop")) {
+            // Kind, year and rating under the title's logo.
+            QQuickItem* meta = f.find(QStringLiteral("desktop-hero:meta"));
+            ASSERT_TRUE(meta);
+            EXPECT_EQ(meta->property("text").toString(), QStringLiteral("Series · 2024 · ★ 7.4"));
+            EXPECT_GE(meta->y(), f.find(c.heroTitle)->y() + f.find(c.heroTitle)->height());
+        }
         f.harness.settle(500);
         f.shot(QStringLiteral("home_screen"), QStringLiteral("%1_feed").arg(c.surface));
 

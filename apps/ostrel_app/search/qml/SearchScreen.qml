@@ -59,23 +59,30 @@ Item {
             color: Theme.textPrimary
             font: Theme.title2.font
         }
-        Flow {
+        // On the desktop Tab comes to the grid, and an arrow steps into it.
+        DesktopGridEntry {
+            enabled: strip.layout === "desktop"
             width: strip.width
-            spacing: strip.gap
-            Repeater {
-                model: strip.items
-                delegate: SearchResultCard {
-                    id: resultCard
-                    required property var modelData
-                    item: resultCard.modelData
-                    layout: strip.layout
-                    width: strip.cardWidth
-                    height: strip.cardHeight
-                    onActivated: strip.opened(resultCard.modelData)
-                    onFocusChange: function(focused) { strip.focusMoved(resultCard.modelData, focused) }
-                    onContextMenuRequested: function(x, y) {
-                        const at = resultCard.mapToItem(null, x, y)
-                        strip.menuRequested(resultCard.modelData, at.x, at.y)
+            height: grid.height
+            Flow {
+                id: grid
+                width: strip.width
+                spacing: strip.gap
+                Repeater {
+                    model: strip.items
+                    delegate: SearchResultCard {
+                        id: resultCard
+                        required property var modelData
+                        item: resultCard.modelData
+                        layout: strip.layout
+                        width: strip.cardWidth
+                        height: strip.cardHeight
+                        onActivated: strip.opened(resultCard.modelData)
+                        onFocusChange: function(focused) { strip.focusMoved(resultCard.modelData, focused) }
+                        onContextMenuRequested: function(x, y) {
+                            const at = resultCard.mapToItem(null, x, y)
+                            strip.menuRequested(resultCard.modelData, at.x, at.y)
+                        }
                     }
                 }
             }

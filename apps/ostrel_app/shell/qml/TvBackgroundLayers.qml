@@ -15,49 +15,14 @@ Item {
     required property KeyedAnimationRegistry backdrops
     required property TvGlowRegistry glow
 
-    // The ambient value is an image address; two slots take turns so the old one fades out.
-    property int ambientSlot: 0
-    property string ambientA
-    property string ambientB
-
-    function showAmbient() {
-        const value = layers.ambient.hasSelection && layers.ambient.currentValue !== undefined
-            ? String(layers.ambient.currentValue) : ""
-        if (layers.ambientSlot === 0) {
-            layers.ambientB = value
-            layers.ambientSlot = 1
-        } else {
-            layers.ambientA = value
-            layers.ambientSlot = 0
-        }
-    }
-
-    Connections {
-        target: layers.ambient
-        function onSelectionChanged() { layers.showAmbient() }
-    }
-    Component.onCompleted: layers.showAmbient()
-
-    Item {
+    AmbientBackdrop {
         objectName: "tv-shell:ambient"
         anchors.fill: parent
-
-        Repeater {
-            model: 2
-            delegate: Image {
-                id: slot
-                required property int index
-                readonly property bool current: layers.ambientSlot === slot.index
-                readonly property string address: slot.index === 0 ? layers.ambientA : layers.ambientB
-                objectName: "tv-shell:ambient:" + slot.index
-                anchors.fill: parent
-                source: slot.address
-                fillMode: Image.PreserveAspectCrop
-                asynchronous: true
-                opacity: slot.current && slot.address.length > 0 ? 1 : 0
-                Behavior on opacity { NumberAnimation { duration: Motion.motionDuration(400) } }
-            }
-        }
+        slotName: "tv-shell:ambient"
+        // The ambient value is an image address.
+        source: layers.ambient.hasSelection && layers.ambient.currentValue !== undefined
+            ? String(layers.ambient.currentValue) : ""
+        imageKey: layers.ambient.hasSelection && layers.ambient.currentKey !== undefined ? String(layers.ambient.currentKey) : ""
     }
 
     // Backdrops: entries in the order pages registered; those under the last settled one are
