@@ -95,6 +95,16 @@ void AmbientGlowPainter::setIntensity(double value)
     update();
 }
 
+void AmbientGlowPainter::setBackdrop(bool value)
+{
+    if (value == m_backdrop)
+        return;
+    m_backdrop = value;
+    setOpaquePainting(value);
+    emit backdropChanged();
+    update();
+}
+
 void AmbientGlowPainter::paint(QPainter* painter)
 {
     const double w = width();
@@ -106,6 +116,14 @@ void AmbientGlowPainter::paint(QPainter* painter)
     const double a = twoPi * t;
     const double i = m_intensity;
     painter->setRenderHint(QPainter::Antialiasing);
+
+    if (m_backdrop) {
+        QLinearGradient backdrop(QPointF(0, 0), QPointF(0, h));
+        backdrop.setColorAt(0.0, QColor(0x17, 0x10, 0x0E));
+        backdrop.setColorAt(0.5, QColor(0x12, 0x0C, 0x0B));
+        backdrop.setColorAt(1.0, QColor(0x0C, 0x09, 0x08));
+        painter->fillRect(QRectF(0, 0, w, h), backdrop);
+    }
 
     fillRadialGlow(painter, {(0.24 + 0.06 * std::sin(a)) * w, (0.16 + 0.05 * std::cos(0.8 * a)) * h}, 0.62 * m,
                    tokens::color(tokens::brandRed), 0.18 * i);

@@ -31,12 +31,14 @@ BrandLogoPose brandLogoPose(double progress);
 
 // Painted into a texture a quarter of its size in each direction and scaled up: the glows and
 // the sheen are soft enough that the smaller texture shows the same picture for a sixteenth of
-// the painting and upload.
+// the painting and upload. With `backdrop` it paints the dark vertical gradient under the glow
+// into the same opaque texture, so a frame of the window draws one full layer instead of two.
 class AmbientGlowPainter : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(double progress READ progress WRITE setProgress NOTIFY progressChanged)
     Q_PROPERTY(double intensity READ intensity WRITE setIntensity NOTIFY intensityChanged)
+    Q_PROPERTY(bool backdrop READ backdrop WRITE setBackdrop NOTIFY backdropChanged)
 
 public:
     explicit AmbientGlowPainter(QQuickItem* parent = nullptr);
@@ -45,6 +47,8 @@ public:
     void setProgress(double value);
     double intensity() const { return m_intensity; }
     void setIntensity(double value);
+    bool backdrop() const { return m_backdrop; }
+    void setBackdrop(bool value);
 
     void paint(QPainter* painter) override;
 
@@ -53,6 +57,7 @@ public:
 signals:
     void progressChanged();
     void intensityChanged();
+    void backdropChanged();
 
 protected:
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
@@ -60,6 +65,7 @@ protected:
 private:
     double m_progress = 0;
     double m_intensity = 1;
+    bool m_backdrop = false;
 };
 
 class BrandLogoPainter : public QQuickPaintedItem {

@@ -13,28 +13,22 @@ Item {
     property real intensity: 1
     default property alias content: layer.data
 
-    Rectangle {
-        anchors.fill: parent
-        gradient: Gradient {
-            GradientStop { position: 0.0; color: "#FF17100E" }
-            GradientStop { position: 0.5; color: "#FF120C0B" }
-            GradientStop { position: 1.0; color: "#FF0C0908" }
-        }
-    }
-
+    // The vertical gradient #17100E, #120C0B, #0C0908 is painted with the glow, in one texture.
     AmbientGlowPainter {
         objectName: "ambient-glow:painter"
         anchors.fill: parent
+        backdrop: true
         intensity: background.intensity
         progress: Theme.reduceMotion ? 0.16 : loop.phase
     }
 
-    // A 24-second drift needs six steps a second, not every frame of the display; it stops
-    // while the window is hidden or minimised.
+    // A 24-second drift of soft glows needs one step a second, not every frame of the display:
+    // without a GPU each step redraws the whole window. It stops while the window is hidden or
+    // minimised.
     MotionLoop {
         id: loop
         period: Theme.durationAmbient
-        interval: 166
+        interval: 1000
         running: background.visible && !Theme.reduceMotion && background.Window.visibility !== Window.Hidden
                  && background.Window.visibility !== Window.Minimized
     }

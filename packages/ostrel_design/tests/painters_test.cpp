@@ -126,15 +126,19 @@ TEST_F(Painters, AmbientGlowDriftsAndHoldsStillWithReduceMotion)
     auto* painter = item("glow")->findChild<AmbientGlowPainter*>();
     ASSERT_TRUE(painter);
     h.advance(6000ms);
-    EXPECT_NEAR(painter->progress(), 0.25, 0.01);
-    // A slow drift: a handful of steps a second, each where the time says, from a small texture.
+    EXPECT_NEAR(painter->progress(), 0.25, 1.0 / 24) << "within a step of where the time says";
+    // A slow drift: one step a second, each where the time says, from a small opaque texture
+    // that holds the background gradient too.
     int steps = 0;
     QObject::connect(painter, &AmbientGlowPainter::progressChanged, [&steps] { ++steps; });
-    h.advance(1000ms);
-    EXPECT_GE(steps, 5);
-    EXPECT_LE(steps, 7) << "not every frame of the display";
-    EXPECT_NEAR(painter->progress(), 7.0 / 24, 0.2 / 24);
+    h.advance(3000ms);
+    EXPECT_GE(steps, 2);
+    EXPECT_LE(steps, 4) << "not every frame of the display";
+    EXPECT_NEAR(painter->progress(), 9.0 / 24, 1.0 / 24);
     EXPECT_EQ(painter->textureSize(), QSize(100, 75));
+    EXPECT_TRUE(painter->opaquePainting());
+    const QColor middle = at(frame(), 200, 150);
+    EXPECT_GE(middle.green(), 0x0C - 2) << "the gradient's middle stop under the glow: " << text(middle);
 
     // Nothing moves while the window is minimised.
     h.qml.window()->showMinimized();

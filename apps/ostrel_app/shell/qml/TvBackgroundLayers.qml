@@ -127,9 +127,11 @@ Item {
             intensity: 1
             progress: Theme.reduceMotion ? 0.16 : glowLoop.phase
         }
+        // One step a second, as behind the boot screens.
         MotionLoop {
             id: glowLoop
             period: Theme.durationAmbient
+            interval: 1000
             running: layers.glow.nonEmpty && !Theme.reduceMotion
         }
     }
