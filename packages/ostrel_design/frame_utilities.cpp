@@ -41,7 +41,9 @@ void FrameUtilities::revealFocusedItem(QQuickItem* node)
 {
     if (!node || !node->window() || !node->hasActiveFocus())
         return;
-    revealInScrollables(node, RevealAlignment::start, 300, easeOutCubic());
+    // Not measurable yet: centred in every list, as a plain ensure-visible would.
+    if (!revealInVerticalLists(node, 300, easeOutCubic()))
+        revealInScrollables(node, RevealAlignment::centre, 300, easeOutCubic());
 }
 
 void FrameUtilities::scrollToTopAndRefresh(QQuickItem* list, QQuickItem* focusTarget)

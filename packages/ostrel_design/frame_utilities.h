@@ -24,8 +24,8 @@ public:
     static FrameUtilities* create(QQmlEngine*, QJSEngine*);
     static FrameUtilities& instance();
 
-    // A focused item is scrolled into view in every list around it (300 ms, ease-out); an item
-    // without focus or out of any window is left alone.
+    // A focused item is scrolled into view in the vertical lists around it (300 ms, ease-out),
+    // only as far as needed; an item without focus or out of any window is left alone.
     Q_INVOKABLE void revealFocusedItem(QQuickItem* node);
     // Home's "back to the top": a scrolled list (a Flickable) eases to its top in 340 ms, then,
     // after the frame, `focusTarget` takes focus; at the top only the focus moves. A second call

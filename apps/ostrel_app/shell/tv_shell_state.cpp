@@ -7,6 +7,7 @@
 #include "focus/focus_item_core.h"
 #include "focus/tv_focus_shell.h"
 #include "focus/tv_page_focus_state.h"
+#include "frame_utilities.h"
 
 #include <QKeyEvent>
 #include <QQuickWindow>
@@ -103,6 +104,23 @@ void TvShellState::onFocusChanged()
         m_railFocused = inRail;
         emit railFocusedChanged();
     }
+    // Whatever moved the focus into the page, the focused control ends up in view.
+    if (focused && !inRail && isAncestorOf(focused))
+        revealAfterFrame(focused, revealRetryFrames);
+}
+
+void TvShellState::revealAfterFrame(QPointer<QQuickItem> node, int retries)
+{
+    QPointer<TvShellState> self(this);
+    runAfterFrame(this, [self, node, retries] {
+        if (!self || !node || !node->hasActiveFocus())
+            return;
+        if ((node->width() <= 0 || node->height() <= 0) && retries > 0) {
+            self->revealAfterFrame(node, retries - 1);
+            return;
+        }
+        FrameUtilities::instance().revealFocusedItem(node);
+    });
 }
 
 bool TvShellState::eventFilter(QObject* watched, QEvent* event)

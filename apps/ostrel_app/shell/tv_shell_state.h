@@ -49,6 +49,8 @@ public:
     ~TvShellState() override;
 
     static constexpr int focusRetryFrames = 12;
+    // Frames a newly focused page control may take to be laid out before it is revealed anyway.
+    static constexpr int revealRetryFrames = 3;
 
     bool railFocused() const { return m_railFocused; }
 
@@ -72,6 +74,7 @@ private:
     void onFocusChanged();
     void boost(int key);
     void retryStep(QPointer<TvPageFocusState> pageFocus, quint64 generation, int left);
+    void revealAfterFrame(QPointer<QQuickItem> node, int retries);
 
     ArrowRepeatCounter m_counter;
     bool m_railFocused = false;

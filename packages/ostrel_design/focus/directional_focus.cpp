@@ -258,6 +258,30 @@ void revealInScrollables(QQuickItem* node, RevealAlignment alignment, int durati
     }
 }
 
+bool revealInVerticalLists(QQuickItem* node, int durationMs, const QEasingCurve& curve)
+{
+    if (!node || node->width() <= 0 || node->height() <= 0)
+        return false;
+    const ScrollAxis names = scrollAxis(Qt::Vertical);
+    for (QQuickItem* list = enclosingFlickable(node, Qt::Vertical); list;
+         list = enclosingFlickable(list, Qt::Vertical)) {
+        auto* running =
+            list->findChild<QPropertyAnimation*>(QLatin1String(names.animationName), Qt::FindDirectChildrenOnly);
+        if (running && running->state() == QAbstractAnimation::Running)
+            continue;
+        const QRectF rect = node->mapRectToItem(list, QRectF(0, 0, node->width(), node->height()));
+        const qreal viewport = list->height();
+        qreal change = 0;
+        if (rect.top() < 0)
+            change = rect.top();
+        else if (rect.bottom() > viewport)
+            change = std::min(rect.top(), rect.bottom() - viewport);
+        if (std::abs(change) > 0.5)
+            scrollTo(list, Qt::Vertical, list->property(names.position).toReal() + change, durationMs, curve);
+    }
+    return true;
+}
+
 void revealFocusedInRow(QQuickItem* node, qreal margin)
 {
     if (!isFocusUsable(node))

@@ -31,7 +31,6 @@ FocusScope {
     readonly property real billboardHeight: Math.max(320, Math.min(680, tv.height * 0.6))
     property bool userPressedKey: false
     property bool backKeyHeld: false
-    property bool focusingHero: false
     // The row that keeps its place while rows are added, and the rows there were then.
     property var frozenRowIds: null
     property string frozenRowId: ""
@@ -167,15 +166,10 @@ FocusScope {
         return ""
     }
 
+    // Back to the top, then Play takes the focus once the page is there.
     function focusHero() {
-        if (tv.focusingHero || !tv.hasHero)
-            return
-        tv.focusingHero = true
-        if (scroll.contentY > 0) {
-            scrollTop.from = scroll.contentY
-            scrollTop.restart()
-        }
-        heroFocusLater.restart()
+        if (tv.hasHero)
+            FrameUtilities.scrollToTopAndRefresh(scroll, hero.playControl)
     }
 
     // What sits behind the page: the billboard's art (and the page's scroll), and the focused
@@ -221,14 +215,6 @@ FocusScope {
         interval: 0
         property string focusKey
         onTriggered: tv.refocusCard(refocusLater.focusKey)
-    }
-    Timer {
-        id: heroFocusLater
-        interval: 0
-        onTriggered: {
-            tv.focusingHero = false
-            hero.playControl.forceActiveFocus()
-        }
     }
     Component.onCompleted: {
         tv.hadHero = tv.hasHero

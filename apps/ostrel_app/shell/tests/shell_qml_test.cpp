@@ -228,6 +228,52 @@ TEST(TvShell, EightFastDownPressesMoveElevenStepsAndAPauseStartsAgain)
     EXPECT_TRUE(QTest::qWaitFor([&] { return focusedIndex() == 15; }, 2000)) << focusedIndex();
 }
 
+// However the focus got into the page, the focused control ends up in view; a control that
+// placed itself (a tile reveals itself in its list) is not moved again.
+TEST(TvShell, AControlFocusedOutOfViewIsScrolledIntoViewAndATileKeepsItsOwnPlace)
+{
+    test::QmlHarness harness;
+    ASSERT_TRUE(harness.loadData(R"(
+        import QtQuick
+        import Ostrel.Design.Focus
+        import Ostrel.Shell
+        TvFocusShell {
+            tv: true
+            TvShellState {
+                anchors.fill: parent
+                Flickable {
+                    objectName: "list"
+                    width: 300; height: 200
+                    contentHeight: 3000
+                    Rectangle { objectName: "plain"; y: 1500; width: 100; height: 40; activeFocusOnTab: true }
+                    FocusableTile { objectName: "tile"; focusId: "tile"; y: 2500; width: 100; height: 40 }
+                }
+            }
+        })",
+                                 {}, QSize(400, 300)))
+        << harness.errors().toStdString();
+    auto* list = harness.find<QQuickItem>(QStringLiteral("list"));
+    const struct {
+        const char* control;
+        double contentY; // where the list comes to rest
+    } cases[] = {
+        // Only as far as needed: its bottom at the viewport's bottom.
+        {"plain", 1500 + 40 - 200},
+        // The tile's own reveal puts its centre at 45 % of the viewport.
+        {"tile", 2500 + 20 - 0.45 * 200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.control);
+        harness.find<QQuickItem>(QString::fromLatin1(c.control))->forceActiveFocus();
+        harness.window()->update();
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return std::abs(list->property("contentY").toDouble() - c.contentY) < 1; }, 3000))
+            << list->property("contentY").toDouble();
+        harness.settle(400);
+        EXPECT_NEAR(list->property("contentY").toDouble(), c.contentY, 1);
+    }
+}
+
 TEST(TvShell, TheRailWidensTo268WhenFocusedAndNarrowsBackTo80)
 {
     ShellFixture shell(AppSurface::tv, {}, QSize(1280, 720));
