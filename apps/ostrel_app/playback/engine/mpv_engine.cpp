@@ -234,6 +234,9 @@ MpvOptions MpvEngine::appOptions()
         {"terminal", "no"},
         {"idle", "yes"},
         {"keep-open", "no"},
+        // A stream left for another is dropped at once: a live HLS reader waits for its next
+        // segment and would hold up the new channel until the engine's grace period ends.
+        {"demuxer-termination-timeout", "0"},
     };
 }
 
@@ -404,6 +407,14 @@ void MpvEngine::handleEvent(const mpv_event& event)
         if (m_loadStarted && prefix.startsWith(QLatin1String("ffmpeg")) &&
             text.contains(QLatin1String("Stream ends prematurely")))
             m_cutAt = position();
+        // No sound output opened: the engine would try each of them again on every load, which
+        // costs a zap up to a few hundred milliseconds. Its later loads play to a silent output.
+        if (prefix == QLatin1String("cplayer") &&
+            text.startsWith(QLatin1String("Could not open/initialize audio device")) && m_handle) {
+            char value[] = "null";
+            char* data = value;
+            mpv_set_property_async(m_handle.get(), nextReplyId(), "ao", MPV_FORMAT_STRING, &data);
+        }
         emit logMessage(prefix, level, text);
         return;
     }

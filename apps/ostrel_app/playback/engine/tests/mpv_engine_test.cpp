@@ -26,9 +26,10 @@ struct Outcome {
 };
 
 struct EngineRun {
-    MpvEngine engine{MpvEngine::headlessOptions()};
+    MpvEngine engine;
     Outcome outcome;
-    EngineRun()
+    explicit EngineRun(const MpvOptions& options = MpvEngine::headlessOptions())
+        : engine(options)
     {
         QObject::connect(&engine, &PlaybackEngine::errorOccurred,
                          [this](const QString& t) { outcome.errors.append(t); });
@@ -183,4 +184,27 @@ TEST_F(MpvEngineTest, PropertiesAndCommands)
     EXPECT_EQ(test::waitFor(run.engine.getProperty("network-timeout")).toDouble(), 5.0);
     run.engine.dispose();
     EXPECT_THROW(test::waitFor(run.engine.setEngineProperty("network-timeout", "5")), EngineError);
+}
+
+TEST_F(MpvEngineTest, OnceNoSoundOutputOpensLaterLoadsPlayToASilentOne)
+{
+    // A sound output that cannot open, as on a machine without any audio device.
+    EngineRun run(MpvEngine::appOptions() +
+                  MpvOptions{{"vo", "null"}, {"ao", "pcm"}, {"ao-pcm-file", "/nonexistent-ostrel/sound.wav"}});
+    const QString clip = media.mpegTs(30);
+    const auto soundFailed = [&] {
+        return run.engine.loadLog().filter(QStringLiteral("Could not open/initialize audio device")).size();
+    };
+    run.play(clip);
+    ASSERT_TRUE(spinUntil([&] { return run.engine.isPlaying(); }));
+    EXPECT_EQ(soundFailed(), 1);
+    EXPECT_THROW(test::waitFor(run.engine.getProperty("current-ao")), EngineError);
+
+    // The next load looks for no sound output again and plays its sound to a silent one.
+    run.play(clip);
+    ASSERT_TRUE(spinUntil([&] { return run.engine.isPlaying(); }));
+    EXPECT_EQ(soundFailed(), 0);
+    EXPECT_EQ(test::waitFor(run.engine.getProperty("current-ao")).toString(), QStringLiteral("null"));
+    EXPECT_EQ(run.engine.selectedTracks().audio, QStringLiteral("1"));
+    EXPECT_TRUE(run.outcome.errors.isEmpty()) << run.outcome.errors.join('\n').toStdString();
 }
