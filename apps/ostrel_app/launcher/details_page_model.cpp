@@ -343,6 +343,14 @@ void DetailsPageModel::retry()
     emit changed();
 }
 
+void DetailsPageModel::retrySources()
+{
+    if (!isAttached() || m_discoveryTitle.isEmpty())
+        return;
+    const QString bareId = splitContentId(m_contentId, tmdbKind()).second;
+    container().invalidate(movieStreamDiscovery(MovieStreamQuery{QStringLiteral("movie:") + bareId, m_discoveryTitle}));
+}
+
 ContentSnapshot DetailsPageModel::snapshot() const
 {
     ContentSnapshot snapshot;

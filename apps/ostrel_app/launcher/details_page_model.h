@@ -102,6 +102,8 @@ public:
     Q_INVOKABLE void retry();
     // The play button's press: the first ranked stream plays, or the sources are searched.
     Q_INVOKABLE void play();
+    // "Where to watch" searches the sources again.
+    Q_INVOKABLE void retrySources();
     // A stream chosen in "Where to watch".
     Q_INVOKABLE void pickCandidate(int index);
     Q_INVOKABLE void clearProgress();

@@ -112,6 +112,13 @@ void TitlePageModel::followTitle(const TitleDetailsKey& key)
         });
 }
 
+QVariantMap TitlePageModel::noStreamState() const
+{
+    if (!isAttached())
+        return {};
+    return noStreamPreset(container(), l10nOf(this));
+}
+
 void TitlePageModel::toggleFavorite()
 {
     if (!isAttached())

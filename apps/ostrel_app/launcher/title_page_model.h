@@ -7,6 +7,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #ifndef Q_MOC_RUN
@@ -37,6 +38,9 @@ class TitlePageModel : public ViewModel {
     Q_PROPERTY(bool logoPending READ logoPending NOTIFY changed)
     Q_PROPERTY(bool signedIn READ signedIn NOTIFY changed)
     Q_PROPERTY(bool favorite READ favorite NOTIFY changed)
+    // What "Where to watch" shows when its search ended with nothing, from the active sources:
+    // {reason, tone, icon, title, message, note, density, primaryAction, actionLocation}.
+    Q_PROPERTY(QVariantMap noStreamState READ noStreamState NOTIFY changed)
 
 public:
     ~TitlePageModel() override;
@@ -51,6 +55,7 @@ public:
     bool logoPending() const { return m_logoPending; }
     bool signedIn() const { return m_signedIn; }
     bool favorite() const { return m_favorite; }
+    QVariantMap noStreamState() const;
 
     // Signed out, a notice offers to sign in instead.
     Q_INVOKABLE void toggleFavorite();

@@ -4,6 +4,7 @@
 #include "launcher/title_page_support.h"
 
 #include "addons/candidate_ranking.h"
+#include "addons/no_stream_reason.h"
 #include "core/app_process_values.h"
 #include "launcher/launcher_log.h"
 #include "settings/app_language_state.h"
@@ -60,6 +61,33 @@ QString sourceSearchProgressText(const OstrelL10n& l10n, const std::optional<Str
                          QStringLiteral("Recherche dans ") + source + QStringLiteral("…") + counts);
     }
     return l10n.text(QStringLiteral("Searching sources…"), QStringLiteral("Recherche des sources…")) + counts;
+}
+
+QVariantMap noStreamPreset(StateContainer& container, const OstrelL10n& l10n)
+{
+    const AsyncValue<SourceRecordList> sources = container.read(sourceListState);
+    SourceRecordList active;
+    if (sources.hasData())
+        for (const SourceRecord& source : sources.value())
+            if (source.isActive)
+                active.append(source);
+    const NoStreamState state = buildNoStreamState(l10n, active);
+    QVariant action;
+    if (!state.actionKey.isEmpty())
+        action = QVariantMap{{QStringLiteral("label"), state.actionLabel},
+                             {QStringLiteral("key"), state.actionKey},
+                             {QStringLiteral("focusId"), state.actionKey},
+                             {QStringLiteral("autofocusPriority"), 100},
+                             {QStringLiteral("region"), QStringLiteral("tv-page")}};
+    return {{QStringLiteral("reason"), enumName(state.reason)},
+            {QStringLiteral("tone"), state.tone},
+            {QStringLiteral("icon"), state.icon},
+            {QStringLiteral("title"), state.title},
+            {QStringLiteral("message"), state.message},
+            {QStringLiteral("note"), state.note},
+            {QStringLiteral("density"), QStringLiteral("section")},
+            {QStringLiteral("primaryAction"), action},
+            {QStringLiteral("actionLocation"), state.actionLocation}};
 }
 
 QCoro::Task<void> rewindProgress(std::shared_ptr<LauncherProgress> progress, WatchProgressKey key)

@@ -13,6 +13,7 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 #include <QVariantList>
+#include <QVariantMap>
 
 #include <memory>
 
@@ -29,6 +30,11 @@ QVariantList candidateRows(const RankedCandidates& ranked, const OstrelL10n& l10
 
 // "Looking for sources…", "Searching <name>… 1/3" or "Searching sources… 1/3".
 QString sourceSearchProgressText(const OstrelL10n& l10n, const std::optional<StreamDiscoveryResult>& step);
+
+// The no-stream panel of "Where to watch" for the sources of the moment, as a state panel's
+// preset: its action carries its key and focus, and `actionLocation` says where it leads
+// (empty: it runs the search again).
+QVariantMap noStreamPreset(StateContainer& container, const OstrelL10n& l10n);
 
 // The row of the key back to its start, finished or not: its generation moves on and sync is
 // told. Nothing without a row.

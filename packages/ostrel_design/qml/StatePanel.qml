@@ -31,6 +31,9 @@ Item {
         return panel.preset && panel.preset[name] !== undefined && panel.preset[name] !== null ? panel.preset[name] : fallback
     }
     property bool heightBounded: true
+    // On TV the primary action takes the focus when made: always in the page density, in the
+    // section density when the screen asks (a panel that stands alone in its page).
+    property bool autofocusPrimary: Theme.tv && density === "page"
 
     readonly property bool tight: heightBounded && (density === "page" ? height < 620
         : density === "compact" ? height < 220 : density === "overlay" ? height < 260 : false)
@@ -173,7 +176,7 @@ Item {
                             layout: "column"
                             primaryAction: panel.primaryAction
                             actions: panel.actions
-                            autofocusPrimary: Theme.tv && panel.density === "page"
+                            autofocusPrimary: panel.autofocusPrimary
                         }
                     }
                 }
@@ -255,6 +258,7 @@ Item {
                         y: 12
                         width: parent.width
                         primaryAction: panel.primaryAction
+                        autofocusPrimary: panel.autofocusPrimary
                         actions: panel.actions
                     }
                 }

@@ -172,12 +172,14 @@ FocusScope {
         id: whereToWatch
         anchors.fill: parent
         model: page.details
+        onOpenLocation: function(location) { if (page.navigator) page.navigator.goOrPushShellRoute(location) }
         surface: page.surface
     }
     WhereToWatchSourcesPage {
         id: tvSources
         anchors.fill: parent
         model: page.details
+        onOpenLocation: function(location) { if (page.navigator) page.navigator.goOrPushShellRoute(location) }
         subtitle: page.details.tvSummary
         image: page.backdrop.length > 0 ? page.backdrop : page.details.poster
     }

@@ -679,6 +679,7 @@ FocusScope {
         id: whereToWatch
         anchors.fill: parent
         model: page.series
+        onOpenLocation: function(location) { if (page.navigator) page.navigator.goOrPushShellRoute(location) }
         surface: page.surface
         episodeCode: page.series.sourcesCode
         episodeName: page.series.sourcesName
@@ -689,6 +690,7 @@ FocusScope {
         id: tvSources
         anchors.fill: parent
         model: page.series
+        onOpenLocation: function(location) { if (page.navigator) page.navigator.goOrPushShellRoute(location) }
         subtitle: page.series.sourcesSubtitle
         image: page.series.sourcesStill
     }

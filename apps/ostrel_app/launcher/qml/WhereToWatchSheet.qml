@@ -13,8 +13,8 @@ FocusScope {
     id: sheet
     objectName: "detail:where-to-watch"
 
-    // A film's page or a series' page: title, candidates, discoveryComplete, sourcesProgress
-    // and pickCandidate(index).
+    // A film's page or a series' page: title, candidates, discoveryComplete, sourcesProgress,
+    // noStreamState, pickCandidate(index) and retrySources().
     required property var model
     // An episode's header on a phone: "S01E02", its name, overview and "Aired <date>".
     property string episodeCode
@@ -26,6 +26,8 @@ FocusScope {
     property bool opened: false
     // Where the keys go back to once the sheet closes.
     property Item returnFocus: null
+    // The no-stream panel's action leads elsewhere (a source's settings).
+    signal openLocation(string location)
 
     function open() {
         sheet.returnFocus = sheet.Window.activeFocusItem
@@ -152,16 +154,15 @@ FocusScope {
                     font: Theme.label2.font
                 }
             }
-            Text {
-                textFormat: Text.PlainText
+            NoStreamPanel {
                 objectName: "detail:where-to-watch-empty"
                 visible: sheet.model.discoveryComplete && list.count === 0
                 width: column.width
-                wrapMode: Text.WordWrap
-                text: L10n.text("No stream of this title was found in your sources.",
-                                "Aucun flux de ce titre n’a été trouvé dans tes sources.")
-                color: Theme.white70
-                font: Theme.body2.font
+                model: sheet.model
+                onOpenLocation: function(location) {
+                    sheet.close()
+                    sheet.openLocation(location)
+                }
             }
 
             ListView {

@@ -15,8 +15,8 @@ FocusScope {
     id: sources
     objectName: "tv-sources:page"
 
-    // A film's page or a series' page: title, candidates, discoveryComplete, sourcesProgress
-    // and pickCandidate(index).
+    // A film's page or a series' page: title, candidates, discoveryComplete, sourcesProgress,
+    // noStreamState, pickCandidate(index) and retrySources().
     required property var model
     // The line under the title, and the picture behind the header (the backdrop, else the
     // poster, or an episode's still).
@@ -25,6 +25,8 @@ FocusScope {
     property bool opened: false
     // Where the keys go back to once the page closes.
     property Item returnFocus: null
+    // The no-stream panel's action leads elsewhere (a source's settings).
+    signal openLocation(string location)
 
     function open() {
         sources.returnFocus = sources.Window.activeFocusItem
@@ -173,18 +175,19 @@ FocusScope {
                         font: Theme.label2.font
                     }
                 }
-                Text {
+                NoStreamPanel {
                     objectName: "tv-sources:empty"
-                    textFormat: Text.PlainText
                     anchors.top: progress.bottom
                     anchors.topMargin: 16
-                    visible: sources.model.discoveryComplete && sources.model.candidates.length === 0
+                    visible: sources.opened && sources.model.discoveryComplete && sources.model.candidates.length === 0
                     width: side.width
-                    wrapMode: Text.WordWrap
-                    text: L10n.text("No stream of this title was found in your sources.",
-                                    "Aucun flux de ce titre n’a été trouvé dans tes sources.")
-                    color: Theme.white70
-                    font: Theme.body2.font
+                    model: sources.model
+                    // Alone on the page: its action takes the focus.
+                    autofocusPrimary: true
+                    onOpenLocation: function(location) {
+                        sources.close()
+                        sources.openLocation(location)
+                    }
                 }
 
                 Flickable {

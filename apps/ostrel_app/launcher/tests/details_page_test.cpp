@@ -243,4 +243,163 @@ TEST(DetailsPage, OnMobileAndTvTheFilmPageEntersOnceItsDetailsAreIn)
     }
 }
 
+// A search that ended with nothing says why, from the user's active sources, in the app's
+// language and on each surface; its action searches again or opens the sources' settings.
+TEST(DetailsPage, WhereToWatchSaysWhyNothingWasFoundAndItsActionLeadsOn)
+{
+    const auto source = [](const QString& id, SourceKind kind, SourceIndexState state, const QString& health) {
+        SourceRecord record;
+        record.id = id;
+        record.name = id == u"m3u:salon" ? QStringLiteral("Salon") : QStringLiteral("Panel");
+        record.type = kind;
+        record.isActive = true;
+        record.indexState = state;
+        record.health = health;
+        return record;
+    };
+    using S = SourceIndexState;
+    const SourceRecord indexing = source(QStringLiteral("xtream:panel"), SourceKind::xtream(), S::syncing, "healthy");
+    const SourceRecord broken = source(QStringLiteral("m3u:salon"), SourceKind::m3u(), S::ready, "unhealthy");
+    const SourceRecord playlist = source(QStringLiteral("m3u:salon"), SourceKind::m3u(), S::ready, "healthy");
+    const SourceRecord failedPanel = source(QStringLiteral("xtream:panel"), SourceKind::xtream(), S::error, "healthy");
+    SourceRecord off = playlist;
+    off.id = QStringLiteral("m3u:off");
+    off.isActive = false;
+    struct Case {
+        QString surface;
+        OstrelLocale language;
+        SourceRecordList sources;
+        QString title;
+        QString message;
+        QString note;
+        // The action's key ("" for none) and the location it opens ("" when it searches again).
+        QString action;
+        QString location;
+    };
+    const QList<Case> cases = {
+        {"desktop",
+         OstrelLocale::en,
+         {indexing},
+         "Indexing your source…",
+         "Your source is still building its index. Try again in a moment.",
+         "",
+         "discovery:retry-indexing",
+         ""},
+        {"mobile",
+         OstrelLocale::fr,
+         {broken},
+         "Ta source ne semble pas fonctionner",
+         "« Salon » n'a pas de contenu utilisable pour le moment, ou a rencontré une erreur.",
+         "",
+         "discovery:check-source",
+         "/settings/sources/m3u%3Asalon"},
+        // A source switched off is not counted.
+        {"tv",
+         OstrelLocale::en,
+         {playlist, off},
+         "No stream found",
+         "No result currently matches in the configured sources.",
+         "M3U playlists rely on title matching, which can fail for some content.",
+         "",
+         ""},
+        {"tv",
+         OstrelLocale::fr,
+         {failedPanel, broken},
+         "Ta source ne semble pas fonctionner",
+         "Aucune de tes 2 sources actives n'a de contenu utilisable pour le moment.",
+         "",
+         "discovery:check-source",
+         "/settings/sources"},
+        {"desktop",
+         OstrelLocale::fr,
+         {failedPanel, playlist},
+         "Aucun flux trouvé",
+         "Aucun résultat ne correspond pour le moment dans les sources configurées.",
+         "",
+         "",
+         ""},
+    };
+    for (const Case& c : cases) {
+        const QString name = c.surface +
+                             (c.language == OstrelLocale::fr ? QStringLiteral("-fr") : QStringLiteral("-en")) +
+                             QStringLiteral("-") + QString::number(c.sources.size());
+        SCOPED_TRACE(name.toStdString());
+        const bool tv = c.surface == u"tv";
+        TempDir files;
+        FilmRun run(files,
+                    std::make_shared<SourceSearchIndexStore>(SourceSearchIndexStore::fixedDirectory(files.path())),
+                    c.sources);
+        AppLanguage::of(run.harness.engine()).setLanguage(c.language);
+        ASSERT_TRUE(run.openDetails(c.surface, tv                       ? QSize(1280, 720)
+                                               : c.surface == u"mobile" ? QSize(412, 860)
+                                                                        : QSize(1280, 760)))
+            << qPrintable(run.harness.errors());
+        ASSERT_TRUE(run.waitUntil([&] { return !run.textOf(QStringLiteral("detail:overview")).isEmpty(); }));
+        // The search of the empty index ends with nothing.
+        ASSERT_TRUE(run.waitUntil(
+            [&] { return !run.harness.find<QQuickItem>(QStringLiteral("detail:play"))->property("busy").toBool(); }));
+        if (tv) {
+            ASSERT_TRUE(run.waitUntil([&] { return run.focused(QStringLiteral("detail:play")); }));
+            run.harness.sendKey(Qt::Key_Right);
+            ASSERT_TRUE(run.focused(QStringLiteral("detail:sources")));
+            run.harness.sendKey(Qt::Key_Return);
+        } else {
+            ASSERT_TRUE(run.click(QStringLiteral("detail:sources")));
+        }
+        const QString panelName =
+            tv ? QStringLiteral("tv-sources:empty") : QStringLiteral("detail:where-to-watch-empty");
+        ASSERT_TRUE(run.waitUntil([&] {
+            QQuickItem* panel = run.harness.find<QQuickItem>(panelName);
+            return panel && panel->isVisible();
+        }));
+        run.harness.settle();
+        QQuickItem* panel = run.harness.find<QQuickItem>(panelName);
+        const auto inPanel = [&](const QString& part) {
+            QQuickItem* item = panel->findChild<QQuickItem*>(part);
+            return item && item->isVisible() ? item->property("text").toString() : QString();
+        };
+        EXPECT_EQ(inPanel(QStringLiteral("state-panel:title")), c.title);
+        QStringList texts;
+        for (QQuickItem* item : panel->findChildren<QQuickItem*>())
+            if (item->isVisible() && item->inherits("QQuickText"))
+                texts.append(item->property("text").toString());
+        EXPECT_TRUE(texts.contains(c.message)) << texts.join(QStringLiteral(" | ")).toStdString();
+        if (!c.note.isEmpty())
+            EXPECT_TRUE(texts.contains(c.note)) << texts.join(QStringLiteral(" | ")).toStdString();
+        run.shot(QStringLiteral("DetailsPage"), QStringLiteral("no-stream-") + name);
+        const auto shown = [&](const QString& key) {
+            QQuickItem* item = run.harness.find<QQuickItem>(key);
+            return item && item->isVisible() ? item : nullptr;
+        };
+        if (c.action.isEmpty()) {
+            EXPECT_FALSE(shown(QStringLiteral("discovery:retry-indexing")));
+            EXPECT_FALSE(shown(QStringLiteral("discovery:check-source")));
+            continue;
+        }
+        QQuickItem* action = shown(c.action);
+        ASSERT_TRUE(action);
+        // On TV the action holds the focus: OK runs it.
+        if (tv) {
+            ASSERT_TRUE(run.waitUntil([&] { return action->property("focused").toBool(); }));
+            run.harness.sendKey(Qt::Key_Return);
+        } else {
+            ASSERT_TRUE(run.click(c.action));
+        }
+        run.harness.settle();
+        const QStringList pushed = run.harness.root()->property("pushed").toStringList();
+        if (c.location.isEmpty()) {
+            EXPECT_TRUE(pushed.isEmpty()) << pushed.join(QStringLiteral(", ")).toStdString();
+            // Searched again, and ended empty again: the panel comes back.
+            EXPECT_TRUE(run.waitUntil([&] {
+                QQuickItem* again = run.harness.find<QQuickItem>(panelName);
+                return again && again->isVisible();
+            }));
+        } else {
+            EXPECT_EQ(pushed, QStringList{c.location});
+            const QString sheet = tv ? QStringLiteral("tv-sources:page") : QStringLiteral("detail:where-to-watch");
+            EXPECT_FALSE(run.harness.find<QQuickItem>(sheet)->isVisible()) << "the sheet closes first";
+        }
+    }
+}
+
 } // namespace

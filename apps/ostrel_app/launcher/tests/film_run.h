@@ -52,8 +52,10 @@ inline CatalogEntry filmRow(const QString& source, const QString& path)
 // user-data file.
 class FilmRun : public LiveChannelsRun {
 public:
-    FilmRun(const TempDir& files, std::shared_ptr<SourceSearchIndexStore> store)
-        : LiveChannelsRun(MpvEngine::headlessOptions(), overridesFor(files, store))
+    // `sources`: the user's source list, when the test gives one.
+    FilmRun(const TempDir& files, std::shared_ptr<SourceSearchIndexStore> store,
+            std::optional<SourceRecordList> sources = std::nullopt)
+        : LiveChannelsRun(MpvEngine::headlessOptions(), overridesFor(files, store), std::move(sources))
         , index(std::move(store))
     {
         run.server.script("GET", "/tmdb/movie/603", FakeResponse::json(kFilm));

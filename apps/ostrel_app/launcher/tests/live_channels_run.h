@@ -37,9 +37,10 @@ namespace ostrel::test {
 
 class LiveChannelsRun : public LiveHlsPlaylist {
 public:
-    explicit LiveChannelsRun(MpvOptions engineOptions = silentEngineOptions(), std::vector<Override> extra = {})
+    explicit LiveChannelsRun(MpvOptions engineOptions = silentEngineOptions(), std::vector<Override> extra = {},
+                             std::optional<SourceRecordList> sources = std::nullopt)
         : LiveHlsPlaylist(fetchOptions())
-        , run(overrides(std::move(engineOptions), std::move(extra)))
+        , run(overrides(std::move(engineOptions), std::move(extra)), std::move(sources))
     {
         run.server.serveLeases();
         run.signInWithProfile();

@@ -69,7 +69,8 @@ inline bool waitUntil(const std::function<bool()>& condition)
 
 class SessionsRun {
 public:
-    explicit SessionsRun(std::vector<Override> overrides = {})
+    // The source list is two sources unless the test gives its own.
+    explicit SessionsRun(std::vector<Override> overrides = {}, std::optional<SourceRecordList> sources = std::nullopt)
     {
         http = std::make_shared<HttpClient>(clock, scheduler);
         ApiClientOptions options;
@@ -81,10 +82,10 @@ public:
         client = initApiClient(reporter, std::move(options));
         services = std::make_unique<AppServices>(
             AppServices{preferences, clock, scheduler, reporter, http, secureStore, client, nullptr});
-        overrides.push_back(sourceListState.overrideWithValue(SourceRecordList{
+        overrides.push_back(sourceListState.overrideWithValue(sources.value_or(SourceRecordList{
             sourceRecord(QStringLiteral("src-x"), SourceKind::xtream()),
             sourceRecord(QStringLiteral("src-m"), SourceKind::m3u()),
-        }));
+        })));
         container = std::make_unique<StateContainer>(scheduler, std::move(overrides), FailureObserver{},
                                                      ContainerServices::of(*services));
         server.setLeaseClock([this] { return clock.now(); });
