@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Ostrel developers
 
 // source-server [--port N] [--large | --live N --films N --series N] [--username NAME] [--media DIR]
+//               [--media-seconds S] [--film-seconds S]
 //
 // Serves IPTV sources and an add-on on 127.0.0.1 for trying the app without the internet (see
 // source_server.h). The panel and add-on account password is OSTREL_SOURCE_SERVER_PASSWORD;
@@ -46,7 +47,11 @@ int main(int argc, char** argv)
                                    QStringLiteral("DIR"));
     const QCommandLineOption seconds(QStringLiteral("media-seconds"), QStringLiteral("Length of each clip."),
                                      QStringLiteral("S"), QStringLiteral("10"));
-    parser.addOptions({port, large, live, films, series, username, email, media, seconds});
+    // Films last two minutes: a film stopped part-way keeps where it stopped (a clip of a few
+    // seconds is all near its end), while channels and episodes stay short.
+    const QCommandLineOption filmSeconds(QStringLiteral("film-seconds"), QStringLiteral("Length of each film."),
+                                         QStringLiteral("S"), QStringLiteral("120"));
+    parser.addOptions({port, large, live, films, series, username, email, media, seconds, filmSeconds});
     parser.process(app);
 
     tools::SourceServerOptions options;
@@ -69,6 +74,7 @@ int main(int argc, char** argv)
     options.username = parser.value(username);
     options.addonAccountEmail = parser.value(email);
     options.mediaSeconds = std::max(2, parser.value(seconds).toInt());
+    options.filmSeconds = std::max(2, parser.value(filmSeconds).toInt());
     options.mediaFolder = parser.isSet(media) ? parser.value(media)
                                               : QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
                                                     QStringLiteral("/ostrel-source-server");

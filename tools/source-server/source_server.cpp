@@ -138,7 +138,8 @@ const SourceServer::Media& SourceServer::media(const QString& name)
     if (name == u"ts") {
         made = {test::MediaFixtures::read(m_fixtures.mpegTs(seconds)), "video/mp2t"};
     } else if (name == u"film") {
-        made = {test::MediaFixtures::read(m_fixtures.film(seconds)), "video/mp4"};
+        const int film = m_options.filmSeconds > 0 ? m_options.filmSeconds : seconds;
+        made = {test::MediaFixtures::read(m_fixtures.film(film)), "video/mp4"};
     } else {
         made = {test::MediaFixtures::read(m_fixtures.episodeWithSubtitles(seconds)), "video/mp4"};
     }

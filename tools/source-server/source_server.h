@@ -26,6 +26,8 @@ struct SourceServerOptions {
     QString mediaFolder; // where the ffmpeg-made media are kept between runs
     int guideChannels = 500; // channels that get programmes in the guides
     int mediaSeconds = 10;
+    // Films' own length, long enough to stop one part-way and find it again; 0: mediaSeconds.
+    int filmSeconds = 0;
 };
 
 // IPTV sources on 127.0.0.1 for trying and testing the app without the internet: an Xtream

@@ -44,7 +44,7 @@ public:
         m_process.start(QStringLiteral(OSTREL_SOURCE_SERVER),
                         QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--media"),
                                     QStringLiteral(OSTREL_SERVER_MEDIA), QStringLiteral("--media-seconds"),
-                                    QStringLiteral("4")} +
+                                    QStringLiteral("4"), QStringLiteral("--film-seconds"), QStringLiteral("6")} +
                             extra);
         QElapsedTimer timer;
         timer.start();
@@ -251,11 +251,16 @@ TEST(SourceServer, MediaHaveTheTracksThatPlayersAreTestedWith)
     struct Case {
         QString path;
         QStringList tracks; // codec_type:language, in order
+        // The video's length in whole seconds: films have theirs (--film-seconds), episodes
+        // the clips' (--media-seconds); 0 for a stream that has none.
+        int seconds = 0;
     };
     const QList<Case> cases{
         {QStringLiteral("/series/%1/pa%20ss+word/400101.mp4").arg(user),
-         {"video:", "audio:eng", "audio:fre", "subtitle:eng", "subtitle:fre"}},
-        {QStringLiteral("/m3u/movie/2.mp4"), {"video:", "audio:"}},
+         {"video:", "audio:eng", "audio:fre", "subtitle:eng", "subtitle:fre"},
+         4},
+        {QStringLiteral("/m3u/movie/2.mp4"), {"video:", "audio:"}, 6},
+        {QStringLiteral("/movie/%1/pa%20ss+word/200001.mkv").arg(user), {"video:", "audio:"}, 6},
         {QStringLiteral("/m3u/live/100001.ts"), {"video:", "audio:"}},
         {QStringLiteral("/m3u/live/100002.m3u8"), {"video:", "audio:"}},
     };
@@ -264,6 +269,8 @@ TEST(SourceServer, MediaHaveTheTracksThatPlayersAreTestedWith)
         QStringList tracks;
         for (const QJsonValue& stream : probeStreams(server.origin() + c.path)) {
             const QJsonObject o = stream.toObject();
+            if (c.seconds > 0 && o.value(QStringLiteral("codec_type")).toString() == u"video")
+                EXPECT_EQ(qRound(o.value(QStringLiteral("duration")).toString().toDouble()), c.seconds);
             const QString language =
                 o.value(QStringLiteral("tags")).toObject().value(QStringLiteral("language")).toString();
             tracks.append(o.value(QStringLiteral("codec_type")).toString() + QLatin1Char(':') +
