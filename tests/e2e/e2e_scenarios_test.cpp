@@ -440,8 +440,12 @@ TEST_F(EndToEnd, TheTvHomeIsWalkedByArrowsAndOkOpensACard)
     app->waitUntil(QStringLiteral("OK opens the card's page"), [&] {
         return app->item(QStringLiteral("route:details")).shown() || app->item(QStringLiteral("route:series")).shown();
     });
-    app->waitSettled(app->item(QStringLiteral("route:details")).shown() ? QStringLiteral("route:details")
-                                                                        : QStringLiteral("route:series"));
+    const bool film = app->item(QStringLiteral("route:details")).shown();
+    app->waitSettled(film ? QStringLiteral("route:details") : QStringLiteral("route:series"));
+    // The page's Play takes the focus, not the card under where the home's card was.
+    const QString play = film ? QStringLiteral("detail:play") : QStringLiteral("series:play");
+    app->waitUntil(QStringLiteral("the opened page's Play has the focus"), [&] { return focused() == play; });
+    app->waitSettled(play);
     app->screenshot(QStringLiteral("tv-opened"));
     app->quit();
 }

@@ -29,6 +29,9 @@ Column {
         objectName: "detail:play"
         focusId: "detail:play"
         autofocus: !control.mobile
+        // On TV the page's way in: a page opened during the route's move, when autofocus
+        // waits, still takes its focus here.
+        isEntryPoint: control.tv
         entryPriority: control.tv ? 100 : 0
         kind: "tonal"
         enabled: true

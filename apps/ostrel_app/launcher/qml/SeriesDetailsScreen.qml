@@ -226,6 +226,9 @@ FocusScope {
                             objectName: "series:play"
                             focusId: "series:play"
                             autofocus: !page.mobile
+                            // On TV the page's way in (see the film page's Play).
+                            isEntryPoint: page.tv
+                            entryPriority: page.tv ? 100 : 0
                             kind: "filled"
                             radius: height / 2
                             implicitHeight: page.tv ? 52 : 48
