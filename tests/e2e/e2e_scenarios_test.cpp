@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QThread>
 
 #include <algorithm>
 #include <memory>
@@ -394,12 +395,15 @@ public:
             return false;
         qputenv("OSTREL_API_BASE", origin.toUtf8());
         qputenv("OSTREL_IMAGE_BASE", origin.toUtf8());
+        // It publishes the legal documents too.
+        qputenv("OSTREL_LEGAL_BASE", origin.toUtf8());
         return true;
     }
     ~LocalAccountServer()
     {
         qunsetenv("OSTREL_API_BASE");
         qunsetenv("OSTREL_IMAGE_BASE");
+        qunsetenv("OSTREL_LEGAL_BASE");
         m_process.kill();
         m_process.waitForFinished(5000);
     }
@@ -475,6 +479,110 @@ TEST_F(EndToEnd, TheDesktopAndPhoneHomesShowTheFeedAndACardOpensItsPage)
         app->screenshot(QStringLiteral("opened-%1").arg(QString::fromLatin1(surface)));
         app->quit();
     }
+}
+
+// The legal documents are read in the running program from the makers' site (here the local
+// account server): as text on the desktop and the phone, from About → Legal and from the privacy
+// page; on TV, walked by the remote, as a QR code and in the side panel over the screen.
+TEST_F(EndToEnd, TheLegalDocumentsAreReadInTheAppOnEachSurface)
+{
+    LocalAccountServer account;
+    ASSERT_TRUE(account.start());
+    startWithPlaylist();
+    app->quit();
+    const auto documentShows = [&](const QString& words, const QString& shot) {
+        app->waitUntil(
+            QStringLiteral("the document reads \"%1\"").arg(words),
+            [&] {
+                const E2eItem text = app->item(QStringLiteral("legal:text"));
+                return text.shown() && text.text().contains(words);
+            },
+            60s);
+        app->waitSettled(QStringLiteral("route:settings-legal"));
+        app->screenshot(shot);
+    };
+
+    const std::pair<const char*, const char*> surfaces[] = {{"desktop", "desktop-header:settings"},
+                                                            {"mobile", "mobile-nav-item-/settings"}};
+    for (const auto& [surface, settings] : surfaces) {
+        SCOPED_TRACE(surface);
+        const QString name = QString::fromLatin1(surface);
+        app->setPreference(QStringLiteral("settings.surfaceOverride"), name);
+        app->start();
+        app->click(QString::fromLatin1(settings));
+        app->waitShown(QStringLiteral("route:settings"));
+        app->clickText(QStringLiteral("About"));
+        app->waitShown(QStringLiteral("route:settings-about"));
+        app->click(QStringLiteral("about:legal"));
+        documentShows(QStringLiteral("Legal notice"), QStringLiteral("notice-%1").arg(name));
+        if (name == QLatin1String("desktop")) {
+            // In the split view the notice stands in the About section's place, and leads back to it.
+            EXPECT_TRUE(app->item(QStringLiteral("settings:menu")).shown());
+            app->click(QStringLiteral("settings-page:back-link"));
+            app->waitShown(QStringLiteral("route:settings-about"));
+        }
+        app->click(QString::fromLatin1(settings));
+        app->waitShown(QStringLiteral("route:settings"));
+        app->clickText(QStringLiteral("Privacy"));
+        app->waitShown(QStringLiteral("route:settings-privacy"));
+        app->click(QStringLiteral("privacy:policy"));
+        documentShows(QStringLiteral("Privacy policy"), QStringLiteral("privacy-%1").arg(name));
+        app->quit();
+    }
+
+    app->setPreference(QStringLiteral("settings.surfaceOverride"), QStringLiteral("tv"));
+    app->start();
+    app->waitShown(QStringLiteral("tv-home"), 60s);
+    const auto focused = [&] { return app->focus().name(); };
+    // Presses `key` until `name` has the focus (a few presses at most).
+    const auto pressUntil = [&](const QString& key, const QString& name) {
+        for (int i = 0; i < 16 && focused() != name; ++i) {
+            const QString before = focused();
+            app->key(key);
+            QElapsedTimer wait;
+            wait.start();
+            while (focused() == before && wait.elapsed() < 1000)
+                QThread::msleep(50);
+        }
+        app->waitUntil(QStringLiteral("%1 takes the focus").arg(name), [&] { return focused() == name; });
+    };
+    app->waitUntil(QStringLiteral("the home has the focus"), [&] { return !focused().isEmpty(); });
+    pressUntil(QStringLiteral("Left"), QStringLiteral("rail:home"));
+    pressUntil(QStringLiteral("Down"), QStringLiteral("rail:settings"));
+    app->key(QStringLiteral("Return"));
+    app->waitShown(QStringLiteral("route:settings"));
+    pressUntil(QStringLiteral("Down"), QStringLiteral("settings:about"));
+    app->key(QStringLiteral("Return"));
+    app->waitShown(QStringLiteral("route:settings-about"));
+    pressUntil(QStringLiteral("Down"), QStringLiteral("about:legal"));
+    app->key(QStringLiteral("Return"));
+    app->waitShown(QStringLiteral("route:settings-legal"));
+    app->waitShown(QStringLiteral("legal-qr:") + account.origin + QStringLiteral("/legal-notice/?lang=en"));
+    app->waitSettled(QStringLiteral("route:settings-legal"));
+    app->screenshot(QStringLiteral("notice-tv"));
+
+    app->key(QStringLiteral("Escape"));
+    app->waitShown(QStringLiteral("route:settings-about"));
+    app->key(QStringLiteral("Escape"));
+    app->waitShown(QStringLiteral("route:settings"));
+    pressUntil(QStringLiteral("Down"), QStringLiteral("settings:privacy"));
+    app->key(QStringLiteral("Return"));
+    app->waitShown(QStringLiteral("route:settings-privacy"));
+    pressUntil(QStringLiteral("Down"), QStringLiteral("privacy:policy"));
+    app->key(QStringLiteral("Return"));
+    app->waitSettled(QStringLiteral("legal-panel:sheet"));
+    app->waitUntil(
+        QStringLiteral("the panel reads the privacy policy"),
+        [&] { return app->item(QStringLiteral("legal-panel:text")).text().contains(QStringLiteral("Privacy policy")); },
+        60s);
+    app->screenshot(QStringLiteral("privacy-tv-panel"));
+    // Back closes the panel and leaves the remote on the row that opened it.
+    app->key(QStringLiteral("Escape"));
+    app->waitGone(QStringLiteral("legal-panel:sheet"));
+    app->waitUntil(QStringLiteral("the policy row has the focus again"), [&] { return focused() == "privacy:policy"; });
+    EXPECT_TRUE(app->item(QStringLiteral("route:settings-privacy")).shown());
+    app->screenshot(QStringLiteral("privacy-tv-closed"));
+    app->quit();
 }
 
 TEST_F(EndToEnd, StartsAgainOfflineOnTvAndMobile)

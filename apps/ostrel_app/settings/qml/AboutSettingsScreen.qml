@@ -82,7 +82,7 @@ SettingsPage {
                 icon: "icon.info"
                 title: page.legalTitle
                 subtitle: page.legalText
-                onTriggered: page.push("/settings/legal")
+                onTriggered: page.route.openInPlace ? page.route.openInPlace("/settings/legal") : page.push("/settings/legal")
             }
         }
     }

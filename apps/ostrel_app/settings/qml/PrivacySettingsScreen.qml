@@ -14,6 +14,7 @@ SettingsPage {
     objectName: "route:settings-privacy"
 
     readonly property SettingsPageState settings: SettingsPageState {}
+    readonly property LegalPanelRequest legalPanel: LegalPanelRequest {}
     readonly property string audienceTitle: L10n.text("Audience measurement", "Mesure d’audience")
     readonly property string audienceText: L10n.text("Anonymous, never linked to your account.", "Anonyme, jamais reliée à ton compte.")
     readonly property string crashTitle: L10n.text("Crash reports", "Rapports de plantage")
@@ -52,7 +53,8 @@ SettingsPage {
             icon: "icon.info"
             title: page.policyTitle
             subtitle: page.policyText
-            onTriggered: page.push("/settings/legal?page=privacy")
+            // On TV the policy opens in the side panel over the screen, its QR code at hand.
+            onTriggered: page.legalPanel.open("privacy")
         }
     }
 

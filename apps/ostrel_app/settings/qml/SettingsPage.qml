@@ -72,6 +72,16 @@ Item {
                 settledAtStart: !page.mobile
                 Column {
                     width: column.width
+                    // In the split view a page shown in place of its section leads back to it.
+                    DesignButton {
+                        objectName: "settings-page:back-link"
+                        visible: page.inSplitView && !!page.route.backLink
+                        kind: "text"
+                        icon: "icon.back"
+                        text: page.route.backLink ? page.route.backLink.label : ""
+                        onClicked: page.route.backLink.action()
+                    }
+                    Item { width: 1; height: 8; visible: page.inSplitView && !!page.route.backLink }
                     SettingsSubpage {
                         id: header
                         width: column.width

@@ -28,7 +28,9 @@ Item {
         color: "#B3060709"
         TapHandler { onTapped: panel.invite.closePanel() }
     }
-    FocusScope {
+    // A plain item, not a scope: the TV shell counts a focused scope as no focus at all and
+    // would hand the focus back to the page behind (where Back would leave the page).
+    Item {
         id: keys
         objectName: "discord-panel"
         anchors.fill: parent

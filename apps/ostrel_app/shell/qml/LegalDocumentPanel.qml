@@ -42,7 +42,9 @@ Item {
         TapHandler { onTapped: host.close() }
     }
 
-    FocusScope {
+    // A plain item, not a scope: the TV shell counts a focused scope as no focus at all and
+    // would hand the focus back to the page behind (where Back would leave the page).
+    Item {
         id: keys
         objectName: "legal-panel"
         anchors.fill: parent

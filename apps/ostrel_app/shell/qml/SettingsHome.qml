@@ -36,7 +36,18 @@ Item {
             return
         sectionPage.setSource(home.sections[home.section].page, {
             route: { navigator: home.route.navigator || null, inSplitView: true,
-                     location: "/settings", path: "/settings" }
+                     location: "/settings", path: "/settings",
+                     openInPlace: (location) => home.showInPlace(location) }
+        })
+    }
+    // The About section's legal page takes the section's place, with a way back to About.
+    function showInPlace(location) {
+        if (location !== "/settings/legal")
+            return
+        sectionPage.setSource("qrc:/Ostrel/Shell/qml/LegalDocumentsPage.qml", {
+            route: { navigator: home.route.navigator || null, inSplitView: true,
+                     location: location, path: location,
+                     backLink: { label: home.sections[home.section].label, action: () => home.showSection() } }
         })
     }
 

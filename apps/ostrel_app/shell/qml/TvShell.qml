@@ -9,6 +9,7 @@ import Ostrel.Design
 import Ostrel.Design.Focus
 import Ostrel.Account
 import Ostrel.Home
+import Ostrel.Settings
 import Ostrel.Shell
 
 // The TV frame: a side rail that widens from 80 to 268 px while focus is in it, the page to its
@@ -385,5 +386,30 @@ TvFocusShell {
     // The community's QR code, asked for by the About page.
     CommunityPanel {
         anchors.fill: parent
+    }
+
+    // The legal documents over the whole screen, asked for by the privacy page; closing it
+    // gives the focus back to the row that opened it.
+    LegalPanelRequest {
+        id: legalRequest
+        onPageChanged: {
+            if (legalRequest.page.length === 0)
+                return
+            legalPanel.opener = tvShell.Window.activeFocusItem
+            legalPanel.show(legalRequest.page)
+        }
+    }
+    LegalDocumentPanel {
+        id: legalPanel
+        objectName: "tv-shell:legal-panel"
+        anchors.fill: parent
+        property Item opener: null
+        onOpenChanged: {
+            if (legalPanel.open)
+                return
+            legalRequest.close()
+            if (legalPanel.opener && legalPanel.opener.visible)
+                legalPanel.opener.forceActiveFocus()
+        }
     }
 }
