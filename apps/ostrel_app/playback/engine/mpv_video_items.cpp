@@ -104,6 +104,21 @@ void MpvSoftwareVideoItem::setActive(bool active)
     update();
 }
 
+namespace {
+
+// The engine leaves the padding byte of each pixel undefined (zero here), where Qt reads xRGB as
+// 0xff: copied as is into a translucent window, the frame then showed as a white veil.
+void markOpaque(QImage& frame)
+{
+    for (int y = 0; y < frame.height(); ++y) {
+        auto* pixel = reinterpret_cast<quint32*>(frame.scanLine(y));
+        for (int x = 0; x < frame.width(); ++x)
+            pixel[x] |= 0xff000000u;
+    }
+}
+
+} // namespace
+
 void MpvSoftwareVideoItem::paint(QPainter* painter)
 {
     if (!m_context || !m_active)
@@ -117,9 +132,9 @@ void MpvSoftwareVideoItem::paint(QPainter* painter)
     if (size.isEmpty())
         return;
     if (m_frame.size() != size)
-        m_frame = QImage(size, QImage::Format_RGBX8888);
+        m_frame = QImage(size, QImage::Format_RGB32);
     int dimensions[2] = {size.width(), size.height()};
-    char format[] = "rgb0";
+    char format[] = "bgr0";
     size_t stride = size_t(m_frame.bytesPerLine());
     mpv_render_param params[] = {
         {MPV_RENDER_PARAM_SW_SIZE, dimensions}, {MPV_RENDER_PARAM_SW_FORMAT, format},
@@ -127,6 +142,7 @@ void MpvSoftwareVideoItem::paint(QPainter* painter)
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
     if (mpv_render_context_render(m_context->get(), params) >= 0) {
+        markOpaque(m_frame);
         ++m_framesDrawn;
         emit frameDrawn();
     }

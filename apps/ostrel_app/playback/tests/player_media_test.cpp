@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace ostrel;
 using namespace ostrel::test;
 using namespace std::chrono_literals;
@@ -319,11 +321,28 @@ TEST(SoftwareVideoItem, DrawsAFrameOffscreen)
     const QString folder = QStringLiteral(OSTREL_SCREENSHOT_DIR "/SoftwareVideoItem");
     QDir().mkpath(folder);
     shot.save(folder + QStringLiteral("/frame.png"));
-    // The test picture's colour bars: far from black.
+    // The test picture's colour bars: far from black, and still coloured once blended into the
+    // window (a frame taken for transparent came out white there).
     int lit = 0;
+    int coloured = 0;
     for (int y = 0; y < shot.height(); y += 8)
-        for (int x = 0; x < shot.width(); x += 8)
-            lit += qGray(shot.pixel(x, y)) > 40;
+        for (int x = 0; x < shot.width(); x += 8) {
+            const QRgb pixel = shot.pixel(x, y);
+            lit += qGray(pixel) > 40;
+            const int high = std::max({qRed(pixel), qGreen(pixel), qBlue(pixel)});
+            const int low = std::min({qRed(pixel), qGreen(pixel), qBlue(pixel)});
+            coloured += high - low > 120;
+        }
     EXPECT_GT(lit, 100);
+    EXPECT_GT(coloured, 300);
+    // Every pixel the item keeps is opaque as stored, whatever the engine left in its padding.
+    const QImage frame = item.lastFrame();
+    int transparent = 0;
+    for (int y = 0; y < frame.height(); ++y) {
+        const auto* row = reinterpret_cast<const quint32*>(frame.constScanLine(y));
+        for (int x = 0; x < frame.width(); ++x)
+            transparent += (row[x] >> 24) != 0xffu;
+    }
+    EXPECT_EQ(transparent, 0);
     item.setEngine(nullptr);
 }
