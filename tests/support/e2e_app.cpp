@@ -121,7 +121,7 @@ void E2eApp::start()
                QStringLiteral("print_suppressions=0:suppressions=") + QString::fromUtf8(OSTREL_LEAK_SUPPRESSIONS));
     // The GL loader unloads Mesa's software driver before the leak check at exit: what the
     // driver's globals still held would then look leaked, from a module no longer known. Loaded
-    // from the start, the driver stays until the end.
+    // from the start, the driver stays until the end. Empty where leaks are not checked.
     env.insert(QStringLiteral("OSTREL_E2E_PRELOAD"), QString::fromUtf8(OSTREL_E2E_GL_DRIVER));
     env.insert(QStringLiteral("UBSAN_OPTIONS"),
                QStringLiteral("halt_on_error=1:abort_on_error=1:print_stacktrace=1:log_path=") + logPrefix);
