@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Ostrel developers
 
 #include "folders/folders.h"
+#include "graphics_choice.h"
 #include "host_application.h"
 #include "host_services.h"
 #include "main_window.h"
@@ -20,9 +21,10 @@ int main(int argc, char** argv)
     ostrel::HostApplication application(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Ostrel"));
     QCoreApplication::setApplicationName(QStringLiteral("Ostrel"));
-    // The media engine draws with OpenGL; the offscreen platform has only the software path.
-    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    ostrel::GraphicsEnvironment graphics = ostrel::currentGraphicsEnvironment();
+    graphics.platform = QGuiApplication::platformName();
+    if (const auto api = ostrel::chooseGraphicsApi(graphics))
+        QQuickWindow::setGraphicsApi(*api);
 
     // Two programs on one profile would overwrite each other's saved values: a later start
     // brings the running window forward and ends.
