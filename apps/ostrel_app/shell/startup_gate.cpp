@@ -82,9 +82,14 @@ namespace {
 
 QCoro::Task<AppSurface> resolveAppSurface(Ref ref)
 {
-    // Read again when the override changes.
+    // Read again when the override changes; the override is what the shells show, so the
+    // resolved surface (and its log line) follows it too.
     const LocalSettings settings = co_await ref.future(settingsState);
-    Q_UNUSED(settings);
+    if (settings.surfaceOverride) {
+        const AppSurface chosen = *settings.surfaceOverride;
+        logLine(lcShell(), QStringLiteral("Surface resolved: %1 (override)").arg(enumText(chosen)));
+        co_return chosen;
+    }
     const AppSurface surface = AppSurface::desktop;
     logLine(lcShell(), QStringLiteral("Surface resolved: %1 (auto-detected)").arg(enumText(surface)));
     co_return surface;

@@ -10,6 +10,7 @@ import Ostrel.Design
 // frame, so that they keep to its width.
 Rectangle {
     id: dialog
+    objectName: "confirm-dialog"
 
     property string title
     property string message
@@ -89,7 +90,14 @@ Rectangle {
         Item {
             id: actionsHolder
             width: parent.width
-            height: childrenRect.height
+            // As tall as the actions ask: a dialog's own tap catcher lands here too, and as it
+            // fills the holder the children's rect would keep the first (stacked) height.
+            height: {
+                let tallest = 0
+                for (let i = 0; i < children.length; ++i)
+                    tallest = Math.max(tallest, children[i].implicitHeight)
+                return tallest
+            }
             onChildrenChanged: {
                 for (let i = 0; i < children.length; ++i)
                     children[i].width = Qt.binding(() => actionsHolder.width)

@@ -92,8 +92,13 @@ Item {
         Flow {
             id: actions
             anchors.verticalCenter: parent.verticalCenter
-            // A pointer row's few actions stay on one line; TV's buttons may wrap.
-            width: Theme.tv ? Math.min(implicitWidth, content.width / 2)
+            // A pointer row's few actions stay on one line; TV's buttons wrap only when the
+            // row leaves the name less than 200. The width comes from the buttons themselves: a
+            // Flow's own implicit width follows the width it was given, one button at start.
+            readonly property real tvButtonsWidth: tvSelect.implicitWidth + spacing + tvEdit.implicitWidth
+                + (tvRemovePin.visible ? spacing + tvRemovePin.implicitWidth : 0)
+                + (tvDelete.visible ? spacing + tvDelete.implicitWidth : 0)
+            width: Theme.tv ? Math.max(tvSelect.implicitWidth, Math.min(tvButtonsWidth, content.width - 40 - 12 - 8 - 12 - 200))
                 : (currentMark.visible ? currentMark.width : 0) + (pointerSelect.visible ? pointerSelect.implicitWidth : 0)
                   + (pointerMenu.visible ? pointerMenu.implicitWidth + spacing : 0)
             spacing: 8
@@ -111,6 +116,7 @@ Item {
                 onClicked: row.selectRequested()
             }
             DesignButton {
+                id: tvEdit
                 visible: Theme.tv
                 objectName: row.objectName + ":edit"
                 kind: "outlined"
@@ -119,6 +125,7 @@ Item {
                 onClicked: row.editRequested()
             }
             DesignButton {
+                id: tvRemovePin
                 visible: Theme.tv && row.canRemovePin
                 objectName: row.objectName + ":remove-pin"
                 kind: "outlined"
@@ -127,6 +134,7 @@ Item {
                 onClicked: row.removePinRequested()
             }
             DesignButton {
+                id: tvDelete
                 visible: Theme.tv && row.canDelete
                 objectName: row.objectName + ":delete"
                 kind: "outlined"

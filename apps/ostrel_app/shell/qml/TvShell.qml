@@ -268,7 +268,7 @@ TvFocusShell {
                             region: "tv-rail"
                             autofocus: false
                             entryPriority: 0
-                            showRing: false
+                            // A lighter box alone barely shows on the rail: the ring says where focus is.
                             radius: 12
                             width: 48
                             height: 48

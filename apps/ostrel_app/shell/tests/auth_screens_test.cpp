@@ -697,6 +697,12 @@ void checkSignedInAccountScreen(const Surface& s)
             EXPECT_FALSE(f.shows(QStringLiteral("profile-row:") + account.living + QStringLiteral(":delete")));
             EXPECT_TRUE(f.shows(QStringLiteral("profile-row:") + account.kids + QStringLiteral(":remove-pin")));
             EXPECT_TRUE(f.shows(QStringLiteral("profile-row:") + account.kids + QStringLiteral(":delete")));
+            // The four buttons of a row stand side by side, not in a column.
+            const QString kids = QStringLiteral("profile-row:") + account.kids;
+            const qreal selectY = f.find(kids + QStringLiteral(":select"))->mapToScene({0, 0}).y();
+            for (const char* action : {":edit", ":remove-pin", ":delete"})
+                EXPECT_EQ(f.find(kids + QLatin1String(action))->mapToScene({0, 0}).y(), selectY) << action;
+            EXPECT_LT(f.find(kids)->height(), 100);
         } else {
             EXPECT_TRUE(f.shows(QStringLiteral("profile-row:") + account.living + QStringLiteral(":current")));
             EXPECT_FALSE(f.shows(QStringLiteral("profile-row:") + account.living + QStringLiteral(":menu")));
@@ -711,6 +717,17 @@ void checkSignedInAccountScreen(const Surface& s)
         // The dialog is made with the page and shown later: on TV its safe choice still takes the focus.
         if (s.surface == AppSurface::tv)
             ASSERT_TRUE(f.waitFocused(QStringLiteral("sign-out-dialog:cancel")));
+        // The dialog ends 20 under its buttons.
+        {
+            QQuickItem* confirm = f.find(QStringLiteral("sign-out-dialog:confirm"));
+            QQuickItem* body = confirm->parentItem();
+            while (body && body->objectName() != QStringLiteral("confirm-dialog"))
+                body = body->parentItem();
+            ASSERT_TRUE(body);
+            const qreal buttonsBottom =
+                confirm->parentItem()->mapToItem(body, {0, confirm->parentItem()->height()}).y();
+            EXPECT_NEAR(body->height() - buttonsBottom, 20, 1);
+        }
         f.shot(folder, QStringLiteral("2-log-out"));
         ASSERT_TRUE(f.tabTo(QStringLiteral("sign-out-dialog:confirm")));
         f.key(Qt::Key_Return);
@@ -947,8 +964,11 @@ TEST(AccountScreens, SignedOutThePanelSignsInByEmailAndOnTvStartsWithThePhone)
         if (s.surface == AppSurface::tv) {
             // The reset dialog is made with the page: opened later with a valid address, its
             // "Send the link" still takes the first focus.
-            // The link sits beside the keyboard's top row; the dialog's focus is what is checked.
-            ASSERT_TRUE(QMetaObject::invokeMethod(f.find(QStringLiteral("account:forgot-password")), "requestFocus"));
+            // Down from "Log in" reaches the link before the keyboard.
+            ASSERT_TRUE(f.tabTo(QStringLiteral("account:submit-tv")));
+            f.key(Qt::Key_Down);
+            ASSERT_TRUE(f.waitFocused(QStringLiteral("account:forgot-password")));
+            f.shot(folder, QStringLiteral("3-forgot-focused"));
             f.key(Qt::Key_Return);
             ASSERT_TRUE(f.waitFor(QStringLiteral("password_reset:request")));
             ASSERT_TRUE(f.waitFocused(QStringLiteral("password_reset:send")));

@@ -19,6 +19,7 @@
 #include "shell/startup_profile_sync.h"
 #include "shell/top_bar_count.h"
 #include "state/state_container.h"
+#include "support/log_capture.h"
 #include "support/qml_harness.h"
 #include "support/recording_reporter.h"
 #include "support/temp_dir.h"
@@ -357,6 +358,33 @@ TEST(GateScreens, ASurfaceThatCannotBeDetectedOffersARetry)
     f.harness.sendKey(Qt::Key_Return);
     ASSERT_TRUE(f.waitFor("desktop-shell"));
     EXPECT_FALSE(f.shows("boot:retry-surface"));
+}
+
+// The resolved surface and its log line follow the stored override; without one the
+// surface is detected (always the desktop here).
+TEST(GateScreens, TheResolvedSurfaceFollowsTheOverrideAndTheLogSaysWhich)
+{
+    struct Case {
+        const char* stored; // nullptr: no override
+        AppSurface surface;
+        const char* line;
+    } cases[] = {{nullptr, AppSurface::desktop, "Surface resolved: AppSurface.desktop (auto-detected)"},
+                 {"tv", AppSurface::tv, "Surface resolved: AppSurface.tv (override)"},
+                 {"mobile", AppSurface::mobile, "Surface resolved: AppSurface.mobile (override)"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "none");
+        test::LogCapture log;
+        Prefs prefs;
+        acceptTerms(prefs.preferences);
+        completeOnboarding(prefs.preferences);
+        if (c.stored)
+            prefs.preferences.setText(QStringLiteral("settings.surfaceOverride"), QLatin1String(c.stored));
+        GateFixture f(prefs.preferences, c.surface);
+        ASSERT_TRUE(f.waitUntil([&] { return f.container->read(appSurfaceProvider).hasData(); }));
+        EXPECT_EQ(*f.container->read(appSurfaceProvider).dataValue(), c.surface);
+        EXPECT_TRUE(log.contains(QLatin1String(c.line))) << log.lines().join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(c.stored && log.contains(QStringLiteral("AppSurface.desktop")));
+    }
 }
 
 TEST(GateScreens, ConsentAndOnboardingOnEachSurface)

@@ -678,6 +678,14 @@ TEST(TvShell, TheRailFootHoldsTheProfileTileReachedByKeysAndOnlyWithAProfile)
         ASSERT_TRUE(tile->hasActiveFocus());
         ASSERT_TRUE(QTest::qWaitFor([&] { return rail->width() == 268; }, 3000)) << rail->width();
         EXPECT_EQ(tile->mapToItem(rail, QPointF(0, 0)).x(), 16 + 32 + 10);
+        // The focused tile is framed, as every focused control is.
+        QQuickItem* ring = nullptr;
+        for (QQuickItem* child : tile->findChildren<QQuickItem*>(QStringLiteral("focus-ring")))
+            ring = child;
+        ASSERT_TRUE(ring);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return ring->property("border").value<QObject*>()->property("width").toReal() >= 2; }, 2000));
+        EXPECT_EQ(ring->property("border").value<QObject*>()->property("color").value<QColor>(), QColor(Qt::white));
         QQuickItem* name = shell.find("tv-rail:profile-name");
         EXPECT_TRUE(name->isVisible());
         EXPECT_EQ(name->property("text").toString(), QStringLiteral("Maxime"));

@@ -391,11 +391,15 @@ Item {
                         width: parent.width
                         horizontalAlignment: screen.tv ? Text.AlignLeft : Text.AlignHCenter
                     }
+                    Item { visible: screen.tv && screen.mode === "login"; width: 1; height: 10 }
                     DesignButton {
                         id: forgotPassword
                         objectName: "account:forgot-password"
                         visible: screen.mode === "login"
-                        anchors.right: parent.right
+                        // On TV it sits under the centred "Log in", so Down from there reaches it
+                        // before the keyboard.
+                        anchors.right: screen.tv ? undefined : parent.right
+                        anchors.horizontalCenter: screen.tv ? parent.horizontalCenter : undefined
                         kind: "text"
                         enabled: !screen.form.busy
                         text: L10n.text("Forgot password?", "Mot de passe oublié ?")
