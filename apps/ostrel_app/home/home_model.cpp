@@ -298,8 +298,13 @@ void HomeModel::recompute()
         m_noSource = !anyActive && !m_offline;
     }
 
-    const SourceIssueSummary issue =
-        summariseSourceIssues(l10n, readOr(unacknowledgedSourceIssues, SourceRecordList()));
+    const SourceRecordList issues = readOr(unacknowledgedSourceIssues, SourceRecordList());
+    const SourceIssueSummary issue = summariseSourceIssues(l10n, issues);
+    m_sourceIssueGlyph =
+        std::any_of(issues.begin(), issues.end(),
+                    [](const SourceRecord& record) { return record.indexState == SourceIndexState::error; })
+            ? 3
+            : 2;
     m_sourceIssueLine = issue.tooltip;
     m_sourceIssueRoute = issue.route;
     m_sourceIssueTitle = issue.title;

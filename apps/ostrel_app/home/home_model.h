@@ -67,6 +67,8 @@ class HomeModel : public ViewModel {
     Q_PROPERTY(QString sourceIssueRoute READ sourceIssueRoute NOTIFY changed)
     Q_PROPERTY(QString sourceIssueTitle READ sourceIssueTitle NOTIFY changed)
     Q_PROPERTY(QString sourceIssueStatus READ sourceIssueStatus NOTIFY changed)
+    // The source banner's glyph: 3 when a source failed, 2 when one only came out empty.
+    Q_PROPERTY(int sourceIssueGlyph READ sourceIssueGlyph NOTIFY changed)
 
 public:
     explicit HomeModel(QObject* parent = nullptr);
@@ -91,6 +93,7 @@ public:
     QString sourceIssueRoute() const { return m_sourceIssueRoute; }
     QString sourceIssueTitle() const { return m_sourceIssueTitle; }
     QString sourceIssueStatus() const { return m_sourceIssueStatus; }
+    int sourceIssueGlyph() const { return m_sourceIssueGlyph; }
 
     // The offline banner's action: the feed again at once, and the server checked.
     Q_INVOKABLE void retry();
@@ -159,6 +162,7 @@ private:
     bool m_noSource = false;
     QString m_sourceIssueLine;
     QString m_sourceIssueRoute;
+    int m_sourceIssueGlyph = 2;
     QString m_sourceIssueTitle;
     QString m_sourceIssueStatus;
 #ifndef Q_MOC_RUN

@@ -5,7 +5,8 @@ import QtQuick
 import Ostrel.Design
 
 // The home's notice line: a dot, the message (up to 2 lines) and, with an action, its label
-// and an arrow; then it is a focusable tile of "tv-page", shifted 8 left unless centred.
+// and an arrow; then it is a focusable tile of "tv-page", shifted 8 left unless centred. A
+// source's banner shows its status glyph for the dot and a round button for the arrow.
 Item {
     id: banner
 
@@ -13,6 +14,9 @@ Item {
     property string actionLabel
     property color dotColor: Theme.brandRed
     property bool centred: false
+    // -1: the dot; otherwise a SourceStatusGlyph of that state.
+    property int statusGlyph: -1
+    property bool roundAction: false
     readonly property bool hasAction: actionLabel.length > 0
     readonly property font roleFont: Theme.tv ? Theme.body1.font : Theme.body2.font
 
@@ -52,11 +56,20 @@ Item {
             spacing: 0
 
             Rectangle {
+                id: dot
+                visible: banner.statusGlyph < 0
                 anchors.verticalCenter: parent.verticalCenter
                 width: 7
                 height: 7
                 radius: 3.5
                 color: banner.dotColor
+            }
+            SourceStatusGlyph {
+                id: statusGlyph
+                objectName: "home-source-banner:glyph"
+                visible: banner.statusGlyph >= 0
+                anchors.verticalCenter: parent.verticalCenter
+                stateIndex: Math.max(0, banner.statusGlyph)
             }
             Item { width: 10; height: 1 }
             Text {
@@ -64,7 +77,8 @@ Item {
                 textFormat: Text.PlainText
                 objectName: "home-source-banner:message"
                 anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(implicitWidth, Math.max(60, banner.width - 7 - 10 - (banner.hasAction ? actionRow.width + 14 + 16 : 0)))
+                width: Math.min(implicitWidth, Math.max(60, banner.width - (dot.visible ? dot.width : statusGlyph.width) - 10
+                                                            - (banner.hasAction ? actionRow.width + 14 + 16 : 0)))
                 text: banner.message
                 font: banner.roleFont
                 lineHeight: 1.35
@@ -90,11 +104,21 @@ Item {
                     color: "#FFF5F5F5"
                 }
                 Icon {
+                    visible: !banner.roundAction
                     anchors.verticalCenter: parent.verticalCenter
                     width: 18
                     height: 18
                     name: "icon.chevron-right"
                     color: "#FFF5F5F5"
+                }
+                Item { visible: banner.roundAction; width: 6; height: 1 }
+                RoundIconButton {
+                    objectName: "home-source-banner:round"
+                    visible: banner.roundAction
+                    anchors.verticalCenter: parent.verticalCenter
+                    label: banner.actionLabel
+                    // The banner's whole row is the tile that takes the press and the focus.
+                    enabled: false
                 }
             }
         }

@@ -46,6 +46,8 @@ Column {
         visible: !banners.tv && banners.model.sourceIssueLine.length > 0
         centred: banners.centred
         dotColor: "#FFB300"
+        statusGlyph: banners.model.sourceIssueGlyph
+        roundAction: true
         message: banners.model.sourceIssueLine
         actionLabel: L10n.text("Check", "Vérifier")
         onActivated: banners.navigate(banners.model.sourceIssueRoute)

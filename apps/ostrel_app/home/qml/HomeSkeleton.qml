@@ -5,8 +5,8 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Ostrel.Design
 
-// The home while its rows load: the hero's bars, a row title and a row of poster blocks, all
-// shimmering.
+// The home while its rows load: the hero's bars, a row title and a row of cards to come (a
+// poster block over two text lines), all shimmering.
 Item {
     id: skeleton
 
@@ -52,11 +52,15 @@ Item {
         spacing: 16
         Repeater {
             model: Math.max(1, Math.min(12, Math.ceil((skeleton.width - skeleton.inset) / (skeleton.cardWidth + 16))))
-            delegate: ShimmerBox {
+            // A card to come: its poster, its title and its subtitle line.
+            delegate: ThreeLineStack {
                 required property int index
+                objectName: "home:skeleton-card"
                 width: skeleton.cardWidth
                 height: skeleton.cardHeight
-                radius: 12
+                first: ShimmerBox { width: skeleton.cardWidth; height: skeleton.cardHeight - 8 - 14 - 8 - 12; radius: 12 }
+                second: ShimmerBox { width: skeleton.cardWidth * 0.7; height: 14; radius: 7 }
+                third: ShimmerBox { width: skeleton.cardWidth * 0.45; height: 12; radius: 6 }
             }
         }
     }

@@ -11,6 +11,7 @@
 #include "http/http_client.h"
 #include "preferences/preferences.h"
 #include "settings/settings_state.h"
+#include "sources/source_ops_state.h"
 #include "sources/source_state.h"
 #include "state/state_container.h"
 #include "storage/catalog_state.h"
@@ -33,6 +34,7 @@
 #include <QJsonDocument>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QtTest/QTest>
 
 using namespace ostrel;
 using test::FakeResponse;
@@ -47,6 +49,8 @@ protected:
 };
 
 QString gAddonBase;
+// The sources the banner says need a look; none unless a test sets them.
+SourceRecordList gSourceIssues;
 
 QCoro::Task<SourceRecordList> oneSource()
 {
@@ -134,6 +138,8 @@ struct HomeScreenFixture {
             tmdbClientHolder.overrideWithValue(client),
             userDataDatabasePath.overrideWithValue(dir.file("ostrel_sync.db")),
         };
+        if (!gSourceIssues.isEmpty())
+            overrides.push_back(unacknowledgedSourceIssues.overrideWithValue(gSourceIssues));
         container = std::make_unique<StateContainer>(scheduler, std::move(overrides), FailureObserver{},
                                                      ContainerServices::of(*services));
         container->attach(harness.engine());
@@ -409,4 +415,102 @@ TEST(HomeScreen, OfflineTheSourcesRowsStayWithTheOfflineBanner)
     ASSERT_TRUE(f.waitUntil([&] { return f.visible("home:row:trending"); }));
     EXPECT_FALSE(f.visible("home:offline"));
     EXPECT_TRUE(f.visible("home:row:local-movies"));
+}
+
+namespace {
+
+SourceRecord troubledSource(const char* id, const char* name, SourceIndexState state)
+{
+    SourceRecord record;
+    record.id = QString::fromLatin1(id);
+    record.name = QString::fromLatin1(name);
+    record.type = SourceKind::xtream();
+    record.isActive = true;
+    record.indexState = state;
+    return record;
+}
+
+} // namespace
+
+// The banner of the sources needing a look: their status glyph (failed or only empty), the
+// summary, and a round button; a click on it opens the source, or the list of several.
+TEST(HomeScreen, TheSourceBannerShowsTheSourcesStateAndItsRoundButtonLeadsToThem)
+{
+    struct Case {
+        const char* name;
+        SourceRecordList issues;
+        int glyph;
+        QString line;
+        QString route;
+    } cases[] = {
+        {"failed",
+         {troubledSource("s9", "Attic", SourceIndexState::error)},
+         3,
+         QStringLiteral("Attic · "),
+         QStringLiteral("/settings/sources/s9")},
+        {"empty",
+         {troubledSource("s8", "Cellar", SourceIndexState::empty)},
+         2,
+         QStringLiteral("Cellar · "),
+         QStringLiteral("/settings/sources/s8")},
+        {"several",
+         {troubledSource("s8", "Cellar", SourceIndexState::empty),
+          troubledSource("s9", "Attic", SourceIndexState::error)},
+         3,
+         QStringLiteral("2 sources need a look"),
+         QStringLiteral("/settings/sources")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gSourceIssues = c.issues;
+        HomeScreenFixture f("desktop", true);
+        gSourceIssues.clear();
+        ASSERT_TRUE(f.harness.loadData(R"(
+            import QtQuick
+            Item {
+                QtObject {
+                    id: navigator
+                    objectName: "navigator"
+                    readonly property string surface: "desktop"
+                    property var routes: []
+                    function openContentItem(item, title, pageKey) {}
+                    function goOrPushShellRoute(location) { navigator.routes = navigator.routes.concat([location]) }
+                    function push(location) {}
+                }
+                Loader {
+                    anchors.fill: parent
+                    source: "qrc:/Ostrel/Home/qml/HomeScreen.qml"
+                    onLoaded: item.route = { surface: "desktop", navigator: navigator }
+                }
+            })",
+                                       {}, QSize(1440, 900)))
+            << f.harness.errors().toStdString();
+        ASSERT_TRUE(f.waitUntil([&] { return f.visible("home:source_issue"); }));
+        QQuickItem* banner = f.find("home:source_issue");
+        QQuickItem* message = nullptr;
+        QQuickItem* glyph = nullptr;
+        QQuickItem* round = nullptr;
+        for (QQuickItem* child : banner->findChildren<QQuickItem*>()) {
+            if (child->objectName() == QLatin1String("home-source-banner:message"))
+                message = child;
+            else if (child->objectName() == QLatin1String("home-source-banner:glyph"))
+                glyph = child;
+            else if (child->objectName() == QLatin1String("home-source-banner:round"))
+                round = child;
+        }
+        ASSERT_TRUE(message && glyph && round);
+        EXPECT_TRUE(message->property("text").toString().startsWith(c.line))
+            << message->property("text").toString().toStdString();
+        EXPECT_TRUE(glyph->isVisible());
+        EXPECT_EQ(glyph->property("stateIndex").toInt(), c.glyph);
+        EXPECT_TRUE(round->isVisible());
+        EXPECT_EQ(round->width(), 32);
+        f.harness.settle(20);
+        f.shot(QStringLiteral("home_screen"), QStringLiteral("desktop_source_banner_%1").arg(QLatin1String(c.name)));
+        const QPointF centre = round->mapToScene(QPointF(16, 16));
+        QTest::mouseClick(f.harness.window(), Qt::LeftButton, {}, centre.toPoint());
+        QObject* navigator = f.harness.find<QObject>(QStringLiteral("navigator"));
+        ASSERT_TRUE(f.waitUntil([&] { return !navigator->property("routes").toStringList().isEmpty(); }));
+        EXPECT_EQ(navigator->property("routes").toStringList(), QStringList{c.route});
+    }
 }

@@ -36,6 +36,8 @@ FocusScope {
     readonly property bool largeScreen: Math.min(mobile.width, mobile.height) >= 600
     readonly property real topInset: mobile.topBarShown ? mobile.topPadding + 68 : 0
     readonly property real bottomInset: mobile.navShown ? 56 + mobile.bottomPadding + 16 + 10 : 0
+    // What the screens inside find with PageInsets.mobileShellInsets.
+    readonly property var mobileShellInsets: ({ top: mobile.topInset, bottom: mobile.bottomInset })
     readonly property real suggestionInset: mobile.largeScreen && mobile.width > 144 + 720 ? (mobile.width - 144 - 720) / 2 + 72 : 72
 
     // The mobile frame moves the window from its top edge on every page.

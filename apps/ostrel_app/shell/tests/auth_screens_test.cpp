@@ -982,3 +982,99 @@ TEST(AccountScreens, SignedOutThePanelSignsInByEmailAndOnTvStartsWithThePhone)
         EXPECT_EQ(f.session()->user.email, QStringLiteral("guest@example.com"));
     }
 }
+
+// On each surface a protected profile's PIN is removed from its row with the account password;
+// the notice that says so keeps to the window's edges and the shell's chrome: 12 above a
+// phone's bottom navigation, 12 from the desktop window's foot, the safe inset on TV.
+TEST(AccountScreens, OnEachSurfaceAPinIsRemovedAndItsNoticeKeepsClearOfTheShell)
+{
+    for (const Surface& s : kSurfaces) {
+        SCOPED_TRACE(s.name);
+        AuthFixture f(s.surface, s.size);
+        ASSERT_TRUE(f.loaded) << f.harness.errors().toStdString();
+        const SignedInAccount account =
+            openSignedInAccountScreen(f, QStringLiteral("notice-%1@example.com").arg(QLatin1String(s.name)));
+        ASSERT_NE(mainRoutes(f), nullptr);
+        mainRoutes(f)->go(QStringLiteral("/settings/account"));
+        const QString row = QStringLiteral("profile-row:") + account.kids;
+        ASSERT_TRUE(f.waitFor(row));
+        const QString folder = QStringLiteral("AccountScreens-remove-pin-") + QLatin1String(s.name);
+        // Presses each key in turn until the control has the focus or the focus stops moving.
+        const auto arrowTo = [&](const QString& name, std::initializer_list<Qt::Key> keys) {
+            for (const Qt::Key key : keys) {
+                for (int i = 0; i < 16 && !f.focused(name); ++i) {
+                    QQuickItem* before = f.harness.window()->activeFocusItem();
+                    f.key(key);
+                    f.waitUntil([] { return true; });
+                    if (f.harness.window()->activeFocusItem() == before)
+                        break;
+                }
+            }
+            return f.waitFocused(name);
+        };
+        const auto click = [&](const QString& name) {
+            QQuickItem* target = f.find(name);
+            if (!target)
+                return false;
+            const QPoint at = target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
+            QTest::mouseClick(f.harness.window(), Qt::LeftButton, {}, at);
+            f.waitUntil([] { return true; });
+            return true;
+        };
+        if (s.surface == AppSurface::tv) {
+            ASSERT_TRUE(f.waitFocused(QStringLiteral("profile-row:") + account.living + QStringLiteral(":select")));
+            ASSERT_TRUE(arrowTo(row + QStringLiteral(":remove-pin"), {Qt::Key_Down, Qt::Key_Right}));
+            f.key(Qt::Key_Return);
+            ASSERT_TRUE(f.waitFor(QStringLiteral("remove_pin:password")));
+            ASSERT_TRUE(arrowTo(QStringLiteral("remove_pin:password"), {Qt::Key_Left}));
+            f.harness.sendKey(Qt::Key_A, Qt::ControlModifier);
+            f.type(QStringLiteral("long enough"));
+            ASSERT_TRUE(arrowTo(QStringLiteral("remove_pin:cancel"), {Qt::Key_Down}));
+            ASSERT_TRUE(arrowTo(QStringLiteral("remove_pin:confirm"), {Qt::Key_Right}));
+            f.shot(folder, QStringLiteral("1-dialog"));
+            f.key(Qt::Key_Return);
+        } else {
+            // Clicked once the page has come to rest.
+            ASSERT_TRUE(f.waitFor(row + QStringLiteral(":menu")));
+            QQuickItem* pages = f.find(QStringLiteral("page-stack"));
+            ASSERT_TRUE(f.waitUntil([&] { return pages && !pages->property("moving").toBool(); }));
+            f.shot(folder, QStringLiteral("0-account"));
+            ASSERT_TRUE(click(row + QStringLiteral(":menu")));
+            ASSERT_TRUE(f.waitFor(row + QStringLiteral(":menu-pin")));
+            ASSERT_TRUE(click(row + QStringLiteral(":menu-pin")));
+            ASSERT_TRUE(f.waitFor(QStringLiteral("remove_pin:password")));
+            ASSERT_TRUE(click(QStringLiteral("remove_pin:password")));
+            f.type(QStringLiteral("long enough"));
+            f.shot(folder, QStringLiteral("1-dialog"));
+            f.key(Qt::Key_Return);
+        }
+        ASSERT_TRUE(f.waitUntil([&] {
+            return f.text(QStringLiteral("account-dialogs:notice")) ==
+                   QStringLiteral("This profile is no longer protected by a PIN.");
+        }));
+        ASSERT_TRUE(f.waitUntil([&] { return !f.shows(row + QStringLiteral(":pin-badge")); }));
+        EXPECT_FALSE(f.shows(QStringLiteral("remove_pin:password")));
+
+        QQuickItem* notice = f.find(QStringLiteral("account-dialogs:notice"));
+        ASSERT_TRUE(notice);
+        const QRectF at = notice->mapRectToScene(QRectF(0, 0, notice->width(), notice->height()));
+        const qreal width = f.harness.window()->width();
+        const qreal height = f.harness.window()->height();
+        if (s.surface == AppSurface::mobile) {
+            QQuickItem* shell = f.find(QStringLiteral("mobile-shell"));
+            ASSERT_TRUE(shell);
+            const qreal bar = shell->property("bottomInset").toReal();
+            EXPECT_GT(bar, 0);
+            EXPECT_NEAR(height - at.bottom(), bar + 12, 0.5);
+            EXPECT_GE(at.left(), 12);
+            EXPECT_LE(at.right(), width - 12);
+        } else if (s.surface == AppSurface::desktop) {
+            EXPECT_NEAR(height - at.bottom(), 12, 0.5);
+        } else {
+            EXPECT_NEAR(height - at.bottom(), 0.05 * width, 0.5);
+            EXPECT_GE(at.left(), 0.05 * width);
+            EXPECT_LE(at.right(), width - 0.05 * width);
+        }
+        f.shot(folder, QStringLiteral("2-notice"));
+    }
+}
