@@ -25,12 +25,11 @@
 #include "title_generator.h"
 #include "titles/title_analysis.h"
 #include "titles_state/metadata_holders.h"
+#include "user_path.h"
 
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QStandardPaths>
-
-#include <mpv/client.h>
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -195,57 +194,6 @@ bool discoveryFigures(int perSource, int sourceCount, int runs)
     return found;
 }
 
-// The engine alone: a bare handle with the player's options loading the same file.
-class BareEngine {
-public:
-    BareEngine()
-    {
-        m_handle = mpv_create();
-        for (const auto& [name, value] : MpvEngine::headlessOptions())
-            mpv_set_option_string(m_handle, name.constData(), value.constData());
-        mpv_initialize(m_handle);
-        mpv_observe_property(m_handle, 0, "core-idle", MPV_FORMAT_FLAG);
-    }
-    ~BareEngine() { mpv_terminate_destroy(m_handle); }
-
-    // Milliseconds from loadfile to the first frame (restarted and out of its initial
-    // buffering, as the player counts it), or a negative value when it failed.
-    double load(const QString& path)
-    {
-        const char* stop[] = {"stop", nullptr};
-        mpv_command(m_handle, stop);
-        while (mpv_wait_event(m_handle, 0)->event_id != MPV_EVENT_NONE) { }
-        const QByteArray file = path.toUtf8();
-        QElapsedTimer timer;
-        timer.start();
-        const char* command[] = {"loadfile", file.constData(), "replace", nullptr};
-        mpv_command(m_handle, command);
-        bool restarted = false;
-        bool idle = true;
-        while (timer.elapsed() < 20000) {
-            for (mpv_event* event = mpv_wait_event(m_handle, 0.005); event->event_id != MPV_EVENT_NONE;
-                 event = mpv_wait_event(m_handle, 0)) {
-                if (event->event_id == MPV_EVENT_PLAYBACK_RESTART)
-                    restarted = true;
-                if (event->event_id == MPV_EVENT_PROPERTY_CHANGE) {
-                    auto* property = static_cast<mpv_event_property*>(event->data);
-                    if (property->format == MPV_FORMAT_FLAG)
-                        idle = *static_cast<int*>(property->data) != 0;
-                }
-                if (event->event_id == MPV_EVENT_END_FILE &&
-                    static_cast<mpv_event_end_file*>(event->data)->reason == MPV_END_FILE_REASON_ERROR)
-                    return -1;
-                if (restarted && !idle)
-                    return timer.nsecsElapsed() / 1e6;
-            }
-        }
-        return -1;
-    }
-
-private:
-    mpv_handle* m_handle = nullptr;
-};
-
 // An item of the details page shown now: a page that went may linger until it is deleted.
 QQuickItem* onPage(test::FilmRun& run, const QString& name)
 {
@@ -379,7 +327,8 @@ bool pageFigures(int opens, int plays)
                 "median %.1f ms, p95 %.1f ms (target <= 100 ms: %s)\n",
                 opens, page.p50, page.p95, bench::verdict(page.p95 <= 100));
 
-    BareEngine bare;
+    // The engine alone: a bare handle with the player's options loading the same file.
+    EngineAlone bare(MpvEngine::headlessOptions());
     std::vector<double> alone;
     std::vector<double> fresh;
     std::vector<double> through;
@@ -396,14 +345,14 @@ bool pageFigures(int opens, int plays)
             std::printf("the play button was not ready (MISSES)\n");
             return false;
         }
-        const double a = bare.load(path);
+        const double a = bare.load(path.toUtf8());
         // The player makes its engine for each playback: the engine alone, made afresh too.
         QElapsedTimer making;
         making.start();
         double f = -1;
         {
-            BareEngine once;
-            const double load = once.load(path);
+            EngineAlone once(MpvEngine::headlessOptions());
+            const double load = once.load(path.toUtf8());
             f = load < 0 ? -1 : making.nsecsElapsed() / 1e6;
         }
         const double p = pressPlay(run, url);

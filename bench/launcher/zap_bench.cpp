@@ -14,11 +14,10 @@
 #include "playback/engine_options.h"
 
 #include "bench_report.h"
+#include "user_path.h"
 
 #include <QGuiApplication>
 #include <QStandardPaths>
-
-#include <mpv/client.h>
 
 #include <clocale>
 #include <cstdio>
@@ -30,68 +29,16 @@ namespace {
 
 constexpr double target = 2.0;
 
-// The engine alone, answering its events on the event loop so that the servers keep answering.
-class BareEngine {
-public:
-    BareEngine()
-    {
-        m_handle = mpv_create();
-        for (const auto& [name, value] : LiveChannelsRun::silentEngineOptions())
-            mpv_set_option_string(m_handle, name.constData(), value.constData());
-        mpv_initialize(m_handle);
-        mpv_observe_property(m_handle, 0, "core-idle", MPV_FORMAT_FLAG);
-    }
-    ~BareEngine() { mpv_terminate_destroy(m_handle); }
-
-    // Milliseconds from loadfile to the first frame, or a negative value when it failed.
-    double load(LiveChannelsRun& run, const PlaybackRequest& request)
-    {
-        const char* stop[] = {"stop", nullptr};
-        mpv_command(m_handle, stop);
-        drain();
-        for (const auto& [name, value] : networkStreamOptions(request, false, QString()))
-            mpv_set_property_string(m_handle, name.toUtf8().constData(), value.toUtf8().constData());
-        const QByteArray headers = "User-Agent: " + request.headers.value(QStringLiteral("User-Agent")).toUtf8();
-        mpv_set_property_string(m_handle, "http-header-fields", headers.constData());
-        const QByteArray url = request.url.toUtf8();
-        QElapsedTimer timer;
-        timer.start();
-        const char* command[] = {"loadfile", url.constData(), "replace", nullptr};
-        mpv_command(m_handle, command);
-        // The frame is on screen once the engine restarted and left its initial buffering, as
-        // the player counts it.
-        bool restarted = false;
-        bool idle = true;
-        while (timer.elapsed() < 20000) {
-            for (mpv_event* event = mpv_wait_event(m_handle, 0); event->event_id != MPV_EVENT_NONE;
-                 event = mpv_wait_event(m_handle, 0)) {
-                if (event->event_id == MPV_EVENT_PLAYBACK_RESTART)
-                    restarted = true;
-                if (event->event_id == MPV_EVENT_PROPERTY_CHANGE) {
-                    auto* property = static_cast<mpv_event_property*>(event->data);
-                    if (property->format == MPV_FORMAT_FLAG)
-                        idle = *static_cast<int*>(property->data) != 0;
-                }
-                if (event->event_id == MPV_EVENT_END_FILE &&
-                    static_cast<mpv_event_end_file*>(event->data)->reason == MPV_END_FILE_REASON_ERROR)
-                    return -1;
-                if (restarted && !idle)
-                    return timer.nsecsElapsed() / 1e6;
-            }
-            run.slideWindows();
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        }
-        return -1;
-    }
-
-private:
-    void drain()
-    {
-        while (mpv_wait_event(m_handle, 0)->event_id != MPV_EVENT_NONE) { }
-    }
-
-    mpv_handle* m_handle = nullptr;
-};
+// The engine alone with the player's properties for the request, loading the same stream.
+double engineLoad(bench::EngineAlone& engine, const PlaybackRequest& request)
+{
+    bench::EngineOptions properties;
+    for (const auto& [name, value] : networkStreamOptions(request, false, QString()))
+        properties.append({name.toUtf8(), value.toUtf8()});
+    properties.append(
+        {"http-header-fields", "User-Agent: " + request.headers.value(QStringLiteral("User-Agent")).toUtf8()});
+    return engine.load(request.url.toUtf8(), properties);
+}
 
 // Milliseconds from the key press to the player's engine playing the other channel; `chosen`
 // gets the time until the player took the new channel's request.
@@ -155,7 +102,11 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    BareEngine bare;
+    // The engine answers on the event loop, so that the servers keep answering.
+    bench::EngineAlone bare(LiveChannelsRun::silentEngineOptions(), [&run] {
+        run.slideWindows();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    });
     std::vector<double> alone;
     std::vector<double> through;
     std::vector<double> choosing;
@@ -166,7 +117,7 @@ int main(int argc, char** argv)
         PlaybackRequest request = run.screen->player()->currentRequest();
         request.url = next.streamUrl.toString();
         stream.rewind(stream.sequence());
-        const double a = bare.load(run, request);
+        const double a = engineLoad(bare, request);
         stream.rewind(stream.sequence());
         double c = 0;
         const double p = zap(run, next, c);

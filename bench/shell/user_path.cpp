@@ -205,15 +205,18 @@ void applyOptions(mpv_handle* handle, const EngineOptions& options)
         mpv_set_option_string(handle, name.constData(), value.constData());
 }
 
-// Milliseconds from now to the first frame of what the handle loads.
-double untilFirstFrame(mpv_handle* handle, const QElapsedTimer& timer)
+// Milliseconds from the timer's start to the first frame of what the handle loads.
+double untilFirstFrame(mpv_handle* handle, const QElapsedTimer& timer, const std::function<void()>& whileWaiting = {})
 {
     bool restarted = false;
     bool idle = true;
     while (timer.elapsed() < 20000) {
-        mpv_event* event = mpv_wait_event(handle, 0.05);
-        if (event->event_id == MPV_EVENT_NONE)
+        mpv_event* event = mpv_wait_event(handle, whileWaiting ? 0 : 0.05);
+        if (event->event_id == MPV_EVENT_NONE) {
+            if (whileWaiting)
+                whileWaiting();
             continue;
+        }
         if (event->event_id == MPV_EVENT_PLAYBACK_RESTART)
             restarted = true;
         if (event->event_id == MPV_EVENT_PROPERTY_CHANGE) {
@@ -244,8 +247,9 @@ mpv_handle* silentHandle(const EngineOptions& options)
 
 } // namespace
 
-EngineAlone::EngineAlone(const EngineOptions& options)
+EngineAlone::EngineAlone(const EngineOptions& options, std::function<void()> whileWaiting)
     : m_handle(silentHandle(options))
+    , m_whileWaiting(std::move(whileWaiting))
 {
 }
 
@@ -262,7 +266,7 @@ double EngineAlone::load(const QByteArray& url, const EngineOptions& properties)
     timer.start();
     const char* command[] = {"loadfile", url.constData(), "replace", nullptr};
     mpv_command(m_handle, command);
-    return untilFirstFrame(m_handle, timer);
+    return untilFirstFrame(m_handle, timer, m_whileWaiting);
 }
 
 int runEngineOnce(const QByteArray& url, const EngineOptions& options)

@@ -114,20 +114,24 @@ void addPlaylist(test::E2eApp& app, const QString& name, const QString& url,
 
 using EngineOptions = QList<QPair<QByteArray, QByteArray>>;
 
-// The engine alone in this process, with the given options and no window output or sound.
+// The engine alone in this process, with the given options and no window output or sound: what
+// every benchmark of a first frame compares the program with.
 class EngineAlone {
 public:
-    explicit EngineAlone(const EngineOptions& options);
+    // `whileWaiting` runs whenever the engine has nothing to tell, so that servers on this
+    // thread keep answering while it loads.
+    explicit EngineAlone(const EngineOptions& options, std::function<void()> whileWaiting = {});
     ~EngineAlone();
     EngineAlone(const EngineAlone&) = delete;
     EngineAlone& operator=(const EngineAlone&) = delete;
 
-    // Milliseconds from loadfile to the first frame (restarted and out of its buffering), after
-    // the properties are set; negative when it failed.
+    // Milliseconds from loadfile to the first frame (restarted and out of its buffering, as the
+    // player counts it), after the properties are set; negative when it failed.
     double load(const QByteArray& url, const EngineOptions& properties = {});
 
 private:
     mpv_handle* m_handle = nullptr;
+    std::function<void()> m_whileWaiting;
 };
 
 // Milliseconds from starting `program --engine-once <url>` to the frame its engine reports,

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Ostrel developers
 
-// Zaps in the real program as a user does, by the arrow keys on the Live page's player, between
-// two live MPEG-TS channels and between two live HLS channels of a playlist on 127.0.0.1: the
-// time from the key to the new channel's first frame drawn, with the zap history and
-// last-channel writes on the way. Beside it, in the same run, the engine alone loading the same
-// streams, with the player's options and with the engine's own defaults. Runs with no
-// arguments; on a machine without a display it runs itself again on an X server of its own.
+// Zaps in the real program as a user does, by the arrow keys on the Live page's player, back and
+// forth between two live MPEG-TS channels, then between two live HLS channels of a playlist on
+// 127.0.0.1: the time from the key to the new channel's first frame drawn, with the zap history
+// and last-channel writes on the way. Beside it, in the same run, the engine alone loading the
+// same two streams turn about, with the player's options and with the engine's own defaults.
+// Runs with no arguments; on a machine without a display it runs itself again on an X server of
+// its own.
 #include "user_path.h"
 
 #include "bench_report.h"
@@ -105,33 +106,38 @@ int measure()
     QThread::msleep(1500);
     app.screenshot(QStringLiteral("playing"));
 
-    // Down and Up in turn; the channel reached says which kind the zap was.
+    // Zaps between two channels of one kind, the TS pair then the HLS pair, as a viewer goes back
+    // and forth between two neighbours. A zap to the other kind only leads to the pair: it is
+    // not counted. The channel reached says which kind it was.
     std::vector<double> tsZaps;
     std::vector<double> hlsZaps;
     std::vector<PictureSteps> tsSteps;
     std::vector<PictureSteps> hlsSteps;
     bool down = true;
-    bool towardsHls = false;
-    for (int zaps = 0; zaps < 4 * kZapsEach && (int(tsZaps.size()) < kZapsEach || int(hlsZaps.size()) < kZapsEach);
-         ++zaps) {
-        if (int(tsZaps.size()) >= kZapsEach && !towardsHls) {
-            towardsHls = true; // the same key until an HLS channel plays
+    int zaps = 0;
+    for (const bool hlsWanted : {false, true}) {
+        std::vector<double>& counted = hlsWanted ? hlsZaps : tsZaps;
+        std::vector<PictureSteps>& countedSteps = hlsWanted ? hlsSteps : tsSteps;
+        for (int tries = 0; tries < 4 * kZapsEach && int(counted.size()) < kZapsEach; ++tries) {
+            const bool fromWanted = titleShown(watch.changes()).contains(QLatin1String("HLS")) == hlsWanted;
+            const double start = monotonicMs();
+            app.key(down ? QStringLiteral("Down") : QStringLiteral("Up"));
+            std::optional<double> picture;
+            watch.waitUntil(QStringLiteral("zap %1 shows its channel").arg(++zaps),
+                            [&](const QList<ProbeChange>& changes) {
+                                picture = pictureAfter(changes, start);
+                                return picture.has_value();
+                            });
+            const bool toWanted = titleShown(watch.changes()).contains(QLatin1String("HLS")) == hlsWanted;
+            if (fromWanted && toWanted) {
+                counted.push_back(*picture - start);
+                countedSteps.push_back(pictureSteps(watch.changes(), start));
+            }
+            // Back and forth inside the pair, back when it was left, on the same way towards it.
+            if (fromWanted)
+                down = !down;
+            QThread::msleep(700); // the channel plays a moment, as when a user looks at it
         }
-        const double start = monotonicMs();
-        app.key(down ? QStringLiteral("Down") : QStringLiteral("Up"));
-        std::optional<double> picture;
-        watch.waitUntil(QStringLiteral("zap %1 shows its channel").arg(zaps + 1),
-                        [&](const QList<ProbeChange>& changes) {
-                            picture = pictureAfter(changes, start);
-                            return picture.has_value();
-                        });
-        const QString title = titleShown(watch.changes());
-        const bool hlsNow = title.contains(QLatin1String("HLS"));
-        (hlsNow ? hlsZaps : tsZaps).push_back(*picture - start);
-        (hlsNow ? hlsSteps : tsSteps).push_back(pictureSteps(watch.changes(), start));
-        if (!towardsHls || hlsNow)
-            down = !down;
-        QThread::msleep(700); // the channel plays a moment, as when a user looks at it
     }
     app.screenshot(QStringLiteral("zapped"));
     app.quit();
