@@ -326,11 +326,7 @@ QCoro::Task<QString> lastChannelBySourceKey(LiveUserStateStore store)
 
 QCoro::Task<QString> liveGroupPreferencesKey(LiveUserStateStore store, QString sourceId)
 {
-    const QString scope = co_await scopeOf(store);
-    const QString source = sourceId.trimmed();
-    if (scope == QLatin1String("unscoped"))
-        co_return kLiveGroupPreferencesKeyPrefix + source;
-    co_return kLiveGroupPreferencesKeyPrefix + scope + QLatin1Char('.') + source;
+    co_return liveGroupPreferencesKeyFor(co_await scopeOf(store), sourceId);
 }
 
 QCoro::Task<QList<ZapHistoryEntry>> loadZapHistory(LiveUserStateStore store)

@@ -6,6 +6,7 @@
 #include "clock/clock.h"
 #include "model/last_live_channel.h"
 #include "model/live_channel_entry.h"
+#include "sync/live_group_keys.h"
 #include "sync/sync_op_queue.h"
 
 #include <QCoro/QCoroTask>
@@ -27,7 +28,6 @@ inline constexpr int kZapHistoryLimit = 20;
 inline const QString kZapHistoryKeyPrefix = QStringLiteral("live.zapHistory.v1.");
 inline const QString kLastChannelKeyPrefix = QStringLiteral("live.lastChannel.v1.");
 inline const QString kLastChannelBySourceKeyPrefix = QStringLiteral("live.lastChannel.bySource.v1.");
-inline const QString kLiveGroupPreferencesKeyPrefix = QStringLiteral("live.groupPreferences.v1.");
 inline const QString kLiveGroupOrderField = QStringLiteral("__order__");
 
 // One zapped channel of the history.

@@ -36,6 +36,7 @@
 #include "sources/source_records_store.h"
 #include "sources/source_state.h"
 #include "sources/user_error_text.h"
+#include "sync/live_group_keys.h"
 #include "sync_engine/sync_engine_state.h"
 
 #include <QPointer>
@@ -621,10 +622,8 @@ QCoro::Task<void> wipeAccountLocalData(StateContainer* container, QString userId
         co_return;
 
     if (preferences) {
-        // The dot after the id: another user whose id starts with this one keeps theirs.
-        removeKeysWithPrefix(*preferences, QStringLiteral("live.groupPreferences.v1.") + userId + QLatin1Char('.'));
-        removeKeysWithPrefix(*preferences,
-                             QStringLiteral("live.groupPreferences.dirty.v1.") + userId + QLatin1Char('.'));
+        removeKeysWithPrefix(*preferences, liveGroupPreferencesAccountPrefix(userId));
+        removeKeysWithPrefix(*preferences, liveGroupPreferencesDirtyAccountPrefix(userId));
         preferences->remove(rememberedProfileKey(userId));
         preferences->remove(rememberedProfileModeKey(userId));
         preferences->remove(rememberedProfileDeclinedKey(userId));

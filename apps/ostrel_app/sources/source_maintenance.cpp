@@ -13,6 +13,7 @@
 #include "sqlite/transaction.h"
 #include "storage/catalog_swap_lock.h"
 #include "storage/database_factory.h"
+#include "sync/live_group_keys.h"
 #include "sync/sync_time.h"
 
 #include <QDir>
@@ -28,8 +29,7 @@ namespace {
 const QStringList kOwnedPreferenceKeys = {QStringLiteral("sources.records.v2.guest"),
                                           QStringLiteral("sources.records.v1")};
 const QStringList kOwnedPreferencePrefixes = {QStringLiteral("sources.records.v2.account."),
-                                              QStringLiteral("live.groupPreferences.v1."),
-                                              QStringLiteral("live.groupPreferences.dirty.v1.")};
+                                              kLiveGroupPreferencesKeyPrefix, kLiveGroupPreferencesDirtyKeyPrefix};
 
 void call(const std::function<void()>& callback)
 {
