@@ -7,6 +7,7 @@
 // thread went without running its timer during the rounds. Options: --ops N, --rows N.
 
 #include "sync_engine/sync_engine_state.h"
+#include "sync_engine/tests/sync_installation.h"
 
 #include "account/account_scope.h"
 #include "account/account_session.h"
@@ -89,44 +90,21 @@ void run(QCoro::Task<void>&& task) { run(asBool(std::move(task))); }
 // One installation of the app in its own folder.
 struct Installation {
     Installation(const QString& folder, const QString& base)
-        : preferences(folder + QStringLiteral("/preferences.json"), Scheduler::system(), Clock::system())
+        : installation(folder, base, reporter)
+        , preferences(installation.preferences)
+        , client(installation.client)
+        , container(installation.container)
     {
-        QDir().mkpath(folder);
-        auto http = std::make_shared<HttpClient>(Clock::system(), Scheduler::system());
-        ApiClientOptions options;
-        options.httpClient = http;
-        options.sessionStore = initSessionStore(keychain, reporter, &preferences);
-        options.baseAddress = base;
-        client = initApiClient(reporter, std::move(options));
-        services = std::make_unique<AppServices>(
-            AppServices{preferences, Clock::system(), Scheduler::system(), reporter, http, keychain, client, nullptr});
-        std::vector<Override> overrides = appSyncOverrides();
-        overrides.push_back(sourceSecretKeeperSource.overrideWith(
-            [keychain = keychain](Ref&) { return std::make_shared<SourceSecretKeeper>(keychain); }));
-        overrides.push_back(userDataDatabasePath.overrideWithValue(folder + QStringLiteral("/ostrel_sync.db")));
-        overrides.push_back(syncQueueDatabasePath.overrideWithValue(folder + QStringLiteral("/ostrel_sync_v2.db")));
-        overrides.push_back(guideStoreState.overrideWith([this](Ref&) {
-            return std::make_shared<GuideStore>(GuideStore::Options{
-                .http = {}, .reporter = &reporter, .clock = &Clock::system(), .supportDirectory = {}});
-        }));
-        container = std::make_unique<StateContainer>(Scheduler::system(), std::move(overrides), FailureObserver{},
-                                                     ContainerServices::of(*services));
     }
-    void choose(const QString& profileId)
-    {
-        run(client->postJson(QStringLiteral("/v1/me/profiles/") + profileId + QStringLiteral("/select"), true,
-                             QJsonObject{{QStringLiteral("pin"), QJsonValue()}}));
-        container->notifier(activeProfileState).setState(AccountProfile{profileId, QStringLiteral("Main")});
-    }
+    void choose(const QString& profileId) { run(installation.chooseProfile(profileId, QStringLiteral("Main"))); }
     SyncEngine& engine() { return *container->read(syncEngineState); }
     SyncQueueStore& queue() { return *container->read(syncQueueStoreState); }
 
     QuietReporter reporter;
-    std::shared_ptr<MemorySecureStore> keychain = std::make_shared<MemorySecureStore>();
-    Preferences preferences;
-    std::shared_ptr<ApiClient> client;
-    std::unique_ptr<AppServices> services;
-    std::unique_ptr<StateContainer> container;
+    SyncInstallation installation;
+    Preferences& preferences;
+    std::shared_ptr<ApiClient>& client;
+    std::unique_ptr<StateContainer>& container;
 };
 
 // The longest interval between two ticks of a 5 ms timer, beyond its period.

@@ -21,31 +21,24 @@
 // Each answer has "ok"; a failure adds "error".
 
 #include "sync_engine/sync_engine_state.h"
+#include "sync_engine/tests/sync_installation.h"
 
 #include "account/account_scope.h"
 #include "account/account_session.h"
-#include "account/session_refresh.h"
-#include "account/session_sources.h"
 #include "account/user_data_stores.h"
 #include "core/app_error.h"
-#include "core/app_services.h"
 #include "core/enum_text.h"
 #include "core/run_detached.h"
 #include "folders/folders.h"
 #include "guide/guide_bindings.h"
 #include "guide/guide_bindings_state.h"
-#include "guide/guide_store.h"
-#include "guide/guide_store_state.h"
-#include "http/http_client.h"
 #include "launcher/playback_progress.h"
 #include "live/live_state_holders.h"
 #include "preferences/preferences.h"
-#include "secure_store/memory_secure_store.h"
 #include "settings/local_settings_store.h"
 #include "settings/settings_state.h"
 #include "settings/settings_updates.h"
 #include "sources/source_records_store.h"
-#include "sources/source_secret_keeper.h"
 #include "sources/source_state.h"
 #include "sync/favorites_store.h"
 
@@ -75,44 +68,21 @@ public:
     }
 };
 
+// The installation and the reporter it logs through.
 struct Device {
     Device(const QString& folder, const QString& base)
-        : preferences(folder + QStringLiteral("/preferences.json"), Scheduler::system(), Clock::system())
+        : installation(folder, base, reporter)
+        , preferences(installation.preferences)
+        , client(installation.client)
+        , container(installation.container)
     {
-        QDir().mkpath(folder);
-        auto http = std::make_shared<HttpClient>(Clock::system(), Scheduler::system());
-        ApiClientOptions options;
-        options.httpClient = http;
-        options.sessionStore = initSessionStore(keychain, reporter, &preferences);
-        options.baseAddress = base;
-        client = initApiClient(reporter, std::move(options));
-        services = std::make_unique<AppServices>(
-            AppServices{preferences, Clock::system(), Scheduler::system(), reporter, http, keychain, client, nullptr});
-        std::vector<Override> overrides = appSyncOverrides();
-        overrides.push_back(sourceStoreScopeSource.overrideWith([](Ref& ref) {
-            SourceStoreScope scope = defaultSourceStoreScope();
-            StateContainer* container = &ref.container();
-            scope.accountId = [container]() { return container->read(signedInAccountId); };
-            return scope;
-        }));
-        overrides.push_back(sourceSecretKeeperSource.overrideWith(
-            [keychain = keychain](Ref&) { return std::make_shared<SourceSecretKeeper>(keychain); }));
-        overrides.push_back(userDataDatabasePath.overrideWithValue(folder + QStringLiteral("/ostrel_sync.db")));
-        overrides.push_back(syncQueueDatabasePath.overrideWithValue(folder + QStringLiteral("/ostrel_sync_v2.db")));
-        overrides.push_back(guideStoreState.overrideWith([this](Ref&) {
-            return std::make_shared<GuideStore>(GuideStore::Options{
-                .http = {}, .reporter = &reporter, .clock = &Clock::system(), .supportDirectory = {}});
-        }));
-        container = std::make_unique<StateContainer>(Scheduler::system(), std::move(overrides), FailureObserver{},
-                                                     ContainerServices::of(*services));
     }
 
     LoggingReporter reporter;
-    std::shared_ptr<MemorySecureStore> keychain = std::make_shared<MemorySecureStore>();
-    Preferences preferences;
-    std::shared_ptr<ApiClient> client;
-    std::unique_ptr<AppServices> services;
-    std::unique_ptr<StateContainer> container;
+    SyncInstallation installation;
+    Preferences& preferences;
+    std::shared_ptr<ApiClient>& client;
+    std::unique_ptr<StateContainer>& container;
 };
 
 WatchProgressKey filmKey(QString contentId)
@@ -123,12 +93,7 @@ WatchProgressKey filmKey(QString contentId)
 
 QCoro::Task<void> chooseProfile(Device* device, QString profileId)
 {
-    co_await device->client->postJson(QStringLiteral("/v1/me/profiles/") + profileId + QStringLiteral("/select"), true,
-                                      QJsonObject{{QStringLiteral("pin"), QJsonValue()}});
-    AccountProfile profile;
-    profile.id = profileId;
-    profile.name = QStringLiteral("Main");
-    device->container->notifier(activeProfileState).setState(profile);
+    co_await device->installation.chooseProfile(std::move(profileId), QStringLiteral("Main"));
 }
 
 QCoro::Task<QJsonObject> stateOf(Device* device)
