@@ -903,17 +903,22 @@ QCoro::Task<void> SourceRecordsStore::settlePushedSource(QString id, bool delete
     co_await updateSourceRecords(settleTransform(std::move(id), deleted, writtenAt, formatSyncTime(m_clock->now())));
 }
 
-QCoro::Task<int> SourceRecordsStore::requeuePendingSourceDeletes()
+QCoro::Task<int> SourceRecordsStore::requeueUnsentSources()
 {
     if (!m_queueSyncOp)
         co_return 0;
     const SourceRecordList records = co_await loadStoredSourceRecords();
     int queued = 0;
     for (const SourceRecord& record : records) {
-        if (record.syncState != SyncState::pendingDelete)
-            continue;
-        co_await queueSourceDeleteOp(record.id);
-        ++queued;
+        if (record.syncState == SyncState::pendingDelete) {
+            co_await queueSourceDeleteOp(record.id);
+            ++queued;
+        } else if (record.syncState == SyncState::pendingUpsert) {
+            // A source added before a profile was chosen (a new account adds its first source
+            // before its first profile) had its write dropped: without this it never leaves.
+            co_await queueSourceUpsertOp(record);
+            ++queued;
+        }
     }
     co_return queued;
 }

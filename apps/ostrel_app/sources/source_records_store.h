@@ -114,7 +114,8 @@ public:
 
     QCoro::Task<void> queueSourceUpsertOp(SourceRecord record);
     QCoro::Task<void> queueSourceDeleteOp(QString id);
-    QCoro::Task<int> requeuePendingSourceDeletes();
+    // Queues again every write the account has not taken: removals and unsent additions or edits.
+    QCoro::Task<int> requeueUnsentSources();
     // The account took the source's write made at `writtenAt`: a record not changed since is
     // synced, and a removal's tombstone goes.
     QCoro::Task<void> settlePushedSource(QString id, bool deleted, Micros writtenAt);

@@ -321,12 +321,12 @@ QCoro::Task<void> requeueUnsentWrites(StateContainer* container)
         const std::shared_ptr<SourceRecordsStore> sources = container->read(sourceRecordsStoreHolder);
         const int stars = co_await favorites->requeueUnsentFavorites();
         const int rows = co_await progress->store->requeueUnsentProgress();
-        const int removed = co_await sources->requeuePendingSourceDeletes();
-        if (stars + rows + removed > 0)
-            logLine(lcSync(), QStringLiteral("queued again: %1 favourites, %2 progress rows, %3 source removals")
+        const int changed = co_await sources->requeueUnsentSources();
+        if (stars + rows + changed > 0)
+            logLine(lcSync(), QStringLiteral("queued again: %1 favourites, %2 progress rows, %3 source changes")
                                   .arg(stars)
                                   .arg(rows)
-                                  .arg(removed));
+                                  .arg(changed));
     } catch (...) {
         failure = std::current_exception();
     }

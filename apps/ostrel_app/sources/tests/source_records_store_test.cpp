@@ -223,7 +223,27 @@ TEST_F(SourceRecordsStoreTest, StoresWithoutAQueueQueueNothing)
     test::waitFor(store.setSourceActive("a", false));
     test::waitFor(store.deleteSourceRecord("a"));
     EXPECT_TRUE(ops.empty());
-    EXPECT_EQ(test::waitFor(store.requeuePendingSourceDeletes()), 0);
+    EXPECT_EQ(test::waitFor(store.requeueUnsentSources()), 0);
+}
+
+// A new account adds its first source before its first profile, when no write can be queued:
+// the next start queues it again, and a removal too; what the account has is left alone.
+TEST_F(SourceRecordsStoreTest, EveryWriteTheAccountHasNotTakenIsQueuedAgain)
+{
+    SourceRecordsStore store = this->store();
+    accountId = QStringLiteral("user-7");
+    storeText(kAccountKey,
+              listText({sourceRecord("added", "Added", 0, SyncState::pendingUpsert), sourceRecord("kept", "Kept", 1),
+                        sourceRecord("gone", "Gone", 2, SyncState::pendingDelete)}));
+    EXPECT_EQ(test::waitFor(store.requeueUnsentSources()), 2);
+    ASSERT_EQ(ops.size(), 2u);
+    EXPECT_EQ(ops[0].action, SyncAction::put);
+    EXPECT_EQ(ops[0].identity.keyText(), "source_id=added");
+    ASSERT_TRUE(ops[0].data);
+    EXPECT_EQ(ops[0].data->value("name"), "Added");
+    EXPECT_EQ(ops[1].action, SyncAction::delete_);
+    EXPECT_EQ(ops[1].identity.keyText(), "source_id=gone");
+    EXPECT_FALSE(ops[1].data);
 }
 
 TEST_F(SourceRecordsStoreTest, SaveSourceStatusTakesOnlyTheDeviceStatus)
@@ -279,7 +299,7 @@ TEST_F(SourceRecordsStoreTest, DeletesKeepATombstoneUnlessNobodyWillEverHear)
         EXPECT_FALSE(ops[0].data);
 
         ops.clear();
-        EXPECT_EQ(test::waitFor(store.requeuePendingSourceDeletes()), 1);
+        EXPECT_EQ(test::waitFor(store.requeueUnsentSources()), 1);
         ASSERT_EQ(ops.size(), 1u);
         EXPECT_EQ(ops[0].identity.keyText(), "source_id=a");
     }
