@@ -44,37 +44,41 @@ protected:
     }
 
     // From the type picker to the result page of the new source.
-    void addM3u()
+    void addM3u() { addM3uOn(*app); }
+    void addM3uOn(E2eApp& on)
     {
-        app->click(QStringLiteral("source-type:m3u"));
-        app->click(QStringLiteral("m3u:name"));
-        app->type(QStringLiteral("Ma liste"));
-        app->click(QStringLiteral("m3u:url"));
-        app->type(sources->playlistUrl());
-        app->click(QStringLiteral("source-form:submit"));
-        expectAdded(int(E2eSources::playlistChannels().size()));
+        on.click(QStringLiteral("source-type:m3u"));
+        on.click(QStringLiteral("m3u:name"));
+        on.type(QStringLiteral("Ma liste"));
+        on.click(QStringLiteral("m3u:url"));
+        on.type(sources->playlistUrl());
+        on.click(QStringLiteral("source-form:submit"));
+        expectAdded(on, int(E2eSources::playlistChannels().size()));
     }
 
-    void addXtream()
+    void addXtream() { addXtreamOn(*app); }
+    // From Settings the form closes on the list itself: `toResult` false.
+    void addXtreamOn(E2eApp& on, bool toResult = true)
     {
-        app->click(QStringLiteral("source-type:xtream"));
-        app->click(QStringLiteral("xtream:name"));
-        app->type(QStringLiteral("Mon panel"));
-        app->click(QStringLiteral("xtream:base_url"));
-        app->type(sources->origin());
-        app->click(QStringLiteral("xtream:username"));
-        app->type(sources->panelUsername());
-        app->click(QStringLiteral("xtream:password"));
-        app->type(sources->panelPassword());
-        app->click(QStringLiteral("source-form:submit"));
-        expectAdded(int(E2eSources::panelChannels().size()));
+        on.click(QStringLiteral("source-type:xtream"));
+        on.click(QStringLiteral("xtream:name"));
+        on.type(QStringLiteral("Mon panel"));
+        on.click(QStringLiteral("xtream:base_url"));
+        on.type(sources->origin());
+        on.click(QStringLiteral("xtream:username"));
+        on.type(sources->panelUsername());
+        on.click(QStringLiteral("xtream:password"));
+        on.type(sources->panelPassword());
+        on.click(QStringLiteral("source-form:submit"));
+        if (toResult)
+            expectAdded(on, int(E2eSources::panelChannels().size()));
     }
 
-    void expectAdded(int channels)
+    void expectAdded(E2eApp& on, int channels)
     {
-        app->waitShown(QStringLiteral("add-result:outcome"), 90s);
-        const E2eItem count = app->waitText(QString::number(channels), 60s);
-        app->screenshot(QStringLiteral("added"));
+        on.waitShown(QStringLiteral("add-result:outcome"), 90s);
+        const E2eItem count = on.waitText(QString::number(channels), 60s);
+        on.screenshot(QStringLiteral("added"));
         EXPECT_TRUE(count.shown());
     }
 
@@ -583,6 +587,129 @@ TEST_F(EndToEnd, TheLegalDocumentsAreReadInTheAppOnEachSurface)
     EXPECT_TRUE(app->item(QStringLiteral("route:settings-privacy")).shown());
     app->screenshot(QStringLiteral("privacy-tv-closed"));
     app->quit();
+}
+
+// Two installations, each in its own window on its own X server over its own data folder,
+// signed in to one account of the local server: what one makes shows on the other without a
+// restart, within a sync round (the server's event stream asks for it; the 60 s timer is not
+// waited for).
+TEST_F(EndToEnd, TwoWindowsOnOneAccountShowEachOthersChanges)
+{
+    LocalAccountServer account;
+    ASSERT_TRUE(account.start());
+    const QString email = QStringLiteral("walk@example.com");
+    const QString password = QStringLiteral("Walk-two-windows-1");
+    const QString test = QStringLiteral("TwoWindowsOnOneAccountShowEachOthersChanges");
+    TempDir otherRoot;
+    E2eDisplay otherDisplay(otherRoot.path() + QStringLiteral("/display"));
+    ASSERT_FALSE(otherDisplay.name().isEmpty()) << "the second X server did not start";
+    E2eApp& first = *app;
+    E2eApp second(QStringLiteral(OSTREL_E2E_PROGRAM), otherRoot.path() + QStringLiteral("/app"),
+                  QStringLiteral(OSTREL_SCREENSHOT_DIR "/e2e_") + test + QStringLiteral("-second"));
+    second.useDisplay(otherDisplay);
+
+    // The first signs up and adds the playlist.
+    first.start();
+    first.click(QStringLiteral("legal:accept"));
+    first.click(QStringLiteral("landing:sign_up"));
+    first.click(QStringLiteral("register:email"));
+    first.type(email);
+    first.click(QStringLiteral("register:password"));
+    first.type(password);
+    first.click(QStringLiteral("register:confirm_password"));
+    first.type(password);
+    first.click(QStringLiteral("register:submit"));
+    first.waitShown(QStringLiteral("route:onboarding-sources"), 60s);
+    first.screenshot(QStringLiteral("signed-up"));
+    first.click(QStringLiteral("onboarding-sources:add"));
+    addM3uOn(first);
+    first.click(QStringLiteral("add-result:explore"));
+    // The first profile takes the name the address gives.
+    first.waitShown(QStringLiteral("route:onboarding-profiles"), 60s);
+    first.click(QStringLiteral("first-profile:continue"));
+    first.waitShown(QStringLiteral("route:home"), 60s);
+    first.screenshot(QStringLiteral("home"));
+
+    // The second signs in to the same account and takes the same profile.
+    second.start();
+    second.click(QStringLiteral("legal:accept"));
+    second.click(QStringLiteral("landing:sign_in"));
+    second.click(QStringLiteral("login:email"));
+    second.type(email);
+    second.click(QStringLiteral("login:password"));
+    second.type(password);
+    second.click(QStringLiteral("login:submit"));
+    // An account of one profile may open on it at once.
+    second.waitUntil(
+        QStringLiteral("the profiles or the home shown"),
+        [&] {
+            return second.item(QStringLiteral("route:profiles-select")).shown() ||
+                   second.item(QStringLiteral("route:home")).shown();
+        },
+        60s);
+    if (second.item(QStringLiteral("route:profiles-select")).shown()) {
+        second.screenshot(QStringLiteral("profiles"));
+        second.clickText(QStringLiteral("walk"));
+    }
+    second.waitShown(QStringLiteral("route:home"), 60s);
+    second.screenshot(QStringLiteral("signed-in"));
+
+    // The playlist the first added while it was making its account reaches the second.
+    const auto openSettingsPage = [](E2eApp& on, const QString& entry, const QString& route) {
+        on.click(QStringLiteral("desktop-header:settings"));
+        on.waitShown(QStringLiteral("route:settings"));
+        on.clickText(entry);
+        if (!route.isEmpty())
+            on.waitShown(route);
+    };
+    const auto sourceRows = [](E2eApp& on) { return on.items(QStringLiteral("source-row:")).size(); };
+    openSettingsPage(second, QStringLiteral("Sources"), QStringLiteral("route:settings-sources"));
+    second.waitUntil(QStringLiteral("the first's playlist is listed"), [&] { return sourceRows(second) == 1; });
+    second.screenshot(QStringLiteral("first-source"));
+
+    // A new source made on the first joins the list the second shows.
+    openSettingsPage(first, QStringLiteral("Sources"), QStringLiteral("route:settings-sources"));
+    first.waitUntil(QStringLiteral("the playlist is listed"), [&] { return sourceRows(first) == 1; });
+    first.click(QStringLiteral("sources:add"));
+    addXtreamOn(first, false);
+    first.waitUntil(
+        QStringLiteral("the panel is listed"), [&] { return sourceRows(first) == 2; }, 60s);
+    first.screenshot(QStringLiteral("new-source"));
+    second.waitUntil(QStringLiteral("the new panel is listed"), [&] { return sourceRows(second) == 2; });
+    second.waitText(QStringLiteral("Mon panel"));
+    second.screenshot(QStringLiteral("new-source"));
+
+    // A setting changed on the first turns over on the page the second shows.
+    openSettingsPage(second, QStringLiteral("Playback"), QString());
+    second.waitSettled(QStringLiteral("settings:adaptive"));
+    EXPECT_TRUE(second.item(QStringLiteral("settings:adaptive-notice")).shown()) << "adaptive streaming starts on";
+    openSettingsPage(first, QStringLiteral("Playback"), QString());
+    first.click(QStringLiteral("settings:adaptive"));
+    first.waitGone(QStringLiteral("settings:adaptive-notice"));
+    second.waitGone(QStringLiteral("settings:adaptive-notice"));
+    second.screenshot(QStringLiteral("setting"));
+
+    // A film starred on the first shows in the favourites row of the second's home.
+    second.click(QStringLiteral("desktop-header:home"));
+    second.waitShown(QStringLiteral("route:home"));
+    EXPECT_FALSE(second.item(QStringLiteral("home:row:favorites")).shown()) << "no favourite yet";
+    first.click(QStringLiteral("desktop-header:home"));
+    first.waitShown(QStringLiteral("home:row:trending"), 60s);
+    QList<E2eItem> cards = first.items(QStringLiteral("home-card:movie:"));
+    cards.erase(std::remove_if(cards.begin(), cards.end(), [](const E2eItem& card) { return !card.shown(); }),
+                cards.end());
+    ASSERT_FALSE(cards.isEmpty());
+    const QString starred = cards.first().name();
+    first.click(starred);
+    first.waitSettled(QStringLiteral("route:details"), 60s);
+    first.click(QStringLiteral("detail:favorite"));
+    first.waitText(QStringLiteral("Remove favorite"));
+    first.screenshot(QStringLiteral("starred"));
+    second.waitShown(QStringLiteral("home:row:favorites"));
+    second.screenshot(QStringLiteral("favourite"));
+
+    first.quit();
+    second.quit();
 }
 
 TEST_F(EndToEnd, StartsAgainOfflineOnTvAndMobile)

@@ -38,6 +38,50 @@ QString tail(const QString& text, int lines)
 
 } // namespace
 
+E2eDisplay::E2eDisplay(QString root)
+    : m_root(std::move(root))
+{
+    QDir().mkpath(m_root);
+    QString cookie;
+    for (int i = 0; i < 4; ++i)
+        cookie += QStringLiteral("%1").arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'));
+    const auto xauth = [](const QString& file, const QString& display, const QString& key) {
+        QProcess tool;
+        tool.start(QStringLiteral("xauth"), {QStringLiteral("-q"), QStringLiteral("-f"), file, QStringLiteral("add"),
+                                             display, QStringLiteral("."), key});
+        return tool.waitForFinished(10000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+    };
+    // The server loads every cookie of its file whatever display the entry names.
+    const QString serverAuth = m_root + QStringLiteral("/server-auth");
+    if (!xauth(serverAuth, QStringLiteral(":0"), cookie))
+        return;
+    // The server writes the display it took on descriptor 3, here its standard output.
+    m_server.setStandardErrorFile(m_root + QStringLiteral("/xvfb.log"));
+    m_server.start(QStringLiteral("sh"),
+                   {QStringLiteral("-c"),
+                    QStringLiteral("exec Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -auth \"$1\" "
+                                   "3>&1 >/dev/null"),
+                    QStringLiteral("sh"), serverAuth});
+    QDeadlineTimer deadline(20s);
+    while (!m_server.canReadLine() && !deadline.hasExpired() && m_server.state() != QProcess::NotRunning)
+        m_server.waitForReadyRead(200);
+    const QString number = QString::fromLatin1(m_server.readLine()).trimmed();
+    if (number.isEmpty() || !xauth(authority(), QLatin1Char(':') + number, cookie))
+        return;
+    m_name = QLatin1Char(':') + number;
+}
+
+E2eDisplay::~E2eDisplay()
+{
+    if (m_server.state() != QProcess::NotRunning) {
+        m_server.terminate();
+        if (!m_server.waitForFinished(5000)) {
+            m_server.kill();
+            m_server.waitForFinished(5000);
+        }
+    }
+}
+
 QRectF E2eItem::rect() const { return {number("x"), number("y"), number("width"), number("height")}; }
 
 E2eApp::E2eApp(QString program, QString root, QString screenshots)
@@ -63,6 +107,14 @@ E2eApp::~E2eApp()
         ::kill(-pid_t(m_process->processId()), SIGKILL);
         m_process->waitForFinished(10000);
     }
+}
+
+void E2eApp::useDisplay(const E2eDisplay& display)
+{
+    if (display.name().isEmpty())
+        fail(QStringLiteral("the second X server did not start"));
+    m_display = display.name();
+    m_authority = display.authority();
 }
 
 bool E2eApp::running() const { return m_process && m_process->state() != QProcess::NotRunning; }
@@ -110,6 +162,10 @@ void E2eApp::start()
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_root + QStringLiteral("/runtime"));
     env.insert(QStringLiteral("OSTREL_TEST_RUN"), QStringLiteral("1"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    if (!m_display.isEmpty()) {
+        env.insert(QStringLiteral("DISPLAY"), m_display);
+        env.insert(QStringLiteral("XAUTHORITY"), m_authority);
+    }
     env.insert(QStringLiteral("LIBGL_ALWAYS_SOFTWARE"), QStringLiteral("1"));
     env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
     env.insert(QStringLiteral("OSTREL_KEYRING_PASSWORD"), m_keyringPassword);
@@ -349,6 +405,12 @@ void E2eApp::waitGone(const QString& objectName, std::chrono::milliseconds limit
 void E2eApp::xdotool(const QStringList& arguments) const
 {
     QProcess tool;
+    if (!m_display.isEmpty()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), m_display);
+        env.insert(QStringLiteral("XAUTHORITY"), m_authority);
+        tool.setProcessEnvironment(env);
+    }
     tool.start(QStringLiteral("xdotool"), arguments);
     if (!tool.waitForFinished(10000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
         fail(QStringLiteral("xdotool %1 failed: %2")

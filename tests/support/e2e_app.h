@@ -22,6 +22,26 @@ struct E2eFailure : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// An X server of its own for a second program beside the one of the test's display: input and
+// windows of the two never mix. Only this user's programs may connect (a cookie of its own).
+class E2eDisplay {
+public:
+    // `root`: a private folder for the cookies and the server's log.
+    explicit E2eDisplay(QString root);
+    ~E2eDisplay();
+    E2eDisplay(const E2eDisplay&) = delete;
+    E2eDisplay& operator=(const E2eDisplay&) = delete;
+
+    // ":<n>", or empty when the server did not start.
+    QString name() const { return m_name; }
+    QString authority() const { return m_root + QStringLiteral("/client-auth"); }
+
+private:
+    QString m_root;
+    QString m_name;
+    QProcess m_server;
+};
+
 // An item of the screen as the program's test probe describes it.
 struct E2eItem {
     QJsonObject json;
@@ -46,6 +66,9 @@ public:
     // `screenshots`: where each step's picture goes.
     E2eApp(QString program, QString root, QString screenshots);
     ~E2eApp();
+
+    // Runs the program, and sends its input, on `display` instead of the test's own.
+    void useDisplay(const E2eDisplay& display);
 
     void start();
     // Quits as a user does (Ctrl+Q, then the quit dialog if one asks) and checks that it ended well.
@@ -105,6 +128,8 @@ private:
     QString m_root;
     QString m_screenshots;
     QString m_keyringPassword;
+    QString m_display;
+    QString m_authority;
     std::unique_ptr<QProcess> m_process;
     int m_starts = 0;
     int m_shots = 0;
