@@ -87,9 +87,9 @@ int measure()
     const Percentiles engine = percentiles(spawns);
     std::printf("click on a channel to its first frame: %.0f ms\n", clickMs);
     std::printf(
-        "  after the click: title shown %.0f ms, media handed %.0f ms, engine playing %.0f ms, frame drawn %.0f "
+        "  after the click: title shown %.0f ms, media handed %.0f ms, frame drawn %.0f ms, engine playing %.0f "
         "ms\n",
-        steps.titled, steps.handed, steps.playing, steps.drawn);
+        steps.titled, steps.handed, steps.drawn, steps.playing);
     std::printf("  engine alone from a cold process, spawn to first frame: p50 %.0f ms p95 %.0f ms (%zu)\n", engine.p50,
                 engine.p95, spawns.size());
     const double ratio = clickMs / engine.p50;

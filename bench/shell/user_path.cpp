@@ -118,12 +118,15 @@ void watchPicture(ProbeWatch& watch)
 std::optional<double> pictureAfter(const QList<ProbeChange>& changes, double since)
 {
     // Until the player handed the new media to the engine, what plays and draws is the channel
-    // before: the picture is the first frame once the engine stopped that and played again. A new
-    // engine starts stopped.
+    // before: the picture is a frame drawn once the engine stopped that and played again. A new
+    // engine starts stopped. The engine says it plays only after the window drew its first frame
+    // (it waits for that), so the picture is the last frame drawn before it played, once handed
+    // and stopped; a frame after it only when none came before.
     bool playingBefore = false;
     bool handed = false;
     std::optional<bool> stopped;
     std::optional<double> playing;
+    std::optional<double> drawnBefore;
     for (const ProbeChange& change : changes) {
         if (change.appeared || change.gone)
             continue;
@@ -134,18 +137,27 @@ std::optional<double> pictureAfter(const QList<ProbeChange>& changes, double sin
         }
         if (!stopped)
             stopped = !playingBefore;
-        if (change.signal == u"mediaHanded")
+        if (change.signal == u"mediaHanded") {
             handed = true;
+            drawnBefore.reset();
+        }
         if (change.signal == u"playingChanged") {
             if (!change.value.toBool()) {
                 stopped = true;
                 playing.reset();
+                drawnBefore.reset();
             } else if (*stopped && !playing) {
                 playing = change.at;
+                if (handed && drawnBefore)
+                    return drawnBefore;
             }
         }
-        if (handed && playing && change.name == kVideo && change.signal.isEmpty() && change.at >= *playing)
-            return change.at;
+        if (handed && *stopped && change.name == kVideo && change.signal.isEmpty()) {
+            if (!playing)
+                drawnBefore = change.at;
+            else if (change.at >= *playing)
+                return change.at;
+        }
     }
     return std::nullopt;
 }
@@ -158,14 +170,17 @@ PictureSteps pictureSteps(const QList<ProbeChange>& changes, double since)
         return steps;
     steps.drawn = *drawn - since;
     for (const ProbeChange& change : changes) {
-        if (change.at < since || change.at > *drawn || change.gone)
+        if (change.at < since || change.gone || change.appeared)
+            continue;
+        // The engine plays once its first frame is drawn: just after it.
+        if (steps.handed >= 0 && steps.playing < 0 && change.signal == u"playingChanged" && change.value.toBool())
+            steps.playing = change.at - since;
+        if (change.at > *drawn)
             continue;
         if (steps.titled < 0 && change.name == kTitle && change.value.isString() && !change.value.toString().isEmpty())
             steps.titled = change.at - since;
-        if (!change.appeared && change.signal == u"mediaHanded")
+        if (change.signal == u"mediaHanded")
             steps.handed = change.at - since;
-        if (!change.appeared && change.signal == u"playingChanged" && change.value.toBool())
-            steps.playing = change.at - since;
     }
     return steps;
 }

@@ -71,7 +71,8 @@ private:
 // its engine plays and when the player handed it new media.
 void watchPicture(ProbeWatch& watch);
 // The moment, after `since`, the player drew the first frame of media it handed its engine after
-// `since`; nothing while it has not.
+// `since` (the frame its engine waited for before it played); nothing while the engine does not
+// play it.
 std::optional<double> pictureAfter(const QList<ProbeChange>& changes, double since);
 // The steps of a picture after `since`, in milliseconds after it: the player showed the
 // channel's title, handed the engine its media, the engine played it, its first frame was drawn.

@@ -31,13 +31,15 @@ constexpr double kRatioTarget = 2.0;
 constexpr double kTsTargetMs = 300;
 constexpr double kHlsTargetMs = 600;
 
+// What the player sets before each open: its decoder choice, the colour output and the network
+// groups.
 EngineOptions properties(const QString& url)
 {
     PlaybackRequest request;
     request.url = url;
     request.isLive = true;
-    EngineOptions out;
-    for (const auto& [name, value] : networkStreamOptions(request, false, QString()))
+    EngineOptions out{{"hwdec", hwdecForDecoder(ForceDecoder::auto_).toUtf8()}};
+    for (const auto& [name, value] : videoOutputOptions() + networkStreamOptions(request, false, QString()))
         out.append({name.toUtf8(), value.toUtf8()});
     return out;
 }
@@ -78,9 +80,9 @@ void steps(const std::vector<PictureSteps>& all)
     if (all.empty())
         return;
     std::printf(
-        "  p50 after the key: title shown %.0f ms, media handed %.0f ms, engine playing %.0f ms, frame drawn %.0f "
+        "  p50 after the key: title shown %.0f ms, media handed %.0f ms, frame drawn %.0f ms, engine playing %.0f "
         "ms\n",
-        percentiles(titled).p50, percentiles(handed).p50, percentiles(playing).p50, percentiles(drawn).p50);
+        percentiles(titled).p50, percentiles(handed).p50, percentiles(drawn).p50, percentiles(playing).p50);
 }
 
 int measure()
