@@ -9,10 +9,14 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QProcess>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <memory>
@@ -408,8 +412,29 @@ public:
         qunsetenv("OSTREL_API_BASE");
         qunsetenv("OSTREL_IMAGE_BASE");
         qunsetenv("OSTREL_LEGAL_BASE");
+        stop();
+    }
+    void stop()
+    {
         m_process.kill();
         m_process.waitForFinished(5000);
+    }
+    // An account made on the server as another device would, with its first profile.
+    bool registerAccount(const QString& email, const QString& password)
+    {
+        QNetworkAccessManager network;
+        QNetworkRequest request(QUrl(origin + QStringLiteral("/v1/auth/register")));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+        QNetworkReply* reply = network.post(request, QJsonDocument(QJsonObject{{QStringLiteral("email"), email},
+                                                                               {QStringLiteral("password"), password}})
+                                                         .toJson());
+        QEventLoop loop;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+        loop.exec();
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        reply->deleteLater();
+        return status == 201;
     }
     QString origin;
 
@@ -710,6 +735,194 @@ TEST_F(EndToEnd, TwoWindowsOnOneAccountShowEachOthersChanges)
 
     first.quit();
     second.quit();
+}
+
+// Seconds played, read from the player's "m:ss / m:ss".
+int playedSeconds(const QString& time)
+{
+    const QStringList parts = time.section(QLatin1Char('/'), 0, 0).trimmed().split(QLatin1Char(':'));
+    return parts.size() == 2 ? parts.at(0).toInt() * 60 + parts.at(1).toInt() : -1;
+}
+
+// A signed-in user with a playlist of films: the home of each surface shows them, a film's card
+// plays it, one left part-way comes back under "Continue watching" and resumes from there, and
+// with every server stopped the home still shows the user's rows under the offline message.
+TEST_F(EndToEnd, TheHomesShowTheUsersFilmsOneLeftPartWayResumesAndOfflineTheRowsStay)
+{
+    LocalAccountServer account;
+    ASSERT_TRUE(account.start());
+    const QString email = QStringLiteral("ana@ostrel.local");
+    const QString password = QStringLiteral("Lantern-tide 42");
+    ASSERT_TRUE(account.registerAccount(email, password));
+
+    // Signed in by e-mail on the landing page.
+    app->start();
+    app->click(QStringLiteral("legal:accept"));
+    app->click(QStringLiteral("landing:sign_in"));
+    app->click(QStringLiteral("login:email"));
+    app->type(email);
+    app->click(QStringLiteral("login:password"));
+    app->type(password);
+    app->screenshot(QStringLiteral("signing-in"));
+    app->click(QStringLiteral("login:submit"));
+    // The profile, when asked, then the home without a source, whose message leads to adding one.
+    QElapsedTimer pickerSeen;
+    app->waitUntil(
+        QStringLiteral("the home comes after the profile"),
+        [&] {
+            if (app->item(QStringLiteral("route:home")).shown() ||
+                app->item(QStringLiteral("route:onboarding-sources")).shown())
+                return true;
+            if (app->item(QStringLiteral("legal:accept")).shown())
+                app->click(QStringLiteral("legal:accept"));
+            // The one profile may open by itself: it is picked only when the picker stays.
+            const QList<E2eItem> profiles = app->items(QStringLiteral("profile-tile:"));
+            const bool picking = !profiles.isEmpty() && profiles.first().shown();
+            if (picking && !pickerSeen.isValid())
+                pickerSeen.start();
+            if (picking && pickerSeen.elapsed() > 3000) {
+                app->clickAt(profiles.first().rect().center());
+                pickerSeen.invalidate();
+            }
+            return false;
+        },
+        60s);
+    app->screenshot(QStringLiteral("signed-in"));
+    if (app->item(QStringLiteral("route:onboarding-sources")).shown())
+        app->click(QStringLiteral("onboarding-sources:add"));
+    else
+        app->clickText(QStringLiteral("Set up my sources"));
+    app->click(QStringLiteral("source-type:m3u"));
+    app->click(QStringLiteral("m3u:name"));
+    app->type(QStringLiteral("Mes films"));
+    app->click(QStringLiteral("m3u:url"));
+    app->type(sources->filmsUrl());
+    app->click(QStringLiteral("source-form:submit"));
+    app->waitShown(QStringLiteral("add-result:outcome"), 90s);
+    app->screenshot(QStringLiteral("films-added"));
+    app->click(QStringLiteral("add-result:explore"));
+    if (!app->item(QStringLiteral("route:home")).shown())
+        app->click(QStringLiteral("desktop-header:home"));
+    app->waitShown(QStringLiteral("home:row:local-movies"), 60s);
+    app->waitSettled(QStringLiteral("route:home"));
+    app->screenshot(QStringLiteral("home-desktop-films"));
+
+    const auto shownCards = [&](const QString& prefix) {
+        QList<E2eItem> cards = app->items(prefix);
+        cards.erase(std::remove_if(cards.begin(), cards.end(), [](const E2eItem& card) { return !card.shown(); }),
+                    cards.end());
+        return cards;
+    };
+    // Down the page by the wheel to the row of the user's films.
+    const auto onScreen = [&](const QString& prefix) {
+        const QList<E2eItem> cards = shownCards(prefix);
+        const double height = app->window().value(QStringLiteral("screenHeight")).toDouble();
+        return !cards.isEmpty() && cards.first().rect().top() >= 0 && cards.first().rect().bottom() < height;
+    };
+    for (int i = 0; i < 20 && !onScreen(QStringLiteral("home-card:local:")); ++i)
+        app->wheel(QStringLiteral("home:scroll"), 3);
+    app->screenshot(QStringLiteral("home-desktop-own-row"));
+    // A film's card plays it at once; left after a dozen seconds, it is to be continued.
+    const QList<E2eItem> films = shownCards(QStringLiteral("home-card:local:"));
+    ASSERT_FALSE(films.isEmpty());
+    app->click(films.first().name());
+    app->waitShown(QStringLiteral("player:view"), 60s);
+    app->waitUntil(
+        QStringLiteral("the film plays past 12 s"),
+        [&] { return playedSeconds(app->item(QStringLiteral("player:overlay-time")).text()) >= 12; }, 60s);
+    app->screenshot(QStringLiteral("playing-desktop"));
+    const auto leavePlayer = [&] {
+        app->waitUntil(
+            QStringLiteral("Back leaves the player"),
+            [&] {
+                if (!app->item(QStringLiteral("player:view")).shown())
+                    return true;
+                app->key(QStringLiteral("Escape"));
+                return false;
+            },
+            30s);
+        app->waitShown(QStringLiteral("route:home"), 30s);
+    };
+    leavePlayer();
+    app->waitShown(QStringLiteral("home:row:continue"), 30s);
+    for (int i = 0; i < 20 && !onScreen(QStringLiteral("continue:")); ++i)
+        app->wheel(QStringLiteral("home:scroll"), -3);
+    app->waitSettled(QStringLiteral("route:home"));
+    app->screenshot(QStringLiteral("continue-desktop"));
+    app->quit();
+
+    // The phone's and the TV's homes show both rows; the continue card resumes past where it was left.
+    const std::pair<const char*, const char*> surfaces[] = {{"mobile", "mobile-hero"}, {"tv", "tv-home"}};
+    for (const auto& [surface, home] : surfaces) {
+        SCOPED_TRACE(surface);
+        const QString name = QString::fromLatin1(surface);
+        app->setPreference(QStringLiteral("settings.surfaceOverride"), name);
+        app->start();
+        app->waitShown(QString::fromLatin1(home), 60s);
+        app->waitShown(QStringLiteral("home:row:continue"), 60s);
+        app->waitShown(QStringLiteral("home:row:local-movies"), 60s);
+        app->waitSettled(QStringLiteral("route:home"));
+        app->screenshot(QStringLiteral("home-%1").arg(name));
+        if (name == QLatin1String("tv")) {
+            // By the remote: from the hero's Play down to the first row, the one to continue. A
+            // signed-in start can leave the focus on the rail's Home: Right goes into the page, and
+            // Up from a lower row back to the hero.
+            QElapsedTimer inRail;
+            app->waitUntil(QStringLiteral("the hero's Play has the focus"), [&] {
+                const QString focused = app->focus().name();
+                if (focused != QLatin1String("rail:home"))
+                    inRail.invalidate();
+                else if (!inRail.isValid())
+                    inRail.start();
+                else if (inRail.elapsed() > 3000) {
+                    app->key(QStringLiteral("Right"));
+                    inRail.invalidate();
+                }
+                // Into the page somewhere lower: Up climbs back to the hero.
+                if (focused.startsWith(QLatin1String("tv-card:")))
+                    app->key(QStringLiteral("Up"));
+                return focused == QLatin1String("hero:play");
+            });
+            app->key(QStringLiteral("Down"));
+            app->waitUntil(QStringLiteral("Down reaches the card to continue"),
+                           [&] { return app->focus().name().startsWith("tv-card:"); });
+            app->screenshot(QStringLiteral("tv-continue-focused"));
+            app->key(QStringLiteral("Return"));
+        } else {
+            const QList<E2eItem> continued = shownCards(QStringLiteral("continue:"));
+            ASSERT_FALSE(continued.isEmpty());
+            app->click(continued.first().name());
+        }
+        app->waitShown(QStringLiteral("player:view"), 60s);
+        // The TV's controls stay hidden while it plays, so only the phone's time line is read.
+        if (name != QLatin1String("tv"))
+            app->waitUntil(
+                QStringLiteral("the film resumes where it was left"),
+                [&] { return playedSeconds(app->item(QStringLiteral("player:overlay-time")).text()) >= 10; }, 30s);
+        else
+            app->waitSettled(QStringLiteral("player:view"));
+        app->screenshot(QStringLiteral("resumed-%1").arg(name));
+        leavePlayer();
+        app->quit();
+    }
+
+    // Every server stopped: each surface's home keeps the user's rows and says it is offline.
+    sources->stop();
+    account.stop();
+    const std::pair<const char*, const char*> offline[] = {
+        {"desktop", "home:offline"}, {"mobile", "home:offline"}, {"tv", "rail:offline"}};
+    for (const auto& [surface, banner] : offline) {
+        SCOPED_TRACE(surface);
+        const QString name = QString::fromLatin1(surface);
+        app->setPreference(QStringLiteral("settings.surfaceOverride"), name);
+        app->start();
+        app->waitShown(QStringLiteral("home:row:local-movies"), 60s);
+        app->waitShown(QString::fromLatin1(banner), 60s);
+        EXPECT_TRUE(app->item(QStringLiteral("home:row:continue")).shown());
+        app->waitSettled(QStringLiteral("route:home"));
+        app->screenshot(QStringLiteral("offline-%1").arg(name));
+        app->quit();
+    }
 }
 
 TEST_F(EndToEnd, StartsAgainOfflineOnTvAndMobile)

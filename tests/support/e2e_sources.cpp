@@ -3,6 +3,7 @@
 
 #include "support/e2e_sources.h"
 
+#include "support/fake_catalogue_titles.h"
 #include "support/fake_http_server.h"
 #include "support/fake_xtream_catalog.h"
 #include "support/media_fixtures.h"
@@ -135,6 +136,22 @@ void E2eSources::serve(FakeHttpServer& server)
         return FakeResponse::text(playlist).withContentType("audio/x-mpegurl");
     });
 
+    QByteArray films = "#EXTM3U\n";
+    for (int i = 0; i < filmTitles().size(); ++i)
+        films += "#EXTINF:-1 group-title=\"Films\"," + filmTitles().at(i).toUtf8() + " (" +
+                 QByteArray::number(CatalogueTitles::year(CatalogueTitles::firstFilm + i)) + ")\n" + origin +
+                 "/movie/" + QByteArray::number(i + 1) + ".mp4\n";
+    server.route("GET", QStringLiteral("/films.m3u"), [this, films](const RecordedRequest&) {
+        count(QStringLiteral("/films.m3u"));
+        return FakeResponse::text(films).withContentType("audio/x-mpegurl");
+    });
+    server.route("GET", QStringLiteral("/movie/*"), [this, clip](const RecordedRequest&) {
+        count(QStringLiteral("/movie"));
+        FakeResponse response = FakeResponse::text(clip);
+        response.contentType = "video/mp2t";
+        return response;
+    });
+
     server.route("GET", QStringLiteral("/stream/*"), [this, clip](const RecordedRequest&) {
         count(QStringLiteral("/stream"));
         FakeResponse response = FakeResponse::text(clip);
@@ -201,6 +218,14 @@ void E2eSources::serve(FakeHttpServer& server)
         count(QStringLiteral("/guide-first.xml"));
         return FakeResponse::text(guideXml(1)).withContentType("application/xml");
     });
+}
+
+QStringList E2eSources::filmTitles()
+{
+    QStringList titles;
+    for (int i = 0; i < 3; ++i)
+        titles << CatalogueTitles::title(CatalogueTitles::firstFilm + i);
+    return titles;
 }
 
 // Channels "m3u1" to "m3u<channels>", each with programmes of an hour from two hours ago.

@@ -39,6 +39,10 @@ public:
 
     QString origin() const { return m_origin; }
     QString playlistUrl() const { return m_origin + QStringLiteral("/playlist.m3u"); }
+    // A playlist of films only: the first titles of the local metadata catalogue, each playing
+    // the clip.
+    QString filmsUrl() const { return m_origin + QStringLiteral("/films.m3u"); }
+    static QStringList filmTitles();
     // An XMLTV guide of every playlist channel, and one of its first channel only.
     QString guideUrl() const { return m_origin + QStringLiteral("/guide.xml"); }
     QString firstChannelGuideUrl() const { return m_origin + QStringLiteral("/guide-first.xml"); }
