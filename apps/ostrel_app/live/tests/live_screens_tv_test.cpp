@@ -163,10 +163,13 @@ TEST_F(LiveScreensTvTest, APageLeftBeforeItsResumedPlayerOpensLeavesNothingPlayi
     // The channel started; the page goes while the player still waits for the page's 300 ms.
     ASSERT_TRUE(f.waitUntil([&] { return f.container->read(currentPlaybackState).has_value(); }));
     delete f.harness.find<QQuickItem>(QStringLiteral("page"));
-    // The start goes on once the page's moment has passed, and finds the page gone.
-    f.advance(300);
-    EXPECT_TRUE(f.waitUntil(
-        [&] { return !f.container->read(currentPlaybackState) && !f.container->read(currentLiveChannelState); }));
+    // The start goes on once the page's moment has passed, and finds the page gone. The moment is
+    // only waited for after the rail's avatar is captured, which a loaded machine may take a while
+    // to do, so time keeps passing until the start has ended.
+    EXPECT_TRUE(f.waitUntil([&] {
+        f.scheduler.advance(Millis(300));
+        return !f.container->read(currentPlaybackState) && !f.container->read(currentLiveChannelState);
+    }));
 }
 
 TEST_F(LiveScreensTvTest, GroupsPageStartsOnShowAllAndTogglesAGroupByItsRow)
