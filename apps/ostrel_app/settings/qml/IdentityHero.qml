@@ -5,6 +5,7 @@ import QtQuick
 import Ostrel.Core
 import Ostrel.Design
 import Ostrel.Design.Focus
+import Ostrel.Account
 
 // qmllint disable unqualified
 
@@ -33,29 +34,21 @@ FocusableTile {
     implicitHeight: hero.avatarSize + 2 * hero.inner
     onActivated: hero.triggered()
 
-    // A steady colour per avatar key.
-    function tint(key) {
-        let hash = 0
-        for (let i = 0; i < key.length; ++i)
-            hash = (hash * 31 + key.charCodeAt(i)) % 360
-        return Qt.hsla(hash / 360, 0.55, 0.42, 1)
-    }
-
     Rectangle {
         width: hero.width
         height: hero.height
         radius: hero.radius
         color: Theme.white04
 
+        // Signed out a round place with a person; signed in the profile's own avatar.
         Rectangle {
             id: avatar
-            objectName: "identity-hero:avatar"
             x: hero.inner
             anchors.verticalCenter: parent.verticalCenter
             width: hero.avatarSize
             height: hero.avatarSize
             radius: width / 2
-            color: hero.signedIn ? hero.tint(hero.avatarKey) : Theme.white08
+            color: hero.signedIn ? "transparent" : Theme.white08
             Icon {
                 visible: !hero.signedIn
                 anchors.centerIn: parent
@@ -64,15 +57,13 @@ FocusableTile {
                 name: "icon.profile"
                 color: Theme.white70
             }
-            Text {
-                textFormat: Text.PlainText
+            ProfileAvatar {
+                objectName: "identity-hero:avatar"
                 visible: hero.signedIn
                 anchors.centerIn: parent
-                text: hero.name.length > 0 ? hero.name.charAt(0).toUpperCase() : ""
-                font.family: Theme.title1.font.family
-                font.pixelSize: hero.avatarSize * 0.42
-                font.weight: Font.Bold
-                color: Theme.textPrimary
+                avatarKey: hero.avatarKey
+                size: hero.avatarSize
+                background: Theme.white08
             }
         }
         Column {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Ostrel developers
 
+#include "account/account_session.h"
 #include "clock/fake_clock.h"
 #include "core/app_language.h"
 #include "core/app_services.h"
@@ -213,6 +214,30 @@ TEST_F(SettingsScreens, TheIndexLeadsToEachPageAndSignedOutTheHeroAsksToLogIn)
     EXPECT_EQ(focusedId(harness.window()), QStringLiteral("settings:language"));
     harness.sendKey(Qt::Key_Return);
     EXPECT_EQ(navigatorPath(), QStringLiteral("/settings/language"));
+}
+
+// Signed in, the hero draws the current profile's own avatar (the one its key names, as on
+// the account page and in the shells), its name and the account's address.
+TEST_F(SettingsScreens, SignedInTheHeroShowsTheProfilesOwnAvatar)
+{
+    container->notifier(accountSessionState)
+        .setSession(AccountSession{AccountUser{QStringLiteral("acc-1"), QStringLiteral("elodie@example.com")}});
+    AccountProfile profile;
+    profile.id = QStringLiteral("p1");
+    profile.name = QStringLiteral("Élodie");
+    profile.avatarKey = QStringLiteral("ocean_02");
+    container->notifier(activeProfileState).setState(profile);
+    for (const QString& surface : {QStringLiteral("mobile"), QStringLiteral("tv")}) {
+        SCOPED_TRACE(surface.toStdString());
+        ASSERT_TRUE(show("SettingsIndexScreen", surface)) << harness.errors().toStdString();
+        EXPECT_EQ(QQmlProperty::read(item(QStringLiteral("identity-hero:name")), QStringLiteral("text")).toString(),
+                  QStringLiteral("Élodie"));
+        QQuickItem* avatar = item(QStringLiteral("identity-hero:avatar"));
+        ASSERT_TRUE(avatar);
+        EXPECT_EQ(QQmlProperty::read(avatar, QStringLiteral("avatarKey")).toString(), QStringLiteral("ocean_02"));
+        EXPECT_EQ(avatar->width(), surface == QStringLiteral("tv") ? 72 : 64);
+        shot(QStringLiteral("SettingsIndex"), surface + QStringLiteral("-signed-in"));
+    }
 }
 
 TEST_F(SettingsScreens, BeforeTheEndTurnsAutoplayOnAndOffersTheOffsetsUntilAnotherModeIsChosen)
