@@ -779,8 +779,9 @@ int playedSeconds(const QString& time)
 }
 
 // A signed-in user with a playlist of films: the home of each surface shows them, a film's card
-// plays it, one left part-way comes back under "Continue watching" and resumes from there, and
-// with every server stopped the home still shows the user's rows under the offline message.
+// plays it, one left part-way comes back under "Continue watching" and resumes from there, a star
+// on the hero makes the favourites row, and with every server stopped the home still shows the
+// user's rows under the offline message.
 TEST_F(EndToEnd, TheHomesShowTheUsersFilmsOneLeftPartWayResumesAndOfflineTheRowsStay)
 {
     LocalAccountServer account;
@@ -883,6 +884,14 @@ TEST_F(EndToEnd, TheHomesShowTheUsersFilmsOneLeftPartWayResumesAndOfflineTheRows
         app->wheel(QStringLiteral("home:scroll"), -3);
     app->waitSettled(QStringLiteral("route:home"));
     app->screenshot(QStringLiteral("continue-desktop"));
+    // A star on the hero's title makes the favourites row, which every surface then shows.
+    for (int i = 0; i < 20 && app->item(QStringLiteral("desktop-hero:my-list")).rect().top() < 0; ++i)
+        app->wheel(QStringLiteral("home:scroll"), -3);
+    app->click(QStringLiteral("desktop-hero:my-list"));
+    app->waitShown(QStringLiteral("home:row:favorites"), 30s);
+    app->waitText(QStringLiteral("Remove favorite"));
+    app->waitSettled(QStringLiteral("route:home"));
+    app->screenshot(QStringLiteral("favorite-desktop"));
     app->quit();
 
     // The phone's and the TV's homes show both rows; the continue card resumes past where it was left.
@@ -895,6 +904,7 @@ TEST_F(EndToEnd, TheHomesShowTheUsersFilmsOneLeftPartWayResumesAndOfflineTheRows
         app->waitShown(QString::fromLatin1(home), 60s);
         app->waitShown(QStringLiteral("home:row:continue"), 60s);
         app->waitShown(QStringLiteral("home:row:local-movies"), 60s);
+        app->waitShown(QStringLiteral("home:row:favorites"), 60s);
         app->waitSettled(QStringLiteral("route:home"));
         app->screenshot(QStringLiteral("home-%1").arg(name));
         if (name == QLatin1String("tv")) {
@@ -953,6 +963,7 @@ TEST_F(EndToEnd, TheHomesShowTheUsersFilmsOneLeftPartWayResumesAndOfflineTheRows
         app->waitShown(QStringLiteral("home:row:local-movies"), 60s);
         app->waitShown(QString::fromLatin1(banner), 60s);
         EXPECT_TRUE(app->item(QStringLiteral("home:row:continue")).shown());
+        EXPECT_TRUE(app->item(QStringLiteral("home:row:favorites")).shown());
         app->waitSettled(QStringLiteral("route:home"));
         app->screenshot(QStringLiteral("offline-%1").arg(name));
         app->quit();
