@@ -1095,6 +1095,9 @@ TEST_F(EndToEnd, ANewAccountIsWalkedFromSignUpToDeletion)
     app->waitUntil(
         QStringLiteral("the TV shows a device code"),
         [&] { return !app->item(QStringLiteral("qr:user-code")).text().isEmpty(); }, 60s);
+    app->waitSettled(QStringLiteral("qr:user-code"));
+    // Only for the picture: the veil over a new screen fades in 0.6 s.
+    QThread::msleep(800);
     app->screenshot(QStringLiteral("8-tv-code"));
     const QString shown = app->item(QStringLiteral("qr:user-code")).text();
     ASSERT_EQ(account.deviceCode(), shown);
@@ -1142,6 +1145,7 @@ TEST_F(EndToEnd, ANewAccountIsWalkedFromSignUpToDeletion)
     app->waitUntil(
         QStringLiteral("the row is renamed"),
         [&] { return app->item(row + QStringLiteral(":name")).text() == QStringLiteral("Walker Two"); }, 60s);
+    app->waitGone(QStringLiteral("route:profile-editor"));
     app->waitSettled(row + QStringLiteral(":name"));
     app->screenshot(QStringLiteral("14-phone-renamed"));
     app->quit();
