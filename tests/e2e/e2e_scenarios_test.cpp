@@ -15,6 +15,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QThread>
 #include <QTimer>
@@ -474,6 +475,47 @@ private:
 
     QProcess m_process;
     QString m_log;
+};
+
+// The local source server (tools/source-server): a panel and a playlist offering the films and
+// series of the local metadata catalogue under their names, with two-minute films. Its password
+// is made for the run.
+class LocalSourceServer {
+public:
+    bool start(const QString& mediaFolder)
+    {
+        password = QString::number(QRandomGenerator::system()->generate64(), 36);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("OSTREL_SOURCE_SERVER_PASSWORD"), password);
+        m_process.setProcessEnvironment(env);
+        m_process.setProgram(QStringLiteral(OSTREL_SOURCE_SERVER));
+        m_process.setArguments({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--media"), mediaFolder});
+        m_process.start();
+        if (!m_process.waitForStarted(10000))
+            return false;
+        QElapsedTimer timer;
+        timer.start();
+        // The first start makes the media with ffmpeg.
+        while (!m_process.canReadLine() && m_process.state() != QProcess::NotRunning && timer.elapsed() < 120000)
+            m_process.waitForReadyRead(200);
+        const QJsonObject ready = QJsonDocument::fromJson(m_process.readLine()).object();
+        panel = ready.value(QStringLiteral("xtream")).toString();
+        username = ready.value(QStringLiteral("username")).toString();
+        playlist = ready.value(QStringLiteral("m3u")).toString();
+        return !panel.isEmpty() && !playlist.isEmpty();
+    }
+    ~LocalSourceServer()
+    {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+    QString panel;
+    QString username;
+    QString password;
+    QString playlist;
+
+private:
+    QProcess m_process;
 };
 
 TEST_F(EndToEnd, TheTvHomeIsWalkedByArrowsAndOkOpensACard)
@@ -1001,6 +1043,122 @@ TEST_F(EndToEnd, StartsAgainOfflineOnTvAndMobile)
         }
         app->quit();
     }
+}
+
+// A film two panels offer, found by search by a signed-up viewer: Play plays it, a stop
+// part-way leaves "Resume" on its page and a press on it goes on from there, and "Where to
+// watch" lists its streams of the two sources and plays the one picked.
+TEST_F(EndToEnd, AFilmFoundBySearchPlaysResumesAndPlaysFromTheSourcePicked)
+{
+    LocalAccountServer account;
+    ASSERT_TRUE(account.start());
+    // Two panels offering the film under its catalogue id.
+    LocalSourceServer local;
+    ASSERT_TRUE(local.start(QStringLiteral(OSTREL_SCREENSHOT_DIR "/../e2e-source-media")));
+    LocalSourceServer second;
+    ASSERT_TRUE(second.start(QStringLiteral(OSTREL_SCREENSHOT_DIR "/../e2e-source-media")));
+    // Signed up on the local account server: a profile keeps where its films stopped.
+    app->start();
+    app->click(QStringLiteral("legal:accept"));
+    app->click(QStringLiteral("landing:sign_up"));
+    app->click(QStringLiteral("register:email"));
+    app->type(QStringLiteral("viewer@example.com"));
+    app->click(QStringLiteral("register:password"));
+    app->type(QStringLiteral("long enough"));
+    app->click(QStringLiteral("register:confirm_password"));
+    app->type(QStringLiteral("long enough"));
+    app->key(QStringLiteral("Return"));
+    app->waitShown(QStringLiteral("route:onboarding-sources"), 60s);
+    app->click(QStringLiteral("onboarding-sources:add"));
+    const auto addPanel = [&](const QString& name, const LocalSourceServer& server) {
+        app->click(QStringLiteral("source-type:xtream"));
+        app->click(QStringLiteral("xtream:name"));
+        app->type(name);
+        app->click(QStringLiteral("xtream:base_url"));
+        app->type(server.panel);
+        app->click(QStringLiteral("xtream:username"));
+        app->type(server.username);
+        app->click(QStringLiteral("xtream:password"));
+        app->type(server.password);
+        app->click(QStringLiteral("source-form:submit"));
+        app->waitShown(QStringLiteral("add-result:outcome"), 90s);
+    };
+    addPanel(QStringLiteral("Panel"), local);
+    // Back on the onboarding's sources step, listing the panel: a second panel is added too.
+    app->click(QStringLiteral("add-result:sources"));
+    app->click(QStringLiteral("onboarding-sources:add-more"));
+    addPanel(QStringLiteral("Second panel"), second);
+    app->click(QStringLiteral("add-result:sources"));
+    app->waitShown(QStringLiteral("onboarding-sources:row-1"));
+    app->screenshot(QStringLiteral("two-sources"));
+    app->click(QStringLiteral("onboarding-sources:continue"));
+    app->click(QStringLiteral("first-profile:name"));
+    app->type(QStringLiteral("Ada"));
+    app->click(QStringLiteral("first-profile:continue"));
+    app->waitShown(QStringLiteral("desktop-header:search"), 60s);
+
+    app->click(QStringLiteral("desktop-header:search"));
+    app->type(QStringLiteral("Golden Tideline"));
+    // The first suggestion is the catalogue's film of 1996, which both sources offer.
+    app->waitUntil(
+        QStringLiteral("the film is suggested"),
+        [&] { return !app->items(QStringLiteral("search-suggestion-preview-")).isEmpty(); }, 60s);
+    app->screenshot(QStringLiteral("search"));
+    const QList<E2eItem> suggestions = app->items(QStringLiteral("search-suggestion-preview-"));
+    ASSERT_TRUE(std::any_of(suggestions.begin(), suggestions.end(), [](const E2eItem& row) {
+        return row.name().endsWith(QStringLiteral("9101"));
+    })) << suggestions.first().name().toStdString();
+    app->click(QStringLiteral("search-suggestion-") +
+               std::find_if(suggestions.begin(), suggestions.end(),
+                            [](const E2eItem& row) { return row.name().endsWith(QStringLiteral("9101")); })
+                   ->name()
+                   .mid(QStringLiteral("search-suggestion-preview-").size()));
+    app->waitShown(QStringLiteral("route:details"), 60s);
+    app->waitUntil(
+        QStringLiteral("Play finds the film"),
+        [&] { return app->item(QStringLiteral("detail:play")).text() == QStringLiteral("Play"); }, 60s);
+    app->waitSettled(QStringLiteral("route:details"));
+    app->screenshot(QStringLiteral("film"));
+
+    // Played past the first 10 s (a shorter look keeps no place), then stopped: the page
+    // offers "Resume".
+    app->click(QStringLiteral("detail:play"));
+    app->waitShown(QStringLiteral("route:player"), 60s);
+    app->waitUntil(
+        QStringLiteral("the film plays for 16 s"),
+        [&] { return playedSeconds(app->item(QStringLiteral("player:overlay-time")).text()) >= 16; }, 60s);
+    app->screenshot(QStringLiteral("playing"));
+    app->key(QStringLiteral("Escape"));
+    app->waitShown(QStringLiteral("route:details"), 60s);
+    app->waitUntil(
+        QStringLiteral("the page offers Resume"),
+        [&] { return app->item(QStringLiteral("detail:play")).text() == QStringLiteral("Resume"); }, 60s);
+    app->screenshot(QStringLiteral("resume"));
+    app->click(QStringLiteral("detail:play"));
+    app->waitShown(QStringLiteral("route:player"), 60s);
+    app->waitUntil(
+        QStringLiteral("the film goes on where it stopped"),
+        [&] { return playedSeconds(app->item(QStringLiteral("player:overlay-time")).text()) >= 15; }, 30s);
+    app->screenshot(QStringLiteral("resumed"));
+    app->key(QStringLiteral("Escape"));
+    app->waitShown(QStringLiteral("route:details"), 60s);
+
+    // "Where to watch": a stream of each source; the second one plays.
+    app->click(QStringLiteral("detail:sources"));
+    app->waitShown(QStringLiteral("detail:source:1"), 60s);
+    app->waitSettled(QStringLiteral("detail:where-to-watch-card"));
+    app->screenshot(QStringLiteral("where-to-watch"));
+    QStringList rows;
+    for (const E2eItem& row : app->items(QStringLiteral("detail:source:")))
+        rows.append(row.name());
+    EXPECT_EQ(rows.size(), 2) << rows.join(QStringLiteral(", ")).toStdString();
+    app->click(QStringLiteral("detail:source:1"));
+    app->waitShown(QStringLiteral("route:player"), 60s);
+    app->waitUntil(
+        QStringLiteral("the stream picked plays"),
+        [&] { return playedSeconds(app->item(QStringLiteral("player:overlay-time")).text()) >= 2; }, 60s);
+    app->screenshot(QStringLiteral("picked-plays"));
+    app->quit();
 }
 
 } // namespace
