@@ -425,6 +425,12 @@ public:
         m_process.waitForBytesWritten(5000);
         return !lastMatch(QRegularExpression(QStringLiteral("account-server: (approved)"))).isEmpty();
     }
+    // One line to the server's console ("simkl CODE" links a pending code).
+    void command(const QString& line)
+    {
+        m_process.write((line + QLatin1Char('\n')).toUtf8());
+        m_process.waitForBytesWritten(5000);
+    }
     ~LocalAccountServer()
     {
         qunsetenv("OSTREL_API_BASE");
@@ -1010,6 +1016,49 @@ TEST_F(EndToEnd, TheHomesShowTheUsersFilmsOneLeftPartWayResumesAndOfflineTheRows
         app->screenshot(QStringLiteral("offline-%1").arg(name));
         app->quit();
     }
+}
+
+// A new user signs up in the program against the local account server and links Simkl with the
+// code its PIN panel shows, approved on the server's side as a user would on Simkl's page.
+TEST_F(EndToEnd, SimklIsLinkedWithTheCodeOfItsPinPanel)
+{
+    LocalAccountServer account;
+    ASSERT_TRUE(account.start());
+    app->start();
+    app->click(QStringLiteral("legal:accept"));
+    app->click(QStringLiteral("landing:sign_up"));
+    app->click(QStringLiteral("register:email"));
+    app->type(QStringLiteral("e2e@example.com"));
+    app->click(QStringLiteral("register:password"));
+    app->type(QStringLiteral("Secret-pass-42"));
+    app->click(QStringLiteral("register:confirm_password"));
+    app->type(QStringLiteral("Secret-pass-42"));
+    app->screenshot(QStringLiteral("sign-up"));
+    app->click(QStringLiteral("register:submit"));
+    app->waitShown(QStringLiteral("route:onboarding-sources"), 60s);
+    app->clickText(QStringLiteral("Later"));
+    app->waitText(QStringLiteral("Create a profile"), 60s);
+    app->clickText(QStringLiteral("Continue"));
+    app->waitShown(QStringLiteral("route:home"), 60s);
+    app->click(QStringLiteral("desktop-header:settings"));
+    app->click(QStringLiteral("settings-menu:simkl"));
+    app->click(QStringLiteral("simkl:connect"));
+    app->waitUntil(QStringLiteral("the PIN panel shows its code"),
+                   [&] { return !app->item(QStringLiteral("simkl:code-text")).text().isEmpty(); });
+    const QString code = app->item(QStringLiteral("simkl:code-text")).text();
+    app->screenshot(QStringLiteral("pin-desktop"));
+    account.command(QStringLiteral("simkl ") + code);
+    // However the link reaches the program (its poll or the sync), the dialog greets it.
+    app->waitText(QStringLiteral("Simkl connected"), 60s);
+    app->waitText(QStringLiteral("Your Ostrel watch history will be automatically sent to Simkl."));
+    app->screenshot(QStringLiteral("connected-dialog-desktop"));
+    app->clickText(QStringLiteral("Done"));
+    app->waitUntil(QStringLiteral("the dialog closes"),
+                   [&] { return !app->itemWithText(QStringLiteral("Simkl connected")).shown(); });
+    EXPECT_TRUE(app->itemWithText(QStringLiteral("Connected")).shown());
+    EXPECT_TRUE(app->item(QStringLiteral("simkl:disconnect")).shown());
+    app->screenshot(QStringLiteral("linked-desktop"));
+    app->quit();
 }
 
 TEST_F(EndToEnd, StartsAgainOfflineOnTvAndMobile)

@@ -46,6 +46,7 @@ QCoro::Task<SimklConnectionState> SimklStateNotifier::build(Ref ref)
     std::shared_ptr<ApiClient> client = clientOf(*container);
     if (userId.isEmpty() || !client)
         co_return SimklNotConnected{};
+    const QString awaitedCode = pendingCode;
     try {
         const SimklLink link = co_await SimklApi::fetchSimklConnection(client);
         if (!link)
@@ -53,6 +54,11 @@ QCoro::Task<SimklConnectionState> SimklStateNotifier::build(Ref ref)
         if (container->allServices().has<AppServices>())
             runDetached(container->services<AppServices>().reporter, QStringLiteral("simkl_check"),
                         checkInBackground(container, container->lifeline(), client));
+        if (!awaitedCode.isEmpty() && pendingCode == awaitedCode) {
+            pendingCode.clear();
+            previousConnected.reset();
+            justConnected = true;
+        }
         co_return SimklConnected{*link};
     } catch (const DisposedHolderError&) {
         throw;
@@ -76,6 +82,8 @@ QCoro::Task<void> startSimklPinFlow(StateContainer* container)
     try {
         const SimklPinChallenge challenge = co_await SimklApi::startSimklPin(clientOf(*container));
         next = SimklPinPending{challenge.userCode, challenge.verificationUrl, challenge.expiresIn};
+        if (lifeline)
+            container->notifier(simklState).pendingCode = challenge.userCode;
     } catch (...) {
         next = SimklPinStartFailed{std::current_exception()};
     }
@@ -96,8 +104,10 @@ QCoro::Task<void> onSimklPinPolled(StateContainer* container, QString userCode)
         SimklStateNotifier& notifier = container->notifier(simklState);
         const std::optional<SimklConnectionState> current = notifier.current();
         if (current && std::holds_alternative<SimklPinPending>(*current) &&
-            std::get<SimklPinPending>(*current).userCode == userCode)
+            std::get<SimklPinPending>(*current).userCode == userCode) {
+            notifier.pendingCode.clear();
             notifier.publish(SimklCodeRefused{std::current_exception()});
+        }
         co_return;
     } catch (...) {
         co_return;
@@ -112,6 +122,13 @@ QCoro::Task<void> onSimklPinPolled(StateContainer* container, QString userCode)
     if (!lifeline)
         co_return;
     SimklStateNotifier& notifier = container->notifier(simklState);
+    // Only the flow still shown ends here: a cancelled one, or one whose link already came in
+    // by sync, is over.
+    const std::optional<SimklConnectionState> current = notifier.current();
+    if (!current || !std::holds_alternative<SimklPinPending>(*current) ||
+        std::get<SimklPinPending>(*current).userCode != userCode)
+        co_return;
+    notifier.pendingCode.clear();
     notifier.previousConnected.reset();
     notifier.justConnected = true;
     notifier.publish(SimklConnected{*link});
@@ -120,6 +137,7 @@ QCoro::Task<void> onSimklPinPolled(StateContainer* container, QString userCode)
 void cancelSimklPinFlow(StateContainer& container)
 {
     SimklStateNotifier& notifier = container.notifier(simklState);
+    notifier.pendingCode.clear();
     const std::optional<SimklConnected> previous = std::exchange(notifier.previousConnected, std::nullopt);
     if (previous)
         notifier.publish(*previous);

@@ -63,6 +63,9 @@ public:
     // The link a re-link started from, given back when the new one is cancelled.
     std::optional<SimklConnected> previousConnected;
     bool justConnected = false;
+    // The code of the PIN flow under way, empty without one. The link it makes can come in by
+    // sync before the poll sees it: that read is this PIN link succeeding all the same.
+    QString pendingCode;
 
     // The flag's value, cleared.
     bool takeJustConnected() { return std::exchange(justConnected, false); }

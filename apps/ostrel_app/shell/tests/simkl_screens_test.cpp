@@ -314,6 +314,21 @@ TEST_F(SimklTest, APinLinksTheAccountAndARelinkCanBeCancelledBackToTheLink)
     EXPECT_TRUE(is<SimklNotConnected>());
     container->invalidate(simklState);
     EXPECT_TRUE(becomes<SimklNotConnected>());
+
+    // The new link comes in by sync before the poll sees it: it is this code's link all the same,
+    // and the poll that follows changes nothing more.
+    test::waitFor(startSimklPinFlow(container.get()));
+    const QString again = pendingCode();
+    ASSERT_TRUE(server->approveSimkl(again));
+    container->invalidate(simklState);
+    ASSERT_TRUE(becomes<SimklConnected>());
+    EXPECT_TRUE(container->notifier(simklState).takeJustConnected());
+    test::waitFor(onSimklPinPolled(container.get(), again));
+    EXPECT_FALSE(container->notifier(simklState).takeJustConnected());
+    // A read of the link outside a PIN flow is no new link.
+    container->invalidate(simklState);
+    ASSERT_TRUE(becomes<SimklConnected>());
+    EXPECT_FALSE(container->notifier(simklState).takeJustConnected());
 }
 
 TEST_F(SimklTest, ARefusedCodeEndsTheFlowOnlyWhileItIsStillShown)
