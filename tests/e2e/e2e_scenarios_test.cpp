@@ -1024,6 +1024,13 @@ TEST_F(EndToEnd, SimklIsLinkedWithTheCodeOfItsPinPanel)
 {
     LocalAccountServer account;
     ASSERT_TRUE(account.start());
+    // The code the PIN panel shows, once it shows one.
+    const auto shownCode = [&](const QString& shot) {
+        app->waitUntil(QStringLiteral("the PIN panel shows its code"),
+                       [&] { return !app->item(QStringLiteral("simkl:code-text")).text().isEmpty(); });
+        app->screenshot(shot);
+        return app->item(QStringLiteral("simkl:code-text")).text();
+    };
     app->start();
     app->click(QStringLiteral("legal:accept"));
     app->click(QStringLiteral("landing:sign_up"));
@@ -1043,11 +1050,7 @@ TEST_F(EndToEnd, SimklIsLinkedWithTheCodeOfItsPinPanel)
     app->click(QStringLiteral("desktop-header:settings"));
     app->click(QStringLiteral("settings-menu:simkl"));
     app->click(QStringLiteral("simkl:connect"));
-    app->waitUntil(QStringLiteral("the PIN panel shows its code"),
-                   [&] { return !app->item(QStringLiteral("simkl:code-text")).text().isEmpty(); });
-    const QString code = app->item(QStringLiteral("simkl:code-text")).text();
-    app->screenshot(QStringLiteral("pin-desktop"));
-    account.command(QStringLiteral("simkl ") + code);
+    account.command(QStringLiteral("simkl ") + shownCode(QStringLiteral("pin-desktop")));
     // However the link reaches the program (its poll or the sync), the dialog greets it.
     app->waitText(QStringLiteral("Simkl connected"), 60s);
     app->waitText(QStringLiteral("Your Ostrel watch history will be automatically sent to Simkl."));
@@ -1058,6 +1061,63 @@ TEST_F(EndToEnd, SimklIsLinkedWithTheCodeOfItsPinPanel)
     EXPECT_TRUE(app->itemWithText(QStringLiteral("Connected")).shown());
     EXPECT_TRUE(app->item(QStringLiteral("simkl:disconnect")).shown());
     app->screenshot(QStringLiteral("linked-desktop"));
+    app->click(QStringLiteral("simkl:disconnect"));
+    app->waitShown(QStringLiteral("simkl:connect"));
+    app->quit();
+
+    // The phone: the same page by taps, reached from its bottom bar.
+    app->setPreference(QStringLiteral("settings.surfaceOverride"), QStringLiteral("mobile"));
+    app->start();
+    app->click(QStringLiteral("mobile-nav-item-/settings"));
+    app->waitShown(QStringLiteral("route:settings"));
+    app->clickText(QStringLiteral("Simkl"));
+    app->waitShown(QStringLiteral("route:settings-simkl"));
+    app->click(QStringLiteral("simkl:connect"));
+    account.command(QStringLiteral("simkl ") + shownCode(QStringLiteral("pin-mobile")));
+    app->waitShown(QStringLiteral("simkl:dialog-done"), 60s);
+    app->screenshot(QStringLiteral("connected-dialog-mobile"));
+    app->click(QStringLiteral("simkl:dialog-done"));
+    app->waitShown(QStringLiteral("simkl:disconnect"));
+    app->click(QStringLiteral("simkl:disconnect"));
+    app->waitShown(QStringLiteral("simkl:connect"));
+    app->quit();
+
+    // TV, by the remote only: the code takes the focus, OK on "Done" closes the dialog.
+    app->setPreference(QStringLiteral("settings.surfaceOverride"), QStringLiteral("tv"));
+    app->start();
+    app->waitShown(QStringLiteral("tv-home"), 60s);
+    const auto focused = [&] { return app->focus().name(); };
+    const auto pressUntil = [&](const QString& key, const QString& name) {
+        for (int i = 0; i < 16 && focused() != name; ++i) {
+            const QString before = focused();
+            app->key(key);
+            QElapsedTimer wait;
+            wait.start();
+            while (focused() == before && wait.elapsed() < 1000)
+                QThread::msleep(50);
+        }
+        app->waitUntil(QStringLiteral("%1 takes the focus").arg(name), [&] { return focused() == name; });
+    };
+    app->waitUntil(QStringLiteral("the home has the focus"), [&] { return !focused().isEmpty(); });
+    pressUntil(QStringLiteral("Left"), QStringLiteral("rail:home"));
+    pressUntil(QStringLiteral("Down"), QStringLiteral("rail:settings"));
+    app->key(QStringLiteral("Return"));
+    app->waitShown(QStringLiteral("route:settings"));
+    pressUntil(QStringLiteral("Down"), QStringLiteral("settings:simkl"));
+    app->key(QStringLiteral("Return"));
+    app->waitShown(QStringLiteral("route:settings-simkl"));
+    pressUntil(QStringLiteral("Down"), QStringLiteral("simkl:connect"));
+    app->key(QStringLiteral("Return"));
+    const QString code = shownCode(QStringLiteral("pin-tv"));
+    app->waitUntil(QStringLiteral("the code has the focus"), [&] { return focused() == "simkl:code"; });
+    account.command(QStringLiteral("simkl ") + code);
+    app->waitShown(QStringLiteral("simkl:dialog-done"), 60s);
+    app->waitUntil(QStringLiteral("\"Done\" has the focus"), [&] { return focused() == "simkl:dialog-done"; });
+    app->screenshot(QStringLiteral("connected-dialog-tv"));
+    app->key(QStringLiteral("Return"));
+    app->waitGone(QStringLiteral("simkl:dialog-done"));
+    app->waitShown(QStringLiteral("simkl:disconnect"));
+    app->screenshot(QStringLiteral("linked-tv"));
     app->quit();
 }
 

@@ -22,6 +22,26 @@ Item {
         dialog.flow.start()
         dialog.open = true
     }
+    // Each step's actions come after the loading step; on TV the remote needs them focused
+    // (the code the user was on has gone with the PIN panel).
+    function focusStep() {
+        if (!dialog.open || !Theme.tv)
+            return
+        if (dialog.step === "done" && dialog.doneControl)
+            dialog.doneControl.forceActiveFocus()
+        else if ((dialog.step === "export" || dialog.step === "import") && dialog.stepControls)
+            dialog.stepControls.takeFirstFocus()
+    }
+    property DesignButton doneControl: null
+    property DialogActions stepControls: null
+    onStepChanged: focusLater.restart()
+    onOpenChanged: focusLater.restart()
+    // Once the step's content is laid out.
+    Timer {
+        id: focusLater
+        interval: 0
+        onTriggered: dialog.focusStep()
+    }
 
     visible: dialog.open
     z: 30
@@ -39,6 +59,10 @@ Item {
             model: dialog.open ? 1 : 0
             delegate: ConfirmDialogContent {
                 objectName: "simkl:connected-dialog"
+                Component.onCompleted: {
+                    dialog.doneControl = doneButton
+                    dialog.stepControls = stepActions
+                }
                 anchors.centerIn: parent
                 width: Math.min(460, dialog.width - 32)
                 title: L10n.text("Simkl connected", "Simkl connecté")
@@ -79,6 +103,7 @@ Item {
                         color: Theme.accentRed
                     }
                     DialogActions {
+                        id: stepActions
                         visible: dialog.step === "export" || dialog.step === "import"
                         width: parent.width
                         busy: dialog.flow.busy
@@ -91,6 +116,7 @@ Item {
                         onCancelled: dialog.flow.skip()
                     }
                     DesignButton {
+                        id: doneButton
                         objectName: "simkl:dialog-done"
                         focusId: "simkl:dialog-done"
                         region: "tv-overlay"
