@@ -1381,6 +1381,16 @@ TEST_F(EndToEnd, ANewAccountIsWalkedFromSignUpToDeletion)
     app->waitShown(QStringLiteral("tv-home"), 60s);
     app->waitSettled(QStringLiteral("tv-home"));
     app->screenshot(QStringLiteral("11-tv-home"));
+    // The rail's profile entry is reached by Left and Down, and shows where the focus is.
+    app->key(QStringLiteral("Left"));
+    for (int i = 0; i < 8 && app->focus().name() != QStringLiteral("rail:profile"); ++i) {
+        app->key(QStringLiteral("Down"));
+        QThread::msleep(150);
+    }
+    app->waitUntil(QStringLiteral("the rail's profile entry has the focus"),
+                   [&] { return app->focus().name() == QStringLiteral("rail:profile"); });
+    QThread::msleep(500); // only for the picture: the rail opens
+    app->screenshot(QStringLiteral("11-tv-rail-profile"));
     app->quit();
 
     // The remembered profile asks its PIN straight away when the program starts again.
