@@ -262,6 +262,8 @@ QCoro::Task<IndexJobResult> runIndexJob(IndexJobRequest request, IndexProgressSi
 {
     SourceSearchIndexStore search(CatalogStoreBase::fixedDirectory(request.databaseDirectory));
     LiveCatalogStore live(CatalogStoreBase::fixedDirectory(request.databaseDirectory));
+    search.openWithoutMemoryMap();
+    live.openWithoutMemoryMap();
     const SourceConfig config = request.config;
     std::exception_ptr failure;
     IndexJobResult result;

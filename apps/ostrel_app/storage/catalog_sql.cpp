@@ -111,9 +111,9 @@ void configureCatalogConnection(Database& db)
     db.setPragma("synchronous", "NORMAL");
     db.setPragma("temp_store", "MEMORY");
     db.setPragma("cache_size", -4000);
-    // Read through the bounded page cache, not a memory map: every page a query touched through
-    // the map stayed resident, some forty megabytes at start for 100,000 channels.
-    db.setPragma("mmap_size", 0);
+    // The pages a query reads through the map stay resident while the connection works; an idle
+    // executor lets them go (Database::releaseIdleMemory).
+    db.setPragma("mmap_size", 67108864);
     db.setPragma("busy_timeout", 5000);
 }
 

@@ -81,6 +81,8 @@ SqliteExecutor::Opener CatalogStoreBase::opener(std::function<Database(const QSt
     return [openConnection, path] { return openConnection(path); };
 }
 
+void CatalogStoreBase::unmapFile(Database& db) { db.setPragma("mmap_size", 0); }
+
 bool CatalogStoreBase::checkAndLogOpened(Database& db, const std::function<bool(Database&)>& ensure,
                                          const std::function<void(Database&, bool ftsReady)>& logOpened)
 {
@@ -113,6 +115,8 @@ QCoro::Task<void> CatalogStoreBase::openNow()
     Folders::makePrivate(directory);
     const QString path = QDir(directory).filePath(m_traits.fileName);
     auto executor = co_await SqliteExecutor::open(m_traits.executorName, opener(m_traits.openConnection, path));
+    if (m_withoutMemoryMap)
+        co_await executor->run(databaseJob(&unmapFile));
     const bool ready =
         co_await executor->run(databaseJob(&checkAndLogOpened, m_traits.ensureFtsUsable, m_traits.logOpened));
     m_executor = std::move(executor);

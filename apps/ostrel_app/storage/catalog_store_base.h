@@ -92,6 +92,11 @@ public:
     CatalogStoreBase(const CatalogStoreBase&) = delete;
     CatalogStoreBase& operator=(const CatalogStoreBase&) = delete;
 
+    // Reads its file without memory-mapping it, from the next open on. For a bulk writer (an
+    // indexing job): it reads each page about once, and every page read through the map stayed
+    // resident for the rest of its run, tens of megabytes more for a large playlist.
+    void openWithoutMemoryMap() { m_withoutMemoryMap = true; }
+
     bool ftsReady() const { return m_ftsReady; }
     bool isOpen() const { return m_executor != nullptr; }
 
@@ -139,6 +144,7 @@ protected:
 private:
     QCoro::Task<void> openNow();
     static SqliteExecutor::Opener opener(std::function<Database(const QString& path)> openConnection, QString path);
+    static void unmapFile(Database& db);
     static bool checkAndLogOpened(Database& db, const std::function<bool(Database&)>& ensure,
                                   const std::function<void(Database&, bool ftsReady)>& logOpened);
 
@@ -149,6 +155,7 @@ private:
     SingleFlight<void> m_opening;
     bool m_ftsReady = false;
     bool m_recheckFts = false;
+    bool m_withoutMemoryMap = false;
     std::optional<qint64> m_lastRevision;
     AsyncLock m_writeLock;
 };

@@ -266,6 +266,23 @@ std::int64_t Database::totalChanges() const { return sqlite3_total_changes64(m_i
 
 bool Database::inTransaction() const { return m_impl->db && sqlite3_get_autocommit(m_impl->db) == 0; }
 
+void Database::releaseIdleMemory()
+{
+    if (!m_impl->db || inTransaction())
+        return;
+    for (sqlite3_stmt* statement = sqlite3_next_stmt(m_impl->db, nullptr); statement;
+         statement = sqlite3_next_stmt(m_impl->db, statement))
+        if (sqlite3_stmt_busy(statement))
+            return;
+    sqlite3_db_release_memory(m_impl->db);
+    const std::int64_t map = pragma("mmap_size").toLongLong();
+    if (map <= 0)
+        return;
+    // Unmapped at 0; mapped again, empty, on the next read.
+    setPragma("mmap_size", 0);
+    setPragma("mmap_size", map);
+}
+
 QVariant Database::pragma(std::string_view name)
 {
     checkPragmaName(name);

@@ -84,6 +84,12 @@ public:
     int userVersion();
     void setUserVersion(int version);
 
+    // Gives back what the connection holds between bursts of work: its page cache's spare
+    // memory, and the file's pages read through the memory map, which stay resident until the
+    // map is made anew (the map keeps its size). Does nothing while a transaction or a statement
+    // is under way.
+    void releaseIdleMemory();
+
     // Makes the running statement fail with SQLITE_INTERRUPT. Safe from any thread while the
     // connection is open.
     void interrupt();

@@ -54,7 +54,7 @@ struct SqliteExecutor::Impl {
             mailbox, [call = std::move(call)] { call->finish(); }, Qt::QueuedConnection);
     }
 
-    void loop(const QString& name, const Opener& opener)
+    void loop(const QString& name, const Opener& opener, std::chrono::milliseconds releaseAfter)
     {
         const QByteArray threadName = ("sql:" + name).toUtf8().left(15);
         pthread_setname_np(pthread_self(), threadName.constData());
@@ -67,16 +67,32 @@ struct SqliteExecutor::Impl {
             openError = std::current_exception();
         }
 
+        bool worked = false;
         for (;;) {
             std::unique_ptr<detail::ExecutorJob> job;
             {
                 std::unique_lock lock(mutex);
-                wake.wait(lock, [this] { return stop || !queue.empty(); });
+                const auto due = [this] { return stop || !queue.empty(); };
+                if (worked && !openError) {
+                    if (!wake.wait_for(lock, releaseAfter, due)) {
+                        lock.unlock();
+                        worked = false;
+                        try {
+                            db.releaseIdleMemory();
+                        } catch (...) {
+                            // Only the memory stays held.
+                        }
+                        continue;
+                    }
+                } else {
+                    wake.wait(lock, due);
+                }
                 if (queue.empty())
                     break; // stop was asked and everything queued before it has run
                 job = std::move(queue.front());
                 queue.pop_front();
             }
+            worked = true;
             if (openError) {
                 job->call->error = openError;
             } else {
@@ -102,12 +118,13 @@ struct SqliteExecutor::Impl {
     }
 };
 
-SqliteExecutor::SqliteExecutor(QString name, Opener opener)
+SqliteExecutor::SqliteExecutor(QString name, Opener opener, std::chrono::milliseconds releaseAfter)
     : m_name(std::move(name))
     , m_impl(std::make_shared<Impl>())
 {
     Impl* impl = m_impl.get();
-    impl->thread = std::thread([impl, name = m_name, opener = std::move(opener)] { impl->loop(name, opener); });
+    impl->thread = std::thread(
+        [impl, name = m_name, opener = std::move(opener), releaseAfter] { impl->loop(name, opener, releaseAfter); });
 }
 
 SqliteExecutor::~SqliteExecutor() = default;
@@ -115,9 +132,10 @@ SqliteExecutor::~SqliteExecutor() = default;
 // A first job that does nothing: the executor is open once it has run.
 static void noWork(Database&) { }
 
-QCoro::Task<std::unique_ptr<SqliteExecutor>> SqliteExecutor::open(QString name, Opener opener)
+QCoro::Task<std::unique_ptr<SqliteExecutor>> SqliteExecutor::open(QString name, Opener opener,
+                                                                  std::chrono::milliseconds releaseAfter)
 {
-    auto executor = std::make_unique<SqliteExecutor>(std::move(name), std::move(opener));
+    auto executor = std::make_unique<SqliteExecutor>(std::move(name), std::move(opener), releaseAfter);
     co_await executor->run(&noWork);
     co_return executor;
 }

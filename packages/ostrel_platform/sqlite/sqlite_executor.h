@@ -9,6 +9,7 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
+#include <chrono>
 #include <coroutine>
 #include <exception>
 #include <functional>
@@ -85,16 +86,21 @@ class SqliteExecutor {
 public:
     using Opener = std::function<Database()>;
 
+    // How long the connection stands idle after work before it gives back its memory.
+    static constexpr std::chrono::milliseconds kReleaseWhenIdleAfter{3000};
+
     // Starts the thread and queues the opener as its first work. When the opener throws, every
-    // call fails with that error.
-    SqliteExecutor(QString name, Opener opener);
+    // call fails with that error. Once no work has come for releaseAfter since the last, the
+    // connection gives back its idle memory (Database::releaseIdleMemory).
+    SqliteExecutor(QString name, Opener opener, std::chrono::milliseconds releaseAfter = kReleaseWhenIdleAfter);
     // Closes and waits for queued work, blocking; results still in flight are delivered later.
     ~SqliteExecutor();
     SqliteExecutor(const SqliteExecutor&) = delete;
     SqliteExecutor& operator=(const SqliteExecutor&) = delete;
 
     // An executor whose connection is open; throws what the opener threw.
-    static QCoro::Task<std::unique_ptr<SqliteExecutor>> open(QString name, Opener opener);
+    static QCoro::Task<std::unique_ptr<SqliteExecutor>>
+    open(QString name, Opener opener, std::chrono::milliseconds releaseAfter = kReleaseWhenIdleAfter);
 
     // Runs fn(Database&) on the executor thread. Submission happens at the call, so calls keep
     // the order in which they were made even when awaited later. After close() the task fails

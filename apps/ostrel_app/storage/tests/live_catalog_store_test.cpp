@@ -179,7 +179,7 @@ TEST_F(LiveCatalogStoreTest, NewFileHasTheSchemaPragmasAndAUsableIndex)
     const QList<qint64> pragmas{own.pragma("synchronous").toLongLong(), own.pragma("temp_store").toLongLong(),
                                 own.pragma("cache_size").toLongLong(), own.pragma("mmap_size").toLongLong(),
                                 own.pragma("busy_timeout").toLongLong()};
-    EXPECT_EQ(pragmas, (QList<qint64>{1, 2, -4000, 0, 5000}));
+    EXPECT_EQ(pragmas, (QList<qint64>{1, 2, -4000, 67108864, 5000}));
 }
 
 TEST_F(LiveCatalogStoreTest, EmptyListsAnswerWithoutOpeningTheFile)

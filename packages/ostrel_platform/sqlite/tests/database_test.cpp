@@ -4,6 +4,7 @@
 #include "sqlite/database.h"
 #include "sqlite/transaction.h"
 
+#include "support/mapped_memory.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <optional>
 #include <thread>
 
 using namespace ostrel;
@@ -335,4 +337,55 @@ TEST(DatabaseWal, ReaderSeesWholeBatchesWhileAWriterWrites)
     writer.join();
     EXPECT_EQ(writerError, "");
     EXPECT_EQ(*reader.queryValue<std::int64_t>("SELECT COUNT(*) FROM rows"), batches * batchSize);
+}
+
+using test::residentThroughMapKiB;
+
+TEST_F(DatabaseTest, IdleMemoryGoesBackOnlyWhenNothingIsUnderWay)
+{
+#ifndef Q_OS_LINUX
+    GTEST_SKIP() << "reads the process's mappings from /proc";
+#endif
+    db.setPragma("mmap_size", 67108864);
+    {
+        Transaction fill(db);
+        Statement insert = db.prepare("INSERT INTO t (value) VALUES (randomblob(3000))");
+        for (int i = 0; i < 2000; ++i) {
+            insert.run();
+            insert.reset();
+        }
+        fill.commit();
+    }
+    const auto readAll = [&] { return *db.queryValue<std::int64_t>("SELECT sum(length(value)) FROM t"); };
+    ASSERT_EQ(readAll(), 6000000);
+
+    enum class Under { nothing, transaction, statement };
+    struct Case {
+        const char* what;
+        Under under;
+        bool released;
+    };
+    for (const Case& c :
+         {Case{"a transaction", Under::transaction, false}, Case{"a statement part-way", Under::statement, false},
+          Case{"nothing", Under::nothing, true}}) {
+        readAll();
+        ASSERT_GT(residentThroughMapKiB(db.path()), 4000) << c.what;
+        std::optional<Transaction> open;
+        std::optional<Statement> stepping;
+        if (c.under == Under::transaction)
+            open.emplace(db);
+        if (c.under == Under::statement) {
+            stepping.emplace(db.prepare("SELECT value FROM t"));
+            ASSERT_TRUE(stepping->step());
+        }
+        db.releaseIdleMemory();
+        if (c.released)
+            EXPECT_EQ(residentThroughMapKiB(db.path()), 0) << c.what;
+        else
+            EXPECT_GT(residentThroughMapKiB(db.path()), 4000) << c.what;
+    }
+    // The map keeps its size, and reads through it read the same.
+    EXPECT_EQ(db.pragma("mmap_size").toLongLong(), 67108864);
+    EXPECT_EQ(readAll(), 6000000);
+    EXPECT_GT(residentThroughMapKiB(db.path()), 4000);
 }

@@ -5,6 +5,7 @@
 #include "sqlite/sqlite_executor.h"
 #include "sqlite/transaction.h"
 
+#include "support/mapped_memory.h"
 #include "support/temp_dir.h"
 #include "support/wait_for.h"
 
@@ -18,6 +19,7 @@
 #include <thread>
 
 using namespace ostrel;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -162,4 +164,56 @@ TEST(SqliteExecutor, ResultsInFlightArriveAfterTheExecutorIsGone)
     executor.reset(); // waits for the queued work; the answer is still delivered
     EXPECT_EQ(test::waitFor(std::move(last)), 10);
     EXPECT_EQ(countRows(path), 10);
+}
+
+namespace {
+
+constexpr std::int64_t kStoredBytes = 6000000;
+
+Database openMappedAndFilled(const QString& path)
+{
+    Database db = Database::open(path, OpenOptions{.wal = true});
+    db.setPragma("mmap_size", 67108864);
+    db.exec("CREATE TABLE IF NOT EXISTS blobs (value BLOB)");
+    if (db.queryValue<std::int64_t>("SELECT COUNT(*) FROM blobs") == 0) {
+        Transaction fill(db);
+        for (int i = 0; i < 2000; ++i)
+            db.execute("INSERT INTO blobs (value) VALUES (randomblob(3000))");
+        fill.commit();
+    }
+    return db;
+}
+
+// Reads every page, then answers what stays resident of the file through the map.
+std::pair<std::int64_t, qint64> readEveryPage(Database& db)
+{
+    const std::int64_t bytes = *db.queryValue<std::int64_t>("SELECT sum(length(value)) FROM blobs");
+    return {bytes, test::residentThroughMapKiB(db.path())};
+}
+
+} // namespace
+
+TEST(SqliteExecutor, AConnectionLeftIdleGivesBackThePagesItReadThroughTheMap)
+{
+#ifndef Q_OS_LINUX
+    GTEST_SKIP() << "reads the process's mappings from /proc";
+#endif
+    test::TempDir dir;
+    const QString path = dir.file("mapped.db");
+    auto executor = test::waitFor(SqliteExecutor::open(
+        QStringLiteral("idle"), [path] { return openMappedAndFilled(path); }, 100ms));
+    const auto [bytes, resident] = test::waitFor(executor->run(&readEveryPage));
+    EXPECT_EQ(bytes, kStoredBytes);
+    EXPECT_GT(resident, 4000);
+    // Work coming closer together than the idle time keeps the pages.
+    for (int i = 0; i < 5; ++i) {
+        QThread::msleep(20);
+        EXPECT_GT(test::waitFor(executor->run(&readEveryPage)).second, 4000);
+    }
+    EXPECT_TRUE(test::spinUntil([&] { return test::residentThroughMapKiB(path) == 0; }, 3s));
+    // The map is still there for the next read, of its full size.
+    const auto [again, back] = test::waitFor(executor->run(&readEveryPage));
+    EXPECT_EQ(again, kStoredBytes);
+    EXPECT_GT(back, 4000);
+    EXPECT_EQ(test::waitFor(executor->run([](Database& db) { return db.pragma("mmap_size").toLongLong(); })), 67108864);
 }
