@@ -36,6 +36,8 @@
 #include <QQuickWindow>
 #include <QtTest/QTest>
 
+#include <functional>
+
 using namespace ostrel;
 using test::FakeResponse;
 
@@ -513,4 +515,40 @@ TEST(HomeScreen, TheSourceBannerShowsTheSourcesStateAndItsRoundButtonLeadsToThem
         ASSERT_TRUE(f.waitUntil([&] { return !navigator->property("routes").toStringList().isEmpty(); }));
         EXPECT_EQ(navigator->property("routes").toStringList(), QStringList{c.route});
     }
+}
+
+// While the rows load, the desktop home shows the hero's bars and a row of cards to come, each
+// a poster block over its title and subtitle lines; the rows replace them when they come.
+TEST(HomeScreen, WhileTheRowsLoadTheDesktopShowsCardsToComeWithTheirTwoLines)
+{
+    HomeScreenFixture f("desktop", true);
+    for (const char* kind : {"all", "movie", "tv"})
+        f.server.route("GET", "/tmdb/trending/" + QString::fromLatin1(kind) + "/week",
+                       FakeResponse::json(trending(QString::fromLatin1(kind), 100))
+                           .withHeadDelay(std::chrono::milliseconds(1500)));
+    ASSERT_TRUE(f.load({1440, 900})) << f.harness.errors().toStdString();
+    ASSERT_TRUE(f.waitUntil([&] { return f.visible("home:skeleton"); }));
+    QList<QQuickItem*> cards;
+    std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+        if (item->objectName() == QLatin1String("home:skeleton-card"))
+            cards.append(item);
+        for (QQuickItem* child : item->childItems())
+            walk(child);
+    };
+    walk(f.find("home:skeleton"));
+    // ceil((1440 - 64) / 192) cards of 176 x 264.
+    ASSERT_EQ(cards.size(), 8);
+    QQuickItem* card = cards.first();
+    EXPECT_EQ(card->width(), 176);
+    EXPECT_LE(card->height(), 264);
+    QList<QQuickItem*> parts = card->childItems();
+    ASSERT_EQ(parts.size(), 3);
+    EXPECT_EQ(parts[0]->x(), 0);
+    EXPECT_EQ(parts[1]->x(), 0) << "start-aligned";
+    EXPECT_LT(parts[0]->y(), parts[1]->y());
+    EXPECT_LT(parts[1]->y(), parts[2]->y());
+    EXPECT_GT(parts[0]->height(), parts[1]->height());
+    f.shot(QStringLiteral("home_screen"), QStringLiteral("desktop_loading"));
+    ASSERT_TRUE(f.waitUntil([&] { return f.visible("home:row:trending"); }));
+    EXPECT_FALSE(f.visible("home:skeleton"));
 }
