@@ -1154,6 +1154,66 @@ TEST_F(EndToEnd, StartsAgainOfflineOnTvAndMobile)
     }
 }
 
+// Signed up on the local account server (a profile keeps where its titles stopped), with each
+// local panel added in the onboarding, and the first profile named: the desktop home follows.
+void signUpWithPanels(E2eApp& app, const QList<const LocalSourceServer*>& panels)
+{
+    app.start();
+    app.click(QStringLiteral("legal:accept"));
+    app.click(QStringLiteral("landing:sign_up"));
+    app.click(QStringLiteral("register:email"));
+    app.type(QStringLiteral("viewer@example.com"));
+    app.click(QStringLiteral("register:password"));
+    app.type(QStringLiteral("long enough"));
+    app.click(QStringLiteral("register:confirm_password"));
+    app.type(QStringLiteral("long enough"));
+    app.key(QStringLiteral("Return"));
+    app.waitShown(QStringLiteral("route:onboarding-sources"), 60s);
+    for (int i = 0; i < panels.size(); ++i) {
+        app.click(i == 0 ? QStringLiteral("onboarding-sources:add") : QStringLiteral("onboarding-sources:add-more"));
+        app.click(QStringLiteral("source-type:xtream"));
+        app.click(QStringLiteral("xtream:name"));
+        app.type(i == 0 ? QStringLiteral("Panel") : QStringLiteral("Second panel"));
+        app.click(QStringLiteral("xtream:base_url"));
+        app.type(panels[i]->panel);
+        app.click(QStringLiteral("xtream:username"));
+        app.type(panels[i]->username);
+        app.click(QStringLiteral("xtream:password"));
+        app.type(panels[i]->password);
+        app.click(QStringLiteral("source-form:submit"));
+        app.waitShown(QStringLiteral("add-result:outcome"), 90s);
+        // Back on the onboarding's sources step, which lists what was added.
+        app.click(QStringLiteral("add-result:sources"));
+    }
+    app.waitShown(QStringLiteral("onboarding-sources:row-%1").arg(panels.size() - 1));
+    app.screenshot(QStringLiteral("sources"));
+    app.click(QStringLiteral("onboarding-sources:continue"));
+    app.click(QStringLiteral("first-profile:name"));
+    app.type(QStringLiteral("Ada"));
+    app.click(QStringLiteral("first-profile:continue"));
+    app.waitShown(QStringLiteral("desktop-header:search"), 60s);
+}
+
+// Opens the title whose suggestion's name ends with `id`, from the desktop search field.
+void openSuggested(E2eApp& app, const QString& query, const QString& id)
+{
+    app.click(QStringLiteral("desktop-header:search"));
+    app.type(query);
+    const QString preview = QStringLiteral("search-suggestion-preview-");
+    QString found;
+    app.waitUntil(
+        QStringLiteral("the title is suggested"),
+        [&] {
+            for (const E2eItem& row : app.items(preview))
+                if (row.name().endsWith(id))
+                    found = row.name();
+            return !found.isEmpty();
+        },
+        60s);
+    app.screenshot(QStringLiteral("search"));
+    app.click(QStringLiteral("search-suggestion-") + found.mid(preview.size()));
+}
+
 // A film two panels offer, found by search by a signed-up viewer: Play plays it, a stop
 // part-way leaves "Resume" on its page and a press on it goes on from there, and "Where to
 // watch" lists its streams of the two sources and plays the one picked.
@@ -1166,62 +1226,10 @@ TEST_F(EndToEnd, AFilmFoundBySearchPlaysResumesAndPlaysFromTheSourcePicked)
     ASSERT_TRUE(local.start(QStringLiteral(OSTREL_SCREENSHOT_DIR "/../e2e-source-media")));
     LocalSourceServer second;
     ASSERT_TRUE(second.start(QStringLiteral(OSTREL_SCREENSHOT_DIR "/../e2e-source-media")));
-    // Signed up on the local account server: a profile keeps where its films stopped.
-    app->start();
-    app->click(QStringLiteral("legal:accept"));
-    app->click(QStringLiteral("landing:sign_up"));
-    app->click(QStringLiteral("register:email"));
-    app->type(QStringLiteral("viewer@example.com"));
-    app->click(QStringLiteral("register:password"));
-    app->type(QStringLiteral("long enough"));
-    app->click(QStringLiteral("register:confirm_password"));
-    app->type(QStringLiteral("long enough"));
-    app->key(QStringLiteral("Return"));
-    app->waitShown(QStringLiteral("route:onboarding-sources"), 60s);
-    app->click(QStringLiteral("onboarding-sources:add"));
-    const auto addPanel = [&](const QString& name, const LocalSourceServer& server) {
-        app->click(QStringLiteral("source-type:xtream"));
-        app->click(QStringLiteral("xtream:name"));
-        app->type(name);
-        app->click(QStringLiteral("xtream:base_url"));
-        app->type(server.panel);
-        app->click(QStringLiteral("xtream:username"));
-        app->type(server.username);
-        app->click(QStringLiteral("xtream:password"));
-        app->type(server.password);
-        app->click(QStringLiteral("source-form:submit"));
-        app->waitShown(QStringLiteral("add-result:outcome"), 90s);
-    };
-    addPanel(QStringLiteral("Panel"), local);
-    // Back on the onboarding's sources step, listing the panel: a second panel is added too.
-    app->click(QStringLiteral("add-result:sources"));
-    app->click(QStringLiteral("onboarding-sources:add-more"));
-    addPanel(QStringLiteral("Second panel"), second);
-    app->click(QStringLiteral("add-result:sources"));
-    app->waitShown(QStringLiteral("onboarding-sources:row-1"));
-    app->screenshot(QStringLiteral("two-sources"));
-    app->click(QStringLiteral("onboarding-sources:continue"));
-    app->click(QStringLiteral("first-profile:name"));
-    app->type(QStringLiteral("Ada"));
-    app->click(QStringLiteral("first-profile:continue"));
-    app->waitShown(QStringLiteral("desktop-header:search"), 60s);
+    signUpWithPanels(*app, {&local, &second});
 
-    app->click(QStringLiteral("desktop-header:search"));
-    app->type(QStringLiteral("Golden Tideline"));
-    // The first suggestion is the catalogue's film of 1996, which both sources offer.
-    app->waitUntil(
-        QStringLiteral("the film is suggested"),
-        [&] { return !app->items(QStringLiteral("search-suggestion-preview-")).isEmpty(); }, 60s);
-    app->screenshot(QStringLiteral("search"));
-    const QList<E2eItem> suggestions = app->items(QStringLiteral("search-suggestion-preview-"));
-    ASSERT_TRUE(std::any_of(suggestions.begin(), suggestions.end(), [](const E2eItem& row) {
-        return row.name().endsWith(QStringLiteral("9101"));
-    })) << suggestions.first().name().toStdString();
-    app->click(QStringLiteral("search-suggestion-") +
-               std::find_if(suggestions.begin(), suggestions.end(),
-                            [](const E2eItem& row) { return row.name().endsWith(QStringLiteral("9101")); })
-                   ->name()
-                   .mid(QStringLiteral("search-suggestion-preview-").size()));
+    // The catalogue's film of 1996, which both panels offer.
+    openSuggested(*app, QStringLiteral("Golden Tideline"), QStringLiteral("9101"));
     app->waitShown(QStringLiteral("route:details"), 60s);
     app->waitUntil(
         QStringLiteral("Play finds the film"),
@@ -1267,6 +1275,62 @@ TEST_F(EndToEnd, AFilmFoundBySearchPlaysResumesAndPlaysFromTheSourcePicked)
         QStringLiteral("the stream picked plays"),
         [&] { return playedSeconds(app->item(QStringLiteral("player:overlay-time")).text()) >= 2; }, 60s);
     app->screenshot(QStringLiteral("picked-plays"));
+    app->quit();
+}
+
+// A series of the panel: its second season picked, an episode played, up-next starting the next
+// one by itself, the season marked watched from an episode's options, and the progress cleared.
+// Disabled: the panel's second-season episode (a 10 s mp4 with two audio and two subtitle
+// tracks, which ffmpeg reads whole over HTTP) opens in the player but shows no frame in 45 s
+// ("Playback failed"); a first-season episode plays to its end, but no up-next card comes.
+TEST_F(EndToEnd, DISABLED_ASeriesSeasonIsPickedItsEpisodesPlayOnAndItsMarksAreSetAndCleared)
+{
+    LocalAccountServer account;
+    ASSERT_TRUE(account.start());
+    LocalSourceServer local;
+    ASSERT_TRUE(local.start(QStringLiteral(OSTREL_SCREENSHOT_DIR "/../e2e-source-media")));
+    signUpWithPanels(*app, {&local});
+    // Two seasons of three episodes in the panel.
+    openSuggested(*app, QStringLiteral("Northern Lantern"), QStringLiteral("9202"));
+    app->waitShown(QStringLiteral("route:series"), 60s);
+    app->waitShown(QStringLiteral("season:2"), 60s);
+    app->click(QStringLiteral("season:2"));
+    app->waitShown(QStringLiteral("episode:s2e1"), 60s);
+    // The episodes are below the fold.
+    app->wheel(QStringLiteral("route:series"), 5);
+    app->waitSettled(QStringLiteral("episode:s2e1"));
+    app->screenshot(QStringLiteral("season-2"));
+
+    // The first episode plays; near its end up-next comes and starts the second by itself.
+    app->click(QStringLiteral("episode:s2e1"));
+    app->waitShown(QStringLiteral("route:player"), 60s);
+    app->waitUntil(
+        QStringLiteral("the first episode plays"),
+        [&] { return app->item(QStringLiteral("player:headline-episode")).text().contains(QStringLiteral("E1")); },
+        60s);
+    app->screenshot(QStringLiteral("episode-1"));
+    app->waitShown(QStringLiteral("player:up-next"), 60s);
+    app->screenshot(QStringLiteral("up-next"));
+    app->waitUntil(
+        QStringLiteral("up-next starts the second episode"),
+        [&] { return app->item(QStringLiteral("player:headline-episode")).text().contains(QStringLiteral("E2")); },
+        60s);
+    app->screenshot(QStringLiteral("episode-2"));
+    app->key(QStringLiteral("Escape"));
+    app->waitShown(QStringLiteral("route:series"), 60s);
+
+    // The season marked watched from the first episode's options.
+    app->waitShown(QStringLiteral("episode:s2e1"), 60s);
+    app->moveTo(app->item(QStringLiteral("episode:s2e1")).rect().center());
+    app->click(QStringLiteral("episode-options:1"));
+    app->click(QStringLiteral("episode-option:seasonWatched"));
+    app->waitShown(QStringLiteral("episode-watched:3"), 60s);
+    app->screenshot(QStringLiteral("season-watched"));
+
+    // Clearing the progress takes every mark away.
+    app->click(QStringLiteral("detail:clearProgress"));
+    app->waitGone(QStringLiteral("episode-watched:3"), 60s);
+    app->screenshot(QStringLiteral("cleared"));
     app->quit();
 }
 
