@@ -229,6 +229,15 @@ struct LiveScreensFixture {
         }
         return true;
     }
+    // Like waitUntil, with the scheduler's clock moving on each turn: work that waits on it may only
+    // start waiting after some real time on a loaded machine.
+    bool waitAdvancing(int ms, const std::function<bool()>& condition)
+    {
+        return waitUntil([&] {
+            scheduler.advance(Millis(ms));
+            return condition();
+        });
+    }
     void advance(int ms)
     {
         scheduler.advance(Millis(ms));

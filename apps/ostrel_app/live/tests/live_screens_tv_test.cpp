@@ -101,8 +101,8 @@ TEST_F(LiveScreensTvTest, EntryResumesTheChannelInThePlayerAndLeavesLiveWhenItCl
     EXPECT_TRUE(f.visible(QStringLiteral("live:tuning-placeholder")));
     f.harness.settle(20);
     EXPECT_EQ(navigator->property("path").toString(), QStringLiteral("/live"));
-    f.advance(300);
-    ASSERT_TRUE(f.waitUntil([&] { return navigator->property("path").toString() == QStringLiteral("/player"); }));
+    ASSERT_TRUE(
+        f.waitAdvancing(300, [&] { return navigator->property("path").toString() == QStringLiteral("/player"); }));
     // The player closed: Live is left for where the user came from.
     navigator->setProperty("path", QStringLiteral("/live"));
     ASSERT_TRUE(f.waitUntil([&] { return navigator->property("leftLive").toInt() == 1; }));
@@ -148,8 +148,8 @@ TEST_F(LiveScreensTvTest, TheResumedRequestIsMarkedOnlyWhenItsChannelFailedLastT
         ASSERT_TRUE(f.harness.loadData(kTvScene, {}, QSize(1280, 720))) << qPrintable(f.harness.errors());
         QObject* navigator = f.harness.find<QObject>(QStringLiteral("navigator"));
         ASSERT_TRUE(f.waitUntil([&] { return f.container->read(currentPlaybackState).has_value(); }));
-        f.advance(300);
-        ASSERT_TRUE(f.waitUntil([&] { return navigator->property("path").toString() == QStringLiteral("/player"); }));
+        ASSERT_TRUE(
+            f.waitAdvancing(300, [&] { return navigator->property("path").toString() == QStringLiteral("/player"); }));
         const PlaybackRequest request = *f.container->read(currentPlaybackState);
         EXPECT_EQ(request.url, QStringLiteral("http://127.0.0.1:9/live/user/pass/a:0:0.ts"));
         EXPECT_EQ(request.autoResumed, c.marked);
@@ -163,13 +163,9 @@ TEST_F(LiveScreensTvTest, APageLeftBeforeItsResumedPlayerOpensLeavesNothingPlayi
     // The channel started; the page goes while the player still waits for the page's 300 ms.
     ASSERT_TRUE(f.waitUntil([&] { return f.container->read(currentPlaybackState).has_value(); }));
     delete f.harness.find<QQuickItem>(QStringLiteral("page"));
-    // The start goes on once the page's moment has passed, and finds the page gone. The moment is
-    // only waited for after the rail's avatar is captured, which a loaded machine may take a while
-    // to do, so time keeps passing until the start has ended.
-    EXPECT_TRUE(f.waitUntil([&] {
-        f.scheduler.advance(Millis(300));
-        return !f.container->read(currentPlaybackState) && !f.container->read(currentLiveChannelState);
-    }));
+    // The start goes on once the page's moment has passed, and finds the page gone.
+    EXPECT_TRUE(f.waitAdvancing(
+        300, [&] { return !f.container->read(currentPlaybackState) && !f.container->read(currentLiveChannelState); }));
 }
 
 TEST_F(LiveScreensTvTest, GroupsPageStartsOnShowAllAndTogglesAGroupByItsRow)
