@@ -7,7 +7,11 @@
 #include "svg_path.h"
 
 #include <QPainter>
-#include <QRadialGradient>
+#include <QQuickWindow>
+#include <QSGGeometryNode>
+#include <QSGImageNode>
+#include <QSGRendererInterface>
+#include <QSGVertexColorMaterial>
 
 #include <algorithm>
 #include <cmath>
@@ -23,18 +27,6 @@ QColor withAlphaF(QColor color, double alpha)
 {
     color.setAlphaF(float(std::clamp(alpha, 0.0, 1.0)));
     return color;
-}
-
-void fillRadialGlow(QPainter* painter, QPointF centre, double radius, QColor color, double alpha)
-{
-    if (radius <= 0)
-        return;
-    QRadialGradient gradient(centre, radius);
-    gradient.setColorAt(0, withAlphaF(color, alpha));
-    gradient.setColorAt(1, withAlphaF(color, 0));
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(gradient);
-    painter->drawEllipse(centre, radius, radius);
 }
 
 } // namespace
@@ -63,17 +55,111 @@ BrandLogoPose brandLogoPose(double p)
     return {{-11 + 11 * (p - 0.74) / 0.26, 0}, 0.9 + 0.1 * (p - 0.74) / 0.26};
 }
 
-AmbientGlowPainter::AmbientGlowPainter(QQuickItem* parent)
-    : QQuickPaintedItem(parent)
+namespace {
+
+struct Rgb {
+    double r = 0;
+    double g = 0;
+    double b = 0;
+};
+
+Rgb rgbOf(const QColor& c) { return {c.redF(), c.greenF(), c.blueF()}; }
+
+void over(GlowColor& out, const Rgb& colour, double alpha)
 {
-    setAntialiasing(true);
+    out.r = colour.r * alpha + out.r * (1 - alpha);
+    out.g = colour.g * alpha + out.g * (1 - alpha);
+    out.b = colour.b * alpha + out.b * (1 - alpha);
+    out.a = alpha + out.a * (1 - alpha);
+}
+
+} // namespace
+
+AmbientGlowFrame::AmbientGlowFrame(QSizeF size, double t, double i, bool backdrop)
+    : m_w(size.width())
+    , m_h(size.height())
+    , m_backdrop(backdrop)
+{
+    const double w = m_w;
+    const double h = m_h;
+    const double m = std::max(w, h);
+    const double a = twoPi * t;
+    // Each glow: a radial gradient from its colour at alpha clamp(k × intensity) in the centre to
+    // alpha 0 at the radius, nothing beyond.
+    m_glows[0] = {{(0.24 + 0.06 * std::sin(a)) * w, (0.16 + 0.05 * std::cos(0.8 * a)) * h},
+                  0.62 * m,
+                  std::clamp(0.18 * i, 0.0, 1.0)};
+    m_glows[1] = {{(0.84 + 0.05 * std::cos(0.7 * a)) * w, (0.32 + 0.06 * std::sin(0.9 * a)) * h},
+                  0.55 * m,
+                  std::clamp(0.55 * i, 0.0, 1.0)};
+    m_glows[2] = {{(0.5 + 0.08 * std::sin(0.6 * a + 1)) * w, (0.96 + 0.04 * std::cos(a)) * h},
+                  0.5 * m,
+                  std::clamp(0.1 * i, 0.0, 1.0)};
+    // A diagonal sheen that crosses once per cycle along the gradient from (x0, 0) to (x0 + w, h).
+    const double u = std::fmod(t + 0.25, 1.0);
+    m_sheenX0 = (1.8 * u - 0.4) * w - 0.5 * w;
+    m_sheenPeak = std::clamp(0.04 * i, 0.0, 1.0);
+    // Vignette: radius as a fraction of the shorter side.
+    m_vignetteRadius = 0.95 * std::min(w, h);
+}
+
+GlowColor AmbientGlowFrame::at(QPointF p) const
+{
+    const double w = m_w;
+    const double h = m_h;
+    GlowColor out;
+    if (w <= 0 || h <= 0)
+        return out;
+    static const Rgb stops[] = {rgbOf(QColor(0x17, 0x10, 0x0E)), rgbOf(QColor(0x12, 0x0C, 0x0B)),
+                                rgbOf(QColor(0x0C, 0x09, 0x08))};
+    static const Rgb colours[] = {rgbOf(tokens::color(tokens::brandRed)), rgbOf(tokens::color(tokens::glowDark)),
+                                  rgbOf(tokens::color(tokens::accentRed))};
+    static const Rgb white{1, 1, 1};
+    static const Rgb black{0, 0, 0};
+    if (m_backdrop) {
+        const double y = std::clamp(p.y() / h, 0.0, 1.0) * 2;
+        const int from = std::min(int(y), 1);
+        const double f = y - from;
+        const Rgb& a = stops[from];
+        const Rgb& b = stops[from + 1];
+        out = {a.r + (b.r - a.r) * f, a.g + (b.g - a.g) * f, a.b + (b.b - a.b) * f, 1};
+    }
+    for (int k = 0; k < 3; ++k) {
+        const Glow& glow = m_glows[k];
+        if (glow.radius <= 0)
+            continue;
+        const double d = std::sqrt((p.x() - glow.centre.x()) * (p.x() - glow.centre.x()) +
+                                   (p.y() - glow.centre.y()) * (p.y() - glow.centre.y())) /
+                         glow.radius;
+        if (d < 1)
+            over(out, colours[k], glow.peak * (1 - d));
+    }
+    const double along = ((p.x() - m_sheenX0) * w + p.y() * h) / (w * w + h * h);
+    if (along > 0.42 && along < 0.58)
+        over(out, white, m_sheenPeak * (along < 0.5 ? (along - 0.42) / 0.08 : (0.58 - along) / 0.08));
+    const double s =
+        std::sqrt((p.x() - w / 2) * (p.x() - w / 2) + (p.y() - h / 2) * (p.y() - h / 2)) / m_vignetteRadius;
+    if (s > 0.58)
+        over(out, black, s >= 1 ? 0.4 : 0.4 * (s - 0.58) / 0.42);
+    return out;
+}
+
+GlowColor ambientGlowColorAt(QSizeF size, double t, double i, bool backdrop, QPointF p)
+{
+    return AmbientGlowFrame(size, t, i, backdrop).at(p);
+}
+
+AmbientGlowPainter::AmbientGlowPainter(QQuickItem* parent)
+    : QQuickItem(parent)
+{
+    setFlag(ItemHasContents, true);
 }
 
 void AmbientGlowPainter::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
 {
-    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
-    setTextureSize(QSize(std::max(1, int(std::ceil(newGeometry.width() / textureScale))),
-                         std::max(1, int(std::ceil(newGeometry.height() / textureScale)))));
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size())
+        update();
 }
 
 void AmbientGlowPainter::setProgress(double value)
@@ -100,52 +186,98 @@ void AmbientGlowPainter::setBackdrop(bool value)
     if (value == m_backdrop)
         return;
     m_backdrop = value;
-    setOpaquePainting(value);
     emit backdropChanged();
     update();
 }
 
-void AmbientGlowPainter::paint(QPainter* painter)
+namespace {
+
+uchar channel(double value) { return uchar(std::clamp(value * 255 + 0.5, 0.0, 255.0)); }
+
+QSGNode* glowTextureNode(QQuickWindow* window, QSGNode* old, QSizeF size, double t, double i, bool backdrop)
 {
-    const double w = width();
-    const double h = height();
-    if (w <= 0 || h <= 0)
-        return;
-    const double m = std::max(w, h);
-    const double t = m_progress;
-    const double a = twoPi * t;
-    const double i = m_intensity;
-    painter->setRenderHint(QPainter::Antialiasing);
-
-    if (m_backdrop) {
-        QLinearGradient backdrop(QPointF(0, 0), QPointF(0, h));
-        backdrop.setColorAt(0.0, QColor(0x17, 0x10, 0x0E));
-        backdrop.setColorAt(0.5, QColor(0x12, 0x0C, 0x0B));
-        backdrop.setColorAt(1.0, QColor(0x0C, 0x09, 0x08));
-        painter->fillRect(QRectF(0, 0, w, h), backdrop);
+    auto* node = static_cast<QSGImageNode*>(old);
+    if (!node)
+        node = window->createImageNode();
+    const int tw = std::max(1, int(std::ceil(size.width() / AmbientGlowPainter::textureScale)));
+    const int th = std::max(1, int(std::ceil(size.height() / AmbientGlowPainter::textureScale)));
+    QImage image(tw, th, QImage::Format_ARGB32_Premultiplied);
+    const AmbientGlowFrame glow(size, t, i, backdrop);
+    for (int y = 0; y < th; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < tw; ++x) {
+            const GlowColor c = glow.at(QPointF((x + 0.5) * size.width() / tw, (y + 0.5) * size.height() / th));
+            line[x] = qRgba(channel(c.r), channel(c.g), channel(c.b), channel(c.a));
+        }
     }
+    node->setTexture(window->createTextureFromImage(image, backdrop ? QQuickWindow::CreateTextureOptions()
+                                                                    : QQuickWindow::TextureHasAlphaChannel));
+    node->setOwnsTexture(true);
+    node->setFiltering(QSGTexture::Linear);
+    node->setRect(QRectF(QPointF(0, 0), size));
+    return node;
+}
 
-    fillRadialGlow(painter, {(0.24 + 0.06 * std::sin(a)) * w, (0.16 + 0.05 * std::cos(0.8 * a)) * h}, 0.62 * m,
-                   tokens::color(tokens::brandRed), 0.18 * i);
-    fillRadialGlow(painter, {(0.84 + 0.05 * std::cos(0.7 * a)) * w, (0.32 + 0.06 * std::sin(0.9 * a)) * h}, 0.55 * m,
-                   tokens::color(tokens::glowDark), 0.55 * i);
-    fillRadialGlow(painter, {(0.5 + 0.08 * std::sin(0.6 * a + 1)) * w, (0.96 + 0.04 * std::cos(a)) * h}, 0.5 * m,
-                   tokens::color(tokens::accentRed), 0.1 * i);
+QSGNode* glowMeshNode(QSGNode* old, QSizeF size, double t, double i, bool backdrop)
+{
+    // Wider cells on a screen so large that the mesh would outgrow an index of 16 bits.
+    const double spacing = std::max(AmbientGlowPainter::meshSpacing, std::sqrt(size.width() * size.height() / 60000.0));
+    const int columns = std::max(8, int(std::ceil(size.width() / spacing)));
+    const int rows = std::max(8, int(std::ceil(size.height() / spacing)));
+    const int vertices = (columns + 1) * (rows + 1);
+    const int indices = columns * rows * 6;
+    auto* node = static_cast<QSGGeometryNode*>(old);
+    if (!node) {
+        node = new QSGGeometryNode;
+        auto* geometry =
+            new QSGGeometry(QSGGeometry::defaultAttributes_ColoredPoint2D(), 0, 0, QSGGeometry::UnsignedShortType);
+        geometry->setDrawingMode(QSGGeometry::DrawTriangles);
+        node->setGeometry(geometry);
+        node->setFlag(QSGNode::OwnsGeometry);
+        node->setMaterial(new QSGVertexColorMaterial);
+        node->setFlag(QSGNode::OwnsMaterial);
+    }
+    // An opaque mesh goes to the renderer's opaque pass, without blending.
+    node->material()->setFlag(QSGMaterial::Blending, !backdrop);
+    QSGGeometry* geometry = node->geometry();
+    if (geometry->vertexCount() != vertices || geometry->indexCount() != indices) {
+        geometry->allocate(vertices, indices);
+        quint16* index = geometry->indexDataAsUShort();
+        for (int y = 0; y < rows; ++y) {
+            for (int x = 0; x < columns; ++x) {
+                const auto topLeft = quint16(y * (columns + 1) + x);
+                const auto bottomLeft = quint16(topLeft + columns + 1);
+                for (const quint16 v : {topLeft, quint16(topLeft + 1), bottomLeft, quint16(topLeft + 1),
+                                        quint16(bottomLeft + 1), bottomLeft})
+                    *index++ = v;
+            }
+        }
+    }
+    QSGGeometry::ColoredPoint2D* vertex = geometry->vertexDataAsColoredPoint2D();
+    const AmbientGlowFrame glow(size, t, i, backdrop);
+    for (int y = 0; y <= rows; ++y) {
+        for (int x = 0; x <= columns; ++x) {
+            const QPointF p(size.width() * x / columns, size.height() * y / rows);
+            const GlowColor c = glow.at(p);
+            (vertex++)->set(float(p.x()), float(p.y()), channel(c.r), channel(c.g), channel(c.b), channel(c.a));
+        }
+    }
+    node->markDirty(QSGNode::DirtyGeometry | QSGNode::DirtyMaterial);
+    return node;
+}
 
-    // A diagonal sheen that crosses once per cycle.
-    const double u = std::fmod(t + 0.25, 1.0);
-    const double x0 = (1.8 * u - 0.4) * w - 0.5 * w;
-    QLinearGradient sheen(QPointF(x0, 0), QPointF(x0 + w, h));
-    sheen.setColorAt(0.42, QColor(255, 255, 255, 0));
-    sheen.setColorAt(0.5, withAlphaF(Qt::white, 0.04 * i));
-    sheen.setColorAt(0.58, QColor(255, 255, 255, 0));
-    painter->fillRect(QRectF(0, 0, w, h), sheen);
+} // namespace
 
-    // Vignette: radius as a fraction of the shorter side.
-    QRadialGradient vignette(QPointF(w / 2, h / 2), 0.95 * std::min(w, h));
-    vignette.setColorAt(0.58, QColor(0, 0, 0, 0));
-    vignette.setColorAt(1.0, withAlphaF(Qt::black, 0.4));
-    painter->fillRect(QRectF(0, 0, w, h), vignette);
+QSGNode* AmbientGlowPainter::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
+{
+    const QSizeF area = size();
+    if (area.width() <= 0 || area.height() <= 0 || !window()) {
+        delete old;
+        return nullptr;
+    }
+    if (window()->rendererInterface()->graphicsApi() == QSGRendererInterface::Software)
+        return glowTextureNode(window(), old, area, m_progress, m_intensity, m_backdrop);
+    return glowMeshNode(old, area, m_progress, m_intensity, m_backdrop);
 }
 
 BrandLogoPainter::BrandLogoPainter(QQuickItem* parent)

@@ -10,6 +10,7 @@
 #include <QColor>
 #include <QPainterPath>
 #include <QPointer>
+#include <QQuickItem>
 #include <QQuickPaintedItem>
 #include <QSet>
 
@@ -29,11 +30,43 @@ struct BrandLogoPose {
 };
 BrandLogoPose brandLogoPose(double progress);
 
-// Painted into a texture a quarter of its size in each direction and scaled up: the glows and
-// the sheen are soft enough that the smaller texture shows the same picture for a sixteenth of
-// the painting and upload. With `backdrop` it paints the dark vertical gradient under the glow
-// into the same opaque texture, so a frame of the window draws one full layer instead of two.
-class AmbientGlowPainter : public QQuickPaintedItem {
+// The ambient glow's colour at one point of a w × h area at progress t, premultiplied (0..1):
+// with `backdrop` over the dark vertical gradient, otherwise over nothing.
+struct GlowColor {
+    double r = 0;
+    double g = 0;
+    double b = 0;
+    double a = 0;
+};
+GlowColor ambientGlowColorAt(QSizeF size, double progress, double intensity, bool backdrop, QPointF point);
+
+// The same for many points of one frame: what depends on the progress alone is worked out once.
+class AmbientGlowFrame {
+public:
+    AmbientGlowFrame(QSizeF size, double progress, double intensity, bool backdrop);
+    GlowColor at(QPointF point) const;
+
+private:
+    struct Glow {
+        QPointF centre;
+        double radius = 0;
+        double peak = 0;
+    };
+    double m_w = 0;
+    double m_h = 0;
+    bool m_backdrop = false;
+    Glow m_glows[3];
+    double m_sheenX0 = 0;
+    double m_sheenPeak = 0;
+    double m_vignetteRadius = 1;
+};
+
+// The glows, the sheen and the vignette are soft enough to be drawn as a mesh of vertex colours,
+// one vertex every `meshSpacing` pixels: without a GPU a frame then costs little more than an
+// empty one, where a full-window texture has to be sampled at every pixel. With `backdrop` the
+// dark vertical gradient is part of the same opaque mesh. The software scene graph, which draws
+// no meshes, gets the same picture as a texture a quarter of the size in each direction.
+class AmbientGlowPainter : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(double progress READ progress WRITE setProgress NOTIFY progressChanged)
@@ -50,8 +83,7 @@ public:
     bool backdrop() const { return m_backdrop; }
     void setBackdrop(bool value);
 
-    void paint(QPainter* painter) override;
-
+    static constexpr double meshSpacing = 32;
     static constexpr double textureScale = 4;
 
 signals:
@@ -61,6 +93,7 @@ signals:
 
 protected:
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
 
 private:
     double m_progress = 0;

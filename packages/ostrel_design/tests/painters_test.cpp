@@ -10,9 +10,14 @@
 
 #include <QColor>
 #include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QRadialGradient>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace ostrel {
 namespace {
@@ -32,6 +37,55 @@ bool near(QColor actual, QColor expected, int tolerance = 12)
 }
 
 std::string text(QColor c) { return c.name(QColor::HexArgb).toStdString(); }
+
+// The ambient glow's recipe painted the plain way, with QPainter's own gradients, premultiplied.
+QImage paintedGlow(QSize size, double t, double i, bool backdrop)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    const double w = size.width();
+    const double h = size.height();
+    const double m = std::max(w, h);
+    const double a = 2 * std::numbers::pi * t;
+    auto alpha = [](QColor c, double value) {
+        c.setAlphaF(float(std::clamp(value, 0.0, 1.0)));
+        return c;
+    };
+    if (backdrop) {
+        QLinearGradient gradient(QPointF(0, 0), QPointF(0, h));
+        gradient.setColorAt(0, QColor(0x17, 0x10, 0x0E));
+        gradient.setColorAt(0.5, QColor(0x12, 0x0C, 0x0B));
+        gradient.setColorAt(1, QColor(0x0C, 0x09, 0x08));
+        painter.fillRect(QRectF(0, 0, w, h), gradient);
+    }
+    auto glow = [&](QPointF c, double r, QColor colour, double peak) {
+        QRadialGradient gradient(c, r);
+        gradient.setColorAt(0, alpha(colour, peak));
+        gradient.setColorAt(1, alpha(colour, 0));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(gradient);
+        painter.drawEllipse(c, r, r);
+    };
+    glow({(0.24 + 0.06 * std::sin(a)) * w, (0.16 + 0.05 * std::cos(0.8 * a)) * h}, 0.62 * m, QColor(0xD9, 0x04, 0x16),
+         0.18 * i);
+    glow({(0.84 + 0.05 * std::cos(0.7 * a)) * w, (0.32 + 0.06 * std::sin(0.9 * a)) * h}, 0.55 * m,
+         QColor(0x2E, 0x13, 0x13), 0.55 * i);
+    glow({(0.5 + 0.08 * std::sin(0.6 * a + 1)) * w, (0.96 + 0.04 * std::cos(a)) * h}, 0.5 * m, QColor(0xEF, 0x1B, 0x2D),
+         0.1 * i);
+    const double u = std::fmod(t + 0.25, 1.0);
+    const double x0 = (1.8 * u - 0.4) * w - 0.5 * w;
+    QLinearGradient sheen(QPointF(x0, 0), QPointF(x0 + w, h));
+    sheen.setColorAt(0.42, QColor(255, 255, 255, 0));
+    sheen.setColorAt(0.5, alpha(Qt::white, 0.04 * i));
+    sheen.setColorAt(0.58, QColor(255, 255, 255, 0));
+    painter.fillRect(QRectF(0, 0, w, h), sheen);
+    QRadialGradient vignette(QPointF(w / 2, h / 2), 0.95 * std::min(w, h));
+    vignette.setColorAt(0.58, QColor(0, 0, 0, 0));
+    vignette.setColorAt(1.0, alpha(Qt::black, 0.4));
+    painter.fillRect(QRectF(0, 0, w, h), vignette);
+    return image;
+}
 
 class Painters : public ::testing::Test {
 protected:
@@ -127,18 +181,21 @@ TEST_F(Painters, AmbientGlowDriftsAndHoldsStillWithReduceMotion)
     ASSERT_TRUE(painter);
     h.advance(6000ms);
     EXPECT_NEAR(painter->progress(), 0.25, 1.0 / 24) << "within a step of where the time says";
-    // A slow drift: one step a second, each where the time says, from a small opaque texture
-    // that holds the background gradient too.
+    // A slow drift: one step a second, each where the time says, over the background gradient.
     int steps = 0;
     QObject::connect(painter, &AmbientGlowPainter::progressChanged, [&steps] { ++steps; });
     h.advance(3000ms);
     EXPECT_GE(steps, 2);
     EXPECT_LE(steps, 4) << "not every frame of the display";
     EXPECT_NEAR(painter->progress(), 9.0 / 24, 1.0 / 24);
-    EXPECT_EQ(painter->textureSize(), QSize(100, 75));
-    EXPECT_TRUE(painter->opaquePainting());
-    const QColor middle = at(frame(), 200, 150);
-    EXPECT_GE(middle.green(), 0x0C - 2) << "the gradient's middle stop under the glow: " << text(middle);
+    EXPECT_TRUE(painter->backdrop());
+    // The drawn frame is the painted recipe, give or take its scaling up.
+    const QImage drawn = frame();
+    const QImage painted = paintedGlow({400, 300}, painter->progress(), 1, true);
+    for (const QPointF p : {QPointF(200, 150), QPointF(60, 40), QPointF(350, 100), QPointF(100, 260)})
+        EXPECT_TRUE(near(at(drawn, p.x(), p.y()), at(painted, p.x(), p.y()), 4))
+            << p.x() << "," << p.y() << ": " << text(at(drawn, p.x(), p.y())) << " painted "
+            << text(at(painted, p.x(), p.y()));
 
     // Nothing moves while the window is minimised.
     h.qml.window()->showMinimized();
@@ -166,6 +223,40 @@ TEST_F(Painters, AmbientGlowDriftsAndHoldsStillWithReduceMotion)
     EXPECT_GT(redGlow.red(), 0x17) << "brighter than the plain background";
     // The vignette darkens the corners.
     EXPECT_LT(at(image, 2, h2 - 2).red() + 0, redGlow.red());
+}
+
+// The colour the glow is drawn with, at any point, is the recipe as QPainter paints it.
+TEST(AmbientGlowColour, EveryPointIsThePaintedRecipe)
+{
+    struct Case {
+        QSize size;
+        double t;
+        double intensity;
+        bool backdrop;
+    };
+    const Case cases[] = {
+        {{400, 300}, 0.0, 1, true},       {{400, 300}, 0.16, 1, false}, {{1920, 1080}, 0.61, 1, true},
+        {{1920, 1080}, 0.93, 0.7, false}, {{300, 800}, 0.4, 2, true},   {{300, 800}, 0.75, 0.7, true},
+        {{1280, 720}, 0.5, 1.5, false},
+    };
+    for (const Case& c : cases) {
+        const QImage painted = paintedGlow(c.size, c.t, c.intensity, c.backdrop);
+        int worst = 0;
+        for (int y = 0; y < c.size.height(); y += 7) {
+            for (int x = 0; x < c.size.width(); x += 11) {
+                const QRgb premultiplied = reinterpret_cast<const QRgb*>(painted.constScanLine(y))[x];
+                const GlowColor got =
+                    ambientGlowColorAt(c.size, c.t, c.intensity, c.backdrop, QPointF(x + 0.5, y + 0.5));
+                for (const auto& [want, have] : {std::pair{qRed(premultiplied), got.r},
+                                                 {qGreen(premultiplied), got.g},
+                                                 {qBlue(premultiplied), got.b},
+                                                 {qAlpha(premultiplied), got.a}})
+                    worst = std::max(worst, std::abs(want - int(std::lround(have * 255))));
+            }
+        }
+        EXPECT_LE(worst, 2) << c.size.width() << "x" << c.size.height() << " t=" << c.t << " i=" << c.intensity
+                            << " backdrop=" << c.backdrop;
+    }
 }
 
 TEST_F(Painters, BlackoutCoversWhileARequestIsHeld)
