@@ -379,9 +379,36 @@ QCoro::Task<std::optional<LastLiveChannel>> readLastLiveChannel(LiveUserStateSto
 {
     const QString key = co_await lastChannelKey(store);
     const std::optional<QJsonDocument> document = storedJson(preferencesOf(store), key);
-    if (!document || !document->isObject())
-        co_return std::nullopt;
-    co_return lastLiveChannelFromJson(document->object());
+    std::optional<LastLiveChannel> here;
+    if (document && document->isObject())
+        here = lastLiveChannelFromJson(document->object());
+    // A channel watched since on another device of the profile comes in the by-source map alone:
+    // its newest entry is the last channel, unless it is the one played here.
+    const QHash<QString, QJsonObject> map = co_await readLastChannelMap(store);
+    std::optional<Micros> newestAt;
+    QString newestSource;
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        const std::optional<Micros> at = parseSyncTime(it.value().value(QStringLiteral("watchedAt")).toString());
+        if (at && (!newestAt || *at > *newestAt)) {
+            newestAt = at;
+            newestSource = it.key();
+        }
+    }
+    const QJsonObject newest = map.value(newestSource);
+    const QString channelId = newest.value(QStringLiteral("channelId")).toString();
+    if (!newestAt || channelId.isEmpty())
+        co_return here;
+    if (here) {
+        const std::optional<QString> source = trimmedNonEmpty(here->sourceId);
+        // One without a source has no time to compare with.
+        if (!source || (*source == newestSource && here->channelId == channelId))
+            co_return here;
+    }
+    LastLiveChannel pulled;
+    pulled.channelId = channelId;
+    pulled.channelName = newest.value(QStringLiteral("channelName")).toString();
+    pulled.sourceId = newestSource;
+    co_return pulled;
 }
 
 QCoro::Task<QHash<QString, QJsonObject>> readLastChannelMap(LiveUserStateStore store)

@@ -179,6 +179,36 @@ TEST_F(LiveUserStateTest, LastChannelKeepsOnePerSourceAndQueuesIt)
     EXPECT_FALSE(preferences.contains("live.lastChannel.bySource.v1.acc.p"));
 }
 
+// The last channel watched on another device of the profile arrives in the by-source map alone
+// (as the sync applier writes it): the newest of the map and the one played here is the last.
+TEST_F(LiveUserStateTest, TheLastChannelIsTheNewestOfThisDeviceAndTheOthers)
+{
+    account = "acc";
+    profile = "p";
+    const auto pulled = [&](const QString& source, const QString& channel, qint64 secondsFromNow) {
+        QHash<QString, QJsonObject> map = await(readLastChannelMap(store()));
+        map.insert(source,
+                   QJsonObject{{"channelId", channel},
+                               {"channelName", channel.toUpper()},
+                               {"watchedAt", formatSyncTime(clock.now() + Micros(secondsFromNow * 1'000'000))}});
+        await(writeLastChannelMap(store(), map));
+    };
+    const auto last = [&] {
+        const std::optional<LastLiveChannel> read = await(readLastLiveChannel(store()));
+        return read ? read->channelId + QLatin1Char('@') + read->sourceId.value_or(QString()) : QString();
+    };
+    await(saveLastLiveChannel(store(), LastLiveChannel{"a1", "A", "g", " src ", "S", std::nullopt, 3}));
+    EXPECT_EQ(last(), "a1@ src ") << "the one played here, with all it knows";
+    pulled("other", "b2", 5);
+    EXPECT_EQ(last(), "b2@other") << "watched since on another device, of another source";
+    pulled("src", "c3", 10);
+    EXPECT_EQ(last(), "c3@src") << "watched since on another device, of the same source";
+    clock.advance(Micros(20'000'000));
+    await(saveLastLiveChannel(store(), LastLiveChannel{"d4", "D", "g", "src", "S", std::nullopt, std::nullopt}));
+    pulled("other", "e5", -1);
+    EXPECT_EQ(last(), "d4@src") << "played here after the others";
+}
+
 TEST_F(LiveUserStateTest, DamagedHistoryRecordsAreSkippedAndTheRestKept)
 {
     LogCapture log;
