@@ -1154,12 +1154,19 @@ void AccountServer::addRoutes()
     // Server-sent events: each open stream waits for the account's next change, then says so.
     add("GET", "/v1/sync/events", true, [this](Request& r) {
         const int round = m_eventRound.value(r.userId);
+        const QPair<qint64, QString> device{r.userId, r.deviceId};
+        const auto waited = m_eventWaited.constFind(device);
+        const bool missed = !r.deviceId.isEmpty() && waited != m_eventWaited.constEnd() && round > *waited + 1;
+        if (!r.deviceId.isEmpty())
+            m_eventWaited.insert(device, missed ? round - 1 : round);
         FakeResponse response = FakeResponse::text(": ready\n\n").withContentType("text/event-stream");
         const qint64 next =
             query("SELECT IFNULL(MAX(seq), 0) AS top FROM records").value(0).value(QStringLiteral("top")).toLongLong() +
             1;
         response.body += "data: {\"type\":\"bump\",\"seq\":" + QByteArray::number(next) + ",\"scope\":\"account\"}\n\n";
         response.noLength = true;
+        if (missed)
+            return response;
         return response.withStall(9, "events-" + QByteArray::number(r.userId) + '-' + QByteArray::number(round));
     });
     add("GET", "/v1/sync/devices", true, [this](Request& r) {

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -123,6 +124,10 @@ private:
     QHash<QString, Knob> m_knobs;
     std::function<void(const QString&)> m_log;
     QHash<qint64, int> m_eventRound; // per account: the gate the open event streams wait at
+    // Per account and device: the round its last stream waited for. A stream ends with the bump
+    // that releases it; one opened again after further bumps gets one at once, or the changes
+    // made while it was away would wake nobody.
+    QHash<QPair<qint64, QString>, int> m_eventWaited;
 };
 
 } // namespace ostrel::tools

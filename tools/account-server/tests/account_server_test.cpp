@@ -638,6 +638,54 @@ TEST(AccountServer, EventStreamSaysWhenTheAccountChanged)
     EXPECT_TRUE(received.contains("data: {\"type\":\"bump\",\"seq\":")) << received.toStdString();
 }
 
+// A stream ends with the bump that woke it. Changes made before the device opens the next one
+// would wake nobody: that stream has its bump at once, and the one after waits again.
+TEST(AccountServer, AStreamOpenedAfterChangesItMissedHasItsBumpAtOnce)
+{
+    Fixture f;
+    f.client.signUp("mi@example.test");
+    const QString main = f.client.createProfile("Main");
+    f.client.post("/v1/me/profiles/" + main + "/select", {{"pin", QJsonValue()}});
+    QNetworkAccessManager manager;
+    // What the stream sent within `limit`, or until it ended.
+    const auto stream = [&](int limitMs, const std::function<void()>& once = {}) {
+        QNetworkRequest request{QUrl(f.server.origin() + "/v1/sync/events")};
+        request.setRawHeader("Authorization", "Bearer " + f.client.token.toUtf8());
+        request.setRawHeader("Accept", "text/event-stream");
+        request.setRawHeader("X-Ostrel-Device-Id", "device-m");
+        std::unique_ptr<QNetworkReply> events(manager.get(request));
+        QByteArray received;
+        bool done = false;
+        QObject::connect(events.get(), &QNetworkReply::readyRead, [&] {
+            received += events->readAll();
+            if (once && !done && received.contains(": ready")) {
+                done = true;
+                QTimer::singleShot(0, once);
+            }
+        });
+        QEventLoop loop;
+        QObject::connect(events.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
+        loop.exec();
+        received += events->readAll();
+        events->abort();
+        return received;
+    };
+    int changes = 0;
+    const auto change = [&] {
+        Client other(f.server.origin());
+        other.token = f.client.token;
+        ++changes;
+        other.post("/v1/sync/mutations", {{"ops", QJsonArray{favoriteOp("mi-" + QString::number(changes), 900 + changes,
+                                                                        "2027-01-01T10:00:00.000Z")}}});
+    };
+    EXPECT_TRUE(stream(10000, change).contains("bump"));
+    change();
+    change();
+    EXPECT_TRUE(stream(5000).contains("bump")) << "the missed changes wake the next stream";
+    EXPECT_FALSE(stream(1000).contains("bump")) << "nothing new: the stream waits";
+}
+
 TEST(AccountServer, KnobsMakeAPathMisbehave)
 {
     Fixture f;
