@@ -8,12 +8,15 @@
 #include "core/app_error.h"
 #include "core/app_error_reporter.h"
 #include "core/app_services.h"
+#include "core/run_detached.h"
 #include "launcher/playback_progress.h"
 #include "live/live_state_holders.h"
 #include "preferences/preferences.h"
+#include "settings/app_language_state.h"
 #include "settings/local_settings_store.h"
 #include "settings/settings_state.h"
 #include "sync_engine/sync_engine_state.h"
+#include "titles_state/metadata_holders.h"
 
 #include <QPointer>
 #include <QSet>
@@ -97,14 +100,46 @@ QCoro::Task<void> applyServerPreferences(StateContainer* container, QPointer<QOb
         container->notifier(settingsState).publish(next);
 }
 
+// The server's lists carry little display data: titles and posters are looked up once they are
+// stored, without holding the start-up gate, since a lookup may wait on a server that is away.
+// Each lookup task keeps its store.
+QCoro::Task<void> enrichFavoriteRows(std::shared_ptr<FavoritesStore> store, QList<FavoriteRecord> rows,
+                                     std::shared_ptr<TmdbClient> client, OstrelLocale language)
+{
+    co_await store->enrichFavoriteSnapshots(std::move(rows), std::move(client), language);
+}
+
+QCoro::Task<void> enrichProgressRows(std::shared_ptr<PlaybackProgressStore> store, QList<WatchProgressRecord> rows,
+                                     std::shared_ptr<TmdbClient> client, OstrelLocale language)
+{
+    co_await store->enrichProgressSnapshots(std::move(rows), std::move(client), language);
+}
+
+// The metadata client and the reporter the lookups run with, when the app has them.
+std::optional<std::pair<std::shared_ptr<TmdbClient>, AppErrorReporter*>> enrichment(StateContainer* container)
+{
+    if (!container->allServices().has<AppServices>())
+        return std::nullopt;
+    std::shared_ptr<TmdbClient> client = container->read(tmdbClientHolder);
+    if (!client)
+        return std::nullopt;
+    return std::make_pair(std::move(client), &container->services<AppServices>().reporter);
+}
+
 QCoro::Task<void> replaceServerFavorites(StateContainer* container, QPointer<QObject> lifeline,
                                          QList<FavoriteRecord> favorites)
 {
     if (!lifeline)
         co_return;
     const std::shared_ptr<FavoritesStore> store = container->read(favoritesStoreState);
-    if (store)
-        co_await store->replaceProfileFavorites(std::move(favorites));
+    if (!store)
+        co_return;
+    co_await store->replaceProfileFavorites(favorites);
+    if (!lifeline)
+        co_return;
+    if (const auto with = enrichment(container))
+        runDetached(*with->second, QStringLiteral("favourite enrichment"),
+                    enrichFavoriteRows(store, std::move(favorites), with->first, container->read(appLanguageState)));
 }
 
 QCoro::Task<void> replaceServerProgress(StateContainer* container, QPointer<QObject> lifeline,
@@ -117,8 +152,15 @@ QCoro::Task<void> replaceServerProgress(StateContainer* container, QPointer<QObj
     // stay, and rows changed here since the answer came are kept.
     const Micros sentAt = container->allServices().has<AppServices>() ? container->services<AppServices>().clock.now()
                                                                       : Clock::system().now();
-    if (launcher && launcher->store)
-        co_await launcher->store->mergeServerProgress(std::move(progress), sentAt);
+    if (!launcher || !launcher->store)
+        co_return;
+    co_await launcher->store->mergeServerProgress(progress, sentAt);
+    if (!lifeline)
+        co_return;
+    if (const auto with = enrichment(container))
+        runDetached(*with->second, QStringLiteral("progress enrichment"),
+                    enrichProgressRows(std::shared_ptr<PlaybackProgressStore>(launcher, launcher->store.get()),
+                                       std::move(progress), with->first, container->read(appLanguageState)));
 }
 
 } // namespace

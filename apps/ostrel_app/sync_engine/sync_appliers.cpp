@@ -189,6 +189,14 @@ QCoro::Task<void> enrichProgress(std::shared_ptr<PlaybackProgressStore> store, s
     co_await store->enrichProgressSnapshots(co_await store->loadContinueWatching(), client, language);
 }
 
+// A favourite from another device comes with its identity alone: its title and poster are
+// looked up here.
+QCoro::Task<void> enrichFavorites(std::shared_ptr<FavoritesStore> store, std::shared_ptr<TmdbClient> client,
+                                  OstrelLocale language)
+{
+    co_await store->enrichFavoriteSnapshots(co_await store->loadFavorites(), client, language);
+}
+
 std::shared_ptr<TmdbClient> enrichmentClient(const SyncEnrichment& enrichment)
 {
     return enrichment.client && enrichment.language && enrichment.detach ? enrichment.client() : nullptr;
@@ -198,8 +206,12 @@ std::shared_ptr<TmdbClient> enrichmentClient(const SyncEnrichment& enrichment)
 
 QCoro::Task<void> FavoriteSyncApplier::reload(std::set<SyncEntity> kinds)
 {
-    if (kinds.contains(SyncEntity::favorite))
-        co_await m_store->refreshFavorites();
+    if (!kinds.contains(SyncEntity::favorite))
+        co_return;
+    co_await m_store->refreshFavorites();
+    if (const std::shared_ptr<TmdbClient> client = enrichmentClient(m_enrichment))
+        m_enrichment.detach(QStringLiteral("favourite enrichment"),
+                            enrichFavorites(m_store, client, m_enrichment.language()));
 }
 
 QCoro::Task<void> ProgressSyncApplier::reload(std::set<SyncEntity> kinds)

@@ -38,8 +38,9 @@ struct SyncEnrichment {
 
 class FavoriteSyncApplier : public SyncChangeApplier {
 public:
-    explicit FavoriteSyncApplier(std::shared_ptr<FavoritesStore> store)
+    explicit FavoriteSyncApplier(std::shared_ptr<FavoritesStore> store, SyncEnrichment enrichment = {})
         : m_store(std::move(store))
+        , m_enrichment(std::move(enrichment))
     {
     }
     std::vector<SyncEntity> kinds() const override { return {SyncEntity::favorite}; }
@@ -52,6 +53,7 @@ public:
 
 private:
     std::shared_ptr<FavoritesStore> m_store;
+    SyncEnrichment m_enrichment;
 };
 
 class ProgressSyncApplier : public SyncChangeApplier {

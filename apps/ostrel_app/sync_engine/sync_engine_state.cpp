@@ -129,7 +129,7 @@ std::shared_ptr<SyncEngine> buildSyncEngine(Ref& ref)
                 runDetached(*reporter, label, std::move(task));
         };
     }
-    appliers.push_back(std::make_shared<FavoriteSyncApplier>(ref.watch(favoritesStoreState)));
+    appliers.push_back(std::make_shared<FavoriteSyncApplier>(ref.watch(favoritesStoreState), enrichment));
     const std::shared_ptr<LauncherProgress> progress = ref.watch(launcherProgressSource);
     appliers.push_back(std::make_shared<ProgressSyncApplier>(
         std::shared_ptr<PlaybackProgressStore>(progress, progress->store.get()), enrichment));

@@ -15,6 +15,7 @@
 #include "sources/source_secret_keeper.h"
 #include "sources/source_state.h"
 #include "sync_engine/sync_engine_state.h"
+#include "titles_state/metadata_holders.h"
 
 #include <QDir>
 #include <QJsonObject>
@@ -46,6 +47,8 @@ SyncInstallation::SyncInstallation(const QString& folder, const QString& base, A
         [store = keychain](Ref&) { return std::make_shared<SourceSecretKeeper>(store); }));
     overrides.push_back(userDataDatabasePath.overrideWithValue(folder + QStringLiteral("/ostrel_sync.db")));
     overrides.push_back(syncQueueDatabasePath.overrideWithValue(folder + QStringLiteral("/ostrel_sync_v2.db")));
+    // No metadata catalogue knows the installations' titles: their display data is not looked up.
+    overrides.push_back(tmdbClientHolder.overrideWithValue(std::shared_ptr<TmdbClient>()));
     overrides.push_back(guideStoreState.overrideWith([this](Ref&) {
         return std::make_shared<GuideStore>(
             GuideStore::Options{.http = {}, .reporter = &reporter, .clock = &Clock::system(), .supportDirectory = {}});
