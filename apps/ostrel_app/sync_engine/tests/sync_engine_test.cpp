@@ -26,6 +26,7 @@
 #include "guide/guide_store_state.h"
 #include "http/http_client.h"
 #include "live/live_state_holders.h"
+#include "live/live_user_state.h"
 #include "preferences/preferences.h"
 #include "secure_store/memory_secure_store.h"
 #include "settings/local_settings_store.h"
@@ -38,6 +39,7 @@
 #include "sqlite/statement.h"
 #include "sync/favorites_store.h"
 #include "sync/sync_time.h"
+#include "titles_state/metadata_holders.h"
 
 #include "account_server.h"
 #include "account_test_client.h"
@@ -119,6 +121,9 @@ struct Device {
             [keychain](Ref&) { return std::make_shared<SourceSecretKeeper>(keychain); }));
         overrides.push_back(userDataDatabasePath.overrideWithValue(folder + QStringLiteral("/ostrel_sync.db")));
         overrides.push_back(syncQueueDatabasePath.overrideWithValue(queuePath()));
+        // No metadata catalogue knows the test's titles: their display data is not looked up, and
+        // no lookup outlives its device.
+        overrides.push_back(tmdbClientHolder.overrideWithValue(std::shared_ptr<TmdbClient>()));
         // The signed-in account stands for its bootstrap, which the Simkl link waits for.
         overrides.push_back(accountProfilesView.overrideWith([](Ref& ref) {
             AccountProfilesView view;
@@ -859,6 +864,86 @@ TEST(SyncBackoff, GrowsToItsCapAndDrawsWithinIt)
         EXPECT_LE(drawn, SyncEngine::backoffBound(n));
         EXPECT_EQ(drawn, second.drawBackoff(n)) << "one seed, one sequence";
     }
+}
+
+// A snapshot whose server hands out the same cursor again would never end: the pull fails,
+// nothing of it replaces the local state and the cursor stays, so the next round asks again.
+TEST_F(SyncEngineTest, ASnapshotThatRepeatsItsCursorIsNotAppliedAndIsAskedForAgain)
+{
+    auto [a, b] = pair();
+    a->star(QStringLiteral("5"));
+    a->sync();
+    b->sync();
+    ASSERT_EQ(b->favouriteStates().value(QStringLiteral("5")), SyncState::synced);
+    a->star(QStringLiteral("5"));
+    a->star(QStringLiteral("6"));
+    a->sync();
+
+    // A cursor the server does not know makes it answer with a snapshot.
+    const SyncCursor unknown{QStringLiteral("banana")};
+    test::waitFor(b->queue().saveSyncCursor(b->scope(), unknown));
+    knob({{"path", QStringLiteral("/v1/sync/snapshot")}, {"repeat_cursor", "3"}});
+    b->sync();
+    EXPECT_EQ(b->engine().failureCount(), 1);
+    EXPECT_EQ(b->favouriteStates().value(QStringLiteral("5")), SyncState::synced) << "a part replaced the whole";
+    EXPECT_FALSE(b->favouriteStates().contains(QStringLiteral("6")));
+    EXPECT_EQ(test::waitFor(b->queue().loadSyncCursor(b->scope())).value, unknown.value);
+
+    clearKnob(QStringLiteral("/v1/sync/snapshot"));
+    b->sync();
+    EXPECT_EQ(b->engine().failureCount(), 0);
+    EXPECT_FALSE(b->favouriteStates().contains(QStringLiteral("5")));
+    EXPECT_EQ(b->favouriteStates().value(QStringLiteral("6")), SyncState::synced);
+}
+
+// A snapshot replaces this profile's live-group choices and only them: the server's come in, one
+// left only here goes, one still queued stays, and another profile's on this device are kept.
+TEST_F(SyncEngineTest, ASnapshotReplacesOnlyThisProfilesLiveGroupsAndKeepsAQueuedOne)
+{
+    auto [a, b] = pair();
+    const QHash<QString, bool> shown{{QStringLiteral("News"), true}};
+    test::waitFor(
+        saveLiveGroupPreferences(a->container->read(liveGroupPreferencesStore), QStringLiteral("srv"), shown));
+    EXPECT_TRUE(waitUntil([&] { return !a->engine().isRunning(); }));
+    a->sync();
+
+    const LiveUserStateStore onB = b->container->read(liveGroupPreferencesStore);
+    const auto key = [&](const QString& source) { return test::waitFor(liveGroupPreferencesKey(onB, source)); };
+    test::waitFor(saveLiveGroupPreferences(onB, QStringLiteral("old"), shown, std::nullopt, false));
+    const QString otherProfiles = liveGroupPreferencesKeyFor(b->userId() + QStringLiteral(".another"), "old");
+    b->preferences.setText(otherProfiles, QStringLiteral("{\"Sport\":true}"));
+    knob({{"path", kMutations}, {"status", 503}});
+    test::waitFor(saveLiveGroupPreferences(onB, QStringLiteral("queued"), shown));
+    EXPECT_TRUE(waitUntil([&] { return !b->engine().isRunning(); }));
+
+    test::waitFor(b->queue().saveSyncCursor(b->scope(), SyncCursor{QStringLiteral("banana")}));
+    b->sync();
+    EXPECT_TRUE(b->preferences.readText(key(QStringLiteral("srv")))) << "the server's choice came in";
+    EXPECT_FALSE(b->preferences.readText(key(QStringLiteral("old")))) << "the one only here went";
+    EXPECT_TRUE(b->preferences.readText(key(QStringLiteral("queued")))) << "the unsent one stayed";
+    EXPECT_TRUE(b->preferences.readText(otherProfiles)) << "another profile's was touched";
+}
+
+// The back-off ends only with a round that went through whole: a pull that works after a push
+// that failed leaves it growing.
+TEST_F(SyncEngineTest, TheBackoffGoesOnWhileThePushFailsEvenIfThePullWorks)
+{
+    auto [a, b] = pair();
+    knob({{"path", kMutations}, {"status", 503}});
+    a->star(QStringLiteral("8")); // its own round fails too
+    const int before = a->engine().failureCount();
+    EXPECT_GE(before, 1);
+    for (int more = 1; more <= 2; ++more) {
+        a->sync();
+        EXPECT_EQ(a->engine().failureCount(), before + more);
+        EXPECT_TRUE(a->engine().nextAttemptAt());
+    }
+    EXPECT_EQ(a->outboxSize(), 1);
+    clearKnob(kMutations);
+    a->sync();
+    EXPECT_EQ(a->engine().failureCount(), 0);
+    EXPECT_FALSE(a->engine().nextAttemptAt());
+    EXPECT_EQ(a->outboxSize(), 0);
 }
 
 // After a failure an automatic request inside the drawn delay runs nothing; a forced one does.
