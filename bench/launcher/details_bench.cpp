@@ -20,6 +20,7 @@
 #include "generated_entries.h"
 #include "launcher/details_page_model.h"
 #include "launcher/tests/film_run.h"
+#include "playback/engine_options.h"
 #include "sources/source_modules.h"
 #include "storage/source_search_index_store.h"
 #include "title_generator.h"
@@ -239,6 +240,18 @@ double openCachedPage(test::FilmRun& run)
     return at;
 }
 
+// What the player sets before it opens a film: its decoder choice, the colour output and the
+// network group of a request that is not live.
+EngineOptions playerProperties(const QString& url)
+{
+    PlaybackRequest request;
+    request.url = url;
+    EngineOptions out{{"hwdec", hwdecForDecoder(ForceDecoder::auto_).toUtf8()}};
+    for (const auto& [name, value] : videoOutputOptions() + networkStreamOptions(request, false, QString()))
+        out.append({name.toUtf8(), value.toUtf8()});
+    return out;
+}
+
 DetailsPageModel* pageModel(test::FilmRun& run)
 {
     QQuickItem* loader = run.harness.find<QQuickItem>(QStringLiteral("page-loader"));
@@ -327,7 +340,9 @@ bool pageFigures(int opens, int plays)
                 "median %.1f ms, p95 %.1f ms (target <= 100 ms: %s)\n",
                 opens, page.p50, page.p95, bench::verdict(page.p95 <= 100));
 
-    // The engine alone: a bare handle with the player's options loading the same file.
+    // The engine alone: a bare handle with the player's options and properties loading the same
+    // file, kept from one load to the next (warm) and made afresh for each (as the player does).
+    const EngineOptions properties = playerProperties(url);
     EngineAlone bare(MpvEngine::headlessOptions());
     std::vector<double> alone;
     std::vector<double> fresh;
@@ -345,14 +360,14 @@ bool pageFigures(int opens, int plays)
             std::printf("the play button was not ready (MISSES)\n");
             return false;
         }
-        const double a = bare.load(path.toUtf8());
+        const double a = bare.load(path.toUtf8(), properties);
         // The player makes its engine for each playback: the engine alone, made afresh too.
         QElapsedTimer making;
         making.start();
         double f = -1;
         {
             EngineAlone once(MpvEngine::headlessOptions());
-            const double load = once.load(path.toUtf8());
+            const double load = once.load(path.toUtf8(), properties);
             f = load < 0 ? -1 : making.nsecsElapsed() / 1e6;
         }
         const double p = pressPlay(run, url);
@@ -372,15 +387,21 @@ bool pageFigures(int opens, int plays)
     const double ratio = player.p50 / engine.p50;
     std::printf("Play to the first frame of a local film, %d plays: median %.1f ms, p95 %.1f ms\n", plays, player.p50,
                 player.p95);
-    std::printf("engine loadfile to the first frame, same file: median %.1f ms, p95 %.1f ms\n", engine.p50, engine.p95);
+    std::printf("warm engine (made once, kept), loadfile to the first frame, same file and player's properties: "
+                "median %.1f ms, p95 %.1f ms\n",
+                engine.p50, engine.p95);
     const bench::Percentiles made = bench::percentiles(fresh);
-    std::printf("engine made afresh, then loadfile to the first frame: median %.1f ms, p95 %.1f ms\n", made.p50,
-                made.p95);
-    std::printf("Play to first frame %.2fx the engine alone (medians), target <= 1.3x: %s\n", ratio,
-                bench::verdict(ratio <= 1.3));
+    std::printf("engine made afresh with the player's options, then loadfile to the first frame with its properties: "
+                "median %.1f ms, p95 %.1f ms\n",
+                made.p50, made.p95);
+    // The player makes an engine for each playback: the fresh engine is the fair reference.
     const double madeRatio = player.p50 / made.p50;
-    std::printf("Play to first frame %.2fx the engine made afresh (medians), target <= 1.3x: %s\n", madeRatio,
-                bench::verdict(madeRatio <= 1.3));
+    std::printf("Play to first frame %.2fx the engine made afresh, as the player makes it (medians), "
+                "target <= 1.3x: %s\n",
+                madeRatio, bench::verdict(madeRatio <= 1.3));
+    std::printf("Play to first frame %.2fx the warm engine (medians), for reference: the player never has a warm "
+                "engine at a press, target <= 1.3x: %s\n",
+                ratio, bench::verdict(ratio <= 1.3));
     return true;
 }
 
