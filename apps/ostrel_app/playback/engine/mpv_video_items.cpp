@@ -17,7 +17,12 @@
 #include <mpv/render.h>
 #include <mpv/render_gl.h>
 
+#include <condition_variable>
 #include <mutex>
+#include <thread>
+#include <utility>
+
+#include <pthread.h>
 
 namespace ostrel {
 
@@ -58,6 +63,137 @@ void MpvRenderContext::setUpdateTarget(QQuickItem* target)
 
 // Software renderer
 
+namespace {
+
+// The engine leaves the padding byte of each pixel undefined (zero here), where Qt reads xRGB as
+// 0xff: copied as is into a translucent window, the frame then showed as a white veil.
+void markOpaque(QImage& frame)
+{
+    for (int y = 0; y < frame.height(); ++y) {
+        auto* pixel = reinterpret_cast<quint32*>(frame.scanLine(y));
+        for (int x = 0; x < frame.width(); ++x)
+            pixel[x] |= 0xff000000u;
+    }
+}
+
+} // namespace
+
+// Draws the engine's frames on a thread of its own: at full HD one frame takes the engine's
+// software renderer 10-30 ms, which the UI thread would otherwise spend in the item's paint.
+// Every call on the render context happens on that thread.
+class MpvSoftwareVideoItem::FrameThread {
+public:
+    FrameThread(std::unique_ptr<MpvRenderContext> context, MpvSoftwareVideoItem* item)
+        : m_context(std::move(context))
+        , m_item(item)
+    {
+        mpv_render_context_set_update_callback(
+            m_context->get(), [](void* data) { static_cast<FrameThread*>(data)->wake(false); }, this);
+        m_thread = std::thread([this] { run(); });
+    }
+
+    ~FrameThread()
+    {
+        // Once this returns the engine calls no more; the render context goes after the thread.
+        mpv_render_context_set_update_callback(m_context->get(), nullptr, nullptr);
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+    }
+
+    FrameThread(const FrameThread&) = delete;
+    FrameThread& operator=(const FrameThread&) = delete;
+
+    // The size to draw at, from the item's paint.
+    void setSize(QSize size)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            if (size == m_size)
+                return;
+            m_size = size;
+        }
+        wake(true);
+    }
+
+    QImage latest() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_front;
+    }
+
+private:
+    void wake(bool resized)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_due = true;
+            m_resized = m_resized || resized;
+        }
+        m_wake.notify_one();
+    }
+
+    void run()
+    {
+        pthread_setname_np(pthread_self(), "video-sw");
+        QImage back;
+        bool unshown = false;
+        for (;;) {
+            QSize size;
+            bool resized = false;
+            {
+                std::unique_lock lock(m_mutex);
+                m_wake.wait(lock, [this] { return m_stop || m_due; });
+                if (m_stop)
+                    return;
+                m_due = false;
+                resized = std::exchange(m_resized, false);
+                size = m_size;
+            }
+            // A frame that came before the item had a size is drawn, and counted, once it has one.
+            unshown = unshown || (mpv_render_context_update(m_context->get()) & MPV_RENDER_UPDATE_FRAME);
+            if ((!unshown && !resized) || size.isEmpty())
+                continue;
+            // A frame the UI thread still holds is not drawn over.
+            if (back.size() != size || !back.isDetached())
+                back = QImage(size, QImage::Format_RGB32);
+            int dimensions[2] = {size.width(), size.height()};
+            char format[] = "bgr0";
+            size_t stride = size_t(back.bytesPerLine());
+            mpv_render_param params[] = {
+                {MPV_RENDER_PARAM_SW_SIZE, dimensions}, {MPV_RENDER_PARAM_SW_FORMAT, format},
+                {MPV_RENDER_PARAM_SW_STRIDE, &stride},  {MPV_RENDER_PARAM_SW_POINTER, back.bits()},
+                {MPV_RENDER_PARAM_INVALID, nullptr},
+            };
+            if (mpv_render_context_render(m_context->get(), params) < 0)
+                continue;
+            markOpaque(back);
+            {
+                std::lock_guard lock(m_mutex);
+                std::swap(m_front, back);
+            }
+            // Only the engine's frames count; a new size only draws the last one again.
+            const bool counted = std::exchange(unshown, false);
+            QMetaObject::invokeMethod(
+                m_item, [item = m_item, counted] { item->takeFrame(counted); }, Qt::QueuedConnection);
+        }
+    }
+
+    std::unique_ptr<MpvRenderContext> m_context;
+    MpvSoftwareVideoItem* m_item;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    QImage m_front; // guarded by m_mutex
+    QSize m_size; // guarded by m_mutex
+    bool m_due = false; // guarded by m_mutex
+    bool m_resized = false; // guarded by m_mutex
+    bool m_stop = false; // guarded by m_mutex
+    std::thread m_thread;
+};
+
 MpvSoftwareVideoItem::MpvSoftwareVideoItem(QQuickItem* parent)
     : QQuickPaintedItem(parent)
 {
@@ -75,7 +211,7 @@ void MpvSoftwareVideoItem::setEngine(MpvEngine* engine)
 {
     if (m_engine == engine)
         return;
-    m_context.reset();
+    m_frames.reset();
     m_engine = engine;
     if (engine && !engine->isDisposed()) {
         std::shared_ptr<mpv_handle> handle = engine->sharedHandle();
@@ -84,12 +220,10 @@ void MpvSoftwareVideoItem::setEngine(MpvEngine* engine)
             {MPV_RENDER_PARAM_INVALID, nullptr},
         };
         mpv_render_context* context = nullptr;
-        if (mpv_render_context_create(&context, handle.get(), params) >= 0) {
-            m_context = std::make_unique<MpvRenderContext>(handle, context);
-            m_context->setUpdateTarget(this);
-        } else {
+        if (mpv_render_context_create(&context, handle.get(), params) >= 0)
+            m_frames = std::make_unique<FrameThread>(std::make_unique<MpvRenderContext>(handle, context), this);
+        else
             logWarning(lcPlayback(), QStringLiteral("engine: the software video renderer could not start"));
-        }
     }
     emit engineChanged();
     update();
@@ -104,49 +238,28 @@ void MpvSoftwareVideoItem::setActive(bool active)
     update();
 }
 
-namespace {
+QImage MpvSoftwareVideoItem::lastFrame() const { return m_frames ? m_frames->latest() : QImage(); }
 
-// The engine leaves the padding byte of each pixel undefined (zero here), where Qt reads xRGB as
-// 0xff: copied as is into a translucent window, the frame then showed as a white veil.
-void markOpaque(QImage& frame)
+void MpvSoftwareVideoItem::takeFrame(bool counted)
 {
-    for (int y = 0; y < frame.height(); ++y) {
-        auto* pixel = reinterpret_cast<quint32*>(frame.scanLine(y));
-        for (int x = 0; x < frame.width(); ++x)
-            pixel[x] |= 0xff000000u;
-    }
-}
-
-} // namespace
-
-void MpvSoftwareVideoItem::paint(QPainter* painter)
-{
-    if (!m_context || !m_active)
+    if (!m_frames)
         return;
-    if (!(mpv_render_context_update(m_context->get()) & MPV_RENDER_UPDATE_FRAME) && !m_frame.isNull()) {
-        painter->drawImage(boundingRect(), m_frame);
-        return;
-    }
-    const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
-    const QSize size = (boundingRect().size() * ratio).toSize();
-    if (size.isEmpty())
-        return;
-    if (m_frame.size() != size)
-        m_frame = QImage(size, QImage::Format_RGB32);
-    int dimensions[2] = {size.width(), size.height()};
-    char format[] = "bgr0";
-    size_t stride = size_t(m_frame.bytesPerLine());
-    mpv_render_param params[] = {
-        {MPV_RENDER_PARAM_SW_SIZE, dimensions}, {MPV_RENDER_PARAM_SW_FORMAT, format},
-        {MPV_RENDER_PARAM_SW_STRIDE, &stride},  {MPV_RENDER_PARAM_SW_POINTER, m_frame.bits()},
-        {MPV_RENDER_PARAM_INVALID, nullptr},
-    };
-    if (mpv_render_context_render(m_context->get(), params) >= 0) {
-        markOpaque(m_frame);
+    if (counted) {
         ++m_framesDrawn;
         emit frameDrawn();
     }
-    painter->drawImage(boundingRect(), m_frame);
+    update();
+}
+
+void MpvSoftwareVideoItem::paint(QPainter* painter)
+{
+    if (!m_frames || !m_active)
+        return;
+    const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    m_frames->setSize((boundingRect().size() * ratio).toSize());
+    const QImage frame = m_frames->latest();
+    if (!frame.isNull())
+        painter->drawImage(boundingRect(), frame);
 }
 
 // OpenGL renderer

@@ -61,7 +61,7 @@ public:
     void setActive(bool active);
     int framesDrawn() const { return m_framesDrawn; }
     // The last frame the engine drew, at the item's size in device pixels.
-    QImage lastFrame() const { return m_frame; }
+    QImage lastFrame() const;
 
     void paint(QPainter* painter) override;
 
@@ -71,9 +71,12 @@ signals:
     void frameDrawn();
 
 private:
+    class FrameThread;
+    // A frame is drawn (on the UI thread); counted when it is one of the engine's own.
+    void takeFrame(bool counted);
+
     QPointer<MpvEngine> m_engine;
-    std::unique_ptr<MpvRenderContext> m_context;
-    QImage m_frame;
+    std::unique_ptr<FrameThread> m_frames;
     bool m_active = true;
     int m_framesDrawn = 0;
 };

@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QQuickWindow>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -344,5 +345,28 @@ TEST(SoftwareVideoItem, DrawsAFrameOffscreen)
             transparent += (row[x] >> 24) != 0xffu;
     }
     EXPECT_EQ(transparent, 0);
+    item.setEngine(nullptr);
+}
+
+TEST(SoftwareVideoItem, KeepsDrawingTheEngineWhileTheUiThreadIsBusy)
+{
+    if (!MediaFixtures::ffmpegAvailable())
+        GTEST_SKIP() << "ffmpeg is not installed";
+    MpvOptions options = MpvEngine::appOptions();
+    options.append({{"ao", "null"}});
+    MpvEngine engine(options);
+    QQuickWindow window;
+    window.resize(320, 240);
+    MpvSoftwareVideoItem item(window.contentItem());
+    item.setSize(QSizeF(320, 240));
+    item.setEngine(&engine);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    test::waitFor(engine.open(EngineMedia{MediaFixtures::shared().mpegTs(3), {}, std::nullopt}));
+    ASSERT_TRUE(spinUntil([&] { return !item.lastFrame().isNull(); }));
+    // The UI thread takes no event for a while: the picture still moves on.
+    const qint64 before = item.lastFrame().cacheKey();
+    QThread::msleep(400);
+    EXPECT_NE(item.lastFrame().cacheKey(), before);
     item.setEngine(nullptr);
 }
