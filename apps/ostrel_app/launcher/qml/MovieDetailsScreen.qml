@@ -20,6 +20,8 @@ FocusScope {
     readonly property string surface: page.navigator ? page.navigator.surface : (page.route.surface || "desktop")
     readonly property bool tv: page.surface === "tv"
     readonly property bool mobile: page.surface === "mobile"
+    // Where the page's own top controls may start (below a window's buttons on mobile).
+    readonly property real safeTop: page.route.page ? page.route.page.safeTop : 0
     readonly property var hero: page.route.hero || ({})
     readonly property string heroImage: page.hero.image || ""
     readonly property string backdrop: page.heroImage.length > 0 ? page.heroImage : page.details.backdrop
@@ -101,7 +103,7 @@ FocusScope {
         objectName: "mobile-detail:top-bar"
         visible: page.mobile
         x: 8
-        y: 8
+        y: page.safeTop + 8
         spacing: 4
         DesignButton {
             objectName: "mobile-detail:back"
@@ -116,7 +118,7 @@ FocusScope {
         visible: page.mobile && page.details.status === "ready"
         anchors.right: parent.right
         anchors.rightMargin: 8
-        y: 8
+        y: page.safeTop + 8
         spacing: 4
         DesignButton {
             objectName: "detail:favorite-mobile"

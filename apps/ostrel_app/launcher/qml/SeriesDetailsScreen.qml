@@ -22,6 +22,8 @@ FocusScope {
     readonly property string surface: page.navigator ? page.navigator.surface : (page.route.surface || "desktop")
     readonly property bool tv: page.surface === "tv"
     readonly property bool mobile: page.surface === "mobile"
+    // Where the page's own top controls may start (below a window's buttons on mobile).
+    readonly property real safeTop: page.route.page ? page.route.page.safeTop : 0
     readonly property var hero: page.route.hero || ({})
     readonly property string backdrop: (page.hero.image || "").length > 0 ? page.hero.image : page.series.backdrop
     readonly property real margin: page.mobile ? 16 : page.tv ? 30 : (width >= 1600 ? 64 : width >= 1200 ? 52 : 32)
@@ -167,7 +169,7 @@ FocusScope {
                     focusId: "desktop-detail:back"
                     visible: !page.tv
                     x: page.margin - 8
-                    y: page.mobile ? 8 : 82
+                    y: page.mobile ? page.safeTop + 8 : 82
                     kind: "text"
                     icon: "icon.back"
                     text: L10n.text("Back", "Retour")

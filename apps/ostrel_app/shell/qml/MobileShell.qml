@@ -32,12 +32,20 @@ FocusScope {
                                          || (mobile.shell.path === "/live" && mobile.shell.liveFullScreen)
     readonly property bool searchShown: !mobile.shell.path.startsWith("/settings") && mobile.shell.path !== "/live"
     readonly property bool topBarShown: !mobile.chromeHidden && mobile.searchShown
+    // The same rules for any page's path, so a page keeps its place while another is on top.
+    function topBarShownAt(path) {
+        return !(path.startsWith("/details") || path.startsWith("/series") || path === "/player"
+                 || path.startsWith("/settings") || path === "/live")
+    }
+    // Pages with no bar over them start below the platform's safe area, and in a window below
+    // its buttons (down to y 48), as under a phone's status bar.
+    readonly property real safeTop: Math.max(mobile.topPadding, mobile.fullScreen ? 0 : 48)
     readonly property bool navShown: !mobile.chromeHidden && !mobile.keyboardUp
     readonly property bool largeScreen: Math.min(mobile.width, mobile.height) >= 600
     readonly property real topInset: mobile.topBarShown ? mobile.topPadding + 68 : 0
     readonly property real bottomInset: mobile.navShown ? 56 + mobile.bottomPadding + 16 + 10 : 0
     // What the screens inside find with PageInsets.mobileShellInsets.
-    readonly property var mobileShellInsets: ({ top: mobile.topInset, bottom: mobile.bottomInset })
+    readonly property var mobileShellInsets: ({ top: mobile.topInset, bottom: mobile.bottomInset, safeTop: mobile.safeTop })
     readonly property real suggestionInset: mobile.largeScreen && mobile.width > 144 + 720 ? (mobile.width - 144 - 720) / 2 + 72 : 72
 
     // The mobile frame moves the window from its top edge on every page.
@@ -60,6 +68,9 @@ FocusScope {
         shell: mobile.shell
         mobileTopInset: mobile.topInset
         mobileTopPadding: mobile.topPadding
+        mobileBarHeight: mobile.topPadding + 68
+        mobileSafeTop: mobile.safeTop
+        mobileBarShownAt: mobile.topBarShownAt
         mobileBottomInset: mobile.bottomInset
     }
 

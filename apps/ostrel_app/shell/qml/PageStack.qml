@@ -17,6 +17,11 @@ Item {
     property real topBarHeight: 0
     property real mobileTopInset: 0
     property real mobileTopPadding: 0
+    // The mobile bar's height and whether it shows over a page of a given path: pages under it
+    // start below it, the others below the safe area (in a window, below its buttons).
+    property real mobileBarHeight: 0
+    property real mobileSafeTop: 0
+    property var mobileBarShownAt: null
     property real mobileBottomInset: 0
     readonly property int count: repeater.count
     property bool ready: false
@@ -77,13 +82,13 @@ Item {
             return { top: 0, bottom: 0 }
         if (mobile) {
             // Top-level pages end above the bottom navigation, so their last rows can be reached.
-            if (kind === "topLevel") {
-                const first = !(path.startsWith("/settings") || path === "/live")
-                return { top: first ? stack.mobileTopInset : stack.mobileTopPadding, bottom: stack.mobileBottomInset }
-            }
             if (kind === "noTransition")
                 return { top: stack.mobileTopInset, bottom: stack.mobileBottomInset }
-            return { top: stack.mobileTopPadding, bottom: stack.mobileBottomInset }
+            // The live picture keeps itself clear of the window's buttons.
+            if (path === "/live")
+                return { top: stack.mobileTopPadding, bottom: stack.mobileBottomInset }
+            const barShown = stack.mobileBarShownAt ? stack.mobileBarShownAt(path) : false
+            return { top: barShown ? stack.mobileBarHeight : stack.mobileSafeTop, bottom: stack.mobileBottomInset }
         }
         if (kind === "topLevel" && homeOrDetails)
             return { top: 0, bottom: 0 }
@@ -117,6 +122,9 @@ Item {
             readonly property string coveredEffect: page.above ? stack.shell.coveredEffectFor(page.pageData.kind, page.above.pageData.kind) : "none"
             readonly property bool isTop: !page.above || page.above.pageLeaving
             readonly property var room: stack.insets(page.pageData.kind, page.pagePath)
+            // Pages that own the top of the screen place their own top controls below it.
+            readonly property real safeTop: stack.shell && stack.shell.surface === "mobile" && !stack.startupRoutes
+                                            ? stack.mobileSafeTop : 0
             // On TV, top-level and details pages let the shell's ambient and backdrop layers
             // through; every other page hides what lies under it.
             readonly property bool opaque: !(stack.shell.surface === "tv"

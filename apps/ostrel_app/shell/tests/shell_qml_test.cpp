@@ -526,6 +526,56 @@ TEST(MobileShell, NavigationLeadsToSettingsTheBarsLeaveOnDetailsAndBackComesHome
 
 namespace {
 
+// A pushed page's header keeps clear of the top bar when the bar shows over it, and of the
+// window's own buttons (top left, down to y 48) when it does not: in a phone-sized window
+// and in a wide desktop window showing the phone surface.
+TEST(MobileShell, PushedPagesKeepTheirHeaderClearOfTheTopBarAndTheWindowButtons)
+{
+    struct Case {
+        const char* path;
+        const char* page;
+        const char* header;
+        bool barShown;
+    };
+    const Case cases[] = {{"/profiles/new", "route:profile-editor", "profile-editor:title", true},
+                          {"/settings/about", "route:settings-about", "settings-subpage:back", false},
+                          {"/details/7", "route:details", "mobile-detail:back", false}};
+    for (const QSize size : {QSize(420, 860), QSize(1280, 800)}) {
+        ShellFixture shell(AppSurface::mobile, {}, size);
+        ASSERT_TRUE(shell.loaded) << shell.harness.errors().toStdString();
+        QQuickItem* frame = shell.find("mobile-shell");
+        QQuickItem* bar = shell.find("mobile-search-shell");
+        ASSERT_TRUE(frame && bar);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.path) + " at " + std::to_string(size.width()));
+            shell.state->goOrPushShellRoute(QString::fromLatin1(c.path));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return shell.find(c.page) != nullptr; }, 2000));
+            shell.advance(1000);
+            // The page's entrance and the bar's slide run on the window's own clock.
+            QQuickItem* pages = shell.find("page-stack");
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return !pages->property("moving").toBool() && bar->opacity() == (c.barShown ? 1.0 : 0.0); },
+                3000));
+            QQuickItem* header = shell.find(c.header);
+            ASSERT_TRUE(header && header->isVisible());
+            const QRectF at = header->mapRectToScene(QRectF(0, 0, header->width(), header->height()));
+            const QRectF barRect = bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height()));
+            EXPECT_EQ(frame->property("topBarShown").toBool(), c.barShown);
+            const qreal clear = c.barShown ? barRect.bottom() : 48;
+            EXPECT_GE(at.top(), clear) << "the header at y " << at.top() << " lies under the bar or the window buttons";
+            EXPECT_LE(at.top(), clear + 64);
+            shell.shot(QStringLiteral("MobileShell-header-clear"),
+                       QStringLiteral("%1-%2").arg(size.width()).arg(QString::fromLatin1(c.page).mid(6)));
+            shell.harness.sendKey(Qt::Key_Escape);
+            shell.advance(1000);
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
 TEST(Shells, OnLiveInFullScreenTheDesktopAndMobileShellsShowOnlyThePage)
 {
     struct Case {
