@@ -21,6 +21,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
 namespace ostrel::test {
@@ -970,11 +971,21 @@ TEST_F(EndToEnd, TheHomesShowTheUsersFilmsOneLeftPartWayResumesAndOfflineTheRows
     app->waitSettled(QStringLiteral("route:home"));
     app->screenshot(QStringLiteral("continue-desktop"));
     // A star on the hero's title makes the favourites row, which every surface then shows.
-    for (int i = 0; i < 20 && app->item(QStringLiteral("desktop-hero:my-list")).rect().top() < 0; ++i)
+    // Up until the hero's buttons are clear of the top bar.
+    for (int i = 0; i < 20 && app->item(QStringLiteral("desktop-hero:my-list")).rect().top() < 120; ++i)
         app->wheel(QStringLiteral("home:scroll"), -3);
-    app->click(QStringLiteral("desktop-hero:my-list"));
+    // A click in the moment the hero changes title is held back: it is made again then.
+    QElapsedTimer starred;
+    app->waitUntil(QStringLiteral("the hero's title is a favourite"), [&] {
+        if (app->item(QStringLiteral("desktop-hero:my-list")).text() == QLatin1String("Remove favorite"))
+            return true;
+        if (!starred.isValid() || starred.elapsed() > 3000) {
+            app->click(QStringLiteral("desktop-hero:my-list"));
+            starred.start();
+        }
+        return false;
+    });
     app->waitShown(QStringLiteral("home:row:favorites"), 30s);
-    app->waitText(QStringLiteral("Remove favorite"));
     app->waitSettled(QStringLiteral("route:home"));
     app->screenshot(QStringLiteral("favorite-desktop"));
     app->quit();
@@ -993,28 +1004,32 @@ TEST_F(EndToEnd, TheHomesShowTheUsersFilmsOneLeftPartWayResumesAndOfflineTheRows
         app->waitSettled(QStringLiteral("route:home"));
         app->screenshot(QStringLiteral("home-%1").arg(name));
         if (name == QLatin1String("tv")) {
-            // By the remote: from the hero's Play down to the first row, the one to continue. A
-            // signed-in start can leave the focus on the rail's Home: Right goes into the page, and
-            // Up from a lower row back to the hero.
-            QElapsedTimer inRail;
-            app->waitUntil(QStringLiteral("the hero's Play has the focus"), [&] {
-                const QString focused = app->focus().name();
-                if (focused != QLatin1String("rail:home"))
-                    inRail.invalidate();
-                else if (!inRail.isValid())
-                    inRail.start();
-                else if (inRail.elapsed() > 3000) {
-                    app->key(QStringLiteral("Right"));
-                    inRail.invalidate();
+            // By the remote: the card to continue has the keys at the start; from the hero Down
+            // reaches it, from a lower row Up.
+            const auto focused = [&] { return app->focus().name(); };
+            const auto onContinue = [&] {
+                const QList<E2eItem> continued = app->items(QStringLiteral("continue:"));
+                return !continued.isEmpty() && focused().startsWith(QLatin1String("tv-card:")) &&
+                       focused().endsWith(continued.first().name().mid(int(qstrlen("continue:"))));
+            };
+            QString last;
+            QElapsedTimer still;
+            app->waitUntil(QStringLiteral("the card to continue has the keys"), [&] {
+                if (onContinue())
+                    return true;
+                const QString now = focused();
+                if (now != last || !still.isValid()) {
+                    last = now;
+                    still.start();
+                } else if (still.elapsed() > 1000) {
+                    if (now.startsWith(QLatin1String("hero:")))
+                        app->key(QStringLiteral("Down"));
+                    else if (now.startsWith(QLatin1String("tv-card:")))
+                        app->key(QStringLiteral("Up"));
+                    still.invalidate();
                 }
-                // Into the page somewhere lower: Up climbs back to the hero.
-                if (focused.startsWith(QLatin1String("tv-card:")))
-                    app->key(QStringLiteral("Up"));
-                return focused == QLatin1String("hero:play");
+                return false;
             });
-            app->key(QStringLiteral("Down"));
-            app->waitUntil(QStringLiteral("Down reaches the card to continue"),
-                           [&] { return app->focus().name().startsWith("tv-card:"); });
             app->screenshot(QStringLiteral("tv-continue-focused"));
             app->key(QStringLiteral("Return"));
         } else {

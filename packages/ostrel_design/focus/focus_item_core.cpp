@@ -235,6 +235,14 @@ void FocusItemCore::applyAutofocus()
         // Controls that appear under an open sheet or picker leave it the keys.
         if (shell && shell->focusHeldBeside())
             return;
+        // The rail's entries are made again when the destinations change (a profile that opens,
+        // the language): a new one does not pull the keys out of the page that holds them.
+        if (shell && self->m_region == focus_region::rail()) {
+            QQuickItem* primary = shell->primaryFocus();
+            FocusRegionRegistry* registry = shell->registry();
+            if (isFocusUsable(primary) && registry && registry->regionOfNode(primary) != focus_region::rail())
+                return;
+        }
         focusIfUsable(self->node());
     });
 }

@@ -362,6 +362,43 @@ Item {
     EXPECT_EQ(focusedId(harness.window()), "rail");
 }
 
+// The rail's entries are made again when its destinations change: a new one that autofocuses
+// takes the keys at the start, never out of the page that holds them.
+TEST(DirectionalMove, ARailEntryMadeAgainLeavesTheKeysWithThePageButTakesThemWhenNothingHasThem)
+{
+    QmlHarness harness;
+    ASSERT_TRUE(harness.loadData(R"(
+import QtQuick
+import Ostrel.Design.Focus
+Item {
+    property int railBuild: 0
+    property alias card: card
+    TvFocusShell {
+        anchors.fill: parent; tv: true
+        RegionFocusGroup {
+            anchors.fill: parent
+            Repeater {
+                model: railBuild + 1
+                FocusableTile {
+                    required property int index
+                    visible: index === railBuild
+                    region: "tv-rail"; focusId: "rail:home"; autofocus: true; x: 20; y: 40; width: 160; height: 60
+                }
+            }
+            FocusableTile { id: card; region: "tv-page"; focusId: "card"; x: 300; y: 40; width: 160; height: 60 }
+        }
+    }
+})")) << harness.errors().toStdString();
+    waitFrames(harness.window(), 3);
+    ASSERT_EQ(focusedId(harness.window()), "rail:home");
+    QMetaObject::invokeMethod(harness.root()->property("card").value<QObject*>(), "requestFocus");
+    waitFrames(harness.window(), 2);
+    ASSERT_EQ(focusedId(harness.window()), "card");
+    harness.root()->setProperty("railBuild", 1);
+    waitFrames(harness.window(), 3);
+    EXPECT_EQ(focusedId(harness.window()), "card");
+}
+
 TEST(DirectionalMove, PairedRowMovesBetweenCardAndInfoAndStopsAtItsEnds)
 {
     QmlHarness harness;
