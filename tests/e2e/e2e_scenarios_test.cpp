@@ -10,6 +10,7 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -460,6 +461,39 @@ public:
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         reply->deleteLater();
         return status == 201;
+    }
+    // The sources the server holds for an account, as another device signing in would read them;
+    // -1 when it cannot be read.
+    int sourceCount(const QString& email, const QString& password)
+    {
+        QNetworkAccessManager network;
+        const auto send = [&](QNetworkReply* reply) {
+            QEventLoop loop;
+            QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+            QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+            loop.exec();
+            const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
+            reply->deleteLater();
+            return answer;
+        };
+        QNetworkRequest login(QUrl(origin + QStringLiteral("/v1/auth/login")));
+        login.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+        const QString token =
+            send(network.post(login, QJsonDocument(QJsonObject{{QStringLiteral("email"), email},
+                                                               {QStringLiteral("password"), password}})
+                                         .toJson()))
+                .value(QStringLiteral("tokens"))
+                .toObject()
+                .value(QStringLiteral("access_token"))
+                .toString();
+        if (token.isEmpty())
+            return -1;
+        QNetworkRequest bootstrap(QUrl(origin + QStringLiteral("/v1/me/bootstrap")));
+        bootstrap.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+        const QJsonObject answer = send(network.get(bootstrap));
+        return answer.contains(QStringLiteral("sources"))
+                   ? int(answer.value(QStringLiteral("sources")).toArray().size())
+                   : -1;
     }
     QString origin;
 
@@ -1170,6 +1204,81 @@ TEST_F(EndToEnd, SimklIsLinkedWithTheCodeOfItsPinPanel)
     app->waitGone(QStringLiteral("simkl:dialog-done"));
     app->waitShown(QStringLiteral("simkl:disconnect"));
     app->screenshot(QStringLiteral("linked-tv"));
+    app->quit();
+}
+
+// Signed in with a profile and a playlist, the user resets the local data from the maintenance
+// rows: the playlist comes back from the account and is indexed again (its channels are found
+// by search), and the account and its profile are still there.
+TEST_F(EndToEnd, AResetOfLocalDataWithAnAccountBringsTheSourceBackIndexedAndKeepsTheAccount)
+{
+    LocalAccountServer account;
+    ASSERT_TRUE(account.start());
+    app->start();
+    app->click(QStringLiteral("legal:accept"));
+    app->click(QStringLiteral("landing:sign_up"));
+    app->click(QStringLiteral("register:email"));
+    app->type(QStringLiteral("reset@example.com"));
+    app->click(QStringLiteral("register:password"));
+    app->type(QStringLiteral("long enough"));
+    app->click(QStringLiteral("register:confirm_password"));
+    app->type(QStringLiteral("long enough"));
+    app->key(QStringLiteral("Return"));
+    app->waitShown(QStringLiteral("route:onboarding-sources"), 60s);
+    app->click(QStringLiteral("onboarding-sources:add"));
+    addM3u();
+    app->click(QStringLiteral("add-result:sources"));
+    app->click(QStringLiteral("onboarding-sources:continue"));
+    app->click(QStringLiteral("first-profile:name"));
+    app->type(QStringLiteral("Ada"));
+    app->click(QStringLiteral("first-profile:continue"));
+    app->waitShown(QStringLiteral("desktop-header:search"), 60s);
+    const auto channelFound = [&](const QString& shot) {
+        app->click(QStringLiteral("desktop-header:search"));
+        app->type(QStringLiteral("Stade"));
+        app->waitText(QStringLiteral("Stade Un"), 90s);
+        app->screenshot(shot);
+        app->key(QStringLiteral("Escape"));
+    };
+    channelFound(QStringLiteral("found-before"));
+    // A start sends the account what it lacks (a source added before the first profile waits
+    // for it); the sync status then says it is done.
+    app->quit();
+    app->start();
+    app->waitShown(QStringLiteral("desktop-header:search"), 60s);
+    app->click(QStringLiteral("desktop-header:settings"));
+    app->click(QStringLiteral("settings-menu:advanced"));
+    app->waitUntil(
+        QStringLiteral("the account has the source"),
+        [&] { return account.sourceCount(QStringLiteral("reset@example.com"), QStringLiteral("long enough")) == 1; },
+        90s);
+    const int fetches = sources->requestCount(QStringLiteral("/playlist.m3u"));
+
+    app->wheel(QStringLiteral("settings:surround"), 20);
+    app->waitSettled(QStringLiteral("maintenance:reset"));
+    app->click(QStringLiteral("maintenance:reset"));
+    app->waitShown(QStringLiteral("maintenance:confirm-yes"));
+    app->waitText(QStringLiteral("Reset local data?"));
+    app->screenshot(QStringLiteral("confirm"));
+    app->click(QStringLiteral("maintenance:confirm-yes"));
+    app->waitText(QStringLiteral("Local data reset and restored"), 90s);
+    app->screenshot(QStringLiteral("reset"));
+    app->click(QStringLiteral("settings-menu:sources"));
+    app->waitUntil(
+        QStringLiteral("the source is listed again"),
+        [&] { return !app->items(QStringLiteral("source-row:")).isEmpty(); }, 60s);
+    app->screenshot(QStringLiteral("source-back"));
+    // The playlist is read again from its address, not from what the app kept.
+    app->waitUntil(
+        QStringLiteral("the playlist is fetched again"),
+        [&] { return sources->requestCount(QStringLiteral("/playlist.m3u")) > fetches; }, 90s);
+    channelFound(QStringLiteral("found-after"));
+    // Still signed in, on the same profile (its name starts from the address's name).
+    EXPECT_TRUE(app->itemWithText(QStringLiteral("resetAda")).shown());
+    app->click(QStringLiteral("desktop-header:settings"));
+    app->click(QStringLiteral("settings-menu:account"));
+    app->waitText(QStringLiteral("reset@example.com"));
+    app->screenshot(QStringLiteral("account-kept"));
     app->quit();
 }
 

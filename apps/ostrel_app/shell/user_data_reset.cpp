@@ -3,11 +3,17 @@
 
 #include "shell/user_data_reset.h"
 
+#include "account/account_session.h"
+#include "account/api_client.h"
 #include "account/user_data_stores.h"
 #include "core/app_error.h"
+#include "core/app_services.h"
 #include "guide/guide_bindings_state.h"
 #include "launcher/playback_progress.h"
 #include "sources/source_ops_state.h"
+#include "sync_engine/sync_engine.h"
+#include "sync_engine/sync_engine_state.h"
+#include "sync_engine/sync_queue_store.h"
 
 #include <QPointer>
 
@@ -40,10 +46,9 @@ QCoro::Task<void> closeUserDataStoresIn(StateContainer* container, QPointer<QObj
     }
 }
 
-QCoro::Task<void> nothingToDo() { co_return; }
-
-// The user-data stores close for the reset; the outbox, the sync cursors and the account's own
-// sources and profile take no part in it yet.
+// What the reset asks of the account: queued writes sent first, the user-data stores closed,
+// the sync cursors dropped (so the next pull brings everything back), and, while signed in,
+// the account's bootstrap and the selected profile's data read again from the server.
 class AppAccountResetEnvironment final : public AccountResetEnvironment {
 public:
     explicit AppAccountResetEnvironment(StateContainer& container)
@@ -52,18 +57,49 @@ public:
     {
     }
 
-    QCoro::Task<void> pushQueuedWrites() override { return nothingToDo(); }
+    QCoro::Task<void> pushQueuedWrites() override { return syncRound(m_container, m_lifeline); }
     QCoro::Task<void> closeUserDataStores() override { return closeUserDataStoresIn(m_container, m_lifeline); }
-    QCoro::Task<void> clearSyncCursors() override { return nothingToDo(); }
-    bool isSignedIn() override { return false; }
-    QCoro::Task<QJsonObject> fetchAccountBootstrap() override
+    QCoro::Task<void> clearSyncCursors() override { return dropCursors(m_container, m_lifeline); }
+    bool isSignedIn() override { return m_lifeline && m_container->read(accountSessionState).has_value(); }
+    QCoro::Task<QJsonObject> fetchAccountBootstrap() override { return readBootstrap(m_container, m_lifeline); }
+    std::optional<QString> selectedProfileId() override
     {
-        throw ProgramError(QStringLiteral("the reset asks no bootstrap of a signed-out account"));
+        if (!m_lifeline)
+            return std::nullopt;
+        const std::optional<AccountProfile> profile = m_container->read(activeProfileState);
+        return profile ? std::optional<QString>(profile->id) : std::nullopt;
     }
-    std::optional<QString> selectedProfileId() override { return std::nullopt; }
-    QCoro::Task<void> syncSelectedProfile(bool) override { return nothingToDo(); }
+    // With the cursors gone, one round pulls the profile's favourites, progress and settings
+    // from the start.
+    QCoro::Task<void> syncSelectedProfile(bool) override { return syncRound(m_container, m_lifeline); }
 
 private:
+    static QCoro::Task<void> syncRound(StateContainer* container, QPointer<QObject> lifeline)
+    {
+        if (!lifeline)
+            co_return;
+        const std::shared_ptr<SyncEngine> engine = container->read(syncEngineState);
+        if (engine)
+            co_await engine->forceSyncRun();
+    }
+    static QCoro::Task<void> dropCursors(StateContainer* container, QPointer<QObject> lifeline)
+    {
+        if (!lifeline)
+            co_return;
+        const std::shared_ptr<SyncQueueStore> store = container->read(syncQueueStoreState);
+        if (store)
+            co_await store->deleteAllCursors();
+    }
+    static QCoro::Task<QJsonObject> readBootstrap(StateContainer* container, QPointer<QObject> lifeline)
+    {
+        if (!lifeline)
+            throw ProgramError(QStringLiteral("the app went before the reset read the account"));
+        const std::shared_ptr<ApiClient> client = container->services<AppServices>().serverClient;
+        if (!client)
+            throw ProgramError(QStringLiteral("no server client"));
+        co_return co_await client->getJson(QStringLiteral("/v1/me/bootstrap"), true);
+    }
+
     StateContainer* m_container;
     QPointer<QObject> m_lifeline;
 };

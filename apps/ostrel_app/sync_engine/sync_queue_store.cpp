@@ -262,6 +262,8 @@ void deleteAccount(Database& db, QString accountId)
     transaction.commit();
 }
 
+void deleteCursors(Database& db) { db.execute("DELETE FROM sync_cursor"); }
+
 } // namespace
 
 SyncQueueStore::SyncQueueStore(QString databasePath, ScopeGetter scope, Clock& clock)
@@ -375,6 +377,8 @@ QCoro::Task<void> SyncQueueStore::deleteAccountRows(QString accountId)
 {
     co_await executor().run(queueJob(&deleteAccount, std::move(accountId)));
 }
+
+QCoro::Task<void> SyncQueueStore::deleteAllCursors() { co_await executor().run(queueJob(&deleteCursors)); }
 
 QCoro::Task<void> SyncQueueStore::close()
 {

@@ -74,6 +74,8 @@ public:
 
     // Every row of the account, all its profiles (the sign-out wipe).
     QCoro::Task<void> deleteAccountRows(QString accountId);
+    // Every cursor of every account: the next pull starts from the beginning (the local reset).
+    QCoro::Task<void> deleteAllCursors();
     // Closes the file once the calls under way are done; the next call opens it again.
     QCoro::Task<void> close();
 
