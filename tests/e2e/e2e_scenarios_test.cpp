@@ -882,6 +882,71 @@ TEST_F(EndToEnd, TwoWindowsOnOneAccountShowEachOthersChanges)
         second.waitSettled(QStringLiteral("live:picker-panel"));
         second.screenshot(QStringLiteral("resumed"));
 
+        // A guide of the first channel alone, added on the first; the second channel bound to its
+        // channel by hand there shows its programme on the second too.
+        first.click(QStringLiteral("desktop-header:settings"));
+        first.waitShown(QStringLiteral("route:settings"));
+        first.clickText(QStringLiteral("Advanced"));
+        first.wheel(QStringLiteral("settings:surround"), 10);
+        first.waitSettled(QStringLiteral("settings:guide"));
+        first.click(QStringLiteral("settings:guide"));
+        first.waitShown(QStringLiteral("route:settings-guide"));
+        first.click(QStringLiteral("guide:add"));
+        first.waitShown(QStringLiteral("add-guide:dialog"));
+        first.click(QStringLiteral("add-guide:address"));
+        first.type(sources->firstChannelGuideUrl());
+        first.click(QStringLiteral("add-guide:name"));
+        first.type(QStringLiteral("Guide un"));
+        first.click(QStringLiteral("add-guide:add"));
+        first.waitGone(QStringLiteral("add-guide:dialog"));
+        first.waitText(QStringLiteral("1 channel · Updated just now"), 60s);
+        first.screenshot(QStringLiteral("guide"));
+        const auto programmesIn = [](E2eApp& on) {
+            const QStringList shown = on.texts();
+            return int(std::count_if(shown.begin(), shown.end(), [](const QString& text) {
+                return text.startsWith(QStringLiteral("Programme "));
+            }));
+        };
+        const auto openInfos = [](E2eApp& on) {
+            on.click(QStringLiteral("desktop-header:live"));
+            on.waitShown(QStringLiteral("route:live"));
+            if (!on.item(QStringLiteral("live:channel-picker")).shown()) {
+                on.moveTo(QPointF(900, 500));
+                on.moveTo(QPointF(920, 520));
+                on.click(QStringLiteral("player:overlay-live-channels"));
+            }
+            on.waitSettled(QStringLiteral("live:picker-panel"));
+            // The playlist's "Infos" group, by its tile: the playing channel's line says "Infos" too.
+            QString infos;
+            on.waitUntil(QStringLiteral("the picker lists the \"Infos\" group"), [&] {
+                for (const E2eItem& group : on.items(QStringLiteral("player:live-channel-picker:group:")))
+                    if (group.name().endsWith(QStringLiteral("Infos")))
+                        infos = group.name();
+                return !infos.isEmpty();
+            });
+            on.click(infos);
+            on.waitText(QStringLiteral("Canal Sud"));
+        };
+        openInfos(first);
+        first.waitUntil(
+            QStringLiteral("the first channel has its programme"), [&] { return programmesIn(first) == 1; }, 60s);
+        first.longPressAt(first.waitText(QStringLiteral("Canal Sud")).rect().center());
+        first.waitShown(QStringLiteral("guide-binding:sheet"));
+        // The search starts from the channel's own name, which the guide does not know.
+        first.click(QStringLiteral("guide-binding:search"));
+        first.key(QStringLiteral("ctrl+a"));
+        first.type(QStringLiteral("Canal Nord"));
+        first.click(QStringLiteral("guide-binding:result-0"));
+        first.waitGone(QStringLiteral("guide-binding:sheet"));
+        first.waitUntil(QStringLiteral("the bound channel has its programme"),
+                        [&] { return programmesIn(first) == 2; });
+        first.screenshot(QStringLiteral("bound"));
+        openInfos(second);
+        second.waitUntil(
+            QStringLiteral("the second shows the bound channel's programme"), [&] { return programmesIn(second) == 2; },
+            60s);
+        second.screenshot(QStringLiteral("bound"));
+
         first.quit();
         second.quit();
     } catch (const E2eFailure& failure) {

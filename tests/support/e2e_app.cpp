@@ -430,6 +430,15 @@ void E2eApp::clickAt(QPointF point)
     xdotool({QStringLiteral("click"), QStringLiteral("1")});
 }
 
+void E2eApp::longPressAt(QPointF point)
+{
+    if (!onScreen(point))
+        fail(QStringLiteral("a press off the screen, at %1, %2").arg(point.x()).arg(point.y()));
+    moveTo(point);
+    xdotool({QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("sleep"), QStringLiteral("1.2"),
+             QStringLiteral("mouseup"), QStringLiteral("1")});
+}
+
 E2eItem E2eApp::waitSettled(const QString& objectName, std::chrono::milliseconds limit)
 {
     // Pages and panels slide in: a click lands where the item comes to rest.

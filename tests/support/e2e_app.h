@@ -103,6 +103,8 @@ public:
     void click(const QString& objectName);
     void clickText(const QString& text);
     void clickAt(QPointF point);
+    // The button held down a second, as a long press on a touch screen.
+    void longPressAt(QPointF point);
     void moveTo(QPointF point);
     void key(const QString& keys); // xdotool key names: "Down", "Return", "ctrl+q"
     void type(const QString& text);
