@@ -1504,11 +1504,11 @@ TEST_F(EndToEnd, AFilmFoundBySearchPlaysResumesAndPlaysFromTheSourcePicked)
     app->quit();
 }
 
-// A series of the panel: its second season picked, an episode played, up-next starting the next
-// one by itself, the season marked watched from an episode's options, and the progress cleared.
-// Disabled: the panel's second-season episode (a 10 s mp4 with two audio and two subtitle
-// tracks, which ffmpeg reads whole over HTTP) opens in the player but shows no frame in 45 s
-// ("Playback failed"); a first-season episode plays to its end, but no up-next card comes.
+// A series of the panel: a season picked, an episode played, up-next starting the next one by
+// itself, the season marked watched from an episode's options, and the progress cleared.
+// Disabled: up-next does start the second episode, but then Escape does not leave the player
+// (the probe no longer finds "player:view" while the player still shows), so the page's marks
+// are never reached; and an episode of the second season opened in the player shows no frame.
 TEST_F(EndToEnd, DISABLED_ASeriesSeasonIsPickedItsEpisodesPlayOnAndItsMarksAreSetAndCleared)
 {
     LocalAccountServer account;
@@ -1519,6 +1519,7 @@ TEST_F(EndToEnd, DISABLED_ASeriesSeasonIsPickedItsEpisodesPlayOnAndItsMarksAreSe
     // Two seasons of three episodes in the panel.
     openSuggested(*app, QStringLiteral("Northern Lantern"), QStringLiteral("9202"));
     app->waitShown(QStringLiteral("route:series"), 60s);
+    // Each season shows its own episodes.
     app->waitShown(QStringLiteral("season:2"), 60s);
     app->click(QStringLiteral("season:2"));
     app->waitShown(QStringLiteral("episode:s2e1"), 60s);
@@ -1526,28 +1527,36 @@ TEST_F(EndToEnd, DISABLED_ASeriesSeasonIsPickedItsEpisodesPlayOnAndItsMarksAreSe
     app->wheel(QStringLiteral("route:series"), 5);
     app->waitSettled(QStringLiteral("episode:s2e1"));
     app->screenshot(QStringLiteral("season-2"));
+    app->click(QStringLiteral("season:1"));
+    app->waitSettled(QStringLiteral("episode:s1e1"));
+    app->screenshot(QStringLiteral("season-1"));
 
-    // The first episode plays; near its end up-next comes and starts the second by itself.
-    app->click(QStringLiteral("episode:s2e1"));
+    // The first episode plays (75 s); in its last 30 s up-next comes and starts the second by
+    // itself.
+    app->click(QStringLiteral("episode:s1e1"));
     app->waitShown(QStringLiteral("route:player"), 60s);
     app->waitUntil(
         QStringLiteral("the first episode plays"),
         [&] { return app->item(QStringLiteral("player:headline-episode")).text().contains(QStringLiteral("E1")); },
         60s);
     app->screenshot(QStringLiteral("episode-1"));
-    app->waitShown(QStringLiteral("player:up-next"), 60s);
+    app->waitShown(QStringLiteral("player:up-next"), 90s);
     app->screenshot(QStringLiteral("up-next"));
     app->waitUntil(
         QStringLiteral("up-next starts the second episode"),
         [&] { return app->item(QStringLiteral("player:headline-episode")).text().contains(QStringLiteral("E2")); },
         60s);
     app->screenshot(QStringLiteral("episode-2"));
-    app->key(QStringLiteral("Escape"));
-    app->waitShown(QStringLiteral("route:series"), 60s);
+    // Escape leaves the player (a first one may go to a card or the controls).
+    for (int i = 0; i < 5 && app->item(QStringLiteral("player:view")).found(); ++i) {
+        app->key(QStringLiteral("Escape"));
+        QThread::msleep(1500);
+    }
+    app->waitGone(QStringLiteral("player:view"), 30s);
 
     // The season marked watched from the first episode's options.
-    app->waitShown(QStringLiteral("episode:s2e1"), 60s);
-    app->moveTo(app->item(QStringLiteral("episode:s2e1")).rect().center());
+    app->waitSettled(QStringLiteral("episode:s1e1"), 60s);
+    app->moveTo(app->item(QStringLiteral("episode:s1e1")).rect().center());
     app->click(QStringLiteral("episode-options:1"));
     app->click(QStringLiteral("episode-option:seasonWatched"));
     app->waitShown(QStringLiteral("episode-watched:3"), 60s);

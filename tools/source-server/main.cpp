@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Ostrel developers
 
 // source-server [--port N] [--large | --live N --films N --series N] [--username NAME] [--media DIR]
-//               [--media-seconds S] [--film-seconds S]
+//               [--media-seconds S] [--film-seconds S] [--episode-seconds S]
 //
 // Serves IPTV sources and an add-on on 127.0.0.1 for trying the app without the internet (see
 // source_server.h). The panel and add-on account password is OSTREL_SOURCE_SERVER_PASSWORD;
@@ -48,10 +48,15 @@ int main(int argc, char** argv)
     const QCommandLineOption seconds(QStringLiteral("media-seconds"), QStringLiteral("Length of each clip."),
                                      QStringLiteral("S"), QStringLiteral("10"));
     // Films last two minutes: a film stopped part-way keeps where it stopped (a clip of a few
-    // seconds is all near its end), while channels and episodes stay short.
+    // seconds is all near its end), while channels stay short.
     const QCommandLineOption filmSeconds(QStringLiteral("film-seconds"), QStringLiteral("Length of each film."),
                                          QStringLiteral("S"), QStringLiteral("120"));
-    parser.addOptions({port, large, live, films, series, username, email, media, seconds, filmSeconds});
+    // Episodes last 75 s: the up-next card comes in an episode's last 30 s, and only in one of a
+    // minute or more.
+    const QCommandLineOption episodeSeconds(QStringLiteral("episode-seconds"),
+                                            QStringLiteral("Length of each episode."), QStringLiteral("S"),
+                                            QStringLiteral("75"));
+    parser.addOptions({port, large, live, films, series, username, email, media, seconds, filmSeconds, episodeSeconds});
     parser.process(app);
 
     tools::SourceServerOptions options;
@@ -75,6 +80,7 @@ int main(int argc, char** argv)
     options.addonAccountEmail = parser.value(email);
     options.mediaSeconds = std::max(2, parser.value(seconds).toInt());
     options.filmSeconds = std::max(2, parser.value(filmSeconds).toInt());
+    options.episodeSeconds = std::max(2, parser.value(episodeSeconds).toInt());
     options.mediaFolder = parser.isSet(media) ? parser.value(media)
                                               : QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
                                                     QStringLiteral("/ostrel-source-server");

@@ -141,7 +141,8 @@ const SourceServer::Media& SourceServer::media(const QString& name)
         const int film = m_options.filmSeconds > 0 ? m_options.filmSeconds : seconds;
         made = {test::MediaFixtures::read(m_fixtures.film(film)), "video/mp4"};
     } else {
-        made = {test::MediaFixtures::read(m_fixtures.episodeWithSubtitles(seconds)), "video/mp4"};
+        const int episode = m_options.episodeSeconds > 0 ? m_options.episodeSeconds : seconds;
+        made = {test::MediaFixtures::read(m_fixtures.episodeWithSubtitles(episode)), "video/mp4"};
     }
     return *m_media.insert(name, made);
 }

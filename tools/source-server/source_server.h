@@ -28,6 +28,8 @@ struct SourceServerOptions {
     int mediaSeconds = 10;
     // Films' own length, long enough to stop one part-way and find it again; 0: mediaSeconds.
     int filmSeconds = 0;
+    // Episodes' own length, long enough for the up-next card (a minute at least); 0: mediaSeconds.
+    int episodeSeconds = 0;
 };
 
 // IPTV sources on 127.0.0.1 for trying and testing the app without the internet: an Xtream

@@ -44,7 +44,8 @@ public:
         m_process.start(QStringLiteral(OSTREL_SOURCE_SERVER),
                         QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--media"),
                                     QStringLiteral(OSTREL_SERVER_MEDIA), QStringLiteral("--media-seconds"),
-                                    QStringLiteral("4"), QStringLiteral("--film-seconds"), QStringLiteral("6")} +
+                                    QStringLiteral("4"), QStringLiteral("--film-seconds"), QStringLiteral("6"),
+                                    QStringLiteral("--episode-seconds"), QStringLiteral("5")} +
                             extra);
         QElapsedTimer timer;
         timer.start();
@@ -251,14 +252,14 @@ TEST(SourceServer, MediaHaveTheTracksThatPlayersAreTestedWith)
     struct Case {
         QString path;
         QStringList tracks; // codec_type:language, in order
-        // The video's length in whole seconds: films have theirs (--film-seconds), episodes
-        // the clips' (--media-seconds); 0 for a stream that has none.
+        // The video's length in whole seconds: films and episodes have theirs (--film-seconds,
+        // --episode-seconds); 0 for a stream that has none.
         int seconds = 0;
     };
     const QList<Case> cases{
         {QStringLiteral("/series/%1/pa%20ss+word/400101.mp4").arg(user),
          {"video:", "audio:eng", "audio:fre", "subtitle:eng", "subtitle:fre"},
-         4},
+         5},
         {QStringLiteral("/m3u/movie/2.mp4"), {"video:", "audio:"}, 6},
         {QStringLiteral("/movie/%1/pa%20ss+word/200001.mkv").arg(user), {"video:", "audio:"}, 6},
         {QStringLiteral("/m3u/live/100001.ts"), {"video:", "audio:"}},
