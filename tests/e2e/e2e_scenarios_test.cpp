@@ -543,6 +543,7 @@ public:
         panel = ready.value(QStringLiteral("xtream")).toString();
         username = ready.value(QStringLiteral("username")).toString();
         playlist = ready.value(QStringLiteral("m3u")).toString();
+        addonEmail = ready.value(QStringLiteral("addonEmail")).toString();
         return !panel.isEmpty() && !playlist.isEmpty();
     }
     ~LocalSourceServer()
@@ -554,6 +555,8 @@ public:
     QString username;
     QString password;
     QString playlist;
+    // The address of the add-on account it also answers for (with `password`).
+    QString addonEmail;
 
 private:
     QProcess m_process;
@@ -1344,6 +1347,41 @@ TEST_F(EndToEnd, AResetOfLocalDataWithAnAccountBringsTheSourceBackIndexedAndKeep
     app->click(QStringLiteral("settings-menu:account"));
     app->waitText(QStringLiteral("reset@example.com"));
     app->screenshot(QStringLiteral("account-kept"));
+    app->quit();
+}
+
+// The add-ons of an add-on account are imported from Settings → Sources: the local source
+// server answers as that account's service (at its origin); its add-ons are listed, imported and
+// become sources.
+TEST_F(EndToEnd, TheAddonsOfAnAddonAccountAreImportedAsSources)
+{
+    LocalSourceServer local;
+    ASSERT_TRUE(local.start(QStringLiteral(OSTREL_SCREENSHOT_DIR "/../e2e-source-media")));
+    qputenv("OSTREL_ADDON_ACCOUNT_BASE", local.panel.toUtf8());
+    startWithPlaylist();
+    app->key(QStringLiteral("Escape"));
+    app->click(QStringLiteral("desktop-header:settings"));
+    app->click(QStringLiteral("settings-menu:sources"));
+    app->click(QStringLiteral("sources:import"));
+    app->waitShown(QStringLiteral("stremio-import:email"));
+    app->click(QStringLiteral("stremio-import:email"));
+    app->type(local.addonEmail);
+    app->click(QStringLiteral("stremio-import:password"));
+    app->type(local.password);
+    app->screenshot(QStringLiteral("sign-in"));
+    app->click(QStringLiteral("stremio-import:continue"));
+    app->waitShown(QStringLiteral("stremio-import:row:0"), 60s);
+    app->waitSettled(QStringLiteral("stremio-import:import"));
+    app->screenshot(QStringLiteral("addons"));
+    app->click(QStringLiteral("stremio-import:import"));
+    app->waitShown(QStringLiteral("stremio-import:summary"), 60s);
+    app->screenshot(QStringLiteral("imported"));
+    app->click(QStringLiteral("stremio-import:done"));
+    app->waitUntil(
+        QStringLiteral("the add-on is listed beside the playlist"),
+        [&] { return app->items(QStringLiteral("source-row:")).size() >= 2; }, 60s);
+    app->screenshot(QStringLiteral("sources"));
+    qunsetenv("OSTREL_ADDON_ACCOUNT_BASE");
     app->quit();
 }
 
