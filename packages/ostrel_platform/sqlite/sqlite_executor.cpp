@@ -16,7 +16,24 @@
 
 #include <pthread.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace ostrel {
+
+namespace {
+
+// What the work freed stays in the malloc arenas of the threads that freed it (an indexing job's
+// among them, some ten megabytes after 100,000 channels): an idle moment hands it back.
+void releaseFreedHeap()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
+} // namespace
 
 struct SqliteExecutor::Impl {
     std::mutex mutex;
@@ -79,6 +96,7 @@ struct SqliteExecutor::Impl {
                         worked = false;
                         try {
                             db.releaseIdleMemory();
+                            releaseFreedHeap();
                         } catch (...) {
                             // Only the memory stays held.
                         }

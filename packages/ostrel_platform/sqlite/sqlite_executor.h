@@ -91,7 +91,8 @@ public:
 
     // Starts the thread and queues the opener as its first work. When the opener throws, every
     // call fails with that error. Once no work has come for releaseAfter since the last, the
-    // connection gives back its idle memory (Database::releaseIdleMemory).
+    // connection gives back its idle memory (Database::releaseIdleMemory), and the process the
+    // heap memory its threads have freed.
     SqliteExecutor(QString name, Opener opener, std::chrono::milliseconds releaseAfter = kReleaseWhenIdleAfter);
     // Closes and waits for queued work, blocking; results still in flight are delivered later.
     ~SqliteExecutor();
