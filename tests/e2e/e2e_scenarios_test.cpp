@@ -1348,6 +1348,44 @@ TEST_F(EndToEnd, AResetOfLocalDataWithAnAccountBringsTheSourceBackIndexedAndKeep
     app->waitText(QStringLiteral("reset@example.com"));
     app->screenshot(QStringLiteral("account-kept"));
     app->quit();
+
+    // On TV, by the remote only: Advanced → "Reset local data" → "Reset"; the source comes back.
+    app->setPreference(QStringLiteral("settings.surfaceOverride"), QStringLiteral("tv"));
+    app->start();
+    app->waitShown(QStringLiteral("tv-home"), 60s);
+    const auto focused = [&] { return app->focus().name(); };
+    const auto pressUntil = [&](const QString& key, const QString& name) {
+        for (int i = 0; i < 16 && focused() != name; ++i) {
+            const QString before = focused();
+            app->key(key);
+            QElapsedTimer wait;
+            wait.start();
+            while (focused() == before && wait.elapsed() < 1000)
+                QThread::msleep(50);
+        }
+        app->waitUntil(QStringLiteral("%1 takes the focus").arg(name), [&] { return focused() == name; });
+    };
+    app->waitUntil(QStringLiteral("the home has the focus"), [&] { return !focused().isEmpty(); });
+    pressUntil(QStringLiteral("Left"), QStringLiteral("rail:home"));
+    pressUntil(QStringLiteral("Down"), QStringLiteral("rail:settings"));
+    app->key(QStringLiteral("Return"));
+    app->waitShown(QStringLiteral("route:settings"));
+    pressUntil(QStringLiteral("Down"), QStringLiteral("settings:advanced"));
+    app->key(QStringLiteral("Return"));
+    app->waitShown(QStringLiteral("route:settings-advanced"));
+    pressUntil(QStringLiteral("Down"), QStringLiteral("maintenance:reset"));
+    app->key(QStringLiteral("Return"));
+    app->waitText(QStringLiteral("Reset local data?"));
+    pressUntil(QStringLiteral("Right"), QStringLiteral("maintenance:confirm-yes"));
+    app->screenshot(QStringLiteral("confirm-tv"));
+    const int tvFetches = sources->requestCount(QStringLiteral("/playlist.m3u"));
+    app->key(QStringLiteral("Return"));
+    app->waitText(QStringLiteral("Local data reset and restored"), 90s);
+    app->screenshot(QStringLiteral("reset-tv"));
+    app->waitUntil(
+        QStringLiteral("the playlist is fetched again on TV"),
+        [&] { return sources->requestCount(QStringLiteral("/playlist.m3u")) > tvFetches; }, 90s);
+    app->quit();
 }
 
 // The add-ons of an add-on account are imported from Settings → Sources: the local source
