@@ -18,6 +18,7 @@
 #include "playback/current_playback.h"
 #include "playback/engine/mpv_engine.h"
 #include "playback/playback_leases.h"
+#include "playback/player_screen_model.h"
 #include "router/route_location.h"
 #include "settings/app_language_state.h"
 #include "settings/settings_state.h"
@@ -397,6 +398,7 @@ void DetailsPageModel::start(PlaybackCandidate candidate, QList<PlaybackCandidat
         return;
     m_starting = true;
     emit changed();
+    read(playerEnginePreparerSource)();
     runDetached(QStringLiteral("details_play"),
                 startFilm(QPointer<DetailsPageModel>(this), std::move(candidate), std::move(alternatives)));
 }

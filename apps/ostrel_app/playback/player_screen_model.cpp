@@ -82,6 +82,9 @@ const ComputedHolder<PlayerEngineFactory> playerEngineFactorySource{
         return PlayerEngineFactory([]() -> std::unique_ptr<PlaybackEngine> { return std::make_unique<MpvEngine>(); });
     }};
 
+const ComputedHolder<PlayerEnginePreparer> playerEnginePreparerSource{
+    "playerEnginePreparer", [](Ref&) { return PlayerEnginePreparer([] { MpvEngine::prepare(); }); }};
+
 PlayerScreenModel::PlayerScreenModel(QObject* parent)
     : ViewModel(parent)
 {

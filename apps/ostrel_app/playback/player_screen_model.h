@@ -35,6 +35,10 @@ class PlayerProgressReports;
 // Makes each player's engine; tests put an engine with silent outputs here.
 using PlayerEngineFactory = std::function<std::unique_ptr<PlaybackEngine>()>;
 extern const ComputedHolder<PlayerEngineFactory> playerEngineFactorySource;
+// Starts, at a press on Play, the engine the factory makes next (the same options), so that it is
+// made while the player's page is.
+using PlayerEnginePreparer = std::function<void()>;
+extern const ComputedHolder<PlayerEnginePreparer> playerEnginePreparerSource;
 #endif
 
 // The player screen of one request: its player, the input that drives it, and what the layers

@@ -84,6 +84,8 @@ public:
             sourceFetchOptionsHolder.overrideWith([](Ref&) { return readyValue(fetchOptions()); }),
             preferencesAccess.overrideWith([this](Ref&) { return &run.preferences; }),
             playerEngineFactorySource.overrideWithValue(engine),
+            playerEnginePreparerSource.overrideWithValue(
+                PlayerEnginePreparer([engineOptions] { MpvEngine::prepare(engineOptions); })),
             playerLauncherSource.overrideWithValue(launcher),
             playbackUsageSource.overrideWith([this](Ref&) {
                 PlaybackUsage usage;

@@ -12,6 +12,8 @@
 
 #include <clocale>
 #include <cmath>
+#include <future>
+#include <mutex>
 
 namespace ostrel {
 namespace {
@@ -204,7 +206,72 @@ constexpr const char* statePropertyNames[] = {
     "duration", "demuxer-cache-time", "track-list",       "video-params",
 };
 
+// A started handle with these options, or null when one is refused or the engine does not
+// start (the engine made then starts its own and says why).
+mpv_handle* startedHandle(const MpvOptions& options)
+{
+    mpv_handle* handle = mpv_create();
+    if (!handle)
+        return nullptr;
+    for (const auto& [name, value] : options) {
+        if (mpv_set_option_string(handle, name.constData(), value.constData()) < 0) {
+            mpv_terminate_destroy(handle);
+            return nullptr;
+        }
+    }
+    if (mpv_initialize(handle) < 0) {
+        mpv_terminate_destroy(handle);
+        return nullptr;
+    }
+    return handle;
+}
+
+// The handle started ahead of its player, with its options.
+struct SpareHandle {
+    std::mutex mutex;
+    MpvOptions options;
+    std::future<mpv_handle*> handle;
+
+    void drop()
+    {
+        if (!handle.valid())
+            return;
+        if (mpv_handle* started = handle.get())
+            mpv_terminate_destroy(started);
+    }
+    ~SpareHandle() { drop(); }
+};
+
+SpareHandle& spareHandle()
+{
+    static SpareHandle spare;
+    return spare;
+}
+
+// The spare handle when it was started with these options, else null.
+mpv_handle* takeSpareHandle(const MpvOptions& options)
+{
+    SpareHandle& spare = spareHandle();
+    std::lock_guard lock(spare.mutex);
+    if (!spare.handle.valid() || spare.options != options)
+        return nullptr;
+    return spare.handle.get();
+}
+
 } // namespace
+
+void MpvEngine::prepare(const MpvOptions& options)
+{
+    // Set here, on the UI thread: the engine refuses to start under another numeric locale.
+    std::setlocale(LC_NUMERIC, "C");
+    SpareHandle& spare = spareHandle();
+    std::lock_guard lock(spare.mutex);
+    if (spare.handle.valid() && spare.options == options)
+        return;
+    spare.drop();
+    spare.options = options;
+    spare.handle = std::async(std::launch::async, [options] { return startedHandle(options); });
+}
 
 void MpvEngine::ReplyAwaiter::await_suspend(std::coroutine_handle<> handle)
 {
@@ -253,7 +320,8 @@ MpvEngine::MpvEngine(const MpvOptions& options, QObject* parent)
 {
     // The engine reads numbers with the C library and refuses to start under another locale.
     std::setlocale(LC_NUMERIC, "C");
-    mpv_handle* raw = mpv_create();
+    mpv_handle* spare = takeSpareHandle(options);
+    mpv_handle* raw = spare ? spare : mpv_create();
     if (!raw)
         throw EngineError(QStringLiteral("the media engine could not be created"), MPV_ERROR_NOMEM);
     // The wakeup callback runs on engine threads: it only queues one drain on the UI thread.
@@ -268,14 +336,14 @@ MpvEngine::MpvEngine(const MpvOptions& options, QObject* parent)
         mpv_terminate_destroy(h);
         delete wakeup;
     });
-    for (const auto& [name, value] : options) {
+    for (const auto& [name, value] : spare ? MpvOptions{} : options) {
         const int error = mpv_set_option_string(raw, name.constData(), value.constData());
         if (error < 0)
             throw EngineError(QStringLiteral("the media engine refused the option %1: %2")
                                   .arg(QString::fromUtf8(name), QString::fromUtf8(mpv_error_string(error))),
                               error);
     }
-    const int error = mpv_initialize(raw);
+    const int error = spare ? 0 : mpv_initialize(raw);
     if (error < 0)
         throw EngineError(
             QStringLiteral("the media engine did not start: %1").arg(QString::fromUtf8(mpv_error_string(error))),

@@ -53,6 +53,9 @@ public:
     // No picture, no sound, no waiting for the clock: media plays through as fast as it
     // decodes. For tests and benchmarks.
     static MpvOptions headlessOptions();
+    // Starts a handle with these options on a worker thread, for the next engine made with the
+    // same options: a press on Play makes its engine while the player's page is being made.
+    static void prepare(const MpvOptions& options = appOptions());
 
     bool isLibmpv() const override { return true; }
 

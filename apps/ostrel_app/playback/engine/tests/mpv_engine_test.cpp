@@ -208,3 +208,39 @@ TEST_F(MpvEngineTest, OnceNoSoundOutputOpensLaterLoadsPlayToASilentOne)
     EXPECT_EQ(run.engine.selectedTracks().audio, QStringLiteral("1"));
     EXPECT_TRUE(run.outcome.errors.isEmpty()) << run.outcome.errors.join('\n').toStdString();
 }
+
+TEST_F(MpvEngineTest, AnEngineStartedAheadServesOnlyTheEngineMadeWithItsOptions)
+{
+    const auto with = [](const char* timeout) {
+        return MpvEngine::headlessOptions() + MpvOptions{{"network-timeout", timeout}};
+    };
+    struct Case {
+        const char* what;
+        MpvOptions prepared;
+        MpvOptions made;
+        double timeout; // the engine's, or 0 when it must refuse to start
+    };
+    const QList<Case> cases = {
+        {"same options", with("7"), with("7"), 7},
+        {"other options", with("7"), with("11"), 11},
+        {"the one left by the case before, made later", {}, with("7"), 7},
+        {"nothing prepared", {}, with("7"), 7},
+        {"a refused option", with("7") + MpvOptions{{"no-such-option", "1"}},
+         with("7") + MpvOptions{{"no-such-option", "1"}}, 0},
+    };
+    const QString clip = media.mpegTs(30);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.prepared.isEmpty())
+            MpvEngine::prepare(c.prepared);
+        if (c.timeout == 0) {
+            EXPECT_THROW(MpvEngine engine(c.made), EngineError);
+            continue;
+        }
+        EngineRun run(c.made);
+        EXPECT_EQ(test::waitFor(run.engine.getProperty("network-timeout")).toDouble(), c.timeout);
+        run.play(clip);
+        ASSERT_TRUE(spinUntil([&] { return run.engine.isPlaying(); }));
+        EXPECT_TRUE(run.outcome.errors.isEmpty()) << run.outcome.errors.join('\n').toStdString();
+    }
+}
