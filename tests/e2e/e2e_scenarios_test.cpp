@@ -625,6 +625,9 @@ TEST_F(EndToEnd, TheDesktopAndPhoneHomesShowTheFeedAndACardOpensItsPage)
         app->click(cards.first().name());
         app->waitShown(QStringLiteral("route:details"), 60s);
         app->waitSettled(QStringLiteral("route:details"));
+        // On the phone the page's back button keeps below the window's buttons (down to y 48).
+        if (QLatin1String(surface) == QLatin1String("mobile"))
+            EXPECT_GE(app->item(QStringLiteral("mobile-detail:back")).rect().top(), 48);
         app->screenshot(QStringLiteral("opened-%1").arg(QString::fromLatin1(surface)));
         app->quit();
     }
@@ -1792,6 +1795,10 @@ TEST_F(EndToEnd, ANewAccountIsWalkedFromSignUpToDeletion)
     app->click(QStringLiteral("profile-editor:name"));
     app->key(QStringLiteral("ctrl+a"));
     app->type(QStringLiteral("Walker Two"));
+    app->waitSettled(QStringLiteral("profile-editor:title"));
+    // The editor's header stands under the top bar, not behind it.
+    EXPECT_GE(app->item(QStringLiteral("profile-editor:title")).rect().top(),
+              app->item(QStringLiteral("mobile-search-shell")).rect().bottom());
     app->screenshot(QStringLiteral("13-phone-rename"));
     app->click(QStringLiteral("profile-editor:save"));
     app->waitUntil(
