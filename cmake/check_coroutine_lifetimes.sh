@@ -20,8 +20,9 @@ source_dir="$(cd "$1" && pwd)"
 build_dir="$(cd "$2" && pwd)"
 clang_query="$3"
 debts="${4:-}"
-# A clang-query of a large source takes up to 2 GiB: as many runs as the memory holds.
-jobs="${5:-$("$(dirname "$0")/../scripts/jobs" 2)}"
+# A clang-query run holds its four sources' trees, up to 2.2 GiB, while the rest of the suite runs
+# beside it: as many runs as the memory holds at 3 GiB each.
+jobs="${5:-$("$(dirname "$0")/../scripts/jobs" 3)}"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
