@@ -119,6 +119,19 @@ public:
         wake(true);
     }
 
+    // A hidden item's frames are not drawn; shown again, it draws the last one.
+    void setShown(bool shown)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            if (shown == m_shown)
+                return;
+            m_shown = shown;
+        }
+        if (shown)
+            wake(true);
+    }
+
     QImage latest() const
     {
         std::lock_guard lock(m_mutex);
@@ -144,6 +157,7 @@ private:
         for (;;) {
             QSize size;
             bool resized = false;
+            bool shown = true;
             {
                 std::unique_lock lock(m_mutex);
                 m_wake.wait(lock, [this] { return m_stop || m_due; });
@@ -152,10 +166,11 @@ private:
                 m_due = false;
                 resized = std::exchange(m_resized, false);
                 size = m_size;
+                shown = m_shown;
             }
             // A frame that came before the item had a size is drawn, and counted, once it has one.
             unshown = unshown || (mpv_render_context_update(m_context->get()) & MPV_RENDER_UPDATE_FRAME);
-            if ((!unshown && !resized) || size.isEmpty())
+            if ((!unshown && !resized) || size.isEmpty() || !shown)
                 continue;
             // A frame the UI thread still holds is not drawn over.
             if (back.size() != size || !back.isDetached())
@@ -191,6 +206,7 @@ private:
     bool m_due = false; // guarded by m_mutex
     bool m_resized = false; // guarded by m_mutex
     bool m_stop = false; // guarded by m_mutex
+    bool m_shown = true; // guarded by m_mutex
     std::thread m_thread;
 };
 
@@ -220,9 +236,10 @@ void MpvSoftwareVideoItem::setEngine(MpvEngine* engine)
             {MPV_RENDER_PARAM_INVALID, nullptr},
         };
         mpv_render_context* context = nullptr;
-        if (mpv_render_context_create(&context, handle.get(), params) >= 0)
+        if (mpv_render_context_create(&context, handle.get(), params) >= 0) {
             m_frames = std::make_unique<FrameThread>(std::make_unique<MpvRenderContext>(handle, context), this);
-        else
+            m_frames->setShown(isVisible());
+        } else
             logWarning(lcPlayback(), QStringLiteral("engine: the software video renderer could not start"));
     }
     emit engineChanged();
@@ -236,6 +253,13 @@ void MpvSoftwareVideoItem::setActive(bool active)
     m_active = active;
     emit activeChanged();
     update();
+}
+
+void MpvSoftwareVideoItem::itemChange(ItemChange change, const ItemChangeData& value)
+{
+    if (change == ItemVisibleHasChanged && m_frames)
+        m_frames->setShown(isVisible());
+    QQuickPaintedItem::itemChange(change, value);
 }
 
 QImage MpvSoftwareVideoItem::lastFrame() const { return m_frames ? m_frames->latest() : QImage(); }
