@@ -523,14 +523,16 @@ private:
 // is made for the run.
 class LocalSourceServer {
 public:
-    bool start(const QString& mediaFolder)
+    bool start(const QString& mediaFolder, const QStringList& options = {})
     {
         password = QString::number(QRandomGenerator::system()->generate64(), 36);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("OSTREL_SOURCE_SERVER_PASSWORD"), password);
         m_process.setProcessEnvironment(env);
         m_process.setProgram(QStringLiteral(OSTREL_SOURCE_SERVER));
-        m_process.setArguments({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--media"), mediaFolder});
+        m_process.setArguments(
+            QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--media"), mediaFolder} +
+            options);
         m_process.start();
         if (!m_process.waitForStarted(10000))
             return false;
@@ -1580,6 +1582,82 @@ TEST_F(EndToEnd, AFilmFoundBySearchPlaysResumesAndPlaysFromTheSourcePicked)
         QStringLiteral("the stream picked plays"),
         [&] { return playedSeconds(app->item(QStringLiteral("player:overlay-time")).text()) >= 2; }, 60s);
     app->screenshot(QStringLiteral("picked-plays"));
+    app->quit();
+}
+
+// The stream ranking rules reorder "Where to watch": two panels offer the same film, one as
+// "1080p" and one as "720p"; the best quality comes first, then the quality rule set to "720p"
+// in the Advanced settings puts the other panel's copy first, and that one plays.
+TEST_F(EndToEnd, TheRankingRulesReorderWhereToWatchAndTheFirstStreamPlays)
+{
+    LocalAccountServer account;
+    ASSERT_TRUE(account.start());
+    LocalSourceServer local;
+    ASSERT_TRUE(local.start(QStringLiteral(OSTREL_SCREENSHOT_DIR "/../e2e-source-media"),
+                            {QStringLiteral("--film-tag"), QStringLiteral("1080p")}));
+    LocalSourceServer second;
+    ASSERT_TRUE(second.start(QStringLiteral(OSTREL_SCREENSHOT_DIR "/../e2e-source-media"),
+                             {QStringLiteral("--film-tag"), QStringLiteral("720p")}));
+    signUpWithPanels(*app, {&local, &second});
+
+    // The titles of "Where to watch", in its order, once both panels are listed.
+    const auto whereToWatch = [&](const QString& step) {
+        openSuggested(*app, QStringLiteral("Golden Tideline"), QStringLiteral("9101"));
+        app->waitShown(QStringLiteral("route:details"), 60s);
+        app->waitUntil(
+            QStringLiteral("Play finds the film"),
+            [&] { return app->item(QStringLiteral("detail:play")).text() == QStringLiteral("Play"); }, 60s);
+        app->click(QStringLiteral("detail:sources"));
+        app->waitShown(QStringLiteral("detail:source:1"), 60s);
+        app->waitSettled(QStringLiteral("detail:where-to-watch-card"));
+        app->screenshot(step);
+        QStringList titles;
+        for (const E2eItem& row : app->items(QStringLiteral("detail:source-title:")))
+            titles.append(row.text());
+        return titles;
+    };
+    const QStringList before = whereToWatch(QStringLiteral("where-to-watch-default"));
+    ASSERT_EQ(before.size(), 2) << before.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(before[0].endsWith(QStringLiteral("1080p"))) << before.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(before[1].endsWith(QStringLiteral("720p"))) << before.join(QStringLiteral(", ")).toStdString();
+    app->key(QStringLiteral("Escape"));
+    app->waitGone(QStringLiteral("detail:where-to-watch-card"));
+
+    // Advanced → "Stream ranking": "Video quality" set to "720p".
+    app->click(QStringLiteral("desktop-header:settings"));
+    app->click(QStringLiteral("settings-menu:advanced"));
+    app->wheel(QStringLiteral("settings:surround"), 6);
+    app->waitSettled(QStringLiteral("ranking:value:quality"));
+    app->click(QStringLiteral("ranking:value:quality"));
+    app->screenshot(QStringLiteral("quality-choices"));
+    app->clickText(QStringLiteral("720p"));
+    app->waitUntil(QStringLiteral("the quality rule reads 720p"), [&] {
+        for (const E2eItem& text : app->items(QStringLiteral("option-list:text")))
+            if (text.text() == QStringLiteral("720p"))
+                return true;
+        return false;
+    });
+    app->waitShown(QStringLiteral("ranking:reset"));
+    app->screenshot(QStringLiteral("ranking-720p"));
+    // The tap on the sheet's entry reaches nothing below it (the "Source priority" row there).
+    QStringList rules;
+    for (const E2eItem& rule : app->items(QStringLiteral("ranking:rule:")))
+        rules.append(rule.name());
+    EXPECT_EQ(rules, (QStringList{QStringLiteral("ranking:rule:language"), QStringLiteral("ranking:rule:quality"),
+                                  QStringLiteral("ranking:rule:confidence")}));
+
+    const QStringList after = whereToWatch(QStringLiteral("where-to-watch-720p"));
+    ASSERT_EQ(after.size(), 2) << after.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(after[0].endsWith(QStringLiteral("720p"))) << after.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(after[1].endsWith(QStringLiteral("1080p"))) << after.join(QStringLiteral(", ")).toStdString();
+
+    // The first row plays.
+    app->click(QStringLiteral("detail:source:0"));
+    app->waitShown(QStringLiteral("route:player"), 60s);
+    app->waitUntil(
+        QStringLiteral("the stream ranked first plays"),
+        [&] { return playedSeconds(app->item(QStringLiteral("player:overlay-time")).text()) >= 2; }, 60s);
+    app->screenshot(QStringLiteral("first-plays"));
     app->quit();
 }
 

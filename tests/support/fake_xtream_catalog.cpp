@@ -122,7 +122,7 @@ void FakeXtreamCatalog::appendVodStream(QByteArray& out, int index, bool swapped
     out += ",\"name\":";
     const FakeNamedTitle* named = index < m_shape.namedFilms.size() ? &m_shape.namedFilms[index] : nullptr;
     if (named)
-        appendJsonText(out, named->name + " (" + QByteArray::number(named->year) + ')');
+        appendJsonText(out, named->name + " (" + QByteArray::number(named->year) + ')' + fakeTitleTag(*named));
     else if (swapped && index % 3 == 0)
         out += QByteArray::number(1900 + index); // a film named by a number
     else

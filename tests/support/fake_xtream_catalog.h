@@ -15,7 +15,15 @@ struct FakeNamedTitle {
     QByteArray name;
     int year = 0;
     long long tmdbId = 0;
+    // Written after the year ("720p", "VOSTFR"), as panels mark a copy's quality or language.
+    QByteArray tag;
 };
+
+// " <tag>" when the title has one.
+inline QByteArray fakeTitleTag(const FakeNamedTitle& title)
+{
+    return title.tag.isEmpty() ? QByteArray() : ' ' + title.tag;
+}
 
 // How many of each thing a fake panel serves.
 struct FakeXtreamCatalogShape {

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Ostrel developers
 
 // source-server [--port N] [--large | --live N --films N --series N] [--username NAME] [--media DIR]
-//               [--media-seconds S] [--film-seconds S] [--episode-seconds S]
+//               [--media-seconds S] [--film-seconds S] [--episode-seconds S] [--film-tag TAG]
 //
 // Serves IPTV sources and an add-on on 127.0.0.1 for trying the app without the internet (see
 // source_server.h). The panel and add-on account password is OSTREL_SOURCE_SERVER_PASSWORD;
@@ -56,7 +56,13 @@ int main(int argc, char** argv)
     const QCommandLineOption episodeSeconds(QStringLiteral("episode-seconds"),
                                             QStringLiteral("Length of each episode."), QStringLiteral("S"),
                                             QStringLiteral("75"));
-    parser.addOptions({port, large, live, films, series, username, email, media, seconds, filmSeconds, episodeSeconds});
+    // A second server started with "720p" or "VOSTFR" offers the same films as a copy that the
+    // stream ranking rules put apart from the first server's.
+    const QCommandLineOption filmTag(QStringLiteral("film-tag"),
+                                     QStringLiteral("Tag after each catalogue film's name (\"720p\", \"VOSTFR\")."),
+                                     QStringLiteral("TAG"));
+    parser.addOptions(
+        {port, large, live, films, series, username, email, media, seconds, filmSeconds, episodeSeconds, filmTag});
     parser.process(app);
 
     tools::SourceServerOptions options;
@@ -77,6 +83,7 @@ int main(int argc, char** argv)
     count(series, options.shape.series);
     options.port = quint16(parser.value(port).toUInt());
     options.username = parser.value(username);
+    options.filmTag = parser.value(filmTag).simplified();
     options.addonAccountEmail = parser.value(email);
     options.mediaSeconds = std::max(2, parser.value(seconds).toInt());
     options.filmSeconds = std::max(2, parser.value(filmSeconds).toInt());

@@ -72,12 +72,14 @@ using Titles = test::CatalogueTitles;
 
 // The first films and series carry the titles of the local metadata catalogue, so that a title
 // found there plays from the panel and the playlist.
-void nameAsCatalogue(test::FakeXtreamCatalogShape& shape)
+void nameAsCatalogue(test::FakeXtreamCatalogShape& shape, const QString& filmTag)
 {
     const auto named = [](int id) { return test::FakeNamedTitle{Titles::title(id).toUtf8(), Titles::year(id), id}; };
     if (shape.namedFilms.isEmpty())
-        for (int i = 0; i < std::min(shape.vodStreams, Titles::filmCount); ++i)
+        for (int i = 0; i < std::min(shape.vodStreams, Titles::filmCount); ++i) {
             shape.namedFilms.append(named(Titles::firstFilm + i));
+            shape.namedFilms.last().tag = filmTag.toUtf8();
+        }
     if (shape.namedSeries.isEmpty())
         for (int i = 0; i < std::min(shape.series, Titles::seriesCount); ++i)
             shape.namedSeries.append(named(Titles::firstSeries + i));
@@ -95,7 +97,7 @@ SourceServer::SourceServer(SourceServerOptions options)
 {
     if (m_options.port != 0)
         m_http.listenOn(m_options.port);
-    nameAsCatalogue(m_options.shape);
+    nameAsCatalogue(m_options.shape, m_options.filmTag);
     m_panel = std::make_unique<test::FakeXtreamPanel>(m_http, m_options.shape, m_options.username, m_options.password);
     m_guide = makeGuide();
     m_playlist = makePlaylist();
@@ -279,11 +281,13 @@ QByteArray SourceServer::makePlaylist() const
         out += base + "/m3u/live/" + id + (i % 2 ? ".m3u8" : ".ts") + '\n';
     }
     for (int i = 0; i < shape.vodStreams; ++i) {
-        const QByteArray name = i < shape.namedFilms.size()
-                                    ? shape.namedFilms[i].name + " (" + QByteArray::number(shape.namedFilms[i].year)
-                                    : "Film " + QByteArray::number(i + 1) + " (" + QByteArray::number(1990 + i % 30);
+        const QByteArray name =
+            i < shape.namedFilms.size()
+                ? shape.namedFilms[i].name + " (" + QByteArray::number(shape.namedFilms[i].year) + ')' +
+                      test::fakeTitleTag(shape.namedFilms[i])
+                : "Film " + QByteArray::number(i + 1) + " (" + QByteArray::number(1990 + i % 30) + ')';
         out += "#EXTINF:-1 group-title=\"Movies\" tvg-logo=\"" + base + "/images/poster-film-" +
-               QByteArray::number(i + 1) + ".png\"," + name + ")\n" + base + "/m3u/movie/" + QByteArray::number(i + 1) +
+               QByteArray::number(i + 1) + ".png\"," + name + '\n' + base + "/m3u/movie/" + QByteArray::number(i + 1) +
                ".mp4\n";
     }
     for (int s = 0; s < shape.series; ++s) {

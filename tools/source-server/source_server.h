@@ -30,6 +30,8 @@ struct SourceServerOptions {
     int filmSeconds = 0;
     // Episodes' own length, long enough for the up-next card (a minute at least); 0: mediaSeconds.
     int episodeSeconds = 0;
+    // Written after the year of each catalogue film's name in the panel and the playlist.
+    QString filmTag;
 };
 
 // IPTV sources on 127.0.0.1 for trying and testing the app without the internet: an Xtream

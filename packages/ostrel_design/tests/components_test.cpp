@@ -531,6 +531,39 @@ TEST_F(Components, ValuePickerChoosesDismissesAndIgnoresTheCurrentValue)
     EXPECT_EQ(log(), QStringList{"chose:"});
 }
 
+// A tap on a sheet's entry is the sheet's only: the tile under it stays still, and taps it once
+// the sheet is gone.
+TEST_F(Components, ATapOnAModalSheetDoesNotActivateTheTileBelow)
+{
+    load(R"(
+        FocusableTile {
+            objectName: "below"
+            width: 900
+            height: 900
+            onActivated: root.note("below")
+        }
+        ValuePickerSheet {
+            id: picker
+            objectName: "picker"
+            onChosen: value => root.note("chose:" + value)
+        }
+        function show() {
+            picker.present({ title: "Video quality", value: null, noneLabel: "Best available",
+                             entries: [{ value: "720p", label: "720p" }] })
+        }
+    )");
+    QMetaObject::invokeMethod(h.qml.root(), "show");
+    h.advance(400ms);
+    click(find("value-picker:option:720p"));
+    h.advance(400ms);
+    QObject* picker = h.qml.root()->findChild<QObject*>(QStringLiteral("picker"));
+    ASSERT_NE(picker, nullptr);
+    EXPECT_FALSE(picker->property("visible").toBool());
+    EXPECT_EQ(log(), QStringList{"chose:720p"});
+    click(find("below"));
+    EXPECT_EQ(log(), (QStringList{"chose:720p", "below"}));
+}
+
 TEST_F(Components, BrandSlotSwapsToTheLoaderWhileItsScopeLoads)
 {
     load(R"(

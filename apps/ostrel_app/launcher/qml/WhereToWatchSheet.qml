@@ -196,6 +196,7 @@ FocusScope {
                         width: row.width - 32
                         spacing: 4
                         Text {
+                            objectName: "detail:source-title:" + row.index
                             textFormat: Text.PlainText
                             width: parent.width
                             text: row.modelData.title

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Ostrel developers
 
 import QtQuick
+import QtQuick.Templates as T
 import Ostrel.Design.Focus
 
 // The focus wrapper of a focusable control: a slight scale, a light veil and a white ring
@@ -30,9 +31,26 @@ FocusItemCore {
     Accessible.role: Accessible.Button
     Accessible.name: focusId
 
+    // A modal sheet does not keep pointer handlers below it from seeing a press, so a press
+    // that lands on something of the overlay (a sheet, its dimmer) is not this tile's.
+    property bool pressCovered: false
+    function coveredAt(point) {
+        const overlay = tile.T.Overlay.overlay
+        if (!overlay)
+            return false
+        for (let above = tile.parent; above; above = above.parent) {
+            if (above === overlay)
+                return false
+        }
+        const p = tile.mapToItem(overlay, point.x, point.y)
+        return overlay.childAt(p.x, p.y) !== null
+    }
+
     TapHandler {
-        onTapped: tile.activated()
-        onLongPressed: tile.longPressed()
+        id: tap
+        onPressedChanged: if (tap.pressed) tile.pressCovered = tile.coveredAt(tap.point.position)
+        onTapped: if (!tile.pressCovered) tile.activated()
+        onLongPressed: if (!tile.pressCovered) tile.longPressed()
     }
 
     Item {
