@@ -1663,10 +1663,7 @@ TEST_F(EndToEnd, TheRankingRulesReorderWhereToWatchAndTheFirstStreamPlays)
 
 // A series of the panel: a season picked, an episode played, up-next starting the next one by
 // itself, the season marked watched from an episode's options, and the progress cleared.
-// Disabled: up-next does start the second episode, but then Escape does not leave the player
-// (the probe no longer finds "player:view" while the player still shows), so the page's marks
-// are never reached; and an episode of the second season opened in the player shows no frame.
-TEST_F(EndToEnd, DISABLED_ASeriesSeasonIsPickedItsEpisodesPlayOnAndItsMarksAreSetAndCleared)
+TEST_F(EndToEnd, ASeriesSeasonIsPickedItsEpisodesPlayOnAndItsMarksAreSetAndCleared)
 {
     LocalAccountServer account;
     ASSERT_TRUE(account.start());
@@ -1684,6 +1681,16 @@ TEST_F(EndToEnd, DISABLED_ASeriesSeasonIsPickedItsEpisodesPlayOnAndItsMarksAreSe
     app->wheel(QStringLiteral("route:series"), 5);
     app->waitSettled(QStringLiteral("episode:s2e1"));
     app->screenshot(QStringLiteral("season-2"));
+    // An episode of the second season plays too.
+    app->click(QStringLiteral("episode:s2e1"));
+    app->waitShown(QStringLiteral("route:player"), 60s);
+    app->waitUntil(
+        QStringLiteral("the second season's episode plays"),
+        [&] { return playedSeconds(app->item(QStringLiteral("player:overlay-time")).text()) >= 2; }, 60s);
+    app->screenshot(QStringLiteral("season-2-episode"));
+    app->key(QStringLiteral("Escape"));
+    app->waitGone(QStringLiteral("player:view"), 30s);
+    app->waitShown(QStringLiteral("season:1"), 60s);
     app->click(QStringLiteral("season:1"));
     app->waitSettled(QStringLiteral("episode:s1e1"));
     app->screenshot(QStringLiteral("season-1"));
@@ -1715,8 +1722,13 @@ TEST_F(EndToEnd, DISABLED_ASeriesSeasonIsPickedItsEpisodesPlayOnAndItsMarksAreSe
     app->waitSettled(QStringLiteral("episode:s1e1"), 60s);
     app->moveTo(app->item(QStringLiteral("episode:s1e1")).rect().center());
     app->click(QStringLiteral("episode-options:1"));
+    app->waitShown(QStringLiteral("episode-option:seasonWatched"));
+    app->screenshot(QStringLiteral("episode-options"));
+    // The option sits over the next episode's card: the click is the menu's only.
     app->click(QStringLiteral("episode-option:seasonWatched"));
     app->waitShown(QStringLiteral("episode-watched:3"), 60s);
+    QThread::msleep(1500);
+    EXPECT_FALSE(app->item(QStringLiteral("route:player")).shown());
     app->screenshot(QStringLiteral("season-watched"));
 
     // Clearing the progress takes every mark away.

@@ -62,7 +62,11 @@ FocusScope {
     Rectangle {
         anchors.fill: parent
         color: Qt.rgba(0, 0, 0, menu.tv ? 0.78 : menu.mobile ? 0.5 : 0)
-        TapHandler { onTapped: menu.close() }
+        // A MouseArea takes the click: a tap handler would let it through to the card beneath.
+        MouseArea {
+            anchors.fill: parent
+            onClicked: menu.close()
+        }
     }
 
     Rectangle {
@@ -79,7 +83,7 @@ FocusScope {
         radius: 14
         color: "#1A1D26"
         border.color: Theme.white10
-        TapHandler { }
+        MouseArea { anchors.fill: parent }
 
         Row {
             id: column
@@ -167,7 +171,10 @@ FocusScope {
                         elide: Text.ElideRight
                     }
                     HoverHandler { id: hover }
-                    TapHandler { onTapped: menu.pick(row.index) }
+                    MouseArea {
+                        anchors.fill: parent
+                        onClicked: menu.pick(row.index)
+                    }
                 }
             }
         }

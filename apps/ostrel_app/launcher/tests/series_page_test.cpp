@@ -333,6 +333,16 @@ TEST(SeriesPage, EpisodeOptionsMarkTheSeasonAndWhereToWatchPlaysTheStreamPicked)
     EXPECT_EQ(run.optionsOf(1), (QStringList{QStringLiteral("toggleWatched"), QStringLiteral("previousWatched"),
                                              QStringLiteral("seasonWatched"), QStringLiteral("sources")}));
 
+    // The first episode's menu hangs over the second one's card: a click on it is the menu's
+    // only, and does not play the episode beneath.
+    ASSERT_TRUE(run.chooseOption(1, QStringLiteral("toggleWatched")));
+    ASSERT_TRUE(run.waitUntil([&] { return run.visible(QStringLiteral("episode-watched:1")); }));
+    QTest::qWait(300);
+    EXPECT_EQ(run.harness.root()->property("shown").toString(), QStringLiteral("series"));
+    EXPECT_FALSE(run.run.container->read(currentPlaybackState));
+    run.series()->runEpisodeOption(0, QStringLiteral("toggleWatched"));
+    ASSERT_TRUE(run.waitUntil([&] { return !run.visible(QStringLiteral("episode-watched:1")); }));
+
     ASSERT_TRUE(run.chooseOption(2, QStringLiteral("seasonWatched")));
     ASSERT_TRUE(run.waitUntil([&] { return run.visible(QStringLiteral("episode-watched:2")); }));
     EXPECT_TRUE(run.visible(QStringLiteral("episode-watched:1")));
