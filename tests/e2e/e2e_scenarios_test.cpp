@@ -1502,9 +1502,10 @@ void signUpWithPanels(E2eApp& app, const QList<const LocalSourceServer*>& panels
 }
 
 // Opens the title whose suggestion's name ends with `id`, from the desktop search field.
-void openSuggested(E2eApp& app, const QString& query, const QString& id)
+void openSuggested(E2eApp& app, const QString& query, const QString& id,
+                   const QString& field = QStringLiteral("desktop-header:search"))
 {
-    app.click(QStringLiteral("desktop-header:search"));
+    app.click(field);
     app.type(query);
     const QString preview = QStringLiteral("search-suggestion-preview-");
     QString found;
@@ -1601,8 +1602,12 @@ TEST_F(EndToEnd, TheRankingRulesReorderWhereToWatchAndTheFirstStreamPlays)
     signUpWithPanels(*app, {&local, &second});
 
     // The titles of "Where to watch", in its order, once both panels are listed.
+    QString searchField = QStringLiteral("desktop-header:search");
     const auto whereToWatch = [&](const QString& step) {
-        openSuggested(*app, QStringLiteral("Golden Tideline"), QStringLiteral("9101"));
+        // The phone's search bar is on its home, the first tab.
+        if (!app->item(searchField).shown())
+            app->click(app->items(QStringLiteral("mobile-nav-item-")).first().name());
+        openSuggested(*app, QStringLiteral("Golden Tideline"), QStringLiteral("9101"), searchField);
         app->waitShown(QStringLiteral("route:details"), 60s);
         app->waitUntil(
             QStringLiteral("Play finds the film"),
@@ -1658,6 +1663,51 @@ TEST_F(EndToEnd, TheRankingRulesReorderWhereToWatchAndTheFirstStreamPlays)
         QStringLiteral("the stream ranked first plays"),
         [&] { return playedSeconds(app->item(QStringLiteral("player:overlay-time")).text()) >= 2; }, 60s);
     app->screenshot(QStringLiteral("first-plays"));
+    app->quit();
+
+    // On the phone adaptive streaming aims at 1080p whatever quality the rule names; switched
+    // off, the rule's 720p ranks first again. "Reset to default" then brings the best first.
+    app->setPreference(QStringLiteral("settings.surfaceOverride"), QStringLiteral("mobile"));
+    app->start();
+    app->waitShown(QStringLiteral("mobile-shell"), 60s);
+    searchField = QStringLiteral("mobile:search");
+    const QStringList adaptive = whereToWatch(QStringLiteral("where-to-watch-mobile-adaptive"));
+    ASSERT_EQ(adaptive.size(), 2) << adaptive.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(adaptive[0].endsWith(QStringLiteral("1080p"))) << adaptive.join(QStringLiteral(", ")).toStdString();
+    app->key(QStringLiteral("Escape"));
+    app->waitGone(QStringLiteral("detail:where-to-watch-card"));
+    app->click(QStringLiteral("mobile-detail:back"));
+    app->click(QStringLiteral("mobile-nav-item-/settings"));
+    app->waitShown(QStringLiteral("route:settings"));
+    app->clickText(QStringLiteral("Playback"));
+    app->clickText(QStringLiteral("Video & quality"));
+    app->waitSettled(QStringLiteral("settings:adaptive"));
+    app->click(QStringLiteral("settings:adaptive"));
+    app->screenshot(QStringLiteral("adaptive-off-mobile"));
+    const QStringList kept = whereToWatch(QStringLiteral("where-to-watch-mobile-720p"));
+    ASSERT_EQ(kept.size(), 2) << kept.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(kept[0].endsWith(QStringLiteral("720p"))) << kept.join(QStringLiteral(", ")).toStdString();
+    app->key(QStringLiteral("Escape"));
+    app->waitGone(QStringLiteral("detail:where-to-watch-card"));
+    app->click(QStringLiteral("mobile-detail:back"));
+    app->click(QStringLiteral("mobile-nav-item-/settings"));
+    app->waitShown(QStringLiteral("route:settings"));
+    app->clickText(QStringLiteral("Advanced"));
+    app->waitShown(QStringLiteral("route:settings-advanced"));
+    app->wheel(QStringLiteral("settings:surround"), 8);
+    app->waitSettled(QStringLiteral("ranking:reset"));
+    app->screenshot(QStringLiteral("ranking-mobile"));
+    app->click(QStringLiteral("ranking:reset"));
+    app->waitGone(QStringLiteral("ranking:reset"));
+    const QStringList reset = whereToWatch(QStringLiteral("where-to-watch-mobile-default"));
+    ASSERT_EQ(reset.size(), 2) << reset.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(reset[0].endsWith(QStringLiteral("1080p"))) << reset.join(QStringLiteral(", ")).toStdString();
+    app->click(QStringLiteral("detail:source:0"));
+    app->waitShown(QStringLiteral("route:player"), 60s);
+    app->waitUntil(
+        QStringLiteral("the stream ranked first plays on the phone"),
+        [&] { return playedSeconds(app->item(QStringLiteral("player:overlay-time")).text()) >= 2; }, 60s);
+    app->screenshot(QStringLiteral("first-plays-mobile"));
     app->quit();
 }
 
