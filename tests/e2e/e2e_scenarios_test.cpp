@@ -1114,10 +1114,14 @@ TEST_F(EndToEnd, TheHomesShowTheUsersFilmsOneLeftPartWayResumesAndOfflineTheRows
             // By the remote: the card to continue has the keys at the start; from the hero Down
             // reaches it, from a lower row Up.
             const auto focused = [&] { return app->focus().name(); };
+            // The same film is a card of other rows too: the focused card must be in the continue row.
             const auto onContinue = [&] {
                 const QList<E2eItem> continued = app->items(QStringLiteral("continue:"));
-                return !continued.isEmpty() && focused().startsWith(QLatin1String("tv-card:")) &&
-                       focused().endsWith(continued.first().name().mid(int(qstrlen("continue:"))));
+                const E2eItem focus = app->focus();
+                const QStringList above = focus.json.value(QStringLiteral("above")).toVariant().toStringList();
+                return !continued.isEmpty() && focus.name().startsWith(QLatin1String("tv-card:")) &&
+                       focus.name().endsWith(continued.first().name().mid(int(qstrlen("continue:")))) &&
+                       above.contains(QStringLiteral("home:row:continue"));
             };
             QString last;
             QElapsedTimer still;

@@ -201,6 +201,8 @@ QCoro::Task<void> stopSyncsForExit(std::shared_ptr<BackgroundSourceSync> sync, s
 
 void AppComposition::stopBackgroundSyncs(std::chrono::milliseconds limit)
 {
+    if (m_syncTriggers)
+        m_syncTriggers->stopEventStream(std::min<std::chrono::milliseconds>(limit, std::chrono::seconds(1)));
     if (!m_container || !m_container->exists(backgroundSourceSyncSource))
         return;
     std::shared_ptr<BackgroundSourceSync> sync;

@@ -27,7 +27,9 @@
 #include "titles/tmdb_client.h"
 #include "titles_state/metadata_holders.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QPointer>
 
 namespace ostrel {
@@ -398,6 +400,18 @@ SyncTriggers::~SyncTriggers()
         m_events->stop();
     m_timer.cancel();
     m_scope.close();
+}
+
+void SyncTriggers::stopEventStream(std::chrono::milliseconds limit)
+{
+    const std::shared_ptr<SyncEventStream> events = std::exchange(m_events, nullptr);
+    if (!events)
+        return;
+    events->stop();
+    QElapsedTimer waited;
+    waited.start();
+    while (events->isRunning() && waited.elapsed() < limit.count())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
 }
 
 namespace {

@@ -81,6 +81,9 @@ public:
     ~SyncTriggers() override;
 
     void triggerSync(bool force);
+    // Ends the event stream before the event loop stops for good: its connection's end is
+    // delivered through the loop, which runs here for at most `limit`.
+    void stopEventStream(std::chrono::milliseconds limit);
 
 private:
     StateContainer& m_container;
