@@ -689,26 +689,15 @@ TEST_F(EndToEnd, TheLegalDocumentsAreReadInTheAppOnEachSurface)
     app->waitShown(QStringLiteral("tv-home"), 60s);
     const auto focused = [&] { return app->focus().name(); };
     // Presses `key` until `name` has the focus (a few presses at most).
-    const auto pressUntil = [&](const QString& key, const QString& name) {
-        for (int i = 0; i < 16 && focused() != name; ++i) {
-            const QString before = focused();
-            app->key(key);
-            QElapsedTimer wait;
-            wait.start();
-            while (focused() == before && wait.elapsed() < 1000)
-                QThread::msleep(50);
-        }
-        app->waitUntil(QStringLiteral("%1 takes the focus").arg(name), [&] { return focused() == name; });
-    };
     app->waitUntil(QStringLiteral("the home has the focus"), [&] { return !focused().isEmpty(); });
-    pressUntil(QStringLiteral("Left"), QStringLiteral("rail:home"));
-    pressUntil(QStringLiteral("Down"), QStringLiteral("rail:settings"));
+    app->pressUntilFocused(QStringLiteral("Left"), QStringLiteral("rail:home"));
+    app->pressUntilFocused(QStringLiteral("Down"), QStringLiteral("rail:settings"));
     app->key(QStringLiteral("Return"));
     app->waitShown(QStringLiteral("route:settings"));
-    pressUntil(QStringLiteral("Down"), QStringLiteral("settings:about"));
+    app->pressUntilFocused(QStringLiteral("Down"), QStringLiteral("settings:about"));
     app->key(QStringLiteral("Return"));
     app->waitShown(QStringLiteral("route:settings-about"));
-    pressUntil(QStringLiteral("Down"), QStringLiteral("about:legal"));
+    app->pressUntilFocused(QStringLiteral("Down"), QStringLiteral("about:legal"));
     app->key(QStringLiteral("Return"));
     app->waitShown(QStringLiteral("route:settings-legal"));
     app->waitShown(QStringLiteral("legal-qr:") + account.origin + QStringLiteral("/legal-notice/?lang=en"));
@@ -719,10 +708,10 @@ TEST_F(EndToEnd, TheLegalDocumentsAreReadInTheAppOnEachSurface)
     app->waitShown(QStringLiteral("route:settings-about"));
     app->key(QStringLiteral("Escape"));
     app->waitShown(QStringLiteral("route:settings"));
-    pressUntil(QStringLiteral("Down"), QStringLiteral("settings:privacy"));
+    app->pressUntilFocused(QStringLiteral("Down"), QStringLiteral("settings:privacy"));
     app->key(QStringLiteral("Return"));
     app->waitShown(QStringLiteral("route:settings-privacy"));
-    pressUntil(QStringLiteral("Down"), QStringLiteral("privacy:policy"));
+    app->pressUntilFocused(QStringLiteral("Down"), QStringLiteral("privacy:policy"));
     app->key(QStringLiteral("Return"));
     app->waitSettled(QStringLiteral("legal-panel:sheet"));
     app->waitUntil(
@@ -1250,26 +1239,15 @@ TEST_F(EndToEnd, SimklIsLinkedWithTheCodeOfItsPinPanel)
     app->start();
     app->waitShown(QStringLiteral("tv-home"), 60s);
     const auto focused = [&] { return app->focus().name(); };
-    const auto pressUntil = [&](const QString& key, const QString& name) {
-        for (int i = 0; i < 16 && focused() != name; ++i) {
-            const QString before = focused();
-            app->key(key);
-            QElapsedTimer wait;
-            wait.start();
-            while (focused() == before && wait.elapsed() < 1000)
-                QThread::msleep(50);
-        }
-        app->waitUntil(QStringLiteral("%1 takes the focus").arg(name), [&] { return focused() == name; });
-    };
     app->waitUntil(QStringLiteral("the home has the focus"), [&] { return !focused().isEmpty(); });
-    pressUntil(QStringLiteral("Left"), QStringLiteral("rail:home"));
-    pressUntil(QStringLiteral("Down"), QStringLiteral("rail:settings"));
+    app->pressUntilFocused(QStringLiteral("Left"), QStringLiteral("rail:home"));
+    app->pressUntilFocused(QStringLiteral("Down"), QStringLiteral("rail:settings"));
     app->key(QStringLiteral("Return"));
     app->waitShown(QStringLiteral("route:settings"));
-    pressUntil(QStringLiteral("Down"), QStringLiteral("settings:simkl"));
+    app->pressUntilFocused(QStringLiteral("Down"), QStringLiteral("settings:simkl"));
     app->key(QStringLiteral("Return"));
     app->waitShown(QStringLiteral("route:settings-simkl"));
-    pressUntil(QStringLiteral("Down"), QStringLiteral("simkl:connect"));
+    app->pressUntilFocused(QStringLiteral("Down"), QStringLiteral("simkl:connect"));
     app->key(QStringLiteral("Return"));
     const QString code = shownCode(QStringLiteral("pin-tv"));
     app->waitUntil(QStringLiteral("the code has the focus"), [&] { return focused() == "simkl:code"; });
@@ -1363,29 +1341,18 @@ TEST_F(EndToEnd, AResetOfLocalDataWithAnAccountBringsTheSourceBackIndexedAndKeep
     app->start();
     app->waitShown(QStringLiteral("tv-home"), 60s);
     const auto focused = [&] { return app->focus().name(); };
-    const auto pressUntil = [&](const QString& key, const QString& name) {
-        for (int i = 0; i < 16 && focused() != name; ++i) {
-            const QString before = focused();
-            app->key(key);
-            QElapsedTimer wait;
-            wait.start();
-            while (focused() == before && wait.elapsed() < 1000)
-                QThread::msleep(50);
-        }
-        app->waitUntil(QStringLiteral("%1 takes the focus").arg(name), [&] { return focused() == name; });
-    };
     app->waitUntil(QStringLiteral("the home has the focus"), [&] { return !focused().isEmpty(); });
-    pressUntil(QStringLiteral("Left"), QStringLiteral("rail:home"));
-    pressUntil(QStringLiteral("Down"), QStringLiteral("rail:settings"));
+    app->pressUntilFocused(QStringLiteral("Left"), QStringLiteral("rail:home"));
+    app->pressUntilFocused(QStringLiteral("Down"), QStringLiteral("rail:settings"));
     app->key(QStringLiteral("Return"));
     app->waitShown(QStringLiteral("route:settings"));
-    pressUntil(QStringLiteral("Down"), QStringLiteral("settings:advanced"));
+    app->pressUntilFocused(QStringLiteral("Down"), QStringLiteral("settings:advanced"));
     app->key(QStringLiteral("Return"));
     app->waitShown(QStringLiteral("route:settings-advanced"));
-    pressUntil(QStringLiteral("Down"), QStringLiteral("maintenance:reset"));
+    app->pressUntilFocused(QStringLiteral("Down"), QStringLiteral("maintenance:reset"));
     app->key(QStringLiteral("Return"));
     app->waitText(QStringLiteral("Reset local data?"));
-    pressUntil(QStringLiteral("Right"), QStringLiteral("maintenance:confirm-yes"));
+    app->pressUntilFocused(QStringLiteral("Right"), QStringLiteral("maintenance:confirm-yes"));
     app->screenshot(QStringLiteral("confirm-tv"));
     const int tvFetches = sources->requestCount(QStringLiteral("/playlist.m3u"));
     app->key(QStringLiteral("Return"));

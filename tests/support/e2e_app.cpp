@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -487,6 +488,20 @@ void E2eApp::key(const QString& keys)
 {
     checkHealthy();
     xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60"), keys});
+}
+
+void E2eApp::pressUntilFocused(const QString& keys, const QString& name)
+{
+    const auto focused = [&] { return focus().name(); };
+    for (int i = 0; i < 16 && focused() != name; ++i) {
+        const QString before = focused();
+        key(keys);
+        QElapsedTimer wait;
+        wait.start();
+        while (focused() == before && wait.elapsed() < 1000)
+            QThread::msleep(50);
+    }
+    waitUntil(QStringLiteral("%1 takes the focus").arg(name), [&] { return focused() == name; });
 }
 
 void E2eApp::type(const QString& text)

@@ -107,6 +107,9 @@ public:
     void longPressAt(QPointF point);
     void moveTo(QPointF point);
     void key(const QString& keys); // xdotool key names: "Down", "Return", "ctrl+q"
+    // Presses `keys` (each time once the focus has moved, or after a second) until the item named
+    // `name` has the focus, 16 presses at the most; fails when it never gets it.
+    void pressUntilFocused(const QString& keys, const QString& name);
     void type(const QString& text);
     // Wheel notches over an item: positive scrolls the content down.
     void wheel(const QString& objectName, int notches);
