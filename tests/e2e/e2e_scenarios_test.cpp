@@ -1112,26 +1112,39 @@ TEST_F(EndToEnd, TheHomesShowTheUsersFilmsOneLeftPartWayResumesAndOfflineTheRows
                        focus.name().endsWith(continued.first().name().mid(int(qstrlen("continue:")))) &&
                        above.contains(QStringLiteral("home:row:continue"));
             };
+            // The rows may be made again as the account's session comes back, taking the keys
+            // elsewhere: OK is pressed on the card to continue until the player shows.
             QString last;
             QElapsedTimer still;
-            app->waitUntil(QStringLiteral("the card to continue has the keys"), [&] {
-                if (onContinue())
-                    return true;
-                const QString now = focused();
-                if (now != last || !still.isValid()) {
-                    last = now;
-                    still.start();
-                } else if (still.elapsed() > 1000) {
-                    if (now.startsWith(QLatin1String("hero:")))
-                        app->key(QStringLiteral("Down"));
-                    else if (now.startsWith(QLatin1String("tv-card:")))
-                        app->key(QStringLiteral("Up"));
-                    still.invalidate();
-                }
-                return false;
-            });
-            app->screenshot(QStringLiteral("tv-continue-focused"));
-            app->key(QStringLiteral("Return"));
+            QElapsedTimer pressed;
+            app->waitUntil(
+                QStringLiteral("the card to continue has the keys and OK plays it"),
+                [&] {
+                    if (app->item(QStringLiteral("player:view")).shown())
+                        return true;
+                    if (pressed.isValid() && pressed.elapsed() < 3000)
+                        return false;
+                    if (onContinue()) {
+                        if (!pressed.isValid())
+                            app->screenshot(QStringLiteral("tv-continue-focused"));
+                        app->key(QStringLiteral("Return"));
+                        pressed.start();
+                        return false;
+                    }
+                    const QString now = focused();
+                    if (now != last || !still.isValid()) {
+                        last = now;
+                        still.start();
+                    } else if (still.elapsed() > 1000) {
+                        if (now.startsWith(QLatin1String("hero:")))
+                            app->key(QStringLiteral("Down"));
+                        else if (now.startsWith(QLatin1String("tv-card:")))
+                            app->key(QStringLiteral("Up"));
+                        still.invalidate();
+                    }
+                    return false;
+                },
+                90s);
         } else {
             const QList<E2eItem> continued = shownCards(QStringLiteral("continue:"));
             ASSERT_FALSE(continued.isEmpty());
