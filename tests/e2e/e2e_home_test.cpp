@@ -1,0 +1,306 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
+// The homes of each surface: the feed, the user's rows, continue watching, favourites and offline.
+
+#include "e2e_fixture.h"
+
+namespace ostrel::test {
+namespace {
+
+TEST_F(EndToEnd, TheTvHomeIsWalkedByArrowsAndOkOpensACard)
+{
+    LocalAccountServer account;
+    ASSERT_TRUE(account.start());
+    startWithPlaylist();
+    app->quit();
+    app->setPreference(QStringLiteral("settings.surfaceOverride"), QStringLiteral("tv"));
+    app->start();
+    app->waitShown(QStringLiteral("tv-home"), 60s);
+    app->waitShown(QStringLiteral("home:row:trending"), 60s);
+    const auto focused = [&] { return app->focus().name(); };
+    app->waitUntil(QStringLiteral("the hero's Play has the focus"), [&] { return focused() == "hero:play"; });
+    app->key(QStringLiteral("Down"));
+    app->waitUntil(QStringLiteral("Down reaches a card"), [&] { return focused().startsWith("tv-card:"); });
+    const QString first = focused();
+    app->key(QStringLiteral("Right"));
+    app->waitUntil(QStringLiteral("Right moves along the row"),
+                   [&] { return focused().startsWith("tv-card:") && focused() != first; });
+    const QString second = focused();
+    app->key(QStringLiteral("Down"));
+    app->waitUntil(QStringLiteral("Down reaches the next row"),
+                   [&] { return focused().startsWith("tv-card:") && focused() != second; });
+    app->screenshot(QStringLiteral("tv-home-rows"));
+    app->key(QStringLiteral("Escape"));
+    app->waitUntil(QStringLiteral("Back returns to the hero's Play"), [&] { return focused() == "hero:play"; });
+    app->key(QStringLiteral("Down"));
+    app->waitUntil(QStringLiteral("Down reaches a card again"), [&] { return focused().startsWith("tv-card:"); });
+    app->key(QStringLiteral("Return"));
+    app->waitUntil(QStringLiteral("OK opens the card's page"), [&] {
+        return app->item(QStringLiteral("route:details")).shown() || app->item(QStringLiteral("route:series")).shown();
+    });
+    const bool film = app->item(QStringLiteral("route:details")).shown();
+    app->waitSettled(film ? QStringLiteral("route:details") : QStringLiteral("route:series"));
+    // The page's Play takes the focus, not the card under where the home's card was.
+    const QString play = film ? QStringLiteral("detail:play") : QStringLiteral("series:play");
+    app->waitUntil(QStringLiteral("the opened page's Play has the focus"), [&] { return focused() == play; });
+    app->waitSettled(play);
+    app->screenshot(QStringLiteral("tv-opened"));
+    app->quit();
+}
+
+TEST_F(EndToEnd, TheDesktopAndPhoneHomesShowTheFeedAndACardOpensItsPage)
+{
+    LocalAccountServer account;
+    ASSERT_TRUE(account.start());
+    startWithPlaylist();
+    app->quit();
+    const std::pair<const char*, const char*> surfaces[] = {{"desktop", "desktop-hero"}, {"mobile", "mobile-hero"}};
+    for (const auto& [surface, hero] : surfaces) {
+        SCOPED_TRACE(surface);
+        app->setPreference(QStringLiteral("settings.surfaceOverride"), QString::fromLatin1(surface));
+        app->start();
+        app->waitShown(QString::fromLatin1(hero), 60s);
+        app->waitShown(QStringLiteral("home:row:trending"), 60s);
+        app->waitSettled(QStringLiteral("route:home"));
+        app->screenshot(QStringLiteral("home-%1").arg(QString::fromLatin1(surface)));
+        QList<E2eItem> cards = app->items(QStringLiteral("home-card:movie:"));
+        cards.erase(std::remove_if(cards.begin(), cards.end(), [](const E2eItem& card) { return !card.shown(); }),
+                    cards.end());
+        ASSERT_FALSE(cards.isEmpty());
+        app->click(cards.first().name());
+        app->waitShown(QStringLiteral("route:details"), 60s);
+        app->waitSettled(QStringLiteral("route:details"));
+        // On the phone the page's back button keeps below the window's buttons (down to y 48).
+        if (QLatin1String(surface) == QLatin1String("mobile"))
+            EXPECT_GE(app->item(QStringLiteral("mobile-detail:back")).rect().top(), 48);
+        app->screenshot(QStringLiteral("opened-%1").arg(QString::fromLatin1(surface)));
+        app->quit();
+    }
+}
+
+// A signed-in user with a playlist of films: the home of each surface shows them, a film's card
+// plays it, one left part-way comes back under "Continue watching" and resumes from there, a star
+// on the hero makes the favourites row, and with every server stopped the home still shows the
+// user's rows under the offline message.
+TEST_F(EndToEnd, TheHomesShowTheUsersFilmsOneLeftPartWayResumesAndOfflineTheRowsStay)
+{
+    LocalAccountServer account;
+    ASSERT_TRUE(account.start());
+    const QString email = QStringLiteral("ana@ostrel.local");
+    const QString password = QStringLiteral("Lantern-tide 42");
+    ASSERT_TRUE(account.registerAccount(email, password));
+
+    // Signed in by e-mail on the landing page.
+    app->start();
+    app->click(QStringLiteral("legal:accept"));
+    app->click(QStringLiteral("landing:sign_in"));
+    app->click(QStringLiteral("login:email"));
+    app->type(email);
+    app->click(QStringLiteral("login:password"));
+    app->type(password);
+    app->screenshot(QStringLiteral("signing-in"));
+    app->click(QStringLiteral("login:submit"));
+    // The profile, when asked, then the home without a source, whose message leads to adding one.
+    QElapsedTimer pickerSeen;
+    app->waitUntil(
+        QStringLiteral("the home comes after the profile"),
+        [&] {
+            if (app->item(QStringLiteral("route:home")).shown() ||
+                app->item(QStringLiteral("route:onboarding-sources")).shown())
+                return true;
+            if (app->item(QStringLiteral("legal:accept")).shown())
+                app->click(QStringLiteral("legal:accept"));
+            // The one profile may open by itself: it is picked only when the picker stays.
+            const QList<E2eItem> profiles = app->items(QStringLiteral("profile-tile:"));
+            const bool picking = !profiles.isEmpty() && profiles.first().shown();
+            if (picking && !pickerSeen.isValid())
+                pickerSeen.start();
+            if (picking && pickerSeen.elapsed() > 3000) {
+                app->clickAt(profiles.first().rect().center());
+                pickerSeen.invalidate();
+            }
+            return false;
+        },
+        60s);
+    app->screenshot(QStringLiteral("signed-in"));
+    if (app->item(QStringLiteral("route:onboarding-sources")).shown())
+        app->click(QStringLiteral("onboarding-sources:add"));
+    else
+        app->clickText(QStringLiteral("Set up my sources"));
+    app->click(QStringLiteral("source-type:m3u"));
+    app->click(QStringLiteral("m3u:name"));
+    app->type(QStringLiteral("Mes films"));
+    app->click(QStringLiteral("m3u:url"));
+    app->type(sources->filmsUrl());
+    app->click(QStringLiteral("source-form:submit"));
+    app->waitShown(QStringLiteral("add-result:outcome"), 90s);
+    app->screenshot(QStringLiteral("films-added"));
+    app->click(QStringLiteral("add-result:explore"));
+    if (!app->item(QStringLiteral("route:home")).shown())
+        app->click(QStringLiteral("desktop-header:home"));
+    app->waitShown(QStringLiteral("home:row:local-movies"), 60s);
+    app->waitSettled(QStringLiteral("route:home"));
+    app->screenshot(QStringLiteral("home-desktop-films"));
+
+    const auto shownCards = [&](const QString& prefix) {
+        QList<E2eItem> cards = app->items(prefix);
+        cards.erase(std::remove_if(cards.begin(), cards.end(), [](const E2eItem& card) { return !card.shown(); }),
+                    cards.end());
+        return cards;
+    };
+    // Down the page by the wheel to the row of the user's films.
+    const auto onScreen = [&](const QString& prefix) {
+        const QList<E2eItem> cards = shownCards(prefix);
+        const double height = app->window().value(QStringLiteral("screenHeight")).toDouble();
+        return !cards.isEmpty() && cards.first().rect().top() >= 0 && cards.first().rect().bottom() < height;
+    };
+    for (int i = 0; i < 20 && !onScreen(QStringLiteral("home-card:local:")); ++i)
+        app->wheel(QStringLiteral("home:scroll"), 3);
+    app->screenshot(QStringLiteral("home-desktop-own-row"));
+    // A film's card plays it at once; left after a dozen seconds, it is to be continued.
+    const QList<E2eItem> films = shownCards(QStringLiteral("home-card:local:"));
+    ASSERT_FALSE(films.isEmpty());
+    app->click(films.first().name());
+    app->waitShown(QStringLiteral("player:view"), 60s);
+    app->waitUntil(
+        QStringLiteral("the film plays past 12 s"),
+        [&] { return playedSeconds(app->item(QStringLiteral("player:overlay-time")).text()) >= 12; }, 60s);
+    app->screenshot(QStringLiteral("playing-desktop"));
+    const auto leavePlayer = [&] {
+        app->waitUntil(
+            QStringLiteral("Back leaves the player"),
+            [&] {
+                if (!app->item(QStringLiteral("player:view")).shown())
+                    return true;
+                app->key(QStringLiteral("Escape"));
+                return false;
+            },
+            30s);
+        app->waitShown(QStringLiteral("route:home"), 30s);
+    };
+    leavePlayer();
+    app->waitShown(QStringLiteral("home:row:continue"), 30s);
+    for (int i = 0; i < 20 && !onScreen(QStringLiteral("continue:")); ++i)
+        app->wheel(QStringLiteral("home:scroll"), -3);
+    app->waitSettled(QStringLiteral("route:home"));
+    app->screenshot(QStringLiteral("continue-desktop"));
+    // A star on the hero's title makes the favourites row, which every surface then shows.
+    // Up until the hero's buttons are clear of the top bar.
+    for (int i = 0; i < 20 && app->item(QStringLiteral("desktop-hero:my-list")).rect().top() < 120; ++i)
+        app->wheel(QStringLiteral("home:scroll"), -3);
+    // A click in the moment the hero changes title is held back: it is made again then.
+    QElapsedTimer starred;
+    app->waitUntil(QStringLiteral("the hero's title is a favourite"), [&] {
+        if (app->item(QStringLiteral("desktop-hero:my-list")).text() == QLatin1String("Remove favorite"))
+            return true;
+        if (!starred.isValid() || starred.elapsed() > 3000) {
+            app->click(QStringLiteral("desktop-hero:my-list"));
+            starred.start();
+        }
+        return false;
+    });
+    app->waitShown(QStringLiteral("home:row:favorites"), 30s);
+    app->waitSettled(QStringLiteral("route:home"));
+    app->screenshot(QStringLiteral("favorite-desktop"));
+    app->quit();
+
+    // The phone's and the TV's homes show both rows; the continue card resumes past where it was left.
+    const std::pair<const char*, const char*> surfaces[] = {{"mobile", "mobile-hero"}, {"tv", "tv-home"}};
+    for (const auto& [surface, home] : surfaces) {
+        SCOPED_TRACE(surface);
+        const QString name = QString::fromLatin1(surface);
+        app->setPreference(QStringLiteral("settings.surfaceOverride"), name);
+        app->start();
+        app->waitShown(QString::fromLatin1(home), 60s);
+        app->waitShown(QStringLiteral("home:row:continue"), 60s);
+        app->waitShown(QStringLiteral("home:row:local-movies"), 60s);
+        app->waitShown(QStringLiteral("home:row:favorites"), 60s);
+        app->waitSettled(QStringLiteral("route:home"));
+        app->screenshot(QStringLiteral("home-%1").arg(name));
+        if (name == QLatin1String("tv")) {
+            // By the remote: the card to continue has the keys at the start; from the hero Down
+            // reaches it, from a lower row Up.
+            const auto focused = [&] { return app->focus().name(); };
+            // The same film is a card of other rows too: the focused card must be in the continue row.
+            const auto onContinue = [&] {
+                const QList<E2eItem> continued = app->items(QStringLiteral("continue:"));
+                const E2eItem focus = app->focus();
+                const QStringList above = focus.json.value(QStringLiteral("above")).toVariant().toStringList();
+                return !continued.isEmpty() && focus.name().startsWith(QLatin1String("tv-card:")) &&
+                       focus.name().endsWith(continued.first().name().mid(int(qstrlen("continue:")))) &&
+                       above.contains(QStringLiteral("home:row:continue"));
+            };
+            // The rows may be made again as the account's session comes back, taking the keys
+            // elsewhere: OK is pressed on the card to continue until the player shows.
+            QString last;
+            QElapsedTimer still;
+            QElapsedTimer pressed;
+            app->waitUntil(
+                QStringLiteral("the card to continue has the keys and OK plays it"),
+                [&] {
+                    if (app->item(QStringLiteral("player:view")).shown())
+                        return true;
+                    if (pressed.isValid() && pressed.elapsed() < 3000)
+                        return false;
+                    if (onContinue()) {
+                        if (!pressed.isValid())
+                            app->screenshot(QStringLiteral("tv-continue-focused"));
+                        app->key(QStringLiteral("Return"));
+                        pressed.start();
+                        return false;
+                    }
+                    const QString now = focused();
+                    if (now != last || !still.isValid()) {
+                        last = now;
+                        still.start();
+                    } else if (still.elapsed() > 1000) {
+                        if (now.startsWith(QLatin1String("hero:")))
+                            app->key(QStringLiteral("Down"));
+                        else if (now.startsWith(QLatin1String("tv-card:")))
+                            app->key(QStringLiteral("Up"));
+                        still.invalidate();
+                    }
+                    return false;
+                },
+                90s);
+        } else {
+            const QList<E2eItem> continued = shownCards(QStringLiteral("continue:"));
+            ASSERT_FALSE(continued.isEmpty());
+            app->click(continued.first().name());
+        }
+        app->waitShown(QStringLiteral("player:view"), 60s);
+        // The TV's controls stay hidden while it plays, so only the phone's time line is read.
+        if (name != QLatin1String("tv"))
+            app->waitUntil(
+                QStringLiteral("the film resumes where it was left"),
+                [&] { return playedSeconds(app->item(QStringLiteral("player:overlay-time")).text()) >= 10; }, 30s);
+        else
+            app->waitSettled(QStringLiteral("player:view"));
+        app->screenshot(QStringLiteral("resumed-%1").arg(name));
+        leavePlayer();
+        app->quit();
+    }
+
+    // Every server stopped: each surface's home keeps the user's rows and says it is offline.
+    sources->stop();
+    account.stop();
+    const std::pair<const char*, const char*> offline[] = {
+        {"desktop", "home:offline"}, {"mobile", "home:offline"}, {"tv", "rail:offline"}};
+    for (const auto& [surface, banner] : offline) {
+        SCOPED_TRACE(surface);
+        const QString name = QString::fromLatin1(surface);
+        app->setPreference(QStringLiteral("settings.surfaceOverride"), name);
+        app->start();
+        app->waitShown(QStringLiteral("home:row:local-movies"), 60s);
+        app->waitShown(QString::fromLatin1(banner), 60s);
+        EXPECT_TRUE(app->item(QStringLiteral("home:row:continue")).shown());
+        EXPECT_TRUE(app->item(QStringLiteral("home:row:favorites")).shown());
+        app->waitSettled(QStringLiteral("route:home"));
+        app->screenshot(QStringLiteral("offline-%1").arg(name));
+        app->quit();
+    }
+}
+
+} // namespace
+} // namespace ostrel::test

@@ -1,0 +1,459 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
+// Settings walked on each surface: legal documents, Simkl, the reset of local data, add-on import and the ranking rules.
+
+#include "e2e_fixture.h"
+
+namespace ostrel::test {
+namespace {
+
+// The legal documents are read in the running program from the makers' site (here the local
+// account server): as text on the desktop and the phone, from About → Legal and from the privacy
+// page; on TV, walked by the remote, as a QR code and in the side panel over the screen.
+TEST_F(EndToEnd, TheLegalDocumentsAreReadInTheAppOnEachSurface)
+{
+    LocalAccountServer account;
+    ASSERT_TRUE(account.start());
+    startWithPlaylist();
+    app->quit();
+    const auto documentShows = [&](const QString& words, const QString& shot) {
+        app->waitUntil(
+            QStringLiteral("the document reads \"%1\"").arg(words),
+            [&] {
+                const E2eItem text = app->item(QStringLiteral("legal:text"));
+                return text.shown() && text.text().contains(words);
+            },
+            60s);
+        app->waitSettled(QStringLiteral("route:settings-legal"));
+        app->screenshot(shot);
+    };
+
+    const std::pair<const char*, const char*> surfaces[] = {{"desktop", "desktop-header:settings"},
+                                                            {"mobile", "mobile-nav-item-/settings"}};
+    for (const auto& [surface, settings] : surfaces) {
+        SCOPED_TRACE(surface);
+        const QString name = QString::fromLatin1(surface);
+        app->setPreference(QStringLiteral("settings.surfaceOverride"), name);
+        app->start();
+        app->click(QString::fromLatin1(settings));
+        app->waitShown(QStringLiteral("route:settings"));
+        app->clickText(QStringLiteral("About"));
+        app->waitShown(QStringLiteral("route:settings-about"));
+        app->click(QStringLiteral("about:legal"));
+        documentShows(QStringLiteral("Legal notice"), QStringLiteral("notice-%1").arg(name));
+        if (name == QLatin1String("desktop")) {
+            // In the split view the notice stands in the About section's place, and leads back to it.
+            EXPECT_TRUE(app->item(QStringLiteral("settings:menu")).shown());
+            app->click(QStringLiteral("settings-page:back-link"));
+            app->waitShown(QStringLiteral("route:settings-about"));
+        }
+        app->click(QString::fromLatin1(settings));
+        app->waitShown(QStringLiteral("route:settings"));
+        app->clickText(QStringLiteral("Privacy"));
+        app->waitShown(QStringLiteral("route:settings-privacy"));
+        app->click(QStringLiteral("privacy:policy"));
+        documentShows(QStringLiteral("Privacy policy"), QStringLiteral("privacy-%1").arg(name));
+        app->quit();
+    }
+
+    app->setPreference(QStringLiteral("settings.surfaceOverride"), QStringLiteral("tv"));
+    app->start();
+    app->waitShown(QStringLiteral("tv-home"), 60s);
+    const auto focused = [&] { return app->focus().name(); };
+    // Presses `key` until `name` has the focus (a few presses at most).
+    app->waitUntil(QStringLiteral("the home has the focus"), [&] { return !focused().isEmpty(); });
+    app->pressUntilFocused(QStringLiteral("Left"), QStringLiteral("rail:home"));
+    app->pressUntilFocused(QStringLiteral("Down"), QStringLiteral("rail:settings"));
+    app->key(QStringLiteral("Return"));
+    app->waitShown(QStringLiteral("route:settings"));
+    app->pressUntilFocused(QStringLiteral("Down"), QStringLiteral("settings:about"));
+    app->key(QStringLiteral("Return"));
+    app->waitShown(QStringLiteral("route:settings-about"));
+    app->pressUntilFocused(QStringLiteral("Down"), QStringLiteral("about:legal"));
+    app->key(QStringLiteral("Return"));
+    app->waitShown(QStringLiteral("route:settings-legal"));
+    app->waitShown(QStringLiteral("legal-qr:") + account.origin + QStringLiteral("/legal-notice/?lang=en"));
+    app->waitSettled(QStringLiteral("route:settings-legal"));
+    app->screenshot(QStringLiteral("notice-tv"));
+
+    app->key(QStringLiteral("Escape"));
+    app->waitShown(QStringLiteral("route:settings-about"));
+    app->key(QStringLiteral("Escape"));
+    app->waitShown(QStringLiteral("route:settings"));
+    app->pressUntilFocused(QStringLiteral("Down"), QStringLiteral("settings:privacy"));
+    app->key(QStringLiteral("Return"));
+    app->waitShown(QStringLiteral("route:settings-privacy"));
+    app->pressUntilFocused(QStringLiteral("Down"), QStringLiteral("privacy:policy"));
+    app->key(QStringLiteral("Return"));
+    app->waitSettled(QStringLiteral("legal-panel:sheet"));
+    app->waitUntil(
+        QStringLiteral("the panel reads the privacy policy"),
+        [&] { return app->item(QStringLiteral("legal-panel:text")).text().contains(QStringLiteral("Privacy policy")); },
+        60s);
+    app->screenshot(QStringLiteral("privacy-tv-panel"));
+    // Back closes the panel and leaves the remote on the row that opened it.
+    app->key(QStringLiteral("Escape"));
+    app->waitGone(QStringLiteral("legal-panel:sheet"));
+    app->waitUntil(QStringLiteral("the policy row has the focus again"), [&] { return focused() == "privacy:policy"; });
+    EXPECT_TRUE(app->item(QStringLiteral("route:settings-privacy")).shown());
+    app->screenshot(QStringLiteral("privacy-tv-closed"));
+    app->quit();
+}
+
+// A new user signs up in the program against the local account server and links Simkl with the
+// code its PIN panel shows, approved on the server's side as a user would on Simkl's page.
+TEST_F(EndToEnd, SimklIsLinkedWithTheCodeOfItsPinPanel)
+{
+    LocalAccountServer account;
+    ASSERT_TRUE(account.start());
+    // The code the PIN panel shows, once it shows one.
+    const auto shownCode = [&](const QString& shot) {
+        app->waitUntil(QStringLiteral("the PIN panel shows its code"),
+                       [&] { return !app->item(QStringLiteral("simkl:code-text")).text().isEmpty(); });
+        app->screenshot(shot);
+        return app->item(QStringLiteral("simkl:code-text")).text();
+    };
+    app->start();
+    app->click(QStringLiteral("legal:accept"));
+    app->click(QStringLiteral("landing:sign_up"));
+    app->click(QStringLiteral("register:email"));
+    app->type(QStringLiteral("e2e@example.com"));
+    app->click(QStringLiteral("register:password"));
+    app->type(QStringLiteral("Secret-pass-42"));
+    app->click(QStringLiteral("register:confirm_password"));
+    app->type(QStringLiteral("Secret-pass-42"));
+    app->screenshot(QStringLiteral("sign-up"));
+    app->click(QStringLiteral("register:submit"));
+    app->waitShown(QStringLiteral("route:onboarding-sources"), 60s);
+    app->clickText(QStringLiteral("Later"));
+    app->waitText(QStringLiteral("Create a profile"), 60s);
+    app->clickText(QStringLiteral("Continue"));
+    app->waitShown(QStringLiteral("route:home"), 60s);
+    app->click(QStringLiteral("desktop-header:settings"));
+    app->click(QStringLiteral("settings-menu:simkl"));
+    app->click(QStringLiteral("simkl:connect"));
+    account.command(QStringLiteral("simkl ") + shownCode(QStringLiteral("pin-desktop")));
+    // However the link reaches the program (its poll or the sync), the dialog greets it.
+    app->waitText(QStringLiteral("Simkl connected"), 60s);
+    app->waitText(QStringLiteral("Your Ostrel watch history will be automatically sent to Simkl."));
+    app->screenshot(QStringLiteral("connected-dialog-desktop"));
+    app->clickText(QStringLiteral("Done"));
+    app->waitUntil(QStringLiteral("the dialog closes"),
+                   [&] { return !app->itemWithText(QStringLiteral("Simkl connected")).shown(); });
+    EXPECT_TRUE(app->itemWithText(QStringLiteral("Connected")).shown());
+    EXPECT_TRUE(app->item(QStringLiteral("simkl:disconnect")).shown());
+    app->screenshot(QStringLiteral("linked-desktop"));
+    app->click(QStringLiteral("simkl:disconnect"));
+    app->waitShown(QStringLiteral("simkl:connect"));
+    app->quit();
+
+    // The phone: the same page by taps, reached from its bottom bar.
+    app->setPreference(QStringLiteral("settings.surfaceOverride"), QStringLiteral("mobile"));
+    app->start();
+    app->click(QStringLiteral("mobile-nav-item-/settings"));
+    app->waitShown(QStringLiteral("route:settings"));
+    app->clickText(QStringLiteral("Simkl"));
+    app->waitShown(QStringLiteral("route:settings-simkl"));
+    app->click(QStringLiteral("simkl:connect"));
+    account.command(QStringLiteral("simkl ") + shownCode(QStringLiteral("pin-mobile")));
+    app->waitShown(QStringLiteral("simkl:dialog-done"), 60s);
+    app->screenshot(QStringLiteral("connected-dialog-mobile"));
+    app->click(QStringLiteral("simkl:dialog-done"));
+    app->waitShown(QStringLiteral("simkl:disconnect"));
+    app->click(QStringLiteral("simkl:disconnect"));
+    app->waitShown(QStringLiteral("simkl:connect"));
+    app->quit();
+
+    // TV, by the remote only: the code takes the focus, OK on "Done" closes the dialog.
+    app->setPreference(QStringLiteral("settings.surfaceOverride"), QStringLiteral("tv"));
+    app->start();
+    app->waitShown(QStringLiteral("tv-home"), 60s);
+    const auto focused = [&] { return app->focus().name(); };
+    app->waitUntil(QStringLiteral("the home has the focus"), [&] { return !focused().isEmpty(); });
+    app->pressUntilFocused(QStringLiteral("Left"), QStringLiteral("rail:home"));
+    app->pressUntilFocused(QStringLiteral("Down"), QStringLiteral("rail:settings"));
+    app->key(QStringLiteral("Return"));
+    app->waitShown(QStringLiteral("route:settings"));
+    app->pressUntilFocused(QStringLiteral("Down"), QStringLiteral("settings:simkl"));
+    app->key(QStringLiteral("Return"));
+    app->waitShown(QStringLiteral("route:settings-simkl"));
+    app->pressUntilFocused(QStringLiteral("Down"), QStringLiteral("simkl:connect"));
+    app->key(QStringLiteral("Return"));
+    const QString code = shownCode(QStringLiteral("pin-tv"));
+    app->waitUntil(QStringLiteral("the code has the focus"), [&] { return focused() == "simkl:code"; });
+    account.command(QStringLiteral("simkl ") + code);
+    app->waitShown(QStringLiteral("simkl:dialog-done"), 60s);
+    app->waitUntil(QStringLiteral("\"Done\" has the focus"), [&] { return focused() == "simkl:dialog-done"; });
+    app->screenshot(QStringLiteral("connected-dialog-tv"));
+    app->key(QStringLiteral("Return"));
+    app->waitGone(QStringLiteral("simkl:dialog-done"));
+    app->waitShown(QStringLiteral("simkl:disconnect"));
+    app->screenshot(QStringLiteral("linked-tv"));
+    app->quit();
+}
+
+// Signed in with a profile and a playlist, the user resets the local data from the maintenance
+// rows: the playlist comes back from the account and is indexed again (its channels are found
+// by search), and the account and its profile are still there.
+TEST_F(EndToEnd, AResetOfLocalDataWithAnAccountBringsTheSourceBackIndexedAndKeepsTheAccount)
+{
+    LocalAccountServer account;
+    ASSERT_TRUE(account.start());
+    app->start();
+    app->click(QStringLiteral("legal:accept"));
+    app->click(QStringLiteral("landing:sign_up"));
+    app->click(QStringLiteral("register:email"));
+    app->type(QStringLiteral("reset@example.com"));
+    app->click(QStringLiteral("register:password"));
+    app->type(QStringLiteral("long enough"));
+    app->click(QStringLiteral("register:confirm_password"));
+    app->type(QStringLiteral("long enough"));
+    app->key(QStringLiteral("Return"));
+    app->waitShown(QStringLiteral("route:onboarding-sources"), 60s);
+    app->click(QStringLiteral("onboarding-sources:add"));
+    addM3u();
+    app->click(QStringLiteral("add-result:sources"));
+    app->click(QStringLiteral("onboarding-sources:continue"));
+    app->click(QStringLiteral("first-profile:name"));
+    app->type(QStringLiteral("Ada"));
+    app->click(QStringLiteral("first-profile:continue"));
+    app->waitShown(QStringLiteral("desktop-header:search"), 60s);
+    const auto channelFound = [&](const QString& shot) {
+        app->click(QStringLiteral("desktop-header:search"));
+        app->type(QStringLiteral("Stade"));
+        app->waitText(QStringLiteral("Stade Un"), 90s);
+        app->screenshot(shot);
+        app->key(QStringLiteral("Escape"));
+    };
+    channelFound(QStringLiteral("found-before"));
+    // A start sends the account what it lacks (a source added before the first profile waits
+    // for it); the sync status then says it is done.
+    app->quit();
+    app->start();
+    app->waitShown(QStringLiteral("desktop-header:search"), 60s);
+    app->click(QStringLiteral("desktop-header:settings"));
+    app->click(QStringLiteral("settings-menu:advanced"));
+    app->waitUntil(
+        QStringLiteral("the account has the source"),
+        [&] { return account.sourceCount(QStringLiteral("reset@example.com"), QStringLiteral("long enough")) == 1; },
+        90s);
+    const int fetches = sources->requestCount(QStringLiteral("/playlist.m3u"));
+
+    app->wheel(QStringLiteral("settings:surround"), 20);
+    app->waitSettled(QStringLiteral("maintenance:reset"));
+    app->click(QStringLiteral("maintenance:reset"));
+    app->waitShown(QStringLiteral("maintenance:confirm-yes"));
+    app->waitText(QStringLiteral("Reset local data?"));
+    app->screenshot(QStringLiteral("confirm"));
+    app->click(QStringLiteral("maintenance:confirm-yes"));
+    app->waitText(QStringLiteral("Local data reset and restored"), 90s);
+    app->screenshot(QStringLiteral("reset"));
+    app->click(QStringLiteral("settings-menu:sources"));
+    app->waitUntil(
+        QStringLiteral("the source is listed again"),
+        [&] { return !app->items(QStringLiteral("source-row:")).isEmpty(); }, 60s);
+    app->screenshot(QStringLiteral("source-back"));
+    // The playlist is read again from its address, not from what the app kept.
+    app->waitUntil(
+        QStringLiteral("the playlist is fetched again"),
+        [&] { return sources->requestCount(QStringLiteral("/playlist.m3u")) > fetches; }, 90s);
+    channelFound(QStringLiteral("found-after"));
+    // Still signed in, on the same profile (its name starts from the address's name).
+    EXPECT_TRUE(app->itemWithText(QStringLiteral("resetAda")).shown());
+    app->click(QStringLiteral("desktop-header:settings"));
+    app->click(QStringLiteral("settings-menu:account"));
+    app->waitText(QStringLiteral("reset@example.com"));
+    app->screenshot(QStringLiteral("account-kept"));
+    app->quit();
+
+    // On TV, by the remote only: Advanced → "Reset local data" → "Reset"; the source comes back.
+    app->setPreference(QStringLiteral("settings.surfaceOverride"), QStringLiteral("tv"));
+    app->start();
+    app->waitShown(QStringLiteral("tv-home"), 60s);
+    const auto focused = [&] { return app->focus().name(); };
+    app->waitUntil(QStringLiteral("the home has the focus"), [&] { return !focused().isEmpty(); });
+    app->pressUntilFocused(QStringLiteral("Left"), QStringLiteral("rail:home"));
+    app->pressUntilFocused(QStringLiteral("Down"), QStringLiteral("rail:settings"));
+    app->key(QStringLiteral("Return"));
+    app->waitShown(QStringLiteral("route:settings"));
+    app->pressUntilFocused(QStringLiteral("Down"), QStringLiteral("settings:advanced"));
+    app->key(QStringLiteral("Return"));
+    app->waitShown(QStringLiteral("route:settings-advanced"));
+    app->pressUntilFocused(QStringLiteral("Down"), QStringLiteral("maintenance:reset"));
+    app->key(QStringLiteral("Return"));
+    app->waitText(QStringLiteral("Reset local data?"));
+    app->pressUntilFocused(QStringLiteral("Right"), QStringLiteral("maintenance:confirm-yes"));
+    app->screenshot(QStringLiteral("confirm-tv"));
+    const int tvFetches = sources->requestCount(QStringLiteral("/playlist.m3u"));
+    app->key(QStringLiteral("Return"));
+    app->waitText(QStringLiteral("Local data reset and restored"), 90s);
+    app->screenshot(QStringLiteral("reset-tv"));
+    app->waitUntil(
+        QStringLiteral("the playlist is fetched again on TV"),
+        [&] { return sources->requestCount(QStringLiteral("/playlist.m3u")) > tvFetches; }, 90s);
+    app->quit();
+}
+
+// The add-ons of an add-on account are imported from Settings → Sources: the local source
+// server answers as that account's service (at its origin); its add-ons are listed, imported and
+// become sources.
+TEST_F(EndToEnd, TheAddonsOfAnAddonAccountAreImportedAsSources)
+{
+    LocalSourceServer local;
+    ASSERT_TRUE(local.start(QStringLiteral(OSTREL_SCREENSHOT_DIR "/../e2e-source-media")));
+    qputenv("OSTREL_ADDON_ACCOUNT_BASE", local.panel.toUtf8());
+    startWithPlaylist();
+    app->key(QStringLiteral("Escape"));
+    app->click(QStringLiteral("desktop-header:settings"));
+    app->click(QStringLiteral("settings-menu:sources"));
+    app->click(QStringLiteral("sources:import"));
+    app->waitShown(QStringLiteral("stremio-import:email"));
+    app->click(QStringLiteral("stremio-import:email"));
+    app->type(local.addonEmail);
+    app->click(QStringLiteral("stremio-import:password"));
+    app->type(local.password);
+    app->screenshot(QStringLiteral("sign-in"));
+    app->click(QStringLiteral("stremio-import:continue"));
+    app->waitShown(QStringLiteral("stremio-import:row:0"), 60s);
+    app->waitSettled(QStringLiteral("stremio-import:import"));
+    app->screenshot(QStringLiteral("addons"));
+    app->click(QStringLiteral("stremio-import:import"));
+    app->waitShown(QStringLiteral("stremio-import:summary"), 60s);
+    app->screenshot(QStringLiteral("imported"));
+    app->click(QStringLiteral("stremio-import:done"));
+    app->waitUntil(
+        QStringLiteral("the add-on is listed beside the playlist"),
+        [&] { return app->items(QStringLiteral("source-row:")).size() >= 2; }, 60s);
+    app->screenshot(QStringLiteral("sources"));
+    qunsetenv("OSTREL_ADDON_ACCOUNT_BASE");
+    app->quit();
+}
+
+// The stream ranking rules reorder "Where to watch": two panels offer the same film, one as
+// "1080p" and one as "720p"; the best quality comes first, then the quality rule set to "720p"
+// in the Advanced settings puts the other panel's copy first, and that one plays.
+TEST_F(EndToEnd, TheRankingRulesReorderWhereToWatchAndTheFirstStreamPlays)
+{
+    LocalAccountServer account;
+    ASSERT_TRUE(account.start());
+    LocalSourceServer local;
+    ASSERT_TRUE(local.start(QStringLiteral(OSTREL_SCREENSHOT_DIR "/../e2e-source-media"),
+                            {QStringLiteral("--film-tag"), QStringLiteral("1080p")}));
+    LocalSourceServer second;
+    ASSERT_TRUE(second.start(QStringLiteral(OSTREL_SCREENSHOT_DIR "/../e2e-source-media"),
+                             {QStringLiteral("--film-tag"), QStringLiteral("720p")}));
+    signUpWithPanels(*app, {&local, &second});
+
+    // The titles of "Where to watch", in its order, once both panels are listed.
+    QString searchField = QStringLiteral("desktop-header:search");
+    const auto whereToWatch = [&](const QString& step) {
+        // The phone's search bar is on its home, the first tab.
+        if (!app->item(searchField).shown())
+            app->click(app->items(QStringLiteral("mobile-nav-item-")).first().name());
+        openSuggested(*app, QStringLiteral("Golden Tideline"), QStringLiteral("9101"), searchField);
+        app->waitShown(QStringLiteral("route:details"), 60s);
+        app->waitUntil(
+            QStringLiteral("Play finds the film"),
+            [&] { return app->item(QStringLiteral("detail:play")).text() == QStringLiteral("Play"); }, 60s);
+        app->click(QStringLiteral("detail:sources"));
+        app->waitShown(QStringLiteral("detail:source:1"), 60s);
+        app->waitSettled(QStringLiteral("detail:where-to-watch-card"));
+        app->screenshot(step);
+        QStringList titles;
+        for (const E2eItem& row : app->items(QStringLiteral("detail:source-title:")))
+            titles.append(row.text());
+        return titles;
+    };
+    const QStringList before = whereToWatch(QStringLiteral("where-to-watch-default"));
+    ASSERT_EQ(before.size(), 2) << before.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(before[0].endsWith(QStringLiteral("1080p"))) << before.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(before[1].endsWith(QStringLiteral("720p"))) << before.join(QStringLiteral(", ")).toStdString();
+    app->key(QStringLiteral("Escape"));
+    app->waitGone(QStringLiteral("detail:where-to-watch-card"));
+
+    // Advanced → "Stream ranking": "Video quality" set to "720p".
+    app->click(QStringLiteral("desktop-header:settings"));
+    app->click(QStringLiteral("settings-menu:advanced"));
+    app->wheel(QStringLiteral("settings:surround"), 6);
+    app->waitSettled(QStringLiteral("ranking:value:quality"));
+    app->click(QStringLiteral("ranking:value:quality"));
+    app->screenshot(QStringLiteral("quality-choices"));
+    app->clickText(QStringLiteral("720p"));
+    app->waitUntil(QStringLiteral("the quality rule reads 720p"), [&] {
+        for (const E2eItem& text : app->items(QStringLiteral("option-list:text")))
+            if (text.text() == QStringLiteral("720p"))
+                return true;
+        return false;
+    });
+    app->waitShown(QStringLiteral("ranking:reset"));
+    app->screenshot(QStringLiteral("ranking-720p"));
+    // The tap on the sheet's entry reaches nothing below it (the "Source priority" row there).
+    QStringList rules;
+    for (const E2eItem& rule : app->items(QStringLiteral("ranking:rule:")))
+        rules.append(rule.name());
+    EXPECT_EQ(rules, (QStringList{QStringLiteral("ranking:rule:language"), QStringLiteral("ranking:rule:quality"),
+                                  QStringLiteral("ranking:rule:confidence")}));
+
+    const QStringList after = whereToWatch(QStringLiteral("where-to-watch-720p"));
+    ASSERT_EQ(after.size(), 2) << after.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(after[0].endsWith(QStringLiteral("720p"))) << after.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(after[1].endsWith(QStringLiteral("1080p"))) << after.join(QStringLiteral(", ")).toStdString();
+
+    // The first row plays.
+    app->click(QStringLiteral("detail:source:0"));
+    app->waitShown(QStringLiteral("route:player"), 60s);
+    app->waitUntil(
+        QStringLiteral("the stream ranked first plays"),
+        [&] { return playedSeconds(app->item(QStringLiteral("player:overlay-time")).text()) >= 2; }, 60s);
+    app->screenshot(QStringLiteral("first-plays"));
+    app->quit();
+
+    // On the phone adaptive streaming aims at 1080p whatever quality the rule names; switched
+    // off, the rule's 720p ranks first again. "Reset to default" then brings the best first.
+    app->setPreference(QStringLiteral("settings.surfaceOverride"), QStringLiteral("mobile"));
+    app->start();
+    app->waitShown(QStringLiteral("mobile-shell"), 60s);
+    searchField = QStringLiteral("mobile:search");
+    const QStringList adaptive = whereToWatch(QStringLiteral("where-to-watch-mobile-adaptive"));
+    ASSERT_EQ(adaptive.size(), 2) << adaptive.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(adaptive[0].endsWith(QStringLiteral("1080p"))) << adaptive.join(QStringLiteral(", ")).toStdString();
+    app->key(QStringLiteral("Escape"));
+    app->waitGone(QStringLiteral("detail:where-to-watch-card"));
+    app->click(QStringLiteral("mobile-detail:back"));
+    app->click(QStringLiteral("mobile-nav-item-/settings"));
+    app->waitShown(QStringLiteral("route:settings"));
+    app->clickText(QStringLiteral("Playback"));
+    app->clickText(QStringLiteral("Video & quality"));
+    app->waitSettled(QStringLiteral("settings:adaptive"));
+    app->click(QStringLiteral("settings:adaptive"));
+    app->screenshot(QStringLiteral("adaptive-off-mobile"));
+    const QStringList kept = whereToWatch(QStringLiteral("where-to-watch-mobile-720p"));
+    ASSERT_EQ(kept.size(), 2) << kept.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(kept[0].endsWith(QStringLiteral("720p"))) << kept.join(QStringLiteral(", ")).toStdString();
+    app->key(QStringLiteral("Escape"));
+    app->waitGone(QStringLiteral("detail:where-to-watch-card"));
+    app->click(QStringLiteral("mobile-detail:back"));
+    app->click(QStringLiteral("mobile-nav-item-/settings"));
+    app->waitShown(QStringLiteral("route:settings"));
+    app->clickText(QStringLiteral("Advanced"));
+    app->waitShown(QStringLiteral("route:settings-advanced"));
+    app->wheel(QStringLiteral("settings:surround"), 8);
+    app->waitSettled(QStringLiteral("ranking:reset"));
+    app->screenshot(QStringLiteral("ranking-mobile"));
+    app->click(QStringLiteral("ranking:reset"));
+    app->waitGone(QStringLiteral("ranking:reset"));
+    const QStringList reset = whereToWatch(QStringLiteral("where-to-watch-mobile-default"));
+    ASSERT_EQ(reset.size(), 2) << reset.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(reset[0].endsWith(QStringLiteral("1080p"))) << reset.join(QStringLiteral(", ")).toStdString();
+    app->click(QStringLiteral("detail:source:0"));
+    app->waitShown(QStringLiteral("route:player"), 60s);
+    app->waitUntil(
+        QStringLiteral("the stream ranked first plays on the phone"),
+        [&] { return playedSeconds(app->item(QStringLiteral("player:overlay-time")).text()) >= 2; }, 60s);
+    app->screenshot(QStringLiteral("first-plays-mobile"));
+    app->quit();
+}
+
+} // namespace
+} // namespace ostrel::test
