@@ -6,6 +6,7 @@
 
 #include "sync_engine/sync_engine_state.h"
 #include "sync_engine/sync_event_stream.h"
+#include "sync_engine/tests/sync_installation.h"
 
 #include "account/account_scope.h"
 #include "account/account_service.h"
@@ -22,8 +23,6 @@
 #include "folders/folders.h"
 #include "guide/guide_bindings.h"
 #include "guide/guide_bindings_state.h"
-#include "guide/guide_store.h"
-#include "guide/guide_store_state.h"
 #include "http/http_client.h"
 #include "live/live_state_holders.h"
 #include "live/live_user_state.h"
@@ -33,13 +32,11 @@
 #include "settings/settings_state.h"
 #include "settings/settings_updates.h"
 #include "sources/source_records_store.h"
-#include "sources/source_secret_keeper.h"
 #include "sources/source_state.h"
 #include "sqlite/database.h"
 #include "sqlite/statement.h"
 #include "sync/favorites_store.h"
 #include "sync/sync_time.h"
-#include "titles_state/metadata_holders.h"
 
 #include "account_server.h"
 #include "account_test_client.h"
@@ -110,20 +107,7 @@ struct Device {
         , client(setup.client)
     {
         QDir().mkpath(folder);
-        std::vector<Override> overrides = appSyncOverrides();
-        overrides.push_back(sourceStoreScopeSource.overrideWith([](Ref& ref) {
-            SourceStoreScope scope = defaultSourceStoreScope();
-            StateContainer* container = &ref.container();
-            scope.accountId = [container]() { return container->read(signedInAccountId); };
-            return scope;
-        }));
-        overrides.push_back(sourceSecretKeeperSource.overrideWith(
-            [keychain](Ref&) { return std::make_shared<SourceSecretKeeper>(keychain); }));
-        overrides.push_back(userDataDatabasePath.overrideWithValue(folder + QStringLiteral("/ostrel_sync.db")));
-        overrides.push_back(syncQueueDatabasePath.overrideWithValue(queuePath()));
-        // No metadata catalogue knows the test's titles: their display data is not looked up, and
-        // no lookup outlives its device.
-        overrides.push_back(tmdbClientHolder.overrideWithValue(std::shared_ptr<TmdbClient>()));
+        std::vector<Override> overrides = syncInstallationOverrides(folder, keychain, reporter, clock);
         // The signed-in account stands for its bootstrap, which the Simkl link waits for.
         overrides.push_back(accountProfilesView.overrideWith([](Ref& ref) {
             AccountProfilesView view;
@@ -135,10 +119,6 @@ struct Device {
         overrides.push_back(syncKindsReactionAbove.overrideWith([this](Ref&) {
             return SyncKindsReaction(
                 [this](const std::set<SyncEntity>& kinds) { reachedAbove.insert(kinds.begin(), kinds.end()); });
-        }));
-        overrides.push_back(guideStoreState.overrideWith([this](Ref&) {
-            return std::make_shared<GuideStore>(
-                GuideStore::Options{.http = {}, .reporter = &reporter, .clock = &this->clock, .supportDirectory = {}});
         }));
         container = std::make_unique<StateContainer>(scheduler, std::move(overrides), FailureObserver{},
                                                      ContainerServices::of(*setup.services));

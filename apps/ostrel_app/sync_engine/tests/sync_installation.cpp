@@ -22,6 +22,29 @@
 
 namespace ostrel {
 
+std::vector<Override> syncInstallationOverrides(const QString& folder, std::shared_ptr<SecureStore> keychain,
+                                                AppErrorReporter& reporter, Clock& clock)
+{
+    std::vector<Override> overrides = appSyncOverrides();
+    // The source list of the signed-in account, as the app's shell scopes it.
+    overrides.push_back(sourceStoreScopeSource.overrideWith([](Ref& ref) {
+        SourceStoreScope scope = defaultSourceStoreScope();
+        StateContainer* container = &ref.container();
+        scope.accountId = [container]() { return container->read(signedInAccountId); };
+        return scope;
+    }));
+    overrides.push_back(sourceSecretKeeperSource.overrideWith(
+        [keychain](Ref&) { return std::make_shared<SourceSecretKeeper>(keychain); }));
+    overrides.push_back(userDataDatabasePath.overrideWithValue(folder + QStringLiteral("/ostrel_sync.db")));
+    overrides.push_back(syncQueueDatabasePath.overrideWithValue(folder + QStringLiteral("/ostrel_sync_v2.db")));
+    overrides.push_back(tmdbClientHolder.overrideWithValue(std::shared_ptr<TmdbClient>()));
+    overrides.push_back(guideStoreState.overrideWith([reporter = &reporter, clock = &clock](Ref&) {
+        return std::make_shared<GuideStore>(
+            GuideStore::Options{.http = {}, .reporter = reporter, .clock = clock, .supportDirectory = {}});
+    }));
+    return overrides;
+}
+
 SyncInstallation::SyncInstallation(const QString& folder, const QString& base, AppErrorReporter& errors)
     : reporter(errors)
     , preferences(folder + QStringLiteral("/preferences.json"), Scheduler::system(), Clock::system())
@@ -35,26 +58,9 @@ SyncInstallation::SyncInstallation(const QString& folder, const QString& base, A
     client = initApiClient(reporter, std::move(options));
     services = std::make_unique<AppServices>(
         AppServices{preferences, Clock::system(), Scheduler::system(), reporter, http, keychain, client, nullptr});
-    std::vector<Override> overrides = appSyncOverrides();
-    // The source list of the signed-in account, as the app's shell scopes it.
-    overrides.push_back(sourceStoreScopeSource.overrideWith([](Ref& ref) {
-        SourceStoreScope scope = defaultSourceStoreScope();
-        StateContainer* container = &ref.container();
-        scope.accountId = [container]() { return container->read(signedInAccountId); };
-        return scope;
-    }));
-    overrides.push_back(sourceSecretKeeperSource.overrideWith(
-        [store = keychain](Ref&) { return std::make_shared<SourceSecretKeeper>(store); }));
-    overrides.push_back(userDataDatabasePath.overrideWithValue(folder + QStringLiteral("/ostrel_sync.db")));
-    overrides.push_back(syncQueueDatabasePath.overrideWithValue(folder + QStringLiteral("/ostrel_sync_v2.db")));
-    // No metadata catalogue knows the installations' titles: their display data is not looked up.
-    overrides.push_back(tmdbClientHolder.overrideWithValue(std::shared_ptr<TmdbClient>()));
-    overrides.push_back(guideStoreState.overrideWith([this](Ref&) {
-        return std::make_shared<GuideStore>(
-            GuideStore::Options{.http = {}, .reporter = &reporter, .clock = &Clock::system(), .supportDirectory = {}});
-    }));
-    container = std::make_unique<StateContainer>(Scheduler::system(), std::move(overrides), FailureObserver{},
-                                                 ContainerServices::of(*services));
+    container = std::make_unique<StateContainer>(Scheduler::system(),
+                                                 syncInstallationOverrides(folder, keychain, reporter, Clock::system()),
+                                                 FailureObserver{}, ContainerServices::of(*services));
 }
 
 QCoro::Task<void> SyncInstallation::chooseProfile(QString profileId, QString name)

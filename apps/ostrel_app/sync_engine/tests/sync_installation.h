@@ -13,10 +13,19 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 namespace ostrel {
 
 class ApiClient;
+class SecureStore;
+
+// What puts one installation's sync container in `folder`: the app's sync queue, the source list
+// of the signed-in account, the source secrets in `keychain`, the user-data and queue files in
+// the folder, no metadata lookups (no catalogue knows the installations' titles, and no lookup
+// outlives its installation) and a guide store that downloads nothing.
+std::vector<Override> syncInstallationOverrides(const QString& folder, std::shared_ptr<SecureStore> keychain,
+                                                AppErrorReporter& reporter, Clock& clock);
 
 // One installation of the app over its own folder, as the two-process check and the sync
 // benchmark run it: its preferences, user-data file, sync queue and every app folder inside the
