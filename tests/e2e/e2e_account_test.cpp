@@ -21,18 +21,7 @@ TEST_F(EndToEnd, ANewAccountIsWalkedFromSignUpToDeletion)
     const QString password = QStringLiteral("long enough");
 
     app->start();
-    app->click(QStringLiteral("legal:accept"));
-    app->click(QStringLiteral("landing:sign_up"));
-    app->waitShown(QStringLiteral("register:email"));
-    app->click(QStringLiteral("register:email"));
-    app->type(email);
-    app->click(QStringLiteral("register:password"));
-    app->type(password);
-    app->click(QStringLiteral("register:confirm_password"));
-    app->type(password);
-    app->screenshot(QStringLiteral("1-sign-up"));
-    app->click(QStringLiteral("register:submit"));
-    app->waitShown(QStringLiteral("route:onboarding-sources"), 60s);
+    signUp(*app, email, password, QStringLiteral("1-sign-up"));
 
     // The address, confirmed with the code from the server's mail.
     app->click(QStringLiteral("verify_notice:have_code"));
@@ -89,8 +78,7 @@ TEST_F(EndToEnd, ANewAccountIsWalkedFromSignUpToDeletion)
     app->quit();
 
     // TV: the device code, approved for the account; the protected profile opens by the keypad.
-    app->setPreference(QStringLiteral("settings.surfaceOverride"), QStringLiteral("tv"));
-    app->start();
+    startOn(*app, QStringLiteral("tv"));
     app->waitUntil(
         QStringLiteral("the TV shows a device code"),
         [&] { return !app->item(QStringLiteral("qr:user-code")).text().isEmpty(); }, 60s);
@@ -127,8 +115,7 @@ TEST_F(EndToEnd, ANewAccountIsWalkedFromSignUpToDeletion)
 
     // The remembered profile asks its PIN straight away when the program starts again.
     const auto startWithPin = [&](const char* surface, const QString& home) {
-        app->setPreference(QStringLiteral("settings.surfaceOverride"), QString::fromLatin1(surface));
-        app->start();
+        startOn(*app, QString::fromLatin1(surface));
         app->waitShown(QStringLiteral("pin-prompt:field"), 60s);
         app->click(QStringLiteral("pin-prompt:field"));
         app->type(QStringLiteral("1234"));

@@ -5,6 +5,64 @@
 
 namespace ostrel::test {
 
+void startOn(E2eApp& app, const QString& surface)
+{
+    app.setPreference(QStringLiteral("settings.surfaceOverride"), surface);
+    app.start();
+}
+
+void signUp(E2eApp& app, const QString& email, const QString& password, const QString& shot)
+{
+    app.click(QStringLiteral("legal:accept"));
+    app.click(QStringLiteral("landing:sign_up"));
+    app.waitShown(QStringLiteral("register:email"));
+    app.click(QStringLiteral("register:email"));
+    app.type(email);
+    app.click(QStringLiteral("register:password"));
+    app.type(password);
+    app.click(QStringLiteral("register:confirm_password"));
+    app.type(password);
+    if (!shot.isEmpty())
+        app.screenshot(shot);
+    app.click(QStringLiteral("register:submit"));
+    app.waitShown(QStringLiteral("route:onboarding-sources"), 60s);
+}
+
+void signIn(E2eApp& app, const QString& email, const QString& password, const QString& shot)
+{
+    app.click(QStringLiteral("legal:accept"));
+    app.click(QStringLiteral("landing:sign_in"));
+    app.click(QStringLiteral("login:email"));
+    app.type(email);
+    app.click(QStringLiteral("login:password"));
+    app.type(password);
+    if (!shot.isEmpty())
+        app.screenshot(shot);
+    app.click(QStringLiteral("login:submit"));
+}
+
+void nameFirstProfile(E2eApp& app, const QString& name)
+{
+    app.click(QStringLiteral("first-profile:name"));
+    app.type(name);
+    app.click(QStringLiteral("first-profile:continue"));
+    app.waitShown(QStringLiteral("desktop-header:search"), 60s);
+}
+
+void openTvSettings(E2eApp& app, const QString& entry, const QString& route)
+{
+    startOn(app, QStringLiteral("tv"));
+    app.waitShown(QStringLiteral("tv-home"), 60s);
+    app.waitUntil(QStringLiteral("the home has the focus"), [&] { return !app.focus().name().isEmpty(); });
+    app.pressUntilFocused(QStringLiteral("Left"), QStringLiteral("rail:home"));
+    app.pressUntilFocused(QStringLiteral("Down"), QStringLiteral("rail:settings"));
+    app.key(QStringLiteral("Return"));
+    app.waitShown(QStringLiteral("route:settings"));
+    app.pressUntilFocused(QStringLiteral("Down"), entry);
+    app.key(QStringLiteral("Return"));
+    app.waitShown(route);
+}
+
 int playedSeconds(const QString& time)
 {
     const QStringList parts = time.section(QLatin1Char('/'), 0, 0).trimmed().split(QLatin1Char(':'));
@@ -14,16 +72,7 @@ int playedSeconds(const QString& time)
 void signUpWithPanels(E2eApp& app, const QList<const LocalSourceServer*>& panels)
 {
     app.start();
-    app.click(QStringLiteral("legal:accept"));
-    app.click(QStringLiteral("landing:sign_up"));
-    app.click(QStringLiteral("register:email"));
-    app.type(QStringLiteral("viewer@example.com"));
-    app.click(QStringLiteral("register:password"));
-    app.type(QStringLiteral("long enough"));
-    app.click(QStringLiteral("register:confirm_password"));
-    app.type(QStringLiteral("long enough"));
-    app.key(QStringLiteral("Return"));
-    app.waitShown(QStringLiteral("route:onboarding-sources"), 60s);
+    signUp(app, QStringLiteral("viewer@example.com"), QStringLiteral("long enough"));
     for (int i = 0; i < panels.size(); ++i) {
         app.click(i == 0 ? QStringLiteral("onboarding-sources:add") : QStringLiteral("onboarding-sources:add-more"));
         app.click(QStringLiteral("source-type:xtream"));
@@ -43,10 +92,7 @@ void signUpWithPanels(E2eApp& app, const QList<const LocalSourceServer*>& panels
     app.waitShown(QStringLiteral("onboarding-sources:row-%1").arg(panels.size() - 1));
     app.screenshot(QStringLiteral("sources"));
     app.click(QStringLiteral("onboarding-sources:continue"));
-    app.click(QStringLiteral("first-profile:name"));
-    app.type(QStringLiteral("Ada"));
-    app.click(QStringLiteral("first-profile:continue"));
-    app.waitShown(QStringLiteral("desktop-header:search"), 60s);
+    nameFirstProfile(app, QStringLiteral("Ada"));
 }
 
 void openSuggested(E2eApp& app, const QString& query, const QString& id, const QString& field)

@@ -355,6 +355,23 @@ private:
     QProcess m_process;
 };
 
+// Starts the program on a surface ("desktop", "mobile" or "tv"), as its settings override says.
+void startOn(E2eApp& app, const QString& surface);
+
+// From a first start: the terms accepted and an account made by e-mail, up to the onboarding's
+// sources step. A non-empty `shot` is the picture of the filled form.
+void signUp(E2eApp& app, const QString& email, const QString& password, const QString& shot = {});
+
+// From a first start: the terms accepted and the sign-in form filled and sent.
+void signIn(E2eApp& app, const QString& email, const QString& password, const QString& shot = {});
+
+// The first profile named on its onboarding step, up to the desktop home.
+void nameFirstProfile(E2eApp& app, const QString& name);
+
+// Started on TV and, by the remote only, from the home through the rail's Settings to the index's
+// `entry` ("settings:advanced"), whose page `route` shows.
+void openTvSettings(E2eApp& app, const QString& entry, const QString& route);
+
 // Seconds played, read from the player's "m:ss / m:ss".
 int playedSeconds(const QString& time);
 

@@ -14,8 +14,7 @@ TEST_F(EndToEnd, TheTvHomeIsWalkedByArrowsAndOkOpensACard)
     ASSERT_TRUE(account.start());
     startWithPlaylist();
     app->quit();
-    app->setPreference(QStringLiteral("settings.surfaceOverride"), QStringLiteral("tv"));
-    app->start();
+    startOn(*app, QStringLiteral("tv"));
     app->waitShown(QStringLiteral("tv-home"), 60s);
     app->waitShown(QStringLiteral("home:row:trending"), 60s);
     const auto focused = [&] { return app->focus().name(); };
@@ -58,8 +57,7 @@ TEST_F(EndToEnd, TheDesktopAndPhoneHomesShowTheFeedAndACardOpensItsPage)
     const std::pair<const char*, const char*> surfaces[] = {{"desktop", "desktop-hero"}, {"mobile", "mobile-hero"}};
     for (const auto& [surface, hero] : surfaces) {
         SCOPED_TRACE(surface);
-        app->setPreference(QStringLiteral("settings.surfaceOverride"), QString::fromLatin1(surface));
-        app->start();
+        startOn(*app, QString::fromLatin1(surface));
         app->waitShown(QString::fromLatin1(hero), 60s);
         app->waitShown(QStringLiteral("home:row:trending"), 60s);
         app->waitSettled(QStringLiteral("route:home"));
@@ -93,14 +91,7 @@ TEST_F(EndToEnd, TheHomesShowTheUsersFilmsOneLeftPartWayResumesAndOfflineTheRows
 
     // Signed in by e-mail on the landing page.
     app->start();
-    app->click(QStringLiteral("legal:accept"));
-    app->click(QStringLiteral("landing:sign_in"));
-    app->click(QStringLiteral("login:email"));
-    app->type(email);
-    app->click(QStringLiteral("login:password"));
-    app->type(password);
-    app->screenshot(QStringLiteral("signing-in"));
-    app->click(QStringLiteral("login:submit"));
+    signIn(*app, email, password, QStringLiteral("signing-in"));
     // The profile, when asked, then the home without a source, whose message leads to adding one.
     QElapsedTimer pickerSeen;
     app->waitUntil(
@@ -210,8 +201,7 @@ TEST_F(EndToEnd, TheHomesShowTheUsersFilmsOneLeftPartWayResumesAndOfflineTheRows
     for (const auto& [surface, home] : surfaces) {
         SCOPED_TRACE(surface);
         const QString name = QString::fromLatin1(surface);
-        app->setPreference(QStringLiteral("settings.surfaceOverride"), name);
-        app->start();
+        startOn(*app, name);
         app->waitShown(QString::fromLatin1(home), 60s);
         app->waitShown(QStringLiteral("home:row:continue"), 60s);
         app->waitShown(QStringLiteral("home:row:local-movies"), 60s);
@@ -290,8 +280,7 @@ TEST_F(EndToEnd, TheHomesShowTheUsersFilmsOneLeftPartWayResumesAndOfflineTheRows
     for (const auto& [surface, banner] : offline) {
         SCOPED_TRACE(surface);
         const QString name = QString::fromLatin1(surface);
-        app->setPreference(QStringLiteral("settings.surfaceOverride"), name);
-        app->start();
+        startOn(*app, name);
         app->waitShown(QStringLiteral("home:row:local-movies"), 60s);
         app->waitShown(QString::fromLatin1(banner), 60s);
         EXPECT_TRUE(app->item(QStringLiteral("home:row:continue")).shown());

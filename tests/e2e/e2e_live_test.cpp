@@ -229,8 +229,7 @@ TEST_F(EndToEnd, StartsAgainOfflineOnTvAndMobile)
     const std::pair<const char*, const char*> surfaces[] = {
         {"tv", "tv-rail"}, {"mobile", "mobile-shell"}, {"desktop", "desktop-shell"}};
     for (const auto& [surface, frame] : surfaces) {
-        app->setPreference(QStringLiteral("settings.surfaceOverride"), QString::fromLatin1(surface));
-        app->start();
+        startOn(*app, QString::fromLatin1(surface));
         app->waitShown(QStringLiteral("app:root"), 60s);
         app->waitShown(QString::fromLatin1(frame), 60s);
         app->waitSettled(QString::fromLatin1(frame));

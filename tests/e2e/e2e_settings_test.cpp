@@ -34,8 +34,7 @@ TEST_F(EndToEnd, TheLegalDocumentsAreReadInTheAppOnEachSurface)
     for (const auto& [surface, settings] : surfaces) {
         SCOPED_TRACE(surface);
         const QString name = QString::fromLatin1(surface);
-        app->setPreference(QStringLiteral("settings.surfaceOverride"), name);
-        app->start();
+        startOn(*app, name);
         app->click(QString::fromLatin1(settings));
         app->waitShown(QStringLiteral("route:settings"));
         app->clickText(QStringLiteral("About"));
@@ -57,19 +56,8 @@ TEST_F(EndToEnd, TheLegalDocumentsAreReadInTheAppOnEachSurface)
         app->quit();
     }
 
-    app->setPreference(QStringLiteral("settings.surfaceOverride"), QStringLiteral("tv"));
-    app->start();
-    app->waitShown(QStringLiteral("tv-home"), 60s);
+    openTvSettings(*app, QStringLiteral("settings:about"), QStringLiteral("route:settings-about"));
     const auto focused = [&] { return app->focus().name(); };
-    // Presses `key` until `name` has the focus (a few presses at most).
-    app->waitUntil(QStringLiteral("the home has the focus"), [&] { return !focused().isEmpty(); });
-    app->pressUntilFocused(QStringLiteral("Left"), QStringLiteral("rail:home"));
-    app->pressUntilFocused(QStringLiteral("Down"), QStringLiteral("rail:settings"));
-    app->key(QStringLiteral("Return"));
-    app->waitShown(QStringLiteral("route:settings"));
-    app->pressUntilFocused(QStringLiteral("Down"), QStringLiteral("settings:about"));
-    app->key(QStringLiteral("Return"));
-    app->waitShown(QStringLiteral("route:settings-about"));
     app->pressUntilFocused(QStringLiteral("Down"), QStringLiteral("about:legal"));
     app->key(QStringLiteral("Return"));
     app->waitShown(QStringLiteral("route:settings-legal"));
@@ -115,17 +103,7 @@ TEST_F(EndToEnd, SimklIsLinkedWithTheCodeOfItsPinPanel)
         return app->item(QStringLiteral("simkl:code-text")).text();
     };
     app->start();
-    app->click(QStringLiteral("legal:accept"));
-    app->click(QStringLiteral("landing:sign_up"));
-    app->click(QStringLiteral("register:email"));
-    app->type(QStringLiteral("e2e@example.com"));
-    app->click(QStringLiteral("register:password"));
-    app->type(QStringLiteral("Secret-pass-42"));
-    app->click(QStringLiteral("register:confirm_password"));
-    app->type(QStringLiteral("Secret-pass-42"));
-    app->screenshot(QStringLiteral("sign-up"));
-    app->click(QStringLiteral("register:submit"));
-    app->waitShown(QStringLiteral("route:onboarding-sources"), 60s);
+    signUp(*app, QStringLiteral("e2e@example.com"), QStringLiteral("Secret-pass-42"), QStringLiteral("sign-up"));
     app->clickText(QStringLiteral("Later"));
     app->waitText(QStringLiteral("Create a profile"), 60s);
     app->clickText(QStringLiteral("Continue"));
@@ -149,8 +127,7 @@ TEST_F(EndToEnd, SimklIsLinkedWithTheCodeOfItsPinPanel)
     app->quit();
 
     // The phone: the same page by taps, reached from its bottom bar.
-    app->setPreference(QStringLiteral("settings.surfaceOverride"), QStringLiteral("mobile"));
-    app->start();
+    startOn(*app, QStringLiteral("mobile"));
     app->click(QStringLiteral("mobile-nav-item-/settings"));
     app->waitShown(QStringLiteral("route:settings"));
     app->clickText(QStringLiteral("Simkl"));
@@ -166,18 +143,8 @@ TEST_F(EndToEnd, SimklIsLinkedWithTheCodeOfItsPinPanel)
     app->quit();
 
     // TV, by the remote only: the code takes the focus, OK on "Done" closes the dialog.
-    app->setPreference(QStringLiteral("settings.surfaceOverride"), QStringLiteral("tv"));
-    app->start();
-    app->waitShown(QStringLiteral("tv-home"), 60s);
+    openTvSettings(*app, QStringLiteral("settings:simkl"), QStringLiteral("route:settings-simkl"));
     const auto focused = [&] { return app->focus().name(); };
-    app->waitUntil(QStringLiteral("the home has the focus"), [&] { return !focused().isEmpty(); });
-    app->pressUntilFocused(QStringLiteral("Left"), QStringLiteral("rail:home"));
-    app->pressUntilFocused(QStringLiteral("Down"), QStringLiteral("rail:settings"));
-    app->key(QStringLiteral("Return"));
-    app->waitShown(QStringLiteral("route:settings"));
-    app->pressUntilFocused(QStringLiteral("Down"), QStringLiteral("settings:simkl"));
-    app->key(QStringLiteral("Return"));
-    app->waitShown(QStringLiteral("route:settings-simkl"));
     app->pressUntilFocused(QStringLiteral("Down"), QStringLiteral("simkl:connect"));
     app->key(QStringLiteral("Return"));
     const QString code = shownCode(QStringLiteral("pin-tv"));
@@ -201,24 +168,12 @@ TEST_F(EndToEnd, AResetOfLocalDataWithAnAccountBringsTheSourceBackIndexedAndKeep
     LocalAccountServer account;
     ASSERT_TRUE(account.start());
     app->start();
-    app->click(QStringLiteral("legal:accept"));
-    app->click(QStringLiteral("landing:sign_up"));
-    app->click(QStringLiteral("register:email"));
-    app->type(QStringLiteral("reset@example.com"));
-    app->click(QStringLiteral("register:password"));
-    app->type(QStringLiteral("long enough"));
-    app->click(QStringLiteral("register:confirm_password"));
-    app->type(QStringLiteral("long enough"));
-    app->key(QStringLiteral("Return"));
-    app->waitShown(QStringLiteral("route:onboarding-sources"), 60s);
+    signUp(*app, QStringLiteral("reset@example.com"), QStringLiteral("long enough"));
     app->click(QStringLiteral("onboarding-sources:add"));
     addM3u();
     app->click(QStringLiteral("add-result:sources"));
     app->click(QStringLiteral("onboarding-sources:continue"));
-    app->click(QStringLiteral("first-profile:name"));
-    app->type(QStringLiteral("Ada"));
-    app->click(QStringLiteral("first-profile:continue"));
-    app->waitShown(QStringLiteral("desktop-header:search"), 60s);
+    nameFirstProfile(*app, QStringLiteral("Ada"));
     const auto channelFound = [&](const QString& shot) {
         app->click(QStringLiteral("desktop-header:search"));
         app->type(QStringLiteral("Stade"));
@@ -268,18 +223,7 @@ TEST_F(EndToEnd, AResetOfLocalDataWithAnAccountBringsTheSourceBackIndexedAndKeep
     app->quit();
 
     // On TV, by the remote only: Advanced → "Reset local data" → "Reset"; the source comes back.
-    app->setPreference(QStringLiteral("settings.surfaceOverride"), QStringLiteral("tv"));
-    app->start();
-    app->waitShown(QStringLiteral("tv-home"), 60s);
-    const auto focused = [&] { return app->focus().name(); };
-    app->waitUntil(QStringLiteral("the home has the focus"), [&] { return !focused().isEmpty(); });
-    app->pressUntilFocused(QStringLiteral("Left"), QStringLiteral("rail:home"));
-    app->pressUntilFocused(QStringLiteral("Down"), QStringLiteral("rail:settings"));
-    app->key(QStringLiteral("Return"));
-    app->waitShown(QStringLiteral("route:settings"));
-    app->pressUntilFocused(QStringLiteral("Down"), QStringLiteral("settings:advanced"));
-    app->key(QStringLiteral("Return"));
-    app->waitShown(QStringLiteral("route:settings-advanced"));
+    openTvSettings(*app, QStringLiteral("settings:advanced"), QStringLiteral("route:settings-advanced"));
     app->pressUntilFocused(QStringLiteral("Down"), QStringLiteral("maintenance:reset"));
     app->key(QStringLiteral("Return"));
     app->waitText(QStringLiteral("Reset local data?"));
@@ -411,8 +355,7 @@ TEST_F(EndToEnd, TheRankingRulesReorderWhereToWatchAndTheFirstStreamPlays)
 
     // On the phone adaptive streaming aims at 1080p whatever quality the rule names; switched
     // off, the rule's 720p ranks first again. "Reset to default" then brings the best first.
-    app->setPreference(QStringLiteral("settings.surfaceOverride"), QStringLiteral("mobile"));
-    app->start();
+    startOn(*app, QStringLiteral("mobile"));
     app->waitShown(QStringLiteral("mobile-shell"), 60s);
     searchField = QStringLiteral("mobile:search");
     const QStringList adaptive = whereToWatch(QStringLiteral("where-to-watch-mobile-adaptive"));

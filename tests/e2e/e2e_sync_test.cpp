@@ -31,16 +31,7 @@ TEST_F(EndToEnd, TwoWindowsOnOneAccountShowEachOthersChanges)
     try {
         // The first signs up and adds the playlist.
         first.start();
-        first.click(QStringLiteral("legal:accept"));
-        first.click(QStringLiteral("landing:sign_up"));
-        first.click(QStringLiteral("register:email"));
-        first.type(email);
-        first.click(QStringLiteral("register:password"));
-        first.type(password);
-        first.click(QStringLiteral("register:confirm_password"));
-        first.type(password);
-        first.click(QStringLiteral("register:submit"));
-        first.waitShown(QStringLiteral("route:onboarding-sources"), 60s);
+        signUp(first, email, password);
         first.screenshot(QStringLiteral("signed-up"));
         first.click(QStringLiteral("onboarding-sources:add"));
         addM3uOn(first);
@@ -53,13 +44,7 @@ TEST_F(EndToEnd, TwoWindowsOnOneAccountShowEachOthersChanges)
 
         // The second signs in to the same account and takes the same profile.
         second.start();
-        second.click(QStringLiteral("legal:accept"));
-        second.click(QStringLiteral("landing:sign_in"));
-        second.click(QStringLiteral("login:email"));
-        second.type(email);
-        second.click(QStringLiteral("login:password"));
-        second.type(password);
-        second.click(QStringLiteral("login:submit"));
+        signIn(second, email, password);
         // An account of one profile may open on it at once.
         second.waitUntil(
             QStringLiteral("the profiles or the home shown"),
