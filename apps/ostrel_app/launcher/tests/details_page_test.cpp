@@ -330,9 +330,12 @@ TEST(DetailsPage, WhereToWatchSaysWhyNothingWasFoundAndItsActionLeadsOn)
                     std::make_shared<SourceSearchIndexStore>(SourceSearchIndexStore::fixedDirectory(files.path())),
                     c.sources);
         AppLanguage::of(run.harness.engine()).setLanguage(c.language);
-        ASSERT_TRUE(run.openDetails(c.surface, tv                       ? QSize(1280, 720)
-                                               : c.surface == u"mobile" ? QSize(412, 860)
-                                                                        : QSize(1280, 760)))
+        // With the theme of the surface, as the shell sets it: TV draws its focus ring.
+        ASSERT_TRUE(run.openDetails(c.surface,
+                                    tv                       ? QSize(1280, 720)
+                                    : c.surface == u"mobile" ? QSize(412, 860)
+                                                             : QSize(1280, 760),
+                                    true))
             << qPrintable(run.harness.errors());
         ASSERT_TRUE(run.waitUntil([&] { return !run.textOf(QStringLiteral("detail:overview")).isEmpty(); }));
         // The search of the empty index ends with nothing.
@@ -366,23 +369,28 @@ TEST(DetailsPage, WhereToWatchSaysWhyNothingWasFoundAndItsActionLeadsOn)
         EXPECT_TRUE(texts.contains(c.message)) << texts.join(QStringLiteral(" | ")).toStdString();
         if (!c.note.isEmpty())
             EXPECT_TRUE(texts.contains(c.note)) << texts.join(QStringLiteral(" | ")).toStdString();
-        run.shot(QStringLiteral("DetailsPage"), QStringLiteral("no-stream-") + name);
         const auto shown = [&](const QString& key) {
             QQuickItem* item = run.harness.find<QQuickItem>(key);
             return item && item->isVisible() ? item : nullptr;
         };
         if (c.action.isEmpty()) {
+            run.shot(QStringLiteral("DetailsPage"), QStringLiteral("no-stream-") + name);
             EXPECT_FALSE(shown(QStringLiteral("discovery:retry-indexing")));
             EXPECT_FALSE(shown(QStringLiteral("discovery:check-source")));
             continue;
         }
         QQuickItem* action = shown(c.action);
         ASSERT_TRUE(action);
-        // On TV the action holds the focus: OK runs it.
+        // On TV the action holds the focus, shows it by its white ring, and OK runs it.
         if (tv) {
             ASSERT_TRUE(run.waitUntil([&] { return action->property("focused").toBool(); }));
+            run.harness.settle();
+            run.shot(QStringLiteral("DetailsPage"), QStringLiteral("no-stream-") + name);
+            EXPECT_EQ(action->property("borderWidth").toDouble(), 2.5);
+            EXPECT_EQ(action->property("borderColor").value<QColor>(), QColor(Qt::white));
             run.harness.sendKey(Qt::Key_Return);
         } else {
+            run.shot(QStringLiteral("DetailsPage"), QStringLiteral("no-stream-") + name);
             ASSERT_TRUE(run.click(c.action));
         }
         run.harness.settle();

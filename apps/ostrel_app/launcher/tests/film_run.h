@@ -72,15 +72,19 @@ public:
     }
 
     // The details page, its route's navigator swapping it for the player page and back.
-    bool openDetails(const QString& surface, QSize size)
+    // `themed`: the design theme follows the surface too, as the shell sets it.
+    bool openDetails(const QString& surface, QSize size, bool themed = false)
     {
         if (!harness.loadData(R"(
 import QtQuick
+import Ostrel.Design
 import Ostrel.Design.Focus
 import Ostrel.Playback
 Item {
     id: root
     property string surface
+    property bool themed
+    Component.onCompleted: if (root.themed) Theme.surface = root.surface
     property string shown: "details"
     property var pushed: []
     readonly property QtObject navigator: QtObject {
@@ -114,7 +118,7 @@ Item {
     }
     ModalRouteLayer { anchors.fill: parent; z: 4 }
 })",
-                              {{QStringLiteral("surface"), surface}}, size))
+                              {{QStringLiteral("surface"), surface}, {QStringLiteral("themed"), themed}}, size))
             return false;
         harness.settle();
         QObject* loader = harness.find<QObject>(QStringLiteral("page-loader"));
