@@ -9,9 +9,9 @@ import Ostrel.Home
 import Ostrel.Titles
 
 // The top of the home: up to five featured titles over their backdrops, one after the other
-// every 9 s (cross-faded over 600 ms), with Play or Episodes, More Info for films and the
-// favourite toggle. It pauses once the page (a Flickable it is given) has scrolled past 60 %
-// of its height, and while motion is reduced it does not advance by itself.
+// every 9 s (backdrops cross-faded over 700 ms, the copy over 460 ms), with Play or Episodes,
+// More Info for films and the favourite toggle. It pauses once the page (a Flickable it is
+// given) has scrolled past 60 % of its height, and while motion is reduced it does not advance.
 Item {
     id: hero
 
@@ -154,52 +154,160 @@ Item {
         }
     }
 
+    // The copy rises in once, element by element, the first time the billboard shows a title:
+    // element i over [0.1 i, 0.1 i + 0.55] of 820 ms, 18 px from below.
+    property real entrance: 0
+    readonly property bool shown: hero.visible && hero.count > 0
+    property bool entered: false
+    onShownChanged: {
+        if (!hero.shown || hero.entered)
+            return
+        hero.entered = true
+        if (Theme.reduceMotion)
+            hero.entrance = 1
+        else
+            entranceRun.restart()
+    }
+    NumberAnimation {
+        id: entranceRun
+        target: hero
+        property: "entrance"
+        from: 0
+        to: 1
+        duration: Motion.motionDuration(820)
+    }
+    function stagger(i) {
+        return Theme.easeInterval(Theme.curveEnter, hero.entrance, Math.min(0.1 * i, 1), Math.min(0.1 * i + 0.55, 1))
+    }
+
     Column {
         id: body
         visible: hero.current !== null
         x: hero.inset
-        width: Math.min(hero.width * 0.5, 640)
+        width: Math.min(hero.width - 2 * hero.inset, 620)
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 64
-        spacing: 14
+        spacing: 22
 
-        // The title's logo when the metadata service has one, else its name.
-        TitleLogo {
-            objectName: "desktop-hero:title"
+        // One copy per title, stacked: the new one comes in from the right as the old one leaves
+        // to the right (460 ms), both bottom-left aligned.
+        Item {
+            id: copies
+            objectName: "desktop-hero:copies"
             width: parent.width
-            height: 96
-            maxWidth: Math.min(parent.width, 460)
-            textWidth: parent.width
-            title: hero.current ? hero.current.title : ""
-            source: hero.logoPreview.logoUrl
-            waitForLogo: hero.logoPreview.logoPending
-        }
-        // Under the logo: kind, year and rating.
-        Text {
-            objectName: "desktop-hero:meta"
-            textFormat: Text.PlainText
-            text: hero.current ? [hero.isSeries ? L10n.text("Series", "Série") : L10n.text("Movie", "Film"),
-                                  hero.current.year || "",
-                                  hero.current.rating > 0 ? "★ " + Number(hero.current.rating).toLocaleString(Qt.locale(Theme.french ? "fr_FR" : "en_US"), "f", 1) : ""]
-                                 .filter((part) => part.length > 0).join(" · ") : ""
-            font: Theme.label2.font
-            color: Theme.white70
-        }
-        Text {
-            textFormat: Text.PlainText
-            width: parent.width
-            text: hero.current ? (hero.current.overview || L10n.text("Find your content and streams in a premium interface.",
-                                                                      "Retrouve tes contenus et tes flux dans une interface premium.")) : ""
-            font: Theme.body1.font
-            color: Theme.white70
-            wrapMode: Text.WordWrap
-            maximumLineCount: 3
-            elide: Text.ElideRight
+            height: copies.currentCopy ? copies.currentCopy.implicitHeight : 0
+            property Item currentCopy
+            Repeater {
+                model: hero.items
+                delegate: Column {
+                    id: copy
+                    required property var modelData
+                    required property int index
+                    readonly property bool isCurrent: hero.current !== null && hero.current.id === copy.modelData.id
+                    readonly property string prefix: copy.isCurrent ? "desktop-hero:" : "desktop-hero:copy:" + copy.modelData.id + ":"
+                    objectName: copy.isCurrent ? "desktop-hero:copy" : "desktop-hero:copy:" + copy.modelData.id
+                    width: copies.width
+                    anchors.bottom: parent.bottom
+                    spacing: 0
+                    opacity: 0
+                    visible: copy.opacity > 0
+                    property real shift: 0
+                    transform: Translate { x: copy.shift }
+                    Component.onCompleted: {
+                        if (copy.isCurrent) {
+                            copies.currentCopy = copy
+                            copy.opacity = 1
+                        }
+                    }
+                    onIsCurrentChanged: {
+                        if (copy.isCurrent) {
+                            copies.currentCopy = copy
+                            leave.stop()
+                            enter.restart()
+                        } else {
+                            enter.stop()
+                            leave.restart()
+                        }
+                    }
+                    ParallelAnimation {
+                        id: enter
+                        NumberAnimation {
+                            target: copy; property: "opacity"; from: 0; to: 1
+                            duration: Motion.motionDuration(460)
+                            easing.type: Easing.Bezier; easing.bezierCurve: [0.215, 0.61, 0.355, 1, 1, 1]
+                        }
+                        NumberAnimation {
+                            target: copy; property: "shift"; from: copy.width * 0.04; to: 0
+                            duration: Motion.motionDuration(460)
+                            easing.type: Easing.Bezier; easing.bezierCurve: [0.215, 0.61, 0.355, 1, 1, 1]
+                        }
+                    }
+                    ParallelAnimation {
+                        id: leave
+                        NumberAnimation {
+                            target: copy; property: "opacity"; from: 1; to: 0
+                            duration: Motion.motionDuration(460)
+                            easing.type: Easing.Bezier; easing.bezierCurve: [0.55, 0.055, 0.675, 0.19, 1, 1]
+                        }
+                        NumberAnimation {
+                            target: copy; property: "shift"; from: 0; to: copy.width * 0.04
+                            duration: Motion.motionDuration(460)
+                            easing.type: Easing.Bezier; easing.bezierCurve: [0.55, 0.055, 0.675, 0.19, 1, 1]
+                        }
+                    }
+
+                    // The title's logo when the metadata service has one, else its name.
+                    TitleLogo {
+                        objectName: copy.prefix + "title"
+                        width: parent.width
+                        height: 96
+                        maxWidth: Math.min(parent.width, 460)
+                        textWidth: parent.width
+                        title: copy.modelData.title || ""
+                        source: copy.isCurrent ? hero.logoPreview.logoUrl : ""
+                        waitForLogo: copy.isCurrent && hero.logoPreview.logoPending
+                        opacity: hero.stagger(0)
+                        transform: Translate { y: 18 * (1 - hero.stagger(0)) }
+                    }
+                    Item { width: 1; height: 14 }
+                    // Under the logo: kind, year and rating.
+                    Text {
+                        objectName: copy.prefix + "meta"
+                        textFormat: Text.PlainText
+                        text: [copy.modelData.mediaType === "tv" ? L10n.text("Series", "Série") : L10n.text("Movie", "Film"),
+                               copy.modelData.year || "",
+                               copy.modelData.rating > 0 ? "★ " + Number(copy.modelData.rating).toLocaleString(Qt.locale(Theme.french ? "fr_FR" : "en_US"), "f", 1) : ""]
+                              .filter((part) => part.length > 0).join(" · ")
+                        font: Theme.label2.font
+                        color: Theme.white70
+                        opacity: hero.stagger(1)
+                        transform: Translate { y: 18 * (1 - hero.stagger(1)) }
+                    }
+                    Item { width: 1; height: 12 }
+                    Text {
+                        objectName: copy.prefix + "overview"
+                        textFormat: Text.PlainText
+                        width: parent.width
+                        text: copy.modelData.overview || L10n.text("Find your content and streams in a premium interface.",
+                                                                   "Retrouve tes contenus et tes flux dans une interface premium.")
+                        font: Theme.body1.font
+                        color: Theme.white70
+                        wrapMode: Text.WordWrap
+                        maximumLineCount: 3
+                        elide: Text.ElideRight
+                        opacity: hero.stagger(2)
+                        transform: Translate { y: 18 * (1 - hero.stagger(2)) }
+                    }
+                }
+            }
         }
         FocusAwareBuilder {
             id: actions
+            objectName: "desktop-hero:actions"
             width: parent.width
             height: actionRow.height
+            opacity: hero.stagger(3)
+            transform: Translate { y: 18 * (1 - hero.stagger(3)) }
             Flow {
                 id: actionRow
                 width: parent.width

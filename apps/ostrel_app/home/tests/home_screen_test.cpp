@@ -7,6 +7,7 @@
 #include "core/app_language.h"
 #include "core/app_services.h"
 #include "design_context.h"
+#include "design_theme.h"
 #include "home/home_feed.h"
 #include "http/http_client.h"
 #include "preferences/preferences.h"
@@ -36,6 +37,11 @@
 #include <QQuickWindow>
 #include <QtTest/QTest>
 
+#include <QEasingCurve>
+#include <QJSValue>
+
+#include <algorithm>
+#include <array>
 #include <functional>
 
 using namespace ostrel;
@@ -417,6 +423,110 @@ TEST(HomeScreen, OfflineTheSourcesRowsStayWithTheOfflineBanner)
     ASSERT_TRUE(f.waitUntil([&] { return f.visible("home:row:trending"); }));
     EXPECT_FALSE(f.visible("home:offline"));
     EXPECT_TRUE(f.visible("home:row:local-movies"));
+}
+
+namespace {
+
+double enterCurve(double t, double begin, double end)
+{
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    curve.addCubicBezierSegment({0.215, 0.61}, {0.355, 1.0}, {1.0, 1.0});
+    return curve.valueForProgress(std::clamp((t - begin) / (end - begin), 0.0, 1.0));
+}
+
+QString itemField(QQuickItem* hero, int index, const char* field)
+{
+    QVariant items = hero->property("items");
+    if (items.canConvert<QJSValue>())
+        items = items.value<QJSValue>().toVariant();
+    return items.toList().value(index).toMap().value(QString::fromLatin1(field)).toString();
+}
+
+} // namespace
+
+// The desktop billboard's copy: logo, kind line, overview and buttons rise in one after the
+// other the first time it shows, and a new title's copy comes in from the right over the old
+// one leaving to the right. With reduced motion both are immediate.
+TEST(HomeScreen, TheBillboardsCopyRisesInElementByElementAndCrossFadesToTheNextTitle)
+{
+    const char* parts[] = {"desktop-hero:title", "desktop-hero:meta", "desktop-hero:overview", "desktop-hero:actions"};
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "reduced motion" : "motion");
+        HomeScreenFixture f("desktop", true);
+        DesignContext::of(&f.harness.engine())->theme()->setReduceMotion(reduced);
+        ASSERT_TRUE(f.load({1440, 900})) << f.harness.errors().toStdString();
+        QQuickItem* hero = nullptr;
+        ASSERT_TRUE(f.waitUntil([&] { return (hero = f.find("desktop-hero")) && hero->isVisible(); }));
+        const QString shots = QStringLiteral("home_billboard");
+        const QString prefix = QLatin1String(reduced ? "reduced_" : "");
+
+        // During the entrance each element is where its own interval of the 820 ms puts it.
+        auto sceneY = [&](const char* name) { return f.find(name)->mapToScene({0, 0}).y(); };
+        bool sawMiddle = false;
+        std::array<double, 4> middleY{};
+        std::array<double, 4> middleOpacity{};
+        double middle = 0;
+        if (!reduced) {
+            EXPECT_LT(hero->property("entrance").toDouble(), 0.5);
+            ASSERT_TRUE(f.waitUntil([&] {
+                const double e = hero->property("entrance").toDouble();
+                if (!sawMiddle && e >= 0.35 && e <= 0.6 && f.find(parts[3])) {
+                    sawMiddle = true;
+                    middle = e;
+                    for (int i = 0; i < 4; ++i) {
+                        QQuickItem* part = f.find(parts[i]);
+                        middleOpacity[i] = part->opacity();
+                        middleY[i] = sceneY(parts[i]);
+                    }
+                    f.shot(shots, QStringLiteral("entrance_middle"));
+                }
+                return e >= 1;
+            }));
+            ASSERT_TRUE(sawMiddle);
+        }
+        EXPECT_DOUBLE_EQ(hero->property("entrance").toDouble(), 1);
+        for (int i = 0; i < 4 && sawMiddle; ++i) {
+            SCOPED_TRACE(parts[i]);
+            const double expected = enterCurve(middle, 0.1 * i, 0.1 * i + 0.55);
+            EXPECT_NEAR(middleOpacity[i], expected, 1e-3);
+            EXPECT_NEAR(middleY[i] - sceneY(parts[i]), 18 * (1 - expected), 1e-3);
+            if (i > 0)
+                EXPECT_LT(middleOpacity[i], middleOpacity[i - 1]);
+        }
+        f.harness.settle(100);
+        f.shot(shots, prefix + QStringLiteral("entrance_end"));
+
+        // The next title, as a pager dot asks: both copies show while they cross, the new one
+        // nearer its place the more it has faded in, the old one further right the more it has faded out.
+        const QString first = itemField(hero, 0, "id");
+        hero->setProperty("index", 1);
+        const QString leaving = QStringLiteral("desktop-hero:copy:") + first;
+        bool sawBoth = false;
+        ASSERT_TRUE(f.waitUntil([&] {
+            QQuickItem* old = f.find(leaving);
+            QQuickItem* current = f.find("desktop-hero:copy");
+            if (!old || !current)
+                return false;
+            const double width = current->width();
+            if (!old->isVisible())
+                return current->opacity() == 1;
+            if (old->opacity() > 0.05 && old->opacity() < 0.95 && current->opacity() > 0.05 &&
+                current->opacity() < 0.95 && !sawBoth) {
+                sawBoth = true;
+                EXPECT_NEAR(current->property("shift").toDouble(), 0.04 * width * (1 - current->opacity()), 1e-3);
+                EXPECT_NEAR(old->property("shift").toDouble(), 0.04 * width * (1 - old->opacity()), 1e-3);
+                // The new copy eases out, the old one eases in: mid-way both are mostly there.
+                EXPECT_GT(old->opacity() + current->opacity(), 1);
+                f.shot(shots, QStringLiteral("cross_fade_middle"));
+            }
+            return false;
+        }));
+        EXPECT_EQ(sawBoth, !reduced);
+        EXPECT_EQ(f.find("desktop-hero:title")->property("title").toString(), itemField(hero, 1, "title"));
+        EXPECT_DOUBLE_EQ(f.find("desktop-hero:copy")->property("shift").toDouble(), 0);
+        f.harness.settle(100);
+        f.shot(shots, prefix + QStringLiteral("cross_fade_end"));
+    }
 }
 
 namespace {
