@@ -6,7 +6,7 @@
 #include "core/core_enums.h"
 #include "live/live_user_state.h"
 #include "settings/settings_repository.h"
-#include "sync_engine/sync_engine.h"
+#include "sync_engine/sync_apply_context.h"
 
 #include <functional>
 #include <memory>

@@ -839,10 +839,10 @@ TEST(SyncBackoff, GrowsToItsCapAndDrawsWithinIt)
     SyncEngine first(nullptr, nullptr, {}, options);
     SyncEngine second(nullptr, nullptr, {}, options);
     for (int n = 1; n < 12; ++n) {
-        const qint64 drawn = first.drawBackoff(n);
+        const qint64 drawn = first.syncBackoffDelay(n);
         EXPECT_GE(drawn, 0);
         EXPECT_LE(drawn, SyncEngine::backoffBound(n));
-        EXPECT_EQ(drawn, second.drawBackoff(n)) << "one seed, one sequence";
+        EXPECT_EQ(drawn, second.syncBackoffDelay(n)) << "one seed, one sequence";
     }
 }
 
