@@ -21,6 +21,7 @@
 #include "playback/current_playback.h"
 #include "playback/engine/mpv_engine.h"
 #include "playback/playback_leases.h"
+#include "playback/player_screen_model.h"
 #include "settings/app_language_state.h"
 #include "sources/user_error_text.h"
 #include "titles/details_text.h"
@@ -473,6 +474,8 @@ void SeriesPageModel::start(int season, int episode)
         return;
     m_starting = true;
     emit changed();
+    // The engine starts while the episode's stream is found and the player's page is made.
+    read(playerEnginePreparerSource)();
     runDetached(QStringLiteral("series_play"), startEpisode(QPointer<SeriesPageModel>(this), season, episode));
 }
 
@@ -892,6 +895,7 @@ void SeriesPageModel::pickCandidate(int index)
     const PlaybackCandidate chosen = others.takeAt(index);
     m_starting = true;
     emit changed();
+    read(playerEnginePreparerSource)();
     runDetached(QStringLiteral("series_pick"),
                 startCandidate(QPointer<SeriesPageModel>(this), m_sourcesEpisode->seasonNumber,
                                m_sourcesEpisode->episodeNumber, chosen, others));

@@ -84,8 +84,12 @@ public:
             sourceFetchOptionsHolder.overrideWith([](Ref&) { return readyValue(fetchOptions()); }),
             preferencesAccess.overrideWith([this](Ref&) { return &run.preferences; }),
             playerEngineFactorySource.overrideWithValue(engine),
-            playerEnginePreparerSource.overrideWithValue(
-                PlayerEnginePreparer([engineOptions] { MpvEngine::prepare(engineOptions); })),
+            playerEnginePreparerSource.overrideWithValue(PlayerEnginePreparer([this, engineOptions] {
+                preparedWhile.append(harness.find<QQuickItem>(QStringLiteral("player-route:screen"))
+                                         ? QStringLiteral("player shown")
+                                         : QStringLiteral("no player"));
+                MpvEngine::prepare(engineOptions);
+            })),
             playerLauncherSource.overrideWithValue(launcher),
             playbackUsageSource.overrideWith([this](Ref&) {
                 PlaybackUsage usage;
@@ -210,6 +214,8 @@ Item {
     }
 
     QList<AnalyticsEvent> events;
+    // Each start of an engine ahead, with whether a player's page was there at that moment.
+    QStringList preparedWhile;
     SessionsRun run;
     QmlHarness harness;
     PlayerScreenModel* screen = nullptr;

@@ -439,4 +439,49 @@ TEST(SeriesPage, OnTvHoldingOkOnAnEpisodeOpensItsOptionsWalkedByArrowKeys)
     run.shot(QStringLiteral("SeriesPage"), QStringLiteral("tv-season-watched"));
 }
 
+// The player's engine starts while the episode's stream is found and its page is made, from
+// each way the page starts an episode.
+TEST(SeriesPage, EachEpisodeStartStartsThePlayersEngineBeforeItsPage)
+{
+    if (!MediaFixtures::ffmpegAvailable())
+        GTEST_SKIP() << "ffmpeg is not installed";
+    const QString first = MediaFixtures::shared().mp4RedOverBlue(30);
+    const QString second = MediaFixtures::shared().mp4TwoAudio(30);
+    TempDir files;
+    SeriesRun run(files,
+                  std::make_shared<SourceSearchIndexStore>(SourceSearchIndexStore::fixedDirectory(files.path())));
+    ostrel::test::waitFor(run.index->writeEpisodeEntries(
+        QStringLiteral("m3u:shows"),
+        {episodeRow(QStringLiteral("m3u:shows"), 1, 1, first), episodeRow(QStringLiteral("m3u:shows"), 1, 2, second)}));
+    ASSERT_TRUE(run.openSeries(QStringLiteral("desktop"), QSize(1280, 1100))) << qPrintable(run.harness.errors());
+    ASSERT_TRUE(run.waitUntil([&] { return run.visible(QStringLiteral("episode:s1e2")); }));
+
+    struct Case {
+        const char* what;
+        std::function<bool()> press;
+        int episode;
+    };
+    const QList<Case> cases = {
+        {"a stream picked from an episode's sources",
+         [&] {
+             return run.chooseOption(2, QStringLiteral("sources")) &&
+                    run.waitUntil([&] { return run.visible(QStringLiteral("detail:source:0")); }) &&
+                    run.click(QStringLiteral("detail:source:0"));
+         },
+         2},
+        {"the play control", [&] { return run.click(QStringLiteral("series:play")); }, 1},
+        {"an episode's card", [&] { return run.click(QStringLiteral("episode:s1e2")); }, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        run.preparedWhile.clear();
+        ASSERT_TRUE(c.press());
+        ASSERT_TRUE(run.waitUntil([&] { return run.playingEpisode() == c.episode; })) << run.playerState();
+        EXPECT_EQ(run.preparedWhile, QStringList{QStringLiteral("no player")});
+        run.leavePlayer();
+        ASSERT_TRUE(run.waitUntil([&] { return run.visible(QStringLiteral("episode:s1e2")); }));
+        QTest::qWait(1100); // the page made again has its entrance to run
+    }
+}
+
 } // namespace
