@@ -63,13 +63,21 @@ TEST_F(EndToEnd, TheLegalDocumentsAreReadInTheAppOnEachSurface)
     app->waitShown(QStringLiteral("route:settings-legal"));
     app->waitShown(QStringLiteral("legal-qr:") + account.origin + QStringLiteral("/legal-notice/?lang=en"));
     app->waitSettled(QStringLiteral("route:settings-legal"));
+    // Nothing on the notice takes the focus: the rail holds it on the section shown.
+    app->waitUntil(QStringLiteral("the rail's Settings entry has the focus"),
+                   [&] { return focused() == "rail:settings"; });
     app->screenshot(QStringLiteral("notice-tv"));
 
+    // Back walks up the way the user came, each page's remote on the row that opened the next.
     app->key(QStringLiteral("Escape"));
     app->waitShown(QStringLiteral("route:settings-about"));
+    app->waitUntil(QStringLiteral("the Legal row has the focus again"), [&] { return focused() == "about:legal"; });
     app->key(QStringLiteral("Escape"));
     app->waitShown(QStringLiteral("route:settings"));
-    app->pressUntilFocused(QStringLiteral("Down"), QStringLiteral("settings:privacy"));
+    app->waitUntil(QStringLiteral("the About row has the focus again"), [&] { return focused() == "settings:about"; });
+    app->waitGone(QStringLiteral("route:settings-about"));
+    app->screenshot(QStringLiteral("index-tv-back"));
+    app->pressUntilFocused(QStringLiteral("Up"), QStringLiteral("settings:privacy"));
     app->key(QStringLiteral("Return"));
     app->waitShown(QStringLiteral("route:settings-privacy"));
     app->pressUntilFocused(QStringLiteral("Down"), QStringLiteral("privacy:policy"));

@@ -61,7 +61,7 @@ const FocusEntry* FocusHistory::latestEntryForRegion(const QString& region) cons
 QQuickItem* FocusHistory::rememberedNodeForRegion(const QString& region) const
 {
     const FocusEntry* entry = latestEntryForRegion(region);
-    return entry && entry->isValid() ? entry->node.data() : nullptr;
+    return entry && canTakeFocus(entry->node) ? entry->node.data() : nullptr;
 }
 
 QString FocusHistory::lastLabel() const

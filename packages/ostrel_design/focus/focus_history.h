@@ -23,8 +23,9 @@ struct FocusEntry {
     QString route; // empty: none
     QString label; // the control's focus id; empty: none
 
-    // Valid while the node can take focus.
-    bool isValid() const { return canTakeFocus(node); }
+    // Valid while the node can take focus, or would once the page over its own goes: a covered
+    // page keeps its controls, so Back lands where the user left it.
+    bool isValid() const { return canTakeFocus(node) || isHeldByCoveredPage(node); }
     QString toString() const;
 };
 

@@ -96,6 +96,17 @@ bool canTakeFocus(const QQuickItem* node) { return node && node->isVisible() && 
 
 bool isFocusUsable(const QQuickItem* node) { return canTakeFocus(node) && node->window() != nullptr; }
 
+bool isHeldByCoveredPage(const QQuickItem* node)
+{
+    if (!node || !node->window())
+        return false;
+    for (const QQuickItem* item = node; item; item = item->parentItem()) {
+        if (item->property("coveredPage").toBool())
+            return true;
+    }
+    return false;
+}
+
 bool focusIfUsable(QQuickItem* node, Qt::FocusReason reason)
 {
     if (!isFocusUsable(node))

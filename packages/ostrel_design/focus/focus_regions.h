@@ -75,6 +75,10 @@ struct RegionEntryPoint {
 bool canTakeFocus(const QQuickItem* node);
 // ... and usable while it also sits in a window.
 bool isFocusUsable(const QQuickItem* node);
+
+// True for a node in the scene under a page that another page covers (an ancestor whose
+// `coveredPage` property is true): hidden and disabled until that page is on top again.
+bool isHeldByCoveredPage(const QQuickItem* node);
 bool focusIfUsable(QQuickItem* node, Qt::FocusReason reason = Qt::OtherFocusReason);
 // The node's rectangle in scene coordinates; none before it is laid out or outside a window.
 std::optional<QRectF> focusRect(const QQuickItem* node);

@@ -239,7 +239,7 @@ void TvFocusShell::recoverLostFocus()
     if (m_history) {
         m_history->pruneFocusHistory();
         const FocusEntry* last = m_history->lastFocusEntry();
-        if (last && last->isValid() && last->node->window()) {
+        if (last && isFocusUsable(last->node)) {
             last->node->forceActiveFocus(Qt::OtherFocusReason);
             return;
         }

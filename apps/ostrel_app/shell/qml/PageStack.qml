@@ -121,6 +121,8 @@ Item {
             readonly property var above: stack.revision >= 0 && repeater.count > page.index + 1 ? repeater.itemAt(page.index + 1) : null
             readonly property string coveredEffect: page.above ? stack.shell.coveredEffectFor(page.pageData.kind, page.above.pageData.kind) : "none"
             readonly property bool isTop: !page.above || page.above.pageLeaving
+            // Read by the TV focus history: the controls of a covered page are kept, not forgotten.
+            readonly property bool coveredPage: !page.isTop && !page.pageLeaving
             readonly property var room: stack.insets(page.pageData.kind, page.pagePath)
             // Pages that own the top of the screen place their own top controls below it.
             readonly property real safeTop: stack.shell && stack.shell.surface === "mobile" && !stack.startupRoutes

@@ -342,6 +342,9 @@ TvFocusShell {
                         // Only the current section's item asks for focus: every tile asking
                         // would leave it on the last one built.
                         autofocus: item.selected
+                        // The rail is entered on the current section, also when a page has
+                        // nothing to focus and the keys fall back to the rail.
+                        isEntryPoint: true
                         entryPriority: item.selected ? 100 : 0
                         showRing: false
                         radius: 14

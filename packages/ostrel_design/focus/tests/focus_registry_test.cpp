@@ -148,6 +148,33 @@ TEST_F(HistoryTest, LookupsByRouteAndRegionAndPruning)
     EXPECT_EQ(FocusHistory().pruneFocusHistory(), 0);
 }
 
+TEST_F(HistoryTest, ACoveredPageKeepsItsControlsWhileAHiddenOneIsForgotten)
+{
+    FocusHistory history;
+    auto* page = item();
+    QQuickItem* row = item();
+    row->setParentItem(page);
+    QQuickItem* hidden = item();
+    history.recordFocusEntry({row, "tv-page", "/settings", "settings:about"});
+    history.recordFocusEntry({hidden, "tv-page", "/settings", "other"});
+    // Another page goes over this one: the page hides and its controls cannot take focus.
+    page->setProperty("coveredPage", true);
+    page->setVisible(false);
+    page->setEnabled(false);
+    hidden->setVisible(false);
+    EXPECT_EQ(history.pruneFocusHistory(), 1);
+    EXPECT_EQ(history.latestEntryForRoute("/settings")->node, row);
+    EXPECT_EQ(history.rememberedNodeForRegion("tv-page"), nullptr);
+    // Back on top, the row is where the page left it.
+    page->setProperty("coveredPage", false);
+    page->setVisible(true);
+    page->setEnabled(true);
+    EXPECT_EQ(history.rememberedNodeForRegion("tv-page"), row);
+    // Hidden for any other reason, the page forgets its controls.
+    page->setVisible(false);
+    EXPECT_EQ(history.pruneFocusHistory(), 1);
+}
+
 // A shell with one rail control and one page control, as the TV shell holds them.
 class PageFocusTest : public ::testing::Test {
 protected:
