@@ -202,11 +202,11 @@ int main(int argc, char** argv)
     timer.start();
     run(a.engine().forceSyncRun());
     const double pushMs = double(timer.nsecsElapsed()) / 1e6;
-    const int left = run(a.queue().countSyncOutbox(*a.queue().scope()));
+    const int left = run(a.queue().countSyncOutbox(*a.queue().syncScope()));
     std::printf("push %d ops over loopback (one round, its pull included): %.0f ms, %d left, target < 10000 ms: %s\n",
                 ops, pushMs, left, bench::verdict(pushMs < 10'000 && left == 0));
 
-    run(b.queue().saveSyncCursor(*b.queue().scope(), SyncCursor{QStringLiteral("snapshot, please")}));
+    run(b.queue().saveSyncCursor(*b.queue().syncScope(), SyncCursor{QStringLiteral("snapshot, please")}));
     timer.restart();
     run(b.engine().forceSyncRun());
     const double snapshotMs = double(timer.nsecsElapsed()) / 1e6;

@@ -83,7 +83,7 @@ QCoro::Task<void> applyServerPreferences(StateContainer* container, QPointer<QOb
     // A field changed here and still queued is newer than the server's copy.
     QSet<QString> queuedFields;
     const std::shared_ptr<SyncQueueStore> queue = container->read(syncQueueStoreState);
-    if (const std::optional<UserDataScope> scope = queue ? queue->scope() : std::nullopt) {
+    if (const std::optional<UserDataScope> scope = queue ? queue->syncScope() : std::nullopt) {
         const std::set<QString> queued = co_await queue->pendingKeysOfKind(*scope, SyncEntity::setting);
         for (const QString& field : syncedSettingFields())
             if (queued.contains(syncCoalesceKey(SyncEntity::setting, settingSyncIdentity(field))))
@@ -171,7 +171,7 @@ namespace {
 QCoro::Task<void> requeueWhileAlive(StateContainer* container, QPointer<QObject> lifeline)
 {
     if (lifeline)
-        co_await requeueUnsentWrites(container);
+        co_await requeueLegacyWrites(container);
 }
 
 } // namespace

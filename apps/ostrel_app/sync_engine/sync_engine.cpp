@@ -162,7 +162,7 @@ void SyncEngine::onSyncRunFinished()
 QCoro::Task<void> SyncEngine::runSyncRound(std::shared_ptr<SyncEngine> self, OneShot<void> done)
 {
     try {
-        const std::optional<UserDataScope> scope = self->m_queue->scope();
+        const std::optional<UserDataScope> scope = self->m_queue->syncScope();
         if (self->m_paused == 0 && scope && !self->m_closed) {
             const SyncRound round{*scope, self->m_generation};
             ++self->m_rounds;
@@ -237,7 +237,7 @@ void SyncEngine::guard(const SyncRound& round) const
 {
     stopIfClosed();
     if (m_paused > 0 || round.generation != m_generation ||
-        m_queue->scope() != std::optional<UserDataScope>(round.scope))
+        m_queue->syncScope() != std::optional<UserDataScope>(round.scope))
         throw AppError(QStringLiteral("SYNC_PROFILE_SWITCHED"), kProfileSwitched);
 }
 

@@ -53,40 +53,56 @@ std::optional<UserDataScope> containerScope(StateContainer* container, QPointer<
                                        container->read(currentProfileId).value_or(QString())});
 }
 
-void invalidateForKinds(StateContainer* container, const std::set<SyncEntity>& kinds)
+// The state that shows a kind the appliers do not read again themselves.
+void invalidateStateForSyncKind(StateContainer* container, SyncEntity kind)
 {
-    for (const SyncEntity kind : kinds) {
-        switch (kind) {
-        case SyncEntity::setting:
-        case SyncEntity::accountFlag:
-            container->invalidate(settingsState);
-            break;
-        case SyncEntity::source:
-            container->invalidate(sourceListState);
-            break;
-        case SyncEntity::liveGroup:
-            container->invalidate(liveGroupList);
-            break;
-        case SyncEntity::liveLastChannel:
-        case SyncEntity::zapHistory:
-            container->invalidate(recentLiveChannels);
-            break;
-        case SyncEntity::epgBinding:
-            invalidateGuideBindingState(*container);
-            break;
-        case SyncEntity::profile:
-        case SyncEntity::favorite:
-        case SyncEntity::progress:
-            break;
-        case SyncEntity::simklConnection:
-            container->invalidate(simklState);
-            break;
-        }
+    switch (kind) {
+    case SyncEntity::setting:
+    case SyncEntity::accountFlag:
+        container->invalidate(settingsState);
+        break;
+    case SyncEntity::source:
+        container->invalidate(sourceListState);
+        break;
+    case SyncEntity::liveGroup:
+        container->invalidate(liveGroupList);
+        break;
+    case SyncEntity::liveLastChannel:
+    case SyncEntity::zapHistory:
+        container->invalidate(recentLiveChannels);
+        break;
+    case SyncEntity::epgBinding:
+        invalidateGuideBindingState(*container);
+        break;
+    case SyncEntity::profile:
+    case SyncEntity::favorite:
+    case SyncEntity::progress:
+        break;
+    case SyncEntity::simklConnection:
+        container->invalidate(simklState);
+        break;
     }
-    container->invalidate(syncDevicesState);
+}
+
+// What a round changed: the sync status, the states that show those kinds, and the modules above.
+void onSyncKindsChanged(StateContainer* container, const std::set<SyncEntity>& kinds)
+{
     container->invalidate(lastSyncTimeState);
+    container->invalidate(syncDevicesState);
+    for (const SyncEntity kind : kinds)
+        invalidateStateForSyncKind(container, kind);
     if (const SyncKindsReaction above = container->read(syncKindsReactionAbove))
         above(kinds);
+}
+
+void reportQuarantinedSyncOp(AppErrorReporter* reporter, const SyncOp& op)
+{
+    if (!reporter)
+        return;
+    const AppError error(QStringLiteral("SYNC_OP_REJECTED"), QStringLiteral("sync op rejected: ") +
+                                                                 syncEntityWire(op.kind) + QLatin1Char('/') +
+                                                                 enumWireText(op.action));
+    reporter->reportOperationFailure(std::make_exception_ptr(error), kSyncOpQuarantined, {}, false, {});
 }
 
 } // namespace
@@ -172,16 +188,9 @@ std::shared_ptr<SyncEngine> buildSyncEngine(Ref& ref)
     const QPointer<QObject> lifeline = container->lifeline();
     engine->addChangedKindsListener([container, lifeline](std::set<SyncEntity> kinds) {
         if (lifeline)
-            invalidateForKinds(container, kinds);
+            onSyncKindsChanged(container, kinds);
     });
-    engine->addRejectedListener([reporter](SyncOp op, QString) {
-        if (!reporter)
-            return;
-        const AppError error(QStringLiteral("SYNC_OP_REJECTED"), QStringLiteral("sync op rejected: ") +
-                                                                     syncEntityWire(op.kind) + QLatin1Char('/') +
-                                                                     enumWireText(op.action));
-        reporter->reportOperationFailure(std::make_exception_ptr(error), kSyncOpQuarantined, {}, false, {});
-    });
+    engine->addRejectedListener([reporter](SyncOp op, QString) { reportQuarantinedSyncOp(reporter, op); });
     // A round under way for the previous account or profile applies nothing more.
     std::weak_ptr<SyncEngine> weak = engine;
     ref.listen(signedInAccountId, [weak](const std::optional<QString>&) {
@@ -218,7 +227,7 @@ QCoro::Task<std::optional<Micros>> buildLastSyncTime(Ref ref)
     ref.watch(signedInAccountId);
     ref.watch(currentProfileId);
     const std::shared_ptr<SyncQueueStore> queue = ref.watch(syncQueueStoreState);
-    const std::optional<UserDataScope> scope = queue->scope();
+    const std::optional<UserDataScope> scope = queue->syncScope();
     if (!scope)
         co_return std::nullopt;
     co_return co_await queue->lastSyncTime(*scope);
@@ -272,8 +281,10 @@ QCoro::Task<void> queueSyncOpAndSignal(StateContainer* container, SyncOp op)
     AppErrorReporter* reporter = reporterOf(*container);
     std::exception_ptr failure;
     try {
-        const std::shared_ptr<SyncQueueStore> queue = container->read(syncQueueStoreState);
-        co_await queue->insertSyncOutboxRow(std::move(op));
+        SyncOpQueue queue(container->read(syncQueueStoreState));
+        const SyncStepResult<std::monostate> queued = co_await queue.queueSyncOp(std::move(op));
+        if (const auto* failed = std::get_if<SyncFailed>(&queued))
+            failure = failed->error.cause() ? failed->error.cause() : std::make_exception_ptr(failed->error);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -310,7 +321,7 @@ std::vector<Override> appSyncOverrides()
             })};
 }
 
-QCoro::Task<void> requeueUnsentWrites(StateContainer* container)
+QCoro::Task<void> requeueLegacyWrites(StateContainer* container)
 {
     const QPointer<QObject> lifeline = container->lifeline();
     AppErrorReporter* reporter = reporterOf(*container);
@@ -365,33 +376,37 @@ SyncTriggers::SyncTriggers(StateContainer& container, AppLifecycle* lifecycle, Q
     m_scope = container.listen(
         currentProfileId,
         [this](const std::optional<QString>& profile) {
-            if (m_events) {
-                m_events->stop();
-                m_events.reset();
-            }
+            syncEventListener(profile.has_value());
             if (!profile)
                 return;
-            if (m_container.allServices().has<AppServices>()) {
-                SyncEventStream::Options options;
-                options.scheduler = &m_container.services<AppServices>().scheduler;
-                StateContainer* where = &m_container;
-                const QPointer<QObject> lifeline = m_container.lifeline();
-                m_events = std::make_shared<SyncEventStream>(
-                    m_container.read(apiClientSource),
-                    [where, lifeline] {
-                        if (!lifeline)
-                            return;
-                        if (AppErrorReporter* reporter = reporterOf(*where))
-                            runDetached(*reporter, QStringLiteral("sync round"),
-                                        where->read(syncEngineState)->requestSyncRun());
-                    },
-                    options);
-                m_events->start();
-            }
             if (AppErrorReporter* reporter = reporterOf(m_container))
-                runDetached(*reporter, QStringLiteral("sync requeue"), requeueUnsentWrites(&m_container));
+                runDetached(*reporter, QStringLiteral("sync requeue"), requeueLegacyWrites(&m_container));
         },
         true);
+}
+
+void SyncTriggers::syncEventListener(bool profileChosen)
+{
+    if (m_events) {
+        m_events->stop();
+        m_events.reset();
+    }
+    if (!profileChosen || !m_container.allServices().has<AppServices>())
+        return;
+    SyncEventStream::Options options;
+    options.scheduler = &m_container.services<AppServices>().scheduler;
+    StateContainer* where = &m_container;
+    const QPointer<QObject> lifeline = m_container.lifeline();
+    m_events = std::make_shared<SyncEventStream>(
+        m_container.read(apiClientSource),
+        [where, lifeline] {
+            if (!lifeline)
+                return;
+            if (AppErrorReporter* reporter = reporterOf(*where))
+                runDetached(*reporter, QStringLiteral("sync round"), where->read(syncEngineState)->requestSyncRun());
+        },
+        options);
+    m_events->start();
 }
 
 SyncTriggers::~SyncTriggers()

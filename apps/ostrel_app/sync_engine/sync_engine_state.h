@@ -69,7 +69,7 @@ std::vector<Override> appSyncOverrides();
 // Every write the stores keep as unsent (favourites, progress, sources waiting for deletion)
 // is queued again, so one whose queueing failed before is not lost; queueing the same record
 // twice leaves one op. Then a round is forced.
-QCoro::Task<void> requeueUnsentWrites(StateContainer* container);
+QCoro::Task<void> requeueLegacyWrites(StateContainer* container);
 
 // The app's triggers: a round every 60 s (respecting the back-off), one at once on return to
 // the foreground, and after a change of account or profile; and, while a profile is chosen,
@@ -86,6 +86,9 @@ public:
     void stopEventStream(std::chrono::milliseconds limit);
 
 private:
+    // The event stream of the chosen profile, opened again for each one; none without a profile.
+    void syncEventListener(bool profileChosen);
+
     StateContainer& m_container;
     TimerHandle m_timer;
     Subscription m_scope;

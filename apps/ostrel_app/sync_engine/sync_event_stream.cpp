@@ -34,7 +34,7 @@ qint64 SyncEventStream::reconnectBound(int failures)
     return std::min<qint64>(qint64(2000) << std::min(failures - 1, 16), 300'000);
 }
 
-qint64 SyncEventStream::drawReconnect(int failures)
+qint64 SyncEventStream::syncEventReconnectDelay(int failures)
 {
     const qint64 bound = reconnectBound(failures);
     return bound == 0 ? 0 : std::uniform_int_distribution<qint64>(0, bound)(m_random);
@@ -66,7 +66,7 @@ void SyncEventStream::start()
         return;
     m_running = true;
     m_stopped = false;
-    loop(shared_from_this());
+    syncEventStream(shared_from_this());
 }
 
 void SyncEventStream::stop()
@@ -78,7 +78,8 @@ void SyncEventStream::stop()
 
 namespace {
 
-HttpRequest eventsRequest(const ApiClient& client, const SessionTokens& session, std::chrono::milliseconds inactivity)
+HttpRequest buildSyncEventsRequest(const ApiClient& client, const SessionTokens& session,
+                                   std::chrono::milliseconds inactivity)
 {
     HttpRequest request = client.newRequest("GET", QStringLiteral("/v1/sync/events"));
     request.headers = client.authorizationHeaders(session);
@@ -90,21 +91,27 @@ HttpRequest eventsRequest(const ApiClient& client, const SessionTokens& session,
 
 } // namespace
 
-QCoro::Task<void> SyncEventStream::connectOnce()
+QCoro::Task<std::unique_ptr<HttpStream>> SyncEventStream::openSyncEventStream()
 {
     SessionTokens session = co_await m_client->requireSession();
     if (m_client->isSessionExpired(session))
         session = co_await m_client->refreshedSession();
     std::unique_ptr<HttpStream> stream =
-        co_await m_client->httpClient().openStream(eventsRequest(*m_client, session, m_options.inactivity));
+        co_await m_client->httpClient().openStream(buildSyncEventsRequest(*m_client, session, m_options.inactivity));
     if (stream->head().status == 401) {
         stream.reset();
         session = co_await m_client->refreshSessionIfStale(session);
-        stream = co_await m_client->httpClient().openStream(eventsRequest(*m_client, session, m_options.inactivity));
+        stream = co_await m_client->httpClient().openStream(
+            buildSyncEventsRequest(*m_client, session, m_options.inactivity));
     }
     const int status = stream->head().status;
     if (status < 200 || status > 299)
         throw OstrelApiException(QStringLiteral("HTTP_%1").arg(status), QStringLiteral("Event stream refused"), status);
+    co_return stream;
+}
+
+QCoro::Task<void> SyncEventStream::readSyncEventStream(std::unique_ptr<HttpStream> stream)
+{
     ++m_connections;
     m_failures = 0;
     HttpStream* open = stream.get();
@@ -124,12 +131,12 @@ QCoro::Task<void> SyncEventStream::connectOnce()
     m_cancelOpen.reset();
 }
 
-QCoro::Task<void> SyncEventStream::loop(std::shared_ptr<SyncEventStream> self)
+QCoro::Task<void> SyncEventStream::syncEventStream(std::shared_ptr<SyncEventStream> self)
 {
     while (!self->m_stopped) {
         bool failed = false;
         try {
-            co_await self->connectOnce();
+            co_await self->readSyncEventStream(co_await self->openSyncEventStream());
         } catch (...) {
             failed = true;
             logLine(lcSync(), QStringLiteral("sync events: ") + errorText(std::current_exception()));
@@ -140,7 +147,7 @@ QCoro::Task<void> SyncEventStream::loop(std::shared_ptr<SyncEventStream> self)
         // An ended stream is opened again soon; each failure in a row waits longer.
         if (failed)
             ++self->m_failures;
-        const qint64 wait = self->drawReconnect(std::max(1, self->m_failures));
+        const qint64 wait = self->syncEventReconnectDelay(std::max(1, self->m_failures));
         ++self->m_waits;
         co_await self->m_options.scheduler->sleep(Millis(wait));
     }

@@ -15,6 +15,7 @@
 namespace ostrel {
 
 class ApiClient;
+class HttpStream;
 
 // The account's server-sent events while a profile is chosen: each "bump" asks for a sync
 // round. The connection is opened again after it ends or fails, after a random wait that grows
@@ -40,7 +41,8 @@ public:
 
     // The upper bound, in milliseconds, of the wait after the n-th failure in a row.
     static qint64 reconnectBound(int failures);
-    qint64 drawReconnect(int failures);
+    // The wait after the n-th failure in a row, drawn up to its bound.
+    qint64 syncEventReconnectDelay(int failures);
     int failures() const { return m_failures; }
     int connections() const { return m_connections; }
     int bumps() const { return m_bumps; }
@@ -52,8 +54,12 @@ public:
     static int takeBumps(QByteArray& buffer);
 
 private:
-    static QCoro::Task<void> loop(std::shared_ptr<SyncEventStream> self);
-    QCoro::Task<void> connectOnce();
+    // Connections one after the other until stopped, each bump passed on.
+    static QCoro::Task<void> syncEventStream(std::shared_ptr<SyncEventStream> self);
+    // The open stream of the current session (refreshed once after a 401); throws on a refusal.
+    QCoro::Task<std::unique_ptr<HttpStream>> openSyncEventStream();
+    // Reads the open stream to its end, or until stopped.
+    QCoro::Task<void> readSyncEventStream(std::unique_ptr<HttpStream> stream);
 
     std::shared_ptr<ApiClient> m_client;
     std::function<void()> m_onBump;

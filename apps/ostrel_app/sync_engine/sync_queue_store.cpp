@@ -33,7 +33,7 @@ constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS sync_skipped (account_id TEXT NOT NULL, profile_id TEXT NOT NULL,"
     " coalesce_key TEXT NOT NULL, change TEXT NOT NULL, PRIMARY KEY (account_id, profile_id, coalesce_key));";
 
-Database openSyncQueueFile(const QString& path)
+Database openSyncQueueDatabase(const QString& path)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     Migrations migrations;
@@ -269,7 +269,7 @@ void deleteCursors(Database& db) { db.execute("DELETE FROM sync_cursor"); }
 SyncQueueStore::SyncQueueStore(QString databasePath, ScopeGetter scope, Clock& clock)
     : m_scope(std::move(scope))
     , m_clock(clock)
-    , m_opener([path = std::move(databasePath)] { return openSyncQueueFile(path); })
+    , m_opener([path = std::move(databasePath)] { return openSyncQueueDatabase(path); })
 {
 }
 
@@ -284,7 +284,7 @@ SqliteExecutor& SyncQueueStore::executor()
 
 QCoro::Task<void> SyncQueueStore::insertSyncOutboxRow(SyncOp op)
 {
-    const std::optional<UserDataScope> current = scope();
+    const std::optional<UserDataScope> current = syncScope();
     if (!current)
         co_return;
     co_await executor().run(queueJob(&insertRow, *current, std::move(op)));
@@ -385,6 +385,16 @@ QCoro::Task<void> SyncQueueStore::close()
     std::unique_ptr<SqliteExecutor> closing = std::move(m_executor);
     if (closing)
         co_await closing->close();
+}
+
+QCoro::Task<SyncStepResult<std::monostate>> SyncOpQueue::queueSyncOp(SyncOp op)
+{
+    try {
+        co_await m_store->insertSyncOutboxRow(std::move(op));
+    } catch (...) {
+        co_return SyncFailed{SyncQueueError(std::current_exception())};
+    }
+    co_return SyncOk<std::monostate>{};
 }
 
 } // namespace ostrel

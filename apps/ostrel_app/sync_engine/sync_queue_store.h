@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <variant>
 #include <vector>
 
 namespace ostrel {
@@ -39,7 +40,7 @@ public:
     SyncQueueStore& operator=(const SyncQueueStore&) = delete;
 
     // The signed-in account and chosen profile, none unless both are given.
-    std::optional<UserDataScope> scope() const { return m_scope ? m_scope() : std::nullopt; }
+    std::optional<UserDataScope> syncScope() const { return m_scope ? m_scope() : std::nullopt; }
 
     // Replaces the queued write of the same record whole (it takes its place in the order by its
     // own creation time); nothing without a scope.
@@ -86,6 +87,19 @@ private:
     Clock& m_clock;
     std::function<Database()> m_opener;
     std::unique_ptr<SqliteExecutor> m_executor;
+};
+
+// One write taken into the outbox; a failure is answered ("could not queue sync op"), not thrown.
+class SyncOpQueue {
+public:
+    explicit SyncOpQueue(std::shared_ptr<SyncQueueStore> store)
+        : m_store(std::move(store))
+    {
+    }
+    QCoro::Task<SyncStepResult<std::monostate>> queueSyncOp(SyncOp op);
+
+private:
+    std::shared_ptr<SyncQueueStore> m_store;
 };
 
 } // namespace ostrel

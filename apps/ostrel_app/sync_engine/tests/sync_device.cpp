@@ -108,7 +108,7 @@ QCoro::Task<QJsonObject> stateOf(Device* device)
                         QJsonObject{{QStringLiteral("seconds"), qint64(record.position.count() / 1'000'000)},
                                     {QStringLiteral("state"), enumName(record.syncState)}});
     const std::shared_ptr<SyncQueueStore> queue = device->container->read(syncQueueStoreState);
-    const int outbox = co_await queue->countSyncOutbox(*queue->scope());
+    const int outbox = co_await queue->countSyncOutbox(*queue->syncScope());
     const std::optional<bool> adaptive =
         device->preferences.readBool(*settingsKeyForSyncedField(u"adaptive_streaming"));
     QJsonObject sources;

@@ -136,7 +136,7 @@ struct Device {
     QString userId() { return container->read(accountSessionState)->user.id; }
     SyncEngine& engine() { return *container->read(syncEngineState); }
     SyncQueueStore& queue() { return *container->read(syncQueueStoreState); }
-    UserDataScope scope() { return *queue().scope(); }
+    UserDataScope scope() { return *queue().syncScope(); }
     std::shared_ptr<FavoritesStore> favorites() { return container->read(favoritesStoreState); }
 
     void choose(const QString& profileId)
@@ -425,7 +425,7 @@ TEST_F(SyncEngineTest, AnUnsentRowWhoseQueueingFailedIsQueuedAgain)
 
     test::waitFor(a->queue().close());
     QDir(a->queuePath()).removeRecursively();
-    test::waitFor(requeueUnsentWrites(a->container.get()));
+    test::waitFor(requeueLegacyWrites(a->container.get()));
     EXPECT_EQ(a->outboxSize(), 0) << "queued again and pushed by the forced round";
     EXPECT_EQ(a->favouriteStates().value(QStringLiteral("42")), SyncState::synced);
     b->sync();
@@ -725,7 +725,7 @@ TEST_F(SyncEngineTest, TheEventStreamAsksForARoundAndReconnectsWithBackoff)
     for (int failures : {1, 1, 2}) {
         ++waits;
         ASSERT_TRUE(waitUntil([&] { return events->waits() == waits; })) << waits;
-        const qint64 wait = twin.drawReconnect(failures);
+        const qint64 wait = twin.syncEventReconnectDelay(failures);
         EXPECT_LE(wait, SyncEventStream::reconnectBound(failures));
         if (wait > 0) {
             scheduler.advance(Millis(wait - 1));
