@@ -258,15 +258,25 @@ void HomeModel::recompute()
             {QStringLiteral("items"), items}});
     }
 
-    m_favoriteItems.clear();
-    m_favoriteIds.clear();
-    for (const CatalogItem& item : readOr(favoriteItemsState, QList<CatalogItem>())) {
-        m_favoriteItems.append(catalogItemToVariant(item));
-        m_favoriteIds.append(item.id);
+    // While the same profile's favourites or progress are read again (its session came back),
+    // the rows keep what they showed: a row that goes and comes back loses its cards, and on
+    // TV the keys with them.
+    const std::optional<AccountProfile> profile = readOr(activeProfileState, std::optional<AccountProfile>());
+    const QString profileId = session && profile ? profile->id : QString();
+    const bool rereading = !profileId.isEmpty() && profileId == m_personalProfileId;
+    m_personalProfileId = profileId;
+    if (!(rereading && read(favoritesListState).isLoading())) {
+        m_favoriteItems.clear();
+        m_favoriteIds.clear();
+        for (const CatalogItem& item : readOr(favoriteItemsState, QList<CatalogItem>())) {
+            m_favoriteItems.append(catalogItemToVariant(item));
+            m_favoriteIds.append(item.id);
+        }
     }
 
     m_busyId = readOr(playbackBusyId, QString());
-    m_entries = readOr(continueEntriesState, QList<ContinueWatchingEntry>());
+    if (!(rereading && read(continueWatchingSource).isLoading()))
+        m_entries = readOr(continueEntriesState, QList<ContinueWatchingEntry>());
     // A title last watched on another device says so in place of its meta line.
     const std::optional<OtherDeviceResume> resume = readOr(otherDeviceResumeState, std::optional<OtherDeviceResume>());
     const Micros now = container().allServices().has<AppServices>() ? container().services<AppServices>().clock.now()

@@ -168,6 +168,8 @@ private:
 #ifndef Q_MOC_RUN
     std::optional<HomeFeed> m_lastFeed;
     QList<ContinueWatchingEntry> m_entries;
+    // The profile whose favourites and progress the rows show.
+    QString m_personalProfileId;
     std::map<AddonCatalogPageKey, Subscription> m_pageWatches;
 #endif
 };

@@ -21,7 +21,9 @@
 #include "support/qml_harness.h"
 #include "support/recording_reporter.h"
 #include "support/temp_dir.h"
+#include "support/test_gate.h"
 #include "support/wait_for.h"
+#include "sync/user_data_records.h"
 #include "titles/tmdb_proxy_client.h"
 #include "titles_state/metadata_holders.h"
 
@@ -59,6 +61,18 @@ protected:
 QString gAddonBase;
 // The sources the banner says need a look; none unless a test sets them.
 SourceRecordList gSourceIssues;
+// The progress the continue row reads, held at the gate as a real store's read would be.
+QList<WatchProgressRecord> gProgress;
+test::TestGate gProgressGate{true};
+
+QCoro::Task<QList<WatchProgressRecord>> heldProgress(Ref ref)
+{
+    if (!ref.watch(accountSessionState) || !ref.watch(activeProfileState))
+        co_return {};
+    co_await gProgressGate.wait();
+    const QList<WatchProgressRecord> records = gProgress;
+    co_return records;
+}
 
 QCoro::Task<SourceRecordList> oneSource()
 {
@@ -148,6 +162,8 @@ struct HomeScreenFixture {
         };
         if (!gSourceIssues.isEmpty())
             overrides.push_back(unacknowledgedSourceIssues.overrideWithValue(gSourceIssues));
+        if (!gProgress.isEmpty())
+            overrides.push_back(continueWatchingSource.overrideWith([](Ref& ref) { return heldProgress(ref); }));
         container = std::make_unique<StateContainer>(scheduler, std::move(overrides), FailureObserver{},
                                                      ContainerServices::of(*services));
         container->attach(harness.engine());
@@ -199,9 +215,10 @@ struct HomeScreenFixture {
         QObject* loader = harness.find<QObject>(QStringLiteral("page-loader"));
         return loader && loader->property("status").toInt() == 1;
     }
-    void signIn()
+    void signIn(bool restoredOffline = false)
     {
-        container->notifier(accountSessionState).setSession(AccountSession{AccountUser{"acc-1", std::nullopt}});
+        container->notifier(accountSessionState)
+            .setSession(AccountSession{AccountUser{"acc-1", std::nullopt}, restoredOffline, restoredOffline});
         AccountProfile profile;
         profile.id = QStringLiteral("prof-1");
         container->notifier(activeProfileState).setState(profile);
@@ -403,6 +420,53 @@ TEST(HomeScreen, OnTvTheArrowsWalkTheHeroAndTheRowsBackReturnsToPlayAndOkOpens)
     EXPECT_TRUE(f.waitUntil([&] {
         return f.harness.find<QObject>(QStringLiteral("navigator"))->property("opened").toStringList().contains(opened);
     })) << qPrintable(opened);
+}
+
+// A TV start offline: the account's session comes back, the progress is read again, and the
+// card to continue that had the keys keeps them (its row does not go while the read runs).
+TEST(HomeScreen, OnTvTheCardToContinueKeepsTheKeysWhenTheSessionComesBack)
+{
+    WatchProgressRecord record;
+    record.key = WatchProgressKey{QStringLiteral("tmdb"), QStringLiteral("movie"), QStringLiteral("603"), std::nullopt,
+                                  std::nullopt};
+    record.position = std::chrono::minutes(12);
+    record.duration = std::chrono::minutes(120);
+    record.updatedAt = std::chrono::hours(24 * 365 * 56);
+    record.snapshot.title = QStringLiteral("Held film");
+    record.snapshot.mediaType = QStringLiteral("movie");
+    gProgress = {record};
+    HomeScreenFixture f("tv", true);
+    ASSERT_TRUE(f.load({1280, 720})) << f.harness.errors().toStdString();
+    f.signIn(true);
+    const QString card = QStringLiteral("tv-card:603");
+    ASSERT_TRUE(f.waitUntil([&] { return f.visible(card) && f.visible("home:row:trending"); }));
+    // Down to the hero's Play, then to the card under it.
+    ASSERT_TRUE(f.waitUntil([&] {
+        QQuickItem* tile = f.find(card);
+        if (tile && tile->hasActiveFocus())
+            return true;
+        f.harness.sendKey(Qt::Key_Down);
+        f.harness.settle(100);
+        return false;
+    }));
+    f.shot(QStringLiteral("home_screen"), QStringLiteral("tv_continue_before_session"));
+
+    // The session is back; the progress is read again and held a moment.
+    gProgressGate.close();
+    f.container->notifier(accountSessionState).setSession(AccountSession{AccountUser{"acc-1", std::nullopt}});
+    f.harness.settle(300);
+    EXPECT_TRUE(f.visible("home:row:continue"));
+    gProgressGate.open();
+    ASSERT_TRUE(f.waitUntil([&] { return f.visible(card); }));
+    f.harness.settle(300);
+    QQuickItem* tile = f.find(card);
+    ASSERT_TRUE(tile);
+    EXPECT_TRUE(tile->hasActiveFocus()) << "the keys are with "
+                                        << (f.harness.window()->activeFocusItem()
+                                                ? f.harness.window()->activeFocusItem()->objectName().toStdString()
+                                                : std::string("nothing"));
+    f.shot(QStringLiteral("home_screen"), QStringLiteral("tv_continue_after_session"));
+    gProgress.clear();
 }
 
 TEST(HomeScreen, OfflineTheSourcesRowsStayWithTheOfflineBanner)
