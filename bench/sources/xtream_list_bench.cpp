@@ -9,6 +9,7 @@
 #include "bench_report.h"
 #include "sources/json_array_object_splitter.h"
 #include "sources/xtream/xtream_catalog.h"
+#include "sources/xtream/xtream_live_reader.h"
 #include "support/fake_xtream_catalog.h"
 
 #include <QElapsedTimer>
@@ -114,21 +115,22 @@ Pass splitChunks(const std::vector<QByteArray>& chunks)
     return pass;
 }
 
-// Split, decode and mapping to channel entries, as the live list worker does.
+// Split, decode and mapping to channel entries, as the live import does: each element's text
+// mapped straight to its channel.
 Pass splitAndMap(const std::vector<QByteArray>& chunks)
 {
     Pass pass;
     const XtreamCategoryNames names{{QStringLiteral("1"), QStringLiteral("News")}};
     const XtreamLiveContext context{QStringLiteral("http://127.0.0.1:8080"), QStringLiteral("user"),
                                     QStringLiteral("pass"), QStringLiteral("src"), QStringLiteral("Panel")};
-    JsonArrayObjectSplitter splitter(
-        [&](FlatJsonObject&& object) {
-            if (const std::optional<LiveChannelEntry> entry = parseXtreamLiveStream(object, names, context)) {
-                ++pass.objects;
-                pass.checksum += entry->name.size() + entry->streamUrl.port();
-            }
-        },
-        benchLimits());
+    XtreamLiveStreamReader reader(names, context);
+    JsonArrayObjectSplitter splitter(nullptr, benchLimits());
+    splitter.setElementSink([&](std::string_view element) {
+        if (const std::optional<LiveChannelEntry> entry = reader.read(element)) {
+            ++pass.objects;
+            pass.checksum += entry->name.size() + entry->streamUrl.port();
+        }
+    });
     QElapsedTimer timer;
     timer.start();
     for (const QByteArray& chunk : chunks) {

@@ -240,6 +240,11 @@ void JsonArrayObjectSplitter::finishElement()
     if (++m_elementCount > m_limits.maxElements)
         throw SourcePayloadTooLargeException(
             QStringLiteral("Xtream list exceeds the %1 element safety limit.").arg(m_limits.maxElements));
+    if (m_elements) {
+        m_elements(m_buffer);
+        m_buffer.clear();
+        return;
+    }
     std::optional<FlatJsonObject> object = m_parser.parseObject(m_buffer);
     m_buffer.clear();
     if (object && m_sink)

@@ -64,6 +64,12 @@ public:
 
     explicit JsonArrayObjectSplitter(Sink sink, JsonListLimits limits = {});
 
+    // From now on each object element's text is handed on undecoded, in place of the sink's
+    // object, for a reader that maps it straight away (and decides what does not decode). The
+    // text lives until the call returns. A lone object is still decoded here.
+    using ElementSink = std::function<void(std::string_view)>;
+    void setElementSink(ElementSink elements) { m_elements = std::move(elements); }
+
     // Feeds the next bytes of the body. Throws SourcePayloadTooLargeException when an element
     // passes maxElementBytes or the array passes maxElements, SourceInvalidResponseException for
     // an array inside the array.
@@ -99,6 +105,7 @@ private:
     void finishElement();
 
     Sink m_sink;
+    ElementSink m_elements;
     JsonListLimits m_limits;
     FlatJsonParser m_parser;
     std::string m_buffer;

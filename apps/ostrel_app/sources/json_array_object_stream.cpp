@@ -90,36 +90,68 @@ QCoro::Task<std::unique_ptr<JsonArrayObjectStream>> JsonArrayObjectStream::open(
     co_return stream;
 }
 
+QCoro::Task<bool> JsonArrayObjectStream::readChunk()
+{
+    if (m_ended)
+        co_return false;
+    std::optional<QByteArray> chunk;
+    try {
+        chunk = co_await m_body->next();
+    } catch (const HttpException& failure) {
+        m_ended = true;
+        if (m_stopWatch)
+            m_stopWatch->throwIfStopped();
+        rethrowInOurTerms(failure, m_request);
+    }
+    if (!chunk) {
+        m_ended = true;
+        finish();
+        co_return false;
+    }
+    try {
+        m_sizeLimit->add(std::string_view(chunk->constData(), size_t(chunk->size())));
+    } catch (...) {
+        m_ended = true;
+        m_body->cancel();
+        throw;
+    }
+    co_return true;
+}
+
 QCoro::Task<std::optional<FlatJsonObjectList>> JsonArrayObjectStream::next()
 {
-    while (!m_ended) {
-        std::optional<QByteArray> chunk;
-        try {
-            chunk = co_await m_body->next();
-        } catch (const HttpException& failure) {
-            m_ended = true;
-            if (m_stopWatch)
-                m_stopWatch->throwIfStopped();
-            rethrowInOurTerms(failure, m_request);
-        }
-        if (!chunk) {
-            m_ended = true;
-            finish();
+    while (true) {
+        QCoro::Task<bool> reading = readChunk();
+        if (!co_await std::move(reading))
             break;
-        }
-        try {
-            m_sizeLimit->add(std::string_view(chunk->constData(), size_t(chunk->size())));
-        } catch (...) {
-            m_ended = true;
-            m_body->cancel();
-            throw;
-        }
         if (!m_batch.isEmpty()) {
             FlatJsonObjectList batch = std::exchange(m_batch, {});
             co_return batch;
         }
     }
     co_return std::nullopt;
+}
+
+void JsonArrayObjectStream::readElementsWith(JsonArrayObjectSplitter::ElementSink reader)
+{
+    m_splitter->setElementSink([this, reader = std::move(reader)](std::string_view element) {
+        ++m_elementsHanded;
+        reader(element);
+    });
+}
+
+QCoro::Task<bool> JsonArrayObjectStream::nextElements()
+{
+    while (true) {
+        QCoro::Task<bool> reading = readChunk();
+        if (!co_await std::move(reading))
+            break;
+        if (m_elementsHanded > 0) {
+            m_elementsHanded = 0;
+            co_return true;
+        }
+    }
+    co_return false;
 }
 
 void JsonArrayObjectStream::finish()

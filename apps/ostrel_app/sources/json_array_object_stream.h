@@ -60,6 +60,13 @@ public:
     // The objects the next network chunk completed, in order (never an empty batch), or none at
     // the normal end of the list.
     QCoro::Task<std::optional<FlatJsonObjectList>> next();
+    // Hands each element's text to `reader` as it is cut, undecoded, instead of making objects
+    // (see JsonArrayObjectSplitter::setElementSink); call before reading. Then read with
+    // nextElements(), not next().
+    void readElementsWith(JsonArrayObjectSplitter::ElementSink reader);
+    // Reads on until a network chunk has completed at least one element (handed to the reader
+    // meanwhile): true, or false at the normal end of the list. Fails as next() does.
+    QCoro::Task<bool> nextElements();
     // Stops reading; the transfer is aborted.
     void cancel();
 
@@ -69,6 +76,8 @@ public:
 private:
     JsonArrayObjectStream(std::unique_ptr<HttpStream> body, JsonListRequest request);
     void finish();
+    // Feeds the next network chunk; false at the end of the body (after its checks).
+    QCoro::Task<bool> readChunk();
 
     JsonListRequest m_request;
     std::unique_ptr<HttpStream> m_body;
@@ -77,6 +86,7 @@ private:
     std::unique_ptr<ResponseSizeLimitSink> m_sizeLimit;
     std::unique_ptr<FetchStopWatch> m_stopWatch;
     bool m_ended = false;
+    qint64 m_elementsHanded = 0;
 };
 
 // Reads the whole stream into one list. A failure drops the objects read so far. `cancelled`,

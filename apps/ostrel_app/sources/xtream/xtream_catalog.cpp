@@ -8,6 +8,7 @@
 #include "sources/distinct_entry_ids.h"
 #include "sources/m3u/m3u_playlist.h"
 #include "sources/xtream/xtream_client.h"
+#include "sources/xtream/xtream_live_reader.h"
 #include "titles/title_analysis.h"
 
 #include <QJsonArray>
@@ -622,14 +623,16 @@ template <typename Entry> QCoro::Task<void> handOn(const XtreamBatchSink<Entry>&
 // Called at once for each element, while the import's frame and what it points at are alive.
 template <typename Entry> using XtreamEntryParser = std::function<std::optional<Entry>(const FlatJsonObject&)>;
 
-XtreamEntryParser<LiveChannelEntry> liveStreamParser(const XtreamCategoryNames* names, const XtreamLiveContext* context,
-                                                     DistinctEntryIds* ids)
+// Channels mapped straight from the list's element texts, gathered until the import takes them.
+JsonArrayObjectSplitter::ElementSink liveElementReader(XtreamLiveStreamReader* reader, DistinctEntryIds* ids,
+                                                       QList<LiveChannelEntry>* read)
 {
-    return [names, context, ids](const FlatJsonObject& object) {
-        std::optional<LiveChannelEntry> entry = parseXtreamLiveStream(object, *names, *context);
-        if (entry)
-            entry->id = ids->claim(entry->id);
-        return entry;
+    return [reader, ids, read](std::string_view element) {
+        std::optional<LiveChannelEntry> entry = reader->read(element);
+        if (!entry)
+            return;
+        entry->id = ids->claim(entry->id);
+        read->append(std::move(*entry));
     };
 }
 
@@ -697,9 +700,23 @@ QCoro::Task<void> importXtreamLiveChannels(XtreamImportTools tools, SourceConfig
     std::unique_ptr<JsonArrayObjectStream> stream = co_await std::move(opening);
     // A panel may list one stream in two categories.
     DistinctEntryIds ids;
-    QCoro::Task<int> importing =
-        importStream(std::move(stream), liveStreamParser(&names, &context, &ids), std::move(onBatch));
-    co_await std::move(importing);
+    XtreamLiveStreamReader reader(names, context);
+    QList<LiveChannelEntry> read;
+    stream->readElementsWith(liveElementReader(&reader, &ids, &read));
+    QList<LiveChannelEntry> batch;
+    batch.reserve(kXtreamImportBatchSize);
+    while (true) {
+        QCoro::Task<bool> reading = stream->nextElements();
+        if (!co_await std::move(reading))
+            break;
+        for (LiveChannelEntry& entry : read) {
+            batch.append(std::move(entry));
+            if (batch.size() >= kXtreamImportBatchSize)
+                co_await handOn(onBatch, batch);
+        }
+        read.clear();
+    }
+    co_await handOn(onBatch, batch);
     report(onProgress, 1.0);
 }
 
