@@ -8,6 +8,76 @@
 namespace ostrel::test {
 namespace {
 
+// A phone's screen in logical pixels: the program's window fills it.
+constexpr QSize kPhoneScreen(412, 915);
+
+// The program started again as a phone, on an X server of the phone's size.
+void startAsPhone(E2eApp& app, const E2eDisplay& phone)
+{
+    app.useDisplay(phone);
+    app.setPreference(QStringLiteral("settings.surfaceOverride"), QStringLiteral("mobile"));
+    app.start();
+    app.waitShown(QStringLiteral("mobile:search"), 60s);
+}
+
+// Leaves the player as a phone user does: a tap on the picture brings its controls, a tap on
+// "Back" closes it.
+void leavePlayerByTap(E2eApp& app)
+{
+    QElapsedTimer tapped;
+    app.waitUntil(QStringLiteral("the player's Back shows"), [&] {
+        if (app.item(QStringLiteral("player:layer:desktop-back")).shown())
+            return true;
+        if (!tapped.isValid() || tapped.elapsed() > 1500) {
+            app.clickAt(app.item(QStringLiteral("player:view")).rect().center());
+            tapped.start();
+        }
+        return false;
+    });
+    // Clear of the window's own buttons: a tap there would close the program.
+    const QRectF back = app.waitSettled(QStringLiteral("player:layer:desktop-back")).rect();
+    for (const E2eItem& button : app.items(QStringLiteral("window:")))
+        EXPECT_FALSE(button.name() != QLatin1String("window:title-strip") && back.intersects(button.rect()))
+            << button.name().toStdString();
+    app.clickAt(back.center());
+    app.waitGone(QStringLiteral("player:view"), 30s);
+}
+
+// Swipes the page up until `name` is whole on the screen.
+void swipeUntilShown(E2eApp& app, const QString& name)
+{
+    const QRectF screen(0, 0, kPhoneScreen.width(), kPhoneScreen.height());
+    for (int i = 0; i < 8 && !screen.contains(app.item(name).rect()); ++i)
+        app.drag(QPointF(screen.width() / 2, screen.height() * 0.7),
+                 QPointF(screen.width() / 2, screen.height() * 0.3));
+    app.waitSettled(name);
+    EXPECT_TRUE(screen.contains(app.item(name).rect())) << name.toStdString();
+}
+
+// The time the player shows once it plays, in seconds.
+int waitPlaying(E2eApp& app, int atLeast)
+{
+    app.waitShown(QStringLiteral("route:player"), 60s);
+    int seconds = -1;
+    app.waitUntil(
+        QStringLiteral("the player plays past %1 s").arg(atLeast),
+        [&] {
+            seconds = playedSeconds(app.item(QStringLiteral("player:overlay-time")).text());
+            return seconds >= atLeast;
+        },
+        60s);
+    // The time moves on: the picture plays, not only the place it opened at.
+    const int from = seconds;
+    app.waitUntil(
+        QStringLiteral("the time moves on from %1 s").arg(from),
+        [&] {
+            seconds = playedSeconds(app.item(QStringLiteral("player:overlay-time")).text());
+            return seconds > from;
+        },
+        30s);
+    return seconds;
+}
+
 // A film two panels offer, found by search by a signed-up viewer: Play plays it, a stop
 // part-way leaves "Resume" on its page and a press on it goes on from there, and "Where to
 // watch" lists its streams of the two sources and plays the one picked.
@@ -69,6 +139,55 @@ TEST_F(EndToEnd, AFilmFoundBySearchPlaysResumesAndPlaysFromTheSourcePicked)
         QStringLiteral("the stream picked plays"),
         [&] { return playedSeconds(app->item(QStringLiteral("player:overlay-time")).text()) >= 2; }, 60s);
     app->screenshot(QStringLiteral("picked-plays"));
+    app->quit();
+
+    // The same film on a phone, by taps.
+    E2eDisplay phone(root.path() + QStringLiteral("/phone"), kPhoneScreen);
+    startAsPhone(*app, phone);
+    const auto openFilm = [&] {
+        openSuggested(*app, QStringLiteral("Golden Tideline"), QStringLiteral("9101"), QStringLiteral("mobile:search"));
+        app->waitShown(QStringLiteral("route:details"), 60s);
+        app->waitUntil(
+            QStringLiteral("the page offers Resume"),
+            [&] { return app->item(QStringLiteral("detail:play")).text() == QStringLiteral("Resume"); }, 60s);
+        app->waitSettled(QStringLiteral("detail:play"));
+    };
+    openFilm();
+    for (const char* part : {"detail:backdrop", "detail:title", "detail:metadata-line", "detail:overview"})
+        EXPECT_TRUE(app->item(QString::fromLatin1(part)).shown()) << part;
+    app->screenshot(QStringLiteral("phone-film"));
+    swipeUntilShown(*app, QStringLiteral("detail:cast"));
+    swipeUntilShown(*app, QStringLiteral("detail:more-like-this"));
+    app->screenshot(QStringLiteral("phone-film-below"));
+
+    // "Resume" goes on from the desktop's place; a stop later is the new place, kept when the
+    // page is opened again.
+    app->drag(QPointF(206, 300), QPointF(206, 880));
+    app->drag(QPointF(206, 300), QPointF(206, 880));
+    app->click(QStringLiteral("detail:play"));
+    const int resumed = waitPlaying(*app, 15);
+    const int stopped = waitPlaying(*app, resumed + 6);
+    app->screenshot(QStringLiteral("phone-playing"));
+    leavePlayerByTap(*app);
+    app->waitShown(QStringLiteral("route:details"), 60s);
+    app->click(QStringLiteral("mobile-detail:back"));
+    app->waitGone(QStringLiteral("route:details"), 30s);
+    openFilm();
+    app->screenshot(QStringLiteral("phone-resume"));
+    app->click(QStringLiteral("detail:play"));
+    waitPlaying(*app, stopped - 1);
+    app->screenshot(QStringLiteral("phone-resumed"));
+    leavePlayerByTap(*app);
+
+    // "Where to watch" in the sheet: the streams of both panels; the second plays.
+    app->click(QStringLiteral("detail:sources"));
+    app->waitShown(QStringLiteral("detail:source:1"), 60s);
+    app->waitSettled(QStringLiteral("detail:where-to-watch-card"));
+    app->screenshot(QStringLiteral("phone-where-to-watch"));
+    EXPECT_EQ(app->items(QStringLiteral("detail:source:")).size(), 2);
+    app->click(QStringLiteral("detail:source:1"));
+    waitPlaying(*app, 2);
+    app->screenshot(QStringLiteral("phone-picked-plays"));
     app->quit();
 }
 

@@ -39,7 +39,7 @@ QString tail(const QString& text, int lines)
 
 } // namespace
 
-E2eDisplay::E2eDisplay(QString root)
+E2eDisplay::E2eDisplay(QString root, QSize screen)
     : m_root(std::move(root))
 {
     QDir().mkpath(m_root);
@@ -60,9 +60,10 @@ E2eDisplay::E2eDisplay(QString root)
     m_server.setStandardErrorFile(m_root + QStringLiteral("/xvfb.log"));
     m_server.start(QStringLiteral("sh"),
                    {QStringLiteral("-c"),
-                    QStringLiteral("exec Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -auth \"$1\" "
+                    QStringLiteral("exec Xvfb -displayfd 3 -screen 0 \"$2\" -nolisten tcp -auth \"$1\" "
                                    "3>&1 >/dev/null"),
-                    QStringLiteral("sh"), serverAuth});
+                    QStringLiteral("sh"), serverAuth,
+                    QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height())});
     QDeadlineTimer deadline(20s);
     while (!m_server.canReadLine() && !deadline.hasExpired() && m_server.state() != QProcess::NotRunning)
         m_server.waitForReadyRead(200);
@@ -440,6 +441,27 @@ void E2eApp::longPressAt(QPointF point)
     moveTo(point);
     xdotool({QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("sleep"), QStringLiteral("1.2"),
              QStringLiteral("mouseup"), QStringLiteral("1")});
+}
+
+void E2eApp::drag(QPointF from, QPointF to)
+{
+    if (!onScreen(from) || !onScreen(to))
+        fail(QStringLiteral("a drag off the screen, from %1, %2 to %3, %4")
+                 .arg(from.x())
+                 .arg(from.y())
+                 .arg(to.x())
+                 .arg(to.y()));
+    moveTo(from);
+    QStringList steps{QStringLiteral("mousedown"), QStringLiteral("1")};
+    // Small steps at a finger's pace, so flicks and drag handlers see a move, not a jump.
+    constexpr int kSteps = 12;
+    for (int i = 1; i <= kSteps; ++i) {
+        const QPointF at = from + (to - from) * (double(i) / kSteps);
+        steps << QStringLiteral("sleep") << QStringLiteral("0.02") << QStringLiteral("mousemove")
+              << QString::number(qRound(at.x())) << QString::number(qRound(at.y()));
+    }
+    steps << QStringLiteral("sleep") << QStringLiteral("0.15") << QStringLiteral("mouseup") << QStringLiteral("1");
+    xdotool(steps);
 }
 
 E2eItem E2eApp::waitSettled(const QString& objectName, std::chrono::milliseconds limit)

@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -26,8 +27,9 @@ struct E2eFailure : std::runtime_error {
 // windows of the two never mix. Only this user's programs may connect (a cookie of its own).
 class E2eDisplay {
 public:
-    // `root`: a private folder for the cookies and the server's log.
-    explicit E2eDisplay(QString root);
+    // `root`: a private folder for the cookies and the server's log; `screen`: its size, a
+    // phone's for the walks of the phone layout (the program's window fills it).
+    explicit E2eDisplay(QString root, QSize screen = QSize(1920, 1080));
     ~E2eDisplay();
     E2eDisplay(const E2eDisplay&) = delete;
     E2eDisplay& operator=(const E2eDisplay&) = delete;
@@ -106,6 +108,8 @@ public:
     // The button held down a second, as a long press on a touch screen.
     void longPressAt(QPointF point);
     void moveTo(QPointF point);
+    // A finger pressed at `from`, moved to `to` in steps, then lifted: a swipe or a sheet's drag.
+    void drag(QPointF from, QPointF to);
     void key(const QString& keys); // xdotool key names: "Down", "Return", "ctrl+q"
     // Presses `keys` (each time once the focus has moved, or after a second) until the item named
     // `name` has the focus, 16 presses at the most; fails when it never gets it.

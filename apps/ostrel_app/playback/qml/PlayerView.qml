@@ -458,11 +458,25 @@ FocusScope {
             Repeater {
                 model: (!view.tv && !view.screen.embedded && !view.live) ? 1 : 0
                 BackButtonControl {
-                    x: 24
+                    // Clear of the window's own buttons (up to x 120, y 48), as the controls' top
+                    // row is: a tap on it must never reach the window's close.
+                    x: 24 + desktopBack.windowButtonsRoom
                     y: 24
                     id: desktopBack
                     objectName: "player:layer:desktop-back"
                     readonly property bool shown: view.controlsVisible || view.loading || view.errorShown
+                    property real windowButtonsRoom: 0
+                    function placeClearOfWindowButtons() {
+                        let room = 0
+                        if (desktopBack.Window.visibility !== Window.FullScreen && desktopBack.parent) {
+                            const at = desktopBack.parent.mapToItem(null, 0, 0)
+                            room = at.y < 48 && at.x < 120 ? Math.max(0, 104 - at.x) : 0
+                        }
+                        desktopBack.windowButtonsRoom = room
+                    }
+                    onShownChanged: if (desktopBack.shown) desktopBack.placeClearOfWindowButtons()
+                    Window.onVisibilityChanged: desktopBack.placeClearOfWindowButtons()
+                    Component.onCompleted: desktopBack.placeClearOfWindowButtons()
                     label: L10n.text("Back", "Retour")
                     keyboardMode: false
                     enabled: shown
