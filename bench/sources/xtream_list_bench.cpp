@@ -125,11 +125,18 @@ Pass splitAndMap(const std::vector<QByteArray>& chunks)
                                     QStringLiteral("pass"), QStringLiteral("src"), QStringLiteral("Panel")};
     XtreamLiveStreamReader reader(names, context);
     JsonArrayObjectSplitter splitter(nullptr, benchLimits());
-    splitter.setElementSink([&](std::string_view element) {
-        if (const std::optional<LiveChannelEntry> entry = reader.read(element)) {
+    const auto count = [&pass](const std::optional<LiveChannelEntry>& entry) {
+        if (entry) {
             ++pass.objects;
             pass.checksum += entry->name.size() + entry->streamUrl.port();
         }
+    };
+    splitter.setElementSink([&](std::string_view element) { count(reader.read(element)); });
+    splitter.setElementReader([&](std::string_view bytes) {
+        std::optional<LiveChannelEntry> entry;
+        const size_t taken = reader.readLeading(bytes, entry);
+        count(entry);
+        return taken;
     });
     QElapsedTimer timer;
     timer.start();

@@ -149,6 +149,17 @@ void JsonArrayObjectSplitter::feedBetweenElements(std::string_view bytes, size_t
         } else if (c == '"') {
             m_inString = true;
         } else if (c == '{') {
+            if (m_reader && m_elements && m_elementCount < m_limits.maxElements) {
+                const size_t at = i - 1;
+                const size_t room =
+                    std::min<size_t>(bytes.size() - at, size_t(std::max<qint64>(m_limits.maxElementBytes, 0)));
+                const size_t taken = m_reader(bytes.substr(at, room));
+                if (taken > 0) {
+                    ++m_elementCount;
+                    i = at + taken;
+                    continue;
+                }
+            }
             m_depth = 1;
             m_buffer.clear();
             append("{");

@@ -69,6 +69,14 @@ public:
     // text lives until the call returns. A lone object is still decoded here.
     using ElementSink = std::function<void(std::string_view)>;
     void setElementSink(ElementSink elements) { m_elements = std::move(elements); }
+    // With an element sink, each element that starts in a chunk is first offered to `reader`:
+    // the bytes from its opening brace to the chunk's end (at most maxElementBytes). The reader
+    // answers how many of them the element took, having read it, and the splitter goes on past
+    // it without cutting it; or 0, and the element is cut as usual and handed to the sink. Only
+    // for readers that take nothing but whole, valid JSON objects, whose end is where the
+    // splitter would cut.
+    using ElementReader = std::function<size_t(std::string_view)>;
+    void setElementReader(ElementReader reader) { m_reader = std::move(reader); }
 
     // Feeds the next bytes of the body. Throws SourcePayloadTooLargeException when an element
     // passes maxElementBytes or the array passes maxElements, SourceInvalidResponseException for
@@ -106,6 +114,7 @@ private:
 
     Sink m_sink;
     ElementSink m_elements;
+    ElementReader m_reader;
     JsonListLimits m_limits;
     FlatJsonParser m_parser;
     std::string m_buffer;

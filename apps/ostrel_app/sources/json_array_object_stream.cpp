@@ -132,11 +132,20 @@ QCoro::Task<std::optional<FlatJsonObjectList>> JsonArrayObjectStream::next()
     co_return std::nullopt;
 }
 
-void JsonArrayObjectStream::readElementsWith(JsonArrayObjectSplitter::ElementSink reader)
+void JsonArrayObjectStream::readElementsWith(JsonArrayObjectSplitter::ElementSink reader,
+                                             JsonArrayObjectSplitter::ElementReader leading)
 {
     m_splitter->setElementSink([this, reader = std::move(reader)](std::string_view element) {
         ++m_elementsHanded;
         reader(element);
+    });
+    if (!leading)
+        return;
+    m_splitter->setElementReader([this, leading = std::move(leading)](std::string_view bytes) {
+        const size_t taken = leading(bytes);
+        if (taken > 0)
+            ++m_elementsHanded;
+        return taken;
     });
 }
 

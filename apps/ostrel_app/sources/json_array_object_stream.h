@@ -63,7 +63,10 @@ public:
     // Hands each element's text to `reader` as it is cut, undecoded, instead of making objects
     // (see JsonArrayObjectSplitter::setElementSink); call before reading. Then read with
     // nextElements(), not next().
-    void readElementsWith(JsonArrayObjectSplitter::ElementSink reader);
+    // With `leading`, an element that starts in a chunk is first offered to it whole (see
+    // JsonArrayObjectSplitter::setElementReader).
+    void readElementsWith(JsonArrayObjectSplitter::ElementSink reader,
+                          JsonArrayObjectSplitter::ElementReader leading = {});
     // Reads on until a network chunk has completed at least one element (handed to the reader
     // meanwhile): true, or false at the normal end of the list. Fails as next() does.
     QCoro::Task<bool> nextElements();

@@ -64,163 +64,164 @@ void expectSame(XtreamLiveStreamReader& reader, std::string_view json, const Xtr
     }
 }
 
+// Objects of every awkward kind. Each with whether the reader should read it itself (true) or
+// hand it to the decoder (false).
+struct Case {
+    const char* json;
+    bool readHere;
+};
+const Case kCases[] = {
+    // A panel's plain object, its fields in every form a panel sends.
+    {R"j({"num":3,"name":"Canal One","stream_type":"live","stream_id":42,"stream_icon":"http://logos.test/1/42.png",
+         "epg_channel_id":"c1.fr","added":"1700000000","is_adult":"0","category_id":"7","category_ids":[7],
+         "custom_sid":"","tv_archive":1,"direct_source":"","tv_archive_duration":"5","thumbnail":""})j",
+     true},
+    {R"j({"stream_id":"42","name":"  Canal One  ","category_id":7,"num":"3"})j", true},
+    {R"j({"stream_id":" 42 ","name":"A"})j", true},
+    {R"j({"stream_id":"+42","name":"A"})j", true},
+    {R"j({"stream_id":"-7","name":"A"})j", true},
+    {R"j({"stream_id":"4.2","name":"A"})j", true},
+    {R"j({"stream_id":"0042","name":"A"})j", true},
+    {R"j({"stream_id":"12345678901234567890","name":"A"})j", true},
+    {R"j({"stream_id":"x1","name":"A"})j", true},
+    {R"j({"stream_id":4.9,"name":"A"})j", true},
+    {R"j({"stream_id":-4.9,"name":"A"})j", true},
+    {R"j({"stream_id":-3,"name":"A"})j", true},
+    {R"j({"stream_id":0,"name":"A"})j", true},
+    {R"j({"stream_id":123456789012345678,"name":"A"})j", true},
+    {R"j({"stream_id":12.999999999999999,"name":"A"})j", true},
+    {R"j({"stream_id":12.99999999999999999999,"name":"A"})j", false},
+    {R"j({"stream_id":1234567890123456789,"name":"A"})j", false},
+    {R"j({"stream_id":99999999999999999999,"name":"A"})j", false},
+    {R"j({"stream_id":1e3,"name":"A"})j", false},
+    {R"j({"stream_id":1E400,"name":"A"})j", false},
+    {R"j({"stream_id":-0,"name":"A"})j", false},
+    {R"j({"stream_id":true,"name":"A"})j", true},
+    {R"j({"stream_id":null,"name":"A"})j", true},
+    {R"j({"stream_id":[1],"name":"A"})j", false},
+    {R"j({"stream_id":{"a":1},"name":"A"})j", false},
+    // Names: numbers, literals, blanks of every kind, escapes, frame marks, runs of blanks.
+    {R"j({"stream_id":1,"name":123})j", true},
+    {R"j({"stream_id":1,"name":1.50})j", true},
+    {R"j({"stream_id":1,"name":true})j", true},
+    {R"j({"stream_id":1,"name":null})j", true},
+    {R"j({"stream_id":1,"name":""})j", true},
+    {R"j({"stream_id":1,"name":"  "})j", true},
+    {"{\"stream_id\":1,\"name\":\" \\t Canal \\r\\n\"}", true},
+    {"{\"stream_id\":1,\"name\":\"\\u00a0Canal\\u3000\"}", true},
+    {"{\"stream_id\":1,\"name\":\"\xC2\xA0"
+     "Canal\xE3\x80\x80\"}",
+     true},
+    {"{\"stream_id\":1,\"name\":\"\\u0085\\u2003\\u00e9t\\u00e9 \"}", true},
+    {"{\"stream_id\":1,\"name\":\"\\u00a0 \\u2003\"}", true},
+    {"{\"stream_id\":1,\"name\":\"\\u001fA\\u001f\"}", true},
+    {"{\"stream_id\":1,\"name\":\"\\u0000A\"}", true},
+    {R"j({"stream_id":1,"name":"Caf\u00e9 \ud83d\ude00 \"Q\" \\ \/ \b\f"})j", true},
+    {R"j({"stream_id":1,"name":"\ud83d"})j", false},
+    {R"j({"stream_id":1,"name":"\ude00x"})j", false},
+    {R"j({"stream_id":1,"name":"\ud83dx\ude00"})j", false},
+    {R"j({"stream_id":1,"name":"\x"})j", false},
+    {R"j({"stream_id":1,"name":"\u12g4"})j", false},
+    {R"j({"stream_id":1,"name":"## Canal  One ##"})j", true},
+    {R"j({"stream_id":1,"name":"|-*=~_"})j", true},
+    {R"j({"stream_id":1,"name":"FR | TF1 HD"})j", true},
+    {"{\"stream_id\":1,\"name\":\"\xE2\x80\xA2 Canal \xC2\xB7\"}", true},
+    {"{\"stream_id\":1,\"name\":\"Canal\x01\"}", false},
+    {"{\"stream_id\":1,\"name\":\"Canal \xFF\xFE\"}", false},
+    {"{\"stream_id\":1,\"name\":\"Canal \xC3\"}", false},
+    // Groups: given, blank, by id, unknown id, adult in either.
+    {R"j({"stream_id":1,"name":"A","category_id":"7"})j", true},
+    {R"j({"stream_id":1,"name":"A","category_id":" 7 "})j", true},
+    {R"j({"stream_id":1,"name":"A","category_id":"8"})j", true},
+    {R"j({"stream_id":1,"name":"A","category_id":"9"})j", true},
+    {R"j({"stream_id":1,"name":"A","category_id":"99"})j", true},
+    {R"j({"stream_id":1,"name":"A","category_id":true})j", true},
+    {R"j({"stream_id":1,"name":"A","category_id":"true","category_name":false})j", true},
+    {R"j({"stream_id":1,"name":"A","category_name":"   ","category_id":"7"})j", true},
+    {R"j({"stream_id":1,"name":"A","category_name":" News ","category_id":"7"})j", true},
+    {R"j({"stream_id":1,"name":"A","category_name":"Adult 18+"})j", true},
+    {R"j({"stream_id":1,"name":"A","category_name":null,"category_id":"8"})j", true},
+    {R"j({"stream_id":1,"name":"Hot XXX","is_adult":0})j", true},
+    {R"j({"stream_id":1,"name":"A","is_adult":"1"})j", true},
+    {R"j({"stream_id":1,"name":"A","is_adult":0.5})j", true},
+    {R"j({"stream_id":1,"name":"A","category_id":{"x":1}})j", false},
+    // Numbers, catch-up.
+    {R"j({"stream_id":1,"name":"A","num":0,"tv_archive":0,"tv_archive_duration":5})j", true},
+    {R"j({"stream_id":1,"name":"A","num":"12","tv_archive":"1","tv_archive_duration":"4"})j", true},
+    {R"j({"stream_id":1,"name":"A","num":3000000000,"tv_archive":1,"tv_archive_duration":0})j", true},
+    {R"j({"stream_id":1,"name":"A","tv_archive":1,"tv_archive_duration":999999999})j", true},
+    {R"j({"stream_id":1,"name":"A","tv_archive":2.5})j", true},
+    {R"j({"stream_id":1,"name":"A","tv_archive":"yes","tv_archive_duration":3})j", true},
+    // Logos: web addresses only, queries and fragments, capitals, other schemes, odd hosts.
+    {R"j({"stream_id":1,"name":"A","stream_icon":"https://img.test/a.png"})j", true},
+    {R"j({"stream_id":1,"name":"A","stream_icon":"http:\/\/img.test\/a b.png"})j", true},
+    {R"j({"stream_id":1,"name":"A","stream_icon":" HTTP://IMG.Test:81/A.png "})j", true},
+    {R"j({"stream_id":1,"name":"A","stream_icon":"http://img.test/a.png?w=1#x"})j", true},
+    {R"j({"stream_id":1,"name":"A","stream_icon":"http://img.test"})j", true},
+    {R"j({"stream_id":1,"name":"A","stream_icon":"http:///a.png"})j", true},
+    {R"j({"stream_id":1,"name":"A","stream_icon":"http://bad host/a.png"})j", true},
+    {R"j({"stream_id":1,"name":"A","stream_icon":"http://img.test:99999/a.png"})j", true},
+    {R"j({"stream_id":1,"name":"A","stream_icon":"http://[::1]/a.png"})j", true},
+    {R"j({"stream_id":1,"name":"A","stream_icon":"http://user:pw@img.test/a%zz.png"})j", true},
+    {R"j({"stream_id":1,"name":"A","stream_icon":"http://b\u00fccher.test/\u00e9.png"})j", true},
+    {R"j({"stream_id":1,"name":"A","stream_icon":"http\u017f://img.test/a.png"})j", true},
+    {R"j({"stream_id":1,"name":"A","stream_icon":"http://img.test/a.png\u00a0"})j", true},
+    {R"j({"stream_id":1,"name":"A","stream_icon":"file:///etc/passwd"})j", true},
+    {R"j({"stream_id":1,"name":"A","stream_icon":"javascript:alert(1)"})j", true},
+    {R"j({"stream_id":1,"name":"A","stream_icon":5})j", true},
+    {R"j({"stream_id":1,"name":"A","stream_icon":""})j", true},
+    {R"j({"stream_id":1,"name":"A","epg_channel_id":" c1.fr "})j", true},
+    {R"j({"stream_id":1,"name":"A","epg_channel_id":7.25})j", true},
+    // Repeated keys answer their last value; escaped keys may name a mapped field.
+    {R"j({"stream_id":1,"name":"A","name":"B","stream_id":2})j", true},
+    {R"j({"stream_id":1,"name":"A","name":null})j", true},
+    {R"j({"stream_id":1,"na\u006de":"B"})j", false},
+    {R"j({"stream_id":1,"name":"A","\u00e9":1,"caf\u00e9":"x"})j", false},
+    {"{\"stream_id\":1,\"name\":\"A\",\"caf\xC3\xA9\":\"x\"}", true},
+    // Other fields must still be JSON: nesting, literals, numbers, blanks.
+    {" \n{ \"stream_id\" : 1 ,\t\"name\" : \"A\" ,\r\"x\" : [ 1 , { \"y\" : [ ] } , \"\\\"}\" ] } \n", true},
+    {R"j({"stream_id":1,"name":"A","x":[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]})j",
+     false},
+    {R"j({"stream_id":1,"name":"A","x":{"a":{"b":{"c":[true,false,null,-1.5,0,"\u00e9"]}}}})j", true},
+    {R"j({"stream_id":1,"name":"A","x":1e5})j", false},
+    {R"j({"stream_id":1,"name":"A","x":01})j", false},
+    {R"j({"stream_id":1,"name":"A","x":1.})j", false},
+    {R"j({"stream_id":1,"name":"A","x":.5})j", false},
+    {R"j({"stream_id":1,"name":"A","x":+1})j", false},
+    {R"j({"stream_id":1,"name":"A","x":tru})j", false},
+    {R"j({"stream_id":1,"name":"A","x":truex})j", false},
+    {R"j({"stream_id":1,"name":"A","x":nul})j", false},
+    {R"j({"stream_id":1,"name":"A","x":[1,]})j", false},
+    {R"j({"stream_id":1,"name":"A",})j", false},
+    {R"j({"stream_id":1,"name":"A" "x":1})j", false},
+    {R"j({"stream_id":1,"name":"A","x":[}]})j", false},
+    {R"j({"stream_id":1,"name":"A"}})j", false},
+    {R"j({"stream_id":1,"name":"A"} x)j", false},
+    {"{\"stream_id\":1,\"name\":\"A\",\"x\":\"\t\"}", false},
+    {"{\"stream_id\":1,\"name\":\"A\"\f}", false},
+    {"{\"stream_id\":1,\"name\":\"A\",\"x\":\"\xED\xA0\x80\"}", false},
+    {R"j({})j", true},
+    {R"j({"name":"A"})j", true},
+    {R"j([1])j", false},
+    {R"j("x")j", false},
+    {R"j({"stream_id":1,"name":"A")j", false},
+    {"", false},
+};
+
 TEST(XtreamLiveReader, TrickyObjectsMapAsTheirDecodedObjects)
 {
-    // Each case: an object, and whether the reader should read it itself (true) or hand it to
-    // the decoder (false).
-    struct Case {
-        const char* json;
-        bool readHere;
-    };
-    const Case cases[] = {
-        // A panel's plain object, its fields in every form a panel sends.
-        {R"j({"num":3,"name":"Canal One","stream_type":"live","stream_id":42,"stream_icon":"http://logos.test/1/42.png",
-             "epg_channel_id":"c1.fr","added":"1700000000","is_adult":"0","category_id":"7","category_ids":[7],
-             "custom_sid":"","tv_archive":1,"direct_source":"","tv_archive_duration":"5","thumbnail":""})j",
-         true},
-        {R"j({"stream_id":"42","name":"  Canal One  ","category_id":7,"num":"3"})j", true},
-        {R"j({"stream_id":" 42 ","name":"A"})j", true},
-        {R"j({"stream_id":"+42","name":"A"})j", true},
-        {R"j({"stream_id":"-7","name":"A"})j", true},
-        {R"j({"stream_id":"4.2","name":"A"})j", true},
-        {R"j({"stream_id":"0042","name":"A"})j", true},
-        {R"j({"stream_id":"12345678901234567890","name":"A"})j", true},
-        {R"j({"stream_id":"x1","name":"A"})j", true},
-        {R"j({"stream_id":4.9,"name":"A"})j", true},
-        {R"j({"stream_id":-4.9,"name":"A"})j", true},
-        {R"j({"stream_id":-3,"name":"A"})j", true},
-        {R"j({"stream_id":0,"name":"A"})j", true},
-        {R"j({"stream_id":123456789012345678,"name":"A"})j", true},
-        {R"j({"stream_id":12.999999999999999,"name":"A"})j", true},
-        {R"j({"stream_id":12.99999999999999999999,"name":"A"})j", false},
-        {R"j({"stream_id":1234567890123456789,"name":"A"})j", false},
-        {R"j({"stream_id":99999999999999999999,"name":"A"})j", false},
-        {R"j({"stream_id":1e3,"name":"A"})j", false},
-        {R"j({"stream_id":1E400,"name":"A"})j", false},
-        {R"j({"stream_id":-0,"name":"A"})j", false},
-        {R"j({"stream_id":true,"name":"A"})j", true},
-        {R"j({"stream_id":null,"name":"A"})j", true},
-        {R"j({"stream_id":[1],"name":"A"})j", false},
-        {R"j({"stream_id":{"a":1},"name":"A"})j", false},
-        // Names: numbers, literals, blanks of every kind, escapes, frame marks, runs of blanks.
-        {R"j({"stream_id":1,"name":123})j", true},
-        {R"j({"stream_id":1,"name":1.50})j", true},
-        {R"j({"stream_id":1,"name":true})j", true},
-        {R"j({"stream_id":1,"name":null})j", true},
-        {R"j({"stream_id":1,"name":""})j", true},
-        {R"j({"stream_id":1,"name":"  "})j", true},
-        {"{\"stream_id\":1,\"name\":\" \\t Canal \\r\\n\"}", true},
-        {"{\"stream_id\":1,\"name\":\"\\u00a0Canal\\u3000\"}", true},
-        {"{\"stream_id\":1,\"name\":\"\xC2\xA0"
-         "Canal\xE3\x80\x80\"}",
-         true},
-        {"{\"stream_id\":1,\"name\":\"\\u0085\\u2003\\u00e9t\\u00e9 \"}", true},
-        {"{\"stream_id\":1,\"name\":\"\\u00a0 \\u2003\"}", true},
-        {"{\"stream_id\":1,\"name\":\"\\u001fA\\u001f\"}", true},
-        {"{\"stream_id\":1,\"name\":\"\\u0000A\"}", true},
-        {R"j({"stream_id":1,"name":"Caf\u00e9 \ud83d\ude00 \"Q\" \\ \/ \b\f"})j", true},
-        {R"j({"stream_id":1,"name":"\ud83d"})j", false},
-        {R"j({"stream_id":1,"name":"\ude00x"})j", false},
-        {R"j({"stream_id":1,"name":"\ud83dx\ude00"})j", false},
-        {R"j({"stream_id":1,"name":"\x"})j", false},
-        {R"j({"stream_id":1,"name":"\u12g4"})j", false},
-        {R"j({"stream_id":1,"name":"## Canal  One ##"})j", true},
-        {R"j({"stream_id":1,"name":"|-*=~_"})j", true},
-        {R"j({"stream_id":1,"name":"FR | TF1 HD"})j", true},
-        {"{\"stream_id\":1,\"name\":\"\xE2\x80\xA2 Canal \xC2\xB7\"}", true},
-        {"{\"stream_id\":1,\"name\":\"Canal\x01\"}", false},
-        {"{\"stream_id\":1,\"name\":\"Canal \xFF\xFE\"}", false},
-        {"{\"stream_id\":1,\"name\":\"Canal \xC3\"}", false},
-        // Groups: given, blank, by id, unknown id, adult in either.
-        {R"j({"stream_id":1,"name":"A","category_id":"7"})j", true},
-        {R"j({"stream_id":1,"name":"A","category_id":" 7 "})j", true},
-        {R"j({"stream_id":1,"name":"A","category_id":"8"})j", true},
-        {R"j({"stream_id":1,"name":"A","category_id":"9"})j", true},
-        {R"j({"stream_id":1,"name":"A","category_id":"99"})j", true},
-        {R"j({"stream_id":1,"name":"A","category_id":true})j", true},
-        {R"j({"stream_id":1,"name":"A","category_id":"true","category_name":false})j", true},
-        {R"j({"stream_id":1,"name":"A","category_name":"   ","category_id":"7"})j", true},
-        {R"j({"stream_id":1,"name":"A","category_name":" News ","category_id":"7"})j", true},
-        {R"j({"stream_id":1,"name":"A","category_name":"Adult 18+"})j", true},
-        {R"j({"stream_id":1,"name":"A","category_name":null,"category_id":"8"})j", true},
-        {R"j({"stream_id":1,"name":"Hot XXX","is_adult":0})j", true},
-        {R"j({"stream_id":1,"name":"A","is_adult":"1"})j", true},
-        {R"j({"stream_id":1,"name":"A","is_adult":0.5})j", true},
-        {R"j({"stream_id":1,"name":"A","category_id":{"x":1}})j", false},
-        // Numbers, catch-up.
-        {R"j({"stream_id":1,"name":"A","num":0,"tv_archive":0,"tv_archive_duration":5})j", true},
-        {R"j({"stream_id":1,"name":"A","num":"12","tv_archive":"1","tv_archive_duration":"4"})j", true},
-        {R"j({"stream_id":1,"name":"A","num":3000000000,"tv_archive":1,"tv_archive_duration":0})j", true},
-        {R"j({"stream_id":1,"name":"A","tv_archive":1,"tv_archive_duration":999999999})j", true},
-        {R"j({"stream_id":1,"name":"A","tv_archive":2.5})j", true},
-        {R"j({"stream_id":1,"name":"A","tv_archive":"yes","tv_archive_duration":3})j", true},
-        // Logos: web addresses only, queries and fragments, capitals, other schemes, odd hosts.
-        {R"j({"stream_id":1,"name":"A","stream_icon":"https://img.test/a.png"})j", true},
-        {R"j({"stream_id":1,"name":"A","stream_icon":"http:\/\/img.test\/a b.png"})j", true},
-        {R"j({"stream_id":1,"name":"A","stream_icon":" HTTP://IMG.Test:81/A.png "})j", true},
-        {R"j({"stream_id":1,"name":"A","stream_icon":"http://img.test/a.png?w=1#x"})j", true},
-        {R"j({"stream_id":1,"name":"A","stream_icon":"http://img.test"})j", true},
-        {R"j({"stream_id":1,"name":"A","stream_icon":"http:///a.png"})j", true},
-        {R"j({"stream_id":1,"name":"A","stream_icon":"http://bad host/a.png"})j", true},
-        {R"j({"stream_id":1,"name":"A","stream_icon":"http://img.test:99999/a.png"})j", true},
-        {R"j({"stream_id":1,"name":"A","stream_icon":"http://[::1]/a.png"})j", true},
-        {R"j({"stream_id":1,"name":"A","stream_icon":"http://user:pw@img.test/a%zz.png"})j", true},
-        {R"j({"stream_id":1,"name":"A","stream_icon":"http://b\u00fccher.test/\u00e9.png"})j", true},
-        {R"j({"stream_id":1,"name":"A","stream_icon":"http\u017f://img.test/a.png"})j", true},
-        {R"j({"stream_id":1,"name":"A","stream_icon":"http://img.test/a.png\u00a0"})j", true},
-        {R"j({"stream_id":1,"name":"A","stream_icon":"file:///etc/passwd"})j", true},
-        {R"j({"stream_id":1,"name":"A","stream_icon":"javascript:alert(1)"})j", true},
-        {R"j({"stream_id":1,"name":"A","stream_icon":5})j", true},
-        {R"j({"stream_id":1,"name":"A","stream_icon":""})j", true},
-        {R"j({"stream_id":1,"name":"A","epg_channel_id":" c1.fr "})j", true},
-        {R"j({"stream_id":1,"name":"A","epg_channel_id":7.25})j", true},
-        // Repeated keys answer their last value; escaped keys may name a mapped field.
-        {R"j({"stream_id":1,"name":"A","name":"B","stream_id":2})j", true},
-        {R"j({"stream_id":1,"name":"A","name":null})j", true},
-        {R"j({"stream_id":1,"na\u006de":"B"})j", false},
-        {R"j({"stream_id":1,"name":"A","\u00e9":1,"caf\u00e9":"x"})j", false},
-        {"{\"stream_id\":1,\"name\":\"A\",\"caf\xC3\xA9\":\"x\"}", true},
-        // Other fields must still be JSON: nesting, literals, numbers, blanks.
-        {" \n{ \"stream_id\" : 1 ,\t\"name\" : \"A\" ,\r\"x\" : [ 1 , { \"y\" : [ ] } , \"\\\"}\" ] } \n", true},
-        {R"j({"stream_id":1,"name":"A","x":[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]})j",
-         false},
-        {R"j({"stream_id":1,"name":"A","x":{"a":{"b":{"c":[true,false,null,-1.5,0,"\u00e9"]}}}})j", true},
-        {R"j({"stream_id":1,"name":"A","x":1e5})j", false},
-        {R"j({"stream_id":1,"name":"A","x":01})j", false},
-        {R"j({"stream_id":1,"name":"A","x":1.})j", false},
-        {R"j({"stream_id":1,"name":"A","x":.5})j", false},
-        {R"j({"stream_id":1,"name":"A","x":+1})j", false},
-        {R"j({"stream_id":1,"name":"A","x":tru})j", false},
-        {R"j({"stream_id":1,"name":"A","x":truex})j", false},
-        {R"j({"stream_id":1,"name":"A","x":nul})j", false},
-        {R"j({"stream_id":1,"name":"A","x":[1,]})j", false},
-        {R"j({"stream_id":1,"name":"A",})j", false},
-        {R"j({"stream_id":1,"name":"A" "x":1})j", false},
-        {R"j({"stream_id":1,"name":"A","x":[}]})j", false},
-        {R"j({"stream_id":1,"name":"A"}})j", false},
-        {R"j({"stream_id":1,"name":"A"} x)j", false},
-        {"{\"stream_id\":1,\"name\":\"A\",\"x\":\"\t\"}", false},
-        {"{\"stream_id\":1,\"name\":\"A\"\f}", false},
-        {"{\"stream_id\":1,\"name\":\"A\",\"x\":\"\xED\xA0\x80\"}", false},
-        {R"j({})j", true},
-        {R"j({"name":"A"})j", true},
-        {R"j([1])j", false},
-        {R"j("x")j", false},
-        {R"j({"stream_id":1,"name":"A")j", false},
-        {"", false},
-    };
     XtreamLiveStreamReader reader(kNames, kPanel);
-    for (const Case& c : cases) {
+    for (const Case& c : kCases) {
         const qint64 decodedBefore = reader.decodedCount();
         expectSame(reader, c.json);
         EXPECT_EQ(reader.decodedCount() == decodedBefore, c.readHere) << c.json;
     }
     // The same objects again: the reader's caches answer as the first time.
-    for (const Case& c : cases)
+    for (const Case& c : kCases)
         expectSame(reader, c.json);
 }
 
-// Panels whose address the short way cannot take, and two reader's of different panels.
+// Panels whose address the short way cannot take, each with its own reader.
 TEST(XtreamLiveReader, EveryPanelAddressIsTheDecodedOne)
 {
     const XtreamLiveContext panels[] = {
@@ -462,39 +463,76 @@ TEST(XtreamLiveReader, RandomObjectsMapAsTheirDecodedObjects)
     EXPECT_LT(reader.decodedCount(), kObjects / 2);
 }
 
-// A generated panel list cut by the splitter and read from its element texts gives the channels
-// of its decoded objects, in order, and none of them needs the decoder.
-TEST(XtreamLiveReader, AGeneratedListReadFromItsElementsIsItsDecodedList)
+// A panel list, the awkward objects first, cut by the splitter in pieces of several sizes: read
+// from its element texts, and with the elements that lie whole in a piece read straight from
+// it, it gives the channels of its decoded objects, in order.
+TEST(XtreamLiveReader, AListReadFromItsElementsIsItsDecodedList)
 {
     FakeXtreamCatalogShape shape;
     shape.liveStreams = 2000;
     shape.liveCategories = 12;
     const FakeXtreamCatalog catalog(shape);
-    const QByteArray body = catalog.liveStreams();
+    QByteArray body = "[";
+    qint64 awkward = 0;
+    for (const Case& c : kCases) {
+        // Objects closed where they end: one that never closes, or closes early ("[}"), would
+        // take the rest of the list with it.
+        const std::string_view json = c.json;
+        if (json.starts_with('{') && json.ends_with('}') && json.find("[}") == std::string_view::npos) {
+            body.append(c.json).append(",");
+            ++awkward;
+        }
+    }
+    body.append(catalog.liveStreams().mid(1));
 
+    const auto feed = [&body](JsonArrayObjectSplitter& splitter, qsizetype piece) {
+        for (qsizetype at = 0; at < body.size(); at += piece)
+            splitter.feed(
+                std::string_view(body.constData() + at, size_t(std::min<qsizetype>(piece, body.size() - at))));
+    };
     QList<LiveChannelEntry> decoded;
     JsonArrayObjectSplitter objects([&decoded](FlatJsonObject&& object) {
         if (std::optional<LiveChannelEntry> entry = parseXtreamLiveStream(object, kNames, kPanel))
             decoded.append(std::move(*entry));
     });
-    objects.feed(std::string_view(body.constData(), size_t(body.size())));
+    feed(objects, body.size());
+    ASSERT_GT(decoded.size(), 2000);
 
-    XtreamLiveStreamReader reader(kNames, kPanel);
-    QList<LiveChannelEntry> read;
-    JsonArrayObjectSplitter elements(nullptr);
-    elements.setElementSink([&](std::string_view element) {
-        if (std::optional<LiveChannelEntry> entry = reader.read(element))
-            read.append(std::move(*entry));
-    });
-    // In uneven pieces, so that elements cross them.
-    for (qsizetype at = 0; at < body.size(); at += 777)
-        elements.feed(std::string_view(body.constData() + at, size_t(std::min<qsizetype>(777, body.size() - at))));
-
-    ASSERT_EQ(read.size(), 2000);
-    EXPECT_TRUE(read == decoded);
-    EXPECT_EQ(reader.decodedCount(), 0);
-    EXPECT_EQ(elements.elementCount(), 2000);
-    EXPECT_TRUE(elements.arrayClosed());
+    for (const bool leading : {false, true}) {
+        for (const qsizetype piece : {qsizetype(777), qsizetype(65536), body.size()}) {
+            XtreamLiveStreamReader reader(kNames, kPanel);
+            QList<LiveChannelEntry> read;
+            qint64 cut = 0;
+            JsonArrayObjectSplitter elements(nullptr);
+            elements.setElementSink([&](std::string_view element) {
+                ++cut;
+                if (std::optional<LiveChannelEntry> entry = reader.read(element))
+                    read.append(std::move(*entry));
+            });
+            if (leading) {
+                elements.setElementReader([&](std::string_view bytes) {
+                    std::optional<LiveChannelEntry> entry;
+                    const size_t taken = reader.readLeading(bytes, entry);
+                    if (entry)
+                        read.append(std::move(*entry));
+                    return taken;
+                });
+            }
+            feed(elements, piece);
+            SCOPED_TRACE(std::string(leading ? "leading" : "cut") + " in pieces of " + std::to_string(piece));
+            EXPECT_EQ(read.size(), decoded.size());
+            EXPECT_TRUE(read == decoded);
+            EXPECT_EQ(elements.elementCount(), objects.elementCount());
+            EXPECT_TRUE(elements.arrayClosed());
+            // Only the awkward objects need the decoder; with a reader first, the splitter cuts
+            // only those and the ones that cross a piece's end.
+            EXPECT_LT(reader.decodedCount(), awkward);
+            if (leading)
+                EXPECT_LE(cut, awkward + body.size() / piece + 1);
+            else
+                EXPECT_EQ(cut, objects.elementCount());
+        }
+    }
 }
 
 } // namespace

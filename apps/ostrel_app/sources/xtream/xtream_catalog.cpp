@@ -636,6 +636,21 @@ JsonArrayObjectSplitter::ElementSink liveElementReader(XtreamLiveStreamReader* r
     };
 }
 
+// The same for an element read whole from the chunk it starts in.
+JsonArrayObjectSplitter::ElementReader leadingLiveElementReader(XtreamLiveStreamReader* reader, DistinctEntryIds* ids,
+                                                                QList<LiveChannelEntry>* read)
+{
+    return [reader, ids, read](std::string_view bytes) {
+        std::optional<LiveChannelEntry> entry;
+        const size_t taken = reader->readLeading(bytes, entry);
+        if (entry) {
+            entry->id = ids->claim(entry->id);
+            read->append(std::move(*entry));
+        }
+        return taken;
+    };
+}
+
 XtreamEntryParser<CatalogEntry> movieParser(const XtreamClient* client, QString sourceId, QDateTime lastIndexedAt,
                                             const XtreamCategoryNames* names, const GroupLanguageTable* summary)
 {
@@ -702,7 +717,7 @@ QCoro::Task<void> importXtreamLiveChannels(XtreamImportTools tools, SourceConfig
     DistinctEntryIds ids;
     XtreamLiveStreamReader reader(names, context);
     QList<LiveChannelEntry> read;
-    stream->readElementsWith(liveElementReader(&reader, &ids, &read));
+    stream->readElementsWith(liveElementReader(&reader, &ids, &read), leadingLiveElementReader(&reader, &ids, &read));
     QList<LiveChannelEntry> batch;
     batch.reserve(kXtreamImportBatchSize);
     while (true) {

@@ -107,8 +107,10 @@ public:
     {
     }
 
-    bool object()
+    // With `leading`, the object may be followed by anything: it ends at its closing brace.
+    bool object(bool leading = false)
     {
+        m_leading = leading;
         blanks();
         if (m_p == m_end || *m_p != '{')
             return false;
@@ -149,13 +151,17 @@ public:
         }
     }
 
+    size_t consumed() const { return size_t(m_p - m_begin); }
+
 private:
     bool finished()
     {
-        blanks();
-        if (m_p != m_end)
-            return false;
-        return !m_highSeen || simdjson::validate_utf8(m_begin, size_t(m_end - m_begin));
+        if (!m_leading) {
+            blanks();
+            if (m_p != m_end)
+                return false;
+        }
+        return !m_highSeen || simdjson::validate_utf8(m_begin, size_t(m_p - m_begin));
     }
 
     void blanks()
@@ -479,6 +485,7 @@ private:
     Value* m_values;
     std::string* m_scratch;
     bool m_highSeen = false;
+    bool m_leading = false;
 };
 
 // The bytes readTrimmedText starts from: ASCII blanks cut.
@@ -580,6 +587,26 @@ qsizetype authorityEndOf(std::string_view bytes)
     return end != std::string_view::npos && end > start ? qsizetype(end) : -1;
 }
 
+// Whether cleanChannelName leaves a name read from these (already trimmed) bytes as it is: ASCII
+// with no frame mark at either end and no run of blanks. Most names are.
+bool isCleanName(std::string_view bytes)
+{
+    static constexpr std::string_view kFrameMarks = "#*=~_|-";
+    if (bytes.empty() || kFrameMarks.find(bytes.front()) != std::string_view::npos ||
+        kFrameMarks.find(bytes.back()) != std::string_view::npos)
+        return false;
+    bool blank = false;
+    for (const char c : bytes) {
+        if (isHigh(c))
+            return false;
+        const bool next = isAsciiBlank(c);
+        if (blank && next)
+            return false;
+        blank = next;
+    }
+    return true;
+}
+
 void appendDigits(QString& out, qint64 number)
 {
     char digits[24];
@@ -626,6 +653,19 @@ std::optional<LiveChannelEntry> XtreamLiveStreamReader::read(std::string_view js
 }
 
 bool XtreamLiveStreamReader::scan(std::string_view json) { return Scanner(json, m_values, m_scratch).object(); }
+
+size_t XtreamLiveStreamReader::readLeading(std::string_view bytes, std::optional<LiveChannelEntry>& entry)
+{
+    if (bytes.size() > std::numeric_limits<std::uint32_t>::max() / 2)
+        return 0;
+    for (Value& value : m_values)
+        value = Value{};
+    Scanner scanner(bytes, m_values, m_scratch);
+    if (!scanner.object(true))
+        return 0;
+    entry = map();
+    return scanner.consumed();
+}
 
 std::optional<LiveChannelEntry> XtreamLiveStreamReader::decodeAndMap(std::string_view json)
 {
@@ -773,7 +813,9 @@ std::optional<LiveChannelEntry> XtreamLiveStreamReader::map()
     live.id.reserve(m_idPrefix.size() + 20);
     live.id.append(m_idPrefix);
     appendDigits(live.id, *streamId);
-    live.name = cleanChannelName(*rawName);
+    const Value& name = m_values[Field::name];
+    live.name =
+        name.kind == ValueKind::string && isCleanName(asciiTrimmed(name.bytes)) ? *rawName : cleanChannelName(*rawName);
     live.logoUrl = logoOf(m_values[Field::streamIcon]);
     live.epgChannelId = textOf(m_values[Field::epgChannelId]);
     live.streamUrl = streamAddressOf(*streamId);

@@ -36,6 +36,12 @@ public:
     // The channel of one object's text; none when it is not an object or gives no channel.
     std::optional<LiveChannelEntry> read(std::string_view json);
 
+    // Reads the object at the start of `bytes`, which may go on past it (a network chunk from an
+    // element's opening brace): how many bytes the object took, its channel in `entry`. 0 when
+    // the object goes on past `bytes` or is not text this reader is sure of; read() is then
+    // given the object's text alone.
+    size_t readLeading(std::string_view bytes, std::optional<LiveChannelEntry>& entry);
+
     // Objects that went through the decoder.
     qint64 decodedCount() const { return m_decodedCount; }
 
