@@ -14,6 +14,7 @@
 #include "model/current_live_channel.h"
 #include "playback/current_playback.h"
 #include "playback/playback_leases.h"
+#include "playback/player_screen_model.h"
 #include "sources/source_state.h"
 
 namespace ostrel {
@@ -72,6 +73,9 @@ QCoro::Task<PlayLiveChannelResult> playChannel(StateContainer* where, LiveChanne
                                                LiveChannelEntry channel, PlayLiveChannelOptions options)
 {
     StateContainer& container = *where;
+    // Every start opens a player with an engine of its own: it starts while the lease is asked for
+    // and the player's page is made.
+    container.read(playerEnginePreparerSource)();
     const auto mounted = [&screen] { return !screen.mounted || screen.mounted(); };
     const bool tv = screen.surface.value_or(currentSurface().value_or(AppSurface::desktop)) == AppSurface::tv;
     LivePlaybackStart start;

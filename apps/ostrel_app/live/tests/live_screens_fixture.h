@@ -149,10 +149,10 @@ struct LiveScreensFixture {
         services = std::make_unique<AppServices>(
             AppServices{preferences, clock, scheduler, reporter, http, nullptr, nullptr, nullptr});
         // The embedded player plays through the engine with silent outputs.
-        const PlayerEngineFactory silent = []() -> std::unique_ptr<PlaybackEngine> {
-            MpvOptions options = MpvEngine::appOptions();
-            options.append({{"ao", "null"}});
-            return std::make_unique<MpvEngine>(options);
+        MpvOptions silentOptions = MpvEngine::appOptions();
+        silentOptions.append({{"ao", "null"}});
+        const PlayerEngineFactory silent = [silentOptions]() -> std::unique_ptr<PlaybackEngine> {
+            return std::make_unique<MpvEngine>(silentOptions);
         };
         std::vector<Override> overrides{
             preferencesAccess.overrideWithValue(&preferences),
@@ -167,6 +167,8 @@ struct LiveScreensFixture {
             // The favourites in the test's own user-data file.
             userDataDatabasePath.overrideWithValue(dir.file("ostrel_sync.db")),
             playerEngineFactorySource.overrideWithValue(silent),
+            playerEnginePreparerSource.overrideWithValue(
+                PlayerEnginePreparer([silentOptions] { MpvEngine::prepare(silentOptions); })),
         };
         if (defaultFetchOptions)
             overrides.push_back(sourceFetchOptionsHolder.overrideWithValue(fetchOptions));

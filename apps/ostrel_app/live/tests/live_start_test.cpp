@@ -11,6 +11,7 @@
 #include "model/current_live_channel.h"
 #include "playback/current_playback.h"
 #include "playback/playback_leases.h"
+#include "playback/player_screen_model.h"
 #include "storage/catalog_state.h"
 
 #include "shell/tests/sessions_test_support.h"
@@ -63,6 +64,10 @@ protected:
                 liveSourceIds.overrideWith([](Ref&) { return ready(QStringList{QStringLiteral("src-m")}); }),
                 liveShowAdultContent.overrideWith([](Ref&) { return ready(false); }),
                 sourceFetchOptionsHolder.overrideWith([options](Ref&) { return ready(options); }),
+                playerEnginePreparerSource.overrideWithValue(PlayerEnginePreparer([this] {
+                    if (sawNow)
+                        *sawNow << QStringLiteral("engine");
+                })),
                 playbackUsageSource.overrideWith([this](Ref&) {
                     PlaybackUsage usage;
                     usage.trackUsage = [this](const AnalyticsEvent& event) { events << event; };
@@ -84,6 +89,8 @@ protected:
     TempDir dir;
     std::shared_ptr<LiveCatalogStore> catalog;
     QList<AnalyticsEvent> events;
+    // Where the start of a player's engine ahead is written down.
+    QStringList* sawNow = nullptr;
     SessionsRun run;
     std::shared_ptr<AppLiveActions> actions;
 };
@@ -201,17 +208,27 @@ TEST_F(LiveStartTest, EveryLiveStartGoesThroughOneOperationThatOpensThePlayerOrL
         bool markResume;
         bool conflict;
         bool silent;
-        // What followed: "live", "player", "error" or nothing, in order.
+        // What followed: the engine started ahead, then "live", "player", "error" or nothing, in
+        // order.
         QStringList screenSaw;
         bool playerClosed;
         bool plays; // a session and a current channel remain
         QStringList leases;
     } cases[] = {
-        {"desktop", AppSurface::desktop, false, false, false, false, {"live"}, false, true, {"start"}},
-        {"tv", AppSurface::tv, false, true, false, false, {"before", "player"}, true, true, {"start"}},
-        {"tv, screen gone", AppSurface::tv, true, false, false, false, {"before"}, false, false, {"start", "stop"}},
-        {"refused", AppSurface::tv, false, false, true, false, {"error"}, false, false, {"start"}},
-        {"refused, silent", AppSurface::desktop, false, false, true, true, {}, false, false, {"start"}},
+        {"desktop", AppSurface::desktop, false, false, false, false, {"engine", "live"}, false, true, {"start"}},
+        {"tv", AppSurface::tv, false, true, false, false, {"engine", "before", "player"}, true, true, {"start"}},
+        {"tv, screen gone",
+         AppSurface::tv,
+         true,
+         false,
+         false,
+         false,
+         {"engine", "before"},
+         false,
+         false,
+         {"start", "stop"}},
+        {"refused", AppSurface::tv, false, false, true, false, {"engine", "error"}, false, false, {"start"}},
+        {"refused, silent", AppSurface::desktop, false, false, true, true, {"engine"}, false, false, {"start"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -223,6 +240,7 @@ TEST_F(LiveStartTest, EveryLiveStartGoesThroughOneOperationThatOpensThePlayerOrL
             run.server.addForeignLease(QStringLiteral("dev-2"), QStringLiteral("Kids"));
         bool mounted = true;
         QStringList saw;
+        sawNow = &saw;
         std::optional<PlaybackRequest> opened;
         LiveChannelScreen screen;
         screen.surface = c.surface;
@@ -254,6 +272,7 @@ TEST_F(LiveStartTest, EveryLiveStartGoesThroughOneOperationThatOpensThePlayerOrL
         };
         const PlayLiveChannelResult result =
             test::waitFor(playLiveChannel(run.container.get(), screen, channel("m:2", "Beta", "News", 2), options));
+        sawNow = nullptr;
         EXPECT_EQ(saw, c.screenSaw);
         EXPECT_EQ(result.playerClosed, c.playerClosed);
         EXPECT_EQ(bool(result.failure), c.conflict);
