@@ -621,6 +621,18 @@ void MpvEngine::observe(const QByteArray& name)
         mpv_observe_property(m_handle.get(), observedBase / 2 + nextReplyId(), name.constData(), MPV_FORMAT_NODE);
 }
 
+QCoro::Task<MpvEngine::Reply> MpvEngine::setProperty(const QByteArray& key, int format, void* data)
+{
+    // Until it is handed media the engine waits idle for requests and takes a property at once:
+    // no round trip through the event loop, which a busy UI thread makes long for each of the
+    // dozen properties set before the first load.
+    if (!m_mediaHanded)
+        co_return Reply{mpv_set_property(m_handle.get(), key.constData(), mpv_format(format), data), {}};
+    const quint64 id = nextReplyId();
+    const int start = mpv_set_property_async(m_handle.get(), id, key.constData(), mpv_format(format), data);
+    co_return co_await awaitReply(id, start);
+}
+
 QCoro::Task<void> MpvEngine::setEngineProperty(QString name, QString value)
 {
     if (!m_handle)
@@ -633,9 +645,7 @@ QCoro::Task<void> MpvEngine::setEngineProperty(QString name, QString value)
     const QByteArray key = name.toUtf8();
     QByteArray text = value.toUtf8();
     char* data = text.data();
-    const quint64 id = nextReplyId();
-    const int start = mpv_set_property_async(m_handle.get(), id, key.constData(), MPV_FORMAT_STRING, &data);
-    const Reply reply = co_await awaitReply(id, start);
+    const Reply reply = co_await setProperty(key, MPV_FORMAT_STRING, &data);
     if (reply.error < 0)
         throw EngineError(
             QStringLiteral("setting %1 failed: %2").arg(name, QString::fromUtf8(mpv_error_string(reply.error))),
@@ -653,9 +663,7 @@ QCoro::Task<void> MpvEngine::setNodeProperty(QString name, QVariant value)
     const QByteArray key = name.toUtf8();
     NodeBuilder builder;
     mpv_node node = builder.build(value);
-    const quint64 id = nextReplyId();
-    const int start = mpv_set_property_async(m_handle.get(), id, key.constData(), MPV_FORMAT_NODE, &node);
-    const Reply reply = co_await awaitReply(id, start);
+    const Reply reply = co_await setProperty(key, MPV_FORMAT_NODE, &node);
     if (reply.error < 0)
         throw EngineError(
             QStringLiteral("setting %1 failed: %2").arg(name, QString::fromUtf8(mpv_error_string(reply.error))),
@@ -737,6 +745,7 @@ QCoro::Task<void> MpvEngine::open(EngineMedia media)
                                userAgent.isEmpty() ? QStringLiteral("libmpv") : userAgent);
     co_await setNodeProperty(QStringLiteral("http-header-fields"), QVariant(fields));
 
+    m_mediaHanded = true;
     QVariantList arguments{QStringLiteral("loadfile"), media.url, QStringLiteral("replace")};
     if (media.start)
         arguments.append(QStringLiteral("start=%1").arg(secondsText(*media.start)));

@@ -102,6 +102,8 @@ private:
     };
     ReplyAwaiter awaitReply(quint64 id, int startError) { return ReplyAwaiter{this, id, startError, {}}; }
     QCoro::Task<QVariant> runCommand(QVariantList arguments);
+    // A property of the engine's format (mpv_format), its value at data.
+    QCoro::Task<Reply> setProperty(const QByteArray& key, int format, void* data);
 #endif
 
     void scheduleDrain();
@@ -123,6 +125,8 @@ private:
     // The load the engine state belongs to: the playlist entry of the latest open, once the
     // engine said which one it is, and whether that entry has started.
     quint64 m_loadSerial = 0;
+    // Whether a load was ever asked of the engine: before it, it sits idle.
+    bool m_mediaHanded = false;
     qint64 m_currentEntryId = -1;
     bool m_loadStarted = false;
     bool m_loading = false;

@@ -115,6 +115,12 @@ int mpv_set_property_string(mpv_handle* ctx, const char* name, const char* data)
     return real ? real(ctx, name, data) : MPV_ERROR_UNINITIALIZED;
 }
 
+int mpv_set_property(mpv_handle* ctx, const char* name, mpv_format format, void* data)
+{
+    OSTREL_ENGINE_FUNCTION(mpv_set_property);
+    return real ? real(ctx, name, format, data) : MPV_ERROR_UNINITIALIZED;
+}
+
 int mpv_set_property_async(mpv_handle* ctx, uint64_t reply_userdata, const char* name, mpv_format format, void* data)
 {
     OSTREL_ENGINE_FUNCTION(mpv_set_property_async);

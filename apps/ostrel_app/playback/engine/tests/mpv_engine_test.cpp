@@ -186,6 +186,40 @@ TEST_F(MpvEngineTest, PropertiesAndCommands)
     EXPECT_THROW(test::waitFor(run.engine.setEngineProperty("network-timeout", "5")), EngineError);
 }
 
+// Before its first load the engine takes each property at once: a UI thread busy making the
+// player's page does not hold up every one of the properties set before the load. Once handed
+// media it answers through the event loop; either way a refused value fails the same.
+TEST_F(MpvEngineTest, UntilItIsHandedMediaTheEngineTakesEachPropertyAtOnce)
+{
+    struct Case {
+        const char* what;
+        bool loadFirst;
+        const char* value;
+        bool refused;
+    };
+    const QList<Case> cases = {
+        {"before a load", false, "7", false},
+        {"a refused value before a load", false, "soon", true},
+        {"after a load", true, "7", false},
+        {"a refused value after a load", true, "soon", true},
+    };
+    const QString clip = media.mpegTs(30);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EngineRun run;
+        if (c.loadFirst)
+            run.play(clip);
+        QCoro::Task<void> setting = run.engine.setEngineProperty("network-timeout", c.value);
+        EXPECT_EQ(setting.isReady(), !c.loadFirst) << "done before the event loop ran";
+        if (c.refused) {
+            EXPECT_THROW(test::waitFor(std::move(setting)), EngineError);
+            continue;
+        }
+        test::waitFor(std::move(setting));
+        EXPECT_EQ(test::waitFor(run.engine.getProperty("network-timeout")).toDouble(), 7.0);
+    }
+}
+
 TEST_F(MpvEngineTest, OnceNoSoundOutputOpensLaterLoadsPlayToASilentOne)
 {
     // A sound output that cannot open, as on a machine without any audio device.
