@@ -75,12 +75,16 @@ int measure()
     app.quit();
 
     std::vector<double> spawns;
+    std::vector<double> sounding;
     for (int i = 0; i < kSpawns; ++i) {
         const double one = engineSpawnToFrame(QCoreApplication::applicationFilePath(), url.toUtf8());
         if (one >= 0)
             spawns.push_back(one);
+        const double heard = engineSpawnToFrame(QCoreApplication::applicationFilePath(), url.toUtf8(), true);
+        if (heard >= 0)
+            sounding.push_back(heard);
     }
-    if (spawns.empty()) {
+    if (spawns.empty() || sounding.empty()) {
         std::fprintf(stderr, "the engine alone gave no frame\n");
         return 1;
     }
@@ -92,9 +96,17 @@ int measure()
         steps.titled, steps.handed, steps.drawn, steps.playing);
     std::printf("  engine alone from a cold process, spawn to first frame: p50 %.0f ms p95 %.0f ms (%zu)\n", engine.p50,
                 engine.p95, spawns.size());
+    const Percentiles heard = percentiles(sounding);
+    std::printf("  the same engine looking for a sound output as the player's does: p50 %.0f ms p95 %.0f ms (%zu)\n",
+                heard.p50, heard.p95, sounding.size());
     const double ratio = clickMs / engine.p50;
     std::printf("click to picture / engine spawn: %.2fx (target <= %.1fx) %s\n", ratio, kRatioTarget,
                 verdict(ratio <= kRatioTarget));
+    // Without a sound device the player's engine tries each output in turn before it plays,
+    // where the silent engine above does not.
+    const double heardRatio = clickMs / heard.p50;
+    std::printf("click to picture / engine spawn looking for sound as the player: %.2fx (target <= %.1fx) %s\n",
+                heardRatio, kRatioTarget, verdict(heardRatio <= kRatioTarget));
     return 0;
 }
 
@@ -104,5 +116,7 @@ int main(int argc, char** argv)
 {
     if (argc == 3 && std::strcmp(argv[1], "--engine-once") == 0)
         return runEngineOnce(argv[2], playerOptions(QString::fromUtf8(argv[2])));
+    if (argc == 3 && std::strcmp(argv[1], "--engine-once-sound") == 0)
+        return runEngineOnce(argv[2], playerOptions(QString::fromUtf8(argv[2])), true);
     return onDisplay(argc, argv, measure);
 }

@@ -248,12 +248,13 @@ double untilFirstFrame(mpv_handle* handle, const QElapsedTimer& timer, const std
     return -1;
 }
 
-mpv_handle* silentHandle(const EngineOptions& options)
+mpv_handle* silentHandle(const EngineOptions& options, bool sound = false)
 {
     mpv_handle* handle = mpv_create();
     applyOptions(handle, options);
     mpv_set_option_string(handle, "vo", "null");
-    mpv_set_option_string(handle, "ao", "null");
+    if (!sound)
+        mpv_set_option_string(handle, "ao", "null");
     mpv_set_option_string(handle, "terminal", "no");
     mpv_initialize(handle);
     mpv_observe_property(handle, 0, "core-idle", MPV_FORMAT_FLAG);
@@ -284,11 +285,11 @@ double EngineAlone::load(const QByteArray& url, const EngineOptions& properties)
     return untilFirstFrame(m_handle, timer, m_whileWaiting);
 }
 
-int runEngineOnce(const QByteArray& url, const EngineOptions& options)
+int runEngineOnce(const QByteArray& url, const EngineOptions& options, bool sound)
 {
     QElapsedTimer timer;
     timer.start();
-    mpv_handle* handle = silentHandle(options);
+    mpv_handle* handle = silentHandle(options, sound);
     const char* command[] = {"loadfile", url.constData(), "replace", nullptr};
     mpv_command(handle, command);
     const double ms = untilFirstFrame(handle, timer);
@@ -298,12 +299,13 @@ int runEngineOnce(const QByteArray& url, const EngineOptions& options)
     ::_exit(ms >= 0 ? 0 : 1);
 }
 
-double engineSpawnToFrame(const QString& program, const QByteArray& url)
+double engineSpawnToFrame(const QString& program, const QByteArray& url, bool sound)
 {
     QProcess child;
     QElapsedTimer timer;
     timer.start();
-    child.start(program, {QStringLiteral("--engine-once"), QString::fromUtf8(url)});
+    child.start(program, {sound ? QStringLiteral("--engine-once-sound") : QStringLiteral("--engine-once"),
+                          QString::fromUtf8(url)});
     QByteArray out;
     while (timer.elapsed() < 20000 && !out.contains('\n')) {
         if (!child.waitForReadyRead(50) && child.state() == QProcess::NotRunning)

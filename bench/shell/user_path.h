@@ -136,11 +136,12 @@ private:
 };
 
 // Milliseconds from starting `program --engine-once <url>` to the frame its engine reports,
-// negative when it failed: the engine from a cold process. See runEngineOnce.
-double engineSpawnToFrame(const QString& program, const QByteArray& url);
+// negative when it failed: the engine from a cold process. See runEngineOnce. With `sound`,
+// `--engine-once-sound`: the engine looks for a sound output as the player's does.
+double engineSpawnToFrame(const QString& program, const QByteArray& url, bool sound = false);
 // The `--engine-once <url>` side: loads the url with the player's options and prints "frame"
-// at the first frame. Returns the process's exit status.
-int runEngineOnce(const QByteArray& url, const EngineOptions& options);
+// at the first frame. Returns the process's exit status. Silent unless `sound`.
+int runEngineOnce(const QByteArray& url, const EngineOptions& options, bool sound = false);
 
 // Serves routes from a thread of its own, so the benchmark can wait on the program without
 // starving the server; `serve` adds the routes on that thread.
