@@ -93,7 +93,7 @@ FocusScope {
             shown.hero = Qt.binding(() => page.hero)
             shown.back.connect(page.goBack)
             shown.openSources.connect(page.openSources)
-            shown.clearAsked.connect(() => { clearConfirm.visible = true })
+            shown.clearAsked.connect(clearConfirm.ask)
             shown.openItem.connect(page.openItem)
         }
     }
@@ -187,32 +187,10 @@ FocusScope {
     }
 
     // TV asks before clearing.
-    Rectangle {
+    ClearProgressDialog {
         id: clearConfirm
-        objectName: "detail:clear-confirm"
         anchors.fill: parent
-        visible: false
-        color: Qt.rgba(0, 0, 0, 0.78)
-        z: 30
-        onVisibleChanged: if (visible) confirmActions.forceActiveFocus()
-        ConfirmDialogContent {
-            anchors.centerIn: parent
-            width: Math.min(parent.width - 40, implicitWidth)
-            title: L10n.text("Clear progress?", "Effacer la progression ?")
-            message: L10n.text("Your progress in this title will be cleared.", "Ta progression dans ce titre sera effacée.")
-            DialogActions {
-                id: confirmActions
-                width: parent.width
-                confirmLabel: L10n.text("Clear progress", "Effacer la progression")
-                cancelLabel: L10n.text("Cancel", "Annuler")
-                confirmKey: "detail:clear-confirm"
-                cancelKey: "detail:clear-cancel"
-                cancelAutofocus: true
-                tone: "destructive"
-                onConfirmed: { page.details.clearProgress(); clearConfirm.visible = false }
-                onCancelled: clearConfirm.visible = false
-            }
-        }
+        onConfirmed: page.details.clearProgress()
     }
 
     // The failure of a start: why nothing plays.

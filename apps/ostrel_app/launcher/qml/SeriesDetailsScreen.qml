@@ -295,7 +295,12 @@ FocusScope {
                             visible: page.series.hasProgress
                             icon: "icon.delete"
                             label: L10n.text("Clear progress", "Effacer la progression")
-                            onClicked: page.series.clearProgress()
+                            onClicked: {
+                                if (page.tv)
+                                    clearConfirm.ask()
+                                else
+                                    page.series.clearProgress()
+                            }
                         }
                     }
                 }
@@ -690,6 +695,12 @@ FocusScope {
         episodeName: page.series.sourcesName
         episodeOverview: page.series.sourcesOverview
         episodeAired: page.series.sourcesAired
+    }
+    // TV asks before clearing.
+    ClearProgressDialog {
+        id: clearConfirm
+        anchors.fill: parent
+        onConfirmed: page.series.clearProgress()
     }
     WhereToWatchSourcesPage {
         id: tvSources

@@ -399,7 +399,7 @@ TEST(SeriesPage, OnAPhoneTheBodyFollowsTheHeaderAndAnEpisodesSourcesShowItsCode)
     run.shot(QStringLiteral("SeriesPage"), QStringLiteral("mobile-episode-sources"));
 }
 
-TEST(SeriesPage, OnTvHoldingOkOnAnEpisodeOpensItsOptionsWalkedByArrowKeys)
+TEST(SeriesPage, OnTvHoldingOkOnAnEpisodeOpensItsOptionsWalkedByArrowKeysAndClearingAsksFirst)
 {
     if (!MediaFixtures::ffmpegAvailable())
         GTEST_SKIP() << "ffmpeg is not installed";
@@ -437,6 +437,38 @@ TEST(SeriesPage, OnTvHoldingOkOnAnEpisodeOpensItsOptionsWalkedByArrowKeys)
     EXPECT_EQ(toasts.front().message, QStringLiteral("2 episodes marked as watched"));
     EXPECT_EQ(toasts.front().title, QStringLiteral("Ostrel Show"));
     run.shot(QStringLiteral("SeriesPage"), QStringLiteral("tv-season-watched"));
+
+    // "Clear progress" asks first: Cancel keeps the marks, the confirm takes them away.
+    const auto askToClear = [&] {
+        for (int i = 0; i < 6 && !run.focused(QStringLiteral("detail:clearProgress")); ++i)
+            run.harness.sendKey(run.focused(QStringLiteral("episode:s1e1")) ||
+                                        run.focused(QStringLiteral("episode:s1e2"))
+                                    ? Qt::Key_Up
+                                    : Qt::Key_Right);
+        ASSERT_TRUE(run.focused(QStringLiteral("detail:clearProgress")));
+        run.harness.sendKey(Qt::Key_Return);
+        ASSERT_TRUE(run.visible(QStringLiteral("detail:clear-dialog")));
+        EXPECT_EQ(run.harness.find<QQuickItem>(QStringLiteral("confirm-dialog:title"))->property("text").toString(),
+                  QStringLiteral("Clear progress?"));
+        EXPECT_TRUE(run.focused(QStringLiteral("detail:clear-cancel")));
+    };
+    askToClear();
+    run.shot(QStringLiteral("SeriesPage"), QStringLiteral("tv-clear-asked"));
+    run.harness.sendKey(Qt::Key_Return);
+    EXPECT_FALSE(run.visible(QStringLiteral("detail:clear-dialog")));
+    EXPECT_TRUE(run.focused(QStringLiteral("detail:clearProgress")));
+    QTest::qWait(300);
+    EXPECT_TRUE(run.visible(QStringLiteral("episode-watched:2")));
+    askToClear();
+    // The arrows stay in the dialog.
+    run.harness.sendKey(Qt::Key_Right);
+    ASSERT_TRUE(run.focused(QStringLiteral("detail:clear-confirm")));
+    run.harness.sendKey(Qt::Key_Right);
+    EXPECT_TRUE(run.focused(QStringLiteral("detail:clear-confirm")));
+    run.harness.sendKey(Qt::Key_Return);
+    EXPECT_FALSE(run.visible(QStringLiteral("detail:clear-dialog")));
+    EXPECT_TRUE(run.waitUntil([&] { return !run.visible(QStringLiteral("episode-watched:2")); }));
+    run.shot(QStringLiteral("SeriesPage"), QStringLiteral("tv-cleared"));
 }
 
 // The player's engine starts while the episode's stream is found and its page is made, from
