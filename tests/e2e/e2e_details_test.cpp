@@ -78,9 +78,81 @@ int waitPlaying(E2eApp& app, int atLeast)
     return seconds;
 }
 
+// Started on TV and, by the remote only, from the home through the rail's Search: `word` typed
+// on the page's keyboard, then the result whose name ends with `id` opened by OK.
+void openFoundOnTv(E2eApp& app, const QString& word, const QString& id)
+{
+    startOn(app, QStringLiteral("tv"));
+    app.waitShown(QStringLiteral("tv-home"), 60s);
+    app.waitUntil(QStringLiteral("the home has the focus"), [&] { return !app.focus().name().isEmpty(); });
+    app.pressUntilFocused(QStringLiteral("Left"), QStringLiteral("rail:home"));
+    app.pressUntilFocused(QStringLiteral("Down"), QStringLiteral("rail:search"));
+    app.key(QStringLiteral("Return"));
+    app.waitShown(QStringLiteral("tv-search-page"));
+    // The keyboard's six columns of A to Z then 0 to 9, walked key by key.
+    const QString keys = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
+    const auto at = [&] {
+        const QString name = app.focus().name();
+        return name.startsWith(QStringLiteral("kb:")) && name.size() == 4 ? int(keys.indexOf(name.at(3))) : -1;
+    };
+    app.waitUntil(QStringLiteral("the keyboard has the focus"), [&] { return at() >= 0; });
+    for (const QChar letter : word.toUpper()) {
+        const int want = int(keys.indexOf(letter));
+        for (int i = 0; i < 12 && at() != want; ++i) {
+            const int now = at();
+            app.key(now / 6 < want / 6   ? QStringLiteral("Down")
+                    : now / 6 > want / 6 ? QStringLiteral("Up")
+                    : now % 6 < want % 6 ? QStringLiteral("Right")
+                                         : QStringLiteral("Left"));
+            app.waitUntil(QStringLiteral("the keyboard's focus moves"), [&] { return at() != now; });
+        }
+        app.waitUntil(QStringLiteral("key %1 has the focus").arg(letter), [&] { return at() == want; });
+        app.key(QStringLiteral("Return"));
+    }
+    QString card;
+    app.waitUntil(
+        QStringLiteral("the title is found"),
+        [&] {
+            for (const E2eItem& item : app.items(QStringLiteral("search:")))
+                if (item.name().endsWith(id) && !item.name().startsWith(QStringLiteral("search:badge:")))
+                    card = item.name();
+            return !card.isEmpty();
+        },
+        60s);
+    app.screenshot(QStringLiteral("tv-search"));
+    app.pressUntilFocused(QStringLiteral("Right"), card);
+    app.key(QStringLiteral("Return"));
+}
+
+// Seconds played on the TV player, whose time shows once Down has revealed its controls.
+int playedOnTv(E2eApp& app)
+{
+    const E2eItem time = app.item(QStringLiteral("player:time"));
+    if (!time.shown()) {
+        app.key(QStringLiteral("Down"));
+        return -1;
+    }
+    return playedSeconds(time.text());
+}
+
+// Back until the player is left (a first one may only hide its controls), on `page`.
+void leaveTvPlayer(E2eApp& app, const QString& page)
+{
+    for (int i = 0; i < 4 && app.item(QStringLiteral("player:view")).found(); ++i) {
+        app.key(QStringLiteral("Escape"));
+        QElapsedTimer wait;
+        wait.start();
+        while (app.item(QStringLiteral("player:view")).found() && wait.elapsed() < 1500)
+            QThread::msleep(100);
+    }
+    app.waitGone(QStringLiteral("player:view"), 30s);
+    app.waitShown(page, 60s);
+}
+
 // A film two panels offer, found by search by a signed-up viewer: Play plays it, a stop
 // part-way leaves "Resume" on its page and a press on it goes on from there, and "Where to
-// watch" lists its streams of the two sources and plays the one picked.
+// watch" lists its streams of the two sources and plays the one picked; on the desktop, then on
+// TV by the remote and on a phone by taps.
 TEST_F(EndToEnd, AFilmFoundBySearchPlaysResumesAndPlaysFromTheSourcePicked)
 {
     LocalAccountServer account;
@@ -139,6 +211,66 @@ TEST_F(EndToEnd, AFilmFoundBySearchPlaysResumesAndPlaysFromTheSourcePicked)
         QStringLiteral("the stream picked plays"),
         [&] { return playedSeconds(app->item(QStringLiteral("player:overlay-time")).text()) >= 2; }, 60s);
     app->screenshot(QStringLiteral("picked-plays"));
+    app->quit();
+
+    // On TV by the remote: the page found by search resumes where the last look stopped.
+    openFoundOnTv(*app, QStringLiteral("golden"), QStringLiteral("9101"));
+    app->waitShown(QStringLiteral("route:details"), 60s);
+    const auto focused = [&] { return app->focus().name(); };
+    app->waitUntil(QStringLiteral("Play has the focus"), [&] { return focused() == "detail:play"; });
+    app->waitUntil(
+        QStringLiteral("the TV page offers Resume"),
+        [&] { return app->item(QStringLiteral("detail:play")).text() == QStringLiteral("Resume"); }, 60s);
+    app->waitSettled(QStringLiteral("detail:play"));
+    app->screenshot(QStringLiteral("tv-film-resume"));
+    // Cleared after the question, the page offers Play again.
+    app->pressUntilFocused(QStringLiteral("Right"), QStringLiteral("detail:clearProgress"));
+    app->key(QStringLiteral("Return"));
+    app->waitShown(QStringLiteral("confirm-dialog"));
+    app->pressUntilFocused(QStringLiteral("Right"), QStringLiteral("detail:clear-confirm"));
+    app->screenshot(QStringLiteral("tv-clear-asked"));
+    app->key(QStringLiteral("Return"));
+    app->waitUntil(
+        QStringLiteral("the cleared page offers Play"),
+        [&] { return app->item(QStringLiteral("detail:play")).text() == QStringLiteral("Play"); }, 60s);
+    app->pressUntilFocused(QStringLiteral("Left"), QStringLiteral("detail:play"));
+    app->screenshot(QStringLiteral("tv-film"));
+    // Played, stopped by Back, resumed by OK on "Resume".
+    app->key(QStringLiteral("Return"));
+    app->waitShown(QStringLiteral("route:player"), 60s);
+    app->waitUntil(
+        QStringLiteral("the film plays on TV for 16 s"), [&] { return playedOnTv(*app) >= 16; }, 60s);
+    app->screenshot(QStringLiteral("tv-playing"));
+    leaveTvPlayer(*app, QStringLiteral("route:details"));
+    app->waitUntil(
+        QStringLiteral("the TV page offers Resume again"),
+        [&] { return app->item(QStringLiteral("detail:play")).text() == QStringLiteral("Resume"); }, 60s);
+    app->waitUntil(QStringLiteral("Resume has the focus"), [&] { return focused() == "detail:play"; });
+    app->screenshot(QStringLiteral("tv-resume"));
+    app->key(QStringLiteral("Return"));
+    app->waitShown(QStringLiteral("route:player"), 60s);
+    app->waitUntil(
+        QStringLiteral("the film goes on on TV where it stopped"), [&] { return playedOnTv(*app) >= 15; }, 30s);
+    app->screenshot(QStringLiteral("tv-resumed"));
+    leaveTvPlayer(*app, QStringLiteral("route:details"));
+
+    // "Where to watch" by the remote: a row for each panel; Down and OK play the second.
+    app->pressUntilFocused(QStringLiteral("Right"), QStringLiteral("detail:sources"));
+    app->key(QStringLiteral("Return"));
+    app->waitShown(QStringLiteral("tv-sources:page"));
+    app->waitUntil(
+        QStringLiteral("both panels are listed"), [&] { return app->items(QStringLiteral("tv-source:")).size() == 2; },
+        60s);
+    const QString firstRow = app->items(QStringLiteral("tv-source:")).first().name();
+    const QString secondRow = app->items(QStringLiteral("tv-source:")).last().name();
+    app->waitUntil(QStringLiteral("the first row has the focus"), [&] { return focused() == firstRow; });
+    app->pressUntilFocused(QStringLiteral("Down"), secondRow);
+    app->screenshot(QStringLiteral("tv-where-to-watch"));
+    app->key(QStringLiteral("Return"));
+    app->waitShown(QStringLiteral("route:player"), 60s);
+    app->waitUntil(
+        QStringLiteral("the stream picked on TV plays"), [&] { return playedOnTv(*app) >= 2; }, 60s);
+    app->screenshot(QStringLiteral("tv-picked-plays"));
     app->quit();
 
     // The same film on a phone, by taps.
