@@ -39,6 +39,8 @@ QCoro::Task<std::pair<int, QJsonObject>> postJson(std::shared_ptr<StremioAccount
     HttpRequest request = HttpRequest::post(QUrl(client->baseAddress + path),
                                             QJsonDocument(body).toJson(QJsonDocument::Compact), "application/json");
     request.deadline = kStremioAccountDeadline;
+    // The status is read below: a refusal or a busy service has its own words.
+    request.throwOnHttpError = false;
     const HttpResponse response = co_await client->http->send(std::move(request));
     co_return std::make_pair(response.status, QJsonDocument::fromJson(response.body).object());
 }
