@@ -17,6 +17,8 @@ Column {
     property SettingsPageState settings
     property bool tv: false
     property real listHeight: 360
+    // Room the search field and its gap take above the list.
+    readonly property real listTop: search.height + panel.spacing
 
     signal chosen(string code)
 
@@ -84,6 +86,8 @@ Column {
                         textFormat: Text.PlainText
                         width: parent.width
                         elide: Text.ElideRight
+                        // A name in a right-to-left script stays in the column of the others.
+                        horizontalAlignment: Text.AlignLeft
                         text: languageRow.modelData.title
                         font.family: Theme.body1.font.family
                         font.pixelSize: Theme.body1.font.pixelSize

@@ -148,9 +148,10 @@ SettingsPage {
         dialogHeight: page.tv ? 680 : 640
         sheetShare: 0.82
         content: AudioLanguagePanel {
+            id: audioPanel
             settings: page.settings
             tv: page.tv
-            listHeight: Math.max(200, audioChooser.height * (page.mobile ? 0.82 : 1) - 260)
+            listHeight: Math.max(200, audioChooser.contentRoom - audioPanel.listTop)
             onChosen: code => {
                 audioChooser.open = false
                 page.settings.chooseAudioLanguage(code)

@@ -20,6 +20,11 @@ Item {
     property Component content
     readonly property bool mobile: Theme.surface === "mobile"
     readonly property real panelWidth: chooser.mobile ? chooser.width : Math.min(chooser.dialogWidth, chooser.width - 32)
+    readonly property real tallestPanel: chooser.sheetShare > 0 && chooser.mobile ? chooser.height * chooser.sheetShare
+        : Math.min(chooser.dialogHeight > 0 ? chooser.dialogHeight : chooser.height - 48, chooser.height - 48)
+    // The height the content has once the panel is at its tallest: a list sized to it scrolls
+    // inside the frame.
+    readonly property real contentRoom: chooser.tallestPanel - (heading.y + heading.height + 16) - 16
 
     signal dismissed()
 
@@ -50,9 +55,8 @@ Item {
             id: panel
             objectName: "settings-chooser:panel"
             width: chooser.panelWidth
-            height: chooser.sheetShare > 0 && chooser.mobile ? chooser.height * chooser.sheetShare
-                  : Math.min(chooser.dialogHeight > 0 ? chooser.dialogHeight : chooser.height - 48,
-                             chooser.height - 48, holder.implicitHeight + heading.height + 72)
+            height: chooser.sheetShare > 0 && chooser.mobile ? chooser.tallestPanel
+                  : Math.min(chooser.tallestPanel, holder.implicitHeight + heading.height + 72)
             x: (chooser.width - width) / 2
             y: chooser.mobile ? chooser.height - height : (chooser.height - height) / 2
             radius: 24

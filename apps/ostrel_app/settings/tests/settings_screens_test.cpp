@@ -283,6 +283,18 @@ TEST_F(SettingsScreens, BeforeTheEndTurnsAutoplayOnAndOffersTheOffsetsUntilAnoth
 TEST_F(SettingsScreens, TheAudioChooserFindsLanguagesByFoldedNamesAndWritesOnlyAChange)
 {
     const QString test = QStringLiteral("SettingsLanguage");
+    // The list scrolls inside the chooser's frame: its last rows never spill out below it.
+    const auto listFitsItsFrame = [&] {
+        QQuickItem* list = item(QStringLiteral("audio-language:list"));
+        QQuickItem* frame = list;
+        while (frame && frame->objectName() != QStringLiteral("settings-chooser:panel"))
+            frame = frame->parentItem();
+        if (!frame)
+            return false;
+        const QRectF inner = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+        const QRectF outer = frame->mapRectToScene(QRectF(0, 0, frame->width(), frame->height()));
+        return outer.contains(inner);
+    };
     ASSERT_TRUE(show("LanguageSettingsScreen", QStringLiteral("desktop"))) << harness.errors().toStdString();
     // "System" names what it follows.
     EXPECT_EQ(
@@ -291,6 +303,7 @@ TEST_F(SettingsScreens, TheAudioChooserFindsLanguagesByFoldedNamesAndWritesOnlyA
     shot(test, QStringLiteral("desktop"));
     click(QStringLiteral("settings:audio-language"));
     ASSERT_TRUE(shown(QStringLiteral("audio-language:list")));
+    EXPECT_TRUE(listFitsItsFrame());
     item(QStringLiteral("audio-language:search"))->setProperty("text", QStringLiteral("espanol"));
     harness.settle(20);
     ASSERT_TRUE(eventually([&] { return shown(QStringLiteral("preferences:playback-language:es")); }));
@@ -333,6 +346,7 @@ TEST_F(SettingsScreens, TheAudioChooserFindsLanguagesByFoldedNamesAndWritesOnlyA
     ASSERT_TRUE(eventually([&] {
         return focusedId(harness.window()) == QStringLiteral("preferences:playback-language:app");
     })) << focusedId(harness.window()).toStdString();
+    EXPECT_TRUE(listFitsItsFrame());
     shot(test, QStringLiteral("tv-chooser"));
 }
 
