@@ -422,22 +422,21 @@ QString tidyLiveLabel(const QString& label)
     return collapseBlankRuns(begin == 0 && end == s.size() ? s : s.sliced(begin, end - begin));
 }
 
-bool isAdultLabel(const std::optional<QString>& label)
+namespace {
+
+// A word of the list (or three x or more) standing apart from ASCII letters and digits, in any
+// letter case; read by hand, as every channel of every list is asked. `Char` is a UTF-16 unit,
+// or a byte of ASCII text.
+template <typename Char> bool holdsAdultWord(const Char* t, qsizetype n)
 {
-    if (!label || label->isEmpty())
-        return false;
-    // A word of the list (or three x or more) standing apart from ASCII letters and digits, in
-    // any letter case; read by hand, as every channel of every list is asked.
-    const char16_t* t = reinterpret_cast<const char16_t*>(label->constData());
-    const qsizetype n = label->size();
-    const auto apartAt = [&](qsizetype i) { return i >= n || !isCaseBlindAlnum(t[i]); };
+    const auto apartAt = [&](qsizetype i) { return i >= n || !isCaseBlindAlnum(char16_t(t[i])); };
     for (qsizetype p = 0; p < n; ++p) {
-        if (p > 0 && isCaseBlindAlnum(t[p - 1]))
+        if (p > 0 && isCaseBlindAlnum(char16_t(t[p - 1])))
             continue;
-        const char16_t first = caseBlindAscii(t[p]);
+        const char16_t first = caseBlindAscii(char16_t(t[p]));
         if (first == u'x') {
             qsizetype q = p;
-            while (q < n && caseBlindAscii(t[q]) == u'x')
+            while (q < n && caseBlindAscii(char16_t(t[q])) == u'x')
                 ++q;
             if (q - p >= 3 && apartAt(q))
                 return true;
@@ -448,13 +447,32 @@ bool isAdultLabel(const std::optional<QString>& label)
             if (word.front() != first || p + qsizetype(word.size()) > n)
                 continue;
             qsizetype k = 1;
-            while (k < qsizetype(word.size()) && caseBlindAscii(t[p + k]) == word[std::size_t(k)])
+            while (k < qsizetype(word.size()) && caseBlindAscii(char16_t(t[p + k])) == word[std::size_t(k)])
                 ++k;
             if (k == qsizetype(word.size()) && apartAt(p + k))
                 return true;
         }
     }
     return false;
+}
+
+} // namespace
+
+bool isAdultLabel(const std::optional<QString>& label)
+{
+    if (!label || label->isEmpty())
+        return false;
+    return holdsAdultWord(reinterpret_cast<const char16_t*>(label->constData()), label->size());
+}
+
+bool isAdultLabel(const QString& label)
+{
+    return holdsAdultWord(reinterpret_cast<const char16_t*>(label.constData()), label.size());
+}
+
+bool isAdultAsciiLabel(std::string_view label)
+{
+    return holdsAdultWord(reinterpret_cast<const unsigned char*>(label.data()), qsizetype(label.size()));
 }
 
 bool isAdultGroup(qint64 adultCount, qint64 count, const QString& label)

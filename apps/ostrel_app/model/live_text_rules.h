@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <optional>
+#include <string_view>
 
 namespace ostrel {
 
@@ -31,7 +32,9 @@ QString tidyLiveLabel(const QString& label);
 
 // True when the label holds an adult-content word standing on its own.
 bool isAdultLabel(const std::optional<QString>& label);
-inline bool isAdultLabel(const QString& label) { return isAdultLabel(std::optional<QString>(label)); }
+bool isAdultLabel(const QString& label);
+// The same test on a label known to be ASCII, as its bytes.
+bool isAdultAsciiLabel(std::string_view label);
 
 // Adult by label, or when at least half of a non-empty group's channels are adult.
 bool isAdultGroup(qint64 adultCount, qint64 count, const QString& label);

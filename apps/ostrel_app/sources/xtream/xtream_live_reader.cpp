@@ -19,6 +19,13 @@
 #include <emmintrin.h>
 #endif
 
+// The scanner's steps are small and taken tens of times an object.
+#if defined(__GNUC__)
+#define OSTREL_INLINE inline __attribute__((always_inline))
+#else
+#define OSTREL_INLINE inline
+#endif
+
 namespace ostrel {
 
 namespace {
@@ -134,7 +141,7 @@ public:
             ++m_p;
             blanks();
             const int field = fieldOf(key);
-            if (field >= 0 ? !mappedValue(m_values[field], m_scratch[field]) : !skipValue(1))
+            if (field >= 0 ? !mappedValue(m_values[field], m_scratch[field]) : !skipAtomOrValue())
                 return false;
             blanks();
             if (m_p == m_end)
@@ -164,13 +171,13 @@ private:
         return !m_highSeen || simdjson::validate_utf8(m_begin, size_t(m_p - m_begin));
     }
 
-    void blanks()
+    OSTREL_INLINE void blanks()
     {
         while (m_p < m_end && isJsonBlank(*m_p))
             ++m_p;
     }
 
-    bool mappedValue(Value& value, std::string& scratch)
+    OSTREL_INLINE bool mappedValue(Value& value, std::string& scratch)
     {
         if (m_p == m_end)
             return false;
@@ -198,6 +205,29 @@ private:
             return false;
         default:
             return number(&value);
+        }
+    }
+
+    // An unmapped field's value: its strings, numbers and literals inline, nested values apart.
+    OSTREL_INLINE bool skipAtomOrValue()
+    {
+        if (m_p == m_end)
+            return false;
+        switch (*m_p) {
+        case '"':
+            ++m_p;
+            return string(nullptr, nullptr, true);
+        case '[':
+        case '{':
+            return skipValue(1);
+        case 't':
+            return literal("true");
+        case 'f':
+            return literal("false");
+        case 'n':
+            return literal("null");
+        default:
+            return number(nullptr);
         }
     }
 
@@ -274,7 +304,7 @@ private:
         }
     }
 
-    bool literal(std::string_view word)
+    OSTREL_INLINE bool literal(std::string_view word)
     {
         if (size_t(m_end - m_p) <= word.size() || std::memcmp(m_p, word.data(), word.size()) != 0)
             return false;
@@ -284,7 +314,7 @@ private:
 
     // -?(0|[1-9][0-9]*)(.[0-9]+)? followed by a delimiter; exponents, "-0" and numbers past 18
     // digits are the decoder's.
-    bool number(Value* value)
+    OSTREL_INLINE bool number(Value* value)
     {
         const char* const start = m_p;
         const bool negative = m_p < m_end && *m_p == '-';
@@ -344,7 +374,7 @@ private:
 
     // The rest of a string after its opening quote. With `scratch`, escapes are unescaped into it
     // when there are any; `out` gets the text. Without `escapesAllowed` a backslash gives up.
-    bool string(std::string* scratch, std::string_view* out, bool escapesAllowed)
+    OSTREL_INLINE bool string(std::string* scratch, std::string_view* out, bool escapesAllowed)
     {
         const char* const start = m_p;
         const char* segment = m_p;
@@ -451,7 +481,7 @@ private:
     }
 
     // Moves to the next quote, backslash, control character or byte past ASCII in a string.
-    void next()
+    OSTREL_INLINE void next()
     {
 #if defined(__SSE2__)
         const __m128i quote = _mm_set1_epi8('"');
@@ -813,9 +843,10 @@ std::optional<LiveChannelEntry> XtreamLiveStreamReader::map()
     live.id.reserve(m_idPrefix.size() + 20);
     live.id.append(m_idPrefix);
     appendDigits(live.id, *streamId);
-    const Value& name = m_values[Field::name];
-    live.name =
-        name.kind == ValueKind::string && isCleanName(asciiTrimmed(name.bytes)) ? *rawName : cleanChannelName(*rawName);
+    // The name's bytes are its text when they are ASCII (a literal's are its text too).
+    const std::string_view nameBytes = asciiTrimmed(m_values[Field::name].bytes);
+    const bool asciiName = std::none_of(nameBytes.begin(), nameBytes.end(), isHigh);
+    live.name = asciiName && isCleanName(nameBytes) ? *rawName : cleanChannelName(*rawName);
     live.logoUrl = logoOf(m_values[Field::streamIcon]);
     live.epgChannelId = textOf(m_values[Field::epgChannelId]);
     live.streamUrl = streamAddressOf(*streamId);
@@ -828,7 +859,8 @@ std::optional<LiveChannelEntry> XtreamLiveStreamReader::map()
         live.catchupDays = duration ? int(std::clamp<qint64>(*duration, 1, 100000)) : 1;
     }
     const std::optional<qint64> adult = integerOf(m_values[Field::isAdult]);
-    live.isAdult = (adult && *adult > 0) || groupAdult || isAdultLabel(*rawName);
+    live.isAdult =
+        (adult && *adult > 0) || groupAdult || (asciiName ? isAdultAsciiLabel(nameBytes) : isAdultLabel(*rawName));
     live.protocol = StreamProtocol::mpegTs;
     live.sourceId = m_context.sourceId;
     live.sourceName = m_context.sourceName;
