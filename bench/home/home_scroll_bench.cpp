@@ -10,6 +10,7 @@
 #include "core/app_language.h"
 #include "core/app_services.h"
 #include "design_context.h"
+#include "graphics_choice.h"
 #include "http/http_client.h"
 #include "preferences/preferences.h"
 #include "settings/settings_state.h"
@@ -141,8 +142,8 @@ struct Frames {
 
 int main(int argc, char** argv)
 {
-    // Drawn as the program draws: through OpenGL in a window of an X server (one of its own when
-    // there is no display).
+    // Drawn as the program draws, in a window of an X server (one of its own when there is no
+    // display).
     if (qEnvironmentVariableIsEmpty("DISPLAY")) {
         std::vector<char*> again{const_cast<char*>(OSTREL_WITH_XVFB)};
         again.insert(again.end(), argv, argv + argc);
@@ -152,8 +153,12 @@ int main(int argc, char** argv)
         return 1;
     }
     qputenv("QT_QPA_PLATFORM", "xcb");
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication app(argc, argv);
+    // The program's own choice: OpenGL where a GPU draws, else the scene graph's raster drawing.
+    GraphicsEnvironment graphics = currentGraphicsEnvironment();
+    graphics.platform = QGuiApplication::platformName();
+    if (const auto api = chooseGraphicsApi(graphics))
+        QQuickWindow::setGraphicsApi(*api);
 
     test::FakeHttpServer server;
     gPosterBase = QString::fromLatin1(server.origin());
@@ -270,10 +275,10 @@ int main(int argc, char** argv)
     const Frames scrolled = frames(kScrollSeconds, true);
 
     std::printf("desktop home at 1920x1080 (%s): still, frame gap p95 %.1f ms and %d frames late in 2 s\n",
-                window->rendererInterface() &&
-                        window->rendererInterface()->graphicsApi() == QSGRendererInterface::OpenGL
-                    ? "OpenGL"
-                    : "other renderer",
+                !window->rendererInterface()                                                   ? "no renderer"
+                : window->rendererInterface()->graphicsApi() == QSGRendererInterface::OpenGL   ? "OpenGL"
+                : window->rendererInterface()->graphicsApi() == QSGRendererInterface::Software ? "raster"
+                                                                                               : "other renderer",
                 still.p95, still.dropped);
     std::printf("desktop home scrolled for %.0f s over %.0f px: %zu frames at %.0f Hz, frame gap p95 %.1f ms, "
                 "longest %.1f ms\n",

@@ -59,98 +59,107 @@ Item {
     }
     HoverHandler { id: hover }
 
-    // The new backdrop comes in over the old one, which stays until it has; the picture
-    // settles from a slight zoom. Under the scrims and the copy.
+    // The backdrops and their scrims, drawn once into a layer while they stand still: the
+    // scrolling page then moves one picture, not a full-width gradient blended pixel by pixel
+    // (the raster drawing has no fast path for a horizontal one).
     Item {
+        id: stage
         anchors.fill: parent
-        Repeater {
-            model: hero.items
-            delegate: Item {
-                id: slide
-                required property var modelData
-                required property int index
-                readonly property bool isCurrent: hero.current !== null && hero.current.id === slide.modelData.id
-                anchors.fill: parent
-                clip: true
-                z: slide.isCurrent ? 1 : 0
-                opacity: slide.isCurrent ? 1 : 0
-                visible: slide.isCurrent || leaving.running || slide.opacity > 0
-                // The first title settles from the zoom as well, without the fade over nothing.
-                Component.onCompleted: if (slide.isCurrent) zoom.restart()
-                onIsCurrentChanged: {
-                    if (slide.isCurrent) {
-                        fadeIn.restart()
-                        zoom.restart()
-                    } else {
-                        slide.opacity = 1
-                        leaving.restart()
-                    }
-                }
-                Timer {
-                    id: leaving
-                    interval: Motion.motionDuration(700)
-                    onTriggered: if (!slide.isCurrent) slide.opacity = 0
-                }
-                NumberAnimation {
-                    id: fadeIn
-                    target: slide
-                    property: "opacity"
-                    from: 0
-                    to: 1
-                    duration: Motion.motionDuration(700)
-                    easing.type: Easing.Bezier
-                    easing.bezierCurve: [0, 0, 0.58, 1, 1, 1]
-                }
-                // Without a picture, a dark diagonal.
-                Rectangle {
+        layer.enabled: true
+
+        // The new backdrop comes in over the old one, which stays until it has; the picture
+        // settles from a slight zoom. Under the scrims and the copy.
+        Item {
+            anchors.fill: parent
+            Repeater {
+                model: hero.items
+                delegate: Item {
+                    id: slide
+                    required property var modelData
+                    required property int index
+                    readonly property bool isCurrent: hero.current !== null && hero.current.id === slide.modelData.id
                     anchors.fill: parent
-                    anchors.bottomMargin: 2
-                    gradient: Gradient {
-                        orientation: Gradient.Horizontal
-                        GradientStop { position: 0; color: "#090B11" }
-                        GradientStop { position: 1; color: "#171923" }
+                    clip: true
+                    z: slide.isCurrent ? 1 : 0
+                    opacity: slide.isCurrent ? 1 : 0
+                    visible: slide.isCurrent || leaving.running || slide.opacity > 0
+                    // The first title settles from the zoom as well, without the fade over nothing.
+                    Component.onCompleted: if (slide.isCurrent) zoom.restart()
+                    onIsCurrentChanged: {
+                        if (slide.isCurrent) {
+                            fadeIn.restart()
+                            zoom.restart()
+                        } else {
+                            slide.opacity = 1
+                            leaving.restart()
+                        }
                     }
-                }
-                ArtworkImage {
-                    id: picture
-                    objectName: "desktop-hero:backdrop:" + slide.modelData.id
-                    anchors.fill: parent
-                    anchors.bottomMargin: 2
-                    source: slide.modelData.backdropUrl || slide.modelData.posterUrl || ""
-                    fadeDuration: 380
-                    placeholder: null
-                    scale: 1
+                    Timer {
+                        id: leaving
+                        interval: Motion.motionDuration(700)
+                        onTriggered: if (!slide.isCurrent) slide.opacity = 0
+                    }
                     NumberAnimation {
-                        id: zoom
-                        target: picture
-                        property: "scale"
-                        from: 1.06
+                        id: fadeIn
+                        target: slide
+                        property: "opacity"
+                        from: 0
                         to: 1
-                        duration: Motion.motionDuration(1800)
+                        duration: Motion.motionDuration(700)
                         easing.type: Easing.Bezier
-                        easing.bezierCurve: [0.215, 0.61, 0.355, 1, 1, 1]
+                        easing.bezierCurve: [0, 0, 0.58, 1, 1, 1]
+                    }
+                    // Without a picture, a dark diagonal.
+                    Rectangle {
+                        anchors.fill: parent
+                        anchors.bottomMargin: 2
+                        gradient: Gradient {
+                            orientation: Gradient.Horizontal
+                            GradientStop { position: 0; color: "#090B11" }
+                            GradientStop { position: 1; color: "#171923" }
+                        }
+                    }
+                    ArtworkImage {
+                        id: picture
+                        objectName: "desktop-hero:backdrop:" + slide.modelData.id
+                        anchors.fill: parent
+                        anchors.bottomMargin: 2
+                        source: slide.modelData.backdropUrl || slide.modelData.posterUrl || ""
+                        fadeDuration: 380
+                        placeholder: null
+                        scale: 1
+                        NumberAnimation {
+                            id: zoom
+                            target: picture
+                            property: "scale"
+                            from: 1.06
+                            to: 1
+                            duration: Motion.motionDuration(1800)
+                            easing.type: Easing.Bezier
+                            easing.bezierCurve: [0.215, 0.61, 0.355, 1, 1, 1]
+                        }
                     }
                 }
             }
         }
-    }
-    Rectangle {
-        anchors.fill: parent
-        gradient: Gradient {
-            orientation: Gradient.Horizontal
-            GradientStop { position: 0; color: Qt.rgba(0.035, 0.043, 0.067, 0.92) }
-            GradientStop { position: 0.55; color: Qt.rgba(0.035, 0.043, 0.067, 0.35) }
-            GradientStop { position: 1; color: Qt.rgba(0.035, 0.043, 0.067, 0) }
+        Rectangle {
+            anchors.fill: parent
+            gradient: Gradient {
+                orientation: Gradient.Horizontal
+                GradientStop { position: 0; color: Qt.rgba(0.035, 0.043, 0.067, 0.92) }
+                GradientStop { position: 0.55; color: Qt.rgba(0.035, 0.043, 0.067, 0.35) }
+                GradientStop { position: 1; color: Qt.rgba(0.035, 0.043, 0.067, 0) }
+            }
         }
-    }
-    Rectangle {
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        height: parent.height * 0.45
-        gradient: Gradient {
-            GradientStop { position: 0; color: Qt.rgba(0.035, 0.043, 0.067, 0) }
-            GradientStop { position: 1; color: "#090B11" }
+        Rectangle {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            height: parent.height * 0.45
+            gradient: Gradient {
+                GradientStop { position: 0; color: Qt.rgba(0.035, 0.043, 0.067, 0) }
+                GradientStop { position: 1; color: "#090B11" }
+            }
         }
     }
 
