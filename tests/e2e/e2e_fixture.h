@@ -337,6 +337,7 @@ public:
         username = ready.value(QStringLiteral("username")).toString();
         playlist = ready.value(QStringLiteral("m3u")).toString();
         addonEmail = ready.value(QStringLiteral("addonEmail")).toString();
+        addon = ready.value(QStringLiteral("addon")).toString();
         return !panel.isEmpty() && !playlist.isEmpty();
     }
     ~LocalSourceServer()
@@ -350,6 +351,8 @@ public:
     QString playlist;
     // The address of the add-on account it also answers for (with `password`).
     QString addonEmail;
+    // The manifest of the add-on it also is.
+    QString addon;
 
 private:
     QProcess m_process;

@@ -5,6 +5,8 @@
 
 #include "e2e_fixture.h"
 
+#include <optional>
+
 namespace ostrel::test {
 namespace {
 
@@ -77,10 +79,10 @@ TEST_F(EndToEnd, TheDesktopAndPhoneHomesShowTheFeedAndACardOpensItsPage)
     }
 }
 
-// A signed-in user with a playlist of films: the home of each surface shows them, a film's card
-// plays it, one left part-way comes back under "Continue watching" and resumes from there, a star
-// on the hero makes the favourites row, and with every server stopped the home still shows the
-// user's rows under the offline message.
+// A signed-in user with a playlist of films and an add-on: the home of each surface shows them, a
+// film's card plays it, one left part-way comes back under "Continue watching" and resumes from
+// there, a card of the add-on's catalogue opens its title, a star on the hero makes the favourites
+// row, and with every server stopped the home still shows the user's rows under the offline message.
 TEST_F(EndToEnd, TheHomesShowTheUsersFilmsOneLeftPartWayResumesAndOfflineTheRowsStay)
 {
     LocalAccountServer account;
@@ -88,6 +90,8 @@ TEST_F(EndToEnd, TheHomesShowTheUsersFilmsOneLeftPartWayResumesAndOfflineTheRows
     const QString email = QStringLiteral("ana@ostrel.local");
     const QString password = QStringLiteral("Lantern-tide 42");
     ASSERT_TRUE(account.registerAccount(email, password));
+    std::optional<LocalSourceServer> addon(std::in_place);
+    ASSERT_TRUE(addon->start(QStringLiteral(OSTREL_SCREENSHOT_DIR "/../e2e-source-media")));
 
     // Signed in by e-mail on the landing page.
     app->start();
@@ -131,6 +135,18 @@ TEST_F(EndToEnd, TheHomesShowTheUsersFilmsOneLeftPartWayResumesAndOfflineTheRows
     if (!app->item(QStringLiteral("route:home")).shown())
         app->click(QStringLiteral("desktop-header:home"));
     app->waitShown(QStringLiteral("home:row:local-movies"), 60s);
+    // The add-on by its address, from the settings' sources.
+    app->click(QStringLiteral("desktop-header:settings"));
+    app->click(QStringLiteral("settings-menu:sources"));
+    app->click(QStringLiteral("sources:add"));
+    app->click(QStringLiteral("source-type:stremio"));
+    app->click(QStringLiteral("addon:url"));
+    app->type(addon->addon);
+    app->click(QStringLiteral("source-form:submit"));
+    // The new add-on's own page, by its manifest's name.
+    app->waitText(QStringLiteral("Ostrel local add-on"));
+    app->click(QStringLiteral("desktop-header:home"));
+    app->waitShown(QStringLiteral("home:row:local-movies"), 60s);
     app->waitSettled(QStringLiteral("route:home"));
     app->screenshot(QStringLiteral("home-desktop-films"));
 
@@ -146,8 +162,32 @@ TEST_F(EndToEnd, TheHomesShowTheUsersFilmsOneLeftPartWayResumesAndOfflineTheRows
         const double height = app->window().value(QStringLiteral("screenHeight")).toDouble();
         return !cards.isEmpty() && cards.first().rect().top() >= 0 && cards.first().rect().bottom() < height;
     };
-    for (int i = 0; i < 20 && !onScreen(QStringLiteral("home-card:local:")); ++i)
-        app->wheel(QStringLiteral("home:scroll"), 3);
+    // The wheel turned towards a row's cards until they are on screen.
+    const auto scrollTo = [&](const QString& prefix) {
+        for (int i = 0; i < 30 && !onScreen(prefix); ++i) {
+            const QList<E2eItem> cards = shownCards(prefix);
+            app->wheel(QStringLiteral("home:scroll"), !cards.isEmpty() && cards.first().rect().top() < 0 ? -3 : 3);
+        }
+    };
+    // The add-on's catalogue is a rail of the home (its titles are the catalogue's, "tt80…"); a
+    // card opens its title's page.
+    const QString addonCards = QStringLiteral("home-card:tt80");
+    const auto openAddonCard = [&](const QString& surface) {
+        app->waitUntil(
+            QStringLiteral("the add-on's catalogue rail shows"), [&] { return !shownCards(addonCards).isEmpty(); },
+            60s);
+        scrollTo(addonCards);
+        app->screenshot(QStringLiteral("addon-rail-%1").arg(surface));
+        app->click(shownCards(addonCards).first().name());
+        app->waitShown(QStringLiteral("route:details"), 60s);
+        app->waitSettled(QStringLiteral("route:details"));
+        app->screenshot(QStringLiteral("addon-opened-%1").arg(surface));
+    };
+    openAddonCard(QStringLiteral("desktop"));
+    app->click(QStringLiteral("desktop-detail:back"));
+    app->waitShown(QStringLiteral("route:home"), 30s);
+    app->waitSettled(QStringLiteral("route:home"));
+    scrollTo(QStringLiteral("home-card:local:"));
     app->screenshot(QStringLiteral("home-desktop-own-row"));
     // A film's card plays it at once; left after a dozen seconds, it is to be continued.
     const QList<E2eItem> films = shownCards(QStringLiteral("home-card:local:"));
@@ -269,11 +309,48 @@ TEST_F(EndToEnd, TheHomesShowTheUsersFilmsOneLeftPartWayResumesAndOfflineTheRows
             app->waitSettled(QStringLiteral("player:view"));
         app->screenshot(QStringLiteral("resumed-%1").arg(name));
         leavePlayer();
+        if (name == QLatin1String("tv")) {
+            // Down the rows by the remote to the add-on's catalogue; OK opens the focused title.
+            const auto inAddonRail = [&] {
+                const QStringList above = app->focus().json.value(QStringLiteral("above")).toVariant().toStringList();
+                return std::any_of(above.begin(), above.end(),
+                                   [](const QString& n) { return n.startsWith(QLatin1String("home:row:addon:")); });
+            };
+            QString last;
+            QElapsedTimer still;
+            app->waitUntil(
+                QStringLiteral("Down reaches the add-on's catalogue"),
+                [&] {
+                    if (inAddonRail())
+                        return true;
+                    const QString now = app->focus().name();
+                    if (now != last || !still.isValid()) {
+                        last = now;
+                        still.start();
+                    } else if (still.elapsed() > 700) {
+                        app->key(QStringLiteral("Down"));
+                        still.invalidate();
+                    }
+                    return false;
+                },
+                60s);
+            app->waitSettled(QStringLiteral("route:home"));
+            app->screenshot(QStringLiteral("addon-rail-tv"));
+            app->key(QStringLiteral("Return"));
+            app->waitShown(QStringLiteral("route:details"), 60s);
+            app->waitUntil(QStringLiteral("the title's Play has the focus"),
+                           [&] { return app->focus().name() == QLatin1String("detail:play"); });
+            app->waitSettled(QStringLiteral("detail:play"));
+            app->screenshot(QStringLiteral("addon-opened-tv"));
+        } else {
+            openAddonCard(name);
+        }
         app->quit();
     }
 
     // Every server stopped: each surface's home keeps the user's rows and says it is offline.
     sources->stop();
+    addon.reset();
     account.stop();
     const std::pair<const char*, const char*> offline[] = {
         {"desktop", "home:offline"}, {"mobile", "home:offline"}, {"tv", "rail:offline"}};

@@ -85,8 +85,22 @@ void nameAsCatalogue(test::FakeXtreamCatalogShape& shape, const QString& filmTag
             shape.namedSeries.append(named(Titles::firstSeries + i));
 }
 
-QString addonFilmId(int n) { return QStringLiteral("tt%1").arg(9000000 + n); }
-QString addonSeriesId(int n) { return QStringLiteral("tt%1").arg(9100000 + n); }
+// The add-on offers the catalogue's first films and series under the IMDb ids the local
+// metadata catalogue knows them by ("tt80" and its id), so that its cards open their titles.
+int addonFilms() { return std::min(kAddonTitles, Titles::filmCount); }
+int addonSeries() { return std::min(kAddonTitles, Titles::seriesCount); }
+QString addonFilmId(int n) { return QStringLiteral("tt80%1").arg(Titles::firstFilm + n - 1); }
+QString addonSeriesId(int n) { return QStringLiteral("tt80%1").arg(Titles::firstSeries + n - 1); }
+// The number n of an add-on title by its IMDb id, 0 when it offers none.
+int addonNumber(const QString& imdb, bool film)
+{
+    bool numeric = false;
+    const int id = imdb.startsWith(QLatin1String("tt80")) ? imdb.mid(4).toInt(&numeric) : 0;
+    if (!numeric || (film ? !Titles::isFilm(id) : !Titles::isSeries(id)))
+        return 0;
+    const int n = id - (film ? Titles::firstFilm : Titles::firstSeries) + 1;
+    return n <= (film ? addonFilms() : addonSeries()) ? n : 0;
+}
 
 } // namespace
 
@@ -350,16 +364,16 @@ FakeResponse SourceServer::addonAnswer(const RecordedRequest& request) const
         if (!films && !(type == u"series" && id == u"local-series"))
             return FakeResponse::text("not found", 404);
         QJsonArray metas;
-        for (int n = 1; n <= kAddonTitles; ++n) {
+        for (int n = 1; n <= (films ? addonFilms() : addonSeries()); ++n) {
             const QString metaId = films ? addonFilmId(n) : addonSeriesId(n);
+            const int id = (films ? Titles::firstFilm : Titles::firstSeries) + n - 1;
             metas.append(QJsonObject{
                 {QStringLiteral("id"), metaId},
                 {QStringLiteral("type"), type},
-                {QStringLiteral("name"),
-                 (films ? QStringLiteral("Local film %1") : QStringLiteral("Local series %1")).arg(n)},
+                {QStringLiteral("name"), Titles::title(id)},
                 {QStringLiteral("poster"), base + QStringLiteral("/images/poster-%1.png").arg(metaId)},
                 {QStringLiteral("description"), QStringLiteral("Made on this machine.")},
-                {QStringLiteral("year"), 2000 + n},
+                {QStringLiteral("year"), Titles::year(id)},
                 {QStringLiteral("imdbRating"), QStringLiteral("%1.%2").arg(5 + n % 4).arg(n % 10)},
             });
         }
@@ -369,22 +383,22 @@ FakeResponse SourceServer::addonAnswer(const RecordedRequest& request) const
         return FakeResponse::text("not found", 404);
     // Film ids stand alone; episodes are "<series id>:<season>:<episode>".
     const QStringList pieces = id.split(QLatin1Char(':'));
-    const int n = pieces[0].mid(2).toInt();
+    const bool film = type == u"movie";
+    const int n = addonNumber(pieces[0], film);
     QJsonArray streams;
-    if (type == u"movie" && pieces.size() == 1 && n > 9000000 && n <= 9000000 + kAddonTitles) {
-        const QString url = base + QStringLiteral("/m3u/movie/%1.mp4").arg(n - 9000000);
+    if (film && pieces.size() == 1 && n > 0) {
+        const QString url = base + QStringLiteral("/m3u/movie/%1.mp4").arg(n);
         streams.append(QJsonObject{{QStringLiteral("name"), QStringLiteral("Local 1080p")},
-                                   {QStringLiteral("title"), QStringLiteral("Local film %1\n1.2 GB").arg(n - 9000000)},
+                                   {QStringLiteral("title"), QStringLiteral("Local film %1\n1.2 GB").arg(n)},
                                    {QStringLiteral("url"), url}});
         streams.append(QJsonObject{{QStringLiteral("name"), QStringLiteral("Local 720p")},
-                                   {QStringLiteral("title"), QStringLiteral("Local film %1\n700 MB").arg(n - 9000000)},
+                                   {QStringLiteral("title"), QStringLiteral("Local film %1\n700 MB").arg(n)},
                                    {QStringLiteral("url"), url}});
-    } else if (type == u"series" && pieces.size() == 3 && n > 9100000 && n <= 9100000 + kAddonTitles) {
+    } else if (type == u"series" && pieces.size() == 3 && n > 0) {
         streams.append(QJsonObject{
             {QStringLiteral("name"), QStringLiteral("Local 1080p")},
             {QStringLiteral("title"), QStringLiteral("S%1E%2").arg(pieces[1], pieces[2])},
-            {QStringLiteral("url"),
-             base + QStringLiteral("/m3u/series/%1-%2-%3.mp4").arg(n - 9100000).arg(pieces[1], pieces[2])},
+            {QStringLiteral("url"), base + QStringLiteral("/m3u/series/%1-%2-%3.mp4").arg(n).arg(pieces[1], pieces[2])},
         });
     }
     return jsonAnswer({{QStringLiteral("streams"), streams}});

@@ -140,10 +140,10 @@ TEST(SourceServer, AnswersEachProtocolPath)
         {QStringLiteral("/guide.xml"), 200, "application/xml", "<channel id=\"channel-100001.fr\">"},
         {QStringLiteral("/guide.xml.gz"), 200, "application/gzip", "\x1f\x8b"},
         {QStringLiteral("/addon/manifest.json"), 200, "application/json", "\"resources\":[\"catalog\",\"stream\"]"},
-        {QStringLiteral("/addon/catalog/movie/local-films.json"), 200, "application/json", "\"id\":\"tt9000001\""},
+        {QStringLiteral("/addon/catalog/movie/local-films.json"), 200, "application/json", "\"id\":\"tt809101\""},
         {QStringLiteral("/addon/catalog/movie/nothing.json"), 404, "text/plain", "not found"},
-        {QStringLiteral("/addon/stream/movie/tt9000003.json"), 200, "application/json", "/m3u/movie/3.mp4"},
-        {QStringLiteral("/addon/stream/series/tt9100002:1:2.json"), 200, "application/json", "/m3u/series/2-1-2.mp4"},
+        {QStringLiteral("/addon/stream/movie/tt809103.json"), 200, "application/json", "/m3u/movie/3.mp4"},
+        {QStringLiteral("/addon/stream/series/tt809202:1:2.json"), 200, "application/json", "/m3u/series/2-1-2.mp4"},
         {QStringLiteral("/addon/stream/movie/tt1.json"), 200, "application/json", "{\"streams\":[]}"},
         {QStringLiteral("/images/logo-100001.png"), 200, "image/png", "\x89PNG"},
     };
