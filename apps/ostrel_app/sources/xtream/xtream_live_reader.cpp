@@ -637,6 +637,21 @@ bool isCleanName(std::string_view bytes)
     return true;
 }
 
+// head + the number + tail, in one allocation.
+QString joined(const QString& head, qint64 number, std::u16string_view tail)
+{
+    char digits[24];
+    const std::to_chars_result written = std::to_chars(std::begin(digits), std::end(digits), number);
+    const qsizetype count = written.ptr - digits;
+    QString out(head.size() + count + qsizetype(tail.size()), Qt::Uninitialized);
+    char16_t* at = reinterpret_cast<char16_t*>(out.data());
+    std::copy_n(reinterpret_cast<const char16_t*>(head.constData()), head.size(), at);
+    at += head.size();
+    at = std::copy_n(digits, count, at);
+    std::copy(tail.begin(), tail.end(), at);
+    return out;
+}
+
 void appendDigits(QString& out, qint64 number)
 {
     char digits[24];
@@ -675,11 +690,14 @@ std::optional<LiveChannelEntry> XtreamLiveStreamReader::read(std::string_view js
     // Far past any element the splitter cuts.
     if (json.size() > std::numeric_limits<std::uint32_t>::max() / 2)
         return std::nullopt;
+    // A field not seen is absent; the rest of a value is only read for the kind it was given.
     for (Value& value : m_values)
-        value = Value{};
+        value.kind = ValueKind::absent;
     if (!scan(json))
         return decodeAndMap(json);
-    return map();
+    std::optional<LiveChannelEntry> entry;
+    map(entry);
+    return entry;
 }
 
 bool XtreamLiveStreamReader::scan(std::string_view json) { return Scanner(json, m_values, m_scratch).object(); }
@@ -689,11 +707,11 @@ size_t XtreamLiveStreamReader::readLeading(std::string_view bytes, std::optional
     if (bytes.size() > std::numeric_limits<std::uint32_t>::max() / 2)
         return 0;
     for (Value& value : m_values)
-        value = Value{};
+        value.kind = ValueKind::absent;
     Scanner scanner(bytes, m_values, m_scratch);
     if (!scanner.object(true))
         return 0;
-    entry = map();
+    map(entry);
     return scanner.consumed();
 }
 
@@ -807,25 +825,20 @@ QUrl XtreamLiveStreamReader::streamAddressOf(qint64 streamId) const
         text.append(u".ts");
         return QUrl(text, QUrl::TolerantMode);
     }
-    QString path;
-    path.reserve(m_streamPathHead.size() + 24);
-    path.append(m_streamPathHead);
-    appendDigits(path, streamId);
-    path.append(u".ts");
     QUrl url = m_streamBase;
-    url.setPath(path, QUrl::TolerantMode);
+    url.setPath(joined(m_streamPathHead, streamId, u".ts"), QUrl::TolerantMode);
     return url;
 }
 
-std::optional<LiveChannelEntry> XtreamLiveStreamReader::map()
+void XtreamLiveStreamReader::map(std::optional<LiveChannelEntry>& out)
 {
     const std::optional<qint64> streamId = integerOf(m_values[Field::streamId]);
     if (!streamId)
-        return std::nullopt;
+        return;
     std::optional<QString> rawName = textOf(m_values[Field::name]);
     if (!rawName)
-        return std::nullopt;
-    LiveChannelEntry live;
+        return;
+    LiveChannelEntry& live = out.emplace();
     const Category* category = categoryOf(m_values[Field::categoryId]);
     if (category)
         live.categoryId = category->id;
@@ -840,9 +853,7 @@ std::optional<LiveChannelEntry> XtreamLiveStreamReader::map()
     } else {
         live.groupName = QStringLiteral("Ungrouped");
     }
-    live.id.reserve(m_idPrefix.size() + 20);
-    live.id.append(m_idPrefix);
-    appendDigits(live.id, *streamId);
+    live.id = joined(m_idPrefix, *streamId, {});
     // The name's bytes are its text when they are ASCII (a literal's are its text too).
     const std::string_view nameBytes = asciiTrimmed(m_values[Field::name].bytes);
     const bool asciiName = std::none_of(nameBytes.begin(), nameBytes.end(), isHigh);
@@ -865,7 +876,6 @@ std::optional<LiveChannelEntry> XtreamLiveStreamReader::map()
     live.sourceId = m_context.sourceId;
     live.sourceName = m_context.sourceName;
     live.epgChannelName = std::move(rawName);
-    return live;
 }
 
 } // namespace ostrel

@@ -88,7 +88,7 @@ private:
     template <typename T> using TextCache = std::unordered_map<std::string, T, Hash, std::equal_to<>>;
 
     bool scan(std::string_view json);
-    std::optional<LiveChannelEntry> map();
+    void map(std::optional<LiveChannelEntry>& out);
     std::optional<LiveChannelEntry> decodeAndMap(std::string_view json);
     const Category* categoryOf(const Value& value);
     const Group* groupOf(const Value& value);
