@@ -426,7 +426,7 @@ namespace {
 
 // A word of the list (or three x or more) standing apart from ASCII letters and digits, in any
 // letter case; read by hand, as every channel of every list is asked. `Char` is a UTF-16 unit,
-// or a byte of ASCII text.
+// or a byte of UTF-8 text (whose bytes past ASCII stand apart, as letters past ASCII do).
 template <typename Char> bool holdsAdultWord(const Char* t, qsizetype n)
 {
     const auto apartAt = [&](qsizetype i) { return i >= n || !isCaseBlindAlnum(char16_t(t[i])); };
@@ -470,7 +470,7 @@ bool isAdultLabel(const QString& label)
     return holdsAdultWord(reinterpret_cast<const char16_t*>(label.constData()), label.size());
 }
 
-bool isAdultAsciiLabel(std::string_view label)
+bool isAdultLatinLabel(std::string_view label)
 {
     return holdsAdultWord(reinterpret_cast<const unsigned char*>(label.data()), qsizetype(label.size()));
 }

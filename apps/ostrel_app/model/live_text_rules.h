@@ -33,8 +33,9 @@ QString tidyLiveLabel(const QString& label);
 // True when the label holds an adult-content word standing on its own.
 bool isAdultLabel(const std::optional<QString>& label);
 bool isAdultLabel(const QString& label);
-// The same test on a label known to be ASCII, as its bytes.
-bool isAdultAsciiLabel(std::string_view label);
+// The same test on a label's UTF-8 bytes when they are ASCII or ASCII with letters of U+00C0 to
+// U+00FF (no adult word holds these, and none folds to an ASCII letter).
+bool isAdultLatinLabel(std::string_view label);
 
 // Adult by label, or when at least half of a non-empty group's channels are adult.
 bool isAdultGroup(qint64 adultCount, qint64 count, const QString& label);

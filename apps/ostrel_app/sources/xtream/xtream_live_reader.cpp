@@ -617,8 +617,23 @@ qsizetype authorityEndOf(std::string_view bytes)
     return end != std::string_view::npos && end > start ? qsizetype(end) : -1;
 }
 
-// Whether cleanChannelName leaves a name read from these (already trimmed) bytes as it is: ASCII
-// with no frame mark at either end and no run of blanks. Most names are.
+// ASCII, or ASCII with letters of U+00C0 to U+00FF: no blank, frame mark or adult word holds
+// these, and none folds to an ASCII letter, so the name's bytes can be read for them as its text.
+bool isLatinText(std::string_view bytes)
+{
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c < 0x80)
+            continue;
+        if (c != 0xC3 || i + 1 == bytes.size() || (static_cast<unsigned char>(bytes[i + 1]) & 0xC0) != 0x80)
+            return false;
+        ++i;
+    }
+    return true;
+}
+
+// Whether cleanChannelName leaves a name read from these (already trimmed, Latin) bytes as it
+// is: no frame mark at either end and no run of blanks. Most names are.
 bool isCleanName(std::string_view bytes)
 {
     static constexpr std::string_view kFrameMarks = "#*=~_|-";
@@ -627,8 +642,6 @@ bool isCleanName(std::string_view bytes)
         return false;
     bool blank = false;
     for (const char c : bytes) {
-        if (isHigh(c))
-            return false;
         const bool next = isAsciiBlank(c);
         if (blank && next)
             return false;
@@ -854,10 +867,10 @@ void XtreamLiveStreamReader::map(std::optional<LiveChannelEntry>& out)
         live.groupName = QStringLiteral("Ungrouped");
     }
     live.id = joined(m_idPrefix, *streamId, {});
-    // The name's bytes are its text when they are ASCII (a literal's are its text too).
+    // The name's bytes stand for its text when they are Latin (a literal's are its text too).
     const std::string_view nameBytes = asciiTrimmed(m_values[Field::name].bytes);
-    const bool asciiName = std::none_of(nameBytes.begin(), nameBytes.end(), isHigh);
-    live.name = asciiName && isCleanName(nameBytes) ? *rawName : cleanChannelName(*rawName);
+    const bool latinName = isLatinText(nameBytes);
+    live.name = latinName && isCleanName(nameBytes) ? *rawName : cleanChannelName(*rawName);
     live.logoUrl = logoOf(m_values[Field::streamIcon]);
     live.epgChannelId = textOf(m_values[Field::epgChannelId]);
     live.streamUrl = streamAddressOf(*streamId);
@@ -871,7 +884,7 @@ void XtreamLiveStreamReader::map(std::optional<LiveChannelEntry>& out)
     }
     const std::optional<qint64> adult = integerOf(m_values[Field::isAdult]);
     live.isAdult =
-        (adult && *adult > 0) || groupAdult || (asciiName ? isAdultAsciiLabel(nameBytes) : isAdultLabel(*rawName));
+        (adult && *adult > 0) || groupAdult || (latinName ? isAdultLatinLabel(nameBytes) : isAdultLabel(*rawName));
     live.protocol = StreamProtocol::mpegTs;
     live.sourceId = m_context.sourceId;
     live.sourceName = m_context.sourceName;
