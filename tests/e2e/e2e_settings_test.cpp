@@ -196,6 +196,14 @@ TEST_F(EndToEnd, AResetOfLocalDataWithAnAccountBringsTheSourceBackIndexedAndKeep
     app->start();
     app->waitShown(QStringLiteral("desktop-header:search"), 60s);
     app->click(QStringLiteral("desktop-header:settings"));
+    // The account's one-device rule, asked of the server: each switch says what the server
+    // holds now, and the second one turns it off again only if the switch shows it on.
+    app->click(QStringLiteral("settings-menu:playback"));
+    app->click(QStringLiteral("settings:one-device"));
+    app->waitText(QStringLiteral("Playback is limited to one device."));
+    app->screenshot(QStringLiteral("one-device-on"));
+    app->click(QStringLiteral("settings:one-device"));
+    app->waitText(QStringLiteral("Multi-device playback is allowed."));
     app->click(QStringLiteral("settings-menu:advanced"));
     app->waitUntil(
         QStringLiteral("the account has the source"),

@@ -57,7 +57,6 @@ SettingsPage {
             width: parent.width
             focusId: "playback:one-device"
             title: page.oneDeviceTitle
-            subtitle: page.oneDeviceText
             value: page.settings.oneDevicePlayback
             onToggled: value => page.settings.setOneDevicePlayback(value)
         }
