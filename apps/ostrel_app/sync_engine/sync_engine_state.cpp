@@ -24,6 +24,7 @@
 #include "sync/sync_log.h"
 #include "sync/sync_status.h"
 #include "sync_engine/sync_appliers.h"
+#include "sync_engine/sync_kind_holds.h"
 #include "titles/tmdb_client.h"
 #include "titles_state/metadata_holders.h"
 
@@ -84,16 +85,26 @@ void invalidateStateForSyncKind(StateContainer* container, SyncEntity kind)
     }
 }
 
-// What a round changed: the sync status, the states that show those kinds, and the modules above.
+void invalidateReleasedSyncKinds(StateContainer* container, const std::set<SyncEntity>& released)
+{
+    if (released.empty())
+        return;
+    for (const SyncEntity kind : released)
+        invalidateStateForSyncKind(container, kind);
+    if (const SyncKindsReaction above = container->read(syncKindsReactionAbove))
+        above(released);
+}
+
+// What a round changed: the sync status at once; the states that show those kinds, and the
+// modules above, once no one holds them.
 void onSyncKindsChanged(StateContainer* container, const std::set<SyncEntity>& kinds)
 {
     container->invalidate(lastSyncTimeState);
     container->invalidate(syncDevicesState);
-    for (const SyncEntity kind : kinds)
-        invalidateStateForSyncKind(container, kind);
-    if (const SyncKindsReaction above = container->read(syncKindsReactionAbove))
-        above(kinds);
+    invalidateReleasedSyncKinds(container, container->read(syncKindHoldsState)->releaseChangedSyncKinds(kinds));
 }
+
+const QString kProfileSwitchHolder = QStringLiteral("profileSwitch");
 
 void reportQuarantinedSyncOp(AppErrorReporter* reporter, const SyncOp& op)
 {
@@ -106,6 +117,11 @@ void reportQuarantinedSyncOp(AppErrorReporter* reporter, const SyncOp& op)
 }
 
 } // namespace
+
+void letGoSyncKinds(StateContainer* container, const QString& holder)
+{
+    invalidateReleasedSyncKinds(container, container->read(syncKindHoldsState)->letGo(holder));
+}
 
 QString defaultSyncQueueDatabasePath()
 {
@@ -237,8 +253,11 @@ QCoro::Task<void> runWithSyncHeld(StateContainer* container, std::function<QCoro
 {
     const QPointer<QObject> lifeline = container->lifeline();
     const std::shared_ptr<SyncEngine> engine = container->read(syncEngineState);
+    const std::shared_ptr<SyncKindHolds> holds = container->read(syncKindHoldsState);
     engine->pause();
     engine->bumpGeneration();
+    // The round under way may still change kinds; its screens are read again after the switch.
+    holds->hold(kProfileSwitchHolder);
     std::exception_ptr failure;
     try {
         co_await engine->settleRunningRound(kHeldRoundWait);
@@ -247,6 +266,8 @@ QCoro::Task<void> runWithSyncHeld(StateContainer* container, std::function<QCoro
         failure = std::current_exception();
     }
     engine->resume();
+    if (lifeline)
+        letGoSyncKinds(container, kProfileSwitchHolder);
     if (failure)
         std::rethrow_exception(failure);
     // The rounds asked for during the hold did nothing. The caller does not wait for this one:

@@ -58,6 +58,10 @@ inline const FutureHolder<std::optional<Micros>> lastSyncTimeState{"lastSyncTime
 // under way applies nothing more), then lets it go and forces a round.
 QCoro::Task<void> runWithSyncHeld(StateContainer* container, std::function<QCoro::Task<void>()> task);
 
+// Lets the holder's hold on the changed kinds go (`syncKindHoldsState`); once no one holds
+// them, the states that show the kinds parked meanwhile are read again.
+void letGoSyncKinds(StateContainer* container, const QString& holder);
+
 // Stores the op in the outbox and asks the engine for a round; a write that cannot be queued
 // is reported ("Failed to queue a sync op"), its row keeping its unsent state for the requeue
 // at the next start.

@@ -6,6 +6,7 @@
 
 #include "sync_engine/sync_engine_state.h"
 #include "sync_engine/sync_event_stream.h"
+#include "sync_engine/sync_kind_holds.h"
 #include "sync_engine/tests/sync_installation.h"
 
 #include "account/account_scope.h"
@@ -824,6 +825,70 @@ TEST_F(SyncEngineTest, ASimklLinkAndUnlinkReachTheOtherDevice)
     b->sync();
     EXPECT_TRUE(waitUntil([&] { return linkOnB() == false; })) << "an unlink made on the other device";
     EXPECT_TRUE(b->reporter.operations.isEmpty()) << b->reporter.operations.join(", ").toStdString();
+}
+
+// While anyone holds the changed kinds they are parked; the last holder to leave, or the first
+// change with no holder, lets them all go at once.
+TEST(SyncKindHolds, ParkWhileHeldAndReleaseTogether)
+{
+    using Kinds = std::set<SyncEntity>;
+    enum Step { hold, letGo, change };
+    struct Case {
+        Step step;
+        QString holder;
+        Kinds kinds;
+        Kinds released;
+    };
+    const std::vector<Case> steps{
+        {change, {}, {SyncEntity::setting}, {SyncEntity::setting}},
+        {hold, QStringLiteral("switch"), {}, {}},
+        {change, {}, {SyncEntity::source}, {}},
+        {hold, QStringLiteral("other"), {}, {}},
+        {change, {}, {SyncEntity::liveGroup, SyncEntity::source}, {}},
+        {letGo, QStringLiteral("switch"), {}, {}},
+        {letGo, QStringLiteral("nobody"), {}, {}},
+        {change, {}, {SyncEntity::profile}, {}},
+        {letGo, QStringLiteral("other"), {}, {SyncEntity::source, SyncEntity::liveGroup, SyncEntity::profile}},
+        {letGo, QStringLiteral("other"), {}, {}},
+        {change, {}, {}, {}},
+        {hold, QStringLiteral("switch"), {}, {}},
+        {change, {}, {SyncEntity::epgBinding}, {}},
+        {letGo, QStringLiteral("switch"), {}, {SyncEntity::epgBinding}},
+        {change, {}, {SyncEntity::favorite}, {SyncEntity::favorite}},
+    };
+    SyncKindHolds holds;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const Case& c = steps[i];
+        Kinds released;
+        if (c.step == hold)
+            holds.hold(c.holder);
+        else if (c.step == letGo)
+            released = holds.letGo(c.holder);
+        else
+            released = holds.releaseChangedSyncKinds(c.kinds);
+        EXPECT_EQ(released, c.released) << "step " << i;
+        if (!holds.isHeld())
+            EXPECT_TRUE(holds.parked().empty()) << "step " << i << ": nothing stays parked without a holder";
+    }
+}
+
+// In the app the holds are one object: a round's changes wait there while held and reach the
+// states and the shell once let go.
+TEST_F(SyncEngineTest, ChangedKindsWaitWhileHeldAndReachTheAppOnceLetGo)
+{
+    auto [a, b] = pair();
+    b->sync();
+    const std::shared_ptr<SyncKindHolds> holds = b->container->read(syncKindHoldsState);
+    ASSERT_EQ(holds, b->container->read(syncKindHoldsState)) << "one object for the app";
+    holds->hold(QStringLiteral("test"));
+    b->reachedAbove.clear();
+    test::waitFor(a->client->patchJson(QStringLiteral("/v1/me/profiles/") + profile, {{"name", "Kids"}}));
+    b->sync();
+    EXPECT_FALSE(b->reachedAbove.contains(SyncEntity::profile)) << "held kinds do not reach the shell";
+    EXPECT_TRUE(holds->parked().contains(SyncEntity::profile));
+    letGoSyncKinds(b->container.get(), QStringLiteral("test"));
+    EXPECT_TRUE(b->reachedAbove.contains(SyncEntity::profile));
+    EXPECT_TRUE(holds->parked().empty());
 }
 
 TEST(SyncBackoff, GrowsToItsCapAndDrawsWithinIt)
