@@ -15,8 +15,7 @@ constexpr QSize kPhoneScreen(412, 915);
 void startAsPhone(E2eApp& app, const E2eDisplay& phone)
 {
     app.useDisplay(phone);
-    app.setPreference(QStringLiteral("settings.surfaceOverride"), QStringLiteral("mobile"));
-    app.start();
+    startOn(app, QStringLiteral("mobile"));
     app.waitShown(QStringLiteral("mobile:search"), 60s);
 }
 
@@ -397,6 +396,62 @@ TEST_F(EndToEnd, ASeriesSeasonIsPickedItsEpisodesPlayOnAndItsMarksAreSetAndClear
     app->click(QStringLiteral("detail:clearProgress"));
     app->waitGone(QStringLiteral("episode-watched:3"), 60s);
     app->screenshot(QStringLiteral("cleared"));
+    app->quit();
+
+    // The same series on a phone, by taps.
+    E2eDisplay phone(root.path() + QStringLiteral("/phone"), kPhoneScreen);
+    startAsPhone(*app, phone);
+    openSuggested(*app, QStringLiteral("Northern Lantern"), QStringLiteral("9202"), QStringLiteral("mobile:search"));
+    app->waitShown(QStringLiteral("route:series"), 60s);
+    app->waitSettled(QStringLiteral("series:play-mobile"), 60s);
+    app->screenshot(QStringLiteral("phone-series"));
+    swipeUntilShown(*app, QStringLiteral("season:2"));
+    app->click(QStringLiteral("season:2"));
+    app->waitShown(QStringLiteral("episode:s2e1"), 60s);
+    app->click(QStringLiteral("season:1"));
+    app->waitShown(QStringLiteral("episode:s1e1"), 60s);
+    swipeUntilShown(*app, QStringLiteral("episode:s1e3"));
+    app->screenshot(QStringLiteral("phone-season-1"));
+
+    // A tap on an episode lists its streams; the one picked plays, and near its end up-next
+    // starts the next episode by itself.
+    app->click(QStringLiteral("episode:s1e1"));
+    app->waitShown(QStringLiteral("detail:source:0"), 60s);
+    app->waitSettled(QStringLiteral("detail:where-to-watch-card"));
+    app->screenshot(QStringLiteral("phone-episode-sources"));
+    app->click(QStringLiteral("detail:source:0"));
+    waitPlaying(*app, 1);
+    EXPECT_TRUE(app->item(QStringLiteral("player:headline-episode")).text().contains(QStringLiteral("E1")));
+    // Forward by taps to the last 30 s, where up-next comes.
+    for (int i = 0; i < 5 && !app->item(QStringLiteral("player:up-next")).shown(); ++i) {
+        if (!app->item(QStringLiteral("player:overlay-forward")).shown())
+            app->clickAt(app->item(QStringLiteral("player:view")).rect().center());
+        app->click(QStringLiteral("player:overlay-forward"));
+    }
+    app->waitShown(QStringLiteral("player:up-next"), 90s);
+    app->screenshot(QStringLiteral("phone-up-next"));
+    app->waitUntil(
+        QStringLiteral("up-next starts the second episode"),
+        [&] { return app->item(QStringLiteral("player:headline-episode")).text().contains(QStringLiteral("E2")); },
+        60s);
+    waitPlaying(*app, 1);
+    app->screenshot(QStringLiteral("phone-episode-2"));
+    leavePlayerByTap(*app);
+
+    // The season marked watched from the first episode's options sheet, then the marks cleared.
+    app->waitShown(QStringLiteral("route:series"), 60s);
+    swipeUntilShown(*app, QStringLiteral("episode-options:1"));
+    app->click(QStringLiteral("episode-options:1"));
+    app->waitSettled(QStringLiteral("episode-option:seasonWatched"));
+    app->screenshot(QStringLiteral("phone-episode-options"));
+    app->click(QStringLiteral("episode-option:seasonWatched"));
+    app->waitShown(QStringLiteral("episode-watched:3"), 60s);
+    QThread::msleep(1500);
+    EXPECT_FALSE(app->item(QStringLiteral("route:player")).shown());
+    app->screenshot(QStringLiteral("phone-season-watched"));
+    app->click(QStringLiteral("series:clear-mobile"));
+    app->waitGone(QStringLiteral("episode-watched:3"), 60s);
+    app->screenshot(QStringLiteral("phone-cleared"));
     app->quit();
 }
 
