@@ -24,6 +24,11 @@ FocusScope {
     property string surface: "desktop"
     readonly property bool mobile: sheet.surface === "mobile"
     property bool opened: false
+    // The phone's sheet height, as a share of the page: dragged by its handle between its bounds.
+    readonly property real initialFraction: sheet.episodeCode.length > 0 ? 0.78 : 0.6
+    readonly property real minimumFraction: 0.3
+    readonly property real maximumFraction: 0.92
+    property real fraction: sheet.initialFraction
     // Where the keys go back to once the sheet closes.
     property Item returnFocus: null
     // The no-stream panel's action leads elsewhere (a source's settings).
@@ -31,6 +36,7 @@ FocusScope {
 
     function open() {
         sheet.returnFocus = sheet.Window.activeFocusItem
+        sheet.fraction = sheet.initialFraction
         sheet.opened = true
         list.currentIndex = 0
         list.forceActiveFocus()
@@ -49,26 +55,62 @@ FocusScope {
     Rectangle {
         anchors.fill: parent
         color: Qt.rgba(0, 0, 0, 0.6)
-        TapHandler { onTapped: sheet.close() }
+        // A MouseArea takes the tap: a tap handler would let it through to the page beneath.
+        MouseArea {
+            objectName: "detail:where-to-watch-barrier"
+            anchors.fill: parent
+            onClicked: sheet.close()
+        }
     }
 
     Rectangle {
         id: card
         objectName: "detail:where-to-watch-card"
         width: sheet.mobile ? sheet.width : Math.min(620, sheet.width - 48)
-        height: Math.min(sheet.height * (sheet.mobile ? 0.8 : 0.78), column.implicitHeight + 40)
+        height: sheet.mobile ? sheet.height * sheet.fraction : Math.min(sheet.height * 0.78, column.implicitHeight + 40)
         x: (sheet.width - width) / 2
         y: sheet.mobile ? sheet.height - height : (sheet.height - height) / 2
         radius: Theme.radiusPanel
         color: "#11131B"
         border.color: Theme.white10
         // Taps on the card stay on it.
-        TapHandler { }
+        MouseArea { anchors.fill: parent }
+
+        // The phone's handle: dragged up or down, the sheet follows the finger within its bounds.
+        Item {
+            objectName: "detail:where-to-watch-handle"
+            visible: sheet.mobile
+            width: parent.width
+            height: 28
+            Rectangle {
+                anchors.horizontalCenter: parent.horizontalCenter
+                y: 10
+                width: 36
+                height: 4
+                radius: 2
+                color: Theme.white40
+            }
+            MouseArea {
+                anchors.fill: parent
+                property real startY
+                property real startFraction
+                preventStealing: true
+                onPressed: function(mouse) {
+                    startY = mapToItem(sheet, mouse.x, mouse.y).y
+                    startFraction = sheet.fraction
+                }
+                onPositionChanged: function(mouse) {
+                    const y = mapToItem(sheet, mouse.x, mouse.y).y
+                    sheet.fraction = Math.max(sheet.minimumFraction, Math.min(sheet.maximumFraction,
+                                              startFraction + (startY - y) / Math.max(1, sheet.height)))
+                }
+            }
+        }
 
         Column {
             id: column
             x: 20
-            y: 20
+            y: sheet.mobile ? 28 : 20
             width: card.width - 2 * x
             spacing: 14
 
@@ -169,7 +211,9 @@ FocusScope {
                 id: list
                 objectName: "detail:where-to-watch-list"
                 width: column.width
-                height: Math.min(contentHeight, sheet.height * 0.6)
+                // On the phone the list takes the sheet's room left, above the bottom's 24.
+                height: sheet.mobile ? Math.max(0, card.height - column.y - y - 24)
+                                     : Math.min(contentHeight, sheet.height * 0.6)
                 clip: true
                 spacing: 8
                 focus: true
@@ -213,8 +257,9 @@ FocusScope {
                             elide: Text.ElideRight
                         }
                     }
-                    TapHandler {
-                        onTapped: sheet.pick(row.index)
+                    MouseArea {
+                        anchors.fill: parent
+                        onClicked: sheet.pick(row.index)
                     }
                 }
             }

@@ -411,3 +411,88 @@ TEST(DetailsPage, WhereToWatchSaysWhyNothingWasFoundAndItsActionLeadsOn)
 }
 
 } // namespace
+
+// On a phone "Where to watch" is a sheet: its handle drags it between 30 % and 92 % of the page,
+// and a tap on it or on its barrier is its own: never a press on the page's controls beneath.
+TEST(DetailsPage, OnMobileTheWhereToWatchSheetDragsAndItsTapsStayOnIt)
+{
+    if (!MediaFixtures::ffmpegAvailable())
+        GTEST_SKIP() << "ffmpeg is not installed";
+    const QString path = MediaFixtures::shared().mp4RedOverBlue(30);
+    TempDir files;
+    FilmRun run(files, std::make_shared<SourceSearchIndexStore>(SourceSearchIndexStore::fixedDirectory(files.path())));
+    SwapProducer<CatalogEntry> producer =
+        [row = filmRow(QStringLiteral("m3u:films"), path)](BatchWriter<CatalogEntry> write) {
+            return writeEntries({row}, std::move(write));
+        };
+    ostrel::test::waitFor(run.index->swapSourceSearchEntries(producer, QStringLiteral("m3u:films")));
+    const QSize size(412, 860);
+    ASSERT_TRUE(run.openDetails(QStringLiteral("mobile"), size)) << qPrintable(run.harness.errors());
+    ASSERT_TRUE(run.waitUntil([&] { return run.textOf(QStringLiteral("detail:play")) == QStringLiteral("Play"); }))
+        << run.textOf(QStringLiteral("detail:play")).toStdString();
+    QTest::qWait(1100);
+    QQuickItem* play = run.harness.find<QQuickItem>(QStringLiteral("detail:play"));
+    QQuickItem* back = run.harness.find<QQuickItem>(QStringLiteral("mobile-detail:back"));
+    QQuickItem* sheet = run.harness.find<QQuickItem>(QStringLiteral("detail:where-to-watch"));
+    ASSERT_TRUE(play && back && sheet);
+    const auto centreOf = [](QQuickItem* item) {
+        return item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    };
+    const auto tapAt = [&](QPointF point) {
+        QTest::mouseClick(run.harness.window(), Qt::LeftButton, {}, point.toPoint());
+        run.harness.settle();
+    };
+    const auto cardHeight = [&] {
+        return run.harness.find<QQuickItem>(QStringLiteral("detail:where-to-watch-card"))->height();
+    };
+    const auto dragHandle = [&](double by) {
+        QQuickItem* handle = run.harness.find<QQuickItem>(QStringLiteral("detail:where-to-watch-handle"));
+        ASSERT_TRUE(handle);
+        const QPoint from = centreOf(handle).toPoint();
+        QTest::mousePress(run.harness.window(), Qt::LeftButton, {}, from);
+        for (int i = 1; i <= 10; ++i)
+            QTest::mouseMove(run.harness.window(), from + QPoint(0, int(by * i / 10)), 10);
+        QTest::mouseRelease(run.harness.window(), Qt::LeftButton, {}, from + QPoint(0, int(by)), 10);
+        run.harness.settle();
+    };
+    const auto open = [&] {
+        ASSERT_TRUE(run.click(QStringLiteral("detail:sources")));
+        ASSERT_TRUE(run.waitUntil([&] { return sheet->isVisible(); }));
+    };
+
+    open();
+    // A tap on the barrier over the page's Back closes the sheet and goes nowhere.
+    tapAt(centreOf(back));
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_TRUE(run.harness.root()->property("pushed").toStringList().isEmpty())
+        << run.harness.root()->property("pushed").toStringList().join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(run.harness.find<QQuickItem>(QStringLiteral("route:details"))->isVisible());
+
+    // Opened again at its first height.
+    open();
+    EXPECT_NEAR(cardHeight(), 0.6 * size.height(), 1);
+    run.shot(QStringLiteral("DetailsPage"), QStringLiteral("mobile-sheet"));
+    // Dragged up past its top bound, then down past its bottom one.
+    dragHandle(-600);
+    EXPECT_NEAR(cardHeight(), 0.92 * size.height(), 1);
+    run.shot(QStringLiteral("DetailsPage"), QStringLiteral("mobile-sheet-dragged-up"));
+    // A tap on the sheet where Play lies beneath: the sheet stays, nothing plays.
+    QQuickItem* card = run.harness.find<QQuickItem>(QStringLiteral("detail:where-to-watch-card"));
+    const QPointF overPlay(card->mapToScene(QPointF(card->width() - 30, 0)).x(), centreOf(play).y());
+    ASSERT_GT(overPlay.y(), card->mapToScene(QPointF(0, 40)).y()) << "Play lies under the sheet";
+    tapAt(overPlay);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_TRUE(run.harness.root()->property("pushed").toStringList().isEmpty());
+
+    dragHandle(700);
+    EXPECT_NEAR(cardHeight(), 0.3 * size.height(), 1);
+    run.shot(QStringLiteral("DetailsPage"), QStringLiteral("mobile-sheet-dragged-down"));
+    dragHandle(-0.2 * size.height());
+    EXPECT_NEAR(cardHeight(), 0.5 * size.height(), 2);
+
+    // Closed, then opened again at its first height.
+    ASSERT_TRUE(run.click(QStringLiteral("detail:where-to-watch-close")));
+    EXPECT_FALSE(sheet->isVisible());
+    open();
+    EXPECT_NEAR(cardHeight(), 0.6 * size.height(), 1);
+}
