@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Ostrel developers
 
-// Settings walked on each surface: legal documents, Simkl, the reset of local data, add-on import and the ranking rules.
+// Settings walked on each surface: legal documents, Simkl, the reset of local data, add-on import, the ranking rules and the audio language.
 
 #include "e2e_fixture.h"
+
+#include <cmath>
 
 namespace ostrel::test {
 namespace {
@@ -411,6 +413,105 @@ TEST_F(EndToEnd, TheRankingRulesReorderWhereToWatchAndTheFirstStreamPlays)
         QStringLiteral("the stream ranked first plays on the phone"),
         [&] { return playedSeconds(app->item(QStringLiteral("player:overlay-time")).text()) >= 2; }, 60s);
     app->screenshot(QStringLiteral("first-plays-mobile"));
+    app->quit();
+}
+
+// The audio language chosen in the settings picks the track of the next film: the local films
+// carry English then French audio. French chosen on the Language page (by clicks on the desktop,
+// by taps on the phone over English stored) makes the next film play its French track, as the
+// player's audio menu ticks it.
+TEST_F(EndToEnd, TheAudioLanguageChosenInTheSettingsPicksTheTrackOfTheNextFilm)
+{
+    LocalAccountServer account;
+    ASSERT_TRUE(account.start());
+    LocalSourceServer local;
+    ASSERT_TRUE(local.start(QStringLiteral(OSTREL_SCREENSHOT_DIR "/../e2e-source-media")));
+    // A sound device that plays to nothing, as a machine with sound has: with none at all the
+    // engine drops the audio track of the first film it opens, and no track is chosen.
+    QFile sound(root.path() + QStringLiteral("/asound.conf"));
+    ASSERT_TRUE(sound.open(QIODevice::WriteOnly) && sound.write("pcm.!default { type null }\n") > 0);
+    sound.close();
+    qputenv("ALSA_CONFIG_PATH", sound.fileName().toUtf8());
+    const std::unique_ptr<void, void (*)(void*)> unsetSound(&sound, [](void*) { qunsetenv("ALSA_CONFIG_PATH"); });
+    onboard();
+    app->click(QStringLiteral("onboarding-sources:add"));
+    app->click(QStringLiteral("source-type:m3u"));
+    app->click(QStringLiteral("m3u:name"));
+    app->type(QStringLiteral("Films"));
+    app->click(QStringLiteral("m3u:url"));
+    app->type(local.playlist);
+    app->click(QStringLiteral("source-form:submit"));
+    app->waitShown(QStringLiteral("add-result:outcome"), 90s);
+    app->click(QStringLiteral("add-result:explore"));
+    app->waitShown(QStringLiteral("desktop-header:search"), 60s);
+
+    // The language whose row the player's open audio menu ticks.
+    const auto tickedAudio = [&] {
+        for (const E2eItem& tick : app->items(QStringLiteral("player:menu-tick")))
+            if (tick.number("opacity") > 0.5)
+                for (const QString& language : {QStringLiteral("eng"), QStringLiteral("fre")})
+                    if (const E2eItem label = app->itemWithText(language);
+                        label.shown() && std::abs(label.rect().center().y() - tick.rect().center().y()) < 20)
+                        return language;
+        return QString();
+    };
+    // The film played from its page until the audio menu ticks `language`; then back to the page.
+    const auto playsIn = [&](const QString& language, const QString& audioButton, const QString& shot) {
+        app->waitShown(QStringLiteral("route:details"), 60s);
+        app->waitUntil(
+            QStringLiteral("Play finds the film"),
+            [&] { return app->item(QStringLiteral("detail:play")).text() == QStringLiteral("Play"); }, 60s);
+        app->click(QStringLiteral("detail:play"));
+        app->waitShown(QStringLiteral("route:player"), 60s);
+        app->waitUntil(
+            QStringLiteral("the film plays"),
+            [&] { return playedSeconds(app->item(QStringLiteral("player:overlay-time")).text()) >= 1; }, 60s);
+        app->moveTo(app->item(QStringLiteral("route:player")).rect().center());
+        app->click(audioButton);
+        app->waitUntil(QStringLiteral("the audio menu ticks \"%1\"").arg(language),
+                       [&] { return tickedAudio() == language; });
+        app->screenshot(shot);
+        app->key(QStringLiteral("Escape"));
+        app->waitUntil(QStringLiteral("the audio menu closes"), [&] { return tickedAudio().isEmpty(); });
+    };
+    // Language → "Default audio language" → the chooser, searched, then French.
+    const auto chooseFrench = [&](const QString& shot) {
+        app->click(QStringLiteral("settings:audio-language"));
+        app->click(QStringLiteral("audio-language:search"));
+        app->type(QStringLiteral("fran"));
+        app->waitUntil(QStringLiteral("the search keeps the languages it names"),
+                       [&] { return !app->item(QStringLiteral("preferences:playback-language:af")).found(); });
+        app->waitSettled(QStringLiteral("preferences:playback-language:fr"));
+        app->screenshot(shot);
+        app->click(QStringLiteral("preferences:playback-language:fr"));
+        app->waitGone(QStringLiteral("audio-language:list"));
+        app->waitText(QStringLiteral("Français • French"));
+    };
+
+    app->click(QStringLiteral("desktop-header:settings"));
+    app->click(QStringLiteral("settings-menu:language"));
+    app->waitShown(QStringLiteral("route:settings-language"));
+    chooseFrench(QStringLiteral("chooser-desktop"));
+    app->screenshot(QStringLiteral("french-set-desktop"));
+    openSuggested(*app, QStringLiteral("Golden Tideline"), QStringLiteral("9101"));
+    playsIn(QStringLiteral("fre"), QStringLiteral("player:overlay-audio"), QStringLiteral("french-desktop"));
+    app->quit();
+
+    // The phone, by taps: its search is on the home tab.
+    app->setPreference(QStringLiteral("settings.preferredAudioLanguageCode"), QStringLiteral("en"));
+    app->setPreference(QStringLiteral("settings.surfaceOverride"), QStringLiteral("mobile"));
+    app->start();
+    app->waitShown(QStringLiteral("mobile-shell"), 60s);
+    app->click(QStringLiteral("mobile-nav-item-/settings"));
+    app->waitShown(QStringLiteral("route:settings"));
+    app->clickText(QStringLiteral("Language"));
+    app->waitShown(QStringLiteral("route:settings-language"));
+    app->waitText(QStringLiteral("English"));
+    chooseFrench(QStringLiteral("chooser-mobile"));
+    app->screenshot(QStringLiteral("french-set-mobile"));
+    app->click(app->items(QStringLiteral("mobile-nav-item-")).first().name());
+    openSuggested(*app, QStringLiteral("Golden Tideline"), QStringLiteral("9101"), QStringLiteral("mobile:search"));
+    playsIn(QStringLiteral("fre"), QStringLiteral("player:overlay-audio"), QStringLiteral("french-mobile"));
     app->quit();
 }
 

@@ -155,7 +155,8 @@ const SourceServer::Media& SourceServer::media(const QString& name)
         made = {test::MediaFixtures::read(m_fixtures.mpegTs(seconds)), "video/mp2t"};
     } else if (name == u"film") {
         const int film = m_options.filmSeconds > 0 ? m_options.filmSeconds : seconds;
-        made = {test::MediaFixtures::read(m_fixtures.film(film)), "video/mp4"};
+        // English then French audio, so the preferred audio language has a track to pick.
+        made = {test::MediaFixtures::read(m_fixtures.mp4TwoAudio(film)), "video/mp4"};
     } else {
         const int episode = m_options.episodeSeconds > 0 ? m_options.episodeSeconds : seconds;
         made = {test::MediaFixtures::read(m_fixtures.episodeWithSubtitles(episode)), "video/mp4"};

@@ -260,8 +260,8 @@ TEST(SourceServer, MediaHaveTheTracksThatPlayersAreTestedWith)
         {QStringLiteral("/series/%1/pa%20ss+word/400101.mp4").arg(user),
          {"video:", "audio:eng", "audio:fre", "subtitle:eng", "subtitle:fre"},
          5},
-        {QStringLiteral("/m3u/movie/2.mp4"), {"video:", "audio:"}, 6},
-        {QStringLiteral("/movie/%1/pa%20ss+word/200001.mkv").arg(user), {"video:", "audio:"}, 6},
+        {QStringLiteral("/m3u/movie/2.mp4"), {"video:", "audio:eng", "audio:fre"}, 6},
+        {QStringLiteral("/movie/%1/pa%20ss+word/200001.mkv").arg(user), {"video:", "audio:eng", "audio:fre"}, 6},
         {QStringLiteral("/m3u/live/100001.ts"), {"video:", "audio:"}},
         {QStringLiteral("/m3u/live/100002.m3u8"), {"video:", "audio:"}},
     };

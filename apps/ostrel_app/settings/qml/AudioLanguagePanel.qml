@@ -33,6 +33,23 @@ Column {
         label: L10n.text("Search a language or code", "Rechercher une langue ou un code")
     }
 
+    // On TV the stored language may lie far down the list: brought into view first, its row is
+    // made and takes the focus (else the keys stay on the page behind the chooser).
+    Component.onCompleted: if (panel.tv) reveal.start()
+    Timer {
+        id: reveal
+        interval: 0
+        onTriggered: {
+            const rows = list.model
+            for (let i = 0; i < rows.length; ++i) {
+                if (rows[i].selected) {
+                    list.positionViewAtIndex(i, ListView.Center)
+                    return
+                }
+            }
+        }
+    }
+
     ListView {
         id: list
         objectName: "audio-language:list"
@@ -55,7 +72,9 @@ Column {
             focusId: objectName
             region: "tv-overlay"
             isEntryPoint: languageRow.modelData.selected
-            autofocus: languageRow.modelData.selected
+            // Each letter typed makes the rows again: the selected one takes the keys only
+            // while the search field does not hold them.
+            autofocus: languageRow.modelData.selected && !search.input.activeFocus
             entryPriority: languageRow.modelData.selected ? 100 : 0
             radius: 12
             width: list.width

@@ -35,8 +35,30 @@ Item {
         chooser.dismissed()
     }
 
+    // Shown and hidden once the tap that opens or closes it has been handed out: the row
+    // that appears under it, or the page's row under the chooser, would take the same tap.
+    property bool shown: false
+    property bool closing: false
+    onOpenChanged: {
+        if (chooser.open && chooser.closing) {
+            chooser.open = false
+            return
+        }
+        if (!chooser.open)
+            chooser.closing = true
+        settle.restart()
+    }
+    Timer {
+        id: settle
+        interval: 0
+        onTriggered: {
+            chooser.closing = false
+            chooser.shown = chooser.open
+        }
+    }
+
     anchors.fill: parent
-    visible: chooser.open
+    visible: chooser.shown
     z: 20
 
     Rectangle {
@@ -47,7 +69,7 @@ Item {
 
     TvOverlayScope {
         anchors.fill: parent
-        focus: chooser.open
+        focus: chooser.shown
         Keys.onEscapePressed: chooser.dismiss()
         Keys.onBackPressed: chooser.dismiss()
 
@@ -85,7 +107,7 @@ Item {
                 y: heading.y + heading.height + 16
                 width: panel.width - 32
                 height: panel.height - y - 16
-                active: chooser.open
+                active: chooser.shown
                 sourceComponent: chooser.content
             }
         }

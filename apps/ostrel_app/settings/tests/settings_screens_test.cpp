@@ -304,8 +304,13 @@ TEST_F(SettingsScreens, TheAudioChooserFindsLanguagesByFoldedNamesAndWritesOnlyA
     click(QStringLiteral("settings:audio-language"));
     ASSERT_TRUE(shown(QStringLiteral("audio-language:list")));
     EXPECT_TRUE(listFitsItsFrame());
-    item(QStringLiteral("audio-language:search"))->setProperty("text", QStringLiteral("espanol"));
-    harness.settle(20);
+    // Typed key by key: each letter rebuilds the list, and the field keeps the keys.
+    click(QStringLiteral("audio-language:search"));
+    for (const QChar letter : QStringLiteral("espanol")) {
+        harness.typeText(letter);
+        harness.settle(20);
+    }
+    EXPECT_EQ(item(QStringLiteral("audio-language:search"))->property("text").toString(), QStringLiteral("espanol"));
     ASSERT_TRUE(eventually([&] { return shown(QStringLiteral("preferences:playback-language:es")); }));
     EXPECT_TRUE(shown(QStringLiteral("preferences:playback-language:app")));
     EXPECT_FALSE(item(QStringLiteral("preferences:playback-language:fr")));
@@ -323,7 +328,8 @@ TEST_F(SettingsScreens, TheAudioChooserFindsLanguagesByFoldedNamesAndWritesOnlyA
     harness.settle(20);
     click(QStringLiteral("preferences:playback-language:es"));
     harness.settle(50);
-    EXPECT_EQ(ops.size(), 1u);
+    // Nor does the tap that closed the chooser reach the audio row under it and open it again.
+    EXPECT_EQ(ops.size(), 1u) << opFields().join(QLatin1Char(',')).toStdString();
     click(QStringLiteral("settings:audio-language"));
     click(QStringLiteral("preferences:playback-language:app"));
     ASSERT_TRUE(eventually([&] { return !stored().preferredAudioLanguageCode.has_value(); }));
@@ -348,6 +354,24 @@ TEST_F(SettingsScreens, TheAudioChooserFindsLanguagesByFoldedNamesAndWritesOnlyA
     })) << focusedId(harness.window()).toStdString();
     EXPECT_TRUE(listFitsItsFrame());
     shot(test, QStringLiteral("tv-chooser"));
+
+    // A stored language far down the list has the focus when the chooser opens.
+    test::waitFor(updateLocalSettingsWith(&settings, {.preferredAudioLanguageCode = QStringLiteral("fr")}));
+    ASSERT_TRUE(show("LanguageSettingsScreen", QStringLiteral("tv"))) << harness.errors().toStdString();
+    ASSERT_TRUE(eventually([&] { return !focusedId(harness.window()).isEmpty(); }));
+    harness.sendKey(Qt::Key_Down);
+    EXPECT_EQ(focusedId(harness.window()), QStringLiteral("preferences:default-audio-language"));
+    harness.sendKey(Qt::Key_Return);
+    ASSERT_TRUE(eventually([&] {
+        return focusedId(harness.window()) == QStringLiteral("preferences:playback-language:fr");
+    })) << focusedId(harness.window()).toStdString();
+    // The list ends inside the dialog.
+    const auto bottom = [&](const char* name) {
+        QQuickItem* it = item(QString::fromLatin1(name));
+        return it->mapToScene(QPointF(0, it->height())).y();
+    };
+    EXPECT_LE(bottom("audio-language:list"), bottom("settings-chooser:panel"));
+    shot(test, QStringLiteral("tv-chooser-french"));
 }
 
 TEST_F(SettingsScreens, TheIdentityDialogSavesTrimmedTextTheDefaultForBlanksAndNothingOnCancel)
