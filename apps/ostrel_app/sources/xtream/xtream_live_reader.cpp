@@ -611,7 +611,7 @@ qsizetype authorityEndOf(std::string_view bytes)
         start = 8;
     else
         return -1;
-    if (bytes.find_first_of("?#") != std::string_view::npos)
+    if (std::memchr(bytes.data(), '?', bytes.size()) || std::memchr(bytes.data(), '#', bytes.size()))
         return -1;
     const size_t end = bytes.find('/', start);
     return end != std::string_view::npos && end > start ? qsizetype(end) : -1;
