@@ -11,6 +11,7 @@
 #include "core/app_services.h"
 #include "design_context.h"
 #include "graphics_choice.h"
+#include "home/tests/home_scene.h"
 #include "http/http_client.h"
 #include "preferences/preferences.h"
 #include "settings/settings_state.h"
@@ -25,6 +26,7 @@
 #include "support/wait_for.h"
 #include "titles/tmdb_proxy_client.h"
 #include "titles_state/metadata_holders.h"
+#include "user_path.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -40,8 +42,6 @@
 #include <QScreen>
 #include <QTimeZone>
 #include <QTimer>
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -61,48 +61,14 @@ protected:
 
 QString gPosterBase;
 
-QCoro::Task<SourceRecordList> oneSource()
-{
-    SourceRecord record;
-    record.id = QStringLiteral("s1");
-    record.name = QStringLiteral("Panel");
-    record.type = SourceKind::xtream();
-    record.isActive = true;
-    record.indexState = SourceIndexState::ready;
-    co_return SourceRecordList{record};
-}
+QCoro::Task<SourceRecordList> oneSource() { co_return SourceRecordList{test::homePanel()}; }
 
 CatalogEntry entry(int n, MediaKind kind)
 {
-    CatalogEntry e;
-    e.id = QStringLiteral("s1:%1:%2").arg(kind == MediaKind::movie ? "vod" : "series").arg(n);
-    e.sourceId = QStringLiteral("s1");
-    e.mediaKind = kind;
-    e.title = (kind == MediaKind::movie ? QStringLiteral("Film %1") : QStringLiteral("Series %1")).arg(n);
-    e.normalizedTitle = e.title.toLower();
-    e.searchTextNormalized = e.normalizedTitle;
-    e.releaseYear = 1980 + n % 40;
+    CatalogEntry e = test::homePanelEntry(
+        n, kind, kind == MediaKind::movie ? QStringLiteral("Film %1") : QStringLiteral("Series %1"), 1980 + n % 40);
     e.posterUrl = gPosterBase + QStringLiteral("/poster/%1.jpg").arg(n % 24);
-    e.streamUrl = QStringLiteral("http://127.0.0.1:9/movie/u/p/%1.mp4").arg(n);
-    e.lastIndexedAt = QDateTime::fromSecsSinceEpoch(1700000000 + n, Qt::UTC);
     return e;
-}
-
-QByteArray feedPage(const QString& kind, int first, int genre)
-{
-    QJsonArray results;
-    for (int i = 0; i < 20; ++i)
-        results.append(QJsonObject{{"id", first + i},
-                                   {"media_type", kind == "all" ? (i % 3 ? "movie" : "tv") : kind},
-                                   {"title", QStringLiteral("Feature %1").arg(first + i)},
-                                   {"name", QStringLiteral("Feature %1").arg(first + i)},
-                                   {"overview", "A title the metadata service lists this week."},
-                                   {"release_date", "2024-05-17"},
-                                   {"vote_average", 7.4},
-                                   {"poster_path", QStringLiteral("/p%1.jpg").arg(i % 24)},
-                                   {"backdrop_path", QStringLiteral("/b%1.jpg").arg(i % 5)},
-                                   {"genre_ids", QJsonArray{genre, 35}}});
-    return QJsonDocument(QJsonObject{{"results", results}}).toJson();
 }
 
 QByteArray picture(int n, QSize size)
@@ -144,14 +110,7 @@ int main(int argc, char** argv)
 {
     // Drawn as the program draws, in a window of an X server (one of its own when there is no
     // display).
-    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
-        std::vector<char*> again{const_cast<char*>(OSTREL_WITH_XVFB)};
-        again.insert(again.end(), argv, argv + argc);
-        again.push_back(nullptr);
-        ::execv(OSTREL_WITH_XVFB, again.data());
-        std::perror("with_xvfb.sh");
-        return 1;
-    }
+    bench::ensureDisplay(argc, argv);
     qputenv("QT_QPA_PLATFORM", "xcb");
     QGuiApplication app(argc, argv);
     // The program's own choice: OpenGL where a GPU draws, else the scene graph's raster drawing.
@@ -179,7 +138,8 @@ int main(int argc, char** argv)
     int first = 100;
     for (const char* kind : {"all", "movie", "tv"}) {
         server.route("GET", "/tmdb/trending/" + QString::fromLatin1(kind) + "/week",
-                     FakeResponse::json(feedPage(QString::fromLatin1(kind), first, 18)));
+                     FakeResponse::json(
+                         test::trendingPage(QString::fromLatin1(kind), first, 20, QStringLiteral("Feature %1"), true)));
         first += 100;
     }
 
@@ -193,21 +153,14 @@ int main(int argc, char** argv)
     QList<CatalogEntry> entries;
     for (int i = 1; i <= 400; ++i)
         entries << entry(i, MediaKind::movie) << entry(i, MediaKind::series);
-    SwapProducer<CatalogEntry> producer = [entries](BatchWriter<CatalogEntry> write) { return write(entries); };
-    test::waitFor(store->swapSourceSearchEntries(std::move(producer), QStringLiteral("s1")), std::chrono::seconds(60));
+    test::fillHomePanelIndex(*store, entries);
 
     AppServices services{preferences, clock, scheduler, reporter, http, nullptr, nullptr, nullptr};
     std::shared_ptr<TmdbClient> client =
         std::make_shared<TmdbProxyClient>(http, QString::fromLatin1(server.origin()), reporter);
-    std::vector<Override> overrides{
-        preferencesAccess.overrideWithValue(&preferences),
-        sourceSearchIndexStoreSource.overrideWithValue(store),
-        sourceListState.overrideWith([](Ref&) { return oneSource(); }),
-        activeSourceRecords.overrideWith([](Ref&) { return oneSource(); }),
-        settingsState.overrideWith([] { return std::make_shared<BenchSettings>(); }),
-        tmdbClientHolder.overrideWithValue(client),
-        userDataDatabasePath.overrideWithValue(dir.file("ostrel_sync.db")),
-    };
+    std::vector<Override> overrides = test::homeSceneOverrides(
+        &preferences, store, oneSource, [] { return std::make_shared<BenchSettings>(); }, client,
+        dir.file("ostrel_sync.db"));
     test::QmlHarness harness;
     StateContainer container(scheduler, std::move(overrides), FailureObserver{}, ContainerServices::of(services));
     container.attach(harness.engine());

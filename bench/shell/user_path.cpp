@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <vector>
 
@@ -521,16 +522,21 @@ void resetPeak(qint64 pid)
         file.write("5");
 }
 
+void ensureDisplay(int argc, char** argv)
+{
+    if (!qEnvironmentVariableIsEmpty("DISPLAY"))
+        return;
+    std::vector<char*> again{const_cast<char*>(OSTREL_WITH_XVFB)};
+    again.insert(again.end(), argv, argv + argc);
+    again.push_back(nullptr);
+    ::execv(OSTREL_WITH_XVFB, again.data());
+    std::perror("with_xvfb.sh");
+    std::exit(1);
+}
+
 int onDisplay(int argc, char** argv, const std::function<int()>& measure)
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
-        std::vector<char*> again{const_cast<char*>(OSTREL_WITH_XVFB)};
-        again.insert(again.end(), argv, argv + argc);
-        again.push_back(nullptr);
-        ::execv(OSTREL_WITH_XVFB, again.data());
-        std::perror("with_xvfb.sh");
-        return 1;
-    }
+    ensureDisplay(argc, argv);
     QCoreApplication application(argc, argv);
     try {
         return measure();

@@ -186,6 +186,10 @@ long statusKiB(qint64 pid, const char* field);
 // Starts the peak of the process's resident memory again from its current size.
 void resetPeak(qint64 pid);
 
+// Runs this program again (`argv[0]`) on an X server of its own when there is no display;
+// returns only where there is one.
+void ensureDisplay(int argc, char** argv);
+
 // Runs `measure` on an X server of its own when there is no display; `argv[0]` again.
 int onDisplay(int argc, char** argv, const std::function<int()>& measure);
 

@@ -9,6 +9,7 @@
 #include "design_context.h"
 #include "design_theme.h"
 #include "home/home_feed.h"
+#include "home/tests/home_scene.h"
 #include "http/http_client.h"
 #include "preferences/preferences.h"
 #include "settings/settings_state.h"
@@ -76,49 +77,20 @@ QCoro::Task<QList<WatchProgressRecord>> heldProgress(Ref ref)
 
 QCoro::Task<SourceRecordList> oneSource()
 {
-    SourceRecord record;
-    record.id = QStringLiteral("s1");
-    record.name = QStringLiteral("Panel");
-    record.type = SourceKind::xtream();
-    record.isActive = true;
-    record.indexState = SourceIndexState::ready;
     SourceRecord addon;
     addon.id = QStringLiteral("a1");
     addon.name = QStringLiteral("Cinema");
     addon.type = SourceKind::stremio();
     addon.isActive = true;
     addon.configValues = {{QStringLiteral("baseUrl"), gAddonBase}};
-    co_return SourceRecordList{record, addon};
+    co_return SourceRecordList{test::homePanel(), addon};
 }
 
 CatalogEntry film(int n, MediaKind kind = MediaKind::movie)
 {
-    CatalogEntry e;
-    e.id = QStringLiteral("s1:%1:%2").arg(kind == MediaKind::movie ? "vod" : "series").arg(n);
-    e.sourceId = QStringLiteral("s1");
-    e.mediaKind = kind;
-    e.title = (kind == MediaKind::movie ? QStringLiteral("Local film %1") : QStringLiteral("Local series %1")).arg(n);
-    e.normalizedTitle = e.title.toLower();
-    e.searchTextNormalized = e.normalizedTitle;
-    e.releaseYear = 2000 + n;
-    e.streamUrl = QStringLiteral("http://127.0.0.1:9/movie/u/p/%1.mp4").arg(n);
-    e.lastIndexedAt = QDateTime::fromSecsSinceEpoch(1700000000 + n, Qt::UTC);
-    return e;
-}
-
-QByteArray trending(const QString& kind, int first)
-{
-    QJsonArray results;
-    for (int i = 0; i < 12; ++i)
-        results.append(QJsonObject{{"id", first + i},
-                                   {"media_type", kind == "all" ? (i % 3 ? "movie" : "tv") : kind},
-                                   {"title", QStringLiteral("Trending %1").arg(first + i)},
-                                   {"name", QStringLiteral("Trending %1").arg(first + i)},
-                                   {"overview", "A title the metadata service says is popular this week."},
-                                   {"release_date", "2024-05-17"},
-                                   {"vote_average", 7.4},
-                                   {"genre_ids", QJsonArray{18, 35}}});
-    return QJsonDocument(QJsonObject{{"results", results}}).toJson();
+    return test::homePanelEntry(
+        n, kind, kind == MediaKind::movie ? QStringLiteral("Local film %1") : QStringLiteral("Local series %1"),
+        2000 + n);
 }
 
 struct HomeScreenFixture {
@@ -129,8 +101,10 @@ struct HomeScreenFixture {
         for (const char* kind : {"all", "movie", "tv"}) {
             const QString k = QString::fromLatin1(kind);
             const int first = k == "all" ? 100 : k == "movie" ? 200 : 300;
-            server.route("GET", "/tmdb/trending/" + k + "/week",
-                         feedAnswers ? FakeResponse::json(trending(k, first)) : FakeResponse::json("{}", 503));
+            server.route(
+                "GET", "/tmdb/trending/" + k + "/week",
+                feedAnswers ? FakeResponse::json(test::trendingPage(k, first, 12, QStringLiteral("Trending %1"), false))
+                            : FakeResponse::json("{}", 503));
         }
         gAddonBase = QString::fromLatin1(server.origin()) + QStringLiteral("/addon");
         server.route("GET", "/addon/manifest.json",
@@ -143,23 +117,15 @@ struct HomeScreenFixture {
         QList<CatalogEntry> entries;
         for (int i = 1; i <= 8; ++i)
             entries << film(i) << film(i, MediaKind::series);
-        SwapProducer<CatalogEntry> producer = [entries](BatchWriter<CatalogEntry> write) { return write(entries); };
-        test::waitFor(store->swapSourceSearchEntries(std::move(producer), QStringLiteral("s1")),
-                      std::chrono::seconds(60));
+        test::fillHomePanelIndex(*store, entries);
 
         services = std::make_unique<AppServices>(
             AppServices{preferences, clock, scheduler, reporter, http, nullptr, nullptr, nullptr});
         std::shared_ptr<TmdbClient> client =
             std::make_shared<TmdbProxyClient>(http, QString::fromLatin1(server.origin()), reporter);
-        std::vector<Override> overrides{
-            preferencesAccess.overrideWithValue(&preferences),
-            sourceSearchIndexStoreSource.overrideWithValue(store),
-            sourceListState.overrideWith([](Ref&) { return oneSource(); }),
-            activeSourceRecords.overrideWith([](Ref&) { return oneSource(); }),
-            settingsState.overrideWith([] { return std::make_shared<HomeSettingsNotifier>(); }),
-            tmdbClientHolder.overrideWithValue(client),
-            userDataDatabasePath.overrideWithValue(dir.file("ostrel_sync.db")),
-        };
+        std::vector<Override> overrides = test::homeSceneOverrides(
+            &preferences, store, oneSource, [] { return std::make_shared<HomeSettingsNotifier>(); }, client,
+            dir.file("ostrel_sync.db"));
         if (!gSourceIssues.isEmpty())
             overrides.push_back(unacknowledgedSourceIssues.overrideWithValue(gSourceIssues));
         if (!gProgress.isEmpty())
@@ -482,7 +448,8 @@ TEST(HomeScreen, OfflineTheSourcesRowsStayWithTheOfflineBanner)
     // The feed comes back: its rows go before the sources' ones.
     for (const char* kind : {"all", "movie", "tv"})
         f.server.route("GET", "/tmdb/trending/" + QString::fromLatin1(kind) + "/week",
-                       FakeResponse::json(trending(QString::fromLatin1(kind), 500)));
+                       FakeResponse::json(test::trendingPage(QString::fromLatin1(kind), 500, 12,
+                                                             QStringLiteral("Trending %1"), false)));
     QMetaObject::invokeMethod(f.find("home:offline"), "activated");
     ASSERT_TRUE(f.waitUntil([&] { return f.visible("home:row:trending"); }));
     EXPECT_FALSE(f.visible("home:offline"));
@@ -698,7 +665,8 @@ TEST(HomeScreen, WhileTheRowsLoadTheDesktopShowsCardsToComeWithTheirTwoLines)
     HomeScreenFixture f("desktop", true);
     for (const char* kind : {"all", "movie", "tv"})
         f.server.route("GET", "/tmdb/trending/" + QString::fromLatin1(kind) + "/week",
-                       FakeResponse::json(trending(QString::fromLatin1(kind), 100))
+                       FakeResponse::json(
+                           test::trendingPage(QString::fromLatin1(kind), 100, 12, QStringLiteral("Trending %1"), false))
                            .withHeadDelay(std::chrono::milliseconds(1500)));
     ASSERT_TRUE(f.load({1440, 900})) << f.harness.errors().toStdString();
     ASSERT_TRUE(f.waitUntil([&] { return f.visible("home:skeleton"); }));
