@@ -222,6 +222,25 @@ Item {
                     visible: copy.opacity > 0
                     property real shift: 0
                     transform: Translate { x: copy.shift }
+                    // The logo this title's copy showed stays while it leaves; only the preview of
+                    // this very title sets it.
+                    readonly property bool previewed: copy.isCurrent && hero.logoPreview.contentId === copy.modelData.id
+                    property string logoUrl
+                    property bool logoPending: true
+                    Binding {
+                        target: copy
+                        property: "logoUrl"
+                        when: copy.previewed
+                        value: hero.logoPreview.logoUrl
+                        restoreMode: Binding.RestoreNone
+                    }
+                    Binding {
+                        target: copy
+                        property: "logoPending"
+                        when: copy.previewed
+                        value: hero.logoPreview.logoPending
+                        restoreMode: Binding.RestoreNone
+                    }
                     Component.onCompleted: {
                         if (copy.isCurrent) {
                             copies.currentCopy = copy
@@ -273,8 +292,8 @@ Item {
                         maxWidth: Math.min(parent.width, 460)
                         textWidth: parent.width
                         title: copy.modelData.title || ""
-                        source: copy.isCurrent ? hero.logoPreview.logoUrl : ""
-                        waitForLogo: copy.isCurrent && hero.logoPreview.logoPending
+                        source: copy.logoUrl
+                        waitForLogo: copy.logoPending
                         opacity: hero.stagger(0)
                         transform: Translate { y: 18 * (1 - hero.stagger(0)) }
                     }

@@ -484,6 +484,18 @@ TEST(HomeScreen, TheBillboardsCopyRisesInElementByElementAndCrossFadesToTheNextT
     for (const bool reduced : {false, true}) {
         SCOPED_TRACE(reduced ? "reduced motion" : "motion");
         HomeScreenFixture f("desktop", true);
+        // Each title has a logo of its own, named by its id.
+        for (const char* kind : {"movie", "tv"})
+            f.server.route(
+                "GET", QStringLiteral("/tmdb/%1/*").arg(QLatin1String(kind)), [](const test::RecordedRequest& r) {
+                    const QString id = r.path.section(QLatin1Char('/'), -1);
+                    return FakeResponse::json(
+                        QJsonDocument(
+                            QJsonObject{{"images", QJsonObject{{"logos", QJsonArray{QJsonObject{
+                                                                             {"file_path", "/logo-" + id + ".png"},
+                                                                             {"iso_639_1", "en"}}}}}}})
+                            .toJson());
+                });
         DesignContext::of(&f.harness.engine())->theme()->setReduceMotion(reduced);
         ASSERT_TRUE(f.load({1440, 900})) << f.harness.errors().toStdString();
         QQuickItem* hero = nullptr;
@@ -530,6 +542,8 @@ TEST(HomeScreen, TheBillboardsCopyRisesInElementByElementAndCrossFadesToTheNextT
         // The next title, as a pager dot asks: both copies show while they cross, the new one
         // nearer its place the more it has faded in, the old one further right the more it has faded out.
         const QString first = itemField(hero, 0, "id");
+        ASSERT_TRUE(
+            f.waitUntil([&] { return !f.find("desktop-hero:title")->property("source").toString().isEmpty(); }));
         hero->setProperty("index", 1);
         const QString leaving = QStringLiteral("desktop-hero:copy:") + first;
         bool sawBoth = false;
@@ -548,6 +562,12 @@ TEST(HomeScreen, TheBillboardsCopyRisesInElementByElementAndCrossFadesToTheNextT
                 EXPECT_NEAR(old->property("shift").toDouble(), 0.04 * width * (1 - old->opacity()), 1e-3);
                 // The new copy eases out, the old one eases in: mid-way both are mostly there.
                 EXPECT_GT(old->opacity() + current->opacity(), 1);
+                // The leaving copy keeps its own title's logo.
+                EXPECT_TRUE(f.find(leaving + QStringLiteral(":title"))
+                                ->property("source")
+                                .toString()
+                                .endsWith(QStringLiteral("/logo-") + first.section(QLatin1Char(':'), -1) + ".png"))
+                    << f.find(leaving + QStringLiteral(":title"))->property("source").toString().toStdString();
                 f.shot(shots, QStringLiteral("cross_fade_middle"));
             }
             return false;
