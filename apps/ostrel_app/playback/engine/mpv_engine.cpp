@@ -5,6 +5,7 @@
 
 #include "playback/playback_log.h"
 
+#include <QCoroSignal>
 #include <QMetaObject>
 #include <QPointer>
 
@@ -21,6 +22,8 @@ namespace {
 using Micros = std::chrono::microseconds;
 
 constexpr qsizetype maxLoadLogLines = 64;
+// How long a first load waits for the player's video item to make its renderer.
+constexpr std::chrono::milliseconds kRendererWait{1000};
 constexpr qsizetype maxLogLineLength = 400;
 
 // Reply ids of property observations; command and property replies count up from 1.
@@ -343,6 +346,9 @@ MpvEngine::MpvEngine(const MpvOptions& options, QObject* parent)
                                   .arg(QString::fromUtf8(name), QString::fromUtf8(mpv_error_string(error))),
                               error);
     }
+    for (const auto& [name, value] : options)
+        if (name == "vo")
+            m_drawsThroughRenderer = value == "libmpv";
     const int error = spare ? 0 : mpv_initialize(raw);
     if (error < 0)
         throw EngineError(
@@ -381,6 +387,14 @@ void MpvEngine::dispose()
     m_handle.reset();
     m_confirmed.clear();
     failPendingReplies();
+}
+
+void MpvEngine::noteRenderer()
+{
+    if (m_hasRenderer)
+        return;
+    m_hasRenderer = true;
+    emit rendererMade();
 }
 
 void MpvEngine::failPendingReplies()
@@ -745,6 +759,13 @@ QCoro::Task<void> MpvEngine::open(EngineMedia media)
                                userAgent.isEmpty() ? QStringLiteral("libmpv") : userAgent);
     co_await setNodeProperty(QStringLiteral("http-header-fields"), QVariant(fields));
 
+    // The video output starts with the first file and takes the renderer there is then: a
+    // load sent before the player's video item made its renderer would play without a picture.
+    if (!m_mediaHanded && m_drawsThroughRenderer && !m_hasRenderer) {
+        co_await qCoro(this, &MpvEngine::rendererMade, kRendererWait);
+        if (serial != m_loadSerial)
+            co_return;
+    }
     m_mediaHanded = true;
     QVariantList arguments{QStringLiteral("loadfile"), media.url, QStringLiteral("replace")};
     if (media.start)

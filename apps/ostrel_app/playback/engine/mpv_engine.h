@@ -75,6 +75,8 @@ public:
     // Reports later changes of the property through propertyChanged.
     void observe(const QByteArray& name);
     void dispose() override;
+    // A video item made its renderer on this engine's handle: the first load may go.
+    void noteRenderer();
 
     // The handle, shared with render contexts, which must be freed before it.
     std::shared_ptr<mpv_handle> sharedHandle() const { return m_handle; }
@@ -84,6 +86,7 @@ public:
 
 signals:
     void propertyChanged(const QString& name, const QVariant& value);
+    void rendererMade();
 
 private:
 #ifndef Q_MOC_RUN
@@ -127,6 +130,9 @@ private:
     quint64 m_loadSerial = 0;
     // Whether a load was ever asked of the engine: before it, it sits idle.
     bool m_mediaHanded = false;
+    // Pictures go through a renderer a video item makes ("vo" libmpv), and whether it has one.
+    bool m_drawsThroughRenderer = false;
+    bool m_hasRenderer = false;
     qint64 m_currentEntryId = -1;
     bool m_loadStarted = false;
     bool m_loading = false;

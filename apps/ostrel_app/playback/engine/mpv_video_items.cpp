@@ -6,6 +6,7 @@
 #include "playback/engine/mpv_engine.h"
 #include "playback/playback_log.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
@@ -239,6 +240,7 @@ void MpvSoftwareVideoItem::setEngine(MpvEngine* engine)
         if (mpv_render_context_create(&context, handle.get(), params) >= 0) {
             m_frames = std::make_unique<FrameThread>(std::make_unique<MpvRenderContext>(handle, context), this);
             m_frames->setShown(isVisible());
+            engine->noteRenderer();
         } else
             logWarning(lcPlayback(), QStringLiteral("engine: the software video renderer could not start"));
     }
@@ -365,6 +367,14 @@ private:
         }
         m_context = std::make_unique<MpvRenderContext>(m_handle, context);
         m_context->setUpdateTarget(m_item);
+        // The engine's first load waits for it; told on the UI thread.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [item = m_item] {
+                if (item)
+                    item->noteRendererMade();
+            },
+            Qt::QueuedConnection);
     }
 
     QPointer<MpvVideoItem> m_item;
@@ -419,6 +429,12 @@ void MpvVideoItem::noteFramesDrawn(int count)
     m_framesDrawn = count;
     // The UI thread is blocked here: the signal goes out once it runs again.
     QMetaObject::invokeMethod(this, &MpvVideoItem::frameDrawn, Qt::QueuedConnection);
+}
+
+void MpvVideoItem::noteRendererMade()
+{
+    if (m_engine)
+        m_engine->noteRenderer();
 }
 
 QQuickFramebufferObject::Renderer* MpvVideoItem::createRenderer() const { return new MpvGlRenderer(this); }

@@ -111,6 +111,8 @@ public:
     std::shared_ptr<mpv_handle> handleForRenderer() const;
     // Called by the renderer while the UI thread waits.
     void noteFramesDrawn(int count);
+    // On the UI thread, once the renderer made its context.
+    void noteRendererMade();
 
 signals:
     void engineChanged();

@@ -291,6 +291,31 @@ TEST_F(PlayerMediaTest, ThePortsOfTheRunPlayAFilmWithTheDiskCacheInTheUsersFolde
         ports.servicesFor(clock, scheduler, reporter, std::make_shared<HttpClient>()).createEngine()->isLibmpv());
 }
 
+// The player starts its engine's load as soon as the engine is made, before its page hands the
+// engine to the video item: the engine's video output, which starts with the first file, must
+// find the item's renderer there, or the film plays without a picture.
+TEST(SoftwareVideoItem, AFirstLoadAskedBeforeTheItemHasItsRendererWaitsForIt)
+{
+    if (!MediaFixtures::ffmpegAvailable())
+        GTEST_SKIP() << "ffmpeg is not installed";
+    MpvOptions options = MpvEngine::appOptions();
+    options.append({{"ao", "null"}, {"pause", "yes"}});
+    MpvEngine engine(options);
+    QQuickWindow window;
+    window.resize(320, 240);
+    MpvSoftwareVideoItem item(window.contentItem());
+    item.setSize(QSizeF(320, 240));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QCoro::Task<void> opening = engine.open(EngineMedia{MediaFixtures::shared().mpegTs(3), {}, std::nullopt});
+    // Longer than the engine takes to open a local file and start its video output.
+    QTest::qWait(300);
+    EXPECT_FALSE(opening.isReady()) << "the load waits for a renderer";
+    item.setEngine(&engine);
+    test::waitFor(std::move(opening));
+    ASSERT_TRUE(spinUntil([&] { return item.framesDrawn() > 0 && engine.videoParams().width > 0; }));
+}
+
 TEST(SoftwareVideoItem, DrawsAFrameOffscreen)
 {
     if (!MediaFixtures::ffmpegAvailable())
