@@ -635,7 +635,7 @@ void MpvEngine::observe(const QByteArray& name)
         mpv_observe_property(m_handle.get(), observedBase / 2 + nextReplyId(), name.constData(), MPV_FORMAT_NODE);
 }
 
-QCoro::Task<MpvEngine::Reply> MpvEngine::setProperty(const QByteArray& key, int format, void* data)
+QCoro::Task<MpvEngine::Reply> MpvEngine::setProperty(QByteArray key, int format, void* data)
 {
     // Until it is handed media the engine waits idle for requests and takes a property at once:
     // no round trip through the event loop, which a busy UI thread makes long for each of the

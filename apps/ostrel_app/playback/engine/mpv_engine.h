@@ -106,7 +106,7 @@ private:
     ReplyAwaiter awaitReply(quint64 id, int startError) { return ReplyAwaiter{this, id, startError, {}}; }
     QCoro::Task<QVariant> runCommand(QVariantList arguments);
     // A property of the engine's format (mpv_format), its value at data.
-    QCoro::Task<Reply> setProperty(const QByteArray& key, int format, void* data);
+    QCoro::Task<Reply> setProperty(QByteArray key, int format, void* data);
 #endif
 
     void scheduleDrain();
