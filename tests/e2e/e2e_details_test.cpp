@@ -411,6 +411,9 @@ TEST_F(EndToEnd, ASeriesSeasonIsPickedItsEpisodesPlayOnAndItsMarksAreSetAndClear
     app->click(QStringLiteral("season:1"));
     app->waitShown(QStringLiteral("episode:s1e1"), 60s);
     swipeUntilShown(*app, QStringLiteral("episode:s1e3"));
+    // Back stays at the top, below the window's buttons, while the page scrolls under it.
+    EXPECT_GE(app->item(QStringLiteral("mobile-detail:back")).rect().top(), 48);
+    EXPECT_TRUE(app->item(QStringLiteral("mobile-detail:back")).shown());
     app->screenshot(QStringLiteral("phone-season-1"));
 
     // A tap on an episode lists its streams; the one picked plays, and near its end up-next
@@ -430,6 +433,9 @@ TEST_F(EndToEnd, ASeriesSeasonIsPickedItsEpisodesPlayOnAndItsMarksAreSetAndClear
     }
     app->waitShown(QStringLiteral("player:up-next"), 90s);
     app->screenshot(QStringLiteral("phone-up-next"));
+    // The player's headline keeps within the phone's width.
+    for (const char* line : {"player:headline-title", "player:headline-episode"})
+        EXPECT_LE(app->item(QString::fromLatin1(line)).rect().right(), kPhoneScreen.width() - 12) << line;
     app->waitUntil(
         QStringLiteral("up-next starts the second episode"),
         [&] { return app->item(QStringLiteral("player:headline-episode")).text().contains(QStringLiteral("E2")); },
@@ -452,6 +458,8 @@ TEST_F(EndToEnd, ASeriesSeasonIsPickedItsEpisodesPlayOnAndItsMarksAreSetAndClear
     app->click(QStringLiteral("series:clear-mobile"));
     app->waitGone(QStringLiteral("episode-watched:3"), 60s);
     app->screenshot(QStringLiteral("phone-cleared"));
+    app->click(QStringLiteral("mobile-detail:back"));
+    app->waitGone(QStringLiteral("route:series"), 30s);
     app->quit();
 }
 

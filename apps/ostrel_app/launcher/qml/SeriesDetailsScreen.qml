@@ -167,7 +167,8 @@ FocusScope {
                 DesignButton {
                     objectName: "desktop-detail:back"
                     focusId: "desktop-detail:back"
-                    visible: !page.tv
+                    // The phone's Back is pinned over the page instead.
+                    visible: !page.tv && !page.mobile
                     x: page.margin - 8
                     y: page.mobile ? page.safeTop + 8 : 82
                     kind: "text"
@@ -675,6 +676,20 @@ FocusScope {
                     scroll.contentY = Math.min(point.y + item.height + 48 - scroll.height, scroll.contentHeight - scroll.height)
             }
         }
+    }
+
+    // The phone's Back stays at the top while the page scrolls under it.
+    DesignButton {
+        objectName: "mobile-detail:back"
+        visible: page.mobile
+        x: 8
+        y: page.safeTop + 8
+        kind: "tonal"
+        fill: Qt.rgba(0, 0, 0, 0.45)
+        icon: "icon.back"
+        text: ""
+        Accessible.name: L10n.text("Back", "Retour")
+        onClicked: page.goBack()
     }
 
     EpisodeOptionsMenu {

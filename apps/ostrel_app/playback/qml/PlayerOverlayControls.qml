@@ -136,6 +136,10 @@ Item {
             onClicked: controls.screen.close()
         }
         Column {
+            id: headline
+            // The room right of Back up to the screen's edge, less its margin.
+            readonly property real room: controls.width - (24 + controls.windowButtonsRoom)
+                                         - (controls.screen.embedded ? 48 : 44) - 12 - 24
             anchors.verticalCenter: parent.verticalCenter
             spacing: 2
             Text {
@@ -146,7 +150,7 @@ Item {
                 font.pixelSize: 20
                 font.bold: true
                 elide: Text.ElideRight
-                width: Math.min(implicitWidth, controls.width - 160)
+                width: Math.min(implicitWidth, headline.room)
             }
             Text {
                 textFormat: Text.PlainText
@@ -156,7 +160,7 @@ Item {
                 color: Theme.white70
                 font.pixelSize: 14
                 elide: Text.ElideRight
-                width: Math.min(implicitWidth, controls.width - 160)
+                width: Math.min(implicitWidth, headline.room)
             }
         }
     }
