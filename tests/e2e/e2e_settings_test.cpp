@@ -172,7 +172,8 @@ TEST_F(EndToEnd, SimklIsLinkedWithTheCodeOfItsPinPanel)
 
 // Signed in with a profile and a playlist, the user resets the local data from the maintenance
 // rows: the playlist comes back from the account and is indexed again (its channels are found
-// by search), and the account and its profile are still there.
+// by search), and the account and its profile are still there; then the same on the phone by
+// taps and on TV by the remote.
 TEST_F(EndToEnd, AResetOfLocalDataWithAnAccountBringsTheSourceBackIndexedAndKeepsTheAccount)
 {
     LocalAccountServer account;
@@ -238,6 +239,44 @@ TEST_F(EndToEnd, AResetOfLocalDataWithAnAccountBringsTheSourceBackIndexedAndKeep
     app->click(QStringLiteral("settings-menu:account"));
     app->waitText(QStringLiteral("reset@example.com"));
     app->screenshot(QStringLiteral("account-kept"));
+    app->quit();
+
+    // On the phone, by taps: Advanced → "Reset local data" → "Reset"; the source is listed and
+    // fetched again, and the account is still signed in.
+    app->setPreference(QStringLiteral("settings.surfaceOverride"), QStringLiteral("mobile"));
+    app->start();
+    app->waitShown(QStringLiteral("mobile-shell"), 60s);
+    app->click(QStringLiteral("mobile-nav-item-/settings"));
+    app->waitShown(QStringLiteral("route:settings"));
+    app->clickText(QStringLiteral("Advanced"));
+    app->waitShown(QStringLiteral("route:settings-advanced"));
+    app->wheel(QStringLiteral("settings:surround"), 20);
+    app->waitSettled(QStringLiteral("maintenance:reset"));
+    app->click(QStringLiteral("maintenance:reset"));
+    app->waitText(QStringLiteral("Reset local data?"));
+    app->waitSettled(QStringLiteral("maintenance:confirm-yes"));
+    app->screenshot(QStringLiteral("confirm-mobile"));
+    const int phoneFetches = sources->requestCount(QStringLiteral("/playlist.m3u"));
+    app->click(QStringLiteral("maintenance:confirm-yes"));
+    app->waitText(QStringLiteral("Local data reset and restored"), 90s);
+    app->screenshot(QStringLiteral("reset-mobile"));
+    app->waitUntil(
+        QStringLiteral("the playlist is fetched again on the phone"),
+        [&] { return sources->requestCount(QStringLiteral("/playlist.m3u")) > phoneFetches; }, 90s);
+    app->click(QStringLiteral("mobile-nav-item-/settings"));
+    app->waitShown(QStringLiteral("route:settings"));
+    app->clickText(QStringLiteral("Sources"));
+    app->waitUntil(
+        QStringLiteral("the source is listed again on the phone"),
+        [&] { return !app->items(QStringLiteral("source-row:")).isEmpty(); }, 60s);
+    app->waitSettled(QStringLiteral("route:settings-sources"));
+    app->screenshot(QStringLiteral("source-back-mobile"));
+    // The index's identity card names the account and its profile.
+    app->click(QStringLiteral("mobile-nav-item-/settings"));
+    app->waitShown(QStringLiteral("route:settings"));
+    app->waitText(QStringLiteral("reset@example.com"));
+    EXPECT_TRUE(app->itemWithText(QStringLiteral("resetAda")).shown());
+    app->screenshot(QStringLiteral("account-kept-mobile"));
     app->quit();
 
     // On TV, by the remote only: Advanced → "Reset local data" → "Reset"; the source comes back.
