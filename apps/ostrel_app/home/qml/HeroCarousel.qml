@@ -19,6 +19,9 @@ Item {
     property int index: 0
     property string logoUrl
     property bool logoPending: false
+    // The title the logo values are for, when the caller knows it: a leaving title never takes
+    // the logo of the one that came.
+    property string logoFor
     property bool playBusy: false
     property bool isFavorite: false
     property bool showInfo: true
@@ -123,75 +126,136 @@ Item {
         anchors.bottomMargin: 26
         spacing: 0
 
+        // One content per title, stacked: the new one comes in from the right as the old one
+        // leaves to the right (420 ms); each keeps its own logo while it shows.
         Item {
             id: content
             objectName: "tv-hero:content"
             width: Math.min(600, body.width)
-            height: contentColumn.implicitHeight + 24
-            property string shownKey: hero.current ? hero.current.id : "hero:none"
-            onShownKeyChanged: switchIn.restart()
+            height: (content.currentCopy ? content.currentCopy.implicitHeight : 0) + 24
+            property Item currentCopy
+            readonly property string shownKey: hero.current ? hero.current.id : "hero:none"
 
-            ParallelAnimation {
-                id: switchIn
-                NumberAnimation {
-                    target: contentColumn; property: "opacity"; from: 0; to: 1
-                    duration: Motion.motionDuration(420)
-                    easing.type: Easing.Bezier; easing.bezierCurve: [0.215, 0.61, 0.355, 1, 1, 1]
-                }
-                NumberAnimation {
-                    target: contentColumn; property: "x"; from: content.width * 0.07; to: 0
-                    duration: Motion.motionDuration(420)
-                    easing.type: Easing.Bezier; easing.bezierCurve: [0.215, 0.61, 0.355, 1, 1, 1]
-                }
-            }
+            Repeater {
+                model: hero.count > 0 ? hero.items : [{ id: "hero:none" }]
+                delegate: Column {
+                    id: copy
+                    required property var modelData
+                    readonly property bool none: copy.modelData.id === "hero:none"
+                    readonly property bool isCurrent: content.shownKey === copy.modelData.id
+                    readonly property string prefix: copy.isCurrent ? "tv-hero:" : "tv-hero:copy:" + copy.modelData.id + ":"
+                    width: content.width
+                    anchors.bottom: parent.bottom
+                    anchors.bottomMargin: 24
+                    spacing: 0
+                    opacity: 0
+                    visible: copy.opacity > 0
+                    property real shift: 0
+                    transform: Translate { x: copy.shift }
+                    property string logoUrl
+                    property bool logoPending: false
+                    readonly property bool previewed: copy.isCurrent
+                        && (hero.logoFor.length === 0 || hero.logoFor === copy.modelData.id)
+                    Binding {
+                        target: copy
+                        property: "logoUrl"
+                        when: copy.previewed
+                        value: hero.logoUrl
+                        restoreMode: Binding.RestoreNone
+                    }
+                    Binding {
+                        target: copy
+                        property: "logoPending"
+                        when: copy.previewed
+                        value: hero.logoPending
+                        restoreMode: Binding.RestoreNone
+                    }
+                    Component.onCompleted: {
+                        if (copy.isCurrent) {
+                            content.currentCopy = copy
+                            copy.opacity = 1
+                        }
+                    }
+                    onIsCurrentChanged: {
+                        if (copy.isCurrent) {
+                            content.currentCopy = copy
+                            leave.stop()
+                            enter.restart()
+                        } else {
+                            enter.stop()
+                            leave.restart()
+                        }
+                    }
+                    ParallelAnimation {
+                        id: enter
+                        NumberAnimation {
+                            target: copy; property: "opacity"; from: 0; to: 1
+                            duration: Motion.motionDuration(420)
+                            easing.type: Easing.Bezier; easing.bezierCurve: [0.215, 0.61, 0.355, 1, 1, 1]
+                        }
+                        NumberAnimation {
+                            target: copy; property: "shift"; from: copy.width * 0.07; to: 0
+                            duration: Motion.motionDuration(420)
+                            easing.type: Easing.Bezier; easing.bezierCurve: [0.215, 0.61, 0.355, 1, 1, 1]
+                        }
+                    }
+                    ParallelAnimation {
+                        id: leave
+                        NumberAnimation {
+                            target: copy; property: "opacity"; from: 1; to: 0
+                            duration: Motion.motionDuration(420)
+                            easing.type: Easing.Bezier; easing.bezierCurve: [0.55, 0.055, 0.675, 0.19, 1, 1]
+                        }
+                        NumberAnimation {
+                            target: copy; property: "shift"; from: 0; to: copy.width * 0.07
+                            duration: Motion.motionDuration(420)
+                            easing.type: Easing.Bezier; easing.bezierCurve: [0.55, 0.055, 0.675, 0.19, 1, 1]
+                        }
+                    }
 
-            Column {
-                id: contentColumn
-                width: parent.width
-                spacing: 0
-
-                TitleLogo {
-                    objectName: "tv-hero:logo"
-                    width: 420
-                    height: 64
-                    maxWidth: 420
-                    maxLines: 1
-                    title: hero.current ? hero.current.title : "Ostrel"
-                    source: hero.logoUrl
-                    waitForLogo: hero.logoPending
-                    opacity: hero.stagger(0)
-                    transform: Translate { y: 16 * (1 - hero.stagger(0)) }
-                }
-                Item { width: 1; height: 10 }
-                Text {
-                    objectName: "tv-hero:meta"
-                    textFormat: Text.PlainText
-                    visible: text.length > 0
-                    text: hero.current ? [hero.isSeries ? L10n.text("Series", "Série") : L10n.text("Movie", "Film"),
-                                          hero.current.year ? String(hero.current.year) : "",
-                                          hero.current.rating > 0 ? "★ " + Number(hero.current.rating).toFixed(1) : ""]
-                                         .filter((part) => part.length > 0).join(" · ") : ""
-                    font: Theme.label1.font
-                    color: Theme.white70
-                    opacity: hero.stagger(1)
-                    transform: Translate { y: 16 * (1 - hero.stagger(1)) }
-                }
-                Item { width: 1; height: 8 }
-                Text {
-                    objectName: "tv-hero:tagline"
-                    textFormat: Text.PlainText
-                    width: parent.width
-                    text: hero.current && hero.current.overview ? hero.current.overview
-                          : L10n.text("Find your content and streams in a premium interface.",
-                                      "Retrouve tes contenus et tes flux dans une interface premium.")
-                    font: Theme.body1.font
-                    lineHeight: 1.5
-                    color: Theme.white70
-                    wrapMode: Text.WordWrap
-                    maximumLineCount: 2
-                    elide: Text.ElideRight
-                    opacity: hero.stagger(2)
-                    transform: Translate { y: 16 * (1 - hero.stagger(2)) }
+                    TitleLogo {
+                        objectName: copy.prefix + "logo"
+                        width: 420
+                        height: 64
+                        maxWidth: 420
+                        maxLines: 1
+                        title: copy.none ? "Ostrel" : copy.modelData.title || ""
+                        source: copy.logoUrl
+                        waitForLogo: copy.logoPending
+                        opacity: hero.stagger(0)
+                        transform: Translate { y: 16 * (1 - hero.stagger(0)) }
+                    }
+                    Item { width: 1; height: 10 }
+                    Text {
+                        objectName: copy.prefix + "meta"
+                        textFormat: Text.PlainText
+                        visible: text.length > 0
+                        text: copy.none ? "" : [copy.modelData.mediaType === "tv" ? L10n.text("Series", "Série") : L10n.text("Movie", "Film"),
+                                                copy.modelData.year ? String(copy.modelData.year) : "",
+                                                copy.modelData.rating > 0 ? "★ " + Number(copy.modelData.rating).toFixed(1) : ""]
+                                               .filter((part) => part.length > 0).join(" · ")
+                        font: Theme.label1.font
+                        color: Theme.white70
+                        opacity: hero.stagger(1)
+                        transform: Translate { y: 16 * (1 - hero.stagger(1)) }
+                    }
+                    Item { width: 1; height: 8 }
+                    Text {
+                        objectName: copy.prefix + "tagline"
+                        textFormat: Text.PlainText
+                        width: parent.width
+                        text: !copy.none && copy.modelData.overview ? copy.modelData.overview
+                              : L10n.text("Find your content and streams in a premium interface.",
+                                          "Retrouve tes contenus et tes flux dans une interface premium.")
+                        font: Theme.body1.font
+                        lineHeight: 1.5
+                        color: Theme.white70
+                        wrapMode: Text.WordWrap
+                        maximumLineCount: 2
+                        elide: Text.ElideRight
+                        opacity: hero.stagger(2)
+                        transform: Translate { y: 16 * (1 - hero.stagger(2)) }
+                    }
                 }
             }
         }

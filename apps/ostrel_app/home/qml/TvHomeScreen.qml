@@ -358,6 +358,7 @@ FocusScope {
                     index: tv.heroIndex
                     logoUrl: tv.heroPreview.logoUrl
                     logoPending: tv.heroPreview.logoPending
+                    logoFor: tv.heroPreview.contentId
                     playBusy: tv.heroItem !== null && tv.home.busyId === tv.heroItem.id
                     isFavorite: tv.heroItem !== null && tv.home.favoriteIds.indexOf(tv.heroItem.id) >= 0
                     showInfo: tv.heroItem !== null && tv.heroItem.mediaType !== "tv"

@@ -189,6 +189,21 @@ struct HomeScreenFixture {
         profile.id = QStringLiteral("prof-1");
         container->notifier(activeProfileState).setState(profile);
     }
+    // Each title has a logo of its own, named by its id.
+    void serveLogos()
+    {
+        for (const char* kind : {"movie", "tv"})
+            server.route(
+                "GET", QStringLiteral("/tmdb/%1/*").arg(QLatin1String(kind)), [](const test::RecordedRequest& r) {
+                    const QString id = r.path.section(QLatin1Char('/'), -1);
+                    return FakeResponse::json(
+                        QJsonDocument(
+                            QJsonObject{{"images", QJsonObject{{"logos", QJsonArray{QJsonObject{
+                                                                             {"file_path", "/logo-" + id + ".png"},
+                                                                             {"iso_639_1", "en"}}}}}}})
+                            .toJson());
+                });
+    }
     QQuickItem* find(const QString& name) { return harness.find<QQuickItem>(name); }
     bool visible(const QString& name)
     {
@@ -484,18 +499,7 @@ TEST(HomeScreen, TheBillboardsCopyRisesInElementByElementAndCrossFadesToTheNextT
     for (const bool reduced : {false, true}) {
         SCOPED_TRACE(reduced ? "reduced motion" : "motion");
         HomeScreenFixture f("desktop", true);
-        // Each title has a logo of its own, named by its id.
-        for (const char* kind : {"movie", "tv"})
-            f.server.route(
-                "GET", QStringLiteral("/tmdb/%1/*").arg(QLatin1String(kind)), [](const test::RecordedRequest& r) {
-                    const QString id = r.path.section(QLatin1Char('/'), -1);
-                    return FakeResponse::json(
-                        QJsonDocument(
-                            QJsonObject{{"images", QJsonObject{{"logos", QJsonArray{QJsonObject{
-                                                                             {"file_path", "/logo-" + id + ".png"},
-                                                                             {"iso_639_1", "en"}}}}}}})
-                            .toJson());
-                });
+        f.serveLogos();
         DesignContext::of(&f.harness.engine())->theme()->setReduceMotion(reduced);
         ASSERT_TRUE(f.load({1440, 900})) << f.harness.errors().toStdString();
         QQuickItem* hero = nullptr;
@@ -578,6 +582,52 @@ TEST(HomeScreen, TheBillboardsCopyRisesInElementByElementAndCrossFadesToTheNextT
         f.harness.settle(100);
         f.shot(shots, prefix + QStringLiteral("cross_fade_end"));
     }
+}
+
+// On TV the hero's next title comes in from the right over the one leaving to the right (420 ms),
+// each with its own logo.
+TEST(HomeScreen, OnTvTheHerosNextTitleCrossFadesInOverTheOneLeavingEachWithItsLogo)
+{
+    HomeScreenFixture f("tv", true);
+    f.serveLogos();
+    ASSERT_TRUE(f.load({1280, 720})) << f.harness.errors().toStdString();
+    ASSERT_TRUE(f.waitUntil([&] { return f.visible("tv-hero:logo"); }));
+    QQuickItem* hero = f.find("home:billboard-fade");
+    ASSERT_TRUE(f.waitUntil([&] { return !f.find("tv-hero:logo")->property("source").toString().isEmpty(); }));
+    const QString first = itemField(hero, 0, "id");
+    const QString leaving = QStringLiteral("tv-hero:copy:") + first;
+    const auto logoOf = [](const QString& id) {
+        return QStringLiteral("/logo-") + id.section(QLatin1Char(':'), -1) + ".png";
+    };
+    f.find("tv-home")->setProperty("heroIndex", 1);
+    bool sawBoth = false;
+    ASSERT_TRUE(f.waitUntil([&] {
+        QQuickItem* old = f.find(leaving + QStringLiteral(":logo"));
+        QQuickItem* current = f.find("tv-hero:logo");
+        if (!old || !current)
+            return false;
+        QQuickItem* oldCopy = old->parentItem();
+        QQuickItem* newCopy = current->parentItem();
+        const double width = newCopy->width();
+        if (!oldCopy->isVisible())
+            return newCopy->opacity() == 1;
+        if (!sawBoth && oldCopy->opacity() > 0.05 && oldCopy->opacity() < 0.95 && newCopy->opacity() > 0.05 &&
+            newCopy->opacity() < 0.95) {
+            sawBoth = true;
+            EXPECT_NEAR(newCopy->property("shift").toDouble(), 0.07 * width * (1 - newCopy->opacity()), 1e-3);
+            EXPECT_NEAR(oldCopy->property("shift").toDouble(), 0.07 * width * (1 - oldCopy->opacity()), 1e-3);
+            EXPECT_GT(oldCopy->opacity() + newCopy->opacity(), 1);
+            EXPECT_TRUE(old->property("source").toString().endsWith(logoOf(first)))
+                << old->property("source").toString().toStdString();
+            f.shot(QStringLiteral("home_screen"), QStringLiteral("tv_hero_cross_fade_middle"));
+        }
+        return false;
+    }));
+    EXPECT_TRUE(sawBoth);
+    EXPECT_EQ(f.find("tv-hero:logo")->property("title").toString(), itemField(hero, 1, "title"));
+    EXPECT_TRUE(f.waitUntil([&] {
+        return f.find("tv-hero:logo")->property("source").toString().endsWith(logoOf(itemField(hero, 1, "id")));
+    }));
 }
 
 namespace {
