@@ -298,7 +298,7 @@ TEST_F(EndToEnd, AResetOfLocalDataWithAnAccountBringsTheSourceBackIndexedAndKeep
 
 // The add-ons of an add-on account are imported from Settings → Sources: the local source
 // server answers as that account's service (at its origin); its add-ons are listed, imported and
-// become sources.
+// become sources, on the desktop beside a playlist and on a new phone from its empty list.
 TEST_F(EndToEnd, TheAddonsOfAnAddonAccountAreImportedAsSources)
 {
     LocalSourceServer local;
@@ -327,8 +327,47 @@ TEST_F(EndToEnd, TheAddonsOfAnAddonAccountAreImportedAsSources)
         QStringLiteral("the add-on is listed beside the playlist"),
         [&] { return app->items(QStringLiteral("source-row:")).size() >= 2; }, 60s);
     app->screenshot(QStringLiteral("sources"));
-    qunsetenv("OSTREL_ADDON_ACCOUNT_BASE");
     app->quit();
+
+    // The phone, by taps: a new installation with no source yet imports from its empty list.
+    TempDir phoneRoot;
+    E2eApp phone(QStringLiteral(OSTREL_E2E_PROGRAM), phoneRoot.path(),
+                 QStringLiteral(OSTREL_SCREENSHOT_DIR "/e2e_TheAddonsOfAnAddonAccountAreImportedAsSources/phone"));
+    phone.setPreference(QStringLiteral("settings.surfaceOverride"), QStringLiteral("mobile"));
+    phone.start();
+    phone.click(QStringLiteral("legal:accept"));
+    phone.click(QStringLiteral("landing:guest"));
+    phone.waitShown(QStringLiteral("route:onboarding-sources"));
+    phone.click(QStringLiteral("onboarding-sources:later"));
+    phone.waitShown(QStringLiteral("mobile-shell"), 60s);
+    phone.click(QStringLiteral("mobile-nav-item-/settings"));
+    phone.waitShown(QStringLiteral("route:settings"));
+    phone.clickText(QStringLiteral("Sources"));
+    phone.waitShown(QStringLiteral("route:settings-sources"));
+    phone.waitText(QStringLiteral("No source yet"));
+    phone.clickText(QStringLiteral("Import from Stremio"));
+    phone.waitShown(QStringLiteral("stremio-import:email"));
+    phone.click(QStringLiteral("stremio-import:email"));
+    phone.type(local.addonEmail);
+    phone.click(QStringLiteral("stremio-import:password"));
+    phone.type(local.password);
+    phone.click(QStringLiteral("stremio-import:continue"));
+    phone.waitShown(QStringLiteral("stremio-import:row:0"), 60s);
+    phone.waitSettled(QStringLiteral("stremio-import:import"));
+    phone.screenshot(QStringLiteral("addons-mobile"));
+    phone.click(QStringLiteral("stremio-import:import"));
+    phone.waitShown(QStringLiteral("stremio-import:summary"), 60s);
+    phone.waitText(QStringLiteral("1 addon(s) imported."));
+    phone.screenshot(QStringLiteral("imported-mobile"));
+    phone.click(QStringLiteral("stremio-import:done"));
+    phone.waitUntil(
+        QStringLiteral("the add-on is listed on the phone"),
+        [&] { return phone.items(QStringLiteral("source-row:")).size() == 1; }, 60s);
+    phone.waitGone(QStringLiteral("stremio-import:done"));
+    phone.waitSettled(QStringLiteral("route:settings-sources"));
+    phone.screenshot(QStringLiteral("sources-mobile"));
+    phone.quit();
+    qunsetenv("OSTREL_ADDON_ACCOUNT_BASE");
 }
 
 // The stream ranking rules reorder "Where to watch": two panels offer the same film, one as
