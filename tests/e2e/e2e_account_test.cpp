@@ -188,5 +188,122 @@ TEST_F(EndToEnd, ANewAccountIsWalkedFromSignUpToDeletion)
     app->quit();
 }
 
+// A French-speaking newcomer's first hour on a phone, by taps: the terms, sign-up, the local
+// panel added in the onboarding, the first profile, the home, a film found and played, stopped
+// and resumed, a series' page, the Live page and Settings; then the same account on TV by the
+// remote: the home, search, Live and Settings. Every screen speaks French.
+TEST_F(EndToEnd, AFrenchNewcomersFirstHourOnAPhoneAndOnTv)
+{
+    LocalAccountServer account;
+    ASSERT_TRUE(account.start());
+    LocalSourceServer local;
+    ASSERT_TRUE(local.start(QStringLiteral(OSTREL_SCREENSHOT_DIR "/../e2e-source-media")));
+    E2eDisplay phone(root.path() + QStringLiteral("/phone"), QSize(412, 915));
+    E2eDisplay tv(root.path() + QStringLiteral("/tv"));
+    app->useDisplay(phone);
+    app->setSystemLanguage(QStringLiteral("fr_FR.UTF-8"));
+    startOn(*app, QStringLiteral("mobile"));
+    app->waitSettled(QStringLiteral("legal:accept"), 60s);
+    app->screenshot(QStringLiteral("terms"));
+    app->click(QStringLiteral("legal:accept"));
+    app->waitShown(QStringLiteral("landing:sign_up"));
+    app->screenshot(QStringLiteral("landing"));
+    app->click(QStringLiteral("landing:sign_up"));
+    app->waitShown(QStringLiteral("register:email"));
+    app->click(QStringLiteral("register:email"));
+    app->type(QStringLiteral("nouvelle@example.com"));
+    app->click(QStringLiteral("register:password"));
+    app->type(QStringLiteral("assez longue"));
+    app->click(QStringLiteral("register:confirm_password"));
+    app->type(QStringLiteral("assez longue"));
+    app->screenshot(QStringLiteral("sign-up"));
+    app->click(QStringLiteral("register:submit"));
+    app->waitSettled(QStringLiteral("onboarding-sources:add"), 60s);
+    app->screenshot(QStringLiteral("onboarding-sources"));
+
+    app->click(QStringLiteral("onboarding-sources:add"));
+    app->waitShown(QStringLiteral("source-type:xtream"));
+    app->screenshot(QStringLiteral("source-types"));
+    app->click(QStringLiteral("source-type:xtream"));
+    app->click(QStringLiteral("xtream:name"));
+    app->type(QStringLiteral("Mon panel"));
+    app->click(QStringLiteral("xtream:base_url"));
+    app->type(local.panel);
+    app->click(QStringLiteral("xtream:username"));
+    app->type(local.username);
+    app->click(QStringLiteral("xtream:password"));
+    app->type(local.password);
+    app->screenshot(QStringLiteral("xtream-form"));
+    app->click(QStringLiteral("source-form:submit"));
+    app->waitShown(QStringLiteral("add-result:outcome"), 90s);
+    app->waitSettled(QStringLiteral("add-result:sources"));
+    app->screenshot(QStringLiteral("added"));
+    app->click(QStringLiteral("add-result:sources"));
+    app->waitShown(QStringLiteral("onboarding-sources:row-0"));
+    app->click(QStringLiteral("onboarding-sources:continue"));
+    app->waitShown(QStringLiteral("first-profile:name"), 60s);
+    app->screenshot(QStringLiteral("first-profile"));
+    app->click(QStringLiteral("first-profile:name"));
+    app->type(QStringLiteral("Zoé"));
+    app->click(QStringLiteral("first-profile:continue"));
+    app->waitShown(QStringLiteral("mobile:search"), 60s);
+    app->waitShown(QStringLiteral("mobile-hero"), 60s);
+    app->screenshot(QStringLiteral("home"));
+
+    openSuggested(*app, QStringLiteral("Golden Tideline"), QStringLiteral("9101"), QStringLiteral("mobile:search"));
+    app->waitShown(QStringLiteral("route:details"), 60s);
+    app->waitSettled(QStringLiteral("detail:play"), 60s);
+    app->screenshot(QStringLiteral("film"));
+    app->click(QStringLiteral("detail:play"));
+    app->waitShown(QStringLiteral("route:player"), 60s);
+    app->waitUntil(
+        QStringLiteral("the film plays for 14 s"),
+        [&] { return playedSeconds(app->item(QStringLiteral("player:overlay-time")).text()) >= 14; }, 60s);
+    app->screenshot(QStringLiteral("playing"));
+    app->key(QStringLiteral("Escape"));
+    app->waitShown(QStringLiteral("route:details"), 60s);
+    app->waitSettled(QStringLiteral("detail:play"), 60s);
+    app->screenshot(QStringLiteral("resume"));
+    app->click(QStringLiteral("mobile-detail:back"));
+    app->waitGone(QStringLiteral("route:details"), 30s);
+
+    openSuggested(*app, QStringLiteral("Northern Lantern"), QStringLiteral("9202"), QStringLiteral("mobile:search"));
+    app->waitShown(QStringLiteral("route:series"), 60s);
+    app->waitSettled(QStringLiteral("series:play-mobile"), 60s);
+    app->screenshot(QStringLiteral("series"));
+    app->click(QStringLiteral("desktop-detail:back"));
+    app->waitGone(QStringLiteral("route:series"), 30s);
+
+    app->click(QStringLiteral("mobile-nav-item-/live"));
+    app->waitShown(QStringLiteral("live:mobile-browser"), 60s);
+    app->waitUntil(QStringLiteral("the channels are listed"),
+                   [&] { return !app->items(QStringLiteral("live:mobile-row:")).isEmpty(); });
+    app->screenshot(QStringLiteral("live"));
+
+    app->click(QStringLiteral("mobile-nav-item-/settings"));
+    app->waitShown(QStringLiteral("route:settings"), 60s);
+    app->screenshot(QStringLiteral("settings"));
+    app->quit();
+
+    // The same account on TV, by the remote.
+    app->useDisplay(tv);
+    startOn(*app, QStringLiteral("tv"));
+    app->waitShown(QStringLiteral("tv-home"), 60s);
+    app->waitUntil(QStringLiteral("the home has the focus"), [&] { return !app->focus().name().isEmpty(); });
+    app->screenshot(QStringLiteral("tv-home"));
+    // Each page of the rail, opened by OK and left by Back.
+    const std::pair<const char*, const char*> pages[] = {
+        {"rail:search", "tv-search-page"}, {"rail:live", "player:view"}, {"rail:settings", "route:settings"}};
+    for (const auto& [entry, shown] : pages) {
+        app->pressUntilFocused(QStringLiteral("Left"), QStringLiteral("rail:home"));
+        app->pressUntilFocused(QStringLiteral("Down"), QString::fromLatin1(entry));
+        app->key(QStringLiteral("Return"));
+        app->waitSettled(QString::fromLatin1(shown), 60s);
+        app->screenshot(QStringLiteral("tv-") + QString::fromLatin1(entry).mid(5));
+        app->key(QStringLiteral("Escape"));
+    }
+    app->quit();
+}
+
 } // namespace
 } // namespace ostrel::test

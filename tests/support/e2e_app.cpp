@@ -169,7 +169,10 @@ void E2eApp::start()
         env.insert(QStringLiteral("XAUTHORITY"), m_authority);
     }
     env.insert(QStringLiteral("LIBGL_ALWAYS_SOFTWARE"), QStringLiteral("1"));
-    env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    env.insert(QStringLiteral("LANG"), m_systemLanguage);
+    // A language of the test's own shell would win over LANG.
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"})
+        env.remove(QString::fromLatin1(name));
     env.insert(QStringLiteral("OSTREL_KEYRING_PASSWORD"), m_keyringPassword);
     // Any report ends the program and lands in the logs folder, where every wait looks. Leaks are
     // not checked at exit: a signed-in run still holds suspended sync and store work then, and the

@@ -80,6 +80,9 @@ public:
     // the benchmarks that read its CPU time and memory.
     qint64 processGroup() const;
 
+    // The system's language the next start reads ("fr_FR.UTF-8"); C.UTF-8 until set.
+    void setSystemLanguage(const QString& locale) { m_systemLanguage = locale; }
+
     // Reads or changes a value of the program's preferences while it is not running.
     void setPreference(const QString& key, const QJsonValue& value);
 
@@ -139,6 +142,7 @@ private:
     QString m_keyringPassword;
     QString m_display;
     QString m_authority;
+    QString m_systemLanguage = QStringLiteral("C.UTF-8");
     std::unique_ptr<QProcess> m_process;
     int m_starts = 0;
     int m_shots = 0;
