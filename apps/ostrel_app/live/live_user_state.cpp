@@ -517,7 +517,12 @@ QCoro::Task<void> saveLiveGroupPreferences(LiveUserStateStore store, QString sou
         preferences.setText(key, QString::fromUtf8(QJsonDocument(stored).toJson(QJsonDocument::Compact)));
     }
     if (queue)
-        co_await queueOp(store, SyncEntity::liveGroup, sourceSyncIdentity(source), groupOpData(stored));
+        co_await queueLiveGroupPreferencesOp(store, source, stored);
+}
+
+QCoro::Task<void> queueLiveGroupPreferencesOp(LiveUserStateStore store, QString sourceId, QJsonObject preferences)
+{
+    co_await queueOp(store, SyncEntity::liveGroup, sourceSyncIdentity(sourceId), groupOpData(preferences));
 }
 
 } // namespace ostrel

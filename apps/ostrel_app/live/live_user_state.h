@@ -112,5 +112,7 @@ QStringList liveGroupOrderOf(const QJsonObject& preferences);
 // a blank source id.
 QCoro::Task<void> saveLiveGroupPreferences(LiveUserStateStore store, QString sourceId, QHash<QString, bool> visibility,
                                            std::optional<QStringList> order = {}, bool queue = true);
+// Hands the source's stored map (visibility with "__order__") to sync as a liveGroup put.
+QCoro::Task<void> queueLiveGroupPreferencesOp(LiveUserStateStore store, QString sourceId, QJsonObject preferences);
 
 } // namespace ostrel

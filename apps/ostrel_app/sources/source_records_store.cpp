@@ -910,17 +910,22 @@ QCoro::Task<int> SourceRecordsStore::requeueUnsentSources()
     const SourceRecordList records = co_await loadStoredSourceRecords();
     int queued = 0;
     for (const SourceRecord& record : records) {
-        if (record.syncState == SyncState::pendingDelete) {
-            co_await queueSourceDeleteOp(record.id);
-            ++queued;
-        } else if (record.syncState == SyncState::pendingUpsert) {
-            // A source added before a profile was chosen (a new account adds its first source
-            // before its first profile) had its write dropped: without this it never leaves.
-            co_await queueSourceUpsertOp(record);
+        // A source added before a profile was chosen (a new account adds its first source
+        // before its first profile) had its write dropped: without this it never leaves.
+        if (record.syncState != SyncState::synced) {
+            co_await queueSourceOp(record);
             ++queued;
         }
     }
     co_return queued;
+}
+
+QCoro::Task<void> SourceRecordsStore::queueSourceOp(SourceRecord record)
+{
+    if (record.syncState == SyncState::pendingDelete)
+        co_await queueSourceDeleteOp(record.id);
+    else
+        co_await queueSourceUpsertOp(std::move(record));
 }
 
 QCoro::Task<void> SourceRecordsStore::removeKey(QString key)

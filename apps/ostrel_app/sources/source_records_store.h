@@ -114,6 +114,8 @@ public:
 
     QCoro::Task<void> queueSourceUpsertOp(SourceRecord record);
     QCoro::Task<void> queueSourceDeleteOp(QString id);
+    // The record's unsent write as its op: a removal for a tombstone, else the put.
+    QCoro::Task<void> queueSourceOp(SourceRecord record);
     // Queues again every write the account has not taken: removals and unsent additions or edits.
     QCoro::Task<int> requeueUnsentSources();
     // The account took the source's write made at `writtenAt`: a record not changed since is

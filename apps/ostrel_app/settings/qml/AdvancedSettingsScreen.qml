@@ -153,6 +153,7 @@ SettingsPage {
             title: L10n.text("Sync", "Synchronisation")
             padding: 4
             ListRow {
+                id: syncStatusRow
                 objectName: "settings:sync-status"
                 focusId: "settings:sync-status"
                 width: parent.width
