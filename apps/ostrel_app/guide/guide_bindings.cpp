@@ -31,7 +31,7 @@ ChannelGuideBindingStore::ChannelGuideBindingStore(QString databasePath, ScopeRe
     , m_deviceId(std::move(deviceId))
     , m_clock(clock)
 {
-    m_opener = [path = std::move(databasePath)] { return openUserDataFile(path, kCreate); };
+    m_opener = [path = std::move(databasePath)] { return openUserDataDatabase(path, kCreate); };
 }
 
 ChannelGuideBindingStore::~ChannelGuideBindingStore() = default;

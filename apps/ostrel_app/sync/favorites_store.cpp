@@ -37,7 +37,7 @@ const QString kPendingDelete = QStringLiteral("pendingDelete");
 
 Database openFavorites(const QString& path)
 {
-    Database db = openUserDataFile(path, kCreate);
+    Database db = openUserDataDatabase(path, kCreate);
     // Files of builds whose favourites had no scope or push time.
     addMissingColumns(db, "favorites",
                       {{"account_id", "TEXT NOT NULL DEFAULT ''"},

@@ -45,7 +45,7 @@ constexpr const char* kColumns =
 
 qint64 millis(Micros value) { return value.count() / 1000; }
 
-WatchProgressRecord readRecord(const Statement& row)
+WatchProgressRecord progressFromRow(const Statement& row)
 {
     WatchProgressRecord r;
     r.remoteId = row.get<std::optional<QString>>(0);
@@ -75,7 +75,7 @@ WatchProgressRecord readRecord(const Statement& row)
     return r;
 }
 
-void writeRecord(Database& db, const UserDataScope& scope, const WatchProgressRecord& r)
+void progressToRow(Database& db, const UserDataScope& scope, const WatchProgressRecord& r)
 {
     Statement statement = db.cached(
         "INSERT OR REPLACE INTO playback_progress (account_id, profile_id, remote_id, provider, media_type, "
@@ -170,7 +170,7 @@ PlaybackProgressStore::PlaybackProgressStore(QString databasePath, ScopeGetter s
     , m_deviceId(std::move(deviceId))
     , m_clock(clock)
 {
-    m_opener = [path = std::move(databasePath)] { return openUserDataFile(path, kCreate); };
+    m_opener = [path = std::move(databasePath)] { return openUserDataDatabase(path, kCreate); };
 }
 
 PlaybackProgressStore::~PlaybackProgressStore() = default;
@@ -210,7 +210,7 @@ void PlaybackProgressStore::addChangeListener(QObject* owner, std::function<void
     m_listeners.push_back({QPointer<QObject>(owner), std::move(listener)});
 }
 
-void PlaybackProgressStore::notifyChanged()
+void PlaybackProgressStore::refreshContinueWatching()
 {
     std::erase_if(m_listeners, [](const ChangeListener& listener) { return !listener.owner; });
     // A listener may add another while this runs.
@@ -240,7 +240,7 @@ auto recordQuery(UserDataScope scope, WatchProgressKey key)
                           key.seasonNumber, key.episodeNumber, QStringLiteral("pendingDelete"));
         if (!statement.step())
             return std::nullopt;
-        return readRecord(statement);
+        return progressFromRow(statement);
     };
 }
 
@@ -269,7 +269,7 @@ auto titleQuery(UserDataScope scope, QString provider, QString mediaType, QStrin
                           QStringLiteral("pendingDelete"));
         QList<WatchProgressRecord> rows;
         while (statement.step())
-            rows.append(readRecord(statement));
+            rows.append(progressFromRow(statement));
         return rows;
     };
 }
@@ -313,7 +313,7 @@ auto continueWatchingQuery(UserDataScope scope)
         statement.bindAll(scope.accountId, scope.profileId, QStringLiteral("pendingDelete"));
         QList<WatchProgressRecord> rows;
         while (statement.step())
-            rows.append(readRecord(statement));
+            rows.append(progressFromRow(statement));
         return rows;
     };
 }
@@ -372,7 +372,7 @@ namespace {
 
 auto recordWrite(UserDataScope scope, WatchProgressRecord record)
 {
-    return [scope, record](Database& db) { writeRecord(db, scope, record); };
+    return [scope, record](Database& db) { progressToRow(db, scope, record); };
 }
 
 } // namespace
@@ -386,7 +386,7 @@ QCoro::Task<void> PlaybackProgressStore::saveStep(UserDataScope scope, ProgressW
         co_return;
     QCoro::Task<void> writing = executor().run(recordWrite(scope, *row));
     co_await std::move(writing);
-    notifyChanged();
+    refreshContinueWatching();
     QCoro::Task<void> queueing = queueProgressOp(*row, SyncAction::put);
     co_await std::move(queueing);
 }
@@ -419,7 +419,7 @@ QCoro::Task<void> PlaybackProgressStore::removeStep(UserDataScope scope, WatchPr
     const qint64 changed = co_await std::move(updating);
     if (changed == 0)
         co_return;
-    notifyChanged();
+    refreshContinueWatching();
     WatchProgressRecord record;
     record.key = key;
     QCoro::Task<void> queueing = queueProgressOp(record, SyncAction::delete_);
@@ -558,7 +558,7 @@ void replaceProgressRows(Database& db, const UserDataScope& scope, const QList<W
                 progressKeyText(record.key.provider, record.key.mediaType, record.key.contentId, season, episode)))
             continue;
         record.syncState = SyncState::synced;
-        writeRecord(db, scope, record);
+        progressToRow(db, scope, record);
     }
     transaction.commit();
 }
@@ -595,7 +595,7 @@ std::optional<WatchProgressRecord> storedRow(Database& db, const UserDataScope& 
                 key.episodeNumber);
     if (!row.step())
         return std::nullopt;
-    return readRecord(row);
+    return progressFromRow(row);
 }
 
 void writeServerProgress(Database& db, UserDataScope scope, WatchProgressRecord record, bool deleted)
@@ -622,7 +622,7 @@ void writeServerProgress(Database& db, UserDataScope scope, WatchProgressRecord 
         if (record.snapshot.title.isEmpty())
             record.snapshot.title = record.key.contentId;
         record.syncState = SyncState::synced;
-        writeRecord(db, scope, record);
+        progressToRow(db, scope, record);
     }
     transaction.commit();
 }
@@ -673,7 +673,7 @@ QCoro::Task<void> PlaybackProgressStore::applyServerProgress(WatchProgressRecord
     if (!current)
         co_return;
     co_await executor().run(progressJob(&writeServerProgress, *current, std::move(record), deleted));
-    notifyChanged();
+    refreshContinueWatching();
 }
 
 QCoro::Task<void> PlaybackProgressStore::applyServerProgressRows(std::vector<std::pair<WatchProgressRecord, bool>> rows)
@@ -683,7 +683,7 @@ QCoro::Task<void> PlaybackProgressStore::applyServerProgressRows(std::vector<std
     if (!current)
         co_return;
     co_await executor().run(progressJob(&writeServerProgressRows, *current, std::move(rows)));
-    notifyChanged();
+    refreshContinueWatching();
 }
 
 QCoro::Task<void> PlaybackProgressStore::settlePushedProgressRows(std::vector<std::pair<WatchProgressKey, Micros>> keys)
@@ -714,7 +714,7 @@ QList<WatchProgressRecord> unsentRows(Database& db, UserDataScope scope)
     rows.bindAll(scope.accountId, scope.profileId, enumName(SyncState::synced));
     QList<WatchProgressRecord> out;
     while (rows.step())
-        out.append(readRecord(rows));
+        out.append(progressFromRow(rows));
     return out;
 }
 
@@ -809,7 +809,7 @@ std::vector<WatchProgressRecord> titleRows(Database& db, const UserDataScope& sc
     rows.bindAll(scope.accountId, scope.profileId, provider, mediaType, contentId);
     std::vector<WatchProgressRecord> out;
     while (rows.step())
-        out.push_back(readRecord(rows));
+        out.push_back(progressFromRow(rows));
     return out;
 }
 
@@ -824,7 +824,7 @@ std::vector<WatchProgressRecord> markTitleDeleted(Database& db, UserDataScope sc
             continue;
         row.syncState = SyncState::pendingDelete;
         row.updatedAt = now;
-        writeRecord(db, scope, row);
+        progressToRow(db, scope, row);
         marked.push_back(std::move(row));
     }
     transaction.commit();
@@ -846,7 +846,7 @@ std::optional<WatchProgressRecord> restartRow(Database& db, UserDataScope scope,
     row->syncState = SyncState::pendingUpsert;
     db.execute(std::string("DELETE FROM playback_progress") + kSameIdentity, scope.accountId, scope.profileId,
                key.provider, key.mediaType, key.contentId, key.seasonNumber, key.episodeNumber);
-    writeRecord(db, scope, *row);
+    progressToRow(db, scope, *row);
     transaction.commit();
     return row;
 }
@@ -860,7 +860,7 @@ void mergeServerRows(Database& db, UserDataScope scope, QList<WatchProgressRecor
                                     " FROM playback_progress WHERE account_id = ?1 AND profile_id = ?2");
         rows.bindAll(scope.accountId, scope.profileId);
         while (rows.step()) {
-            WatchProgressRecord row = readRecord(rows);
+            WatchProgressRecord row = progressFromRow(rows);
             local.insert(episodeIdentityKey(row.key), std::move(row));
         }
     }
@@ -879,7 +879,7 @@ void mergeServerRows(Database& db, UserDataScope scope, QList<WatchProgressRecor
         db.execute(std::string("DELETE FROM playback_progress") + kSameIdentity, scope.accountId, scope.profileId,
                    remote.key.provider, remote.key.mediaType, remote.key.contentId, remote.key.seasonNumber,
                    remote.key.episodeNumber);
-        writeRecord(db, scope, merged);
+        progressToRow(db, scope, merged);
     }
     for (auto it = local.constBegin(); it != local.constEnd(); ++it) {
         const WatchProgressRecord& row = it.value();
@@ -899,7 +899,7 @@ void writeSnapshot(Database& db, UserDataScope scope, WatchProgressKey key, Cont
         snapshotIsBetter(row->snapshot, snapshot, key.contentId)) {
         // The display data alone: the row keeps its time and sync state.
         row->snapshot = snapshot;
-        writeRecord(db, scope, *row);
+        progressToRow(db, scope, *row);
     }
     transaction.commit();
 }
@@ -923,7 +923,7 @@ QCoro::Task<int> PlaybackProgressStore::clearTitleProgress(QString provider, QSt
         progressJob(&markTitleDeleted, *current, provider, mediaType, contentId, m_clock.now()));
     if (marked.empty())
         co_return 0;
-    notifyChanged();
+    refreshContinueWatching();
     for (const WatchProgressRecord& row : marked)
         co_await queueProgressOp(row, SyncAction::delete_);
     co_return int(marked.size());
@@ -939,7 +939,7 @@ QCoro::Task<bool> PlaybackProgressStore::restartFromStart(WatchProgressKey key)
         co_await executor().run(progressJob(&restartRow, *current, std::move(key), m_clock.now()));
     if (!row)
         co_return false;
-    notifyChanged();
+    refreshContinueWatching();
     co_await queueProgressOp(*row, SyncAction::put);
     co_return true;
 }
@@ -951,7 +951,7 @@ QCoro::Task<void> PlaybackProgressStore::mergeServerProgress(QList<WatchProgress
     if (!current)
         co_return;
     co_await executor().run(progressJob(&mergeServerRows, *current, std::move(records), sentAt));
-    notifyChanged();
+    refreshContinueWatching();
 }
 
 QCoro::Task<void> PlaybackProgressStore::enrichTitle(UserDataScope scope, WatchProgressRecord record,
@@ -986,7 +986,7 @@ QCoro::Task<void> PlaybackProgressStore::enrichTitle(UserDataScope scope, WatchP
             snapshot.year = row.snapshot.year;
             const TurnChain::Turn turn = co_await m_writes.enter();
             co_await executor().run(progressJob(&writeSnapshot, scope, row.key, snapshot));
-            notifyChanged();
+            refreshContinueWatching();
         }
     } catch (...) {
         logWarning(lcSync(),

@@ -175,7 +175,7 @@ private:
                                                       QString contentId);
     QCoro::Task<void> queueProgressOp(WatchProgressRecord record, SyncAction action,
                                       std::optional<Micros> madeAt = std::nullopt);
-    void notifyChanged();
+    void refreshContinueWatching();
     QCoro::Task<void> enrichTitle(UserDataScope scope, WatchProgressRecord record, std::shared_ptr<TmdbClient> client,
                                   OstrelLocale language);
 

@@ -35,9 +35,9 @@ constexpr const char* kProgressBody =
     " last_candidate_id TEXT, last_pushed_at TEXT, generation INTEGER, origin_device TEXT,"
     " PRIMARY KEY (account_id, profile_id, provider, media_type, content_id, season_number, episode_number))";
 
-constexpr std::array<const char*, 7> kProgressKeyColumns{"account_id", "profile_id",    "provider",      "media_type",
-                                                         "content_id", "season_number", "episode_number"};
-constexpr std::array<const char*, 28> kProgressColumns{
+constexpr std::array<const char*, 7> progressKeyColumns{"account_id", "profile_id",    "provider",      "media_type",
+                                                        "content_id", "season_number", "episode_number"};
+constexpr std::array<const char*, 28> progressColumns{
     "account_id",        "profile_id",          "provider",          "media_type",       "content_id",
     "season_number",     "episode_number",      "remote_id",         "position_ms",      "duration_ms",
     "completed",         "completed_at",        "updated_at",        "sync_state",       "snapshot_title",
@@ -76,12 +76,12 @@ void rebuildPlaybackProgressTable(Database& db)
         if (pk >= 1)
             keys << name;
     QStringList expected;
-    for (const char* key : kProgressKeyColumns)
+    for (const char* key : progressKeyColumns)
         expected << QString::fromLatin1(key);
     if (keys.size() == 7 && QSet<QString>(keys.begin(), keys.end()) == QSet<QString>(expected.begin(), expected.end()))
         return;
     QStringList copied;
-    for (const char* column : kProgressColumns)
+    for (const char* column : progressColumns)
         for (const auto& [name, pk] : columns)
             if (name == QLatin1String(column))
                 copied << name;
@@ -97,6 +97,26 @@ void rebuildPlaybackProgressTable(Database& db)
     transaction.commit();
 }
 
+// A rebuild an older build left half done: finished or dropped.
+void recoverProgressRebuild(Database& db)
+{
+    if (!tableExists(db, "playback_progress__rebuild"))
+        return;
+    if (tableExists(db, "playback_progress"))
+        db.exec("DROP TABLE playback_progress__rebuild");
+    else
+        db.exec("ALTER TABLE playback_progress__rebuild RENAME TO playback_progress");
+}
+
+// Of the rows of one film or episode (NULL numbers meet here), the one changed last stays.
+void dedupePlaybackProgress(Database& db)
+{
+    db.exec("DELETE FROM playback_progress WHERE rowid NOT IN (SELECT rowid FROM (SELECT rowid, ROW_NUMBER() "
+            "OVER (PARTITION BY account_id, profile_id, provider, media_type, content_id, IFNULL(season_number, "
+            "-1), IFNULL(episode_number, -1) ORDER BY julianday(updated_at) DESC, rowid DESC) AS n FROM "
+            "playback_progress) WHERE n = 1)");
+}
+
 } // namespace
 
 void migrateUserDataSchema(Database& db)
@@ -104,13 +124,7 @@ void migrateUserDataSchema(Database& db)
     // One writer at a time: the stores open the file on threads of their own, and a second
     // opener waits here, then finds every step done.
     Transaction whole(db, TransactionMode::Immediate);
-    // A rebuild an older build left half done: finished or dropped.
-    if (tableExists(db, "playback_progress__rebuild")) {
-        if (tableExists(db, "playback_progress"))
-            db.exec("DROP TABLE playback_progress__rebuild");
-        else
-            db.exec("ALTER TABLE playback_progress__rebuild RENAME TO playback_progress");
-    }
+    recoverProgressRebuild(db);
     db.exec(std::string("CREATE TABLE IF NOT EXISTS playback_progress") + kProgressBody);
     addMissingColumns(db, "playback_progress",
                       {{"account_id", "TEXT NOT NULL DEFAULT ''"},
@@ -137,13 +151,9 @@ void migrateUserDataSchema(Database& db)
             "updated_at TEXT NOT NULL, sync_state TEXT NOT NULL DEFAULT 'synced', PRIMARY KEY (account_id, "
             "profile_id, channel_id))");
     addMissingColumns(db, "epg_channel_bindings", {{"source_id", "TEXT NOT NULL DEFAULT ''"}});
-    // Of the rows of one film or episode (NULL numbers meet here), the one changed last stays.
     {
         Transaction transaction(db, TransactionMode::Immediate);
-        db.exec("DELETE FROM playback_progress WHERE rowid NOT IN (SELECT rowid FROM (SELECT rowid, ROW_NUMBER() "
-                "OVER (PARTITION BY account_id, profile_id, provider, media_type, content_id, IFNULL(season_number, "
-                "-1), IFNULL(episode_number, -1) ORDER BY julianday(updated_at) DESC, rowid DESC) AS n FROM "
-                "playback_progress) WHERE n = 1)");
+        dedupePlaybackProgress(db);
         db.exec(
             "CREATE UNIQUE INDEX IF NOT EXISTS idx_playback_progress_identity_norm ON playback_progress(account_id, "
             "profile_id, provider, media_type, content_id, IFNULL(season_number, -1), IFNULL(episode_number, -1))");
@@ -152,7 +162,7 @@ void migrateUserDataSchema(Database& db)
     whole.commit();
 }
 
-Database openUserDataFile(const QString& path, const char* createStatements)
+Database openUserDataDatabase(const QString& path, const char* createStatements)
 {
     Migrations migrations;
     migrations.version = kUserDataVersion;

@@ -21,7 +21,7 @@ inline const QString kUserDataDatabaseFileName = QStringLiteral("ostrel_sync.db"
 
 // Opens the user-data file that several stores share. Each store hands the statements that
 // make its own tables; they run on every open, since another store may have made the file.
-Database openUserDataFile(const QString& path, const char* createStatements);
+Database openUserDataDatabase(const QString& path, const char* createStatements);
 
 // Brings the file to today's tables whatever build made it: a cut-off rebuild of the progress
 // table finished, missing columns added, a progress table with another key rebuilt, duplicate
