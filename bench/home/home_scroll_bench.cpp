@@ -4,7 +4,9 @@
 // Scrolls the desktop home (hero, continue-free rows of the feed and of the user's films and
 // series, posters served from 127.0.0.1) down and up for 10 seconds at the display's pace, and
 // reads every frame's start from the scene graph: a frame that comes more than half an interval
-// late is a dropped one. Runs with no arguments, on an X server of its own without a display.
+// late is a dropped one. Beside it, the CPU time the drawing of each scrolled frame takes, which
+// the machine's other work does not inflate. Runs with no arguments, on an X server of its own
+// without a display.
 #include "account/user_data_stores.h"
 #include "clock/fake_clock.h"
 #include "core/app_language.h"
@@ -45,6 +47,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 using namespace ostrel;
@@ -84,11 +87,23 @@ QByteArray picture(int n, QSize size)
 
 const char* verdict(bool ok) { return ok ? "meets" : "MISSES"; }
 
+// CPU time of the calling thread, in ms: what the drawing itself costs, whatever else the
+// machine is running.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 struct Frames {
     std::vector<qint64> starts;
+    std::vector<double> drawing; // CPU ms from beforeRendering to afterRendering
     double p95 = 0;
     double longest = 0;
     int dropped = 0;
+    double drawingP50 = 0;
+    double drawingP90 = 0;
 
     // A gap over one and a half intervals lost the frames that fit in it.
     void summarise(double interval)
@@ -101,6 +116,9 @@ struct Frames {
         std::sort(gaps.begin(), gaps.end());
         p95 = gaps.empty() ? 0 : gaps[size_t(gaps.size() * 0.95)];
         longest = gaps.empty() ? 0 : gaps.back();
+        std::sort(drawing.begin(), drawing.end());
+        drawingP50 = drawing.empty() ? 0 : drawing[drawing.size() / 2];
+        drawingP90 = drawing.empty() ? 0 : drawing[drawing.size() * 9 / 10];
     }
 };
 
@@ -204,6 +222,12 @@ int main(int argc, char** argv)
         double direction = 1;
         QElapsedTimer step;
         step.start();
+        double drawStart = 0;
+        QObject::connect(
+            window, &QQuickWindow::beforeRendering, window, [&] { drawStart = threadCpuMs(); }, Qt::DirectConnection);
+        QObject::connect(
+            window, &QQuickWindow::afterRendering, window, [&] { out.drawing.push_back(threadCpuMs() - drawStart); },
+            Qt::DirectConnection);
         QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
             y += direction * 1.2 * double(step.restart());
             if (y >= end || y <= 0) {
@@ -220,6 +244,8 @@ int main(int argc, char** argv)
         loop.exec();
         QObject::disconnect(window, &QQuickWindow::frameSwapped, window, nullptr);
         QObject::disconnect(window, &QQuickWindow::beforeFrameBegin, window, nullptr);
+        QObject::disconnect(window, &QQuickWindow::beforeRendering, window, nullptr);
+        QObject::disconnect(window, &QQuickWindow::afterRendering, window, nullptr);
         out.summarise(interval);
         return out;
     };
@@ -236,6 +262,9 @@ int main(int argc, char** argv)
     std::printf("desktop home scrolled for %.0f s over %.0f px: %zu frames at %.0f Hz, frame gap p95 %.1f ms, "
                 "longest %.1f ms\n",
                 kScrollSeconds, double(end), scrolled.starts.size(), hz, scrolled.p95, scrolled.longest);
+    std::printf("drawing a scrolled frame (CPU time of the thread that draws): p50 %.1f ms, p90 %.1f ms of the %.1f ms "
+                "a frame has\n",
+                scrolled.drawingP50, scrolled.drawingP90, interval);
     std::printf("dropped frames while scrolling the desktop home: %d (target 0) %s\n", scrolled.dropped,
                 verdict(scrolled.dropped == 0));
     return 0;
