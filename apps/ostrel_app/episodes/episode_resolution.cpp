@@ -402,9 +402,9 @@ QCoro::Task<void> PlaybackProgressSaver::saveWatchProgress(PlaybackRequest reque
     const QString finishedKey =
         scope->accountId + QLatin1Char('|') + scope->profileId + QLatin1Char('|') + episodeIdentityKey(key);
     if (finished && episode && key.episodeNumber) {
-        if (m_finishedEpisodes.contains(finishedKey))
+        if (m_recordedCompletions.contains(finishedKey))
             co_return;
-        m_finishedEpisodes.insert(finishedKey);
+        m_recordedCompletions.insert(finishedKey);
         WatchProgressUpdate update{key,
                                    snapshot,
                                    language,
@@ -420,7 +420,7 @@ QCoro::Task<void> PlaybackProgressSaver::saveWatchProgress(PlaybackRequest reque
         co_return;
     }
     if (!finished)
-        m_finishedEpisodes.remove(finishedKey);
+        m_recordedCompletions.remove(finishedKey);
     ProgressWrite write{finished, key,      request.candidateId, request.sourceId, request.sourceName, position,
                         snapshot, duration, backwardSeek};
     QCoro::Task<void> saving = m_store.savePlaybackProgress(std::move(write));

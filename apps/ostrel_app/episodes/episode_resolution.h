@@ -114,7 +114,7 @@ private:
     PlaybackProgressStore& m_store;
     PlaybackProgressStore::NextCoordinatesFinder m_findNext;
     // "<account>|<profile>|<episode identity>"
-    QSet<QString> m_finishedEpisodes;
+    QSet<QString> m_recordedCompletions;
 };
 
 } // namespace ostrel
