@@ -28,6 +28,9 @@ Item {
     onReadyChanged: if (layout.ready) layout.entrance.start()
     Component.onCompleted: if (layout.ready) layout.entrance.start()
     readonly property real bodyIn: layout.entrance.between(0.3, 0.62)
+    // How far the header has scrolled away, for the page's pinned bar.
+    readonly property real scrolled: mobileScroll.contentY
+    readonly property real headerHeight: mobileHeader.height
 
     Flickable {
         anchors.fill: parent

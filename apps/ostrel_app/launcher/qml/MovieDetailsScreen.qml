@@ -25,6 +25,9 @@ FocusScope {
     readonly property var hero: page.route.hero || ({})
     readonly property string heroImage: page.hero.image || ""
     readonly property string backdrop: page.heroImage.length > 0 ? page.heroImage : page.details.backdrop
+    // How far the phone's header has scrolled, and its height.
+    property real mobileScrolled: 0
+    property real mobileHeaderHeight: 0
     // The notice of an action, with its optional way on.
     property string noticeText
     property string noticeAction
@@ -95,7 +98,23 @@ FocusScope {
             shown.openSources.connect(page.openSources)
             shown.clearAsked.connect(clearConfirm.ask)
             shown.openItem.connect(page.openItem)
+            // Only the phone's layout scrolls its header away under the pinned bar.
+            page.mobileScrolled = Qt.binding(() => shown.scrolled || 0)
+            page.mobileHeaderHeight = Qt.binding(() => shown.headerHeight || 0)
         }
+    }
+
+    // Mobile: the bar behind the top buttons comes in, with the title, as the header scrolls
+    // away, so the content never shows through under the buttons.
+    MobileDetailsBar {
+        objectName: "mobile-detail:bar"
+        visible: page.mobile && opacity > 0
+        width: parent.width
+        safeTop: page.safeTop
+        title: page.details.status === "ready" ? page.details.title : ""
+        rightRoom: moreOptions.visible ? 112 : 64
+        scrolled: page.mobileScrolled
+        headerHeight: page.mobileHeaderHeight
     }
 
     // Mobile top bar: back, favourite and "More options".
@@ -132,6 +151,7 @@ FocusScope {
             onClicked: page.details.toggleFavorite()
         }
         DesignButton {
+            id: moreOptions
             objectName: "detail:more-options"
             visible: page.details.signedIn && page.details.hasProgress
             kind: "tonal"

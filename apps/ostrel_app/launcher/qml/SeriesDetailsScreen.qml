@@ -678,6 +678,17 @@ FocusScope {
         }
     }
 
+    MobileDetailsBar {
+        objectName: "mobile-detail:bar"
+        visible: page.mobile && opacity > 0
+        width: parent.width
+        safeTop: page.safeTop
+        title: page.series.status === "ready" ? page.series.title : ""
+        rightRoom: 64
+        scrolled: scroll.contentY
+        headerHeight: heroBlock.height
+    }
+
     // The phone's Back stays at the top while the page scrolls under it.
     DesignButton {
         objectName: "mobile-detail:back"

@@ -496,3 +496,37 @@ TEST(DetailsPage, OnMobileTheWhereToWatchSheetDragsAndItsTapsStayOnIt)
     open();
     EXPECT_NEAR(cardHeight(), 0.6 * size.height(), 1);
 }
+
+// On a phone the bar behind the page's round buttons and its title come in as the header
+// scrolls away, so the page never shows through under the buttons; at the top it is not there.
+TEST(DetailsPage, OnMobileThePinnedBarComesInWithTheTitleAsTheHeaderScrollsAway)
+{
+    TempDir files;
+    FilmRun run(files, std::make_shared<SourceSearchIndexStore>(SourceSearchIndexStore::fixedDirectory(files.path())));
+    const QSize size(412, 860);
+    ASSERT_TRUE(run.openDetails(QStringLiteral("mobile"), size)) << qPrintable(run.harness.errors());
+    ASSERT_TRUE(run.waitUntil([&] { return !run.textOf(QStringLiteral("detail:overview")).isEmpty(); }));
+    QTest::qWait(1100);
+    QQuickItem* bar = run.harness.find<QQuickItem>(QStringLiteral("mobile-detail:bar"));
+    QQuickItem* scroll = run.harness.find<QQuickItem>(QStringLiteral("mobile-detail:scroll"));
+    ASSERT_TRUE(bar && scroll);
+    EXPECT_FALSE(bar->isVisible()) << "the header shows whole";
+
+    // Scrolled until the header has gone under the bar (the phone walk swipes it).
+    scroll->setProperty("contentY", 400);
+    run.harness.settle();
+    ASSERT_GT(scroll->property("contentY").toDouble(), 300);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_DOUBLE_EQ(bar->opacity(), 1.0);
+    QQuickItem* title = run.harness.find<QQuickItem>(QStringLiteral("mobile-detail:bar-title"));
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->property("text").toString(), QStringLiteral("Red Over Blue"));
+    const QRectF box = title->mapRectToScene(QRectF(0, 0, title->width(), title->height()));
+    EXPECT_GE(box.left(), 64);
+    EXPECT_LE(box.right(), size.width() - 64);
+    // The round buttons stay over the bar.
+    QQuickItem* back = run.harness.find<QQuickItem>(QStringLiteral("mobile-detail:back"));
+    ASSERT_TRUE(back && back->isVisible());
+    EXPECT_LE(back->mapRectToScene(QRectF(0, 0, back->width(), back->height())).bottom(), bar->height());
+    run.shot(QStringLiteral("DetailsPage"), QStringLiteral("mobile-bar"));
+}
