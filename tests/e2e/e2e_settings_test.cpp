@@ -298,7 +298,8 @@ TEST_F(EndToEnd, AResetOfLocalDataWithAnAccountBringsTheSourceBackIndexedAndKeep
 
 // The add-ons of an add-on account are imported from Settings → Sources: the local source
 // server answers as that account's service (at its origin); its add-ons are listed, imported and
-// become sources, on the desktop beside a playlist and on a new phone from its empty list.
+// become sources, on the desktop beside a playlist, and on a new phone (by taps) and a new TV (by
+// the remote) from their empty lists.
 TEST_F(EndToEnd, TheAddonsOfAnAddonAccountAreImportedAsSources)
 {
     LocalSourceServer local;
@@ -367,6 +368,56 @@ TEST_F(EndToEnd, TheAddonsOfAnAddonAccountAreImportedAsSources)
     phone.waitSettled(QStringLiteral("route:settings-sources"));
     phone.screenshot(QStringLiteral("sources-mobile"));
     phone.quit();
+
+    // TV, by the remote only, on another new installation (its onboarding passed by clicks).
+    TempDir tvRoot;
+    E2eApp tv(QStringLiteral(OSTREL_E2E_PROGRAM), tvRoot.path(),
+              QStringLiteral(OSTREL_SCREENSHOT_DIR "/e2e_TheAddonsOfAnAddonAccountAreImportedAsSources/tv"));
+    tv.start();
+    tv.click(QStringLiteral("legal:accept"));
+    tv.click(QStringLiteral("landing:guest"));
+    tv.waitShown(QStringLiteral("route:onboarding-sources"));
+    tv.click(QStringLiteral("onboarding-sources:later"));
+    tv.waitShown(QStringLiteral("desktop-header:settings"), 60s);
+    tv.quit();
+    tv.setPreference(QStringLiteral("settings.surfaceOverride"), QStringLiteral("tv"));
+    tv.start();
+    tv.waitShown(QStringLiteral("tv-home"), 60s);
+    const auto focused = [&] { return tv.focus().name(); };
+    tv.waitUntil(QStringLiteral("the home has the focus"), [&] { return !focused().isEmpty(); });
+    tv.pressUntilFocused(QStringLiteral("Left"), QStringLiteral("rail:home"));
+    tv.pressUntilFocused(QStringLiteral("Down"), QStringLiteral("rail:settings"));
+    tv.key(QStringLiteral("Return"));
+    tv.waitShown(QStringLiteral("route:settings"));
+    tv.pressUntilFocused(QStringLiteral("Down"), QStringLiteral("settings:sources"));
+    tv.key(QStringLiteral("Return"));
+    tv.waitShown(QStringLiteral("route:settings-sources"));
+    tv.pressUntilFocused(QStringLiteral("Down"), QStringLiteral("sources:empty-import-row"));
+    tv.key(QStringLiteral("Return"));
+    tv.waitShown(QStringLiteral("stremio-import:email"));
+    tv.pressUntilFocused(QStringLiteral("Down"), QStringLiteral("stremio-import:email"));
+    tv.type(local.addonEmail);
+    tv.pressUntilFocused(QStringLiteral("Down"), QStringLiteral("stremio-import:password"));
+    tv.type(local.password);
+    tv.pressUntilFocused(QStringLiteral("Down"), QStringLiteral("stremio-import:continue"));
+    tv.screenshot(QStringLiteral("sign-in-tv"));
+    tv.key(QStringLiteral("Return"));
+    tv.waitShown(QStringLiteral("stremio-import:row:0"), 60s);
+    tv.pressUntilFocused(QStringLiteral("Down"), QStringLiteral("stremio-import:import"));
+    tv.screenshot(QStringLiteral("addons-tv"));
+    tv.key(QStringLiteral("Return"));
+    tv.waitShown(QStringLiteral("stremio-import:summary"), 60s);
+    tv.waitText(QStringLiteral("1 addon(s) imported."));
+    tv.waitUntil(QStringLiteral("\"Done\" has the focus"), [&] { return focused() == "stremio-import:done"; });
+    tv.screenshot(QStringLiteral("imported-tv"));
+    tv.key(QStringLiteral("Return"));
+    tv.waitUntil(
+        QStringLiteral("the add-on is listed on TV"),
+        [&] { return tv.items(QStringLiteral("source-row:")).size() == 1; }, 60s);
+    tv.waitGone(QStringLiteral("stremio-import:done"));
+    tv.waitSettled(QStringLiteral("route:settings-sources"));
+    tv.screenshot(QStringLiteral("sources-tv"));
+    tv.quit();
     qunsetenv("OSTREL_ADDON_ACCOUNT_BASE");
 }
 

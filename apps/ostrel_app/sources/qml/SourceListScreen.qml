@@ -228,6 +228,7 @@ Item {
                     width: parent.width
                     ListRow {
                         width: parent.width
+                        objectName: "sources:empty-add-row"
                         focusId: "sources:empty-add"
                         isEntryPoint: true
                         entryPriority: 100
@@ -239,6 +240,7 @@ Item {
                     }
                     ListRow {
                         width: parent.width
+                        objectName: "sources:empty-import-row"
                         focusId: "sources:empty-import"
                         title: L10n.text("Import from Stremio", "Importer depuis Stremio")
                         trailing: Component { Icon { width: 20; height: 20; name: "icon.chevron-right"; color: Theme.white40 } }

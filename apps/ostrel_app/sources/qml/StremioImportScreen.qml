@@ -284,4 +284,16 @@ Item {
             }
         }
     }
+
+    // On TV the fields belong to the page's focus region, so the remote reaches them between
+    // the mode chips and "Continue".
+    Repeater {
+        model: [email, password, authKey]
+        delegate: FocusItemCore {
+            required property var modelData
+            focusNode: modelData.input
+            nodeKeepsKeys: true
+            region: "tv-page"
+        }
+    }
 }

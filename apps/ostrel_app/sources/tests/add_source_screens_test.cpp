@@ -865,6 +865,17 @@ TEST_F(AddSourceScreens, AnAddonAccountsAddonsAreImportedOnEverySurface)
         ASSERT_TRUE(shell->find("route:settings-sources-import"));
         shell->harness.settle(200);
         shell->shot(test, QString::fromLatin1(name) + QStringLiteral("-1-credentials"));
+        if (surface == AppSurface::tv) {
+            // The remote goes down from the mode chips through the two fields to "Continue".
+            QStringList walked;
+            for (int i = 0; i < 3; ++i) {
+                shell->harness.sendKey(Qt::Key_Down);
+                shell->harness.settle(50);
+                QQuickItem* focused = shell->harness.window()->activeFocusItem();
+                walked.append(focused ? focused->objectName() : QString());
+            }
+            EXPECT_EQ(walked, (QStringList{"stremio-import:email", "stremio-import:password", "stremio-import:continue"}));
+        }
 
         type(*shell, "stremio-import:email", options.addonAccountEmail);
         type(*shell, "stremio-import:password", QStringLiteral("wrong"));
