@@ -3,6 +3,7 @@
 
 pragma ComponentBehavior: Bound
 import QtQuick
+import Ostrel.Core
 import Ostrel.Design
 
 // The options of one episode: a menu at the card's options control on desktop, a sheet from
@@ -127,53 +128,70 @@ FocusScope {
                     elide: Text.ElideRight
                 }
             }
-            ListView {
-                id: list
-                objectName: "episode-options:list"
-                width: menu.tv ? card.width - 64 - 360 - 32 : card.width
-                height: contentHeight
-                interactive: false
-                focus: true
-                keyNavigationEnabled: true
-                model: menu.options
-                Keys.onReturnPressed: menu.pick(list.currentIndex)
-                Keys.onEnterPressed: menu.pick(list.currentIndex)
-                delegate: Rectangle {
-                    id: row
-                    required property int index
-                    required property var modelData
-                    readonly property bool current: ListView.isCurrentItem && list.activeFocus
-                    objectName: "episode-option:" + row.modelData.option
-                    width: list.width
-                    height: menu.tv ? 64 : 48
-                    radius: menu.tv ? 14 : 0
-                    color: row.current || hover.hovered ? Theme.white12 : "transparent"
-                    border.width: row.current && menu.tv ? 2.5 : 0
-                    border.color: "white"
-                    Icon {
-                        id: glyph
-                        x: 16
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: 20
-                        height: 20
-                        color: Theme.white70
-                        name: row.modelData.option === "sources" ? "icon.play"
-                            : row.modelData.option === "restart" ? "icon.refresh" : "icon.check"
-                    }
-                    Text {
-                        textFormat: Text.PlainText
-                        x: glyph.x + glyph.width + 12
-                        width: row.width - x - 16
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: row.modelData.label
-                        color: Theme.textPrimary
-                        font: menu.tv ? Theme.title3.font : Theme.label1.font
-                        elide: Text.ElideRight
-                    }
-                    HoverHandler { id: hover }
-                    MouseArea {
-                        anchors.fill: parent
-                        onClicked: menu.pick(row.index)
+            Column {
+                width: list.width
+                // The phone's sheet says what it lists.
+                Text {
+                    objectName: "episode-options:title"
+                    textFormat: Text.PlainText
+                    visible: menu.mobile
+                    x: 16
+                    width: list.width - 32
+                    height: 44
+                    verticalAlignment: Text.AlignVCenter
+                    text: L10n.text("Episode options", "Options de l’épisode")
+                    color: Theme.white70
+                    font: Theme.label2.font
+                    elide: Text.ElideRight
+                }
+                ListView {
+                    id: list
+                    objectName: "episode-options:list"
+                    width: menu.tv ? card.width - 64 - 360 - 32 : card.width
+                    height: contentHeight
+                    interactive: false
+                    focus: true
+                    keyNavigationEnabled: true
+                    model: menu.options
+                    Keys.onReturnPressed: menu.pick(list.currentIndex)
+                    Keys.onEnterPressed: menu.pick(list.currentIndex)
+                    delegate: Rectangle {
+                        id: row
+                        required property int index
+                        required property var modelData
+                        readonly property bool current: ListView.isCurrentItem && list.activeFocus
+                        objectName: "episode-option:" + row.modelData.option
+                        width: list.width
+                        height: menu.tv ? 64 : 48
+                        radius: menu.tv ? 14 : 0
+                        color: row.current || hover.hovered ? Theme.white12 : "transparent"
+                        border.width: row.current && menu.tv ? 2.5 : 0
+                        border.color: "white"
+                        Icon {
+                            id: glyph
+                            x: 16
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: 20
+                            height: 20
+                            color: Theme.white70
+                            name: row.modelData.option === "sources" ? "icon.play"
+                                : row.modelData.option === "restart" ? "icon.refresh" : "icon.check"
+                        }
+                        Text {
+                            textFormat: Text.PlainText
+                            x: glyph.x + glyph.width + 12
+                            width: row.width - x - 16
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: row.modelData.label
+                            color: Theme.textPrimary
+                            font: menu.tv ? Theme.title3.font : Theme.label1.font
+                            elide: Text.ElideRight
+                        }
+                        HoverHandler { id: hover }
+                        MouseArea {
+                            anchors.fill: parent
+                            onClicked: menu.pick(row.index)
+                        }
                     }
                 }
             }

@@ -392,6 +392,8 @@ TEST(SeriesPage, OnAPhoneTheBodyFollowsTheHeaderAndAnEpisodesSourcesShowItsCode)
     // The row's options control opens the menu; "View sources" the episode's sheet.
     ASSERT_TRUE(run.click(QStringLiteral("episode-options:1")));
     ASSERT_TRUE(run.visible(QStringLiteral("episode-options")));
+    EXPECT_TRUE(run.visible(QStringLiteral("episode-options:title")));
+    EXPECT_EQ(run.textOf(QStringLiteral("episode-options:title")), QStringLiteral("Episode options"));
     run.shot(QStringLiteral("SeriesPage"), QStringLiteral("mobile-episode-options"));
     ASSERT_TRUE(run.click(QStringLiteral("episode-option:sources")));
     ASSERT_TRUE(run.waitUntil([&] { return run.visible(QStringLiteral("detail:source:0")); }));
