@@ -95,10 +95,13 @@ void progressToRow(Database& db, const UserDataScope& scope, const WatchProgress
     statement.run();
 }
 
-// Season then episode, a missing number as 0.
-qint64 episodeOrder(const WatchProgressKey& key)
+// Season then episode, a missing number as 0: below zero when `a` comes first.
+int compareEpisodeOrder(const WatchProgressKey& a, const WatchProgressKey& b)
 {
-    return qint64(key.seasonNumber.value_or(0)) * 100000 + key.episodeNumber.value_or(0);
+    const auto order = [](const WatchProgressKey& key) {
+        return std::pair(key.seasonNumber.value_or(0), key.episodeNumber.value_or(0));
+    };
+    return order(a) < order(b) ? -1 : order(b) < order(a) ? 1 : 0;
 }
 
 bool isPastThresholdBeforeHalf(Micros position, std::optional<Micros> duration)
@@ -469,16 +472,16 @@ QCoro::Task<std::optional<WatchProgressKey>> PlaybackProgressStore::recordWatchP
     QCoro::Task<QList<WatchProgressRecord>> loading =
         loadProgressForTitle(update.key.provider, update.key.mediaType, update.key.contentId);
     const QList<WatchProgressRecord> rows = co_await std::move(loading);
-    const qint64 current = episodeOrder(update.key);
     for (const WatchProgressRecord& row : rows) {
         // Next-episode rows of earlier episodes nobody started.
-        if (!row.completed && row.position == Micros(0) && episodeOrder(row.key) <= current && row.key != update.key) {
+        if (!row.completed && row.position == Micros(0) && compareEpisodeOrder(row.key, update.key) <= 0 &&
+            row.key != update.key) {
             QCoro::Task<void> removing = removeWatchProgress(row.key);
             co_await std::move(removing);
         }
     }
     for (const WatchProgressRecord& row : rows) {
-        if (episodeOrder(row.key) > current && (row.completed || row.position > Micros(0)))
+        if (compareEpisodeOrder(row.key, update.key) > 0 && (row.completed || row.position > Micros(0)))
             co_return std::nullopt;
     }
     std::optional<NextEpisodeEntry> entry = update.next;
