@@ -271,7 +271,12 @@ TEST_F(EndToEnd, AFrenchNewcomersFirstHourOnAPhoneAndOnTv)
     app->waitShown(QStringLiteral("route:series"), 60s);
     app->waitSettled(QStringLiteral("series:play-mobile"), 60s);
     app->screenshot(QStringLiteral("series"));
-    app->click(QStringLiteral("desktop-detail:back"));
+    // Its genre is named in French too.
+    const QStringList seriesTexts = app->texts();
+    EXPECT_TRUE(std::any_of(seriesTexts.begin(), seriesTexts.end(),
+                            [](const QString& text) { return text.contains(QStringLiteral("Comédie")); }))
+        << seriesTexts.join(QStringLiteral(" | ")).toStdString();
+    app->click(QStringLiteral("mobile-detail:back"));
     app->waitGone(QStringLiteral("route:series"), 30s);
 
     app->click(QStringLiteral("mobile-nav-item-/live"));

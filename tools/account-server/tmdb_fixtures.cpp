@@ -36,6 +36,11 @@ const QJsonArray kGenres{
     QJsonObject{{QStringLiteral("id"), 18}, {QStringLiteral("name"), QStringLiteral("Drama")}},
     QJsonObject{{QStringLiteral("id"), 35}, {QStringLiteral("name"), QStringLiteral("Comedy")}},
     QJsonObject{{QStringLiteral("id"), 878}, {QStringLiteral("name"), QStringLiteral("Science Fiction")}}};
+// The names the service gives for a French request.
+const QJsonArray kFrenchGenres{
+    QJsonObject{{QStringLiteral("id"), 18}, {QStringLiteral("name"), QStringLiteral("Drame")}},
+    QJsonObject{{QStringLiteral("id"), 35}, {QStringLiteral("name"), QStringLiteral("Comédie")}},
+    QJsonObject{{QStringLiteral("id"), 878}, {QStringLiteral("name"), QStringLiteral("Science-Fiction")}}};
 
 bool isFilm(int id) { return Titles::isFilm(id); }
 bool isSeries(int id) { return Titles::isSeries(id); }
@@ -86,7 +91,7 @@ QJsonObject details(int id, bool french, bool withImages)
 {
     QJsonObject out = summary(id, french);
     out.remove(QStringLiteral("genre_ids"));
-    out.insert(QStringLiteral("genres"), QJsonArray{kGenres[id % 3]});
+    out.insert(QStringLiteral("genres"), QJsonArray{(french ? kFrenchGenres : kGenres)[id % 3]});
     out.insert(QStringLiteral("tagline"),
                french ? QStringLiteral("Rien n’est vrai.") : QStringLiteral("None of it is true."));
     out.insert(QStringLiteral("status"), QStringLiteral("Released"));

@@ -787,6 +787,15 @@ TEST(AccountServer, MetadataCatalogueAnswersDetailsSeasonsListsAndPictures)
     EXPECT_TRUE(
         f.client.get("/tmdb/find/tt0000001?external_source=imdb_id").json().value("movie_results").toArray().isEmpty());
     EXPECT_GE(f.client.get("/tmdb/list/8146").json().value("items").toArray().size(), 40);
+    // A title's genres are named in the language asked for.
+    const std::pair<const char*, const char*> genres[] = {{"/tmdb/movie/9101?language=fr-FR", "Science-Fiction"},
+                                                          {"/tmdb/movie/9101?language=en-US", "Science Fiction"},
+                                                          {"/tmdb/tv/9202?language=fr-FR", "Comédie"},
+                                                          {"/tmdb/tv/9202", "Comedy"}};
+    for (const auto& [path, name] : genres)
+        EXPECT_EQ(f.client.get(path).json().value("genres")[0].toObject().value("name").toString(),
+                  QString::fromUtf8(name))
+            << path;
     EXPECT_EQ(f.client.get("/tmdb/movie/9101?language=fr-FR").json().value("title").toString(),
               f.client.get("/tmdb/movie/9101/alternative_titles")
                   .json()
