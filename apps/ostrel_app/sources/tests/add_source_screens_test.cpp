@@ -874,7 +874,8 @@ TEST_F(AddSourceScreens, AnAddonAccountsAddonsAreImportedOnEverySurface)
                 QQuickItem* focused = shell->harness.window()->activeFocusItem();
                 walked.append(focused ? focused->objectName() : QString());
             }
-            EXPECT_EQ(walked, (QStringList{"stremio-import:email", "stremio-import:password", "stremio-import:continue"}));
+            EXPECT_EQ(walked,
+                      (QStringList{"stremio-import:email", "stremio-import:password", "stremio-import:continue"}));
         }
 
         type(*shell, "stremio-import:email", options.addonAccountEmail);
