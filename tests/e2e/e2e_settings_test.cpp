@@ -546,9 +546,9 @@ TEST_F(EndToEnd, TheRankingRulesReorderWhereToWatchAndTheFirstStreamPlays)
 }
 
 // The audio language chosen in the settings picks the track of the next film: the local films
-// carry English then French audio. French chosen on the Language page (by clicks on the desktop,
-// by taps on the phone over English stored) makes the next film play its French track, as the
-// player's audio menu ticks it.
+// carry English then French audio. French chosen on the Language page (by clicks on the desktop;
+// over English stored, by taps on the phone and by the remote on TV) makes the next film play its
+// French track, as the player's audio menu ticks it.
 TEST_F(EndToEnd, TheAudioLanguageChosenInTheSettingsPicksTheTrackOfTheNextFilm)
 {
     LocalAccountServer account;
@@ -642,7 +642,64 @@ TEST_F(EndToEnd, TheAudioLanguageChosenInTheSettingsPicksTheTrackOfTheNextFilm)
     openSuggested(*app, QStringLiteral("Golden Tideline"), QStringLiteral("9101"), QStringLiteral("mobile:search"));
     playsIn(QStringLiteral("fre"), QStringLiteral("player:overlay-audio"), QStringLiteral("french-mobile"));
     app->quit();
+
+    // TV, by the remote only: the chooser opens on the stored English, Down reaches French; a film
+    // of the user's row on the home plays, and its audio button's menu ticks French.
+    app->setPreference(QStringLiteral("settings.preferredAudioLanguageCode"), QStringLiteral("en"));
+    app->setPreference(QStringLiteral("settings.surfaceOverride"), QStringLiteral("tv"));
+    app->start();
+    app->waitShown(QStringLiteral("tv-home"), 60s);
+    const auto focused = [&] { return app->focus().name(); };
+    app->waitUntil(QStringLiteral("the home has the focus"), [&] { return !focused().isEmpty(); });
+    app->pressUntilFocused(QStringLiteral("Left"), QStringLiteral("rail:home"));
+    app->pressUntilFocused(QStringLiteral("Down"), QStringLiteral("rail:settings"));
+    app->key(QStringLiteral("Return"));
+    app->waitShown(QStringLiteral("route:settings"));
+    app->pressUntilFocused(QStringLiteral("Down"), QStringLiteral("settings:language"));
+    app->key(QStringLiteral("Return"));
+    app->waitShown(QStringLiteral("route:settings-language"));
+    app->pressUntilFocused(QStringLiteral("Down"), QStringLiteral("preferences:default-audio-language"));
+    app->key(QStringLiteral("Return"));
+    app->waitUntil(QStringLiteral("the stored English has the focus"),
+                   [&] { return focused() == "preferences:playback-language:en"; });
+    app->pressUntilFocused(QStringLiteral("Down"), QStringLiteral("preferences:playback-language:fr"));
+    app->screenshot(QStringLiteral("chooser-tv"));
+    app->key(QStringLiteral("Return"));
+    app->waitGone(QStringLiteral("audio-language:list"));
+    app->waitUntil(QStringLiteral("the audio row reads French"), [&] {
+        const QList<E2eItem> subtitles = app->items(QStringLiteral("link-row:subtitle"));
+        return std::any_of(subtitles.begin(), subtitles.end(), [](const E2eItem& subtitle) {
+            return subtitle.text().startsWith(QStringLiteral("Français • French"));
+        });
+    });
+    app->screenshot(QStringLiteral("french-set-tv"));
+    app->pressUntilFocused(QStringLiteral("Left"), QStringLiteral("rail:settings"));
+    app->pressUntilFocused(QStringLiteral("Up"), QStringLiteral("rail:home"));
+    app->key(QStringLiteral("Return"));
+    app->waitShown(QStringLiteral("tv-home"));
+    app->waitShown(QStringLiteral("home:row:local-movies"), 60s);
+    const auto inFilmsRow = [&] {
+        const QStringList above = app->focus().json.value(QStringLiteral("above")).toVariant().toStringList();
+        return std::any_of(above.begin(), above.end(),
+                           [](const QString& name) { return name.startsWith(QStringLiteral("home:row:local-movies")); });
+    };
+    for (int i = 0; i < 8 && !inFilmsRow(); ++i) {
+        const QString before = focused();
+        app->key(QStringLiteral("Down"));
+        app->waitUntil(QStringLiteral("Down moves the focus"), [&] { return focused() != before; });
+    }
+    app->waitUntil(QStringLiteral("a film of the user's row has the focus"), inFilmsRow);
+    // A film of the user's own source plays at once.
+    app->key(QStringLiteral("Return"));
+    app->waitShown(QStringLiteral("route:player"), 60s);
+    app->pressUntilFocused(QStringLiteral("Down"), QStringLiteral("player:audio-track"));
+    app->key(QStringLiteral("Return"));
+    app->waitUntil(QStringLiteral("the audio menu ticks \"fre\""), [&] { return tickedAudio() == QStringLiteral("fre"); });
+    app->screenshot(QStringLiteral("french-tv"));
+    app->key(QStringLiteral("Escape"));
+    app->quit();
 }
+
 
 } // namespace
 } // namespace ostrel::test

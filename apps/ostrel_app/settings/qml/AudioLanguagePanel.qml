@@ -50,6 +50,20 @@ Column {
         }
     }
 
+    // On TV Up and Down walk the rows in their order: the rows made as the list scrolls are not
+    // found by the focus navigation's geometry. Up from the first row leaves it to the navigation.
+    function step(from, by) {
+        const to = from + by
+        if (!panel.tv || to < 0 || to >= list.count)
+            return false
+        list.positionViewAtIndex(to, ListView.Contain)
+        const next = list.itemAtIndex(to)
+        if (!next)
+            return false
+        next.forceActiveFocus()
+        return true
+    }
+
     ListView {
         id: list
         objectName: "audio-language:list"
@@ -80,6 +94,8 @@ Column {
             width: list.width
             height: Math.max(56, texts.implicitHeight + 20)
             onActivated: panel.chosen(languageRow.modelData.code)
+            Keys.onDownPressed: event => event.accepted = panel.step(languageRow.index, 1)
+            Keys.onUpPressed: event => event.accepted = panel.step(languageRow.index, -1)
 
             Rectangle {
                 width: languageRow.width

@@ -372,6 +372,19 @@ TEST_F(SettingsScreens, TheAudioChooserFindsLanguagesByFoldedNamesAndWritesOnlyA
     };
     EXPECT_LE(bottom("audio-language:list"), bottom("settings-chooser:panel"));
     shot(test, QStringLiteral("tv-chooser-french"));
+    // Down walks the list in its order, past the rows first shown.
+    QStringList walked;
+    for (int i = 0; i < 12; ++i) {
+        harness.sendKey(Qt::Key_Down);
+        harness.settle(50);
+        walked.append(focusedId(harness.window()).section(QLatin1Char(':'), 2));
+    }
+    QStringList codes;
+    for (const QVariant& row : item(QStringLiteral("audio-language:list"))->property("model").toList())
+        codes.append(row.toMap().value(QStringLiteral("code")).toString());
+    const qsizetype french = codes.indexOf(QStringLiteral("fr"));
+    ASSERT_GT(french, 0);
+    EXPECT_EQ(walked, codes.mid(french + 1, 12));
 }
 
 TEST_F(SettingsScreens, TheIdentityDialogSavesTrimmedTextTheDefaultForBlanksAndNothingOnCancel)
