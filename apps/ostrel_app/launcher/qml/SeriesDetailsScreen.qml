@@ -493,16 +493,23 @@ FocusScope {
                 }
                 Flickable {
                     id: episodeRail
+                    objectName: "series:episode-rail"
+                    // On TV a focused card grows by 8 %: room around the cards keeps it whole
+                    // inside the clip, while the cards stay in line with the page.
+                    readonly property real focusRoom: page.tv ? 14 : 0
                     visible: page.series.seasonStatus === "ready"
-                    width: parent.width
-                    height: page.mobile ? episodeGrid.implicitHeight : page.tv ? 308 : 320
-                    contentWidth: episodeGrid.implicitWidth
-                    contentHeight: episodeGrid.implicitHeight
+                    x: -episodeRail.focusRoom
+                    width: parent.width + 2 * episodeRail.focusRoom
+                    height: (page.mobile ? episodeGrid.implicitHeight : page.tv ? 308 : 320) + 2 * episodeRail.focusRoom
+                    contentWidth: episodeGrid.implicitWidth + 2 * episodeRail.focusRoom
+                    contentHeight: episodeGrid.implicitHeight + 2 * episodeRail.focusRoom
                     clip: true
                     interactive: !page.tv
                     flickableDirection: page.mobile ? Flickable.VerticalFlick : Flickable.HorizontalFlick
                     Grid {
                         id: episodeGrid
+                        x: episodeRail.focusRoom
+                        y: episodeRail.focusRoom
                         flow: page.mobile ? Grid.TopToBottom : Grid.LeftToRight
                         columns: page.mobile ? 1 : 1000
                         spacing: 16

@@ -115,15 +115,19 @@ public:
                                           QStringLiteral("Shows"));
     }
 
-    bool openSeries(const QString& surface, QSize size)
+    // `themed`: the design theme follows the surface too, as the shell sets it.
+    bool openSeries(const QString& surface, QSize size, bool themed = false)
     {
         if (!harness.loadData(R"(
 import QtQuick
+import Ostrel.Design
 import Ostrel.Design.Focus
 import Ostrel.Playback
 Item {
     id: root
     property string surface
+    property bool themed
+    Component.onCompleted: if (root.themed) Theme.surface = root.surface
     property string shown: "series"
     readonly property QtObject navigator: QtObject {
         readonly property string surface: root.surface
@@ -155,7 +159,7 @@ Item {
     }
     ModalRouteLayer { anchors.fill: parent; z: 4 }
 })",
-                              {{QStringLiteral("surface"), surface}}, size))
+                              {{QStringLiteral("surface"), surface}, {QStringLiteral("themed"), themed}}, size))
             return false;
         harness.settle();
         QObject* loader = harness.find<QObject>(QStringLiteral("page-loader"));
@@ -411,7 +415,7 @@ TEST(SeriesPage, OnTvHoldingOkOnAnEpisodeOpensItsOptionsWalkedByArrowKeysAndClea
                   std::make_shared<SourceSearchIndexStore>(SourceSearchIndexStore::fixedDirectory(files.path())));
     ostrel::test::waitFor(run.index->writeEpisodeEntries(QStringLiteral("m3u:shows"),
                                                          {episodeRow(QStringLiteral("m3u:shows"), 1, 1, first)}));
-    ASSERT_TRUE(run.openSeries(QStringLiteral("tv"), QSize(1920, 1080))) << qPrintable(run.harness.errors());
+    ASSERT_TRUE(run.openSeries(QStringLiteral("tv"), QSize(1920, 1080), true)) << qPrintable(run.harness.errors());
     ASSERT_TRUE(run.waitUntil([&] { return run.visible(QStringLiteral("episode:s1e2")); }));
     ASSERT_TRUE(run.waitUntil([&] { return run.focused(QStringLiteral("series:play")); }));
     run.harness.sendKey(Qt::Key_Right);
@@ -423,6 +427,19 @@ TEST(SeriesPage, OnTvHoldingOkOnAnEpisodeOpensItsOptionsWalkedByArrowKeysAndClea
     for (int i = 0; i < 4 && !run.focused(QStringLiteral("episode:s1e1")); ++i)
         run.harness.sendKey(Qt::Key_Down);
     ASSERT_TRUE(run.focused(QStringLiteral("episode:s1e1")));
+    // The focused card, grown, stays whole inside its row.
+    QTest::qWait(400);
+    QQuickItem* card = run.harness.find<QQuickItem>(QStringLiteral("episode:s1e1"));
+    QQuickItem* rail = run.harness.find<QQuickItem>(QStringLiteral("series:episode-rail"));
+    ASSERT_TRUE(card && rail);
+    QQuickItem* ring = card->findChild<QQuickItem*>(QStringLiteral("focus-ring"));
+    ASSERT_TRUE(ring);
+    const QRectF grown = ring->mapRectToScene(ring->boundingRect());
+    EXPECT_GT(grown.width(), card->width());
+    EXPECT_TRUE(rail->mapRectToScene(rail->boundingRect()).contains(grown))
+        << grown.x() << "," << grown.y() << " in " << rail->mapRectToScene(rail->boundingRect()).x() << ","
+        << rail->mapRectToScene(rail->boundingRect()).y();
+    run.shot(QStringLiteral("SeriesPage"), QStringLiteral("tv-episode-focused"));
     run.holdOk();
     ASSERT_TRUE(run.visible(QStringLiteral("episode-options")));
     EXPECT_EQ(run.harness.find<QQuickItem>(QStringLiteral("episode-options:heading"))->property("text").toString(),
