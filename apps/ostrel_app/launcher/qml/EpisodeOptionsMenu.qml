@@ -153,8 +153,9 @@ FocusScope {
                     focus: true
                     keyNavigationEnabled: true
                     model: menu.options
-                    Keys.onReturnPressed: menu.pick(list.currentIndex)
-                    Keys.onEnterPressed: menu.pick(list.currentIndex)
+                    // The OK held to open the menu goes on repeating: only a new press picks.
+                    Keys.onReturnPressed: function(event) { if (!event.isAutoRepeat) menu.pick(list.currentIndex) }
+                    Keys.onEnterPressed: function(event) { if (!event.isAutoRepeat) menu.pick(list.currentIndex) }
                     delegate: Rectangle {
                         id: row
                         required property int index

@@ -237,10 +237,16 @@ Item {
         return item && item->property("focused").toBool();
     }
     // OK held down past the hold time, then let go.
+    // OK held as on a remote: the key repeats while it is down.
     void holdOk()
     {
         QTest::keyPress(harness.window(), Qt::Key_Return);
-        QTest::qWait(800);
+        QTest::qWait(700);
+        for (int i = 0; i < 4; ++i) {
+            QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+            QCoreApplication::sendEvent(harness.window(), &repeat);
+            QTest::qWait(40);
+        }
         QTest::keyRelease(harness.window(), Qt::Key_Return);
         harness.settle();
     }
