@@ -119,7 +119,14 @@ void openFoundOnTv(E2eApp& app, const QString& word, const QString& id)
         },
         60s);
     app.screenshot(QStringLiteral("tv-search"));
-    app.pressUntilFocused(QStringLiteral("Right"), card);
+    // Right into the results, then Down to the title's row (films, then series).
+    for (int i = 0; i < 10 && app.focus().name() != card; ++i) {
+        const QString before = app.focus().name();
+        app.key(before.startsWith(QStringLiteral("kb")) ? QStringLiteral("Right") : QStringLiteral("Down"));
+        app.waitUntil(QStringLiteral("the focus moves towards the title"),
+                      [&] { return app.focus().name() != before; });
+    }
+    app.waitUntil(QStringLiteral("the title has the focus"), [&] { return app.focus().name() == card; });
     app.key(QStringLiteral("Return"));
 }
 
@@ -323,7 +330,8 @@ TEST_F(EndToEnd, AFilmFoundBySearchPlaysResumesAndPlaysFromTheSourcePicked)
 }
 
 // A series of the panel: a season picked, an episode played, up-next starting the next one by
-// itself, the season marked watched from an episode's options, and the progress cleared.
+// itself, the season marked watched from an episode's options, and the progress cleared; on the
+// desktop, then on TV by the remote and on a phone by taps.
 TEST_F(EndToEnd, ASeriesSeasonIsPickedItsEpisodesPlayOnAndItsMarksAreSetAndCleared)
 {
     LocalAccountServer account;
@@ -396,6 +404,87 @@ TEST_F(EndToEnd, ASeriesSeasonIsPickedItsEpisodesPlayOnAndItsMarksAreSetAndClear
     app->click(QStringLiteral("detail:clearProgress"));
     app->waitGone(QStringLiteral("episode-watched:3"), 60s);
     app->screenshot(QStringLiteral("cleared"));
+    app->quit();
+
+    // On TV by the remote: found by search, a season picked, an episode played and sped on by
+    // "+10", up-next starting the next, the season marked from the held OK's options, cleared.
+    openFoundOnTv(*app, QStringLiteral("northern"), QStringLiteral("9202"));
+    app->waitShown(QStringLiteral("route:series"), 60s);
+    const auto focused = [&] { return app->focus().name(); };
+    app->waitUntil(QStringLiteral("the series' Play has the focus"), [&] { return focused() == "series:play"; });
+    app->waitSettled(QStringLiteral("series:play"));
+    app->screenshot(QStringLiteral("tv-series"));
+    for (int i = 0; i < 6 && !focused().startsWith(QStringLiteral("season:")); ++i) {
+        const QString before = focused();
+        app->key(QStringLiteral("Down"));
+        app->waitUntil(QStringLiteral("Down moves towards the seasons"), [&] { return focused() != before; });
+    }
+    app->pressUntilFocused(QStringLiteral("Right"), QStringLiteral("season:2"));
+    app->key(QStringLiteral("Return"));
+    app->waitShown(QStringLiteral("episode:s2e1"), 60s);
+    app->screenshot(QStringLiteral("tv-season-2"));
+    app->pressUntilFocused(QStringLiteral("Left"), QStringLiteral("season:1"));
+    app->key(QStringLiteral("Return"));
+    app->waitShown(QStringLiteral("episode:s1e1"), 60s);
+    app->pressUntilFocused(QStringLiteral("Down"), QStringLiteral("episode:s1e1"));
+    app->waitSettled(QStringLiteral("episode:s1e1"));
+    app->screenshot(QStringLiteral("tv-season-1"));
+    app->key(QStringLiteral("Return"));
+    app->waitShown(QStringLiteral("route:player"), 60s);
+    app->waitUntil(
+        QStringLiteral("the first episode plays on TV"), [&] { return playedOnTv(*app) >= 1; }, 60s);
+    EXPECT_TRUE(app->item(QStringLiteral("player:headline-episode")).text().contains(QStringLiteral("E1")));
+    // "+10" four times: near the end, where up-next comes.
+    app->pressUntilFocused(QStringLiteral("Right"), QStringLiteral("player:forward"));
+    for (int i = 0; i < 4; ++i)
+        app->key(QStringLiteral("Return"));
+    app->waitUntil(QStringLiteral("the episode is sped on"), [&] { return playedOnTv(*app) >= 40; });
+    app->screenshot(QStringLiteral("tv-episode-1"));
+    app->waitShown(QStringLiteral("player:up-next"), 90s);
+    app->screenshot(QStringLiteral("tv-up-next"));
+    app->waitUntil(
+        QStringLiteral("up-next starts the second episode on TV"),
+        [&] {
+            playedOnTv(*app);
+            return app->item(QStringLiteral("player:headline-episode")).text().contains(QStringLiteral("E2"));
+        },
+        60s);
+    app->screenshot(QStringLiteral("tv-episode-2"));
+    leaveTvPlayer(*app, QStringLiteral("route:series"));
+
+    // OK held on the first episode: its options; "Mark the season as watched" marks every card.
+    app->waitShown(QStringLiteral("episode:s1e1"), 60s);
+    for (int i = 0; i < 6 && !focused().startsWith(QStringLiteral("episode:")); ++i) {
+        const QString before = focused();
+        app->key(QStringLiteral("Down"));
+        app->waitUntil(QStringLiteral("Down moves towards the episodes"), [&] { return focused() != before; });
+    }
+    app->pressUntilFocused(QStringLiteral("Left"), QStringLiteral("episode:s1e1"));
+    app->holdKey(QStringLiteral("Return"));
+    app->waitShown(QStringLiteral("episode-options"));
+    app->pressUntilFocused(QStringLiteral("Down"), QStringLiteral("episode-option:seasonWatched"));
+    app->screenshot(QStringLiteral("tv-episode-options"));
+    app->key(QStringLiteral("Return"));
+    app->waitShown(QStringLiteral("episode-watched:3"), 60s);
+    EXPECT_FALSE(app->item(QStringLiteral("route:player")).shown());
+    app->screenshot(QStringLiteral("tv-season-watched"));
+
+    // Up to the action row, then "Clear progress": asked first, confirmed, every mark goes.
+    for (int i = 0; i < 6 && !focused().startsWith(QStringLiteral("series:play")) &&
+                    !focused().startsWith(QStringLiteral("detail:"));
+         ++i) {
+        const QString before = focused();
+        app->key(QStringLiteral("Up"));
+        app->waitUntil(QStringLiteral("Up moves towards the actions"), [&] { return focused() != before; });
+    }
+    app->pressUntilFocused(QStringLiteral("Right"), QStringLiteral("detail:clearProgress"));
+    app->key(QStringLiteral("Return"));
+    app->waitShown(QStringLiteral("detail:clear-dialog"));
+    app->pressUntilFocused(QStringLiteral("Right"), QStringLiteral("detail:clear-confirm"));
+    app->screenshot(QStringLiteral("tv-clear-asked"));
+    app->key(QStringLiteral("Return"));
+    app->waitGone(QStringLiteral("episode-watched:3"), 60s);
+    app->screenshot(QStringLiteral("tv-cleared"));
     app->quit();
 
     // The same series on a phone, by taps.

@@ -515,6 +515,14 @@ void E2eApp::key(const QString& keys)
     xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60"), keys});
 }
 
+void E2eApp::holdKey(const QString& key, std::chrono::milliseconds held)
+{
+    checkHealthy();
+    xdotool({QStringLiteral("keydown"), key});
+    QThread::msleep(held.count());
+    xdotool({QStringLiteral("keyup"), key});
+}
+
 void E2eApp::pressUntilFocused(const QString& keys, const QString& name)
 {
     const auto focused = [&] { return focus().name(); };
