@@ -218,6 +218,36 @@ TEST_F(EndToEnd, GuidesAddedByHandCoverTheChannelsAndFollowTheirOrderAndSwitch)
                       QStringLiteral("with the complete guide off, only the first channel is covered"));
     app->screenshot(QStringLiteral("switched-off"));
     app->quit();
+
+    // The phone, by taps, on the same list: the complete guide moved back up and switched on again
+    // brings the coverage back to every channel.
+    app->setPreference(QStringLiteral("settings.surfaceOverride"), QStringLiteral("mobile"));
+    app->start();
+    app->waitShown(QStringLiteral("mobile-shell"), 60s);
+    app->click(QStringLiteral("mobile-nav-item-/settings"));
+    app->waitShown(QStringLiteral("route:settings"));
+    app->clickText(QStringLiteral("TV guide"));
+    app->waitShown(QStringLiteral("route:settings-guide"));
+    app->waitText(QStringLiteral("Guide complet"));
+    app->waitSettled(QStringLiteral("route:settings-guide"));
+    app->screenshot(QStringLiteral("guides-mobile"));
+    QList<E2eItem> phoneUps = app->items(QStringLiteral("guide-row:Move up"));
+    ASSERT_EQ(phoneUps.size(), 2);
+    std::sort(phoneUps.begin(), phoneUps.end(),
+              [](const E2eItem& a, const E2eItem& b) { return a.rect().top() < b.rect().top(); });
+    app->clickAt(phoneUps.last().rect().center());
+    app->waitUntil(QStringLiteral("the complete guide moves up on the phone"),
+                   [&] { return rowY(QStringLiteral("Guide complet")) < rowY(QStringLiteral("Guide un")); });
+    for (const E2eItem& row : app->items(QStringLiteral("guide-switch:")))
+        app->waitSettled(row.name());
+    QList<E2eItem> phoneSwitches = app->items(QStringLiteral("guide-switch:"));
+    ASSERT_EQ(phoneSwitches.size(), 2);
+    std::sort(phoneSwitches.begin(), phoneSwitches.end(),
+              [](const E2eItem& a, const E2eItem& b) { return a.rect().top() < b.rect().top(); });
+    app->click(phoneSwitches.first().name());
+    coverageAfterSync(QStringLiteral("100%"), QStringLiteral("switched on again, the complete guide covers every channel"));
+    app->screenshot(QStringLiteral("covered-mobile"));
+    app->quit();
 }
 
 TEST_F(EndToEnd, StartsAgainOfflineOnTvAndMobile)
