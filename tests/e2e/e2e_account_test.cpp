@@ -241,10 +241,15 @@ TEST_F(EndToEnd, AFrenchNewcomersFirstHourOnAPhoneAndOnTv)
     app->click(QStringLiteral("add-result:sources"));
     app->waitShown(QStringLiteral("onboarding-sources:row-0"));
     app->click(QStringLiteral("onboarding-sources:continue"));
-    app->waitShown(QStringLiteral("first-profile:name"), 60s);
+    // The step opens on its title.
+    app->waitSettled(QStringLiteral("first-profile:title"), 60s);
     app->screenshot(QStringLiteral("first-profile"));
     app->click(QStringLiteral("first-profile:name"));
+    app->key(QStringLiteral("ctrl+a"));
     app->type(QStringLiteral("Zoé"));
+    // "Continuer" is below the avatars: swiped up to, as a phone user does.
+    for (int i = 0; i < 6 && !(app->item(QStringLiteral("first-profile:continue")).rect().bottom() < 900); ++i)
+        app->drag(QPointF(206, 700), QPointF(206, 250));
     app->click(QStringLiteral("first-profile:continue"));
     app->waitShown(QStringLiteral("mobile:search"), 60s);
     app->waitShown(QStringLiteral("mobile-hero"), 60s);
@@ -273,9 +278,9 @@ TEST_F(EndToEnd, AFrenchNewcomersFirstHourOnAPhoneAndOnTv)
     app->screenshot(QStringLiteral("series"));
     // Its genre is named in French too.
     const QStringList seriesTexts = app->texts();
-    EXPECT_TRUE(std::any_of(seriesTexts.begin(), seriesTexts.end(),
-                            [](const QString& text) { return text.contains(QStringLiteral("Comédie")); }))
-        << seriesTexts.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(std::any_of(seriesTexts.begin(), seriesTexts.end(), [](const QString& text) {
+        return text.contains(QStringLiteral("Comédie"));
+    })) << seriesTexts.join(QStringLiteral(" | ")).toStdString();
     app->click(QStringLiteral("mobile-detail:back"));
     app->waitGone(QStringLiteral("route:series"), 30s);
 

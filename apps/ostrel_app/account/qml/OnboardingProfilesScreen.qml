@@ -138,7 +138,8 @@ Item {
                 isEntryPoint: true
                 entryPriority: 100
                 autofocus: Theme.tv
-                focus: true
+                // Focused, it scrolls itself into view: a phone would open the step past its title.
+                focus: Theme.surface !== "mobile"
                 onClicked: if (!page.step.busy && !selection.busy) page.step.continueWith(nameField.text, page.chosenAvatarKey)
             }
             Item { width: 1; height: 10 }
