@@ -47,7 +47,8 @@ Column {
         scale: button.focused && control.tv ? 1.04 : 1
         width: control.mobile ? control.width : Math.max(180, Math.min(420, implicitWidth))
         implicitHeight: control.tv ? 52 : control.mobile ? 52 : 48
-        font.bold: true
+        // The theme's label in bold: setting only `font.bold` would drop the label's size.
+        font: Qt.font({ family: Theme.label1.font.family, pixelSize: Theme.label1.font.pixelSize, bold: true })
         onClicked: if (control.enabledNow) control.model.play()
         onVisibleChanged: {
             if (visible && control.tv && !control.tookFocus) {

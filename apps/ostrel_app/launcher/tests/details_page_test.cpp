@@ -141,6 +141,13 @@ TEST(DetailsPage, OnTvTheActionRowIsWalkedByArrowKeysFromThePlayButton)
     ASSERT_TRUE(run.waitUntil([&] { return run.focused(QStringLiteral("detail:play")); }))
         << "the play button takes the focus";
     run.shot(QStringLiteral("DetailsPage"), QStringLiteral("tv-ready"));
+    // Play's label is as large as the other actions'.
+    const auto labelSize = [&](const QString& name) {
+        return run.harness.find<QQuickItem>(name)->property("font").value<QFont>().pixelSize();
+    };
+    EXPECT_EQ(labelSize(QStringLiteral("detail:play")), labelSize(QStringLiteral("detail:sources")));
+    QTest::qWait(1100);
+    run.shot(QStringLiteral("DetailsPage"), QStringLiteral("tv-actions"));
 
     // Right: "Where to watch", then the favourite; OK on it makes the film a favourite.
     run.harness.sendKey(Qt::Key_Right);
