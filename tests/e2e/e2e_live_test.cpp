@@ -245,7 +245,8 @@ TEST_F(EndToEnd, GuidesAddedByHandCoverTheChannelsAndFollowTheirOrderAndSwitch)
     std::sort(phoneSwitches.begin(), phoneSwitches.end(),
               [](const E2eItem& a, const E2eItem& b) { return a.rect().top() < b.rect().top(); });
     app->click(phoneSwitches.first().name());
-    coverageAfterSync(QStringLiteral("100%"), QStringLiteral("switched on again, the complete guide covers every channel"));
+    coverageAfterSync(QStringLiteral("100%"),
+                      QStringLiteral("switched on again, the complete guide covers every channel"));
     app->screenshot(QStringLiteral("covered-mobile"));
     app->quit();
 }

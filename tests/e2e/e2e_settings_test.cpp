@@ -680,8 +680,9 @@ TEST_F(EndToEnd, TheAudioLanguageChosenInTheSettingsPicksTheTrackOfTheNextFilm)
     app->waitShown(QStringLiteral("home:row:local-movies"), 60s);
     const auto inFilmsRow = [&] {
         const QStringList above = app->focus().json.value(QStringLiteral("above")).toVariant().toStringList();
-        return std::any_of(above.begin(), above.end(),
-                           [](const QString& name) { return name.startsWith(QStringLiteral("home:row:local-movies")); });
+        return std::any_of(above.begin(), above.end(), [](const QString& name) {
+            return name.startsWith(QStringLiteral("home:row:local-movies"));
+        });
     };
     for (int i = 0; i < 8 && !inFilmsRow(); ++i) {
         const QString before = focused();
@@ -694,12 +695,12 @@ TEST_F(EndToEnd, TheAudioLanguageChosenInTheSettingsPicksTheTrackOfTheNextFilm)
     app->waitShown(QStringLiteral("route:player"), 60s);
     app->pressUntilFocused(QStringLiteral("Down"), QStringLiteral("player:audio-track"));
     app->key(QStringLiteral("Return"));
-    app->waitUntil(QStringLiteral("the audio menu ticks \"fre\""), [&] { return tickedAudio() == QStringLiteral("fre"); });
+    app->waitUntil(QStringLiteral("the audio menu ticks \"fre\""),
+                   [&] { return tickedAudio() == QStringLiteral("fre"); });
     app->screenshot(QStringLiteral("french-tv"));
     app->key(QStringLiteral("Escape"));
     app->quit();
 }
-
 
 } // namespace
 } // namespace ostrel::test
