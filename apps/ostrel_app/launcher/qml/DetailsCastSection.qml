@@ -13,6 +13,7 @@ Column {
     // [{name, character, photo}]
     required property var entries
     property bool tv: false
+    property bool mobile: false
     objectName: "detail:cast"
     visible: castSection.entries.length > 0
     spacing: 12
@@ -29,5 +30,6 @@ Column {
         width: castSection.width
         height: implicitHeight
         entries: castSection.entries
+        compact: castSection.mobile
     }
 }

@@ -31,6 +31,11 @@ Item {
     // How far the header has scrolled away, for the page's pinned bar.
     readonly property real scrolled: mobileScroll.contentY
     readonly property real headerHeight: mobileHeader.height
+    // A tall phone gets a tall header, within bounds.
+    readonly property real expandedHeader: Math.max(320, Math.min(520, 0.52 * layout.height))
+    // How far the pinned bar (64 high below the safe top) has come in, 0 to 1.
+    readonly property real collapse: Math.max(0, Math.min(1, layout.scrolled / Math.max(1, layout.expandedHeader - 64)))
+    readonly property real barIn: Math.max(0, Math.min(1, (layout.collapse - 0.66) / 0.34))
 
     Flickable {
         anchors.fill: parent
@@ -40,92 +45,119 @@ Item {
         clip: true
         contentWidth: width
         contentHeight: mobileColumn.implicitHeight + 40
-        boundsBehavior: Flickable.StopAtBounds
+        // Pulled past the top, the backdrop grows.
+        boundsBehavior: Flickable.DragOverBounds
 
         Column {
             id: mobileColumn
             width: mobileScroll.width
 
+            // The header: the backdrop moves at half the scroll's speed and grows when the page is
+            // pulled past its top; the poster and title fade out as the pinned bar comes in.
             Item {
                 id: mobileHeader
+                objectName: "mobile-detail:header"
                 width: mobileScroll.width
-                height: 240 + posterBox.height / 2 + 12
+                height: layout.expandedHeader
                 Item {
+                    id: backdropBox
+                    readonly property real pull: Math.max(0, -mobileScroll.contentY)
+                    readonly property real climb: Math.max(0, mobileScroll.contentY)
+                    y: backdropBox.pull > 0 ? -backdropBox.pull : backdropBox.climb / 2
                     width: parent.width
-                    height: 240
+                    height: Math.max(0, parent.height + backdropBox.pull - backdropBox.climb / 2)
                     clip: true
-                    ArtworkImage {
-                        id: mobileBackdrop
-                        objectName: "detail:backdrop"
+                    Item {
                         width: parent.width
-                        height: 240
-                        scale: 1.04 - 0.04 * layout.entrance.between(0, 0.8)
-                        source: layout.backdrop
-                        fit: "cover"
+                        height: layout.expandedHeader + backdropBox.pull
+                        scale: 1 + backdropBox.pull / layout.expandedHeader
+                        transformOrigin: Item.Bottom
+                        ArtworkImage {
+                            id: mobileBackdrop
+                            objectName: "detail:backdrop"
+                            anchors.fill: parent
+                            scale: 1.04 - 0.04 * layout.entrance.between(0, 0.8)
+                            source: layout.backdrop
+                            fit: "cover"
+                        }
+                        Rectangle {
+                            anchors.fill: parent
+                            gradient: Gradient {
+                                GradientStop { position: 0.3; color: "transparent" }
+                                GradientStop { position: 1; color: Theme.backdrop }
+                            }
+                        }
                     }
                 }
-                Rectangle {
-                    width: parent.width
-                    height: 240
-                    gradient: Gradient {
-                        GradientStop { position: 0.3; color: "transparent" }
-                        GradientStop { position: 1; color: Theme.backdrop }
-                    }
-                }
-                Rectangle {
-                    id: posterBox
+                Item {
+                    id: headerBlock
+                    objectName: "mobile-detail:header-block"
                     x: mobileScroll.side
-                    y: 240 - height / 2
-                    width: Math.min(180, mobileScroll.width * 0.36)
-                    height: width * 1.5
-                    radius: 12
-                    clip: true
-                    color: Theme.white08
-                    ArtworkImage {
-                        anchors.fill: parent
-                        source: layout.details.poster.length > 0 ? layout.details.poster : (layout.hero.poster || "")
-                        fit: "cover"
+                    y: parent.height - 16 - height
+                    width: parent.width - 2 * mobileScroll.side
+                    height: posterBox.height
+                    opacity: 1 - layout.barIn
+                    enabled: false
+                    Rectangle {
+                        id: posterBox
+                        objectName: "detail:poster"
+                        width: 132
+                        height: 198
+                        radius: 14
+                        clip: true
+                        color: Theme.white08
+                        ArtworkImage {
+                            anchors.fill: parent
+                            source: layout.details.poster.length > 0 ? layout.details.poster : (layout.hero.poster || "")
+                            fit: "cover"
+                        }
                     }
-                }
-                Column {
-                    x: posterBox.x + posterBox.width + 14
-                    y: 252
-                    width: mobileScroll.width - x - mobileScroll.side
-                    spacing: 8
-                    visible: layout.details.status === "ready"
-                    Text {
-                        objectName: "detail:title"
-                        opacity: layout.entrance.between(0.12, 0.62)
-                        transform: Translate { y: (1 - layout.entrance.between(0.12, 0.62)) * 14 }
-                        textFormat: Text.PlainText
-                        width: parent.width
-                        text: layout.details.title
-                        color: Theme.textPrimary
-                        font: Theme.title1.font
-                        wrapMode: Text.WordWrap
-                        maximumLineCount: 3
-                        elide: Text.ElideRight
-                    }
-                    Text {
-                        objectName: "detail:metadata-line"
-                        opacity: layout.entrance.between(0.18, 0.62)
-                        textFormat: Text.PlainText
-                        width: parent.width
-                        text: layout.details.metadataLine
-                        color: Theme.white70
-                        font: Theme.label2.font
-                        wrapMode: Text.WordWrap
-                    }
-                    Text {
-                        textFormat: Text.PlainText
-                        opacity: layout.entrance.between(0.18, 0.62)
-                        visible: layout.details.rating.length > 0
-                        text: "★ " + layout.details.rating
-                        color: "#F5C518"
-                        font: Theme.label2.font
+                    Column {
+                        x: posterBox.width + 14
+                        anchors.bottom: parent.bottom
+                        width: parent.width - x
+                        spacing: 8
+                        visible: layout.details.status === "ready"
+                        Text {
+                            objectName: "detail:title"
+                            opacity: layout.entrance.between(0.12, 0.62)
+                            transform: Translate { y: (1 - layout.entrance.between(0.12, 0.62)) * 14 }
+                            textFormat: Text.PlainText
+                            width: parent.width
+                            text: layout.details.title
+                            color: Theme.textPrimary
+                            font.pixelSize: Theme.title1.font.pixelSize
+                            font.weight: Font.ExtraBold
+                            lineHeight: 1.08
+                            wrapMode: Text.WordWrap
+                            maximumLineCount: 3
+                            elide: Text.ElideRight
+                        }
+                        Text {
+                            textFormat: Text.PlainText
+                            opacity: layout.entrance.between(0.18, 0.62)
+                            visible: layout.details.rating.length > 0
+                            text: "★ " + layout.details.rating
+                            color: "#F5C518"
+                            font.pixelSize: Theme.label2.font.pixelSize
+                            font.weight: Font.Bold
+                        }
+                        Text {
+                            objectName: "detail:metadata-line"
+                            opacity: layout.entrance.between(0.18, 0.62)
+                            textFormat: Text.PlainText
+                            width: parent.width
+                            text: layout.details.metadataLine
+                            color: Theme.white70
+                            font: Theme.label2.font
+                            wrapMode: Text.WordWrap
+                            maximumLineCount: 2
+                            elide: Text.ElideRight
+                        }
                     }
                 }
             }
+            Item { width: 1; height: 16 }
 
             Column {
                 objectName: "mobile-detail:body"
@@ -187,6 +219,7 @@ Item {
                 }
                 DetailsCastSection {
                     entries: layout.details.cast
+                    mobile: true
                     width: parent.width
                 }
                 MoreLikeThisSection {

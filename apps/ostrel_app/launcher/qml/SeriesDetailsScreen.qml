@@ -649,6 +649,7 @@ FocusScope {
                 opacity: page.entrance.at(7)
                 transform: Translate { y: page.entrance.rise(7) }
                 entries: page.series.cast
+                mobile: page.mobile
                 tv: page.tv
                 x: page.margin
                 width: scroll.width - page.margin

@@ -537,3 +537,69 @@ TEST(DetailsPage, OnMobileThePinnedBarComesInWithTheTitleAsTheHeaderScrollsAway)
     EXPECT_LE(back->mapRectToScene(QRectF(0, 0, back->width(), back->height())).bottom(), bar->height());
     run.shot(QStringLiteral("DetailsPage"), QStringLiteral("mobile-bar"));
 }
+
+// On a phone the header takes about half the screen's height within bounds, its backdrop moves
+// slower than the page and grows when pulled past the top, and the cast shows small round photos.
+TEST(DetailsPage, OnMobileTheHeaderFollowsTheScreensHeightAndTheCastIsRound)
+{
+    struct Case {
+        int height;
+        qreal header;
+    };
+    const QList<Case> cases = {{900, 468}, {500, 320}, {1200, 520}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.height);
+        TempDir files;
+        FilmRun run(files,
+                    std::make_shared<SourceSearchIndexStore>(SourceSearchIndexStore::fixedDirectory(files.path())));
+        const QSize size(412, c.height);
+        ASSERT_TRUE(run.openDetails(QStringLiteral("mobile"), size)) << qPrintable(run.harness.errors());
+        ASSERT_TRUE(run.waitUntil([&] { return !run.textOf(QStringLiteral("detail:overview")).isEmpty(); }));
+        QTest::qWait(1100);
+        QQuickItem* header = run.harness.find<QQuickItem>(QStringLiteral("mobile-detail:header"));
+        QQuickItem* block = run.harness.find<QQuickItem>(QStringLiteral("mobile-detail:header-block"));
+        QQuickItem* backdrop = run.harness.find<QQuickItem>(QStringLiteral("detail:backdrop"));
+        QQuickItem* scroll = run.harness.find<QQuickItem>(QStringLiteral("mobile-detail:scroll"));
+        ASSERT_TRUE(header && block && backdrop && scroll);
+        EXPECT_DOUBLE_EQ(header->height(), c.header);
+        const auto scene = [](QQuickItem* item) {
+            return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        };
+        EXPECT_DOUBLE_EQ(scene(block).bottom(), scene(header).bottom() - 16) << "the poster and title sit 16 above";
+        EXPECT_DOUBLE_EQ(scene(backdrop).height(), c.header) << "the backdrop fills the header";
+        if (c.height != 900)
+            continue;
+        run.shot(QStringLiteral("DetailsPage"), QStringLiteral("mobile-header"));
+
+        // The cast: 92 wide circles.
+        QQuickItem* photo = run.harness.find<QQuickItem>(QStringLiteral("cast:Ada Lane"));
+        QQuickItem* strip = run.harness.find<QQuickItem>(QStringLiteral("detail:cast-strip"));
+        ASSERT_TRUE(photo && strip);
+        EXPECT_DOUBLE_EQ(photo->width(), 92);
+        EXPECT_DOUBLE_EQ(photo->height(), 92);
+        EXPECT_DOUBLE_EQ(strip->height(), 168);
+        scroll->setProperty("contentY", 300);
+        run.harness.settle();
+        run.shot(QStringLiteral("DetailsPage"), QStringLiteral("mobile-cast"));
+
+        // Half the scroll's speed, and the title block gone once the bar is in.
+        scroll->setProperty("contentY", 200);
+        run.harness.settle();
+        EXPECT_NEAR(scene(backdrop).top(), -100, 1);
+        EXPECT_DOUBLE_EQ(block->opacity(), 1.0);
+        scroll->setProperty("contentY", 350);
+        run.harness.settle();
+        EXPECT_GT(block->opacity(), 0.0);
+        EXPECT_LT(block->opacity(), 1.0);
+        scroll->setProperty("contentY", 450);
+        run.harness.settle();
+        EXPECT_NEAR(block->opacity(), 0.0, 1e-9);
+
+        // Pulled 80 past the top: the backdrop reaches the window's top and grows.
+        scroll->setProperty("contentY", -80);
+        run.harness.settle();
+        EXPECT_LE(scene(backdrop).top(), 0.5);
+        EXPECT_GT(scene(backdrop).height(), c.header + 80);
+        run.shot(QStringLiteral("DetailsPage"), QStringLiteral("mobile-pulled"));
+    }
+}

@@ -14,10 +14,14 @@ Item {
     property var entries: []
     property real titleSize: 14
     property real secondarySize: 12
-    readonly property real slot: 132
+    // The phone's rail: smaller photos, tighter gaps, a fixed height.
+    property bool compact: false
+    readonly property real slot: strip.compact ? 92 : 132
+    readonly property real nameBox: strip.compact ? 34 : strip.titleSize * 1.2 * 2
 
     implicitWidth: strip.entries.length === 0 ? 0 : strip.slot * strip.entries.length
     implicitHeight: strip.entries.length === 0 ? 0
+        : strip.compact ? 168
         : Math.ceil(strip.titleSize * 1.2 * 2 + 20 + strip.secondarySize * 1.3 * 1.25) + strip.slot
     visible: strip.entries.length > 0
 
@@ -33,7 +37,7 @@ Item {
             readonly property string name: card.modelData.name || ""
             readonly property bool focused: tile.focused
             width: strip.slot
-            spacing: 10
+            spacing: strip.compact ? 8 : 10
 
             FocusableTile {
                 id: tile
@@ -62,8 +66,8 @@ Item {
                             anchors.centerIn: parent
                             visible: !photo.visible
                             text: card.name.length > 0 ? card.name.charAt(0).toUpperCase() : "?"
-                            color: "white"
-                            font.pixelSize: 44
+                            color: strip.compact ? Theme.white40 : "white"
+                            font.pixelSize: strip.compact ? 32 : 44
                             font.bold: true
                         }
                         Image {
@@ -82,13 +86,14 @@ Item {
                 textFormat: Text.PlainText
                 objectName: "cast-name:" + card.name
                 width: strip.slot
-                height: strip.titleSize * 1.2 * 2
+                height: strip.nameBox
                 text: card.name
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
                 elide: Text.ElideRight
                 lineHeight: 1.2
                 font.pixelSize: strip.titleSize
+                font.weight: strip.compact ? Font.DemiBold : Font.Normal
                 color: card.focused ? "white" : Theme.white70
                 Behavior on color { ColorAnimation { duration: 120; easing.type: Easing.OutCubic } }
             }
@@ -97,12 +102,13 @@ Item {
                 objectName: "cast-character:" + card.name
                 visible: (card.modelData.character || "").length > 0
                 width: strip.slot
+                topPadding: strip.compact ? 2 - card.spacing : 0
                 text: card.modelData.character || ""
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 lineHeight: 1.3
                 font.pixelSize: strip.secondarySize
-                color: Theme.white70
+                color: strip.compact ? Theme.white40 : Theme.white70
             }
         }
     }
