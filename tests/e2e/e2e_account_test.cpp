@@ -293,6 +293,24 @@ TEST_F(EndToEnd, AFrenchNewcomersFirstHourOnAPhoneAndOnTv)
     app->click(QStringLiteral("mobile-nav-item-/settings"));
     app->waitShown(QStringLiteral("route:settings"), 60s);
     app->screenshot(QStringLiteral("settings"));
+    // Its language, playback and sources pages, each left by the bar's Settings.
+    const std::pair<const char*, const char*> settingsPages[] = {{"Langue", "route:settings-language"},
+                                                                 {"Lecture", "route:settings-playback"},
+                                                                 {"Sources", "route:settings-sources"}};
+    for (const auto& [row, route] : settingsPages) {
+        app->clickText(QString::fromUtf8(row));
+        app->waitSettled(QString::fromLatin1(route), 60s);
+        app->screenshot(QStringLiteral("settings-") + QString::fromLatin1(route).mid(15));
+        // The action tiles under the list hold their whole French labels.
+        for (const char* tile : {"sources:tile-add", "sources:tile-import"})
+            if (QLatin1String(route) == QLatin1String("route:settings-sources"))
+                EXPECT_TRUE(app->item(QString::fromLatin1(tile))
+                                .rect()
+                                .contains(app->item(QString::fromLatin1(tile) + QStringLiteral(":label")).rect()))
+                    << tile;
+        app->click(QStringLiteral("mobile-nav-item-/settings"));
+        app->waitGone(QString::fromLatin1(route));
+    }
     app->quit();
 
     // The same account on TV, by the remote.

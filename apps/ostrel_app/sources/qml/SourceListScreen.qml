@@ -494,8 +494,20 @@ Item {
                             Row {
                                 anchors.centerIn: parent
                                 spacing: 10
-                                Icon { width: 22; height: 22; name: actionTile.modelData.icon; color: Theme.textPrimary }
-                                Text { textFormat: Text.PlainText; text: actionTile.modelData.label; font: Theme.label1.font; color: Theme.textPrimary }
+                                Icon { id: tileIcon; anchors.verticalCenter: parent.verticalCenter; width: 22; height: 22; name: actionTile.modelData.icon; color: Theme.textPrimary }
+                                // A long label (French on a phone) wraps inside the half-width tile.
+                                Text {
+                                    objectName: actionTile.modelData.key + ":label"
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    width: Math.min(implicitWidth, actionTile.width - tileIcon.width - 10 - 24)
+                                    textFormat: Text.PlainText
+                                    text: actionTile.modelData.label
+                                    font: Theme.label1.font
+                                    color: Theme.textPrimary
+                                    wrapMode: Text.Wrap
+                                    maximumLineCount: 2
+                                    elide: Text.ElideRight
+                                }
                             }
                         }
                     }
