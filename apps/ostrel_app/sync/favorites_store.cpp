@@ -182,7 +182,7 @@ std::optional<UserDataScope> FavoritesStore::scope() const
 QCoro::Task<void> FavoritesStore::closeDatabase()
 {
     // A write under way ends on the file it began on.
-    const TurnChain::Turn turn = co_await m_writes.enter();
+    const TurnChain::Turn turn = co_await enqueueUserDataWrite();
     std::unique_ptr<SqliteExecutor> closing = std::move(m_executor);
     std::exception_ptr failure;
     if (closing) {
@@ -348,7 +348,7 @@ QCoro::Task<void> FavoritesStore::toggleStep(UserDataScope scope, FavoriteRecord
 
 QCoro::Task<void> FavoritesStore::toggleFavoriteRow(FavoriteRecord record)
 {
-    const TurnChain::Turn turn = co_await m_writes.enter();
+    const TurnChain::Turn turn = co_await enqueueUserDataWrite();
     // The scope is read in the step: a toggle queued before a sign-out writes nothing.
     if (const std::optional<UserDataScope> current = scope()) {
         QCoro::Task<void> step = toggleStep(*current, std::move(record));
@@ -429,7 +429,7 @@ QCoro::Task<void> FavoritesStore::enrichOne(UserDataScope scope, FavoriteRecord 
         // The details carry no year of their own: the stored one stays.
         snapshot.year = row.snapshot.year;
         {
-            const TurnChain::Turn turn = co_await m_writes.enter();
+            const TurnChain::Turn turn = co_await enqueueUserDataWrite();
             QCoro::Task<void> writing = executor().run(snapshotWrite(scope, row, snapshot));
             co_await std::move(writing);
             QCoro::Task<void> refreshing = refreshFavorites();
@@ -496,7 +496,7 @@ auto accountRowsDeleteFavorites(QString accountId)
 QCoro::Task<void> FavoritesStore::deleteAccountFavorites(QString accountId)
 {
     {
-        const TurnChain::Turn turn = co_await m_writes.enter();
+        const TurnChain::Turn turn = co_await enqueueUserDataWrite();
         QCoro::Task<void> deleting = executor().run(accountRowsDeleteFavorites(accountId));
         co_await std::move(deleting);
     }
@@ -560,7 +560,7 @@ auto profileFavoritesReplace(UserDataScope scope, QList<FavoriteRecord> records)
 QCoro::Task<void> FavoritesStore::replaceProfileFavorites(QList<FavoriteRecord> records)
 {
     {
-        const TurnChain::Turn turn = co_await m_writes.enter();
+        const TurnChain::Turn turn = co_await enqueueUserDataWrite();
         const std::optional<UserDataScope> current = scope();
         if (!current)
             co_return;
@@ -651,7 +651,7 @@ template <typename Fn, typename... Args> auto favoritesJob(Fn fn, Args... args)
 QCoro::Task<void> FavoritesStore::applyServerFavorite(FavoriteRecord record, bool deleted)
 {
     {
-        const TurnChain::Turn turn = co_await m_writes.enter();
+        const TurnChain::Turn turn = co_await enqueueUserDataWrite();
         const std::optional<UserDataScope> current = scope();
         if (!current)
             co_return;
@@ -662,7 +662,7 @@ QCoro::Task<void> FavoritesStore::applyServerFavorite(FavoriteRecord record, boo
 
 QCoro::Task<void> FavoritesStore::applyServerFavorites(std::vector<std::pair<FavoriteRecord, bool>> rows)
 {
-    const TurnChain::Turn turn = co_await m_writes.enter();
+    const TurnChain::Turn turn = co_await enqueueUserDataWrite();
     const std::optional<UserDataScope> current = scope();
     if (!current)
         co_return;
@@ -671,7 +671,7 @@ QCoro::Task<void> FavoritesStore::applyServerFavorites(std::vector<std::pair<Fav
 
 QCoro::Task<void> FavoritesStore::settlePushedFavorites(std::vector<SyncOp> ops)
 {
-    const TurnChain::Turn turn = co_await m_writes.enter();
+    const TurnChain::Turn turn = co_await enqueueUserDataWrite();
     const std::optional<UserDataScope> current = scope();
     if (!current)
         co_return;
@@ -681,7 +681,7 @@ QCoro::Task<void> FavoritesStore::settlePushedFavorites(std::vector<SyncOp> ops)
 QCoro::Task<void> FavoritesStore::settlePushedFavorite(QString provider, QString mediaType, QString contentId,
                                                        Micros writtenAt)
 {
-    const TurnChain::Turn turn = co_await m_writes.enter();
+    const TurnChain::Turn turn = co_await enqueueUserDataWrite();
     const std::optional<UserDataScope> current = scope();
     if (!current)
         co_return;

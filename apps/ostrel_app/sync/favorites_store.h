@@ -104,6 +104,9 @@ public:
     QCoro::Task<void> closeDatabase();
 
 private:
+    // Every write of this store goes through here: it starts once the store's earlier writes
+    // have ended, whatever their outcome, and holds the next ones until the turn is dropped.
+    QCoro::Task<TurnChain::Turn> enqueueUserDataWrite() { return m_writes.enter(); }
     struct Listeners;
     SqliteExecutor& executor();
     QCoro::Task<std::optional<FavoriteRecord>> find(UserDataScope scope, QString provider, QString mediaType,

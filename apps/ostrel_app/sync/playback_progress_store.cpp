@@ -188,7 +188,7 @@ SqliteExecutor& PlaybackProgressStore::executor()
 QCoro::Task<void> PlaybackProgressStore::closeDatabase()
 {
     // A write under way ends on the file it began on.
-    const TurnChain::Turn turn = co_await m_writes.enter();
+    const TurnChain::Turn turn = co_await enqueueUserDataWrite();
     std::unique_ptr<SqliteExecutor> closing = std::move(m_executor);
     std::exception_ptr failure;
     if (closing) {
@@ -431,7 +431,7 @@ QCoro::Task<void> PlaybackProgressStore::removeStep(UserDataScope scope, WatchPr
 
 QCoro::Task<void> PlaybackProgressStore::savePlaybackProgress(ProgressWrite write)
 {
-    const TurnChain::Turn turn = co_await m_writes.enter();
+    const TurnChain::Turn turn = co_await enqueueUserDataWrite();
     // The scope is read in the step: a write queued before a sign-out writes nothing.
     if (const std::optional<UserDataScope> current = scope()) {
         QCoro::Task<void> step = saveStep(*current, std::move(write));
@@ -441,7 +441,7 @@ QCoro::Task<void> PlaybackProgressStore::savePlaybackProgress(ProgressWrite writ
 
 QCoro::Task<void> PlaybackProgressStore::removeWatchProgress(WatchProgressKey key)
 {
-    const TurnChain::Turn turn = co_await m_writes.enter();
+    const TurnChain::Turn turn = co_await enqueueUserDataWrite();
     if (const std::optional<UserDataScope> current = scope()) {
         QCoro::Task<void> step = removeStep(*current, std::move(key));
         co_await std::move(step);
@@ -524,7 +524,7 @@ auto accountRowsDeleteProgress(QString accountId)
 QCoro::Task<void> PlaybackProgressStore::deleteAccountProgress(QString accountId)
 {
     {
-        const TurnChain::Turn turn = co_await m_writes.enter();
+        const TurnChain::Turn turn = co_await enqueueUserDataWrite();
         QCoro::Task<void> deleting = executor().run(accountRowsDeleteProgress(accountId));
         co_await std::move(deleting);
     }
@@ -575,7 +575,7 @@ auto profileProgressReplace(UserDataScope scope, QList<WatchProgressRecord> reco
 
 QCoro::Task<void> PlaybackProgressStore::replaceProfileProgress(QList<WatchProgressRecord> records)
 {
-    const TurnChain::Turn turn = co_await m_writes.enter();
+    const TurnChain::Turn turn = co_await enqueueUserDataWrite();
     const std::optional<UserDataScope> current = scope();
     if (!current)
         co_return;
@@ -671,7 +671,7 @@ template <typename Fn, typename... Args> auto progressJob(Fn fn, Args... args)
 
 QCoro::Task<void> PlaybackProgressStore::applyServerProgress(WatchProgressRecord record, bool deleted)
 {
-    const TurnChain::Turn turn = co_await m_writes.enter();
+    const TurnChain::Turn turn = co_await enqueueUserDataWrite();
     const std::optional<UserDataScope> current = scope();
     if (!current)
         co_return;
@@ -681,7 +681,7 @@ QCoro::Task<void> PlaybackProgressStore::applyServerProgress(WatchProgressRecord
 
 QCoro::Task<void> PlaybackProgressStore::applyServerProgressRows(std::vector<std::pair<WatchProgressRecord, bool>> rows)
 {
-    const TurnChain::Turn turn = co_await m_writes.enter();
+    const TurnChain::Turn turn = co_await enqueueUserDataWrite();
     const std::optional<UserDataScope> current = scope();
     if (!current)
         co_return;
@@ -691,7 +691,7 @@ QCoro::Task<void> PlaybackProgressStore::applyServerProgressRows(std::vector<std
 
 QCoro::Task<void> PlaybackProgressStore::settlePushedProgressRows(std::vector<std::pair<WatchProgressKey, Micros>> keys)
 {
-    const TurnChain::Turn turn = co_await m_writes.enter();
+    const TurnChain::Turn turn = co_await enqueueUserDataWrite();
     const std::optional<UserDataScope> current = scope();
     if (!current)
         co_return;
@@ -700,7 +700,7 @@ QCoro::Task<void> PlaybackProgressStore::settlePushedProgressRows(std::vector<st
 
 QCoro::Task<void> PlaybackProgressStore::settlePushedProgress(WatchProgressKey key, Micros writtenAt)
 {
-    const TurnChain::Turn turn = co_await m_writes.enter();
+    const TurnChain::Turn turn = co_await enqueueUserDataWrite();
     const std::optional<UserDataScope> current = scope();
     if (!current)
         co_return;
@@ -918,7 +918,7 @@ bool snapshotNeedsEnrichment(const WatchProgressRecord& row)
 
 QCoro::Task<int> PlaybackProgressStore::clearTitleProgress(QString provider, QString mediaType, QString contentId)
 {
-    const TurnChain::Turn turn = co_await m_writes.enter();
+    const TurnChain::Turn turn = co_await enqueueUserDataWrite();
     const std::optional<UserDataScope> current = scope();
     if (!current)
         co_return 0;
@@ -934,7 +934,7 @@ QCoro::Task<int> PlaybackProgressStore::clearTitleProgress(QString provider, QSt
 
 QCoro::Task<bool> PlaybackProgressStore::restartFromStart(WatchProgressKey key)
 {
-    const TurnChain::Turn turn = co_await m_writes.enter();
+    const TurnChain::Turn turn = co_await enqueueUserDataWrite();
     const std::optional<UserDataScope> current = scope();
     if (!current)
         co_return false;
@@ -949,7 +949,7 @@ QCoro::Task<bool> PlaybackProgressStore::restartFromStart(WatchProgressKey key)
 
 QCoro::Task<void> PlaybackProgressStore::mergeServerProgress(QList<WatchProgressRecord> records, Micros sentAt)
 {
-    const TurnChain::Turn turn = co_await m_writes.enter();
+    const TurnChain::Turn turn = co_await enqueueUserDataWrite();
     const std::optional<UserDataScope> current = scope();
     if (!current)
         co_return;
@@ -987,7 +987,7 @@ QCoro::Task<void> PlaybackProgressStore::enrichTitle(UserDataScope scope, WatchP
             ContentSnapshot snapshot = fetched;
             // The details carry no year of their own: the stored one stays.
             snapshot.year = row.snapshot.year;
-            const TurnChain::Turn turn = co_await m_writes.enter();
+            const TurnChain::Turn turn = co_await enqueueUserDataWrite();
             co_await executor().run(progressJob(&writeSnapshot, scope, row.key, snapshot));
             refreshContinueWatching();
         }

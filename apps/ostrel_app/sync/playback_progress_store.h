@@ -167,6 +167,9 @@ public:
     QCoro::Task<void> closeDatabase();
 
 private:
+    // Every write of this store goes through here: it starts once the store's earlier writes
+    // have ended, whatever their outcome, and holds the next ones until the turn is dropped.
+    QCoro::Task<TurnChain::Turn> enqueueUserDataWrite() { return m_writes.enter(); }
     SqliteExecutor& executor();
     QCoro::Task<void> saveStep(UserDataScope scope, ProgressWrite write);
     QCoro::Task<void> removeStep(UserDataScope scope, WatchProgressKey key);

@@ -39,6 +39,9 @@
 #include "sync/favorites_store.h"
 #include "sync/sync_time.h"
 
+#include "launcher/playback_progress.h"
+#include "sync/playback_progress_store.h"
+
 #include "account_server.h"
 #include "account_test_client.h"
 #include "support/log_capture.h"
@@ -513,6 +516,58 @@ TEST_F(SyncEngineTest, ASupersededWriteTakesTheServersValueUnlessANewerOneIsQueu
     EXPECT_FALSE(a->favouriteStates().contains(QStringLiteral("10")));
     b->sync();
     EXPECT_FALSE(b->favouriteStates().contains(QStringLiteral("10")));
+}
+
+// The push answers for what was sent: a position saved while the push was on its way is a newer
+// write, so its row stays pending until that write is sent in turn.
+TEST_F(SyncEngineTest, AProgressRowChangedWhileItsPushIsOnTheWayStaysPending)
+{
+    auto [a, b] = pair();
+    const std::shared_ptr<LauncherProgress> progress = a->container->read(launcherProgressSource);
+    PlaybackProgressStore* store = progress->store.get();
+    ProgressWrite write;
+    write.key.provider = QStringLiteral("tmdb");
+    write.key.mediaType = QStringLiteral("movie");
+    write.key.contentId = QStringLiteral("77");
+    write.duration = Micros(7200LL * 1'000'000);
+    write.snapshot.title = QStringLiteral("Film 77");
+    const auto save = [&](qint64 seconds) {
+        write.position = Micros(seconds * 1'000'000);
+        test::waitFor(store->savePlaybackProgress(write));
+    };
+    const auto state = [&] {
+        const std::optional<WatchProgressRecord> row = test::waitFor(store->findProgress(write.key));
+        return row ? std::optional<SyncState>(row->syncState) : std::nullopt;
+    };
+
+    knob({{"path", kMutations}, {"status", 503}});
+    save(600); // queued while the server is away
+    EXPECT_TRUE(waitUntil([&] { return !a->engine().isRunning(); }));
+    clearKnob(kMutations);
+    clock.advance(Micros(1'000'000));
+
+    knob({{"path", kMutations}, {"delay_ms", 300}, {"times", 1}});
+    server.http().clearRequests();
+    QCoro::Task<void> round = a->engine().forceSyncRun();
+    ASSERT_TRUE(waitUntil([&] { return server.http().requestCount(kMutations) >= 1; }));
+    // The push carrying 600 s is answered late; the next one fails, so only that answer settles.
+    knob({{"path", kMutations}, {"status", 503}});
+    clock.advance(Micros(1'000'000));
+    save(900);
+    test::waitFor(std::move(round), std::chrono::seconds(30));
+    EXPECT_TRUE(waitUntil([&] { return !a->engine().isRunning(); }));
+    EXPECT_EQ(state(), SyncState::pendingUpsert) << "the answer for 600 s does not settle the 900 s write";
+    EXPECT_GE(a->outboxSize(), 1);
+
+    clearKnob(kMutations);
+    a->sync();
+    EXPECT_EQ(state(), SyncState::synced);
+    EXPECT_EQ(a->outboxSize(), 0);
+    b->sync();
+    const std::optional<WatchProgressRecord> seen =
+        test::waitFor(b->container->read(launcherProgressSource)->store->findProgress(write.key));
+    ASSERT_TRUE(seen.has_value());
+    EXPECT_EQ(seen->position, Micros(900LL * 1'000'000));
 }
 
 // A refused write is quarantined and the server's value, left out while it was queued, applies.
