@@ -367,10 +367,126 @@ QCoro::Task<std::optional<Micros>> resumePositionFor(PlaybackProgressStore* stor
     co_return row->position;
 }
 
-PlaybackProgressSaver::PlaybackProgressSaver(PlaybackProgressStore& store,
-                                             PlaybackProgressStore::NextCoordinatesFinder findNext)
+namespace {
+
+// Season then episode, a missing number as 0: below zero when `a` comes first.
+int compareEpisodeOrder(const WatchProgressKey& a, const WatchProgressKey& b)
+{
+    const auto order = [](const WatchProgressKey& key) {
+        return std::pair(key.seasonNumber.value_or(0), key.episodeNumber.value_or(0));
+    };
+    return order(a) < order(b) ? -1 : order(b) < order(a) ? 1 : 0;
+}
+
+} // namespace
+
+ProgressRecorder::ProgressRecorder(PlaybackProgressStore& store, PlaybackProgressStore::NextCoordinatesFinder findNext)
     : m_store(store)
     , m_findNext(std::move(findNext))
+{
+}
+
+QCoro::Task<std::optional<WatchProgressKey>> ProgressRecorder::recordWatchProgress(WatchProgressUpdate update)
+{
+    QCoro::Task<std::optional<WatchProgressRecord>> reading = m_store.findProgress(update.key);
+    const std::optional<WatchProgressRecord> stored = co_await std::move(reading);
+    ProgressWrite finished;
+    finished.completed = true;
+    finished.key = update.key;
+    finished.candidateId = update.candidateId;
+    finished.sourceId = update.sourceId;
+    finished.sourceName = update.sourceName;
+    finished.snapshot = update.snapshot;
+    finished.duration = update.duration ? update.duration : (stored ? stored->duration : std::nullopt);
+    finished.position = update.position > Micros(0)  ? update.position
+                        : update.duration            ? *update.duration
+                        : stored && stored->duration ? *stored->duration
+                        : stored                     ? stored->position
+                                                     : Micros(0);
+    QCoro::Task<void> saving = m_store.savePlaybackProgress(finished);
+    co_await std::move(saving);
+
+    QCoro::Task<QList<WatchProgressRecord>> loading =
+        m_store.loadProgressForTitle(update.key.provider, update.key.mediaType, update.key.contentId);
+    const QList<WatchProgressRecord> rows = co_await std::move(loading);
+    for (const WatchProgressRecord& row : rows) {
+        // Next-episode rows of earlier episodes nobody started.
+        if (!row.completed && row.position == Micros(0) && compareEpisodeOrder(row.key, update.key) <= 0 &&
+            row.key != update.key) {
+            QCoro::Task<void> removing = m_store.removeWatchProgress(row.key);
+            co_await std::move(removing);
+        }
+    }
+    for (const WatchProgressRecord& row : rows) {
+        if (compareEpisodeOrder(row.key, update.key) > 0 && (row.completed || row.position > Micros(0)))
+            co_return std::nullopt;
+    }
+    std::optional<NextEpisodeEntry> entry = update.next;
+    if (!entry && m_findNext && update.key.seasonNumber && update.key.episodeNumber) {
+        QCoro::Task<std::optional<std::pair<int, int>>> finding = m_findNext(update.key, update.language);
+        const std::optional<std::pair<int, int>> next = co_await std::move(finding);
+        if (!next)
+            co_return std::nullopt;
+        WatchProgressKey key = update.key;
+        key.seasonNumber = next->first;
+        key.episodeNumber = next->second;
+        entry = NextEpisodeEntry{key, update.snapshot, update.sourceId, update.sourceName, update.candidateId};
+    }
+    if (!entry)
+        co_return std::nullopt;
+    QCoro::Task<std::optional<WatchProgressRecord>> checking = m_store.findProgress(entry->key);
+    const std::optional<WatchProgressRecord> existing = co_await std::move(checking);
+    if (!existing) {
+        ProgressWrite ready;
+        ready.key = entry->key;
+        ready.candidateId = entry->candidateId;
+        ready.sourceId = entry->sourceId;
+        ready.sourceName = entry->sourceName;
+        ready.snapshot = entry->snapshot;
+        QCoro::Task<void> preparing = m_store.savePlaybackProgress(ready);
+        co_await std::move(preparing);
+    }
+    co_return std::move(entry->key);
+}
+
+FinishedProgressSweeper::FinishedProgressSweeper(PlaybackProgressStore& store, ProgressRecorder& recorder)
+    : m_store(store)
+    , m_recorder(recorder)
+{
+}
+
+QCoro::Task<int> FinishedProgressSweeper::completeFinishedProgress(QString language)
+{
+    const QList<WatchProgressRecord> rows = co_await m_store.loadContinueWatching();
+    int completed = 0;
+    for (const WatchProgressRecord& row : rows) {
+        if (!isNearEnd(row.position, row.duration))
+            continue;
+        if (row.key.mediaType == QLatin1String("episode") && row.key.episodeNumber) {
+            WatchProgressUpdate update{row.key,      row.snapshot,     language,           row.position,
+                                       row.duration, row.lastSourceId, row.lastSourceName, row.lastCandidateId,
+                                       std::nullopt};
+            co_await m_recorder.recordWatchProgress(std::move(update));
+        } else {
+            ProgressWrite write{true,
+                                row.key,
+                                row.lastCandidateId,
+                                row.lastSourceId,
+                                row.lastSourceName,
+                                row.position,
+                                row.snapshot,
+                                row.duration,
+                                false};
+            co_await m_store.savePlaybackProgress(std::move(write));
+        }
+        ++completed;
+    }
+    co_return completed;
+}
+
+PlaybackProgressSaver::PlaybackProgressSaver(PlaybackProgressStore& store, ProgressRecorder& recorder)
+    : m_store(store)
+    , m_recorder(recorder)
 {
 }
 
@@ -414,8 +530,7 @@ QCoro::Task<void> PlaybackProgressSaver::saveWatchProgress(PlaybackRequest reque
                                    request.sourceName,
                                    request.candidateId,
                                    findNextIndexedEpisode(request, snapshot)};
-        QCoro::Task<std::optional<WatchProgressKey>> recording =
-            m_store.recordWatchProgress(std::move(update), m_findNext);
+        QCoro::Task<std::optional<WatchProgressKey>> recording = m_recorder.recordWatchProgress(std::move(update));
         co_await std::move(recording);
         co_return;
     }
@@ -425,35 +540,6 @@ QCoro::Task<void> PlaybackProgressSaver::saveWatchProgress(PlaybackRequest reque
                         snapshot, duration, backwardSeek};
     QCoro::Task<void> saving = m_store.savePlaybackProgress(std::move(write));
     co_await std::move(saving);
-}
-
-QCoro::Task<int> PlaybackProgressSaver::completeFinishedProgress(QString language)
-{
-    const QList<WatchProgressRecord> rows = co_await m_store.loadContinueWatching();
-    int completed = 0;
-    for (const WatchProgressRecord& row : rows) {
-        if (!isNearEnd(row.position, row.duration))
-            continue;
-        if (row.key.mediaType == QLatin1String("episode") && row.key.episodeNumber) {
-            WatchProgressUpdate update{row.key,      row.snapshot,     language,           row.position,
-                                       row.duration, row.lastSourceId, row.lastSourceName, row.lastCandidateId,
-                                       std::nullopt};
-            co_await m_store.recordWatchProgress(std::move(update), m_findNext);
-        } else {
-            ProgressWrite write{true,
-                                row.key,
-                                row.lastCandidateId,
-                                row.lastSourceId,
-                                row.lastSourceName,
-                                row.position,
-                                row.snapshot,
-                                row.duration,
-                                false};
-            co_await m_store.savePlaybackProgress(std::move(write));
-        }
-        ++completed;
-    }
-    co_return completed;
 }
 
 } // namespace ostrel

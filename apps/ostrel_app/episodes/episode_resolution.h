@@ -97,22 +97,47 @@ PlaybackProgressStore::NextCoordinatesFinder nextCoordinatesFinder(EpisodeResolu
 // Where an episode or film resumes: its stored position unless it was finished.
 QCoro::Task<std::optional<Micros>> resumePositionFor(PlaybackProgressStore* store, WatchProgressKey key);
 
+// Records an episode as finished: marks it so, drops stale next-episode rows of earlier episodes
+// and, unless a later episode already has progress, makes the next episode's row at 0 (the one
+// the update names, else the one `findNext` finds). Answers that key.
+class ProgressRecorder {
+public:
+    explicit ProgressRecorder(PlaybackProgressStore& store, PlaybackProgressStore::NextCoordinatesFinder findNext = {});
+
+    QCoro::Task<std::optional<WatchProgressKey>> recordWatchProgress(WatchProgressUpdate update);
+
+private:
+    PlaybackProgressStore& m_store;
+    PlaybackProgressStore::NextCoordinatesFinder m_findNext;
+};
+
+// Marks finished the continue-watching rows left near their end (a playback that stopped before
+// its last report), an episode through the recorder so its next one is made ready.
+class FinishedProgressSweeper {
+public:
+    FinishedProgressSweeper(PlaybackProgressStore& store, ProgressRecorder& recorder);
+
+    // Answers how many rows it completed.
+    QCoro::Task<int> completeFinishedProgress(QString language);
+
+private:
+    PlaybackProgressStore& m_store;
+    ProgressRecorder& m_recorder;
+};
+
 // Turns the player's progress reports into stored progress for the signed-in account and
 // profile. An episode is recorded as finished once per account and profile until a later report
 // says it is not finished any more.
 class PlaybackProgressSaver {
 public:
-    PlaybackProgressSaver(PlaybackProgressStore& store, PlaybackProgressStore::NextCoordinatesFinder findNext = {});
+    PlaybackProgressSaver(PlaybackProgressStore& store, ProgressRecorder& recorder);
 
     QCoro::Task<void> saveWatchProgress(PlaybackRequest request, Micros position, bool completed,
                                         std::optional<Micros> duration, bool backwardSeek, QString language);
-    // Marks finished the continue-watching rows left near their end (a playback that stopped
-    // before its last report), an episode with its next one made ready. Answers how many.
-    QCoro::Task<int> completeFinishedProgress(QString language);
 
 private:
     PlaybackProgressStore& m_store;
-    PlaybackProgressStore::NextCoordinatesFinder m_findNext;
+    ProgressRecorder& m_recorder;
     // "<account>|<profile>|<episode identity>"
     QSet<QString> m_recordedCompletions;
 };

@@ -331,7 +331,7 @@ namespace {
 
 QCoro::Task<void> sweepFinishedProgress(std::shared_ptr<LauncherProgress> progress, QString language)
 {
-    co_await progress->saver->completeFinishedProgress(language);
+    co_await progress->sweeper->completeFinishedProgress(language);
 }
 
 } // namespace

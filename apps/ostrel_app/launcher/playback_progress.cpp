@@ -17,11 +17,13 @@ std::shared_ptr<LauncherProgress> buildLauncherProgress(Ref& ref)
         progress->metadata = ref.read(episodeMetadataSource);
         progress->episodes = std::make_unique<EpisodeResolution>(*progress->metadata->resolver, *wiring.clock,
                                                                  EpisodeResolution::EpisodeRequestFinder{});
-        progress->saver =
-            std::make_unique<PlaybackProgressSaver>(*progress->store, nextCoordinatesFinder(*progress->episodes));
+        progress->recorder =
+            std::make_unique<ProgressRecorder>(*progress->store, nextCoordinatesFinder(*progress->episodes));
     } else {
-        progress->saver = std::make_unique<PlaybackProgressSaver>(*progress->store);
+        progress->recorder = std::make_unique<ProgressRecorder>(*progress->store);
     }
+    progress->sweeper = std::make_unique<FinishedProgressSweeper>(*progress->store, *progress->recorder);
+    progress->saver = std::make_unique<PlaybackProgressSaver>(*progress->store, *progress->recorder);
     return progress;
 }
 

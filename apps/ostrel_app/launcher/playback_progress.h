@@ -27,6 +27,8 @@ struct LauncherProgress {
     // What a finished episode's next one is found with, when nothing is queued after it.
     std::shared_ptr<EpisodeMetadata> metadata;
     std::unique_ptr<EpisodeResolution> episodes;
+    std::unique_ptr<ProgressRecorder> recorder;
+    std::unique_ptr<FinishedProgressSweeper> sweeper;
     std::unique_ptr<PlaybackProgressSaver> saver;
     // The profiles whose rows left near their end were marked finished in this run.
     QSet<QString> sweptProfiles;

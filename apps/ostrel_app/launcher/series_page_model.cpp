@@ -584,9 +584,7 @@ QCoro::Task<void> SeriesPageModel::runWatched(QPointer<SeriesPageModel> self, Ep
             update.sourceName = row->lastSourceName;
             update.candidateId = row->lastCandidateId;
         }
-        co_await progress->store->recordWatchProgress(update, progress->episodes
-                                                                  ? nextCoordinatesFinder(*progress->episodes)
-                                                                  : PlaybackProgressStore::NextCoordinatesFinder{});
+        co_await progress->recorder->recordWatchProgress(update);
     } else {
         co_await progress->store->removeWatchProgress(key);
     }
@@ -738,9 +736,7 @@ QCoro::Task<void> SeriesPageModel::runMarkWatched(QPointer<SeriesPageModel> self
                 update.sourceName = row->lastSourceName;
                 update.candidateId = row->lastCandidateId;
             }
-            co_await progress->store->recordWatchProgress(update, progress->episodes
-                                                                      ? nextCoordinatesFinder(*progress->episodes)
-                                                                      : PlaybackProgressStore::NextCoordinatesFinder{});
+            co_await progress->recorder->recordWatchProgress(update);
         } else {
             ProgressWrite write;
             write.completed = true;

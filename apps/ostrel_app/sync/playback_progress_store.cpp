@@ -95,15 +95,6 @@ void progressToRow(Database& db, const UserDataScope& scope, const WatchProgress
     statement.run();
 }
 
-// Season then episode, a missing number as 0: below zero when `a` comes first.
-int compareEpisodeOrder(const WatchProgressKey& a, const WatchProgressKey& b)
-{
-    const auto order = [](const WatchProgressKey& key) {
-        return std::pair(key.seasonNumber.value_or(0), key.episodeNumber.value_or(0));
-    };
-    return order(a) < order(b) ? -1 : order(b) < order(a) ? 1 : 0;
-}
-
 bool isPastThresholdBeforeHalf(Micros position, std::optional<Micros> duration)
 {
     const bool known = duration && *duration > Micros(0);
@@ -446,70 +437,6 @@ QCoro::Task<void> PlaybackProgressStore::removeWatchProgress(WatchProgressKey ke
         QCoro::Task<void> step = removeStep(*current, std::move(key));
         co_await std::move(step);
     }
-}
-
-QCoro::Task<std::optional<WatchProgressKey>> PlaybackProgressStore::recordWatchProgress(WatchProgressUpdate update,
-                                                                                        NextCoordinatesFinder findNext)
-{
-    QCoro::Task<std::optional<WatchProgressRecord>> reading = findProgress(update.key);
-    const std::optional<WatchProgressRecord> stored = co_await std::move(reading);
-    ProgressWrite finished;
-    finished.completed = true;
-    finished.key = update.key;
-    finished.candidateId = update.candidateId;
-    finished.sourceId = update.sourceId;
-    finished.sourceName = update.sourceName;
-    finished.snapshot = update.snapshot;
-    finished.duration = update.duration ? update.duration : (stored ? stored->duration : std::nullopt);
-    finished.position = update.position > Micros(0)  ? update.position
-                        : update.duration            ? *update.duration
-                        : stored && stored->duration ? *stored->duration
-                        : stored                     ? stored->position
-                                                     : Micros(0);
-    QCoro::Task<void> saving = savePlaybackProgress(finished);
-    co_await std::move(saving);
-
-    QCoro::Task<QList<WatchProgressRecord>> loading =
-        loadProgressForTitle(update.key.provider, update.key.mediaType, update.key.contentId);
-    const QList<WatchProgressRecord> rows = co_await std::move(loading);
-    for (const WatchProgressRecord& row : rows) {
-        // Next-episode rows of earlier episodes nobody started.
-        if (!row.completed && row.position == Micros(0) && compareEpisodeOrder(row.key, update.key) <= 0 &&
-            row.key != update.key) {
-            QCoro::Task<void> removing = removeWatchProgress(row.key);
-            co_await std::move(removing);
-        }
-    }
-    for (const WatchProgressRecord& row : rows) {
-        if (compareEpisodeOrder(row.key, update.key) > 0 && (row.completed || row.position > Micros(0)))
-            co_return std::nullopt;
-    }
-    std::optional<NextEpisodeEntry> entry = update.next;
-    if (!entry && findNext && update.key.seasonNumber && update.key.episodeNumber) {
-        QCoro::Task<std::optional<std::pair<int, int>>> finding = findNext(update.key, update.language);
-        const std::optional<std::pair<int, int>> next = co_await std::move(finding);
-        if (!next)
-            co_return std::nullopt;
-        WatchProgressKey key = update.key;
-        key.seasonNumber = next->first;
-        key.episodeNumber = next->second;
-        entry = NextEpisodeEntry{key, update.snapshot, update.sourceId, update.sourceName, update.candidateId};
-    }
-    if (!entry)
-        co_return std::nullopt;
-    QCoro::Task<std::optional<WatchProgressRecord>> checking = findProgress(entry->key);
-    const std::optional<WatchProgressRecord> existing = co_await std::move(checking);
-    if (!existing) {
-        ProgressWrite ready;
-        ready.key = entry->key;
-        ready.candidateId = entry->candidateId;
-        ready.sourceId = entry->sourceId;
-        ready.sourceName = entry->sourceName;
-        ready.snapshot = entry->snapshot;
-        QCoro::Task<void> preparing = savePlaybackProgress(ready);
-        co_await std::move(preparing);
-    }
-    co_return std::move(entry->key);
 }
 
 namespace {

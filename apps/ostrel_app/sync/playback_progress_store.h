@@ -138,10 +138,6 @@ public:
     // display data changes. A failed lookup is logged and skipped.
     QCoro::Task<void> enrichProgressSnapshots(QList<WatchProgressRecord> records, std::shared_ptr<TmdbClient> client,
                                               OstrelLocale language);
-    // Marks the episode finished, drops stale next-episode rows of earlier episodes and, unless
-    // a later episode already has progress, makes the next episode's row at 0. Answers that key.
-    QCoro::Task<std::optional<WatchProgressKey>> recordWatchProgress(WatchProgressUpdate update,
-                                                                     NextCoordinatesFinder findNext = {});
 
     // Closes the connection once the write under way is done; the next call opens the file
     // again (afresh when it was deleted meanwhile).

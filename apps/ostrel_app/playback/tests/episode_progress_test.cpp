@@ -261,7 +261,9 @@ struct ProgressFixture {
                                     return test::readyDone();
                                 },
                                 [] { return std::optional<QString>(QStringLiteral("device-1")); }, clock};
-    PlaybackProgressSaver saver{store};
+    ProgressRecorder recorder{store};
+    FinishedProgressSweeper sweeper{store, recorder};
+    PlaybackProgressSaver saver{store, recorder};
 
     ProgressFixture() { clock.set(kNow); }
 
@@ -334,13 +336,13 @@ TEST(ProgressSaving, RowsLeftNearTheirEndAreMarkedWatched)
     leave(WatchProgressKey{QStringLiteral("tmdb"), QStringLiteral("movie"), QStringLiteral("550"), std::nullopt,
                            std::nullopt},
           minutes(60));
-    EXPECT_EQ(test::waitFor(f.saver.completeFinishedProgress(QStringLiteral("en"))), 2);
+    EXPECT_EQ(test::waitFor(f.sweeper.completeFinishedProgress(QStringLiteral("en"))), 2);
     EXPECT_TRUE(test::waitFor(f.store.findProgress(*filmRequest().progressKey))->completed);
     EXPECT_TRUE(test::waitFor(f.store.findProgress(episodeKey(1, 3)))->completed);
     const QList<WatchProgressRecord> left = test::waitFor(f.store.loadContinueWatching());
     ASSERT_EQ(left.size(), 1);
     EXPECT_EQ(left[0].key.contentId, QStringLiteral("550"));
-    EXPECT_EQ(test::waitFor(f.saver.completeFinishedProgress(QStringLiteral("en"))), 0);
+    EXPECT_EQ(test::waitFor(f.sweeper.completeFinishedProgress(QStringLiteral("en"))), 0);
 }
 
 TEST(ProgressSaving, TheFirstTenSecondsStoreNothingThenRowsAndSyncOps)
@@ -417,7 +419,8 @@ TEST(ProgressSaving, TheLastEpisodeOfASeasonPreparesTheFirstOfTheNextFromTheSeri
     source.season(2, 10);
     EpisodeMetadataResolver metadata(source, f.clock);
     EpisodeResolution resolution(metadata, f.clock, {});
-    PlaybackProgressSaver saver(f.store, nextCoordinatesFinder(resolution));
+    ProgressRecorder recorder(f.store, nextCoordinatesFinder(resolution));
+    PlaybackProgressSaver saver(f.store, recorder);
     // An untouched next-episode row of an earlier episode goes when a later one is finished.
     PlaybackRequest earlier = episodePlayback(1, 6);
     earlier.followUps.clear();
