@@ -45,11 +45,24 @@ Column {
             guideRow.removed()
     }
 
+    // The rows are made anew when the list changes: the new row takes the focus back.
+    function focusOn(key) {
+        for (let i = 0; i < buttonRepeater.count; ++i) {
+            const button = buttonRepeater.itemAt(i)
+            if (button && button.modelData.key === key && button.modelData.enabled) {
+                button.forceActiveFocus()
+                return
+            }
+        }
+        switchRow.forceActiveFocus()
+    }
+
     objectName: "guide-row:" + guideRow.row.id
     spacing: 6
     bottomPadding: 10
 
     SettingsSwitchRow {
+        id: switchRow
         objectName: "guide-switch:" + guideRow.row.id
         focusId: objectName
         width: guideRow.width
@@ -64,6 +77,7 @@ Column {
         width: guideRow.width - 32
         spacing: 8
         Repeater {
+            id: buttonRepeater
             model: guideRow.buttons
             delegate: FocusableRow {
                 id: button

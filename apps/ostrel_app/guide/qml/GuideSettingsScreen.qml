@@ -82,7 +82,17 @@ SettingsPage {
         width: parent.width
         padding: 4
         Repeater {
+            // The row and button that had the focus when the list changed.
+            property var refocus: null
+            id: guideRows
             model: page.guides.rows
+            onItemAdded: (index, item) => {
+                const wanted = guideRows.refocus
+                if (wanted && item.row.id === wanted.id && Theme.tv) {
+                    guideRows.refocus = null
+                    Qt.callLater(() => item.focusOn(wanted.key))
+                }
+            }
             delegate: GuideRow {
                 id: guideRow
                 required property var modelData
@@ -90,8 +100,14 @@ SettingsPage {
                 width: parent.width
                 row: guideRow.modelData
                 divider: guideRow.index < page.guides.rows.length - 1
-                onToggled: enabled => page.guides.setEnabled(guideRow.modelData.id, enabled)
-                onMoved: delta => page.guides.move(guideRow.modelData.id, delta)
+                onToggled: enabled => {
+                    guideRows.refocus = { id: guideRow.modelData.id, key: "switch" }
+                    page.guides.setEnabled(guideRow.modelData.id, enabled)
+                }
+                onMoved: delta => {
+                    guideRows.refocus = { id: guideRow.modelData.id, key: delta < 0 ? "up" : "down" }
+                    page.guides.move(guideRow.modelData.id, delta)
+                }
                 onRetried: page.guides.retry(guideRow.modelData.id)
                 onRemoved: page.guides.remove(guideRow.modelData.id)
             }

@@ -281,6 +281,21 @@ TEST(GuideSettingsPage, OnTvAGuideIsAddedMovedAndSwitchedOffByTheRemote)
     })) << qPrintable(storedGuideIds(*f.container).join(','));
     f.harness.settle(50);
     f.shot(test, QStringLiteral("tv-moved-off"));
+
+    // The switched row keeps the focus; Down from it reaches that row's buttons, not past the rows.
+    addedRow = f.find(QStringLiteral("guide-row:") + added);
+    QTest::keyClick(f.harness.window(), Qt::Key_Down);
+    f.harness.settle(20);
+    ASSERT_TRUE(focused(f, QStringLiteral("guide-row:Remove this guide"), addedRow));
+    ASSERT_TRUE(walkTo(f, Qt::Key_Left, QStringLiteral("guide-row:Move down"), addedRow));
+    f.shot(test, QStringLiteral("tv-move-down-focused"));
+    pressOk(f);
+    ASSERT_TRUE(f.waitUntil([&] {
+        return storedGuideIds(*f.container) == (QStringList{"a", added + QStringLiteral("(off)")});
+    })) << qPrintable(storedGuideIds(*f.container).join(','));
+    // The focus follows the moved row, now last, to its switch as its "Move down" is off.
+    ASSERT_TRUE(f.waitUntil([&] { return focused(f, QStringLiteral("guide-switch:") + added) != nullptr; }));
+    f.shot(test, QStringLiteral("tv-moved-last"));
 }
 
 } // namespace
