@@ -373,6 +373,12 @@ TEST_F(EndToEnd, ASeriesSeasonIsPickedItsEpisodesPlayOnAndItsMarksAreSetAndClear
         [&] { return app->item(QStringLiteral("player:headline-episode")).text().contains(QStringLiteral("E1")); },
         60s);
     app->screenshot(QStringLiteral("episode-1"));
+    // Forward by "+10" to its last 30 s; the pointer brings the controls.
+    for (int i = 0; i < 6 && !app->item(QStringLiteral("player:up-next")).shown(); ++i) {
+        app->moveTo(app->item(QStringLiteral("player:view")).rect().center() + QPointF(i % 2 ? 8 : -8, 0));
+        app->waitShown(QStringLiteral("player:overlay-forward"));
+        app->click(QStringLiteral("player:overlay-forward"));
+    }
     app->waitShown(QStringLiteral("player:up-next"), 90s);
     app->screenshot(QStringLiteral("up-next"));
     app->waitUntil(
