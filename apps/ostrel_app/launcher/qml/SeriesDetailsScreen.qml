@@ -76,13 +76,7 @@ FocusScope {
         clip: true
         contentWidth: width
         contentHeight: column.implicitHeight + 64
-        // On a phone, pulled past the top, the backdrop grows.
-        boundsBehavior: page.mobile ? Flickable.DragOverBounds : Flickable.StopAtBounds
-        readonly property real pull: page.mobile ? Math.max(0, -scroll.contentY) : 0
-        readonly property real climb: page.mobile ? Math.max(0, scroll.contentY) : 0
-        // The phone's header fades out over the last third of its collapse under the pinned bar.
-        readonly property real barIn: page.mobile
-            ? Math.max(0, Math.min(1, (scroll.climb / Math.max(1, heroBlock.height - 64) - 0.66) / 0.34)) : 0
+        boundsBehavior: Flickable.StopAtBounds
 
         Column {
             id: column
@@ -91,29 +85,19 @@ FocusScope {
 
             Item {
                 id: heroBlock
-                objectName: "series:hero"
                 width: scroll.width
-                // Phone: 0.52 of the page (320 to 520); TV: 0.63 of the page (340 to 700);
-                // desktop: 0.8 of the page (500 to 940).
-                height: page.mobile ? Math.max(320, Math.min(520, 0.52 * page.height))
+                // Phone: the backdrop with the poster half over its foot; TV: 0.63 of the page
+                // (340 to 700); desktop: 0.8 of the page (500 to 940).
+                height: page.mobile ? 240 + posterBox.height / 2 + 12
                       : page.tv ? Math.max(340, Math.min(700, 0.63 * page.height))
                       : Math.max(500, Math.min(940, 0.8 * page.height))
-                // On a phone the backdrop scrolls at half speed and grows when pulled.
-                Item {
-                    y: scroll.pull > 0 ? -scroll.pull : scroll.climb / 2
+                Image {
+                    objectName: "series:backdrop"
                     width: parent.width
-                    height: Math.max(0, parent.height + scroll.pull - scroll.climb / 2)
-                    clip: true
-                    Image {
-                        objectName: "series:backdrop"
-                        width: parent.width
-                        height: heroBlock.height + scroll.pull
-                        scale: 1 + scroll.pull / heroBlock.height
-                        transformOrigin: Item.Bottom
-                        source: page.backdrop
-                        fillMode: Image.PreserveAspectCrop
-                        asynchronous: true
-                    }
+                    height: page.mobile ? 240 : parent.height
+                    source: page.backdrop
+                    fillMode: Image.PreserveAspectCrop
+                    asynchronous: true
                 }
                 Rectangle {
                     anchors.fill: parent
@@ -137,11 +121,10 @@ FocusScope {
                     id: posterBox
                     objectName: "series:poster"
                     visible: page.mobile
-                    opacity: 1 - scroll.barIn
                     x: page.margin
-                    y: heroBlock.height - 16 - height
-                    width: 132
-                    height: 198
+                    y: 240 - height / 2
+                    width: Math.min(132, scroll.width * 0.34)
+                    height: width * 1.5
                     radius: 14
                     clip: true
                     color: Theme.white08
@@ -154,9 +137,8 @@ FocusScope {
                 Column {
                     objectName: "series:mobile-title"
                     visible: page.mobile && page.series.status === "ready"
-                    opacity: 1 - scroll.barIn
                     x: posterBox.x + posterBox.width + 14
-                    y: heroBlock.height - 16 - height
+                    y: 252
                     width: scroll.width - x - page.margin
                     spacing: 8
                     Text {

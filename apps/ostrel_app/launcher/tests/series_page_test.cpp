@@ -398,13 +398,6 @@ TEST(SeriesPage, OnAPhoneTheBodyFollowsTheHeaderAndAnEpisodesSourcesShowItsCode)
     EXPECT_EQ(run.textOf(QStringLiteral("series:play-mobile")), QStringLiteral("Play S1E1"));
     QTest::qWait(1100);
     run.shot(QStringLiteral("SeriesPage"), QStringLiteral("mobile-ready"));
-    // The header is 0.52 of the screen's height; the poster sits 16 above its foot.
-    QQuickItem* hero = run.harness.find<QQuickItem>(QStringLiteral("series:hero"));
-    QQuickItem* poster = run.harness.find<QQuickItem>(QStringLiteral("series:poster"));
-    ASSERT_TRUE(hero && poster);
-    EXPECT_NEAR(hero->height(), 0.52 * 915, 0.01);
-    EXPECT_DOUBLE_EQ(poster->width(), 132);
-    EXPECT_DOUBLE_EQ(poster->mapToItem(hero, QPointF(0, poster->height())).y(), hero->height() - 16);
 
     // The row's options control opens the menu; "View sources" the episode's sheet.
     ASSERT_TRUE(run.click(QStringLiteral("episode-options:1")));
