@@ -249,6 +249,39 @@ TEST_F(EndToEnd, GuidesAddedByHandCoverTheChannelsAndFollowTheirOrderAndSwitch)
                       QStringLiteral("switched on again, the complete guide covers every channel"));
     app->screenshot(QStringLiteral("covered-mobile"));
     app->quit();
+
+    // On TV by the remote only: the complete guide moved down and switched off leaves only the
+    // first channel covered.
+    openTvSettings(*app, QStringLiteral("settings:guide"), QStringLiteral("route:settings-guide"));
+    app->waitText(QStringLiteral("Guide complet"));
+    app->waitSettled(QStringLiteral("route:settings-guide"));
+    QList<E2eItem> tvSwitches = app->items(QStringLiteral("guide-switch:"));
+    ASSERT_EQ(tvSwitches.size(), 2);
+    std::sort(tvSwitches.begin(), tvSwitches.end(),
+              [](const E2eItem& a, const E2eItem& b) { return a.rect().top() < b.rect().top(); });
+    const QString complete = tvSwitches.first().name();
+    app->pressUntilFocused(QStringLiteral("Up"), complete);
+    app->key(QStringLiteral("Down"));
+    // Only the first row's "Move down" can take the focus: the last row's is disabled.
+    app->pressUntilFocused(QStringLiteral("Left"), QStringLiteral("guide-row:Move down"));
+    app->screenshot(QStringLiteral("move-down-tv"));
+    app->key(QStringLiteral("Return"));
+    app->waitUntil(QStringLiteral("the complete guide moves down on TV"),
+                   [&] { return rowY(QStringLiteral("Guide un")) < rowY(QStringLiteral("Guide complet")); });
+    app->pressUntilFocused(QStringLiteral("Up"), complete);
+    app->key(QStringLiteral("Return"));
+    app->waitText(QStringLiteral("Never synced"), 60s);
+    app->pressUntilFocused(QStringLiteral("Down"), QStringLiteral("guide:sync"));
+    app->key(QStringLiteral("Return"));
+    app->waitUntil(
+        QStringLiteral("with the complete guide off on TV, only the first channel is covered"),
+        [&] {
+            return app->item(QStringLiteral("guide:coverage-percent")).text() ==
+                   QString::number(qRound(100.0 / channels)) + QLatin1Char('%');
+        },
+        60s);
+    app->screenshot(QStringLiteral("switched-off-tv"));
+    app->quit();
 }
 
 TEST_F(EndToEnd, StartsAgainOfflineOnTvAndMobile)
