@@ -466,8 +466,7 @@ TEST_F(EndToEnd, ASeriesSeasonIsPickedItsEpisodesPlayOnAndItsMarksAreSetAndClear
         app->waitUntil(QStringLiteral("Down moves towards the episodes"), [&] { return focused() != before; });
     }
     app->pressUntilFocused(QStringLiteral("Left"), QStringLiteral("episode:s1e1"));
-    app->holdKey(QStringLiteral("Return"));
-    app->waitShown(QStringLiteral("episode-options"));
+    app->holdKey(QStringLiteral("Return"), QStringLiteral("episode-options"));
     app->pressUntilFocused(QStringLiteral("Down"), QStringLiteral("episode-option:seasonWatched"));
     app->screenshot(QStringLiteral("tv-episode-options"));
     app->key(QStringLiteral("Return"));

@@ -515,11 +515,16 @@ void E2eApp::key(const QString& keys)
     xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60"), keys});
 }
 
-void E2eApp::holdKey(const QString& key, std::chrono::milliseconds held)
+void E2eApp::holdKey(const QString& key, const QString& shows)
 {
     checkHealthy();
     xdotool({QStringLiteral("keydown"), key});
-    QThread::msleep(held.count());
+    try {
+        waitShown(shows);
+    } catch (...) {
+        xdotool({QStringLiteral("keyup"), key});
+        throw;
+    }
     xdotool({QStringLiteral("keyup"), key});
 }
 

@@ -114,8 +114,9 @@ public:
     // A finger pressed at `from`, moved to `to` in steps, then lifted: a swipe or a sheet's drag.
     void drag(QPointF from, QPointF to);
     void key(const QString& keys); // xdotool key names: "Down", "Return", "ctrl+q"
-    // One key held down for `held`, as a long press of a remote's button.
-    void holdKey(const QString& key, std::chrono::milliseconds held = std::chrono::milliseconds(1200));
+    // One key held down, as a long press of a remote's button, until the item named `shows` is
+    // shown: a busy program may see the press late, and a release before its hold time is a tap.
+    void holdKey(const QString& key, const QString& shows);
     // Presses `keys` (each time once the focus has moved, or after a second) until the item named
     // `name` has the focus, 16 presses at the most; fails when it never gets it.
     void pressUntilFocused(const QString& keys, const QString& name);

@@ -518,7 +518,9 @@ TEST(SeriesPage, EachEpisodeStartStartsThePlayersEngineBeforeItsPage)
         std::function<bool()> press;
         int episode;
     };
+    // The play control first: once an episode has been watched part-way, it resumes that one.
     const QList<Case> cases = {
+        {"the play control", [&] { return run.click(QStringLiteral("series:play")); }, 1},
         {"a stream picked from an episode's sources",
          [&] {
              return run.chooseOption(2, QStringLiteral("sources")) &&
@@ -526,7 +528,6 @@ TEST(SeriesPage, EachEpisodeStartStartsThePlayersEngineBeforeItsPage)
                     run.click(QStringLiteral("detail:source:0"));
          },
          2},
-        {"the play control", [&] { return run.click(QStringLiteral("series:play")); }, 1},
         {"an episode's card", [&] { return run.click(QStringLiteral("episode:s1e2")); }, 2},
     };
     for (const Case& c : cases) {
