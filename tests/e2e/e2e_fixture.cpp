@@ -63,6 +63,16 @@ void openTvSettings(E2eApp& app, const QString& entry, const QString& route)
     app.waitShown(route);
 }
 
+void openPhoneSettings(E2eApp& app, const QString& entry, const QString& route)
+{
+    startOn(app, QStringLiteral("mobile"));
+    app.waitShown(QStringLiteral("mobile-shell"), 60s);
+    app.click(QStringLiteral("mobile-nav-item-/settings"));
+    app.waitShown(QStringLiteral("route:settings"));
+    app.clickText(entry);
+    app.waitShown(route);
+}
+
 int playedSeconds(const QString& time)
 {
     const QStringList parts = time.section(QLatin1Char('/'), 0, 0).trimmed().split(QLatin1Char(':'));

@@ -375,6 +375,10 @@ void nameFirstProfile(E2eApp& app, const QString& name);
 // `entry` ("settings:advanced"), whose page `route` shows.
 void openTvSettings(E2eApp& app, const QString& entry, const QString& route);
 
+// Started on the phone and, by taps, from its bottom bar's Settings to the index's entry reading
+// `entry` ("Advanced"), whose page `route` shows.
+void openPhoneSettings(E2eApp& app, const QString& entry, const QString& route);
+
 // Seconds played, read from the player's "m:ss / m:ss".
 int playedSeconds(const QString& time);
 

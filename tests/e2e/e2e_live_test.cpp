@@ -221,13 +221,7 @@ TEST_F(EndToEnd, GuidesAddedByHandCoverTheChannelsAndFollowTheirOrderAndSwitch)
 
     // The phone, by taps, on the same list: the complete guide moved back up and switched on again
     // brings the coverage back to every channel.
-    app->setPreference(QStringLiteral("settings.surfaceOverride"), QStringLiteral("mobile"));
-    app->start();
-    app->waitShown(QStringLiteral("mobile-shell"), 60s);
-    app->click(QStringLiteral("mobile-nav-item-/settings"));
-    app->waitShown(QStringLiteral("route:settings"));
-    app->clickText(QStringLiteral("TV guide"));
-    app->waitShown(QStringLiteral("route:settings-guide"));
+    openPhoneSettings(*app, QStringLiteral("TV guide"), QStringLiteral("route:settings-guide"));
     app->waitText(QStringLiteral("Guide complet"));
     app->waitSettled(QStringLiteral("route:settings-guide"));
     app->screenshot(QStringLiteral("guides-mobile"));

@@ -137,11 +137,7 @@ TEST_F(EndToEnd, SimklIsLinkedWithTheCodeOfItsPinPanel)
     app->quit();
 
     // The phone: the same page by taps, reached from its bottom bar.
-    startOn(*app, QStringLiteral("mobile"));
-    app->click(QStringLiteral("mobile-nav-item-/settings"));
-    app->waitShown(QStringLiteral("route:settings"));
-    app->clickText(QStringLiteral("Simkl"));
-    app->waitShown(QStringLiteral("route:settings-simkl"));
+    openPhoneSettings(*app, QStringLiteral("Simkl"), QStringLiteral("route:settings-simkl"));
     app->click(QStringLiteral("simkl:connect"));
     account.command(QStringLiteral("simkl ") + shownCode(QStringLiteral("pin-mobile")));
     app->waitShown(QStringLiteral("simkl:dialog-done"), 60s);
@@ -243,13 +239,7 @@ TEST_F(EndToEnd, AResetOfLocalDataWithAnAccountBringsTheSourceBackIndexedAndKeep
 
     // On the phone, by taps: Advanced → "Reset local data" → "Reset"; the source is listed and
     // fetched again, and the account is still signed in.
-    app->setPreference(QStringLiteral("settings.surfaceOverride"), QStringLiteral("mobile"));
-    app->start();
-    app->waitShown(QStringLiteral("mobile-shell"), 60s);
-    app->click(QStringLiteral("mobile-nav-item-/settings"));
-    app->waitShown(QStringLiteral("route:settings"));
-    app->clickText(QStringLiteral("Advanced"));
-    app->waitShown(QStringLiteral("route:settings-advanced"));
+    openPhoneSettings(*app, QStringLiteral("Advanced"), QStringLiteral("route:settings-advanced"));
     app->wheel(QStringLiteral("settings:surround"), 20);
     app->waitSettled(QStringLiteral("maintenance:reset"));
     app->click(QStringLiteral("maintenance:reset"));

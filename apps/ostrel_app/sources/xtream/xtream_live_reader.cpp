@@ -39,6 +39,20 @@ constexpr int kMaxDepth = 32;
 // Past this many entries a cache stops growing: a list with that many categories pays the texts.
 constexpr size_t kMaxCached = 4096;
 
+// The entry made once for `bytes`, or made afresh each time once the cache is full.
+template <typename Cache, typename Entry, typename Make>
+const Entry* cachedOrMade(Cache& cache, Entry& uncached, std::string_view bytes, const Make& make)
+{
+    const auto found = cache.find(bytes);
+    if (found != cache.end())
+        return &found->second;
+    if (cache.size() >= kMaxCached) {
+        uncached = make();
+        return &uncached;
+    }
+    return &cache.emplace(std::string(bytes), make()).first->second;
+}
+
 bool isJsonBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool isAsciiBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -755,14 +769,7 @@ const XtreamLiveStreamReader::Category* XtreamLiveStreamReader::categoryOf(const
         category.namedGroupAdult = isAdultLabel(category.namedGroup);
         return category;
     };
-    const auto found = m_categories.find(value.bytes);
-    if (found != m_categories.end())
-        return &found->second;
-    if (m_categories.size() >= kMaxCached) {
-        m_uncachedCategory = make();
-        return &m_uncachedCategory;
-    }
-    return &m_categories.emplace(std::string(value.bytes), make()).first->second;
+    return cachedOrMade(m_categories, m_uncachedCategory, value.bytes, make);
 }
 
 const XtreamLiveStreamReader::Group* XtreamLiveStreamReader::groupOf(const Value& value)
@@ -778,14 +785,7 @@ const XtreamLiveStreamReader::Group* XtreamLiveStreamReader::groupOf(const Value
         group.adult = isAdultLabel(group.group);
         return group;
     };
-    const auto found = m_groups.find(value.bytes);
-    if (found != m_groups.end())
-        return &found->second;
-    if (m_groups.size() >= kMaxCached) {
-        m_uncachedGroup = make();
-        return &m_uncachedGroup;
-    }
-    return &m_groups.emplace(std::string(value.bytes), make()).first->second;
+    return cachedOrMade(m_groups, m_uncachedGroup, value.bytes, make);
 }
 
 std::optional<QUrl> XtreamLiveStreamReader::logoOf(const Value& value)
