@@ -272,18 +272,25 @@ Item {
     std::shared_ptr<SourceSearchIndexStore> index;
 };
 
+// One season of two episodes in the playlist "m3u:shows"; answers the second one's file.
+QString writeTwoEpisodes(SeriesRun& run)
+{
+    const QString first = MediaFixtures::shared().mp4RedOverBlue(30);
+    const QString second = MediaFixtures::shared().mp4TwoAudio(30);
+    ostrel::test::waitFor(run.index->writeEpisodeEntries(
+        QStringLiteral("m3u:shows"),
+        {episodeRow(QStringLiteral("m3u:shows"), 1, 1, first), episodeRow(QStringLiteral("m3u:shows"), 1, 2, second)}));
+    return second;
+}
+
 TEST(SeriesPage, AnEpisodePlaysFromThePageAndThePageFollowsWhereTheViewerIs)
 {
     if (!MediaFixtures::ffmpegAvailable())
         GTEST_SKIP() << "ffmpeg is not installed";
-    const QString first = MediaFixtures::shared().mp4RedOverBlue(30);
-    const QString second = MediaFixtures::shared().mp4TwoAudio(30);
     TempDir files;
     SeriesRun run(files,
                   std::make_shared<SourceSearchIndexStore>(SourceSearchIndexStore::fixedDirectory(files.path())));
-    ostrel::test::waitFor(run.index->writeEpisodeEntries(
-        QStringLiteral("m3u:shows"),
-        {episodeRow(QStringLiteral("m3u:shows"), 1, 1, first), episodeRow(QStringLiteral("m3u:shows"), 1, 2, second)}));
+    const QString second = writeTwoEpisodes(run);
 
     ASSERT_TRUE(run.openSeries(QStringLiteral("desktop"), QSize(1280, 1100))) << qPrintable(run.harness.errors());
     ASSERT_TRUE(run.waitUntil([&] { return run.visible(QStringLiteral("episode:s1e2")); }));
@@ -326,14 +333,10 @@ TEST(SeriesPage, EpisodeOptionsMarkTheSeasonAndWhereToWatchPlaysTheStreamPicked)
 {
     if (!MediaFixtures::ffmpegAvailable())
         GTEST_SKIP() << "ffmpeg is not installed";
-    const QString first = MediaFixtures::shared().mp4RedOverBlue(30);
-    const QString second = MediaFixtures::shared().mp4TwoAudio(30);
     TempDir files;
     SeriesRun run(files,
                   std::make_shared<SourceSearchIndexStore>(SourceSearchIndexStore::fixedDirectory(files.path())));
-    ostrel::test::waitFor(run.index->writeEpisodeEntries(
-        QStringLiteral("m3u:shows"),
-        {episodeRow(QStringLiteral("m3u:shows"), 1, 1, first), episodeRow(QStringLiteral("m3u:shows"), 1, 2, second)}));
+    const QString second = writeTwoEpisodes(run);
     ASSERT_TRUE(run.openSeries(QStringLiteral("desktop"), QSize(1280, 1100))) << qPrintable(run.harness.errors());
     ASSERT_TRUE(run.waitUntil([&] { return run.visible(QStringLiteral("episode:s1e2")); }));
 
@@ -502,14 +505,10 @@ TEST(SeriesPage, EachEpisodeStartStartsThePlayersEngineBeforeItsPage)
 {
     if (!MediaFixtures::ffmpegAvailable())
         GTEST_SKIP() << "ffmpeg is not installed";
-    const QString first = MediaFixtures::shared().mp4RedOverBlue(30);
-    const QString second = MediaFixtures::shared().mp4TwoAudio(30);
     TempDir files;
     SeriesRun run(files,
                   std::make_shared<SourceSearchIndexStore>(SourceSearchIndexStore::fixedDirectory(files.path())));
-    ostrel::test::waitFor(run.index->writeEpisodeEntries(
-        QStringLiteral("m3u:shows"),
-        {episodeRow(QStringLiteral("m3u:shows"), 1, 1, first), episodeRow(QStringLiteral("m3u:shows"), 1, 2, second)}));
+    writeTwoEpisodes(run);
     ASSERT_TRUE(run.openSeries(QStringLiteral("desktop"), QSize(1280, 1100))) << qPrintable(run.harness.errors());
     ASSERT_TRUE(run.waitUntil([&] { return run.visible(QStringLiteral("episode:s1e2")); }));
 
