@@ -105,12 +105,17 @@ FocusScope {
         cardWidth: page.mobile ? 120 : 176
         cardHeight: page.mobile ? 180 : 264
     }
-    LoadingIndicator {
+    // On TV the loader carries the page's focus entry, so the keys stay in the page rather
+    // than falling back to the rail while nothing else can take them.
+    LoadingAnchorLayer {
+        objectName: "home:tv-loading"
+        anchors.fill: parent
         visible: page.home.phase === "loading" && page.tv
-        anchors.centerIn: parent
-        width: 48
-        height: 48
-        Accessible.name: L10n.text("Loading", "Chargement")
+        LoadingIndicator {
+            anchors.centerIn: parent
+            sizeClass: "xl"
+            Accessible.name: L10n.text("Loading", "Chargement")
+        }
     }
 
     StatePanel {

@@ -433,25 +433,36 @@ FocusScope {
 
                     Repeater {
                         model: rowModel
-                        delegate: TvHomeRow {
-                            id: homeRow
+                        // Arrow Up on the first row goes back to the hero's Play, wherever the
+                        // focused card stands; the other rows move by the ordinary rules.
+                        delegate: FirstRowUpKeyWrapper {
+                            id: rowSlot
                             required property var model
                             required property int index
-                            objectName: homeRow.model.key
-                            rowId: homeRow.model.rowId
-                            kind: homeRow.model.kind
-                            title: homeRow.model.title
+                            objectName: "home:row-slot:" + rowSlot.model.key
                             width: rowsColumn.width
-                            items: tv.rowItemsOf(homeRow.model.key, homeRow.model.revision)
-                            busyId: tv.home.busyId
-                            // The first row takes the focus when there is no hero to take it.
-                            autofocusFirst: !tv.hasHero && homeRow.index === 0 && homeRow.rowId !== "trending"
-                            reveal: Math.max(0, Math.min(1, (tv.rowAnimation - Math.min(1, 0.1 * homeRow.index)) / 0.5))
-                            onActivated: (item) => homeRow.kind === "addon" ? tv.addonOpenRequested(item)
-                                                                              : tv.openRequested(item)
-                            onResumed: (entry) => tv.home.resume(entry.contentId)
-                            onEntryOpened: (entry) => tv.openRequested(entry.item)
-                            onCardFocused: (item) => homeRow.kind === "continue" ? tv.showCardArt(item) : tv.previewItem(item)
+                            height: homeRow.height
+                            enabled: rowSlot.index === 0 && tv.hasHero
+                            onUpPressed: tv.focusHero()
+
+                            TvHomeRow {
+                                id: homeRow
+                                objectName: rowSlot.model.key
+                                rowId: rowSlot.model.rowId
+                                kind: rowSlot.model.kind
+                                title: rowSlot.model.title
+                                width: rowsColumn.width
+                                items: tv.rowItemsOf(rowSlot.model.key, rowSlot.model.revision)
+                                busyId: tv.home.busyId
+                                // The first row takes the focus when there is no hero to take it.
+                                autofocusFirst: !tv.hasHero && rowSlot.index === 0 && homeRow.rowId !== "trending"
+                                reveal: Math.max(0, Math.min(1, (tv.rowAnimation - Math.min(1, 0.1 * rowSlot.index)) / 0.5))
+                                onActivated: (item) => homeRow.kind === "addon" ? tv.addonOpenRequested(item)
+                                                                                  : tv.openRequested(item)
+                                onResumed: (entry) => tv.home.resume(entry.contentId)
+                                onEntryOpened: (entry) => tv.openRequested(entry.item)
+                                onCardFocused: (item) => homeRow.kind === "continue" ? tv.showCardArt(item) : tv.previewItem(item)
+                            }
                         }
                     }
                 }

@@ -764,3 +764,62 @@ TEST(HomeScreen, WhileTheRowsLoadTheDesktopShowsCardsToComeWithTheirTwoLines)
     ASSERT_TRUE(f.waitUntil([&] { return f.visible("home:row:trending"); }));
     EXPECT_FALSE(f.visible("home:skeleton"));
 }
+
+// On TV the loader holds the page's keys while the feed is on its way; once the home is there,
+// Arrow Up from any card of the first row scrolls back and lands on the hero's Play, and Up
+// from a lower row still moves by the ordinary rules.
+TEST(HomeScreen, OnTvTheLoaderHoldsTheKeysAndUpFromTheFirstRowGoesToPlay)
+{
+    HomeScreenFixture f("tv", true);
+    for (const char* kind : {"all", "movie", "tv"})
+        f.server.route("GET", "/tmdb/trending/" + QString::fromLatin1(kind) + "/week",
+                       FakeResponse::json(
+                           test::trendingPage(QString::fromLatin1(kind), 100, 12, QStringLiteral("Trending %1"), false))
+                           .withHeadDelay(std::chrono::milliseconds(1500)));
+    ASSERT_TRUE(f.load({1280, 720})) << f.harness.errors().toStdString();
+    QQuickWindow* window = f.harness.window();
+    const auto focusedName = [&] {
+        QQuickItem* item = window->activeFocusItem();
+        return item ? item->objectName() : QStringLiteral("nothing");
+    };
+    ASSERT_TRUE(f.waitUntil([&] { return f.visible("home:tv-loading"); }));
+    EXPECT_TRUE(f.waitUntil([&] { return focusedName() == "home:loading-anchor"; })) << qPrintable(focusedName());
+    f.shot(QStringLiteral("home_screen"), QStringLiteral("tv_loading"));
+
+    ASSERT_TRUE(f.waitUntil([&] { return f.find("hero:play") && f.find("hero:play")->hasActiveFocus(); }))
+        << qPrintable(focusedName());
+    EXPECT_FALSE(f.visible("home:tv-loading"));
+    const auto press = [&](Qt::Key key) {
+        f.harness.sendKey(key);
+        f.harness.settle(80);
+    };
+    QQuickItem* scroll = f.find("tv-home:scroll");
+    struct Case {
+        const char* what;
+        int rights;
+    };
+    for (const Case& c : {Case{"the first card", 0}, Case{"a card far along the row", 5}}) {
+        SCOPED_TRACE(c.what);
+        press(Qt::Key_Down);
+        ASSERT_TRUE(f.waitUntil([&] { return focusedName().startsWith(QLatin1String("tv-card:")); }));
+        for (int i = 0; i < c.rights; ++i)
+            press(Qt::Key_Right);
+        if (c.rights > 0)
+            f.shot(QStringLiteral("home_screen"), QStringLiteral("tv_first_row_far"));
+        press(Qt::Key_Up);
+        EXPECT_TRUE(f.waitUntil([&] { return f.find("hero:play")->hasActiveFocus(); })) << qPrintable(focusedName());
+        EXPECT_TRUE(f.waitUntil([&] { return scroll->property("contentY").toDouble() == 0; }));
+    }
+    f.shot(QStringLiteral("home_screen"), QStringLiteral("tv_up_to_play"));
+
+    // From the second row Up goes to the first row, not to the hero.
+    press(Qt::Key_Down);
+    press(Qt::Key_Down);
+    ASSERT_TRUE(f.waitUntil([&] { return focusedName().startsWith(QLatin1String("tv-card:")); }));
+    const QString second = focusedName();
+    press(Qt::Key_Up);
+    EXPECT_TRUE(f.waitUntil([&] {
+        return focusedName().startsWith(QLatin1String("tv-card:")) && focusedName() != second;
+    })) << qPrintable(focusedName());
+    EXPECT_FALSE(f.find("hero:play")->hasActiveFocus());
+}
