@@ -335,6 +335,10 @@ QJsonValue jsonOrNull(const std::optional<QString>& t) { return t ? QJsonValue(*
 QCoro::Task<void> PlaybackProgressStore::queueProgressOp(WatchProgressRecord record, SyncAction action,
                                                          std::optional<Micros> madeAt)
 {
+    // Called after a write: signed out or with the app's state (and its clock) gone meanwhile,
+    // the row stays unsent, to be queued again later.
+    if (!scope())
+        co_return;
     SyncOp op;
     op.opId = newSyncOpId();
     op.kind = SyncEntity::progress;
@@ -375,11 +379,17 @@ QCoro::Task<void> PlaybackProgressStore::saveStep(UserDataScope scope, ProgressW
 {
     QCoro::Task<std::optional<WatchProgressRecord>> reading = find(scope, write.key);
     const std::optional<WatchProgressRecord> stored = co_await std::move(reading);
+    // Another profile, a sign-out, or the app's state gone (and its clock with it) meanwhile.
+    if (this->scope() != scope)
+        co_return;
     const std::optional<WatchProgressRecord> row = mergeWatchProgress(stored, write, m_clock.now());
     if (!row)
         co_return;
     QCoro::Task<void> writing = executor().run(recordWrite(scope, *row));
     co_await std::move(writing);
+    // The row stays unsent: it is queued again once its profile is back.
+    if (this->scope() != scope)
+        co_return;
     refreshContinueWatching();
     QCoro::Task<void> queueing = queueProgressOp(*row, SyncAction::put);
     co_await std::move(queueing);
@@ -422,12 +432,16 @@ QCoro::Task<void> PlaybackProgressStore::removeStep(UserDataScope scope, WatchPr
 
 QCoro::Task<void> PlaybackProgressStore::savePlaybackProgress(ProgressWrite write)
 {
+    // A save belongs to the profile it was asked for: one that waited its turn through a
+    // sign-out or a profile change writes nothing, rather than into another profile.
+    const std::optional<UserDataScope> asked = scope();
+    if (!asked)
+        co_return;
     const TurnChain::Turn turn = co_await enqueueUserDataWrite();
-    // The scope is read in the step: a write queued before a sign-out writes nothing.
-    if (const std::optional<UserDataScope> current = scope()) {
-        QCoro::Task<void> step = saveStep(*current, std::move(write));
-        co_await std::move(step);
-    }
+    if (scope() != asked)
+        co_return;
+    QCoro::Task<void> step = saveStep(*asked, std::move(write));
+    co_await std::move(step);
 }
 
 QCoro::Task<void> PlaybackProgressStore::removeWatchProgress(WatchProgressKey key)

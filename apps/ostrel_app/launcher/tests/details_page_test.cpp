@@ -15,18 +15,25 @@ using namespace ostrel::test;
 
 namespace {
 
-TEST(DetailsPage, AFilmFoundInThePlaylistPlaysFromItsPageAndResumesWhereItStopped)
+// The film in the playlist "m3u:films"; answers its file.
+QString writeFilm(FilmRun& run)
 {
-    if (!MediaFixtures::ffmpegAvailable())
-        GTEST_SKIP() << "ffmpeg is not installed";
     const QString path = MediaFixtures::shared().mp4RedOverBlue(30);
-    TempDir files;
-    FilmRun run(files, std::make_shared<SourceSearchIndexStore>(SourceSearchIndexStore::fixedDirectory(files.path())));
     SwapProducer<CatalogEntry> producer =
         [row = filmRow(QStringLiteral("m3u:films"), path)](BatchWriter<CatalogEntry> write) {
             return writeEntries({row}, std::move(write));
         };
     ostrel::test::waitFor(run.index->swapSourceSearchEntries(producer, QStringLiteral("m3u:films")));
+    return path;
+}
+
+TEST(DetailsPage, AFilmFoundInThePlaylistPlaysFromItsPageAndResumesWhereItStopped)
+{
+    if (!MediaFixtures::ffmpegAvailable())
+        GTEST_SKIP() << "ffmpeg is not installed";
+    TempDir files;
+    FilmRun run(files, std::make_shared<SourceSearchIndexStore>(SourceSearchIndexStore::fixedDirectory(files.path())));
+    const QString path = writeFilm(run);
 
     ASSERT_TRUE(run.openDetails(QStringLiteral("desktop"), QSize(1280, 760))) << qPrintable(run.harness.errors());
     ASSERT_TRUE(run.waitUntil([&] { return run.textOf(QStringLiteral("detail:play")) == QStringLiteral("Play"); }))
@@ -124,14 +131,9 @@ TEST(DetailsPage, OnTvTheActionRowIsWalkedByArrowKeysFromThePlayButton)
 {
     if (!MediaFixtures::ffmpegAvailable())
         GTEST_SKIP() << "ffmpeg is not installed";
-    const QString path = MediaFixtures::shared().mp4RedOverBlue(30);
     TempDir files;
     FilmRun run(files, std::make_shared<SourceSearchIndexStore>(SourceSearchIndexStore::fixedDirectory(files.path())));
-    SwapProducer<CatalogEntry> producer =
-        [row = filmRow(QStringLiteral("m3u:films"), path)](BatchWriter<CatalogEntry> write) {
-            return writeEntries({row}, std::move(write));
-        };
-    ostrel::test::waitFor(run.index->swapSourceSearchEntries(producer, QStringLiteral("m3u:films")));
+    const QString path = writeFilm(run);
 
     ASSERT_TRUE(run.openDetails(QStringLiteral("tv"), QSize(1280, 720))) << qPrintable(run.harness.errors());
     ASSERT_TRUE(run.waitUntil([&] {
@@ -425,14 +427,9 @@ TEST(DetailsPage, OnMobileTheWhereToWatchSheetDragsAndItsTapsStayOnIt)
 {
     if (!MediaFixtures::ffmpegAvailable())
         GTEST_SKIP() << "ffmpeg is not installed";
-    const QString path = MediaFixtures::shared().mp4RedOverBlue(30);
     TempDir files;
     FilmRun run(files, std::make_shared<SourceSearchIndexStore>(SourceSearchIndexStore::fixedDirectory(files.path())));
-    SwapProducer<CatalogEntry> producer =
-        [row = filmRow(QStringLiteral("m3u:films"), path)](BatchWriter<CatalogEntry> write) {
-            return writeEntries({row}, std::move(write));
-        };
-    ostrel::test::waitFor(run.index->swapSourceSearchEntries(producer, QStringLiteral("m3u:films")));
+    const QString path = writeFilm(run);
     const QSize size(412, 860);
     ASSERT_TRUE(run.openDetails(QStringLiteral("mobile"), size)) << qPrintable(run.harness.errors());
     ASSERT_TRUE(run.waitUntil([&] { return run.textOf(QStringLiteral("detail:play")) == QStringLiteral("Play"); }))

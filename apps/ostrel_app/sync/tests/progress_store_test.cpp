@@ -254,3 +254,68 @@ TEST(ProgressStore, PoorSnapshotsAreFilledAndSeriesAreLookedUpAsSeries)
 }
 
 } // namespace
+
+// A player's last report is on its way when the profile changes, the account signs out, or the
+// app's state goes with its clock: the save belongs to the profile it was made for, so it
+// writes nothing for another, queues nothing, and no longer reads the clock of an owner gone.
+TEST(ProgressStore, ASaveOnItsWayWhenTheScopeChangesWritesNothing)
+{
+    struct ReadCountingClock : FakeClock {
+        Micros now() const override
+        {
+            ++reads;
+            return FakeClock::now();
+        }
+        mutable int reads = 0;
+    };
+    const UserDataScope first{QStringLiteral("acc-1"), QStringLiteral("prof-1")};
+    const UserDataScope second{QStringLiteral("acc-1"), QStringLiteral("prof-2")};
+    struct Case {
+        const char* name;
+        std::optional<UserDataScope> after;
+        // Two saves asked back to back: the second waits for the first one's turn.
+        int saves;
+    };
+    const QList<Case> cases = {
+        {"another profile chosen", second, 1},
+        {"another profile chosen, the second save waiting", second, 2},
+        // The app's state gone reads as signed out to its stores.
+        {"signed out, or the owner gone", std::nullopt, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        ReadCountingClock clock;
+        clock.set(kNow);
+        std::optional<UserDataScope> scope = first;
+        QList<SyncOp> ops;
+        PlaybackProgressStore store{dir.file(QStringLiteral("ostrel_sync.db")), [&scope] { return scope; },
+                                    [&ops](SyncOp op) {
+                                        ops.append(std::move(op));
+                                        return test::readyDone();
+                                    },
+                                    [] { return std::optional<QString>(QStringLiteral("device-1")); }, clock};
+        std::vector<QCoro::Task<void>> saving;
+        for (int i = 0; i < c.saves; ++i) {
+            ProgressWrite write;
+            write.key = StoreFixture::film(QString::number(600 + i));
+            write.position = minutes(30);
+            write.duration = minutes(120);
+            write.snapshot.title = QStringLiteral("Red Over Blue");
+            saving.push_back(store.savePlaybackProgress(write));
+        }
+        // Before the first save's row is read back from its file.
+        scope = c.after;
+        const int readsBefore = clock.reads;
+        for (QCoro::Task<void>& task : saving)
+            test::waitFor(std::move(task));
+        EXPECT_EQ(clock.reads, readsBefore);
+        EXPECT_TRUE(ops.isEmpty()) << ops.size();
+        for (const UserDataScope& profile : {first, second}) {
+            scope = profile;
+            for (int i = 0; i < c.saves; ++i)
+                EXPECT_FALSE(test::waitFor(store.findProgress(StoreFixture::film(QString::number(600 + i)))))
+                    << profile.profileId.toStdString() << " film " << i;
+        }
+    }
+}
