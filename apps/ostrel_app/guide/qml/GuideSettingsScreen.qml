@@ -138,6 +138,8 @@ SettingsPage {
         DesignButton {
             objectName: "guide:add"
             focusId: "guide:add"
+            // The page's primary action takes the first focus on TV.
+            isEntryPoint: page.tv
             icon: "icon.add"
             text: L10n.text("Add a guide", "Ajouter un guide")
             onClicked: addDialog.present()

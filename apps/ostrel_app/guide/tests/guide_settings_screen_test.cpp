@@ -26,6 +26,8 @@ QCoro::Task<SourceRecordList> panelSource()
     co_return SourceRecordList{liveSource(QStringLiteral("a"), QStringLiteral("Panel"))};
 }
 
+QCoro::Task<SourceRecordList> noSource() { co_return SourceRecordList{}; }
+
 QByteArray guideXml()
 {
     const QString start = QDateTime::currentDateTimeUtc().addSecs(-1800).toString(QStringLiteral("yyyyMMddHHmmss"));
@@ -87,13 +89,13 @@ TEST(GuideSettingsTexts, ElapsedTimeReadsInMinutesHoursOrDays)
 // The guide page over a real catalogue and guide store, with a guide served on 127.0.0.1; the
 // source "a" brings its own guide.
 struct GuidePage {
-    explicit GuidePage(AppSurface surface)
+    explicit GuidePage(AppSurface surface, bool withSource = true)
     {
         fillCatalog(*catalog, 1, 6);
         guideServer.route("GET", QStringLiteral("/guide.xml"), FakeResponse::text(guideXml()));
         gLiveSettings = LocalSettings{};
         fixture = std::make_unique<LiveScreensFixture>(
-            surface, catalog, [] { return panelSource(); },
+            surface, catalog, [withSource] { return withSource ? panelSource() : noSource(); },
             std::vector<Override>{guideStoreState.overrideWithValue(guide),
                                   channelGuideBindingStoreState.overrideWithValue(bindings)});
     }
@@ -149,7 +151,7 @@ void pressOk(LiveScreensFixture& f)
 }
 
 // The page in the frame of a surface: its theme, and on TV the focus regions the remote moves
-// through.
+// through and the shell's placing of the focus when a page opens.
 bool loadGuidePage(LiveScreensFixture& f, const QString& surface, QSize size)
 {
     return f.harness.loadData(
@@ -162,12 +164,15 @@ Item {
     Component.onCompleted: Theme.surface = "%1"
     Rectangle { anchors.fill: parent; color: Theme.backdrop }
     TvFocusShell {
+        id: shell
         anchors.fill: parent
         tv: %2
         RegionFocusGroup {
+            id: body
             anchors.fill: parent
             GuideSettingsScreen { anchors.fill: parent; route: ({}) }
         }
+        TvPageFocusState { shell: %2 ? shell : null; page: body; routeKey: "/settings/guide" }
     }
 })")
             .arg(surface, surface == QLatin1String("tv") ? QStringLiteral("true") : QStringLiteral("false"))
@@ -232,6 +237,30 @@ TEST_P(GuideSettingsPageByPointer, AnAddedGuideIsStoredAfterTheSourcesGuideAndCa
 
 INSTANTIATE_TEST_SUITE_P(Surfaces, GuideSettingsPageByPointer, ::testing::Values("desktop", "mobile"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// On TV the page opens on its primary action, "Add a guide", with or without guides listed.
+TEST(GuideSettingsPage, OnTvThePageOpensOnAddAGuide)
+{
+    const QString test = QStringLiteral("GuideSettingsPage");
+    const struct {
+        bool withSource;
+        const char* shown;
+        const char* shot;
+    } cases[] = {
+        {false, "guide:empty", "tv-opened-empty"},
+        {true, "guide-row:a", "tv-opened-with-guide"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shot);
+        GuidePage page(AppSurface::tv, c.withSource);
+        LiveScreensFixture& f = page.f();
+        ASSERT_TRUE(loadGuidePage(f, QStringLiteral("tv"), QSize(1920, 1080))) << qPrintable(f.harness.errors());
+        ASSERT_TRUE(f.waitUntil([&] { return f.visible(QString::fromLatin1(c.shown)); }));
+        f.harness.settle(300);
+        EXPECT_TRUE(focused(f, QStringLiteral("guide:add")));
+        f.shot(test, QString::fromLatin1(c.shot));
+    }
+}
 
 // On TV the same road by the remote: the arrows reach "Add a guide", the dialog's button, the
 // added row's tiles and its switch.
