@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Ostrel developers
 
 import QtQuick
+import QtQuick.Templates as T
 import Ostrel.Design
 import Ostrel.Design.Focus
 
@@ -9,6 +10,7 @@ import Ostrel.Design.Focus
 
 // A chooser over the page: a dialog on TV and desktop, a bottom sheet on phones, built while
 // open so that its rows take the focus. The scrim and Escape dismiss it without a choice.
+// On phones the sheet is modal over the whole window: it covers the bottom navigation too.
 Item {
     id: chooser
 
@@ -52,9 +54,30 @@ Item {
         id: settle
         interval: 0
         onTriggered: {
+            if (chooser.open && !chooser.shown && chooser.mobile)
+                chooser.returnFocus = chooser.Window.activeFocusItem
             chooser.closing = false
             chooser.shown = chooser.open
+            // Moved to the overlay, whose scope already has its focus: the keys come here.
+            if (chooser.shown && chooser.mobile)
+                keys.forceActiveFocus()
+            if (!chooser.shown && chooser.returnFocus) {
+                chooser.returnFocus.forceActiveFocus()
+                chooser.returnFocus = null
+            }
         }
+    }
+
+    // Out of the page while shown on a phone: the page ends above the navigation bar. The item
+    // that had the focus gets it back, so the shell's keys still reach the page.
+    property Item returnFocus: null
+    readonly property Item windowLayer: T.Overlay.overlay
+    Binding {
+        target: chooser
+        property: "parent"
+        value: chooser.windowLayer
+        when: chooser.mobile && chooser.shown
+        restoreMode: Binding.RestoreBindingOrValue
     }
 
     anchors.fill: parent
@@ -64,10 +87,15 @@ Item {
     Rectangle {
         anchors.fill: parent
         color: Theme.scrim
-        TapHandler { onTapped: chooser.dismiss() }
+        // Takes the press, so that nothing under the scrim (the shell's bars) sees it too.
+        MouseArea {
+            anchors.fill: parent
+            onClicked: chooser.dismiss()
+        }
     }
 
     TvOverlayScope {
+        id: keys
         anchors.fill: parent
         focus: chooser.shown
         Keys.onEscapePressed: chooser.dismiss()
@@ -85,8 +113,10 @@ Item {
             color: Theme.backdrop
             border.width: 1
             border.color: Theme.white10
-            // Takes the taps that would dismiss it.
-            TapHandler {}
+            // Takes the taps that would dismiss it or reach what lies under it.
+            MouseArea {
+                anchors.fill: parent
+            }
 
             Text {
                 id: heading

@@ -4,6 +4,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Window
+import QtQuick.Templates as T
 import Ostrel.Core
 import Ostrel.Design
 import Ostrel.Design.Focus
@@ -235,7 +236,18 @@ FocusScope {
                     height: 56
                     activeFocusOnTab: true
                     onActivated: mobile.shell.selectDestination(tab.modelData.path)
-                    TapHandler { onTapped: tab.activated() }
+                    // A sheet over the bar lies in the window's overlay and takes the tap, but
+                    // pointer handlers under it still see the press: such a tap is not the tab's.
+                    property bool pressCovered: false
+                    TapHandler {
+                        id: tabTap
+                        onPressedChanged: if (tabTap.pressed) {
+                            const overlay = tab.T.Overlay.overlay
+                            const p = overlay ? tab.mapToItem(overlay, tabTap.point.position.x, tabTap.point.position.y) : null
+                            tab.pressCovered = overlay !== null && overlay.childAt(p.x, p.y) !== null
+                        }
+                        onTapped: if (!tab.pressCovered) tab.activated()
+                    }
 
                     Rectangle {
                         anchors.fill: parent

@@ -1179,3 +1179,80 @@ Rectangle {
 }
 
 } // namespace
+
+namespace {
+
+// On the phone the audio language chooser is a modal bottom sheet over the whole window: it
+// reaches the window's bottom edge, 82 % of its height, over the navigation bar; a tap on the
+// bar stays on the sheet, and the shell's keys reach the page again once it is gone.
+TEST(MobileShell, TheAudioChooserIsAModalSheetOverTheNavigationBar)
+{
+    const QSize size(420, 860);
+    ShellFixture shell(AppSurface::mobile, {}, size);
+    ASSERT_TRUE(shell.loaded) << shell.harness.errors().toStdString();
+    shell.router().go(QStringLiteral("/settings/language"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shell.find("route:settings-language") != nullptr; }, 2000));
+    shell.advance(1000);
+    // The page's entrance runs on the window's own clock; taps wait for it.
+    QQuickItem* pages = shell.find("page-stack");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !pages->property("moving").toBool() && !shell.state->transitionRunning(); }, 3000));
+    QQuickItem* nav = shell.find("mobile-bottom-nav-container");
+    QQuickItem* row = shell.find("settings:audio-language");
+    ASSERT_TRUE(nav && nav->isVisible() && row);
+    const auto tap = [&](QQuickItem* item) {
+        QTest::mouseClick(shell.harness.window(), Qt::LeftButton, {},
+                          item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+        shell.advance(100);
+    };
+    // The page has two choosers: the shown one's panel.
+    const auto panel = [&]() -> QQuickItem* {
+        const std::function<QQuickItem*(QQuickItem*)> shownIn = [&](QQuickItem* at) -> QQuickItem* {
+            if (!at->isVisible())
+                return nullptr;
+            if (at->objectName() == QLatin1String("settings-chooser:panel"))
+                return at;
+            for (QQuickItem* child : at->childItems())
+                if (QQuickItem* found = shownIn(child))
+                    return found;
+            return nullptr;
+        };
+        return shownIn(shell.harness.window()->contentItem());
+    };
+    tap(row);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel() != nullptr; }, 2000));
+    shell.advance(500);
+    const QRectF sheet = panel()->mapRectToScene(QRectF(0, 0, panel()->width(), panel()->height()));
+    const QRectF bar = nav->mapRectToScene(QRectF(0, 0, nav->width(), nav->height()));
+    EXPECT_DOUBLE_EQ(sheet.bottom(), size.height());
+    EXPECT_NEAR(sheet.height(), 0.82 * size.height(), 1);
+    EXPECT_TRUE(sheet.contains(bar)) << "the bar at y " << bar.top() << " lies outside the sheet";
+    shell.shot(QStringLiteral("MobileShell-chooser"), QStringLiteral("audio-sheet"));
+
+    // A tap where the bar's Home sits is the sheet's (a language row is drawn there): the page
+    // stays. One above the sheet, on its scrim, closes it.
+    QQuickItem* home = shell.find("mobile-nav-item-/home");
+    ASSERT_TRUE(home);
+    tap(home);
+    EXPECT_EQ(shell.state->path(), QStringLiteral("/settings/language"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel() == nullptr; }, 2000));
+    tap(row);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel() != nullptr; }, 2000));
+    QTest::mouseClick(shell.harness.window(), Qt::LeftButton, {}, QPoint(size.width() / 2, 40));
+    shell.advance(200);
+    EXPECT_EQ(panel(), nullptr);
+    EXPECT_EQ(shell.state->path(), QStringLiteral("/settings/language"));
+
+    // Escape closes it, the next Escape leaves the page.
+    tap(row);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel() != nullptr; }, 2000));
+    shell.harness.sendKey(Qt::Key_Escape);
+    shell.advance(200);
+    EXPECT_EQ(panel(), nullptr);
+    EXPECT_EQ(shell.state->path(), QStringLiteral("/settings/language"));
+    shell.harness.sendKey(Qt::Key_Escape);
+    shell.advance(200);
+    EXPECT_EQ(shell.state->path(), QStringLiteral("/settings"));
+}
+
+} // namespace
