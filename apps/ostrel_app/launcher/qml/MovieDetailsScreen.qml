@@ -199,7 +199,7 @@ FocusScope {
     }
     WhereToWatchSourcesPage {
         id: tvSources
-        anchors.fill: parent
+        page: page
         model: page.details
         onOpenLocation: function(location) { if (page.navigator) page.navigator.goOrPushShellRoute(location) }
         subtitle: page.details.tvSummary

@@ -53,6 +53,25 @@ FocusScope {
         optionsMenu.open(index, page.series.episodeOptions(index), point.x, point.y)
     }
 
+    // On TV, the card an episode option was chosen from: the marks make the cards again, and
+    // the one made for that episode takes the keys back instead of a neighbour.
+    property string episodeFocusToRestore
+    Timer {
+        id: restoreWindow
+        // Long enough for the store's change to come back; an option that changes nothing
+        // leaves the card as it was.
+        interval: 3000
+        onTriggered: page.episodeFocusToRestore = ""
+    }
+    function chooseEpisodeOption(index, option) {
+        const episode = page.series.episodes[index]
+        if (page.tv && option !== "sources" && episode) {
+            page.episodeFocusToRestore = "episode:s" + episode.season + "e" + episode.episode
+            restoreWindow.restart()
+        }
+        page.series.runEpisodeOption(index, option)
+    }
+
     readonly property DetailsEntranceScope entrance: DetailsEntranceScope { }
     readonly property bool ready: page.series.status === "ready"
     onReadyChanged: if (page.ready) page.entrance.start()
@@ -445,33 +464,59 @@ FocusScope {
                         font: Theme.label2.font
                     }
                 }
-                Flickable {
-                    visible: page.series.seasons.length >= 2
+                // The season strip, and on TV once episodes are listed, 24 px after it, the hint.
+                Item {
+                    id: episodesHeader
+                    objectName: "series:episodes-header"
+                    readonly property bool hasStrip: page.series.seasons.length >= 2
+                    readonly property bool hasHint: page.tv && page.series.seasonStatus === "ready"
+                                                    && page.series.episodes.length > 0
+                    visible: episodesHeader.hasStrip || episodesHeader.hasHint
                     width: parent.width
-                    height: 48
-                    contentWidth: chips.implicitWidth
-                    clip: true
-                    Row {
-                        id: chips
-                        spacing: 8
-                        Repeater {
-                            model: page.series.seasons
-                            DesignButton {
-                                id: chip
-                                required property var modelData
-                                readonly property bool selected: chip.modelData.number === page.series.selectedSeason
-                                objectName: "season:" + chip.modelData.number
-                                focusId: "season:" + chip.modelData.number
-                                kind: "tonal"
-                                radius: height / 2
-                                fill: chip.selected ? Theme.textPrimary : Theme.white08
-                                foreground: chip.selected ? Theme.backdrop : Theme.textPrimary
-                                borderColor: chip.focused && page.tv ? "white" : "transparent"
-                                borderWidth: chip.focused && page.tv ? 2.5 : 0
-                                text: chip.modelData.name
-                                onClicked: page.series.selectSeason(chip.modelData.number)
+                    height: episodesHeader.hasStrip ? 48 : optionsHint.implicitHeight
+                    Flickable {
+                        id: strip
+                        objectName: "series:season-strip"
+                        visible: episodesHeader.hasStrip
+                        width: episodesHeader.hasHint
+                               ? Math.min(chips.implicitWidth, parent.width - optionsHint.implicitWidth - 24)
+                               : parent.width
+                        height: 48
+                        contentWidth: chips.implicitWidth
+                        clip: true
+                        Row {
+                            id: chips
+                            spacing: page.tv ? 10 : 8
+                            Repeater {
+                                model: page.series.seasons
+                                DesignButton {
+                                    id: chip
+                                    required property var modelData
+                                    readonly property bool selected: chip.modelData.number === page.series.selectedSeason
+                                    objectName: "season:" + chip.modelData.number
+                                    focusId: "season:" + chip.modelData.number
+                                    kind: "tonal"
+                                    radius: height / 2
+                                    fill: chip.selected ? Theme.textPrimary : Theme.white08
+                                    foreground: chip.selected ? Theme.backdrop : Theme.textPrimary
+                                    borderColor: chip.focused && page.tv ? "white" : "transparent"
+                                    borderWidth: chip.focused && page.tv ? 2.5 : 0
+                                    text: chip.modelData.name
+                                    onClicked: page.series.selectSeason(chip.modelData.number)
+                                }
                             }
                         }
+                    }
+                    Text {
+                        id: optionsHint
+                        objectName: "series:options-hint"
+                        textFormat: Text.PlainText
+                        visible: episodesHeader.hasHint
+                        x: episodesHeader.hasStrip ? strip.width + 24 : 0
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: L10n.text("Hold OK for options", "Maintenir OK : options")
+                        color: Qt.rgba(1, 1, 1, 0.4)
+                        font: Theme.label3.font
                     }
                 }
                 Text {
@@ -522,6 +567,17 @@ FocusScope {
                                 objectName: "episode:s" + card.modelData.season + "e" + card.modelData.episode
                                 focusId: "episode:s" + card.modelData.season + "e" + card.modelData.episode
                                 focusScale: page.tv ? 1.08 : 1
+                                // The card the focus waits for does not hand it to a neighbour
+                                // as it goes: the card made again for it takes it.
+                                handOffOnRemove: page.episodeFocusToRestore !== card.focusId
+                                Component.onCompleted: {
+                                    // The marks may make the cards more than once: each time, unless
+                                    // the user has moved on to another control.
+                                    const holder = page.Window.activeFocusItem
+                                    if (page.tv && page.episodeFocusToRestore === card.focusId
+                                            && (!holder || holder.focusId === undefined))
+                                        card.requestFocus()
+                                }
                                 radius: 12
                                 width: page.mobile ? episodeRail.width : page.tv ? 300 : 320
                                 height: page.mobile ? 88 : page.tv ? 300 : 290
@@ -635,14 +691,6 @@ FocusScope {
                         }
                     }
                 }
-                Text {
-                    objectName: "series:options-hint"
-                    textFormat: Text.PlainText
-                    visible: page.tv && page.series.episodes.length > 0
-                    text: L10n.text("Hold OK for options", "Maintenir OK : options")
-                    color: Qt.rgba(1, 1, 1, 0.4)
-                    font: Theme.label3.font
-                }
             }
 
             DetailsCastSection {
@@ -716,7 +764,7 @@ FocusScope {
         anchors.fill: parent
         surface: page.surface
         seriesTitle: page.series.title
-        onChosen: function(index, option) { page.series.runEpisodeOption(index, option) }
+        onChosen: function(index, option) { page.chooseEpisodeOption(index, option) }
     }
 
     WhereToWatchSheet {
@@ -738,7 +786,7 @@ FocusScope {
     }
     WhereToWatchSourcesPage {
         id: tvSources
-        anchors.fill: parent
+        page: page
         model: page.series
         onOpenLocation: function(location) { if (page.navigator) page.navigator.goOrPushShellRoute(location) }
         subtitle: page.series.sourcesSubtitle

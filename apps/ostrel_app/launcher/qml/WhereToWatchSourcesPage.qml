@@ -7,13 +7,19 @@ import Ostrel.Core
 import Ostrel.Design
 import Ostrel.Design.Focus
 
-// "Where to watch" on TV: a page of its own over the title's backdrop, the title and a hint on
+// "Where to watch" on TV: a full-screen page over the title's backdrop, the title and a hint on
 // the left, the streams found as rows on the right, walked by Up and Down; OK plays the row's
 // stream and Back closes the page. The rows are made afresh at each opening, so the current
 // stream takes the focus.
 FocusScope {
     id: sources
     objectName: "tv-sources:page"
+
+    // The details page that opens it. The page sits beside the rail; this one covers the whole
+    // window, so it hangs from the window's content instead.
+    property Item page: null
+    parent: sources.page && sources.page.Window.contentItem ? sources.page.Window.contentItem : sources.page
+    anchors.fill: parent
 
     // A film's page or a series' page: title, candidates, discoveryComplete, sourcesProgress,
     // noStreamState, pickCandidate(index) and retrySources().
@@ -45,7 +51,7 @@ FocusScope {
         sources.model.pickCandidate(index)
     }
 
-    visible: sources.opened
+    visible: sources.opened && (!sources.page || sources.page.visible)
     z: 20
     Keys.onEscapePressed: sources.close()
     Keys.onBackPressed: sources.close()
@@ -91,27 +97,22 @@ FocusScope {
                 }
             }
 
+            // The title's column and the sources' share the width 6 to 5, 44 apart.
             Column {
                 id: header
                 objectName: "tv-sources:header"
                 x: 64
                 y: 72
-                width: Math.min(520, sources.width * 0.36)
+                width: (sources.width - 2 * 64 - 44) * 6 / 11
                 spacing: 16
-                Text {
-                    objectName: "tv-sources:heading"
-                    textFormat: Text.PlainText
-                    text: L10n.text("Where to watch", "Où regarder")
-                    color: Theme.white70
-                    font: Theme.label1.font
-                }
                 Text {
                     objectName: "tv-sources:title"
                     textFormat: Text.PlainText
                     width: header.width
                     text: sources.model.title
                     color: Theme.textPrimary
-                    font: Theme.title1.font
+                    font: Qt.font({ family: Theme.title1.font.family, pixelSize: Theme.title1.font.pixelSize,
+                                    weight: Font.Bold })
                     wrapMode: Text.WordWrap
                     maximumLineCount: 6
                     elide: Text.ElideRight
@@ -142,7 +143,8 @@ FocusScope {
 
             Item {
                 id: side
-                x: header.x + header.width + 56
+                objectName: "tv-sources:list"
+                x: header.x + header.width + 44
                 y: 72
                 width: sources.width - x - 64
                 height: sources.height - y - 40
@@ -206,7 +208,7 @@ FocusScope {
                     Column {
                         id: rows
                         width: scroll.width
-                        spacing: 12
+                        spacing: 10
                         Repeater {
                             // Made afresh at each opening: the focus items take their first focus
                             // when made.
@@ -229,7 +231,7 @@ FocusScope {
                                     if (!row.focused)
                                         return
                                     const top = row.y
-                                    const bottom = row.y + row.height + 12
+                                    const bottom = row.y + row.height + 10
                                     if (top < scroll.contentY)
                                         scroll.contentY = top
                                     else if (bottom > scroll.contentY + scroll.height)

@@ -135,7 +135,7 @@ TEST(DetailsPage, OnTvTheActionRowIsWalkedByArrowKeysFromThePlayButton)
     FilmRun run(files, std::make_shared<SourceSearchIndexStore>(SourceSearchIndexStore::fixedDirectory(files.path())));
     const QString path = writeFilm(run);
 
-    ASSERT_TRUE(run.openDetails(QStringLiteral("tv"), QSize(1280, 720))) << qPrintable(run.harness.errors());
+    ASSERT_TRUE(run.openDetails(QStringLiteral("tv"), QSize(1280, 720), false, 80)) << qPrintable(run.harness.errors());
     ASSERT_TRUE(run.waitUntil([&] {
         return run.textOf(QStringLiteral("detail:play")) == QStringLiteral("Play") &&
                !run.harness.find<QQuickItem>(QStringLiteral("detail:play"))->property("busy").toBool();
@@ -179,6 +179,16 @@ TEST(DetailsPage, OnTvTheActionRowIsWalkedByArrowKeysFromThePlayButton)
         << run.textOf(QStringLiteral("tv-source-detail:0")).toStdString();
     EXPECT_TRUE(run.harness.find<QQuickItem>(QStringLiteral("tv-source-current:0"))->isVisible());
     EXPECT_TRUE(run.focusedRow().startsWith(QStringLiteral("tv-source:"))) << run.focusedRow().toStdString();
+    // A full-screen page: over the rail too, the title's column and the sources' 6 to 5, 44 apart.
+    QQuickItem* sourcesPage = run.harness.find<QQuickItem>(QStringLiteral("tv-sources:page"));
+    EXPECT_EQ(sourcesPage->mapRectToScene(sourcesPage->boundingRect()), QRectF(0, 0, 1280, 720));
+    const QImage picture = run.harness.grab();
+    EXPECT_NE(picture.pixelColor(40, 360), QColor(0, 255, 0)) << "the rail shows beside the page";
+    QQuickItem* titleColumn = run.harness.find<QQuickItem>(QStringLiteral("tv-sources:header"));
+    QQuickItem* list = run.harness.find<QQuickItem>(QStringLiteral("tv-sources:list"));
+    ASSERT_TRUE(titleColumn && list);
+    EXPECT_NEAR(titleColumn->width() / list->width(), 6.0 / 5.0, 0.01);
+    EXPECT_DOUBLE_EQ(list->x() - titleColumn->x() - titleColumn->width(), 44);
     run.shot(QStringLiteral("DetailsPage"), QStringLiteral("tv-where-to-watch"));
     run.harness.sendKey(Qt::Key_Escape);
     EXPECT_FALSE(run.harness.find<QQuickItem>(QStringLiteral("tv-sources:page"))->isVisible());

@@ -72,8 +72,9 @@ public:
     }
 
     // The details page, its route's navigator swapping it for the player page and back.
-    // `themed`: the design theme follows the surface too, as the shell sets it.
-    bool openDetails(const QString& surface, QSize size, bool themed = false)
+    // `themed`: the design theme follows the surface too, as the shell sets it. `railRoom`: the
+    // page starts that far right, beside a green strip standing for the TV shell's rail.
+    bool openDetails(const QString& surface, QSize size, bool themed = false, int railRoom = 0)
     {
         if (!harness.loadData(R"(
 import QtQuick
@@ -84,6 +85,7 @@ Item {
     id: root
     property string surface
     property bool themed
+    property int railRoom
     Component.onCompleted: if (root.themed) Theme.surface = root.surface
     property string shown: "details"
     property var pushed: []
@@ -102,12 +104,19 @@ Item {
             Loader {
                 objectName: "page-loader"
                 anchors.fill: parent
+                anchors.leftMargin: root.railRoom
                 focus: true
                 active: root.shown === "details"
                 source: "qrc:/Ostrel/Launcher/qml/MovieDetailsScreen.qml"
                 onLoaded: { item.route = { navigator: root.navigator, id: "603", provider: "tmdb" }; forceActiveFocus() }
             }
         }
+    }
+    Rectangle {
+        objectName: "test:rail"
+        width: root.railRoom
+        height: parent.height
+        color: "#00FF00"
     }
     Loader {
         objectName: "player-loader"
@@ -118,7 +127,10 @@ Item {
     }
     ModalRouteLayer { anchors.fill: parent; z: 4 }
 })",
-                              {{QStringLiteral("surface"), surface}, {QStringLiteral("themed"), themed}}, size))
+                              {{QStringLiteral("surface"), surface},
+                               {QStringLiteral("themed"), themed},
+                               {QStringLiteral("railRoom"), railRoom}},
+                              size))
             return false;
         harness.settle();
         QObject* loader = harness.find<QObject>(QStringLiteral("page-loader"));

@@ -431,6 +431,17 @@ TEST(SeriesPage, OnTvHoldingOkOnAnEpisodeOpensItsOptionsWalkedByArrowKeysAndClea
     EXPECT_TRUE(run.focused(QStringLiteral("detail:sources")));
     QTest::qWait(1100);
     run.shot(QStringLiteral("SeriesPage"), QStringLiteral("tv-ready"));
+    // "Hold OK for options" sits in the row's header, 24 px after the season strip.
+    QQuickItem* hint = run.harness.find<QQuickItem>(QStringLiteral("series:options-hint"));
+    QQuickItem* strip = run.harness.find<QQuickItem>(QStringLiteral("series:season-strip"));
+    QQuickItem* episodes = run.harness.find<QQuickItem>(QStringLiteral("series:episode-rail"));
+    ASSERT_TRUE(hint && strip && episodes);
+    ASSERT_TRUE(hint->isVisible());
+    const QRectF hintRect = hint->mapRectToScene(hint->boundingRect());
+    const QRectF stripRect = strip->mapRectToScene(strip->boundingRect());
+    EXPECT_NEAR(hintRect.center().y(), stripRect.center().y(), 2);
+    EXPECT_NEAR(hintRect.left(), stripRect.right() + 24, 1);
+    EXPECT_LE(hintRect.bottom(), episodes->mapRectToScene(episodes->boundingRect()).top());
 
     // Down from the action row reaches the episodes; OK held opens the first one's options.
     for (int i = 0; i < 4 && !run.focused(QStringLiteral("episode:s1e1")); ++i)
@@ -459,6 +470,10 @@ TEST(SeriesPage, OnTvHoldingOkOnAnEpisodeOpensItsOptionsWalkedByArrowKeysAndClea
     run.harness.sendKey(Qt::Key_Return);
     ASSERT_TRUE(run.waitUntil([&] { return run.visible(QStringLiteral("episode-watched:2")); }));
     EXPECT_FALSE(run.visible(QStringLiteral("episode-options")));
+    // The keys are back on the card the options were opened from, made again with its mark.
+    EXPECT_TRUE(run.waitUntil([&] { return run.focused(QStringLiteral("episode:s1e1")); }));
+    QTest::qWait(300);
+    EXPECT_TRUE(run.focused(QStringLiteral("episode:s1e1")));
     ASSERT_TRUE(run.waitUntil([&] { return !run.run.container->read(appToastsSource).empty(); }));
     const std::vector<AppToast> toasts = run.run.container->read(appToastsSource);
     EXPECT_EQ(toasts.front().id, QStringLiteral("episode-options"));
