@@ -41,16 +41,37 @@ Item {
         source: hero.current ? hero.current.source || "" : ""
     }
 
-    // It waits while the pointer is over it or one of its buttons has the focus.
+    // It waits while the pointer is over it or one of its buttons has the focus; the time
+    // left on a title is kept across such a wait and restarts only with a new title.
     readonly property bool held: hover.hovered || actions.focused
+    readonly property bool advancing: hero.count > 1 && !hero.scrolledAway && !Theme.reduceMotion && hero.visible && !hero.held
+    readonly property int currentIndex: hero.count === 0 ? 0 : ((hero.index % hero.count) + hero.count) % hero.count
+    // 0..1 through the 9 s of the current title, in twelve steps of 750 ms.
+    property real progress: 0
     Timer {
-        interval: 9000
+        id: advance
+        interval: 750
         repeat: true
-        running: hero.count > 1 && !hero.scrolledAway && !Theme.reduceMotion && hero.visible && !hero.held
+        running: hero.advancing
         onTriggered: {
-            switching.restart()
-            hero.index = (hero.index + 1) % hero.count
+            const next = hero.progress + 1 / 12
+            if (next < 0.999999) {
+                hero.progress = next
+                return
+            }
+            hero.progress = 1
+            if (hero.count > 1)
+                hero.index = (hero.currentIndex + 1) % hero.count
         }
+    }
+    // A new title starts its time from nothing; one that came by itself, not under the pointer,
+    // holds clicks back a moment, as they were meant for the title that left.
+    onIndexChanged: {
+        if (!hover.hovered)
+            switching.restart()
+        hero.progress = 0
+        if (advance.running)
+            advance.restart()
     }
     // Just after a switch a click would land on the title that came: it is held back.
     Timer {
@@ -142,23 +163,22 @@ Item {
                 }
             }
         }
+        // Dark on the left behind the copy and at the bottom where the rows begin.
         Rectangle {
             anchors.fill: parent
             gradient: Gradient {
                 orientation: Gradient.Horizontal
-                GradientStop { position: 0; color: Qt.rgba(0.035, 0.043, 0.067, 0.92) }
-                GradientStop { position: 0.55; color: Qt.rgba(0.035, 0.043, 0.067, 0.35) }
-                GradientStop { position: 1; color: Qt.rgba(0.035, 0.043, 0.067, 0) }
+                GradientStop { position: 0; color: "#EB090B11" }
+                GradientStop { position: 0.34; color: "#8C090B11" }
+                GradientStop { position: 0.68; color: "#00090B11" }
             }
         }
         Rectangle {
-            anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.bottom: parent.bottom
-            height: parent.height * 0.45
+            anchors.fill: parent
             gradient: Gradient {
-                GradientStop { position: 0; color: Qt.rgba(0.035, 0.043, 0.067, 0) }
-                GradientStop { position: 1; color: "#090B11" }
+                GradientStop { position: 0.52; color: "#00090B11" }
+                GradientStop { position: 0.84; color: "#99090B11" }
+                GradientStop { position: 0.97; color: "#FF090B11" }
             }
         }
     }
@@ -300,6 +320,7 @@ Item {
                     Item { width: 1; height: 14 }
                     // Under the logo: kind, year and rating.
                     Text {
+                        id: meta
                         objectName: copy.prefix + "meta"
                         textFormat: Text.PlainText
                         text: [copy.modelData.mediaType === "tv" ? L10n.text("Series", "Série") : L10n.text("Movie", "Film"),
@@ -311,17 +332,27 @@ Item {
                         opacity: hero.stagger(1)
                         transform: Translate { y: 18 * (1 - hero.stagger(1)) }
                     }
-                    Item { width: 1; height: 12 }
+                    Item { width: 1; height: 12; visible: overview.visible }
+                    // As many lines (up to three) as the room left above the buttons holds.
                     Text {
+                        id: overview
                         objectName: copy.prefix + "overview"
+                        readonly property real room: hero.height - 92 - 64 - body.spacing - actions.height - 96 - 14 - meta.height - 12
+                        readonly property int lines: Math.max(0, Math.min(3, Math.floor(overview.room / (17 * 1.5))))
+                        visible: overview.lines > 0
                         textFormat: Text.PlainText
                         width: parent.width
                         text: copy.modelData.overview || L10n.text("Find your content and streams in a premium interface.",
                                                                    "Retrouve tes contenus et tes flux dans une interface premium.")
-                        font: Theme.body1.font
-                        color: Theme.white70
+                        font.family: Theme.body1.font.family
+                        font.weight: Theme.body1.font.weight
+                        font.pixelSize: 17
+                        // 1.5 of the size, not of the font's own line spacing.
+                        lineHeight: 17 * 1.5
+                        lineHeightMode: Text.FixedHeight
+                        color: Qt.rgba(1, 1, 1, 0.82)
                         wrapMode: Text.WordWrap
-                        maximumLineCount: 3
+                        maximumLineCount: Math.max(1, overview.lines)
                         elide: Text.ElideRight
                         opacity: hero.stagger(2)
                         transform: Translate { y: 18 * (1 - hero.stagger(2)) }
@@ -374,30 +405,63 @@ Item {
         }
     }
 
+    // One pill per title, the current one longer and filling with its time.
     Row {
+        id: pager
+        objectName: "desktop-hero:pager"
         visible: hero.count > 1
         anchors.right: parent.right
-        anchors.rightMargin: hero.inset
+        anchors.rightMargin: hero.inset - 3
         anchors.bottom: parent.bottom
-        anchors.bottomMargin: 72
-        spacing: 8
+        anchors.bottomMargin: 80 - 10
         Repeater {
             model: hero.count
-            delegate: Rectangle {
+            delegate: Item {
+                id: pill
                 required property int index
-                width: index === hero.index % Math.max(1, hero.count) ? 22 : 8
-                height: 8
-                radius: 4
-                color: index === hero.index % Math.max(1, hero.count) ? "white" : Theme.white40
-                TapHandler { onTapped: hero.index = parent.index }
+                readonly property bool isCurrent: pill.index === hero.currentIndex
+                width: bar.width + 6
+                height: bar.height + 20
+                Rectangle {
+                    id: bar
+                    objectName: "desktop-hero:pill:" + pill.index
+                    x: 3
+                    y: 10
+                    width: pill.isCurrent ? 34 : 12
+                    height: 4
+                    radius: 2
+                    clip: true
+                    color: pill.isCurrent ? Qt.rgba(1, 1, 1, 0.28) : Qt.rgba(1, 1, 1, 0.34)
+                    Behavior on width {
+                        NumberAnimation { duration: Motion.motionDuration(240); easing.type: Easing.Bezier; easing.bezierCurve: [0.215, 0.61, 0.355, 1, 1, 1] }
+                    }
+                    Behavior on color {
+                        ColorAnimation { duration: Motion.motionDuration(240); easing.type: Easing.Bezier; easing.bezierCurve: [0.215, 0.61, 0.355, 1, 1, 1] }
+                    }
+                    Rectangle {
+                        objectName: "desktop-hero:pill-fill"
+                        visible: pill.isCurrent
+                        height: parent.height
+                        radius: 2
+                        color: "white"
+                        property real fraction: Math.max(0, Math.min(1, hero.progress))
+                        width: parent.width * fraction
+                        Behavior on fraction {
+                            NumberAnimation { duration: Motion.motionDuration(400) }
+                        }
+                    }
+                }
+                HoverHandler { cursorShape: Qt.PointingHandCursor }
+                TapHandler { onTapped: if (!switching.running) hero.index = pill.index }
             }
         }
     }
 
     TapHandler {
-        enabled: hero.current !== null
+        enabled: hero.current !== null && !switching.running
         onTapped: (point) => {
-            if (!body.contains(body.mapFromItem(hero, point.position)))
+            if (!body.contains(body.mapFromItem(hero, point.position))
+                    && !pager.contains(pager.mapFromItem(hero, point.position)))
                 hero.openRequested(hero.current)
         }
     }

@@ -823,3 +823,125 @@ TEST(HomeScreen, OnTvTheLoaderHoldsTheKeysAndUpFromTheFirstRowGoesToPlay)
     })) << qPrintable(focusedName());
     EXPECT_FALSE(f.find("hero:play")->hasActiveFocus());
 }
+
+namespace {
+
+QPoint centreOf(QQuickItem* item) { return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint(); }
+
+} // namespace
+
+// The billboard's pager: a pill per title, the current one longer and filling with the 9 s of
+// its title in twelve steps; the pointer over the billboard holds the time where it stands, a
+// pill clicked starts its title from nothing.
+TEST(HomeScreen, TheBillboardsPagerPillsFillWithTheTimeLeftAndHoldItUnderThePointer)
+{
+    HomeScreenFixture f("desktop", true);
+    ASSERT_TRUE(f.load({1440, 900})) << f.harness.errors().toStdString();
+    QQuickItem* hero = nullptr;
+    ASSERT_TRUE(f.waitUntil([&] { return (hero = f.find("desktop-hero")) && hero->isVisible(); }));
+    ASSERT_TRUE(f.waitUntil([&] { return hero->property("count").toInt() == 5; }));
+    const QString shots = QStringLiteral("home_billboard");
+    QTest::mouseMove(f.harness.window(), QPoint(700, 880)); // off the billboard, on the rows
+
+    auto pill = [&](int i) { return f.find(QStringLiteral("desktop-hero:pill:%1").arg(i)); };
+    auto fillOf = [&](int i) { return pill(i)->findChild<QQuickItem*>(QStringLiteral("desktop-hero:pill-fill")); };
+    auto pillsAre = [&](int current) {
+        for (int i = 0; i < 5; ++i) {
+            SCOPED_TRACE(i);
+            QQuickItem* p = pill(i);
+            EXPECT_DOUBLE_EQ(p->height(), 4);
+            EXPECT_DOUBLE_EQ(p->width(), i == current ? 34 : 12);
+            EXPECT_NEAR(p->property("color").value<QColor>().alphaF(), i == current ? 0.28 : 0.34, 0.005);
+            EXPECT_EQ(fillOf(i)->isVisible(), i == current);
+        }
+    };
+    ASSERT_TRUE(pill(4));
+    pillsAre(0);
+    // Pills 12 wide are 6 apart (their hit padding), right-aligned to the copy's inset, 80 above the bottom.
+    const QRectF last = pill(4)->mapRectToItem(hero, QRectF(0, 0, 12, 4));
+    EXPECT_NEAR(last.right(), hero->width() - hero->property("inset").toDouble(), 0.5);
+    EXPECT_NEAR(last.bottom(), hero->height() - 80, 0.5);
+    EXPECT_NEAR(pill(4)->mapToItem(hero, {0, 0}).x() - pill(3)->mapToItem(hero, {0, 0}).x(), 12 + 6, 0.5);
+
+    // Step by step: the fill runs (over 400 ms) to the new fraction of the pill.
+    ASSERT_TRUE(f.waitUntil([&] { return hero->property("progress").toDouble() > 0; }));
+    EXPECT_NEAR(hero->property("progress").toDouble(), 1.0 / 12, 1e-9);
+    EXPECT_LT(fillOf(0)->width(), 34.0 / 12);
+    f.harness.settle(450);
+    const double stepped = hero->property("progress").toDouble();
+    EXPECT_NEAR(fillOf(0)->width(), 34 * stepped, 0.01);
+    ASSERT_TRUE(f.waitUntil([&] { return hero->property("progress").toDouble() > 2.5 / 12; }));
+    f.harness.settle(450);
+    f.shot(shots, QStringLiteral("pager_filling"));
+
+    // Under the pointer the time stands; leaving, it goes on from there.
+    QTest::mouseMove(f.harness.window(), QPoint(900, 200));
+    f.harness.settle(50);
+    const double held = hero->property("progress").toDouble();
+    f.harness.settle(1700);
+    EXPECT_DOUBLE_EQ(hero->property("progress").toDouble(), held);
+    QTest::mouseMove(f.harness.window(), QPoint(700, 880));
+    ASSERT_TRUE(f.waitUntil([&] { return hero->property("progress").toDouble() > held; }));
+    EXPECT_NEAR(hero->property("progress").toDouble(), held + 1.0 / 12, 1e-9);
+
+    // At the last step the next title comes, its time from nothing.
+    hero->setProperty("progress", 11.0 / 12);
+    ASSERT_TRUE(f.waitUntil([&] { return hero->property("index").toInt() == 1; }));
+    EXPECT_DOUBLE_EQ(hero->property("progress").toDouble(), 0);
+    f.harness.settle(300);
+    pillsAre(1);
+
+    // A pill clicked shows its title and starts its time again.
+    ASSERT_TRUE(f.waitUntil([&] { return hero->property("progress").toDouble() > 0; }));
+    f.harness.settle(700); // past the moment a switch holds clicks back
+    QTest::mouseClick(f.harness.window(), Qt::LeftButton, {}, centreOf(pill(3)));
+    ASSERT_TRUE(f.waitUntil([&] { return hero->property("index").toInt() == 3; }));
+    EXPECT_DOUBLE_EQ(hero->property("progress").toDouble(), 0);
+    f.harness.settle(300);
+    pillsAre(3);
+    f.shot(shots, QStringLiteral("pager_clicked"));
+}
+
+// The overview takes as many lines, up to three, as the room between the copy's top (92 from the
+// billboard's top) and the buttons holds; with no room for one it is not shown.
+TEST(HomeScreen, TheBillboardsOverviewTakesTheLinesTheRoomLeftHolds)
+{
+    HomeScreenFixture f("desktop", true);
+    QByteArray page = test::trendingPage(QStringLiteral("all"), 100, 12, QStringLiteral("Trending %1"), false);
+    page.replace("A title the metadata service says is popular this week.",
+                 "A lighthouse keeper finds a map in the tide pools below the cliffs, and with it the story of "
+                 "a ship that never reached the harbour. Each night the lamp shows her a little more of the "
+                 "coast as it was, and of the people who waited there for a sail that never came home.");
+    f.server.route("GET", "/tmdb/trending/all/week", FakeResponse::json(page));
+    ASSERT_TRUE(f.load({1440, 900})) << f.harness.errors().toStdString();
+    QQuickItem* hero = nullptr;
+    ASSERT_TRUE(f.waitUntil([&] { return (hero = f.find("desktop-hero")) && hero->isVisible(); }));
+    QQuickItem* overview = nullptr;
+    ASSERT_TRUE(f.waitUntil([&] { return (overview = f.find("desktop-hero:overview")) != nullptr; }));
+    const double lineHeight = 17 * 1.5;
+    struct Case {
+        double height;
+        int lines;
+    };
+    // The logo, kind line, buttons and spaces take about 360 of the height.
+    for (const Case& c : {Case{640, 3}, Case{440, 3}, Case{420, 2}, Case{390, 1}, Case{380, 0}}) {
+        SCOPED_TRACE(c.height);
+        hero->setHeight(c.height);
+        f.harness.settle(100);
+        QQuickItem* title = f.find("desktop-hero:title");
+        const double top = title->mapToItem(hero, {0, 0}).y();
+        EXPECT_GE(top, 92 - 0.5);
+        EXPECT_EQ(overview->isVisible(), c.lines > 0);
+        if (c.lines > 0) {
+            EXPECT_EQ(overview->property("lineCount").toInt(), c.lines);
+            EXPECT_NEAR(overview->height(), c.lines * lineHeight, 1);
+            EXPECT_EQ(overview->property("truncated").toBool(), true);
+        }
+        // No room was left unused: one more line (with the space over it, when it would be the
+        // first) would cross the top.
+        if (c.lines < 3)
+            EXPECT_LT(top - lineHeight - (c.lines == 0 ? 12 : 0), 92);
+        EXPECT_NEAR(overview->property("font").value<QFont>().pixelSize(), 17, 0);
+        f.shot(QStringLiteral("home_billboard"), QStringLiteral("overview_%1").arg(int(c.height)));
+    }
+}
