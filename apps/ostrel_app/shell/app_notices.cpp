@@ -357,4 +357,35 @@ void AppNoticesState::runUpdatePrimaryAction()
                     ostrel::runUpdatePrimaryAction(&container(), *state));
 }
 
+BackgroundTaskIndicatorState::BackgroundTaskIndicatorState(QObject* parent)
+    : ViewModel(parent)
+{
+}
+
+BackgroundTaskIndicatorState::~BackgroundTaskIndicatorState() { m_timer.cancel(); }
+
+void BackgroundTaskIndicatorState::bind()
+{
+    listen(visibleBackgroundTasks, [this](const QList<BackgroundTaskNotice>& tasks) { follow(tasks); });
+    follow(read(visibleBackgroundTasks));
+}
+
+void BackgroundTaskIndicatorState::follow(const QList<BackgroundTaskNotice>& tasks)
+{
+    const bool nonEmpty = !tasks.isEmpty();
+    m_label = nonEmpty ? tasks.first().label : QString();
+    if (m_nonEmpty != nonEmpty) {
+        m_nonEmpty = nonEmpty;
+        m_timer.cancel();
+        m_shown = false;
+        if (nonEmpty) {
+            m_timer = container().scheduler().singleShot(revealAfter, [this] {
+                m_shown = true;
+                emit changed();
+            });
+        }
+    }
+    emit changed();
+}
+
 } // namespace ostrel

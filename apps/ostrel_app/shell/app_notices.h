@@ -155,4 +155,37 @@ private:
     bool m_reminderShown = false;
 };
 
+// The compact background-task indicator: it shows only once tasks have been running for 4 s
+// without the list turning empty or non-empty meanwhile, so short tasks never flash it.
+class BackgroundTaskIndicatorState : public ViewModel {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool shown READ shown NOTIFY changed)
+    Q_PROPERTY(QString label READ label NOTIFY changed)
+
+public:
+    static constexpr Millis revealAfter{4000};
+
+    explicit BackgroundTaskIndicatorState(QObject* parent = nullptr);
+    ~BackgroundTaskIndicatorState() override;
+
+    bool shown() const { return m_shown; }
+    // The first running task's label.
+    QString label() const { return m_label; }
+
+signals:
+    void changed();
+
+protected:
+    void bind() override;
+
+private:
+    void follow(const QList<BackgroundTaskNotice>& tasks);
+
+    TimerHandle m_timer;
+    std::optional<bool> m_nonEmpty;
+    bool m_shown = false;
+    QString m_label;
+};
+
 } // namespace ostrel

@@ -148,8 +148,8 @@ TvFocusShell {
                 color: Qt.rgba(1, 1, 1, 0.0784 * tvShell.expansion)
             }
 
-            // Above the foot: the offline line, and the sources needing a look, which lead to
-            // them.
+            // Above the foot: the background tasks that keep running, the offline line, and the
+            // sources needing a look, which lead to them.
             Column {
                 id: railNotices
                 objectName: "tv-rail:notices"
@@ -158,6 +158,13 @@ TvFocusShell {
                 anchors.bottom: parent.bottom
                 anchors.bottomMargin: 30 + 12 + 48 + 12
                 spacing: 12
+
+                BackgroundTaskIndicator {
+                    reveal: tvShell.expansion
+                    fullWidth: railNotices.width
+                    width: implicitWidth
+                    height: implicitHeight
+                }
 
                 Row {
                     objectName: "rail:offline"

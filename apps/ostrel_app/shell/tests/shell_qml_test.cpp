@@ -305,6 +305,80 @@ TEST(TvShell, TheRailWidensTo268WhenFocusedAndNarrowsBackTo80)
     shell.shot(QStringLiteral("TvShell"), QStringLiteral("rail-closed"));
 }
 
+// The rail's dot for background tasks comes only once tasks have run 4 s without a pause, and
+// its label only while the rail is open past 0.05.
+TEST(TvShell, TheRailShowsTasksThatKeepRunningWithTheirLabelWhileItIsOpen)
+{
+    ShellFixture shell(AppSurface::tv, {}, QSize(1280, 720));
+    ASSERT_TRUE(shell.loaded) << shell.harness.errors().toStdString();
+    QQuickItem* indicator = shell.find("background-task-indicator");
+    QQuickItem* label = shell.find("background-task-indicator:label");
+    ASSERT_TRUE(indicator && label);
+    auto& tasks = shell.container->notifier(backgroundTasksSource);
+    const BackgroundTaskNotice films{QStringLiteral("sync:catalog:s1"), QStringLiteral("Indexing Cinema"),
+                                     AppActivityCategory::sync};
+    const BackgroundTaskNotice guide{QStringLiteral("sync:epg:g"), QStringLiteral("Reading the guide"),
+                                     AppActivityCategory::epg};
+
+    // A task over within 4 s never shows.
+    tasks.setState({films});
+    shell.advance(3900);
+    EXPECT_FALSE(indicator->isVisible());
+    tasks.setState({});
+    shell.advance(4000);
+    EXPECT_FALSE(indicator->isVisible());
+
+    // One that keeps running shows the dot alone on the closed rail; another task joining it
+    // leaves it shown.
+    tasks.setState({films});
+    shell.advance(4000);
+    ASSERT_TRUE(indicator->isVisible());
+    EXPECT_EQ(indicator->width(), 46);
+    EXPECT_EQ(indicator->height(), 32);
+    EXPECT_FALSE(label->isVisible());
+    tasks.setState({guide, films});
+    shell.harness.settle();
+    EXPECT_TRUE(indicator->isVisible());
+    shell.shot(QStringLiteral("TvShell"), QStringLiteral("rail-tasks-closed"));
+
+    // The open rail gives it its full width and the first task's label.
+    QQuickItem* rail = shell.find("tv-rail");
+    shell.find("rail:home")->forceActiveFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rail->width() == 268; }, 3000)) << rail->width();
+    EXPECT_TRUE(label->isVisible());
+    EXPECT_EQ(label->property("text").toString(), "Reading the guide");
+    EXPECT_GT(indicator->width(), 150);
+    shell.shot(QStringLiteral("TvShell"), QStringLiteral("rail-tasks-open"));
+
+    // At the edge of the reveal: 0.05 is the dot alone; 0.06 the label after a 0.84 gap.
+    struct Case {
+        double reveal;
+        bool labelled;
+    };
+    for (const Case& c : {Case{0.05, false}, Case{0.06, true}}) {
+        SCOPED_TRACE(c.reveal);
+        indicator->setProperty("reveal", c.reveal);
+        shell.harness.settle();
+        EXPECT_EQ(label->isVisible(), c.labelled);
+        if (c.labelled) {
+            EXPECT_NEAR(label->x(), 46 + 0.84, 1e-6);
+            EXPECT_NEAR(label->opacity(), 0.06, 1e-6);
+        } else {
+            EXPECT_EQ(indicator->width(), 46);
+        }
+    }
+
+    // While a source is being added the tasks are not shown; afterwards they wait 4 s again.
+    shell.container->notifier(sourceAdditionCount).setState(1);
+    shell.harness.settle();
+    EXPECT_FALSE(indicator->isVisible());
+    shell.container->notifier(sourceAdditionCount).setState(0);
+    shell.advance(3000);
+    EXPECT_FALSE(indicator->isVisible());
+    shell.advance(1000);
+    EXPECT_TRUE(indicator->isVisible());
+}
+
 } // namespace
 
 namespace {
