@@ -209,8 +209,21 @@ TEST_F(EndToEnd, AResetOfLocalDataWithAnAccountBringsTheSourceBackIndexedAndKeep
         [&] { return account.sourceCount(QStringLiteral("reset@example.com"), QStringLiteral("long enough")) == 1; },
         90s);
     const int fetches = sources->requestCount(QStringLiteral("/playlist.m3u"));
+    // The player identity set here is the name the sources see from then on.
+    app->wheel(QStringLiteral("settings:surround"), 12);
+    app->waitSettled(QStringLiteral("settings:player-identity"));
+    app->click(QStringLiteral("settings:player-identity"));
+    app->waitShown(QStringLiteral("identity:field"));
+    app->click(QStringLiteral("identity:field"));
+    app->key(QStringLiteral("ctrl+a"));
+    app->type(QStringLiteral("  OstrelWalk/2  "));
+    app->screenshot(QStringLiteral("identity"));
+    app->click(QStringLiteral("identity:save"));
+    app->waitGone(QStringLiteral("identity:dialog"));
+    // The row shows the name trimmed.
+    app->waitText(QStringLiteral("OstrelWalk/2"));
 
-    app->wheel(QStringLiteral("settings:surround"), 20);
+    app->wheel(QStringLiteral("settings:player-identity"), 20);
     app->waitSettled(QStringLiteral("maintenance:reset"));
     app->click(QStringLiteral("maintenance:reset"));
     app->waitShown(QStringLiteral("maintenance:confirm-yes"));
@@ -228,6 +241,7 @@ TEST_F(EndToEnd, AResetOfLocalDataWithAnAccountBringsTheSourceBackIndexedAndKeep
     app->waitUntil(
         QStringLiteral("the playlist is fetched again"),
         [&] { return sources->requestCount(QStringLiteral("/playlist.m3u")) > fetches; }, 90s);
+    EXPECT_EQ(sources->lastUserAgent(QStringLiteral("/playlist.m3u")), QStringLiteral("OstrelWalk/2"));
     channelFound(QStringLiteral("found-after"));
     // Still signed in, on the same profile (its name starts from the address's name).
     EXPECT_TRUE(app->itemWithText(QStringLiteral("resetAda")).shown());

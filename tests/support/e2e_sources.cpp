@@ -65,10 +65,17 @@ E2eSources::E2eSources(QString clipPath)
 
 E2eSources::~E2eSources() { stop(); }
 
-void E2eSources::count(const QString& key)
+void E2eSources::count(const QString& key, const RecordedRequest& request)
 {
     QMutexLocker locker(&m_lock);
     ++m_counts[key];
+    m_userAgents[key] = QString::fromUtf8(request.header("User-Agent"));
+}
+
+QString E2eSources::lastUserAgent(const QString& key) const
+{
+    QMutexLocker locker(&m_lock);
+    return m_userAgents.value(key);
 }
 
 int E2eSources::requestCount(const QString& key) const
@@ -131,8 +138,8 @@ void E2eSources::serve(FakeHttpServer& server)
         playlist += "#EXTINF:-1 tvg-id=\"m3u" + QByteArray::number(n) + "\" group-title=\"" + channel.group.toUtf8() +
                     "\"," + channel.name.toUtf8() + "\n" + origin + "/stream/m3u/" + QByteArray::number(n) + ".ts\n";
     }
-    server.route("GET", QStringLiteral("/playlist.m3u"), [this, playlist](const RecordedRequest&) {
-        count(QStringLiteral("/playlist.m3u"));
+    server.route("GET", QStringLiteral("/playlist.m3u"), [this, playlist](const RecordedRequest& request) {
+        count(QStringLiteral("/playlist.m3u"), request);
         return FakeResponse::text(playlist).withContentType("audio/x-mpegurl");
     });
 
@@ -141,25 +148,25 @@ void E2eSources::serve(FakeHttpServer& server)
         films += "#EXTINF:-1 group-title=\"Films\"," + filmTitles().at(i).toUtf8() + " (" +
                  QByteArray::number(CatalogueTitles::year(CatalogueTitles::firstFilm + i)) + ")\n" + origin +
                  "/movie/" + QByteArray::number(i + 1) + ".mp4\n";
-    server.route("GET", QStringLiteral("/films.m3u"), [this, films](const RecordedRequest&) {
-        count(QStringLiteral("/films.m3u"));
+    server.route("GET", QStringLiteral("/films.m3u"), [this, films](const RecordedRequest& request) {
+        count(QStringLiteral("/films.m3u"), request);
         return FakeResponse::text(films).withContentType("audio/x-mpegurl");
     });
-    server.route("GET", QStringLiteral("/movie/*"), [this, clip](const RecordedRequest&) {
-        count(QStringLiteral("/movie"));
+    server.route("GET", QStringLiteral("/movie/*"), [this, clip](const RecordedRequest& request) {
+        count(QStringLiteral("/movie"), request);
         FakeResponse response = FakeResponse::text(clip);
         response.contentType = "video/mp2t";
         return response;
     });
 
-    server.route("GET", QStringLiteral("/stream/*"), [this, clip](const RecordedRequest&) {
-        count(QStringLiteral("/stream"));
+    server.route("GET", QStringLiteral("/stream/*"), [this, clip](const RecordedRequest& request) {
+        count(QStringLiteral("/stream"), request);
         FakeResponse response = FakeResponse::text(clip);
         response.contentType = "video/mp2t";
         return response;
     });
-    server.route("GET", QStringLiteral("/live/*"), [this, clip](const RecordedRequest&) {
-        count(QStringLiteral("/live"));
+    server.route("GET", QStringLiteral("/live/*"), [this, clip](const RecordedRequest& request) {
+        count(QStringLiteral("/live"), request);
         FakeResponse response = FakeResponse::text(clip);
         response.contentType = "video/mp2t";
         return response;
@@ -190,7 +197,7 @@ void E2eSources::serve(FakeHttpServer& server)
     const QString username = panelUsername();
     server.route("GET", QStringLiteral("/player_api.php"), [=, this](const RecordedRequest& request) {
         const QString action = request.queryValue(QStringLiteral("action"));
-        count(action);
+        count(action, request);
         if (request.queryValue(QStringLiteral("username")) != username ||
             request.queryValue(QStringLiteral("password")) != password)
             return FakeResponse::json(R"({"user_info":{"auth":0}})");
@@ -202,20 +209,20 @@ void E2eSources::serve(FakeHttpServer& server)
             return FakeResponse::json(streamsJson);
         return FakeResponse::json("[]");
     });
-    server.route("GET", QStringLiteral("/xmltv.php"), [this](const RecordedRequest&) {
-        count(QStringLiteral("xmltv.php"));
+    server.route("GET", QStringLiteral("/xmltv.php"), [this](const RecordedRequest& request) {
+        count(QStringLiteral("xmltv.php"), request);
         return FakeResponse::text("not found", 404);
     });
 
     // Guides a user adds by hand: the first describes every channel of the playlist, the second
     // only its first one.
     const int playlistSize = int(playlistChannels().size());
-    server.route("GET", QStringLiteral("/guide.xml"), [this, playlistSize](const RecordedRequest&) {
-        count(QStringLiteral("/guide.xml"));
+    server.route("GET", QStringLiteral("/guide.xml"), [this, playlistSize](const RecordedRequest& request) {
+        count(QStringLiteral("/guide.xml"), request);
         return FakeResponse::text(guideXml(playlistSize)).withContentType("application/xml");
     });
-    server.route("GET", QStringLiteral("/guide-first.xml"), [this](const RecordedRequest&) {
-        count(QStringLiteral("/guide-first.xml"));
+    server.route("GET", QStringLiteral("/guide-first.xml"), [this](const RecordedRequest& request) {
+        count(QStringLiteral("/guide-first.xml"), request);
         return FakeResponse::text(guideXml(1)).withContentType("application/xml");
     });
 }

@@ -15,6 +15,7 @@
 namespace ostrel::test {
 
 class FakeHttpServer;
+struct RecordedRequest;
 
 // One channel as both sources list it.
 struct E2eChannel {
@@ -55,10 +56,12 @@ public:
 
     // Requests seen so far for a path ("/playlist.m3u") or a panel action ("get_live_streams").
     int requestCount(const QString& key) const;
+    // The User-Agent of the last request for that key; empty before any.
+    QString lastUserAgent(const QString& key) const;
 
 private:
     void serve(FakeHttpServer& server);
-    void count(const QString& key);
+    void count(const QString& key, const RecordedRequest& request);
     static QByteArray guideXml(int channels);
 
     QString m_clipPath;
@@ -67,6 +70,7 @@ private:
     std::unique_ptr<QThread> m_thread;
     mutable QMutex m_lock;
     QHash<QString, int> m_counts;
+    QHash<QString, QString> m_userAgents;
 };
 
 } // namespace ostrel::test
