@@ -21,6 +21,8 @@ Item {
     property var favoriteIds: []
     property real inset: 32
     property string busyId
+    // The home's messages stand under the buttons, inside the copy's 64 from the bottom.
+    property real trailingHeight: 0
     property int index: 0
     readonly property int count: hero.items.length
     readonly property var current: hero.count > 0 ? hero.items[((hero.index % hero.count) + hero.count) % hero.count] : null
@@ -215,7 +217,7 @@ Item {
         x: hero.inset
         width: Math.min(hero.width - 2 * hero.inset, 620)
         anchors.bottom: parent.bottom
-        anchors.bottomMargin: 64
+        anchors.bottomMargin: 64 + hero.trailingHeight
         spacing: 22
 
         // One copy per title, stacked: the new one comes in from the right as the old one leaves
@@ -337,7 +339,7 @@ Item {
                     Text {
                         id: overview
                         objectName: copy.prefix + "overview"
-                        readonly property real room: hero.height - 92 - 64 - body.spacing - actions.height - 96 - 14 - meta.height - 12
+                        readonly property real room: hero.height - 92 - 64 - hero.trailingHeight - body.spacing - actions.height - 96 - 14 - meta.height - 12
                         readonly property int lines: Math.max(0, Math.min(3, Math.floor(overview.room / (17 * 1.5))))
                         visible: overview.lines > 0
                         textFormat: Text.PlainText

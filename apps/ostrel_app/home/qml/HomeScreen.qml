@@ -197,6 +197,7 @@ FocusScope {
                     favoriteIds: page.home.favoriteIds
                     inset: page.inset
                     busyId: page.home.busyId
+                    trailingHeight: bannersOnly.height
                     onPlayRequested: (item) => page.home.playFeatured(item)
                     onOpenRequested: (item) => page.openItem(item)
                     onFavoriteToggled: (item) => page.home.toggleFavorite(item)
@@ -210,7 +211,7 @@ FocusScope {
                     tv: page.tv
                     centred: page.mobile && (mobileHero.visible || page.home.feedPending)
                     x: page.inset
-                    y: page.mobile ? 0 : hero.visible ? hero.height - height - 16 : 80
+                    y: page.mobile ? 0 : hero.visible ? hero.height - 64 - height : 80
                     onNavigate: (location) => page.go(location)
                 }
             }

@@ -945,3 +945,34 @@ TEST(HomeScreen, TheBillboardsOverviewTakesTheLinesTheRoomLeftHolds)
         f.shot(QStringLiteral("home_billboard"), QStringLiteral("overview_%1").arg(int(c.height)));
     }
 }
+
+// The home's messages stand under the billboard's buttons, and the copy makes room for them
+// rather than the two overlapping: both messages and the copy fit above the rows.
+TEST(HomeScreen, TheDesktopBillboardsMessagesStandUnderItsButtonsAndTheCopyMakesRoom)
+{
+    gSourceIssues = {troubledSource("s9", "Attic", SourceIndexState::error)};
+    HomeScreenFixture f("desktop", true);
+    gSourceIssues.clear();
+    ASSERT_TRUE(f.load({1440, 900})) << f.harness.errors().toStdString();
+    QQuickItem* hero = nullptr;
+    ASSERT_TRUE(f.waitUntil([&] { return (hero = f.find("desktop-hero")) && hero->isVisible(); }));
+    ASSERT_TRUE(f.waitUntil([&] { return f.visible("home:source_issue"); }));
+    // The server was lost during this run.
+    f.container->notifier(accountSessionState)
+        .setSession(AccountSession{AccountUser{"acc-1", std::nullopt}, true, false});
+    ASSERT_TRUE(f.waitUntil([&] { return f.visible("home:offline"); }));
+    f.harness.settle(900);
+
+    const auto inHero = [&](const char* name) {
+        QQuickItem* item = f.find(QString::fromLatin1(name));
+        return item->mapRectToItem(hero, QRectF(0, 0, item->width(), item->height()));
+    };
+    const QRectF actions = inHero("desktop-hero:actions");
+    const QRectF banners = inHero("home:banners");
+    const QRectF title = inHero("desktop-hero:title");
+    EXPECT_GT(banners.height(), 50); // both lines
+    EXPECT_GE(banners.top(), actions.bottom() - 0.5);
+    EXPECT_NEAR(banners.bottom(), hero->height() - 64, 0.5);
+    EXPECT_GE(title.top(), 92 - 0.5);
+    f.shot(QStringLiteral("home_screen"), QStringLiteral("desktop_billboard_messages"));
+}
