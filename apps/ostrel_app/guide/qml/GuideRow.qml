@@ -22,16 +22,17 @@ Column {
     signal retried()
     signal removed()
 
-    readonly property var buttons: {
-        const list = [
-            { key: "up", icon: "icon.chevron-up", label: L10n.text("Move up", "Monter"), enabled: !guideRow.row.first },
-            { key: "down", icon: "icon.chevron-down", label: L10n.text("Move down", "Descendre"), enabled: !guideRow.row.last }
-        ]
-        if (guideRow.row.failed)
-            list.push({ key: "retry", icon: "icon.refresh", label: L10n.text("Retry", "Réessayer"), text: L10n.text("Retry", "Réessayer"), enabled: !guideRow.row.busy })
-        if (guideRow.row.custom)
-            list.push({ key: "remove", icon: "icon.delete", label: L10n.text("Remove this guide", "Retirer ce guide"), text: L10n.text("Remove this guide", "Retirer ce guide"), enabled: true })
-        return list
+    // The buttons stay the same items while the row is read again, so a focused one keeps the
+    // focus; those the row does not offer are hidden.
+    readonly property var buttonKeys: ["up", "down", "retry", "remove"]
+    function buttonSpec(key, row) {
+        if (key === "up")
+            return { key: key, icon: "icon.chevron-up", label: L10n.text("Move up", "Monter"), text: "", enabled: !row.first, shown: true }
+        if (key === "down")
+            return { key: key, icon: "icon.chevron-down", label: L10n.text("Move down", "Descendre"), text: "", enabled: !row.last, shown: true }
+        if (key === "retry")
+            return { key: key, icon: "icon.refresh", label: L10n.text("Retry", "Réessayer"), text: L10n.text("Retry", "Réessayer"), enabled: !row.busy, shown: row.failed === true }
+        return { key: key, icon: "icon.delete", label: L10n.text("Remove this guide", "Retirer ce guide"), text: L10n.text("Remove this guide", "Retirer ce guide"), enabled: true, shown: row.custom === true }
     }
 
     function run(key) {
@@ -49,7 +50,7 @@ Column {
     function focusOn(key) {
         for (let i = 0; i < buttonRepeater.count; ++i) {
             const button = buttonRepeater.itemAt(i)
-            if (button && button.modelData.key === key && button.modelData.enabled) {
+            if (button && button.spec.key === key && button.spec.enabled && button.spec.shown) {
                 button.forceActiveFocus()
                 return
             }
@@ -78,24 +79,26 @@ Column {
         spacing: 8
         Repeater {
             id: buttonRepeater
-            model: guideRow.buttons
+            model: guideRow.buttonKeys
             delegate: FocusableRow {
                 id: button
-                required property var modelData
+                required property string modelData
+                readonly property var spec: guideRow.buttonSpec(button.modelData, guideRow.row)
                 // Off TV a button without text is an icon with its label as tooltip.
-                readonly property bool iconOnly: !Theme.tv && !button.modelData.text
-                objectName: "guide-row:" + button.modelData.label
-                focusId: "guide-row:" + button.modelData.label
-                enabled: button.modelData.enabled
-                opacity: button.modelData.enabled ? 1 : 0.4
+                readonly property bool iconOnly: !Theme.tv && !button.spec.text
+                objectName: "guide-row:" + button.spec.label
+                focusId: "guide-row:" + button.spec.label
+                visible: button.spec.shown
+                enabled: button.spec.enabled
+                opacity: button.spec.enabled ? 1 : 0.4
                 radius: 10
                 width: button.iconOnly ? 34 : buttonContent.implicitWidth + 20
                 height: 34
-                onActivated: if (button.modelData.enabled) guideRow.run(button.modelData.key)
-                Accessible.name: button.modelData.label
+                onActivated: if (button.spec.enabled) guideRow.run(button.spec.key)
+                Accessible.name: button.spec.label
                 HoverHandler { id: hover }
                 ToolTip.visible: button.iconOnly && hover.hovered
-                ToolTip.text: button.modelData.label
+                ToolTip.text: button.spec.label
                 ToolTip.delay: 500
                 Rectangle {
                     width: button.width
@@ -108,12 +111,12 @@ Column {
                         id: buttonContent
                         anchors.centerIn: parent
                         spacing: 6
-                        Icon { anchors.verticalCenter: parent.verticalCenter; width: 16; height: 16; name: button.modelData.icon; color: Theme.white70 }
+                        Icon { anchors.verticalCenter: parent.verticalCenter; width: 16; height: 16; name: button.spec.icon; color: Theme.white70 }
                         Text {
                             textFormat: Text.PlainText
                             visible: !button.iconOnly
                             anchors.verticalCenter: parent.verticalCenter
-                            text: Theme.tv ? button.modelData.label : button.modelData.text
+                            text: Theme.tv ? button.spec.label : button.spec.text
                             font: Theme.label2.font
                             color: Theme.textPrimary
                         }

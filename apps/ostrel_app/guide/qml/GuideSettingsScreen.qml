@@ -77,45 +77,102 @@ SettingsPage {
         }
     }
 
+    // The guides as drawn: a list model keyed by guide, so a reading of the list (after every
+    // change, fetch and count) moves and updates the rows in place and the focused one keeps
+    // the focus.
+    ListModel { id: rowModel }
+    property var rowsById: ({})
+    readonly property var guideList: page.guides.rows
+    onGuideListChanged: page.applyRows(page.guideList)
+    Component.onCompleted: page.applyRows(page.guideList)
+    function applyRows(list) {
+        const byId = {}
+        const keys = []
+        for (const row of list) {
+            byId[row.id] = row
+            keys.push(row.id)
+        }
+        page.rowsById = byId
+        for (let i = rowModel.count - 1; i >= 0; --i) {
+            if (keys.indexOf(rowModel.get(i).key) < 0)
+                rowModel.remove(i)
+        }
+        for (let i = 0; i < keys.length; ++i) {
+            let at = -1
+            for (let j = i; j < rowModel.count; ++j) {
+                if (rowModel.get(j).key === keys[i]) {
+                    at = j
+                    break
+                }
+            }
+            if (at < 0)
+                rowModel.insert(i, { key: keys[i] })
+            else if (at !== i)
+                rowModel.move(at, i, 1)
+        }
+        if (guideRows.refocus)
+            Qt.callLater(page.refocusRow)
+    }
+    // A button that the change disabled ("Move up" on the row now first) drops the focus: it
+    // goes to the same row's switch. Focus taken elsewhere ends it.
+    function refocusRow() {
+        const wanted = guideRows.refocus
+        if (!wanted || !page.tv)
+            return
+        let index = -1
+        for (let i = 0; i < rowModel.count; ++i) {
+            if (rowModel.get(i).key === wanted.id)
+                index = i
+        }
+        const item = index >= 0 ? guideRows.itemAt(index) : null
+        if (!item) {
+            guideRows.refocus = null
+            return
+        }
+        const focus = page.Window.activeFocusItem
+        for (let up = focus; up; up = up.parent) {
+            if (up === item)
+                return
+        }
+        if (focus && focus.focusId !== undefined && focus.focusId.length > 0) {
+            guideRows.refocus = null
+            return
+        }
+        item.focusOn(wanted.key)
+    }
+
     SettingsGroup {
-        visible: page.guides.rows.length > 0
+        visible: rowModel.count > 0
         width: parent.width
         padding: 4
         Repeater {
-            // The row and button that had the focus when the list changed.
+            // The row and button that ran the last change, kept while that row holds the focus.
             property var refocus: null
             id: guideRows
-            model: page.guides.rows
-            onItemAdded: (index, item) => {
-                const wanted = guideRows.refocus
-                if (wanted && item.row.id === wanted.id && Theme.tv) {
-                    guideRows.refocus = null
-                    Qt.callLater(() => item.focusOn(wanted.key))
-                }
-            }
+            model: rowModel
             delegate: GuideRow {
                 id: guideRow
-                required property var modelData
+                required property string key
                 required property int index
                 width: parent.width
-                row: guideRow.modelData
-                divider: guideRow.index < page.guides.rows.length - 1
+                row: page.rowsById[guideRow.key] || ({})
+                divider: guideRow.index < rowModel.count - 1
                 onToggled: enabled => {
-                    guideRows.refocus = { id: guideRow.modelData.id, key: "switch" }
-                    page.guides.setEnabled(guideRow.modelData.id, enabled)
+                    guideRows.refocus = { id: guideRow.key, key: "switch" }
+                    page.guides.setEnabled(guideRow.key, enabled)
                 }
                 onMoved: delta => {
-                    guideRows.refocus = { id: guideRow.modelData.id, key: delta < 0 ? "up" : "down" }
-                    page.guides.move(guideRow.modelData.id, delta)
+                    guideRows.refocus = { id: guideRow.key, key: delta < 0 ? "up" : "down" }
+                    page.guides.move(guideRow.key, delta)
                 }
-                onRetried: page.guides.retry(guideRow.modelData.id)
-                onRemoved: page.guides.remove(guideRow.modelData.id)
+                onRetried: page.guides.retry(guideRow.key)
+                onRemoved: page.guides.remove(guideRow.key)
             }
         }
     }
     StatePanel {
         objectName: "guide:empty"
-        visible: page.guides.phase === "data" && page.guides.rows.length === 0
+        visible: page.guides.phase === "data" && rowModel.count === 0
         width: parent.width
         height: visible ? implicitHeight : 0
         heightBounded: false

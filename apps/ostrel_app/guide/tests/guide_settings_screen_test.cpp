@@ -301,9 +301,14 @@ TEST(GuideSettingsPage, OnTvAGuideIsAddedMovedAndSwitchedOffByTheRemote)
     ASSERT_TRUE(f.waitUntil([&] {
         return storedGuideIds(*f.container) == (QStringList{added, "a"});
     })) << qPrintable(storedGuideIds(*f.container).join(','));
-
-    addedRow = f.find(QStringLiteral("guide-row:") + added);
-    ASSERT_TRUE(walkTo(f, Qt::Key_Up, QStringLiteral("guide-switch:") + added));
+    // The list is read again once the guides are fetched: the moved row, now first, keeps the
+    // focus on its switch through every reading.
+    f.harness.settle(100);
+    f.container->invalidate(guideStatusesState);
+    f.harness.settle(200);
+    ASSERT_TRUE(focused(f, QStringLiteral("guide-switch:") + added))
+        << qPrintable(f.harness.window()->activeFocusItem() ? f.harness.window()->activeFocusItem()->objectName()
+                                                            : QStringLiteral("none"));
     pressOk(f);
     ASSERT_TRUE(f.waitUntil([&] {
         return storedGuideIds(*f.container) == (QStringList{added + QStringLiteral("(off)"), "a"});
