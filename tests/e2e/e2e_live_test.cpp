@@ -219,62 +219,109 @@ TEST_F(EndToEnd, GuidesAddedByHandCoverTheChannelsAndFollowTheirOrderAndSwitch)
     app->screenshot(QStringLiteral("switched-off"));
     app->quit();
 
-    // The phone, by taps, on the same list: the complete guide moved back up and switched on again
-    // brings the coverage back to every channel.
+    // The shown item whose name starts with `prefix` nearest under the row titled `title`: its switch, whose
+    // row holds the title, or the first of its buttons below it.
+    const auto ofRow = [&](const QString& prefix, const QString& title) {
+        const qreal top = rowY(title);
+        E2eItem found;
+        for (const E2eItem& item : app->items(prefix)) {
+            if (item.shown() && item.rect().bottom() > top &&
+                (!found.found() || item.rect().top() < found.rect().top()))
+                found = item;
+        }
+        return found;
+    };
+    const auto percentOf = [&](int covered) {
+        return QString::number(qRound(100.0 * covered / channels)) + QLatin1Char('%');
+    };
+    const auto coverageReads = [&](const QString& percent, const QString& why) {
+        app->waitUntil(
+            why, [&] { return app->item(QStringLiteral("guide:coverage-percent")).text() == percent; }, 60s);
+    };
+
+    // The phone, by taps, on the same list: the guide of the first half of the channels added by
+    // hand in the on-screen dialog raises the coverage; the complete guide moved back up and
+    // switched on again brings it to every channel.
     openPhoneSettings(*app, QStringLiteral("TV guide"), QStringLiteral("route:settings-guide"));
     app->waitText(QStringLiteral("Guide complet"));
     app->waitSettled(QStringLiteral("route:settings-guide"));
     app->screenshot(QStringLiteral("guides-mobile"));
-    QList<E2eItem> phoneUps = app->items(QStringLiteral("guide-row:Move up"));
-    ASSERT_EQ(phoneUps.size(), 2);
-    std::sort(phoneUps.begin(), phoneUps.end(),
-              [](const E2eItem& a, const E2eItem& b) { return a.rect().top() < b.rect().top(); });
-    app->clickAt(phoneUps.last().rect().center());
+    addGuide(sources->firstHalfGuideUrl(), QStringLiteral("Guide moitié"));
+    coverageReads(percentOf(channels / 2),
+                  QStringLiteral("the half guide added on the phone covers half the channels"));
+    app->waitText(QString::number(channels / 2) + QStringLiteral(" channels · Updated just now"), 60s);
+    app->screenshot(QStringLiteral("added-mobile"));
+    app->clickAt(ofRow(QStringLiteral("guide-row:Move up"), QStringLiteral("Guide complet")).rect().center());
     app->waitUntil(QStringLiteral("the complete guide moves up on the phone"),
                    [&] { return rowY(QStringLiteral("Guide complet")) < rowY(QStringLiteral("Guide un")); });
     for (const E2eItem& row : app->items(QStringLiteral("guide-switch:")))
         app->waitSettled(row.name());
-    QList<E2eItem> phoneSwitches = app->items(QStringLiteral("guide-switch:"));
-    ASSERT_EQ(phoneSwitches.size(), 2);
-    std::sort(phoneSwitches.begin(), phoneSwitches.end(),
-              [](const E2eItem& a, const E2eItem& b) { return a.rect().top() < b.rect().top(); });
-    app->click(phoneSwitches.first().name());
+    app->click(ofRow(QStringLiteral("guide-switch:"), QStringLiteral("Guide complet")).name());
     coverageAfterSync(QStringLiteral("100%"),
                       QStringLiteral("switched on again, the complete guide covers every channel"));
     app->screenshot(QStringLiteral("covered-mobile"));
     app->quit();
 
-    // On TV by the remote only: the complete guide moved down and switched off leaves only the
-    // first channel covered.
+    // On TV by the remote only: the page opens on "Add a guide"; the complete guide moved down
+    // keeps the focus while the list is read again, and switched off leaves the half guide's
+    // channels covered; the guide of the other half added in the dialog covers them all again.
     openTvSettings(*app, QStringLiteral("settings:guide"), QStringLiteral("route:settings-guide"));
     app->waitText(QStringLiteral("Guide complet"));
     app->waitSettled(QStringLiteral("route:settings-guide"));
-    QList<E2eItem> tvSwitches = app->items(QStringLiteral("guide-switch:"));
-    ASSERT_EQ(tvSwitches.size(), 2);
-    std::sort(tvSwitches.begin(), tvSwitches.end(),
-              [](const E2eItem& a, const E2eItem& b) { return a.rect().top() < b.rect().top(); });
-    const QString complete = tvSwitches.first().name();
+    app->waitUntil(QStringLiteral("the TV page opens on \"Add a guide\""),
+                   [&] { return app->focus().name() == QStringLiteral("guide:add"); });
+    const QString complete = ofRow(QStringLiteral("guide-switch:"), QStringLiteral("Guide complet")).name();
     app->pressUntilFocused(QStringLiteral("Up"), complete);
     app->key(QStringLiteral("Down"));
-    // Only the first row's "Move down" can take the focus: the last row's is disabled.
+    // The complete guide is first: its "Move up" is disabled, so Left stops on its "Move down".
     app->pressUntilFocused(QStringLiteral("Left"), QStringLiteral("guide-row:Move down"));
     app->screenshot(QStringLiteral("move-down-tv"));
     app->key(QStringLiteral("Return"));
     app->waitUntil(QStringLiteral("the complete guide moves down on TV"),
                    [&] { return rowY(QStringLiteral("Guide un")) < rowY(QStringLiteral("Guide complet")); });
+    // The move is saved and the guides read and counted again: the focus stays on the moved
+    // row's "Move down" all along.
+    settled();
+    const E2eItem moved = app->focus();
+    EXPECT_EQ(moved.name(), QStringLiteral("guide-row:Move down"));
+    EXPECT_EQ(moved.rect(), ofRow(QStringLiteral("guide-row:Move down"), QStringLiteral("Guide complet")).rect());
+    app->screenshot(QStringLiteral("moved-tv"));
+    // Up from a row's button goes to the buttons of the row above: the switch is reached from
+    // below.
+    app->pressUntilFocused(QStringLiteral("Down"), QStringLiteral("guide:sync"));
     app->pressUntilFocused(QStringLiteral("Up"), complete);
     app->key(QStringLiteral("Return"));
     app->waitText(QStringLiteral("Never synced"), 60s);
-    app->pressUntilFocused(QStringLiteral("Down"), QStringLiteral("guide:sync"));
-    app->key(QStringLiteral("Return"));
-    app->waitUntil(
-        QStringLiteral("with the complete guide off on TV, only the first channel is covered"),
-        [&] {
-            return app->item(QStringLiteral("guide:coverage-percent")).text() ==
-                   QString::number(qRound(100.0 / channels)) + QLatin1Char('%');
-        },
-        60s);
+    coverageReads(percentOf(channels / 2),
+                  QStringLiteral("with the complete guide off on TV, the half guide's channels are covered"));
     app->screenshot(QStringLiteral("switched-off-tv"));
+
+    // Back closes the dialog with nothing added; the address typed with the remote's keys and OK
+    // add the guide.
+    const qsizetype tvRows = app->items(QStringLiteral("guide-switch:")).size();
+    app->pressUntilFocused(QStringLiteral("Down"), QStringLiteral("guide:sync"));
+    app->pressUntilFocused(QStringLiteral("Left"), QStringLiteral("guide:add"));
+    app->key(QStringLiteral("Return"));
+    app->waitShown(QStringLiteral("add-guide:dialog"));
+    app->waitUntil(QStringLiteral("the address field has the focus"),
+                   [&] { return app->focus().name() == QStringLiteral("add-guide:address"); });
+    app->key(QStringLiteral("Escape"));
+    app->waitGone(QStringLiteral("add-guide:dialog"));
+    EXPECT_EQ(app->items(QStringLiteral("guide-switch:")).size(), tvRows);
+    app->waitUntil(QStringLiteral("Back gives the focus back to \"Add a guide\""),
+                   [&] { return app->focus().name() == QStringLiteral("guide:add"); });
+    app->key(QStringLiteral("Return"));
+    app->waitShown(QStringLiteral("add-guide:dialog"));
+    app->waitUntil(QStringLiteral("the address field has the focus again"),
+                   [&] { return app->focus().name() == QStringLiteral("add-guide:address"); });
+    app->type(sources->secondHalfGuideUrl());
+    app->screenshot(QStringLiteral("add-dialog-tv"));
+    app->key(QStringLiteral("Return"));
+    app->waitGone(QStringLiteral("add-guide:dialog"));
+    app->waitUntil(QStringLiteral("the guide added on TV is listed"),
+                   [&] { return app->items(QStringLiteral("guide-switch:")).size() == tvRows + 1; });
+    coverageReads(QStringLiteral("100%"), QStringLiteral("the two halves added by hand cover every channel on TV"));
+    app->screenshot(QStringLiteral("added-tv"));
     app->quit();
 }
 

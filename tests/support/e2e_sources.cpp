@@ -219,11 +219,20 @@ void E2eSources::serve(FakeHttpServer& server)
     const int playlistSize = int(playlistChannels().size());
     server.route("GET", QStringLiteral("/guide.xml"), [this, playlistSize](const RecordedRequest& request) {
         count(QStringLiteral("/guide.xml"), request);
-        return FakeResponse::text(guideXml(playlistSize)).withContentType("application/xml");
+        return FakeResponse::text(guideXml(1, playlistSize)).withContentType("application/xml");
     });
     server.route("GET", QStringLiteral("/guide-first.xml"), [this](const RecordedRequest& request) {
         count(QStringLiteral("/guide-first.xml"), request);
-        return FakeResponse::text(guideXml(1)).withContentType("application/xml");
+        return FakeResponse::text(guideXml(1, 1)).withContentType("application/xml");
+    });
+    // Two more that split the playlist between them: its first half, then the rest.
+    server.route("GET", QStringLiteral("/guide-half.xml"), [this, playlistSize](const RecordedRequest& request) {
+        count(QStringLiteral("/guide-half.xml"), request);
+        return FakeResponse::text(guideXml(1, playlistSize / 2)).withContentType("application/xml");
+    });
+    server.route("GET", QStringLiteral("/guide-rest.xml"), [this, playlistSize](const RecordedRequest& request) {
+        count(QStringLiteral("/guide-rest.xml"), request);
+        return FakeResponse::text(guideXml(playlistSize / 2 + 1, playlistSize)).withContentType("application/xml");
     });
 }
 
@@ -235,8 +244,8 @@ QStringList E2eSources::filmTitles()
     return titles;
 }
 
-// Channels "m3u1" to "m3u<channels>", each with programmes of an hour from two hours ago.
-QByteArray E2eSources::guideXml(int channels)
+// Channels "m3u<first>" to "m3u<last>", each with programmes of an hour from two hours ago.
+QByteArray E2eSources::guideXml(int first, int last)
 {
     const QDateTime start = QDateTime::currentDateTimeUtc().addSecs(-2 * 3600);
     const auto stamp = [](const QDateTime& at) {
@@ -244,10 +253,10 @@ QByteArray E2eSources::guideXml(int channels)
     };
     QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tv>\n";
     const QList<E2eChannel> names = playlistChannels();
-    for (int n = 1; n <= channels; ++n)
+    for (int n = first; n <= last; ++n)
         xml += "<channel id=\"m3u" + QByteArray::number(n) + "\"><display-name>" + names.at(n - 1).name.toUtf8() +
                "</display-name></channel>\n";
-    for (int n = 1; n <= channels; ++n)
+    for (int n = first; n <= last; ++n)
         for (int hour = 0; hour < 6; ++hour)
             xml += "<programme start=\"" + stamp(start.addSecs(hour * 3600)) + "\" stop=\"" +
                    stamp(start.addSecs((hour + 1) * 3600)) + "\" channel=\"m3u" + QByteArray::number(n) +

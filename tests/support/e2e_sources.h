@@ -47,6 +47,9 @@ public:
     // An XMLTV guide of every playlist channel, and one of its first channel only.
     QString guideUrl() const { return m_origin + QStringLiteral("/guide.xml"); }
     QString firstChannelGuideUrl() const { return m_origin + QStringLiteral("/guide-first.xml"); }
+    // Guides of the playlist's first half of channels and of the other half.
+    QString firstHalfGuideUrl() const { return m_origin + QStringLiteral("/guide-half.xml"); }
+    QString secondHalfGuideUrl() const { return m_origin + QStringLiteral("/guide-rest.xml"); }
     QString panelUsername() const { return QStringLiteral("e2e"); }
     QString panelPassword() const { return m_panelPassword; }
 
@@ -62,7 +65,7 @@ public:
 private:
     void serve(FakeHttpServer& server);
     void count(const QString& key, const RecordedRequest& request);
-    static QByteArray guideXml(int channels);
+    static QByteArray guideXml(int first, int last);
 
     QString m_clipPath;
     QString m_panelPassword;
