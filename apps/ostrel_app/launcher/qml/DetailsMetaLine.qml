@@ -8,12 +8,13 @@ import Ostrel.Design
 import Ostrel.Titles
 import Ostrel.Launcher
 
-// The hero's metadata: "Movie", the year and the runtime, the rating, then the first two
-// genres as chips.
+// The hero's metadata: "Movie" (or "Series"), the year and the runtime (or the season count),
+// the rating, then the first two genres as chips.
 Row {
     id: metaLine
     objectName: "detail:meta"
-    required property DetailsPageModel details
+    // A film's page or a series' page: metaItems, rating and genres.
+    required property var details
     property real size: 15
     spacing: 12
     Repeater {

@@ -213,8 +213,16 @@ FocusScope {
                         source: page.series.logo
                         waitForLogo: page.series.logoPending
                     }
+                    DetailsMetaLine {
+                        visible: page.tv
+                        details: page.series
+                        size: 20
+                        opacity: page.entrance.at(1)
+                        transform: Translate { y: page.entrance.rise(1) }
+                    }
                     Text {
                         objectName: "series:meta"
+                        visible: !page.tv
                         opacity: page.entrance.at(1)
                         transform: Translate { y: page.entrance.rise(1) }
                         textFormat: Text.PlainText
@@ -457,6 +465,8 @@ FocusScope {
                     }
                     Text {
                         objectName: "series:episode-count"
+                        // The TV row's header holds the season strip and the hint only.
+                        visible: !page.tv
                         textFormat: Text.PlainText
                         anchors.baseline: parent.children[0].baseline
                         text: page.series.episodeCountText
@@ -521,10 +531,22 @@ FocusScope {
                 }
                 Text {
                     textFormat: Text.PlainText
-                    visible: page.series.seasonStatus === "loading"
+                    visible: !page.tv && page.series.seasonStatus === "loading"
                     text: L10n.text("Loading", "Chargement")
                     color: Theme.white70
                     font: Theme.label2.font
+                }
+                // TV: the row keeps its height while the season loads.
+                Item {
+                    objectName: "series:episodes-loading"
+                    visible: page.tv && page.series.seasonStatus === "loading"
+                    width: parent.width
+                    height: 308
+                    LoadingIndicator {
+                        anchors.centerIn: parent
+                        sizeClass: "xl"
+                        Accessible.name: L10n.text("Loading", "Chargement")
+                    }
                 }
                 StatePanel {
                     objectName: "series:episodes-error"

@@ -17,6 +17,8 @@
 
 #include <QUrl>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace ostrel;
@@ -195,6 +197,22 @@ Item {
         else if (bottom > scroll->height())
             scroll->setProperty("contentY", contentY + bottom - scroll->height() + 24);
         harness.settle();
+    }
+    // The texts shown under an item, in the order of its children.
+    QStringList shownTexts(const QString& name)
+    {
+        QStringList texts;
+        const std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
+            if (!item->isVisible())
+                return;
+            if (item->inherits("QQuickText"))
+                texts.append(item->property("text").toString());
+            for (QQuickItem* child : item->childItems())
+                collect(child);
+        };
+        if (QQuickItem* item = harness.find<QQuickItem>(name))
+            collect(item);
+        return texts;
     }
     bool visible(const QString& name)
     {
@@ -442,6 +460,33 @@ TEST(SeriesPage, OnTvHoldingOkOnAnEpisodeOpensItsOptionsWalkedByArrowKeysAndClea
     EXPECT_NEAR(hintRect.center().y(), stripRect.center().y(), 2);
     EXPECT_NEAR(hintRect.left(), stripRect.right() + 24, 1);
     EXPECT_LE(hintRect.bottom(), episodes->mapRectToScene(episodes->boundingRect()).top());
+    EXPECT_FALSE(run.visible(QStringLiteral("series:episode-count")));
+    // The title area's line: the kind, the year, the season count, the rating, then the genres.
+    EXPECT_EQ(run.shownTexts(QStringLiteral("detail:meta")),
+              (QStringList{QStringLiteral("Series"), QStringLiteral("·  2011"), QStringLiteral("·  2 seasons"),
+                           QStringLiteral("Drama")}));
+
+    // A season still loading keeps the row's height with the loader, and no hint until its
+    // episodes are listed.
+    run.run.server.script("GET", "/tmdb/tv/1399/season/2",
+                          FakeResponse::json(kSeasonTwo).withHeadGate(QByteArrayLiteral("season-2")));
+    for (int i = 0; i < 3 && !run.focused(QStringLiteral("season:1")) && !run.focused(QStringLiteral("season:2")); ++i)
+        run.harness.sendKey(Qt::Key_Down);
+    if (run.focused(QStringLiteral("season:1")))
+        run.harness.sendKey(Qt::Key_Right);
+    ASSERT_TRUE(run.focused(QStringLiteral("season:2")));
+    run.harness.sendKey(Qt::Key_Return);
+    ASSERT_TRUE(run.waitUntil([&] { return run.visible(QStringLiteral("series:episodes-loading")); }));
+    EXPECT_EQ(run.harness.find<QQuickItem>(QStringLiteral("series:episodes-loading"))->height(), 308);
+    EXPECT_FALSE(run.visible(QStringLiteral("series:options-hint")));
+    run.run.server.http().release(QByteArrayLiteral("season-2"));
+    ASSERT_TRUE(run.waitUntil([&] { return run.visible(QStringLiteral("episode:s2e1")); }));
+    EXPECT_TRUE(run.visible(QStringLiteral("series:options-hint")));
+    EXPECT_FALSE(run.visible(QStringLiteral("series:episodes-loading")));
+    run.harness.sendKey(Qt::Key_Left);
+    ASSERT_TRUE(run.focused(QStringLiteral("season:1")));
+    run.harness.sendKey(Qt::Key_Return);
+    ASSERT_TRUE(run.waitUntil([&] { return run.visible(QStringLiteral("episode:s1e1")); }));
 
     // Down from the action row reaches the episodes; OK held opens the first one's options.
     for (int i = 0; i < 4 && !run.focused(QStringLiteral("episode:s1e1")); ++i)
