@@ -284,15 +284,18 @@ void HomeModel::recompute()
     m_continueEntries.clear();
     for (const ContinueWatchingEntry& entry : m_entries) {
         const CatalogItem item = catalogItemFromSnapshot(entry.snapshot, entry.contentId);
-        m_continueEntries.append(QVariantMap{
-            {QStringLiteral("contentId"), entry.contentId},
-            {QStringLiteral("title"), entry.snapshot.title},
-            {QStringLiteral("image"),
-             entry.snapshot.backdropUrl.value_or(entry.snapshot.posterUrl.value_or(QString()))},
-            {QStringLiteral("subtitle"), continueSubtitle(l10n, entry)},
-            {QStringLiteral("progress"), continueProgressFraction(entry).value_or(-1.0)},
-            {QStringLiteral("meta"), otherDeviceLine(l10n, entry, resume, now).value_or(continueMetaLine(l10n, entry))},
-            {QStringLiteral("item"), catalogItemToVariant(item)}});
+        const std::optional<QString> otherDevice = otherDeviceLine(l10n, entry, resume, now);
+        m_continueEntries.append(
+            QVariantMap{{QStringLiteral("contentId"), entry.contentId},
+                        {QStringLiteral("title"), entry.snapshot.title},
+                        {QStringLiteral("image"),
+                         entry.snapshot.backdropUrl.value_or(entry.snapshot.posterUrl.value_or(QString()))},
+                        {QStringLiteral("subtitle"), continueSubtitle(l10n, entry)},
+                        {QStringLiteral("progress"), continueProgressFraction(entry).value_or(-1.0)},
+                        {QStringLiteral("meta"), otherDevice.value_or(continueMetaLine(l10n, entry))},
+                        // The phone's card names the episode under its title instead.
+                        {QStringLiteral("phoneLine"), otherDevice.value_or(episodeLabel(entry.progress.key))},
+                        {QStringLiteral("item"), catalogItemToVariant(item)}});
     }
 
     m_feedPending = !unavailable && !feed.hasData();

@@ -19,6 +19,8 @@ FocusScope {
     property bool arrows: true
     property real posterHeight: rail.kind === "top10" ? 168 : 176
     property real continueWidth: 304
+    // The phone's continue cards: a play mark and an info button on the picture, packed closer.
+    property bool phone: false
     property string busyId
 
     signal activated(var item)
@@ -56,10 +58,10 @@ FocusScope {
         id: list
         y: heading.height + 12
         width: rail.width
-        height: rail.kind === "continue" ? rail.continueWidth * 9 / 16 + 60 : rail.posterHeight + 56
+        height: rail.kind === "continue" ? rail.continueWidth * 9 / 16 + (rail.phone ? 46 : 60) : rail.posterHeight + 56
         leftMargin: rail.inset
         rightMargin: rail.inset
-        spacing: rail.kind === "top10" ? 8 : 16
+        spacing: rail.kind === "top10" ? 8 : rail.phone && rail.kind === "continue" ? 12 : 16
         clip: false
         focus: true
         keyNavigationEnabled: true
@@ -88,6 +90,7 @@ FocusScope {
             required property int index
             entry: modelData
             cardWidth: rail.continueWidth
+            phone: rail.phone
             busy: rail.busyId.length > 0 && rail.busyId === modelData.contentId
             onActivated: (entry) => rail.resumed(entry)
             onMoreInfo: (entry) => rail.moreInfo(entry)

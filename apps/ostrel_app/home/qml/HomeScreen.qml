@@ -226,7 +226,9 @@ FocusScope {
                 items: page.tv ? [] : page.home.continueEntries
                 inset: page.inset
                 arrows: !page.mobile && !page.tv
-                continueWidth: page.mobile ? 250 : 304
+                phone: page.mobile
+                // A phone's card is small, a tablet's (shortest side of 600 or more) larger.
+                continueWidth: page.mobile ? (Math.min(page.Window.width, page.Window.height) >= 600 ? 264 : 150) : 304
                 busyId: page.home.busyId
                 onResumed: (entry) => page.home.resume(entry.contentId)
                 onMoreInfo: (entry) => page.openItem(entry.item)

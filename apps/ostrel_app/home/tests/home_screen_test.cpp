@@ -38,6 +38,7 @@
 #include <QJsonDocument>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QtTest/QTest>
 
 #include <QEasingCurve>
@@ -975,4 +976,84 @@ TEST(HomeScreen, TheDesktopBillboardsMessagesStandUnderItsButtonsAndTheCopyMakes
     EXPECT_NEAR(banners.bottom(), hero->height() - 64, 0.5);
     EXPECT_GE(title.top(), 92 - 0.5);
     f.shot(QStringLiteral("home_screen"), QStringLiteral("desktop_billboard_messages"));
+}
+
+// On a phone a title to continue shows a play mark and an info button on its picture, the
+// progress along its bottom edge, and under its title the episode it stopped at (nothing for a
+// film); the desktop card keeps its kind line. A tap on the info button asks for the title's
+// page, not for it to play.
+TEST(HomeScreen, OnAPhoneTheCardsToContinueShowThePlayMarkTheInfoButtonAndTheEpisode)
+{
+    WatchProgressRecord film;
+    film.key = WatchProgressKey{QStringLiteral("tmdb"), QStringLiteral("movie"), QStringLiteral("603"), std::nullopt,
+                                std::nullopt};
+    film.position = std::chrono::minutes(30);
+    film.duration = std::chrono::minutes(120);
+    film.updatedAt = std::chrono::hours(24 * 365 * 56);
+    film.snapshot.title = QStringLiteral("Left film");
+    film.snapshot.mediaType = QStringLiteral("movie");
+    WatchProgressRecord episode = film;
+    episode.key = WatchProgressKey{QStringLiteral("tmdb"), QStringLiteral("episode"), QStringLiteral("1399"), 1, 2};
+    episode.updatedAt = film.updatedAt + std::chrono::hours(1);
+    episode.snapshot.title = QStringLiteral("Left series");
+    episode.snapshot.mediaType = QStringLiteral("tv");
+    struct Case {
+        const char* surface;
+        QSize size;
+        double width;
+        const char* filmLine;
+        const char* episodeLine;
+        bool phone;
+    };
+    for (const Case& c :
+         {Case{"mobile", {420, 860}, 150, "", "S01E02", true}, Case{"mobile", {1024, 768}, 264, "", "S01E02", true},
+          Case{"desktop", {1440, 900}, 304, "Movie", "Series", false}}) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.surface).arg(c.size.width()).toStdString());
+        gProgress = {episode, film};
+        HomeScreenFixture f(c.surface, true);
+        ASSERT_TRUE(f.load(c.size)) << f.harness.errors().toStdString();
+        f.signIn(true);
+        ASSERT_TRUE(f.waitUntil([&] { return f.visible("continue:603") && f.visible("continue:1399"); }));
+        f.harness.settle(300);
+        for (const auto& [id, line] : {std::pair{"603", c.filmLine}, std::pair{"1399", c.episodeLine}}) {
+            SCOPED_TRACE(id);
+            QQuickItem* card = f.find(QStringLiteral("continue:") + QLatin1String(id));
+            EXPECT_DOUBLE_EQ(card->width(), c.width);
+            QQuickItem* play = nullptr;
+            QQuickItem* info = nullptr;
+            QQuickItem* progress = nullptr;
+            QString under;
+            for (QQuickItem* child : card->findChildren<QQuickItem*>()) {
+                if (child->objectName() == "continue-play")
+                    play = child;
+                else if (child->objectName() == "continue-info")
+                    info = child;
+                else if (child->objectName() == "continue-progress")
+                    progress = child;
+            }
+            ASSERT_TRUE(play && info && progress);
+            EXPECT_EQ(play->isVisible(), c.phone);
+            EXPECT_EQ(info->isVisible(), c.phone);
+            const QVariantMap entry = card->property("entry").toMap();
+            EXPECT_EQ(entry.value(c.phone ? "phoneLine" : "meta").toString(), QLatin1String(line));
+            if (!c.phone)
+                continue;
+            const QRectF thumb = progress->parentItem()->mapRectToItem(card, progress->parentItem()->boundingRect());
+            EXPECT_NEAR(thumb.height(), c.width * 9 / 16, 0.01);
+            const QRectF infoBox = info->mapRectToItem(card, info->boundingRect());
+            EXPECT_EQ(infoBox, QRectF(thumb.right() - 6 - 26, 6, 26, 26));
+            const QRectF bar = progress->mapRectToItem(card, progress->boundingRect());
+            EXPECT_EQ(bar, QRectF(0, thumb.bottom() - 3, c.width, 3));
+            EXPECT_NEAR(play->mapToItem(card, {17, 17}).x(), c.width / 2, 0.5);
+
+            QSignalSpy opened(card, SIGNAL(moreInfo(QVariant)));
+            QSignalSpy resumed(card, SIGNAL(activated(QVariant)));
+            QTest::mouseClick(f.harness.window(), Qt::LeftButton, {}, info->mapToScene({13, 13}).toPoint());
+            f.harness.settle(100);
+            EXPECT_EQ(opened.count(), 1);
+            EXPECT_EQ(resumed.count(), 0);
+        }
+        f.shot(QStringLiteral("home_screen"), QStringLiteral("%1_%2_continue").arg(c.surface).arg(c.size.width()));
+        gProgress.clear();
+    }
 }
