@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Ostrel developers
 
-// Settings walked on each surface: legal documents, Simkl, the reset of local data, add-on import, the ranking rules and the audio language.
+// Settings walked on each surface: legal documents, Simkl, the reset of local data, add-on import, the ranking rules, the audio language and the TV guides.
 
 #include "e2e_fixture.h"
 
@@ -703,6 +703,189 @@ TEST_F(EndToEnd, TheAudioLanguageChosenInTheSettingsPicksTheTrackOfTheNextFilm)
                    [&] { return tickedAudio() == QStringLiteral("fre"); });
     app->screenshot(QStringLiteral("french-tv"));
     app->key(QStringLiteral("Escape"));
+    app->quit();
+}
+
+// Settings → TV guide: two guides added by hand cover the playlist, the second moves up and the
+// first, switched off, covers nothing any more.
+TEST_F(EndToEnd, GuidesAddedByHandCoverTheChannelsAndFollowTheirOrderAndSwitch)
+{
+    startWithPlaylist();
+    app->key(QStringLiteral("Escape"));
+    app->click(QStringLiteral("desktop-header:settings"));
+    app->waitShown(QStringLiteral("route:settings"));
+    // On the desktop the guides are under Advanced.
+    app->clickText(QStringLiteral("Advanced"));
+    app->wheel(QStringLiteral("settings:surround"), 10);
+    app->waitSettled(QStringLiteral("settings:guide"));
+    app->click(QStringLiteral("settings:guide"));
+    app->waitShown(QStringLiteral("route:settings-guide"));
+    app->waitShown(QStringLiteral("guide:empty"));
+    app->screenshot(QStringLiteral("no-guide"));
+
+    const auto addGuide = [&](const QString& address, const QString& name) {
+        const qsizetype before = app->items(QStringLiteral("guide-switch:")).size();
+        app->click(QStringLiteral("guide:add"));
+        app->waitShown(QStringLiteral("add-guide:dialog"));
+        app->click(QStringLiteral("add-guide:address"));
+        app->type(address);
+        app->click(QStringLiteral("add-guide:name"));
+        app->type(name);
+        app->click(QStringLiteral("add-guide:add"));
+        app->waitGone(QStringLiteral("add-guide:dialog"));
+        app->waitUntil(QStringLiteral("the guide is listed"),
+                       [&] { return app->items(QStringLiteral("guide-switch:")).size() == before + 1; });
+    };
+    addGuide(sources->guideUrl(), QStringLiteral("Guide complet"));
+    addGuide(sources->firstChannelGuideUrl(), QStringLiteral("Guide un"));
+
+    const int channels = int(E2eSources::playlistChannels().size());
+    const auto coverageAfterSync = [&](const QString& percent, const QString& why) {
+        app->waitUntil(QStringLiteral("\"Sync EPG now\" can be used"), [&] {
+            return app->item(QStringLiteral("guide:sync")).json.value(QStringLiteral("enabled")).toBool(true);
+        });
+        app->click(QStringLiteral("guide:sync"));
+        app->waitUntil(
+            why, [&] { return app->item(QStringLiteral("guide:coverage-percent")).text() == percent; }, 60s);
+    };
+    coverageAfterSync(QStringLiteral("100%"), QStringLiteral("the complete guide covers every channel"));
+    // Each change of the list reads the guides again: the rows settle before the next click.
+    const auto settled = [&] {
+        app->waitText(QStringLiteral("1 channel · Updated just now"), 60s);
+        app->waitText(QStringLiteral("46 channels · Updated just now"), 60s);
+        app->waitUntil(QStringLiteral("the sync has ended"),
+                       [&] { return !app->itemWithText(QStringLiteral("Syncing EPG...")).shown(); });
+        for (const E2eItem& row : app->items(QStringLiteral("guide-switch:")))
+            app->waitSettled(row.name());
+    };
+    settled();
+    app->screenshot(QStringLiteral("two-guides"));
+
+    const auto rowY = [&](const QString& title) { return app->itemWithText(title).rect().top(); };
+    QList<E2eItem> ups = app->items(QStringLiteral("guide-row:Move up"));
+    ASSERT_EQ(ups.size(), 2);
+    std::sort(ups.begin(), ups.end(),
+              [](const E2eItem& a, const E2eItem& b) { return a.rect().top() < b.rect().top(); });
+    app->clickAt(ups.last().rect().center());
+    app->waitUntil(QStringLiteral("the second guide moves up"),
+                   [&] { return rowY(QStringLiteral("Guide un")) < rowY(QStringLiteral("Guide complet")); });
+    settled();
+    app->screenshot(QStringLiteral("moved"));
+
+    QList<E2eItem> switches = app->items(QStringLiteral("guide-switch:"));
+    ASSERT_EQ(switches.size(), 2);
+    std::sort(switches.begin(), switches.end(),
+              [](const E2eItem& a, const E2eItem& b) { return a.rect().top() < b.rect().top(); });
+    app->click(switches.last().name());
+    // A guide switched off is no longer read, so its row has no reading to show.
+    app->waitText(QStringLiteral("Never synced"), 60s);
+    coverageAfterSync(QString::number(qRound(100.0 / channels)) + QLatin1Char('%'),
+                      QStringLiteral("with the complete guide off, only the first channel is covered"));
+    app->screenshot(QStringLiteral("switched-off"));
+    app->quit();
+
+    // The shown item whose name starts with `prefix` nearest under the row titled `title`: its switch, whose
+    // row holds the title, or the first of its buttons below it.
+    const auto ofRow = [&](const QString& prefix, const QString& title) {
+        const qreal top = rowY(title);
+        E2eItem found;
+        for (const E2eItem& item : app->items(prefix)) {
+            if (item.shown() && item.rect().bottom() > top &&
+                (!found.found() || item.rect().top() < found.rect().top()))
+                found = item;
+        }
+        return found;
+    };
+    const auto percentOf = [&](int covered) {
+        return QString::number(qRound(100.0 * covered / channels)) + QLatin1Char('%');
+    };
+    const auto coverageReads = [&](const QString& percent, const QString& why) {
+        app->waitUntil(
+            why, [&] { return app->item(QStringLiteral("guide:coverage-percent")).text() == percent; }, 60s);
+    };
+
+    // The phone, by taps, on the same list: the guide of the first half of the channels added by
+    // hand in the on-screen dialog raises the coverage; the complete guide moved back up and
+    // switched on again brings it to every channel.
+    openPhoneSettings(*app, QStringLiteral("TV guide"), QStringLiteral("route:settings-guide"));
+    app->waitText(QStringLiteral("Guide complet"));
+    app->waitSettled(QStringLiteral("route:settings-guide"));
+    app->screenshot(QStringLiteral("guides-mobile"));
+    addGuide(sources->firstHalfGuideUrl(), QStringLiteral("Guide moitié"));
+    coverageReads(percentOf(channels / 2),
+                  QStringLiteral("the half guide added on the phone covers half the channels"));
+    app->waitText(QString::number(channels / 2) + QStringLiteral(" channels · Updated just now"), 60s);
+    app->screenshot(QStringLiteral("added-mobile"));
+    app->clickAt(ofRow(QStringLiteral("guide-row:Move up"), QStringLiteral("Guide complet")).rect().center());
+    app->waitUntil(QStringLiteral("the complete guide moves up on the phone"),
+                   [&] { return rowY(QStringLiteral("Guide complet")) < rowY(QStringLiteral("Guide un")); });
+    for (const E2eItem& row : app->items(QStringLiteral("guide-switch:")))
+        app->waitSettled(row.name());
+    app->click(ofRow(QStringLiteral("guide-switch:"), QStringLiteral("Guide complet")).name());
+    coverageAfterSync(QStringLiteral("100%"),
+                      QStringLiteral("switched on again, the complete guide covers every channel"));
+    app->screenshot(QStringLiteral("covered-mobile"));
+    app->quit();
+
+    // On TV by the remote only: the page opens on "Add a guide"; the complete guide moved down
+    // keeps the focus while the list is read again, and switched off leaves the half guide's
+    // channels covered; the guide of the other half added in the dialog covers them all again.
+    openTvSettings(*app, QStringLiteral("settings:guide"), QStringLiteral("route:settings-guide"));
+    app->waitText(QStringLiteral("Guide complet"));
+    app->waitSettled(QStringLiteral("route:settings-guide"));
+    app->waitUntil(QStringLiteral("the TV page opens on \"Add a guide\""),
+                   [&] { return app->focus().name() == QStringLiteral("guide:add"); });
+    const QString complete = ofRow(QStringLiteral("guide-switch:"), QStringLiteral("Guide complet")).name();
+    app->pressUntilFocused(QStringLiteral("Up"), complete);
+    app->key(QStringLiteral("Down"));
+    // The complete guide is first: its "Move up" is disabled, so Left stops on its "Move down".
+    app->pressUntilFocused(QStringLiteral("Left"), QStringLiteral("guide-row:Move down"));
+    app->screenshot(QStringLiteral("move-down-tv"));
+    app->key(QStringLiteral("Return"));
+    app->waitUntil(QStringLiteral("the complete guide moves down on TV"),
+                   [&] { return rowY(QStringLiteral("Guide un")) < rowY(QStringLiteral("Guide complet")); });
+    // The move is saved and the guides read and counted again: the focus stays on the moved
+    // row's "Move down" all along.
+    settled();
+    const E2eItem moved = app->focus();
+    EXPECT_EQ(moved.name(), QStringLiteral("guide-row:Move down"));
+    EXPECT_EQ(moved.rect(), ofRow(QStringLiteral("guide-row:Move down"), QStringLiteral("Guide complet")).rect());
+    app->screenshot(QStringLiteral("moved-tv"));
+    app->key(QStringLiteral("Up"));
+    app->waitUntil(QStringLiteral("Up from the moved row's button reaches its switch"),
+                   [&] { return app->focus().name() == complete; });
+    app->key(QStringLiteral("Return"));
+    app->waitText(QStringLiteral("Never synced"), 60s);
+    coverageReads(percentOf(channels / 2),
+                  QStringLiteral("with the complete guide off on TV, the half guide's channels are covered"));
+    app->screenshot(QStringLiteral("switched-off-tv"));
+
+    // Back closes the dialog with nothing added; the address typed with the remote's keys and OK
+    // add the guide.
+    const qsizetype tvRows = app->items(QStringLiteral("guide-switch:")).size();
+    app->pressUntilFocused(QStringLiteral("Down"), QStringLiteral("guide:sync"));
+    app->pressUntilFocused(QStringLiteral("Left"), QStringLiteral("guide:add"));
+    app->key(QStringLiteral("Return"));
+    app->waitShown(QStringLiteral("add-guide:dialog"));
+    app->waitUntil(QStringLiteral("the address field has the focus"),
+                   [&] { return app->focus().name() == QStringLiteral("add-guide:address"); });
+    app->key(QStringLiteral("Escape"));
+    app->waitGone(QStringLiteral("add-guide:dialog"));
+    EXPECT_EQ(app->items(QStringLiteral("guide-switch:")).size(), tvRows);
+    app->waitUntil(QStringLiteral("Back gives the focus back to \"Add a guide\""),
+                   [&] { return app->focus().name() == QStringLiteral("guide:add"); });
+    app->key(QStringLiteral("Return"));
+    app->waitShown(QStringLiteral("add-guide:dialog"));
+    app->waitUntil(QStringLiteral("the address field has the focus again"),
+                   [&] { return app->focus().name() == QStringLiteral("add-guide:address"); });
+    app->type(sources->secondHalfGuideUrl());
+    app->screenshot(QStringLiteral("add-dialog-tv"));
+    app->key(QStringLiteral("Return"));
+    app->waitGone(QStringLiteral("add-guide:dialog"));
+    app->waitUntil(QStringLiteral("the guide added on TV is listed"),
+                   [&] { return app->items(QStringLiteral("guide-switch:")).size() == tvRows + 1; });
+    coverageReads(QStringLiteral("100%"), QStringLiteral("the two halves added by hand cover every channel on TV"));
+    app->screenshot(QStringLiteral("added-tv"));
     app->quit();
 }
 

@@ -95,6 +95,12 @@ Column {
                 width: button.iconOnly ? 34 : buttonContent.implicitWidth + 20
                 height: 34
                 onActivated: if (button.spec.enabled) guideRow.run(button.spec.key)
+                // The row's switch lies above its buttons but off to the side: by geometry Up
+                // would skip it for the buttons of the row above.
+                Keys.onUpPressed: event => {
+                    switchRow.forceActiveFocus()
+                    event.accepted = true
+                }
                 Accessible.name: button.spec.label
                 HoverHandler { id: hover }
                 ToolTip.visible: button.iconOnly && hover.hovered

@@ -330,6 +330,19 @@ TEST(GuideSettingsPage, OnTvAGuideIsAddedMovedAndSwitchedOffByTheRemote)
     // The focus follows the moved row, now last, to its switch as its "Move down" is off.
     ASSERT_TRUE(f.waitUntil([&] { return focused(f, QStringLiteral("guide-switch:") + added) != nullptr; }));
     f.shot(test, QStringLiteral("tv-moved-last"));
+
+    // Up from any button of the row, now under another row's buttons, goes back to its own switch.
+    addedRow = f.find(QStringLiteral("guide-row:") + added);
+    for (const QString button : {QStringLiteral("guide-row:Move up"), QStringLiteral("guide-row:Remove this guide")}) {
+        SCOPED_TRACE(qPrintable(button));
+        QQuickItem* target = QmlHarness::findVisual(addedRow, button);
+        ASSERT_TRUE(target);
+        target->forceActiveFocus();
+        f.harness.settle(20);
+        QTest::keyClick(f.harness.window(), Qt::Key_Up);
+        f.harness.settle(20);
+        EXPECT_TRUE(focused(f, QStringLiteral("guide-switch:") + added));
+    }
 }
 
 } // namespace
