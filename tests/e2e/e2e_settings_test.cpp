@@ -723,7 +723,7 @@ TEST_F(EndToEnd, GuidesAddedByHandCoverTheChannelsAndFollowTheirOrderAndSwitch)
     app->waitShown(QStringLiteral("guide:empty"));
     app->screenshot(QStringLiteral("no-guide"));
 
-    const auto addGuide = [&](const QString& address, const QString& name) {
+    const auto addGuide = [&](const QString& address, const QString& name, const QString& shot = {}) {
         const qsizetype before = app->items(QStringLiteral("guide-switch:")).size();
         app->click(QStringLiteral("guide:add"));
         app->waitShown(QStringLiteral("add-guide:dialog"));
@@ -731,6 +731,8 @@ TEST_F(EndToEnd, GuidesAddedByHandCoverTheChannelsAndFollowTheirOrderAndSwitch)
         app->type(address);
         app->click(QStringLiteral("add-guide:name"));
         app->type(name);
+        if (!shot.isEmpty())
+            app->screenshot(shot);
         app->click(QStringLiteral("add-guide:add"));
         app->waitGone(QStringLiteral("add-guide:dialog"));
         app->waitUntil(QStringLiteral("the guide is listed"),
@@ -807,11 +809,13 @@ TEST_F(EndToEnd, GuidesAddedByHandCoverTheChannelsAndFollowTheirOrderAndSwitch)
     // The phone, by taps, on the same list: the guide of the first half of the channels added by
     // hand in the on-screen dialog raises the coverage; the complete guide moved back up and
     // switched on again brings it to every channel.
+    E2eDisplay phone(root.path() + QStringLiteral("/phone"), QSize(412, 915));
+    app->useDisplay(phone);
     openPhoneSettings(*app, QStringLiteral("TV guide"), QStringLiteral("route:settings-guide"));
     app->waitText(QStringLiteral("Guide complet"));
     app->waitSettled(QStringLiteral("route:settings-guide"));
     app->screenshot(QStringLiteral("guides-mobile"));
-    addGuide(sources->firstHalfGuideUrl(), QStringLiteral("Guide moitié"));
+    addGuide(sources->firstHalfGuideUrl(), QStringLiteral("Guide moitié"), QStringLiteral("add-dialog-mobile"));
     coverageReads(percentOf(channels / 2),
                   QStringLiteral("the half guide added on the phone covers half the channels"));
     app->waitText(QString::number(channels / 2) + QStringLiteral(" channels · Updated just now"), 60s);
@@ -830,6 +834,8 @@ TEST_F(EndToEnd, GuidesAddedByHandCoverTheChannelsAndFollowTheirOrderAndSwitch)
     // On TV by the remote only: the page opens on "Add a guide"; the complete guide moved down
     // keeps the focus while the list is read again, and switched off leaves the half guide's
     // channels covered; the guide of the other half added in the dialog covers them all again.
+    E2eDisplay tv(root.path() + QStringLiteral("/tv"));
+    app->useDisplay(tv);
     openTvSettings(*app, QStringLiteral("settings:guide"), QStringLiteral("route:settings-guide"));
     app->waitText(QStringLiteral("Guide complet"));
     app->waitSettled(QStringLiteral("route:settings-guide"));
