@@ -549,7 +549,11 @@ TEST_F(EndToEnd, ASeriesSeasonIsPickedItsEpisodesPlayOnAndItsMarksAreSetAndClear
     QThread::msleep(1500);
     EXPECT_FALSE(app->item(QStringLiteral("route:player")).shown());
     app->screenshot(QStringLiteral("phone-season-watched"));
-    app->click(QStringLiteral("series:clear-mobile"));
+    // "Clear progress" is in the header's "More options".
+    app->click(QStringLiteral("detail:more-options"));
+    app->waitSettled(QStringLiteral("detail:more-option:clearProgress"));
+    app->screenshot(QStringLiteral("phone-more-options"));
+    app->click(QStringLiteral("detail:more-option:clearProgress"));
     app->waitGone(QStringLiteral("episode-watched:3"), 60s);
     app->screenshot(QStringLiteral("phone-cleared"));
     app->click(QStringLiteral("mobile-detail:back"));

@@ -28,6 +28,7 @@ FocusScope {
     // How far the phone's header has scrolled, and its height.
     property real mobileScrolled: 0
     property real mobileHeaderHeight: 0
+    property real mobileArrived: 0
     // The notice of an action, with its optional way on.
     property string noticeText
     property string noticeAction
@@ -101,6 +102,7 @@ FocusScope {
             // Only the phone's layout scrolls its header away under the pinned bar.
             page.mobileScrolled = Qt.binding(() => shown.scrolled || 0)
             page.mobileHeaderHeight = Qt.binding(() => shown.headerHeight || 0)
+            page.mobileArrived = Qt.binding(() => shown.arrived || 0)
         }
     }
 
@@ -112,82 +114,27 @@ FocusScope {
         width: parent.width
         safeTop: page.safeTop
         title: page.details.status === "ready" ? page.details.title : ""
-        rightRoom: moreOptions.visible ? 112 : 64
+        rightRoom: mobileActions.rightRoom
         scrolled: page.mobileScrolled
         headerHeight: page.mobileHeaderHeight
     }
 
-    // Mobile top bar: back, favourite and "More options".
-    Row {
+    // Mobile: Back, then the favourite and "More options" once the title is known.
+    MobileDetailsActions {
+        id: mobileActions
         objectName: "mobile-detail:top-bar"
         visible: page.mobile
-        x: 8
-        y: page.safeTop + 8
-        spacing: 4
-        DesignButton {
-            objectName: "mobile-detail:back"
-            kind: "tonal"
-            fill: Qt.rgba(0, 0, 0, 0.45)
-            icon: "icon.back"
-            text: ""
-            onClicked: page.goBack()
-        }
-    }
-    Row {
-        visible: page.mobile && page.details.status === "ready"
-        anchors.right: parent.right
-        anchors.rightMargin: 8
-        y: page.safeTop + 8
-        spacing: 4
-        DesignButton {
-            objectName: "detail:favorite-mobile"
-            kind: "tonal"
-            fill: Qt.rgba(0, 0, 0, 0.45)
-            icon: "icon.favorite"
-            foreground: page.details.favorite ? Theme.brandRed : Theme.textPrimary
-            text: ""
-            Accessible.name: page.details.favorite ? L10n.text("Remove favorite", "Retirer des favoris")
-                                                   : L10n.text("Add to favorites", "Ajouter aux favoris")
-            onClicked: page.details.toggleFavorite()
-        }
-        DesignButton {
-            id: moreOptions
-            objectName: "detail:more-options"
-            visible: page.details.signedIn && page.details.hasProgress
-            kind: "tonal"
-            fill: Qt.rgba(0, 0, 0, 0.45)
-            icon: "icon.chevron-down"
-            text: ""
-            Accessible.name: L10n.text("More options", "Plus d'options")
-            onClicked: moreMenu.visible = !moreMenu.visible
-        }
-    }
-    Rectangle {
-        id: moreMenu
-        objectName: "detail:more-menu"
-        visible: false
-        anchors.right: parent.right
-        anchors.rightMargin: 8
-        y: 60
-        width: menuText.implicitWidth + 40
-        height: 48
-        radius: 12
-        color: "#1A1D26"
-        border.color: Theme.white10
-        Text {
-            id: menuText
-            textFormat: Text.PlainText
-            anchors.centerIn: parent
-            text: L10n.text("Clear progress", "Effacer la progression")
-            color: Theme.textPrimary
-            font: Theme.label1.font
-        }
-        TapHandler {
-            onTapped: {
-                moreMenu.visible = false
-                page.details.clearProgress()
-            }
-        }
+        width: parent.width
+        safeTop: page.safeTop
+        known: page.details.status === "ready"
+        arrived: page.mobileArrived
+        favorite: page.details.favorite
+        options: page.details.signedIn && page.details.hasProgress
+                 ? [{ key: "clearProgress", icon: "icon.delete", label: L10n.text("Clear progress", "Effacer la progression") }]
+                 : []
+        onBack: page.goBack()
+        onFavoriteToggled: page.details.toggleFavorite()
+        onChosen: function(key) { if (key === "clearProgress") page.details.clearProgress() }
     }
 
     WhereToWatchSheet {

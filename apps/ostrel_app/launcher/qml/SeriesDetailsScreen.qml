@@ -74,6 +74,8 @@ FocusScope {
 
     readonly property DetailsEntranceScope entrance: DetailsEntranceScope { }
     readonly property bool ready: page.series.status === "ready"
+    // The phone's title has come in: its actions and body with it.
+    readonly property real mobileArrived: mobileHeader.arrived
     onReadyChanged: if (page.ready) page.entrance.start()
 
     function goBack() {
@@ -102,18 +104,19 @@ FocusScope {
             width: scroll.width
             spacing: 28
 
+            // The phone has its own collapsing header (below).
             Item {
                 id: heroBlock
+                visible: !page.mobile
                 width: scroll.width
-                // Phone: the backdrop with the poster half over its foot; TV: 0.63 of the page
-                // (340 to 700); desktop: 0.8 of the page (500 to 940).
-                height: page.mobile ? 240 + posterBox.height / 2 + 12
+                // TV: 0.63 of the page (340 to 700); desktop: 0.8 of the page (500 to 940).
+                height: page.mobile ? 0
                       : page.tv ? Math.max(340, Math.min(700, 0.63 * page.height))
                       : Math.max(500, Math.min(940, 0.8 * page.height))
                 Image {
                     objectName: "series:backdrop"
                     width: parent.width
-                    height: page.mobile ? 240 : parent.height
+                    height: parent.height
                     source: page.backdrop
                     fillMode: Image.PreserveAspectCrop
                     asynchronous: true
@@ -132,55 +135,6 @@ FocusScope {
                     gradient: Gradient {
                         GradientStop { position: 0.5; color: "transparent" }
                         GradientStop { position: 1; color: Theme.backdrop }
-                    }
-                }
-                // The phone's header: the poster, then the title, the metadata line and the
-                // rating beside it.
-                Rectangle {
-                    id: posterBox
-                    objectName: "series:poster"
-                    visible: page.mobile
-                    x: page.margin
-                    y: 240 - height / 2
-                    width: Math.min(132, scroll.width * 0.34)
-                    height: width * 1.5
-                    radius: 14
-                    clip: true
-                    color: Theme.white08
-                    ArtworkImage {
-                        anchors.fill: parent
-                        source: page.series.poster.length > 0 ? page.series.poster : (page.hero.poster || "")
-                        fit: "cover"
-                    }
-                }
-                Column {
-                    objectName: "series:mobile-title"
-                    visible: page.mobile && page.series.status === "ready"
-                    x: posterBox.x + posterBox.width + 14
-                    y: 252
-                    width: scroll.width - x - page.margin
-                    spacing: 8
-                    Text {
-                        objectName: "series:title"
-                        textFormat: Text.PlainText
-                        width: parent.width
-                        text: page.series.title
-                        color: Theme.textPrimary
-                        font: Theme.title1.font
-                        lineHeight: 1.08
-                        wrapMode: Text.WordWrap
-                        maximumLineCount: 3
-                        elide: Text.ElideRight
-                    }
-                    Text {
-                        textFormat: Text.PlainText
-                        width: parent.width
-                        text: (page.series.rating.length > 0 ? "★ " + page.series.rating
-                               + (page.series.metadataLine.length > 0 ? "  ·  " : "") : "") + page.series.metadataLine
-                        color: Theme.white70
-                        font: Theme.label2.font
-                        wrapMode: Text.WordWrap
-                        maximumLineCount: 2
                     }
                 }
                 DesignButton {
@@ -334,103 +288,97 @@ FocusScope {
                 }
             }
 
-            // The phone's body: the play control across the page, "Where to watch", the
-            // favourite and clearing, and the overview with "Read more".
+            // The phone's collapsing header, then its body 16 below.
             Column {
-                objectName: "series:mobile-body"
-                opacity: page.entrance.at(4)
-                transform: Translate { y: page.entrance.rise(4) }
-                visible: page.mobile && page.series.status === "ready"
-                x: page.margin
-                width: scroll.width - 2 * page.margin
+                visible: page.mobile
+                width: scroll.width
                 spacing: 16
-                DesignButton {
-                    objectName: "series:play-mobile"
-                    width: parent.width
-                    implicitHeight: 52
-                    radius: 14
-                    kind: "filled"
-                    icon: "icon.play"
-                    busy: page.series.starting
-                    text: page.series.playLabel
-                    onClicked: page.series.play()
-                    Rectangle {
-                        // The part not yet watched, veiled from the right.
-                        visible: page.series.resumeFraction >= 0
-                        anchors.right: parent.right
-                        width: parent.width * (1 - Math.max(0, page.series.resumeFraction))
-                        height: parent.height
-                        radius: 14
-                        color: Qt.rgba(0, 0, 0, 0.35)
-                    }
+                MobileDetailsHeader {
+                    id: mobileHeader
+                    scrollY: page.mobile ? scroll.contentY : 0
+                    screenHeight: page.height
+                    side: page.margin
+                    entrance: page.entrance
+                    backdrop: page.mobile ? page.backdrop : ""
+                    poster: !page.mobile ? "" : page.series.poster.length > 0 ? page.series.poster : (page.hero.poster || "")
+                    title: page.ready ? page.series.title : ""
+                    rating: page.series.rating
+                    genreLine: page.series.metadataLine
                 }
-                Row {
-                    width: parent.width
-                    spacing: 8
+                // The phone's body: the play control across the page, "Where to watch" and the
+                // overview with "Read more", coming in with the title.
+                Column {
+                    id: mobileBody
+                    objectName: "series:mobile-body"
+                    readonly property real entered: page.entrance.between(0.3, 0.62)
+                    opacity: mobileBody.entered * page.mobileArrived
+                    transform: Translate { y: (1 - mobileBody.entered) * 20 }
+                    visible: page.mobile && page.series.status === "ready"
+                    x: page.margin
+                    width: scroll.width - 2 * page.margin
+                    spacing: 16
+                    DesignButton {
+                        objectName: "series:play-mobile"
+                        width: parent.width
+                        implicitHeight: 52
+                        radius: 14
+                        kind: "filled"
+                        icon: "icon.play"
+                        busy: page.series.starting
+                        text: page.series.playLabel
+                        onClicked: page.series.play()
+                        Rectangle {
+                            // The part not yet watched, veiled from the right.
+                            visible: page.series.resumeFraction >= 0
+                            anchors.right: parent.right
+                            width: parent.width * (1 - Math.max(0, page.series.resumeFraction))
+                            height: parent.height
+                            radius: 14
+                            color: Qt.rgba(0, 0, 0, 0.35)
+                        }
+                    }
                     DesignButton {
                         objectName: "series:sources-mobile"
                         kind: "outlined"
-                        width: parent.width - (favoriteMobile.visible ? favoriteMobile.width + 8 : 0)
-                                            - (clearMobile.visible ? clearMobile.width + 8 : 0)
+                        width: parent.width
                         icon: "icon.source"
                         text: L10n.text("Where to watch", "Où regarder")
                         onClicked: page.series.openNextSources()
                     }
-                    DesignButton {
-                        id: favoriteMobile
-                        objectName: "series:favorite-mobile"
-                        kind: "tonal"
-                        icon: "icon.favorite"
-                        foreground: page.series.favorite ? Theme.brandRed : Theme.textPrimary
-                        text: ""
-                        Accessible.name: page.series.favorite ? L10n.text("Remove favorite", "Retirer des favoris")
-                                                              : L10n.text("Add to favorites", "Ajouter aux favoris")
-                        onClicked: page.series.toggleFavorite()
-                    }
-                    DesignButton {
-                        id: clearMobile
-                        objectName: "series:clear-mobile"
-                        visible: page.series.hasProgress
-                        kind: "tonal"
-                        icon: "icon.delete"
-                        text: ""
-                        Accessible.name: L10n.text("Clear progress", "Effacer la progression")
-                        onClicked: page.series.clearProgress()
-                    }
-                }
-                Column {
-                    id: synopsis
-                    objectName: "series:synopsis"
-                    property bool expanded: false
-                    visible: page.series.overview.length > 0
-                    width: parent.width
-                    spacing: 8
-                    Text {
-                        textFormat: Text.PlainText
-                        text: L10n.text("Overview", "Synopsis")
-                        color: Theme.textPrimary
-                        font: Theme.title3.font
-                    }
-                    Text {
-                        id: mobileOverview
-                        textFormat: Text.PlainText
+                    Column {
+                        id: synopsis
+                        objectName: "series:synopsis"
+                        property bool expanded: false
+                        visible: page.series.overview.length > 0
                         width: parent.width
-                        text: page.series.overview
-                        wrapMode: Text.WordWrap
-                        maximumLineCount: synopsis.expanded ? 1000 : 4
-                        elide: Text.ElideRight
-                        color: Qt.rgba(1, 1, 1, 0.7)
-                        font: Theme.body2.font
-                        lineHeight: 1.55
-                    }
-                    Text {
-                        objectName: "series:read-more"
-                        textFormat: Text.PlainText
-                        visible: mobileOverview.truncated || synopsis.expanded
-                        text: synopsis.expanded ? L10n.text("Read less", "Réduire") : L10n.text("Read more", "Lire la suite")
-                        color: Qt.rgba(1, 1, 1, 0.96)
-                        font: Theme.label1.font
-                        TapHandler { onTapped: synopsis.expanded = !synopsis.expanded }
+                        spacing: 8
+                        Text {
+                            textFormat: Text.PlainText
+                            text: L10n.text("Overview", "Synopsis")
+                            color: Theme.textPrimary
+                            font: Theme.title3.font
+                        }
+                        Text {
+                            id: mobileOverview
+                            textFormat: Text.PlainText
+                            width: parent.width
+                            text: page.series.overview
+                            wrapMode: Text.WordWrap
+                            maximumLineCount: synopsis.expanded ? 1000 : 4
+                            elide: Text.ElideRight
+                            color: Qt.rgba(1, 1, 1, 0.7)
+                            font: Theme.body2.font
+                            lineHeight: 1.55
+                        }
+                        Text {
+                            objectName: "series:read-more"
+                            textFormat: Text.PlainText
+                            visible: mobileOverview.truncated || synopsis.expanded
+                            text: synopsis.expanded ? L10n.text("Read less", "Réduire") : L10n.text("Read more", "Lire la suite")
+                            color: Qt.rgba(1, 1, 1, 0.96)
+                            font: Theme.label1.font
+                            TapHandler { onTapped: synopsis.expanded = !synopsis.expanded }
+                        }
                     }
                 }
             }
@@ -762,23 +710,28 @@ FocusScope {
         width: parent.width
         safeTop: page.safeTop
         title: page.series.status === "ready" ? page.series.title : ""
-        rightRoom: 64
+        rightRoom: mobileActions.rightRoom
         scrolled: scroll.contentY
-        headerHeight: heroBlock.height
+        headerHeight: mobileHeader.height
     }
 
-    // The phone's Back stays at the top while the page scrolls under it.
-    DesignButton {
-        objectName: "mobile-detail:back"
+    // The phone's Back stays at the top while the page scrolls under it; the favourite and
+    // "More options" come in with the title.
+    MobileDetailsActions {
+        id: mobileActions
+        objectName: "mobile-detail:top-bar"
         visible: page.mobile
-        x: 8
-        y: page.safeTop + 8
-        kind: "tonal"
-        fill: Qt.rgba(0, 0, 0, 0.45)
-        icon: "icon.back"
-        text: ""
-        Accessible.name: L10n.text("Back", "Retour")
-        onClicked: page.goBack()
+        width: parent.width
+        safeTop: page.safeTop
+        known: page.ready
+        arrived: page.mobileArrived
+        favorite: page.series.favorite
+        options: page.series.signedIn && page.series.hasProgress
+                 ? [{ key: "clearProgress", icon: "icon.delete", label: L10n.text("Clear progress", "Effacer la progression") }]
+                 : []
+        onBack: page.goBack()
+        onFavoriteToggled: page.series.toggleFavorite()
+        onChosen: function(key) { if (key === "clearProgress") page.series.clearProgress() }
     }
 
     EpisodeOptionsMenu {

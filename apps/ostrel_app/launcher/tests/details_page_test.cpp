@@ -4,6 +4,8 @@
 // A film's details page in a window, on the metadata the makers' server answers and a real
 // search index: its texts on each surface, the play button finding the film in the user's
 // playlist, the real player playing it, and the page offering "Resume" once it was stopped.
+#include "design_context.h"
+#include "design_theme.h"
 #include "launcher/tests/film_run.h"
 
 #include <QRegularExpression>
@@ -608,5 +610,64 @@ TEST(DetailsPage, OnMobileTheHeaderFollowsTheScreensHeightAndTheCastIsRound)
         EXPECT_LE(scene(backdrop).top(), 0.5);
         EXPECT_GT(scene(backdrop).height(), c.header + 80);
         run.shot(QStringLiteral("DetailsPage"), QStringLiteral("mobile-pulled"));
+    }
+}
+
+// On a phone nothing but Back shows over the header until the title is known; then the favourite,
+// the title block and the body fade in together over about a third of a second, or at once when
+// the user asked for reduced motion.
+TEST(DetailsPage, OnMobileTheTitlesArrivalFadesInTheActionsTheTitleAndTheBody)
+{
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "reduced motion" : "full motion");
+        TempDir files;
+        FilmRun run(files,
+                    std::make_shared<SourceSearchIndexStore>(SourceSearchIndexStore::fixedDirectory(files.path())));
+        run.run.server.script("GET", "/tmdb/movie/603", FakeResponse::json(kFilm).withHeadGate("film"));
+        ASSERT_TRUE(run.openDetails(QStringLiteral("mobile"), QSize(412, 860))) << qPrintable(run.harness.errors());
+        DesignContext::of(&run.harness.engine())->theme()->setReduceMotion(reduced);
+        QQuickItem* actions = run.harness.find<QQuickItem>(QStringLiteral("mobile-detail:actions"));
+        QQuickItem* block = run.harness.find<QQuickItem>(QStringLiteral("mobile-detail:title-block"));
+        QQuickItem* body = run.harness.find<QQuickItem>(QStringLiteral("mobile-detail:body"));
+        QQuickItem* skeleton = run.harness.find<QQuickItem>(QStringLiteral("mobile-detail:skeleton"));
+        ASSERT_TRUE(actions && block && body && skeleton);
+        QTest::qWait(200);
+        EXPECT_FALSE(actions->isVisible()) << "no title yet: no actions";
+        EXPECT_FALSE(block->isVisible());
+        EXPECT_TRUE(skeleton->isVisible());
+        QQuickItem* back = run.harness.find<QQuickItem>(QStringLiteral("mobile-detail:back"));
+        EXPECT_TRUE(back && back->isVisible());
+        if (!reduced)
+            run.shot(QStringLiteral("DetailsPage"), QStringLiteral("mobile-no-title-yet"));
+
+        run.run.server.http().release("film");
+        ASSERT_TRUE(run.waitUntil([&] { return actions->isVisible(); }));
+        if (reduced) {
+            EXPECT_DOUBLE_EQ(actions->opacity(), 1.0);
+            EXPECT_DOUBLE_EQ(block->opacity(), 1.0);
+        } else {
+            EXPECT_LT(actions->opacity(), 0.9) << "the actions fade in";
+            EXPECT_LT(block->opacity(), 0.9);
+            EXPECT_GT(skeleton->opacity(), 0.1) << "the placeholder fades out as the body comes";
+            QTest::qWait(120);
+            EXPECT_GT(actions->opacity(), 0.0);
+            EXPECT_LT(actions->opacity(), 1.0) << "still on its way a little later";
+            run.shot(QStringLiteral("DetailsPage"), QStringLiteral("mobile-title-arriving"));
+        }
+        QTest::qWait(reduced ? 50 : 400);
+        EXPECT_DOUBLE_EQ(actions->opacity(), 1.0);
+        EXPECT_DOUBLE_EQ(block->opacity(), 1.0);
+        EXPECT_FALSE(skeleton->isVisible());
+        // The favourite is right of the title's room, 12 from the edge without options.
+        QQuickItem* favorite = run.harness.find<QQuickItem>(QStringLiteral("detail:favorite-mobile"));
+        ASSERT_TRUE(favorite && favorite->isVisible());
+        const QRectF box = favorite->mapRectToScene(QRectF(0, 0, favorite->width(), favorite->height()));
+        EXPECT_DOUBLE_EQ(box.width(), 40);
+        EXPECT_DOUBLE_EQ(box.right(), 412 - 12);
+        if (!reduced) {
+            QTest::qWait(900); // the body's entrance
+            EXPECT_DOUBLE_EQ(body->opacity(), 1.0);
+            run.shot(QStringLiteral("DetailsPage"), QStringLiteral("mobile-title-arrived"));
+        }
     }
 }

@@ -414,11 +414,41 @@ TEST(SeriesPage, OnAPhoneTheBodyFollowsTheHeaderAndAnEpisodesSourcesShowItsCode)
     ASSERT_TRUE(run.openSeries(QStringLiteral("mobile"), QSize(412, 915))) << qPrintable(run.harness.errors());
     ASSERT_TRUE(run.waitUntil([&] { return run.visible(QStringLiteral("episode:s1e2")); }));
     EXPECT_TRUE(run.visible(QStringLiteral("series:mobile-body")));
-    EXPECT_TRUE(run.visible(QStringLiteral("series:poster")));
+    EXPECT_TRUE(run.visible(QStringLiteral("detail:poster")));
     EXPECT_FALSE(run.visible(QStringLiteral("series:header"))) << "the desktop header is not the phone's";
+    EXPECT_FALSE(run.visible(QStringLiteral("series:backdrop"))) << "nor its backdrop";
     EXPECT_EQ(run.textOf(QStringLiteral("series:play-mobile")), QStringLiteral("Play S1E1"));
     QTest::qWait(1100);
     run.shot(QStringLiteral("SeriesPage"), QStringLiteral("mobile-ready"));
+    // The film's header: 0.52 of the screen's height, the poster and title 16 above its foot, the
+    // backdrop at half the scroll's speed, the title gone under the pinned bar at the end.
+    QQuickItem* header = run.harness.find<QQuickItem>(QStringLiteral("mobile-detail:header"));
+    QQuickItem* block = run.harness.find<QQuickItem>(QStringLiteral("mobile-detail:header-block"));
+    QQuickItem* backdrop = run.harness.find<QQuickItem>(QStringLiteral("detail:backdrop"));
+    QQuickItem* body = run.harness.find<QQuickItem>(QStringLiteral("series:mobile-body"));
+    QQuickItem* scroll = run.harness.find<QQuickItem>(QStringLiteral("series-detail:scroll"));
+    QQuickItem* bar = run.harness.find<QQuickItem>(QStringLiteral("mobile-detail:bar"));
+    ASSERT_TRUE(header && block && backdrop && body && scroll && bar);
+    const auto scene = [](QQuickItem* item) {
+        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    };
+    EXPECT_DOUBLE_EQ(header->height(), 0.52 * 915);
+    EXPECT_DOUBLE_EQ(scene(block).bottom(), scene(header).bottom() - 16);
+    EXPECT_NEAR(scene(body).top(), scene(header).bottom() + 16, 0.01) << "the body 16 below the header";
+    EXPECT_DOUBLE_EQ(scene(backdrop).height(), header->height());
+    EXPECT_EQ(run.textOf(QStringLiteral("detail:title")), QStringLiteral("Ostrel Show"));
+    EXPECT_TRUE(run.visible(QStringLiteral("detail:favorite-mobile")));
+    EXPECT_FALSE(bar->isVisible());
+    scroll->setProperty("contentY", 200);
+    run.harness.settle();
+    EXPECT_DOUBLE_EQ(scene(backdrop).top(), -100) << "half the scroll's speed";
+    scroll->setProperty("contentY", 420);
+    run.harness.settle();
+    EXPECT_NEAR(block->opacity(), 0.0, 1e-9);
+    EXPECT_TRUE(bar->isVisible());
+    run.shot(QStringLiteral("SeriesPage"), QStringLiteral("mobile-collapsed"));
+    scroll->setProperty("contentY", 0);
+    run.harness.settle();
 
     // The row's options control opens the menu; "View sources" the episode's sheet.
     ASSERT_TRUE(run.click(QStringLiteral("episode-options:1")));
