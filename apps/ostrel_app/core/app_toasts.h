@@ -19,7 +19,7 @@ namespace ostrel {
 
 using AppNotificationKind = priv::AppNotificationKind;
 
-// One in-app toast. A builder, when set, wins over the plain text of the same part.
+// One in-app toast. A builder's text, when it gives one, wins over the plain text of the same part.
 struct AppToast {
     using TextBuilder = std::function<QString(const OstrelL10n&)>;
 
@@ -33,8 +33,19 @@ struct AppToast {
     // Set by the list when the toast is shown; builders cannot be compared, each showing can.
     quint64 serial = 0;
 
-    QString titleFor(const OstrelL10n& l10n) const { return titleBuilder ? titleBuilder(l10n) : title; }
-    QString messageFor(const OstrelL10n& l10n) const { return messageBuilder ? messageBuilder(l10n) : message; }
+    QString titleFor(const OstrelL10n& l10n) const { return built(titleBuilder, l10n, title); }
+    QString messageFor(const OstrelL10n& l10n) const { return built(messageBuilder, l10n, message); }
+
+    // A builder with nothing to say for this language leaves the stored text.
+    static QString built(const TextBuilder& builder, const OstrelL10n& l10n, const QString& stored)
+    {
+        if (builder) {
+            QString text = builder(l10n);
+            if (!text.isEmpty())
+                return text;
+        }
+        return stored;
+    }
 
     friend bool operator==(const AppToast& a, const AppToast& b)
     {

@@ -68,11 +68,19 @@ TEST_F(AppToastsTest, EachToastLeavesWhenItsTimeIsUpAndReshowingRestartsIt)
     EXPECT_EQ(scheduler.pendingCount(), 0);
 }
 
-TEST_F(AppToastsTest, BuildersWinOverPlainTexts)
+TEST_F(AppToastsTest, BuildersWinOverPlainTextsWhenTheyGiveOne)
 {
     AppToast built = toast("x", "plain");
     built.titleBuilder = [](const OstrelL10n& l10n) { return l10n.text("Built", "Construit"); };
     EXPECT_EQ(built.titleFor(FrenchStrings::instance()), "Construit");
     EXPECT_EQ(built.titleFor(EnglishStrings::instance()), "Built");
     EXPECT_EQ(built.messageFor(EnglishStrings::instance()), "");
+
+    // A builder that has nothing to say leaves the stored text.
+    AppToast silent = toast("y", "stored title");
+    silent.message = QStringLiteral("stored message");
+    silent.titleBuilder = [](const OstrelL10n&) { return QString(); };
+    silent.messageBuilder = [](const OstrelL10n&) { return QStringLiteral(""); };
+    EXPECT_EQ(silent.titleFor(EnglishStrings::instance()), "stored title");
+    EXPECT_EQ(silent.messageFor(FrenchStrings::instance()), "stored message");
 }

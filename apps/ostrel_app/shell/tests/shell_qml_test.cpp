@@ -521,6 +521,42 @@ TEST(Notices, OnTvTheToastsSitFortyAboveTheBottomEdgeCentredAndAtMost520Wide)
     EXPECT_LE(rect.width(), 520);
 }
 
+// On a phone a toast swiped upwards goes; a short or downward drag leaves it, and on the
+// desktop the card does not follow a swipe at all.
+TEST(Notices, OnAPhoneAToastSwipedUpwardsIsDismissed)
+{
+    struct Case {
+        AppSurface surface;
+        int dragY;
+        bool dismissed;
+    };
+    const Case cases[] = {
+        {AppSurface::mobile, -120, true},
+        {AppSurface::mobile, -15, false},
+        {AppSurface::mobile, 120, false},
+        {AppSurface::desktop, -120, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dragY);
+        ShellFixture shell(c.surface, {}, c.surface == AppSurface::mobile ? QSize(412, 860) : QSize(1280, 720));
+        ASSERT_TRUE(shell.loaded) << shell.harness.errors().toStdString();
+        showGuideReadyToast(shell);
+        shell.harness.settle(400);
+        QQuickItem* card = shell.find("toast:t1");
+        ASSERT_TRUE(card && card->isVisible());
+        QQuickWindow* window = shell.harness.window();
+        QPoint at = card->mapToScene(QPointF(card->width() / 3, card->height() / 2)).toPoint();
+        QTest::mousePress(window, Qt::LeftButton, {}, at);
+        for (int step = 1; step <= 6; ++step) {
+            QTest::mouseMove(window, at + QPoint(0, c.dragY * step / 6), 10);
+            shell.harness.settle(5);
+        }
+        QTest::mouseRelease(window, Qt::LeftButton, {}, at + QPoint(0, c.dragY));
+        shell.harness.settle(50);
+        EXPECT_EQ(shell.find("toast:t1") == nullptr, c.dismissed);
+    }
+}
+
 TEST(Notices, OnMobileThePillSitsUnderTheTopBarAndWaitsWhileTheLivePageReachesTheTop)
 {
     ShellFixture shell(AppSurface::mobile, {}, QSize(412, 860));
