@@ -328,18 +328,13 @@ TEST(TvShell, TheRailShowsTasksThatKeepRunningWithTheirLabelWhileItIsOpen)
     shell.advance(4000);
     EXPECT_FALSE(indicator->isVisible());
 
-    // One that keeps running shows the dot alone on the closed rail; another task joining it
-    // leaves it shown.
+    // One that keeps running shows; another task joining it leaves it shown.
     tasks.setState({films});
     shell.advance(4000);
     ASSERT_TRUE(indicator->isVisible());
-    EXPECT_EQ(indicator->width(), 46);
-    EXPECT_EQ(indicator->height(), 32);
-    EXPECT_FALSE(label->isVisible());
     tasks.setState({guide, films});
     shell.harness.settle();
     EXPECT_TRUE(indicator->isVisible());
-    shell.shot(QStringLiteral("TvShell"), QStringLiteral("rail-tasks-closed"));
 
     // The open rail gives it its full width and the first task's label.
     QQuickItem* rail = shell.find("tv-rail");
@@ -350,16 +345,18 @@ TEST(TvShell, TheRailShowsTasksThatKeepRunningWithTheirLabelWhileItIsOpen)
     EXPECT_GT(indicator->width(), 150);
     shell.shot(QStringLiteral("TvShell"), QStringLiteral("rail-tasks-open"));
 
-    // At the edge of the reveal: 0.05 is the dot alone; 0.06 the label after a 0.84 gap.
+    // By the rail's opening: closed and 0.05 are the dot alone in its 46 x 32 box; 0.06 the
+    // label after a 0.84 gap, at opacity 0.06.
     struct Case {
         double reveal;
         bool labelled;
     };
-    for (const Case& c : {Case{0.05, false}, Case{0.06, true}}) {
+    for (const Case& c : {Case{0, false}, Case{0.05, false}, Case{0.06, true}}) {
         SCOPED_TRACE(c.reveal);
         indicator->setProperty("reveal", c.reveal);
         shell.harness.settle();
         EXPECT_EQ(label->isVisible(), c.labelled);
+        EXPECT_EQ(indicator->height(), 32);
         if (c.labelled) {
             EXPECT_NEAR(label->x(), 46 + 0.84, 1e-6);
             EXPECT_NEAR(label->opacity(), 0.06, 1e-6);
@@ -367,6 +364,7 @@ TEST(TvShell, TheRailShowsTasksThatKeepRunningWithTheirLabelWhileItIsOpen)
             EXPECT_EQ(indicator->width(), 46);
         }
     }
+    shell.shot(QStringLiteral("TvShell"), QStringLiteral("rail-tasks-barely-open"));
 
     // While a source is being added the tasks are not shown; afterwards they wait 4 s again.
     shell.container->notifier(sourceAdditionCount).setState(1);
