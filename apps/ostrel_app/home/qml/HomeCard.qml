@@ -15,6 +15,9 @@ PressableSurface {
     property int rank: 0
     property real posterHeight: 264
     property bool busy: false
+    // The phone's tiles: the poster alone (the title is its label), 124 wide, or 134 beside a
+    // large faint rank in the top-10 row.
+    property bool phone: false
     // The room of the rank numeral (wider for two digits).
     property real rankWidth: card.rank >= 10 ? 106 : 56
     // Lit by a focus wrapper around it (the TV tiles), as by its own focus.
@@ -25,14 +28,43 @@ PressableSurface {
     signal activated(var item)
 
     objectName: "home-card:" + card.item.id
-    implicitWidth: (card.rank > 0 ? card.rankWidth : 0) + card.posterHeight * 2 / 3
-    implicitHeight: card.posterHeight + 8 + titleLine.implicitHeight + 2 + metaLine.implicitHeight
+    readonly property real posterWidth: card.phone ? (card.rank > 0 ? 134 : 124) : card.posterHeight * 2 / 3
+    implicitWidth: card.phone ? (card.rank > 0 ? 134 + Math.max(0, phoneRank.advance - 26) : 124)
+                              : (card.rank > 0 ? card.rankWidth : 0) + card.posterHeight * 2 / 3
+    implicitHeight: card.phone ? poster.height : card.posterHeight + 8 + titleLine.implicitHeight + 2 + metaLine.implicitHeight
+    scale: card.phone && card.pressed ? 0.96 : 1
+    Behavior on scale {
+        NumberAnimation {
+            duration: Motion.motionDuration(120)
+            easing.type: Easing.Bezier
+            easing.bezierCurve: [0.215, 0.61, 0.355, 1, 1, 1]
+        }
+    }
     semanticLabel: card.item.title || ""
     scrollIntoViewOnFocus: true
     onActivate: card.activated(card.item)
 
+    // At the left, standing 10 below the card's bottom edge.
+    Text {
+        id: phoneRank
+        objectName: "home-card:rank"
+        readonly property real advance: phoneRank.contentWidth
+        visible: card.phone && card.rank > 0
+        textFormat: Text.PlainText
+        anchors.left: parent.left
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: -10
+        text: String(card.rank)
+        font.family: Theme.display1.font.family
+        font.pixelSize: 124
+        font.weight: Font.Black
+        font.letterSpacing: -4
+        lineHeight: 124
+        lineHeightMode: Text.FixedHeight
+        color: Qt.rgba(1, 1, 1, 0.22)
+    }
     OutlinedNumeral {
-        visible: card.rank > 0
+        visible: card.rank > 0 && !card.phone
         anchors.left: parent.left
         anchors.bottom: poster.bottom
         number: card.rank
@@ -40,13 +72,14 @@ PressableSurface {
 
     Rectangle {
         id: poster
-        x: card.rank > 0 ? card.rankWidth : 0
-        width: card.posterHeight * 2 / 3
-        height: card.posterHeight
-        radius: 12
+        objectName: "home-card:poster"
+        x: card.phone ? card.width - card.posterWidth : card.rank > 0 ? card.rankWidth : 0
+        width: card.posterWidth
+        height: card.phone ? card.posterWidth * 3 / 2 : card.posterHeight
+        radius: card.phone ? 14 : 12
         color: Theme.white08
         clip: true
-        scale: card.lit && !Theme.reduceMotion ? 1.04 : 1
+        scale: card.lit && !Theme.reduceMotion && !card.phone ? 1.04 : 1
         Behavior on scale { NumberAnimation { duration: Theme.reduceMotion ? 0 : 120 } }
 
         // Under the picture, which covers it once it has loaded.
@@ -79,6 +112,7 @@ PressableSurface {
 
     Text {
         id: titleLine
+        visible: !card.phone
         textFormat: Text.PlainText
         anchors.top: poster.bottom
         anchors.topMargin: 8
@@ -92,6 +126,7 @@ PressableSurface {
     }
     Text {
         id: metaLine
+        visible: !card.phone
         textFormat: Text.PlainText
         anchors.top: titleLine.bottom
         anchors.topMargin: 2

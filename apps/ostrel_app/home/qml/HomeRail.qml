@@ -19,7 +19,7 @@ FocusScope {
     property bool arrows: true
     property real posterHeight: rail.kind === "top10" ? 168 : 176
     property real continueWidth: 304
-    // The phone's continue cards: a play mark and an info button on the picture, packed closer.
+    // The phone's cards: posters alone, continue cards with a play mark and an info button.
     property bool phone: false
     property string busyId
 
@@ -58,10 +58,11 @@ FocusScope {
         id: list
         y: heading.height + 12
         width: rail.width
-        height: rail.kind === "continue" ? rail.continueWidth * 9 / 16 + (rail.phone ? 46 : 60) : rail.posterHeight + 56
+        height: rail.kind === "continue" ? rail.continueWidth * 9 / 16 + (rail.phone ? 46 : 60)
+              : rail.phone ? (rail.kind === "top10" ? 201 : 186) : rail.posterHeight + 56
         leftMargin: rail.inset
         rightMargin: rail.inset
-        spacing: rail.kind === "top10" ? 8 : rail.phone && rail.kind === "continue" ? 12 : 16
+        spacing: rail.kind === "top10" ? (rail.phone ? 4 : 8) : rail.phone ? 12 : 16
         clip: false
         focus: true
         keyNavigationEnabled: true
@@ -78,6 +79,7 @@ FocusScope {
             item: modelData
             rank: rail.kind === "top10" ? index + 1 : 0
             posterHeight: rail.posterHeight
+            phone: rail.phone
             busy: rail.busyId.length > 0 && rail.busyId === modelData.id
             onActivated: (item) => rail.activated(item)
             onActiveFocusChanged: if (activeFocus) list.currentIndex = index

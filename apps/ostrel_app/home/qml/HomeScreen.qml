@@ -242,6 +242,7 @@ FocusScope {
                 items: page.tv ? [] : page.home.favoriteItems
                 inset: page.inset
                 arrows: !page.mobile && !page.tv
+                phone: page.mobile
                 posterHeight: page.posterHeight
                 onActivated: (item) => page.openItem(item)
             }
@@ -256,6 +257,7 @@ FocusScope {
                     items: modelData.items
                     inset: page.inset
                     arrows: !page.mobile && !page.tv
+                    phone: page.mobile
                     posterHeight: modelData.kind === "top10" ? page.posterHeight * 0.95 : page.posterHeight
                     busyId: page.home.busyId
                     onActivated: (item) => page.openItem(item)
@@ -272,6 +274,7 @@ FocusScope {
                     items: modelData.items
                     inset: page.inset
                     arrows: !page.mobile && !page.tv
+                    phone: page.mobile
                     posterHeight: page.posterHeight
                     onActivated: (item) => page.home.openAddonItem(item)
                 }

@@ -1057,3 +1057,69 @@ TEST(HomeScreen, OnAPhoneTheCardsToContinueShowThePlayMarkTheInfoButtonAndTheEpi
         gProgress.clear();
     }
 }
+
+// On a phone the rows hold posters alone: 124 × 186 tiles 12 apart, and in the top ten 134 × 201
+// posters at the right of cards made wider by their large rank (a two-digit rank more so), 4 apart.
+TEST(HomeScreen, OnAPhoneTheRowsHoldPostersAloneAndTheTopTensRankWidensItsCard)
+{
+    HomeScreenFixture f("mobile", true);
+    ASSERT_TRUE(f.load({420, 860})) << f.harness.errors().toStdString();
+    ASSERT_TRUE(f.waitUntil([&] { return f.visible("home:row:trending") && f.visible("home:row:movies"); }));
+    f.harness.settle(200);
+    // The cards a row has made (the list's delegates are visual children only).
+    const std::function<void(QQuickItem*, QList<QQuickItem*>&)> collect = [&](QQuickItem* item,
+                                                                              QList<QQuickItem*>& out) {
+        for (QQuickItem* child : item->childItems()) {
+            if (child->objectName().startsWith(QLatin1String("home-card:")) && child->property("rank").isValid())
+                out << child;
+            else
+                collect(child, out);
+        }
+    };
+    const auto cardsOf = [&](const char* row) {
+        QList<QQuickItem*> cards;
+        collect(f.find(QString::fromLatin1(row)), cards);
+        std::sort(cards.begin(), cards.end(), [](QQuickItem* a, QQuickItem* b) { return a->x() < b->x(); });
+        return cards;
+    };
+    const auto part = [](QQuickItem* card, const char* name) {
+        for (QQuickItem* child : card->findChildren<QQuickItem*>())
+            if (child->objectName() == QLatin1String(name))
+                return child;
+        return static_cast<QQuickItem*>(nullptr);
+    };
+
+    const QList<QQuickItem*> posters = cardsOf("home:row:movies");
+    ASSERT_GE(posters.size(), 3);
+    for (QQuickItem* card : posters.mid(0, 3)) {
+        EXPECT_DOUBLE_EQ(card->width(), 124);
+        EXPECT_DOUBLE_EQ(card->height(), 186);
+        EXPECT_DOUBLE_EQ(part(card, "home-card:poster")->height(), 186);
+    }
+    EXPECT_DOUBLE_EQ(posters[1]->x() - posters[0]->x(), 124 + 12);
+
+    QQuickItem* list = f.find("home:row:trending")->property("list").value<QQuickItem*>();
+    ASSERT_TRUE(list);
+    QList<QQuickItem*> ranked = cardsOf("home:row:trending");
+    ASSERT_GE(ranked.size(), 2);
+    QQuickItem* first = ranked[0];
+    EXPECT_EQ(first->property("rank").toInt(), 1);
+    QQuickItem* firstPoster = part(first, "home-card:poster");
+    EXPECT_EQ(firstPoster->mapRectToItem(first, firstPoster->boundingRect()),
+              QRectF(first->width() - 134, 0, 134, 201));
+    EXPECT_DOUBLE_EQ(ranked[1]->x() - first->x(), first->width() + 4);
+    const double oneDigit = part(first, "home-card:rank")->property("contentWidth").toDouble();
+    EXPECT_NEAR(first->width(), 134 + std::max(0.0, oneDigit - 26), 0.01);
+    f.shot(QStringLiteral("home_screen"), QStringLiteral("mobile_rows"));
+    QMetaObject::invokeMethod(list, "positionViewAtEnd");
+    f.harness.settle(300);
+    ranked = cardsOf("home:row:trending");
+    QQuickItem* tenth = nullptr;
+    for (QQuickItem* card : ranked)
+        if (card->property("rank").toInt() == 10)
+            tenth = card;
+    ASSERT_TRUE(tenth);
+    EXPECT_GT(tenth->width(), first->width() + 30); // the second digit
+    EXPECT_FALSE(part(tenth, "home-card:rank") == nullptr);
+    f.shot(QStringLiteral("home_screen"), QStringLiteral("mobile_top10_end"));
+}
