@@ -96,6 +96,12 @@ Column {
         visible: confirm.open
         z: 30
 
+        PhoneModalLift {
+            modal: confirm
+            keys: confirmKeys
+            shown: confirm.open
+        }
+
         function answer(yes) {
             confirm.open = false
             if (!yes)
@@ -112,6 +118,7 @@ Column {
             TapHandler { onTapped: confirm.answer(false) }
         }
         TvOverlayScope {
+            id: confirmKeys
             anchors.fill: parent
             focus: confirm.open
             Keys.onEscapePressed: confirm.answer(false)

@@ -33,6 +33,11 @@ Item {
     visible: dialog.open
     z: 20
 
+    PhoneModalLift {
+        modal: dialog
+        shown: dialog.open
+    }
+
     Rectangle {
         anchors.fill: parent
         color: Theme.scrim

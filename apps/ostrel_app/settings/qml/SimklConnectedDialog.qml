@@ -46,12 +46,19 @@ Item {
     visible: dialog.open
     z: 30
 
+    PhoneModalLift {
+        modal: dialog
+        keys: dialogKeys
+        shown: dialog.open
+    }
+
     Rectangle {
         anchors.fill: parent
         color: Theme.scrim
         TapHandler {}
     }
     TvOverlayScope {
+        id: dialogKeys
         anchors.fill: parent
         focus: dialog.open
 

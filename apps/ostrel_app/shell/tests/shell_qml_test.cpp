@@ -1364,3 +1364,70 @@ TEST(MobileShell, TheAudioChooserIsAModalSheetOverTheNavigationBar)
 }
 
 } // namespace
+
+namespace {
+
+// On the phone the Advanced page's dialogs are modal over the whole window: a tap where the
+// bottom navigation lies lands on their scrim (it dismisses them) and not on the bar's Home,
+// and once closed the shell's keys reach the page again.
+TEST(MobileShell, TheAdvancedPagesDialogsCoverTheNavigationBar)
+{
+    struct Case {
+        const char* row;
+        const char* dialog;
+    };
+    const Case cases[] = {{"maintenance:reset", "maintenance:confirm"},
+                          {"settings:player-identity", "identity:dialog"}};
+    const QSize size(420, 860);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        ShellFixture shell(AppSurface::mobile, {}, size);
+        ASSERT_TRUE(shell.loaded) << shell.harness.errors().toStdString();
+        shell.router().go(QStringLiteral("/settings/advanced"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shell.find("route:settings-advanced") != nullptr; }, 2000));
+        shell.advance(1000);
+        QQuickItem* pages = shell.find("page-stack");
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !pages->property("moving").toBool() && !shell.state->transitionRunning(); }, 3000));
+        QQuickItem* row = shell.find(c.row);
+        QQuickItem* home = shell.find("mobile-nav-item-/home");
+        ASSERT_TRUE(row && home);
+        // The rows sit low on the page: its scroll brings the row to the top.
+        for (QQuickItem* at = row->parentItem(); at; at = at->parentItem())
+            if (at->inherits("QQuickFlickable")) {
+                at->setProperty("contentY",
+                                row->mapToItem(at->property("contentItem").value<QQuickItem*>(), QPointF(0, 0)).y() -
+                                    80);
+                break;
+            }
+        shell.advance(100);
+        const auto tap = [&](QQuickItem* item) {
+            QTest::mouseClick(shell.harness.window(), Qt::LeftButton, {},
+                              item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+            shell.advance(100);
+        };
+        const auto shown = [&] {
+            QQuickItem* dialog = shell.find(c.dialog);
+            return dialog && dialog->isVisible();
+        };
+        tap(row);
+        ASSERT_TRUE(QTest::qWaitFor(shown, 2000));
+        shell.shot(QStringLiteral("MobileShell-dialogs"),
+                   QString::fromLatin1(c.dialog).section(QLatin1Char(':'), 0, 0));
+        tap(home);
+        EXPECT_FALSE(shown());
+        EXPECT_EQ(shell.state->path(), QStringLiteral("/settings/advanced"));
+
+        tap(row);
+        ASSERT_TRUE(QTest::qWaitFor(shown, 2000));
+        shell.harness.sendKey(Qt::Key_Escape);
+        shell.advance(200);
+        EXPECT_FALSE(shown());
+        EXPECT_EQ(shell.state->path(), QStringLiteral("/settings/advanced"));
+        shell.harness.sendKey(Qt::Key_Escape);
+        shell.advance(200);
+        EXPECT_EQ(shell.state->path(), QStringLiteral("/settings"));
+    }
+}
+
+} // namespace
