@@ -866,8 +866,7 @@ TEST_F(EndToEnd, GuidesAddedByHandCoverTheChannelsAndFollowTheirOrderAndSwitch)
                   QStringLiteral("with the complete guide off on TV, the half guide's channels are covered"));
     app->screenshot(QStringLiteral("switched-off-tv"));
 
-    // Back closes the dialog with nothing added; the address typed with the remote's keys and OK
-    // add the guide.
+    // Back closes the dialog with nothing added; the address typed and "Add a guide" add the guide.
     const qsizetype tvRows = app->items(QStringLiteral("guide-switch:")).size();
     app->pressUntilFocused(QStringLiteral("Down"), QStringLiteral("guide:sync"));
     app->pressUntilFocused(QStringLiteral("Left"), QStringLiteral("guide:add"));
@@ -884,7 +883,19 @@ TEST_F(EndToEnd, GuidesAddedByHandCoverTheChannelsAndFollowTheirOrderAndSwitch)
     app->waitShown(QStringLiteral("add-guide:dialog"));
     app->waitUntil(QStringLiteral("the address field has the focus again"),
                    [&] { return app->focus().name() == QStringLiteral("add-guide:address"); });
-    app->type(sources->secondHalfGuideUrl());
+    // The address typed with the keys of the remote but its last letter, which the dialog's own
+    // keyboard types; then down to "Add a guide".
+    const QString restAddress = sources->secondHalfGuideUrl();
+    app->type(restAddress.chopped(1));
+    app->pressUntilFocused(QStringLiteral("Right"), QStringLiteral("kb:A"));
+    app->pressUntilFocused(QStringLiteral("Down"), QStringLiteral("kb:G"));
+    app->pressUntilFocused(QStringLiteral("Right"), QStringLiteral("kb:L"));
+    app->key(QStringLiteral("Return"));
+    app->waitUntil(QStringLiteral("the dialog's keyboard types the last letter"),
+                   [&] { return app->item(QStringLiteral("add-guide:address")).text() == restAddress; });
+    for (int press = 0; press < 12 && !app->focus().name().startsWith(QStringLiteral("add-guide:")); ++press)
+        app->key(QStringLiteral("Down"));
+    app->pressUntilFocused(QStringLiteral("Right"), QStringLiteral("add-guide:add"));
     app->screenshot(QStringLiteral("add-dialog-tv"));
     app->key(QStringLiteral("Return"));
     app->waitGone(QStringLiteral("add-guide:dialog"));

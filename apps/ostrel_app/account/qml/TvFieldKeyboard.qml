@@ -8,13 +8,15 @@ import Ostrel.Core
 import Ostrel.Design
 
 // The remote's keyboard of a TV dialog: it types into `target` (a design text field), with the
-// "@", ".", "-" and "_" an address or a password may need.
+// signs an address or a password may need ("@", ".", "-" and "_" unless told).
 Column {
     id: pad
     objectName: "tv-field-keyboard"
 
     property var target: null
     property bool takesFirstFocus: false
+    // The signs beside the letters and digits.
+    property var extraKeys: ["@", ".", "-", "_"]
 
     function insert(text) {
         if (pad.target)
@@ -34,7 +36,7 @@ Column {
     Row {
         spacing: 8
         Repeater {
-            model: ["@", ".", "-", "_"]
+            model: pad.extraKeys
             delegate: DesignButton {
                 id: key
                 required property string modelData

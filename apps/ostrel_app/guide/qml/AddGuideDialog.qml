@@ -5,6 +5,7 @@ import QtQuick
 import Ostrel.Core
 import Ostrel.Design
 import Ostrel.Design.Focus
+import Ostrel.Account
 
 // qmllint disable unqualified
 
@@ -14,12 +15,15 @@ Item {
     id: dialog
 
     property bool open: false
+    // The field the TV keyboard types into: the last one the remote was on.
+    property var typingField: address
     signal addRequested(string address, string name)
 
     function present() {
         address.text = ""
         name.text = ""
         address.errorText = ""
+        dialog.typingField = address
         dialog.open = true
         address.input.forceActiveFocus()
     }
@@ -43,12 +47,20 @@ Item {
         ConfirmDialogContent {
             objectName: "add-guide:dialog"
             anchors.centerIn: parent
-            width: Math.min(implicitWidth, dialog.width - 32)
+            width: Math.min(Theme.tv ? 900 : implicitWidth, dialog.width - 32)
+            maxContentWidth: Theme.tv ? 900 - 48 : 420
             title: L10n.text("Add a guide", "Ajouter un guide")
             message: ""
             Column {
                 width: parent.width
                 spacing: 12
+                TvFieldNodes { fields: [address, name] }
+                Row {
+                    width: parent.width
+                    spacing: 24
+                Column {
+                    width: Theme.tv ? parent.width - keyboard.width - 24 : parent.width
+                    spacing: 12
                 DesignTextField {
                     id: address
                     objectName: "add-guide:address"
@@ -69,6 +81,24 @@ Item {
                     hint: L10n.text("France guide", "Guide France")
                     onSubmitted: dialog.add()
                 }
+                }
+                // A remote has no letters: on TV the dialog brings its own keys, with those of
+                // an address.
+                TvFieldKeyboard {
+                    id: keyboard
+                    visible: Theme.tv
+                    target: dialog.typingField
+                    extraKeys: [":", "/", ".", "-", "_"]
+                }
+                }
+                Connections {
+                    target: address.input
+                    function onActiveFocusChanged() { if (address.input.activeFocus) dialog.typingField = address }
+                }
+                Connections {
+                    target: name.input
+                    function onActiveFocusChanged() { if (name.input.activeFocus) dialog.typingField = name }
+                }
                 Flow {
                     width: parent.width
                     spacing: 8
@@ -76,12 +106,14 @@ Item {
                     DesignButton {
                         objectName: "add-guide:add"
                         focusId: "add-guide:add"
+                        region: "tv-overlay"
                         text: L10n.text("Add a guide", "Ajouter un guide")
                         onClicked: dialog.add()
                     }
                     DesignButton {
                         objectName: "add-guide:cancel"
                         focusId: "add-guide:cancel"
+                        region: "tv-overlay"
                         kind: "text"
                         text: L10n.text("Cancel", "Annuler")
                         onClicked: dialog.open = false

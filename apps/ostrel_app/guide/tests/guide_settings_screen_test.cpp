@@ -282,6 +282,18 @@ TEST(GuideSettingsPage, OnTvAGuideIsAddedMovedAndSwitchedOffByTheRemote)
     ASSERT_TRUE(walkTo(f, Qt::Key_Left, QStringLiteral("guide:add")));
     pressOk(f);
     ASSERT_TRUE(f.waitUntil([&] { return f.visible(QStringLiteral("add-guide:dialog")); }));
+    // A remote without letters types the address with the dialog's keyboard, beside the field
+    // that has the focus on open.
+    QQuickItem* address = f.find(QStringLiteral("add-guide:address"));
+    ASSERT_TRUE(focused(f, QStringLiteral("add-guide:address")));
+    ASSERT_TRUE(walkTo(f, Qt::Key_Right, QStringLiteral("kb:A")));
+    ASSERT_TRUE(walkTo(f, Qt::Key_Right, QStringLiteral("kb:B")));
+    pressOk(f);
+    for (const char* key : {"kb::", "kb:/"}) {
+        QQuickItem* tile = f.find(QString::fromLatin1(key));
+        ASSERT_TRUE(tile && tile->isVisible()) << key;
+    }
+    EXPECT_EQ(address->property("text").toString(), QStringLiteral("b"));
     f.find(QStringLiteral("add-guide:address"))->setProperty("text", page.guideAddress());
     f.find(QStringLiteral("add-guide:name"))->setProperty("text", QStringLiteral("My guide"));
     f.shot(test, QStringLiteral("tv-dialog"));
