@@ -119,6 +119,13 @@ QVariantMap TitlePageModel::noStreamState() const
     return noStreamPreset(container(), l10nOf(this));
 }
 
+bool TitlePageModel::sourcesConfigured() const
+{
+    if (!isAttached())
+        return true;
+    return anySourceConfigured(container());
+}
+
 void TitlePageModel::toggleFavorite()
 {
     if (!isAttached())

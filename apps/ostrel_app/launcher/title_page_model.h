@@ -41,6 +41,9 @@ class TitlePageModel : public ViewModel {
     // What "Where to watch" shows when its search ended with nothing, from the active sources:
     // {reason, tone, icon, title, message, note, density, primaryAction, actionLocation}.
     Q_PROPERTY(QVariantMap noStreamState READ noStreamState NOTIFY changed)
+    // False once the source list is known to hold no source at all, switched off or not, outside
+    // the demo: TV's "Where to watch" then invites to add one.
+    Q_PROPERTY(bool sourcesConfigured READ sourcesConfigured NOTIFY changed)
 
 public:
     ~TitlePageModel() override;
@@ -56,6 +59,7 @@ public:
     bool signedIn() const { return m_signedIn; }
     bool favorite() const { return m_favorite; }
     QVariantMap noStreamState() const;
+    bool sourcesConfigured() const;
 
     // Signed out, a notice offers to sign in instead.
     Q_INVOKABLE void toggleFavorite();

@@ -90,6 +90,14 @@ QVariantMap noStreamPreset(StateContainer& container, const OstrelL10n& l10n)
             {QStringLiteral("actionLocation"), state.actionLocation}};
 }
 
+bool anySourceConfigured(StateContainer& container)
+{
+    if (container.read(demoMode))
+        return true;
+    const AsyncValue<SourceRecordList> sources = container.read(sourceListState);
+    return !sources.hasData() || !sources.value().isEmpty();
+}
+
 QCoro::Task<void> rewindProgress(std::shared_ptr<LauncherProgress> progress, WatchProgressKey key)
 {
     if (!progress || !progress->store)

@@ -36,6 +36,9 @@ QString sourceSearchProgressText(const OstrelL10n& l10n, const std::optional<Str
 // (empty: it runs the search again).
 QVariantMap noStreamPreset(StateContainer& container, const OstrelL10n& l10n);
 
+// True in the demo, while the source list loads, and when it holds any source, enabled or not.
+bool anySourceConfigured(StateContainer& container);
+
 // The row of the key back to its start, finished or not: its generation moves on and sync is
 // told. Nothing without a row.
 QCoro::Task<void> rewindProgress(std::shared_ptr<LauncherProgress> progress, WatchProgressKey key);

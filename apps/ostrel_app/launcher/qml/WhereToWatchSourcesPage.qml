@@ -156,11 +156,43 @@ FocusScope {
                     color: Theme.textPrimary
                     font: Theme.title3.font
                 }
+                // No source at all: nothing to search, an invitation to add one instead.
+                StatePanel {
+                    id: noSource
+                    objectName: "tv-sources:no-source"
+                    anchors.top: available.bottom
+                    anchors.topMargin: 28
+                    visible: sources.opened && !sources.model.sourcesConfigured
+                    width: side.width
+                    height: implicitHeight
+                    // Alone on the page: its action takes the focus.
+                    autofocusPrimary: true
+                    preset: ({
+                        tone: "invite",
+                        icon: "icon.source",
+                        title: L10n.text("No configured source", "Aucune source configurée"),
+                        message: L10n.text("Configure a source in the settings to display playback options.",
+                                           "Configure une source dans les paramètres pour afficher les options de lecture."),
+                        density: "section",
+                        // Made when the panel shows, so that its action takes the focus.
+                        primaryAction: !noSource.visible ? null : {
+                            label: L10n.text("Add source", "Ajouter une source"),
+                            key: "tv-picker:add-source",
+                            focusId: "tv-picker:add-source",
+                            autofocusPriority: 100,
+                            region: "tv-overlay",
+                            handler: () => {
+                                sources.close()
+                                sources.openLocation("/settings/sources/add")
+                            }
+                        }
+                    })
+                }
                 Row {
                     id: progress
                     anchors.top: available.bottom
                     anchors.topMargin: 12
-                    visible: !sources.model.discoveryComplete
+                    visible: sources.model.sourcesConfigured && !sources.model.discoveryComplete
                     height: visible ? 20 : 0
                     spacing: 8
                     ProgressRing {
@@ -181,7 +213,8 @@ FocusScope {
                     objectName: "tv-sources:empty"
                     anchors.top: progress.bottom
                     anchors.topMargin: 16
-                    visible: sources.opened && sources.model.discoveryComplete && sources.model.candidates.length === 0
+                    visible: sources.opened && sources.model.sourcesConfigured && sources.model.discoveryComplete
+                             && sources.model.candidates.length === 0
                     width: side.width
                     model: sources.model
                     // Alone on the page: its action takes the focus.
@@ -212,7 +245,7 @@ FocusScope {
                         Repeater {
                             // Made afresh at each opening: the focus items take their first focus
                             // when made.
-                            model: sources.opened ? sources.model.candidates : []
+                            model: sources.opened && sources.model.sourcesConfigured ? sources.model.candidates : []
                             FocusableTile {
                                 id: row
                                 required property int index

@@ -331,6 +331,15 @@ TEST(DetailsPage, WhereToWatchSaysWhyNothingWasFoundAndItsActionLeadsOn)
          "",
          "discovery:check-source",
          "/settings/sources"},
+        // No source at all: TV invites to add one.
+        {"tv",
+         OstrelLocale::fr,
+         {},
+         "Aucune source configurée",
+         "Configure une source dans les paramètres pour afficher les options de lecture.",
+         "",
+         "tv-picker:add-source",
+         "/settings/sources/add"},
         {"desktop",
          OstrelLocale::fr,
          {failedPanel, playlist},
@@ -370,8 +379,9 @@ TEST(DetailsPage, WhereToWatchSaysWhyNothingWasFoundAndItsActionLeadsOn)
         } else {
             ASSERT_TRUE(run.click(QStringLiteral("detail:sources")));
         }
-        const QString panelName =
-            tv ? QStringLiteral("tv-sources:empty") : QStringLiteral("detail:where-to-watch-empty");
+        const QString panelName = !tv                   ? QStringLiteral("detail:where-to-watch-empty")
+                                  : c.sources.isEmpty() ? QStringLiteral("tv-sources:no-source")
+                                                        : QStringLiteral("tv-sources:empty");
         ASSERT_TRUE(run.waitUntil([&] {
             QQuickItem* panel = run.harness.find<QQuickItem>(panelName);
             return panel && panel->isVisible();
