@@ -18,6 +18,8 @@ PressableSurface {
     // The phone's tiles: the poster alone (the title is its label), 124 wide, or 134 beside a
     // large faint rank in the top-10 row.
     property bool phone: false
+    // The title and kind line under the poster (the desktop's top ten goes without).
+    property bool captioned: !card.phone
     // The room of the rank numeral (wider for two digits).
     property real rankWidth: card.rank >= 10 ? 106 : 56
     // Lit by a focus wrapper around it (the TV tiles), as by its own focus.
@@ -31,7 +33,7 @@ PressableSurface {
     readonly property real posterWidth: card.phone ? (card.rank > 0 ? 134 : 124) : card.posterHeight * 2 / 3
     implicitWidth: card.phone ? (card.rank > 0 ? 134 + Math.max(0, phoneRank.advance - 26) : 124)
                               : (card.rank > 0 ? card.rankWidth : 0) + card.posterHeight * 2 / 3
-    implicitHeight: card.phone ? poster.height : card.posterHeight + 8 + titleLine.implicitHeight + 2 + metaLine.implicitHeight
+    implicitHeight: !card.captioned ? poster.height : card.posterHeight + 8 + titleLine.implicitHeight + 2 + metaLine.implicitHeight
     scale: card.phone && card.pressed ? 0.96 : 1
     Behavior on scale {
         NumberAnimation {
@@ -112,7 +114,7 @@ PressableSurface {
 
     Text {
         id: titleLine
-        visible: !card.phone
+        visible: card.captioned
         textFormat: Text.PlainText
         anchors.top: poster.bottom
         anchors.topMargin: 8
@@ -126,7 +128,7 @@ PressableSurface {
     }
     Text {
         id: metaLine
-        visible: !card.phone
+        visible: card.captioned
         textFormat: Text.PlainText
         anchors.top: titleLine.bottom
         anchors.topMargin: 2

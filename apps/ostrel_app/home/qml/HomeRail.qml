@@ -30,7 +30,9 @@ FocusScope {
 
     // Unnamed while unused (on TV the TV home draws the rows under these names).
     objectName: rail.visible || rail.items.length > 0 ? "home:row:" + rail.railKey : ""
-    implicitHeight: heading.height + 12 + list.height
+    // The desktop's rails: 4 under the heading, a band of `listHeight` with 14 above and below the cards.
+    readonly property real listHeight: rail.kind === "continue" ? 251 : rail.kind === "top10" ? 280 : 344
+    implicitHeight: rail.phone ? heading.height + 12 + list.height : heading.height + 4 + rail.listHeight
     readonly property alias list: list
 
     Row {
@@ -42,7 +44,10 @@ FocusScope {
             id: titleText
             textFormat: Text.PlainText
             text: rail.title
-            font: Theme.title2.font
+            font.family: Theme.title2.font.family
+            font.pixelSize: rail.phone ? Theme.title2.font.pixelSize : 21
+            font.weight: rail.phone ? Theme.title2.font.weight : Font.ExtraBold
+            font.letterSpacing: rail.phone ? 0 : -0.2
             color: Theme.textPrimary
         }
         Text {
@@ -56,10 +61,10 @@ FocusScope {
 
     CardRow {
         id: list
-        y: heading.height + 12
+        y: rail.phone ? heading.height + 12 : heading.height + 4 + 14
         width: rail.width
-        height: rail.kind === "continue" ? rail.continueWidth * 9 / 16 + (rail.phone ? 46 : 60)
-              : rail.phone ? (rail.kind === "top10" ? 201 : 186) : rail.posterHeight + 56
+        height: !rail.phone ? rail.listHeight - 28
+              : rail.kind === "continue" ? rail.continueWidth * 9 / 16 + 46 : rail.kind === "top10" ? 201 : 186
         leftMargin: rail.inset
         rightMargin: rail.inset
         spacing: rail.kind === "top10" ? (rail.phone ? 4 : 8) : rail.phone ? 12 : 16
@@ -80,6 +85,7 @@ FocusScope {
             rank: rail.kind === "top10" ? index + 1 : 0
             posterHeight: rail.posterHeight
             phone: rail.phone
+            captioned: !rail.phone && rail.kind !== "top10"
             busy: rail.busyId.length > 0 && rail.busyId === modelData.id
             onActivated: (item) => rail.activated(item)
             onActiveFocusChanged: if (activeFocus) list.currentIndex = index

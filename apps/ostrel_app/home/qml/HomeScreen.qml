@@ -24,7 +24,8 @@ FocusScope {
     readonly property real inset: page.mobile ? 16 : page.width >= 1600 ? 64 : page.width >= 1200 ? 52 : 32
     readonly property real heroHeight: page.mobile ? Math.max(320, Math.min(520, page.height * 0.6))
                                                    : Math.max(460, Math.min(880, page.height * 0.74))
-    readonly property real posterHeight: page.mobile ? 180 : page.tv ? 240 : 176
+    // Desktop posters are 176 wide, the top ten's 168.
+    readonly property real posterHeight: page.mobile ? 180 : page.tv ? 240 : 264
 
     function openItem(item) {
         if (page.navigator)
@@ -258,7 +259,7 @@ FocusScope {
                     inset: page.inset
                     arrows: !page.mobile && !page.tv
                     phone: page.mobile
-                    posterHeight: modelData.kind === "top10" ? page.posterHeight * 0.95 : page.posterHeight
+                    posterHeight: modelData.kind === "top10" ? 252 : page.posterHeight
                     busyId: page.home.busyId
                     onActivated: (item) => page.openItem(item)
                 }

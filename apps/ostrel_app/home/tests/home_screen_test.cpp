@@ -1123,3 +1123,73 @@ TEST(HomeScreen, OnAPhoneTheRowsHoldPostersAloneAndTheTopTensRankWidensItsCard)
     EXPECT_FALSE(part(tenth, "home-card:rank") == nullptr);
     f.shot(QStringLiteral("home_screen"), QStringLiteral("mobile_top10_end"));
 }
+
+// The desktop's rails: a heading at 21 (weight 800), 4 under it a band of 344 (catalogue), 280
+// (top ten) or 251 (continue) with the cards 14 inside; posters 176 × 264 as the loading view
+// draws them, the top ten's 168 × 252 beside their rank without a caption.
+TEST(HomeScreen, TheDesktopRailsStandInTheirBandsWithPostersAsTheLoadingViewDrawsThem)
+{
+    WatchProgressRecord film;
+    film.key = WatchProgressKey{QStringLiteral("tmdb"), QStringLiteral("movie"), QStringLiteral("603"), std::nullopt,
+                                std::nullopt};
+    film.position = std::chrono::minutes(30);
+    film.duration = std::chrono::minutes(120);
+    film.updatedAt = std::chrono::hours(24 * 365 * 56);
+    film.snapshot.title = QStringLiteral("Left film");
+    film.snapshot.mediaType = QStringLiteral("movie");
+    gProgress = {film};
+    HomeScreenFixture f("desktop", true);
+    ASSERT_TRUE(f.load({1440, 900})) << f.harness.errors().toStdString();
+    f.signIn(true);
+    ASSERT_TRUE(f.waitUntil([&] {
+        return f.visible("home:row:continue") && f.visible("home:row:trending") && f.visible("home:row:movies");
+    }));
+    f.harness.settle(200);
+    struct Case {
+        const char* row;
+        double band;
+        QSizeF card;
+        bool captioned;
+    };
+    for (const Case& c :
+         {Case{"home:row:continue", 251, {304, 171}, true}, Case{"home:row:trending", 280, {168, 252}, false},
+          Case{"home:row:movies", 344, {176, 264}, true}}) {
+        SCOPED_TRACE(c.row);
+        QQuickItem* rail = f.find(QString::fromLatin1(c.row));
+        QQuickItem* list = rail->property("list").value<QQuickItem*>();
+        QQuickItem* heading = list->parentItem()->childItems().first();
+        EXPECT_NEAR(rail->height(), heading->height() + 4 + c.band, 0.01);
+        EXPECT_NEAR(list->y(), heading->height() + 4 + 14, 0.01);
+        EXPECT_NEAR(list->height(), c.band - 28, 0.01);
+        const QFont font = heading->childItems().first()->property("font").value<QFont>();
+        EXPECT_EQ(font.pixelSize(), 21);
+        EXPECT_EQ(font.weight(), QFont::ExtraBold);
+        QQuickItem* card = nullptr;
+        const std::function<void(QQuickItem*)> firstCard = [&](QQuickItem* item) {
+            for (QQuickItem* child : item->childItems()) {
+                if (card)
+                    return;
+                if (child->objectName().startsWith(QLatin1String("home-card:")) ||
+                    child->objectName().startsWith(QLatin1String("continue:")))
+                    card = child;
+                else
+                    firstCard(child);
+            }
+        };
+        firstCard(list);
+        ASSERT_TRUE(card);
+        QQuickItem* picture = nullptr;
+        for (QQuickItem* child : card->findChildren<QQuickItem*>())
+            if (child->objectName() == "home-card:poster")
+                picture = child;
+        if (picture) {
+            EXPECT_EQ(picture->size(), c.card);
+            EXPECT_EQ(card->height() > picture->height() + 1, c.captioned);
+        } else {
+            EXPECT_DOUBLE_EQ(card->width(), c.card.width());
+        }
+        EXPECT_LE(card->height(), list->height() + 0.01);
+    }
+    f.shot(QStringLiteral("home_screen"), QStringLiteral("desktop_rails"));
+    gProgress.clear();
+}
