@@ -169,7 +169,7 @@ FocusScope {
         Column {
             id: column
             width: scroll.width
-            spacing: 30
+            spacing: page.mobile ? 24 : 30
 
             MobileHero {
                 id: mobileHero
@@ -186,7 +186,12 @@ FocusScope {
             }
             Item {
                 width: column.width
-                height: page.mobile ? bannersOnly.height + 8 : hero.visible ? hero.height : bannersOnly.height + 96
+                // On a phone the messages follow the hero at once and keep 8 + 16 above the rows
+                // (the column's own 24 on both sides taken back); without messages the rows follow
+                // the hero by those 24 alone.
+                visible: !page.mobile || page.home.offline || page.home.noSource || page.home.sourceIssueLine.length > 0
+                height: !page.mobile ? (hero.visible ? hero.height : bannersOnly.height + 96)
+                        : mobileHero.visible ? bannersOnly.height - 24 : bannersOnly.height
 
                 DesktopHero {
                     id: hero
@@ -212,7 +217,7 @@ FocusScope {
                     tv: page.tv
                     centred: page.mobile && (mobileHero.visible || page.home.feedPending)
                     x: page.inset
-                    y: page.mobile ? 0 : hero.visible ? hero.height - 64 - height : 80
+                    y: page.mobile ? (mobileHero.visible ? -24 : 0) : hero.visible ? hero.height - 64 - height : 80
                     onNavigate: (location) => page.go(location)
                 }
             }

@@ -1193,3 +1193,40 @@ TEST(HomeScreen, TheDesktopRailsStandInTheirBandsWithPostersAsTheLoadingViewDraw
     f.shot(QStringLiteral("home_screen"), QStringLiteral("desktop_rails"));
     gProgress.clear();
 }
+
+// On a phone the rows follow each other 24 apart, and the first follows the hero by 24 when there
+// is no message; a message comes right under the hero and keeps 8 + 16 above the rows.
+TEST(HomeScreen, OnAPhoneTheRowsAre24ApartAndAMessageSitsBetweenTheHeroAndThem)
+{
+    for (const bool offline : {false, true}) {
+        SCOPED_TRACE(offline ? "offline" : "online");
+        HomeScreenFixture f("mobile", true);
+        ASSERT_TRUE(f.load({420, 860})) << f.harness.errors().toStdString();
+        ASSERT_TRUE(f.waitUntil([&] {
+            return f.visible("mobile-hero") && f.visible("home:row:trending") && f.visible("home:row:movies");
+        }));
+        if (offline) {
+            f.container->notifier(accountSessionState)
+                .setSession(AccountSession{AccountUser{"acc-1", std::nullopt}, true, false});
+            ASSERT_TRUE(f.waitUntil([&] { return f.visible("home:offline"); }));
+        }
+        f.harness.settle(200);
+        QQuickItem* column = f.find("mobile-hero")->parentItem();
+        const auto box = [&](const char* name) {
+            QQuickItem* item = f.find(QString::fromLatin1(name));
+            return item->mapRectToItem(column, QRectF(0, 0, item->width(), item->height()));
+        };
+        const QRectF hero = box("mobile-hero");
+        const QRectF top10 = box("home:row:trending");
+        const QRectF movies = box("home:row:movies");
+        EXPECT_NEAR(movies.top() - top10.bottom(), 24, 0.01);
+        if (!offline) {
+            EXPECT_NEAR(top10.top() - hero.bottom(), 24, 0.01);
+        } else {
+            const QRectF banners = box("home:banners");
+            EXPECT_NEAR(banners.top(), hero.bottom(), 0.01);
+            EXPECT_NEAR(top10.top() - banners.bottom(), 8 + 16, 0.01);
+        }
+        f.shot(QStringLiteral("home_screen"), QStringLiteral("mobile_spacing_%1").arg(offline ? "offline" : "online"));
+    }
+}
