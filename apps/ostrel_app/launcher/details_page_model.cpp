@@ -195,7 +195,12 @@ QString DetailsPageModel::metadataLine() const
                             m_details->genreNames);
 }
 
-QString DetailsPageModel::rating() const { return m_details ? ratingText(m_details->rating) : QString(); }
+QString DetailsPageModel::rating() const
+{
+    // One decimal in the app's language: 7.3, or 7,3 in French.
+    const QString value = m_details ? ratingText(m_details->rating) : QString();
+    return l10nOf(this).isFrench() ? QString(value).replace(QLatin1Char('.'), QLatin1Char(',')) : value;
+}
 QString DetailsPageModel::tvSummary() const
 {
     if (!m_details)

@@ -304,7 +304,12 @@ QString SeriesPageModel::metadataLine() const
         m_details->genreNames);
 }
 
-QString SeriesPageModel::rating() const { return m_details ? ratingText(m_details->rating) : QString(); }
+QString SeriesPageModel::rating() const
+{
+    // One decimal in the app's language: 7.3, or 7,3 in French.
+    const QString value = m_details ? ratingText(m_details->rating) : QString();
+    return l10nOf(this).isFrench() ? QString(value).replace(QLatin1Char('.'), QLatin1Char(',')) : value;
+}
 QStringList SeriesPageModel::genres() const { return m_details ? firstGenres(m_details->genreNames) : QStringList(); }
 
 QVariantList SeriesPageModel::cast() const

@@ -104,8 +104,11 @@ Item {
                         waitForLogo: layout.details.logoPending
                     }
                     Item { width: 1; height: 16 }
-                    DetailsMetaLine {
-                        details: layout.details
+                    MetadataLine {
+                        texts: layout.details.metaItems
+                        rating: layout.details.rating
+                        extras: layout.details.genres
+                        width: Math.min(implicitWidth, header.width)
                         opacity: layout.entrance.at(1)
                         transform: Translate { y: layout.entrance.rise(1) }
                     }

@@ -22,6 +22,7 @@ FocusScope {
     readonly property string surface: page.navigator ? page.navigator.surface : (page.route.surface || "desktop")
     readonly property bool tv: page.surface === "tv"
     readonly property bool mobile: page.surface === "mobile"
+    readonly property bool desktop: !page.tv && !page.mobile
     // Where the page's own top controls may start (below a window's buttons on mobile).
     readonly property real safeTop: page.route.page ? page.route.page.safeTop : 0
     readonly property var hero: page.route.hero || ({})
@@ -174,18 +175,14 @@ FocusScope {
                         opacity: page.entrance.at(1)
                         transform: Translate { y: page.entrance.rise(1) }
                     }
-                    Text {
-                        objectName: "series:meta"
-                        visible: !page.tv
+                    MetadataLine {
+                        visible: !page.tv && pieces.length > 0
+                        texts: page.series.metaItems
+                        rating: page.series.rating
+                        extras: page.series.genres
+                        width: Math.min(implicitWidth, parent.width)
                         opacity: page.entrance.at(1)
                         transform: Translate { y: page.entrance.rise(1) }
-                        textFormat: Text.PlainText
-                        width: parent.width
-                        text: page.series.metadataLine + (page.series.rating.length > 0 ? "   ★ " + page.series.rating : "")
-                        color: Theme.white70
-                        font.pixelSize: page.tv ? 20 : 15
-                        font.weight: Font.DemiBold
-                        wrapMode: Text.WordWrap
                     }
                     Text {
                         objectName: "series:overview"
@@ -403,20 +400,30 @@ FocusScope {
                 x: page.margin
                 width: scroll.width - 2 * page.margin
                 spacing: 14
+                // On desktop the season strip sits beside the title, then the count.
                 Row {
                     spacing: 16
                     Text {
+                        objectName: "series:episodes-title"
+                        anchors.verticalCenter: parent.verticalCenter
                         textFormat: Text.PlainText
                         text: L10n.text("Episodes", "Épisodes")
                         color: Theme.textPrimary
                         font: page.tv ? Theme.title1.font : Theme.title2.font
+                    }
+                    Item {
+                        id: stripBeside
+                        visible: page.desktop && episodesHeader.hasStrip
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: Math.min(chips.implicitWidth, page.width / 2)
+                        height: 48
                     }
                     Text {
                         objectName: "series:episode-count"
                         // The TV row's header holds the season strip and the hint only.
                         visible: !page.tv
                         textFormat: Text.PlainText
-                        anchors.baseline: parent.children[0].baseline
+                        anchors.verticalCenter: parent.verticalCenter
                         text: page.series.episodeCountText
                         color: Qt.rgba(1, 1, 1, 0.4)
                         font: Theme.label2.font
@@ -429,12 +436,13 @@ FocusScope {
                     readonly property bool hasStrip: page.series.seasons.length >= 2
                     readonly property bool hasHint: page.tv && page.series.seasonStatus === "ready"
                                                     && page.series.episodes.length > 0
-                    visible: episodesHeader.hasStrip || episodesHeader.hasHint
+                    visible: !page.desktop && (episodesHeader.hasStrip || episodesHeader.hasHint)
                     width: parent.width
                     height: episodesHeader.hasStrip ? 48 : optionsHint.implicitHeight
                     Flickable {
                         id: strip
                         objectName: "series:season-strip"
+                        parent: page.desktop ? stripBeside : episodesHeader
                         visible: episodesHeader.hasStrip
                         width: episodesHeader.hasHint
                                ? Math.min(chips.implicitWidth, parent.width - optionsHint.implicitWidth - 24)
@@ -595,6 +603,28 @@ FocusScope {
                                                 color: "white"
                                             }
                                         }
+                                        // On desktop the up-next card says so on its picture.
+                                        Rectangle {
+                                            objectName: "episode-upnext:" + card.modelData.episode
+                                            visible: page.desktop && card.modelData.upNext
+                                            x: 10
+                                            y: 10
+                                            width: upNextText.implicitWidth + 20
+                                            height: upNextText.implicitHeight + 8
+                                            radius: height / 2
+                                            color: Theme.brandRed
+                                            Text {
+                                                id: upNextText
+                                                anchors.centerIn: parent
+                                                textFormat: Text.PlainText
+                                                text: L10n.text("Up next", "À suivre")
+                                                color: "white"
+                                                font.family: Theme.label1.font.family
+                                                font.pixelSize: 12
+                                                font.weight: Font.ExtraBold
+                                                font.letterSpacing: 0.4
+                                            }
+                                        }
                                         Rectangle {
                                             visible: card.modelData.progress > 0
                                             anchors.bottom: parent.bottom
@@ -609,8 +639,10 @@ FocusScope {
                                         width: page.mobile ? card.width - still.width - 24 - 44 : card.width - 24
                                         spacing: 4
                                         Text {
+                                            objectName: "episode-meta:" + card.modelData.episode
                                             textFormat: Text.PlainText
-                                            text: card.modelData.code + (card.modelData.upNext ? "  ·  " + L10n.text("Up next", "À suivre") : "")
+                                            text: card.modelData.code + (card.modelData.upNext && !page.desktop
+                                                                         ? "  ·  " + L10n.text("Up next", "À suivre") : "")
                                             color: Qt.rgba(1, 1, 1, 0.4)
                                             font.bold: true
                                             font.pixelSize: 13

@@ -202,6 +202,49 @@ TEST(DetailsPage, OnTvTheActionRowIsWalkedByArrowKeysFromThePlayButton)
     EXPECT_EQ(run.screen->player()->currentRequest().url, QUrl::fromLocalFile(path).toString());
 }
 
+// On desktop the hero's line reads the kind, the year and the runtime, the rating after its
+// star, then the first two genres as words, a dot between each two pieces; the rating in the
+// app's language.
+TEST(DetailsPage, OnDesktopTheMetadataLineSeparatesEveryPieceByADot)
+{
+    struct Case {
+        OstrelLocale language;
+        QString line;
+    };
+    const QList<Case> cases = {
+        {OstrelLocale::en, QStringLiteral("Movie · 1999 · 1h35 · ★ 7.8 · Drama · Science Fiction")},
+        {OstrelLocale::fr, QStringLiteral("Film · 1999 · 1h35 · ★ 7,8 · Drama · Science Fiction")},
+    };
+    for (const Case& c : cases) {
+        const QString name = c.language == OstrelLocale::fr ? QStringLiteral("fr") : QStringLiteral("en");
+        SCOPED_TRACE(name.toStdString());
+        TempDir files;
+        FilmRun run(files,
+                    std::make_shared<SourceSearchIndexStore>(SourceSearchIndexStore::fixedDirectory(files.path())));
+        AppLanguage::of(run.harness.engine()).setLanguage(c.language);
+        ASSERT_TRUE(run.openDetails(QStringLiteral("desktop"), QSize(1920, 1080))) << qPrintable(run.harness.errors());
+        ASSERT_TRUE(run.waitUntil([&] { return !run.textOf(QStringLiteral("detail:meta")).isEmpty(); }));
+        EXPECT_EQ(run.textOf(QStringLiteral("detail:meta")), c.line);
+        QQuickItem* line = run.harness.find<QQuickItem>(QStringLiteral("detail:meta"));
+        int dots = 0;
+        int boxes = 0;
+        const std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+            if (!item->isVisible())
+                return;
+            dots += item->objectName() == u"detail:meta-dot" && item->width() > 0 ? 1 : 0;
+            // A genre drawn as a chip would be a box wider than a dot.
+            boxes += item->inherits("QQuickRectangle") && item->width() > 3 ? 1 : 0;
+            for (QQuickItem* child : item->childItems())
+                walk(child);
+        };
+        walk(line);
+        EXPECT_EQ(dots, 5);
+        EXPECT_EQ(boxes, 0);
+        QTest::qWait(1100);
+        run.shot(QStringLiteral("DetailsPage"), QStringLiteral("desktop-meta-") + name);
+    }
+}
+
 TEST(DetailsPage, OnMobileTheHeaderLineAndTheButtonSpeakTheAppLanguage)
 {
     TempDir files;

@@ -315,6 +315,28 @@ TEST(SeriesPage, AnEpisodePlaysFromThePageAndThePageFollowsWhereTheViewerIs)
     EXPECT_EQ(run.textOf(QStringLiteral("series:play")), QStringLiteral("Play S1E1"));
     EXPECT_EQ(run.textOf(QStringLiteral("series:episode-count")), QStringLiteral("2 episodes"));
     EXPECT_TRUE(run.visible(QStringLiteral("season:2"))) << "two seasons: the chips show";
+    EXPECT_EQ(run.textOf(QStringLiteral("detail:meta")), QStringLiteral("Series · 2011 · 2 seasons · Drama"));
+    // One header line: the title, the season chips, then the count.
+    const auto box = [&](const QString& name) {
+        QQuickItem* item = run.harness.find<QQuickItem>(name);
+        return item ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) : QRectF();
+    };
+    const QRectF title = box(QStringLiteral("series:episodes-title"));
+    const QRectF firstChip = box(QStringLiteral("season:1"));
+    const QRectF lastChip = box(QStringLiteral("season:2"));
+    const QRectF count = box(QStringLiteral("series:episode-count"));
+    EXPECT_GT(firstChip.left(), title.right());
+    EXPECT_GT(count.left(), lastChip.right());
+    EXPECT_NEAR(firstChip.center().y(), title.center().y(), 2);
+    EXPECT_NEAR(count.center().y(), title.center().y(), 2);
+    // The up-next episode says so on its picture, not in its line.
+    ASSERT_TRUE(run.visible(QStringLiteral("episode-upnext:1")));
+    EXPECT_FALSE(run.visible(QStringLiteral("episode-upnext:2")));
+    EXPECT_EQ(run.textOf(QStringLiteral("episode-meta:1")), QStringLiteral("E1 · 42 min"));
+    const QRectF badge = box(QStringLiteral("episode-upnext:1"));
+    const QRectF card = box(QStringLiteral("episode:s1e1"));
+    EXPECT_DOUBLE_EQ(badge.left() - card.left(), 10);
+    EXPECT_DOUBLE_EQ(badge.top() - card.top(), 10);
     // The page's entrance has run its 1.04 s.
     QTest::qWait(1100);
     run.shot(QStringLiteral("SeriesPage"), QStringLiteral("desktop-ready"));
