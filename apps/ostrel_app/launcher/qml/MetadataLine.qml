@@ -12,7 +12,7 @@ import Ostrel.Launcher
 // with a small dot between consecutive pieces.
 Item {
     id: metaLine
-    objectName: "detail:meta"
+    objectName: "desktop-detail:meta"
     property var texts: []
     property string rating
     property var extras: []

@@ -223,9 +223,9 @@ TEST(DetailsPage, OnDesktopTheMetadataLineSeparatesEveryPieceByADot)
                     std::make_shared<SourceSearchIndexStore>(SourceSearchIndexStore::fixedDirectory(files.path())));
         AppLanguage::of(run.harness.engine()).setLanguage(c.language);
         ASSERT_TRUE(run.openDetails(QStringLiteral("desktop"), QSize(1920, 1080))) << qPrintable(run.harness.errors());
-        ASSERT_TRUE(run.waitUntil([&] { return !run.textOf(QStringLiteral("detail:meta")).isEmpty(); }));
-        EXPECT_EQ(run.textOf(QStringLiteral("detail:meta")), c.line);
-        QQuickItem* line = run.harness.find<QQuickItem>(QStringLiteral("detail:meta"));
+        ASSERT_TRUE(run.waitUntil([&] { return !run.textOf(QStringLiteral("desktop-detail:meta")).isEmpty(); }));
+        EXPECT_EQ(run.textOf(QStringLiteral("desktop-detail:meta")), c.line);
+        QQuickItem* line = run.harness.find<QQuickItem>(QStringLiteral("desktop-detail:meta"));
         int dots = 0;
         int boxes = 0;
         const std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {

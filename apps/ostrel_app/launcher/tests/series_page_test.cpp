@@ -315,7 +315,7 @@ TEST(SeriesPage, AnEpisodePlaysFromThePageAndThePageFollowsWhereTheViewerIs)
     EXPECT_EQ(run.textOf(QStringLiteral("series:play")), QStringLiteral("Play S1E1"));
     EXPECT_EQ(run.textOf(QStringLiteral("series:episode-count")), QStringLiteral("2 episodes"));
     EXPECT_TRUE(run.visible(QStringLiteral("season:2"))) << "two seasons: the chips show";
-    EXPECT_EQ(run.textOf(QStringLiteral("detail:meta")), QStringLiteral("Series · 2011 · 2 seasons · Drama"));
+    EXPECT_EQ(run.textOf(QStringLiteral("desktop-detail:meta")), QStringLiteral("Series · 2011 · 2 seasons · Drama"));
     // One header line: the title, the season chips, then the count.
     const auto box = [&](const QString& name) {
         QQuickItem* item = run.harness.find<QQuickItem>(name);
