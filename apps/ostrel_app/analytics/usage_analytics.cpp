@@ -11,6 +11,7 @@
 #include "core/run_detached.h"
 #include "http/http_client.h"
 #include "preferences/preferences.h"
+#include "settings/community_invite.h"
 #include "settings/settings_state.h"
 #include "sources/source_usage.h"
 
@@ -278,6 +279,11 @@ std::shared_ptr<void> installUsageAnalytics(StateContainer& container)
         runDetached(*reporter, QStringLiteral("analytics_ping"), sendPing(analytics()));
     };
     container.notifier(playbackUsageSink).setState(std::move(usage));
+    container.notifier(discordOpenedSink).setState(DiscordOpenedSink([analytics, reporter] {
+        runDetached(*reporter, QStringLiteral("analytics_event"),
+                    sendEvent(analytics(), AnalyticsEvent{QStringLiteral("community"), QStringLiteral("discord_opened"),
+                                                          QStringLiteral("about"), std::nullopt}));
+    }));
     container.notifier(sourceUsageSink).setState([analytics, reporter](const SourceUsageEvent& event) {
         runDetached(
             *reporter, QStringLiteral("analytics_event"),

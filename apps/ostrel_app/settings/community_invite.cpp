@@ -92,6 +92,15 @@ QCoro::Task<std::optional<QUrl>> fetchDiscordInviteUrl(std::shared_ptr<HttpClien
     co_return std::nullopt;
 }
 
+void reportDiscordOpened(StateContainer& container)
+{
+    try {
+        if (const DiscordOpenedSink& sink = container.read(discordOpenedSink))
+            sink();
+    } catch (...) {
+    }
+}
+
 void CommunityInviteState::open()
 {
     if (!isAttached()) {
@@ -99,6 +108,7 @@ void CommunityInviteState::open()
         return;
     }
     StateContainer* c = &container();
+    reportDiscordOpened(*c);
     if (read(shellSurfaceSource) == AppSurface::tv) {
         notifier(communityPanelRequested).setState(true);
         return;

@@ -14,6 +14,7 @@
 #include <QCoro/QCoroTask>
 #endif
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -43,6 +44,14 @@ QCoro::Task<std::optional<QUrl>> fetchDiscordInviteUrl(std::shared_ptr<HttpClien
 
 // The community panel with its QR code, asked for on TV instead of a browser.
 inline const ValueHolder<bool> communityPanelRequested{"communityPanelRequested", false};
+
+// Where the community row's usage event goes: the app's audience measurement sets it at
+// start-up and sends only while the user allows it; without it the event is dropped.
+using DiscordOpenedSink = std::function<void()>;
+inline const ValueHolder<DiscordOpenedSink> discordOpenedSink{"discordOpenedSink", DiscordOpenedSink{}};
+
+// Tells the audience measurement that the community row was used; never fails the caller.
+void reportDiscordOpened(StateContainer& container);
 
 // The About page's community row: opens the current invitation (the fixed address when it
 // cannot be had) in the browser; when that fails, copies the fixed address and says so.

@@ -7,6 +7,7 @@
 
 #include "core/app_process_values.h"
 #include "core/app_wide_state.h"
+#include "settings/community_invite.h"
 #include "settings/settings_state.h"
 #include "sources/source_usage.h"
 
@@ -124,6 +125,10 @@ TEST(UsageAnalytics, EventsGoOutInTheTrackingFormOnlyWithConsent)
     }));
     EXPECT_EQ(itemsOf(a.stats.requests().last()).mid(3, 4),
               (Items{{"e_c", "source"}, {"e_a", "add_result_viewed"}, {"e_n", "m3u:success"}, {"e_v", "42"}}));
+    // The About page's community row.
+    ASSERT_TRUE(a.sendsOne([&] { reportDiscordOpened(*a.run.container); }));
+    EXPECT_EQ(itemsOf(a.stats.requests().last()).mid(3, 4),
+              (Items{{"e_c", "community"}, {"e_a", "discord_opened"}, {"e_n", "about"}, {"_id", id}}));
 
     // Signed in: the account's recent devices (seen within 30 days) make dimension 3, and the
     // first play of the account is told once.

@@ -22,6 +22,7 @@
 #include "http/http_client.h"
 #include "preferences/preferences.h"
 #include "secure_store/memory_secure_store.h"
+#include "settings/community_invite.h"
 #include "settings/settings_state.h"
 #include "settings/settings_updates.h"
 #include "shell/account_bootstrap.h"
@@ -464,8 +465,12 @@ TEST_F(SimklTest, OnTvTheDiscordRowOpensThePanelWithTheInvitationsCode)
         << harness.errors().toStdString();
     ASSERT_TRUE(item(QStringLiteral("about:discord")));
     EXPECT_FALSE(shown(QStringLiteral("discord-panel:sheet")));
+    int reported = 0;
+    container->notifier(discordOpenedSink).setState(DiscordOpenedSink([&] { ++reported; }));
     QMetaObject::invokeMethod(item(QStringLiteral("about:discord")), "activated");
     ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("discord-panel:sheet")); }));
+    // The audience measurement hears of it on TV too.
+    EXPECT_EQ(reported, 1);
     EXPECT_TRUE(item(QStringLiteral("discord-qr:https://ostrel.app/discord")));
     EXPECT_EQ(text(QStringLiteral("discord-panel:address")), u"ostrel.app/discord"_qs);
     shot(QStringLiteral("DiscordTv"), QStringLiteral("panel"));
