@@ -35,27 +35,25 @@ FocusScope {
     implicitHeight: rail.phone ? heading.height + 12 + list.height : heading.height + 4 + rail.listHeight
     readonly property alias list: list
 
+    // The rail's title alone, in up to two lines.
     Row {
         id: heading
         x: rail.inset
         height: titleText.implicitHeight
-        spacing: 10
         Text {
             id: titleText
+            objectName: "home:row:" + rail.railKey + ":title"
             textFormat: Text.PlainText
+            width: rail.width - rail.inset - (rail.phone ? 12 : rail.inset)
             text: rail.title
+            wrapMode: Text.WordWrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
             font.family: Theme.title2.font.family
             font.pixelSize: rail.phone ? Theme.title2.font.pixelSize : 21
-            font.weight: rail.phone ? Theme.title2.font.weight : Font.ExtraBold
+            font.weight: rail.phone ? Font.Bold : Font.ExtraBold
             font.letterSpacing: rail.phone ? 0 : -0.2
             color: Theme.textPrimary
-        }
-        Text {
-            textFormat: Text.PlainText
-            anchors.baseline: titleText.baseline
-            text: String(rail.items.length)
-            font: Theme.body3.font
-            color: Theme.white40
         }
     }
 

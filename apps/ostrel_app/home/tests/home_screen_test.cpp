@@ -1230,3 +1230,35 @@ TEST(HomeScreen, OnAPhoneTheRowsAre24ApartAndAMessageSitsBetweenTheHeroAndThem)
         f.shot(QStringLiteral("home_screen"), QStringLiteral("mobile_spacing_%1").arg(offline ? "offline" : "online"));
     }
 }
+
+// A rail's heading is its title alone (no count beside it), across the rail less its insets, in
+// up to two lines that end with an ellipsis.
+TEST(HomeScreen, ARailsHeadingIsItsTitleAloneInUpToTwoLines)
+{
+    struct Case {
+        const char* surface;
+        QSize size;
+        double width;
+        int weight;
+    };
+    for (const Case& c : {Case{"desktop", {1440, 900}, 1440 - 2 * 52, QFont::ExtraBold},
+                          Case{"mobile", {420, 860}, 420 - 16 - 12, QFont::Bold}}) {
+        SCOPED_TRACE(c.surface);
+        HomeScreenFixture f(c.surface, true);
+        ASSERT_TRUE(f.load(c.size)) << f.harness.errors().toStdString();
+        ASSERT_TRUE(f.waitUntil([&] { return f.visible("home:row:movies"); }));
+        QQuickItem* title = f.find("home:row:movies:title");
+        ASSERT_TRUE(title);
+        EXPECT_EQ(title->parentItem()->childItems().size(), 1);
+        EXPECT_EQ(title->property("text").toString(), "Movies");
+        EXPECT_DOUBLE_EQ(title->width(), c.width);
+        EXPECT_EQ(title->property("font").value<QFont>().weight(), c.weight);
+        EXPECT_EQ(title->property("lineCount").toInt(), 1);
+        f.find("home:row:movies")
+            ->setProperty("title", QString(QStringLiteral("A row whose title is long ")).repeated(12));
+        f.harness.settle(50);
+        EXPECT_EQ(title->property("lineCount").toInt(), 2);
+        EXPECT_TRUE(title->property("truncated").toBool());
+        f.shot(QStringLiteral("home_screen"), QStringLiteral("%1_rail_heading").arg(c.surface));
+    }
+}
