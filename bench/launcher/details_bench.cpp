@@ -273,7 +273,11 @@ double pressPlay(test::FilmRun& run, const QString& url)
     QMetaObject::Connection playing;
     while (at < 0 && timer.elapsed() < 20000) {
         if (!playing) {
-            QQuickItem* item = run.harness.find<QQuickItem>(QStringLiteral("player-route:screen"));
+            // In the player page shown now: the one the last play left may linger until deleted.
+            QQuickItem* loader = run.harness.find<QQuickItem>(QStringLiteral("player-loader"));
+            QQuickItem* page = loader ? loader->property("item").value<QQuickItem*>() : nullptr;
+            QQuickItem* item =
+                page ? test::QmlHarness::findVisual(page, QStringLiteral("player-route:screen")) : nullptr;
             auto* screen = item ? item->property("screen").value<PlayerScreenModel*>() : nullptr;
             PlayerScaffoldState* player = screen ? screen->player() : nullptr;
             if (player && player->engine()) {
@@ -349,10 +353,18 @@ bool pageFigures(int opens, int plays)
     std::vector<double> through;
     for (int i = 0; i <= plays; ++i) {
         // The page's play button is ready and starts from the beginning, as the engine alone.
+        // The progress the last play left is cleared once, not at each look: every clear
+        // writes, every write has the page read its progress again and drop the read still
+        // running, so clears asked faster than a write and a read take keep the page from
+        // ever showing the progress gone. Asked again only when a late save brought it back.
+        QElapsedTimer clearAsked;
         if (!run.waitUntil([&] {
                 DetailsPageModel* model = pageModel(run);
-                if (model && model->hasProgress() && !model->starting())
+                if (model && model->hasProgress() && !model->starting() &&
+                    (!clearAsked.isValid() || clearAsked.elapsed() > 1000)) {
                     model->clearProgress();
+                    clearAsked.start();
+                }
                 QQuickItem* button = onPage(run, QStringLiteral("detail:play"));
                 return model && model->playEnabled() && !model->playBusy() && !model->hasProgress() && button &&
                        button->property("text").toString() == QStringLiteral("Play");
