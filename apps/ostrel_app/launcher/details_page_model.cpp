@@ -60,6 +60,7 @@ void runDetached(const QString& label, QCoro::Task<void> task) { runPageTask(lab
 DetailsPageModel::DetailsPageModel(QObject* parent)
     : TitlePageModel(QStringLiteral("movie"), parent)
 {
+    connect(this, &DetailsPageModel::changed, this, &DetailsPageModel::startingChanged);
     prepareMediaEngine();
 }
 
@@ -402,10 +403,12 @@ void DetailsPageModel::start(PlaybackCandidate candidate, QList<PlaybackCandidat
     if (!isAttached())
         return;
     m_starting = true;
-    emit changed();
+    // The engine starts and the lease is asked for before the page redraws its button.
     read(playerEnginePreparerSource)();
-    runDetached(QStringLiteral("details_play"),
-                startFilm(QPointer<DetailsPageModel>(this), std::move(candidate), std::move(alternatives)));
+    const QPointer<DetailsPageModel> self(this);
+    runDetached(QStringLiteral("details_play"), startFilm(self, std::move(candidate), std::move(alternatives)));
+    if (self && m_starting)
+        emit startingChanged();
 }
 
 QCoro::Task<void> DetailsPageModel::startFilm(QPointer<DetailsPageModel> self, PlaybackCandidate candidate,
@@ -442,8 +445,8 @@ QCoro::Task<void> DetailsPageModel::startFilm(QPointer<DetailsPageModel> self, P
     if (!self)
         co_return;
     self->m_starting = false;
-    emit self->changed();
     if (failure) {
+        emit self->changed();
         const OstrelL10n& l10n = l10nOf(self.data());
         try {
             std::rethrow_exception(failure);
@@ -456,7 +459,10 @@ QCoro::Task<void> DetailsPageModel::startFilm(QPointer<DetailsPageModel> self, P
         co_return;
     }
     openPlaybackSession(*container, request);
+    // The player's page first: the button of a page that stays beneath it redraws after.
     emit self->openPlayer();
+    if (self)
+        emit self->changed();
 }
 
 void DetailsPageModel::clearProgress()

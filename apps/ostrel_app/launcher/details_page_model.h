@@ -53,7 +53,9 @@ class DetailsPageModel : public ostrel::TitlePageModel {
     // The play button: its label, whether it plays, whether the search still runs, its caption,
     // what a press does ("play", "search" or "none") and the resume mark (-1 without one).
     Q_PROPERTY(QString playLabel READ playLabel NOTIFY changed)
-    Q_PROPERTY(bool playEnabled READ playEnabled NOTIFY changed)
+    // With the start of a press: a press redraws only the button (and every change of the page
+    // also signals these).
+    Q_PROPERTY(bool playEnabled READ playEnabled NOTIFY startingChanged)
     Q_PROPERTY(bool playBusy READ playBusy NOTIFY changed)
     Q_PROPERTY(QString playCaption READ playCaption NOTIFY changed)
     Q_PROPERTY(QString playAction READ playAction NOTIFY changed)
@@ -66,7 +68,7 @@ class DetailsPageModel : public ostrel::TitlePageModel {
     Q_PROPERTY(bool discoveryComplete READ discoveryComplete NOTIFY changed)
     // How far the search of the streams is, for "Where to watch".
     Q_PROPERTY(QString sourcesProgress READ sourcesProgress NOTIFY changed)
-    Q_PROPERTY(bool starting READ starting NOTIFY changed)
+    Q_PROPERTY(bool starting READ starting NOTIFY startingChanged)
 
 public:
     explicit DetailsPageModel(QObject* parent = nullptr);
@@ -112,6 +114,7 @@ public:
 signals:
     // The page goes to a location (the source search of a film nothing was found for).
     void openLocation(const QString& location);
+    void startingChanged();
 
 protected:
     void bind() override;

@@ -111,7 +111,14 @@ void PlayerScreenModel::bind() { }
 
 void PlayerScreenModel::componentComplete()
 {
-    // A page is handed its route after it is made: the request is settled once that has run.
+    // Made with its request (the player's page and the theatre give it at creation): the
+    // player starts at once, with no turn of the event loop before its engine loads.
+    if (m_request) {
+        m_complete = true;
+        startWhenReady();
+        return;
+    }
+    // Handed its request after it is made: the request is settled once that has run.
     QMetaObject::invokeMethod(
         this,
         [this] {

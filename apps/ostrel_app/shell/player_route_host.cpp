@@ -53,9 +53,20 @@ void PlayerRouteHost::notePlaying()
         notePlaybackPlaying(container());
 }
 
+void PlayerRouteHost::takeRoute(const QVariant& request)
+{
+    // The page's first route, from its own declaration, is not the one handed to it.
+    if (!m_complete)
+        return;
+    setRequest(request);
+    settle();
+}
+
 void PlayerRouteHost::componentComplete()
 {
-    // The page stack hands a page its route after making it.
+    m_complete = true;
+    // The page stack hands a page its route after making it; a page made without one settles
+    // on the playback open a turn later.
     QMetaObject::invokeMethod(
         this, [this] { settle(); }, Qt::QueuedConnection);
 }

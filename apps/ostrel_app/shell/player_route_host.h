@@ -37,6 +37,8 @@ public:
 
     // The player plays: the watch time of the session counts from here.
     Q_INVOKABLE void notePlaying();
+    // The page was handed its route: the player starts now rather than a turn later.
+    Q_INVOKABLE void takeRoute(const QVariant& request);
 
 signals:
     void requestChanged();
@@ -51,6 +53,7 @@ private:
     QVariant m_request;
     QVariant m_playerRequest;
     bool m_settled = false;
+    bool m_complete = false;
 };
 
 } // namespace ostrel

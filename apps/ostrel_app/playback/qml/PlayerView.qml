@@ -311,9 +311,10 @@ FocusScope {
                 }
             }
 
-            // 10. Desktop and mobile controls, faded with their visibility.
+            // 10. Desktop and mobile controls, faded with their visibility. Made once the player
+            // has handed its engine the media, so that building them never delays the load.
             Repeater {
-                model: (!view.tv) ? 1 : 0
+                model: (!view.tv && view.player !== null) ? 1 : 0
                 PlayerOverlayControls {
                     anchors.fill: parent
                     objectName: "player:layer:controls"

@@ -37,8 +37,9 @@ struct PlayerPage {
     QmlHarness harness;
     PlayerScreenModel* screen = nullptr;
 
-    // `overrides` replace more of the container's holders (the launcher, say).
-    explicit PlayerPage(std::vector<Override> overrides = {})
+    // `overrides` replace more of the container's holders (the launcher, say); `engines` makes
+    // the players' engines, silent ones when not given.
+    explicit PlayerPage(std::vector<Override> overrides = {}, PlayerEngineFactory engines = {})
     {
         services = std::make_unique<AppServices>(
             AppServices{preferences, clock, scheduler, reporter, http, nullptr, nullptr, nullptr});
@@ -47,7 +48,7 @@ struct PlayerPage {
             options.append({{"ao", "null"}});
             return std::make_unique<MpvEngine>(options);
         };
-        overrides.push_back(playerEngineFactorySource.overrideWithValue(silent));
+        overrides.push_back(playerEngineFactorySource.overrideWithValue(engines ? engines : silent));
         container = std::make_unique<StateContainer>(scheduler, std::move(overrides), FailureObserver{},
                                                      ContainerServices::of(*services));
         container->attach(harness.engine());

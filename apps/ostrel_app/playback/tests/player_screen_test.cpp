@@ -126,6 +126,94 @@ TEST(PlayerScreenPage, WithoutARequestThePageSaysSoAndLeavingEndsTheSession)
     EXPECT_FALSE(page.container->read(currentPlaybackState).has_value());
 }
 
+namespace {
+
+// An engine that notes each media it is asked to load, when it is asked.
+class OpenNotingEngine : public MpvEngine {
+public:
+    OpenNotingEngine(const MpvOptions& options, std::shared_ptr<QStringList> opened)
+        : MpvEngine(options)
+        , m_opened(std::move(opened))
+    {
+    }
+    QCoro::Task<void> open(EngineMedia media) override
+    {
+        m_opened->append(media.url);
+        return MpvEngine::open(std::move(media));
+    }
+
+private:
+    std::shared_ptr<QStringList> m_opened;
+};
+
+} // namespace
+
+// A press opens the player's page: the page stack makes it and hands it its route in one go.
+// The engine is asked for the media before the event loop turns again (no turn of it between
+// the press and the load), whether the route carries the request or the page takes the
+// playback opened before it, on each surface; then the film plays under its controls.
+TEST(PlayerScreenPage, APageHandedItsRouteAsksItsEngineForTheMediaBeforeTheEventLoopTurns)
+{
+    if (!MediaFixtures::ffmpegAvailable())
+        GTEST_SKIP() << "ffmpeg is not installed";
+    const QString url = MediaFixtures::shared().mp4RedOverBlue(4);
+    struct Case {
+        const char* surface;
+        bool requestInRoute;
+    };
+    for (const Case& c : {Case{"desktop", true}, Case{"tv", true}, Case{"mobile", false}, Case{"desktop", false}}) {
+        SCOPED_TRACE(std::string(c.surface) + (c.requestInRoute ? " request in the route" : " open playback"));
+        auto opened = std::make_shared<QStringList>();
+        PlayerPage page({}, [opened]() -> std::unique_ptr<PlaybackEngine> {
+            MpvOptions options = MpvEngine::appOptions();
+            options.append({{"ao", "null"}});
+            return std::make_unique<OpenNotingEngine>(options, opened);
+        });
+        QVariantMap route{{QStringLiteral("navigator"), QVariantMap{{QStringLiteral("surface"), c.surface}}}};
+        if (c.requestInRoute) {
+            route.insert(QStringLiteral("request"), film(url));
+        } else {
+            PlaybackRequest request;
+            request.url = url;
+            request.title = QStringLiteral("Test film");
+            openPlaybackSession(*page.container, request);
+        }
+        ASSERT_TRUE(page.harness.loadData(R"(
+import QtQuick
+Item {
+    id: root
+    property var route
+    property bool shown: false
+    Loader {
+        objectName: "page-loader"
+        anchors.fill: parent
+        focus: true
+        active: root.shown
+        source: "qrc:/Ostrel/Shell/qml/PlayerRoutePage.qml"
+        onLoaded: { item.route = root.route; forceActiveFocus() }
+    }
+})",
+                                          {{QStringLiteral("route"), route}}, QSize(960, 540)))
+            << page.harness.errors().toStdString();
+        page.harness.settle();
+        ASSERT_TRUE(opened->isEmpty());
+        page.harness.root()->setProperty("shown", true);
+        EXPECT_EQ(*opened, QStringList{url});
+
+        QQuickItem* player = page.find("player-route:screen");
+        ASSERT_NE(player, nullptr);
+        page.screen = player->property("screen").value<PlayerScreenModel*>();
+        ASSERT_TRUE(page.waitUntil([&] {
+            PlayerScaffoldState* state = page.screen->player();
+            return state->hasStarted() && !state->isLoading();
+        }));
+        EXPECT_EQ(*opened, QStringList{url});
+        const bool tv = std::string(c.surface) == "tv";
+        EXPECT_EQ(page.find("player:layer:controls") != nullptr, !tv);
+        EXPECT_FALSE(page.present("playback-missing"));
+    }
+}
+
 // The audio language chosen in the settings picks the film's track, whatever the app's own
 // language: French here while the app speaks English.
 TEST(PlayerScreenPage, TheAudioLanguageOfTheSettingsPicksTheFilmsTrack)

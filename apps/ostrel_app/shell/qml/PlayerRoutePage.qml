@@ -16,6 +16,7 @@ FocusScope {
     objectName: "route:player"
 
     property var route: ({})
+    onRouteChanged: page.host.takeRoute(page.route.request === undefined ? null : page.route.request)
 
     readonly property PlayerRouteHost host: PlayerRouteHost {
         request: page.route.request === undefined ? null : page.route.request
