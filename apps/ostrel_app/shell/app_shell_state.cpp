@@ -207,6 +207,9 @@ void AppShellState::retrySurface()
 void AppShellState::bind()
 {
     useRouter(read(mainRouteTable));
+    connect(this, &AppShellState::locationChanged, this, &AppShellState::searchHintChanged, Qt::UniqueConnection);
+    if (AppLanguage* language = AppLanguage::existingOf(qmlEngine(this)))
+        connect(language, &AppLanguage::languageChanged, this, &AppShellState::searchHintChanged, Qt::UniqueConnection);
     auto followDetection = [this](const AsyncValue<AppSurface>& detection) {
         const bool failed = detection.hasError() && !detection.hasData();
         if (failed != m_surfaceFailed) {

@@ -37,7 +37,7 @@ class AppShellState : public ViewModel {
     Q_PROPERTY(bool liveFullScreen READ liveFullScreen NOTIFY liveFullScreenChanged)
     Q_PROPERTY(QVariantList shellDestinations READ shellDestinations NOTIFY shellDestinationsChanged)
     Q_PROPERTY(QString searchText READ searchText NOTIFY searchTextChanged)
-    Q_PROPERTY(QString searchHint READ searchHint NOTIFY locationChanged)
+    Q_PROPERTY(QString searchHint READ searchHint NOTIFY searchHintChanged)
     Q_PROPERTY(QVariantList suggestions READ suggestions NOTIFY suggestionsChanged)
     Q_PROPERTY(bool suggestionsOpen READ suggestionsOpen NOTIFY suggestionsChanged)
     Q_PROPERTY(bool suggestionsLoading READ suggestionsLoading NOTIFY suggestionsChanged)
@@ -160,6 +160,8 @@ public:
 signals:
     void surfaceChanged();
     void locationChanged();
+    // On a change of location or of the app's language.
+    void searchHintChanged();
     void framedChanged();
     void liveFullScreenChanged();
     void shellDestinationsChanged();

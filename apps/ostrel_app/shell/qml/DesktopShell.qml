@@ -123,27 +123,9 @@ FocusScope {
             }
         }
 
-        // Slides under the selected destination.
-        Rectangle {
-            objectName: "desktop-header:pill"
-            readonly property Item target: destinations.selectedButton
-            visible: target !== null
-            x: leading.x + destinations.x + (target ? target.x : 0)
-            y: leading.y + destinations.y + (target ? target.y : 0)
-            width: target ? target.width : 0
-            height: target ? target.height : 0
-            radius: height / 2
-            color: Theme.white12
-            Behavior on x {
-                NumberAnimation { duration: Motion.motionDuration(240); easing.type: Easing.Bezier; easing.bezierCurve: [0.2, 0, 0, 1, 1, 1] }
-            }
-            Behavior on width {
-                NumberAnimation { duration: Motion.motionDuration(240); easing.type: Easing.Bezier; easing.bezierCurve: [0.2, 0, 0, 1, 1, 1] }
-            }
-        }
-
         Row {
             id: leading
+            objectName: "desktop-header:leading"
             anchors.left: parent.left
             anchors.leftMargin: desktop.windowButtonsRoom + desktop.sidePadding
             anchors.verticalCenter: parent.verticalCenter
@@ -168,35 +150,61 @@ FocusScope {
                 TapHandler { onTapped: parent.activated() }
             }
 
-            Row {
-                id: destinations
-                spacing: 4
+            // The pill moves with the destinations: it slides only when the selection (or a
+            // label's width) changes, not when the window or the bar's room for its buttons does.
+            Item {
+                width: destinations.width
+                height: destinations.height
                 anchors.verticalCenter: parent.verticalCenter
-                property Item selectedButton: null
 
-                Repeater {
-                    model: desktop.shell.shellDestinations.filter((d) => d.path !== "/search")
+                // Slides under the selected destination.
+                Rectangle {
+                    objectName: "desktop-header:pill"
+                    readonly property Item target: destinations.selectedButton
+                    visible: target !== null
+                    x: target ? target.x : 0
+                    y: target ? target.y : 0
+                    width: target ? target.width : 0
+                    height: target ? target.height : 0
+                    radius: height / 2
+                    color: Theme.white12
+                    Behavior on x {
+                        NumberAnimation { duration: Motion.motionDuration(240); easing.type: Easing.Bezier; easing.bezierCurve: [0.2, 0, 0, 1, 1, 1] }
+                    }
+                    Behavior on width {
+                        NumberAnimation { duration: Motion.motionDuration(240); easing.type: Easing.Bezier; easing.bezierCurve: [0.2, 0, 0, 1, 1, 1] }
+                    }
+                }
 
-                    delegate: DesignButton {
-                        id: destination
-                        required property var modelData
-                        readonly property bool selected: desktop.shell.path.startsWith(destination.modelData.path)
-                        objectName: "desktop-header:" + destination.modelData.path.substring(1)
-                        kind: "text"
-                        icon: destination.modelData.icon
-                        text: L10n.text(destination.modelData.english, destination.modelData.french)
-                        foreground: destination.selected || destination.hovered ? "white" : Theme.white70
-                        fill: !destination.selected && destination.hovered ? Qt.rgba(1, 1, 1, 0.06) : "transparent"
-                        onSelectedChanged: {
-                            if (destination.selected)
-                                destinations.selectedButton = destination
-                            else if (destinations.selectedButton === destination)
-                                destinations.selectedButton = null
+                Row {
+                    id: destinations
+                    spacing: 4
+                    property Item selectedButton: null
+
+                    Repeater {
+                        model: desktop.shell.shellDestinations.filter((d) => d.path !== "/search")
+
+                        delegate: DesignButton {
+                            id: destination
+                            required property var modelData
+                            readonly property bool selected: desktop.shell.path.startsWith(destination.modelData.path)
+                            objectName: "desktop-header:" + destination.modelData.path.substring(1)
+                            kind: "text"
+                            icon: destination.modelData.icon
+                            text: L10n.text(destination.modelData.english, destination.modelData.french)
+                            foreground: destination.selected || destination.hovered ? "white" : Theme.white70
+                            fill: !destination.selected && destination.hovered ? Qt.rgba(1, 1, 1, 0.06) : "transparent"
+                            onSelectedChanged: {
+                                if (destination.selected)
+                                    destinations.selectedButton = destination
+                                else if (destinations.selectedButton === destination)
+                                    destinations.selectedButton = null
+                            }
+                            Component.onCompleted: if (destination.selected) destinations.selectedButton = destination
+                            radius: destination.height / 2
+                            activeFocusOnTab: true
+                            onClicked: desktop.shell.selectDestination(destination.modelData.path)
                         }
-                        Component.onCompleted: if (destination.selected) destinations.selectedButton = destination
-                        radius: destination.height / 2
-                        activeFocusOnTab: true
-                        onClicked: desktop.shell.selectDestination(destination.modelData.path)
                     }
                 }
             }
@@ -211,7 +219,7 @@ FocusScope {
             width: desktop.searchFolded ? 44 : desktop.searchEnd - searchBox.start
             anchors.verticalCenter: parent.verticalCenter
             shell: desktop.shell
-            hint: L10n.text("Search", "Rechercher")
+            hint: desktop.shell.searchHint
             onReleased: pages.forceActiveFocus()
             onFieldFocusedChanged: if (!searchBox.fieldFocused) desktop.searchOpen = false
             Behavior on x {

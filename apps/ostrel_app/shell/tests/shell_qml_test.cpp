@@ -128,7 +128,7 @@ TEST(DesktopShell, ANarrowBarFoldsTheSearchIntoAButtonThatOpensTheFieldOverTheDe
     EXPECT_TRUE(box->isVisible());
     EXPECT_TRUE(shell.find("shell:search-field")->hasActiveFocus());
     EXPECT_GT(box->width(), 300);
-    EXPECT_LT(shell.find("desktop-header:settings")->parentItem()->parentItem()->opacity(), 0.01);
+    EXPECT_LT(shell.find("desktop-header:leading")->opacity(), 0.01);
     shell.harness.typeText(QStringLiteral("matrix"));
     shell.harness.settle();
 
@@ -732,6 +732,63 @@ TEST(Shells, ThePlayerRouteHasTheWholeWindowOnTheDesktopAndOnMobile)
 } // namespace
 
 namespace {
+
+// The pill under the selected destination sits under it from the first frame and slides to
+// the next one chosen.
+TEST(DesktopShell, ThePillSitsUnderTheSelectedDestinationAndSlidesToTheNext)
+{
+    ShellFixture shell(AppSurface::desktop, {}, QSize(1280, 720));
+    ASSERT_TRUE(shell.loaded) << shell.harness.errors().toStdString();
+    QQuickItem* pill = shell.find("desktop-header:pill");
+    ASSERT_TRUE(pill);
+    const auto sceneRect = [](QQuickItem* item) {
+        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    };
+    const auto selected = [&] { return pill->property("target").value<QQuickItem*>(); };
+    ASSERT_TRUE(selected());
+    EXPECT_EQ(selected()->property("text").toString(), "Home");
+    EXPECT_EQ(sceneRect(pill), sceneRect(selected())) << sceneRect(pill).x() << " " << sceneRect(selected()).x();
+    // The label sits inside the pill.
+    QQuickItem* label = test::QmlHarness::findVisual(selected(), QStringLiteral("design-button:label"));
+    if (label)
+        EXPECT_TRUE(sceneRect(pill).contains(sceneRect(label)))
+            << sceneRect(label).x() << " " << sceneRect(label).right();
+    shell.shot(QStringLiteral("DesktopShell"), QStringLiteral("pill-home"));
+    shell.state->goOrPushShellRoute(QStringLiteral("/settings"));
+    shell.harness.settle(100);
+    EXPECT_EQ(selected()->property("text").toString(), "Settings");
+    EXPECT_NE(sceneRect(pill), sceneRect(selected())) << "it slides";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sceneRect(pill) == sceneRect(selected()); }, 2000)) << sceneRect(pill).x();
+}
+
+// Both shells' search fields say what a search finds there, in the app's language of the
+// moment: titles and channels, or channels alone on the live page.
+TEST(Shells, TheSearchFieldsHintSaysWhatTheSearchFindsInTheAppsLanguage)
+{
+    struct Case {
+        AppSurface surface;
+        const char* field;
+    };
+    for (const Case& c :
+         {Case{AppSurface::desktop, "desktop-header:search"}, Case{AppSurface::mobile, "mobile:search"}}) {
+        SCOPED_TRACE(c.field);
+        ShellFixture shell(c.surface);
+        ASSERT_TRUE(shell.loaded) << shell.harness.errors().toStdString();
+        QQuickItem* field = shell.find(c.field);
+        ASSERT_TRUE(field);
+        EXPECT_EQ(field->property("hint").toString(), "Search for a movie, series, channel...");
+        AppLanguage::of(shell.harness.engine()).setLanguage(OstrelLocale::fr);
+        shell.harness.settle();
+        EXPECT_EQ(field->property("hint").toString(), QStringLiteral("Rechercher un film, une série, une chaîne..."));
+        shell.shot(QStringLiteral("Shells"), QStringLiteral("search-hint-%1").arg(QString::fromLatin1(c.field)));
+        shell.state->goOrPushShellRoute(QStringLiteral("/live"));
+        shell.advance(300);
+        EXPECT_EQ(field->property("hint").toString(), QStringLiteral("Rechercher une chaîne"));
+        AppLanguage::of(shell.harness.engine()).setLanguage(OstrelLocale::en);
+        shell.harness.settle();
+        EXPECT_EQ(field->property("hint").toString(), "Search for a channel");
+    }
+}
 
 TEST(Shells, InFrenchWithAProfileTheTextsAndTheProfileControlsFollow)
 {
