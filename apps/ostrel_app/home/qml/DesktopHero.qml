@@ -327,7 +327,7 @@ Item {
                         textFormat: Text.PlainText
                         text: [copy.modelData.mediaType === "tv" ? L10n.text("Series", "Série") : L10n.text("Movie", "Film"),
                                copy.modelData.year || "",
-                               copy.modelData.rating > 0 ? "★ " + Number(copy.modelData.rating).toLocaleString(Qt.locale(Theme.french ? "fr_FR" : "en_US"), "f", 1) : ""]
+                               copy.modelData.rating > 0 ? "★ " + Number(copy.modelData.rating).toLocaleString(Qt.locale(L10n.french ? "fr_FR" : "en_US"), "f", 1) : ""]
                               .filter((part) => part.length > 0).join(" · ")
                         font: Theme.label2.font
                         color: Theme.white70

@@ -227,31 +227,42 @@ Item {
                     }
                     Item { width: 1; height: 10 }
                     Text {
+                        id: meta
                         objectName: copy.prefix + "meta"
                         textFormat: Text.PlainText
                         visible: text.length > 0
                         text: copy.none ? "" : [copy.modelData.mediaType === "tv" ? L10n.text("Series", "Série") : L10n.text("Movie", "Film"),
                                                 copy.modelData.year ? String(copy.modelData.year) : "",
-                                                copy.modelData.rating > 0 ? "★ " + Number(copy.modelData.rating).toFixed(1) : ""]
+                                                copy.modelData.rating > 0 ? "★ " + Number(copy.modelData.rating).toLocaleString(Qt.locale(L10n.french ? "fr_FR" : "en_US"), "f", 1) : ""]
                                                .filter((part) => part.length > 0).join(" · ")
                         font: Theme.label1.font
                         color: Theme.white70
                         opacity: hero.stagger(1)
                         transform: Translate { y: 16 * (1 - hero.stagger(1)) }
                     }
-                    Item { width: 1; height: 8 }
+                    Item { width: 1; height: 8; visible: tagline.visible }
+                    // As many lines (up to two) as the room left above the buttons holds.
                     Text {
+                        id: tagline
                         objectName: copy.prefix + "tagline"
+                        readonly property real room: hero.height - PageInsets.tvSafeInset(hero) - body.anchors.bottomMargin
+                                                     - trailingHolder.height - actionRow.height - 16 - 24
+                                                     - 64 - 10 - meta.height - 8
+                        readonly property real step: (Theme.body1.font.pixelSize > 0 ? Theme.body1.font.pixelSize : 16) * 1.5
+                        readonly property int lines: Math.max(0, Math.min(2, Math.floor(tagline.room / tagline.step)))
+                        visible: tagline.lines > 0
                         textFormat: Text.PlainText
                         width: parent.width
                         text: !copy.none && copy.modelData.overview ? copy.modelData.overview
                               : L10n.text("Find your content and streams in a premium interface.",
                                           "Retrouve tes contenus et tes flux dans une interface premium.")
                         font: Theme.body1.font
-                        lineHeight: 1.5
+                        // 1.5 of the size, not of the font's own line spacing.
+                        lineHeight: tagline.step
+                        lineHeightMode: Text.FixedHeight
                         color: Theme.white70
                         wrapMode: Text.WordWrap
-                        maximumLineCount: 2
+                        maximumLineCount: Math.max(1, tagline.lines)
                         elide: Text.ElideRight
                         opacity: hero.stagger(2)
                         transform: Translate { y: 16 * (1 - hero.stagger(2)) }
@@ -263,6 +274,7 @@ Item {
         Item { width: 1; height: 16 }
 
         Row {
+            id: actionRow
             objectName: "tv-hero:actions"
             spacing: 14
 

@@ -297,6 +297,10 @@ TEST(HomeScreen, ShowsTheHeroTheFeedAndTheRowsOfTheSourcesOnEverySurface)
             QQuickItem* meta = f.find(QStringLiteral("desktop-hero:meta"));
             ASSERT_TRUE(meta);
             EXPECT_EQ(meta->property("text").toString(), QStringLiteral("Series · 2024 · ★ 7.4"));
+            AppLanguage::of(f.harness.engine()).setLanguage(OstrelLocale::fr);
+            f.harness.settle(50);
+            EXPECT_EQ(meta->property("text").toString(), QStringLiteral("Série · 2024 · ★ 7,4"));
+            AppLanguage::of(f.harness.engine()).setLanguage(OstrelLocale::en);
             EXPECT_GE(meta->y(), f.find(c.heroTitle)->y() + f.find(c.heroTitle)->height());
         }
         f.harness.settle(500);
@@ -1261,4 +1265,43 @@ TEST(HomeScreen, ARailsHeadingIsItsTitleAloneInUpToTwoLines)
         EXPECT_TRUE(title->property("truncated").toBool());
         f.shot(QStringLiteral("home_screen"), QStringLiteral("%1_rail_heading").arg(c.surface));
     }
+}
+
+// On TV the hero's tagline takes the lines (up to two, each 1.5 of its size) that the room above
+// the buttons holds, from the safe inset at the top; its rating is written the French way in French.
+TEST(HomeScreen, OnTvTheHerosTaglineTakesTheLinesTheRoomHoldsAndItsRatingFollowsTheLanguage)
+{
+    HomeScreenFixture f("tv", true);
+    QByteArray page = test::trendingPage(QStringLiteral("all"), 100, 12, QStringLiteral("Trending %1"), false);
+    page.replace("A title the metadata service says is popular this week.",
+                 "A lighthouse keeper finds a map in the tide pools below the cliffs, and with it the story of "
+                 "a ship that never reached the harbour. Each night the lamp shows her a little more of the "
+                 "coast as it was, and of the people who waited there for a sail that never came home.");
+    f.server.route("GET", "/tmdb/trending/all/week", FakeResponse::json(page));
+    ASSERT_TRUE(f.load({1280, 720})) << f.harness.errors().toStdString();
+    ASSERT_TRUE(f.waitUntil([&] { return f.visible("tv-hero:tagline"); }));
+    QQuickItem* hero = f.find("home:billboard-fade");
+    ASSERT_TRUE(hero);
+    QQuickItem* tagline = f.find("tv-hero:tagline");
+    const double step = tagline->property("font").value<QFont>().pixelSize() * 1.5;
+    const double safeTop = 0.05 * 1280;
+    for (const double height : {432.0, 380.0, 340.0, 320.0}) {
+        SCOPED_TRACE(height);
+        hero->setHeight(height);
+        f.harness.settle(100);
+        const double top = f.find("tv-hero:logo")->mapToItem(hero, {0, 0}).y();
+        EXPECT_GE(top, safeTop - 0.5);
+        const int lines = tagline->isVisible() ? tagline->property("lineCount").toInt() : 0;
+        if (lines > 0)
+            EXPECT_NEAR(tagline->height(), lines * step, 0.5);
+        // No room left unused: one more line (with its space when it would be the first) would cross the inset.
+        if (lines < 2)
+            EXPECT_LT(top - step - (lines == 0 ? 8 : 0), safeTop);
+        f.shot(QStringLiteral("home_screen"), QStringLiteral("tv_hero_tagline_%1").arg(int(height)));
+    }
+    EXPECT_TRUE(f.find("tv-hero:meta")->property("text").toString().endsWith(QStringLiteral("★ 7.4")));
+    AppLanguage::of(f.harness.engine()).setLanguage(OstrelLocale::fr);
+    f.harness.settle(100);
+    EXPECT_TRUE(f.find("tv-hero:meta")->property("text").toString().endsWith(QStringLiteral("★ 7,4")))
+        << f.find("tv-hero:meta")->property("text").toString().toStdString();
 }
