@@ -8,7 +8,9 @@
 #include "design_theme.h"
 #include "launcher/tests/film_run.h"
 
+#include <QBuffer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -242,6 +244,62 @@ TEST(DetailsPage, OnDesktopTheMetadataLineSeparatesEveryPieceByADot)
         EXPECT_EQ(boxes, 0);
         QTest::qWait(1100);
         run.shot(QStringLiteral("DetailsPage"), QStringLiteral("desktop-meta-") + name);
+    }
+}
+
+// A person's photo fills the round frame of their card and no more: its corners are cut away,
+// on each surface.
+TEST(DetailsPage, ACastPhotoIsCutToItsCircle)
+{
+    QImage square(185, 278, QImage::Format_RGB32);
+    square.fill(QColor(0, 200, 0));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    square.save(&buffer, "PNG");
+    struct Case {
+        QString surface;
+        QSize size;
+    };
+    const QList<Case> cases = {{QStringLiteral("desktop"), QSize(1280, 760)},
+                               {QStringLiteral("mobile"), QSize(412, 860)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.surface.toStdString());
+        TempDir files;
+        FilmRun run(files,
+                    std::make_shared<SourceSearchIndexStore>(SourceSearchIndexStore::fixedDirectory(files.path())));
+        const QByteArray before = qgetenv("OSTREL_IMAGE_BASE");
+        qputenv("OSTREL_IMAGE_BASE", run.run.server.http().origin());
+        const auto restore = qScopeGuard([&] {
+            if (before.isEmpty())
+                qunsetenv("OSTREL_IMAGE_BASE");
+            else
+                qputenv("OSTREL_IMAGE_BASE", before);
+        });
+        run.run.server.script("GET", "/tmdb/movie/603/credits",
+                              FakeResponse::json(R"({"cast": [{"name": "Ada Lane", "character": "Red",
+                                  "profile_path": "/ada.png"}]})"));
+        run.run.server.script("GET", "/t/p/w185/ada.png", FakeResponse::text(png).withContentType("image/png"));
+        ASSERT_TRUE(run.openDetails(c.surface, c.size)) << qPrintable(run.harness.errors());
+        QQuickItem* tile = nullptr;
+        ASSERT_TRUE(run.waitUntil([&] {
+            tile = run.harness.find<QQuickItem>(QStringLiteral("cast:Ada Lane"));
+            return tile && !run.harness.find<QQuickItem>(QStringLiteral("cast-initial:Ada Lane"))->isVisible();
+        })) << "the photo came";
+        QTest::qWait(1300);
+        QQuickItem* scroll = run.harness.find<QQuickItem>(
+            c.surface == u"mobile" ? QStringLiteral("mobile-detail:scroll") : QStringLiteral("desktop-detail:scroll"));
+        ASSERT_TRUE(scroll);
+        scroll->setProperty("contentY",
+                            std::max(0.0, tile->mapToItem(scroll->childItems().first(), QPointF()).y() - 200));
+        run.harness.settle();
+        const QRectF box = tile->mapRectToScene(QRectF(0, 0, tile->width(), tile->height()));
+        const QImage picture = run.harness.grab();
+        const QColor centre = picture.pixelColor(box.center().toPoint());
+        const QColor corner = picture.pixelColor((box.topLeft() + QPointF(3, 3)).toPoint());
+        EXPECT_GT(centre.green(), 150) << "the photo shows";
+        EXPECT_LT(corner.green(), 100) << "the photo's corner is cut away";
+        run.shot(QStringLiteral("DetailsPage"), QStringLiteral("cast-photo-") + c.surface);
     }
 }
 

@@ -55,29 +55,31 @@ Item {
                         id: circle
                         anchors.fill: parent
                         radius: width / 2
-                        clip: true
                         gradient: Gradient {
                             orientation: Gradient.Horizontal
                             GradientStop { position: 0; color: "#2a2d36" }
                             GradientStop { position: 1; color: "#111319" }
                         }
                         Text {
+                            objectName: "cast-initial:" + card.name
                             textFormat: Text.PlainText
                             anchors.centerIn: parent
-                            visible: !photo.visible
+                            visible: photo.status !== ArtworkImageItem.Ready
                             text: card.name.length > 0 ? card.name.charAt(0).toUpperCase() : "?"
                             color: strip.compact ? Theme.white40 : "white"
                             font.pixelSize: strip.compact ? 32 : 44
                             font.bold: true
                         }
-                        Image {
+                        // Through the app's image cache, its corners cut away: a clip
+                        // would leave the photo square.
+                        ArtworkImage {
                             id: photo
                             anchors.fill: parent
-                            visible: status === Image.Ready
                             source: card.modelData.photo || ""
-                            fillMode: Image.PreserveAspectCrop
-                            opacity: status === Image.Ready ? 1 : 0
-                            Behavior on opacity { NumberAnimation { duration: 120 } }
+                            fit: "cover"
+                            radius: width / 2
+                            fadeDuration: 120
+                            placeholder: null
                         }
                     }
                 }
