@@ -21,6 +21,13 @@ Item {
     readonly property bool compact: controls.height < 420
     readonly property bool fullScreen: controls.player ? controls.player.playerFullScreen : false
     readonly property bool behindLive: controls.live && controls.player && controls.player.behindLive
+    // A button's menu, made at its first opening, above the button at its right edge.
+    function openMenu(button, component) {
+        if (!button.menu)
+            button.menu = component.createObject(button) as PlayerTrackMenu
+        const menu = button.menu
+        menu.popup(button, button.width - menu.width, -menu.height - 8)
+    }
     readonly property bool episodeBusy: controls.screen.upNext !== null && controls.screen.upNext.busy
 
     // The bar's top to the bottom of the controls, for placing the up-next card above it:
@@ -339,16 +346,20 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         glyph: "▭"
                         label: L10n.text("Display mode", "Format d'image")
-                        onClicked: fitMenu.popup(fitButton, fitButton.width - fitMenu.width, -fitMenu.height - 8)
-                        PlayerTrackMenu {
+                        property PlayerTrackMenu menu: null
+                        onClicked: controls.openMenu(fitButton, fitMenu)
+                        // Each menu is made at its first opening: the controls come up sooner.
+                        Component {
                             id: fitMenu
-                            objectName: "player:display-mode-menu"
-                            entries: [
-                                { id: "0", label: L10n.text("Fit", "Ajusté"), secondary: "", selected: controls.screen.fitMode === 0 },
-                                { id: "1", label: "Zoom", secondary: "", selected: controls.screen.fitMode === 1 },
-                                { id: "2", label: L10n.text("Stretch", "Étiré"), secondary: "", selected: controls.screen.fitMode === 2 }
-                            ]
-                            onChosen: function(id) { controls.screen.setFitMode(Number(id)) }
+                            PlayerTrackMenu {
+                                objectName: "player:display-mode-menu"
+                                entries: [
+                                    { id: "0", label: L10n.text("Fit", "Ajusté"), secondary: "", selected: controls.screen.fitMode === 0 },
+                                    { id: "1", label: "Zoom", secondary: "", selected: controls.screen.fitMode === 1 },
+                                    { id: "2", label: L10n.text("Stretch", "Étiré"), secondary: "", selected: controls.screen.fitMode === 2 }
+                                ]
+                                onChosen: function(id) { controls.screen.setFitMode(Number(id)) }
+                            }
                         }
                     }
                     PlayerIconButton {
@@ -360,12 +371,15 @@ Item {
                         crossedOut: controls.screen.selectedSubtitle === "no"
                         active: controls.screen.selectedSubtitle !== "no"
                         label: L10n.text("Subtitles", "Sous-titres")
-                        onClicked: subtitleMenu.popup(subtitlesButton, subtitlesButton.width - subtitleMenu.width, -subtitleMenu.height - 8)
-                        PlayerTrackMenu {
+                        property PlayerTrackMenu menu: null
+                        onClicked: controls.openMenu(subtitlesButton, subtitleMenu)
+                        Component {
                             id: subtitleMenu
-                            objectName: "player:overlay-subtitle-menu"
-                            entries: controls.screen.tracksRevision >= 0 ? controls.screen.subtitleMenuEntries(L10n.text("Off", "Désactivé")) : []
-                            onChosen: function(id) { controls.screen.chooseSubtitleTrack(id) }
+                            PlayerTrackMenu {
+                                objectName: "player:overlay-subtitle-menu"
+                                entries: controls.screen.tracksRevision >= 0 ? controls.screen.subtitleMenuEntries(L10n.text("Off", "Désactivé")) : []
+                                onChosen: function(id) { controls.screen.chooseSubtitleTrack(id) }
+                            }
                         }
                     }
                     PlayerIconButton {
@@ -376,12 +390,15 @@ Item {
                         glyph: "♪"
                         active: controls.screen.audioChosen
                         label: "Audio"
-                        onClicked: audioMenu.popup(audioButton, audioButton.width - audioMenu.width, -audioMenu.height - 8)
-                        PlayerTrackMenu {
+                        property PlayerTrackMenu menu: null
+                        onClicked: controls.openMenu(audioButton, audioMenu)
+                        Component {
                             id: audioMenu
-                            objectName: "player:overlay-audio-menu"
-                            entries: controls.screen.tracksRevision >= 0 ? controls.screen.audioMenuEntries() : []
-                            onChosen: function(id) { controls.screen.chooseAudioTrack(id) }
+                            PlayerTrackMenu {
+                                objectName: "player:overlay-audio-menu"
+                                entries: controls.screen.tracksRevision >= 0 ? controls.screen.audioMenuEntries() : []
+                                onChosen: function(id) { controls.screen.chooseAudioTrack(id) }
+                            }
                         }
                     }
                     PlayerIconButton {
