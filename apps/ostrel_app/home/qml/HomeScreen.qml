@@ -85,7 +85,10 @@ FocusScope {
     readonly property ScrollOffsetRelay offsetRelay: ScrollOffsetRelay { flickable: scroll }
 
     readonly property HomeModel home: HomeModel {
-        onSignInWanted: page.go("/settings/account")
+        // Signed out, a star asks for an account first and leads there on request.
+        onSignInWanted: notices.show(L10n.text("Sign in to keep a list of your own.", "Connecte-toi pour garder ta propre liste."),
+                                     L10n.text("Log in", "Se connecter"), "home:sign-in",
+                                     () => page.go("/settings/account"))
         onItemWanted: (item) => page.openItem(item)
         onLocationWanted: (location) => page.go(location)
         onPlayerWanted: if (page.navigator) page.navigator.push("/player")
@@ -307,5 +310,10 @@ FocusScope {
             strokeWidth: 2.5
             color: Theme.brandRed
         }
+    }
+
+    StatusNotice {
+        id: notices
+        anchors.fill: parent
     }
 }

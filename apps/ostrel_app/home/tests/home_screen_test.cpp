@@ -1305,3 +1305,54 @@ TEST(HomeScreen, OnTvTheHerosTaglineTakesTheLinesTheRoomHoldsAndItsRatingFollows
     EXPECT_TRUE(f.find("tv-hero:meta")->property("text").toString().endsWith(QStringLiteral("★ 7,4")))
         << f.find("tv-hero:meta")->property("text").toString().toStdString();
 }
+
+// Signed out, the hero's star says an account keeps a list and offers "Log in", which leads to
+// the account settings; nothing is starred and the page stays until the user asks.
+TEST(HomeScreen, SignedOutTheHerosStarAsksToSignInAndLogInLeadsToTheAccount)
+{
+    struct Case {
+        const char* surface;
+        QSize size;
+        const char* favorite;
+    };
+    for (const Case& c :
+         {Case{"desktop", {1440, 900}, "desktop-hero:my-list"}, Case{"mobile", {420, 860}, "mobile-hero:favorite"}}) {
+        SCOPED_TRACE(c.surface);
+        HomeScreenFixture f(c.surface, true);
+        ASSERT_TRUE(f.harness.loadData(QStringLiteral(R"(
+            import QtQuick
+            Item {
+                QtObject {
+                    id: navigator
+                    objectName: "navigator"
+                    readonly property string surface: "%1"
+                    property var routes: []
+                    function openContentItem(item, title, pageKey) {}
+                    function goOrPushShellRoute(location) { navigator.routes = navigator.routes.concat([location]) }
+                    function push(location) {}
+                }
+                Loader {
+                    anchors.fill: parent
+                    source: "qrc:/Ostrel/Home/qml/HomeScreen.qml"
+                    onLoaded: item.route = { surface: "%1", navigator: navigator }
+                }
+            })")
+                                           .arg(QLatin1String(c.surface))
+                                           .toUtf8(),
+                                       {}, c.size))
+            << f.harness.errors().toStdString();
+        ASSERT_TRUE(f.waitUntil([&] { return f.visible(QString::fromLatin1(c.favorite)); }));
+        QObject* navigator = f.harness.find<QObject>(QStringLiteral("navigator"));
+        QMetaObject::invokeMethod(f.find(QString::fromLatin1(c.favorite)), "clicked");
+        ASSERT_TRUE(f.waitUntil([&] { return f.visible("status-notice:text"); }));
+        EXPECT_EQ(f.find("status-notice:text")->property("text").toString(), "Sign in to keep a list of your own.");
+        EXPECT_EQ(f.find("status-notice:action")->property("text").toString(), "Log in");
+        EXPECT_TRUE(navigator->property("routes").toStringList().isEmpty());
+        EXPECT_FALSE(f.visible("home:row:favorites"));
+        f.shot(QStringLiteral("home_screen"), QStringLiteral("%1_sign_in_notice").arg(c.surface));
+        QMetaObject::invokeMethod(f.find("status-notice:action"), "clicked");
+        EXPECT_TRUE(f.waitUntil([&] {
+            return navigator->property("routes").toStringList() == QStringList{QStringLiteral("/settings/account")};
+        }));
+    }
+}
