@@ -40,9 +40,10 @@ Row {
         objectName: "detail:favorite"
         focusId: "detail:favorite"
         visible: !actions.tv || actions.details.signedIn
-        icon: "icon.favorite"
+        icon: actions.details.favorite ? "icon.favorite-filled" : "icon.favorite"
         selected: actions.details.favorite
-        foreground: actions.details.favorite ? Theme.brandRed : Theme.textPrimary
+        // On TV the label is drawn too: it stays white on the selected fill to be read.
+        foreground: actions.details.favorite && !actions.tv ? Theme.brandRed : Theme.textPrimary
         label: actions.details.favorite ? L10n.text("Remove favorite", "Retirer des favoris")
                                      : L10n.text("Add to favorites", "Ajouter aux favoris")
         onClicked: actions.details.toggleFavorite()

@@ -260,9 +260,10 @@ FocusScope {
                             focusId: "detail:favorite"
                             tv: page.tv
                             visible: !page.tv || page.series.signedIn
-                            icon: "icon.favorite"
+                            icon: page.series.favorite ? "icon.favorite-filled" : "icon.favorite"
                             selected: page.series.favorite
-                            foreground: page.series.favorite ? Theme.brandRed : Theme.textPrimary
+                            // On TV the label is drawn too: it stays white on the selected fill to be read.
+                            foreground: page.series.favorite && !page.tv ? Theme.brandRed : Theme.textPrimary
                             label: page.series.favorite ? L10n.text("Remove favorite", "Retirer des favoris")
                                                         : L10n.text("Add to favorites", "Ajouter aux favoris")
                             onClicked: page.series.toggleFavorite()

@@ -164,6 +164,20 @@ TEST(DetailsPage, OnTvTheActionRowIsWalkedByArrowKeysFromThePlayButton)
     run.harness.sendKey(Qt::Key_Return);
     ASSERT_TRUE(run.waitUntil(
         [&] { return run.textOf(QStringLiteral("detail:favorite")) == QStringLiteral("Remove favorite"); }));
+    // A favourite is drawn selected with the filled heart, its label still white: no red on the grey fill.
+    QQuickItem* favorite = run.harness.find<QQuickItem>(QStringLiteral("detail:favorite"));
+    EXPECT_EQ(favorite->property("icon").toString(), QStringLiteral("icon.favorite-filled"));
+    run.harness.settle();
+    run.shot(QStringLiteral("DetailsPage"), QStringLiteral("tv-favorite"));
+    const QImage favoriteShot =
+        run.harness.grab().copy(favorite->mapRectToScene(QRectF(0, 0, favorite->width(), favorite->height())).toRect());
+    int redPixels = 0;
+    for (int y = 0; y < favoriteShot.height(); ++y)
+        for (int x = 0; x < favoriteShot.width(); ++x) {
+            const QColor c = favoriteShot.pixelColor(x, y);
+            redPixels += c.red() > 150 && c.green() < 100 && c.blue() < 100;
+        }
+    EXPECT_EQ(redPixels, 0) << "the selected favourite is drawn in red";
 
     // "Where to watch" is a page of its own listing the film's stream, the current one
     // focused; Back leaves it for the chip, and OK on the row plays it.
