@@ -66,6 +66,8 @@ class DetailsPageModel : public ostrel::TitlePageModel {
     // The ranked streams for "Where to watch": [{id, title, detail, source, quality, match}].
     Q_PROPERTY(QVariantList candidates READ candidates NOTIFY changed)
     Q_PROPERTY(bool discoveryComplete READ discoveryComplete NOTIFY changed)
+    // The search for streams failed and found nothing before it did.
+    Q_PROPERTY(bool discoveryFailed READ discoveryFailed NOTIFY changed)
     // How far the search of the streams is, for "Where to watch".
     Q_PROPERTY(QString sourcesProgress READ sourcesProgress NOTIFY changed)
     Q_PROPERTY(bool starting READ starting NOTIFY startingChanged)
@@ -99,6 +101,7 @@ public:
     QString sourcesProgress() const;
     QVariantList candidates() const;
     bool discoveryComplete() const { return m_discovery && m_discovery->complete; }
+    bool discoveryFailed() const { return m_discoveryFailed && m_ranked.candidates.isEmpty(); }
     bool starting() const { return m_starting; }
 
     Q_INVOKABLE void retry();

@@ -812,6 +812,7 @@ void SeriesPageModel::followSources(const EpisodeDetails& episode)
     }
     m_sourcesStep.reset();
     m_sourcesRanked = {};
+    m_sourcesFailed = false;
     QPointer<SeriesPageModel> self(this);
     m_sourcesSubscription = container().listen(
         episodeStreamDiscovery(
@@ -822,10 +823,12 @@ void SeriesPageModel::followSources(const EpisodeDetails& episode)
             if (value.hasData()) {
                 self->m_sourcesStep = value.value();
                 self->m_sourcesRanked = rankDiscoveredStreams(self->container(), *self->m_sourcesStep);
+                self->m_sourcesFailed = false;
             } else if (value.hasError()) {
-                // A search that failed ends with nothing found.
+                // A search that failed ends with nothing found; TV says it failed.
                 self->m_sourcesStep = StreamDiscoveryResult::emptyComplete();
                 self->m_sourcesRanked = {};
+                self->m_sourcesFailed = true;
             }
             emit self->changed();
         },

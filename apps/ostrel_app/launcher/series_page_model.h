@@ -78,6 +78,8 @@ class SeriesPageModel : public ostrel::TitlePageModel {
     // whether the search has ended and how far it is, and the episode it is for.
     Q_PROPERTY(QVariantList candidates READ candidates NOTIFY changed)
     Q_PROPERTY(bool discoveryComplete READ discoveryComplete NOTIFY changed)
+    // The search for the episode's streams failed.
+    Q_PROPERTY(bool discoveryFailed READ discoveryFailed NOTIFY changed)
     Q_PROPERTY(QString sourcesProgress READ sourcesProgress NOTIFY changed)
     // "S1E2 · <name>" (TV), "S01E02" (the mobile header), the name, overview, still and
     // "Aired <date>" ("" when the date does not read).
@@ -116,6 +118,7 @@ public:
     double resumeFraction() const;
     QVariantList candidates() const;
     bool discoveryComplete() const;
+    bool discoveryFailed() const { return m_sourcesFailed; }
     QString sourcesProgress() const;
     QString sourcesSubtitle() const;
     QString sourcesCode() const;
@@ -186,6 +189,7 @@ private:
     std::optional<EpisodeDetails> m_sourcesEpisode;
     std::optional<StreamDiscoveryResult> m_sourcesStep;
     RankedCandidates m_sourcesRanked;
+    bool m_sourcesFailed = false;
 #endif
     QString m_surface = QStringLiteral("desktop");
     int m_initialSeason = 0;

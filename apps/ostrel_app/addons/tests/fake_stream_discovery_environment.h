@@ -7,6 +7,7 @@
 
 #include <QStringList>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,8 +18,19 @@ namespace ostrel::test {
 // Discovery's environment over plain members a test sets: the sources, settings and index as
 // values, and the streams of add-ons and panels through functions (none answers nothing).
 class FakeStreamDiscoveryEnvironment final : public StreamDiscoveryEnvironment {
+    static QCoro::Task<SourceRecordList> failWith(std::exception_ptr failure)
+    {
+        co_await ready(SourceRecordList{});
+        std::rethrow_exception(failure);
+    }
+
 public:
-    QCoro::Task<SourceRecordList> sources() const override { return ready(sourceList); }
+    QCoro::Task<SourceRecordList> sources() const override
+    {
+        if (sourcesFailure)
+            return failWith(sourcesFailure);
+        return ready(sourceList);
+    }
     QCoro::Task<LocalSettings> settings() const override { return ready(localSettings); }
     const SourceModulesByKind& modules() const override { return sourceModules; }
     std::shared_ptr<SourceSearchIndexStore> index() const override { return searchIndex; }
@@ -59,6 +71,8 @@ public:
 
     // Sources
     SourceRecordList sourceList;
+    // Set: reading the source list fails with it, and with it the whole discovery.
+    std::exception_ptr sourcesFailure;
     LocalSettings localSettings;
     SourceModulesByKind sourceModules;
     std::shared_ptr<SourceSearchIndexStore> searchIndex;

@@ -188,11 +188,39 @@ FocusScope {
                         }
                     })
                 }
+                // The search failed as a whole: say so, and offer to search again.
+                StatePanel {
+                    id: failed
+                    objectName: "tv-sources:failed"
+                    readonly property bool shown: sources.opened && sources.model.sourcesConfigured
+                                                  && sources.model.discoveryFailed
+                    anchors.top: available.bottom
+                    anchors.topMargin: 28
+                    visible: failed.shown
+                    width: side.width
+                    height: implicitHeight
+                    autofocusPrimary: true
+                    preset: ({
+                        tone: "error",
+                        icon: "icon.error",
+                        title: L10n.text("Unable to search sources", "Impossible de rechercher les sources"),
+                        density: "section",
+                        primaryAction: !failed.shown ? null : {
+                            label: L10n.text("Retry", "Réessayer"),
+                            key: "tv-picker:retry",
+                            focusId: "tv-picker:retry",
+                            autofocusPriority: 100,
+                            region: "tv-overlay",
+                            handler: () => sources.model.retrySources()
+                        }
+                    })
+                }
                 Row {
                     id: progress
                     anchors.top: available.bottom
                     anchors.topMargin: 12
-                    visible: sources.model.sourcesConfigured && !sources.model.discoveryComplete
+                    visible: sources.model.sourcesConfigured && !sources.model.discoveryFailed
+                             && !sources.model.discoveryComplete
                     height: visible ? 20 : 0
                     spacing: 8
                     ProgressRing {
@@ -213,8 +241,8 @@ FocusScope {
                     objectName: "tv-sources:empty"
                     anchors.top: progress.bottom
                     anchors.topMargin: 16
-                    visible: sources.opened && sources.model.sourcesConfigured && sources.model.discoveryComplete
-                             && sources.model.candidates.length === 0
+                    visible: sources.opened && sources.model.sourcesConfigured && !sources.model.discoveryFailed
+                             && sources.model.discoveryComplete && sources.model.candidates.length === 0
                     width: side.width
                     model: sources.model
                     // Alone on the page: its action takes the focus.

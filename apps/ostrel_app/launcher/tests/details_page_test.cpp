@@ -558,6 +558,45 @@ TEST(DetailsPage, WhereToWatchSaysWhyNothingWasFoundAndItsActionLeadsOn)
 
 } // namespace
 
+// On TV a search for the film's streams that fails as a whole says so on "Where to watch", where
+// it would otherwise go on "Looking for sources…", and its Retry holds the focus and searches again.
+TEST(DetailsPage, OnTvASearchThatFailedSaysSoAndItsRetryHoldsTheFocus)
+{
+    TempDir files;
+    FilmRun run(files, std::make_shared<SourceSearchIndexStore>(SourceSearchIndexStore::fixedDirectory(files.path())),
+                std::nullopt, true);
+    ASSERT_TRUE(run.openDetails(QStringLiteral("tv"), QSize(1280, 720), true)) << qPrintable(run.harness.errors());
+    ASSERT_TRUE(run.waitUntil([&] { return !run.textOf(QStringLiteral("detail:overview")).isEmpty(); }));
+    ASSERT_TRUE(run.waitUntil([&] {
+        return run.textOf(QStringLiteral("detail:play")) == QStringLiteral("No sources available");
+    })) << run.textOf(QStringLiteral("detail:play")).toStdString();
+    for (int i = 0; i < 3 && !run.focused(QStringLiteral("detail:sources")); ++i)
+        run.harness.sendKey(Qt::Key_Right);
+    ASSERT_TRUE(run.focused(QStringLiteral("detail:sources")));
+    run.harness.sendKey(Qt::Key_Return);
+    const auto failedShown = [&] {
+        QQuickItem* panel = run.harness.find<QQuickItem>(QStringLiteral("tv-sources:failed"));
+        return panel && panel->isVisible();
+    };
+    ASSERT_TRUE(run.waitUntil(failedShown));
+    QQuickItem* panel = run.harness.find<QQuickItem>(QStringLiteral("tv-sources:failed"));
+    QQuickItem* title = panel->findChild<QQuickItem*>(QStringLiteral("state-panel:title"));
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->property("text").toString(), QStringLiteral("Unable to search sources"));
+    QQuickItem* progress = run.harness.find<QQuickItem>(QStringLiteral("tv-sources:progress"));
+    EXPECT_FALSE(progress && progress->isVisible()) << "the failure is not shown as a search going on";
+    EXPECT_FALSE(run.harness.find<QQuickItem>(QStringLiteral("tv-sources:empty"))->isVisible());
+    ASSERT_TRUE(run.waitUntil([&] { return run.focused(QStringLiteral("tv-picker:retry")); }));
+    run.shot(QStringLiteral("DetailsPage"), QStringLiteral("tv-sources-failed"));
+    run.harness.sendKey(Qt::Key_Return);
+    run.harness.settle();
+    // Searched again, and failed again: the page still says so, and Back leaves it.
+    EXPECT_TRUE(run.waitUntil(failedShown));
+    run.harness.sendKey(Qt::Key_Escape);
+    EXPECT_FALSE(run.harness.find<QQuickItem>(QStringLiteral("tv-sources:page"))->isVisible());
+    EXPECT_TRUE(run.focused(QStringLiteral("detail:sources")));
+}
+
 // On a phone "Where to watch" is a sheet: its handle drags it between 30 % and 92 % of the page,
 // and a tap on it or on its barrier is its own: never a press on the page's controls beneath.
 TEST(DetailsPage, OnMobileTheWhereToWatchSheetDragsAndItsTapsStayOnIt)

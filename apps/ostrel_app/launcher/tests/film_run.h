@@ -52,10 +52,11 @@ inline CatalogEntry filmRow(const QString& source, const QString& path)
 // user-data file.
 class FilmRun : public LiveChannelsRun {
 public:
-    // `sources`: the user's source list, when the test gives one.
+    // `sources`: the user's source list, when the test gives one. `discoveryFails`: the search
+    // for the film's streams fails as a whole.
     FilmRun(const TempDir& files, std::shared_ptr<SourceSearchIndexStore> store,
-            std::optional<SourceRecordList> sources = std::nullopt)
-        : LiveChannelsRun(MpvEngine::headlessOptions(), overridesFor(files, store), std::move(sources))
+            std::optional<SourceRecordList> sources = std::nullopt, bool discoveryFails = false)
+        : LiveChannelsRun(MpvEngine::headlessOptions(), overridesFor(files, store, discoveryFails), std::move(sources))
         , index(std::move(store))
     {
         run.server.script("GET", "/tmdb/movie/603", FakeResponse::json(kFilm));
@@ -65,10 +66,11 @@ public:
         run.server.script("GET", "/tmdb/movie/603/translations", FakeResponse::json(R"({"translations": []})"));
     }
 
-    static std::vector<Override> overridesFor(const TempDir& files, std::shared_ptr<SourceSearchIndexStore> index)
+    static std::vector<Override> overridesFor(const TempDir& files, std::shared_ptr<SourceSearchIndexStore> index,
+                                              bool discoveryFails = false)
     {
-        return playlistDiscoveryOverrides(files, std::move(index), QStringLiteral("m3u:films"),
-                                          QStringLiteral("Films"));
+        return playlistDiscoveryOverrides(files, std::move(index), QStringLiteral("m3u:films"), QStringLiteral("Films"),
+                                          discoveryFails);
     }
 
     // The details page, its route's navigator swapping it for the player page and back.

@@ -11,6 +11,7 @@
 #include "support/temp_dir.h"
 
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 namespace ostrel::test {
@@ -19,7 +20,8 @@ namespace ostrel::test {
 // index file, and the user data in the test's own file.
 inline std::vector<Override> playlistDiscoveryOverrides(const TempDir& files,
                                                         std::shared_ptr<SourceSearchIndexStore> index,
-                                                        const QString& sourceId, const QString& sourceName)
+                                                        const QString& sourceId, const QString& sourceName,
+                                                        bool discoveryFails = false)
 {
     SourceRecord playlist;
     playlist.id = sourceId;
@@ -27,15 +29,17 @@ inline std::vector<Override> playlistDiscoveryOverrides(const TempDir& files,
     playlist.type = SourceKind::m3u();
     playlist.isActive = true;
     return {userDataDatabasePath.overrideWithValue(files.file(QStringLiteral("ostrel_sync.db"))),
-            streamDiscoveryEnvironment.overrideWith(
-                [playlist, index](Ref& ref) -> std::shared_ptr<const StreamDiscoveryEnvironment> {
-                    auto env = std::make_shared<FakeStreamDiscoveryEnvironment>();
-                    env->sourceList = {playlist};
-                    env->searchIndex = index;
-                    env->sourceModules = sourceModulesByKindOf(buildIptvSourceModules(nullptr));
-                    env->errorReporter = &appServicesOf(ref).reporter;
-                    return env;
-                })};
+            streamDiscoveryEnvironment.overrideWith([playlist, index, discoveryFails](
+                                                        Ref& ref) -> std::shared_ptr<const StreamDiscoveryEnvironment> {
+                auto env = std::make_shared<FakeStreamDiscoveryEnvironment>();
+                env->sourceList = {playlist};
+                if (discoveryFails)
+                    env->sourcesFailure = std::make_exception_ptr(std::runtime_error("the source list cannot be read"));
+                env->searchIndex = index;
+                env->sourceModules = sourceModulesByKindOf(buildIptvSourceModules(nullptr));
+                env->errorReporter = &appServicesOf(ref).reporter;
+                return env;
+            })};
 }
 
 } // namespace ostrel::test
