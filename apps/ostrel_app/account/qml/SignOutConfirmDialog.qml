@@ -19,6 +19,12 @@ FocusScope {
     // The dialog stays made between openings: on TV its safe choice takes the focus each time.
     onOpenChanged: if (dialog.open && Theme.tv) actions.takeFirstFocus()
 
+    PhoneModalLift {
+        modal: dialog
+        keys: dialog
+        shown: dialog.open
+    }
+
     Keys.onEscapePressed: dialog.answered(undefined)
     Keys.onBackPressed: dialog.answered(undefined)
 

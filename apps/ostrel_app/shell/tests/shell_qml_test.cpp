@@ -1424,24 +1424,28 @@ TEST(MobileShell, TheAudioChooserIsAModalSheetOverTheNavigationBar)
 
 namespace {
 
-// On the phone the Advanced page's dialogs are modal over the whole window: a tap where the
+// On the phone the settings pages' dialogs are modal over the whole window: a tap where the
 // bottom navigation lies lands on their scrim (it dismisses them) and not on the bar's Home,
 // and once closed the shell's keys reach the page again.
-TEST(MobileShell, TheAdvancedPagesDialogsCoverTheNavigationBar)
+TEST(MobileShell, TheSettingsPagesDialogsCoverTheNavigationBar)
 {
     struct Case {
+        const char* path;
+        const char* page;
         const char* row;
         const char* dialog;
     };
-    const Case cases[] = {{"maintenance:reset", "maintenance:confirm"},
-                          {"settings:player-identity", "identity:dialog"}};
+    const Case cases[] = {
+        {"/settings/advanced", "route:settings-advanced", "maintenance:reset", "maintenance:confirm"},
+        {"/settings/advanced", "route:settings-advanced", "settings:player-identity", "identity:dialog"},
+        {"/settings/account", "route:settings-account", "account:forgot-password", "password-reset-dialog"}};
     const QSize size(420, 860);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
         ShellFixture shell(AppSurface::mobile, {}, size);
         ASSERT_TRUE(shell.loaded) << shell.harness.errors().toStdString();
-        shell.router().go(QStringLiteral("/settings/advanced"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return shell.find("route:settings-advanced") != nullptr; }, 2000));
+        shell.router().go(QString::fromLatin1(c.path));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shell.find(c.page) != nullptr; }, 2000));
         shell.advance(1000);
         QQuickItem* pages = shell.find("page-stack");
         ASSERT_TRUE(QTest::qWaitFor(
@@ -1473,14 +1477,14 @@ TEST(MobileShell, TheAdvancedPagesDialogsCoverTheNavigationBar)
                    QString::fromLatin1(c.dialog).section(QLatin1Char(':'), 0, 0));
         tap(home);
         EXPECT_FALSE(shown());
-        EXPECT_EQ(shell.state->path(), QStringLiteral("/settings/advanced"));
+        EXPECT_EQ(shell.state->path(), QString::fromLatin1(c.path));
 
         tap(row);
         ASSERT_TRUE(QTest::qWaitFor(shown, 2000));
         shell.harness.sendKey(Qt::Key_Escape);
         shell.advance(200);
         EXPECT_FALSE(shown());
-        EXPECT_EQ(shell.state->path(), QStringLiteral("/settings/advanced"));
+        EXPECT_EQ(shell.state->path(), QString::fromLatin1(c.path));
         shell.harness.sendKey(Qt::Key_Escape);
         shell.advance(200);
         EXPECT_EQ(shell.state->path(), QStringLiteral("/settings"));

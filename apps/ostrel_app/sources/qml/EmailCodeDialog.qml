@@ -35,6 +35,12 @@ FocusScope {
     enabled: open
     z: 100
 
+    PhoneModalLift {
+        modal: dialog
+        keys: dialog
+        shown: dialog.open
+    }
+
     Component.onCompleted: if (dialog.verification) dialog.verification.confirmed.connect(() => dialog.close(true))
 
     Keys.onEscapePressed: (event) => { event.accepted = true; dialog.close(false) }

@@ -57,6 +57,12 @@ FocusScope {
     enabled: open
     z: 100
 
+    PhoneModalLift {
+        modal: dialog
+        keys: dialog
+        shown: dialog.open
+    }
+
     Component {
         id: resetComponent
         PasswordResetState {

@@ -399,12 +399,19 @@ Item {
             deleteRow.forceActiveFocus()
         }
 
+        PhoneModalLift {
+            modal: confirm
+            keys: confirmKeys
+            shown: confirm.open
+        }
+
         Rectangle {
             anchors.fill: parent
             color: Theme.scrim
             TapHandler { onTapped: confirm.close() }
         }
         TvOverlayScope {
+            id: confirmKeys
             anchors.fill: parent
             focus: confirm.open
             TvSurfaceRoot {
