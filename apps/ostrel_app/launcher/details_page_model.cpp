@@ -133,6 +133,13 @@ void DetailsPageModel::followDiscovery()
 void DetailsPageModel::rank()
 {
     m_ranked = m_discovery ? rankDiscoveredStreams(container(), *m_discovery) : RankedCandidates{};
+    // Once the page has a stream to play, the player's engine starts: a press finds it made.
+    // There is one such engine at most, whatever the pages opened; the press asks again, in
+    // case another player took it meanwhile.
+    if (!m_engineAhead && firstCandidate(m_ranked)) {
+        m_engineAhead = true;
+        read(playerEnginePreparerSource)();
+    }
 }
 
 void DetailsPageModel::reloadProgress()

@@ -150,6 +150,7 @@ private:
     QString m_discoveryTitle;
     bool m_anyEnabledSource = false;
     bool m_starting = false;
+    bool m_engineAhead = false;
     int m_progressGeneration = 0;
 };
 

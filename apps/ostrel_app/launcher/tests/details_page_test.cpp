@@ -45,6 +45,8 @@ TEST(DetailsPage, AFilmFoundInThePlaylistPlaysFromItsPageAndResumesWhereItStoppe
     ASSERT_TRUE(run.waitUntil(
         [&] { return !run.harness.find<QQuickItem>(QStringLiteral("detail:play"))->property("busy").toBool(); }));
     EXPECT_EQ(run.textOf(QStringLiteral("detail:play-caption")), QStringLiteral("Films"));
+    // The player's engine started once the page had its stream, before any press.
+    EXPECT_EQ(run.preparedWhile, QStringList{QStringLiteral("no player")});
     EXPECT_EQ(run.textOf(QStringLiteral("detail:overview")),
               QStringLiteral("Two colours share one frame for thirty seconds."));
     EXPECT_TRUE(run.harness.find<QQuickItem>(QStringLiteral("cast:Ada Lane")));
