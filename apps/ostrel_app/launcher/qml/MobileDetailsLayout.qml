@@ -140,17 +140,12 @@ Item {
                     }
                 }
 
-                Column {
+                MobileDetailsBodyPlaceholder {
                     id: skeleton
-                    objectName: "mobile-detail:skeleton"
                     visible: layout.details.status === "loading" || opacity > 0
                     opacity: layout.details.status === "error" ? 0 : 1 - layout.arrived
                     x: mobileScroll.side
-                    spacing: 12
-                    Rectangle { radius: 10; color: Theme.white08; width: mobileScroll.width - 2 * mobileScroll.side; height: 52 }
-                    Rectangle { radius: 10; color: Theme.white08; width: 200; height: 16 }
-                    Rectangle { radius: 10; color: Theme.white08; width: mobileScroll.width - 2 * mobileScroll.side; height: 15 }
-                    Rectangle { radius: 10; color: Theme.white08; width: (mobileScroll.width - 2 * mobileScroll.side) * 0.8; height: 15 }
+                    width: mobileScroll.width - 2 * mobileScroll.side
                 }
             }
             DetailsErrorPanel {

@@ -303,6 +303,11 @@ FocusScope {
                     rating: page.series.rating
                     genreLine: page.series.metadataLine
                 }
+                MobileDetailsBodyPlaceholder {
+                    visible: page.mobile && page.series.status === "loading"
+                    x: page.margin
+                    width: scroll.width - 2 * page.margin
+                }
                 // The phone's body: the play control across the page, "Where to watch" and the
                 // overview with "Read more", coming in with the title.
                 Column {
@@ -395,8 +400,8 @@ FocusScope {
             // Episodes: the season chips, then the selected season's episodes.
             Column {
                 objectName: "series:episodes"
-                opacity: page.entrance.at(6)
-                transform: Translate { y: page.entrance.rise(6) }
+                opacity: page.mobile ? mobileBody.entered : page.entrance.at(6)
+                transform: Translate { y: page.mobile ? (1 - mobileBody.entered) * 20 : page.entrance.rise(6) }
                 visible: page.series.status === "ready" && page.series.seasons.length > 0
                 x: page.margin
                 width: scroll.width - 2 * page.margin
@@ -559,7 +564,8 @@ FocusScope {
                                 }
                                 radius: 12
                                 width: page.mobile ? episodeRail.width : page.tv ? 300 : 320
-                                height: page.mobile ? 88 : page.tv ? 300 : 290
+                                // A phone's row grows with a title on two lines.
+                                height: page.mobile ? Math.max(88, episodeText.implicitHeight + 16) : page.tv ? 300 : 290
                                 // A tap on a phone opens the episode's sources; elsewhere it plays.
                                 onActivated: page.mobile ? page.series.openEpisodeSources(card.index)
                                                          : page.series.playEpisode(card.index)
@@ -586,7 +592,10 @@ FocusScope {
                                         clip: true
                                         color: Qt.rgba(1, 1, 1, 0.06)
                                         Image {
+                                            objectName: "episode-still:" + card.modelData.episode
                                             anchors.fill: parent
+                                            // A phone dims a watched episode's still under its check.
+                                            opacity: page.mobile && card.modelData.watched ? 0.45 : 1
                                             source: card.modelData.still
                                             fillMode: Image.PreserveAspectCrop
                                             asynchronous: true
@@ -595,11 +604,11 @@ FocusScope {
                                             objectName: "episode-watched:" + card.modelData.episode
                                             anchors.fill: parent
                                             visible: card.modelData.watched
-                                            color: Qt.rgba(Theme.backdrop.r, Theme.backdrop.g, Theme.backdrop.b, 0.55)
+                                            color: page.mobile ? "transparent" : Qt.rgba(Theme.backdrop.r, Theme.backdrop.g, Theme.backdrop.b, 0.55)
                                             Icon {
                                                 anchors.centerIn: parent
-                                                width: 34
-                                                height: 34
+                                                width: page.mobile ? 26 : 34
+                                                height: page.mobile ? 26 : 34
                                                 name: "icon.check"
                                                 color: "white"
                                             }
@@ -635,6 +644,7 @@ FocusScope {
                                         }
                                     }
                                     Column {
+                                        id: episodeText
                                         x: page.mobile ? still.width + 12 : 12
                                         y: page.mobile ? 8 : still.height + 10
                                         width: page.mobile ? card.width - still.width - 24 - 44 : card.width - 24
@@ -647,14 +657,20 @@ FocusScope {
                                             color: Qt.rgba(1, 1, 1, 0.4)
                                             font.bold: true
                                             font.pixelSize: 13
+                                            font.letterSpacing: page.mobile ? 0.4 : 0
                                         }
                                         Text {
+                                            objectName: "episode-title:" + card.modelData.episode
                                             textFormat: Text.PlainText
                                             width: parent.width
                                             text: card.modelData.name
                                             color: Theme.textPrimary
                                             font.weight: Font.DemiBold
                                             font.pixelSize: 15
+                                            // Two lines on a phone, one on the wider cards.
+                                            lineHeight: page.mobile ? 1.25 : 1
+                                            wrapMode: page.mobile ? Text.WordWrap : Text.NoWrap
+                                            maximumLineCount: page.mobile ? 2 : 1
                                             elide: Text.ElideRight
                                         }
                                         Text {
@@ -684,7 +700,9 @@ FocusScope {
                                         radius: height / 2
                                         kind: "tonal"
                                         fill: page.mobile ? "transparent" : Qt.rgba(1, 1, 1, 0.14)
-                                        icon: "icon.chevron-down"
+                                        foreground: page.mobile ? Theme.white70 : Theme.textPrimary
+                                        iconSize: page.mobile ? 22 : 18
+                                        icon: page.mobile ? "icon.more" : "icon.chevron-down"
                                         text: ""
                                         Accessible.name: L10n.text("Episode options", "Options de l’épisode")
                                         onClicked: page.openOptions(card.index, optionsControl)
@@ -697,8 +715,8 @@ FocusScope {
             }
 
             DetailsCastSection {
-                opacity: page.entrance.at(7)
-                transform: Translate { y: page.entrance.rise(7) }
+                opacity: page.mobile ? mobileBody.entered : page.entrance.at(7)
+                transform: Translate { y: page.mobile ? (1 - mobileBody.entered) * 20 : page.entrance.rise(7) }
                 entries: page.series.cast
                 mobile: page.mobile
                 tv: page.tv
@@ -707,8 +725,8 @@ FocusScope {
             }
 
             MoreLikeThisSection {
-                opacity: page.entrance.at(8)
-                transform: Translate { y: page.entrance.rise(8) }
+                opacity: page.mobile ? mobileBody.entered : page.entrance.at(8)
+                transform: Translate { y: page.mobile ? (1 - mobileBody.entered) * 20 : page.entrance.rise(8) }
                 items: page.series.similar
                 surface: page.surface
                 x: page.margin

@@ -801,6 +801,11 @@ TEST(DetailsPage, OnMobileTheTitlesArrivalFadesInTheActionsTheTitleAndTheBody)
         EXPECT_FALSE(actions->isVisible()) << "no title yet: no actions";
         EXPECT_FALSE(block->isVisible());
         EXPECT_TRUE(skeleton->isVisible());
+        // The placeholder's foot: six round cast photos of 56, 8 apart, in a 72-high row.
+        QQuickItem* castRow = run.harness.find<QQuickItem>(QStringLiteral("mobile-detail:skeleton-cast"));
+        ASSERT_TRUE(castRow);
+        EXPECT_DOUBLE_EQ(castRow->width(), 6 * 56 + 5 * 8);
+        EXPECT_DOUBLE_EQ(castRow->height(), 72);
         QQuickItem* back = run.harness.find<QQuickItem>(QStringLiteral("mobile-detail:back"));
         EXPECT_TRUE(back && back->isVisible());
         if (!reduced)

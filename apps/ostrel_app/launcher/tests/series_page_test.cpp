@@ -472,6 +472,29 @@ TEST(SeriesPage, OnAPhoneTheBodyFollowsTheHeaderAndAnEpisodesSourcesShowItsCode)
     scroll->setProperty("contentY", 0);
     run.harness.settle();
 
+    // A watched row: its still dimmed under a check; the second's title may take two lines.
+    EXPECT_FALSE(run.visible(QStringLiteral("detail:more-options"))) << "nothing to clear yet";
+    run.series()->runEpisodeOption(0, QStringLiteral("toggleWatched"));
+    ASSERT_TRUE(run.waitUntil([&] { return run.visible(QStringLiteral("episode-watched:1")); }));
+    QQuickItem* still = run.harness.find<QQuickItem>(QStringLiteral("episode-still:1"));
+    QQuickItem* title = run.harness.find<QQuickItem>(QStringLiteral("episode-title:2"));
+    ASSERT_TRUE(still && title);
+    EXPECT_DOUBLE_EQ(still->opacity(), 0.45);
+    EXPECT_EQ(title->property("maximumLineCount").toInt(), 2);
+    QQuickItem* options = run.harness.find<QQuickItem>(QStringLiteral("episode-options:1"));
+    ASSERT_TRUE(options);
+    EXPECT_EQ(options->property("icon").toString(), QStringLiteral("icon.more"));
+    EXPECT_DOUBLE_EQ(options->width(), 44);
+    run.shot(QStringLiteral("SeriesPage"), QStringLiteral("mobile-watched-row"));
+    // "More options" in the header holds "Clear progress", which takes the mark away.
+    ASSERT_TRUE(run.waitUntil([&] { return run.visible(QStringLiteral("detail:more-options")); }));
+    ASSERT_TRUE(run.click(QStringLiteral("detail:more-options")));
+    ASSERT_TRUE(run.visible(QStringLiteral("detail:more-option:clearProgress")));
+    run.shot(QStringLiteral("SeriesPage"), QStringLiteral("mobile-more-options"));
+    ASSERT_TRUE(run.click(QStringLiteral("detail:more-option:clearProgress")));
+    ASSERT_TRUE(run.waitUntil([&] { return !run.visible(QStringLiteral("episode-watched:1")); }));
+    EXPECT_FALSE(run.visible(QStringLiteral("detail:more-menu")));
+
     // The row's options control opens the menu; "View sources" the episode's sheet.
     ASSERT_TRUE(run.click(QStringLiteral("episode-options:1")));
     ASSERT_TRUE(run.visible(QStringLiteral("episode-options")));
