@@ -1253,6 +1253,9 @@ TEST(HomeScreen, ARailsHeadingIsItsTitleAloneInUpToTwoLines)
         ASSERT_TRUE(f.waitUntil([&] { return f.visible("home:row:movies"); }));
         QQuickItem* title = f.find("home:row:movies:title");
         ASSERT_TRUE(title);
+        // The page takes its width and the row its texts after it shows.
+        ASSERT_TRUE(
+            f.waitUntil([&] { return title->width() == c.width && title->property("lineCount").toInt() == 1; }));
         EXPECT_EQ(title->parentItem()->childItems().size(), 1);
         EXPECT_EQ(title->property("text").toString(), "Movies");
         EXPECT_DOUBLE_EQ(title->width(), c.width);
@@ -1260,8 +1263,7 @@ TEST(HomeScreen, ARailsHeadingIsItsTitleAloneInUpToTwoLines)
         EXPECT_EQ(title->property("lineCount").toInt(), 1);
         f.find("home:row:movies")
             ->setProperty("title", QString(QStringLiteral("A row whose title is long ")).repeated(12));
-        f.harness.settle(50);
-        EXPECT_EQ(title->property("lineCount").toInt(), 2);
+        EXPECT_TRUE(f.waitUntil([&] { return title->property("lineCount").toInt() == 2; }));
         EXPECT_TRUE(title->property("truncated").toBool());
         f.shot(QStringLiteral("home_screen"), QStringLiteral("%1_rail_heading").arg(c.surface));
     }
