@@ -25,6 +25,8 @@ class PlayerRouteHost : public ViewModel {
     // What the player plays: a PlaybackRequest, or null.
     Q_PROPERTY(QVariant playerRequest READ playerRequest NOTIFY requestChanged)
     Q_PROPERTY(bool hasRequest READ hasRequest NOTIFY requestChanged)
+    // Whether the page knows what it plays (or that it has nothing to play).
+    Q_PROPERTY(bool settled READ settled NOTIFY requestChanged)
 
 public:
     explicit PlayerRouteHost(QObject* parent = nullptr);
@@ -34,6 +36,7 @@ public:
     void setRequest(const QVariant& request);
     QVariant playerRequest() const { return m_playerRequest; }
     bool hasRequest() const { return m_playerRequest.isValid(); }
+    bool settled() const { return m_settled; }
 
     // The player plays: the watch time of the session counts from here.
     Q_INVOKABLE void notePlaying();

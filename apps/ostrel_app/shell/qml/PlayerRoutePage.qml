@@ -42,19 +42,22 @@ FocusScope {
         }
     }
 
-    StatePanel {
-        objectName: "playback-missing"
-        anchors.fill: parent
-        visible: !page.host.hasRequest
-        icon: "icon.play"
-        title: L10n.text("Playback unavailable", "Lecture indisponible")
-        message: L10n.text("No stream has been prepared for this session. Start playback from a details page or a live channel.",
-                           "Aucun flux n’a été préparé pour cette session. Lance la lecture depuis une fiche ou une chaîne live.")
-        primaryAction: ({
-            label: L10n.text("Back home", "Retour accueil"),
-            icon: "icon.home",
-            key: "playback-missing:home",
-            handler: function() { if (page.route.navigator) page.route.navigator.go("/home") }
-        })
+    // Made only when the page settled on no playback: a page that plays never builds it.
+    Repeater {
+        model: page.host.settled && !page.host.hasRequest ? 1 : 0
+        StatePanel {
+            objectName: "playback-missing"
+            anchors.fill: parent
+            icon: "icon.play"
+            title: L10n.text("Playback unavailable", "Lecture indisponible")
+            message: L10n.text("No stream has been prepared for this session. Start playback from a details page or a live channel.",
+                               "Aucun flux n’a été préparé pour cette session. Lance la lecture depuis une fiche ou une chaîne live.")
+            primaryAction: ({
+                label: L10n.text("Back home", "Retour accueil"),
+                icon: "icon.home",
+                key: "playback-missing:home",
+                handler: function() { if (page.route.navigator) page.route.navigator.go("/home") }
+            })
+        }
     }
 }
