@@ -31,5 +31,6 @@ Column {
         height: implicitHeight
         entries: castSection.entries
         compact: castSection.mobile
+        desktop: !castSection.tv && !castSection.mobile
     }
 }

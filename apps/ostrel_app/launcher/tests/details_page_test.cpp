@@ -264,7 +264,7 @@ TEST(DetailsPage, OnDesktopTheMetadataLineSeparatesEveryPieceByADot)
 }
 
 // A person's photo fills the round frame of their card and no more: its corners are cut away,
-// on each surface.
+// on each surface. On desktop the cards are 116 wide in a 202 high rail, the name centred.
 TEST(DetailsPage, ACastPhotoIsCutToItsCircle)
 {
     QImage square(185, 278, QImage::Format_RGB32);
@@ -276,9 +276,12 @@ TEST(DetailsPage, ACastPhotoIsCutToItsCircle)
     struct Case {
         QString surface;
         QSize size;
+        qreal card;
+        qreal rail;
+        Qt::Alignment name;
     };
-    const QList<Case> cases = {{QStringLiteral("desktop"), QSize(1280, 760)},
-                               {QStringLiteral("mobile"), QSize(412, 860)}};
+    const QList<Case> cases = {{QStringLiteral("desktop"), QSize(1280, 760), 116, 202, Qt::AlignHCenter},
+                               {QStringLiteral("mobile"), QSize(412, 860), 92, 168, Qt::AlignLeft}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.surface.toStdString());
         TempDir files;
@@ -315,6 +318,11 @@ TEST(DetailsPage, ACastPhotoIsCutToItsCircle)
         const QColor corner = picture.pixelColor((box.topLeft() + QPointF(3, 3)).toPoint());
         EXPECT_GT(centre.green(), 150) << "the photo shows";
         EXPECT_LT(corner.green(), 100) << "the photo's corner is cut away";
+        EXPECT_DOUBLE_EQ(tile->width(), c.card);
+        EXPECT_DOUBLE_EQ(run.harness.find<QQuickItem>(QStringLiteral("detail:cast-strip"))->height(), c.rail);
+        EXPECT_EQ(
+            run.harness.find<QQuickItem>(QStringLiteral("cast-name:Ada Lane"))->property("horizontalAlignment").toInt(),
+            int(c.name));
         run.shot(QStringLiteral("DetailsPage"), QStringLiteral("cast-photo-") + c.surface);
     }
 }

@@ -16,12 +16,15 @@ Item {
     property real secondarySize: 12
     // The phone's rail: smaller photos, tighter gaps, a fixed height.
     property bool compact: false
-    readonly property real slot: strip.compact ? 92 : 132
-    readonly property real nameBox: strip.compact ? 34 : strip.titleSize * 1.2 * 2
+    // The desktop rail: 116 wide cards 20 apart, names centred on one line, 202 high.
+    property bool desktop: false
+    readonly property real slot: strip.compact ? 92 : strip.desktop ? 116 : 132
+    readonly property real nameBox: strip.compact ? 34 : strip.desktop ? strip.titleSize * 1.3 : strip.titleSize * 1.2 * 2
 
     implicitWidth: strip.entries.length === 0 ? 0 : strip.slot * strip.entries.length
     implicitHeight: strip.entries.length === 0 ? 0
         : strip.compact ? 168
+        : strip.desktop ? 202
         : Math.ceil(strip.titleSize * 1.2 * 2 + 20 + strip.secondarySize * 1.3 * 1.25) + strip.slot
     visible: strip.entries.length > 0
 
@@ -29,7 +32,7 @@ Item {
         anchors.fill: parent
         orientation: ListView.Horizontal
         model: strip.entries
-        spacing: 12
+        spacing: strip.desktop ? 20 : 12
         clip: true
         delegate: Column {
             id: card
@@ -38,6 +41,7 @@ Item {
             readonly property bool focused: tile.focused
             width: strip.slot
             spacing: strip.compact ? 8 : 10
+            readonly property bool centred: strip.desktop
 
             FocusableTile {
                 id: tile
@@ -90,12 +94,13 @@ Item {
                 width: strip.slot
                 height: strip.nameBox
                 text: card.name
+                horizontalAlignment: card.centred ? Text.AlignHCenter : Text.AlignLeft
                 wrapMode: Text.Wrap
-                maximumLineCount: 2
+                maximumLineCount: card.centred ? 1 : 2
                 elide: Text.ElideRight
-                lineHeight: 1.2
+                lineHeight: card.centred ? 1.3 : 1.2
                 font.pixelSize: strip.titleSize
-                font.weight: strip.compact ? Font.DemiBold : Font.Normal
+                font.weight: strip.compact || card.centred ? Font.DemiBold : Font.Normal
                 color: card.focused ? "white" : Theme.white70
                 Behavior on color { ColorAnimation { duration: 120; easing.type: Easing.OutCubic } }
             }
@@ -104,13 +109,14 @@ Item {
                 objectName: "cast-character:" + card.name
                 visible: (card.modelData.character || "").length > 0
                 width: strip.slot
-                topPadding: strip.compact ? 2 - card.spacing : 0
+                topPadding: strip.compact || card.centred ? 2 - card.spacing : 0
+                horizontalAlignment: card.centred ? Text.AlignHCenter : Text.AlignLeft
                 text: card.modelData.character || ""
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 lineHeight: 1.3
                 font.pixelSize: strip.secondarySize
-                color: strip.compact ? Theme.white40 : Theme.white70
+                color: strip.compact || card.centred ? Theme.white40 : Theme.white70
             }
         }
     }
