@@ -90,10 +90,25 @@ std::vector<RouteMatch> RouteTable::chain(const QString& location) const
     if (!leaf)
         return result;
     const QStringList path = segments(leaf->location.path);
+    const QStringList leafPattern = segments(leaf->route->pattern);
+    // A parent's pattern is a leading part of the leaf's: a parameter there never stands for
+    // one of the leaf's literal segments ("/a/:id" is no parent of "/a/new/:id").
+    const auto leadsTo = [&](const Route& route) {
+        const QStringList pattern = segments(route.pattern);
+        if (pattern.size() > leafPattern.size())
+            return false;
+        for (qsizetype i = 0; i < pattern.size(); ++i) {
+            const bool parameter = pattern[i].startsWith(QLatin1Char(':'));
+            if (parameter != leafPattern[i].startsWith(QLatin1Char(':')) ||
+                (!parameter && pattern[i] != leafPattern[i]))
+                return false;
+        }
+        return true;
+    };
     for (qsizetype n = 1; n < path.size(); ++n) {
         RouteLocation parent;
         parent.path = QLatin1Char('/') + path.mid(0, n).join(QLatin1Char('/'));
-        if (std::optional<RouteMatch> found = matchPath(parent))
+        if (std::optional<RouteMatch> found = matchPath(parent); found && leadsTo(*found->route))
             result.push_back(*found);
     }
     result.push_back(*leaf);

@@ -199,6 +199,23 @@ protected:
         return result && result->settled() ? result->title() : QString();
     }
 
+    // Whether some text item reads `text` where the user can see it (shown, not faded out).
+    static bool showsText(ShellFixture& shell, const QString& text)
+    {
+        std::function<bool(QQuickItem*, qreal)> walk = [&](QQuickItem* item, qreal opacity) {
+            opacity *= item->opacity();
+            if (!item->isVisible() || opacity < 0.01)
+                return false;
+            if (item->property("text").toString() == text)
+                return true;
+            for (QQuickItem* child : item->childItems())
+                if (walk(child, opacity))
+                    return true;
+            return false;
+        };
+        return walk(shell.harness.window()->contentItem(), 1.0);
+    }
+
     static QStringList countsOf(ShellFixture& shell)
     {
         QStringList out;
@@ -335,12 +352,24 @@ TEST_F(AddSourceScreens, OutcomesOfPlaylistsAndRefusedPanels)
             type(*shell, "xtream:password", panel.password());
         }
         shell->harness.sendKey(Qt::Key_Return);
+        // The source exists all along: the pages sliding in and out never call it missing.
+        const QString missing = c.french ? QStringLiteral("Source introuvable") : QStringLiteral("Source not found");
+        bool missingShown = false;
+        const auto glimpse = [&] {
+            missingShown = missingShown || showsText(*shell, missing);
+            return false;
+        };
         ASSERT_TRUE(waitUntil(*shell, [&] {
-            return shell->find("route:settings-sources-add-result") != nullptr ||
+            return glimpse() || shell->find("route:settings-sources-add-result") != nullptr ||
                    !textOf(*shell, "form-error-note:text").startsWith(u"<");
         }));
-        ASSERT_TRUE(waitUntil(*shell, [&] { return settledTitle(*shell) == c.title; }))
+        ASSERT_TRUE(waitUntil(*shell, [&] { return glimpse() || settledTitle(*shell) == c.title; }))
             << describe(*shell) << " / " << textOf(*shell, "form-error-note:text").toStdString();
+        for (int step = 0; step < 30; ++step) {
+            shell->advance(16);
+            glimpse();
+        }
+        EXPECT_FALSE(missingShown) << "\"" << missing.toStdString() << "\" shows while the source is added";
         shell->advance(1000);
         if (c.surface == AppSurface::tv && shell->find("add-result:technical-details")) {
             // On TV the details open as plain text cut after eight lines.

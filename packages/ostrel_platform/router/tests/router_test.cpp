@@ -32,6 +32,8 @@ std::shared_ptr<const RouteTable> sampleTable()
         page("/settings/about"),
         redirect("/settings/old", "/settings/about"),
         page("/settings/sources/add"),
+        page("/settings/sources/add-result/:id"),
+        page("/settings/sources/import/stremio"),
         page("/settings/sources/:id"),
         page("/settings/sources/:id/edit"),
         page("/details/:id"),
@@ -108,6 +110,15 @@ TEST(Router, GoStacksParentsPushAddsPopRemovesAndKeysStay)
     EXPECT_EQ(router.location(), QStringLiteral("/details/7?provider=tmdb"));
     EXPECT_FALSE(router.push(QStringLiteral("/nowhere")));
     EXPECT_EQ(router.pages().size(), 2u);
+
+    // A parent is a leading part of the page's own pattern: "add-result" or "import" under the
+    // sources is no source id, so no page of a missing source stands beneath.
+    ASSERT_TRUE(router.go(QStringLiteral("/settings/sources/add-result/x2")));
+    EXPECT_EQ(paths(router),
+              (QStringList{QStringLiteral("/settings"), QStringLiteral("/settings/sources/add-result/x2")}));
+    ASSERT_TRUE(router.go(QStringLiteral("/settings/sources/import/stremio")));
+    EXPECT_EQ(paths(router),
+              (QStringList{QStringLiteral("/settings"), QStringLiteral("/settings/sources/import/stremio")}));
 }
 
 TEST(RouteStackModel, PoppedPagesLeaveUntilTheirTransitionEnds)
