@@ -18,6 +18,8 @@ Item {
     property real screenHeight: 0
     property real side: 16
     property string backdrop
+    // The backdrop is the artwork the page was opened from: it fades in slower.
+    property bool heroArtwork: false
     property string poster
     property string title
     property string rating
@@ -65,6 +67,7 @@ Item {
                 scale: 1.04 - 0.04 * header.entrance.between(0, 0.8)
                 source: header.backdrop
                 fit: "cover"
+                fadeDuration: header.heroArtwork ? 320 : 120
             }
             Rectangle {
                 anchors.fill: parent

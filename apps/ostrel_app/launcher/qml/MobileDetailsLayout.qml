@@ -57,6 +57,7 @@ Item {
                 side: mobileScroll.side
                 entrance: layout.entrance
                 backdrop: layout.backdrop
+                heroArtwork: (layout.hero.image || "").length > 0
                 poster: layout.details.poster.length > 0 ? layout.details.poster : (layout.hero.poster || "")
                 title: layout.details.status === "ready" ? layout.details.title : ""
                 rating: layout.details.rating

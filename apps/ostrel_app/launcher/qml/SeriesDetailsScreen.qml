@@ -298,6 +298,7 @@ FocusScope {
                     side: page.margin
                     entrance: page.entrance
                     backdrop: page.mobile ? page.backdrop : ""
+                    heroArtwork: (page.hero.image || "").length > 0
                     poster: !page.mobile ? "" : page.series.poster.length > 0 ? page.series.poster : (page.hero.poster || "")
                     title: page.ready ? page.series.title : ""
                     rating: page.series.rating

@@ -814,6 +814,10 @@ TEST(DetailsPage, OnMobileTheTitlesArrivalFadesInTheActionsTheTitleAndTheBody)
         ASSERT_TRUE(castRow);
         EXPECT_DOUBLE_EQ(castRow->width(), 6 * 56 + 5 * 8);
         EXPECT_DOUBLE_EQ(castRow->height(), 72);
+        // Not opened from a card's artwork: the backdrop's image comes in quickly.
+        QQuickItem* backdrop = run.harness.find<QQuickItem>(QStringLiteral("detail:backdrop"));
+        ASSERT_TRUE(backdrop);
+        EXPECT_EQ(backdrop->property("fadeDuration").toInt(), 120);
         QQuickItem* back = run.harness.find<QQuickItem>(QStringLiteral("mobile-detail:back"));
         EXPECT_TRUE(back && back->isVisible());
         if (!reduced)
