@@ -310,6 +310,13 @@ QCoro::Task<QList<SourceCandidateGroup>> searchIndex(std::shared_ptr<const Strea
     const std::shared_ptr<SourceSearchIndexStore> store = env->index();
     SourceSearchIndexStore& index = *store;
     QList<TitleMatch> matches;
+    // A playlist carries no ids: the sources an id found nothing in are still searched by name.
+    const auto unmatched = [&] {
+        QStringList rest = ids;
+        for (const TitleMatch& m : std::as_const(matches))
+            rest.removeAll(m.entry.sourceId);
+        return rest;
+    };
     try {
         if (search.episode) {
             const auto [season, episode] = *search.episode;
@@ -324,10 +331,10 @@ QCoro::Task<QList<SourceCandidateGroup>> searchIndex(std::shared_ptr<const Strea
                 QCoro::Task<QList<CatalogEntry>> byImdb = index.findEpisodeByImdb(*search.imdbId, season, episode, ids);
                 matches = exactMatches(co_await std::move(byImdb), search.title);
             }
-            if (matches.isEmpty() && !variants.isEmpty()) {
+            if (const QStringList rest = unmatched(); !rest.isEmpty() && !variants.isEmpty()) {
                 QCoro::Task<CatalogSearchResult<CatalogEntry>> byName =
-                    index.searchEpisodesByTitle(variants, season, episode, ids);
-                matches = nameMatches((co_await std::move(byName)).rows, search.title, search.aliases, search.extra);
+                    index.searchEpisodesByTitle(variants, season, episode, rest);
+                matches += nameMatches((co_await std::move(byName)).rows, search.title, search.aliases, search.extra);
             }
         } else {
             SearchIndexFilter filter;
@@ -343,10 +350,10 @@ QCoro::Task<QList<SourceCandidateGroup>> searchIndex(std::shared_ptr<const Strea
                 QCoro::Task<QList<CatalogEntry>> byImdb = index.querySearchIndexEntries(32, ids, filter);
                 matches = exactMatches(co_await std::move(byImdb), search.title);
             }
-            if (matches.isEmpty() && !variants.isEmpty()) {
+            if (const QStringList rest = unmatched(); !rest.isEmpty() && !variants.isEmpty()) {
                 QCoro::Task<CatalogSearchResult<CatalogEntry>> byName =
-                    index.searchIndexByTitle(128, MediaKind::movie, variants, ids);
-                matches = nameMatches((co_await std::move(byName)).rows, search.title, search.aliases, QString());
+                    index.searchIndexByTitle(128, MediaKind::movie, variants, rest);
+                matches += nameMatches((co_await std::move(byName)).rows, search.title, search.aliases, QString());
             }
         }
     } catch (const std::exception& e) {

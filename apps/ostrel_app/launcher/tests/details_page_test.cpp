@@ -31,6 +31,45 @@ QString writeFilm(FilmRun& run)
     return path;
 }
 
+TEST(FilmDiscovery, EverySourceHoldingTheFilmIsOfferedWhetherFoundByIdOrByName)
+{
+    TempDir files;
+    auto index = std::make_shared<SourceSearchIndexStore>(SourceSearchIndexStore::fixedDirectory(files.path()));
+    // A panel names the film's id; a playlist only its title and year.
+    CatalogEntry byId = filmRow(QStringLiteral("xtream:panel"), QStringLiteral("/tmp/panel.mp4"));
+    CatalogEntry byName = filmRow(QStringLiteral("m3u:films"), QStringLiteral("/tmp/playlist.mp4"));
+    byName.tmdbId.reset();
+    for (const CatalogEntry& row : {byId, byName}) {
+        SwapProducer<CatalogEntry> producer = [row](BatchWriter<CatalogEntry> write) {
+            return writeEntries({row}, std::move(write));
+        };
+        ostrel::test::waitFor(index->swapSourceSearchEntries(producer, row.sourceId));
+    }
+    auto env = std::make_shared<FakeStreamDiscoveryEnvironment>();
+    for (const auto& [id, name, kind] : {std::tuple{"xtream:panel", "Panel", SourceKind::xtream()},
+                                         std::tuple{"m3u:films", "Films", SourceKind::m3u()}}) {
+        SourceRecord source;
+        source.id = QString::fromLatin1(id);
+        source.name = QString::fromLatin1(name);
+        source.type = kind;
+        source.isActive = true;
+        env->sourceList.append(source);
+    }
+    env->searchIndex = index;
+    env->sourceModules = sourceModulesByKindOf(buildIptvSourceModules(nullptr));
+
+    StreamDiscoveryResult last;
+    ostrel::test::waitFor(
+        discoverMovieStreams(env, MovieStreamQuery{QStringLiteral("movie:603"), QStringLiteral("Red Over Blue")},
+                             [&](StreamDiscoveryResult result) { last = std::move(result); }));
+    ASSERT_TRUE(last.complete);
+    QStringList names;
+    for (const SourceCandidateGroup& group : last.groups)
+        names << group.sourceName;
+    names.sort();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Films"), QStringLiteral("Panel")}));
+}
+
 TEST(DetailsPage, AFilmFoundInThePlaylistPlaysFromItsPageAndResumesWhereItStopped)
 {
     if (!MediaFixtures::ffmpegAvailable())
