@@ -536,6 +536,24 @@ FocusScope {
                     clip: true
                     interactive: !page.tv
                     flickableDirection: page.mobile ? Flickable.VerticalFlick : Flickable.HorizontalFlick
+                    // On desktop a season opens with the card before its up-next one first in
+                    // view (one card and its gap per step), else at its start.
+                    readonly property int upNextIndex: {
+                        const episodes = page.series.episodes
+                        for (let i = 0; i < episodes.length; ++i)
+                            if (episodes[i].upNext)
+                                return i
+                        return -1
+                    }
+                    // Again once the cards are laid out, and when the season or its up-next card changes.
+                    readonly property string startKey: page.desktop && page.series.seasonStatus === "ready"
+                        ? page.series.selectedSeason + ":" + episodeRail.upNextIndex + ":" + Math.round(episodeRail.contentWidth) : ""
+                    onStartKeyChanged: if (episodeRail.startKey.length > 0) episodeRail.toStart()
+                    function toStart() {
+                        const upNext = episodeRail.upNextIndex
+                        const wanted = upNext >= 2 ? (upNext - 1) * 336 : 0
+                        episodeRail.contentX = Math.max(0, Math.min(wanted, episodeRail.contentWidth - episodeRail.width))
+                    }
                     Grid {
                         id: episodeGrid
                         x: episodeRail.focusRoom

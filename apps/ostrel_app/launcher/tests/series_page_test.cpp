@@ -677,3 +677,50 @@ TEST(SeriesPage, EachEpisodeStartStartsThePlayersEngineBeforeItsPage)
 }
 
 } // namespace
+
+// On desktop a season whose up-next episode is the fourth opens its rail with the third card
+// first in view, (3 - 1) × 336 from its start (its index is 3); the season without it starts at
+// its start.
+TEST(SeriesPage, OnDesktopTheEpisodesRailOpensOnTheCardBeforeTheUpNextOne)
+{
+    TempDir files;
+    SeriesRun run(files,
+                  std::make_shared<SourceSearchIndexStore>(SourceSearchIndexStore::fixedDirectory(files.path())));
+    QStringList episodes;
+    for (int n = 1; n <= 8; ++n)
+        episodes << QStringLiteral(R"({"episode_number": %1, "name": "Part %1", "runtime": 40})").arg(n);
+    run.run.server.script("GET", "/tmdb/tv/1399/season/1",
+                          FakeResponse::json((QStringLiteral(R"({"season_number": 1, "episodes": [)") +
+                                              episodes.join(u',') + QStringLiteral("]}"))
+                                                 .toUtf8()));
+    run.run.server.script(
+        "GET", "/tmdb/tv/1399",
+        FakeResponse::json(QByteArray(kSeries).replace("\"episode_count\": 2", "\"episode_count\": 8")));
+    const std::shared_ptr<LauncherProgress> progress = run.run.container->read(launcherProgressSource);
+    ASSERT_TRUE(progress && progress->store);
+    for (int n = 1; n <= 3; ++n) {
+        ProgressWrite watched;
+        watched.completed = true;
+        watched.key =
+            WatchProgressKey{QStringLiteral("tmdb"), QStringLiteral("episode"), QStringLiteral("tv:1399"), 1, n};
+        watched.position = Micros(2'400'000'000);
+        watched.duration = Micros(2'400'000'000);
+        watched.snapshot.title = QStringLiteral("Ostrel Show");
+        ostrel::test::waitFor(progress->store->savePlaybackProgress(watched));
+    }
+
+    ASSERT_TRUE(run.openSeries(QStringLiteral("desktop"), QSize(1280, 1100))) << qPrintable(run.harness.errors());
+    ASSERT_TRUE(run.waitUntil([&] { return run.visible(QStringLiteral("episode-upnext:4")); }))
+        << run.textOf(QStringLiteral("series:play")).toStdString();
+    QQuickItem* rail = run.harness.find<QQuickItem>(QStringLiteral("series:episode-rail"));
+    ASSERT_TRUE(rail);
+    EXPECT_TRUE(run.waitUntil([&] { return rail->property("contentX").toDouble() == 672; }))
+        << rail->property("contentX").toDouble();
+    QTest::qWait(1100);
+    run.shot(QStringLiteral("SeriesPage"), QStringLiteral("desktop-up-next-in-view"));
+
+    ASSERT_TRUE(run.click(QStringLiteral("season:2")));
+    ASSERT_TRUE(run.waitUntil([&] { return run.visible(QStringLiteral("episode:s2e1")); }));
+    EXPECT_TRUE(run.waitUntil([&] { return rail->property("contentX").toDouble() == 0; }))
+        << rail->property("contentX").toDouble();
+}
