@@ -180,7 +180,7 @@ FocusScope {
                 }
             }
             Row {
-                visible: !sheet.model.discoveryComplete
+                visible: sheet.model.sourcesConfigured && !sheet.model.discoveryComplete
                 spacing: 8
                 ProgressRing {
                     width: 16
@@ -196,9 +196,36 @@ FocusScope {
                     font: Theme.label2.font
                 }
             }
+            // No source at all: nothing to search, an invitation to add one instead.
+            StatePanel {
+                id: noSource
+                objectName: "detail:where-to-watch-no-source"
+                visible: sheet.opened && !sheet.model.sourcesConfigured
+                width: column.width
+                height: implicitHeight
+                preset: ({
+                    tone: "invite",
+                    icon: "icon.source",
+                    title: L10n.text("No configured source", "Aucune source configurée"),
+                    message: L10n.text("Configure a source in the settings to display playback options.",
+                                       "Configure une source dans les paramètres pour afficher les options de lecture."),
+                    density: "section",
+                    primaryAction: !noSource.visible ? null : {
+                        label: L10n.text("Add source", "Ajouter une source"),
+                        key: "discovery:add-source",
+                        focusId: "discovery:add-source",
+                        autofocusPriority: 100,
+                        region: "tv-page",
+                        handler: () => {
+                            sheet.close()
+                            sheet.openLocation("/settings/sources/add")
+                        }
+                    }
+                })
+            }
             NoStreamPanel {
                 objectName: "detail:where-to-watch-empty"
-                visible: sheet.model.discoveryComplete && list.count === 0
+                visible: sheet.model.sourcesConfigured && sheet.model.discoveryComplete && list.count === 0
                 width: column.width
                 model: sheet.model
                 onOpenLocation: function(location) {

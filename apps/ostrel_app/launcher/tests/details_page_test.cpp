@@ -504,6 +504,23 @@ TEST(DetailsPage, WhereToWatchSaysWhyNothingWasFoundAndItsActionLeadsOn)
          "",
          "tv-picker:add-source",
          "/settings/sources/add"},
+        // And so do the sheets.
+        {"desktop",
+         OstrelLocale::en,
+         {},
+         "No configured source",
+         "Configure a source in the settings to display playback options.",
+         "",
+         "discovery:add-source",
+         "/settings/sources/add"},
+        {"mobile",
+         OstrelLocale::fr,
+         {},
+         "Aucune source configurée",
+         "Configure une source dans les paramètres pour afficher les options de lecture.",
+         "",
+         "discovery:add-source",
+         "/settings/sources/add"},
         {"desktop",
          OstrelLocale::fr,
          {failedPanel, playlist},
@@ -543,9 +560,10 @@ TEST(DetailsPage, WhereToWatchSaysWhyNothingWasFoundAndItsActionLeadsOn)
         } else {
             ASSERT_TRUE(run.click(QStringLiteral("detail:sources")));
         }
-        const QString panelName = !tv                   ? QStringLiteral("detail:where-to-watch-empty")
-                                  : c.sources.isEmpty() ? QStringLiteral("tv-sources:no-source")
-                                                        : QStringLiteral("tv-sources:empty");
+        const QString panelName = c.sources.isEmpty() ? (tv ? QStringLiteral("tv-sources:no-source")
+                                                            : QStringLiteral("detail:where-to-watch-no-source"))
+                                  : tv                ? QStringLiteral("tv-sources:empty")
+                                                      : QStringLiteral("detail:where-to-watch-empty");
         ASSERT_TRUE(run.waitUntil([&] {
             QQuickItem* panel = run.harness.find<QQuickItem>(panelName);
             return panel && panel->isVisible();
@@ -568,6 +586,10 @@ TEST(DetailsPage, WhereToWatchSaysWhyNothingWasFoundAndItsActionLeadsOn)
             QQuickItem* item = run.harness.find<QQuickItem>(key);
             return item && item->isVisible() ? item : nullptr;
         };
+        if (c.sources.isEmpty() && !tv) {
+            EXPECT_FALSE(shown(QStringLiteral("detail:where-to-watch-empty"))) << "not also \"No stream found\"";
+            EXPECT_FALSE(shown(QStringLiteral("detail:where-to-watch-progress")));
+        }
         if (c.action.isEmpty()) {
             run.shot(QStringLiteral("DetailsPage"), QStringLiteral("no-stream-") + name);
             EXPECT_FALSE(shown(QStringLiteral("discovery:retry-indexing")));
