@@ -321,16 +321,14 @@ Item {
                     }
                     Item { width: 1; height: 14 }
                     // Under the logo: kind, year and rating.
-                    Text {
+                    MetadataLine {
                         id: meta
                         objectName: copy.prefix + "meta"
-                        textFormat: Text.PlainText
-                        text: [copy.modelData.mediaType === "tv" ? L10n.text("Series", "Série") : L10n.text("Movie", "Film"),
-                               copy.modelData.year || "",
-                               copy.modelData.rating > 0 ? "★ " + Number(copy.modelData.rating).toLocaleString(Qt.locale(L10n.french ? "fr_FR" : "en_US"), "f", 1) : ""]
-                              .filter((part) => part.length > 0).join(" · ")
-                        font: Theme.label2.font
-                        color: Theme.white70
+                        texts: [copy.modelData.mediaType === "tv" ? L10n.text("Series", "Série") : L10n.text("Movie", "Film"),
+                                copy.modelData.year || ""]
+                        rating: copy.modelData.rating > 0 ? Number(copy.modelData.rating).toLocaleString(Qt.locale(L10n.french ? "fr_FR" : "en_US"), "f", 1) : ""
+                        availableWidth: parent.width
+                        size: Theme.label2.font.pixelSize
                         opacity: hero.stagger(1)
                         transform: Translate { y: 18 * (1 - hero.stagger(1)) }
                     }
@@ -393,15 +391,56 @@ Item {
                     activeFocusOnTab: true
                     onClicked: if (!switching.running) hero.openRequested(hero.current)
                 }
-                DesignButton {
+                // A 48 round toggle; its label is what screen readers and the tooltip say.
+                Item {
                     id: myList
                     objectName: "desktop-hero:my-list"
-                    kind: "outlined"
-                    icon: hero.isFavorite ? "icon.check" : "icon.favorite"
-                    text: hero.isFavorite ? L10n.text("Remove favorite", "Retirer des favoris")
-                                          : L10n.text("Add to favorites", "Ajouter aux favoris")
-                    activeFocusOnTab: true
+                    readonly property string text: hero.isFavorite ? L10n.text("Remove favorite", "Retirer des favoris")
+                                                                   : L10n.text("Add to favorites", "Ajouter aux favoris")
+                    readonly property string icon: hero.isFavorite ? "icon.check" : "icon.favorite"
+                    signal clicked()
+                    width: 48
+                    // Centred on the row beside the taller labelled buttons.
+                    height: Math.max(48, play.height)
                     onClicked: if (!switching.running) hero.favoriteToggled(hero.current)
+                    DesignButton {
+                        id: toggle
+                        objectName: "desktop-hero:my-list-toggle"
+                        anchors.centerIn: parent
+                        width: 48
+                        height: 48
+                        kind: "outlined"
+                        icon: myList.icon
+                        iconSize: 22
+                        text: ""
+                        horizontalPadding: 0
+                        verticalPadding: 0
+                        radius: 24
+                        fill: hero.isFavorite ? Theme.white18 : "transparent"
+                        borderColor: toggle.focused ? "white" : Theme.white20
+                        borderWidth: toggle.focused ? 2 : 1
+                        activeFocusOnTab: true
+                        Accessible.name: myList.text
+                        onClicked: myList.clicked()
+                    }
+                    Rectangle {
+                        objectName: "desktop-hero:my-list-tip"
+                        visible: toggle.hovered
+                        y: -height - 8
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        width: tip.implicitWidth + 16
+                        height: tip.implicitHeight + 10
+                        radius: 8
+                        color: "#22252E"
+                        Text {
+                            id: tip
+                            anchors.centerIn: parent
+                            textFormat: Text.PlainText
+                            text: myList.text
+                            color: Theme.textPrimary
+                            font: Theme.label3.font
+                        }
+                    }
                 }
             }
         }

@@ -982,6 +982,59 @@ TEST(HomeScreen, TheDesktopBillboardsMessagesStandUnderItsButtonsAndTheCopyMakes
     f.shot(QStringLiteral("home_screen"), QStringLiteral("desktop_billboard_messages"));
 }
 
+// The billboard's favourite is a 48 round toggle beside Play, centred on the row, its label
+// said by screen readers; starred, it fills. The line under the logo is its pieces with a small
+// dot between two of them and an amber star before the rating.
+TEST(HomeScreen, TheBillboardsFavouriteIsARoundToggleAndItsLineSeparatesItsPiecesByDots)
+{
+    HomeScreenFixture f("desktop", true);
+    ASSERT_TRUE(f.load({1440, 900})) << f.harness.errors().toStdString();
+    ASSERT_TRUE(f.waitUntil([&] { return f.visible("desktop-hero"); }));
+    f.harness.settle(900);
+    QQuickItem* toggle = f.find(QStringLiteral("desktop-hero:my-list-toggle"));
+    QQuickItem* play = f.find(QStringLiteral("desktop-hero:play"));
+    ASSERT_TRUE(toggle && play);
+    EXPECT_DOUBLE_EQ(toggle->width(), 48);
+    EXPECT_DOUBLE_EQ(toggle->height(), 48);
+    EXPECT_DOUBLE_EQ(toggle->property("radius").toDouble(), 24);
+    EXPECT_EQ(toggle->property("text").toString(), QString());
+    const QRectF toggleBox = toggle->mapRectToScene(QRectF(0, 0, toggle->width(), toggle->height()));
+    const QRectF playBox = play->mapRectToScene(QRectF(0, 0, play->width(), play->height()));
+    EXPECT_NEAR(toggleBox.center().y(), playBox.center().y(), 1); // centred to the whole pixel
+    EXPECT_EQ(f.find(QStringLiteral("desktop-hero:my-list"))->property("text").toString(), "Add to favorites");
+
+    // Kind and year, then the star and the rating: two dots, one star, no " · " drawn.
+    QQuickItem* meta = f.find(QStringLiteral("desktop-hero:meta"));
+    ASSERT_TRUE(meta);
+    int dots = 0;
+    QColor star;
+    QStringList words;
+    const std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+        if (!item->isVisible())
+            return;
+        if (item->objectName() == u"detail:meta-dot" && item->width() == 25)
+            ++dots;
+        else if (item->objectName() == u"detail:meta-star")
+            star = item->property("color").value<QColor>();
+        else if (item->inherits("QQuickText"))
+            words << item->property("text").toString();
+        for (QQuickItem* child : item->childItems())
+            walk(child);
+    };
+    walk(meta);
+    EXPECT_EQ(dots, 2);
+    EXPECT_EQ(star, QColor(QStringLiteral("#FFC542")));
+    EXPECT_EQ(words, (QStringList{"Series", "2024", "7.4"}));
+
+    f.signIn();
+    QMetaObject::invokeMethod(f.find(QStringLiteral("desktop-hero:my-list")), "clicked");
+    ASSERT_TRUE(f.waitUntil([&] { return f.visible("home:row:favorites"); }));
+    EXPECT_EQ(f.find(QStringLiteral("desktop-hero:my-list"))->property("text").toString(), "Remove favorite");
+    EXPECT_NE(toggle->property("fill").value<QColor>().alpha(), 0);
+    f.harness.settle(300);
+    f.shot(QStringLiteral("home_screen"), QStringLiteral("desktop_hero_toggle_and_line"));
+}
+
 // On a phone a title to continue shows a play mark and an info button on its picture, the
 // progress along its bottom edge, and under its title the episode it stopped at (nothing for a
 // film); the desktop card keeps its kind line. A tap on the info button asks for the title's

@@ -105,10 +105,11 @@ Item {
                     }
                     Item { width: 1; height: 16 }
                     MetadataLine {
+                        objectName: "desktop-detail:meta"
                         texts: layout.details.metaItems
                         rating: layout.details.rating
                         extras: layout.details.genres
-                        width: Math.min(implicitWidth, header.width)
+                        availableWidth: header.width
                         opacity: layout.entrance.at(1)
                         transform: Translate { y: layout.entrance.rise(1) }
                     }

@@ -176,11 +176,12 @@ FocusScope {
                         transform: Translate { y: page.entrance.rise(1) }
                     }
                     MetadataLine {
+                        objectName: "desktop-detail:meta"
                         visible: !page.tv && pieces.length > 0
                         texts: page.series.metaItems
                         rating: page.series.rating
                         extras: page.series.genres
-                        width: Math.min(implicitWidth, parent.width)
+                        availableWidth: parent.width
                         opacity: page.entrance.at(1)
                         transform: Translate { y: page.entrance.rise(1) }
                     }
