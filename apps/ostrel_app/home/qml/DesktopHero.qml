@@ -133,14 +133,16 @@ Item {
                         easing.bezierCurve: [0, 0, 0.58, 1, 1, 1]
                     }
                     // Without a picture, a dark diagonal.
-                    Rectangle {
+                    GradientLayer {
+                        objectName: "desktop-hero:no-picture"
                         anchors.fill: parent
                         anchors.bottomMargin: 2
-                        gradient: Gradient {
-                            orientation: Gradient.Horizontal
-                            GradientStop { position: 0; color: "#090B11" }
-                            GradientStop { position: 1; color: "#171923" }
-                        }
+                        gradients: [{
+                            type: "linear",
+                            begin: [1, -1],
+                            end: [-1, 1],
+                            stops: [[0, "#171923"], [1, "#090B11"]]
+                        }]
                     }
                     ArtworkImage {
                         id: picture

@@ -1035,6 +1035,34 @@ TEST(HomeScreen, TheBillboardsFavouriteIsARoundToggleAndItsLineSeparatesItsPiece
     f.shot(QStringLiteral("home_screen"), QStringLiteral("desktop_hero_toggle_and_line"));
 }
 
+// Without a picture the billboard is a dark diagonal, lightest in its top right corner: where
+// no scrim lies, the colour darkens going down as well as going left.
+TEST(HomeScreen, WithoutAPictureTheBillboardIsADiagonalFromItsTopRightCorner)
+{
+    HomeScreenFixture f("desktop", true);
+    ASSERT_TRUE(f.load({1440, 900})) << f.harness.errors().toStdString();
+    QQuickItem* hero = nullptr;
+    ASSERT_TRUE(f.waitUntil([&] { return (hero = f.find("desktop-hero")) && hero->isVisible(); }));
+    f.harness.settle(1200);
+    const QImage shot = f.harness.grab();
+    ASSERT_FALSE(shot.isNull());
+    const qreal ratio = shot.width() / 1440.0;
+    const QPointF origin = hero->mapToScene(QPointF(0, 0));
+    const auto at = [&](qreal x, qreal y) {
+        return shot.pixelColor(QPoint(int((origin.x() + x) * ratio), int((origin.y() + y) * ratio)));
+    };
+    const qreal w = hero->width();
+    const qreal h = hero->height();
+    const QColor corner = at(w - 2, 2);
+    EXPECT_NEAR(corner.blue(), 0x23, 2);
+    EXPECT_NEAR(corner.red(), 0x17, 2);
+    // Half-way down (above the bottom scrim) and 30 % in from the right (clear of the side scrim).
+    EXPECT_GE(corner.blue() - at(w - 2, h * 0.48).blue(), 1);
+    EXPECT_GE(at(w * 0.7, 2).blue() - at(w * 0.7, h * 0.48).blue(), 1);
+    EXPECT_GT(at(w - 2, h * 0.48).blue(), at(w * 0.7, h * 0.48).blue());
+    f.shot(QStringLiteral("home_billboard"), QStringLiteral("no_picture"));
+}
+
 // On a phone a title to continue shows a play mark and an info button on its picture, the
 // progress along its bottom edge, and under its title the episode it stopped at (nothing for a
 // film); the desktop card keeps its kind line. A tap on the info button asks for the title's
