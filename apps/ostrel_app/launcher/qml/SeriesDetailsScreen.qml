@@ -458,6 +458,20 @@ FocusScope {
                         height: 48
                         contentWidth: chips.implicitWidth
                         clip: true
+                        // Seasons out of view on either side: that edge fades out over 24 px.
+                        property bool hiddenBefore: false
+                        property bool hiddenAfter: false
+                        function updateEdges() {
+                            const before = strip.contentX - strip.originX > 0.5
+                            const after = strip.originX + strip.contentWidth - strip.width - strip.contentX > 0.5
+                            if (before !== strip.hiddenBefore)
+                                strip.hiddenBefore = before
+                            if (after !== strip.hiddenAfter)
+                                strip.hiddenAfter = after
+                        }
+                        onContentXChanged: strip.updateEdges()
+                        onContentWidthChanged: strip.updateEdges()
+                        onWidthChanged: strip.updateEdges()
                         Row {
                             id: chips
                             spacing: page.tv ? 10 : 8
@@ -478,6 +492,42 @@ FocusScope {
                                     text: chip.modelData.name
                                     onClicked: page.series.selectSeason(chip.modelData.number)
                                 }
+                            }
+                        }
+                    }
+                    // Drawn over the strip in the page's colour: the software renderer, used
+                    // without a GPU, draws no shader mask.
+                    Item {
+                        id: stripFade
+                        objectName: "tv-season-strip-fade"
+                        readonly property real edge: Math.max(0, Math.min(0.5, 24 / Math.max(1, strip.width)))
+                        visible: page.tv && strip.visible && (strip.hiddenBefore || strip.hiddenAfter)
+                        // Above the strip, which is handed to its parent after this.
+                        z: 1
+                        x: strip.x
+                        width: strip.width
+                        height: strip.height
+                        Rectangle {
+                            objectName: "tv-season-strip-fade:before"
+                            visible: strip.hiddenBefore
+                            width: stripFade.width * stripFade.edge
+                            height: parent.height
+                            gradient: Gradient {
+                                orientation: Gradient.Horizontal
+                                GradientStop { position: 0; color: Theme.backdrop }
+                                GradientStop { position: 1; color: Qt.rgba(Theme.backdrop.r, Theme.backdrop.g, Theme.backdrop.b, 0) }
+                            }
+                        }
+                        Rectangle {
+                            objectName: "tv-season-strip-fade:after"
+                            visible: strip.hiddenAfter
+                            x: parent.width - width
+                            width: stripFade.width * stripFade.edge
+                            height: parent.height
+                            gradient: Gradient {
+                                orientation: Gradient.Horizontal
+                                GradientStop { position: 0; color: Qt.rgba(Theme.backdrop.r, Theme.backdrop.g, Theme.backdrop.b, 0) }
+                                GradientStop { position: 1; color: Theme.backdrop }
                             }
                         }
                     }

@@ -636,6 +636,69 @@ TEST(SeriesPage, OnTvHoldingOkOnAnEpisodeOpensItsOptionsWalkedByArrowKeysAndClea
 
 // The player's engine starts while the episode's stream is found and its page is made, from
 // each way the page starts an episode.
+// On TV the season strip fades out over 24 px on each side that has seasons out of view.
+TEST(SeriesPage, OnTvTheSeasonStripFadesOnTheSidesWithSeasonsOutOfView)
+{
+    QString seasons;
+    for (int n = 1; n <= 14; ++n)
+        seasons += QStringLiteral("%1{\"season_number\": %2, \"name\": \"Season %2\", \"episode_count\": 2}")
+                       .arg(n > 1 ? QStringLiteral(",") : QString())
+                       .arg(n);
+    TempDir files;
+    SeriesRun run(files,
+                  std::make_shared<SourceSearchIndexStore>(SourceSearchIndexStore::fixedDirectory(files.path())));
+    run.run.server.script("GET", "/tmdb/tv/1399",
+                          FakeResponse::json(QStringLiteral(R"({"name": "Ostrel Show", "first_air_date": "2011-04-17",
+        "number_of_seasons": 14, "genres": [], "images": {"logos": []}, "seasons": [%1]})")
+                                                 .arg(seasons)
+                                                 .toUtf8()));
+    ASSERT_TRUE(run.openSeries(QStringLiteral("tv"), QSize(1280, 720), true)) << qPrintable(run.harness.errors());
+    ASSERT_TRUE(run.waitUntil([&] { return run.visible(QStringLiteral("episode:s1e2")); }));
+    QTest::qWait(1100);
+    QQuickItem* strip = run.harness.find<QQuickItem>(QStringLiteral("series:season-strip"));
+    QQuickItem* fade = run.harness.find<QQuickItem>(QStringLiteral("tv-season-strip-fade"));
+    QQuickItem* first = run.harness.find<QQuickItem>(QStringLiteral("season:1"));
+    ASSERT_TRUE(strip && fade && first);
+    ASSERT_GT(strip->property("contentWidth").toDouble(), strip->width() + 100) << "more seasons than room";
+    EXPECT_DOUBLE_EQ(fade->property("edge").toDouble(), 24 / strip->width());
+    // The selected chip is white: its left end shows at the strip's left edge until seasons
+    // hide before it; the strip's right end, over a chip, fades out at the last pixels.
+    const auto brightness = [&](qreal fromLeft) {
+        const QRectF box = strip->mapRectToScene(QRectF(0, 0, strip->width(), strip->height()));
+        const QImage picture = run.harness.grab();
+        const QPointF at = fromLeft >= 0 ? QPointF(box.left() + fromLeft, box.center().y())
+                                         : QPointF(box.right() + fromLeft, box.center().y());
+        return picture.pixelColor(at.toPoint()).lightness();
+    };
+    struct Case {
+        const char* name;
+        qreal contentX;
+        bool before;
+        bool after;
+    };
+    const qreal end = strip->property("contentWidth").toDouble() - strip->width();
+    for (const Case& c : {Case{"at the start", 0, false, true}, Case{"scrolled a little", 12, true, true},
+                          Case{"at the end", end, true, false}}) {
+        SCOPED_TRACE(c.name);
+        strip->setProperty("contentX", c.contentX);
+        run.harness.settle();
+        EXPECT_EQ(strip->property("hiddenBefore").toBool(), c.before);
+        EXPECT_EQ(strip->property("hiddenAfter").toBool(), c.after);
+        EXPECT_EQ(run.visible(QStringLiteral("tv-season-strip-fade:before")), c.before);
+        EXPECT_EQ(run.visible(QStringLiteral("tv-season-strip-fade:after")), c.after);
+        run.shot(QStringLiteral("SeriesPage"), QStringLiteral("tv-season-strip-") + QString::number(int(c.contentX)));
+        if (c.contentX < 20) {
+            // Season 1's chip, white, under the strip's first pixels.
+            if (c.before)
+                EXPECT_LT(brightness(2), 60) << "faded at the left edge";
+            else
+                EXPECT_GT(brightness(8), 200) << "no fade on the left";
+        }
+        if (c.after)
+            EXPECT_LT(brightness(-1), brightness(-30) + 1) << "the right edge is faded or as dark";
+    }
+}
+
 TEST(SeriesPage, EachEpisodeStartStartsThePlayersEngineBeforeItsPage)
 {
     if (!MediaFixtures::ffmpegAvailable())
