@@ -833,6 +833,20 @@ namespace {
 
 QPoint centreOf(QQuickItem* item) { return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint(); }
 
+// A film left half an hour into its two hours.
+WatchProgressRecord leftFilm()
+{
+    WatchProgressRecord film;
+    film.key = WatchProgressKey{QStringLiteral("tmdb"), QStringLiteral("movie"), QStringLiteral("603"), std::nullopt,
+                                std::nullopt};
+    film.position = std::chrono::minutes(30);
+    film.duration = std::chrono::minutes(120);
+    film.updatedAt = std::chrono::hours(24 * 365 * 56);
+    film.snapshot.title = QStringLiteral("Left film");
+    film.snapshot.mediaType = QStringLiteral("movie");
+    return film;
+}
+
 } // namespace
 
 // The billboard's pager: a pill per title, the current one longer and filling with the 9 s of
@@ -1069,14 +1083,7 @@ TEST(HomeScreen, WithoutAPictureTheBillboardIsADiagonalFromItsTopRightCorner)
 // page, not for it to play.
 TEST(HomeScreen, OnAPhoneTheCardsToContinueShowThePlayMarkTheInfoButtonAndTheEpisode)
 {
-    WatchProgressRecord film;
-    film.key = WatchProgressKey{QStringLiteral("tmdb"), QStringLiteral("movie"), QStringLiteral("603"), std::nullopt,
-                                std::nullopt};
-    film.position = std::chrono::minutes(30);
-    film.duration = std::chrono::minutes(120);
-    film.updatedAt = std::chrono::hours(24 * 365 * 56);
-    film.snapshot.title = QStringLiteral("Left film");
-    film.snapshot.mediaType = QStringLiteral("movie");
+    const WatchProgressRecord film = leftFilm();
     WatchProgressRecord episode = film;
     episode.key = WatchProgressKey{QStringLiteral("tmdb"), QStringLiteral("episode"), QStringLiteral("1399"), 1, 2};
     episode.updatedAt = film.updatedAt + std::chrono::hours(1);
@@ -1214,14 +1221,7 @@ TEST(HomeScreen, OnAPhoneTheRowsHoldPostersAloneAndTheTopTensRankWidensItsCard)
 // draws them, the top ten's 168 × 252 beside their rank without a caption.
 TEST(HomeScreen, TheDesktopRailsStandInTheirBandsWithPostersAsTheLoadingViewDrawsThem)
 {
-    WatchProgressRecord film;
-    film.key = WatchProgressKey{QStringLiteral("tmdb"), QStringLiteral("movie"), QStringLiteral("603"), std::nullopt,
-                                std::nullopt};
-    film.position = std::chrono::minutes(30);
-    film.duration = std::chrono::minutes(120);
-    film.updatedAt = std::chrono::hours(24 * 365 * 56);
-    film.snapshot.title = QStringLiteral("Left film");
-    film.snapshot.mediaType = QStringLiteral("movie");
+    const WatchProgressRecord film = leftFilm();
     gProgress = {film};
     HomeScreenFixture f("desktop", true);
     ASSERT_TRUE(f.load({1440, 900})) << f.harness.errors().toStdString();
