@@ -64,12 +64,23 @@ struct PlayerPage {
         QVariantMap route{{QStringLiteral("navigator"), QVariantMap{{QStringLiteral("surface"), surface}}}};
         if (request.isValid())
             route.insert(QStringLiteral("request"), request);
-        if (!harness.loadData(R"(
+        if (!load(route, true))
+            return false;
+        harness.settle();
+        harness.settle();
+        QQuickItem* player = find("player-route:screen");
+        screen = player ? player->property("screen").value<PlayerScreenModel*>() : nullptr;
+        return find("route:player") != nullptr;
+    }
+    // The page's loader, made with the page in it or (shown false) waiting for the router.
+    bool load(const QVariantMap& route, bool shown)
+    {
+        return harness.loadData(R"(
 import QtQuick
 Item {
     id: root
     property var route
-    property bool shown: true
+    property bool shown
     Loader {
         objectName: "page-loader"
         anchors.fill: parent
@@ -79,13 +90,7 @@ Item {
         onLoaded: { item.route = root.route; forceActiveFocus() }
     }
 })",
-                              {{QStringLiteral("route"), route}}, QSize(960, 540)))
-            return false;
-        harness.settle();
-        harness.settle();
-        QQuickItem* player = find("player-route:screen");
-        screen = player ? player->property("screen").value<PlayerScreenModel*>() : nullptr;
-        return find("route:player") != nullptr;
+                                {{QStringLiteral("route"), route}, {QStringLiteral("shown"), shown}}, QSize(960, 540));
     }
     // The router removes the page.
     void leave()

@@ -178,23 +178,7 @@ TEST(PlayerScreenPage, APageHandedItsRouteAsksItsEngineForTheMediaBeforeTheEvent
             request.title = QStringLiteral("Test film");
             openPlaybackSession(*page.container, request);
         }
-        ASSERT_TRUE(page.harness.loadData(R"(
-import QtQuick
-Item {
-    id: root
-    property var route
-    property bool shown: false
-    Loader {
-        objectName: "page-loader"
-        anchors.fill: parent
-        focus: true
-        active: root.shown
-        source: "qrc:/Ostrel/Shell/qml/PlayerRoutePage.qml"
-        onLoaded: { item.route = root.route; forceActiveFocus() }
-    }
-})",
-                                          {{QStringLiteral("route"), route}}, QSize(960, 540)))
-            << page.harness.errors().toStdString();
+        ASSERT_TRUE(page.load(route, false)) << page.harness.errors().toStdString();
         page.harness.settle();
         ASSERT_TRUE(opened->isEmpty());
         page.harness.root()->setProperty("shown", true);
