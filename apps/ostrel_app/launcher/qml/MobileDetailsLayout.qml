@@ -11,6 +11,8 @@ import Ostrel.Launcher
 // "Read more", then the cast.
 Item {
     id: layout
+    // The system's bottom inset: the page ends 32 above it.
+    property real safeBottom: 0
     required property DetailsPageModel details
     property string surface: "desktop"
     readonly property bool tv: layout.surface === "tv"
@@ -42,7 +44,7 @@ Item {
         readonly property real side: 16 + Math.max(0, (width - 760) / 2)
         clip: true
         contentWidth: width
-        contentHeight: mobileColumn.implicitHeight + 40
+        contentHeight: mobileColumn.implicitHeight + layout.safeBottom + 32
         // Pulled past the top, the backdrop grows.
         boundsBehavior: Flickable.DragOverBounds
 

@@ -22,6 +22,8 @@ FocusScope {
     readonly property string surface: page.navigator ? page.navigator.surface : (page.route.surface || "desktop")
     readonly property bool tv: page.surface === "tv"
     readonly property bool mobile: page.surface === "mobile"
+    // The system's bottom inset: on a phone the page ends 32 above it.
+    property real safeBottom: 0
     readonly property bool desktop: !page.tv && !page.mobile
     // Where the page's own top controls may start (below a window's buttons on mobile).
     readonly property real safeTop: page.route.page ? page.route.page.safeTop : 0
@@ -97,7 +99,7 @@ FocusScope {
         anchors.fill: parent
         clip: true
         contentWidth: width
-        contentHeight: column.implicitHeight + 64
+        contentHeight: column.implicitHeight + (page.mobile ? page.safeBottom + 32 : 64)
         boundsBehavior: Flickable.StopAtBounds
 
         Column {

@@ -442,6 +442,20 @@ TEST(SeriesPage, OnAPhoneTheBodyFollowsTheHeaderAndAnEpisodesSourcesShowItsCode)
     EXPECT_EQ(run.textOf(QStringLiteral("series:play-mobile")), QStringLiteral("Play S1E1"));
     QTest::qWait(1100);
     run.shot(QStringLiteral("SeriesPage"), QStringLiteral("mobile-ready"));
+    // Scrolled to its end, the page leaves the bottom inset and 32 under its last part.
+    {
+        QObject* page = run.harness.find<QObject>(QStringLiteral("page-loader"))->property("item").value<QObject*>();
+        QQuickItem* scroll = run.harness.find<QQuickItem>(QStringLiteral("series-detail:scroll"));
+        ASSERT_TRUE(page && scroll);
+        for (const qreal inset : {0.0, 20.0}) {
+            page->setProperty("safeBottom", inset);
+            run.harness.settle();
+            QQuickItem* column = scroll->property("contentItem").value<QQuickItem*>()->childItems().first();
+            EXPECT_NEAR(scroll->property("contentHeight").toDouble() - column->height(), inset + 32, 0.01);
+        }
+        page->setProperty("safeBottom", 0);
+        run.harness.settle();
+    }
     // The film's header: 0.52 of the screen's height, the poster and title 16 above its foot, the
     // backdrop at half the scroll's speed, the title gone under the pinned bar at the end.
     QQuickItem* header = run.harness.find<QQuickItem>(QStringLiteral("mobile-detail:header"));
