@@ -25,7 +25,7 @@ Column {
     // The buttons stay the same items while the row is read again, so a focused one keeps the
     // focus; those the row does not offer are hidden.
     readonly property var buttonKeys: ["up", "down", "retry", "remove"]
-    function buttonSpec(key, row) {
+    function buttonAction(key, row) {
         if (key === "up")
             return { key: key, icon: "icon.chevron-up", label: L10n.text("Move up", "Monter"), text: "", enabled: !row.first, shown: true }
         if (key === "down")
@@ -46,11 +46,11 @@ Column {
             guideRow.removed()
     }
 
-    // The rows are made anew when the list changes: the new row takes the focus back.
+    // The focus back on the button of this key, or on the row's switch when the button is off.
     function focusOn(key) {
         for (let i = 0; i < buttonRepeater.count; ++i) {
             const button = buttonRepeater.itemAt(i)
-            if (button && button.spec.key === key && button.spec.enabled && button.spec.shown) {
+            if (button && button.action.key === key && button.action.enabled && button.action.shown) {
                 button.forceActiveFocus()
                 return
             }
@@ -83,28 +83,28 @@ Column {
             delegate: FocusableRow {
                 id: button
                 required property string modelData
-                readonly property var spec: guideRow.buttonSpec(button.modelData, guideRow.row)
+                readonly property var action: guideRow.buttonAction(button.modelData, guideRow.row)
                 // Off TV a button without text is an icon with its label as tooltip.
-                readonly property bool iconOnly: !Theme.tv && !button.spec.text
-                objectName: "guide-row:" + button.spec.label
-                focusId: "guide-row:" + button.spec.label
-                visible: button.spec.shown
-                enabled: button.spec.enabled
-                opacity: button.spec.enabled ? 1 : 0.4
+                readonly property bool iconOnly: !Theme.tv && !button.action.text
+                objectName: "guide-row:" + button.action.label
+                focusId: "guide-row:" + button.action.label
+                visible: button.action.shown
+                enabled: button.action.enabled
+                opacity: button.action.enabled ? 1 : 0.4
                 radius: 10
                 width: button.iconOnly ? 34 : buttonContent.implicitWidth + 20
                 height: 34
-                onActivated: if (button.spec.enabled) guideRow.run(button.spec.key)
+                onActivated: if (button.action.enabled) guideRow.run(button.action.key)
                 // The row's switch lies above its buttons but off to the side: by geometry Up
                 // would skip it for the buttons of the row above.
                 Keys.onUpPressed: event => {
                     switchRow.forceActiveFocus()
                     event.accepted = true
                 }
-                Accessible.name: button.spec.label
+                Accessible.name: button.action.label
                 HoverHandler { id: hover }
                 ToolTip.visible: button.iconOnly && hover.hovered
-                ToolTip.text: button.spec.label
+                ToolTip.text: button.action.label
                 ToolTip.delay: 500
                 Rectangle {
                     width: button.width
@@ -117,12 +117,12 @@ Column {
                         id: buttonContent
                         anchors.centerIn: parent
                         spacing: 6
-                        Icon { anchors.verticalCenter: parent.verticalCenter; width: 16; height: 16; name: button.spec.icon; color: Theme.white70 }
+                        Icon { anchors.verticalCenter: parent.verticalCenter; width: 16; height: 16; name: button.action.icon; color: Theme.white70 }
                         Text {
                             textFormat: Text.PlainText
                             visible: !button.iconOnly
                             anchors.verticalCenter: parent.verticalCenter
-                            text: Theme.tv ? button.spec.label : button.spec.text
+                            text: Theme.tv ? button.action.label : button.action.text
                             font: Theme.label2.font
                             color: Theme.textPrimary
                         }
