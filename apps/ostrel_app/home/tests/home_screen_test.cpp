@@ -182,6 +182,31 @@ struct HomeScreenFixture {
         QObject* loader = harness.find<QObject>(QStringLiteral("page-loader"));
         return loader && loader->property("status").toInt() == 1;
     }
+    // The desktop or phone home under a navigator that records the shell routes it is sent to.
+    bool loadWithNavigator(QSize size)
+    {
+        return harness.loadData(QStringLiteral(R"(
+            import QtQuick
+            Item {
+                QtObject {
+                    id: navigator
+                    objectName: "navigator"
+                    readonly property string surface: "%1"
+                    property var routes: []
+                    function openContentItem(item, title, pageKey) {}
+                    function goOrPushShellRoute(location) { navigator.routes = navigator.routes.concat([location]) }
+                    function push(location) {}
+                }
+                Loader {
+                    anchors.fill: parent
+                    source: "qrc:/Ostrel/Home/qml/HomeScreen.qml"
+                    onLoaded: item.route = { surface: "%1", navigator: navigator }
+                }
+            })")
+                                    .arg(surfaceName)
+                                    .toUtf8(),
+                                {}, size);
+    }
     void signIn(bool restoredOffline = false)
     {
         container->notifier(accountSessionState)
@@ -683,26 +708,7 @@ TEST(HomeScreen, TheSourceBannerShowsTheSourcesStateAndItsRoundButtonLeadsToThem
         gSourceIssues = c.issues;
         HomeScreenFixture f("desktop", true);
         gSourceIssues.clear();
-        ASSERT_TRUE(f.harness.loadData(R"(
-            import QtQuick
-            Item {
-                QtObject {
-                    id: navigator
-                    objectName: "navigator"
-                    readonly property string surface: "desktop"
-                    property var routes: []
-                    function openContentItem(item, title, pageKey) {}
-                    function goOrPushShellRoute(location) { navigator.routes = navigator.routes.concat([location]) }
-                    function push(location) {}
-                }
-                Loader {
-                    anchors.fill: parent
-                    source: "qrc:/Ostrel/Home/qml/HomeScreen.qml"
-                    onLoaded: item.route = { surface: "desktop", navigator: navigator }
-                }
-            })",
-                                       {}, QSize(1440, 900)))
-            << f.harness.errors().toStdString();
+        ASSERT_TRUE(f.loadWithNavigator(QSize(1440, 900))) << f.harness.errors().toStdString();
         ASSERT_TRUE(f.waitUntil([&] { return f.visible("home:source_issue"); }));
         QQuickItem* banner = f.find("home:source_issue");
         QQuickItem* message = nullptr;
@@ -1402,28 +1408,7 @@ TEST(HomeScreen, SignedOutTheHerosStarAsksToSignInAndLogInLeadsToTheAccount)
          {Case{"desktop", {1440, 900}, "desktop-hero:my-list"}, Case{"mobile", {420, 860}, "mobile-hero:favorite"}}) {
         SCOPED_TRACE(c.surface);
         HomeScreenFixture f(c.surface, true);
-        ASSERT_TRUE(f.harness.loadData(QStringLiteral(R"(
-            import QtQuick
-            Item {
-                QtObject {
-                    id: navigator
-                    objectName: "navigator"
-                    readonly property string surface: "%1"
-                    property var routes: []
-                    function openContentItem(item, title, pageKey) {}
-                    function goOrPushShellRoute(location) { navigator.routes = navigator.routes.concat([location]) }
-                    function push(location) {}
-                }
-                Loader {
-                    anchors.fill: parent
-                    source: "qrc:/Ostrel/Home/qml/HomeScreen.qml"
-                    onLoaded: item.route = { surface: "%1", navigator: navigator }
-                }
-            })")
-                                           .arg(QLatin1String(c.surface))
-                                           .toUtf8(),
-                                       {}, c.size))
-            << f.harness.errors().toStdString();
+        ASSERT_TRUE(f.loadWithNavigator(c.size)) << f.harness.errors().toStdString();
         ASSERT_TRUE(f.waitUntil([&] { return f.visible(QString::fromLatin1(c.favorite)); }));
         QObject* navigator = f.harness.find<QObject>(QStringLiteral("navigator"));
         QMetaObject::invokeMethod(f.find(QString::fromLatin1(c.favorite)), "clicked");
