@@ -276,9 +276,15 @@ QString E2eApp::sanitizerReports() const
 
 void E2eApp::checkHealthy() const
 {
-    const QString reports = sanitizerReports();
-    if (!reports.isEmpty())
+    QString reports = sanitizerReports();
+    if (!reports.isEmpty()) {
+        // The report is still being written while the program runs (its stack comes last); the
+        // program ends itself once the report is whole.
+        if (m_process && running())
+            m_process->waitForFinished(30000);
+        reports = sanitizerReports();
         fail(QStringLiteral("a sanitizer reported:\n") + reports);
+    }
     if (m_process && !running())
         fail(QStringLiteral("the program ended (status %1)").arg(m_process->exitCode()));
 }
