@@ -307,6 +307,12 @@ MpvOptions MpvEngine::appOptions()
         // A stream left for another is dropped at once: a live HLS reader waits for its next
         // segment and would hold up the new channel until the engine's grace period ends.
         {"demuxer-termination-timeout", "0"},
+#ifdef Q_OS_LINUX
+        // The engine's own order ends with a wrapper over these same outputs, which on a machine
+        // without sound now and then takes a tenth of a second more to give up, at the click.
+        // The silent output last keeps the audio track chosen and the clock running.
+        {"ao", "pipewire,pulse,alsa,jack,null"},
+#endif
     };
 }
 
