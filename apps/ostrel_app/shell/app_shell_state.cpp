@@ -693,7 +693,7 @@ void AppShellState::replace(const QString& location)
         m_router->replaceTop(location);
 }
 
-bool AppShellState::canGoBack() const { return m_router && m_router->canPop(); }
+bool AppShellState::canPopRoute() const { return m_router && m_router->canPop(); }
 
 void AppShellState::openProfileMenu()
 {

@@ -123,7 +123,7 @@ public:
     // The top page gives way to the location's page.
     Q_INVOKABLE void replace(const QString& location);
     // Whether a page lies under the top one for back to return to.
-    Q_INVOKABLE bool canGoBack() const;
+    Q_INVOKABLE bool canPopRoute() const;
 
     bool transitionRunning() const { return m_transitionRunning; }
     void setTransitionRunning(bool running);

@@ -35,7 +35,7 @@ Row {
         text: L10n.text("Where to watch", "Où regarder")
         onClicked: actions.openSources()
     }
-    DetailsRoundAction {
+    ToggleActionButton {
         tv: actions.tv
         objectName: "detail:favorite"
         focusId: "detail:favorite"
@@ -48,7 +48,7 @@ Row {
                                      : L10n.text("Add to favorites", "Ajouter aux favoris")
         onClicked: actions.details.toggleFavorite()
     }
-    DetailsRoundAction {
+    ToggleActionButton {
         tv: actions.tv
         objectName: "detail:restart"
         focusId: "detail:restart"
@@ -57,7 +57,7 @@ Row {
         label: L10n.text("Watch again from the start", "Revoir depuis le début")
         onClicked: actions.details.restart()
     }
-    DetailsRoundAction {
+    ToggleActionButton {
         tv: actions.tv
         objectName: "detail:clearProgress"
         focusId: "detail:clearProgress"

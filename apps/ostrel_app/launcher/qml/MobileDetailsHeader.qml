@@ -25,7 +25,7 @@ Item {
     property string rating
     property string genreLine
     // The page's entrance, which the backdrop and the title follow.
-    property DetailsEntranceScope entrance: DetailsEntranceScope { value: 1 }
+    property EntranceScope entrance: EntranceScope { value: 1 }
 
     // A tall phone gets a tall header, within bounds.
     readonly property real expanded: Math.max(320, Math.min(520, 0.52 * header.screenHeight))

@@ -25,7 +25,7 @@ Item {
 
     // The page's entrance: the backdrop settles over its first 80 %, the title and its line
     // follow, then the body and the sections between 30 % and 62 %.
-    readonly property DetailsEntranceScope entrance: DetailsEntranceScope { }
+    readonly property EntranceScope entrance: EntranceScope { }
     readonly property bool ready: layout.details.status === "ready"
     onReadyChanged: if (layout.ready) layout.entrance.start()
     Component.onCompleted: if (layout.ready) layout.entrance.start()

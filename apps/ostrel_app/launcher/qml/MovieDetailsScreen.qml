@@ -86,7 +86,7 @@ FocusScope {
         anchors.fill: parent
         focus: true
         readonly property string file: page.tv ? "TvDetailsLayout.qml" : page.mobile ? "MobileDetailsLayout.qml"
-                                                                      : "DesktopDetailsLayout.qml"
+                                                                      : "DesktopDetailsFrame.qml"
         function show() { layout.setSource(layout.file, { details: page.details, surface: page.surface }) }
         onFileChanged: layout.show()
         Component.onCompleted: layout.show()

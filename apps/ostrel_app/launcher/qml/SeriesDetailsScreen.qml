@@ -75,7 +75,7 @@ FocusScope {
         page.series.runEpisodeOption(index, option)
     }
 
-    readonly property DetailsEntranceScope entrance: DetailsEntranceScope { }
+    readonly property EntranceScope entrance: EntranceScope { }
     readonly property bool ready: page.series.status === "ready"
     // The phone's title has come in: its actions and body with it.
     readonly property real mobileArrived: mobileHeader.arrived
@@ -258,7 +258,7 @@ FocusScope {
                             text: L10n.text("Where to watch", "Où regarder")
                             onClicked: page.series.openNextSources()
                         }
-                        DetailsRoundAction {
+                        ToggleActionButton {
                             objectName: "detail:favorite"
                             focusId: "detail:favorite"
                             tv: page.tv
@@ -271,7 +271,7 @@ FocusScope {
                                                         : L10n.text("Add to favorites", "Ajouter aux favoris")
                             onClicked: page.series.toggleFavorite()
                         }
-                        DetailsRoundAction {
+                        ToggleActionButton {
                             objectName: "detail:clearProgress"
                             focusId: "detail:clearProgress"
                             tv: page.tv

@@ -22,7 +22,7 @@ Item {
     signal openItem(var item)
 
     // The page's reveal: the title area's blocks by steps 0 to 3, the sections at step 4.
-    readonly property DetailsEntranceScope entrance: DetailsEntranceScope { duration: 700; wait: 0 }
+    readonly property EntranceScope entrance: EntranceScope { duration: 700; wait: 0 }
     readonly property bool ready: layout.details.status === "ready"
     onReadyChanged: if (layout.ready) layout.entrance.start()
     Component.onCompleted: if (layout.ready) layout.entrance.start()

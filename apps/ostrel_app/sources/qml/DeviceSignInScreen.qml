@@ -60,7 +60,7 @@ FocusScope {
             screen.alternate()
         else if (!screen.embedded && screen.route.navigator)
             screen.route.navigator.push("/login")
-        else if (screen.route.navigator && screen.route.navigator.canGoBack())
+        else if (screen.route.navigator && screen.route.navigator.canPopRoute())
             screen.route.navigator.back()
     }
 

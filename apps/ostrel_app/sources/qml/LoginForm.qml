@@ -32,7 +32,7 @@ FocusScope {
         const navigator = page.route.navigator
         if (!navigator)
             return
-        if (navigator.canGoBack())
+        if (navigator.canPopRoute())
             navigator.back()
         else
             navigator.go("/")

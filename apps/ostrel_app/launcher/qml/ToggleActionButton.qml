@@ -7,7 +7,7 @@ import Ostrel.Design
 import Ostrel.Titles
 import Ostrel.Launcher
 
-// A round action of the details hero; on TV it carries its label, elsewhere the label is its
+// A round toggle of the details hero; on TV it carries its label, elsewhere the label is its
 // tooltip.
 DesignButton {
     id: round

@@ -21,7 +21,7 @@ Item {
     signal clearAsked()
     signal openItem(var item)
 
-    readonly property DetailsEntranceScope entrance: DetailsEntranceScope { }
+    readonly property EntranceScope entrance: EntranceScope { }
     readonly property bool ready: layout.details.status === "ready"
     onReadyChanged: if (layout.ready) layout.entrance.start()
     Component.onCompleted: if (layout.ready) layout.entrance.start()
