@@ -25,6 +25,13 @@ FocusScope {
     focus: frame.open
     z: 100
 
+    // On a phone the scrim covers the bottom navigation too.
+    PhoneModalLift {
+        modal: frame
+        keys: frame
+        shown: frame.open
+    }
+
     Keys.onEscapePressed: (event) => { event.accepted = true; if (!frame.locked) frame.dismissed() }
     Keys.onBackPressed: (event) => { event.accepted = true; if (!frame.locked) frame.dismissed() }
 

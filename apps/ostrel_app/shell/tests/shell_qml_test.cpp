@@ -1434,11 +1434,17 @@ TEST(MobileShell, TheSettingsPagesDialogsCoverTheNavigationBar)
         const char* page;
         const char* row;
         const char* dialog;
+        // The page's own opener, where the row to tap needs a signed-in account.
+        const char* opener = nullptr;
     };
     const Case cases[] = {
         {"/settings/advanced", "route:settings-advanced", "maintenance:reset", "maintenance:confirm"},
         {"/settings/advanced", "route:settings-advanced", "settings:player-identity", "identity:dialog"},
-        {"/settings/account", "route:settings-account", "account:forgot-password", "password-reset-dialog"}};
+        {"/settings/account", "route:settings-account", "account:forgot-password", "password-reset-dialog"},
+        {"/settings/account", "route:settings-account", "account:forgot-password", "change-password-dialog",
+         "changePassword"},
+        {"/settings/account", "route:settings-account", "account:forgot-password", "delete-account-dialog",
+         "deleteAccount"}};
     const QSize size(420, 860);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
@@ -1471,7 +1477,14 @@ TEST(MobileShell, TheSettingsPagesDialogsCoverTheNavigationBar)
             QQuickItem* dialog = shell.find(c.dialog);
             return dialog && dialog->isVisible();
         };
-        tap(row);
+        const auto open = [&] {
+            if (c.opener)
+                QMetaObject::invokeMethod(shell.find(c.page), c.opener);
+            else
+                tap(row);
+            shell.advance(100);
+        };
+        open();
         ASSERT_TRUE(QTest::qWaitFor(shown, 2000));
         shell.shot(QStringLiteral("MobileShell-dialogs"),
                    QString::fromLatin1(c.dialog).section(QLatin1Char(':'), 0, 0));
@@ -1479,7 +1492,7 @@ TEST(MobileShell, TheSettingsPagesDialogsCoverTheNavigationBar)
         EXPECT_FALSE(shown());
         EXPECT_EQ(shell.state->path(), QString::fromLatin1(c.path));
 
-        tap(row);
+        open();
         ASSERT_TRUE(QTest::qWaitFor(shown, 2000));
         shell.harness.sendKey(Qt::Key_Escape);
         shell.advance(200);
