@@ -54,7 +54,7 @@ SettingsPage {
                 spacing: 12
                 Repeater {
                     model: page.decoders
-                    delegate: TvChoiceChip {
+                    delegate: ActionButtonSpec {
                         id: decoderChip
                         required property var modelData
                         required property int index

@@ -37,7 +37,7 @@ SettingsPage {
             Flow {
                 width: parent.width
                 spacing: 12
-                TvChoiceChip {
+                ActionButtonSpec {
                     label: page.settings.locale.length === 0
                            ? L10n.text("System", "Système") + " · " + page.settings.systemLanguageName
                            : L10n.text("System", "Système")
@@ -45,12 +45,12 @@ SettingsPage {
                     autofocusChip: true
                     onTriggered: page.settings.chooseLocale("")
                 }
-                TvChoiceChip {
+                ActionButtonSpec {
                     label: "Français"
                     selected: page.settings.locale === "fr"
                     onTriggered: page.settings.chooseLocale("fr")
                 }
-                TvChoiceChip {
+                ActionButtonSpec {
                     label: "English"
                     selected: page.settings.locale === "en"
                     onTriggered: page.settings.chooseLocale("en")

@@ -65,7 +65,7 @@ SettingsPage {
                 spacing: 12
                 Repeater {
                     model: page.modes
-                    delegate: TvChoiceChip {
+                    delegate: ActionButtonSpec {
                         id: modeChip
                         required property var modelData
                         label: modeChip.modelData.label
@@ -99,7 +99,7 @@ SettingsPage {
                 spacing: 12
                 Repeater {
                     model: page.offsetOptions
-                    delegate: TvChoiceChip {
+                    delegate: ActionButtonSpec {
                         id: offsetChip
                         required property var modelData
                         label: offsetChip.modelData.label

@@ -26,9 +26,9 @@ Item {
         { key: "playback", icon: "icon.play", label: L10n.text("Playback", "Lecture"), page: "qrc:/Ostrel/Settings/qml/PlaybackSettingsScreen.qml" },
         { key: "simkl", icon: "icon.sync", label: "Simkl", page: "qrc:/Ostrel/Settings/qml/SimklSettingsScreen.qml" },
         { key: "language", icon: "icon.edit", label: L10n.text("Language", "Langue"), page: "qrc:/Ostrel/Settings/qml/LanguageSettingsScreen.qml" },
-        { key: "privacy", icon: "icon.eye-off", label: L10n.text("Privacy", "Confidentialité"), page: "qrc:/Ostrel/Settings/qml/PrivacySettingsScreen.qml" },
+        { key: "privacy", icon: "icon.eye-off", label: L10n.text("Privacy", "Confidentialité"), page: "qrc:/Ostrel/Settings/qml/PrivacyPage.qml" },
         { key: "advanced", icon: "icon.settings", label: L10n.text("Advanced", "Avancé"), page: "qrc:/Ostrel/Settings/qml/AdvancedSettingsScreen.qml" },
-        { key: "about", icon: "icon.info", label: L10n.text("About", "À propos"), page: "qrc:/Ostrel/Settings/qml/AboutSettingsScreen.qml" }
+        { key: "about", icon: "icon.info", label: L10n.text("About", "À propos"), page: "qrc:/Ostrel/Settings/qml/AboutPage.qml" }
     ]
 
     function showSection() {

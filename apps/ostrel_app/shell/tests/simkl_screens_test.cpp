@@ -460,7 +460,7 @@ TEST_F(SimklTest, OnMobileAFailedExportKeepsItsStepUntilSkipped)
 TEST_F(SimklTest, OnTvTheDiscordRowOpensThePanelWithTheInvitationsCode)
 {
     ASSERT_TRUE(show(QStringLiteral("tv"), QSize(1280, 720),
-                     QStringLiteral("AboutSettingsScreen { anchors.fill: parent }\n"
+                     QStringLiteral("AboutPage { anchors.fill: parent }\n"
                                     "CommunityPanel { anchors.fill: parent }")))
         << harness.errors().toStdString();
     ASSERT_TRUE(item(QStringLiteral("about:discord")));

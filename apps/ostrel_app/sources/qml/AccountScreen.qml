@@ -220,14 +220,14 @@ Item {
                     Row {
                         visible: screen.tv
                         spacing: 12
-                        TvChoiceChip {
+                        ActionButtonSpec {
                             id: loginChip
                             label: L10n.text("Log in", "Se connecter")
                             selected: screen.mode === "login"
                             autofocusChip: screen.tv && screen.emailInstead
                             onTriggered: screen.chooseMode("login")
                         }
-                        TvChoiceChip {
+                        ActionButtonSpec {
                             label: L10n.text("Create account", "Créer un compte")
                             selected: screen.mode === "register"
                             onTriggered: screen.chooseMode("register")

@@ -143,7 +143,7 @@ import Ostrel.Design
 import Ostrel.Settings
 Item {
     Component.onCompleted: Theme.surface = "desktop"
-    AboutSettingsScreen { anchors.fill: parent }
+    AboutPage { anchors.fill: parent }
 })",
                                  {}, QSize(1000, 600)))
         << harness.errors().toStdString();
