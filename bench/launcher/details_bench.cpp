@@ -362,7 +362,7 @@ bool pageFigures(int opens, int plays)
                 DetailsPageModel* model = pageModel(run);
                 if (model && model->hasProgress() && !model->starting() &&
                     (!clearAsked.isValid() || clearAsked.elapsed() > 1000)) {
-                    model->clearProgress();
+                    model->clearMovieProgress();
                     clearAsked.start();
                 }
                 QQuickItem* button = onPage(run, QStringLiteral("detail:play"));

@@ -53,7 +53,7 @@ Stream<QList<FavoriteRecord>> buildFavoritesList(Ref& ref)
     return ref.watch(favoritesStoreState)->favoritesChanges();
 }
 
-QCoro::Task<bool> buildIsFavoriteState(Ref ref, FavoriteKey key)
+QCoro::Task<bool> buildIsFavoriteState(Ref ref, FavoriteTitleKey key)
 {
     // Another profile answers for its own favourites.
     ref.watch(currentProfileId);
@@ -83,7 +83,7 @@ QCoro::Task<void> addFavorite(StateContainer* container, QString contentId, QStr
     QCoro::Task<void> toggling = controller.toggle(std::move(record));
     co_await std::move(toggling);
     if (lifeline)
-        container->invalidate(isFavoriteState(FavoriteKey{provider, mediaType, contentId}));
+        container->invalidate(isFavoriteState(FavoriteTitleKey{provider, mediaType, contentId}));
 }
 
 } // namespace ostrel

@@ -58,13 +58,13 @@ Stream<QList<FavoriteRecord>> buildFavoritesList(Ref& ref);
 inline const StreamHolder<QList<FavoriteRecord>> favoritesListState{"favoritesList", buildFavoritesList};
 
 // One title's favourite key; a live channel is ("live", "live", channel id).
-struct FavoriteKey {
+struct FavoriteTitleKey {
     QString provider;
     QString mediaType;
     QString contentId;
 
-    bool operator==(const FavoriteKey&) const = default;
-    bool operator<(const FavoriteKey& other) const
+    bool operator==(const FavoriteTitleKey&) const = default;
+    bool operator<(const FavoriteTitleKey& other) const
     {
         return std::tie(provider, mediaType, contentId) < std::tie(other.provider, other.mediaType, other.contentId);
     }
@@ -72,9 +72,9 @@ struct FavoriteKey {
 
 // False at once without an account session; else whether the title is a favourite of the
 // chosen profile (a row pending deletion does not count).
-QCoro::Task<bool> buildIsFavoriteState(Ref ref, FavoriteKey key);
-inline const FamilyHolder<FavoriteKey, FutureHolder<bool>> isFavoriteState{
-    "isFavoriteState", [](Ref& ref, FavoriteKey key) { return buildIsFavoriteState(ref, std::move(key)); }};
+QCoro::Task<bool> buildIsFavoriteState(Ref ref, FavoriteTitleKey key);
+inline const FamilyHolder<FavoriteTitleKey, FutureHolder<bool>> isFavoriteState{
+    "isFavoriteState", [](Ref& ref, FavoriteTitleKey key) { return buildIsFavoriteState(ref, std::move(key)); }};
 
 // Toggles the title's favourite for the signed-in profile (added when it is not one, taken out
 // when it is), queues its sync write and reads its is-favourite state again. Without an account

@@ -44,8 +44,8 @@ bool byEpisodeNumber(const EpisodeDetails& a, const EpisodeDetails& b) { return 
 template <typename T> QCoro::Task<T> fetchHeld(std::function<QCoro::Task<T>()> fetch) { co_return co_await fetch(); }
 
 template <typename T>
-QCoro::Task<T> cachedAnswer(std::shared_ptr<QHash<QString, CacheEntry<T>>> cache, const Clock* clock, QString key,
-                            std::function<QCoro::Task<T>()> fetch)
+QCoro::Task<T> runCachedLookup(std::shared_ptr<QHash<QString, CacheEntry<T>>> cache, const Clock* clock, QString key,
+                               std::function<QCoro::Task<T>()> fetch)
 {
     const Micros now = clock->now();
     auto it = cache->find(key);
@@ -85,7 +85,7 @@ EpisodeMetadataResolver::~EpisodeMetadataResolver() = default;
 QCoro::Task<SeriesDetails> EpisodeMetadataResolver::seriesDetails(QString provider, QString contentId, QString language)
 {
     const QString key = QStringLiteral("series|%1|%2|%3").arg(provider, contentId, language);
-    QCoro::Task<SeriesDetails> answer = cachedAnswer<SeriesDetails>(
+    QCoro::Task<SeriesDetails> answer = runCachedLookup<SeriesDetails>(
         m_cache->series, &m_clock, key, seriesFetch(&m_source, provider, contentId, language));
     co_return co_await std::move(answer);
 }
@@ -94,7 +94,7 @@ QCoro::Task<SeasonDetails> EpisodeMetadataResolver::seasonDetails(QString provid
                                                                   QString language)
 {
     const QString key = QStringLiteral("season|%1|%2|%3|%4").arg(provider, contentId).arg(season).arg(language);
-    QCoro::Task<SeasonDetails> answer = cachedAnswer<SeasonDetails>(
+    QCoro::Task<SeasonDetails> answer = runCachedLookup<SeasonDetails>(
         m_cache->seasons, &m_clock, key, seasonFetch(&m_source, provider, contentId, season, language));
     co_return co_await std::move(answer);
 }

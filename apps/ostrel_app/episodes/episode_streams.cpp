@@ -98,9 +98,9 @@ QCoro::Task<std::optional<PlaybackRequest>> tryResolveEp(std::shared_ptr<Episode
     env->rememberAlternatives(first->candidateId, alternativeCandidates(ranked));
 
     const WatchProgressKey key{current.provider, QStringLiteral("episode"), current.contentId, season, episode};
-    QCoro::Task<std::optional<Micros>> reading = positionOrNone(env->savedPosition(key));
+    QCoro::Task<std::optional<Micros>> reading = positionOrNone(env->loadEpisodeProgress(key));
     const std::optional<Micros> start = co_await std::move(reading);
-    QCoro::Task<std::optional<EpisodeTexts>> looking = textsWithin(&env->scheduler(), env->episodeTexts(key));
+    QCoro::Task<std::optional<EpisodeTexts>> looking = textsWithin(&env->scheduler(), env->lookUpEpisodeInfo(key));
     const std::optional<EpisodeTexts> texts = co_await std::move(looking);
 
     PlaybackRequest playable = requestFromCandidate(*first);

@@ -40,9 +40,9 @@ public:
     virtual void rememberAlternatives(QString candidateId, QList<PlaybackCandidate> alternatives) = 0;
 
     // Where the episode resumes: its stored position unless it was finished.
-    virtual QCoro::Task<std::optional<Micros>> savedPosition(WatchProgressKey key) = 0;
+    virtual QCoro::Task<std::optional<Micros>> loadEpisodeProgress(WatchProgressKey key) = 0;
     // The episode's name and overview; failures and slow answers count as none.
-    virtual QCoro::Task<std::optional<EpisodeTexts>> episodeTexts(WatchProgressKey key) = 0;
+    virtual QCoro::Task<std::optional<EpisodeTexts>> lookUpEpisodeInfo(WatchProgressKey key) = 0;
     // Where the texts' time limit runs.
     virtual Scheduler& scheduler() = 0;
 };

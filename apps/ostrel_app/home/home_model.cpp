@@ -452,7 +452,8 @@ HomeNavigation HomeModel::playbackNavigation()
     StateContainer* where = &container();
     AppErrorReporter* reporter = &container().services<AppServices>().reporter;
     navigation.showFailure = [where, reporter](std::exception_ptr error) {
-        runDetached(*reporter, QStringLiteral("home: playback failure"), showPlaybackFailure(where, std::move(error)));
+        runDetached(*reporter, QStringLiteral("home: playback failure"),
+                    showPlaybackFailureDialog(where, std::move(error)));
     };
     return navigation;
 }

@@ -339,10 +339,10 @@ QString DetailsPageModel::sourceLine() const
     }
     if (!playBusy())
         return {};
-    return sourceSearchProgressText(l10n, m_discovery);
+    return buildSourceSearchProgress(l10n, m_discovery);
 }
 
-QString DetailsPageModel::sourcesProgress() const { return sourceSearchProgressText(l10nOf(this), m_discovery); }
+QString DetailsPageModel::sourcesProgress() const { return buildSourceSearchProgress(l10nOf(this), m_discovery); }
 
 bool DetailsPageModel::sourceLineBusy() const { return !firstCandidate(m_ranked) && playBusy(); }
 
@@ -472,7 +472,7 @@ QCoro::Task<void> DetailsPageModel::startFilm(QPointer<DetailsPageModel> self, P
         emit self->changed();
 }
 
-void DetailsPageModel::clearProgress()
+void DetailsPageModel::clearMovieProgress()
 {
     if (!isAttached() || !m_signedIn || m_progress.isEmpty())
         return;
@@ -500,7 +500,7 @@ QCoro::Task<void> DetailsPageModel::runProgressAction(QPointer<DetailsPageModel>
     if (!progress || !progress->store)
         co_return;
     if (rewind) {
-        co_await rewindProgress(progress, key);
+        co_await rewindTitleProgress(progress, key);
     } else {
         co_await progress->store->removeWatchProgress(key);
     }

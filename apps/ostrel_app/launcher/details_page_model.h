@@ -111,7 +111,7 @@ public:
     Q_INVOKABLE void retrySources();
     // A stream chosen in "Where to watch".
     Q_INVOKABLE void pickCandidate(int index);
-    Q_INVOKABLE void clearProgress();
+    Q_INVOKABLE void clearMovieProgress();
     Q_INVOKABLE void restart();
 
 signals:

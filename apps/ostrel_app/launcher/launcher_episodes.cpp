@@ -127,11 +127,11 @@ public:
     {
         ostrel::rememberAlternatives(*m_container, candidateId, std::move(alternatives));
     }
-    QCoro::Task<std::optional<Micros>> savedPosition(WatchProgressKey key) override
+    QCoro::Task<std::optional<Micros>> loadEpisodeProgress(WatchProgressKey key) override
     {
         return resumePositionOf(m_progress, std::move(key));
     }
-    QCoro::Task<std::optional<EpisodeTexts>> episodeTexts(WatchProgressKey key) override
+    QCoro::Task<std::optional<EpisodeTexts>> lookUpEpisodeInfo(WatchProgressKey key) override
     {
         return textsOf(m_episodes, std::move(key), m_language);
     }

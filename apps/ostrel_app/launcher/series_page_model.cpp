@@ -531,7 +531,7 @@ QCoro::Task<void> SeriesPageModel::startEpisode(QPointer<SeriesPageModel> self, 
     emit self->openPlayer();
 }
 
-void SeriesPageModel::clearProgress()
+void SeriesPageModel::clearSeriesProgress()
 {
     if (!isAttached() || !m_signedIn || m_progress.isEmpty())
         return;
@@ -694,7 +694,7 @@ void SeriesPageModel::runEpisodeOption(int index, const QString& option)
 
 QCoro::Task<void> SeriesPageModel::runRestart(QPointer<SeriesPageModel> self, WatchProgressKey key, QString notice)
 {
-    co_await rewindProgress(self->read(launcherProgressSource), key);
+    co_await rewindTitleProgress(self->read(launcherProgressSource), key);
     if (!self)
         co_return;
     self->reloadProgress();
@@ -846,7 +846,7 @@ void SeriesPageModel::retrySources()
 
 QVariantList SeriesPageModel::candidates() const { return candidateRows(m_sourcesRanked, l10nOf(this)); }
 bool SeriesPageModel::discoveryComplete() const { return m_sourcesStep && m_sourcesStep->complete; }
-QString SeriesPageModel::sourcesProgress() const { return sourceSearchProgressText(l10nOf(this), m_sourcesStep); }
+QString SeriesPageModel::sourcesProgress() const { return buildSourceSearchProgress(l10nOf(this), m_sourcesStep); }
 
 QString SeriesPageModel::sourcesSubtitle() const
 {

@@ -134,7 +134,7 @@ public:
     Q_INVOKABLE void play();
     // An episode of the selected season, by its place in `episodes`.
     Q_INVOKABLE void playEpisode(int index);
-    Q_INVOKABLE void clearProgress();
+    Q_INVOKABLE void clearSeriesProgress();
     // Marks the episode at `index` watched, or unwatched when it is.
     Q_INVOKABLE void toggleWatched(int index);
     // The options of the episode at `index`, in their order: [{option, label}], option being

@@ -72,7 +72,7 @@ void TitlePageModel::followTitle(const TitleDetailsKey& key)
         },
         true);
     m_favoriteSubscription = container().listen(
-        isFavoriteState(FavoriteKey{m_provider, m_favoriteKind, m_contentId}),
+        isFavoriteState(FavoriteTitleKey{m_provider, m_favoriteKind, m_contentId}),
         [self](const AsyncValue<bool>& value) {
             if (!self || value.isLoading())
                 return;
@@ -126,7 +126,7 @@ bool TitlePageModel::sourcesConfigured() const
     return anySourceConfigured(container());
 }
 
-void TitlePageModel::toggleFavorite()
+void TitlePageModel::toggleTitleFavorite()
 {
     if (!isAttached())
         return;
@@ -138,10 +138,10 @@ void TitlePageModel::toggleFavorite()
                     QStringLiteral("/settings/account"));
         return;
     }
-    runPageTask(m_favoriteKind + QStringLiteral("_favorite"), runToggleFavorite(QPointer<TitlePageModel>(this)));
+    runPageTask(m_favoriteKind + QStringLiteral("_favorite"), runToggleTitleFavorite(QPointer<TitlePageModel>(this)));
 }
 
-QCoro::Task<void> TitlePageModel::runToggleFavorite(QPointer<TitlePageModel> self)
+QCoro::Task<void> TitlePageModel::runToggleTitleFavorite(QPointer<TitlePageModel> self)
 {
     StateContainer* container = &self->container();
     const QString contentId = self->m_contentId;

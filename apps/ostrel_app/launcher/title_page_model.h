@@ -62,7 +62,7 @@ public:
     bool sourcesConfigured() const;
 
     // Signed out, a notice offers to sign in instead.
-    Q_INVOKABLE void toggleFavorite();
+    Q_INVOKABLE void toggleTitleFavorite();
 
 signals:
     void keyChanged();
@@ -111,7 +111,7 @@ protected:
 
 private:
 #ifndef Q_MOC_RUN
-    static QCoro::Task<void> runToggleFavorite(QPointer<TitlePageModel> self);
+    static QCoro::Task<void> runToggleTitleFavorite(QPointer<TitlePageModel> self);
 
     Subscription m_logoSubscription;
     Subscription m_favoriteSubscription;

@@ -48,19 +48,27 @@ QVariantList candidateRows(const RankedCandidates& ranked, const OstrelL10n& l10
     return rows;
 }
 
-QString sourceSearchProgressText(const OstrelL10n& l10n, const std::optional<StreamDiscoveryResult>& step)
+QString buildSourceSearchProgress(const OstrelL10n& l10n, int answered, const QString& pendingName, int asked)
 {
-    const int asked = step ? step->sourcesAsked : 0;
-    const int answered = step ? step->sourcesAnswered : 0;
     if (asked < 1)
         return l10n.text(QStringLiteral("Looking for sources…"), QStringLiteral("Recherche de sources…"));
     const QString counts = QStringLiteral(" %1/%2").arg(answered).arg(asked);
-    if (step && !step->pendingSourceNames.isEmpty() && !step->pendingSourceNames.first().isEmpty()) {
-        const QString source = step->pendingSourceNames.first();
-        return l10n.text(QStringLiteral("Searching ") + source + QStringLiteral("…") + counts,
-                         QStringLiteral("Recherche dans ") + source + QStringLiteral("…") + counts);
-    }
+    if (!pendingName.isEmpty())
+        return l10n.text(QStringLiteral("Searching ") + pendingName + QStringLiteral("…") + counts,
+                         QStringLiteral("Recherche dans ") + pendingName + QStringLiteral("…") + counts);
     return l10n.text(QStringLiteral("Searching sources…"), QStringLiteral("Recherche des sources…")) + counts;
+}
+
+QString firstPendingSourceName(const StreamDiscoveryResult& step)
+{
+    return step.pendingSourceNames.isEmpty() ? QString() : step.pendingSourceNames.first();
+}
+
+QString buildSourceSearchProgress(const OstrelL10n& l10n, const std::optional<StreamDiscoveryResult>& step)
+{
+    if (!step)
+        return buildSourceSearchProgress(l10n, 0, {}, 0);
+    return buildSourceSearchProgress(l10n, step->sourcesAnswered, firstPendingSourceName(*step), step->sourcesAsked);
 }
 
 QVariantMap noStreamPreset(StateContainer& container, const OstrelL10n& l10n)
@@ -98,7 +106,7 @@ bool anySourceConfigured(StateContainer& container)
     return !sources.hasData() || !sources.value().isEmpty();
 }
 
-QCoro::Task<void> rewindProgress(std::shared_ptr<LauncherProgress> progress, WatchProgressKey key)
+QCoro::Task<void> rewindTitleProgress(std::shared_ptr<LauncherProgress> progress, WatchProgressKey key)
 {
     if (!progress || !progress->store)
         co_return;

@@ -29,7 +29,11 @@ RankedCandidates rankDiscoveredStreams(StateContainer& container, const StreamDi
 QVariantList candidateRows(const RankedCandidates& ranked, const OstrelL10n& l10n);
 
 // "Looking for sources…", "Searching <name>… 1/3" or "Searching sources… 1/3".
-QString sourceSearchProgressText(const OstrelL10n& l10n, const std::optional<StreamDiscoveryResult>& step);
+QString buildSourceSearchProgress(const OstrelL10n& l10n, int answered, const QString& pendingName, int asked);
+// The first source still searched, "" when none is left.
+QString firstPendingSourceName(const StreamDiscoveryResult& step);
+// The progress line of a step, "Looking for sources…" before the first.
+QString buildSourceSearchProgress(const OstrelL10n& l10n, const std::optional<StreamDiscoveryResult>& step);
 
 // The no-stream panel of "Where to watch" for the sources of the moment, as a state panel's
 // preset: its action carries its key and focus, and `actionLocation` says where it leads
@@ -41,7 +45,7 @@ bool anySourceConfigured(StateContainer& container);
 
 // The row of the key back to its start, finished or not: its generation moves on and sync is
 // told. Nothing without a row.
-QCoro::Task<void> rewindProgress(std::shared_ptr<LauncherProgress> progress, WatchProgressKey key);
+QCoro::Task<void> rewindTitleProgress(std::shared_ptr<LauncherProgress> progress, WatchProgressKey key);
 
 // The home's rows, which "More like this" is drawn from: the app gives them (none by default,
 // and before they are loaded).

@@ -60,12 +60,12 @@ QCoro::Task<void> prefetchTitle(StateContainer* container, QPointer<DesignContex
     }
 }
 
-FavoriteKey favoriteKeyOf(const QVariantMap& item)
+FavoriteTitleKey favoriteKeyOf(const QVariantMap& item)
 {
-    return FavoriteKey{item.value(QStringLiteral("source")).toString(),
-                       item.value(QStringLiteral("mediaType")).toString() == u"tv" ? QStringLiteral("tv")
-                                                                                   : QStringLiteral("movie"),
-                       item.value(QStringLiteral("id")).toString()};
+    return FavoriteTitleKey{item.value(QStringLiteral("source")).toString(),
+                            item.value(QStringLiteral("mediaType")).toString() == u"tv" ? QStringLiteral("tv")
+                                                                                        : QStringLiteral("movie"),
+                            item.value(QStringLiteral("id")).toString()};
 }
 
 std::optional<QString> textOrNone(const QVariantMap& item, const char* name)
@@ -217,7 +217,7 @@ void SearchResultsModel::readFavorite(const QVariantMap& item)
     if (!isAttached())
         return;
     // Followed while the menu is open: a toggle still being written answers when it lands.
-    const FavoriteKey key = favoriteKeyOf(item);
+    const FavoriteTitleKey key = favoriteKeyOf(item);
     const auto answer = [this, key] {
         const AsyncValue<bool> value = read(isFavoriteState(key));
         if (const std::optional<bool> favorite = value.dataValue())
@@ -231,7 +231,7 @@ void SearchResultsModel::toggleFavorite(const QVariantMap& item)
 {
     if (!isAttached())
         return;
-    const FavoriteKey key = favoriteKeyOf(item);
+    const FavoriteTitleKey key = favoriteKeyOf(item);
     ContentSnapshot snapshot;
     snapshot.title = item.value(QStringLiteral("title")).toString();
     snapshot.provider = key.provider;

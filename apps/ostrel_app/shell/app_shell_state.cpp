@@ -78,7 +78,7 @@ const ComputedHolder<std::shared_ptr<const LocalContentOpener>> localContentOpen
         navigation.shown = [alive] { return !alive.isNull(); };
         navigation.showFailure = [container, reporter](std::exception_ptr error) {
             runDetached(*reporter, QStringLiteral("home: playback failure"),
-                        showPlaybackFailure(container, std::move(error)));
+                        showPlaybackFailureDialog(container, std::move(error)));
         };
         return std::make_shared<const LocalContentOpener>(LocalContentOpener{
             [container, alive, reporter, navigation](const QVariantMap& item, const QString& origin) {

@@ -34,14 +34,14 @@ public:
     {
         remembered.insert(candidateId, alternatives);
     }
-    QCoro::Task<std::optional<Micros>> savedPosition(WatchProgressKey key) override
+    QCoro::Task<std::optional<Micros>> loadEpisodeProgress(WatchProgressKey key) override
     {
         for (const auto& [at, position] : std::as_const(positions))
             if (at == key)
                 return ready(std::optional<Micros>(position));
         return ready(std::optional<Micros>{});
     }
-    QCoro::Task<std::optional<EpisodeTexts>> episodeTexts(WatchProgressKey) override { return ready(texts); }
+    QCoro::Task<std::optional<EpisodeTexts>> lookUpEpisodeInfo(WatchProgressKey) override { return ready(texts); }
     Scheduler& scheduler() override { return *timers; }
 
     std::function<QCoro::Task<std::optional<StreamDiscoveryResult>>(EpisodeStreamQuery, Millis)> discovery;

@@ -46,7 +46,7 @@ Row {
         foreground: actions.details.favorite && !actions.tv ? Theme.brandRed : Theme.textPrimary
         label: actions.details.favorite ? L10n.text("Remove favorite", "Retirer des favoris")
                                      : L10n.text("Add to favorites", "Ajouter aux favoris")
-        onClicked: actions.details.toggleFavorite()
+        onClicked: actions.details.toggleTitleFavorite()
     }
     ToggleActionButton {
         tv: actions.tv
@@ -68,7 +68,7 @@ Row {
             if (actions.tv)
                 actions.clearAsked()
             else
-                actions.details.clearProgress()
+                actions.details.clearMovieProgress()
         }
     }
 

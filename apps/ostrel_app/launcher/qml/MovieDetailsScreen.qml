@@ -133,8 +133,8 @@ FocusScope {
                  ? [{ key: "clearProgress", icon: "icon.delete", label: L10n.text("Clear progress", "Effacer la progression") }]
                  : []
         onBack: page.goBack()
-        onFavoriteToggled: page.details.toggleFavorite()
-        onChosen: function(key) { if (key === "clearProgress") page.details.clearProgress() }
+        onFavoriteToggled: page.details.toggleTitleFavorite()
+        onChosen: function(key) { if (key === "clearProgress") page.details.clearMovieProgress() }
     }
 
     WhereToWatchSheet {
@@ -157,7 +157,7 @@ FocusScope {
     ClearProgressDialog {
         id: clearConfirm
         anchors.fill: parent
-        onConfirmed: page.details.clearProgress()
+        onConfirmed: page.details.clearMovieProgress()
     }
 
     // The failure of a start: why nothing plays.

@@ -269,7 +269,7 @@ FocusScope {
                             foreground: page.series.favorite && !page.tv ? Theme.brandRed : Theme.textPrimary
                             label: page.series.favorite ? L10n.text("Remove favorite", "Retirer des favoris")
                                                         : L10n.text("Add to favorites", "Ajouter aux favoris")
-                            onClicked: page.series.toggleFavorite()
+                            onClicked: page.series.toggleTitleFavorite()
                         }
                         ToggleActionButton {
                             objectName: "detail:clearProgress"
@@ -282,7 +282,7 @@ FocusScope {
                                 if (page.tv)
                                     clearConfirm.ask()
                                 else
-                                    page.series.clearProgress()
+                                    page.series.clearSeriesProgress()
                             }
                         }
                     }
@@ -853,8 +853,8 @@ FocusScope {
                  ? [{ key: "clearProgress", icon: "icon.delete", label: L10n.text("Clear progress", "Effacer la progression") }]
                  : []
         onBack: page.goBack()
-        onFavoriteToggled: page.series.toggleFavorite()
-        onChosen: function(key) { if (key === "clearProgress") page.series.clearProgress() }
+        onFavoriteToggled: page.series.toggleTitleFavorite()
+        onChosen: function(key) { if (key === "clearProgress") page.series.clearSeriesProgress() }
     }
 
     EpisodeOptionsMenu {
@@ -880,7 +880,7 @@ FocusScope {
     ClearProgressDialog {
         id: clearConfirm
         anchors.fill: parent
-        onConfirmed: page.series.clearProgress()
+        onConfirmed: page.series.clearSeriesProgress()
     }
     WhereToWatchSourcesPage {
         id: tvSources

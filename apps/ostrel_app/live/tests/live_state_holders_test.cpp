@@ -400,7 +400,7 @@ TEST_F(LiveStateHoldersTest, MyChannelsFollowTheProfilesLiveFavouritesAndTheStar
 {
     LiveChannelEntry tf1 = channel("a:1", "TF1 HD", "News", 1);
     tf1.logoUrl = QUrl("http://img.example/tf1.png");
-    const FavoriteKey key{"live", "live", "a:1"};
+    const FavoriteTitleKey key{"live", "live", "a:1"};
 
     await(toggleLiveChannelFavorite(container.get(), tf1));
     EXPECT_TRUE(queued.empty()) << "without a session the star does nothing";
