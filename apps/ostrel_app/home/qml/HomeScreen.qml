@@ -23,9 +23,12 @@ FocusScope {
     readonly property bool mobile: page.surface === "mobile"
     readonly property real inset: page.mobile ? 16 : page.width >= 1600 ? 64 : page.width >= 1200 ? 52 : 32
     readonly property real heroHeight: page.mobile ? Math.max(320, Math.min(520, page.height * 0.6))
-                                                   : Math.max(460, Math.min(880, page.height * 0.74))
+                                                   : page.desktopHeroHeight(page.height)
     // Desktop posters are 176 wide, the top ten's 168.
     readonly property real posterHeight: page.mobile ? 180 : page.tv ? 240 : 264
+
+    // The billboard's height on desktop and TV for an available height h.
+    function desktopHeroHeight(h: real): real { return Math.max(460, Math.min(880, 0.74 * h)) }
 
     function openItem(item) {
         if (page.navigator)

@@ -7,8 +7,8 @@ import Ostrel.Design
 import Ostrel.Titles
 import Ostrel.Launcher
 
-// The desktop details page: a tall hero over the backdrop with the logo, the metadata, the
-// overview and the actions, the back control, then the cast.
+// The desktop details page: a tall hero over the backdrop with the header (logo, metadata,
+// overview, actions) and the back control, then the sections, each entering in turn.
 Item {
     id: layout
     required property DetailsPageModel details
@@ -47,22 +47,10 @@ Item {
                 width: scroll.width
                 height: scroll.heroHeight
 
-                Rectangle {
-                    anchors.fill: parent
-                    anchors.bottomMargin: 2
-                    gradient: Gradient {
-                        orientation: Gradient.Horizontal
-                        GradientStop { position: 0; color: "#1b1e27" }
-                        GradientStop { position: 1; color: "#0b0c10" }
-                    }
-                }
-                ArtworkImage {
-                    id: desktopBackdrop
-                    objectName: "detail:backdrop"
+                ZoomingBackdrop {
                     anchors.fill: parent
                     anchors.bottomMargin: 2
                     source: layout.backdrop
-                    fit: "cover"
                 }
                 // The scrim keeps the text readable over any picture.
                 Rectangle {
@@ -82,58 +70,21 @@ Item {
                     }
                 }
 
-                Column {
-                    id: header
-                    objectName: "desktop-detail:header"
+                DesktopDetailsHeader {
                     x: scroll.margin
                     width: Math.min(680, heroBlock.width - 2 * scroll.margin)
                     anchors.bottom: parent.bottom
                     anchors.bottomMargin: 40
-                    spacing: 0
                     visible: layout.details.status === "ready"
-
-                    TitleLogo {
-                        objectName: "detail:logo"
-                        opacity: layout.entrance.at(0)
-                        transform: Translate { y: layout.entrance.rise(0) }
-                        width: 520
-                        height: 112
-                        maxWidth: 520
-                        title: layout.details.title
-                        source: layout.details.logo
-                        waitForLogo: layout.details.logoPending
-                    }
-                    Item { width: 1; height: 16 }
-                    MetadataLine {
-                        objectName: "desktop-detail:meta"
-                        texts: layout.details.metaItems
-                        rating: layout.details.rating
-                        extras: layout.details.genres
-                        availableWidth: header.width
-                        opacity: layout.entrance.at(1)
-                        transform: Translate { y: layout.entrance.rise(1) }
-                    }
-                    Item { width: 1; height: 14; visible: overviewText.visible }
-                    Text {
-                        id: overviewText
-                        objectName: "detail:overview"
-                        opacity: layout.entrance.at(2)
-                        transform: Translate { y: layout.entrance.rise(2) }
-                        textFormat: Text.PlainText
-                        visible: layout.details.overview.length > 0
-                        width: header.width
-                        text: layout.details.overview
-                        wrapMode: Text.WordWrap
-                        maximumLineCount: 4
-                        elide: Text.ElideRight
-                        font.pixelSize: 17
-                        lineHeight: 1.5
-                        color: Qt.rgba(1, 1, 1, 0.82)
-                    }
-                    Item { width: 1; height: 26 }
+                    entrance: layout.entrance
+                    title: layout.details.title
+                    logo: layout.details.logo
+                    logoPending: layout.details.logoPending
+                    metaTexts: layout.details.metaItems
+                    rating: layout.details.rating
+                    genres: layout.details.genres
+                    overview: layout.details.overview
                     DetailsActionRow {
-                        opacity: layout.entrance.at(3)
-                        transform: Translate { y: layout.entrance.rise(3) }
                         details: layout.details
                         surface: layout.surface
                         onOpenSources: layout.openSources()
@@ -181,22 +132,30 @@ Item {
                 }
             }
 
-            DetailsCastSection {
-                opacity: layout.entrance.at(6)
-                transform: Translate { y: layout.entrance.rise(6) }
-                entries: layout.details.cast
-                tv: layout.tv
-                x: scroll.margin
-                width: scroll.width - scroll.margin
+            StaggeredEntrance {
+                index: 6
+                scope: layout.entrance
+                visible: layout.details.cast.length > 0
+                DetailsCastSection {
+                    id: castSection
+                    entries: layout.details.cast
+                    tv: layout.tv
+                    x: scroll.margin
+                    width: scroll.width - scroll.margin
+                }
             }
-            MoreLikeThisSection {
-                opacity: layout.entrance.at(7)
-                transform: Translate { y: layout.entrance.rise(7) }
-                items: layout.details.similar
-                surface: layout.surface
-                x: scroll.margin
-                width: scroll.width - scroll.margin
-                onOpened: function(item) { layout.openItem(item) }
+            StaggeredEntrance {
+                index: 7
+                scope: layout.entrance
+                visible: layout.details.similar.length > 0
+                MoreLikeThisSection {
+                    id: similarSection
+                    items: layout.details.similar
+                    surface: layout.surface
+                    x: scroll.margin
+                    width: scroll.width - scroll.margin
+                    onOpened: function(item) { layout.openItem(item) }
+                }
             }
         }
     }

@@ -22,17 +22,11 @@ Row {
         surface: actions.surface
         onOpenSources: actions.openSources()
     }
-    DesignButton {
-        id: sourcesButton
-        objectName: "detail:sources"
-        focusId: "detail:sources"
-        kind: "outlined"
-        borderColor: sourcesButton.focused && actions.tv ? "white" : Theme.white20
-        borderWidth: sourcesButton.focused && actions.tv ? 2.5 : 1
-        radius: height / 2
-        implicitHeight: actions.tv ? 52 : 48
+    LabeledActionButton {
+        key: "detail:sources"
+        tv: actions.tv
         icon: "icon.source"
-        text: L10n.text("Where to watch", "Où regarder")
+        label: L10n.text("Where to watch", "Où regarder")
         onClicked: actions.openSources()
     }
     ToggleActionButton {

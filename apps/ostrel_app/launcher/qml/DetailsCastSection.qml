@@ -8,7 +8,7 @@ import Ostrel.Titles
 import Ostrel.Launcher
 
 // The "Cast" section of a details page.
-Column {
+DetailsSectionShell {
     id: castSection
     // [{name, character, photo}]
     required property var entries
@@ -17,14 +17,9 @@ Column {
     objectName: "detail:cast"
     visible: castSection.entries.length > 0
     spacing: 12
-    Text {
-        textFormat: Text.PlainText
-        text: L10n.text("Cast", "Casting")
-        color: Theme.textPrimary
-        font: castSection.tv ? Theme.title1.font : Theme.title2.font
-        height: castSection.tv ? 48 : implicitHeight
-        verticalAlignment: Text.AlignVCenter
-    }
+    title: L10n.text("Cast", "Casting")
+    titleFont: castSection.tv ? Theme.title1.font : Theme.title2.font
+    titleHeight: castSection.tv ? 48 : -1
     CastStrip {
         objectName: "detail:cast-strip"
         width: castSection.width

@@ -245,17 +245,10 @@ FocusScope {
                                 }
                             }
                         }
-                        DesignButton {
-                            id: sourcesButton
-                            objectName: "detail:sources"
-                            focusId: "detail:sources"
-                            kind: "tonal"
-                            radius: height / 2
-                            implicitHeight: page.tv ? 52 : 48
-                            fill: Qt.rgba(1, 1, 1, 0.18)
-                            borderColor: sourcesButton.focused && page.tv ? "white" : "transparent"
-                            borderWidth: sourcesButton.focused && page.tv ? 2.5 : 0
-                            text: L10n.text("Where to watch", "Où regarder")
+                        LabeledActionButton {
+                            key: "detail:sources"
+                            tv: page.tv
+                            label: L10n.text("Where to watch", "Où regarder")
                             onClicked: page.series.openNextSources()
                         }
                         ToggleActionButton {
