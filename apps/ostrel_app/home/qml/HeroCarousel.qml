@@ -34,33 +34,33 @@ Item {
     readonly property int currentIndex: hero.count === 0 ? 0 : ((hero.index % hero.count) + hero.count) % hero.count
     readonly property var current: hero.count > 0 ? hero.items[hero.currentIndex] : null
     readonly property bool isSeries: hero.current !== null && hero.current.mediaType === "tv"
-    readonly property bool focused: play.focused || info.focused || favorite.focused
-    readonly property Item playControl: play
+    readonly property bool focused: playButton.focused || infoButton.focused || favorite.focused
+    readonly property Item playControl: playButton
     // 0..1 through the 9 s of the current title, in twelve steps.
     property real progress: 0
     property int ticks: 0
 
     signal indexRequested(int index)
     signal heroFocusChanged(bool focused)
-    signal playRequested(var item)
-    signal infoRequested(var item)
-    signal favoriteRequested(var item)
+    signal play(var item)
+    signal info(var item)
+    signal toggleFavorite(var item)
 
     objectName: "tv-hero"
 
     function startAdvance() {
         hero.ticks = 0
         hero.progress = 0
-        advance.restart()
+        advanceTimer.restart()
     }
     function stopAdvance() {
-        advance.stop()
+        advanceTimer.stop()
         hero.ticks = 0
         hero.progress = 0
     }
     // A press meant for the title that just left never acts on the one that came.
     function guarded(action) {
-        if (!transition.running && hero.current !== null)
+        if (!transitionTimer.running && hero.current !== null)
             action(hero.current)
     }
 
@@ -78,7 +78,7 @@ Item {
     }
 
     Timer {
-        id: advance
+        id: advanceTimer
         interval: 750
         repeat: true
         onTriggered: {
@@ -87,17 +87,17 @@ Item {
                 hero.progress = hero.ticks / 12
                 return
             }
-            advance.stop()
+            advanceTimer.stop()
             hero.progress = 1
             if (!hero.visible || !hero.focused || hero.count < 2)
                 return
-            transition.restart()
+            transitionTimer.restart()
             hero.indexRequested((hero.currentIndex + 1) % hero.count)
             hero.startAdvance()
         }
     }
     Timer {
-        id: transition
+        id: transitionTimer
         interval: 600
     }
 
@@ -279,7 +279,7 @@ Item {
             spacing: 14
 
             DesignButton {
-                id: play
+                id: playButton
                 objectName: "hero:play"
                 focusId: "hero:play"
                 visible: hero.showPlay
@@ -288,10 +288,10 @@ Item {
                 icon: hero.isSeries ? "icon.film" : "icon.play"
                 text: hero.isSeries ? L10n.text("Episodes", "Épisodes") : L10n.text("Play", "Lecture")
                 busy: hero.playBusy
-                onClicked: hero.guarded((item) => hero.playRequested(item))
+                onClicked: hero.guarded((item) => hero.play(item))
             }
             DesignButton {
-                id: info
+                id: infoButton
                 objectName: "hero:info"
                 focusId: "hero:info"
                 visible: hero.showInfo
@@ -299,7 +299,7 @@ Item {
                 radius: height / 2
                 icon: "icon.info"
                 text: L10n.text("More Info", "Plus d'infos")
-                onClicked: hero.guarded((item) => hero.infoRequested(item))
+                onClicked: hero.guarded((item) => hero.info(item))
             }
             DesignButton {
                 id: favorite
@@ -316,7 +316,7 @@ Item {
                 readonly property string label: hero.isFavorite ? L10n.text("Remove favorite", "Retirer des favoris")
                                                                 : L10n.text("Add to favorites", "Ajouter aux favoris")
                 Accessible.name: favorite.label
-                onClicked: hero.guarded((item) => hero.favoriteRequested(item))
+                onClicked: hero.guarded((item) => hero.toggleFavorite(item))
             }
         }
 
@@ -328,31 +328,16 @@ Item {
     }
 
     // One bar per title; the current one fills while the carousel advances.
-    Row {
+    HeroPageIndicator {
         objectName: "tv-hero:indicator"
         visible: hero.count >= 2
         anchors.right: parent.right
         anchors.rightMargin: 40
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 30
-        spacing: 6
-        Repeater {
-            model: hero.count
-            delegate: Rectangle {
-                id: bar
-                required property int index
-                width: 22
-                height: 3
-                radius: 2
-                color: Qt.rgba(1, 1, 1, 0.26)
-                Rectangle {
-                    visible: bar.index === hero.currentIndex
-                    width: bar.width * (hero.focused ? hero.progress : 1)
-                    height: bar.height
-                    radius: 2
-                    color: "white"
-                }
-            }
-        }
+        count: hero.count
+        currentIndex: hero.currentIndex
+        progress: hero.progress
+        focused: hero.focused
     }
 }

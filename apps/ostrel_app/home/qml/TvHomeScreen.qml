@@ -377,9 +377,9 @@ FocusScope {
                         tv.showCardArt(null)
                         tv.previewItem(tv.heroItem)
                     }
-                    onPlayRequested: (item) => tv.playRequested(item)
-                    onInfoRequested: (item) => tv.openRequested(item)
-                    onFavoriteRequested: (item) => tv.home.toggleFavorite(item)
+                    onPlay: (item) => tv.playRequested(item)
+                    onInfo: (item) => tv.openRequested(item)
+                    onToggleFavorite: (item) => tv.home.toggleFavorite(item)
                     trailing: HomeBanners {
                         width: 700
                         model: tv.home
