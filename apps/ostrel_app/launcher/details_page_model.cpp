@@ -13,6 +13,7 @@
 #include "launcher/launcher_log.h"
 #include "launcher/playback_progress.h"
 #include "launcher/player_launcher.h"
+#include "launcher/progress_actions.h"
 #include "launcher/title_page_support.h"
 #include "live/live_channel_start.h"
 #include "playback/current_playback.h"
@@ -497,12 +498,10 @@ QCoro::Task<void> DetailsPageModel::runProgressAction(QPointer<DetailsPageModel>
                                                       bool rewind)
 {
     const std::shared_ptr<LauncherProgress> progress = self->read(launcherProgressSource);
-    if (!progress || !progress->store)
-        co_return;
     if (rewind) {
-        co_await rewindTitleProgress(progress, key);
+        co_await RewindTitleProgressAction(progress).rewindTitleProgress(key);
     } else {
-        co_await progress->store->removeWatchProgress(key);
+        co_await ClearTitleProgressAction(progress).clearTitleProgress(key);
     }
     if (self)
         self->reloadProgress();

@@ -16,6 +16,7 @@
 #include "launcher/launcher_log.h"
 #include "launcher/playback_progress.h"
 #include "launcher/player_launcher.h"
+#include "launcher/progress_actions.h"
 #include "launcher/title_page_support.h"
 #include "live/live_channel_start.h"
 #include "playback/current_playback.h"
@@ -58,14 +59,6 @@ bool isEpisodeAired(const EpisodeDetails& episode)
         return true;
     const QDate date = QDate::fromString(episode.airDate->left(10), Qt::ISODate);
     return !date.isValid() || date <= QDate::currentDate();
-}
-
-QList<EpisodeDetails> inEpisodeOrder(QList<EpisodeDetails> episodes)
-{
-    std::sort(episodes.begin(), episodes.end(), [](const EpisodeDetails& a, const EpisodeDetails& b) {
-        return std::pair(a.seasonNumber, a.episodeNumber) < std::pair(b.seasonNumber, b.episodeNumber);
-    });
-    return episodes;
 }
 
 std::optional<Micros> runtimeOf(const EpisodeDetails& episode)
@@ -535,42 +528,20 @@ void SeriesPageModel::clearSeriesProgress()
 {
     if (!isAttached() || !m_signedIn || m_progress.isEmpty())
         return;
-    QList<WatchProgressKey> keys;
-    for (const WatchProgressRecord& row : m_progress)
-        keys.append(row.key);
-    runDetached(QStringLiteral("series_clear_progress"), runClear(QPointer<SeriesPageModel>(this), keys));
+    runDetached(QStringLiteral("series_clear_progress"), runClear(QPointer<SeriesPageModel>(this)));
 }
 
-QCoro::Task<void> SeriesPageModel::runClear(QPointer<SeriesPageModel> self, QList<WatchProgressKey> keys)
+QCoro::Task<void> SeriesPageModel::runClear(QPointer<SeriesPageModel> self)
 {
-    const std::shared_ptr<LauncherProgress> progress = self->read(launcherProgressSource);
-    if (!progress || !progress->store)
-        co_return;
-    if (!keys.isEmpty())
-        co_await progress->store->clearTitleProgress(keys.first().provider, keys.first().mediaType,
-                                                     keys.first().contentId);
+    const WatchProgressKey key{self->m_provider, QStringLiteral("episode"), self->seriesKey(), std::nullopt,
+                               std::nullopt};
+    co_await ClearTitleProgressAction(self->read(launcherProgressSource)).clearTitleProgress(key);
     if (self)
         self->reloadProgress();
 }
 
-void SeriesPageModel::toggleWatched(int index)
-{
-    if (!isAttached() || !m_signedIn || !m_season || index < 0 || index >= m_season->episodes.size())
-        return;
-    EpisodeDetails episode = m_season->episodes[index];
-    episode.seasonNumber = m_season->seasonNumber;
-    const std::optional<WatchProgressRecord> row = rowOf(episode.seasonNumber, episode.episodeNumber);
-    const bool watched = row && row->completed;
-    const OstrelL10n& l10n = l10nOf(this);
-    const QString code = QStringLiteral("S%1 E%2").arg(episode.seasonNumber).arg(episode.episodeNumber);
-    episodeNotice(
-        watched
-            ? l10n.text(code + QStringLiteral(" marked as unwatched"), code + QStringLiteral(" marqué comme non vu"))
-            : l10n.text(code + QStringLiteral(" marked as watched"), code + QStringLiteral(" marqué comme vu")));
-    runDetached(QStringLiteral("series_watched"), runWatched(QPointer<SeriesPageModel>(this), episode, !watched));
-}
-
-QCoro::Task<void> SeriesPageModel::runWatched(QPointer<SeriesPageModel> self, EpisodeDetails episode, bool watched)
+QCoro::Task<void> SeriesPageModel::setEpisodeWatched(QPointer<SeriesPageModel> self, EpisodeDetails episode,
+                                                     bool watched)
 {
     const std::shared_ptr<LauncherProgress> progress = self->read(launcherProgressSource);
     if (!progress || !progress->store)
@@ -591,10 +562,8 @@ QCoro::Task<void> SeriesPageModel::runWatched(QPointer<SeriesPageModel> self, Ep
         }
         co_await progress->recorder->recordWatchProgress(update);
     } else {
-        co_await progress->store->removeWatchProgress(key);
+        co_await RemoveProgressAction(progress).unmarkWatchedProgress(RemoveProgressRequest{key});
     }
-    if (self)
-        self->reloadProgress();
 }
 
 // An episode option's outcome: a notice on the page, a toast titled with the series on TV.
@@ -626,37 +595,49 @@ std::optional<EpisodeDetails> SeriesPageModel::episodeAt(int index) const
     return episode;
 }
 
+QList<EpisodeOptionEntry> episodeOptionEntries(const OstrelL10n& l10n, const EpisodeDetails& episode,
+                                               const std::optional<WatchProgressRecord>& row)
+{
+    const bool watched = row && row->completed;
+    const bool restartable = row && !watched && row->position.count() > 0;
+    QList<EpisodeOptionEntry> entries;
+    entries.append(
+        {priv::EpisodeOption::toggleWatched, QStringLiteral("icon.check"),
+         watched ? text(l10n, "Mark unwatched", "Marquer non vu") : text(l10n, "Mark watched", "Marquer vu")});
+    if (episode.episodeNumber >= 2)
+        entries.append({priv::EpisodeOption::previousWatched, QStringLiteral("icon.check"),
+                        text(l10n, "Mark this and earlier episodes as watched", "Marquer vus jusqu'à celui-ci")});
+    entries.append({priv::EpisodeOption::seasonWatched, QStringLiteral("icon.check"),
+                    text(l10n, "Mark the season as watched", "Marquer la saison comme vue")});
+    if (restartable)
+        entries.append({priv::EpisodeOption::restart, QStringLiteral("icon.refresh"),
+                        text(l10n, "Start from the beginning", "Reprendre depuis le début")});
+    entries.append(
+        {priv::EpisodeOption::sources, QStringLiteral("icon.play"), text(l10n, "View sources", "Voir les sources")});
+    return entries;
+}
+
 QVariantList SeriesPageModel::episodeOptions(int index) const
 {
     const std::optional<EpisodeDetails> episode = episodeAt(index);
     if (!episode)
         return {};
-    const OstrelL10n& l10n = l10nOf(this);
-    const std::optional<WatchProgressRecord> row = rowOf(episode->seasonNumber, episode->episodeNumber);
-    const bool watched = row && row->completed;
-    const bool restartable = row && !watched && row->position.count() > 0;
     QVariantList options;
-    const auto add = [&options](const char* option, const QString& label) {
-        options.append(
-            QVariantMap{{QStringLiteral("option"), QLatin1String(option)}, {QStringLiteral("label"), label}});
-    };
-    add("toggleWatched",
-        watched ? text(l10n, "Mark unwatched", "Marquer non vu") : text(l10n, "Mark watched", "Marquer vu"));
-    if (episode->episodeNumber >= 2)
-        add("previousWatched", text(l10n, "Mark this and earlier episodes as watched", "Marquer vus jusqu'à celui-ci"));
-    add("seasonWatched", text(l10n, "Mark the season as watched", "Marquer la saison comme vue"));
-    if (restartable)
-        add("restart", text(l10n, "Start from the beginning", "Reprendre depuis le début"));
-    add("sources", text(l10n, "View sources", "Voir les sources"));
+    for (const EpisodeOptionEntry& entry :
+         episodeOptionEntries(l10nOf(this), *episode, rowOf(episode->seasonNumber, episode->episodeNumber)))
+        options.append(QVariantMap{{QStringLiteral("option"), enumName(entry.option)},
+                                   {QStringLiteral("icon"), entry.icon},
+                                   {QStringLiteral("label"), entry.label}});
     return options;
 }
 
-void SeriesPageModel::runEpisodeOption(int index, const QString& option)
+void SeriesPageModel::runEpisodeOption(int index, const QString& name)
 {
     const std::optional<EpisodeDetails> episode = episodeAt(index);
-    if (!episode || !isAttached())
+    const std::optional<priv::EpisodeOption> option = enumFromName<priv::EpisodeOption>(QStringView(name));
+    if (!episode || !option || !isAttached())
         return;
-    if (option == u"sources") {
+    if (*option == priv::EpisodeOption::sources) {
         openEpisodeSources(index);
         return;
     }
@@ -667,109 +648,68 @@ void SeriesPageModel::runEpisodeOption(int index, const QString& option)
                     text(l10n, "Log in", "Se connecter"), QStringLiteral("/settings/account"));
         return;
     }
-    if (option == u"toggleWatched") {
-        toggleWatched(index);
-    } else if (option == u"previousWatched" || option == u"seasonWatched") {
-        QList<EpisodeDetails> chosen;
-        for (const EpisodeDetails& listed : m_season->episodes) {
-            if (option == u"previousWatched" && listed.episodeNumber > episode->episodeNumber)
+    const std::optional<WatchProgressRecord> row = rowOf(episode->seasonNumber, episode->episodeNumber);
+    runDetached(
+        QStringLiteral("series_episode_option"),
+        notifyOf(QPointer<SeriesPageModel>(this), applyEpisodeOption(QPointer<SeriesPageModel>(this), *option, *episode,
+                                                                     m_season->episodes, row && row->completed)));
+}
+
+// The notice only once the option is done, and only while the page is there.
+QCoro::Task<void> SeriesPageModel::notifyOf(QPointer<SeriesPageModel> self,
+                                            QCoro::Task<std::optional<QString>> applying)
+{
+    const std::optional<QString> notice = co_await std::move(applying);
+    if (!self)
+        co_return;
+    self->reloadProgress();
+    if (notice)
+        self->episodeNotice(*notice);
+}
+
+QCoro::Task<std::optional<QString>>
+SeriesPageModel::applyEpisodeOption(QPointer<SeriesPageModel> self, priv::EpisodeOption option, EpisodeDetails episode,
+                                    QList<EpisodeDetails> seasonEpisodes, bool watched)
+{
+    const OstrelL10n& l10n = l10nOf(self.data());
+    const QString code = noticeCode(episode.seasonNumber, episode.episodeNumber);
+    switch (option) {
+    case priv::EpisodeOption::toggleWatched:
+        co_await setEpisodeWatched(self, episode, !watched);
+        co_return watched
+            ? l10n.text(code + QStringLiteral(" marked as unwatched"), code + QStringLiteral(" marqué comme non vu"))
+            : l10n.text(code + QStringLiteral(" marked as watched"), code + QStringLiteral(" marqué comme vu"));
+    case priv::EpisodeOption::previousWatched:
+    case priv::EpisodeOption::seasonWatched: {
+        MarkEpisodesWatchedRequest request;
+        for (EpisodeDetails listed : seasonEpisodes) {
+            listed.seasonNumber = episode.seasonNumber;
+            if (option == priv::EpisodeOption::previousWatched && listed.episodeNumber > episode.episodeNumber)
                 continue;
             if (!isEpisodeAired(listed))
                 continue;
-            EpisodeDetails entry = listed;
-            entry.seasonNumber = m_season->seasonNumber;
-            chosen.append(entry);
+            request.entries.append({self->episodeKey(listed.seasonNumber, listed.episodeNumber), runtimeOf(listed)});
         }
-        markWatched(chosen);
-    } else if (option == u"restart") {
-        const OstrelL10n& l10n = l10nOf(this);
-        const QString code = noticeCode(episode->seasonNumber, episode->episodeNumber);
-        runDetached(QStringLiteral("series_restart"),
-                    runRestart(QPointer<SeriesPageModel>(this),
-                               episodeKey(episode->seasonNumber, episode->episodeNumber),
-                               l10n.text(code + QStringLiteral(" will start from the beginning"),
-                                         code + QStringLiteral(" reprendra depuis le début"))));
+        request.snapshot = self->snapshot();
+        request.language = languageCode(self->read(appLanguageState));
+        const int marked =
+            co_await MarkEpisodesWatchedAction(self->read(launcherProgressSource)).markEpisodesWatched(request);
+        if (marked == 0)
+            co_return text(l10n, "Already all watched", "Déjà tout vu");
+        if (marked == 1)
+            co_return text(l10n, "1 episode marked as watched", "1 épisode marqué comme vu");
+        co_return l10n.text(QString::number(marked) + QStringLiteral(" episodes marked as watched"),
+                            QString::number(marked) + QStringLiteral(" épisodes marqués comme vus"));
     }
-}
-
-QCoro::Task<void> SeriesPageModel::runRestart(QPointer<SeriesPageModel> self, WatchProgressKey key, QString notice)
-{
-    co_await rewindTitleProgress(self->read(launcherProgressSource), key);
-    if (!self)
-        co_return;
-    self->reloadProgress();
-    self->episodeNotice(notice);
-}
-
-void SeriesPageModel::markWatched(QList<EpisodeDetails> episodes)
-{
-    runDetached(QStringLiteral("series_mark_watched"),
-                runMarkWatched(QPointer<SeriesPageModel>(this), std::move(episodes)));
-}
-
-// Every episode ends up finished; only the last goes through the recorder, so the series' next
-// episode is queued once, after the latest of the range.
-QCoro::Task<void> SeriesPageModel::runMarkWatched(QPointer<SeriesPageModel> self, QList<EpisodeDetails> episodes)
-{
-    const std::shared_ptr<LauncherProgress> progress = self->read(launcherProgressSource);
-    if (!progress || !progress->store)
-        co_return;
-    episodes = inEpisodeOrder(std::move(episodes));
-    const ContentSnapshot snapshot = self->snapshot();
-    const QString language = languageCode(self->read(appLanguageState));
-    const QString provider = self->m_provider;
-    const QString series = self->seriesKey();
-    int marked = 0;
-    for (qsizetype i = 0; i < episodes.size(); ++i) {
-        const EpisodeDetails& episode = episodes[i];
-        const WatchProgressKey key{provider, QStringLiteral("episode"), series, episode.seasonNumber,
-                                   episode.episodeNumber};
-        const std::optional<WatchProgressRecord> row = co_await progress->store->findProgress(key);
-        if (row && row->completed)
-            continue;
-        ++marked;
-        const std::optional<Micros> duration = row && row->duration ? row->duration : runtimeOf(episode);
-        if (i == episodes.size() - 1) {
-            WatchProgressUpdate update;
-            update.key = key;
-            update.snapshot = snapshot;
-            update.language = language;
-            update.duration = duration;
-            update.position = duration.value_or(Micros(0));
-            if (row) {
-                update.sourceId = row->lastSourceId;
-                update.sourceName = row->lastSourceName;
-                update.candidateId = row->lastCandidateId;
-            }
-            co_await progress->recorder->recordWatchProgress(update);
-        } else {
-            ProgressWrite write;
-            write.completed = true;
-            write.key = key;
-            write.snapshot = snapshot;
-            write.duration = duration;
-            write.position = duration.value_or(row ? row->position : Micros(0));
-            if (row) {
-                write.sourceId = row->lastSourceId;
-                write.sourceName = row->lastSourceName;
-                write.candidateId = row->lastCandidateId;
-            }
-            co_await progress->store->savePlaybackProgress(write);
-        }
+    case priv::EpisodeOption::restart:
+        co_await RestartProgressAction(self->read(launcherProgressSource))
+            .rewindTitleProgress(self->episodeKey(episode.seasonNumber, episode.episodeNumber));
+        co_return l10n.text(code + QStringLiteral(" will start from the beginning"),
+                            code + QStringLiteral(" reprendra depuis le début"));
+    case priv::EpisodeOption::sources:
+        break;
     }
-    if (!self)
-        co_return;
-    self->reloadProgress();
-    const OstrelL10n& l10n = l10nOf(self.data());
-    QString notice;
-    if (marked == 0)
-        notice = text(l10n, "Already all watched", "Déjà tout vu");
-    else if (marked == 1)
-        notice = text(l10n, "1 episode marked as watched", "1 épisode marqué comme vu");
-    else
-        notice = l10n.text(QString::number(marked) + QStringLiteral(" episodes marked as watched"),
-                           QString::number(marked) + QStringLiteral(" épisodes marqués comme vus"));
-    self->episodeNotice(notice);
+    co_return std::nullopt;
 }
 
 void SeriesPageModel::openEpisodeSources(int index)
@@ -901,12 +841,13 @@ void SeriesPageModel::pickCandidate(int index)
     emit changed();
     read(playerEnginePreparerSource)();
     runDetached(QStringLiteral("series_pick"),
-                startCandidate(QPointer<SeriesPageModel>(this), m_sourcesEpisode->seasonNumber,
-                               m_sourcesEpisode->episodeNumber, chosen, others));
+                openEpisodeForPlayback(QPointer<SeriesPageModel>(this), m_sourcesEpisode->seasonNumber,
+                                       m_sourcesEpisode->episodeNumber, chosen, others));
 }
 
-QCoro::Task<void> SeriesPageModel::startCandidate(QPointer<SeriesPageModel> self, int season, int episode,
-                                                  PlaybackCandidate candidate, QList<PlaybackCandidate> alternatives)
+QCoro::Task<void> SeriesPageModel::openEpisodeForPlayback(QPointer<SeriesPageModel> self, int season, int episode,
+                                                          PlaybackCandidate candidate,
+                                                          QList<PlaybackCandidate> alternatives)
 {
     StateContainer* container = &self->container();
     // The player fails over to the others, in their order.

@@ -38,6 +38,16 @@ struct SeriesPlayTarget {
 // episode 1 of the first season (above 0 unless the specials are all there is), to watch again
 // when everything is finished.
 SeriesPlayTarget seriesPlayTargetFor(const SeriesDetails& series, const QList<WatchProgressRecord>& rows);
+
+// An entry of an episode's options menu.
+struct EpisodeOptionEntry {
+    priv::EpisodeOption option = priv::EpisodeOption::toggleWatched;
+    QString icon;
+    QString label;
+};
+// The options of an episode, in their order, by its progress row (none: not watched).
+QList<EpisodeOptionEntry> episodeOptionEntries(const OstrelL10n& l10n, const EpisodeDetails& episode,
+                                               const std::optional<WatchProgressRecord>& row);
 #endif
 
 // A series' details page: the series' metadata, its seasons and the selected season's
@@ -135,11 +145,10 @@ public:
     // An episode of the selected season, by its place in `episodes`.
     Q_INVOKABLE void playEpisode(int index);
     Q_INVOKABLE void clearSeriesProgress();
-    // Marks the episode at `index` watched, or unwatched when it is.
-    Q_INVOKABLE void toggleWatched(int index);
-    // The options of the episode at `index`, in their order: [{option, label}], option being
-    // "toggleWatched", "previousWatched", "seasonWatched", "restart" or "sources".
+    // The options of the episode at `index`, in their order: [{option, icon, label}], option
+    // being "toggleWatched", "previousWatched", "seasonWatched", "restart" or "sources".
     Q_INVOKABLE QVariantList episodeOptions(int index) const;
+    // Applies an option to the episode at `index`; its notice follows once it is done.
     Q_INVOKABLE void runEpisodeOption(int index, const QString& option);
     // "Where to watch" of the episode at `index`, or of the episode to watch next.
     Q_INVOKABLE void openEpisodeSources(int index);
@@ -170,15 +179,17 @@ private:
     void episodeNotice(const QString& text);
     WatchProgressKey episodeKey(int season, int episode) const;
     void followSources(const EpisodeDetails& episode);
-    void markWatched(QList<EpisodeDetails> episodes);
-    static QCoro::Task<void> startCandidate(QPointer<SeriesPageModel> self, int season, int episode,
-                                            PlaybackCandidate candidate, QList<PlaybackCandidate> alternatives);
-    static QCoro::Task<void> runMarkWatched(QPointer<SeriesPageModel> self, QList<EpisodeDetails> episodes);
-    static QCoro::Task<void> runRestart(QPointer<SeriesPageModel> self, WatchProgressKey key, QString notice);
+    static QCoro::Task<void> openEpisodeForPlayback(QPointer<SeriesPageModel> self, int season, int episode,
+                                                    PlaybackCandidate candidate, QList<PlaybackCandidate> alternatives);
+    // The option's notice, none for "View sources".
+    static QCoro::Task<std::optional<QString>> applyEpisodeOption(QPointer<SeriesPageModel> self,
+                                                                  priv::EpisodeOption option, EpisodeDetails episode,
+                                                                  QList<EpisodeDetails> seasonEpisodes, bool watched);
+    static QCoro::Task<void> notifyOf(QPointer<SeriesPageModel> self, QCoro::Task<std::optional<QString>> applying);
+    static QCoro::Task<void> setEpisodeWatched(QPointer<SeriesPageModel> self, EpisodeDetails episode, bool watched);
     static QCoro::Task<void> startEpisode(QPointer<SeriesPageModel> self, int season, int episode);
     static QCoro::Task<void> loadProgress(QPointer<SeriesPageModel> self, int generation);
-    static QCoro::Task<void> runClear(QPointer<SeriesPageModel> self, QList<WatchProgressKey> keys);
-    static QCoro::Task<void> runWatched(QPointer<SeriesPageModel> self, EpisodeDetails episode, bool watched);
+    static QCoro::Task<void> runClear(QPointer<SeriesPageModel> self);
 
     std::optional<SeriesDetails> m_details;
     std::optional<SeasonDetails> m_season;

@@ -106,15 +106,6 @@ bool anySourceConfigured(StateContainer& container)
     return !sources.hasData() || !sources.value().isEmpty();
 }
 
-QCoro::Task<void> rewindTitleProgress(std::shared_ptr<LauncherProgress> progress, WatchProgressKey key)
-{
-    if (!progress || !progress->store)
-        co_return;
-    // Not a position report: a report of 0 s on a watched title is refused, as a glance at its
-    // opening would otherwise unwatch it.
-    co_await progress->store->restartFromStart(std::move(key));
-}
-
 QVariantList similarTitleCards(StateContainer& container, const QString& titleId, const QList<int>& genreIds)
 {
     QVariantList cards;

@@ -43,10 +43,6 @@ QVariantMap noStreamPreset(StateContainer& container, const OstrelL10n& l10n);
 // True in the demo, while the source list loads, and when it holds any source, enabled or not.
 bool anySourceConfigured(StateContainer& container);
 
-// The row of the key back to its start, finished or not: its generation moves on and sync is
-// told. Nothing without a row.
-QCoro::Task<void> rewindTitleProgress(std::shared_ptr<LauncherProgress> progress, WatchProgressKey key);
-
 // The home's rows, which "More like this" is drawn from: the app gives them (none by default,
 // and before they are loaded).
 inline const ComputedHolder<std::optional<HomeFeed>> moreLikeThisRows{

@@ -16,7 +16,7 @@ FocusScope {
     property string surface: "desktop"
     readonly property bool tv: menu.surface === "tv"
     readonly property bool mobile: menu.surface === "mobile"
-    // [{option, label}]
+    // [{option, icon, label}]
     property var options: []
     property int episodeIndex: -1
     // The TV dialog's texts: "S1 E2 · <name>", the series title and the still.
@@ -175,8 +175,7 @@ FocusScope {
                             width: 20
                             height: 20
                             color: Theme.white70
-                            name: row.modelData.option === "sources" ? "icon.play"
-                                : row.modelData.option === "restart" ? "icon.refresh" : "icon.check"
+                            name: row.modelData.icon
                         }
                         Text {
                             textFormat: Text.PlainText

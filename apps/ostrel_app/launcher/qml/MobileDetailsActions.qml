@@ -90,35 +90,16 @@ Item {
             id: entries
             Repeater {
                 model: bar.options
-                Item {
+                DetailsActionEntry {
                     id: entry
                     required property var modelData
                     objectName: "detail:more-option:" + entry.modelData.key
-                    implicitWidth: 16 + 20 + 12 + label.implicitWidth + 20
                     width: menu.width
-                    height: 48
-                    Icon {
-                        x: 16
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: 20
-                        height: 20
-                        name: entry.modelData.icon
-                        color: Theme.white70
-                    }
-                    Text {
-                        id: label
-                        textFormat: Text.PlainText
-                        x: 16 + 20 + 12
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: entry.modelData.label
-                        color: Theme.textPrimary
-                        font: Theme.label1.font
-                    }
-                    TapHandler {
-                        onTapped: {
-                            menu.visible = false
-                            bar.chosen(entry.modelData.key)
-                        }
+                    icon: entry.modelData.icon
+                    label: entry.modelData.label
+                    onAction: {
+                        menu.visible = false
+                        bar.chosen(entry.modelData.key)
                     }
                 }
             }

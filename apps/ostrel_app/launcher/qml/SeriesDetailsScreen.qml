@@ -46,14 +46,25 @@ FocusScope {
         onSourcesOpened: page.tv ? tvSources.open() : whereToWatch.open()
     }
 
-    // The options of the episode at `index`, from the point under its options control.
-    function openOptions(index, control) {
+    // The options of the episode at `index`: a menu from the point under its options control
+    // (desktop), the episode's sheet (mobile).
+    function showEpisodeOptionsMenu(index, control) {
         const point = control ? control.mapToItem(page, 0, control.height) : Qt.point(page.width / 2, page.height / 2)
+        optionsMenu.open(index, page.series.episodeOptions(index), point.x, point.y)
+    }
+    // TV: the full-screen dialog with the episode's line and still.
+    function showTvEpisodeOptions(index) {
         const episode = page.series.episodes[index]
         optionsMenu.heading = "S" + episode.season + " E" + episode.episode
             + (episode.name.trim().length > 0 ? " · " + episode.name.trim() : "")
         optionsMenu.image = episode.still.length > 0 ? episode.still : page.series.backdrop
-        optionsMenu.open(index, page.series.episodeOptions(index), point.x, point.y)
+        optionsMenu.open(index, page.series.episodeOptions(index), 0, 0)
+    }
+    function openOptions(index, control) {
+        if (page.tv)
+            page.showTvEpisodeOptions(index)
+        else
+            page.showEpisodeOptionsMenu(index, control)
     }
 
     // On TV, the card an episode option was chosen from: the marks make the cards again, and
@@ -66,7 +77,7 @@ FocusScope {
         interval: 3000
         onTriggered: page.episodeFocusToRestore = ""
     }
-    function chooseEpisodeOption(index, option) {
+    function applyEpisodeOptionAndNotify(index, option) {
         const episode = page.series.episodes[index]
         if (page.tv && option !== "sources" && episode) {
             page.episodeFocusToRestore = "episode:s" + episode.season + "e" + episode.episode
@@ -855,7 +866,7 @@ FocusScope {
         anchors.fill: parent
         surface: page.surface
         seriesTitle: page.series.title
-        onChosen: function(index, option) { page.chooseEpisodeOption(index, option) }
+        onChosen: function(index, option) { page.applyEpisodeOptionAndNotify(index, option) }
     }
 
     WhereToWatchSheet {
