@@ -675,7 +675,7 @@ bool AppShellState::openContentItem(const QVariantMap& item, const QString& hero
     return openContentDetails(item, heroTag, fromPageKey);
 }
 
-void AppShellState::go(const QString& location, const QVariant& extra)
+void AppShellState::goToLocation(const QString& location, const QVariant& extra)
 {
     if (m_router)
         m_router->go(location, extra);

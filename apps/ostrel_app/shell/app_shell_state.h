@@ -118,7 +118,7 @@ public:
 
     // The main router: "go" to a shell destination, push anything else.
     Q_INVOKABLE void goOrPushShellRoute(const QString& location, const QVariant& extra = {});
-    Q_INVOKABLE void go(const QString& location, const QVariant& extra = {});
+    Q_INVOKABLE void goToLocation(const QString& location, const QVariant& extra = {});
     Q_INVOKABLE void push(const QString& location);
     // The top page gives way to the location's page.
     Q_INVOKABLE void replace(const QString& location);

@@ -50,7 +50,7 @@ Item {
         if (!navigator)
             return
         if (!(navigator.pages && navigator.pages.count > 1 && navigator.back()))
-            navigator.go("/settings/account")
+            navigator.goToLocation("/settings/account")
     }
 
     Component.onCompleted: {

@@ -48,7 +48,7 @@ Item {
         if (navigator.pages && navigator.pages.count > 1)
             navigator.back()
         else
-            navigator.go("/home")
+            navigator.goToLocation("/home")
     }
 
     function decideAutoPick() {

@@ -69,8 +69,11 @@ FocusScope {
     function goBack() {
         if (!page.navigator)
             return
-        if (!page.navigator.back())
-            page.navigator.go("/home")
+        // A page opened with nothing under it leads home rather than out of the app.
+        if (page.navigator.canPopRoute())
+            page.navigator.back()
+        else
+            page.navigator.goToLocation("/home")
     }
 
     Keys.onEscapePressed: function(event) { event.accepted = false }

@@ -95,8 +95,11 @@ FocusScope {
     function goBack() {
         if (!page.navigator)
             return
-        if (!page.navigator.back())
-            page.navigator.go("/home")
+        // A page opened with nothing under it leads home rather than out of the app.
+        if (page.navigator.canPopRoute())
+            page.navigator.back()
+        else
+            page.navigator.goToLocation("/home")
     }
 
     Rectangle {
@@ -483,19 +486,14 @@ FocusScope {
                             spacing: page.tv ? 10 : 8
                             Repeater {
                                 model: page.series.seasons
-                                DesignButton {
+                                SeasonChip {
                                     id: chip
                                     required property var modelData
-                                    readonly property bool selected: chip.modelData.number === page.series.selectedSeason
                                     objectName: "season:" + chip.modelData.number
                                     focusId: "season:" + chip.modelData.number
-                                    kind: "tonal"
-                                    radius: height / 2
-                                    fill: chip.selected ? Theme.textPrimary : Theme.white08
-                                    foreground: chip.selected ? Theme.backdrop : Theme.textPrimary
-                                    borderColor: chip.focused && page.tv ? "white" : "transparent"
-                                    borderWidth: chip.focused && page.tv ? 2.5 : 0
-                                    text: chip.modelData.name
+                                    surface: page.surface
+                                    selected: chip.modelData.number === page.series.selectedSeason
+                                    label: chip.modelData.name
                                     onClicked: page.series.selectSeason(chip.modelData.number)
                                 }
                             }

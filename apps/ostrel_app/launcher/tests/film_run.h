@@ -95,8 +95,9 @@ Item {
         readonly property string surface: root.surface
         function push(location) { root.pushed = root.pushed.concat([location]); if (location === "/player") root.shown = "player" }
         function goOrPushShellRoute(location) { root.pushed = root.pushed.concat([location]) }
-        function go(location) { root.pushed = root.pushed.concat([location]) }
+        function goToLocation(location) { root.pushed = root.pushed.concat([location]) }
         function back() { if (root.shown === "player") { root.shown = "details"; return true } return false }
+        function canPopRoute() { return root.shown === "player" }
     }
     TvFocusShell {
         anchors.fill: parent

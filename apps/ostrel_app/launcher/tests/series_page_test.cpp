@@ -135,8 +135,9 @@ Item {
         readonly property string surface: root.surface
         function push(location) { if (location === "/player") root.shown = "player" }
         function goOrPushShellRoute(location) { }
-        function go(location) { }
+        function goToLocation(location) { }
         function back() { if (root.shown === "player") { root.shown = "series"; return true } return false }
+        function canPopRoute() { return root.shown === "player" }
     }
     TvFocusShell {
         anchors.fill: parent

@@ -27,7 +27,7 @@ Item {
         backLabel: L10n.text("Settings", "Réglages")
         navigator: page.route.navigator || null
         handlesBack: true
-        onBack: if (page.route.navigator) page.route.navigator.go("/settings")
+        onBack: if (page.route.navigator) page.route.navigator.goToLocation("/settings")
 
         Text {
             textFormat: Text.PlainText

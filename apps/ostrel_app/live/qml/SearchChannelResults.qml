@@ -27,7 +27,7 @@ Column {
             if (section.surface === "tv")
                 section.navigator.push("/player")
             else
-                section.navigator.go("/live")
+                section.navigator.goToLocation("/live")
         }
         onPlayFailed: function(title, text, closeLabel) {
             errorDialog.text = text

@@ -731,7 +731,7 @@ Item {
         property string surface: "SURFACE"
         property string path: "/search"
         property string typed: ""
-        function go(location) { path = location }
+        function goToLocation(location) { path = location }
         function push(location) { path = location }
         function goOrPushShellRoute(location) { path = location }
         function typeSearchText(text) { typed = text }

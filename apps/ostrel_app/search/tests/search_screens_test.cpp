@@ -111,7 +111,7 @@ Item {
         objectName: "navigator"
         property string surface: "SURFACE"
         property var opened: []
-        function go(location) { }
+        function goToLocation(location) { }
         function push(location) { }
         function goOrPushShellRoute(location) { }
         function typeSearchText(text) { }

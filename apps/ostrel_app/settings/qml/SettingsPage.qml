@@ -39,7 +39,7 @@ Item {
         if (navigator.pages && navigator.pages.rowCount() > 1)
             navigator.back()
         else
-            navigator.go("/settings")
+            navigator.goToLocation("/settings")
     }
 
     Rectangle {

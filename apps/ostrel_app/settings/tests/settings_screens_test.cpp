@@ -101,7 +101,7 @@ Item {
         property string surface: "%1"
         property string path: ""
         function push(location) { path = location }
-        function go(location) { path = location }
+        function goToLocation(location) { path = location }
         function back() { path = "back" }
     }
     Rectangle { anchors.fill: parent; color: Theme.backdrop }

@@ -56,7 +56,7 @@ FocusScope {
                 label: L10n.text("Back home", "Retour accueil"),
                 icon: "icon.home",
                 key: "playback-missing:home",
-                handler: function() { if (page.route.navigator) page.route.navigator.go("/home") }
+                handler: function() { if (page.route.navigator) page.route.navigator.goToLocation("/home") }
             })
         }
     }

@@ -675,7 +675,7 @@ void checkSignedInAccountScreen(const Surface& s)
         ASSERT_TRUE(f.loaded) << f.harness.errors().toStdString();
         const SignedInAccount account = openSignedInAccountScreen(f, QStringLiteral("acc@example.com"));
         ASSERT_NE(mainRoutes(f), nullptr) << f.root->gateKind().toStdString();
-        mainRoutes(f)->go(QStringLiteral("/settings/account"));
+        mainRoutes(f)->goToLocation(QStringLiteral("/settings/account"));
         ASSERT_TRUE(f.waitFor(QStringLiteral("account:header")));
         const QString folder = QStringLiteral("AccountScreens-signed-in-") + QLatin1String(s.name);
         ASSERT_TRUE(f.waitFor(QStringLiteral("profile-row:") + account.kids));
@@ -753,7 +753,7 @@ TEST(AccountScreens, AProfileIsChosenWithItsPinAndItsRememberedChoiceCanBeForgot
     ASSERT_TRUE(f.loaded) << f.harness.errors().toStdString();
     const SignedInAccount account = openSignedInAccountScreen(f, QStringLiteral("pick@example.com"));
     ASSERT_NE(mainRoutes(f), nullptr);
-    mainRoutes(f)->go(QStringLiteral("/settings/account"));
+    mainRoutes(f)->goToLocation(QStringLiteral("/settings/account"));
     const QString kidsSelect = QStringLiteral("profile-row:") + account.kids + QStringLiteral(":select");
     ASSERT_TRUE(f.waitFor(kidsSelect));
     ASSERT_TRUE(f.tabTo(kidsSelect));
@@ -799,7 +799,7 @@ TEST(AccountScreens, OnDesktopAClickOnAProfileMenuEntryIsNotTakenByTheRowUnderIt
     ASSERT_TRUE(f.loaded) << f.harness.errors().toStdString();
     const SignedInAccount account = openSignedInAccountScreen(f, QStringLiteral("menu@example.com"));
     ASSERT_NE(mainRoutes(f), nullptr);
-    mainRoutes(f)->go(QStringLiteral("/settings/account"));
+    mainRoutes(f)->goToLocation(QStringLiteral("/settings/account"));
     const QString row = QStringLiteral("profile-row:") + account.kids;
     ASSERT_TRUE(f.waitFor(row + QStringLiteral(":menu")));
     const auto click = [&](const QString& name) {
@@ -861,7 +861,7 @@ TEST(AccountScreens, AnUnconfirmedAddressIsConfirmedFromItsRowWithTheMailedCodeI
     AppLanguage::of(f.harness.engine()).setLanguage(OstrelLocale::fr);
     openSignedInAccountScreen(f, QStringLiteral("mail@example.com"));
     ASSERT_NE(mainRoutes(f), nullptr);
-    mainRoutes(f)->go(QStringLiteral("/settings/account"));
+    mainRoutes(f)->goToLocation(QStringLiteral("/settings/account"));
     ASSERT_TRUE(f.waitFor(QStringLiteral("account:email-row")));
     EXPECT_TRUE(f.shownTexts().contains(QStringLiteral("Adresse à confirmer")));
     EXPECT_TRUE(f.shownTexts().contains(QStringLiteral("Supprimer mon compte")));
@@ -907,7 +907,7 @@ TEST(AccountScreens, SignedOutThePanelSignsInByEmailAndOnTvStartsWithThePhone)
         ASSERT_TRUE(f.loaded) << f.harness.errors().toStdString();
         f.registerOnServer(QStringLiteral("guest@example.com"), QStringLiteral("long enough"));
         ASSERT_TRUE(f.waitUntil([&] { return mainRoutes(f) != nullptr; })) << f.root->gateKind().toStdString();
-        mainRoutes(f)->go(QStringLiteral("/settings/account"));
+        mainRoutes(f)->goToLocation(QStringLiteral("/settings/account"));
         const QString folder = QStringLiteral("AccountScreens-panel-") + QLatin1String(s.name);
         if (s.surface == AppSurface::tv) {
             ASSERT_TRUE(f.waitFor(QStringLiteral("account:phone-sign-in")));
@@ -995,7 +995,7 @@ TEST(AccountScreens, OnEachSurfaceAPinIsRemovedAndItsNoticeKeepsClearOfTheShell)
         const SignedInAccount account =
             openSignedInAccountScreen(f, QStringLiteral("notice-%1@example.com").arg(QLatin1String(s.name)));
         ASSERT_NE(mainRoutes(f), nullptr);
-        mainRoutes(f)->go(QStringLiteral("/settings/account"));
+        mainRoutes(f)->goToLocation(QStringLiteral("/settings/account"));
         const QString row = QStringLiteral("profile-row:") + account.kids;
         ASSERT_TRUE(f.waitFor(row));
         const QString folder = QStringLiteral("AccountScreens-remove-pin-") + QLatin1String(s.name);

@@ -30,7 +30,7 @@ Item {
         pending: page.route.result
         onNavigate: (location) => {
             if (page.route.navigator)
-                page.route.navigator.go(location)
+                page.route.navigator.goToLocation(location)
         }
     }
     // The page stack hands the route over after creating the page: start once it is there.

@@ -23,7 +23,7 @@ FocusScope {
     readonly property real logoSize: Theme.tv ? 56 : page.surface === "desktop" ? 48 : 42
 
     readonly property OnboardingLandingState landing: OnboardingLandingState {
-        onNavigate: (location) => { if (page.route.navigator) page.route.navigator.go(location) }
+        onNavigate: (location) => { if (page.route.navigator) page.route.navigator.goToLocation(location) }
     }
     readonly property bool sessionEnded: page.landing.sessionEnded
 

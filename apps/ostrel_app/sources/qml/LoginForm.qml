@@ -35,7 +35,7 @@ FocusScope {
         if (navigator.canPopRoute())
             navigator.back()
         else
-            navigator.go("/")
+            navigator.goToLocation("/")
     }
     function backFlow() {
         if (page.form.busy)

@@ -18,7 +18,7 @@ Item {
     readonly property OnboardingSourcesState step: OnboardingSourcesState {
         onNavigate: (location) => {
             if (page.route.navigator)
-                page.route.navigator.go(location)
+                page.route.navigator.goToLocation(location)
         }
     }
     readonly property real maxWidth: Theme.tv ? 720 : Theme.surface === "desktop" ? 560 : 460

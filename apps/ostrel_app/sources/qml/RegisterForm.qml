@@ -23,7 +23,7 @@ FocusScope {
     property var lastField: email
 
     readonly property AuthFormState form: AuthFormState {
-        onNavigate: (location) => { if (page.route.navigator) page.route.navigator.go(location) }
+        onNavigate: (location) => { if (page.route.navigator) page.route.navigator.goToLocation(location) }
     }
 
     function submit() {
@@ -37,7 +37,7 @@ FocusScope {
         if (navigator.canPopRoute())
             navigator.back()
         else
-            navigator.go("/")
+            navigator.goToLocation("/")
     }
     function backFlow() {
         if (page.form.busy)

@@ -28,7 +28,7 @@ Item {
         if (page.embedded)
             page.closed()
         else if (page.route.navigator)
-            page.route.navigator.go("/settings/sources")
+            page.route.navigator.goToLocation("/settings/sources")
     }
 
     readonly property SourceDetailState detail: SourceDetailState {

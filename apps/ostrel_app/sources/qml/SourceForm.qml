@@ -35,7 +35,7 @@ Column {
         }
         onNavigate: (location, extra) => {
             if (form.navigator)
-                form.navigator.go(location, extra)
+                form.navigator.goToLocation(location, extra)
         }
         onRecordChanged: {
             if (!form.formState.recordLoaded)

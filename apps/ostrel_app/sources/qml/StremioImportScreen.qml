@@ -30,14 +30,14 @@ Item {
         if (typeof done === "function")
             done()
         else if (page.route.navigator)
-            page.route.navigator.go("/settings/sources")
+            page.route.navigator.goToLocation("/settings/sources")
     }
     function goBack() {
         const navigator = page.route.navigator
         if (navigator && navigator.pages && navigator.pages.rowCount() > 1)
             navigator.back()
         else if (navigator)
-            navigator.go("/settings/sources")
+            navigator.goToLocation("/settings/sources")
     }
 
     Rectangle {

@@ -661,7 +661,7 @@ class NavigatorRecorder : public QObject {
     Q_OBJECT
 public:
     Q_INVOKABLE void push(const QString& location) { pushed << location; }
-    Q_INVOKABLE void go(const QString& location, const QVariant& = {}) { went << location; }
+    Q_INVOKABLE void goToLocation(const QString& location, const QVariant& = {}) { went << location; }
     QStringList pushed;
     QStringList went;
 };
