@@ -358,9 +358,8 @@ QVariantList SeriesPageModel::episodes() const
     for (const EpisodeDetails& episode : m_season->episodes) {
         const std::optional<WatchProgressRecord> row = rowOf(season, episode.episodeNumber);
         const bool watched = row && row->completed;
-        double progress = -1;
-        if (row && !watched && row->duration && row->duration->count() > 0 && row->position.count() > 0)
-            progress = std::clamp(double(row->position.count()) / double(row->duration->count()), 0.0, 1.0);
+        // -1: no bar.
+        const double progress = episodeProgressFraction(row).value_or(-1);
         QString code = QStringLiteral("E") + QString::number(episode.episodeNumber);
         if (episode.runtimeMinutes && *episode.runtimeMinutes > 0)
             code += QStringLiteral(" \u00b7 ") + QString::number(*episode.runtimeMinutes) + QStringLiteral(" min");
@@ -638,7 +637,7 @@ void SeriesPageModel::runEpisodeOption(int index, const QString& name)
     if (!episode || !option || !isAttached())
         return;
     if (*option == priv::EpisodeOption::sources) {
-        openEpisodeSources(index);
+        openEpisodeStreamPicker(index);
         return;
     }
     // Progress is kept only for a signed-in profile: the marks need one.
@@ -712,7 +711,7 @@ SeriesPageModel::applyEpisodeOption(QPointer<SeriesPageModel> self, priv::Episod
     co_return std::nullopt;
 }
 
-void SeriesPageModel::openEpisodeSources(int index)
+void SeriesPageModel::openEpisodeStreamPicker(int index)
 {
     if (const std::optional<EpisodeDetails> episode = episodeAt(index)) {
         followSources(*episode);

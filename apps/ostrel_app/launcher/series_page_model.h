@@ -151,7 +151,7 @@ public:
     // Applies an option to the episode at `index`; its notice follows once it is done.
     Q_INVOKABLE void runEpisodeOption(int index, const QString& option);
     // "Where to watch" of the episode at `index`, or of the episode to watch next.
-    Q_INVOKABLE void openEpisodeSources(int index);
+    Q_INVOKABLE void openEpisodeStreamPicker(int index);
     Q_INVOKABLE void openNextSources();
     // A stream chosen in "Where to watch": it plays, the others stay for fail-over.
     Q_INVOKABLE void pickCandidate(int index);

@@ -131,4 +131,11 @@ QCoro::Task<void> guarded(QString label, QCoro::Task<void> task)
 
 void runPageTask(const QString& label, QCoro::Task<void> task) { guarded(label, std::move(task)); }
 
+std::optional<double> episodeProgressFraction(const std::optional<WatchProgressRecord>& row)
+{
+    if (!row || row->completed || !row->duration || row->duration->count() <= 0 || row->position.count() <= 0)
+        return std::nullopt;
+    return std::clamp(double(row->position.count()) / double(row->duration->count()), 0.0, 1.0);
+}
+
 } // namespace ostrel

@@ -43,6 +43,10 @@ QVariantMap noStreamPreset(StateContainer& container, const OstrelL10n& l10n);
 // True in the demo, while the source list loads, and when it holds any source, enabled or not.
 bool anySourceConfigured(StateContainer& container);
 
+// How far into an episode its row is, position over duration clamped to 0..1; none without a
+// row, a duration or a position, and for a completed row (its watched mark shows instead).
+std::optional<double> episodeProgressFraction(const std::optional<WatchProgressRecord>& row);
+
 // The home's rows, which "More like this" is drawn from: the app gives them (none by default,
 // and before they are loaded).
 inline const ComputedHolder<std::optional<HomeFeed>> moreLikeThisRows{

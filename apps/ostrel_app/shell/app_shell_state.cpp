@@ -626,7 +626,7 @@ bool AppShellState::openContentDetails(const QVariantMap& item, const QString& h
     const QString id = item.value(QStringLiteral("id")).toString();
     if (id.isEmpty())
         return false;
-    const std::optional<HeroData> hero = contentHeroData(heroTag, item.value(QStringLiteral("poster")).toString(),
+    const std::optional<DetailsRouteExtra> hero = contentHeroData(heroTag, item.value(QStringLiteral("poster")).toString(),
                                                          item.value(QStringLiteral("backdrop")).toString());
     goOrPushShellRoute(contentDetailsLocation(id, item.value(QStringLiteral("mediaType")).toString(),
                                               item.value(QStringLiteral("source")).toString()),

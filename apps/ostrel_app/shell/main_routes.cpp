@@ -59,8 +59,8 @@ Args detailsArguments(const RouteMatch& match, const QVariant& extra)
     args.insert(QStringLiteral("id"), match.param(QStringLiteral("id")));
     args.insert(QStringLiteral("provider"),
                 match.location.queryValue(QStringLiteral("provider")).value_or(QStringLiteral("tmdb")));
-    if (extra.canConvert<HeroData>() && extra.metaType() == QMetaType::fromType<HeroData>()) {
-        const HeroData hero = extra.value<HeroData>();
+    if (extra.canConvert<DetailsRouteExtra>() && extra.metaType() == QMetaType::fromType<DetailsRouteExtra>()) {
+        const DetailsRouteExtra hero = extra.value<DetailsRouteExtra>();
         args.insert(QStringLiteral("hero"), QVariantMap{{QStringLiteral("tag"), hero.tag},
                                                         {QStringLiteral("poster"), hero.poster},
                                                         {QStringLiteral("image"), hero.image}});
@@ -277,13 +277,13 @@ QString contentDetailsLocation(const QString& id, const QString& mediaType, cons
 
 bool isLargeScreen(QSizeF size) { return std::min(size.width(), size.height()) >= 600; }
 
-std::optional<HeroData> contentHeroData(const QString& heroTag, const QString& poster, const QString& backdrop)
+std::optional<DetailsRouteExtra> contentHeroData(const QString& heroTag, const QString& poster, const QString& backdrop)
 {
     const QString image = backdrop.isEmpty() ? poster : backdrop;
     if (!heroTag.isEmpty() && !poster.isEmpty())
-        return HeroData{heroTag, poster, image};
+        return DetailsRouteExtra{heroTag, poster, image};
     if (!image.isEmpty())
-        return HeroData{QString(), QString(), image};
+        return DetailsRouteExtra{QString(), QString(), image};
     return std::nullopt;
 }
 

@@ -21,14 +21,14 @@ enum class PageKind { topLevel, details, standard, noTransition, profileSelectio
 
 QString pageKindName(PageKind kind);
 
-// The hero data a details page is opened with (extra value of the route): a shared tag for
+// What a details route is opened with (its extra value): a shared tag for
 // the artwork, the poster, the image shown while the page loads.
-struct HeroData {
+struct DetailsRouteExtra {
     QString tag;
     QString poster;
     QString image;
 
-    friend bool operator==(const HeroData&, const HeroData&) = default;
+    friend bool operator==(const DetailsRouteExtra&, const DetailsRouteExtra&) = default;
 };
 
 // The route table of the signed-in app; its initial location is "/home". Every page's data
@@ -48,7 +48,7 @@ bool isHomeOrDetailsPath(const QString& path);
 
 } // namespace ostrel
 
-Q_DECLARE_METATYPE(ostrel::HeroData)
+Q_DECLARE_METATYPE(ostrel::DetailsRouteExtra)
 
 namespace ostrel {
 
@@ -63,6 +63,6 @@ bool isLargeScreen(QSizeF size);
 // What a title opened from a card carries to its details page: with a tag and a poster, both
 // and the backdrop (else the poster) as image; without them only that image; none without any
 // artwork.
-std::optional<HeroData> contentHeroData(const QString& heroTag, const QString& poster, const QString& backdrop);
+std::optional<DetailsRouteExtra> contentHeroData(const QString& heroTag, const QString& poster, const QString& backdrop);
 
 } // namespace ostrel

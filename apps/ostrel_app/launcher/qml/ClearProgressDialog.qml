@@ -13,15 +13,18 @@ FocusScope {
 
     property bool open: false
     property Item returnFocus: null
-    signal confirmed()
+    // The clear asked for: run only on confirm.
+    property var clearAction: null
 
-    function ask() {
+    function confirmClearProgress(clear) {
+        dialog.clearAction = clear
         dialog.returnFocus = dialog.Window.activeFocusItem
         dialog.open = true
         dialog.forceActiveFocus()
         actions.takeFirstFocus()
     }
     function close() {
+        dialog.clearAction = null
         dialog.open = false
         if (dialog.returnFocus && dialog.returnFocus.visible)
             dialog.returnFocus.forceActiveFocus()
@@ -56,8 +59,11 @@ FocusScope {
                 cancelKey: "detail:clear-cancel"
                 tone: "destructive"
                 onConfirmed: {
+                    const clear = dialog.clearAction
+                    dialog.clearAction = null
                     dialog.close()
-                    dialog.confirmed()
+                    if (clear)
+                        clear()
                 }
                 onCancelled: dialog.close()
             }

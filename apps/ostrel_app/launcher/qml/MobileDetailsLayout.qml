@@ -41,7 +41,7 @@ Item {
         anchors.fill: parent
         id: mobileScroll
         objectName: "mobile-detail:scroll"
-        readonly property real side: 16 + Math.max(0, (width - 760) / 2)
+        readonly property real side: DetailsMetrics.detailsSidePadding(width)
         clip: true
         contentWidth: width
         contentHeight: mobileColumn.implicitHeight + layout.safeBottom + 32

@@ -59,7 +59,7 @@ FocusScope {
     }
 
     // "Where to watch": a page of its own on TV, a dialog or a sheet elsewhere.
-    function openSources() {
+    function openMovieStreamPicker() {
         if (page.tv)
             tvSources.open()
         else
@@ -99,8 +99,8 @@ FocusScope {
             shown.backdrop = Qt.binding(() => page.backdrop)
             shown.hero = Qt.binding(() => page.hero)
             shown.back.connect(page.goBack)
-            shown.openSources.connect(page.openSources)
-            shown.clearAsked.connect(clearConfirm.ask)
+            shown.openSources.connect(page.openMovieStreamPicker)
+            shown.clearAsked.connect(() => clearConfirm.confirmClearProgress(() => page.details.clearMovieProgress()))
             shown.openItem.connect(page.openItem)
             // Only the phone's layout scrolls its header away under the pinned bar.
             page.mobileScrolled = Qt.binding(() => shown.scrolled || 0)
@@ -160,7 +160,6 @@ FocusScope {
     ClearProgressDialog {
         id: clearConfirm
         anchors.fill: parent
-        onConfirmed: page.details.clearMovieProgress()
     }
 
     // The failure of a start: why nothing plays.

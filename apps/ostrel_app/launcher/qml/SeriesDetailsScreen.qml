@@ -29,7 +29,7 @@ FocusScope {
     readonly property real safeTop: page.route.page ? page.route.page.safeTop : 0
     readonly property var hero: page.route.hero || ({})
     readonly property string backdrop: (page.hero.image || "").length > 0 ? page.hero.image : page.series.backdrop
-    readonly property real margin: page.mobile ? 16 : page.tv ? 30 : (width >= 1600 ? 64 : width >= 1200 ? 52 : 32)
+    readonly property real margin: page.mobile ? DetailsMetrics.detailsSidePadding(width) : page.tv ? 30 : (width >= 1600 ? 64 : width >= 1200 ? 52 : 32)
     property string noticeText
 
     readonly property SeriesPageModel series: SeriesPageModel {
@@ -128,7 +128,7 @@ FocusScope {
                 width: scroll.width
                 // TV: 0.63 of the page (340 to 700); desktop: 0.8 of the page (500 to 940).
                 height: page.mobile ? 0
-                      : page.tv ? Math.max(340, Math.min(700, 0.63 * page.height))
+                      : page.tv ? DetailsMetrics.tvHeroHeight(page.height, Screen.height)
                       : Math.max(500, Math.min(940, 0.8 * page.height))
                 Image {
                     objectName: "series:backdrop"
@@ -287,7 +287,7 @@ FocusScope {
                             label: L10n.text("Clear progress", "Effacer la progression")
                             onClicked: {
                                 if (page.tv)
-                                    clearConfirm.ask()
+                                    clearConfirm.confirmClearProgress(() => page.series.clearSeriesProgress())
                                 else
                                     page.series.clearSeriesProgress()
                             }
@@ -641,7 +641,7 @@ FocusScope {
                                 // A phone's row grows with a title on two lines.
                                 height: page.mobile ? Math.max(88, episodeText.implicitHeight + 16) : page.tv ? 300 : 290
                                 // A tap on a phone opens the episode's sources; elsewhere it plays.
-                                onActivated: page.mobile ? page.series.openEpisodeSources(card.index)
+                                onActivated: page.mobile ? page.series.openEpisodeStreamPicker(card.index)
                                                          : page.series.playEpisode(card.index)
                                 onLongPressed: page.openOptions(card.index, optionsControl)
                                 HoverHandler { id: cardHover }
@@ -882,7 +882,6 @@ FocusScope {
     ClearProgressDialog {
         id: clearConfirm
         anchors.fill: parent
-        onConfirmed: page.series.clearSeriesProgress()
     }
     WhereToWatchSourcesPage {
         id: tvSources

@@ -31,7 +31,7 @@ Item {
         anchors.fill: parent
         id: tvScroll
         objectName: "tv-detail:scroll"
-        readonly property real heroHeight: Math.max(340, Math.min(700, 0.63 * height))
+        readonly property real heroHeight: DetailsMetrics.tvHeroHeight(height, Screen.height)
         clip: true
         interactive: false
         contentWidth: width

@@ -11,6 +11,7 @@
 #include "launcher/series_page_model.h"
 #include "launcher/tests/live_channels_run.h"
 #include "launcher/tests/playlist_discovery.h"
+#include "launcher/title_page_support.h"
 
 #include "sources/source_modules.h"
 #include "support/temp_dir.h"
@@ -96,6 +97,27 @@ TEST(SeriesPlayTarget, TheUnfinishedEpisodeElseTheOneAfterTheFurthestFinishedEls
     SeriesDetails specialsOnly;
     specialsOnly.seasons = {{0, QStringLiteral("Specials"), 3}};
     EXPECT_EQ(seriesPlayTargetFor(specialsOnly, {}), (SeriesPlayTarget{0, 1, SeriesPlayTargetKind::start}));
+}
+
+TEST(EpisodeProgress, AFractionOnlyForAStartedUnfinishedRowWithADuration)
+{
+    WatchProgressRecord noDuration = row(1, 1, 30, false, 1);
+    noDuration.duration.reset();
+    WatchProgressRecord past = row(1, 1, 900, false, 1);
+    const struct {
+        const char* name;
+        std::optional<WatchProgressRecord> row;
+        std::optional<double> fraction;
+    } cases[] = {
+        {"no row", std::nullopt, std::nullopt},
+        {"half-way", row(1, 1, 300, false, 1), 0.5},
+        {"finished, even part-way", row(1, 1, 300, true, 1), std::nullopt},
+        {"at 0", row(1, 1, 0, false, 1), std::nullopt},
+        {"no duration", noDuration, std::nullopt},
+        {"past the end", past, 1.0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(episodeProgressFraction(c.row), c.fraction) << c.name;
 }
 
 class SeriesRun : public LiveChannelsRun {

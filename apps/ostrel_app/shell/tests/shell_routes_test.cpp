@@ -87,7 +87,7 @@ TEST(MainRoutes, ExtraValuesReachOnlyTheScreensThatTakeThem)
 {
     const auto table = buildMainRouteTable();
     const auto details = table->match(QStringLiteral("/details/9"));
-    const HeroData hero{QStringLiteral("tag"), QStringLiteral("p.jpg"), QStringLiteral("b.jpg")};
+    const DetailsRouteExtra hero{QStringLiteral("tag"), QStringLiteral("p.jpg"), QStringLiteral("b.jpg")};
     const QVariantMap withHero = details->route->arguments(*details, QVariant::fromValue(hero));
     EXPECT_EQ(withHero.value(QStringLiteral("hero")).toMap().value(QStringLiteral("image")), QStringLiteral("b.jpg"));
     EXPECT_FALSE(details->route->arguments(*details, QVariant(5)).contains(QStringLiteral("hero")));
@@ -371,15 +371,15 @@ TEST_F(ShellStateFixture, ATitleOpensItsDetailsWithHeroDataOnlyFromTheTopPageAnd
     EXPECT_TRUE(state.router()->canPop());
     const QVariantMap args = state.router()->top().arguments();
     EXPECT_EQ(args.value("provider"), QStringLiteral("my src"));
-    const auto hero = state.router()->top().extra.value<HeroData>();
-    EXPECT_EQ(hero, (HeroData{"hero:1", "p.jpg", "p.jpg"}));
+    const auto hero = state.router()->top().extra.value<DetailsRouteExtra>();
+    EXPECT_EQ(hero, (DetailsRouteExtra{"hero:1", "p.jpg", "p.jpg"}));
 
     // The home page is covered now: a second choice made on it opens nothing.
     QVariantMap series{{"id", "tv:7"}, {"source", "tmdb"}, {"mediaType", "tv"}, {"backdrop", "b.jpg"}};
     EXPECT_FALSE(state.openContentDetails(series, QString(), home));
     ASSERT_TRUE(state.openContentDetails(series, QString(), state.router()->top().key));
     EXPECT_EQ(state.location(), QStringLiteral("/series/tv%3A7?provider=tmdb"));
-    EXPECT_EQ(state.router()->top().extra.value<HeroData>(), (HeroData{"", "", "b.jpg"}));
+    EXPECT_EQ(state.router()->top().extra.value<DetailsRouteExtra>(), (DetailsRouteExtra{"", "", "b.jpg"}));
 
     // Titles of the local index go to the home screen's opener.
     QVariantMap local{{"id", "local:9"}, {"source", "local"}, {"mediaType", "movie"}};
@@ -458,9 +458,9 @@ TEST(ContentDetails, IdsWithSlashQuestionAndHashMatchTheirOwnPage)
                     .startsWith("/details/1"));
 
     // Hero data: tag and poster together, else only an image, else none.
-    EXPECT_EQ(contentHeroData("t", "p", "b"), (HeroData{"t", "p", "b"}));
-    EXPECT_EQ(contentHeroData("t", "", "b"), (HeroData{"", "", "b"}));
-    EXPECT_EQ(contentHeroData("", "p", ""), (HeroData{"", "", "p"}));
+    EXPECT_EQ(contentHeroData("t", "p", "b"), (DetailsRouteExtra{"t", "p", "b"}));
+    EXPECT_EQ(contentHeroData("t", "", "b"), (DetailsRouteExtra{"", "", "b"}));
+    EXPECT_EQ(contentHeroData("", "p", ""), (DetailsRouteExtra{"", "", "p"}));
     EXPECT_EQ(contentHeroData("t", "", ""), std::nullopt);
 
     EXPECT_TRUE(isLargeScreen(QSizeF(600, 1000)));

@@ -8,7 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include <QFont>
+#include <QMetaObject>
 #include <QQuickItem>
 #include <QtTest/QTest>
 
@@ -82,6 +86,42 @@ TEST(TitleLogo, TheTitleTextIsInTheThemesDisplayFace)
     const QString display = harness.root()->property("display").toString();
     ASSERT_FALSE(display.isEmpty());
     EXPECT_EQ(text->property("font").value<QFont>().family(), display);
+}
+
+TEST(DetailsMetrics, TheTvTitleAreaAndThePhonesMarginFollowTheSpaceGiven)
+{
+    test::QmlHarness harness;
+    ASSERT_TRUE(harness.loadData(R"(
+        import QtQuick
+        import Ostrel.Titles
+        Item {
+            function hero(h, screen) { return DetailsMetrics.tvHeroHeight(h, screen) }
+            function side(w) { return DetailsMetrics.detailsSidePadding(w) }
+        })",
+                                 {}, QSize(10, 10)))
+        << harness.errors().toStdString();
+    const auto call = [&](const char* name, QVariant a, QVariant b = {}) {
+        QVariant out;
+        if (b.isValid())
+            QMetaObject::invokeMethod(harness.root(), name, Q_RETURN_ARG(QVariant, out), Q_ARG(QVariant, a), Q_ARG(QVariant, b));
+        else
+            QMetaObject::invokeMethod(harness.root(), name, Q_RETURN_ARG(QVariant, out), Q_ARG(QVariant, a));
+        return out.toDouble();
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double height;
+        double screen;
+        double hero;
+    } heroes[] = {{400, 1080, 340}, {1000, 1080, 630}, {1200, 1080, 700}, {inf, 1000, 630}, {std::nan(""), 400, 340}};
+    for (const auto& c : heroes)
+        EXPECT_DOUBLE_EQ(call("hero", c.height, c.screen), c.hero) << c.height << " on " << c.screen;
+    const struct {
+        double width;
+        double side;
+    } sides[] = {{412, 16}, {760, 16}, {1000, 136}};
+    for (const auto& c : sides)
+        EXPECT_DOUBLE_EQ(call("side", c.width), c.side) << c.width;
 }
 
 TEST(SeasonStrip, ItsOffsetIsKeptWithThePagesBackdropEntry)
