@@ -626,8 +626,8 @@ bool AppShellState::openContentDetails(const QVariantMap& item, const QString& h
     const QString id = item.value(QStringLiteral("id")).toString();
     if (id.isEmpty())
         return false;
-    const std::optional<DetailsRouteExtra> hero = contentHeroData(heroTag, item.value(QStringLiteral("poster")).toString(),
-                                                         item.value(QStringLiteral("backdrop")).toString());
+    const std::optional<DetailsRouteExtra> hero = contentHeroData(
+        heroTag, item.value(QStringLiteral("poster")).toString(), item.value(QStringLiteral("backdrop")).toString());
     goOrPushShellRoute(contentDetailsLocation(id, item.value(QStringLiteral("mediaType")).toString(),
                                               item.value(QStringLiteral("source")).toString()),
                        hero ? QVariant::fromValue(*hero) : QVariant());

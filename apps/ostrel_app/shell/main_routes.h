@@ -63,6 +63,7 @@ bool isLargeScreen(QSizeF size);
 // What a title opened from a card carries to its details page: with a tag and a poster, both
 // and the backdrop (else the poster) as image; without them only that image; none without any
 // artwork.
-std::optional<DetailsRouteExtra> contentHeroData(const QString& heroTag, const QString& poster, const QString& backdrop);
+std::optional<DetailsRouteExtra> contentHeroData(const QString& heroTag, const QString& poster,
+                                                 const QString& backdrop);
 
 } // namespace ostrel

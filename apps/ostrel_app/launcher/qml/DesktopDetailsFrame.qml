@@ -148,7 +148,7 @@ Item {
                 index: 7
                 scope: layout.entrance
                 visible: layout.details.similar.length > 0
-                MoreLikeThisSection {
+                SimilarTitlesSection {
                     id: similarSection
                     items: layout.details.similar
                     surface: layout.surface

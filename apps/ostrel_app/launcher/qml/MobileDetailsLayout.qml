@@ -135,7 +135,7 @@ Item {
                         mobile: true
                         width: parent.width
                     }
-                    MoreLikeThisSection {
+                    SimilarTitlesSection {
                         items: layout.details.similar
                         surface: "mobile"
                         width: parent.width

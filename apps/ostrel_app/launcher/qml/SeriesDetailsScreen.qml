@@ -798,7 +798,7 @@ FocusScope {
                 width: scroll.width - page.margin
             }
 
-            MoreLikeThisSection {
+            SimilarTitlesSection {
                 opacity: page.mobile ? mobileBody.entered : page.entrance.at(8)
                 transform: Translate { y: page.mobile ? (1 - mobileBody.entered) * 20 : page.entrance.rise(8) }
                 items: page.series.similar

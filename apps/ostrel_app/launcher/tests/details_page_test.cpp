@@ -12,6 +12,8 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace ostrel;
@@ -426,6 +428,35 @@ TEST(DetailsPage, OnMobileAndTvTheFilmPageEntersOnceItsDetailsAreIn)
         EXPECT_DOUBLE_EQ(section->opacity(), 1.0);
         run.shot(QStringLiteral("DetailsPage"), c.surface + QStringLiteral("-entered"));
     }
+}
+
+// On TV the film's page waits for its details behind placeholders laid out like the page: the
+// title area's blocks at the bottom of its hero height, then a row of cards.
+TEST(DetailsPage, OnTvTheFilmPageLoadsBehindPlaceholdersInThePagesShape)
+{
+    TempDir files;
+    FilmRun run(files, std::make_shared<SourceSearchIndexStore>(SourceSearchIndexStore::fixedDirectory(files.path())));
+    run.run.server.script("GET", "/tmdb/movie/603",
+                          FakeResponse::json(kFilm).withHeadDelay(std::chrono::milliseconds(1500)));
+    ASSERT_TRUE(run.openDetails(QStringLiteral("tv"), QSize(1280, 720))) << qPrintable(run.harness.errors());
+    QQuickItem* skeleton = run.harness.find<QQuickItem>(QStringLiteral("tv-detail:skeleton"));
+    QQuickItem* header = run.harness.find<QQuickItem>(QStringLiteral("tv-detail:skeleton-header"));
+    ASSERT_TRUE(skeleton && header);
+    EXPECT_TRUE(skeleton->isVisible());
+    EXPECT_NEAR(header->height(), 0.63 * 720, 0.01);
+    int cards = 0;
+    const std::function<void(QQuickItem*)> count = [&](QQuickItem* item) {
+        if (item->objectName() == QLatin1String("tv-detail:skeleton-card") && item->width() == 300 &&
+            item->height() == 169)
+            ++cards;
+        for (QQuickItem* child : item->childItems())
+            count(child);
+    };
+    count(skeleton);
+    EXPECT_EQ(cards, 8);
+    run.shot(QStringLiteral("DetailsPage"), QStringLiteral("tv-loading"));
+    ASSERT_TRUE(run.waitUntil([&] { return !run.textOf(QStringLiteral("detail:overview")).isEmpty(); }));
+    EXPECT_FALSE(skeleton->isVisible());
 }
 
 // A search that ended with nothing says why, from the user's active sources, in the app's

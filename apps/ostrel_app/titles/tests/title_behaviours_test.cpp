@@ -103,7 +103,8 @@ TEST(DetailsMetrics, TheTvTitleAreaAndThePhonesMarginFollowTheSpaceGiven)
     const auto call = [&](const char* name, QVariant a, QVariant b = {}) {
         QVariant out;
         if (b.isValid())
-            QMetaObject::invokeMethod(harness.root(), name, Q_RETURN_ARG(QVariant, out), Q_ARG(QVariant, a), Q_ARG(QVariant, b));
+            QMetaObject::invokeMethod(harness.root(), name, Q_RETURN_ARG(QVariant, out), Q_ARG(QVariant, a),
+                                      Q_ARG(QVariant, b));
         else
             QMetaObject::invokeMethod(harness.root(), name, Q_RETURN_ARG(QVariant, out), Q_ARG(QVariant, a));
         return out.toDouble();

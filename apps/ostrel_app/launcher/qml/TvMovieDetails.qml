@@ -27,6 +27,13 @@ Item {
     onReadyChanged: if (layout.ready) layout.entrance.start()
     Component.onCompleted: if (layout.ready) layout.entrance.start()
 
+    // Over the page's backdrop, which shows the route's image while the details load.
+    FilmDetailsTvLoading {
+        anchors.fill: parent
+        z: 1
+        visible: layout.details.status === "loading"
+    }
+
     Flickable {
         anchors.fill: parent
         id: tvScroll
@@ -73,68 +80,14 @@ Item {
             width: tvScroll.width - 30 - 48
             spacing: 12
 
-            Item {
+            DetailsSynopsisBlock {
                 width: tvColumn.width
                 height: tvScroll.heroHeight
-                Column {
-                    objectName: "tv-detail:synopsis"
-                    visible: layout.details.status === "ready"
-                    anchors.bottom: parent.bottom
-                    width: Math.min(900, parent.width)
-                    spacing: 14
-                    TitleLogo {
-                        objectName: "detail:logo"
-                        opacity: layout.entrance.step(0)
-                        transform: Translate { y: layout.entrance.stepRise(0) }
-                        width: 560
-                        height: 120
-                        maxWidth: 560
-                        title: layout.details.title
-                        source: layout.details.logo
-                        waitForLogo: layout.details.logoPending
-                    }
-                    DetailsMetaLine {
-                        details: layout.details
-                        size: 20
-                        opacity: layout.entrance.step(1)
-                        transform: Translate { y: layout.entrance.stepRise(1) }
-                    }
-                    Text {
-                        objectName: "detail:overview"
-                        opacity: layout.entrance.step(2)
-                        transform: Translate { y: layout.entrance.stepRise(2) }
-                        textFormat: Text.PlainText
-                        visible: layout.details.overview.length > 0
-                        width: Math.min(820, parent.width)
-                        text: layout.details.overview
-                        wrapMode: Text.WordWrap
-                        maximumLineCount: 3
-                        elide: Text.ElideRight
-                        color: Qt.rgba(1, 1, 1, 0.82)
-                        font.pixelSize: 20
-                        lineHeight: 1.35
-                    }
-                    DetailsActionRow {
-                        objectName: "tv-detail:actions"
-                        opacity: layout.entrance.step(3)
-                        transform: Translate { y: layout.entrance.stepRise(3) }
-                        spacing: 14
-                        details: layout.details
-                        surface: layout.surface
-                        onOpenSources: layout.openSources()
-                        onClearAsked: layout.clearAsked()
-                    }
-                }
-                Column {
-                    objectName: "tv-detail:skeleton"
-                    visible: layout.details.status === "loading"
-                    anchors.bottom: parent.bottom
-                    spacing: 16
-                    Rectangle { radius: 10; color: Theme.white08; width: 460; height: 80 }
-                    Rectangle { radius: 10; color: Theme.white08; width: 320; height: 20 }
-                    Rectangle { radius: 10; color: Theme.white08; width: 700; height: 18 }
-                    Rectangle { width: 220; height: 52; radius: 26; color: Theme.white08 }
-                }
+                details: layout.details
+                surface: layout.surface
+                entrance: layout.entrance
+                onOpenSources: layout.openSources()
+                onClearAsked: layout.clearAsked()
             }
             DetailsCastSection {
                 opacity: layout.entrance.step(4)
@@ -143,7 +96,7 @@ Item {
                 tv: layout.tv
                 width: tvColumn.width
             }
-            MoreLikeThisSection {
+            SimilarTitlesSection {
                 opacity: layout.entrance.step(4)
                 transform: Translate { y: layout.entrance.stepRise(4) }
                 items: layout.details.similar

@@ -17,7 +17,7 @@ Item {
     readonly property real screenWidth: box.Window.window ? box.Window.window.width : 1280
 
     ShimmerBox {
-        objectName: "rounded-box:shimmer"
+        objectName: "shimmer-placeholder:shimmer"
         anchors.fill: parent
         shape: box.shape
         radius: box.radius
