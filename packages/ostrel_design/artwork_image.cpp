@@ -11,6 +11,7 @@
 #include <QQuickWindow>
 #include <QSGImageNode>
 
+#include <algorithm>
 #include <cmath>
 
 namespace ostrel {
@@ -19,8 +20,17 @@ namespace {
 
 bool usable(double side) { return std::isfinite(side) && side > 0; }
 
-QRectF alignedRect(const QSizeF& size, const QRectF& box, int alignment)
+} // namespace
+
+QRectF artworkAlignedRect(const QSizeF& size, const QRectF& box, int alignment, const std::optional<QPointF>& point)
 {
+    if (point) {
+        const double px = std::clamp(point->x(), -1.0, 1.0);
+        const double py = std::clamp(point->y(), -1.0, 1.0);
+        return {QPointF(box.x() + (box.width() - size.width()) * (px + 1) / 2,
+                        box.y() + (box.height() - size.height()) * (py + 1) / 2),
+                size};
+    }
     double x = box.x() + (box.width() - size.width()) / 2;
     double y = box.y() + (box.height() - size.height()) / 2;
     if (alignment & Qt::AlignLeft)
@@ -33,8 +43,6 @@ QRectF alignedRect(const QSizeF& size, const QRectF& box, int alignment)
         y = box.bottom() - size.height();
     return {QPointF(x, y), size};
 }
-
-} // namespace
 
 ArtworkPlan artworkPlan(double fixedWidth, double maxWidth, double maxHeight, double devicePixelRatio, double scale,
                         ArtworkFit fit)
@@ -117,6 +125,24 @@ void ArtworkImageItem::setAlignment(int value)
     if (value == m_alignment)
         return;
     m_alignment = value;
+    emit alignmentChanged();
+    update();
+}
+
+void ArtworkImageItem::setAlignmentPoint(const QPointF& value)
+{
+    if (m_alignmentPoint == value)
+        return;
+    m_alignmentPoint = value;
+    emit alignmentChanged();
+    update();
+}
+
+void ArtworkImageItem::resetAlignmentPoint()
+{
+    if (!m_alignmentPoint)
+        return;
+    m_alignmentPoint.reset();
     emit alignmentChanged();
     update();
 }
@@ -253,11 +279,11 @@ QSGNode* ArtworkImageItem::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData
     QRectF target = box;
     QRectF source(QPointF(0, 0), imageSize);
     if (m_fit == ArtworkFit::contain) {
-        target = alignedRect(imageSize.scaled(box.size(), Qt::KeepAspectRatio), box, m_alignment);
+        target = artworkAlignedRect(imageSize.scaled(box.size(), Qt::KeepAspectRatio), box, m_alignment, m_alignmentPoint);
     } else if (m_fit == ArtworkFit::cover) {
         // The part of the image that covers the box, placed by the alignment.
         const QSizeF shown = box.size().scaled(imageSize, Qt::KeepAspectRatio);
-        source = alignedRect(shown, QRectF(QPointF(0, 0), imageSize), m_alignment);
+        source = artworkAlignedRect(shown, QRectF(QPointF(0, 0), imageSize), m_alignment, m_alignmentPoint);
     }
     if (m_radius <= 0) {
         if (!m_roundedFor.isEmpty())

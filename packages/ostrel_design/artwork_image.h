@@ -27,6 +27,11 @@ struct ArtworkPlan {
 
 enum class ArtworkFit { cover, contain, fill };
 
+// Where `size` lies in `box`: placed by the alignment flags, or at `point` of the box when given
+// ((-1, -1) top left, (1, 1) bottom right).
+QRectF artworkAlignedRect(const QSizeF& size, const QRectF& box, int alignment,
+                          const std::optional<QPointF>& point = std::nullopt);
+
 // `fixedWidth` 0: none. Non-finite or non-positive box sides do not count.
 ArtworkPlan artworkPlan(double fixedWidth, double maxWidth, double maxHeight, double devicePixelRatio, double scale,
                         ArtworkFit fit);
@@ -38,6 +43,10 @@ class ArtworkImageItem : public QQuickItem {
     Q_PROPERTY(QString cacheKey READ cacheKey WRITE setCacheKey NOTIFY cacheKeyChanged)
     Q_PROPERTY(QString fit READ fitName WRITE setFitName NOTIFY fitChanged)
     Q_PROPERTY(int alignment READ alignment WRITE setAlignment NOTIFY alignmentChanged)
+    // A point of the box, (-1, -1) top left to (1, 1) bottom right, that places the image instead
+    // of `alignment` when set.
+    Q_PROPERTY(QPointF alignmentPoint READ alignmentPoint WRITE setAlignmentPoint RESET resetAlignmentPoint NOTIFY
+                   alignmentChanged)
     Q_PROPERTY(double scaleFactor READ scaleFactor WRITE setScaleFactor NOTIFY scaleFactorChanged)
     Q_PROPERTY(double fixedWidth READ fixedWidth WRITE setFixedWidth NOTIFY fixedWidthChanged)
     Q_PROPERTY(double radius READ radius WRITE setRadius NOTIFY radiusChanged)
@@ -60,6 +69,9 @@ public:
     void setFitName(const QString& value);
     int alignment() const { return m_alignment; }
     void setAlignment(int value);
+    QPointF alignmentPoint() const { return m_alignmentPoint.value_or(QPointF()); }
+    void setAlignmentPoint(const QPointF& value);
+    void resetAlignmentPoint();
     double scaleFactor() const { return m_scale; }
     void setScaleFactor(double value);
     double fixedWidth() const { return m_fixedWidth; }
@@ -99,6 +111,7 @@ private:
     QString m_cacheKey;
     ArtworkFit m_fit = ArtworkFit::cover;
     int m_alignment = Qt::AlignCenter;
+    std::optional<QPointF> m_alignmentPoint;
     double m_scale = 1;
     double m_fixedWidth = 0;
     double m_radius = 0;

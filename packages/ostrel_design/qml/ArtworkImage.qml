@@ -15,6 +15,9 @@ Item {
     // "cover", "contain" or "fill".
     property string fit: "cover"
     property int alignment: Qt.AlignCenter
+    // A point such as Qt.point(0.2, -0.35), (-1, -1) top left to (1, 1) bottom right, in place of
+    // `alignment`.
+    property var alignmentPoint: undefined
     property int fadeDuration: Theme.durationImageFade
     // 1, or 1.06 for focused cards.
     property real imageScale: 1
@@ -51,6 +54,7 @@ Item {
         cacheKey: artwork.cacheKey
         fit: artwork.fit
         alignment: artwork.alignment
+        alignmentPoint: artwork.alignmentPoint
         scaleFactor: artwork.imageScale
         fixedWidth: artwork.fixedWidth
         radius: artwork.radius

@@ -23,6 +23,36 @@ namespace {
 using namespace std::chrono_literals;
 using test::FakeResponse;
 
+// The part of a 1000 × 500 picture that a 400 × 400 box shows in cover fit (the picture's
+// middle 500 × 500 when centred), and a 200 × 100 picture in a 400 × 400 box in contain fit.
+TEST(ArtworkAlignment, FlagsAndAPointPlaceThePictureInItsBox)
+{
+    const QRectF picture(0, 0, 1000, 500);
+    const QSizeF shown(500, 500);
+    const QRectF box(0, 0, 400, 400);
+    struct Case {
+        const char* name;
+        int flags;
+        std::optional<QPointF> point;
+        QPointF coverAt;
+        QPointF containAt;
+    };
+    const Case cases[] = {
+        {"centred", Qt::AlignCenter, std::nullopt, {250, 0}, {0, 100}},
+        {"top left", Qt::AlignLeft | Qt::AlignTop, std::nullopt, {0, 0}, {0, 0}},
+        {"bottom right", Qt::AlignRight | Qt::AlignBottom, std::nullopt, {500, 0}, {0, 200}},
+        // The point wins over the flags.
+        {"a point right of centre and up", Qt::AlignLeft, QPointF(0.2, -0.35), {300, 0}, {0, 65}},
+        {"a point past the edge stays at it", Qt::AlignCenter, QPointF(3, -2), {500, 0}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(artworkAlignedRect(shown, picture, c.flags, c.point), QRectF(c.coverAt, shown));
+        const QSizeF fitted(400, 200);
+        EXPECT_EQ(artworkAlignedRect(fitted, box, c.flags, c.point), QRectF(c.containAt, fitted));
+    }
+}
+
 TEST(ArtworkPlan, DecodesAtTheSmallerSideOfTheBoxTimesThePixelFactor)
 {
     struct Case {
