@@ -152,6 +152,8 @@ Item {
                         source: slide.modelData.backdropUrl || slide.modelData.posterUrl || ""
                         fadeDuration: 380
                         placeholder: null
+                        // Towards the right and top, where the pictures' subjects tend to be.
+                        alignmentPoint: Qt.point(0.2, -0.35)
                         scale: 1
                         NumberAnimation {
                             id: zoom

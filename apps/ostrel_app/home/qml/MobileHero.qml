@@ -50,7 +50,7 @@ Item {
         visible: hero.image.length > 0
         source: hero.image
         // The backdrop keeps its upper part in view.
-        alignment: hero.wide ? (Qt.AlignTop | Qt.AlignHCenter) : Qt.AlignCenter
+        alignmentPoint: hero.wide ? Qt.point(0, -0.35) : undefined
         TapHandler { onTapped: hero.openRequested(hero.item) }
     }
     Rectangle {
