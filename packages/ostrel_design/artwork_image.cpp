@@ -279,7 +279,8 @@ QSGNode* ArtworkImageItem::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData
     QRectF target = box;
     QRectF source(QPointF(0, 0), imageSize);
     if (m_fit == ArtworkFit::contain) {
-        target = artworkAlignedRect(imageSize.scaled(box.size(), Qt::KeepAspectRatio), box, m_alignment, m_alignmentPoint);
+        target =
+            artworkAlignedRect(imageSize.scaled(box.size(), Qt::KeepAspectRatio), box, m_alignment, m_alignmentPoint);
     } else if (m_fit == ArtworkFit::cover) {
         // The part of the image that covers the box, placed by the alignment.
         const QSizeF shown = box.size().scaled(imageSize, Qt::KeepAspectRatio);
