@@ -42,7 +42,7 @@ void FrameUtilities::revealFocusedItem(QQuickItem* node)
     if (!node || !node->window() || !node->hasActiveFocus())
         return;
     // Not measurable yet: centred in every list, as a plain ensure-visible would.
-    if (!revealInVerticalLists(node, 300, easeOutCubic()))
+    if (!ensureFocusedVisible(node, 300, easeOutCubic()))
         revealInScrollables(node, RevealAlignment::centre, 300, easeOutCubic());
 }
 

@@ -258,7 +258,7 @@ void revealInScrollables(QQuickItem* node, RevealAlignment alignment, int durati
     }
 }
 
-bool revealInVerticalLists(QQuickItem* node, int durationMs, const QEasingCurve& curve)
+bool ensureFocusedVisible(QQuickItem* node, int durationMs, const QEasingCurve& curve)
 {
     if (!node || node->width() <= 0 || node->height() <= 0)
         return false;

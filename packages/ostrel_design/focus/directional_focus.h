@@ -46,7 +46,7 @@ void revealInScrollables(QQuickItem* node, RevealAlignment alignment, int durati
 // Scrolls the vertical lists around the node only as far as needed to show it. A list already
 // on its way to a reveal is left to it, so a later safety net never undoes a placed reveal.
 // False when the node has no size to show yet.
-bool revealInVerticalLists(QQuickItem* node, int durationMs, const QEasingCurve& curve = revealCurve());
+bool ensureFocusedVisible(QQuickItem* node, int durationMs, const QEasingCurve& curve = revealCurve());
 // The horizontal list around a newly focused card keeps `margin` px on both sides.
 void revealFocusedInRow(QQuickItem* node, qreal margin = 24);
 // The vertical list around a focused control keeps it in the band 0.18..0.75 of its height.

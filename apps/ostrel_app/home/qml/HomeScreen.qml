@@ -79,7 +79,7 @@ FocusScope {
         onTriggered: {
             const screen = tvHome.item as TvHomeScreen
             if (screen && screen.hasHero)
-                screen.focusHero()
+                screen.scrollToTopAndFocusHero()
         }
     }
 

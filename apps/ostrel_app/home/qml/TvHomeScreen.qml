@@ -167,7 +167,7 @@ FocusScope {
     }
 
     // Back to the top, then Play takes the focus once the page is there.
-    function focusHero() {
+    function scrollToTopAndFocusHero() {
         if (tv.hasHero)
             FrameUtilities.scrollToTopAndRefresh(scroll, hero.playControl)
     }
@@ -270,7 +270,7 @@ FocusScope {
                 && tv.home.favoriteItems.length === 0) {
             tv.frozenRowIds = null
             tv.frozenRowId = ""
-            tv.focusHero()
+            tv.scrollToTopAndFocusHero()
         } else if (feedArrived && tv.frozenRowId.length === 0 && inRows) {
             const id = tv.focusedRowId()
             if (id.length > 0 && tv.oldRowIds.indexOf(id) >= 0) {
@@ -405,7 +405,7 @@ FocusScope {
                     tv.userPressedKey = true
                     if ((event.key === Qt.Key_Escape || event.key === Qt.Key_Back) && tv.hasHero) {
                         tv.backKeyHeld = true
-                        tv.focusHero()
+                        tv.scrollToTopAndFocusHero()
                         event.accepted = true
                     }
                 }
@@ -443,7 +443,7 @@ FocusScope {
                             width: rowsColumn.width
                             height: homeRow.height
                             enabled: rowSlot.index === 0 && tv.hasHero
-                            onUpPressed: tv.focusHero()
+                            onUpPressed: tv.scrollToTopAndFocusHero()
 
                             TvHomeRow {
                                 id: homeRow
