@@ -109,7 +109,7 @@ void CommunityInviteState::open()
     }
     StateContainer* c = &container();
     reportDiscordOpened(*c);
-    if (read(shellSurfaceSource) == AppSurface::tv) {
+    if (currentAppSurface(*c) == AppSurface::tv) {
         notifier(communityPanelRequested).setState(true);
         return;
     }

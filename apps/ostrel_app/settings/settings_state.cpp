@@ -66,4 +66,13 @@ const ComputedHolder<AppSurface> shellSurfaceSource{"shellSurface", [](Ref& ref)
                                                         return AppSurface::desktop;
                                                     }};
 
+AppSurface currentAppSurface(StateContainer& container)
+{
+    try {
+        return container.read(shellSurfaceSource);
+    } catch (...) {
+        return AppSurface::mobile;
+    }
+}
+
 } // namespace ostrel

@@ -68,5 +68,8 @@ private:
 // The form factor the shell and every screen lay out for: the settings' override, else the
 // detected one. Only the desktop is detected on this platform.
 extern const ComputedHolder<AppSurface> shellSurfaceSource;
+// The form factor a screen lays out for now: that holder's value, or mobile when it cannot be
+// read, so a screen always has a layout to take.
+AppSurface currentAppSurface(StateContainer& container);
 
 } // namespace ostrel

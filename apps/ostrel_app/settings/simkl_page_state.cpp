@@ -340,7 +340,7 @@ void SimklPageState::copyCode()
         return;
     if (QClipboard* clipboard = QGuiApplication::clipboard())
         clipboard->setText(code);
-    if (!isAttached() || read(shellSurfaceSource) == AppSurface::desktop)
+    if (!isAttached() || currentAppSurface(container()) == AppSurface::desktop)
         return;
     showNotice(container(), QStringLiteral("simkl:code-copied"), [](const OstrelL10n& l10n) {
         return l10n.text(QStringLiteral("Code copied"), QStringLiteral("Code copié"));

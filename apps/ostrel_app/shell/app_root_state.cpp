@@ -93,7 +93,7 @@ void AppRootState::bind()
     followSession(read(accountSessionState));
     listen(accountSessionState, followSession);
 
-    m_surface = read(shellSurfaceSource);
+    m_surface = currentAppSurface(container());
     listen(shellSurfaceSource, [this](AppSurface next) {
         if (next == m_surface)
             return;

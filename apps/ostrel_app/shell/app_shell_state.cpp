@@ -219,7 +219,7 @@ void AppShellState::bind()
     };
     listen(appSurfaceProvider, followDetection);
     followDetection(read(appSurfaceProvider));
-    m_surface = read(shellSurfaceSource);
+    m_surface = currentAppSurface(container());
     listen(shellSurfaceSource, [this](AppSurface next) {
         if (next != m_surface) {
             m_surface = next;

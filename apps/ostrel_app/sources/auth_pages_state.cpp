@@ -259,8 +259,7 @@ void DeviceSignInScreenState::bind()
                 return;
             StateContainer& state = self->container();
             self->m_controller = std::make_unique<DeviceSignInController>(
-                state, deviceDisplayName(state.read(shellSurfaceSource), currentPlatformName()), self->m_embedded,
-                [self] {
+                state, deviceDisplayName(currentAppSurface(state), currentPlatformName()), self->m_embedded, [self] {
                     if (self)
                         emit self->closeRequested();
                 });

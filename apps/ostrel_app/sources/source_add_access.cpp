@@ -7,7 +7,7 @@
 
 namespace ostrel {
 
-bool sourceScreensOnTv(StateContainer& container) { return container.read(shellSurfaceSource) == AppSurface::tv; }
+bool sourceScreensOnTv(StateContainer& container) { return currentAppSurface(container) == AppSurface::tv; }
 
 void changeSourceAdditionHold(StateContainer& container, int delta)
 {

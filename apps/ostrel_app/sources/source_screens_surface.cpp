@@ -6,7 +6,7 @@
 
 namespace ostrel {
 
-bool sourceScreensShowTv(StateContainer& container) { return container.read(shellSurfaceSource) == AppSurface::tv; }
+bool sourceScreensShowTv(StateContainer& container) { return currentAppSurface(container) == AppSurface::tv; }
 
 Subscription listenToSourceScreensSurface(StateContainer& container, std::function<void()> changed)
 {

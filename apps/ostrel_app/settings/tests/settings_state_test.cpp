@@ -148,3 +148,23 @@ TEST_F(SettingsStateTest, TheAppLanguageIsTheChosenOneElseThePlatformsAndFollows
     EXPECT_EQ(seen, (std::vector<OstrelLocale>{OstrelLocale::fr, OstrelLocale::en, OstrelLocale::fr}));
     EXPECT_EQ(container.read(platformLocaleState), "fr-FR");
 }
+
+TEST_F(SettingsStateTest, TheCurrentSurfaceIsTheOverrideElseDesktopAndMobileWhenUnreadable)
+{
+    for (const auto& [stored, expected] : {std::pair<const char*, AppSurface>{"tv", AppSurface::tv},
+                                           {"mobile", AppSurface::mobile},
+                                           {nullptr, AppSurface::desktop}}) {
+        if (stored)
+            preferences.setText(keys::surfaceOverride, stored);
+        else
+            preferences.remove(keys::surfaceOverride);
+        StateContainer container(scheduler, {repositoryOverride()});
+        test::waitFor(container.future(settingsState));
+        EXPECT_EQ(currentAppSurface(container), expected) << (stored ? stored : "-");
+    }
+
+    // A surface state that fails while it is read still gives a layout: the phone's.
+    StateContainer broken(scheduler, {shellSurfaceSource.overrideWith(
+                                         [](Ref&) -> AppSurface { throw std::runtime_error("unreadable"); })});
+    EXPECT_EQ(currentAppSurface(broken), AppSurface::mobile);
+}
