@@ -3,10 +3,10 @@
 
 import QtQuick
 import Ostrel.Design
+import "ScreenHelpers.js" as ScreenHelpers
 
 // The app's version ("v1.2.3 (45)") as a small text button in a pill; pressing it copies the
-// label and says `copied` with the notice text ("Version copied"), which the caller shows as a
-// status notice. Nothing is shown until the label is known.
+// label and says so in a status notice. Nothing is shown until the label is known.
 Item {
     id: chip
 
@@ -14,11 +14,9 @@ Item {
     property string label
     readonly property string copiedText: Motion.text("Version copied", "Version copiée")
 
-    signal copied(string notice)
-
     function copy() {
         DesignText.copyToClipboard(label)
-        chip.copied(copiedText)
+        ScreenHelpers.showStatusNotice(chip, copiedText)
     }
 
     implicitWidth: label.length > 0 ? pill.width : 0

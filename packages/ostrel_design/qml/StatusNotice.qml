@@ -3,6 +3,7 @@
 
 import QtQuick
 import Ostrel.Design
+import "ScreenHelpers.js" as ScreenHelpers
 
 // The floating notice of a page: one at a time, a new one replacing the one shown; 6 s with an
 // action button, 4 s without. It keeps the TV safe inset from the edges (5 % of the width), and
@@ -15,23 +16,36 @@ Item {
     property string actionLabel
     property string key
     property var action: null
+    // The app's own presenter, which ScreenHelpers.showStatusNotice falls back to.
+    property bool appWide: false
     readonly property bool shown: hideTimer.running
+    // How long the notice shown stays, in ms.
+    readonly property int shownFor: hideTimer.interval
     readonly property real safeInset: Theme.tv ? presenter.width * 0.05 : 0
-    readonly property real sideMargin: Theme.tv ? presenter.safeInset : 12
-    readonly property real bottomMargin: Theme.tv ? presenter.safeInset : 12
+    // Over the whole window the notice keeps the room of the screen that asked for it (a
+    // phone's bottom navigation), read when it shows.
+    property var windowMargins: null
+    readonly property real sideMargin: presenter.windowMargins ? presenter.windowMargins.left
+                                                               : Theme.tv ? presenter.safeInset : 12
+    readonly property real bottomMargin: presenter.windowMargins ? presenter.windowMargins.bottom
+                                                                 : Theme.tv ? presenter.safeInset : 12
 
-    function show(message, actionLabel, key, action) {
+    function show(message, actionLabel, key, action, context) {
         hideTimer.stop()
         presenter.message = message
         presenter.actionLabel = actionLabel || ""
         presenter.key = key || ""
         presenter.action = action || null
+        presenter.windowMargins = presenter.appWide && context ? PageInsets.statusNoticeMargin(context) : null
         hideTimer.interval = presenter.actionLabel.length > 0 ? 6000 : 4000
         hideTimer.start()
     }
     function dismiss() { hideTimer.stop() }
 
     z: 1000
+
+    Component.onCompleted: if (presenter.appWide) ScreenHelpers.setAppNoticePresenter(presenter)
+    Component.onDestruction: ScreenHelpers.clearAppNoticePresenter(presenter)
 
     Timer { id: hideTimer }
 

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
@@ -491,12 +493,57 @@ TEST_F(Components, VersionChipShowsTheBuildAndCopiesItsLabel)
     EXPECT_EQ(DesignText::versionLabel(QStringLiteral("1.2.3"), QString()), "v1.2.3");
     EXPECT_EQ(DesignText::versionLabel(QStringLiteral("1.2.3"), QStringLiteral("45")), "v1.2.3 (45)");
     h.context().theme()->setLanguage(QStringLiteral("fr"));
-    load(R"(AppVersionChip { objectName: "chip"; compact: true; onCopied: notice => root.note(notice) })");
+    load(R"(
+        AppVersionChip { objectName: "chip"; compact: true }
+        StatusNotice { anchors.fill: parent }
+    )");
     QQuickItem* chip = find("chip");
     const QString label = chip->property("label").toString();
     ASSERT_TRUE(label.startsWith(u'v'));
     click(find("version-chip"));
-    EXPECT_EQ(log(), QStringList{"Version copiée"});
+    EXPECT_TRUE(find("status-notice:card")->isVisible());
+    EXPECT_EQ(find("status-notice:text")->property("text").toString(), "Version copiée");
+}
+
+// A screen's notice goes to the presenter nearest to it, else to the app's; a new one replaces
+// the one shown, and one with an action stays 6 s where a plain one stays 4 s.
+TEST_F(Components, StatusNoticesGoToTheNearestPresenterAndStayByTheirAction)
+{
+    load(R"(
+        Item {
+            id: page
+            anchors.fill: parent
+            Item { id: deep; objectName: "deep"; Item { id: inner } }
+            StatusNotice { id: pageNotices; objectName: "status-notice"; anchors.fill: parent }
+        }
+        Item { id: other }
+        StatusNotice { id: appNotices; appWide: true; anchors.fill: parent }
+        function notify(where, message, action) {
+            ScreenHelpers.showStatusNotice(where === "page" ? inner : other, message,
+                                           action ? "Retry" : "", action ? () => root.note("retry") : null,
+                                           "k:" + message)
+        }
+        function shown(where) {
+            const p = where === "page" ? pageNotices : appNotices
+            return p.shown ? p.message + "|" + p.actionLabel + "|" + p.key + "|" + p.shownFor : ""
+        }
+    )");
+    auto notify = [&](const char* where, const char* message, bool action) {
+        QMetaObject::invokeMethod(h.qml.root(), "notify", Q_ARG(QVariant, where), Q_ARG(QVariant, message),
+                                  Q_ARG(QVariant, action));
+    };
+    auto shown = [&](const char* where) {
+        QVariant out;
+        QMetaObject::invokeMethod(h.qml.root(), "shown", Q_RETURN_ARG(QVariant, out), Q_ARG(QVariant, where));
+        return out.toString();
+    };
+    notify("page", "Saved", false);
+    EXPECT_EQ(shown("app"), "");
+    notify("other", "Offline", true);
+    EXPECT_EQ(shown("page"), "Saved||k:Saved|4000");
+    EXPECT_EQ(shown("app"), "Offline|Retry|k:Offline|6000");
+    notify("other", "Copied", false);
+    EXPECT_EQ(shown("app"), "Copied||k:Copied|4000");
 }
 
 TEST_F(Components, ValuePickerChoosesDismissesAndIgnoresTheCurrentValue)

@@ -89,9 +89,10 @@ FocusScope {
 
     readonly property HomeModel home: HomeModel {
         // Signed out, a star asks for an account first and leads there on request.
-        onSignInWanted: notices.show(L10n.text("Sign in to keep a list of your own.", "Connecte-toi pour garder ta propre liste."),
-                                     L10n.text("Log in", "Se connecter"), "home:sign-in",
-                                     () => page.go("/settings/account"))
+        onSignInWanted: ScreenHelpers.showStatusNotice(page, L10n.text("Sign in to keep a list of your own.",
+                                                                       "Connecte-toi pour garder ta propre liste."),
+                                                       L10n.text("Log in", "Se connecter"),
+                                                       () => page.go("/settings/account"), "home:sign-in")
         onItemWanted: (item) => page.openItem(item)
         onLocationWanted: (location) => page.go(location)
         onPlayerWanted: if (page.navigator) page.navigator.push("/player")

@@ -140,4 +140,10 @@ Rectangle {
             }
         }
     }
+
+    // The notices screens show without a presenter of their own.
+    StatusNotice {
+        anchors.fill: parent
+        appWide: true
+    }
 }

@@ -45,7 +45,7 @@ Item {
            : L10n.text("Sign in", "Se connecter"))
         : L10n.text("Account", "Compte")
 
-    function notice(message) { notices.show(message) }
+    function notice(message) { ScreenHelpers.showStatusNotice(screen, message) }
 
     // The e-mail form was made hidden, so its chip's first focus is given when it shows.
     onEmailInsteadChanged: if (screen.emailInstead && screen.tv) chipFocus.restart()

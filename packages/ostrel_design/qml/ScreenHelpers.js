@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
+// Helpers that screens of every feature call with one of their own items as the context.
+// A library, not a singleton: a second QML singleton importing the module would be a load cycle.
+.pragma library
+
+// The app's presenter over every page; a screen that holds its own presenter uses that one.
+let appNoticePresenter = null
+
+function setAppNoticePresenter(presenter) {
+    appNoticePresenter = presenter
+}
+
+function clearAppNoticePresenter(presenter) {
+    if (appNoticePresenter === presenter)
+        appNoticePresenter = null
+}
+
+function isNoticePresenter(item) {
+    return item !== null && item.objectName === "status-notice" && typeof item.show === "function"
+}
+
+// The nearest presenter among the context's ancestors and their children, else the app's.
+function noticePresenterOf(context) {
+    for (let p = context; p; p = p.parent) {
+        if (isNoticePresenter(p))
+            return p
+        const children = p.children || []
+        for (let i = 0; i < children.length; ++i) {
+            if (isNoticePresenter(children[i]))
+                return children[i]
+        }
+    }
+    return appNoticePresenter
+}
+
+// A floating notice at the foot of the screen, replacing the one shown: 6 s with an action, 4 s
+// without. Nothing happens where no presenter can be found (a screen already torn down).
+function showStatusNotice(context, message, actionLabel, action, key) {
+    const presenter = noticePresenterOf(context)
+    if (!presenter)
+        return
+    presenter.dismiss()
+    presenter.show(message, actionLabel || "", key || "", action || null, context)
+}
