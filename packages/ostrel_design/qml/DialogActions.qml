@@ -3,6 +3,7 @@
 
 import QtQuick
 import Ostrel.Design
+import "ScreenHelpers.js" as ScreenHelpers
 
 // The two buttons of a confirmation: cancel then confirm at the end, 8 apart, or stacked
 // (confirm on top) when they do not fit side by side. "destructive" draws confirm as an
@@ -38,12 +39,7 @@ Item {
             cancel.requestFocus()
     }
 
-    readonly property bool insideTvOverlay: {
-        for (let p = actions.parent; p; p = p.parent)
-            if (p.isTvOverlayScope === true)
-                return true
-        return false
-    }
+    readonly property bool insideTvOverlay: ScreenHelpers.isInsideTvOverlay(actions)
     readonly property bool cancelTakesFocus: !confirmAutofocus
         && (cancelAutofocus === undefined ? insideTvOverlay : cancelAutofocus === true)
     readonly property bool sideBySide: cancel.implicitWidth + 8 + confirm.implicitWidth <= width

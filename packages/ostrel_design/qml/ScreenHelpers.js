@@ -44,3 +44,13 @@ function showStatusNotice(context, message, actionLabel, action, key) {
     presenter.dismiss()
     presenter.show(message, actionLabel || "", key || "", action || null, context)
 }
+
+// True when an ancestor of the context is the TV overlay scope. Read from a binding, the walk
+// follows the context's reparenting.
+function isInsideTvOverlay(context) {
+    for (let p = context ? context.parent : null; p; p = p.parent) {
+        if (p.isTvOverlayScope === true)
+            return true
+    }
+    return false
+}
