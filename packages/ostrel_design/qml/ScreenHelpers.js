@@ -54,3 +54,30 @@ function isInsideTvOverlay(context) {
     }
     return false
 }
+
+// The modal value picker of a settings row. The row gives { title, value, noneLabel, entries:
+// [{value, label}], chosen(value) }; `chosen` gets the value picked, the empty one included, and
+// is not called when the picker is dismissed.
+function openValuePickerSheet(row, context) {
+    const component = Qt.createComponent(Qt.resolvedUrl("ValuePickerSheet.qml"))
+    if (component.status !== 1) {
+        console.warn("value picker:", component.errorString())
+        return null
+    }
+    const sheet = component.createObject(context)
+    if (!sheet)
+        return null
+    let picked = false
+    let pickedValue
+    sheet.chosen.connect(value => {
+        picked = true
+        pickedValue = value
+    })
+    sheet.closed.connect(() => {
+        sheet.destroy()
+        if (picked && typeof row.chosen === "function")
+            row.chosen(pickedValue)
+    })
+    sheet.present(row)
+    return sheet
+}

@@ -88,9 +88,10 @@ Popup {
                 keyPrefix: "value-picker"
                 selectedValue: sheet.currentValue
                 options: sheet.withNone(sheet.entries || [], sheet.noneLabel)
+                // Said before closing: the opener hears the choice before the close it waits on.
                 onSelected: value => {
-                    sheet.close()
                     sheet.chosen(value)
+                    sheet.close()
                 }
             }
         }

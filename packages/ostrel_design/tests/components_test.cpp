@@ -549,32 +549,36 @@ TEST_F(Components, StatusNoticesGoToTheNearestPresenterAndStayByTheirAction)
 TEST_F(Components, ValuePickerChoosesDismissesAndIgnoresTheCurrentValue)
 {
     load(R"(
-        ValuePickerSheet {
-            id: picker
-            objectName: "picker"
-            onChosen: value => root.note("chose:" + value)
-        }
+        property var picker: null
         function show() {
-            picker.present({ title: "Audio language", value: "fr", noneLabel: "Automatic",
-                             entries: [{ value: "fr", label: "Français" }, { value: "en", label: "English" }] })
+            picker = ScreenHelpers.openValuePickerSheet({
+                title: "Audio language", value: "fr", noneLabel: "Automatic",
+                entries: [{ value: "fr", label: "Français" }, { value: "en", label: "English" }],
+                chosen: value => root.note("chose:" + value) }, root)
         }
     )");
-    QObject* picker = h.qml.root()->findChild<QObject*>(QStringLiteral("picker"));
+    auto open = [&] {
+        QMetaObject::invokeMethod(h.qml.root(), "show");
+        h.advance(400ms);
+        return h.qml.root()->property("picker").value<QObject*>();
+    };
+    QPointer<QObject> picker = open();
     ASSERT_NE(picker, nullptr);
-    QMetaObject::invokeMethod(h.qml.root(), "show");
-    h.advance(400ms);
     ASSERT_TRUE(picker->property("opened").toBool());
     click(find("value-picker:option:fr"));
     h.advance(400ms);
     EXPECT_TRUE(picker->property("visible").toBool());
     click(find("value-picker:option:none"));
     h.advance(400ms);
-    EXPECT_FALSE(picker->property("visible").toBool());
-    QMetaObject::invokeMethod(picker, "open");
-    h.advance(400ms);
+    // Closed with the empty value, which the opener hears; the picker is gone.
+    EXPECT_EQ(log(), QStringList{"chose:"});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(picker.isNull());
+    picker = open();
+    ASSERT_NE(picker, nullptr);
     h.qml.sendKey(Qt::Key_Escape);
     h.advance(400ms);
-    EXPECT_FALSE(picker->property("visible").toBool());
+    EXPECT_FALSE(picker && picker->property("visible").toBool());
     EXPECT_EQ(log(), QStringList{"chose:"});
 }
 

@@ -32,7 +32,9 @@ FocusableTile {
     radius: 10
     implicitWidth: Math.min(240, shown.implicitWidth + 52)
     implicitHeight: 38
-    onActivated: sheet.present({ title: list.title, value: list.currentValue, noneLabel: list.defaultLabel, entries: list.options })
+    onActivated: ScreenHelpers.openValuePickerSheet({ title: list.title, value: list.currentValue,
+                                                      noneLabel: list.defaultLabel, entries: list.options,
+                                                      chosen: value => list.picked(value === "" ? null : value) }, list)
 
     Rectangle {
         width: list.width
@@ -62,10 +64,5 @@ FocusableTile {
             name: "icon.chevron-down"
             color: Theme.white70
         }
-    }
-
-    ValuePickerSheet {
-        id: sheet
-        onChosen: value => list.picked(value === "" ? null : value)
     }
 }
