@@ -28,13 +28,13 @@ std::unique_ptr<EngagementKeeper> makeAppActivityPinger(StateContainer& containe
                                               std::move(playbackActive));
 }
 
-AppActivityPingScope::AppActivityPingScope(EngagementKeeper& pinger, AppLifecycle* lifecycle, QObject* parent)
+ActivityReporter::ActivityReporter(EngagementKeeper& pinger, AppLifecycle* lifecycle, QObject* parent)
     : QObject(parent)
     , m_pinger(pinger)
     , m_lifecycle(lifecycle)
 {
     if (m_lifecycle) {
-        connect(m_lifecycle, &AppLifecycle::stateChanged, this, &AppActivityPingScope::lifecycleChanged);
+        connect(m_lifecycle, &AppLifecycle::stateChanged, this, &ActivityReporter::lifecycleChanged);
         lifecycleChanged(m_lifecycle->state());
     } else {
         m_pinger.setEnabled(true);
@@ -43,21 +43,21 @@ AppActivityPingScope::AppActivityPingScope(EngagementKeeper& pinger, AppLifecycl
         app->installEventFilter(this);
 }
 
-AppActivityPingScope::~AppActivityPingScope()
+ActivityReporter::~ActivityReporter()
 {
     if (QCoreApplication* app = QCoreApplication::instance())
         app->removeEventFilter(this);
     m_pinger.setEnabled(false);
 }
 
-void AppActivityPingScope::lifecycleChanged(AppLifecycleState state)
+void ActivityReporter::lifecycleChanged(AppLifecycleState state)
 {
     const bool foreground = state == AppLifecycleState::resumed || state == AppLifecycleState::inactive;
     if (foreground != m_pinger.enabled())
         m_pinger.setEnabled(foreground);
 }
 
-bool AppActivityPingScope::eventFilter(QObject* watched, QEvent* event)
+bool ActivityReporter::eventFilter(QObject* watched, QEvent* event)
 {
     // The application filter sees one event once per receiver it travels through: only the
     // event reaching a window counts, so one press is one activity.

@@ -22,12 +22,12 @@ std::unique_ptr<EngagementKeeper> makeAppActivityPinger(StateContainer& containe
 // Watches every key and pointer event of the application without taking any: a key-down (not
 // a repeat) and any pointer down, move, up or wheel is activity. Follows the app's lifecycle: out of the foreground the
 // pending ping is cancelled.
-class AppActivityPingScope : public QObject {
+class ActivityReporter : public QObject {
     Q_OBJECT
 
 public:
-    AppActivityPingScope(EngagementKeeper& pinger, AppLifecycle* lifecycle, QObject* parent = nullptr);
-    ~AppActivityPingScope() override;
+    ActivityReporter(EngagementKeeper& pinger, AppLifecycle* lifecycle, QObject* parent = nullptr);
+    ~ActivityReporter() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

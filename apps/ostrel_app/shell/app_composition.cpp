@@ -148,7 +148,7 @@ StateContainer& AppComposition::start()
     // Keys in use with nothing playing keep the audience measurement's activity ping going.
     m_lifecycle = std::make_unique<QtAppLifecycle>();
     m_activityPinger = makeAppActivityPinger(*m_container);
-    m_activityScope = std::make_unique<AppActivityPingScope>(*m_activityPinger, m_lifecycle.get());
+    m_activityReporter = std::make_unique<ActivityReporter>(*m_activityPinger, m_lifecycle.get());
     m_updateChecks = std::make_unique<AppUpdateChecks>(*m_container, m_lifecycle.get());
     // Sync rounds every minute, on return to the foreground and when a profile is chosen.
     m_syncTriggers = std::make_unique<SyncTriggers>(*m_container, m_lifecycle.get());
@@ -165,7 +165,7 @@ StateContainer& AppComposition::start()
 
 void AppComposition::stopBackgroundWork()
 {
-    m_activityScope.reset();
+    m_activityReporter.reset();
     m_activityPinger.reset();
     m_usageAnalytics.reset();
     m_liveExitFollow.close();

@@ -15,7 +15,7 @@ class QQmlEngine;
 
 namespace ostrel {
 
-class AppActivityPingScope;
+class ActivityReporter;
 class AppErrorReporter;
 class AppLifecycle;
 class AppUpdateChecks;
@@ -67,7 +67,7 @@ private:
     std::unique_ptr<AppLifecycle> m_lifecycle;
     std::unique_ptr<SyncTriggers> m_syncTriggers;
     std::unique_ptr<EngagementKeeper> m_activityPinger;
-    std::unique_ptr<AppActivityPingScope> m_activityScope;
+    std::unique_ptr<ActivityReporter> m_activityReporter;
     // The update checks start once the form factor is detected.
     std::unique_ptr<AppUpdateChecks> m_updateChecks;
     Subscription m_updateSurfaceFollow;

@@ -274,7 +274,7 @@ TEST_F(LauncherTest, KeysInUseWithNothingPlayingPingEveryFiveMinutesAndReachThei
 {
     HandLifecycle lifecycle;
     const std::unique_ptr<EngagementKeeper> pinger = makeAppActivityPinger(*run.container);
-    AppActivityPingScope scope(*pinger, &lifecycle);
+    ActivityReporter scope(*pinger, &lifecycle);
     QWindow window;
     int keysSeen = 0;
     struct Counter : QObject {
