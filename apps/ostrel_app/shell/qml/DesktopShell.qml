@@ -62,7 +62,7 @@ FocusScope {
     }
 
     // While the bar shows it moves the window.
-    readonly property TopBarCountRegistration topBarCount: TopBarCountRegistration {
+    readonly property DesktopTopBarCount topBarCount: DesktopTopBarCount {
         shown: desktop.chromeVisible
         stageVisible: desktop.visible
     }

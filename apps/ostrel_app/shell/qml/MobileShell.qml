@@ -50,7 +50,7 @@ FocusScope {
     readonly property real suggestionInset: mobile.largeScreen && mobile.width > 144 + 720 ? (mobile.width - 144 - 720) / 2 + 72 : 72
 
     // The mobile frame moves the window from its top edge on every page.
-    readonly property TopBarCountRegistration topBarCount: TopBarCountRegistration {
+    readonly property DesktopTopBarCount topBarCount: DesktopTopBarCount {
         shown: true
         stageVisible: mobile.visible
     }

@@ -14,15 +14,15 @@ namespace ostrel {
 inline const ValueHolder<int> desktopTopBarCount{"desktopTopBarCount", 0};
 
 // One shell's count while its top bar shows on stage.
-class TopBarCountRegistration : public ViewModel {
+class DesktopTopBarCount : public ViewModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY changed)
     Q_PROPERTY(bool stageVisible READ stageVisible WRITE setStageVisible NOTIFY changed)
 
 public:
-    explicit TopBarCountRegistration(QObject* parent = nullptr);
-    ~TopBarCountRegistration() override;
+    explicit DesktopTopBarCount(QObject* parent = nullptr);
+    ~DesktopTopBarCount() override;
 
     bool shown() const { return m_shown; }
     void setShown(bool shown);

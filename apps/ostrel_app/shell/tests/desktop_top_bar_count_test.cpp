@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Ostrel developers
 
 #include "clock/fake_clock.h"
-#include "shell/top_bar_count.h"
+#include "shell/desktop_top_bar_count.h"
 #include "state/state_container.h"
 
 #include <gtest/gtest.h>
@@ -11,16 +11,16 @@ using namespace ostrel;
 
 namespace {
 
-TEST(TopBarCount, TwoShellsCountTwoHidingOneCountsOneAndNeverBelowZero)
+TEST(DesktopTopBarCount, TwoShellsCountTwoHidingOneCountsOneAndNeverBelowZero)
 {
     FakeClock clock;
     FakeScheduler scheduler(clock);
     StateContainer container(scheduler);
-    TopBarCountRegistration first;
-    TopBarCountRegistration second;
+    DesktopTopBarCount first;
+    DesktopTopBarCount second;
     first.attach(container);
     second.attach(container);
-    for (TopBarCountRegistration* shell : {&first, &second}) {
+    for (DesktopTopBarCount* shell : {&first, &second}) {
         shell->setShown(true);
         shell->setStageVisible(true);
     }

@@ -1,26 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Ostrel developers
 
-#include "shell/top_bar_count.h"
+#include "shell/desktop_top_bar_count.h"
 
 #include <algorithm>
 
 namespace ostrel {
 
-TopBarCountRegistration::TopBarCountRegistration(QObject* parent)
+DesktopTopBarCount::DesktopTopBarCount(QObject* parent)
     : ViewModel(parent)
 {
 }
 
-TopBarCountRegistration::~TopBarCountRegistration()
+DesktopTopBarCount::~DesktopTopBarCount()
 {
     if (m_registered && isAttached())
         add(-1);
 }
 
-void TopBarCountRegistration::bind() { evaluate(); }
+void DesktopTopBarCount::bind() { evaluate(); }
 
-void TopBarCountRegistration::setShown(bool shown)
+void DesktopTopBarCount::setShown(bool shown)
 {
     if (shown == m_shown)
         return;
@@ -29,7 +29,7 @@ void TopBarCountRegistration::setShown(bool shown)
     emit changed();
 }
 
-void TopBarCountRegistration::setStageVisible(bool stageVisible)
+void DesktopTopBarCount::setStageVisible(bool stageVisible)
 {
     if (stageVisible == m_stageVisible)
         return;
@@ -38,7 +38,7 @@ void TopBarCountRegistration::setStageVisible(bool stageVisible)
     emit changed();
 }
 
-void TopBarCountRegistration::evaluate()
+void DesktopTopBarCount::evaluate()
 {
     if (!isAttached())
         return;
@@ -49,7 +49,7 @@ void TopBarCountRegistration::evaluate()
     add(wanted ? 1 : -1);
 }
 
-void TopBarCountRegistration::add(int delta)
+void DesktopTopBarCount::add(int delta)
 {
     auto& count = container().notifier(desktopTopBarCount);
     count.setState(std::max(0, count.state() + delta));
