@@ -189,6 +189,6 @@ private:
     Scheduler* m_scheduler = nullptr;
     TimerHandle m_timer;
 };
-inline const NotifierHolder<OfflineNoticeNotifier> offlineNoticeState{"offlineNotice"};
+inline const NotifierHolder<OfflineNoticeNotifier> homeFeedSlowFlag{"homeFeedSlowFlag"};
 
 } // namespace ostrel

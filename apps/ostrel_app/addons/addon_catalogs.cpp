@@ -46,9 +46,9 @@ StremioAddonClient clientFor(const SourceRecord& source, const SourceFetchOption
     return createStremioAddonClient(source.configValues, options);
 }
 
-QCoro::Task<QList<AddonCatalogRail>> railsOf(StremioAddonClient client, SourceRecord source)
+QCoro::Task<QList<AddonCatalogRailSpec>> railsOf(StremioAddonClient client, SourceRecord source)
 {
-    QList<AddonCatalogRail> rails;
+    QList<AddonCatalogRailSpec> rails;
     try {
         const QJsonObject json = co_await getAddonJsonCached(client, client.baseUrl + QStringLiteral("/manifest.json"));
         for (const AddonCatalogDescriptor& catalog : readAddonManifest(json).catalogs)
@@ -117,22 +117,22 @@ QCoro::Task<QList<StremioMetaItem>> fetchStremioCatalogPage(StremioAddonClient c
     co_return page;
 }
 
-QCoro::Task<QList<AddonCatalogRail>> buildAddonCatalogRails(Ref ref)
+QCoro::Task<QList<AddonCatalogRailSpec>> buildAddonCatalogRails(Ref ref)
 {
     const SourceRecordList sources = co_await ref.future(sourceListState);
-    const SourceFetchOptions options = co_await ref.future(sourceFetchOptionsHolder);
-    std::vector<QCoro::Task<QList<AddonCatalogRail>>> asking;
+    const SourceRequestContext sourceRuntimeContext = co_await ref.future(sourceFetchOptionsHolder);
+    std::vector<QCoro::Task<QList<AddonCatalogRailSpec>>> asking;
     for (const SourceRecord& source : sources) {
         if (source.type != SourceKind::stremio())
             continue;
         try {
-            asking.push_back(railsOf(clientFor(source, options), source));
+            asking.push_back(railsOf(clientFor(source, sourceRuntimeContext), source));
         } catch (const SourceException&) {
             // An address that cannot be read gives no rails.
         }
     }
-    QList<AddonCatalogRail> rails;
-    for (QCoro::Task<QList<AddonCatalogRail>>& task : asking)
+    QList<AddonCatalogRailSpec> rails;
+    for (QCoro::Task<QList<AddonCatalogRailSpec>>& task : asking)
         rails += co_await std::move(task);
     co_return rails;
 }
@@ -148,12 +148,12 @@ QCoro::Task<QList<StremioMetaItem>> buildAddonCatalogPage(Ref ref, AddonCatalogP
         }
     if (!source)
         co_return {};
-    const SourceFetchOptions options = co_await ref.future(sourceFetchOptionsHolder);
-    const StremioAddonClient client = clientFor(*source, options);
+    const SourceRequestContext sourceRuntimeContext = co_await ref.future(sourceFetchOptionsHolder);
+    const StremioAddonClient client = clientFor(*source, sourceRuntimeContext);
     co_return co_await fetchStremioCatalogPage(client, key.catalogId, key.type);
 }
 
-QString addonCatalogRailTitle(const AddonCatalogRail& rail)
+QString addonCatalogRailTitle(const AddonCatalogRailSpec& rail)
 {
     if (rail.catalog.name && !rail.catalog.name->isEmpty())
         return rail.sourceName + QStringLiteral(" · ") + *rail.catalog.name;

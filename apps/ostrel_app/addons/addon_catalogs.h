@@ -38,12 +38,12 @@ StremioMetaItem parseStremioMetaItem(const QJsonObject& json);
 QCoro::Task<QList<StremioMetaItem>> fetchStremioCatalogPage(StremioAddonClient client, QString catalogId, QString type);
 
 // One catalogue of one add-on source, shown as a home rail.
-struct AddonCatalogRail {
+struct AddonCatalogRailSpec {
     QString sourceId;
     QString sourceName;
     AddonCatalogDescriptor catalog;
 
-    friend bool operator==(const AddonCatalogRail&, const AddonCatalogRail&) = default;
+    friend bool operator==(const AddonCatalogRailSpec&, const AddonCatalogRailSpec&) = default;
 };
 
 struct AddonCatalogPageKey {
@@ -60,8 +60,8 @@ struct AddonCatalogPageKey {
 
 // The catalogues of every add-on source, in source then manifest order; an add-on whose manifest
 // fails gives none.
-QCoro::Task<QList<AddonCatalogRail>> buildAddonCatalogRails(Ref ref);
-inline const FutureHolder<QList<AddonCatalogRail>> addonCatalogRails{
+QCoro::Task<QList<AddonCatalogRailSpec>> buildAddonCatalogRails(Ref ref);
+inline const FutureHolder<QList<AddonCatalogRailSpec>> addonCatalogRails{
     "addonCatalogRails", [](Ref& ref) { return buildAddonCatalogRails(ref); }};
 
 QCoro::Task<QList<StremioMetaItem>> buildAddonCatalogPage(Ref ref, AddonCatalogPageKey key);
@@ -69,7 +69,7 @@ inline const FamilyHolder<AddonCatalogPageKey, FutureHolder<QList<StremioMetaIte
     "addonCatalogPage", [](Ref& ref, AddonCatalogPageKey key) { return buildAddonCatalogPage(ref, std::move(key)); }};
 
 // "<source name> · <catalogue name>", or the source name when the catalogue has none.
-QString addonCatalogRailTitle(const AddonCatalogRail& rail);
+QString addonCatalogRailTitle(const AddonCatalogRailSpec& rail);
 // The page's titles as cards of source "stremio_catalog"; "series" catalogues hold series.
 QList<CatalogItem> addonCatalogItems(const AddonCatalogDescriptor& catalog, const QList<StremioMetaItem>& page);
 

@@ -205,20 +205,20 @@ QCoro::Task<QJsonObject> fetchAddonJson(StremioAddonClient client, QString addre
         QCoro::Task<HttpResponse> sending = client.http->send(std::move(request));
         response = co_await std::move(sending);
     } catch (const std::exception& failure) {
-        throw AddonRequestError(
+        throw StremioRequestException(
             QStringLiteral("Request failed for %1: %2").arg(shownAddress(address), QString::fromUtf8(failure.what())));
     }
     if (response.status == 404)
         throw AddonNotFoundException();
     if (response.status != 200)
-        throw AddonRequestError(QStringLiteral("HTTP %1 for %2").arg(response.status).arg(shownAddress(address)));
+        throw StremioRequestException(QStringLiteral("HTTP %1 for %2").arg(response.status).arg(shownAddress(address)));
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(response.body, &parseError);
     if (parseError.error != QJsonParseError::NoError)
-        throw AddonRequestError(
+        throw StremioRequestException(
             QStringLiteral("Request failed for %1: %2").arg(shownAddress(address), parseError.errorString()));
     if (!document.isObject())
-        throw AddonRequestError(QStringLiteral("Unexpected response format for %1").arg(shownAddress(address)));
+        throw StremioRequestException(QStringLiteral("Unexpected response format for %1").arg(shownAddress(address)));
     client.cache->store(address, document.object());
     co_return document.object();
 }
@@ -288,13 +288,13 @@ QCoro::Task<QList<StremioStream>> fetchAddonStreams(StremioAddonClient client, Q
     if (list.isUndefined() || list.isNull())
         co_return QList<StremioStream>{};
     if (!list.isArray())
-        throw AddonRequestError(QStringLiteral("Unexpected response format for %1").arg(shownAddress(address)));
+        throw StremioRequestException(QStringLiteral("Unexpected response format for %1").arg(shownAddress(address)));
     QList<StremioStream> streams;
     try {
         for (const QJsonValue element : list.toArray())
             streams.append(parseStremioStream(element));
     } catch (const DataFormatError& failure) {
-        throw AddonRequestError(
+        throw StremioRequestException(
             QStringLiteral("Unexpected response format for %1: %2").arg(shownAddress(address), failure.message()));
     }
     co_return streams;

@@ -36,9 +36,9 @@ using SourceRequestContext = SourceFetchOptions;
 
 // An add-on request that failed other than by 404: "HTTP <status> for <address>",
 // "Unexpected response format for <address>" or "Request failed for <address>: <error>".
-class AddonRequestError : public AppError {
+class StremioRequestException : public AppError {
 public:
-    explicit AddonRequestError(QString message)
+    explicit StremioRequestException(QString message)
         : AppError(QStringLiteral("ADDON_REQUEST_FAILED"), std::move(message))
     {
     }
@@ -99,7 +99,7 @@ StremioAddonClient createStremioAddonClient(const SourceConfig& config, const So
 
 // Through the cache: a fresh answer, else the running request for the address, else a new one.
 QCoro::Task<QJsonObject> getAddonJsonCached(StremioAddonClient client, QString address);
-// One GET. 404 fails with AddonNotFoundException, anything else with AddonRequestError; a
+// One GET. 404 fails with AddonNotFoundException, anything else with StremioRequestException; a
 // JSON object answered is stored in the cache.
 QCoro::Task<QJsonObject> fetchAddonJson(StremioAddonClient client, QString address);
 

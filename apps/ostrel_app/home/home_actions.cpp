@@ -27,9 +27,7 @@ PlaybackRequest localMovieRequest(const CatalogEntry& entry, const QString& cont
                                   const QString& userAgent, const std::optional<QString>& posterUrl, bool keepsProgress)
 {
     const QString title =
-        stripTagBrackets(
-            stripLeadingTags(entry.seriesTitle && !entry.seriesTitle->isEmpty() ? *entry.seriesTitle : entry.title))
-            .trimmed();
+        stripReleaseTags(entry.seriesTitle && !entry.seriesTitle->isEmpty() ? *entry.seriesTitle : entry.title);
     PlaybackRequest request;
     request.url = entry.streamUrl.value_or(QString());
     request.title = title;
@@ -212,6 +210,12 @@ QCoro::Task<void> playResumed(StateContainer* container, ContinueWatchingEntry e
 
 } // namespace
 
+void openContinueEntryDetails(const ContinueWatchingEntry& entry, const HomeNavigation& navigation)
+{
+    if (navigation.isShown() && navigation.goTo)
+        navigation.goTo(continueEntryLocation(entry));
+}
+
 QCoro::Task<void> resumeContinueEntry(StateContainer* container, ContinueWatchingEntry entry, HomeNavigation navigation)
 {
     container->notifier(playbackBusyId).setState(entry.contentId);
@@ -239,8 +243,7 @@ QCoro::Task<void> resumeContinueEntry(StateContainer* container, ContinueWatchin
         if (const PlaybackUsage usage = container->read(playbackUsageSource); usage.trackUsage)
             usage.trackUsage(AnalyticsEvent{QStringLiteral("playback"), QStringLiteral("resume_fallback"),
                                             resumeFailureReason(entry, failed, sources), std::nullopt});
-        if (navigation.isShown() && navigation.goTo)
-            navigation.goTo(continueEntryLocation(entry));
+        openContinueEntryDetails(entry, navigation);
         co_return;
     }
     if (!navigation.isShown())
@@ -248,8 +251,7 @@ QCoro::Task<void> resumeContinueEntry(StateContainer* container, ContinueWatchin
     clearPlaybackQueue(*container);
     if (entry.progress.key.mediaType == QLatin1String("episode") &&
         (!entry.progress.key.seasonNumber || !entry.progress.key.episodeNumber)) {
-        if (navigation.goTo)
-            navigation.goTo(continueEntryLocation(entry));
+        openContinueEntryDetails(entry, navigation);
         co_return;
     }
     co_await playResumed(container, entry, *candidate, navigation);
@@ -261,8 +263,7 @@ QCoro::Task<void> openLocalHomeEntry(StateContainer* container, CatalogItem item
     if (item.id.startsWith(QLatin1String("local:"))) {
         std::optional<CatalogEntry> entry;
         try {
-            if (const std::shared_ptr<SourceSearchIndexStore> store = container->read(sourceSearchIndexStoreSource))
-                entry = co_await store->searchIndexEntryById(item.id.mid(6));
+            entry = co_await container->read(localEntryLookup)->loadLocalEntry(item.id.mid(6));
         } catch (...) {
         }
         if (entry && entry->mediaKind == MediaKind::movie && entry->streamUrl && !entry->streamUrl->isEmpty()) {

@@ -50,6 +50,9 @@ PlaybackRequest localMovieRequest(const CatalogEntry& entry, const QString& cont
 // "no_candidate".
 QString resumeFailureReason(const ContinueWatchingEntry& entry, bool timedOut, const SourceRecordList& sources);
 
+// A continue card's title page: the series at its episode, or the film.
+void openContinueEntryDetails(const ContinueWatchingEntry& entry, const HomeNavigation& navigation);
+
 // A continue card: its streams looked for (8 s at most), the best one played from where it was
 // left; without one, its details page, and a usage event says why. playbackBusyId holds the
 // title meanwhile.

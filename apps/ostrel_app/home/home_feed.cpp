@@ -5,10 +5,12 @@
 
 #include "account/user_data_stores.h"
 #include "core/app_services.h"
+#include "core/app_wide_state.h"
 #include "core/enum_text.h"
 #include "core/run_detached.h"
 #include "launcher/playback_progress.h"
 #include "model/live_text_rules.h"
+#include "playback/playback_leases.h"
 #include "search/catalog_search.h"
 #include "search/search_state.h"
 #include "settings/app_language_state.h"
@@ -29,8 +31,6 @@ namespace ostrel {
 namespace {
 
 bool hasTmdbId(const CatalogEntry& entry) { return entry.tmdbId && !entry.tmdbId->isEmpty() && *entry.tmdbId != "0"; }
-
-QString cleanTitle(const QString& title) { return stripTagBrackets(stripLeadingTags(title)).trimmed(); }
 
 const OstrelL10n& l10nOf(Ref& ref) { return loadL10nForLocale(enumName(ref.watch(appLanguageState))); }
 
@@ -61,7 +61,8 @@ CatalogItem catalogItemFromLocalEntry(const LocalTitleGroup& group, const Catalo
         item.id = QStringLiteral("local:") + entry.id;
         item.source = QStringLiteral("local");
     }
-    item.title = cleanTitle(entry.seriesTitle && !entry.seriesTitle->isEmpty() ? *entry.seriesTitle : entry.title);
+    item.title =
+        stripReleaseTags(entry.seriesTitle && !entry.seriesTitle->isEmpty() ? *entry.seriesTitle : entry.title);
     for (const CatalogEntry& member : group.entries) {
         if (!item.posterUrl && member.posterUrl && !member.posterUrl->isEmpty())
             item.posterUrl = member.posterUrl;
@@ -193,6 +194,29 @@ QCoro::Task<QList<CatalogRow>> LocalRowsBuilder::buildLocalRows(LocalRowsQuery q
     co_return rows;
 }
 
+LocalEntryLookup::LocalEntryLookup(std::shared_ptr<SourceSearchIndexStore> store)
+    : m_store(std::move(store))
+{
+}
+
+QCoro::Task<std::optional<CatalogEntry>> LocalEntryLookup::loadLocalEntry(QString id) const
+{
+    const std::shared_ptr<SourceSearchIndexStore> store = m_store;
+    if (!store || id.isEmpty())
+        co_return std::nullopt;
+    try {
+        co_return co_await store->searchIndexEntryById(id);
+    } catch (const std::exception&) {
+        // A title that cannot be read is not opened; the home says nothing of it.
+        co_return std::nullopt;
+    }
+}
+
+std::shared_ptr<const LocalEntryLookup> buildLocalEntryLookup(Ref& ref)
+{
+    return std::make_shared<const LocalEntryLookup>(ref.watch(sourceSearchIndexStoreSource));
+}
+
 CatalogItem catalogItemFromSnapshot(const ContentSnapshot& snapshot, const QString& contentId)
 {
     CatalogItem item;
@@ -240,13 +264,13 @@ QCoro::Task<HomeFeed> buildHomeFeedState(Ref ref)
 {
     const OstrelLocale language = ref.watch(appLanguageState);
     const std::shared_ptr<RecheckBackoff> retries = ref.read(feedRetryCounter);
-    ref.notifier(offlineNoticeState).armOfflineNotice();
+    ref.notifier(homeFeedSlowFlag).armOfflineNotice();
     keepAliveFor(ref, std::chrono::minutes(10));
     const std::shared_ptr<TmdbClient> client = ref.read(tmdbClientHolder);
     try {
         HomeFeed feed = co_await client->fetchHomeFeed(language);
         retries->attempts = 0;
-        ref.notifier(offlineNoticeState).clearOfflineNotice();
+        ref.notifier(homeFeedSlowFlag).clearOfflineNotice();
         if (ref.container().exists(accountSessionState))
             ref.notifier(accountSessionState).recheckOnlineNow();
         co_return feed;
@@ -302,10 +326,16 @@ bool buildFeedUnavailable(Ref& ref)
         return false;
     if (feed.hasError())
         return true;
-    if (!ref.watch(offlineNoticeState))
+    if (!ref.watch(homeFeedSlowFlag))
         return false;
+    return !ref.watch(sessionOnline);
+}
+
+bool buildHomeOffline(Ref& ref)
+{
     const std::optional<AccountSession> session = ref.watch(accountSessionState);
-    return !(session && !session->offline);
+    const bool sessionLostOffline = session && session->offline && !session->restoredOffline;
+    return sessionLostOffline || ref.watch(feedUnavailableState);
 }
 
 bool buildWatchProgressHook(Ref& ref)
@@ -377,7 +407,7 @@ QList<ContinueWatchingEntry> continueEntriesOf(const QList<WatchProgressRecord>&
 
 QList<CatalogItem> buildFavoriteItems(Ref& ref)
 {
-    if (!ref.watch(accountSessionState))
+    if (!ref.watch(sessionPresent))
         return {};
     QList<CatalogItem> items;
     for (const FavoriteRecord& record : ref.watch(favoritesListState).dataValue().value_or(QList<FavoriteRecord>{})) {
@@ -394,10 +424,7 @@ bool buildHasPersonalContent(Ref& ref)
 {
     if (!ref.watch(continueEntriesState).isEmpty() || !ref.watch(favoriteItemsState).isEmpty())
         return true;
-    if (!ref.watch(offlineNoticeState))
-        return false;
-    const std::optional<AccountSession> session = ref.watch(accountSessionState);
-    if (!session || session->offline)
+    if (!ref.watch(homeFeedSlowFlag) || !ref.watch(sessionOnline))
         return false;
     const std::optional<QList<CatalogRow>> local = ref.watch(localHomeRowsState).dataValue();
     return local && !local->isEmpty();
@@ -435,11 +462,70 @@ QCoro::Task<HomeFeed> buildHomeRows(Ref ref)
     }
     const AsyncValue<QList<CatalogRow>> local = ref.watch(localHomeRowsState);
     const QList<CatalogRow> localRows = local.dataValue().value_or(QList<CatalogRow>{});
-    if (!feed)
-        co_return HomeFeed{std::nullopt, localRows};
-    HomeFeed result = *feed;
+    HomeFeed result = feed.value_or(HomeFeed{});
     result.rows += localRows;
+    if (!local.isLoading() && ref.container().allServices().has<AppServices>())
+        runDetached(appServicesOf(ref).reporter, QStringLiteral("home: state"),
+                    reportHomeState(&ref.container(), result));
     co_return result;
+}
+
+namespace {
+
+template <typename T> bool isLoading(const AsyncValue<T>& value) { return value.isLoading(); }
+
+} // namespace
+
+HomeSettling buildHomeSettling(Ref& ref)
+{
+    HomeSettling settling;
+    settling.localRowsLoading = ref.watch(localHomeRowsState.select(&isLoading<QList<CatalogRow>>));
+    const bool awaitingProfile = ref.watch(sessionPresent) && !ref.watch(activeProfileState);
+    settling.personalRowsLoading = awaitingProfile ||
+                                   ref.watch(continueWatchingSource.select(&isLoading<QList<WatchProgressRecord>>)) ||
+                                   ref.watch(favoritesListState.select(&isLoading<QList<FavoriteRecord>>));
+    return settling;
+}
+
+QCoro::Task<void> reportHomeState(StateContainer* container, HomeFeed feed)
+{
+    const QPointer<QObject> alive = container->lifeline();
+    std::optional<int> activeCount;
+    try {
+        const SourceRecordList sources = co_await container->future(sourceListState);
+        activeCount = int(
+            std::count_if(sources.begin(), sources.end(), [](const SourceRecord& source) { return source.isActive; }));
+    } catch (...) {
+        // A source list that cannot be read counts as no sources.
+    }
+    if (!alive)
+        co_return;
+    const bool empty = !feed.featured && std::none_of(feed.rows.begin(), feed.rows.end(),
+                                                      [](const CatalogRow& row) { return !row.items.isEmpty(); });
+    const QString state = empty && activeCount.value_or(0) >= 1 ? QStringLiteral("home_empty_with_sources")
+                                                                : QStringLiteral("home_loaded");
+    const std::shared_ptr<HomeStateMark> mark = container->read(homeStateMark);
+    const Micros now = appClockNow(container->read(appClockOverride));
+    constexpr Micros kRepeatAfter{1'799'999'999};
+    if (mark->state == state && mark->sentAt && now - *mark->sentAt <= kRepeatAfter)
+        co_return;
+    mark->state = state;
+    mark->sentAt = now;
+    if (const PlaybackUsage usage = container->read(playbackUsageSource); usage.trackUsage)
+        usage.trackUsage(AnalyticsEvent{QStringLiteral("catalog"), state, std::nullopt,
+                                        activeCount ? std::optional<double>(*activeCount) : std::nullopt});
+}
+
+QCoro::Task<void> refreshHome(StateContainer* container)
+{
+    container->invalidate(homeFeedState);
+    container->invalidate(localHomeRowsState);
+    container->invalidate(homeRowsState);
+    try {
+        co_await container->future(homeRowsState);
+    } catch (...) {
+        // The rows say how the refresh went.
+    }
 }
 
 Override homeRowsForSearch()

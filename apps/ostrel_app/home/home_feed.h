@@ -7,6 +7,7 @@
 #include "core/count_text.h"
 #include "core/ostrel_l10n.h"
 #include "model/catalog_entry.h"
+#include "sources/source_ops_state.h"
 #include "state/state_container.h"
 #include "storage/source_search_index_store.h"
 #include "sync/user_data_records.h"
@@ -71,6 +72,20 @@ private:
 QCoro::Task<QList<CatalogEntry>> newestLocalEntries(std::shared_ptr<SourceSearchIndexStore> store, int limit,
                                                     MediaKind kind, QStringList sourceIds);
 
+// The search index entry with an id, for the titles of the home's local rows.
+class LocalEntryLookup {
+public:
+    explicit LocalEntryLookup(std::shared_ptr<SourceSearchIndexStore> store);
+    // None for an empty id, an unknown one or any failure.
+    QCoro::Task<std::optional<CatalogEntry>> loadLocalEntry(QString id) const;
+
+private:
+    std::shared_ptr<SourceSearchIndexStore> m_store;
+};
+std::shared_ptr<const LocalEntryLookup> buildLocalEntryLookup(Ref& ref);
+inline const ComputedHolder<std::shared_ptr<const LocalEntryLookup>> localEntryLookup{"localEntryLookup",
+                                                                                      buildLocalEntryLookup};
+
 // A favourite or continue-watching title as a card.
 CatalogItem catalogItemFromSnapshot(const ContentSnapshot& snapshot, const QString& contentId);
 
@@ -90,9 +105,27 @@ QCoro::Task<QList<CatalogRow>> buildLocalHomeRows(Ref ref);
 inline const FutureHolder<QList<CatalogRow>> localHomeRowsState{
     "localHomeRows", [](Ref& ref) { return buildLocalHomeRows(ref); }, Lifetime::autoDispose};
 
+// The account session holds a session, and it reaches the server.
+inline const ComputedHolder<bool> sessionPresent{"sessionPresent",
+                                                 [](Ref& ref) { return ref.watch(accountSessionState).has_value(); }};
+inline const ComputedHolder<bool> sessionOnline{"sessionOnline", [](Ref& ref) {
+                                                    const std::optional<AccountSession> session =
+                                                        ref.watch(accountSessionState);
+                                                    return session && !session->offline;
+                                                }};
+
 // The feed is not to be waited for: it failed, or it is slow while the session is not online.
 bool buildFeedUnavailable(Ref& ref);
 inline const ComputedHolder<bool> feedUnavailableState{"feedUnavailable", buildFeedUnavailable};
+
+// The offline banner: the server was lost during this run, or the feed is away.
+bool buildHomeOffline(Ref& ref);
+inline const ComputedHolder<bool> homeOffline{"homeOffline", buildHomeOffline};
+
+// The sources whose failed or empty reading the user has not looked at yet (the source-issue
+// banner and the TV rail's entry).
+inline const ComputedHolder<SourceRecordList> sourcesNeedingLook{
+    "sourcesNeedingLook", [](Ref& ref) { return ref.watch(unacknowledgedSourceIssues); }};
 
 // Hears the progress store of the moment and moves watchProgressRevision after its writes.
 bool buildWatchProgressHook(Ref& ref);
@@ -115,7 +148,7 @@ struct ContinueWatchingEntry {
 QList<ContinueWatchingEntry> continueEntriesOf(const QList<WatchProgressRecord>& records);
 inline const ComputedHolder<QList<ContinueWatchingEntry>> continueEntriesState{
     "continueEntries", [](Ref& ref) -> QList<ContinueWatchingEntry> {
-        if (!ref.watch(accountSessionState))
+        if (!ref.watch(sessionPresent))
             return {};
         return continueEntriesOf(ref.watch(continueWatchingSource).dataValue().value_or(QList<WatchProgressRecord>{}));
     }};
@@ -127,11 +160,36 @@ inline const ComputedHolder<QList<CatalogItem>> favoriteItemsState{"favoriteItem
 bool buildHasPersonalContent(Ref& ref);
 inline const ComputedHolder<bool> hasPersonalContentState{"hasPersonalContent", buildHasPersonalContent};
 
+// Whether the TV home is still settling: its local rows, or its continue-watching and
+// favourites rows, are still loading.
+struct HomeSettling {
+    bool localRowsLoading = false;
+    bool personalRowsLoading = false;
+
+    friend bool operator==(const HomeSettling&, const HomeSettling&) = default;
+};
+HomeSettling buildHomeSettling(Ref& ref);
+inline const ComputedHolder<HomeSettling> homeSettlingState{"homeSettling", buildHomeSettling};
+
+// The last home-state usage event sent, so that recomputations do not repeat it.
+struct HomeStateMark {
+    std::optional<QString> state;
+    std::optional<Micros> sentAt;
+};
+inline const ComputedHolder<std::shared_ptr<HomeStateMark>> homeStateMark{
+    "homeStateMark", [](Ref&) { return std::make_shared<HomeStateMark>(); }};
+// "home_empty_with_sources" or "home_loaded" with the number of active sources, sent when the
+// state changed or 30 minutes after the last one.
+QCoro::Task<void> reportHomeState(StateContainer* container, HomeFeed feed);
+
 // What every home layout shows: the feed then the local rows, or the local rows alone while
 // the feed is away or not worth waiting for.
 QCoro::Task<HomeFeed> buildHomeRows(Ref ref);
 inline const FutureHolder<HomeFeed> homeRowsState{"homeRows", [](Ref& ref) { return buildHomeRows(ref); },
                                                   Lifetime::autoDispose};
+
+// The feed and both kinds of rows computed again; done when the new rows are there.
+QCoro::Task<void> refreshHome(StateContainer* container);
 
 // The rows above as the TV search page reads them, given by the shell (search sits below the
 // home).

@@ -146,7 +146,7 @@ void HomeRailEntries::bind()
 {
     const auto again = [this](const auto&) { recompute(); };
     listen(accountSessionState, again);
-    listen(unacknowledgedSourceIssues, again);
+    listen(sourcesNeedingLook, again);
     listen(appLanguageState, again);
     recompute();
 }
@@ -161,7 +161,7 @@ void HomeRailEntries::recompute()
     }
     m_sessionLostOffline = session && session->offline && !session->restoredOffline;
     try {
-        m_issue = summariseSourceIssues(l10n, read(unacknowledgedSourceIssues));
+        m_issue = summariseSourceIssues(l10n, read(sourcesNeedingLook));
     } catch (const std::exception&) {
         m_issue = {};
     }
@@ -179,12 +179,14 @@ void HomeModel::bind()
     listen(homeRowsState, again);
     listen(homeFeedState, again);
     listen(feedUnavailableState, again);
+    listen(ostrel::homeOffline, again);
+    listen(homeSettlingState, again);
     listen(continueEntriesState, again);
     listen(otherDeviceResumeState, again);
     listen(favoriteItemsState, again);
     listen(accountSessionState, again);
     listen(sourceListState, again);
-    listen(unacknowledgedSourceIssues, again);
+    listen(sourcesNeedingLook, again);
     listen(playbackBusyId, again);
     listen(appLanguageState, again);
     listen(addonCatalogRails, again);
@@ -234,8 +236,9 @@ void HomeModel::recompute()
         m_refreshing = false;
 
     m_addonRows.clear();
-    const QList<AddonCatalogRail> rails = read(addonCatalogRails).dataValue().value_or(QList<AddonCatalogRail>{});
-    for (const AddonCatalogRail& rail : rails) {
+    const QList<AddonCatalogRailSpec> rails =
+        read(addonCatalogRails).dataValue().value_or(QList<AddonCatalogRailSpec>{});
+    for (const AddonCatalogRailSpec& rail : rails) {
         const AddonCatalogPageKey key{rail.sourceId, rail.catalog.type, rail.catalog.id};
         if (!m_pageWatches.contains(key))
             m_pageWatches.emplace(key, container().listen(addonCatalogPage(key), [this](const auto&) {
@@ -301,17 +304,18 @@ void HomeModel::recompute()
     m_feedPending = !unavailable && !feed.hasData();
     m_signedIn = session.has_value();
     m_sessionLostOffline = session && session->offline && !session->restoredOffline;
-    m_offline = m_sessionLostOffline || unavailable;
+    m_homeOffline = readOr(ostrel::homeOffline, unavailable);
+    m_settling = readOr(homeSettlingState, HomeSettling{});
 
     const AsyncValue<SourceRecordList> sources = read(sourceListState);
     m_noSource = false;
     if (const std::optional<SourceRecordList> list = sources.dataValue()) {
         const bool anyActive =
             std::any_of(list->begin(), list->end(), [](const SourceRecord& record) { return record.isActive; });
-        m_noSource = !anyActive && !m_offline;
+        m_noSource = !anyActive && !m_homeOffline;
     }
 
-    const SourceRecordList issues = readOr(unacknowledgedSourceIssues, SourceRecordList());
+    const SourceRecordList issues = readOr(sourcesNeedingLook, SourceRecordList());
     const SourceIssueSummary issue = summariseSourceIssues(l10n, issues);
     m_sourceIssueGlyph =
         std::any_of(issues.begin(), issues.end(),
@@ -325,7 +329,7 @@ void HomeModel::recompute()
     emit changed();
 }
 
-void HomeModel::retry()
+void HomeModel::retryHome()
 {
     if (!isAttached())
         return;
@@ -335,13 +339,12 @@ void HomeModel::retry()
         notifier(accountSessionState).recheckOnlineNow();
 }
 
-void HomeModel::refresh()
+void HomeModel::refreshHome()
 {
     if (!isAttached())
         return;
-    container().invalidate(homeFeedState);
-    container().invalidate(localHomeRowsState);
-    container().invalidate(homeRowsState);
+    runDetached(container().services<AppServices>().reporter, QStringLiteral("home: refresh"),
+                ostrel::refreshHome(&container()));
     m_refreshing = true;
     recompute();
 }
@@ -417,7 +420,7 @@ void HomeModel::resume(const QString& contentId)
     }
 }
 
-void HomeModel::playFeatured(const QVariantMap& variant)
+void HomeModel::playFeaturedItem(const QVariantMap& variant)
 {
     if (!isAttached())
         return;

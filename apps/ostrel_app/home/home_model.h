@@ -60,13 +60,16 @@ class HomeModel : public ViewModel {
     Q_PROPERTY(QString busyId READ busyId NOTIFY changed)
     // Banners: the offline one (and whether the session was lost during this run), no source,
     // sources needing a look (its line and where its action leads; empty line when none).
-    Q_PROPERTY(bool offline READ offline NOTIFY changed)
+    Q_PROPERTY(bool homeOffline READ homeOffline NOTIFY changed)
     Q_PROPERTY(bool sessionLostOffline READ sessionLostOffline NOTIFY changed)
     Q_PROPERTY(bool noSource READ noSource NOTIFY changed)
     Q_PROPERTY(QString sourceIssueLine READ sourceIssueLine NOTIFY changed)
     Q_PROPERTY(QString sourceIssueRoute READ sourceIssueRoute NOTIFY changed)
     Q_PROPERTY(QString sourceIssueTitle READ sourceIssueTitle NOTIFY changed)
     Q_PROPERTY(QString sourceIssueStatus READ sourceIssueStatus NOTIFY changed)
+    // The TV home is still settling: its local rows, or continue watching and favourites, load.
+    Q_PROPERTY(bool localRowsLoading READ localRowsLoading NOTIFY changed)
+    Q_PROPERTY(bool personalRowsLoading READ personalRowsLoading NOTIFY changed)
     // The source banner's glyph: 3 when a source failed, 2 when one only came out empty.
     Q_PROPERTY(int sourceIssueGlyph READ sourceIssueGlyph NOTIFY changed)
 
@@ -86,7 +89,7 @@ public:
     bool feedPending() const { return m_feedPending; }
     bool signedIn() const { return m_signedIn; }
     QString busyId() const { return m_busyId; }
-    bool offline() const { return m_offline; }
+    bool homeOffline() const { return m_homeOffline; }
     bool sessionLostOffline() const { return m_sessionLostOffline; }
     bool noSource() const { return m_noSource; }
     QString sourceIssueLine() const { return m_sourceIssueLine; }
@@ -94,11 +97,13 @@ public:
     QString sourceIssueTitle() const { return m_sourceIssueTitle; }
     QString sourceIssueStatus() const { return m_sourceIssueStatus; }
     int sourceIssueGlyph() const { return m_sourceIssueGlyph; }
+    bool localRowsLoading() const { return m_settling.localRowsLoading; }
+    bool personalRowsLoading() const { return m_settling.personalRowsLoading; }
 
     // The offline banner's action: the feed again at once, and the server checked.
-    Q_INVOKABLE void retry();
+    Q_INVOKABLE void retryHome();
     // The error view's retry and the refresh: every row computed again.
-    Q_INVOKABLE void refresh();
+    Q_INVOKABLE void refreshHome();
     // Adds or removes the title from the favourites; signed out, asks to sign in instead.
     Q_INVOKABLE void toggleFavorite(const QVariantMap& item);
     // A continue card: where it leads when it cannot resume by itself (its details page, with
@@ -110,7 +115,7 @@ public:
     Q_INVOKABLE void removeContinueEntry(const QString& contentId);
     // The featured title's Play: a series opens as any card (itemWanted); a film plays its best
     // stream, or opens its page when it has none.
-    Q_INVOKABLE void playFeatured(const QVariantMap& item);
+    Q_INVOKABLE void playFeaturedItem(const QVariantMap& item);
     // An add-on card: its title looked up in the catalogue search, whose first result opens
     // (itemWanted); nothing when the search finds none.
     Q_INVOKABLE void openAddonItem(const QVariantMap& item);
@@ -157,7 +162,7 @@ private:
     bool m_feedPending = true;
     bool m_signedIn = false;
     QString m_busyId;
-    bool m_offline = false;
+    bool m_homeOffline = false;
     bool m_sessionLostOffline = false;
     bool m_noSource = false;
     QString m_sourceIssueLine;
@@ -167,6 +172,7 @@ private:
     QString m_sourceIssueStatus;
 #ifndef Q_MOC_RUN
     std::optional<HomeFeed> m_lastFeed;
+    HomeSettling m_settling;
     QList<ContinueWatchingEntry> m_entries;
     // The profile whose favourites and progress the rows show.
     QString m_personalProfileId;

@@ -66,9 +66,17 @@ struct SearchResultLists {
     QList<SearchResultItem> movies;
     QList<SearchResultItem> series;
 
-    bool isEmpty() const { return movies.isEmpty() && series.isEmpty(); }
     friend bool operator==(const SearchResultLists&, const SearchResultLists&) = default;
 };
+inline bool isEmptyCatalogSearch(const SearchResultLists& result)
+{
+    return result.movies.isEmpty() && result.series.isEmpty();
+}
+// The films then the series, as one list.
+inline QList<SearchResultItem> combineCatalogResults(const SearchResultLists& result)
+{
+    return result.movies + result.series;
+}
 
 // "<tv|movie>:tmdb:<id>" for an entry with a TMDB id other than "0", else
 // "<tv|movie>:title:<normalised title>:<year or empty>".

@@ -79,10 +79,8 @@ QCoro::Task<void> openFirstSearchResult(StateContainer* container, QString query
     std::optional<CatalogItem> first;
     try {
         const SearchResultLists found = co_await container->future(searchResultsSource(query));
-        if (!found.movies.isEmpty())
-            first = found.movies.first().item;
-        else if (!found.series.isEmpty())
-            first = found.series.first().item;
+        if (!isEmptyCatalogSearch(found))
+            first = combineCatalogResults(found).first().item;
     } catch (...) {
         // Nothing to say: the card simply opens nothing.
     }

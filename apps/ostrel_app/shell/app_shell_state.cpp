@@ -43,18 +43,6 @@ QCoro::Task<void> startSuggestedChannel(StateContainer* where, LiveChannelEntry 
     co_await playLiveChannel(where, std::move(with), std::move(picked));
 }
 
-QCoro::Task<std::optional<CatalogEntry>> findLocalEntry(std::shared_ptr<SourceSearchIndexStore> store, QString id)
-{
-    if (!store || id.isEmpty())
-        co_return std::nullopt;
-    try {
-        co_return co_await store->searchIndexEntryById(id);
-    } catch (const std::exception&) {
-        // A title that cannot be read is not opened; the home screen says nothing of it.
-        co_return std::nullopt;
-    }
-}
-
 } // namespace
 
 const ComputedHolder<std::shared_ptr<const LocalContentOpener>> localContentOpenerSource{
@@ -86,13 +74,6 @@ const ComputedHolder<std::shared_ptr<const LocalContentOpener>> localContentOpen
                     runDetached(*reporter, QStringLiteral("home: open local title"),
                                 openLocalHomeEntry(container, catalogItemFromVariant(item), origin, navigation));
             }});
-    }};
-
-const ComputedHolder<std::shared_ptr<const LocalEntryLookup>> localEntryById{
-    "localEntryById", [](Ref& ref) {
-        std::shared_ptr<SourceSearchIndexStore> store = ref.watch(sourceSearchIndexStoreSource);
-        return std::make_shared<const LocalEntryLookup>(
-            LocalEntryLookup{[store](QString id) { return findLocalEntry(store, std::move(id)); }});
     }};
 
 namespace {

@@ -64,13 +64,6 @@ struct LocalContentOpener {
 
 extern const ComputedHolder<std::shared_ptr<const LocalContentOpener>> localContentOpenerSource;
 
-// The search index entry with an id: none for an empty id, an unknown one or any failure.
-struct LocalEntryLookup {
-    std::function<QCoro::Task<std::optional<CatalogEntry>>(QString id)> find;
-};
-
-extern const ComputedHolder<std::shared_ptr<const LocalEntryLookup>> localEntryById;
-
 // The router of the signed-in app, made once and kept for the container's life.
 extern const ComputedHolder<std::shared_ptr<Router>> mainRouteTable;
 

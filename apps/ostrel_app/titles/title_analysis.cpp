@@ -463,6 +463,8 @@ QString stripTagBrackets(QStringView name)
     return out;
 }
 
+QString stripReleaseTags(QStringView name) { return stripTagBrackets(stripLeadingTags(name)).trimmed(); }
+
 QString foldTitleAccents(QStringView text)
 {
     QString out;

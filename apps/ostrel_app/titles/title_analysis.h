@@ -33,6 +33,8 @@ QString buildNormalizedAliases(QStringView name, const QString& normalized);
 QString stripLeadingTags(QStringView name);
 QString stripNumberingPrefix(QStringView name);
 QString stripTagBrackets(QStringView name);
+// A title as shown on a card: its leading and bracketed release tags removed, trimmed.
+QString stripReleaseTags(QStringView name);
 
 QString foldTitleAccents(QStringView text);
 // Lower-cased, folded, only a-z and 0-9 kept.

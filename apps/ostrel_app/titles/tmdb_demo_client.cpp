@@ -216,7 +216,8 @@ TmdbDemoClient::TmdbDemoClient(std::shared_ptr<HttpClient> http, TmdbDemoSetting
 
 namespace {
 
-QCoro::Task<HomeFeed> demoHomeFeed(std::shared_ptr<const TmdbDemoClient::Transport> transport, OstrelLocale language)
+QCoro::Task<HomeFeed> fetchDemoHomeFeed(std::shared_ptr<const TmdbDemoClient::Transport> transport,
+                                        OstrelLocale language)
 {
     QCoro::Task<QList<CatalogItem>> listing = demoList(transport, language);
     const QList<CatalogItem> items = co_await std::move(listing);
@@ -233,7 +234,7 @@ QCoro::Task<HomeFeed> demoHomeFeed(std::shared_ptr<const TmdbDemoClient::Transpo
 
 QCoro::Task<HomeFeed> TmdbDemoClient::fetchHomeFeed(OstrelLocale language)
 {
-    return demoHomeFeed(m_transport, language);
+    return fetchDemoHomeFeed(m_transport, language);
 }
 
 QCoro::Task<QList<CatalogItem>> TmdbDemoClient::searchTitles(OstrelLocale language, QString query)

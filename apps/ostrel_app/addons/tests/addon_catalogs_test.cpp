@@ -89,9 +89,9 @@ TEST(AddonCatalogs, RailsOfEveryAddonAndTheirPages)
     StateContainer container(scheduler, {sourceListState.overrideWith([sources](Ref&) { return listed(sources); }),
                                          sourceFetchOptionsHolder.overrideWithValue(options)});
 
-    const QList<AddonCatalogRail> rails = test::waitFor(container.future(addonCatalogRails));
+    const QList<AddonCatalogRailSpec> rails = test::waitFor(container.future(addonCatalogRails));
     ASSERT_EQ(rails.size(), 2);
-    EXPECT_EQ(rails[0], (AddonCatalogRail{"s1", "Good", {"movie", "top", QString("Top")}}));
+    EXPECT_EQ(rails[0], (AddonCatalogRailSpec{"s1", "Good", {"movie", "top", QString("Top")}}));
     EXPECT_EQ(rails[1].catalog.id, "new");
 
     const QList<StremioMetaItem> top = test::waitFor(container.future(addonCatalogPage({"s1", "movie", "top"})));

@@ -244,7 +244,7 @@ TEST(AddonStreams, BadAnswersFailClearlyAndA404IsNoStreams)
             const QList<PlaybackCandidate> found = rig.film(c.id);
             EXPECT_TRUE(c.error.isEmpty()) << c.id << " gave no error";
             EXPECT_TRUE(found.isEmpty()) << c.id;
-        } catch (const AddonRequestError& failure) {
+        } catch (const StremioRequestException& failure) {
             EXPECT_TRUE(!c.error.isEmpty() && failure.message().startsWith(c.error))
                 << c.id << ": " << failure.message().toStdString();
         }
@@ -254,7 +254,7 @@ TEST(AddonStreams, BadAnswersFailClearlyAndA404IsNoStreams)
     try {
         test::waitFor(fetchAddonMovieCandidates(addonAt(closed), "Film", "tt3", context(), rig.services));
         ADD_FAILURE() << "a refused connection gave no error";
-    } catch (const AddonRequestError& failure) {
+    } catch (const StremioRequestException& failure) {
         EXPECT_TRUE(failure.message().startsWith("Request failed for " + closed + "/stream/movie/tt3.json: "))
             << failure.message().toStdString();
     }

@@ -23,12 +23,12 @@ Column {
     HomeSourceBanner {
         width: banners.width
         objectName: "home:offline"
-        visible: banners.tv ? banners.model.offline && !banners.model.sessionLostOffline : banners.model.offline
+        visible: banners.tv ? banners.model.homeOffline && !banners.model.sessionLostOffline : banners.model.homeOffline
         centred: banners.centred
         dotColor: Theme.white40
         message: L10n.text("Offline. Trying again shortly.", "Hors ligne. Nouvel essai dans un instant.")
         actionLabel: banners.tv ? "" : L10n.text("Retry", "Réessayer")
-        onActivated: banners.model.retry()
+        onActivated: banners.model.retryHome()
     }
     HomeSourceBanner {
         width: banners.width

@@ -134,7 +134,7 @@ FocusScope {
         anchors.rightMargin: page.tv ? 48 : page.mobile ? 16 : 24
         anchors.topMargin: page.tv ? 32 : 0
         anchors.bottomMargin: page.tv ? 32 : page.mobile ? 16 : 28
-        preset: PageStates.buildErrorState("home:retry", page.home.errorText, "icon.error", () => page.home.refresh(),
+        preset: PageStates.buildErrorState("home:retry", page.home.errorText, "icon.error", () => page.home.refreshHome(),
                                          L10n.text("Unable to load catalog", "Impossible de charger le catalogue"))
     }
 
@@ -147,7 +147,7 @@ FocusScope {
         onLoaded: {
             const screen = tvHome.item as TvHomeScreen
             screen.openRequested.connect((item) => page.openItem(item))
-            screen.playRequested.connect((item) => page.home.playFeatured(item))
+            screen.playRequested.connect((item) => page.home.playFeaturedItem(item))
             screen.addonOpenRequested.connect((item) => page.home.openAddonItem(item))
             screen.navigate.connect((location) => page.go(location))
             screen.focus = true
@@ -171,7 +171,7 @@ FocusScope {
         boundsBehavior: page.mobile ? Flickable.DragOverBounds : Flickable.StopAtBounds
         clip: true
         readonly property real pull: Math.max(0, -scroll.contentY)
-        onDragEnded: if (page.mobile && scroll.pull >= 72) page.home.refresh()
+        onDragEnded: if (page.mobile && scroll.pull >= 72) page.home.refreshHome()
 
         Column {
             id: column
@@ -187,7 +187,7 @@ FocusScope {
                 viewportHeight: scroll.height
                 isFavorite: page.home.favoriteIds.indexOf(mobileHero.item.id) >= 0
                 playBusy: page.home.busyId.length > 0 && page.home.busyId === mobileHero.item.id
-                onPlayRequested: (item) => page.home.playFeatured(item)
+                onPlayRequested: (item) => page.home.playFeaturedItem(item)
                 onOpenRequested: (item) => page.openItem(item)
                 onFavoriteToggled: (item) => page.home.toggleFavorite(item)
             }
@@ -196,7 +196,7 @@ FocusScope {
                 // On a phone the messages follow the hero at once and keep 8 + 16 above the rows
                 // (the column's own 24 on both sides taken back); without messages the rows follow
                 // the hero by those 24 alone.
-                visible: !page.mobile || page.home.offline || page.home.noSource || page.home.sourceIssueLine.length > 0
+                visible: !page.mobile || page.home.homeOffline || page.home.noSource || page.home.sourceIssueLine.length > 0
                 height: !page.mobile ? (hero.visible ? hero.height : bannersOnly.height + 96)
                         : mobileHero.visible ? bannersOnly.height - 24 : bannersOnly.height
 
@@ -211,7 +211,7 @@ FocusScope {
                     inset: page.inset
                     busyId: page.home.busyId
                     trailingHeight: bannersOnly.height
-                    onPlayRequested: (item) => page.home.playFeatured(item)
+                    onPlayRequested: (item) => page.home.playFeaturedItem(item)
                     onOpenRequested: (item) => page.openItem(item)
                     onFavoriteToggled: (item) => page.home.toggleFavorite(item)
                 }

@@ -2,11 +2,15 @@
 // SPDX-FileCopyrightText: 2026 The Ostrel developers
 
 #include "clock/fake_clock.h"
+#include "core/app_wide_state.h"
 #include "home/home_actions.h"
 #include "home/home_feed.h"
 #include "home/home_model.h"
+#include "playback/playback_leases.h"
 #include "search/catalog_search.h"
 #include "search/search_state.h"
+#include "sources/source_state.h"
+#include "support/wait_for.h"
 
 #include <gtest/gtest.h>
 
@@ -222,4 +226,59 @@ TEST(ContinueWatching, WhyAResumeFellBackToTheDetailsPage)
         entry.progress.lastSourceId = c.lastSource;
         EXPECT_EQ(resumeFailureReason(entry, c.timedOut, sources), c.reason);
     }
+}
+
+namespace {
+
+QCoro::Task<SourceRecordList> unreadableSources() { throw std::runtime_error("sources away"); }
+
+} // namespace
+
+// The home's state goes out once per state, again only after 30 minutes, with the count of
+// active sources (none when the list cannot be read).
+TEST(HomeRows, TheHomeStateIsSentOnChangeOrAfterHalfAnHour)
+{
+    FakeClock clock;
+    FakeScheduler scheduler(clock);
+    SourceRecord on;
+    on.id = QStringLiteral("s1");
+    on.isActive = true;
+    SourceRecord off = on;
+    off.id = QStringLiteral("s2");
+    off.isActive = false;
+    QList<AnalyticsEvent> sent;
+    PlaybackUsage usage;
+    usage.trackUsage = [&sent](const AnalyticsEvent& event) { sent.append(event); };
+    Micros now{1'000'000'000'000};
+    const auto clockOverride = appClockOverride.overrideWithValue(AppClockFunction([&now] { return now; }));
+    StateContainer container(scheduler, {sourceListState.overrideWithValue(SourceRecordList{on, off}),
+                                         playbackUsageSink.overrideWithValue(usage), clockOverride});
+    const HomeFeed rows{std::nullopt,
+                        {{"local-movies", "Movies", {{"local:1", "A", "", "local", "movie", {}, {}, {}, {}, {}}}}}};
+    const HomeFeed empty{std::nullopt, {{"local-movies", "Movies", {}}}};
+    const AnalyticsEvent loaded{"catalog", "home_loaded", std::nullopt, 1.0};
+    const AnalyticsEvent emptyWithSources{"catalog", "home_empty_with_sources", std::nullopt, 1.0};
+    struct Step {
+        const char* name;
+        qint64 laterUs;
+        HomeFeed feed;
+        std::optional<AnalyticsEvent> expected;
+    };
+    for (const Step& step :
+         {Step{"the first state", 0, rows, loaded}, Step{"the same state again", 60'000'000, rows, std::nullopt},
+          Step{"another state", 0, empty, emptyWithSources},
+          Step{"the same, just under 30 minutes on", 1'799'999'999, empty, std::nullopt},
+          Step{"the same, 30 minutes on", 1, empty, emptyWithSources}}) {
+        SCOPED_TRACE(step.name);
+        now += Micros(step.laterUs);
+        sent.clear();
+        test::waitFor(reportHomeState(&container, step.feed));
+        EXPECT_EQ(sent, step.expected ? QList<AnalyticsEvent>{*step.expected} : QList<AnalyticsEvent>{});
+    }
+
+    StateContainer unreadable(scheduler, {sourceListState.overrideWith([](Ref&) { return unreadableSources(); }),
+                                          playbackUsageSink.overrideWithValue(usage), clockOverride});
+    sent.clear();
+    test::waitFor(reportHomeState(&unreadable, empty));
+    EXPECT_EQ(sent, (QList<AnalyticsEvent>{{"catalog", "home_loaded", std::nullopt, std::nullopt}}));
 }

@@ -242,7 +242,7 @@ TEST(CatalogSearch, TheSourcesAndTheMetadataServiceAnswerTogetherAndEachMayFailA
         {"media_type": "tv", "id": 70523, "name": "Dark", "first_air_date": "2017-12-01"}]})"));
 
     // Blanks ask nobody.
-    EXPECT_TRUE(f.run("   ").isEmpty());
+    EXPECT_TRUE(isEmptyCatalogSearch(f.run("   ")));
     EXPECT_EQ(f.server.requestCount(), 0);
 
     // The film's local entry joins it by TMDB id, the series' by title and year; the episode

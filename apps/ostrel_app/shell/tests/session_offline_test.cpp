@@ -101,22 +101,22 @@ TEST_F(SessionOfflineTest, NothingIsMarkedWhileSigningOut)
 
 TEST_F(SessionOfflineTest, TheNoticeShowsOnlyAfterThreeSecondsOfTheFirstArm)
 {
-    auto& notice = run.container->notifier(offlineNoticeState);
+    auto& notice = run.container->notifier(homeFeedSlowFlag);
     notice.armOfflineNotice();
     run.scheduler.advance(2s);
     notice.armOfflineNotice();
     run.scheduler.advance(999ms);
-    EXPECT_FALSE(run.container->read(offlineNoticeState));
+    EXPECT_FALSE(run.container->read(homeFeedSlowFlag));
     run.scheduler.advance(1ms);
-    EXPECT_TRUE(run.container->read(offlineNoticeState));
+    EXPECT_TRUE(run.container->read(homeFeedSlowFlag));
     notice.clearOfflineNotice();
-    EXPECT_FALSE(run.container->read(offlineNoticeState));
+    EXPECT_FALSE(run.container->read(homeFeedSlowFlag));
 
     notice.armOfflineNotice();
     run.scheduler.advance(2s);
     notice.clearOfflineNotice(); // the fetch finished in time
     run.scheduler.advance(10s);
-    EXPECT_FALSE(run.container->read(offlineNoticeState));
+    EXPECT_FALSE(run.container->read(homeFeedSlowFlag));
 }
 
 } // namespace

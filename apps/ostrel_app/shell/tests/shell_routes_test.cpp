@@ -4,6 +4,7 @@
 #include "account/account_session.h"
 #include "clock/fake_clock.h"
 #include "core/ostrel_l10n.h"
+#include "home/home_feed.h"
 #include "router/router.h"
 #include "settings/settings_state.h"
 #include "shell/app_notices.h"
@@ -410,7 +411,7 @@ QCoro::Task<void> writeEntries(QList<CatalogEntry> entries, BatchWriter<CatalogE
 
 QCoro::Task<QString> missingFolder() { throw std::runtime_error("no folder"); }
 
-TEST(LocalEntryById, FindsTheEntryOfAnySourceAndAnswersNoneForEmptyUnknownOrUnreadable)
+TEST(LocalEntryLookup, FindsTheEntryOfAnySourceAndAnswersNoneForEmptyUnknownOrUnreadable)
 {
     test::TempDir dir;
     auto store = std::make_shared<SourceSearchIndexStore>(CatalogStoreBase::fixedDirectory(dir.path()));
@@ -433,14 +434,14 @@ TEST(LocalEntryById, FindsTheEntryOfAnySourceAndAnswersNoneForEmptyUnknownOrUnre
     auto broken = std::make_shared<SourceSearchIndexStore>(&missingFolder);
     StateContainer container(scheduler, {sourceSearchIndexStoreSource.overrideWithValue(store)});
     StateContainer failing(scheduler, {sourceSearchIndexStoreSource.overrideWithValue(broken)});
-    const auto lookup = container.read(localEntryById);
-    const std::optional<CatalogEntry> found = test::waitFor(lookup->find(QStringLiteral("src2:film:5")));
+    const auto lookup = container.read(localEntryLookup);
+    const std::optional<CatalogEntry> found = test::waitFor(lookup->loadLocalEntry(QStringLiteral("src2:film:5")));
     ASSERT_TRUE(found);
     EXPECT_EQ(found->title, QStringLiteral("A Film"));
     EXPECT_EQ(found->sourceId, QStringLiteral("src2"));
-    EXPECT_FALSE(test::waitFor(lookup->find(QStringLiteral("src2:film:6"))));
-    EXPECT_FALSE(test::waitFor(lookup->find(QString())));
-    EXPECT_FALSE(test::waitFor(failing.read(localEntryById)->find(QStringLiteral("src2:film:5"))));
+    EXPECT_FALSE(test::waitFor(lookup->loadLocalEntry(QStringLiteral("src2:film:6"))));
+    EXPECT_FALSE(test::waitFor(lookup->loadLocalEntry(QString())));
+    EXPECT_FALSE(test::waitFor(failing.read(localEntryLookup)->loadLocalEntry(QStringLiteral("src2:film:5"))));
 }
 
 TEST(ContentDetails, IdsWithSlashQuestionAndHashMatchTheirOwnPage)

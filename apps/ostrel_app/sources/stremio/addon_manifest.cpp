@@ -53,12 +53,17 @@ QJsonArray optionalList(const QJsonObject& json, const char* field)
     return value.toArray();
 }
 
-void checkCatalogExtra(const QJsonValue& value)
+// A catalogue's extra parameter: read to check the manifest, then dropped (no request sends one).
+struct AddonCatalogExtra {
+    QString name;
+};
+
+AddonCatalogExtra readCatalogExtra(const QJsonValue& value)
 {
     if (!value.isObject())
         wrongKind("catalogs.extra");
     const QJsonObject extra = value.toObject();
-    requiredText(extra, "name");
+    AddonCatalogExtra read{requiredText(extra, "name")};
     for (const QJsonValue option : optionalList(extra, "options")) {
         if (!option.isString())
             wrongKind("catalogs.extra.options");
@@ -66,6 +71,7 @@ void checkCatalogExtra(const QJsonValue& value)
     const QJsonValue required = extra.value(QLatin1String("isRequired"));
     if (!required.isUndefined() && !required.isNull() && !required.isBool())
         wrongKind("catalogs.extra.isRequired");
+    return read;
 }
 
 } // namespace
@@ -99,7 +105,7 @@ AddonManifest readAddonManifest(const QJsonObject& json)
         AddonCatalogDescriptor descriptor{requiredText(catalog, "type"), requiredText(catalog, "id"),
                                           optionalText(catalog, "name")};
         for (const QJsonValue extra : optionalList(catalog, "extra"))
-            checkCatalogExtra(extra);
+            readCatalogExtra(extra);
         manifest.catalogs << descriptor;
     }
     return manifest;
