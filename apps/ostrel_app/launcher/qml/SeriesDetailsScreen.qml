@@ -618,7 +618,7 @@ FocusScope {
                         spacing: 16
                         Repeater {
                             model: page.series.episodes
-                            FocusableTile {
+                            EpisodeCard {
                                 id: card
                                 required property var modelData
                                 required property int index
@@ -639,148 +639,27 @@ FocusScope {
                                 radius: 12
                                 width: page.mobile ? episodeRail.width : page.tv ? 300 : 320
                                 // A phone's row grows with a title on two lines.
-                                height: page.mobile ? Math.max(88, episodeText.implicitHeight + 16) : page.tv ? 300 : 290
+                                height: page.mobile ? Math.max(88, card.textHeight + 16) : page.tv ? 300 : 290
                                 // A tap on a phone opens the episode's sources; elsewhere it plays.
                                 onActivated: page.mobile ? page.series.openEpisodeStreamPicker(card.index)
                                                          : page.series.playEpisode(card.index)
-                                onLongPressed: page.openOptions(card.index, optionsControl)
-                                HoverHandler { id: cardHover }
+                                onLongPressed: page.openOptions(card.index, card.optionsControl)
+                                surface: page.surface
+                                episode: card.modelData.episode
+                                metaText: card.modelData.code
+                                title: card.modelData.name
+                                still: card.modelData.still
+                                overview: card.modelData.overview
+                                watched: card.modelData.watched
+                                progress: card.modelData.progress
+                                upNext: card.modelData.upNext
+                                upNextText: L10n.text("Up next", "À suivre")
+                                optionsLabel: L10n.text("Episode options", "Options de l’épisode")
+                                onOptionsRequested: function(control) { page.openOptions(card.index, control) }
                                 onFocusedChanged: {
                                     if (card.focused && !page.mobile)
                                         episodeRail.contentX = Math.max(0, Math.min(card.x - 16,
                                             episodeRail.contentWidth - episodeRail.width))
-                                }
-                                Rectangle {
-                                    width: card.width
-                                    height: card.height
-                                    radius: 12
-                                    color: page.mobile ? "transparent" : Theme.white04
-                                    border.color: page.mobile ? "transparent" : card.modelData.upNext ? Theme.brandRed : Theme.white10
-                                    Rectangle {
-                                        id: still
-                                        x: 0
-                                        y: page.mobile ? 8 : 0
-                                        width: page.mobile ? 128 : card.width
-                                        height: page.mobile ? 72 : page.tv ? 169 : 180
-                                        radius: page.mobile ? 10 : 12
-                                        clip: true
-                                        color: Qt.rgba(1, 1, 1, 0.06)
-                                        Image {
-                                            objectName: "episode-still:" + card.modelData.episode
-                                            anchors.fill: parent
-                                            // A phone dims a watched episode's still under its check.
-                                            opacity: page.mobile && card.modelData.watched ? 0.45 : 1
-                                            source: card.modelData.still
-                                            fillMode: Image.PreserveAspectCrop
-                                            asynchronous: true
-                                        }
-                                        Rectangle {
-                                            objectName: "episode-watched:" + card.modelData.episode
-                                            anchors.fill: parent
-                                            visible: card.modelData.watched
-                                            color: page.mobile ? "transparent" : Qt.rgba(Theme.backdrop.r, Theme.backdrop.g, Theme.backdrop.b, 0.55)
-                                            Icon {
-                                                anchors.centerIn: parent
-                                                width: page.mobile ? 26 : 34
-                                                height: page.mobile ? 26 : 34
-                                                name: "icon.check"
-                                                color: "white"
-                                            }
-                                        }
-                                        // On desktop the up-next card says so on its picture.
-                                        Rectangle {
-                                            objectName: "episode-upnext:" + card.modelData.episode
-                                            visible: page.desktop && card.modelData.upNext
-                                            x: 10
-                                            y: 10
-                                            width: upNextText.implicitWidth + 20
-                                            height: upNextText.implicitHeight + 8
-                                            radius: height / 2
-                                            color: Theme.brandRed
-                                            Text {
-                                                id: upNextText
-                                                anchors.centerIn: parent
-                                                textFormat: Text.PlainText
-                                                text: L10n.text("Up next", "À suivre")
-                                                color: "white"
-                                                font.family: Theme.label1.font.family
-                                                font.pixelSize: 12
-                                                font.weight: Font.ExtraBold
-                                                font.letterSpacing: 0.4
-                                            }
-                                        }
-                                        Rectangle {
-                                            visible: card.modelData.progress > 0
-                                            anchors.bottom: parent.bottom
-                                            width: parent.width * Math.max(0, card.modelData.progress)
-                                            height: 3
-                                            color: Theme.brandRed
-                                        }
-                                    }
-                                    Column {
-                                        id: episodeText
-                                        x: page.mobile ? still.width + 12 : 12
-                                        y: page.mobile ? 8 : still.height + 10
-                                        width: page.mobile ? card.width - still.width - 24 - 44 : card.width - 24
-                                        spacing: 4
-                                        Text {
-                                            objectName: "episode-meta:" + card.modelData.episode
-                                            textFormat: Text.PlainText
-                                            text: card.modelData.code + (card.modelData.upNext && !page.desktop
-                                                                         ? "  ·  " + L10n.text("Up next", "À suivre") : "")
-                                            color: Qt.rgba(1, 1, 1, 0.4)
-                                            font.bold: true
-                                            font.pixelSize: 13
-                                            font.letterSpacing: page.mobile ? 0.4 : 0
-                                        }
-                                        Text {
-                                            objectName: "episode-title:" + card.modelData.episode
-                                            textFormat: Text.PlainText
-                                            width: parent.width
-                                            text: card.modelData.name
-                                            color: Theme.textPrimary
-                                            font.weight: Font.DemiBold
-                                            font.pixelSize: 15
-                                            // Two lines on a phone, one on the wider cards.
-                                            lineHeight: page.mobile ? 1.25 : 1
-                                            wrapMode: page.mobile ? Text.WordWrap : Text.NoWrap
-                                            maximumLineCount: page.mobile ? 2 : 1
-                                            elide: Text.ElideRight
-                                        }
-                                        Text {
-                                            textFormat: Text.PlainText
-                                            visible: text.length > 0
-                                            width: parent.width
-                                            text: card.modelData.overview
-                                            color: Qt.rgba(1, 1, 1, 0.4)
-                                            font.pixelSize: 13
-                                            lineHeight: 1.35
-                                            wrapMode: Text.WordWrap
-                                            maximumLineCount: 2
-                                            elide: Text.ElideRight
-                                        }
-                                    }
-                                    // Options: at the card's top right while it is active on desktop,
-                                    // always at the row's right on a phone; held OK on TV.
-                                    DesignButton {
-                                        id: optionsControl
-                                        objectName: "episode-options:" + card.modelData.episode
-                                        visible: !page.tv && (page.mobile || cardHover.hovered || card.focused)
-                                        anchors.right: parent.right
-                                        anchors.rightMargin: 8
-                                        y: page.mobile ? (card.height - height) / 2 : 8
-                                        width: page.mobile ? 44 : 34
-                                        height: page.mobile ? 44 : 34
-                                        radius: height / 2
-                                        kind: "tonal"
-                                        fill: page.mobile ? "transparent" : Qt.rgba(1, 1, 1, 0.14)
-                                        foreground: page.mobile ? Theme.white70 : Theme.textPrimary
-                                        iconSize: page.mobile ? 22 : 18
-                                        icon: page.mobile ? "icon.more" : "icon.chevron-down"
-                                        text: ""
-                                        Accessible.name: L10n.text("Episode options", "Options de l’épisode")
-                                        onClicked: page.openOptions(card.index, optionsControl)
-                                    }
                                 }
                             }
                         }
