@@ -245,7 +245,7 @@ void ArtworkImageItem::reload()
     setStatus(Loading);
 
     // Not awaited: the coroutine frame frees itself when it finishes.
-    fetch(QPointer<ArtworkImageItem>(this), generation, std::move(request), &context->imageCache());
+    fetch(QPointer<ArtworkImageItem>(this), generation, std::move(request), &context->appImageCache());
 }
 
 QCoro::Task<void> ArtworkImageItem::fetch(QPointer<ArtworkImageItem> self, quint64 generation, ImageRequest request,

@@ -96,7 +96,7 @@ void DesignContext::useImageCache(ImageCache& cache)
     m_ownHttp.reset();
 }
 
-ImageCache& DesignContext::imageCache()
+ImageCache& DesignContext::appImageCache()
 {
     if (m_imageCache)
         return *m_imageCache;

@@ -56,7 +56,7 @@ public:
     // Artwork loads through the app's image cache when it hands one over (it must outlive the
     // context); otherwise through one of our own over the per-user cache folder.
     void useImageCache(ImageCache& cache);
-    ImageCache& imageCache();
+    ImageCache& appImageCache();
     // The metadata layer's rules for artwork addresses (sizes of the image host) and their
     // request headers; without them addresses are used as they are, with no extra header.
     using ArtworkAddressRule = std::function<QUrl(const QUrl& address, std::optional<int> targetWidth)>;

@@ -366,7 +366,7 @@ void DetailsPageModel::retrySources()
     container().invalidate(movieStreamDiscovery(MovieStreamQuery{QStringLiteral("movie:") + bareId, m_discoveryTitle}));
 }
 
-ContentSnapshot DetailsPageModel::snapshot() const
+ContentSnapshot DetailsPageModel::makeContentSnapshot() const
 {
     ContentSnapshot snapshot;
     snapshot.provider = m_provider;
@@ -428,7 +428,7 @@ QCoro::Task<void> DetailsPageModel::startFilm(QPointer<DetailsPageModel> self, P
     rememberAlternatives(*container, candidate.candidateId, alternatives);
 
     PlaybackRequest request = requestFromCandidate(candidate);
-    const ContentSnapshot snapshot = self->snapshot();
+    const ContentSnapshot snapshot = self->makeContentSnapshot();
     if (!snapshot.title.isEmpty())
         request.title = snapshot.title;
     request.snapshot = snapshot;

@@ -129,7 +129,7 @@ private:
     void rank();
 #ifndef Q_MOC_RUN
     QString tmdbKind() const { return QStringLiteral("movie"); }
-    ContentSnapshot snapshot() const override;
+    ContentSnapshot makeContentSnapshot() const override;
     std::optional<WatchProgressRecord> resumeRow() const;
     std::optional<WatchProgressRecord> completedRow() const;
     void start(PlaybackCandidate candidate, QList<PlaybackCandidate> alternatives);

@@ -432,7 +432,7 @@ void SeriesPageModel::selectSeason(int number)
     emit changed();
 }
 
-ContentSnapshot SeriesPageModel::snapshot() const
+ContentSnapshot SeriesPageModel::makeContentSnapshot() const
 {
     ContentSnapshot snapshot;
     snapshot.provider = m_provider;
@@ -481,7 +481,7 @@ QCoro::Task<void> SeriesPageModel::startEpisode(QPointer<SeriesPageModel> self, 
     StateContainer* container = &self->container();
     PlaybackRequest base;
     base.title = self->title();
-    base.snapshot = self->snapshot();
+    base.snapshot = self->makeContentSnapshot();
     base.progressKey =
         WatchProgressKey{self->m_provider, QStringLiteral("episode"), self->seriesKey(), season, episode};
     std::optional<PlaybackRequest> request;
@@ -550,7 +550,7 @@ QCoro::Task<void> SeriesPageModel::setEpisodeWatched(QPointer<SeriesPageModel> s
         const std::optional<WatchProgressRecord> row = co_await progress->store->findProgress(key);
         WatchProgressUpdate update;
         update.key = key;
-        update.snapshot = self ? self->snapshot() : ContentSnapshot{};
+        update.snapshot = self ? self->makeContentSnapshot() : ContentSnapshot{};
         update.language = self ? languageCode(self->read(appLanguageState)) : QStringLiteral("en");
         update.duration = row && row->duration ? row->duration : runtimeOf(episode);
         update.position = update.duration.value_or(row ? row->position : Micros(0));
@@ -689,7 +689,7 @@ SeriesPageModel::applyEpisodeOption(QPointer<SeriesPageModel> self, priv::Episod
                 continue;
             request.entries.append({self->episodeKey(listed.seasonNumber, listed.episodeNumber), runtimeOf(listed)});
         }
-        request.snapshot = self->snapshot();
+        request.snapshot = self->makeContentSnapshot();
         request.language = languageCode(self->read(appLanguageState));
         const int marked =
             co_await MarkEpisodesWatchedAction(self->read(launcherProgressSource)).markEpisodesWatched(request);
@@ -853,7 +853,7 @@ QCoro::Task<void> SeriesPageModel::openEpisodeForPlayback(QPointer<SeriesPageMod
     container->notifier(playbackAlternatives).setState(alternatives);
     rememberAlternatives(*container, candidate.candidateId, alternatives);
     const WatchProgressKey key = self->episodeKey(season, episode);
-    ContentSnapshot snapshot = self->snapshot();
+    ContentSnapshot snapshot = self->makeContentSnapshot();
     if (!snapshot.overview)
         snapshot.overview = QString();
     std::optional<PlaybackRequest> request;

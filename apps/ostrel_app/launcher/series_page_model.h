@@ -171,7 +171,7 @@ private:
     void reloadProgress() override;
 #ifndef Q_MOC_RUN
     QString seriesKey() const;
-    ContentSnapshot snapshot() const override;
+    ContentSnapshot makeContentSnapshot() const override;
     std::optional<WatchProgressRecord> rowOf(int season, int episode) const;
     SeriesPlayTarget target() const;
     void start(int season, int episode);

@@ -147,7 +147,7 @@ QCoro::Task<void> TitlePageModel::runToggleTitleFavorite(QPointer<TitlePageModel
     const QString contentId = self->m_contentId;
     const QString kind = self->m_favoriteKind;
     const QString provider = self->m_provider;
-    co_await addFavorite(container, contentId, kind, provider, self->snapshot());
+    co_await addFavorite(container, contentId, kind, provider, self->makeContentSnapshot());
 }
 
 } // namespace ostrel

@@ -82,7 +82,7 @@ protected:
     virtual void follow() = 0;
     virtual void reloadProgress() = 0;
 #ifndef Q_MOC_RUN
-    virtual ContentSnapshot snapshot() const = 0;
+    virtual ContentSnapshot makeContentSnapshot() const = 0;
 
     // Whether the page knows its title and its container.
     bool canFollow() const { return m_complete && isAttached() && !m_contentId.trimmed().isEmpty(); }

@@ -32,7 +32,7 @@ QCoro::Task<void> prefetchTitle(StateContainer* container, QPointer<DesignContex
     const QString backdrop = item.value(QStringLiteral("backdrop")).toString();
     if (design) {
         QCoro::Task<void> warming =
-            precacheImage(&design->imageCache(),
+            precacheImage(&design->appImageCache(),
                           QUrl(backdrop.isEmpty() ? item.value(QStringLiteral("poster")).toString() : backdrop));
         co_await std::move(warming);
     }
@@ -55,7 +55,7 @@ QCoro::Task<void> prefetchTitle(StateContainer* container, QPointer<DesignContex
     auto finding = container->future(titleLogoState(key));
     const std::optional<QString> logo = co_await std::move(finding);
     if (logo && design) {
-        QCoro::Task<void> warming = precacheImage(&design->imageCache(), QUrl(*logo));
+        QCoro::Task<void> warming = precacheImage(&design->appImageCache(), QUrl(*logo));
         co_await std::move(warming);
     }
 }

@@ -165,7 +165,7 @@ void AppRootState::onSurfaceResolved(AppSurface surface)
     startDetached(container(), QStringLiteral("tagErrorReportSurface"), tagErrorReportSurface(surface));
     // The decoded-image cache: smaller on TV; mobile keeps the defaults.
     if (DesignContext* design = DesignContext::of(this)) {
-        ImageCacheLimits limits = design->imageCache().limits();
+        ImageCacheLimits limits = design->appImageCache().limits();
         if (surface == AppSurface::tv) {
             limits.memoryImages = 200;
             limits.memoryBytes = 209715200;
@@ -176,7 +176,7 @@ void AppRootState::onSurfaceResolved(AppSurface surface)
             limits.memoryImages = ImageCacheLimits{}.memoryImages;
             limits.memoryBytes = ImageCacheLimits{}.memoryBytes;
         }
-        design->imageCache().setLimits(limits);
+        design->appImageCache().setLimits(limits);
     }
 }
 

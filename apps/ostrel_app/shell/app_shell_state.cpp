@@ -625,7 +625,7 @@ void AppShellState::warmBackdrop(const QVariantMap& item)
         return;
     // The details page finds the backdrop already loaded. Not awaited: the loading goes on by
     // itself and ends quietly.
-    QCoro::Task<void> warming = precacheImage(&design->imageCache(), address);
+    QCoro::Task<void> warming = precacheImage(&design->appImageCache(), address);
     Q_UNUSED(warming);
 }
 

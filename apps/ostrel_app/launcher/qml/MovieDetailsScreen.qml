@@ -61,10 +61,12 @@ FocusScope {
     // "Where to watch": a page of its own on TV, a dialog or a sheet elsewhere.
     function openMovieStreamPicker() {
         if (page.tv)
-            tvSources.open()
+            page.showTvSourcesScreen()
         else
-            whereToWatch.open()
+            page.openMovieSourcesSheet()
     }
+    function openMovieSourcesSheet() { whereToWatch.open() }
+    function showTvSourcesScreen() { tvSources.open() }
 
     function goBack() {
         if (!page.navigator)
@@ -140,10 +142,10 @@ FocusScope {
         onChosen: function(key) { if (key === "clearProgress") page.details.clearMovieProgress() }
     }
 
-    WhereToWatchSheet {
+    WhereToWatchMovieSheet {
         id: whereToWatch
         anchors.fill: parent
-        model: page.details
+        details: page.details
         onOpenLocation: function(location) { if (page.navigator) page.navigator.goOrPushShellRoute(location) }
         surface: page.surface
     }

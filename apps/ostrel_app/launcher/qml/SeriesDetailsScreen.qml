@@ -43,7 +43,7 @@ FocusScope {
             noticeTimer.restart()
         }
         onPlayFailed: function(title, text) { page.noticeText = title + " · " + text; noticeTimer.restart() }
-        onSourcesOpened: page.tv ? tvSources.open() : whereToWatch.open()
+        onSourcesOpened: page.tv ? page.showTvSourcesScreen() : page.openEpisodeSourcesSheet()
     }
 
     // The options of the episode at `index`: a menu from the point under its options control
@@ -77,6 +77,10 @@ FocusScope {
         interval: 3000
         onTriggered: page.episodeFocusToRestore = ""
     }
+    // "Where to watch" of the episode the page's model follows.
+    function openEpisodeSourcesSheet() { whereToWatch.open() }
+    function showTvSourcesScreen() { tvSources.open() }
+
     function applyEpisodeOptionAndNotify(index, option) {
         const episode = page.series.episodes[index]
         if (page.tv && option !== "sources" && episode) {
@@ -746,16 +750,12 @@ FocusScope {
         onChosen: function(index, option) { page.applyEpisodeOptionAndNotify(index, option) }
     }
 
-    WhereToWatchSheet {
+    WhereToWatchEpisodeSheet {
         id: whereToWatch
         anchors.fill: parent
-        model: page.series
+        series: page.series
         onOpenLocation: function(location) { if (page.navigator) page.navigator.goOrPushShellRoute(location) }
         surface: page.surface
-        episodeCode: page.series.sourcesCode
-        episodeName: page.series.sourcesName
-        episodeOverview: page.series.sourcesOverview
-        episodeAired: page.series.sourcesAired
     }
     // TV asks before clearing.
     ClearProgressDialog {

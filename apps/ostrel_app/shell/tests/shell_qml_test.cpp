@@ -1295,7 +1295,7 @@ TEST(Shells, OpeningATitleLoadsItsBackdropIntoTheImageCache)
         {{"id", "movie:9"}, {"source", "tmdb"}, {"mediaType", "movie"}, {"backdrop", address}}));
     ImageRequest request;
     request.url = QUrl(address);
-    ImageCache& cache = DesignContext::of(&shell.harness.engine())->imageCache();
+    ImageCache& cache = DesignContext::of(&shell.harness.engine())->appImageCache();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !cache.cached(request).isNull(); }, 5000));
     EXPECT_EQ(server.requestCount(QStringLiteral("/backdrop.png")), 1);
 }

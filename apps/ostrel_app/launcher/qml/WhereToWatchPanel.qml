@@ -8,7 +8,8 @@ import Ostrel.Design
 
 // "Where to watch": every stream found for the title, ranked, and the one picked plays. A
 // centred dialog on desktop, a sheet from the bottom on mobile (TV has its page of its own,
-// `WhereToWatchSourcesPage`); Escape, back and the barrier close it.
+// `WhereToWatchSourcesPage`); Escape, back and the barrier close it. The film's and the
+// episode's sheets are made of it.
 FocusScope {
     id: sheet
     objectName: "detail:where-to-watch"
@@ -16,16 +17,13 @@ FocusScope {
     // A film's page or a series' page: title, candidates, discoveryComplete, sourcesProgress,
     // noStreamState, pickCandidate(index) and retrySources().
     required property var model
-    // An episode's header on a phone: "S01E02", its name, overview and "Aired <date>".
-    property string episodeCode
-    property string episodeName
-    property string episodeOverview
-    property string episodeAired
+    // Shown first, above the streams (an episode's header).
+    property Item extraOption: null
     property string surface: "desktop"
     readonly property bool mobile: sheet.surface === "mobile"
     property bool opened: false
     // The phone's sheet height, as a share of the page: dragged by its handle between its bounds.
-    readonly property real initialFraction: sheet.episodeCode.length > 0 ? 0.78 : 0.6
+    readonly property real initialFraction: sheet.extraOption ? 0.78 : 0.6
     readonly property real minimumFraction: 0.3
     readonly property real maximumFraction: 0.92
     property real fraction: sheet.initialFraction
@@ -146,55 +144,16 @@ FocusScope {
                 font: Theme.body2.font
                 elide: Text.ElideRight
             }
-            Column {
-                objectName: "detail:where-to-watch-episode"
-                visible: sheet.mobile && sheet.episodeCode.length > 0
+            Item {
+                visible: sheet.extraOption !== null
                 width: column.width
-                spacing: 4
-                Text {
-                    textFormat: Text.PlainText
-                    width: parent.width
-                    text: sheet.episodeCode + (sheet.episodeName.length > 0 ? " · " + sheet.episodeName : "")
-                    color: Theme.textPrimary
-                    font: Theme.label1.font
-                    elide: Text.ElideRight
-                }
-                Text {
-                    textFormat: Text.PlainText
-                    visible: text.length > 0
-                    width: parent.width
-                    text: sheet.episodeOverview
-                    color: Theme.white70
-                    font: Theme.label2.font
-                    wrapMode: Text.WordWrap
-                    maximumLineCount: 2
-                    elide: Text.ElideRight
-                }
-                Text {
-                    objectName: "detail:where-to-watch-aired"
-                    textFormat: Text.PlainText
-                    visible: text.length > 0
-                    text: sheet.episodeAired
-                    color: Qt.rgba(1, 1, 1, 0.4)
-                    font: Theme.label2.font
-                }
+                height: sheet.extraOption ? sheet.extraOption.implicitHeight : 0
+                children: sheet.extraOption ? [sheet.extraOption] : []
             }
-            Row {
+            SourceSearchProgressLine {
                 visible: sheet.model.sourcesConfigured && !sheet.model.discoveryComplete
-                spacing: 8
-                ProgressRing {
-                    width: 16
-                    height: 16
-                    strokeWidth: 2
-                    color: Theme.white70
-                }
-                Text {
-                    objectName: "detail:where-to-watch-progress"
-                    textFormat: Text.PlainText
-                    text: sheet.model.sourcesProgress
-                    color: Theme.white70
-                    font: Theme.label2.font
-                }
+                textName: "detail:where-to-watch-progress"
+                text: sheet.model.sourcesProgress
             }
             // No source at all: nothing to search, an invitation to add one instead.
             StatePanel {
@@ -248,46 +207,11 @@ FocusScope {
                 model: sheet.model.candidates
                 Keys.onReturnPressed: sheet.pick(list.currentIndex)
                 Keys.onEnterPressed: sheet.pick(list.currentIndex)
-                delegate: Rectangle {
+                delegate: StreamPickerItem {
                     id: row
-                    required property int index
-                    required property var modelData
-                    readonly property bool current: ListView.isCurrentItem && list.activeFocus
-                    objectName: "detail:source:" + row.index
                     width: list.width
-                    height: rowColumn.implicitHeight + 24
-                    radius: 14
-                    color: row.current ? Theme.white12 : Theme.white04
-                    border.width: 1
-                    border.color: Theme.white10
-                    Column {
-                        id: rowColumn
-                        x: 16
-                        y: 12
-                        width: row.width - 32
-                        spacing: 4
-                        Text {
-                            objectName: "detail:source-title:" + row.index
-                            textFormat: Text.PlainText
-                            width: parent.width
-                            text: row.modelData.title
-                            color: Theme.textPrimary
-                            font: Theme.label1.font
-                            elide: Text.ElideRight
-                        }
-                        Text {
-                            textFormat: Text.PlainText
-                            width: parent.width
-                            text: row.modelData.detail
-                            color: Theme.white70
-                            font: Theme.label2.font
-                            elide: Text.ElideRight
-                        }
-                    }
-                    MouseArea {
-                        anchors.fill: parent
-                        onClicked: sheet.pick(row.index)
-                    }
+                    current: row.ListView.isCurrentItem && list.activeFocus
+                    onActivated: sheet.pick(row.index)
                 }
             }
         }

@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
+import QtQuick
+import Ostrel.Design
+
+// One stream of "Where to watch" on desktop and mobile: its label over its source, quality and
+// size; a tap plays it.
+Rectangle {
+    id: row
+    required property int index
+    required property var modelData
+    property bool current: false
+    signal activated()
+
+    objectName: "detail:source:" + row.index
+    height: rowColumn.implicitHeight + 24
+    radius: 14
+    color: row.current ? Theme.white12 : Theme.white04
+    border.width: 1
+    border.color: Theme.white10
+    Column {
+        id: rowColumn
+        x: 16
+        y: 12
+        width: row.width - 32
+        spacing: 4
+        Text {
+            objectName: "detail:source-title:" + row.index
+            textFormat: Text.PlainText
+            width: parent.width
+            text: row.modelData.title
+            color: Theme.textPrimary
+            font: Theme.label1.font
+            elide: Text.ElideRight
+        }
+        Text {
+            textFormat: Text.PlainText
+            width: parent.width
+            text: row.modelData.detail
+            color: Theme.white70
+            font: Theme.label2.font
+            elide: Text.ElideRight
+        }
+    }
+    MouseArea {
+        anchors.fill: parent
+        onClicked: row.activated()
+    }
+}
