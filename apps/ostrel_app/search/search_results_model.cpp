@@ -192,7 +192,7 @@ void SearchResultsModel::refresh()
     emit changed();
 }
 
-void SearchResultsModel::cardFocusChanged(const QVariantMap& item, bool focused)
+void SearchResultsModel::prefetchOnResultFocus(const QVariantMap& item, bool focused)
 {
     if (!isAttached())
         return;

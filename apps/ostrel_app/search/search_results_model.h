@@ -52,7 +52,7 @@ public:
     Q_INVOKABLE void retry();
     // A desktop card gained or lost the focus: the app's one prefetch follows it (none for titles
     // of the sources alone or of add-on catalogues).
-    Q_INVOKABLE void cardFocusChanged(const QVariantMap& item, bool focused);
+    Q_INVOKABLE void prefetchOnResultFocus(const QVariantMap& item, bool focused);
     // Asks whether the card's title is a favourite of the profile; favoriteRead answers.
     Q_INVOKABLE void readFavorite(const QVariantMap& item);
     // Adds the card's title to the profile's favourites, or takes it out when it is one.

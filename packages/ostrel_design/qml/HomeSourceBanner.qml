@@ -12,7 +12,7 @@ Item {
 
     property string message
     property string actionLabel
-    property color dotColor: Theme.brandRed
+    property color dotColour: Theme.brandRed
     property bool centred: false
     // -1: the dot; otherwise a SourceStatusGlyph of that state.
     property int statusGlyph: -1
@@ -62,7 +62,7 @@ Item {
                 width: 7
                 height: 7
                 radius: 3.5
-                color: banner.dotColor
+                color: banner.dotColour
             }
             SourceStatusGlyph {
                 id: statusGlyph

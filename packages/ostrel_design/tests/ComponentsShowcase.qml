@@ -267,8 +267,8 @@ Rectangle {
                 Text { textFormat: Text.PlainText; text: "A raised card"; color: Theme.textPrimary; font: Theme.body2.font }
             }
             HomeSourceBanner { width: page.cell; message: "No source configured"; actionLabel: "Set up my sources" }
-            HomeSourceBanner { width: page.cell; message: "A source needs attention"; actionLabel: "Check"; dotColor: Theme.amber }
-            HomeSourceBanner { width: page.cell; message: "Offline. Trying again shortly."; dotColor: Qt.rgba(1, 1, 1, 0.4); centred: true }
+            HomeSourceBanner { width: page.cell; message: "A source needs attention"; actionLabel: "Check"; dotColour: Theme.amber }
+            HomeSourceBanner { width: page.cell; message: "Offline. Trying again shortly."; dotColour: Qt.rgba(1, 1, 1, 0.4); centred: true }
             Rectangle {
                 width: 240
                 height: 135

@@ -20,36 +20,41 @@ Column {
     objectName: "home:banners"
     spacing: 0
 
-    HomeSourceBanner {
-        width: banners.width
+    // One message line of the block, laid out as the block is; its action runs on activation.
+    component HomeBanner: HomeSourceBanner {
+        id: line
+        signal action()
+        width: line.parent ? line.parent.width : 0
+        onActivated: line.action()
+    }
+
+    HomeBanner {
         objectName: "home:offline"
-        visible: banners.tv ? banners.model.homeOffline && !banners.model.sessionLostOffline : banners.model.homeOffline
         centred: banners.centred
-        dotColor: Theme.white40
+        visible: banners.tv ? banners.model.homeOffline && !banners.model.sessionLostOffline : banners.model.homeOffline
+        dotColour: Theme.white40
         message: L10n.text("Offline. Trying again shortly.", "Hors ligne. Nouvel essai dans un instant.")
         actionLabel: banners.tv ? "" : L10n.text("Retry", "Réessayer")
-        onActivated: banners.model.retryHome()
+        onAction: banners.model.retryHome()
     }
-    HomeSourceBanner {
-        width: banners.width
+    HomeBanner {
         objectName: "home:no_source_banner"
-        visible: banners.model.noSource
         centred: banners.centred
+        visible: banners.model.noSource
         message: banners.tv ? L10n.text("No source configured · Settings › Sources", "Aucune source configurée · Réglages › Sources")
                             : L10n.text("No source configured", "Aucune source configurée")
         actionLabel: banners.tv ? "" : L10n.text("Set up my sources", "Configurer mes sources")
-        onActivated: banners.navigate("/settings/sources/add")
+        onAction: banners.navigate("/settings/sources/add")
     }
-    HomeSourceBanner {
-        width: banners.width
+    HomeBanner {
         objectName: "home:source_issue"
-        visible: !banners.tv && banners.model.sourceIssueLine.length > 0
         centred: banners.centred
-        dotColor: "#FFB300"
+        visible: !banners.tv && banners.model.sourceIssueLine.length > 0
+        dotColour: "#FFB300"
         statusGlyph: banners.model.sourceIssueGlyph
         roundAction: true
         message: banners.model.sourceIssueLine
         actionLabel: L10n.text("Check", "Vérifier")
-        onActivated: banners.navigate(banners.model.sourceIssueRoute)
+        onAction: banners.navigate(banners.model.sourceIssueRoute)
     }
 }

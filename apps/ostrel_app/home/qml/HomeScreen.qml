@@ -21,7 +21,7 @@ FocusScope {
     readonly property string surface: page.navigator ? page.navigator.surface : (page.route.surface || "desktop")
     readonly property bool tv: page.surface === "tv"
     readonly property bool mobile: page.surface === "mobile"
-    readonly property real inset: page.mobile ? 16 : page.width >= 1600 ? 64 : page.width >= 1200 ? 52 : 32
+    readonly property real horizontalInset: page.mobile ? 16 : page.width >= 1600 ? 64 : page.width >= 1200 ? 52 : 32
     readonly property real heroHeight: page.mobile ? Math.max(320, Math.min(520, page.height * 0.6))
                                                    : page.desktopHeroHeight(page.height)
     // Desktop posters are 176 wide, the top ten's 168.
@@ -108,7 +108,7 @@ FocusScope {
     HomeSkeleton {
         anchors.fill: parent
         visible: page.home.phase === "loading" && !page.tv
-        inset: page.inset
+        horizontalInset: page.horizontalInset
         heroHeight: page.heroHeight
         cardWidth: page.mobile ? 120 : 176
         cardHeight: page.mobile ? 180 : 264
@@ -187,9 +187,9 @@ FocusScope {
                 viewportHeight: scroll.height
                 isFavorite: page.home.favoriteIds.indexOf(mobileHero.item.id) >= 0
                 playBusy: page.home.busyId.length > 0 && page.home.busyId === mobileHero.item.id
-                onPlayRequested: (item) => page.home.playFeaturedItem(item)
-                onOpenRequested: (item) => page.openItem(item)
-                onFavoriteToggled: (item) => page.home.toggleFavorite(item)
+                onPlay: (item) => page.home.playFeaturedItem(item)
+                onOpen: (item) => page.openItem(item)
+                onToggleFavorite: (item) => page.home.toggleFavorite(item)
             }
             Item {
                 width: column.width
@@ -208,7 +208,7 @@ FocusScope {
                     pageScroll: scroll
                     items: page.tv ? [] : page.home.heroItems
                     favoriteIds: page.home.favoriteIds
-                    inset: page.inset
+                    inset: page.horizontalInset
                     busyId: page.home.busyId
                     trailingHeight: bannersOnly.height
                     onPlayRequested: (item) => page.home.playFeaturedItem(item)
@@ -219,11 +219,11 @@ FocusScope {
                 // On a phone under its hero, centred unless it stands alone at the top.
                 HomeBanners {
                     id: bannersOnly
-                    width: parent.width - 2 * page.inset
+                    width: parent.width - 2 * page.horizontalInset
                     model: page.home
                     tv: page.tv
                     centred: page.mobile && (mobileHero.visible || page.home.feedPending)
-                    x: page.inset
+                    x: page.horizontalInset
                     y: page.mobile ? (mobileHero.visible ? -24 : 0) : hero.visible ? hero.height - 64 - height : 80
                     onNavigate: (location) => page.go(location)
                 }
@@ -237,7 +237,7 @@ FocusScope {
                 kind: "continue"
                 title: L10n.text("Continue watching", "Continuer")
                 items: page.tv ? [] : page.home.continueEntries
-                inset: page.inset
+                inset: page.horizontalInset
                 arrows: !page.mobile && !page.tv
                 phone: page.mobile
                 // A phone's card is small, a tablet's (shortest side of 600 or more) larger.
@@ -253,7 +253,7 @@ FocusScope {
                 railKey: "favorites"
                 title: L10n.text("Favorites", "Favoris")
                 items: page.tv ? [] : page.home.favoriteItems
-                inset: page.inset
+                inset: page.horizontalInset
                 arrows: !page.mobile && !page.tv
                 phone: page.mobile
                 posterHeight: page.posterHeight
@@ -268,7 +268,7 @@ FocusScope {
                     kind: modelData.kind
                     title: modelData.title
                     items: modelData.items
-                    inset: page.inset
+                    inset: page.horizontalInset
                     arrows: !page.mobile && !page.tv
                     phone: page.mobile
                     posterHeight: modelData.kind === "top10" ? 252 : page.posterHeight
@@ -285,7 +285,7 @@ FocusScope {
                     railKey: modelData.id
                     title: modelData.title
                     items: modelData.items
-                    inset: page.inset
+                    inset: page.horizontalInset
                     arrows: !page.mobile && !page.tv
                     phone: page.mobile
                     posterHeight: page.posterHeight

@@ -10,7 +10,7 @@ import Ostrel.Design
 Item {
     id: skeleton
 
-    property real inset: 32
+    property real horizontalInset: 32
     property real heroHeight: 460
     property real cardWidth: 176
     property real cardHeight: 264
@@ -18,18 +18,18 @@ Item {
     objectName: "home:skeleton"
 
     Column {
-        x: skeleton.inset
+        x: skeleton.horizontalInset
         y: skeleton.heroHeight - 64 - height
         spacing: 0
         ShimmerBox { width: 220; height: 14; radius: 14 }
         Item { width: 1; height: 18 }
-        ShimmerBox { width: Math.min(420, skeleton.width - 2 * skeleton.inset); height: 64; radius: 14 }
+        ShimmerBox { width: Math.min(420, skeleton.width - 2 * skeleton.horizontalInset); height: 64; radius: 14 }
         Item { width: 1; height: 18 }
         ShimmerBox { width: 260; height: 16; radius: 14 }
         Item { width: 1; height: 14 }
-        ShimmerBox { width: Math.min(560, skeleton.width - 2 * skeleton.inset); height: 16; radius: 14 }
+        ShimmerBox { width: Math.min(560, skeleton.width - 2 * skeleton.horizontalInset); height: 16; radius: 14 }
         Item { width: 1; height: 8 }
-        ShimmerBox { width: Math.min(480, skeleton.width - 2 * skeleton.inset); height: 16; radius: 14 }
+        ShimmerBox { width: Math.min(480, skeleton.width - 2 * skeleton.horizontalInset); height: 16; radius: 14 }
         Item { width: 1; height: 26 }
         Row {
             spacing: 12
@@ -39,19 +39,19 @@ Item {
     }
     ShimmerBox {
         id: rowTitle
-        x: skeleton.inset
+        x: skeleton.horizontalInset
         y: skeleton.heroHeight
         width: 200
         height: 22
         radius: 14
     }
     Row {
-        x: skeleton.inset
+        x: skeleton.horizontalInset
         anchors.top: rowTitle.bottom
         anchors.topMargin: 18
         spacing: 16
         Repeater {
-            model: Math.max(1, Math.min(12, Math.ceil((skeleton.width - skeleton.inset) / (skeleton.cardWidth + 16))))
+            model: Math.max(1, Math.min(12, Math.ceil((skeleton.width - skeleton.horizontalInset) / (skeleton.cardWidth + 16))))
             // A card to come: its poster, its title and its subtitle line.
             delegate: ThreeLineStack {
                 required property int index

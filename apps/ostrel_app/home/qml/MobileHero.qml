@@ -17,6 +17,7 @@ Item {
     property bool isFavorite: false
     property bool favoriteEnabled: true
     property bool playBusy: false
+    property string typeLabel: hero.item.mediaType === "tv" ? L10n.text("Series", "Série") : L10n.text("Movie", "Film")
     readonly property bool isSeries: hero.item.mediaType === "tv"
     readonly property bool tablet: Math.min(hero.width, hero.viewportHeight) >= 600
     readonly property real boxHeight: {
@@ -29,9 +30,9 @@ Item {
     readonly property string image: hero.wide ? (hero.item.backdropUrl || "")
                                               : (hero.item.posterUrl || hero.item.backdropUrl || "")
 
-    signal playRequested(var item)
-    signal openRequested(var item)
-    signal favoriteToggled(var item)
+    signal play(var item)
+    signal open(var item)
+    signal toggleFavorite(var item)
 
     objectName: "mobile-hero"
     implicitHeight: hero.boxHeight
@@ -51,7 +52,7 @@ Item {
         source: hero.image
         // The backdrop keeps its upper part in view.
         alignmentPoint: hero.wide ? Qt.point(0, -0.35) : undefined
-        TapHandler { onTapped: hero.openRequested(hero.item) }
+        TapHandler { onTapped: hero.open(hero.item) }
     }
     Rectangle {
         anchors.fill: parent
@@ -89,7 +90,7 @@ Item {
         Item { width: 1; height: 8; visible: metaRow.visible }
         Row {
             id: metaRow
-            readonly property string meta: [hero.isSeries ? L10n.text("Series", "Série") : L10n.text("Movie", "Film"),
+            readonly property string meta: [hero.typeLabel,
                                             hero.item.year ? String(hero.item.year) : ""]
                                            .filter((part) => part.length > 0).join("  ·  ")
             readonly property bool rated: hero.item.rating > 0
@@ -136,7 +137,7 @@ Item {
                 enabled: hero.favoriteEnabled
                 icon: hero.isFavorite ? "icon.check" : "icon.add"
                 text: L10n.text("Favorites", "Favoris")
-                onClicked: hero.favoriteToggled(hero.item)
+                onClicked: hero.toggleFavorite(hero.item)
             }
             DesignButton {
                 objectName: "mobile-hero:play"
@@ -145,14 +146,14 @@ Item {
                 busy: hero.playBusy
                 icon: "icon.play"
                 text: hero.isSeries ? L10n.text("Episodes", "Épisodes") : L10n.text("Play", "Lecture")
-                onClicked: hero.playRequested(hero.item)
+                onClicked: hero.play(hero.item)
             }
             DesignButton {
                 objectName: "mobile-hero:info"
                 kind: "outlined"
                 icon: "icon.info"
                 text: L10n.text("More Info", "Plus d'infos")
-                onClicked: hero.openRequested(hero.item)
+                onClicked: hero.open(hero.item)
             }
         }
     }

@@ -127,19 +127,22 @@ Item {
             }
         }
     }
+    // The TV's continue card: a focus target of the page around the card of one entry, busy
+    // while that title's playback is prepared.
+    component TvContinueCard: CardTile {
+        id: tile
+        ContinueCard {
+            entry: tile.modelData
+            cardWidth: 250
+            tileFocused: tile.focused
+            busy: row.busyId.length > 0 && row.busyId === tile.modelData.contentId
+            activeFocusOnTab: false
+            focus: false
+            onActivated: tile.activated()
+        }
+    }
     Component {
         id: continueTile
-        CardTile {
-            id: tile
-            ContinueCard {
-                entry: tile.modelData
-                cardWidth: 250
-                tileFocused: tile.focused
-                busy: row.busyId.length > 0 && row.busyId === tile.modelData.contentId
-                activeFocusOnTab: false
-                focus: false
-                onActivated: tile.activated()
-            }
-        }
+        TvContinueCard {}
     }
 }

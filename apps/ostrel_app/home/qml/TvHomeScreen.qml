@@ -23,17 +23,40 @@ FocusScope {
     signal addonOpenRequested(var item)
     signal navigate(string location)
 
+    // What the screen keeps between builds: the hero's place and focus, whether it settles,
+    // the keys seen in the rows, the row frozen while rows are added (and the rows there were
+    // then), what the rows were last built from, and its three focus points.
+    component TvHomeScreenState: QtObject {
+        property int heroIndex: 0
+        property bool heroFocused: false
+        property bool settling: false
+        property bool userPressedKey: false
+        property bool backKeyHeld: false
+        // Re-entry guard of the way back to the hero.
+        property bool focusingHero: false
+        property var frozenRowIds: null
+        property string frozenRowId: ""
+        property string rowsCache: ""
+        property Item heroPlayNode
+        property Item rowsNode
+        property Item settlingAnchorNode
+    }
+    readonly property TvHomeScreenState screenState: TvHomeScreenState {
+        heroPlayNode: hero.playControl
+        rowsNode: rowsGroup
+        settlingAnchorNode: settlingAnchor.item as Item
+        // Without a hero the rows may still come: continue watching and favourites, or the
+        // sources' rows while nothing else stands.
+        settling: !tv.hasHero && (tv.home.personalRowsLoading
+                                  || (tv.home.localRowsLoading && tv.home.continueEntries.length === 0
+                                      && tv.home.favoriteItems.length === 0 && tv.home.rows.length === 0))
+    }
+
     readonly property var heroItems: tv.home.heroItems
     readonly property bool hasHero: tv.heroItems.length > 0
-    property int heroIndex: 0
     readonly property var heroItem: tv.hasHero
-        ? tv.heroItems[((tv.heroIndex % tv.heroItems.length) + tv.heroItems.length) % tv.heroItems.length] : null
+        ? tv.heroItems[((tv.screenState.heroIndex % tv.heroItems.length) + tv.heroItems.length) % tv.heroItems.length] : null
     readonly property real billboardHeight: Math.max(320, Math.min(680, tv.height * 0.6))
-    property bool userPressedKey: false
-    property bool backKeyHeld: false
-    // The row that keeps its place while rows are added, and the rows there were then.
-    property var frozenRowIds: null
-    property string frozenRowId: ""
     property var previewed: null
     // Rows appearing under the hero that just came.
     property real rowAnimation: 1
@@ -42,7 +65,6 @@ FocusScope {
     // signals every change at once (a busy id, a preview's details), so the rows are rebuilt
     // only when what they show changed: a rebuilt row loses its cards and the focus with them.
     property var rows: []
-    property string rowsSignature: ""
     // The rows as drawn: a list model, so a row that comes or goes leaves the others (and their
     // cards) in place. Its items live beside it, with a revision that tells the row to reread them.
     ListModel { id: rowModel }
@@ -84,8 +106,8 @@ FocusScope {
     }
     function rebuildRows() {
         const signature = JSON.stringify([tv.home.continueEntries, tv.home.favoriteItems, tv.home.rows,
-                                          tv.home.addonRows, tv.home.feedPending, tv.frozenRowId, tv.frozenRowIds])
-        if (signature === tv.rowsSignature)
+                                          tv.home.addonRows, tv.home.feedPending, tv.screenState.frozenRowId, tv.screenState.frozenRowIds])
+        if (signature === tv.screenState.rowsCache)
             return
         const out = []
         if (tv.home.continueEntries.length > 0)
@@ -146,12 +168,12 @@ FocusScope {
         return ids
     }
     function stableRowOrder(feedRows) {
-        if (!tv.frozenRowIds || tv.frozenRowId.length === 0
-                || !feedRows.some((row) => row.id === tv.frozenRowId))
+        if (!tv.screenState.frozenRowIds || tv.screenState.frozenRowId.length === 0
+                || !feedRows.some((row) => row.id === tv.screenState.frozenRowId))
             return feedRows
-        const old = feedRows.filter((row) => tv.frozenRowIds.indexOf(row.id) >= 0)
-        const fresh = feedRows.filter((row) => tv.frozenRowIds.indexOf(row.id) < 0)
-        const at = old.findIndex((row) => row.id === tv.frozenRowId)
+        const old = feedRows.filter((row) => tv.screenState.frozenRowIds.indexOf(row.id) >= 0)
+        const fresh = feedRows.filter((row) => tv.screenState.frozenRowIds.indexOf(row.id) < 0)
+        const at = old.findIndex((row) => row.id === tv.screenState.frozenRowId)
         return old.slice(0, at + 1).concat(fresh, old.slice(at + 1))
     }
 
@@ -168,8 +190,11 @@ FocusScope {
 
     // Back to the top, then Play takes the focus once the page is there.
     function scrollToTopAndFocusHero() {
-        if (tv.hasHero)
-            FrameUtilities.scrollToTopAndRefresh(scroll, hero.playControl)
+        if (!tv.hasHero || tv.screenState.focusingHero)
+            return
+        tv.screenState.focusingHero = true
+        FrameUtilities.scrollToTopAndRefresh(scroll, tv.screenState.heroPlayNode)
+        tv.screenState.focusingHero = false
     }
 
     // What sits behind the page: the billboard's art (and the page's scroll), and the focused
@@ -266,16 +291,16 @@ FocusScope {
         const feedArrived = tv.wasPending && tv.oldRowIds.length > 0 && !tv.home.feedPending
             && newIds.some((id) => tv.oldRowIds.indexOf(id) < 0)
         const inRows = rowsGroup.activeFocus
-        if (heroAppeared && !tv.userPressedKey && tv.home.continueEntries.length === 0
+        if (heroAppeared && !tv.screenState.userPressedKey && tv.home.continueEntries.length === 0
                 && tv.home.favoriteItems.length === 0) {
-            tv.frozenRowIds = null
-            tv.frozenRowId = ""
+            tv.screenState.frozenRowIds = null
+            tv.screenState.frozenRowId = ""
             tv.scrollToTopAndFocusHero()
-        } else if (feedArrived && tv.frozenRowId.length === 0 && inRows) {
+        } else if (feedArrived && tv.screenState.frozenRowId.length === 0 && inRows) {
             const id = tv.focusedRowId()
             if (id.length > 0 && tv.oldRowIds.indexOf(id) >= 0) {
-                tv.frozenRowIds = tv.oldRowIds
-                tv.frozenRowId = id
+                tv.screenState.frozenRowIds = tv.oldRowIds
+                tv.screenState.frozenRowId = id
             }
         }
         if (heroAppeared) {
@@ -355,7 +380,7 @@ FocusScope {
                     visible: tv.hasHero
                     opacity: tv.rowAnimation
                     items: tv.heroItems
-                    index: tv.heroIndex
+                    index: tv.screenState.heroIndex
                     logoUrl: tv.heroPreview.logoUrl
                     logoPending: tv.heroPreview.logoPending
                     logoFor: tv.heroPreview.contentId
@@ -363,11 +388,12 @@ FocusScope {
                     isFavorite: tv.heroItem !== null && tv.home.favoriteIds.indexOf(tv.heroItem.id) >= 0
                     showInfo: tv.heroItem !== null && tv.heroItem.mediaType !== "tv"
                     onIndexRequested: (index) => {
-                        tv.heroIndex = index
-                        if (hero.focused)
+                        tv.screenState.heroIndex = index
+                        if (tv.screenState.heroFocused)
                             tv.previewItem(tv.heroItem)
                     }
                     onHeroFocusChanged: (focused) => {
+                        tv.screenState.heroFocused = focused
                         if (!focused)
                             return
                         if (scroll.contentY > 0) {
@@ -397,21 +423,21 @@ FocusScope {
 
                 Keys.onPressed: (event) => {
                     // A held Back repeats; a fresh press means its release went elsewhere.
-                    if (tv.backKeyHeld && event.isAutoRepeat) {
+                    if (tv.screenState.backKeyHeld && event.isAutoRepeat) {
                         event.accepted = true
                         return
                     }
-                    tv.backKeyHeld = false
-                    tv.userPressedKey = true
+                    tv.screenState.backKeyHeld = false
+                    tv.screenState.userPressedKey = true
                     if ((event.key === Qt.Key_Escape || event.key === Qt.Key_Back) && tv.hasHero) {
-                        tv.backKeyHeld = true
+                        tv.screenState.backKeyHeld = true
                         tv.scrollToTopAndFocusHero()
                         event.accepted = true
                     }
                 }
                 Keys.onReleased: (event) => {
-                    if (tv.backKeyHeld && (event.key === Qt.Key_Escape || event.key === Qt.Key_Back) && !event.isAutoRepeat) {
-                        tv.backKeyHeld = false
+                    if (tv.screenState.backKeyHeld && (event.key === Qt.Key_Escape || event.key === Qt.Key_Back) && !event.isAutoRepeat) {
+                        tv.screenState.backKeyHeld = false
                         event.accepted = true
                     }
                 }
@@ -465,6 +491,18 @@ FocusScope {
                             }
                         }
                     }
+                }
+            }
+
+            // While the home settles, the page's focus entry, so the focus stays in the page
+            // until the rows can take it; when it goes with the focus, the shell gives the
+            // focus back to the page.
+            Loader {
+                id: settlingAnchor
+                active: tv.screenState.settling
+                sourceComponent: HomeSettlingAnchor {
+                    objectName: "home:settling-anchor"
+                    focusId: "home:settling-anchor"
                 }
             }
         }

@@ -629,7 +629,7 @@ TEST(HomeScreen, OnTvTheHerosNextTitleCrossFadesInOverTheOneLeavingEachWithItsLo
     const auto logoOf = [](const QString& id) {
         return QStringLiteral("/logo-") + id.section(QLatin1Char(':'), -1) + ".png";
     };
-    f.find("tv-home")->setProperty("heroIndex", 1);
+    f.find("tv-home")->property("screenState").value<QObject*>()->setProperty("heroIndex", 1);
     bool sawBoth = false;
     ASSERT_TRUE(f.waitUntil([&] {
         QQuickItem* old = f.find(leaving + QStringLiteral(":logo"));

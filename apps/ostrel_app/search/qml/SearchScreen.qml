@@ -330,7 +330,7 @@ Item {
                 onOpened: function(item) { page.open(item) }
                 onFocusMoved: function(item, focused) {
                     if (page.desktop)
-                        page.results.cardFocusChanged(item, focused)
+                        page.results.prefetchOnResultFocus(item, focused)
                 }
                 onMenuRequested: function(item, x, y) { page.showMenu(item, x, y) }
             }
@@ -347,7 +347,7 @@ Item {
                 onOpened: function(item) { page.open(item) }
                 onFocusMoved: function(item, focused) {
                     if (page.desktop)
-                        page.results.cardFocusChanged(item, focused)
+                        page.results.prefetchOnResultFocus(item, focused)
                 }
                 onMenuRequested: function(item, x, y) { page.showMenu(item, x, y) }
             }

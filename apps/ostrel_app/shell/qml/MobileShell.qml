@@ -4,7 +4,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Window
-import QtQuick.Templates as T
 import Ostrel.Core
 import Ostrel.Design
 import Ostrel.Design.Focus
@@ -227,52 +226,15 @@ FocusScope {
             Repeater {
                 model: navRow.destinations
 
-                delegate: FocusItemCore {
+                delegate: MobileNavItem {
                     id: tab
                     required property var modelData
-                    readonly property bool selected: mobile.shell.path.startsWith(tab.modelData.path)
                     objectName: "mobile-nav-item-" + tab.modelData.path
                     width: (nav.width - 16) / Math.max(1, navRow.destinations.length)
-                    height: 56
-                    activeFocusOnTab: true
-                    onActivated: mobile.shell.selectDestination(tab.modelData.path)
-                    // A sheet over the bar lies in the window's overlay and takes the tap, but
-                    // pointer handlers under it still see the press: such a tap is not the tab's.
-                    property bool pressCovered: false
-                    TapHandler {
-                        id: tabTap
-                        onPressedChanged: if (tabTap.pressed) {
-                            const overlay = tab.T.Overlay.overlay
-                            const p = overlay ? tab.mapToItem(overlay, tabTap.point.position.x, tabTap.point.position.y) : null
-                            tab.pressCovered = overlay !== null && overlay.childAt(p.x, p.y) !== null
-                        }
-                        onTapped: if (!tab.pressCovered) tab.activated()
-                    }
-
-                    Rectangle {
-                        anchors.fill: parent
-                        radius: 22
-                        color: tab.focused ? Theme.white08 : "transparent"
-                    }
-                    Column {
-                        anchors.centerIn: parent
-                        spacing: 2
-                        Icon {
-                            anchors.horizontalCenter: parent.horizontalCenter
-                            width: 22
-                            height: 22
-                            name: tab.modelData.icon
-                            color: tab.selected ? "white" : Theme.white70
-                        }
-                        Text {
-                            textFormat: Text.PlainText
-                            anchors.horizontalCenter: parent.horizontalCenter
-                            text: L10n.text(tab.modelData.english, tab.modelData.french)
-                            color: tab.selected ? "white" : Theme.white70
-                            font.pixelSize: 12
-                            font.weight: Font.DemiBold
-                        }
-                    }
+                    label: L10n.text(tab.modelData.english, tab.modelData.french)
+                    icon: tab.modelData.icon
+                    selected: mobile.shell.path.startsWith(tab.modelData.path)
+                    onTap: mobile.shell.selectDestination(tab.modelData.path)
                 }
             }
         }
