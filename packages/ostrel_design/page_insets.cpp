@@ -9,6 +9,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include <algorithm>
+
 namespace ostrel {
 
 namespace {
@@ -63,6 +65,12 @@ QVariantMap PageInsets::statusNoticeMargin(QQuickItem* context) const
             {QStringLiteral("top"), 0},
             {QStringLiteral("right"), 12},
             {QStringLiteral("bottom"), mobileBottomChromeHeight(context) + 12}};
+}
+
+QVariantMap PageInsets::settingsPageInsets(qreal pageWidth, qreal headerOffset) const
+{
+    const qreal side = pageWidth >= 1600 ? 64 : pageWidth >= 1200 ? 52 : 32;
+    return {{QStringLiteral("left"), side - 8}, {QStringLiteral("top"), std::max<qreal>(0, 82 - headerOffset)}};
 }
 
 } // namespace ostrel

@@ -30,6 +30,9 @@ public:
     Q_INVOKABLE qreal tvSafeInset(QQuickItem* context) const;
     // { left, top, right, bottom } from the window's edges.
     Q_INVOKABLE QVariantMap statusNoticeMargin(QQuickItem* context) const;
+    // { left, top } of a settings-like page's back button: the page's side margin (64, 52 or 32
+    // from 1600 and 1200 wide) less 8, and 82 less the header's offset, never negative.
+    Q_INVOKABLE QVariantMap settingsPageInsets(qreal pageWidth, qreal headerOffset = 0) const;
 };
 
 } // namespace ostrel

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Ostrel developers
 
 import QtQuick
+import Ostrel.Design
 
 // Puts its content at the page's back-button place: 56, 44 or 24 from the left for pages at
 // least 1600, at least 1200 or less wide, 82 from the top, unclipped.
@@ -9,8 +10,9 @@ Item {
     id: bar
 
     default property alias content: holder.data
-    readonly property real leftInset: width >= 1600 ? 56 : width >= 1200 ? 44 : 24
-    readonly property real topInset: 82
+    readonly property var insets: PageInsets.settingsPageInsets(width, 0)
+    readonly property real leftInset: insets.left
+    readonly property real topInset: insets.top
 
     clip: false
 

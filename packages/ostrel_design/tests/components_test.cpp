@@ -10,6 +10,7 @@
 #include "focus/focus_regions.h"
 #include "focus/tv_focus_shell.h"
 #include "interaction_sets.h"
+#include "page_insets.h"
 
 #include <gtest/gtest.h>
 
@@ -728,6 +729,31 @@ TEST_F(Components, TheLoadingAnchorIsThePageEntryWhileTheSkeletonShows)
     delete find("layer");
     h.qml.settle();
     EXPECT_EQ(shell->registry()->regionEntryNode(QStringLiteral("tv-page"))->objectName(), "card");
+}
+
+// The back button of a settings-like page keeps the page's side margin less 8 and 82 from the top.
+TEST_F(Components, TheBackButtonBarStandsAtTheSettingsPageInsetsOfItsWidth)
+{
+    load(R"(
+        Repeater {
+            model: [1700, 1600, 1300, 1199]
+            BackButtonBar {
+                required property int modelData
+                width: modelData; height: 300
+                Rectangle { objectName: "back:" + parent.parent.modelData; width: 44; height: 44 }
+            }
+        }
+    )",
+         {1800, 400});
+    for (const auto& [width, left] : {std::pair{1700, 56}, {1600, 56}, {1300, 44}, {1199, 24}}) {
+        QQuickItem* button = find(QStringLiteral("back:%1").arg(width).toLatin1().constData());
+        ASSERT_NE(button, nullptr) << width;
+        const QPointF at = button->mapToItem(button->parentItem()->parentItem(), QPointF(0, 0));
+        EXPECT_EQ(at, QPointF(left, 82)) << width;
+    }
+    PageInsets insets;
+    EXPECT_EQ(insets.settingsPageInsets(800, 30).value(QStringLiteral("top")).toReal(), 52);
+    EXPECT_EQ(insets.settingsPageInsets(800, 120).value(QStringLiteral("top")).toReal(), 0);
 }
 
 TEST(PresenceSet, NotifiesForTheFirstHolderAndWhenTheLastLeaves)
