@@ -75,11 +75,11 @@ ShimmerClock& DesignContext::shimmerClock()
     return *m_shimmerClock;
 }
 
-GradientLayerCache& DesignContext::gradientCache()
+GradientLayerCache& DesignContext::gradientLayerCache()
 {
-    if (!m_gradientCache)
-        m_gradientCache = std::make_unique<GradientLayerCache>();
-    return *m_gradientCache;
+    if (!m_gradientLayerCache)
+        m_gradientLayerCache = std::make_unique<GradientLayerCache>();
+    return *m_gradientLayerCache;
 }
 
 WheelPassThroughRegistry& DesignContext::wheelRegions()

@@ -50,7 +50,7 @@ public:
     DesignTheme* theme();
     FrameClock& frameClock();
     ShimmerClock& shimmerClock();
-    GradientLayerCache& gradientCache();
+    GradientLayerCache& gradientLayerCache();
     WheelPassThroughRegistry& wheelRegions();
 
     // Artwork loads through the app's image cache when it hands one over (it must outlive the
@@ -72,7 +72,7 @@ private:
     DesignTheme* m_theme = nullptr;
     std::unique_ptr<FrameClock> m_frameClock;
     std::unique_ptr<ShimmerClock> m_shimmerClock;
-    std::unique_ptr<GradientLayerCache> m_gradientCache;
+    std::unique_ptr<GradientLayerCache> m_gradientLayerCache;
     std::unique_ptr<WheelPassThroughRegistry> m_wheelRegions;
     ImageCache* m_imageCache = nullptr;
     std::unique_ptr<HttpClient> m_ownHttp;

@@ -205,6 +205,12 @@ GradientList pageBackdropGradients(double intensity)
     return {vertical.alphaScaled(intensity), red.alphaScaled(intensity), dark.alphaScaled(intensity)};
 }
 
+const GradientList& backdropGradientLayers()
+{
+    static const GradientList layers = pageBackdropGradients(1);
+    return layers;
+}
+
 GradientList searchBackdropGradients()
 {
     using namespace tokens;

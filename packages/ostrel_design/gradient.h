@@ -58,6 +58,8 @@ void paintGradients(class QPainter& painter, const GradientList& list, const QRe
 
 // The recipes of the page backdrops.
 GradientList pageBackdropGradients(double intensity);
+// The one stack the app keeps for the page backdrop (intensity 1), made once.
+const GradientList& backdropGradientLayers();
 GradientList searchBackdropGradients();
 GradientList artworkPlaceholderGradients();
 

@@ -85,7 +85,7 @@ GradientLayerCache* GradientLayerRenderer::cache()
 {
     if (!m_cache)
         if (auto* context = DesignContext::of(this))
-            m_cache = &context->gradientCache();
+            m_cache = &context->gradientLayerCache();
     return m_cache;
 }
 
@@ -256,6 +256,11 @@ void BackdropBandPainter::paint(QPainter* painter)
     if (m_height <= 0)
         return;
     painter->fillRect(QRectF(0, height() - m_height, width(), m_height), tokens::color(tokens::backdrop));
+}
+
+QVariantList Backdrops::backdropGradientLayers() const
+{
+    return gradientListToVariant(ostrel::backdropGradientLayers());
 }
 
 QVariantList Backdrops::pageBackdropGradients(double intensity) const

@@ -188,6 +188,7 @@ public:
     }
 
     Q_INVOKABLE QVariantList pageBackdropGradients(double intensity) const;
+    Q_INVOKABLE QVariantList backdropGradientLayers() const;
     Q_INVOKABLE QVariantList searchBackdropGradients() const;
     Q_INVOKABLE QVariantList artworkPlaceholderGradients() const;
 };

@@ -16,11 +16,11 @@ Item {
         objectName: "page-backdrop:layer"
         anchors.fill: parent
         visible: backdrop.useLayer
-        gradients: backdrop.useLayer ? Backdrops.pageBackdropGradients(1) : []
+        gradients: backdrop.useLayer ? Backdrops.backdropGradientLayers() : []
     }
 
     Repeater {
-        model: backdrop.useLayer ? [] : Backdrops.pageBackdropGradients(1)
+        model: backdrop.useLayer ? [] : Backdrops.backdropGradientLayers()
         delegate: GradientBox {
             required property var modelData
             anchors.fill: parent

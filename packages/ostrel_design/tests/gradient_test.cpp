@@ -93,6 +93,9 @@ TEST(Gradient, ListsFromQmlCompareByValue)
     EXPECT_EQ(list[1].stops[0].color, 0x42D90416u);
     EXPECT_EQ(gradientListFromVariant(gradientListToVariant(list)), list);
     EXPECT_EQ(gradientListFromVariant(gradientListToVariant(pageBackdropGradients(1))), pageBackdropGradients(1));
+    // The page backdrop is one stack made once.
+    EXPECT_EQ(backdropGradientLayers(), pageBackdropGradients(1));
+    EXPECT_EQ(&backdropGradientLayers(), &backdropGradientLayers());
     EXPECT_EQ(pageBackdropGradients(0.5)[1].stops[0].color >> 24, 33u);
 }
 
@@ -112,7 +115,7 @@ protected:
     {
         return h.qml.find<GradientLayerRenderer>(QString::fromLatin1(name));
     }
-    GradientLayerCache& cache() { return h.context().gradientCache(); }
+    GradientLayerCache& cache() { return h.context().gradientLayerCache(); }
 
     test::DesignHarness h;
 };
