@@ -57,33 +57,11 @@ Item {
     }
 
     // An installation under way or just ended: top centre, or top right on TV.
-    NoticeBanner {
-        id: updateBanner
-        objectName: "update-banner"
-        visible: overlay.notices.updateBannerShown
-        message: overlay.notices.updateBannerText
-        busy: overlay.notices.updateBannerBusy
-        icon: overlay.notices.updateBannerFailed ? "icon.warning" : "icon.sync"
-        iconColor: overlay.notices.updateBannerFailed ? "#FF5247" : Theme.white70
+    AppUpdateBanner {
+        notices: overlay.notices
         width: Math.min(560, implicitWidth, overlay.width - 32)
         x: overlay.surface === "tv" ? overlay.width - width - 40 : (overlay.width - width) / 2
         y: overlay.surface === "tv" ? 28 : 78
-
-        DesignButton {
-            objectName: "update-banner:later"
-            visible: !updateBanner.busy && overlay.notices.updateRemindLaterShown
-            kind: "text"
-            text: L10n.text("Remind me later", "Me rappeler plus tard")
-            onClicked: overlay.notices.dismissUpdateBanner()
-        }
-        Item { width: 4; height: 1 }
-        DesignButton {
-            objectName: "update-banner:action"
-            visible: !updateBanner.busy
-            kind: "filled"
-            text: overlay.notices.updateActionText
-            onClicked: overlay.notices.runUpdatePrimaryAction()
-        }
     }
 
     // The toasts' box: as tall as its cards up to what the window leaves, then they scroll
@@ -229,7 +207,7 @@ Item {
         }
     }
 
-    UpdateReminderDialog {
+    AppUpdateDialog {
         anchors.fill: parent
         z: 2
         notices: overlay.notices

@@ -38,27 +38,9 @@ Item {
             y: Math.max(48, (scroll.contentHeight - implicitHeight) / 2)
 
             // The first check still runs.
-            Column {
-                objectName: "update-required:checking"
+            UpdateCheckingNotice {
                 visible: !page.updates.hasState
                 width: parent.width
-                spacing: 24
-
-                ProgressRing {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    width: 48
-                    height: 48
-                    value: -1
-                }
-                Text {
-                    textFormat: Text.PlainText
-                    width: parent.width
-                    horizontalAlignment: Text.AlignHCenter
-                    text: L10n.text("Looking for updates…", "Recherche de mises à jour…")
-                    color: Theme.white70
-                    font: Theme.body1.font
-                    wrapMode: Text.Wrap
-                }
             }
 
             Column {
