@@ -9,8 +9,14 @@ ListView {
     id: row
 
     property real initialOffset: 0
-    readonly property bool canScrollBack: row.contentX - row.originX > 1
-    readonly property bool canScrollForward: row.contentX - row.originX < row.contentWidth - row.width - 1
+    readonly property CardRowState rowState: CardRowState { list: row }
+
+    // The row's edges, read by its arrows.
+    component CardRowState: QtObject {
+        required property Flickable list
+        readonly property bool canScrollBack: list.contentX - list.originX > 1
+        readonly property bool canScrollForward: list.contentX - list.originX < list.contentWidth - list.width - 1
+    }
 
     orientation: ListView.Horizontal
     boundsBehavior: Flickable.StopAtBounds

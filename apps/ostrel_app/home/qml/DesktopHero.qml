@@ -16,7 +16,14 @@ Item {
     id: hero
 
     property Flickable pageScroll
-    readonly property bool scrolledAway: hero.pageScroll ? hero.pageScroll.contentY > hero.height * 0.6 : false
+    readonly property DesktopHeroState heroState: DesktopHeroState { heroBox: hero; pageScroll: hero.pageScroll }
+
+    // Whether the page has scrolled the hero away, which pauses its pages.
+    component DesktopHeroState: QtObject {
+        required property Item heroBox
+        property Flickable pageScroll
+        readonly property bool scrolledAway: pageScroll ? pageScroll.contentY > heroBox.height * 0.6 : false
+    }
     property var items: []
     property var favoriteIds: []
     property real inset: 32
@@ -46,7 +53,7 @@ Item {
     // It waits while the pointer is over it or one of its buttons has the focus; the time
     // left on a title is kept across such a wait and restarts only with a new title.
     readonly property bool held: hover.hovered || actions.focused
-    readonly property bool advancing: hero.count > 1 && !hero.scrolledAway && !Theme.reduceMotion && hero.visible && !hero.held
+    readonly property bool advancing: hero.count > 1 && !hero.heroState.scrolledAway && !Theme.reduceMotion && hero.visible && !hero.held
     readonly property int currentIndex: hero.count === 0 ? 0 : ((hero.index % hero.count) + hero.count) % hero.count
     // 0..1 through the 9 s of the current title, in twelve steps of 750 ms.
     property real progress: 0

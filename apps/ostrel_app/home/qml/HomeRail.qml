@@ -159,14 +159,14 @@ FocusScope {
 
     Arrow {
         objectName: "home:row:" + rail.railKey + ":previous"
-        visible: rail.arrows && rowHover.hovered && list.canScrollBack
+        visible: rail.arrows && rowHover.hovered && list.rowState.canScrollBack
         x: 8
         Accessible.name: L10n.text("Previous", "Précédent")
         onPressed: rail.pageBy(-1)
     }
     Arrow {
         objectName: "home:row:" + rail.railKey + ":next"
-        visible: rail.arrows && rowHover.hovered && list.canScrollForward
+        visible: rail.arrows && rowHover.hovered && list.rowState.canScrollForward
         forward: true
         x: rail.width - width - 8
         Accessible.name: L10n.text("Next", "Suivant")

@@ -4,7 +4,7 @@
 import QtQuick
 import Ostrel.Design.Focus
 
-// A home row that reveals itself: when `revealed` turns on, `reveal` runs 0 → 1 over 320 ms
+// The reveal of a home row: when `revealed` turns on, `reveal` runs 0 → 1 over 320 ms
 // (and stays as it is when motion is reduced).
 Item {
     id: row

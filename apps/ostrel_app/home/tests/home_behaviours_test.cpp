@@ -30,7 +30,7 @@ TEST(RevealBehaviours, RowsEntrancesAndFocusEmphasisRunOnlyWhenMotionIsAllowed)
                 property alias emphasis: emphasis
                 property QtObject page: QtObject { property real progress: 0.5; property bool moving: true }
                 Binding { target: FocusMotion; property: "reduceMotion"; value: root.reduce }
-                HomeRow { id: row }
+                HomeRowState { id: row }
                 RouteEntrance { id: entrance; routePage: root.page }
                 Item { id: target; objectName: "target"; focus: true }
                 FocusEmphasis { id: emphasis; node: target }
