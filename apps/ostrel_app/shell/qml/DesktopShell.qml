@@ -210,7 +210,7 @@ FocusScope {
             }
         }
 
-        ShellSearchField {
+        SearchTextField {
             id: searchBox
             objectName: "desktop-header:search"
             visible: !desktop.searchFolded

@@ -127,7 +127,7 @@ FocusScope {
                 }
             }
 
-            ShellSearchField {
+            SearchTextField {
                 objectName: "mobile:search"
                 readonly property real room: parent.width - 44 - 12 - (mobileProfile.visible ? mobileProfile.width + 12 : 0)
                 width: mobile.largeScreen ? Math.min(720, room) : room
