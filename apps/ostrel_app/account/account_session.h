@@ -167,8 +167,11 @@ inline const NotifierHolder<AccountSessionNotifier> accountSessionState{"account
 inline const ValueHolder<std::optional<AccountProfile>> activeProfileState{"activeProfile", std::nullopt};
 
 // An account is signed in and a profile selected.
+// The session holds a signed-in user.
+inline const ComputedHolder<bool> signedInState{"signedInState",
+                                                [](Ref& ref) { return ref.watch(accountSessionState).has_value(); }};
 inline const ComputedHolder<bool> sessionHasProfile{"sessionHasProfile", [](Ref& ref) {
-                                                        return ref.watch(accountSessionState).has_value() &&
+                                                        return ref.watch(signedInState) &&
                                                                ref.watch(activeProfileState).has_value();
                                                     }};
 

@@ -19,7 +19,19 @@ QList<PlaybackCandidate> alternativeCandidates(const RankedCandidates& ranked)
     return ranked.candidates.mid(1);
 }
 
-CandidateTileText candidateTileText(const PlaybackCandidate& candidate, const QLocale& locale)
+std::optional<QString> formatStreamSize(std::optional<qint64> bytes, const QLocale& locale)
+{
+    if (!bytes || *bytes <= 0)
+        return std::nullopt;
+    constexpr double mebibyte = 1'048'576.0;
+    constexpr double gibibyte = 1'073'741'824.0;
+    if (double(*bytes) < gibibyte)
+        return locale.toString(qRound64(double(*bytes) / mebibyte)) + QStringLiteral(" MB");
+    const double gigabytes = double(*bytes) / gibibyte;
+    return locale.toString(gigabytes, 'f', gigabytes < 10 ? 1 : 0) + QStringLiteral(" GB");
+}
+
+CandidateTileText candidateEntryTexts(const PlaybackCandidate& candidate, const QLocale& locale)
 {
     CandidateTileText text;
     const QString label = candidate.label.simplified();
@@ -29,8 +41,8 @@ CandidateTileText candidateTileText(const PlaybackCandidate& candidate, const QL
         parts.append(candidate.sourceName.trimmed());
     if (candidate.qualityLabel && !candidate.qualityLabel->trimmed().isEmpty())
         parts.append(candidate.qualityLabel->trimmed());
-    if (candidate.sizeBytes && *candidate.sizeBytes > 0)
-        parts.append(locale.formattedDataSize(*candidate.sizeBytes, 1, QLocale::DataSizeTraditionalFormat));
+    if (const std::optional<QString> size = formatStreamSize(candidate.sizeBytes, locale))
+        parts.append(*size);
     text.detail = parts.join(QStringLiteral(" • "));
     return text;
 }

@@ -103,7 +103,9 @@ struct CandidateTileText {
     QString title;
     QString detail;
 };
-CandidateTileText candidateTileText(const PlaybackCandidate& candidate, const QLocale& locale);
+CandidateTileText candidateEntryTexts(const PlaybackCandidate& candidate, const QLocale& locale);
+// "700 MB", "1.5 GB", "13 GB"; none for an unknown or non-positive size.
+std::optional<QString> formatStreamSize(std::optional<qint64> bytes, const QLocale& locale);
 
 // The alternatives of candidates chosen to play, by candidate id, the 16 newest: the player
 // takes them over for fail-over when that candidate starts.

@@ -328,24 +328,30 @@ QString DetailsPageModel::playCaption() const
 
 QString DetailsPageModel::sourceLine() const
 {
-    const OstrelL10n& l10n = l10nOf(this);
-    if (const std::optional<PlaybackCandidate> first = firstCandidate(m_ranked)) {
-        QString line = first->sourceName;
-        if (first->qualityLabel && !first->qualityLabel->isEmpty())
-            line += QStringLiteral(" \u00b7 ") + *first->qualityLabel;
-        if (m_ranked.candidates.size() >= 2)
-            line +=
-                QStringLiteral("  \u00b7  ") + QString::number(m_ranked.candidates.size()) + QStringLiteral(" sources");
+    const SourceSearchState state = sourceSearchStateOf(m_ranked, playBusy());
+    switch (state.kind) {
+    case SourceLineKind::resolved: {
+        QString line = state.sourceName.value_or(QString());
+        if (state.quality && !state.quality->isEmpty())
+            line += QStringLiteral(" \u00b7 ") + *state.quality;
+        if (state.count >= 2)
+            line += QStringLiteral("  \u00b7  ") + QString::number(state.count) + QStringLiteral(" sources");
         return line;
     }
-    if (!playBusy())
-        return {};
-    return buildSourceSearchProgress(l10n, m_discovery);
+    case SourceLineKind::searching:
+        return buildSourceSearchProgress(l10nOf(this), m_discovery);
+    case SourceLineKind::empty:
+        break;
+    }
+    return {};
 }
 
 QString DetailsPageModel::sourcesProgress() const { return buildSourceSearchProgress(l10nOf(this), m_discovery); }
 
-bool DetailsPageModel::sourceLineBusy() const { return !firstCandidate(m_ranked) && playBusy(); }
+bool DetailsPageModel::sourceLineBusy() const
+{
+    return sourceSearchStateOf(m_ranked, playBusy()).kind == SourceLineKind::searching;
+}
 
 QVariantList DetailsPageModel::candidates() const { return candidateRows(m_ranked, l10nOf(this)); }
 

@@ -34,7 +34,7 @@ QVariantList candidateRows(const RankedCandidates& ranked, const OstrelL10n& l10
     QVariantList rows;
     const QLocale locale(l10n.isFrench() ? QLocale::French : QLocale::English);
     for (const PlaybackCandidate& candidate : ranked.candidates) {
-        const CandidateTileText tile = candidateTileText(candidate, locale);
+        const CandidateTileText tile = candidateEntryTexts(candidate, locale);
         // The TV page's line adds how sure the match is ("Match" in both languages).
         const QString match =
             QStringLiteral("Match %1%").arg(qRound(std::clamp(candidate.confidence.value_or(0.0), 0.0, 1.0) * 100));
@@ -69,6 +69,14 @@ QString buildSourceSearchProgress(const OstrelL10n& l10n, const std::optional<St
     if (!step)
         return buildSourceSearchProgress(l10n, 0, {}, 0);
     return buildSourceSearchProgress(l10n, step->sourcesAnswered, firstPendingSourceName(*step), step->sourcesAsked);
+}
+
+SourceSearchState sourceSearchStateOf(const RankedCandidates& ranked, bool searching)
+{
+    const std::optional<PlaybackCandidate> first = firstCandidate(ranked);
+    if (!first || ranked.candidates.isEmpty())
+        return {searching ? SourceLineKind::searching : SourceLineKind::empty, std::nullopt, std::nullopt, 0};
+    return {SourceLineKind::resolved, first->sourceName, first->qualityLabel, int(ranked.candidates.size())};
 }
 
 QVariantMap noStreamPreset(StateContainer& container, const OstrelL10n& l10n)

@@ -35,6 +35,16 @@ QString firstPendingSourceName(const StreamDiscoveryResult& step);
 // The progress line of a step, "Looking for sources…" before the first.
 QString buildSourceSearchProgress(const OstrelL10n& l10n, const std::optional<StreamDiscoveryResult>& step);
 
+// Where the search of a title's streams stands, for the phone's source line: searching while
+// nothing is ranked, resolved with the first stream's source, quality and the count, else empty.
+struct SourceSearchState {
+    SourceLineKind kind = SourceLineKind::searching;
+    std::optional<QString> sourceName;
+    std::optional<QString> quality;
+    int count = 0;
+};
+SourceSearchState sourceSearchStateOf(const RankedCandidates& ranked, bool searching);
+
 // The no-stream panel of "Where to watch" for the sources of the moment, as a state panel's
 // preset: its action carries its key and focus, and `actionLocation` says where it leads
 // (empty: it runs the search again).

@@ -287,6 +287,12 @@ TEST(CandidateTile, RowsTellStreamsOfOneSourceApart)
          QStringLiteral("Add-on")},
         {"blank quality and a zero size are left out", QStringLiteral("Stream"), QStringLiteral("  "), qint64(0),
          QStringLiteral("Stream"), QStringLiteral("Add-on")},
+        {"under a gigabyte in whole megabytes", QStringLiteral("Stream"), std::nullopt, qint64(734'003'200),
+         QStringLiteral("Stream"), QStringLiteral("Add-on • 700 MB")},
+        {"from ten gigabytes without a decimal", QStringLiteral("Stream"), std::nullopt, qint64(13'958'643'712),
+         QStringLiteral("Stream"), QStringLiteral("Add-on • 13 GB")},
+        {"a negative size is left out", QStringLiteral("Stream"), std::nullopt, qint64(-5), QStringLiteral("Stream"),
+         QStringLiteral("Add-on")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -296,7 +302,7 @@ TEST(CandidateTile, RowsTellStreamsOfOneSourceApart)
         candidate.label = c.label;
         candidate.qualityLabel = c.quality;
         candidate.sizeBytes = c.size;
-        const CandidateTileText text = candidateTileText(candidate, english);
+        const CandidateTileText text = candidateEntryTexts(candidate, english);
         EXPECT_EQ(text.title, c.title);
         EXPECT_EQ(text.detail, c.detail);
     }
