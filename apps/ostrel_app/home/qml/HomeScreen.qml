@@ -30,6 +30,9 @@ FocusScope {
     // The billboard's height on desktop and TV for an available height h.
     function desktopHeroHeight(h: real): real { return Math.max(460, Math.min(880, 0.74 * h)) }
 
+    // The phone's featured title is among the favourites (its hero's star).
+    readonly property bool featuredIsFavorite: page.home.favoriteIds.indexOf(mobileHero.item.id) >= 0
+
     function openItem(item) {
         if (page.navigator)
             page.navigator.openContentItem(item, "", page.route.pageKey || "")
@@ -81,6 +84,15 @@ FocusScope {
             if (screen && screen.hasHero)
                 screen.scrollToTopAndFocusHero()
         }
+    }
+
+    // The rail of one add-on catalogue: its page's titles under "<source> · <catalogue>".
+    component AddonCatalogRail: HomeRail {
+        id: addonRail
+        required property var modelData
+        railKey: addonRail.modelData.id
+        title: addonRail.modelData.title
+        items: addonRail.modelData.items
     }
 
     // For the desktop bar, which fades in as the page scrolls (the page's own scroll only).
@@ -185,7 +197,7 @@ FocusScope {
                 height: visible ? implicitHeight : 0
                 item: page.home.featuredItem
                 viewportHeight: scroll.height
-                isFavorite: page.home.favoriteIds.indexOf(mobileHero.item.id) >= 0
+                isFavorite: page.featuredIsFavorite
                 playBusy: page.home.busyId.length > 0 && page.home.busyId === mobileHero.item.id
                 onPlay: (item) => page.home.playFeaturedItem(item)
                 onOpen: (item) => page.openItem(item)
@@ -279,12 +291,8 @@ FocusScope {
             // The add-on catalogues, under the feed.
             Repeater {
                 model: page.tv ? [] : page.home.addonRows
-                delegate: HomeRail {
-                    required property var modelData
+                delegate: AddonCatalogRail {
                     width: column.width
-                    railKey: modelData.id
-                    title: modelData.title
-                    items: modelData.items
                     inset: page.horizontalInset
                     arrows: !page.mobile && !page.tv
                     phone: page.mobile
