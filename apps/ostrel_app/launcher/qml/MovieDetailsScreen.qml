@@ -90,7 +90,7 @@ FocusScope {
         objectName: "detail:layout"
         anchors.fill: parent
         focus: true
-        readonly property string file: page.tv ? "TvMovieDetails.qml" : page.mobile ? "MobileDetailsLayout.qml"
+        readonly property string file: page.tv ? "TvMovieDetails.qml" : page.mobile ? "MobileDetailsScaffold.qml"
                                                                       : "DesktopDetailsFrame.qml"
         function show() { layout.setSource(layout.file, { details: page.details, surface: page.surface }) }
         onFileChanged: layout.show()

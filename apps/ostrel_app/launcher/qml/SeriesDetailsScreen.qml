@@ -363,39 +363,15 @@ FocusScope {
                         text: L10n.text("Where to watch", "Où regarder")
                         onClicked: page.series.openNextSources()
                     }
-                    Column {
-                        id: synopsis
+                    DetailsSection {
                         objectName: "series:synopsis"
-                        property bool expanded: false
                         visible: page.series.overview.length > 0
                         width: parent.width
-                        spacing: 8
-                        Text {
-                            textFormat: Text.PlainText
-                            text: L10n.text("Overview", "Synopsis")
-                            color: Theme.textPrimary
-                            font: Theme.title3.font
-                        }
-                        Text {
-                            id: mobileOverview
-                            textFormat: Text.PlainText
+                        title: L10n.text("Overview", "Synopsis")
+                        ExpandableOverview {
                             width: parent.width
                             text: page.series.overview
-                            wrapMode: Text.WordWrap
-                            maximumLineCount: synopsis.expanded ? 1000 : 4
-                            elide: Text.ElideRight
-                            color: Qt.rgba(1, 1, 1, 0.7)
-                            font: Theme.body2.font
-                            lineHeight: 1.55
-                        }
-                        Text {
-                            objectName: "series:read-more"
-                            textFormat: Text.PlainText
-                            visible: mobileOverview.truncated || synopsis.expanded
-                            text: synopsis.expanded ? L10n.text("Read less", "Réduire") : L10n.text("Read more", "Lire la suite")
-                            color: Qt.rgba(1, 1, 1, 0.96)
-                            font: Theme.label1.font
-                            TapHandler { onTapped: synopsis.expanded = !synopsis.expanded }
+                            toggleName: "series:read-more"
                         }
                     }
                 }
@@ -436,7 +412,7 @@ FocusScope {
                         id: stripBeside
                         visible: page.desktop && episodesHeader.hasStrip
                         anchors.verticalCenter: parent.verticalCenter
-                        width: Math.min(chips.implicitWidth, page.width / 2)
+                        width: Math.min(strip.chipsWidth, page.width / 2)
                         height: 48
                     }
                     Text {
@@ -460,84 +436,17 @@ FocusScope {
                     visible: !page.desktop && (episodesHeader.hasStrip || episodesHeader.hasHint)
                     width: parent.width
                     height: episodesHeader.hasStrip ? 48 : optionsHint.implicitHeight
-                    Flickable {
+                    TvSeasonStrip {
                         id: strip
-                        objectName: "series:season-strip"
                         parent: page.desktop ? stripBeside : episodesHeader
                         visible: episodesHeader.hasStrip
                         width: episodesHeader.hasHint
-                               ? Math.min(chips.implicitWidth, parent.width - optionsHint.implicitWidth - 24)
+                               ? Math.min(strip.chipsWidth, parent.width - optionsHint.implicitWidth - 24)
                                : parent.width
-                        height: 48
-                        contentWidth: chips.implicitWidth
-                        clip: true
-                        // Seasons out of view on either side: that edge fades out over 24 px.
-                        property bool hiddenBefore: false
-                        property bool hiddenAfter: false
-                        function updateEdges() {
-                            const before = strip.contentX - strip.originX > 0.5
-                            const after = strip.originX + strip.contentWidth - strip.width - strip.contentX > 0.5
-                            if (before !== strip.hiddenBefore)
-                                strip.hiddenBefore = before
-                            if (after !== strip.hiddenAfter)
-                                strip.hiddenAfter = after
-                        }
-                        onContentXChanged: strip.updateEdges()
-                        onContentWidthChanged: strip.updateEdges()
-                        onWidthChanged: strip.updateEdges()
-                        Row {
-                            id: chips
-                            spacing: page.tv ? 10 : 8
-                            Repeater {
-                                model: page.series.seasons
-                                SeasonChip {
-                                    id: chip
-                                    required property var modelData
-                                    objectName: "season:" + chip.modelData.number
-                                    focusId: "season:" + chip.modelData.number
-                                    surface: page.surface
-                                    selected: chip.modelData.number === page.series.selectedSeason
-                                    label: chip.modelData.name
-                                    onClicked: page.series.selectSeason(chip.modelData.number)
-                                }
-                            }
-                        }
-                    }
-                    // Drawn over the strip in the page's colour: the software renderer, used
-                    // without a GPU, draws no shader mask.
-                    Item {
-                        id: stripFade
-                        objectName: "tv-season-strip-fade"
-                        readonly property real edge: Math.max(0, Math.min(0.5, 24 / Math.max(1, strip.width)))
-                        visible: page.tv && strip.visible && (strip.hiddenBefore || strip.hiddenAfter)
-                        // Above the strip, which is handed to its parent after this.
-                        z: 1
-                        x: strip.x
-                        width: strip.width
-                        height: strip.height
-                        Rectangle {
-                            objectName: "tv-season-strip-fade:before"
-                            visible: strip.hiddenBefore
-                            width: stripFade.width * stripFade.edge
-                            height: parent.height
-                            gradient: Gradient {
-                                orientation: Gradient.Horizontal
-                                GradientStop { position: 0; color: Theme.backdrop }
-                                GradientStop { position: 1; color: Qt.rgba(Theme.backdrop.r, Theme.backdrop.g, Theme.backdrop.b, 0) }
-                            }
-                        }
-                        Rectangle {
-                            objectName: "tv-season-strip-fade:after"
-                            visible: strip.hiddenAfter
-                            x: parent.width - width
-                            width: stripFade.width * stripFade.edge
-                            height: parent.height
-                            gradient: Gradient {
-                                orientation: Gradient.Horizontal
-                                GradientStop { position: 0; color: Qt.rgba(Theme.backdrop.r, Theme.backdrop.g, Theme.backdrop.b, 0) }
-                                GradientStop { position: 1; color: Theme.backdrop }
-                            }
-                        }
+                        surface: page.surface
+                        seasons: page.series.seasons
+                        selectedSeason: page.series.selectedSeason
+                        onSelected: function(number) { page.series.selectSeason(number) }
                     }
                     Text {
                         id: optionsHint

@@ -23,7 +23,17 @@ Item {
 
     // The page's reveal: the title area's blocks by steps 0 to 3, the sections at step 4.
     readonly property EntranceScope entrance: EntranceScope { duration: 700; wait: 0 }
-    readonly property bool ready: layout.details.status === "ready"
+    // The page's phases; the details model keeps an earlier value "ready" while it refreshes.
+    QtObject {
+        id: _TvDetailPhase
+        readonly property int loading: 0
+        readonly property int ready: 1
+        readonly property int error: 2
+    }
+    readonly property int phase: layout.details.status === "ready" ? _TvDetailPhase.ready
+                               : layout.details.status === "error" ? _TvDetailPhase.error
+                               : _TvDetailPhase.loading
+    readonly property bool ready: layout.phase === _TvDetailPhase.ready
     onReadyChanged: if (layout.ready) layout.entrance.start()
     Component.onCompleted: if (layout.ready) layout.entrance.start()
 
@@ -31,7 +41,7 @@ Item {
     FilmDetailsTvLoading {
         anchors.fill: parent
         z: 1
-        visible: layout.details.status === "loading"
+        visible: layout.phase === _TvDetailPhase.loading
     }
 
     Flickable {
@@ -107,7 +117,7 @@ Item {
         }
         DetailsErrorPanel {
             model: layout.details
-            visible: layout.details.status === "error"
+            visible: layout.phase === _TvDetailPhase.error
             anchors.fill: parent
             anchors.leftMargin: 30
             anchors.topMargin: 32

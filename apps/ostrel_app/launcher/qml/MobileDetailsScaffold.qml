@@ -95,39 +95,16 @@ Item {
                         text: L10n.text("Where to watch", "Où regarder")
                         onClicked: layout.openSources()
                     }
-                    Column {
-                        id: synopsis
+                    DetailsSection {
                         objectName: "detail:synopsis"
-                        property bool expanded: false
                         visible: layout.details.overview.length > 0
                         width: parent.width
-                        spacing: 8
-                        Text {
-                            textFormat: Text.PlainText
-                            text: L10n.text("Overview", "Synopsis")
-                            color: Theme.textPrimary
-                            font: Theme.title3.font
-                        }
-                        Text {
-                            id: mobileOverview
-                            objectName: "detail:overview"
-                            textFormat: Text.PlainText
+                        title: L10n.text("Overview", "Synopsis")
+                        ExpandableOverview {
                             width: parent.width
                             text: layout.details.overview
-                            wrapMode: Text.WordWrap
-                            maximumLineCount: synopsis.expanded ? 1000 : 4
-                            elide: Text.ElideRight
-                            color: Qt.rgba(1, 1, 1, 0.82)
-                            font: Theme.body2.font
-                        }
-                        Text {
-                            objectName: "detail:read-more"
-                            textFormat: Text.PlainText
-                            visible: mobileOverview.truncated || synopsis.expanded
-                            text: synopsis.expanded ? L10n.text("Read less", "Réduire") : L10n.text("Read more", "Lire la suite")
-                            color: Theme.brandRed
-                            font: Theme.label1.font
-                            TapHandler { onTapped: synopsis.expanded = !synopsis.expanded }
+                            textName: "detail:overview"
+                            toggleName: "detail:read-more"
                         }
                     }
                     DetailsCastSection {
