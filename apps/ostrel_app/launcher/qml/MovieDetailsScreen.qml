@@ -100,6 +100,8 @@ FocusScope {
             shown.surface = Qt.binding(() => page.surface)
             shown.backdrop = Qt.binding(() => page.backdrop)
             shown.hero = Qt.binding(() => page.hero)
+            if (page.tv)
+                shown.routePage = Qt.binding(() => page.route.page || null)
             shown.back.connect(page.goBack)
             shown.openSources.connect(page.openMovieStreamPicker)
             shown.clearAsked.connect(() => clearConfirm.confirmClearProgress(() => page.details.clearMovieProgress()))

@@ -21,8 +21,16 @@ Item {
     signal clearAsked()
     signal openItem(var item)
 
-    // The page's reveal: the title area's blocks by steps 0 to 3, the sections at step 4.
-    readonly property EntranceScope entrance: EntranceScope { duration: 700; wait: 0 }
+    // The page's route entry, whose entrance and leaving the reveal follows.
+    property var routePage: null
+    // The page's reveal: the title area's blocks by steps 0 to 3, the sections at step 4, all
+    // following the artwork's 700 ms run.
+    DetailsArtwork {
+        id: artwork
+        status: layout.ready ? "ready" : ""
+        routePage: layout.routePage
+    }
+    readonly property EntranceScope entrance: EntranceScope { value: artwork.fade }
     // The page's phases; the details model keeps an earlier value "ready" while it refreshes.
     QtObject {
         id: _TvDetailPhase
@@ -34,8 +42,6 @@ Item {
                                : layout.details.status === "error" ? _TvDetailPhase.error
                                : _TvDetailPhase.loading
     readonly property bool ready: layout.phase === _TvDetailPhase.ready
-    onReadyChanged: if (layout.ready) layout.entrance.start()
-    Component.onCompleted: if (layout.ready) layout.entrance.start()
 
     // Over the page's backdrop, which shows the route's image while the details load.
     FilmDetailsTvLoading {

@@ -84,70 +84,69 @@ FocusScope {
         }
     }
 
-    Rectangle {
-        id: topBar
+    SlideFadeToggle {
         objectName: "mobile-search-shell"
         width: parent.width
         height: mobile.topPadding + 68
-        opacity: mobile.topBarShown ? 1 : 0
-        visible: opacity > 0
-        color: Qt.rgba(0, 0, 0, 0.8)
-        transform: Translate {
-            y: mobile.topBarShown ? 0 : -topBar.height
-            Behavior on y { NumberAnimation { duration: Motion.motionDuration(mobile.chromeHidden ? 200 : 240); easing.type: Easing.OutCubic } }
-        }
-
-        Behavior on opacity { NumberAnimation { duration: Motion.motionDuration(mobile.chromeHidden ? 200 : 240) } }
+        shown: mobile.topBarShown
+        offset: -height
+        duration: mobile.chromeHidden ? 200 : 240
 
         Rectangle {
-            anchors.bottom: parent.bottom
-            width: parent.width
-            height: 1
-            color: Theme.white10
-        }
+            id: topBar
+            anchors.fill: parent
+            color: Qt.rgba(0, 0, 0, 0.8)
 
-        Item {
-            x: 16 + mobile.windowButtonsRoom
-            y: mobile.topPadding
-            width: parent.width - 32 - mobile.windowButtonsRoom
-            height: 68
+            Rectangle {
+                anchors.bottom: parent.bottom
+                width: parent.width
+                height: 1
+                color: Theme.white10
+            }
 
-            FocusItemCore {
-                id: homeButton
-                objectName: "mobile:home"
-                width: 44
-                height: 44
-                anchors.verticalCenter: parent.verticalCenter
-                activeFocusOnTab: true
-                onActivated: mobile.shell.selectDestination("/home")
-                TapHandler { onTapped: homeButton.activated() }
-                BrandIcon {
-                    anchors.centerIn: parent
-                    size: 30
+            Item {
+                x: 16 + mobile.windowButtonsRoom
+                y: mobile.topPadding
+                width: parent.width - 32 - mobile.windowButtonsRoom
+                height: 68
+
+                FocusItemCore {
+                    id: homeButton
+                    objectName: "mobile:home"
+                    width: 44
+                    height: 44
+                    anchors.verticalCenter: parent.verticalCenter
+                    activeFocusOnTab: true
+                    onActivated: mobile.shell.selectDestination("/home")
+                    TapHandler { onTapped: homeButton.activated() }
+                    BrandIcon {
+                        anchors.centerIn: parent
+                        size: 30
+                    }
                 }
-            }
 
-            SearchTextField {
-                objectName: "mobile:search"
-                readonly property real room: parent.width - 44 - 12 - (mobileProfile.visible ? mobileProfile.width + 12 : 0)
-                width: mobile.largeScreen ? Math.min(720, room) : room
-                x: mobile.largeScreen ? 44 + 12 + (room - width) / 2 : 44 + 12
-                anchors.verticalCenter: parent.verticalCenter
-                shell: mobile.shell
-                hint: mobile.shell.searchHint
-                onReleased: pages.forceActiveFocus()
-            }
+                SearchTextField {
+                    objectName: "mobile:search"
+                    readonly property real room: parent.width - 44 - 12 - (mobileProfile.visible ? mobileProfile.width + 12 : 0)
+                    width: mobile.largeScreen ? Math.min(720, room) : room
+                    x: mobile.largeScreen ? 44 + 12 + (room - width) / 2 : 44 + 12
+                    anchors.verticalCenter: parent.verticalCenter
+                    shell: mobile.shell
+                    hint: mobile.shell.searchHint
+                    onReleased: pages.forceActiveFocus()
+                }
 
-            ShellProfileButton {
-                id: mobileProfile
-                objectName: "mobile:profile"
-                anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
-                compact: true
-                hasProfile: mobile.shell.hasProfile
-                profileName: mobile.shell.profileName
-                avatarKey: mobile.shell.profileAvatarKey
-                onActivated: mobile.shell.openProfileMenu()
+                ShellProfileButton {
+                    id: mobileProfile
+                    objectName: "mobile:profile"
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    compact: true
+                    hasProfile: mobile.shell.hasProfile
+                    profileName: mobile.shell.profileName
+                    avatarKey: mobile.shell.profileAvatarKey
+                    onActivated: mobile.shell.openProfileMenu()
+                }
             }
         }
     }
