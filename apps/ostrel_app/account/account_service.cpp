@@ -144,28 +144,28 @@ QCoro::Task<AccountSession> AccountService::completeSignIn(QJsonObject answer)
 
 QCoro::Task<void> AccountService::requestPasswordReset(EmailAddress email)
 {
-    co_await m_client->postJsonIgnoringReply(QStringLiteral("/v1/auth/password/forgot"), false,
-                                             QJsonObject{{QStringLiteral("email"), email.value()}});
+    co_await m_client->apiPostIgnoringReply(QStringLiteral("/v1/auth/password/forgot"), false,
+                                            QJsonObject{{QStringLiteral("email"), email.value()}});
 }
 
 QCoro::Task<void> AccountService::resetPassword(EmailAddress email, ResetCode code, NewPassword password)
 {
-    co_await m_client->postJsonIgnoringReply(QStringLiteral("/v1/auth/password/reset"), false,
-                                             QJsonObject{{QStringLiteral("email"), email.value()},
-                                                         {QStringLiteral("code"), code.value()},
-                                                         {QStringLiteral("new_password"), password.value()}});
+    co_await m_client->apiPostIgnoringReply(QStringLiteral("/v1/auth/password/reset"), false,
+                                            QJsonObject{{QStringLiteral("email"), email.value()},
+                                                        {QStringLiteral("code"), code.value()},
+                                                        {QStringLiteral("new_password"), password.value()}});
 }
 
 QCoro::Task<void> AccountService::changePassword(QString currentPassword, NewPassword password)
 {
-    co_await m_client->postJsonIgnoringReply(QStringLiteral("/v1/auth/password/change"), true,
-                                             QJsonObject{{QStringLiteral("current_password"), currentPassword},
-                                                         {QStringLiteral("new_password"), password.value()}});
+    co_await m_client->apiPostIgnoringReply(QStringLiteral("/v1/auth/password/change"), true,
+                                            QJsonObject{{QStringLiteral("current_password"), currentPassword},
+                                                        {QStringLiteral("new_password"), password.value()}});
 }
 
 QCoro::Task<void> AccountService::sendEmailVerification()
 {
-    co_await m_client->postJsonIgnoringReply(QStringLiteral("/v1/auth/email-verification/send"), true, QJsonObject());
+    co_await m_client->apiPostIgnoringReply(QStringLiteral("/v1/auth/email-verification/send"), true, QJsonObject());
 }
 
 QCoro::Task<AccountUser> AccountService::confirmEmailVerification(EmailAddress email, ResetCode code)
@@ -178,13 +178,13 @@ QCoro::Task<AccountUser> AccountService::confirmEmailVerification(EmailAddress e
 
 QCoro::Task<void> AccountService::deleteAccount(QString password)
 {
-    co_await m_client->postJsonIgnoringReply(QStringLiteral("/v1/auth/account/delete"), true,
-                                             QJsonObject{{QStringLiteral("password"), password}});
+    co_await m_client->apiPostIgnoringReply(QStringLiteral("/v1/auth/account/delete"), true,
+                                            QJsonObject{{QStringLiteral("password"), password}});
 }
 
 QCoro::Task<AccountSettings> AccountService::updateAccountSettings(bool limitPlaybackToOneDevice)
 {
-    const QJsonObject answer = co_await m_client->patchJson(
+    const QJsonObject answer = co_await m_client->apiSendJsonAuthorised(
         QStringLiteral("/v1/me/account-settings"),
         QJsonObject{{QStringLiteral("limit_playback_to_one_device_at_a_time"), limitPlaybackToOneDevice}});
     co_return parseAccountSettings(answer);
@@ -193,7 +193,7 @@ QCoro::Task<AccountSettings> AccountService::updateAccountSettings(bool limitPla
 QCoro::Task<void> AccountService::logoutOnServer()
 {
     try {
-        co_await m_client->postJsonIgnoringReply(QStringLiteral("/v1/auth/logout"), true, QJsonObject());
+        co_await m_client->apiPostIgnoringReply(QStringLiteral("/v1/auth/logout"), true, QJsonObject());
     } catch (...) {
         if (m_reporter)
             reportSessionFailure(*m_reporter, std::current_exception(), QStringLiteral("auth_logout_remote"));

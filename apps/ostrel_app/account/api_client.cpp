@@ -199,20 +199,20 @@ QCoro::Task<QJsonObject> ApiClient::postJson(QString path, bool authorised, std:
     co_return decodeApiJson(response);
 }
 
-QCoro::Task<void> ApiClient::postJsonIgnoringReply(QString path, bool authorised, std::optional<QJsonObject> json)
+QCoro::Task<void> ApiClient::apiPostIgnoringReply(QString path, bool authorised, std::optional<QJsonObject> json)
 {
     ApiRequest request = apiRequest(*this, "POST", path, std::nullopt, jsonBody(json));
     co_await send(std::move(request), authorised);
 }
 
-QCoro::Task<QJsonObject> ApiClient::patchJson(QString path, QJsonObject body)
+QCoro::Task<QJsonObject> ApiClient::apiSendJsonAuthorised(QString path, QJsonObject body)
 {
     ApiRequest request = apiRequest(*this, "PATCH", path, std::nullopt, jsonBody(body));
     const HttpResponse response = co_await send(std::move(request), true);
     co_return decodeApiJson(response);
 }
 
-QCoro::Task<void> ApiClient::deleteIgnoringReply(QString path)
+QCoro::Task<void> ApiClient::apiSendNoContent(QString path)
 {
     ApiRequest request = apiRequest(*this, "DELETE", path);
     co_await send(std::move(request), true);

@@ -118,12 +118,12 @@ public:
     QCoro::Task<QJsonObject> postJson(QString path, bool authorised = false,
                                       std::optional<QJsonObject> body = std::nullopt);
     // The same POST; only the status is checked.
-    QCoro::Task<void> postJsonIgnoringReply(QString path, bool authorised = false,
-                                            std::optional<QJsonObject> body = std::nullopt);
+    QCoro::Task<void> apiPostIgnoringReply(QString path, bool authorised = false,
+                                           std::optional<QJsonObject> body = std::nullopt);
     // Authorised PATCH with a JSON body.
-    QCoro::Task<QJsonObject> patchJson(QString path, QJsonObject body);
+    QCoro::Task<QJsonObject> apiSendJsonAuthorised(QString path, QJsonObject body);
     // Authorised DELETE; only the status is checked.
-    QCoro::Task<void> deleteIgnoringReply(QString path);
+    QCoro::Task<void> apiSendNoContent(QString path);
 
 private:
     QCoro::Task<HttpResponse> sendOnce(ApiRequest request, HttpHeaders headers);

@@ -20,7 +20,7 @@ QCoro::Task<AccountProfile> postProfile(std::shared_ptr<ApiClient> client, QStri
 
 QCoro::Task<AccountProfile> patchProfile(std::shared_ptr<ApiClient> client, QString path, QJsonObject body)
 {
-    co_return parseProfileJson(co_await client->patchJson(std::move(path), std::move(body)));
+    co_return parseProfileJson(co_await client->apiSendJsonAuthorised(std::move(path), std::move(body)));
 }
 
 } // namespace
@@ -70,7 +70,7 @@ QCoro::Task<AccountProfile> ProfileService::removeProfilePin(ProfileId id, QStri
                        QJsonObject{{QStringLiteral("account_password"), accountPassword}});
 }
 
-QCoro::Task<void> ProfileService::deleteProfile(ProfileId id) { return m_client->deleteIgnoringReply(profilePath(id)); }
+QCoro::Task<void> ProfileService::deleteProfile(ProfileId id) { return m_client->apiSendNoContent(profilePath(id)); }
 
 std::shared_ptr<ProfileService> buildProfileService(Ref& ref)
 {

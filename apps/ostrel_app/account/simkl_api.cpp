@@ -83,6 +83,16 @@ SimklSyncPreview SimklSyncPreview::fromJson(const QJsonObject& json)
     return SimklSyncPreview{numberOr(json, "ostrel_completed", 0), numberOr(json, "simkl_completed", 0)};
 }
 
+SimklTransferCount SimklTransferCount::fromJson(const QJsonObject& json)
+{
+    return SimklTransferCount{numberOr(json, "count", 0)};
+}
+
+SimklCheckResult SimklCheckResult::fromJson(const QJsonObject& json)
+{
+    return SimklCheckResult{numberOr(json, "imported", 0)};
+}
+
 SimklLink simklLinkFromConnection(const QJsonObject& json)
 {
     if (!exactlyTrue(json, "connected"))
@@ -124,19 +134,19 @@ QCoro::Task<SimklSyncPreview> SimklApi::fetchSimklSyncPreview(std::shared_ptr<Ap
     co_return SimklSyncPreview::fromJson(co_await post(client, QStringLiteral("/v1/simkl/sync/preview")));
 }
 
-QCoro::Task<int> SimklApi::exportToSimkl(std::shared_ptr<ApiClient> client)
+QCoro::Task<SimklTransferCount> SimklApi::exportToSimkl(std::shared_ptr<ApiClient> client)
 {
-    co_return numberOr(co_await post(client, QStringLiteral("/v1/simkl/sync/export")), "count", 0);
+    co_return SimklTransferCount::fromJson(co_await post(client, QStringLiteral("/v1/simkl/sync/export")));
 }
 
-QCoro::Task<int> SimklApi::importFromSimkl(std::shared_ptr<ApiClient> client)
+QCoro::Task<SimklTransferCount> SimklApi::importFromSimkl(std::shared_ptr<ApiClient> client)
 {
-    co_return numberOr(co_await post(client, QStringLiteral("/v1/simkl/sync/import")), "count", 0);
+    co_return SimklTransferCount::fromJson(co_await post(client, QStringLiteral("/v1/simkl/sync/import")));
 }
 
-QCoro::Task<int> SimklApi::checkSimklSync(std::shared_ptr<ApiClient> client)
+QCoro::Task<SimklCheckResult> SimklApi::checkSimklSync(std::shared_ptr<ApiClient> client)
 {
-    co_return numberOr(co_await post(client, QStringLiteral("/v1/simkl/sync/check")), "imported", 0);
+    co_return SimklCheckResult::fromJson(co_await post(client, QStringLiteral("/v1/simkl/sync/check")));
 }
 
 QCoro::Task<void> SimklApi::saveSimklFeatures(std::shared_ptr<ApiClient> client, QMap<SimklFeature, bool> features)
@@ -148,14 +158,14 @@ QCoro::Task<void> SimklApi::saveSimklFeatures(std::shared_ptr<ApiClient> client,
     QJsonObject flags;
     for (auto it = features.cbegin(); it != features.cend(); ++it)
         flags.insert(enumWireText(it.key()), it.value());
-    co_await client->patchJson(QStringLiteral("/v1/simkl/settings"), {{QStringLiteral("features"), flags}});
+    co_await client->apiSendJsonAuthorised(QStringLiteral("/v1/simkl/settings"), {{QStringLiteral("features"), flags}});
 }
 
 QCoro::Task<void> SimklApi::disconnectSimkl(std::shared_ptr<ApiClient> client)
 {
     if (!client)
         throw OstrelApiException(QStringLiteral("UNAUTHENTICATED"), QStringLiteral("Missing session"));
-    co_await client->deleteIgnoringReply(QStringLiteral("/v1/simkl/disconnect"));
+    co_await client->apiSendNoContent(QStringLiteral("/v1/simkl/disconnect"));
 }
 
 } // namespace ostrel

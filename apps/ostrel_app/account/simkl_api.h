@@ -68,6 +68,22 @@ struct SimklSyncPreview {
     friend bool operator==(const SimklSyncPreview&, const SimklSyncPreview&) = default;
 };
 
+// What an export or an import moved.
+struct SimklTransferCount {
+    int count = 0;
+
+    static SimklTransferCount fromJson(const QJsonObject& json);
+    friend bool operator==(const SimklTransferCount&, const SimklTransferCount&) = default;
+};
+
+// What the server took from Simkl on its own.
+struct SimklCheckResult {
+    int imported = 0;
+
+    static SimklCheckResult fromJson(const QJsonObject& json);
+    friend bool operator==(const SimklCheckResult&, const SimklCheckResult&) = default;
+};
+
 // The server's answer to a connection or poll request: the account when linked.
 using SimklLink = std::optional<SimklAccount>;
 
@@ -84,10 +100,9 @@ struct SimklApi {
     static QCoro::Task<SimklPinChallenge> startSimklPin(std::shared_ptr<ApiClient> client);
     static QCoro::Task<SimklLink> pollSimklPin(std::shared_ptr<ApiClient> client, QString userCode);
     static QCoro::Task<SimklSyncPreview> fetchSimklSyncPreview(std::shared_ptr<ApiClient> client);
-    static QCoro::Task<int> exportToSimkl(std::shared_ptr<ApiClient> client);
-    static QCoro::Task<int> importFromSimkl(std::shared_ptr<ApiClient> client);
-    // The number of items the server imported on its own.
-    static QCoro::Task<int> checkSimklSync(std::shared_ptr<ApiClient> client);
+    static QCoro::Task<SimklTransferCount> exportToSimkl(std::shared_ptr<ApiClient> client);
+    static QCoro::Task<SimklTransferCount> importFromSimkl(std::shared_ptr<ApiClient> client);
+    static QCoro::Task<SimklCheckResult> checkSimklSync(std::shared_ptr<ApiClient> client);
     // Sends nothing for an empty map.
     static QCoro::Task<void> saveSimklFeatures(std::shared_ptr<ApiClient> client, QMap<SimklFeature, bool> features);
     static QCoro::Task<void> disconnectSimkl(std::shared_ptr<ApiClient> client);

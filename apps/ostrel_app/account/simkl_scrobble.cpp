@@ -50,7 +50,7 @@ QCoro::Task<void> sendSimklScrobblePause(StateContainer* container, SimklScrobbl
             co_return;
         const std::optional<QJsonObject> body = simklScrobblePauseBody(pause);
         QCoro::Task<void> posting =
-            client->postJsonIgnoringReply(QStringLiteral("/v1/simkl/scrobble/pause"), true, body);
+            client->apiPostIgnoringReply(QStringLiteral("/v1/simkl/scrobble/pause"), true, body);
         co_await std::move(posting);
     } catch (...) {
         reporter->reportOperationFailure(std::current_exception(), QStringLiteral("simkl_scrobble_pause"), extras);

@@ -27,8 +27,8 @@ QCoro::Task<void> checkInBackground(StateContainer* container, QPointer<QObject>
                                     std::shared_ptr<ApiClient> client)
 {
     try {
-        const int imported = co_await SimklApi::checkSimklSync(std::move(client));
-        if (imported >= 1 && lifeline)
+        const SimklCheckResult checked = co_await SimklApi::checkSimklSync(std::move(client));
+        if (checked.imported >= 1 && lifeline)
             container->invalidate(simklState);
     } catch (...) {
     }
@@ -38,7 +38,7 @@ QString signedInUserId(const AccountProfilesView& view) { return view.hasBootstr
 
 } // namespace
 
-QCoro::Task<SimklConnectionState> SimklStateNotifier::build(Ref ref)
+QCoro::Task<SimklConnectionState> SimklState::build(Ref ref)
 {
     // Read again for another account, not for each edit of the profiles.
     const QString userId = ref.watch(accountProfilesView.select(&signedInUserId));
@@ -71,7 +71,7 @@ QCoro::Task<SimklConnectionState> SimklStateNotifier::build(Ref ref)
 QCoro::Task<void> startSimklPinFlow(StateContainer* container)
 {
     const QPointer<QObject> lifeline = container->lifeline();
-    SimklStateNotifier& notifier = container->notifier(simklState);
+    SimklState& notifier = container->notifier(simklState);
     const std::optional<SimklConnectionState> current = notifier.current();
     if (current && std::holds_alternative<SimklConnected>(*current))
         notifier.previousConnected = std::get<SimklConnected>(*current);
@@ -85,7 +85,7 @@ QCoro::Task<void> startSimklPinFlow(StateContainer* container)
         if (lifeline)
             container->notifier(simklState).pendingCode = challenge.userCode;
     } catch (...) {
-        next = SimklPinStartFailed{std::current_exception()};
+        next = SimklConnectionError{SimklPinStartFailed{std::current_exception()}};
     }
     if (lifeline)
         container->notifier(simklState).publish(std::move(next));
@@ -101,12 +101,12 @@ QCoro::Task<void> onSimklPinPolled(StateContainer* container, QString userCode)
     } catch (const OstrelApiException& error) {
         if (!lifeline || error.status() != 400)
             co_return;
-        SimklStateNotifier& notifier = container->notifier(simklState);
+        SimklState& notifier = container->notifier(simklState);
         const std::optional<SimklConnectionState> current = notifier.current();
         if (current && std::holds_alternative<SimklPinPending>(*current) &&
             std::get<SimklPinPending>(*current).userCode == userCode) {
             notifier.pendingCode.clear();
-            notifier.publish(SimklCodeRefused{std::current_exception()});
+            notifier.publish(SimklConnectionError{SimklCodeRefused{std::current_exception()}});
         }
         co_return;
     } catch (...) {
@@ -121,7 +121,7 @@ QCoro::Task<void> onSimklPinPolled(StateContainer* container, QString userCode)
     }
     if (!lifeline)
         co_return;
-    SimklStateNotifier& notifier = container->notifier(simklState);
+    SimklState& notifier = container->notifier(simklState);
     // Only the flow still shown ends here: a cancelled one, or one whose link already came in
     // by sync, is over.
     const std::optional<SimklConnectionState> current = notifier.current();
@@ -136,7 +136,7 @@ QCoro::Task<void> onSimklPinPolled(StateContainer* container, QString userCode)
 
 void cancelSimklPinFlow(StateContainer& container)
 {
-    SimklStateNotifier& notifier = container.notifier(simklState);
+    SimklState& notifier = container.notifier(simklState);
     notifier.pendingCode.clear();
     const std::optional<SimklConnected> previous = std::exchange(notifier.previousConnected, std::nullopt);
     if (previous)
@@ -151,7 +151,7 @@ QCoro::Task<void> toggleSimklFeature(StateContainer* container, SimklFeature fea
     co_await SimklApi::saveSimklFeatures(clientOf(*container), {{feature, value}});
     if (!lifeline)
         co_return;
-    SimklStateNotifier& notifier = container->notifier(simklState);
+    SimklState& notifier = container->notifier(simklState);
     const std::optional<SimklConnectionState> current = notifier.current();
     if (current && std::holds_alternative<SimklConnected>(*current)) {
         SimklConnected changed = std::get<SimklConnected>(*current);

@@ -45,17 +45,22 @@ struct SimklCodeRefused {
     friend bool operator==(const SimklCodeRefused&, const SimklCodeRefused&) = default;
 };
 
-using SimklConnectionState = std::variant<SimklNotConnected, SimklConnecting, SimklPinPending, SimklConnected,
-                                          SimklPinStartFailed, SimklCodeRefused>;
+// The PIN flow ended in a failure the page offers to retry.
+using SimklConnectionError = std::variant<SimklPinStartFailed, SimklCodeRefused>;
 
-inline bool isSimklConnectionError(const SimklConnectionState& state)
+using SimklConnectionState =
+    std::variant<SimklNotConnected, SimklConnecting, SimklPinPending, SimklConnected, SimklConnectionError>;
+
+// The failure of this kind the state holds, or null.
+template <typename Failure> const Failure* simklConnectionFailure(const SimklConnectionState& state)
 {
-    return std::holds_alternative<SimklPinStartFailed>(state) || std::holds_alternative<SimklCodeRefused>(state);
+    const auto* error = std::get_if<SimklConnectionError>(&state);
+    return error ? std::get_if<Failure>(error) : nullptr;
 }
 
 // The account's Simkl link as the server holds it, and the PIN flow that makes one. Built from
 // the server when an account is signed in; a failed read counts as not linked.
-class SimklStateNotifier : public AsyncNotifier<SimklConnectionState> {
+class SimklState : public AsyncNotifier<SimklConnectionState> {
 public:
     void publish(SimklConnectionState state) { setState(AsyncValue<SimklConnectionState>::data(std::move(state))); }
     std::optional<SimklConnectionState> current() const { return state().dataValue(); }
@@ -73,7 +78,7 @@ public:
 protected:
     QCoro::Task<SimklConnectionState> build(Ref ref) override;
 };
-inline const AsyncNotifierHolder<SimklStateNotifier> simklState{"simklState"};
+inline const AsyncNotifierHolder<SimklState> simklState{"simklState"};
 
 #ifndef Q_MOC_RUN
 // Asks the server for a new code and shows it; keeps the current link to fall back on.

@@ -332,7 +332,7 @@ QCoro::Task<PlaybackLease> startPlaybackLease(std::shared_ptr<ApiClient> client,
 QCoro::Task<void> postLeaseHeartbeat(std::shared_ptr<ApiClient> client, LeaseHeartbeatRequest request)
 {
     const QString path = leaseActionPath(request, "heartbeat");
-    QCoro::Task<void> posting = client->postJsonIgnoringReply(path, true);
+    QCoro::Task<void> posting = client->apiPostIgnoringReply(path, true);
     co_await std::move(posting);
 }
 
@@ -340,7 +340,7 @@ QCoro::Task<void> stopPlaybackLease(std::shared_ptr<ApiClient> client, QString l
 {
     const LeaseHeartbeatRequest request(leaseId);
     const QString path = leaseActionPath(request, "stop");
-    QCoro::Task<void> posting = client->postJsonIgnoringReply(path, true);
+    QCoro::Task<void> posting = client->apiPostIgnoringReply(path, true);
     co_await std::move(posting);
 }
 

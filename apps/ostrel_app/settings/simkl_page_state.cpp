@@ -68,8 +68,9 @@ QCoro::Task<void> runTransfer(QPointer<SimklPageState> page, StateContainer* con
 {
     const QPointer<QObject> lifeline = container->lifeline();
     try {
-        const int count = importing ? co_await SimklApi::importFromSimkl(clientOf(*container))
-                                    : co_await SimklApi::exportToSimkl(clientOf(*container));
+        const SimklTransferCount moved = importing ? co_await SimklApi::importFromSimkl(clientOf(*container))
+                                                   : co_await SimklApi::exportToSimkl(clientOf(*container));
+        const int count = moved.count;
         if (lifeline) {
             container->invalidate(simklState);
             if (importing)
@@ -169,7 +170,6 @@ QString SimklPageState::phase() const
     case 3:
         return QStringLiteral("connected");
     case 4:
-    case 5:
         return QStringLiteral("error");
     default:
         return QStringLiteral("notConnected");
@@ -235,15 +235,16 @@ QVariantMap SimklPageState::features() const
 bool SimklPageState::codeRefused() const
 {
     const std::optional<SimklConnectionState> state = snapshot();
-    return state && std::holds_alternative<SimklCodeRefused>(*state);
+    return state && simklConnectionFailure<SimklCodeRefused>(*state);
 }
 
 QString SimklPageState::connectionErrorText() const
 {
     const std::optional<SimklConnectionState> state = snapshot();
-    if (!state || !std::holds_alternative<SimklPinStartFailed>(*state))
+    const SimklPinStartFailed* failed = state ? simklConnectionFailure<SimklPinStartFailed>(*state) : nullptr;
+    if (!failed)
         return {};
-    return errorWords(container(), l10nOf(this), std::get<SimklPinStartFailed>(*state).error);
+    return errorWords(container(), l10nOf(this), failed->error);
 }
 
 bool SimklPageState::hasPrevious() const { return isAttached() && notifier(simklState).previousConnected.has_value(); }
@@ -311,7 +312,7 @@ void SimklPageState::disconnectAccount()
                 runAction(QPointer<SimklPageState>(this), disconnectSimklAccount(c)));
 }
 
-void SimklPageState::runImport()
+void SimklPageState::runSimklImport()
 {
     if (!isAttached() || m_importing)
         return;
@@ -322,7 +323,7 @@ void SimklPageState::runImport()
                 runTransfer(QPointer<SimklPageState>(this), c, true));
 }
 
-void SimklPageState::runExport()
+void SimklPageState::runSimklExport()
 {
     if (!isAttached() || m_exporting)
         return;
@@ -333,7 +334,7 @@ void SimklPageState::runExport()
                 runTransfer(QPointer<SimklPageState>(this), c, false));
 }
 
-void SimklPageState::copyCode()
+void SimklPageState::copySimklCode()
 {
     const QString code = userCode();
     if (code.isEmpty())
@@ -347,9 +348,24 @@ void SimklPageState::copyCode()
     });
 }
 
+QString SimklConnectedDialogState::step() const
+{
+    switch (m_step) {
+    case SimklDialogStep::exportStep:
+        return QStringLiteral("export");
+    case SimklDialogStep::importStep:
+        return QStringLiteral("import");
+    case SimklDialogStep::done:
+        return QStringLiteral("done");
+    case SimklDialogStep::loading:
+        break;
+    }
+    return QStringLiteral("loading");
+}
+
 void SimklConnectedDialogState::start()
 {
-    m_step = QStringLiteral("loading");
+    m_step = SimklDialogStep::loading;
     m_errorText.clear();
     emit changed();
     if (!isAttached()) {
@@ -365,9 +381,9 @@ void SimklConnectedDialogState::previewRead(std::optional<int> ostrel, std::opti
     m_ostrel = ostrel.value_or(0);
     m_simkl = simkl.value_or(0);
     if (!ostrel)
-        m_step = QStringLiteral("done");
+        m_step = SimklDialogStep::done;
     else if (m_ostrel >= 1)
-        m_step = QStringLiteral("export");
+        m_step = SimklDialogStep::exportStep;
     else
         m_step = stepAfterExport();
     emit changed();
@@ -378,17 +394,17 @@ void SimklConnectedDialogState::skip()
     if (m_busy)
         return;
     m_errorText.clear();
-    m_step = m_step == QLatin1String("export") ? stepAfterExport() : QStringLiteral("done");
+    m_step = m_step == SimklDialogStep::exportStep ? stepAfterExport() : SimklDialogStep::done;
     emit changed();
 }
 
 void SimklConnectedDialogState::confirm()
 {
-    if (m_busy || (m_step != QLatin1String("export") && m_step != QLatin1String("import")))
+    if (m_busy || (m_step != SimklDialogStep::exportStep && m_step != SimklDialogStep::importStep))
         return;
     m_busy = true;
     emit changed();
-    const bool exporting = m_step == QLatin1String("export");
+    const bool exporting = m_step == SimklDialogStep::exportStep;
     std::shared_ptr<ApiClient> client = isAttached() ? clientOf(container()) : nullptr;
     if (!isAttached()) {
         transferEnded({}, {}, std::make_exception_ptr(std::runtime_error("no container")));
@@ -408,7 +424,7 @@ void SimklConnectedDialogState::transferEnded(const QString& failedPrefixEn, con
                       (isAttached() ? errorWords(container(), l10n, error) : QString());
     } else {
         m_errorText.clear();
-        m_step = m_step == QLatin1String("export") ? stepAfterExport() : QStringLiteral("done");
+        m_step = m_step == SimklDialogStep::exportStep ? stepAfterExport() : SimklDialogStep::done;
     }
     emit changed();
 }

@@ -65,10 +65,10 @@ public:
     Q_INVOKABLE void poll(const QString& userCode);
     Q_INVOKABLE void toggleFeature(const QString& feature, bool value);
     Q_INVOKABLE void disconnectAccount();
-    Q_INVOKABLE void runImport();
-    Q_INVOKABLE void runExport();
+    Q_INVOKABLE void runSimklImport();
+    Q_INVOKABLE void runSimklExport();
     // The code to the clipboard; outside the desktop a notice says so.
-    Q_INVOKABLE void copyCode();
+    Q_INVOKABLE void copySimklCode();
 
     // What the page's own actions ended with.
     void setBusy(bool importing, bool exporting);
@@ -91,6 +91,9 @@ private:
     std::exception_ptr m_lastError;
 };
 
+// The connected dialog's steps ("export" is a keyword, hence the suffixes).
+enum class SimklDialogStep { loading, exportStep, importStep, done };
+
 // The dialog after a link: the export of what was watched here, then the import of what Simkl
 // knows, one step at a time.
 class SimklConnectedDialogState : public ViewModel {
@@ -106,7 +109,7 @@ class SimklConnectedDialogState : public ViewModel {
 public:
     using ViewModel::ViewModel;
 
-    QString step() const { return m_step; }
+    QString step() const;
     int ostrelCompleted() const { return m_ostrel; }
     int simklCompleted() const { return m_simkl; }
     bool busy() const { return m_busy; }
@@ -127,9 +130,12 @@ protected:
     void bind() override { }
 
 private:
-    QString stepAfterExport() const { return m_simkl >= 1 ? QStringLiteral("import") : QStringLiteral("done"); }
+    SimklDialogStep stepAfterExport() const
+    {
+        return m_simkl >= 1 ? SimklDialogStep::importStep : SimklDialogStep::done;
+    }
 
-    QString m_step = QStringLiteral("loading");
+    SimklDialogStep m_step = SimklDialogStep::loading;
     int m_ostrel = 0;
     int m_simkl = 0;
     bool m_busy = false;

@@ -30,7 +30,7 @@ public:
     }
     QCoro::Task<QJsonObject> sendJsonAuthorised(QString path, QJsonObject body) override
     {
-        return m_client->patchJson(std::move(path), std::move(body));
+        return m_client->apiSendJsonAuthorised(std::move(path), std::move(body));
     }
 
 private:

@@ -28,8 +28,8 @@ QCoro::Task<void> recordLegalAcceptance(std::shared_ptr<ApiClient> client, Prefe
         if (preferences->readText(key) == kAcceptedLegalVersion)
             co_return;
         QCoro::Task<void> posting =
-            client->postJsonIgnoringReply(QStringLiteral("/v1/me/legal-acceptance"), true,
-                                          QJsonObject{{QStringLiteral("version"), kAcceptedLegalVersion}});
+            client->apiPostIgnoringReply(QStringLiteral("/v1/me/legal-acceptance"), true,
+                                         QJsonObject{{QStringLiteral("version"), kAcceptedLegalVersion}});
         co_await std::move(posting);
         preferences->setText(key, kAcceptedLegalVersion);
     } catch (const std::exception& error) {

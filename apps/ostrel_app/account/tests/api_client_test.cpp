@@ -188,7 +188,7 @@ TEST_F(ApiClientTest, VerbsSendTheirMethodBodyAndContentType)
     EXPECT_EQ(login.value("done"), 1);
     EXPECT_EQ(QJsonDocument::fromJson(server.http().lastRequest().body).object().value("email"), "a@b.c");
 
-    const QJsonObject saved = test::waitFor(client().patchJson(
+    const QJsonObject saved = test::waitFor(client().apiSendJsonAuthorised(
         QStringLiteral("/v1/me/account-settings"), QJsonObject{{"limit_playback_to_one_device_at_a_time", true}}));
     EXPECT_EQ(saved.value("saved"), true);
     sent = server.http().lastRequest();
@@ -196,7 +196,7 @@ TEST_F(ApiClientTest, VerbsSendTheirMethodBodyAndContentType)
     EXPECT_EQ(sent.header("Content-Type"), "application/json");
     EXPECT_EQ(sent.body, R"({"limit_playback_to_one_device_at_a_time":true})");
 
-    test::waitFor(client().deleteIgnoringReply(QStringLiteral("/v1/me/profiles/p1")));
+    test::waitFor(client().apiSendNoContent(QStringLiteral("/v1/me/profiles/p1")));
     EXPECT_EQ(server.http().lastRequest().method, "DELETE");
     EXPECT_EQ(server.http().lastRequest().body, "");
 

@@ -209,7 +209,7 @@ SettingsPage {
             onPoll: code => page.simkl.poll(code)
             onExpired: page.simkl.cancelPin()
             onCancel: page.simkl.cancelPin()
-            onCopy: page.simkl.copyCode()
+            onCopy: page.simkl.copySimklCode()
         }
     }
 
@@ -251,7 +251,7 @@ SettingsPage {
             subtitle: L10n.text("Import watched content from Simkl", "Importe les contenus vus sur Simkl")
             busy: page.simkl.importing
             divider: true
-            onTriggered: page.simkl.runImport()
+            onTriggered: page.simkl.runSimklImport()
         }
         SettingsActionRow {
             objectName: "simkl:export"
@@ -261,7 +261,7 @@ SettingsPage {
             title: L10n.text("Export to Simkl", "Exporter vers Simkl")
             subtitle: L10n.text("Send watched content from Ostrel to Simkl", "Envoie les contenus vus dans Ostrel vers Simkl")
             busy: page.simkl.exporting
-            onTriggered: page.simkl.runExport()
+            onTriggered: page.simkl.runSimklExport()
         }
     }
     Text {

@@ -394,7 +394,8 @@ TvFocusShell {
     }
 
     // The community's QR code, asked for by the About page.
-    CommunityPanel {
+    DiscordPanel {
+        id: discordPanel
         anchors.fill: parent
     }
 

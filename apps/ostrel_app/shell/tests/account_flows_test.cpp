@@ -218,7 +218,7 @@ TEST_F(AccountFlowsTest, SignOutLeavesNothingOfTheAccountAndTellsTheServer)
 TEST_F(AccountFlowsTest, SignOutWithTheServerFailingStillForgetsTheSessionHere)
 {
     signUpAndUse();
-    test::waitFor(client->postJsonIgnoringReply(
+    test::waitFor(client->apiPostIgnoringReply(
         QStringLiteral("/_test/knobs"), false,
         QJsonObject{{QStringLiteral("path"), QStringLiteral("/v1/auth/logout")}, {QStringLiteral("status"), 500}}));
     test::waitFor(signOutLocally(container.get()));
@@ -253,10 +253,10 @@ TEST_F(AccountFlowsTest, APhoneApprovesTheDeviceCodeAndTheOnboardingEndsSignedIn
 TEST_F(AccountFlowsTest, WithTheServerAwayThePhonePanelRetriesWithoutAnErrorText)
 {
     test::waitFor(
-        client->postJsonIgnoringReply(QStringLiteral("/_test/knobs"), false,
-                                      QJsonObject{{QStringLiteral("path"), QStringLiteral("/v1/auth/device/init")},
-                                                  {QStringLiteral("cut_after"), 0},
-                                                  {QStringLiteral("times"), 1}}));
+        client->apiPostIgnoringReply(QStringLiteral("/_test/knobs"), false,
+                                     QJsonObject{{QStringLiteral("path"), QStringLiteral("/v1/auth/device/init")},
+                                                 {QStringLiteral("cut_after"), 0},
+                                                 {QStringLiteral("times"), 1}}));
     DeviceSignInController panel(*container, QStringLiteral("Ostrel Linux"), false);
     test::waitFor(panel.start());
     EXPECT_EQ(panel.state().phase, DeviceSignInPhase::error);
@@ -272,8 +272,8 @@ TEST_F(AccountFlowsTest, RefreshingTheSelectedProfileAppliesItsNewNameAndKeepsIt
 {
     signUpAndUse();
     const QString kids = container->read(activeProfileState)->id;
-    test::waitFor(client->patchJson(QStringLiteral("/v1/me/profiles/") + kids,
-                                    QJsonObject{{QStringLiteral("name"), QStringLiteral("Children")}}));
+    test::waitFor(client->apiSendJsonAuthorised(QStringLiteral("/v1/me/profiles/") + kids,
+                                                QJsonObject{{QStringLiteral("name"), QStringLiteral("Children")}}));
     test::waitFor(refreshProfileBootstrap(container.get()));
     EXPECT_EQ(container->read(activeProfileState)->name, QStringLiteral("Children"));
     EXPECT_EQ(container->read(profileSnapshotState)->profile.name, QStringLiteral("Children"));
@@ -281,9 +281,9 @@ TEST_F(AccountFlowsTest, RefreshingTheSelectedProfileAppliesItsNewNameAndKeepsIt
         waitUntil([&] { return container->read(startupProfileSyncState).status == StartupProfileSyncStatus::ready; }));
 
     test::waitFor(
-        client->postJsonIgnoringReply(QStringLiteral("/_test/knobs"), false,
-                                      QJsonObject{{QStringLiteral("path"), QStringLiteral("/v1/profile/bootstrap")},
-                                                  {QStringLiteral("status"), 500}}));
+        client->apiPostIgnoringReply(QStringLiteral("/_test/knobs"), false,
+                                     QJsonObject{{QStringLiteral("path"), QStringLiteral("/v1/profile/bootstrap")},
+                                                 {QStringLiteral("status"), 500}}));
     test::waitFor(refreshProfileBootstrap(container.get()));
     EXPECT_EQ(container->read(profileSnapshotState)->profile.name, QStringLiteral("Children"));
     EXPECT_EQ(container->read(startupProfileSyncState).status, StartupProfileSyncStatus::failedUsable);
@@ -360,9 +360,9 @@ TEST_F(AccountFlowsTest, TheScreensSeeTheBootstrapAndTheAccountSettingsFollowThe
         return settings && settings->limitPlaybackToOneDevice;
     }));
     test::waitFor(
-        client->postJsonIgnoringReply(QStringLiteral("/_test/knobs"), false,
-                                      QJsonObject{{QStringLiteral("path"), QStringLiteral("/v1/me/account-settings")},
-                                                  {QStringLiteral("status"), 500}}));
+        client->apiPostIgnoringReply(QStringLiteral("/_test/knobs"), false,
+                                     QJsonObject{{QStringLiteral("path"), QStringLiteral("/v1/me/account-settings")},
+                                                 {QStringLiteral("status"), 500}}));
     const QString failed = test::waitFor(toggleOneDevicePlayback(container.get(), false, OstrelLocale::en));
     EXPECT_NE(failed, QStringLiteral("Multi-device playback is allowed."));
     EXPECT_FALSE(failed.isEmpty());

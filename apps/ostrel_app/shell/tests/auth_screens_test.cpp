@@ -651,9 +651,10 @@ SignedInAccount openSignedInAccountScreen(AuthFixture& f, const QString& email)
     for (const QJsonValue& profile : bootstrap.value(QStringLiteral("profiles")).toArray())
         if (profile.toObject().value(QStringLiteral("is_default")).toBool())
             account.living = profile.toObject().value(QStringLiteral("id")).toString();
-    test::waitFor(f.setup.client->patchJson(QStringLiteral("/v1/me/profiles/") + account.living,
-                                            QJsonObject{{QStringLiteral("name"), QStringLiteral("Living room")},
-                                                        {QStringLiteral("avatar_key"), QStringLiteral("ocean_02")}}));
+    test::waitFor(
+        f.setup.client->apiSendJsonAuthorised(QStringLiteral("/v1/me/profiles/") + account.living,
+                                              QJsonObject{{QStringLiteral("name"), QStringLiteral("Living room")},
+                                                          {QStringLiteral("avatar_key"), QStringLiteral("ocean_02")}}));
     account.kids = create(QStringLiteral("Kids"), QStringLiteral("1234"), QStringLiteral("sunset_04"));
     f.container->notifier(onboardingProgressState).setFlowPath(OnboardingFlowPath::signIn);
     f.container->notifier(onboardingProgressState).completeOnboarding();

@@ -108,7 +108,7 @@ protected:
         QJsonObject body{{QStringLiteral("name"), name}};
         if (!avatar.isEmpty())
             body.insert(QStringLiteral("avatar_key"), avatar);
-        test::waitFor(client->patchJson(QStringLiteral("/v1/me/profiles/") + id, body));
+        test::waitFor(client->apiSendJsonAuthorised(QStringLiteral("/v1/me/profiles/") + id, body));
         return id;
     }
     QJsonArray serverProfiles()

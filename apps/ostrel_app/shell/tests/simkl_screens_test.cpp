@@ -166,7 +166,10 @@ protected:
     template <typename T> bool is()
     {
         const std::optional<SimklConnectionState> state = simkl();
-        return state && std::holds_alternative<T>(*state);
+        if constexpr (std::is_same_v<T, SimklPinStartFailed> || std::is_same_v<T, SimklCodeRefused>)
+            return state && simklConnectionFailure<T>(*state);
+        else
+            return state && std::holds_alternative<T>(*state);
     }
     template <typename T> bool becomes()
     {
@@ -461,7 +464,7 @@ TEST_F(SimklTest, OnTvTheDiscordRowOpensThePanelWithTheInvitationsCode)
 {
     ASSERT_TRUE(show(QStringLiteral("tv"), QSize(1280, 720),
                      QStringLiteral("AboutPage { anchors.fill: parent }\n"
-                                    "CommunityPanel { anchors.fill: parent }")))
+                                    "DiscordPanel { anchors.fill: parent }")))
         << harness.errors().toStdString();
     ASSERT_TRUE(item(QStringLiteral("about:discord")));
     EXPECT_FALSE(shown(QStringLiteral("discord-panel:sheet")));

@@ -829,7 +829,7 @@ TEST_F(SyncEngineTest, OnboardingStepsAndProfilesReachTheOtherDevice)
     there.flowPath = OnboardingFlowPath::signUp;
     there.sourcesVisited = true;
     test::waitFor(queueSyncOpAndSignal(a->container.get(), onboardingProgressSyncOp(there, clock.now(), std::nullopt)));
-    test::waitFor(a->client->patchJson(QStringLiteral("/v1/me/profiles/") + profile, {{"name", "Kids"}}));
+    test::waitFor(a->client->apiSendJsonAuthorised(QStringLiteral("/v1/me/profiles/") + profile, {{"name", "Kids"}}));
     const QString guest = a->createProfile(QStringLiteral("Guest"));
     a->sync();
     b->sync();
@@ -841,12 +841,12 @@ TEST_F(SyncEngineTest, OnboardingStepsAndProfilesReachTheOtherDevice)
     EXPECT_EQ(profileNames(), (QStringList{"Kids", "Guest"}));
     EXPECT_TRUE(b->reachedAbove.contains(SyncEntity::profile));
 
-    test::waitFor(a->client->deleteIgnoringReply(QStringLiteral("/v1/me/profiles/") + guest));
+    test::waitFor(a->client->apiSendNoContent(QStringLiteral("/v1/me/profiles/") + guest));
     b->sync();
     EXPECT_EQ(profileNames(), (QStringList{"Kids"}));
     // A snapshot lists the account's profiles whole.
     test::waitFor(b->queue().saveSyncCursor(b->scope(), SyncCursor{QStringLiteral("banana")}));
-    test::waitFor(a->client->patchJson(QStringLiteral("/v1/me/profiles/") + profile, {{"name", "Family"}}));
+    test::waitFor(a->client->apiSendJsonAuthorised(QStringLiteral("/v1/me/profiles/") + profile, {{"name", "Family"}}));
     b->sync();
     EXPECT_EQ(profileNames(), (QStringList{"Family"}));
     EXPECT_TRUE(b->reporter.operations.isEmpty()) << b->reporter.operations.join(", ").toStdString();
@@ -876,7 +876,7 @@ TEST_F(SyncEngineTest, ASimklLinkAndUnlinkReachTheOtherDevice)
     b->sync();
     EXPECT_TRUE(waitUntil([&] { return linkOnB() == true; }));
 
-    test::waitFor(a->client->deleteIgnoringReply(QStringLiteral("/v1/simkl/disconnect")));
+    test::waitFor(a->client->apiSendNoContent(QStringLiteral("/v1/simkl/disconnect")));
     b->sync();
     EXPECT_TRUE(waitUntil([&] { return linkOnB() == false; })) << "an unlink made on the other device";
     EXPECT_TRUE(b->reporter.operations.isEmpty()) << b->reporter.operations.join(", ").toStdString();
@@ -937,7 +937,7 @@ TEST_F(SyncEngineTest, ChangedKindsWaitWhileHeldAndReachTheAppOnceLetGo)
     ASSERT_EQ(holds, b->container->read(syncKindHoldsState)) << "one object for the app";
     holds->hold(QStringLiteral("test"));
     b->reachedAbove.clear();
-    test::waitFor(a->client->patchJson(QStringLiteral("/v1/me/profiles/") + profile, {{"name", "Kids"}}));
+    test::waitFor(a->client->apiSendJsonAuthorised(QStringLiteral("/v1/me/profiles/") + profile, {{"name", "Kids"}}));
     b->sync();
     EXPECT_FALSE(b->reachedAbove.contains(SyncEntity::profile)) << "held kinds do not reach the shell";
     EXPECT_TRUE(holds->parked().contains(SyncEntity::profile));

@@ -74,35 +74,14 @@ Item {
                     width: parent.width
                     spacing: 18
 
-                    // The brand card.
-                    Rectangle {
+                    BrandCard {
+                        id: brandCard
                         width: parent.width
-                        height: brand.implicitHeight + 36
-                        radius: 16
-                        color: Theme.white04
-                        Row {
-                            id: brand
-                            x: 20
-                            y: 18
-                            spacing: 16
-                            AppLogoMark { anchors.verticalCenter: parent.verticalCenter; height: 40; width: 40 }
-                            Column {
-                                anchors.verticalCenter: parent.verticalCenter
-                                Text {
-                                    textFormat: Text.PlainText
-                                    text: "Ostrel"
-                                    font.family: Theme.title2.font.family
-                                    font.pixelSize: Theme.title2.font.pixelSize
-                                    font.weight: Font.Bold
-                                    color: Theme.textPrimary
-                                }
-                                Text {
-                                    textFormat: Text.PlainText
-                                    text: L10n.text("Community", "Communauté")
-                                    font: Theme.body2.font
-                                    color: Theme.white70
-                                }
-                            }
+                        Text {
+                            textFormat: Text.PlainText
+                            text: L10n.text("Community", "Communauté")
+                            font: Theme.body2.font
+                            color: Theme.white70
                         }
                     }
                     Text {
