@@ -75,6 +75,21 @@ QString relativeTimeText(const OstrelL10n& l10n, std::chrono::minutes elapsed)
     return plural(l10n, days, "%1 day ago", "%1 days ago", "il y a %1 jour", "il y a %1 jours");
 }
 
+QString guideRowSubtitle(const OstrelL10n& l10n, const GuideStatus* status, std::chrono::microseconds now)
+{
+    if (!status || !status->updatedAt)
+        return l10n.text(QStringLiteral("Never synced"), QStringLiteral("Jamais synchronisé"));
+    QStringList parts;
+    if (status->channelCount > 0)
+        parts.append(plural(l10n, status->channelCount, "%1 channel", "%1 channels", "%1 chaîne", "%1 chaînes")
+                         .replace(QString::number(status->channelCount),
+                                  QLocale(l10n.localeName()).toString(status->channelCount)));
+    const auto elapsed = std::chrono::duration_cast<std::chrono::minutes>(now - *status->updatedAt);
+    parts.append(
+        l10n.text(QStringLiteral("Updated %1"), QStringLiteral("Mis à jour %1")).arg(relativeTimeText(l10n, elapsed)));
+    return parts.join(QStringLiteral(" · "));
+}
+
 void GuideSettingsState::bind()
 {
     watch(effectiveGuideLinks, &GuideSettingsState::changed);
@@ -113,21 +128,10 @@ QVariantList GuideSettingsState::rows() const
     QVariantList rows;
     for (size_t i = 0; i < links.size(); ++i) {
         const GuideLink& link = links[i];
-        QStringList parts;
-        for (const GuideStatus& status : statuses) {
-            if (status.guideId != link.id || !status.updatedAt)
-                continue;
-            if (status.channelCount > 0)
-                parts.append(plural(text, status.channelCount, "%1 channel", "%1 channels", "%1 chaîne", "%1 chaînes")
-                                 .replace(QString::number(status.channelCount),
-                                          QLocale(text.localeName()).toString(status.channelCount)));
-            const auto elapsed = std::chrono::duration_cast<std::chrono::minutes>(now - *status.updatedAt);
-            parts.append(text.text(QStringLiteral("Updated %1"), QStringLiteral("Mis à jour %1"))
-                             .arg(relativeTimeText(text, elapsed)));
-        }
-        const QString subtitle = parts.isEmpty()
-                                     ? text.text(QStringLiteral("Never synced"), QStringLiteral("Jamais synchronisé"))
-                                     : parts.join(QStringLiteral(" · "));
+        const auto status = std::find_if(statuses.begin(), statuses.end(), [&link](const GuideStatus& candidate) {
+            return candidate.guideId == link.id && candidate.updatedAt;
+        });
+        const QString subtitle = guideRowSubtitle(text, status != statuses.end() ? &*status : nullptr, now);
         const auto error = errors.find(link.id);
         const bool failed = error != errors.end();
         QString errorText;

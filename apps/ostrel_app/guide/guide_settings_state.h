@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "guide/guide_status.h"
 #include "state/view_model.h"
 
 #include <QString>
@@ -17,6 +18,9 @@ class OstrelL10n;
 
 // "just now", "5 minutes ago", "1 hour ago", "yesterday", "3 days ago" (French alike).
 QString relativeTimeText(const OstrelL10n& l10n, std::chrono::minutes elapsed);
+
+// A guide row's status line: its channels and when it was updated, or "Never synced".
+QString guideRowSubtitle(const OstrelL10n& l10n, const GuideStatus* status, std::chrono::microseconds now);
 
 // The "TV guide" page: the guide list in its order with each guide's status and last failure,
 // the channel coverage, and the changes the page makes (each saves the whole list).

@@ -186,7 +186,7 @@ std::shared_ptr<const RouteTable> buildMainRouteTable()
         page("/settings/playback/video", screen("Settings", "VideoSettingsScreen"), standard, true, plain),
         page("/settings/playback/next-episode", screen("Settings", "NextEpisodeSettingsScreen"), standard, true, plain),
         page("/settings/language", screen("Settings", "LanguageSettingsScreen"), standard, true, plain),
-        page("/settings/guide", screen("Guide", "GuideSettingsScreen"), standard, true, plain),
+        page("/settings/guide", screen("Guide", "GuideSettingsPage"), standard, true, plain),
         page("/settings/privacy", screen("Settings", "PrivacyPage"), standard, true, plain),
         page("/settings/advanced", screen("Settings", "AdvancedSettingsScreen"), standard, true, plain),
         page("/settings/about", screen("Settings", "AboutPage"), standard, true, plain),

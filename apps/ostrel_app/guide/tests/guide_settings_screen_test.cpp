@@ -85,6 +85,34 @@ TEST(GuideSettingsTexts, ElapsedTimeReadsInMinutesHoursOrDays)
     }
 }
 
+// A guide row's status line: the channel count only when there are channels, the grouped number
+// in the locale's form, and "Never synced" without an update time.
+TEST(GuideSettingsTexts, ARowsSubtitleCountsChannelsOnlyWhenThereAreSome)
+{
+    using namespace std::chrono;
+    const microseconds now = hours(24 * 400);
+    const GuideStatus counted{QStringLiteral("g"), EpgSyncState::ready, now - minutes(5), 1234};
+    const GuideStatus empty{QStringLiteral("g"), EpgSyncState::ready, now - hours(2), 0};
+    const GuideStatus never{QStringLiteral("g"), EpgSyncState::stale, std::nullopt, 50};
+    const struct {
+        const GuideStatus* status;
+        const char* english;
+        const char* french;
+    } cases[] = {
+        {&counted, "1,234 channels · Updated 5 minutes ago", "1 234 chaînes · Mis à jour il y a 5 minutes"},
+        {&empty, "Updated 2 hours ago", "Mis à jour il y a 2 heures"},
+        {&never, "Never synced", "Jamais synchronisé"},
+        {nullptr, "Never synced", "Jamais synchronisé"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(guideRowSubtitle(EnglishStrings::instance(), c.status, now), QString::fromUtf8(c.english));
+        EXPECT_EQ(guideRowSubtitle(FrenchStrings::instance(), c.status, now)
+                      .replace(QChar(0x202F), QChar(' '))
+                      .replace(QChar(0x00A0), QChar(' ')),
+                  QString::fromUtf8(c.french));
+    }
+}
+
 // The "TV guide" page over the real guide store, downloading from a server on this machine.
 // The guide page over a real catalogue and guide store, with a guide served on 127.0.0.1; the
 // source "a" brings its own guide.
@@ -170,7 +198,7 @@ Item {
         RegionFocusGroup {
             id: body
             anchors.fill: parent
-            GuideSettingsScreen { anchors.fill: parent; route: ({}) }
+            GuideSettingsPage { anchors.fill: parent; route: ({}) }
         }
         TvPageFocusState { shell: %2 ? shell : null; page: body; routeKey: "/settings/guide" }
     }

@@ -37,7 +37,7 @@ Item {
             sheetLayer.visible = channelLine.length > 0
         }
         onGuideBindingRequested: function(channelId, channelName, sourceId) {
-            guideBinding.open(channelId, channelName, sourceId)
+            guideChannelPicker.open(channelId, channelName, sourceId)
         }
     }
     readonly property ChannelPickerModel picker: model
@@ -420,5 +420,5 @@ Item {
         }
     }
 
-    GuideBindingSheet { id: guideBinding; anchors.fill: parent }
+    GuideChannelPicker { id: guideChannelPicker; anchors.fill: parent }
 }

@@ -34,7 +34,7 @@ Item {
             sheetLayer.visible = channelLine.length > 0
         }
         onGuideBindingRequested: function(channelId, channelName, sourceId) {
-            guideBinding.open(channelId, channelName, sourceId)
+            guideChannelPicker.open(channelId, channelName, sourceId)
         }
     }
     // The list takes its new rows first, then goes where the page opens.
@@ -389,5 +389,5 @@ Item {
         }
     }
 
-    GuideBindingSheet { id: guideBinding; anchors.fill: parent }
+    GuideChannelPicker { id: guideChannelPicker; anchors.fill: parent }
 }

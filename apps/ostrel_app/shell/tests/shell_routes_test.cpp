@@ -62,7 +62,7 @@ TEST(MainRoutes, EveryLocationOpensItsScreenWithItsArguments)
         {"/settings/sources/s1/edit", "Sources/qml/SourceEditScreen", "standard", "id", QStringLiteral("s1")},
         {"/settings/sources/import/stremio", "Sources/qml/StremioImportScreen", "standard", "path",
          QStringLiteral("/settings/sources/import/stremio")},
-        {"/settings/guide", "Guide/qml/GuideSettingsScreen", "standard", "path", QStringLiteral("/settings/guide")},
+        {"/settings/guide", "Guide/qml/GuideSettingsPage", "standard", "path", QStringLiteral("/settings/guide")},
         {"/settings/simkl", "Settings/qml/SimklSettingsScreen", "standard", "path", QStringLiteral("/settings/simkl")},
         {"/settings/legal", "Shell/qml/LegalDocumentsPage", "standard", "path", QStringLiteral("/settings/legal")},
         {"/update-required", "Shell/qml/UpdateRequiredScreen", "noTransition", "path",

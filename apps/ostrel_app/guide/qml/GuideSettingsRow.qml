@@ -2,7 +2,6 @@
 // SPDX-FileCopyrightText: 2026 The Ostrel developers
 
 import QtQuick
-import QtQuick.Controls
 import Ostrel.Core
 import Ostrel.Design
 import Ostrel.Design.Focus
@@ -50,7 +49,7 @@ Column {
     function focusOn(key) {
         for (let i = 0; i < buttonRepeater.count; ++i) {
             const button = buttonRepeater.itemAt(i)
-            if (button && button.action.key === key && button.action.enabled && button.action.shown) {
+            if (button && button.key === key && button.action && button.offer.shown) {
                 button.forceActiveFocus()
                 return
             }
@@ -80,53 +79,21 @@ Column {
         Repeater {
             id: buttonRepeater
             model: guideRow.buttonKeys
-            delegate: FocusableRow {
+            delegate: GuideRowButton {
                 id: button
                 required property string modelData
-                readonly property var action: guideRow.buttonAction(button.modelData, guideRow.row)
-                // Off TV a button without text is an icon with its label as tooltip.
-                readonly property bool iconOnly: !Theme.tv && !button.action.text
-                objectName: "guide-row:" + button.action.label
-                focusId: "guide-row:" + button.action.label
-                visible: button.action.shown
-                enabled: button.action.enabled
-                opacity: button.action.enabled ? 1 : 0.4
-                radius: 10
-                width: button.iconOnly ? 34 : buttonContent.implicitWidth + 20
-                height: 34
-                onActivated: if (button.action.enabled) guideRow.run(button.action.key)
+                readonly property var offer: guideRow.buttonAction(button.modelData, guideRow.row)
+                key: button.offer.key
+                icon: button.offer.icon
+                label: button.offer.label
+                text: button.offer.text
+                visible: button.offer.shown
+                action: button.offer.enabled ? () => guideRow.run(button.offer.key) : null
                 // The row's switch lies above its buttons but off to the side: by geometry Up
                 // would skip it for the buttons of the row above.
                 Keys.onUpPressed: event => {
                     switchRow.forceActiveFocus()
                     event.accepted = true
-                }
-                Accessible.name: button.action.label
-                HoverHandler { id: hover }
-                ToolTip.visible: button.iconOnly && hover.hovered
-                ToolTip.text: button.action.label
-                ToolTip.delay: 500
-                Rectangle {
-                    width: button.width
-                    height: button.height
-                    radius: 10
-                    color: Theme.white04
-                    border.width: 1
-                    border.color: Theme.white08
-                    Row {
-                        id: buttonContent
-                        anchors.centerIn: parent
-                        spacing: 6
-                        Icon { anchors.verticalCenter: parent.verticalCenter; width: 16; height: 16; name: button.action.icon; color: Theme.white70 }
-                        Text {
-                            textFormat: Text.PlainText
-                            visible: !button.iconOnly
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: Theme.tv ? button.action.label : button.action.text
-                            font: Theme.label2.font
-                            color: Theme.textPrimary
-                        }
-                    }
                 }
             }
         }

@@ -10,11 +10,11 @@ import Ostrel.Guide
 // Binds one live channel to a guide channel of the user's guides. The host opens it with the
 // channel; choosing a result or going back to automatic matching closes it.
 Rectangle {
-    id: bindingSheet
+    id: guideChannelPicker
     objectName: "guide-binding:sheet"
 
     readonly property GuideBindingSheetModel model: GuideBindingSheetModel {
-        onClosed: bindingSheet.close()
+        onClosed: guideChannelPicker.close()
     }
 
     function open(channelId, channelName, sourceId) {
@@ -28,17 +28,17 @@ Rectangle {
     visible: false
     color: Qt.rgba(0, 0, 0, 0.6)
     z: 20
-    Keys.onEscapePressed: bindingSheet.close()
-    Keys.onBackPressed: bindingSheet.close()
+    Keys.onEscapePressed: guideChannelPicker.close()
+    Keys.onBackPressed: guideChannelPicker.close()
 
     // Presses around the sheet close it and never reach what is below.
-    MouseArea { anchors.fill: parent; onClicked: bindingSheet.close() }
+    MouseArea { anchors.fill: parent; onClicked: guideChannelPicker.close() }
 
     Rectangle {
         id: panel
         anchors.centerIn: parent
-        width: Math.min(bindingSheet.width - 32, 560)
-        height: Math.min(bindingSheet.height - 48, column.implicitHeight + 40)
+        width: Math.min(guideChannelPicker.width - 32, 560)
+        height: Math.min(guideChannelPicker.height - 48, column.implicitHeight + 40)
         radius: 16
         color: Theme.surfaceColor
         MouseArea { anchors.fill: parent }
@@ -54,7 +54,7 @@ Rectangle {
                 textFormat: Text.PlainText
                 objectName: "guide-binding:title"
                 width: parent.width
-                text: L10n.text("Guide for ", "Guide pour ") + bindingSheet.model.channelName
+                text: L10n.text("Guide for ", "Guide pour ") + guideChannelPicker.model.channelName
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
                 elide: Text.ElideRight
@@ -67,22 +67,22 @@ Rectangle {
                 width: parent.width
                 fieldKey: "guide-binding:search"
                 label: L10n.text("Search a guide channel", "Chercher une chaîne du guide")
-                onEdited: function(text) { bindingSheet.model.editQuery(text) }
-                onSubmitted: function(text) { bindingSheet.model.submitQuery(text) }
+                onEdited: function(text) { guideChannelPicker.model.editQuery(text) }
+                onSubmitted: function(text) { guideChannelPicker.model.submitQuery(text) }
             }
             Item {
                 width: parent.width
-                height: Math.max(120, Math.min(bindingSheet.height - 320, 360))
+                height: Math.max(120, Math.min(guideChannelPicker.height - 320, 360))
 
                 LoadingIndicator {
                     anchors.centerIn: parent
-                    visible: bindingSheet.model.searching
+                    visible: guideChannelPicker.model.searching
                     loaderStyle: "mono"
                 }
                 StatePanel {
                     objectName: "guide-binding:empty"
                     anchors.fill: parent
-                    visible: bindingSheet.model.empty
+                    visible: guideChannelPicker.model.empty
                     density: "compact"
                     tone: "neutral"
                     message: L10n.text("No guide channel matches this search.",
@@ -91,22 +91,22 @@ Rectangle {
                 StatePanel {
                     objectName: "guide-binding:error"
                     anchors.fill: parent
-                    visible: !bindingSheet.model.searching && bindingSheet.model.searchError.length > 0
+                    visible: !guideChannelPicker.model.searching && guideChannelPicker.model.searchError.length > 0
                     density: "compact"
                     tone: "error"
-                    message: bindingSheet.model.searchError
+                    message: guideChannelPicker.model.searchError
                     primaryAction: ({
                         label: L10n.text("Retry", "Réessayer"),
                         key: "guide-binding:retry",
-                        handler: function() { bindingSheet.model.retrySearch() }
+                        handler: function() { guideChannelPicker.model.retrySearch() }
                     })
                 }
                 ListView {
                     objectName: "guide-binding:results"
                     anchors.fill: parent
                     clip: true
-                    visible: !bindingSheet.model.searching
-                    model: bindingSheet.model.results
+                    visible: !guideChannelPicker.model.searching
+                    model: guideChannelPicker.model.results
                     delegate: ListRow {
                         required property var modelData
                         required property int index
@@ -115,15 +115,15 @@ Rectangle {
                         title: modelData.title
                         subtitle: modelData.subtitle
                         divider: true
-                        enabled: !bindingSheet.model.busy
-                        onActivated: bindingSheet.model.choose(index)
+                        enabled: !guideChannelPicker.model.busy
+                        onActivated: guideChannelPicker.model.choose(index)
                     }
                 }
             }
             Text {
                 textFormat: Text.PlainText
                 width: parent.width
-                visible: bindingSheet.model.failed
+                visible: guideChannelPicker.model.failed
                 text: L10n.text("Something went wrong.", "Une erreur est survenue.")
                 wrapMode: Text.Wrap
                 color: Theme.brandRed
@@ -132,9 +132,9 @@ Rectangle {
             DesignButton {
                 objectName: "guide-binding:automatic"
                 kind: "outlined"
-                busy: bindingSheet.model.busy
+                busy: guideChannelPicker.model.busy
                 text: L10n.text("Back to automatic matching", "Revenir à l’association automatique")
-                onClicked: bindingSheet.model.useAutomaticMatching()
+                onClicked: guideChannelPicker.model.useAutomaticMatching()
             }
         }
     }

@@ -13,7 +13,7 @@ import Ostrel.Settings
 // "/settings/guide": the channel coverage, the guides in their order, adding a guide and
 // syncing them all.
 SettingsPage {
-    id: page
+    id: guideSettingsPage
     objectName: "route:settings-guide"
 
     readonly property GuideSettingsState guides: GuideSettingsState {}
@@ -21,60 +21,12 @@ SettingsPage {
     title: L10n.text("TV guide", "Guide TV")
     subtitle: L10n.text("Choose where programme information comes from.", "Choisis d’où viennent les informations de programme.")
 
-    TvPageIntro { visible: page.tv; width: parent.width; text: page.subtitle }
+    TvPageIntro { visible: guideSettingsPage.tv; width: parent.width; text: guideSettingsPage.subtitle }
 
-    // Coverage
-    Rectangle {
-        objectName: "guide:coverage"
+    CoverageCard {
+        id: coverageCard
         width: parent.width
-        height: coverageColumn.implicitHeight + 40
-        radius: Theme.radiusGroup
-        color: Theme.white04
-        Column {
-            id: coverageColumn
-            x: 20
-            y: 20
-            width: parent.width - 40
-            spacing: 8
-            Text {
-                textFormat: Text.PlainText
-                objectName: "guide:coverage-percent"
-                visible: page.guides.coverageMeasured
-                text: page.guides.coveragePercent
-                font: Theme.headline2.font
-                color: Theme.textPrimary
-            }
-            Text {
-                textFormat: Text.PlainText
-                objectName: "guide:coverage-line"
-                visible: page.guides.coverageMeasured
-                width: parent.width
-                wrapMode: Text.Wrap
-                text: page.guides.coverageLine
-                font: Theme.body2.font
-                color: Theme.textPrimary
-            }
-            Text {
-                textFormat: Text.PlainText
-                visible: page.guides.coverageMeasured
-                text: page.guides.coverageTime
-                font: Theme.body3.font
-                color: Theme.white70
-            }
-            ProgressBarThin {
-                visible: page.guides.coverageMeasured
-                width: parent.width
-                value: page.guides.coverageRatio
-            }
-            Text {
-                textFormat: Text.PlainText
-                objectName: "guide:coverage-none"
-                visible: !page.guides.coverageMeasured
-                text: L10n.text("Coverage not measured yet.", "Couverture pas encore mesurée.")
-                font: Theme.body2.font
-                color: Theme.white70
-            }
-        }
+        guides: guideSettingsPage.guides
     }
 
     // The guides as drawn: a list model keyed by guide, so a reading of the list (after every
@@ -82,9 +34,9 @@ SettingsPage {
     // the focus.
     ListModel { id: rowModel }
     property var rowsById: ({})
-    readonly property var guideList: page.guides.rows
-    onGuideListChanged: page.applyRows(page.guideList)
-    Component.onCompleted: page.applyRows(page.guideList)
+    readonly property var guideList: guideSettingsPage.guides.rows
+    onGuideListChanged: guideSettingsPage.applyRows(guideSettingsPage.guideList)
+    Component.onCompleted: guideSettingsPage.applyRows(guideSettingsPage.guideList)
     function applyRows(list) {
         const byId = {}
         const keys = []
@@ -92,7 +44,7 @@ SettingsPage {
             byId[row.id] = row
             keys.push(row.id)
         }
-        page.rowsById = byId
+        guideSettingsPage.rowsById = byId
         for (let i = rowModel.count - 1; i >= 0; --i) {
             if (keys.indexOf(rowModel.get(i).key) < 0)
                 rowModel.remove(i)
@@ -111,13 +63,13 @@ SettingsPage {
                 rowModel.move(at, i, 1)
         }
         if (guideRows.refocus)
-            Qt.callLater(page.refocusRow)
+            Qt.callLater(guideSettingsPage.refocusRow)
     }
     // A button that the change disabled ("Move up" on the row now first) drops the focus: it
     // goes to the same row's switch. Focus taken elsewhere ends it.
     function refocusRow() {
         const wanted = guideRows.refocus
-        if (!wanted || !page.tv)
+        if (!wanted || !guideSettingsPage.tv)
             return
         let index = -1
         for (let i = 0; i < rowModel.count; ++i) {
@@ -129,7 +81,7 @@ SettingsPage {
             guideRows.refocus = null
             return
         }
-        const focus = page.Window.activeFocusItem
+        const focus = guideSettingsPage.Window.activeFocusItem
         for (let up = focus; up; up = up.parent) {
             if (up === item)
                 return
@@ -150,29 +102,29 @@ SettingsPage {
             property var refocus: null
             id: guideRows
             model: rowModel
-            delegate: GuideRow {
+            delegate: GuideSettingsRow {
                 id: guideRow
                 required property string key
                 required property int index
                 width: parent.width
-                row: page.rowsById[guideRow.key] || ({})
+                row: guideSettingsPage.rowsById[guideRow.key] || ({})
                 divider: guideRow.index < rowModel.count - 1
                 onToggled: enabled => {
                     guideRows.refocus = { id: guideRow.key, key: "switch" }
-                    page.guides.setEnabled(guideRow.key, enabled)
+                    guideSettingsPage.guides.setEnabled(guideRow.key, enabled)
                 }
                 onMoved: delta => {
                     guideRows.refocus = { id: guideRow.key, key: delta < 0 ? "up" : "down" }
-                    page.guides.move(guideRow.key, delta)
+                    guideSettingsPage.guides.move(guideRow.key, delta)
                 }
-                onRetried: page.guides.retry(guideRow.key)
-                onRemoved: page.guides.remove(guideRow.key)
+                onRetried: guideSettingsPage.guides.retry(guideRow.key)
+                onRemoved: guideSettingsPage.guides.remove(guideRow.key)
             }
         }
     }
     StatePanel {
         objectName: "guide:empty"
-        visible: page.guides.phase === "data" && rowModel.count === 0
+        visible: guideSettingsPage.guides.phase === "data" && rowModel.count === 0
         width: parent.width
         height: visible ? implicitHeight : 0
         heightBounded: false
@@ -196,32 +148,32 @@ SettingsPage {
             objectName: "guide:add"
             focusId: "guide:add"
             // The page's primary action takes the first focus on TV.
-            isEntryPoint: page.tv
+            isEntryPoint: guideSettingsPage.tv
             icon: "icon.add"
             text: L10n.text("Add a guide", "Ajouter un guide")
-            onClicked: addDialog.present()
+            onClicked: addGuideDialog.present()
         }
         DesignButton {
             objectName: "guide:sync"
             focusId: "guide:sync"
             kind: "outlined"
             icon: "icon.sync"
-            busy: page.guides.syncing
-            text: page.guides.syncing ? L10n.text("Syncing EPG...", "Synchronisation EPG...")
+            busy: guideSettingsPage.guides.syncing
+            text: guideSettingsPage.guides.syncing ? L10n.text("Syncing EPG...", "Synchronisation EPG...")
                                       : L10n.text("Sync EPG now", "Synchroniser l’EPG")
-            onClicked: if (!page.guides.syncing) page.guides.syncNow()
+            onClicked: if (!guideSettingsPage.guides.syncing) guideSettingsPage.guides.syncNow()
         }
     }
 
     AddGuideDialog {
-        id: addDialog
-        parent: page
+        id: addGuideDialog
+        parent: guideSettingsPage
         onAddRequested: (address, name) => {
-            const refused = page.guides.addGuide(address, name)
+            const refused = guideSettingsPage.guides.addGuide(address, name)
             if (refused.length > 0)
-                addDialog.refuse(refused)
+                addGuideDialog.refuse(refused)
             else
-                addDialog.open = false
+                addGuideDialog.open = false
         }
     }
 }
