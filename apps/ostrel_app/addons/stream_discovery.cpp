@@ -829,7 +829,7 @@ public:
         , m_index(ref.watch(sourceSearchIndexStoreSource))
         , m_modules(ref.watch(sourceModulesByKind))
         , m_reporter(&appServicesOf(ref).reporter)
-        , m_demoMode(ref.watch(ostrel::demoMode))
+        , m_demoMode(ref.watch(ostrel::demoModeFlag))
         , m_appLanguage(languageCode(ref.watch(appLanguageState)))
         , m_surface(currentSurface())
     {

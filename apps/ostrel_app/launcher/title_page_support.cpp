@@ -108,7 +108,7 @@ QVariantMap noStreamPreset(StateContainer& container, const OstrelL10n& l10n)
 
 bool anySourceConfigured(StateContainer& container)
 {
-    if (container.read(demoMode))
+    if (container.read(demoModeFlag))
         return true;
     const AsyncValue<SourceRecordList> sources = container.read(sourceListState);
     return !sources.hasData() || !sources.value().isEmpty();

@@ -131,7 +131,7 @@ QCoro::Task<SourceFetchOptions> buildSourceFetchOptions(Ref ref)
 QCoro::Task<QList<LiveChannelEntry>> liveChannelsForSource(Ref ref, QString sourceId)
 {
     const SourceModulesByKind modules = ref.watch(sourceModulesByKind);
-    if (ref.watch(demoMode) && sourceId == kDemoSourceId) {
+    if (ref.watch(demoModeFlag) && sourceId == kDemoSourceId) {
         const std::shared_ptr<SourceModule> module = moduleForKind(modules, SourceKind::m3u());
         if (!listsLiveChannels(module))
             throw unsupportedBySourceModule();

@@ -60,11 +60,11 @@ inline const FutureHolder<SourceRecordList> sourceListState{"sourceList",
                                                             [](Ref& ref) { return buildSourceList(ref); }};
 
 // Demo mode: off unless a build or a start-up override turns it on.
-inline const ComputedHolder<bool> demoMode{"demoMode", [](Ref&) { return false; }};
+inline const ComputedHolder<bool> demoModeFlag{"demoModeFlag", [](Ref&) { return false; }};
 
 inline const ComputedHolder<std::optional<SourceRecord>> demoSourceRecord{"demoSourceRecord",
                                                                           [](Ref& ref) -> std::optional<SourceRecord> {
-                                                                              if (ref.watch(demoMode))
+                                                                              if (ref.watch(demoModeFlag))
                                                                                   return demoSource();
                                                                               return std::nullopt;
                                                                           }};

@@ -68,10 +68,9 @@ QString statusName(StremioAddonImportStatus status)
 
 } // namespace
 
-QString StremioImportState::words(std::exception_ptr error, bool detail) const
+QString StremioImportState::userErrorMessage(std::exception_ptr error) const
 {
-    const UserErrorText text = userErrorText(l10nOf(this), std::move(error));
-    return detail ? text.detail.value_or(QString()) : text.text;
+    return userErrorText(l10nOf(this), std::move(error)).text;
 }
 
 void StremioImportState::setAuthKeyMode(bool on)
@@ -101,7 +100,7 @@ int StremioImportState::importCount() const
     }));
 }
 
-void StremioImportState::submit(const QString& email, const QString& password, const QString& authKey)
+void StremioImportState::submitStremioCredentials(const QString& email, const QString& password, const QString& authKey)
 {
     if (m_busy)
         return;
@@ -138,17 +137,17 @@ void StremioImportState::signedIn(QString authKey)
     m_authKey = std::move(authKey);
     m_step = 1;
     emit changed();
-    loadList();
+    loadStremioImportList();
 }
 
 void StremioImportState::submitFailed(std::exception_ptr error)
 {
     m_busy = false;
-    m_errorText = words(std::move(error));
+    m_errorText = userErrorMessage(std::move(error));
     emit changed();
 }
 
-void StremioImportState::loadList()
+void StremioImportState::loadStremioImportList()
 {
     if (m_loading || !isAttached() || m_authKey.isEmpty())
         return;
@@ -165,8 +164,8 @@ void StremioImportState::listRead(QList<StremioAddonImportRow> rows, std::except
 {
     m_loading = false;
     if (error) {
-        m_listErrorText = words(error);
-        m_listErrorDetail = words(error, true);
+        m_listErrorText = userErrorMessage(error);
+        m_listErrorDetail = userErrorText(l10nOf(this), error).detail.value_or(QString());
     } else {
         m_rows = std::move(rows);
     }
@@ -181,7 +180,7 @@ void StremioImportState::toggleRow(int index)
     emit changed();
 }
 
-void StremioImportState::startImport()
+void StremioImportState::importSelectedStremioAddons()
 {
     if (importCount() == 0 || m_importing || !isAttached())
         return;
@@ -199,7 +198,7 @@ void StremioImportState::importEnded(StremioImportSummary summary, std::exceptio
     m_importing = false;
     m_summary = std::move(summary);
     if (error)
-        m_importErrorText = words(std::move(error));
+        m_importErrorText = userErrorMessage(std::move(error));
     emit changed();
 }
 

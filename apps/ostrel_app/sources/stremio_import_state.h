@@ -57,10 +57,11 @@ public:
     QStringList failedNames() const { return m_summary.failedNames; }
     QString importErrorText() const { return m_importErrorText; }
 
-    Q_INVOKABLE void submit(const QString& email, const QString& password, const QString& authKey);
-    Q_INVOKABLE void loadList();
+    Q_INVOKABLE void submitStremioCredentials(const QString& email, const QString& password, const QString& authKey);
+    Q_INVOKABLE void loadStremioImportList();
     Q_INVOKABLE void toggleRow(int index);
-    Q_INVOKABLE void startImport();
+    // Moves to the import and adds the selected new add-ons one after the other.
+    Q_INVOKABLE void importSelectedStremioAddons();
 
     void signedIn(QString authKey);
     void submitFailed(std::exception_ptr error);
@@ -74,7 +75,8 @@ protected:
     void bind() override { }
 
 private:
-    QString words(std::exception_ptr error, bool detail = false) const;
+    // What the user reads for a failure.
+    QString userErrorMessage(std::exception_ptr error) const;
 
     int m_step = 0;
     bool m_authKeyMode = false;

@@ -31,7 +31,7 @@ std::shared_ptr<TmdbClient> buildTmdbClient(Ref& ref)
     QString base = services.serverClient ? services.serverClient->baseAddress() : makersApiBaseAddress();
     while (base.endsWith(QLatin1Char('/')))
         base.chop(1);
-    if (ref.watch(demoMode))
+    if (ref.watch(demoModeFlag))
         return std::make_shared<TmdbDemoClient>(std::move(http), tmdbDemoBuildSettings(base), services.reporter,
                                                 ref.watch(shuffleSeedState), services.clock);
     return std::make_shared<TmdbProxyClient>(std::move(http), std::move(base), services.reporter);

@@ -90,23 +90,23 @@ Item {
                                     "Tes identifiants vont directement de cet appareil aux serveurs de Stremio, sans passer par Ostrel. Ils servent seulement à lire la liste de tes addons et ne sont pas enregistrés.")
                 }
                 Row {
-                    SignInModeSegment {
+                    StremioCredentialModeChip {
                         objectName: "stremio-import:mode-email"
                         focusId: "stremio-import:mode-email"
+                        flow: page.flow
+                        authKeyChip: false
                         side: "left"
                         label: L10n.text("Email & password", "Email et mot de passe")
-                        selected: !page.flow.authKeyMode
                         isEntryPoint: true
                         autofocus: page.tv && page.flow.step === 0
-                        onActivated: page.flow.authKeyMode = false
                     }
-                    SignInModeSegment {
+                    StremioCredentialModeChip {
                         objectName: "stremio-import:mode-key"
                         focusId: "stremio-import:mode-key"
+                        flow: page.flow
+                        authKeyChip: true
                         side: "right"
                         label: L10n.text("Auth key", "Clé d'authentification")
-                        selected: page.flow.authKeyMode
-                        onActivated: page.flow.authKeyMode = true
                     }
                 }
                 DesignTextField {
@@ -126,7 +126,7 @@ Item {
                     fieldKey: "stremio-import:password"
                     title: L10n.text("Password", "Mot de passe")
                     password: true
-                    onSubmitted: page.flow.submit(email.text, password.text, authKey.text)
+                    onSubmitted: page.flow.submitStremioCredentials(email.text, password.text, authKey.text)
                 }
                 DesignTextField {
                     id: authKey
@@ -136,7 +136,7 @@ Item {
                     title: L10n.text("Auth key", "Clé d'authentification")
                     hint: "xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx"
                     inputMethodHints: Qt.ImhNoAutoUppercase
-                    onSubmitted: page.flow.submit(email.text, password.text, authKey.text)
+                    onSubmitted: page.flow.submitStremioCredentials(email.text, password.text, authKey.text)
                 }
                 FormErrorNote {
                     objectName: "stremio-import:error"
@@ -151,136 +151,23 @@ Item {
                     width: parent.width
                     text: page.flow.busy ? L10n.text("Validating...", "Validation...") : L10n.text("Continue", "Continuer")
                     busy: page.flow.busy
-                    onClicked: page.flow.submit(email.text, password.text, authKey.text)
+                    onClicked: page.flow.submitStremioCredentials(email.text, password.text, authKey.text)
                 }
             }
 
-            // Step 1: the add-ons of the account.
-            Column {
+            StremioImportList {
                 visible: page.flow.step === 1
                 width: parent.width
-                spacing: 14
-
-                LoadingIndicator {
-                    objectName: "stremio-import:loading"
-                    visible: page.flow.loading
-                    sizeClass: "lg"
-                }
-                StatePanel {
-                    objectName: "stremio-import:list-error"
-                    visible: !page.flow.loading && page.flow.listErrorText.length > 0
-                    width: parent.width
-                    height: 360
-                    tone: "error"
-                    icon: "icon.error"
-                    title: L10n.text("Sources unavailable", "Sources indisponibles")
-                    message: L10n.text("We couldn't reach the server. Check your connection.", "Impossible de joindre le serveur. Vérifie ta connexion.")
-                    details: page.flow.listErrorText + (page.flow.listErrorDetail.length > 0 ? "\n" + page.flow.listErrorDetail : "")
-                    detailsLabel: L10n.text("Details", "Détails")
-                    primaryAction: ({ label: L10n.text("Retry", "Réessayer"), key: "stremio-import:retry",
-                                      focusId: "stremio-import:retry", handler: () => page.flow.loadList() })
-                }
-                Text {
-                    visible: !page.flow.loading && page.flow.listErrorText.length === 0
-                    textFormat: Text.PlainText
-                    text: L10n.text("Addons to import", "Addons à importer")
-                    font: Theme.title3.font
-                    color: Theme.white70
-                }
-                SettingsGroup {
-                    visible: !page.flow.loading && page.flow.listErrorText.length === 0
-                    width: parent.width
-                    padding: 4
-                    Repeater {
-                        model: page.flow.rows
-                        delegate: AddonImportRow {
-                            required property var modelData
-                            required property int index
-                            objectName: "stremio-import:row:" + index
-                            focusId: "stremio-import:row:" + index
-                            width: parent ? parent.width : 0
-                            name: modelData.name
-                            resourceTypes: modelData.types
-                            status: modelData.status
-                            selected: modelData.selected
-                            divider: index < page.flow.rows.length - 1
-                            isEntryPoint: index === 0
-                            autofocus: index === 0 && page.tv && page.flow.step === 1
-                            onToggled: page.flow.toggleRow(index)
-                        }
-                    }
-                }
-                DesignButton {
-                    objectName: "stremio-import:import"
-                    focusId: "stremio-import:import"
-                    region: "tv-page"
-                    visible: !page.flow.loading && page.flow.listErrorText.length === 0
-                    width: parent.width
-                    enabled: page.flow.importCount > 0
-                    text: L10n.text("Import (%1)", "Importer (%1)").arg(page.flow.importCount)
-                    onClicked: page.flow.startImport()
-                }
+                flow: page.flow
+                tv: page.tv
             }
 
-            // Step 2: the import and its outcome.
-            Column {
+            StremioImportResultView {
                 visible: page.flow.step === 2
                 width: parent.width
-                spacing: 14
-
-                Row {
-                    visible: page.flow.importing
-                    spacing: 12
-                    LoadingIndicator { sizeClass: "md" }
-                    Text {
-                        textFormat: Text.PlainText
-                        text: L10n.text("Validating...", "Validation...")
-                        font: Theme.body1.font
-                        color: Theme.textPrimary
-                    }
-                }
-                StatePanel {
-                    objectName: "stremio-import:summary"
-                    visible: !page.flow.importing
-                    width: parent.width
-                    height: 260
-                    heightBounded: false
-                    tone: page.flow.importErrorText.length > 0 ? "error" : "neutral"
-                    icon: page.flow.importErrorText.length > 0 ? "icon.error" : "icon.check"
-                    title: page.flow.importErrorText.length > 0 ? L10n.text("Sources unavailable", "Sources indisponibles")
-                                                                : L10n.text("Import complete", "Import terminé")
-                    message: page.flow.importErrorText.length > 0 ? page.flow.importErrorText
-                           : page.flow.failed === 0
-                           ? L10n.text("%1 addon(s) imported.", "%1 addon(s) importé(s).").arg(page.flow.imported)
-                           : L10n.text("%1 imported, %2 failed.", "%1 importé(s), %2 échoué(s).").arg(page.flow.imported).arg(page.flow.failed)
-                    details: page.flow.importErrorText
-                    detailsLabel: L10n.text("Details", "Détails")
-                }
-                Repeater {
-                    model: page.flow.importing ? [] : page.flow.failedNames
-                    delegate: Row {
-                        required property string modelData
-                        spacing: 8
-                        Icon { width: 16; height: 16; name: "icon.error"; color: Theme.accentRed }
-                        Text {
-                            textFormat: Text.PlainText
-                            text: modelData
-                            font: Theme.body2.font
-                            color: Theme.textPrimary
-                        }
-                    }
-                }
-                DesignButton {
-                    objectName: "stremio-import:done"
-                    focusId: "stremio-import:done"
-                    region: "tv-page"
-                    visible: !page.flow.importing
-                    autofocus: page.tv && visible
-                    isEntryPoint: visible
-                    width: parent.width
-                    text: L10n.text("Done", "Terminer")
-                    onClicked: page.finish()
-                }
+                flow: page.flow
+                tv: page.tv
+                onFinished: page.finish()
             }
         }
     }

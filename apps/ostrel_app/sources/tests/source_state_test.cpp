@@ -75,7 +75,7 @@ protected:
             }),
         };
         if (demo)
-            list.push_back(demoMode.overrideWithValue(true));
+            list.push_back(demoModeFlag.overrideWithValue(true));
         return list;
     }
 

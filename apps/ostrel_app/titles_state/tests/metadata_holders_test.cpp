@@ -50,7 +50,7 @@ struct MetadataRun {
         container = std::make_unique<StateContainer>(
             scheduler,
             std::vector<Override>{appLanguageState.overrideWith([](Ref& ref) { return ref.watch(testLanguage); }),
-                                  demoMode.overrideWithValue(demo)},
+                                  demoModeFlag.overrideWithValue(demo)},
             FailureObserver{}, ContainerServices::of(*services));
         server.route("GET", "/tmdb/tv/1399", FakeResponse::json(kSeries));
         server.route("GET", "/tmdb/tv/1399/credits", FakeResponse::json("{}"));
