@@ -57,14 +57,12 @@ Column {
                 objectName: "stremio-import:row:" + index
                 focusId: "stremio-import:row:" + index
                 width: parent ? parent.width : 0
-                name: modelData.name
-                resourceTypes: modelData.types
-                status: modelData.status
-                selected: modelData.selected
+                flow: importList.flow
+                addon: modelData
+                rowIndex: index
                 divider: index < importList.flow.rows.length - 1
                 isEntryPoint: index === 0
                 autofocus: index === 0 && importList.tv && importList.flow.step === 1
-                onToggled: importList.flow.toggleRow(index)
             }
         }
     }

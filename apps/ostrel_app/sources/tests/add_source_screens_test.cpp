@@ -599,7 +599,7 @@ TEST(SourceIdSlug, AnEmptyFrenchNameGivesTheFrenchDefaultAndTheTimeInMicrosecond
     EXPECT_EQ(sourceIdSlug(QStringLiteral("  Télé d'été !! "), Micros(7)), QStringLiteral("src_t_l_d_t_7"));
 }
 
-TEST(StremioImportRowTiles, NameTheTypesShowTheStatusAndToggleOnlySupportedAddons)
+TEST(AddonImportRows, NameTheTypesShowTheStatusAndToggleOnlySupportedAddons)
 {
     QmlHarness harness;
     AppLanguage::of(harness.engine()).setLanguage(OstrelLocale::en);
@@ -615,11 +615,11 @@ Rectangle {
             SignInModeSegment { objectName: "mode-email"; width: 200; label: "Email & password"; selected: true; side: "left" }
             SignInModeSegment { objectName: "mode-key"; width: 200; label: "Auth key"; side: "right" }
         }
-        StremioImportRowTile { objectName: "row-new"; width: 600; name: "Films+"; resourceTypes: ["movie", "SERIES", "tv"]
+        AddonImportRow { objectName: "row-new"; width: 600; name: "Films+"; resourceTypes: ["movie", "SERIES", "tv"]
                          selected: true; divider: true; onToggled: toggles++ }
-        StremioImportRowTile { objectName: "row-present"; width: 600; name: "Known"; resourceTypes: ["movie"]; status: "present"
+        AddonImportRow { objectName: "row-present"; width: 600; name: "Known"; resourceTypes: ["movie"]; status: "present"
                          divider: true; onToggled: toggles++ }
-        StremioImportRowTile { objectName: "row-unsupported"; width: 600; name: "Odd"; status: "unsupported"
+        AddonImportRow { objectName: "row-unsupported"; width: 600; name: "Odd"; status: "unsupported"
                          onToggled: toggles++ }
     }
 }
