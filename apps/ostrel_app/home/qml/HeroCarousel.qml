@@ -217,11 +217,11 @@ Item {
                         objectName: copy.prefix + "logo"
                         width: 420
                         height: 64
-                        maxWidth: 420
+                        logoWidth: 420
                         maxLines: 1
                         title: copy.none ? "Ostrel" : copy.modelData.title || ""
-                        source: copy.logoUrl
-                        waitForLogo: copy.logoPending
+                        logoUrl: copy.logoUrl
+                        logoPending: copy.logoPending
                         opacity: hero.stagger(0)
                         transform: Translate { y: 16 * (1 - hero.stagger(0)) }
                     }

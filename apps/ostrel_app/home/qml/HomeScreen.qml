@@ -99,12 +99,15 @@ FocusScope {
     readonly property real scrollOffset: page.tv ? 0 : offsetRelay.offset
     readonly property ScrollOffsetRelay offsetRelay: ScrollOffsetRelay { flickable: scroll }
 
+    // Signed out, a star asks for an account first and leads there on request.
+    function promptSignInForList() {
+        ScreenHelpers.showStatusNotice(page, L10n.text("Sign in to keep a list of your own.",
+                                                       "Connecte-toi pour garder ta propre liste."),
+                                       L10n.text("Log in", "Se connecter"),
+                                       () => page.go("/settings/account"), "home:sign-in")
+    }
     readonly property HomeModel home: HomeModel {
-        // Signed out, a star asks for an account first and leads there on request.
-        onSignInWanted: ScreenHelpers.showStatusNotice(page, L10n.text("Sign in to keep a list of your own.",
-                                                                       "Connecte-toi pour garder ta propre liste."),
-                                                       L10n.text("Log in", "Se connecter"),
-                                                       () => page.go("/settings/account"), "home:sign-in")
+        onSignInWanted: page.promptSignInForList()
         onItemWanted: (item) => page.openItem(item)
         onLocationWanted: (location) => page.go(location)
         onPlayerWanted: if (page.navigator) page.navigator.push("/player")
@@ -217,7 +220,7 @@ FocusScope {
                     visible: !page.mobile && page.home.heroItems.length > 0
                     width: parent.width
                     height: page.heroHeight
-                    pageScroll: scroll
+                    scrollController: scroll
                     items: page.tv ? [] : page.home.heroItems
                     favoriteIds: page.home.favoriteIds
                     inset: page.horizontalInset

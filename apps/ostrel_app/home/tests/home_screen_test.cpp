@@ -525,7 +525,7 @@ QString itemField(QQuickItem* hero, int index, const char* field)
 // one leaving to the right. With reduced motion both are immediate.
 TEST(HomeScreen, TheBillboardsCopyRisesInElementByElementAndCrossFadesToTheNextTitle)
 {
-    const char* parts[] = {"desktop-hero:title", "desktop-hero:meta", "desktop-hero:overview", "desktop-hero:actions"};
+    const char* parts[] = {"desktop-hero:title", "desktop-hero:meta", "desktop-hero:overview", "billboard:actions"};
     for (const bool reduced : {false, true}) {
         SCOPED_TRACE(reduced ? "reduced motion" : "motion");
         HomeScreenFixture f("desktop", true);
@@ -577,8 +577,8 @@ TEST(HomeScreen, TheBillboardsCopyRisesInElementByElementAndCrossFadesToTheNextT
         // nearer its place the more it has faded in, the old one further right the more it has faded out.
         const QString first = itemField(hero, 0, "id");
         ASSERT_TRUE(
-            f.waitUntil([&] { return !f.find("desktop-hero:title")->property("source").toString().isEmpty(); }));
-        hero->setProperty("index", 1);
+            f.waitUntil([&] { return !f.find("desktop-hero:title")->property("logoUrl").toString().isEmpty(); }));
+        f.find("desktop-hero:frame")->setProperty("index", 1);
         const QString leaving = QStringLiteral("desktop-hero:copy:") + first;
         bool sawBoth = false;
         ASSERT_TRUE(f.waitUntil([&] {
@@ -598,10 +598,10 @@ TEST(HomeScreen, TheBillboardsCopyRisesInElementByElementAndCrossFadesToTheNextT
                 EXPECT_GT(old->opacity() + current->opacity(), 1);
                 // The leaving copy keeps its own title's logo.
                 EXPECT_TRUE(f.find(leaving + QStringLiteral(":title"))
-                                ->property("source")
+                                ->property("logoUrl")
                                 .toString()
                                 .endsWith(QStringLiteral("/logo-") + first.section(QLatin1Char(':'), -1) + ".png"))
-                    << f.find(leaving + QStringLiteral(":title"))->property("source").toString().toStdString();
+                    << f.find(leaving + QStringLiteral(":title"))->property("logoUrl").toString().toStdString();
                 f.shot(shots, QStringLiteral("cross_fade_middle"));
             }
             return false;
@@ -623,7 +623,7 @@ TEST(HomeScreen, OnTvTheHerosNextTitleCrossFadesInOverTheOneLeavingEachWithItsLo
     ASSERT_TRUE(f.load({1280, 720})) << f.harness.errors().toStdString();
     ASSERT_TRUE(f.waitUntil([&] { return f.visible("tv-hero:logo"); }));
     QQuickItem* hero = f.find("home:billboard-fade");
-    ASSERT_TRUE(f.waitUntil([&] { return !f.find("tv-hero:logo")->property("source").toString().isEmpty(); }));
+    ASSERT_TRUE(f.waitUntil([&] { return !f.find("tv-hero:logo")->property("logoUrl").toString().isEmpty(); }));
     const QString first = itemField(hero, 0, "id");
     const QString leaving = QStringLiteral("tv-hero:copy:") + first;
     const auto logoOf = [](const QString& id) {
@@ -647,8 +647,8 @@ TEST(HomeScreen, OnTvTheHerosNextTitleCrossFadesInOverTheOneLeavingEachWithItsLo
             EXPECT_NEAR(newCopy->property("shift").toDouble(), 0.07 * width * (1 - newCopy->opacity()), 1e-3);
             EXPECT_NEAR(oldCopy->property("shift").toDouble(), 0.07 * width * (1 - oldCopy->opacity()), 1e-3);
             EXPECT_GT(oldCopy->opacity() + newCopy->opacity(), 1);
-            EXPECT_TRUE(old->property("source").toString().endsWith(logoOf(first)))
-                << old->property("source").toString().toStdString();
+            EXPECT_TRUE(old->property("logoUrl").toString().endsWith(logoOf(first)))
+                << old->property("logoUrl").toString().toStdString();
             f.shot(QStringLiteral("home_screen"), QStringLiteral("tv_hero_cross_fade_middle"));
         }
         return false;
@@ -656,7 +656,7 @@ TEST(HomeScreen, OnTvTheHerosNextTitleCrossFadesInOverTheOneLeavingEachWithItsLo
     EXPECT_TRUE(sawBoth);
     EXPECT_EQ(f.find("tv-hero:logo")->property("title").toString(), itemField(hero, 1, "title"));
     EXPECT_TRUE(f.waitUntil([&] {
-        return f.find("tv-hero:logo")->property("source").toString().endsWith(logoOf(itemField(hero, 1, "id")));
+        return f.find("tv-hero:logo")->property("logoUrl").toString().endsWith(logoOf(itemField(hero, 1, "id")));
     }));
 }
 
@@ -884,7 +884,7 @@ TEST(HomeScreen, TheBillboardsPagerPillsFillWithTheTimeLeftAndHoldItUnderThePoin
     pillsAre(0);
     // Pills 12 wide are 6 apart (their hit padding), right-aligned to the copy's inset, 80 above the bottom.
     const QRectF last = pill(4)->mapRectToItem(hero, QRectF(0, 0, 12, 4));
-    EXPECT_NEAR(last.right(), hero->width() - hero->property("inset").toDouble(), 0.5);
+    EXPECT_NEAR(last.right(), hero->width() - hero->property("horizontalInset").toDouble(), 0.5);
     EXPECT_NEAR(last.bottom(), hero->height() - 80, 0.5);
     EXPECT_NEAR(pill(4)->mapToItem(hero, {0, 0}).x() - pill(3)->mapToItem(hero, {0, 0}).x(), 12 + 6, 0.5);
 

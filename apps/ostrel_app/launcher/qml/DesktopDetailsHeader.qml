@@ -31,10 +31,10 @@ Column {
             objectName: "detail:logo"
             width: 520
             height: 112
-            maxWidth: 520
+            logoWidth: 520
             title: header.title
-            source: header.logo
-            waitForLogo: header.logoPending
+            logoUrl: header.logo
+            logoPending: header.logoPending
         }
     }
     Item { width: 1; height: 16 }

@@ -29,10 +29,10 @@ Item {
             transform: Translate { y: block.entrance.stepRise(0) }
             width: 560
             height: 120
-            maxWidth: 560
+            logoWidth: 560
             title: block.details.title
-            source: block.details.logo
-            waitForLogo: block.details.logoPending
+            logoUrl: block.details.logo
+            logoPending: block.details.logoPending
         }
         DetailsMetaLine {
             details: block.details

@@ -183,10 +183,10 @@ FocusScope {
                         transform: Translate { y: page.entrance.rise(0) }
                         width: Math.min(520, parent.width)
                         height: page.mobile ? 80 : 112
-                        maxWidth: Math.min(520, parent.width)
+                        logoWidth: Math.min(520, parent.width)
                         title: page.series.title
-                        source: page.series.logo
-                        waitForLogo: page.series.logoPending
+                        logoUrl: page.series.logo
+                        logoPending: page.series.logoPending
                     }
                     DetailsMetaLine {
                         visible: page.tv

@@ -11,31 +11,31 @@ Item {
     id: logo
 
     property string title
-    property string source
-    property bool waitForLogo: false
-    property real maxWidth: 400
+    property string logoUrl
+    property bool logoPending: false
+    property real logoWidth: 400
     property int maxLines: 2
-    property real textWidth: logo.maxWidth
+    property real textWidth: logo.logoWidth
     readonly property bool logoFailed: image.status === Image.Error
-    readonly property bool showsLogo: logo.source.length > 0 && !logo.logoFailed
+    readonly property bool showsLogo: logo.logoUrl.length > 0 && !logo.logoFailed
     // A logo that fails shows the text at once.
     readonly property bool showsText: !logo.showsLogo && (fallback.textFallbackAllowed || logo.logoFailed)
 
-    implicitWidth: logo.maxWidth
+    implicitWidth: logo.logoWidth
     implicitHeight: 80
 
     TitleLogoState {
         id: fallback
         title: logo.title
-        waitForLogo: logo.waitForLogo
+        waitForLogo: logo.logoPending
     }
 
     Image {
         id: image
         objectName: "title-logo:image"
         visible: logo.showsLogo
-        source: logo.source
-        width: logo.maxWidth
+        source: logo.logoUrl
+        width: logo.logoWidth
         height: logo.height
         fillMode: Image.PreserveAspectFit
         horizontalAlignment: Image.AlignLeft

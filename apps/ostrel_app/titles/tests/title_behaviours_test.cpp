@@ -44,7 +44,7 @@ TEST(TitleLogo, WithoutALogoTheTitleShowsAtOnceOrAfter600msWhenTheLogoIsAwaited)
             import QtQuick
             import Ostrel.Titles
             TitleLogo { width: 400; height: 80; title: "The Long Title" })",
-                                     {{"waitForLogo", c.wait}, {"source", QString::fromLatin1(c.logo)}},
+                                     {{"logoPending", c.wait}, {"logoUrl", QString::fromLatin1(c.logo)}},
                                      QSize(400, 80)))
             << harness.errors().toStdString();
         auto* text = harness.find<QQuickItem>(QStringLiteral("title-logo:text"));

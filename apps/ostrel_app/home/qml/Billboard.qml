@@ -1,0 +1,412 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
+pragma ComponentBehavior: Bound
+import QtQuick
+import Ostrel.Core
+import Ostrel.Design
+import Ostrel.Titles
+
+// The full-width featured area of the desktop home: the backdrop of one featured title under a
+// dark scrim, its copy (logo, kind line, overview), the caller's buttons and a pager. It moves
+// on after itemDuration unless the pointer is over it, its buttons hold the focus, the caller
+// pauses it or its place does not animate. The caller owns the items and the index; the
+// billboard only asks for another index.
+Item {
+    id: billboard
+
+    property var items: []
+    property int index: 0
+    // The caller's buttons, staggered in under the copy.
+    default property alias actions: actionsHolder.content
+    property string logoUrl
+    property bool logoPending: false
+    // The title the logo values are for: a leaving title never takes the logo of the one that came.
+    property string logoFor
+    property bool paused: false
+    property real horizontalInset: 32
+    property int itemDuration: 9000
+    property int transitionDuration: 600
+
+    signal indexRequested(int index)
+    signal tap()
+
+    readonly property int count: billboard.items.length
+    readonly property int currentIndex: billboard.count === 0 ? 0 : ((billboard.index % billboard.count) + billboard.count) % billboard.count
+    readonly property var current: billboard.count > 0 ? billboard.items[billboard.currentIndex] : null
+    readonly property bool hovered: hover.hovered
+    readonly property bool focused: actionsHolder.focused
+    // Covered, or with motion reduced, the billboard keeps still.
+    readonly property bool animationsEnabled: billboard.visible && !Theme.reduceMotion
+    readonly property bool shouldAdvance: billboard.count >= 2 && !billboard.paused && !billboard.hovered
+                                          && !billboard.focused && billboard.animationsEnabled
+    // Just after a switch a click would land on the title that came: it is held back.
+    property bool transitioning: false
+    // 0..1 through the current title's time, in twelve steps.
+    property real progress: 0
+
+    clip: true
+
+    // The time left on a title is kept across a wait (hover, focus, pause); it starts from
+    // nothing only with a new title.
+    function restartAdvance(reset) {
+        if (reset)
+            billboard.progress = 0
+        advanceTimer.stop()
+        if (billboard.shouldAdvance)
+            advanceTimer.start()
+    }
+    onShouldAdvanceChanged: billboard.restartAdvance(false)
+    onCountChanged: billboard.restartAdvance(true)
+    // A title that came by itself, not under the pointer, holds clicks back a moment.
+    onIndexChanged: {
+        if (!billboard.hovered) {
+            billboard.transitioning = true
+            transitionTimer.restart()
+        }
+        billboard.restartAdvance(true)
+    }
+    Component.onCompleted: billboard.restartAdvance(true)
+
+    Timer {
+        id: advanceTimer
+        interval: billboard.itemDuration / 12
+        repeat: true
+        onTriggered: {
+            const next = billboard.progress + 1 / 12
+            if (next < 0.999999) {
+                billboard.progress = next
+                return
+            }
+            advanceTimer.stop()
+            billboard.progress = 1
+            if (billboard.count > 1)
+                billboard.indexRequested((billboard.currentIndex + 1) % billboard.count)
+        }
+    }
+    Timer {
+        id: transitionTimer
+        interval: billboard.transitionDuration
+        onTriggered: billboard.transitioning = false
+    }
+    HoverHandler { id: hover }
+
+    // The backdrops and their scrims, drawn once into a layer while they stand still: the
+    // scrolling page then moves one picture, not a full-width gradient blended pixel by pixel
+    // (the raster drawing has no fast path for a horizontal one).
+    Item {
+        id: stage
+        anchors.fill: parent
+        layer.enabled: true
+
+        // The new backdrop comes in over the old one, which stays until it has; the picture
+        // settles from a slight zoom. Under the scrims and the copy.
+        Item {
+            anchors.fill: parent
+            Repeater {
+                model: billboard.items
+                delegate: Item {
+                    id: slide
+                    required property var modelData
+                    required property int index
+                    readonly property bool isCurrent: billboard.current !== null && billboard.current.id === slide.modelData.id
+                    anchors.fill: parent
+                    clip: true
+                    z: slide.isCurrent ? 1 : 0
+                    opacity: slide.isCurrent ? 1 : 0
+                    visible: slide.isCurrent || leaving.running || slide.opacity > 0
+                    // The first title settles from the zoom as well, without the fade over nothing.
+                    Component.onCompleted: if (slide.isCurrent) zoom.restart()
+                    onIsCurrentChanged: {
+                        if (slide.isCurrent) {
+                            fadeIn.restart()
+                            zoom.restart()
+                        } else {
+                            slide.opacity = 1
+                            leaving.restart()
+                        }
+                    }
+                    Timer {
+                        id: leaving
+                        interval: Motion.motionDuration(700)
+                        onTriggered: if (!slide.isCurrent) slide.opacity = 0
+                    }
+                    NumberAnimation {
+                        id: fadeIn
+                        target: slide
+                        property: "opacity"
+                        from: 0
+                        to: 1
+                        duration: Motion.motionDuration(700)
+                        easing.type: Easing.Bezier
+                        easing.bezierCurve: [0, 0, 0.58, 1, 1, 1]
+                    }
+                    // Without a picture, a dark diagonal.
+                    GradientLayer {
+                        objectName: "desktop-hero:no-picture"
+                        anchors.fill: parent
+                        anchors.bottomMargin: 2
+                        gradients: [{
+                            type: "linear",
+                            begin: [1, -1],
+                            end: [-1, 1],
+                            stops: [[0, "#171923"], [1, "#090B11"]]
+                        }]
+                    }
+                    ArtworkImage {
+                        id: picture
+                        objectName: "desktop-hero:backdrop:" + slide.modelData.id
+                        anchors.fill: parent
+                        anchors.bottomMargin: 2
+                        source: slide.modelData.backdropUrl || slide.modelData.posterUrl || ""
+                        fadeDuration: 380
+                        placeholder: null
+                        // Towards the right and top, where the pictures' subjects tend to be.
+                        alignmentPoint: Qt.point(0.2, -0.35)
+                        scale: 1
+                        NumberAnimation {
+                            id: zoom
+                            target: picture
+                            property: "scale"
+                            from: 1.06
+                            to: 1
+                            duration: Motion.motionDuration(1800)
+                            easing.type: Easing.Bezier
+                            easing.bezierCurve: [0.215, 0.61, 0.355, 1, 1, 1]
+                        }
+                    }
+                }
+            }
+        }
+        // Dark on the left behind the copy and at the bottom where the rows begin.
+        Rectangle {
+            anchors.fill: parent
+            gradient: Gradient {
+                orientation: Gradient.Horizontal
+                GradientStop { position: 0; color: "#EB090B11" }
+                GradientStop { position: 0.34; color: "#8C090B11" }
+                GradientStop { position: 0.68; color: "#00090B11" }
+            }
+        }
+        Rectangle {
+            anchors.fill: parent
+            gradient: Gradient {
+                GradientStop { position: 0.52; color: "#00090B11" }
+                GradientStop { position: 0.84; color: "#99090B11" }
+                GradientStop { position: 0.97; color: "#FF090B11" }
+            }
+        }
+    }
+
+    // The copy rises in once, element by element, the first time the billboard shows a title:
+    // element i over [0.1 i, 0.1 i + 0.55] of 820 ms, 18 px from below.
+    property real entrance: 0
+    readonly property bool shown: billboard.visible && billboard.count > 0
+    property bool entered: false
+    onShownChanged: {
+        if (!billboard.shown || billboard.entered)
+            return
+        billboard.entered = true
+        if (Theme.reduceMotion)
+            billboard.entrance = 1
+        else
+            entranceRun.restart()
+    }
+    NumberAnimation {
+        id: entranceRun
+        target: billboard
+        property: "entrance"
+        from: 0
+        to: 1
+        duration: Motion.motionDuration(820)
+    }
+    function stagger(i) {
+        return Theme.easeInterval(Theme.curveEnter, billboard.entrance, Math.min(0.1 * i, 1), Math.min(0.1 * i + 0.55, 1))
+    }
+
+    Column {
+        id: body
+        visible: billboard.current !== null
+        x: billboard.horizontalInset
+        width: Math.min(billboard.width - 2 * billboard.horizontalInset, 620)
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 64
+        spacing: 22
+
+        // One copy per title, stacked: the new one comes in from the right as the old one leaves
+        // to the right (460 ms), both bottom-left aligned.
+        Item {
+            id: copies
+            objectName: "desktop-hero:copies"
+            width: parent.width
+            height: copies.currentCopy ? copies.currentCopy.implicitHeight : 0
+            property Item currentCopy
+            Repeater {
+                model: billboard.items
+                delegate: Column {
+                    id: copy
+                    required property var modelData
+                    required property int index
+                    readonly property bool isCurrent: billboard.current !== null && billboard.current.id === copy.modelData.id
+                    readonly property string prefix: copy.isCurrent ? "desktop-hero:" : "desktop-hero:copy:" + copy.modelData.id + ":"
+                    objectName: copy.isCurrent ? "desktop-hero:copy" : "desktop-hero:copy:" + copy.modelData.id
+                    width: copies.width
+                    anchors.bottom: parent.bottom
+                    spacing: 0
+                    opacity: 0
+                    visible: copy.opacity > 0
+                    property real shift: 0
+                    transform: Translate { x: copy.shift }
+                    // The logo this title's copy showed stays while it leaves; only the preview of
+                    // this very title sets it.
+                    readonly property bool previewed: copy.isCurrent
+                        && (billboard.logoFor.length === 0 || billboard.logoFor === copy.modelData.id)
+                    property string logoUrl
+                    property bool logoPending: true
+                    Binding {
+                        target: copy
+                        property: "logoUrl"
+                        when: copy.previewed
+                        value: billboard.logoUrl
+                        restoreMode: Binding.RestoreNone
+                    }
+                    Binding {
+                        target: copy
+                        property: "logoPending"
+                        when: copy.previewed
+                        value: billboard.logoPending
+                        restoreMode: Binding.RestoreNone
+                    }
+                    Component.onCompleted: {
+                        if (copy.isCurrent) {
+                            copies.currentCopy = copy
+                            copy.opacity = 1
+                        }
+                    }
+                    onIsCurrentChanged: {
+                        if (copy.isCurrent) {
+                            copies.currentCopy = copy
+                            leave.stop()
+                            enter.restart()
+                        } else {
+                            enter.stop()
+                            leave.restart()
+                        }
+                    }
+                    ParallelAnimation {
+                        id: enter
+                        NumberAnimation {
+                            target: copy; property: "opacity"; from: 0; to: 1
+                            duration: Motion.motionDuration(460)
+                            easing.type: Easing.Bezier; easing.bezierCurve: [0.215, 0.61, 0.355, 1, 1, 1]
+                        }
+                        NumberAnimation {
+                            target: copy; property: "shift"; from: copy.width * 0.04; to: 0
+                            duration: Motion.motionDuration(460)
+                            easing.type: Easing.Bezier; easing.bezierCurve: [0.215, 0.61, 0.355, 1, 1, 1]
+                        }
+                    }
+                    ParallelAnimation {
+                        id: leave
+                        NumberAnimation {
+                            target: copy; property: "opacity"; from: 1; to: 0
+                            duration: Motion.motionDuration(460)
+                            easing.type: Easing.Bezier; easing.bezierCurve: [0.55, 0.055, 0.675, 0.19, 1, 1]
+                        }
+                        NumberAnimation {
+                            target: copy; property: "shift"; from: 0; to: copy.width * 0.04
+                            duration: Motion.motionDuration(460)
+                            easing.type: Easing.Bezier; easing.bezierCurve: [0.55, 0.055, 0.675, 0.19, 1, 1]
+                        }
+                    }
+
+                    // The title's logo when the metadata service has one, else its name.
+                    BillboardTitleLogo {
+                        objectName: copy.prefix + "title"
+                        width: parent.width
+                        height: 96
+                        logoWidth: Math.min(parent.width, 460)
+                        textWidth: parent.width
+                        title: copy.modelData.title || ""
+                        logoUrl: copy.logoUrl
+                        logoPending: copy.logoPending
+                        opacity: billboard.stagger(0)
+                        transform: Translate { y: 18 * (1 - billboard.stagger(0)) }
+                    }
+                    Item { width: 1; height: 14 }
+                    // Under the logo: kind, year and rating.
+                    MetadataLine {
+                        id: meta
+                        objectName: copy.prefix + "meta"
+                        texts: [copy.modelData.mediaType === "tv" ? L10n.text("Series", "Série") : L10n.text("Movie", "Film"),
+                                copy.modelData.year || ""]
+                        rating: copy.modelData.rating > 0 ? Number(copy.modelData.rating).toLocaleString(Qt.locale(L10n.french ? "fr_FR" : "en_US"), "f", 1) : ""
+                        availableWidth: parent.width
+                        size: Theme.label2.font.pixelSize
+                        opacity: billboard.stagger(1)
+                        transform: Translate { y: 18 * (1 - billboard.stagger(1)) }
+                    }
+                    Item { width: 1; height: 12; visible: overview.visible }
+                    // As many lines (up to three) as the room left above the buttons holds.
+                    Text {
+                        id: overview
+                        objectName: copy.prefix + "overview"
+                        readonly property real room: billboard.height - 92 - 64 - body.spacing - actionsHolder.height - 96 - 14 - meta.height - 12
+                        readonly property int lines: Math.max(0, Math.min(3, Math.floor(overview.room / (17 * 1.5))))
+                        visible: overview.lines > 0
+                        textFormat: Text.PlainText
+                        width: parent.width
+                        text: copy.modelData.overview || L10n.text("Find your content and streams in a premium interface.",
+                                                                   "Retrouve tes contenus et tes flux dans une interface premium.")
+                        font.family: Theme.body1.font.family
+                        font.weight: Theme.body1.font.weight
+                        font.pixelSize: 17
+                        // 1.5 of the size, not of the font's own line spacing.
+                        lineHeight: 17 * 1.5
+                        lineHeightMode: Text.FixedHeight
+                        color: Qt.rgba(1, 1, 1, 0.82)
+                        wrapMode: Text.WordWrap
+                        maximumLineCount: Math.max(1, overview.lines)
+                        elide: Text.ElideRight
+                        opacity: billboard.stagger(2)
+                        transform: Translate { y: 18 * (1 - billboard.stagger(2)) }
+                    }
+                }
+            }
+        }
+        FocusAwareBuilder {
+            id: actionsHolder
+            objectName: "billboard:actions"
+            width: parent.width
+            height: actionsHolder.implicitHeight
+            opacity: billboard.stagger(3)
+            transform: Translate { y: 18 * (1 - billboard.stagger(3)) }
+        }
+    }
+
+    BillboardPager {
+        id: pager
+        objectName: "desktop-hero:pager"
+        visible: billboard.count > 1
+        anchors.right: parent.right
+        anchors.rightMargin: billboard.horizontalInset - 3
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 80 - 10
+        count: billboard.count
+        currentIndex: billboard.currentIndex
+        progress: billboard.progress
+        onPillClicked: (index) => {
+            if (!billboard.transitioning)
+                billboard.indexRequested(index)
+        }
+    }
+
+    TapHandler {
+        enabled: billboard.current !== null && !billboard.transitioning
+        onTapped: (point) => {
+            if (!body.contains(body.mapFromItem(billboard, point.position))
+                    && !pager.contains(pager.mapFromItem(billboard, point.position)))
+                billboard.tap()
+        }
+    }
+}
