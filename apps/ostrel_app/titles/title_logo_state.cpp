@@ -37,7 +37,7 @@ void TitleLogoState::setWaitForLogo(bool wait)
         return;
     const bool before = textFallbackAllowed();
     m_wait = wait;
-    m_allowed = false;
+    m_logoWaitOver = false;
     emit waitForLogoChanged();
     if (before != textFallbackAllowed())
         emit textFallbackAllowedChanged();
@@ -51,7 +51,7 @@ void TitleLogoState::restart()
         return;
     const bool before = textFallbackAllowed();
     m_timer.cancel();
-    m_allowed = false;
+    m_logoWaitOver = false;
     if (before != textFallbackAllowed())
         emit textFallbackAllowedChanged();
     if (!m_wait)
@@ -63,7 +63,7 @@ void TitleLogoState::restart()
         if (!self)
             return;
         const bool was = self->textFallbackAllowed();
-        self->m_allowed = true;
+        self->m_logoWaitOver = true;
         if (was != self->textFallbackAllowed())
             emit self->textFallbackAllowedChanged();
     });

@@ -33,7 +33,9 @@ public:
     bool waitForLogo() const { return m_wait; }
     void setWaitForLogo(bool wait);
     // Without the wait the text may show at once.
-    bool textFallbackAllowed() const { return !m_wait || m_allowed; }
+    // The 600 ms wait for an awaited logo has run out.
+    bool logoWaitOver() const { return m_logoWaitOver; }
+    bool textFallbackAllowed() const { return !m_wait || m_logoWaitOver; }
 
     void classBegin() override { }
     void componentComplete() override;
@@ -48,7 +50,7 @@ private:
 
     QString m_title;
     bool m_wait = false;
-    bool m_allowed = false;
+    bool m_logoWaitOver = false;
     bool m_complete = false;
     TimerHandle m_timer;
 };

@@ -12,7 +12,7 @@ Item {
     id: metaLine
     property var texts: []
     property string rating
-    property var extras: []
+    property var trailingParts: []
     property real size: 15
     // Laid out within this width; the line is never wider than its pieces.
     property real availableWidth: Infinity
@@ -23,7 +23,7 @@ Item {
         if (metaLine.rating.length > 0)
             all.push({ kind: "rating", text: metaLine.rating })
         let used = all.reduce((sum, p, i) => sum + (i > 0 ? metaLine.separatorWidth : 0) + metaLine.pieceWidth(p), 0)
-        for (const extra of trimmed(metaLine.extras).map(t => ({ kind: "text", text: t }))) {
+        for (const extra of trimmed(metaLine.trailingParts).map(t => ({ kind: "text", text: t }))) {
             const next = used + (all.length > 0 ? metaLine.separatorWidth : 0) + metaLine.pieceWidth(extra)
             if (next > metaLine.availableWidth)
                 break

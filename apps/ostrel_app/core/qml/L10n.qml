@@ -16,6 +16,11 @@ QtObject {
         return AppLanguage.french ? french : english
     }
 
+    // A rating with one decimal in the app's language: 7.8, or 7,8 in French.
+    function formatRating(rating) {
+        return Number(rating).toLocaleString(Qt.locale(AppLanguage.french ? "fr_FR" : "en_US"), "f", 1)
+    }
+
     function legalConsentSentence(termsLabel, privacyLabel) {
         return AppLanguage.legalConsentSentenceIn(AppLanguage.code, termsLabel, privacyLabel)
     }

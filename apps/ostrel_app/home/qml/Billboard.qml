@@ -340,7 +340,7 @@ Item {
                         objectName: copy.prefix + "meta"
                         texts: [copy.modelData.mediaType === "tv" ? L10n.text("Series", "Série") : L10n.text("Movie", "Film"),
                                 copy.modelData.year || ""]
-                        rating: copy.modelData.rating > 0 ? Number(copy.modelData.rating).toLocaleString(Qt.locale(L10n.french ? "fr_FR" : "en_US"), "f", 1) : ""
+                        rating: copy.modelData.rating > 0 ? L10n.formatRating(copy.modelData.rating) : ""
                         availableWidth: parent.width
                         size: Theme.label2.font.pixelSize
                         opacity: billboard.stagger(1)

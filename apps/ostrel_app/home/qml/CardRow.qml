@@ -11,14 +11,32 @@ ListView {
     property real initialOffset: 0
     readonly property CardRowState rowState: CardRowState { list: row }
 
-    // The row's edges, read by its arrows.
+    // The row's edges, read by its arrows; written only when one changes, so the arrows bound
+    // to them are not re-evaluated on every pixel of a scroll.
     component CardRowState: QtObject {
+        id: edges
         required property Flickable list
-        readonly property bool canScrollBack: list.contentX - list.originX > 1
-        readonly property bool canScrollForward: list.contentX - list.originX < list.contentWidth - list.width - 1
+        property bool canScrollBack: false
+        property bool canScrollForward: false
+        function updateScrollEdges() {
+            const back = edges.list.contentX - edges.list.originX > 1
+            const forward = edges.list.contentX - edges.list.originX < edges.list.contentWidth - edges.list.width - 1
+            if (back !== edges.canScrollBack)
+                edges.canScrollBack = back
+            if (forward !== edges.canScrollForward)
+                edges.canScrollForward = forward
+        }
     }
+    onContentXChanged: row.rowState.updateScrollEdges()
+    onOriginXChanged: row.rowState.updateScrollEdges()
+    onContentWidthChanged: row.rowState.updateScrollEdges()
+    onWidthChanged: row.rowState.updateScrollEdges()
 
     orientation: ListView.Horizontal
     boundsBehavior: Flickable.StopAtBounds
-    Component.onCompleted: if (row.initialOffset > 0) row.contentX = row.originX + row.initialOffset
+    Component.onCompleted: {
+        if (row.initialOffset > 0)
+            row.contentX = row.originX + row.initialOffset
+        row.rowState.updateScrollEdges()
+    }
 }

@@ -233,7 +233,7 @@ Item {
                         visible: text.length > 0
                         text: copy.none ? "" : [copy.modelData.mediaType === "tv" ? L10n.text("Series", "Série") : L10n.text("Movie", "Film"),
                                                 copy.modelData.year ? String(copy.modelData.year) : "",
-                                                copy.modelData.rating > 0 ? "★ " + Number(copy.modelData.rating).toLocaleString(Qt.locale(L10n.french ? "fr_FR" : "en_US"), "f", 1) : ""]
+                                                copy.modelData.rating > 0 ? "★ " + L10n.formatRating(copy.modelData.rating) : ""]
                                                .filter((part) => part.length > 0).join(" · ")
                         font: Theme.label1.font
                         color: Theme.white70

@@ -87,7 +87,7 @@ FocusScope {
     }
 
     // The rail of one add-on catalogue: its page's titles under "<source> · <catalogue>".
-    component AddonCatalogRail: HomeRail {
+    component AddonCatalogRail: PosterScrollRow {
         id: addonRail
         required property var modelData
         railKey: addonRail.modelData.id
@@ -244,7 +244,7 @@ FocusScope {
                 }
             }
 
-            HomeRail {
+            PosterScrollRow {
                 id: continueRail
                 visible: !page.tv && page.home.continueEntries.length > 0
                 width: column.width
@@ -252,7 +252,7 @@ FocusScope {
                 kind: "continue"
                 title: L10n.text("Continue watching", "Continuer")
                 items: page.tv ? [] : page.home.continueEntries
-                inset: page.horizontalInset
+                edgeInset: page.horizontalInset
                 arrows: !page.mobile && !page.tv
                 phone: page.mobile
                 // A phone's card is small, a tablet's (shortest side of 600 or more) larger.
@@ -262,13 +262,13 @@ FocusScope {
                 onMoreInfo: (entry) => page.openItem(entry.item)
                 onClearProgress: (entry) => page.home.removeContinueEntry(entry.contentId)
             }
-            HomeRail {
+            PosterScrollRow {
                 visible: !page.tv && page.home.favoriteItems.length > 0
                 width: column.width
                 railKey: "favorites"
                 title: L10n.text("Favorites", "Favoris")
                 items: page.tv ? [] : page.home.favoriteItems
-                inset: page.horizontalInset
+                edgeInset: page.horizontalInset
                 arrows: !page.mobile && !page.tv
                 phone: page.mobile
                 posterHeight: page.posterHeight
@@ -276,14 +276,14 @@ FocusScope {
             }
             Repeater {
                 model: page.tv ? [] : page.home.rows
-                delegate: HomeRail {
+                delegate: PosterScrollRow {
                     required property var modelData
                     width: column.width
                     railKey: modelData.id
                     kind: modelData.kind
                     title: modelData.title
                     items: modelData.items
-                    inset: page.horizontalInset
+                    edgeInset: page.horizontalInset
                     arrows: !page.mobile && !page.tv
                     phone: page.mobile
                     posterHeight: modelData.kind === "top10" ? 252 : page.posterHeight
@@ -296,7 +296,7 @@ FocusScope {
                 model: page.tv ? [] : page.home.addonRows
                 delegate: AddonCatalogRail {
                     width: column.width
-                    inset: page.horizontalInset
+                    edgeInset: page.horizontalInset
                     arrows: !page.mobile && !page.tv
                     phone: page.mobile
                     posterHeight: page.posterHeight

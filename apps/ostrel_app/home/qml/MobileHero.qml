@@ -107,7 +107,7 @@ Item {
             Text {
                 visible: metaRow.rated
                 textFormat: Text.PlainText
-                text: metaRow.rated ? Number(hero.item.rating).toLocaleString(Qt.locale(L10n.french ? "fr_FR" : "en_US"), "f", 1) : ""
+                text: metaRow.rated ? L10n.formatRating(hero.item.rating) : ""
                 color: "#F5F5F5"
                 font.weight: Font.Bold
                 font.pixelSize: 14

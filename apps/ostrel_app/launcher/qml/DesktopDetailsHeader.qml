@@ -45,7 +45,7 @@ Column {
             objectName: "desktop-detail:meta"
             texts: header.metaTexts
             rating: header.rating
-            extras: header.genres
+            trailingParts: header.genres
             availableWidth: header.width
         }
     }

@@ -200,7 +200,7 @@ FocusScope {
                         visible: !page.tv && pieces.length > 0
                         texts: page.series.metaItems
                         rating: page.series.rating
-                        extras: page.series.genres
+                        trailingParts: page.series.genres
                         availableWidth: parent.width
                         opacity: page.entrance.at(1)
                         transform: Translate { y: page.entrance.rise(1) }

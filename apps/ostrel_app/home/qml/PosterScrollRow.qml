@@ -15,7 +15,8 @@ FocusScope {
     property string title
     property string kind: "catalog"
     property var items: []
-    property real inset: 32
+    // Left and right of the heading and the cards; the arrows stand in it.
+    property real edgeInset: 32
     property bool arrows: true
     property real posterHeight: rail.kind === "top10" ? 168 : 176
     property real continueWidth: 304
@@ -38,13 +39,13 @@ FocusScope {
     // The rail's title alone, in up to two lines.
     Row {
         id: heading
-        x: rail.inset
+        x: rail.edgeInset
         height: titleText.implicitHeight
         Text {
             id: titleText
             objectName: "home:row:" + rail.railKey + ":title"
             textFormat: Text.PlainText
-            width: rail.width - rail.inset - (rail.phone ? 12 : rail.inset)
+            width: rail.width - rail.edgeInset - (rail.phone ? 12 : rail.edgeInset)
             text: rail.title
             wrapMode: Text.WordWrap
             maximumLineCount: 2
@@ -63,8 +64,8 @@ FocusScope {
         width: rail.width
         height: !rail.phone ? rail.listHeight - 28
               : rail.kind === "continue" ? rail.continueWidth * 9 / 16 + 46 : rail.kind === "top10" ? 201 : 186
-        leftMargin: rail.inset
-        rightMargin: rail.inset
+        leftMargin: rail.edgeInset
+        rightMargin: rail.edgeInset
         spacing: rail.kind === "top10" ? (rail.phone ? 4 : 8) : rail.phone ? 12 : 16
         clip: false
         focus: true
