@@ -420,13 +420,13 @@ void DetailsPageModel::start(PlaybackCandidate candidate, QList<PlaybackCandidat
     // The engine starts and the lease is asked for before the page redraws its button.
     read(playerEnginePreparerSource)();
     const QPointer<DetailsPageModel> self(this);
-    runDetached(QStringLiteral("details_play"), startFilm(self, std::move(candidate), std::move(alternatives)));
+    runDetached(QStringLiteral("details_play"), playMovieFromHome(self, std::move(candidate), std::move(alternatives)));
     if (self && m_starting)
         emit startingChanged();
 }
 
-QCoro::Task<void> DetailsPageModel::startFilm(QPointer<DetailsPageModel> self, PlaybackCandidate candidate,
-                                              QList<PlaybackCandidate> alternatives)
+QCoro::Task<void> DetailsPageModel::playMovieFromHome(QPointer<DetailsPageModel> self, PlaybackCandidate candidate,
+                                                      QList<PlaybackCandidate> alternatives)
 {
     StateContainer* container = &self->container();
     // The player fails over to the others, in their order.

@@ -133,8 +133,8 @@ private:
     std::optional<WatchProgressRecord> resumeRow() const;
     std::optional<WatchProgressRecord> completedRow() const;
     void start(PlaybackCandidate candidate, QList<PlaybackCandidate> alternatives);
-    static QCoro::Task<void> startFilm(QPointer<DetailsPageModel> self, PlaybackCandidate candidate,
-                                       QList<PlaybackCandidate> alternatives);
+    static QCoro::Task<void> playMovieFromHome(QPointer<DetailsPageModel> self, PlaybackCandidate candidate,
+                                               QList<PlaybackCandidate> alternatives);
     static QCoro::Task<void> loadProgress(QPointer<DetailsPageModel> self, int generation);
     static QCoro::Task<void> runProgressAction(QPointer<DetailsPageModel> self, WatchProgressKey key, bool rewind);
 
