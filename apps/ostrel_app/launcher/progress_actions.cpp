@@ -61,11 +61,7 @@ QCoro::Task<int> markAll(std::shared_ptr<LauncherProgress> progress, MarkEpisode
             update.language = request.language;
             update.duration = duration;
             update.position = duration.value_or(Micros(0));
-            if (row) {
-                update.sourceId = row->lastSourceId;
-                update.sourceName = row->lastSourceName;
-                update.candidateId = row->lastCandidateId;
-            }
+            keepLastStream(update, row);
             co_await progress->recorder->recordWatchProgress(update);
         } else {
             ProgressWrite write;
@@ -74,11 +70,7 @@ QCoro::Task<int> markAll(std::shared_ptr<LauncherProgress> progress, MarkEpisode
             write.snapshot = request.snapshot;
             write.duration = duration;
             write.position = duration.value_or(row ? row->position : Micros(0));
-            if (row) {
-                write.sourceId = row->lastSourceId;
-                write.sourceName = row->lastSourceName;
-                write.candidateId = row->lastCandidateId;
-            }
+            keepLastStream(write, row);
             co_await progress->store->savePlaybackProgress(write);
         }
     }

@@ -16,6 +16,16 @@
 
 namespace ostrel {
 
+// A finished mark written over `row` keeps the stream the title was last watched from.
+template <typename Write> void keepLastStream(Write& write, const std::optional<WatchProgressRecord>& row)
+{
+    if (!row)
+        return;
+    write.sourceId = row->lastSourceId;
+    write.sourceName = row->lastSourceName;
+    write.candidateId = row->lastCandidateId;
+}
+
 // The progress writes of the details pages' actions. Each holds the progress of the moment,
 // which has no store signed out or before a profile is chosen: then each does nothing.
 

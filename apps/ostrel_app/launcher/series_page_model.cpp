@@ -554,11 +554,7 @@ QCoro::Task<void> SeriesPageModel::setEpisodeWatched(QPointer<SeriesPageModel> s
         update.language = self ? languageCode(self->read(appLanguageState)) : QStringLiteral("en");
         update.duration = row && row->duration ? row->duration : runtimeOf(episode);
         update.position = update.duration.value_or(row ? row->position : Micros(0));
-        if (row) {
-            update.sourceId = row->lastSourceId;
-            update.sourceName = row->lastSourceName;
-            update.candidateId = row->lastCandidateId;
-        }
+        keepLastStream(update, row);
         co_await progress->recorder->recordWatchProgress(update);
     } else {
         co_await RemoveProgressAction(progress).unmarkWatchedProgress(RemoveProgressRequest{key});

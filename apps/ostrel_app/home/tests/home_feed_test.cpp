@@ -201,7 +201,10 @@ TEST(HomeRows, TheSearchPageSeesTheHomesRowsAndTheirFailure)
     EXPECT_TRUE(failing.read(searchHomeRowsSource).hasError());
 }
 
-TEST(ContinueWatching, WhyAResumeFellBackToTheDetailsPage)
+namespace {
+
+// "s1" turned on, "s2" off.
+SourceRecordList oneSourceOnOneOff()
 {
     SourceRecord on;
     on.id = QStringLiteral("s1");
@@ -209,7 +212,14 @@ TEST(ContinueWatching, WhyAResumeFellBackToTheDetailsPage)
     SourceRecord off = on;
     off.id = QStringLiteral("s2");
     off.isActive = false;
-    const SourceRecordList sources{on, off};
+    return {on, off};
+}
+
+} // namespace
+
+TEST(ContinueWatching, WhyAResumeFellBackToTheDetailsPage)
+{
+    const SourceRecordList sources = oneSourceOnOneOff();
     struct Case {
         const char* name;
         std::optional<QString> lastSource;
@@ -240,18 +250,12 @@ TEST(HomeRows, TheHomeStateIsSentOnChangeOrAfterHalfAnHour)
 {
     FakeClock clock;
     FakeScheduler scheduler(clock);
-    SourceRecord on;
-    on.id = QStringLiteral("s1");
-    on.isActive = true;
-    SourceRecord off = on;
-    off.id = QStringLiteral("s2");
-    off.isActive = false;
     QList<AnalyticsEvent> sent;
     PlaybackUsage usage;
     usage.trackUsage = [&sent](const AnalyticsEvent& event) { sent.append(event); };
     Micros now{1'000'000'000'000};
     const auto clockOverride = appClockOverride.overrideWithValue(AppClockFunction([&now] { return now; }));
-    StateContainer container(scheduler, {sourceListState.overrideWithValue(SourceRecordList{on, off}),
+    StateContainer container(scheduler, {sourceListState.overrideWithValue(oneSourceOnOneOff()),
                                          playbackUsageSink.overrideWithValue(usage), clockOverride});
     const HomeFeed rows{std::nullopt,
                         {{"local-movies", "Movies", {{"local:1", "A", "", "local", "movie", {}, {}, {}, {}, {}}}}}};

@@ -16,6 +16,7 @@
 #include "sources/source_modules.h"
 #include "support/temp_dir.h"
 
+#include <QPointer>
 #include <QUrl>
 
 #include <functional>
@@ -197,10 +198,20 @@ Item {
     }
     bool click(const QString& name)
     {
-        QQuickItem* item = harness.find<QQuickItem>(name);
+        // Rows the page has just made again leave their old items to be deleted later, which the
+        // scroll's wait may do: the item is looked up again once the page has scrolled.
+        QPointer<QQuickItem> item = harness.find<QQuickItem>(name);
         if (!item || !item->isVisible())
             return false;
         scrollIntoView(item);
+        if (!item) {
+            item = harness.find<QQuickItem>(name);
+            if (!item || !item->isVisible())
+                return false;
+            scrollIntoView(item);
+            if (!item)
+                return false;
+        }
         const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
         QTest::mouseClick(harness.window(), Qt::LeftButton, {}, centre.toPoint());
         harness.settle();
