@@ -176,8 +176,8 @@ int main(int argc, char** argv)
     run(a.container->notifier(accountSessionState)
             .signUpWithEmail(QStringLiteral("Ostrel Linux"), QStringLiteral("bench@example.com"),
                              QStringLiteral("long enough")));
-    const QString profile = run(a.client->postJson(QStringLiteral("/v1/me/profiles"), true,
-                                                   QJsonObject{{QStringLiteral("name"), QStringLiteral("Main")}}))
+    const QString profile = run(a.client->apiSendJson(QStringLiteral("/v1/me/profiles"), true,
+                                                      QJsonObject{{QStringLiteral("name"), QStringLiteral("Main")}}))
                                 .value(QStringLiteral("id"))
                                 .toString();
     a.choose(profile);

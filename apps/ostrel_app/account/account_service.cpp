@@ -83,7 +83,7 @@ QCoro::Task<AccountSession> AccountService::loginWithPassword(QString deviceId, 
     QJsonObject body{{QStringLiteral("email"), email}, {QStringLiteral("password"), password}};
     putIfNotBlank(body, QStringLiteral("device_id"), deviceId);
     putIfNotBlank(body, QStringLiteral("device_name"), deviceName);
-    const QJsonObject answer = co_await m_client->postJson(QStringLiteral("/v1/auth/login"), false, body);
+    const QJsonObject answer = co_await m_client->apiSendJson(QStringLiteral("/v1/auth/login"), false, body);
     co_return co_await completeSignIn(answer);
 }
 
@@ -95,7 +95,7 @@ QCoro::Task<AccountSession> AccountService::registerAccount(QString deviceId, QS
     putIfNotBlank(body, QStringLiteral("device_name"), deviceName);
     if (legalVersion && !legalVersion->isEmpty())
         body.insert(QStringLiteral("legal_version"), *legalVersion);
-    const QJsonObject answer = co_await m_client->postJson(QStringLiteral("/v1/auth/register"), false, body);
+    const QJsonObject answer = co_await m_client->apiSendJson(QStringLiteral("/v1/auth/register"), false, body);
     co_return co_await completeSignIn(answer);
 }
 
@@ -104,14 +104,14 @@ QCoro::Task<DeviceAuthorization> AccountService::startDeviceAuthorization(QStrin
     QJsonObject body;
     putIfNotBlank(body, QStringLiteral("device_id"), deviceId);
     putIfNotBlank(body, QStringLiteral("device_name"), deviceName);
-    const QJsonObject answer = co_await m_client->postJson(QStringLiteral("/v1/auth/device/init"), false, body);
+    const QJsonObject answer = co_await m_client->apiSendJson(QStringLiteral("/v1/auth/device/init"), false, body);
     co_return parseDeviceAuthorization(answer);
 }
 
 QCoro::Task<DevicePollResult> AccountService::pollDeviceAuthorization(QString deviceCode)
 {
-    const QJsonObject answer = co_await m_client->postJson(QStringLiteral("/v1/auth/device/poll"), false,
-                                                           QJsonObject{{QStringLiteral("device_code"), deviceCode}});
+    const QJsonObject answer = co_await m_client->apiSendJson(QStringLiteral("/v1/auth/device/poll"), false,
+                                                              QJsonObject{{QStringLiteral("device_code"), deviceCode}});
     const QString status = jsonTextMember(answer, QStringLiteral("status"));
     if (status == u"authorization_pending")
         co_return DevicePollPending{};
@@ -170,7 +170,7 @@ QCoro::Task<void> AccountService::sendEmailVerification()
 
 QCoro::Task<AccountUser> AccountService::confirmEmailVerification(EmailAddress email, ResetCode code)
 {
-    const QJsonObject answer = co_await m_client->postJson(
+    const QJsonObject answer = co_await m_client->apiSendJson(
         QStringLiteral("/v1/auth/email-verification/confirm"), false,
         QJsonObject{{QStringLiteral("email"), email.value()}, {QStringLiteral("code"), code.value()}});
     co_return parseAccountUser(answer);

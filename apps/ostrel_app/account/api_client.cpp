@@ -192,7 +192,7 @@ QCoro::Task<QJsonObject> ApiClient::getJson(QString path, bool authorised, std::
     co_return decodeApiJson(response);
 }
 
-QCoro::Task<QJsonObject> ApiClient::postJson(QString path, bool authorised, std::optional<QJsonObject> json)
+QCoro::Task<QJsonObject> ApiClient::apiSendJson(QString path, bool authorised, std::optional<QJsonObject> json)
 {
     ApiRequest request = apiRequest(*this, "POST", path, std::nullopt, jsonBody(json));
     const HttpResponse response = co_await send(std::move(request), authorised);

@@ -115,8 +115,8 @@ public:
     QCoro::Task<QJsonObject> getJson(QString path, bool authorised = false,
                                      std::optional<ApiQuery> query = std::nullopt);
     // POST with Content-Type application/json; no body is sent as "{}".
-    QCoro::Task<QJsonObject> postJson(QString path, bool authorised = false,
-                                      std::optional<QJsonObject> body = std::nullopt);
+    QCoro::Task<QJsonObject> apiSendJson(QString path, bool authorised = false,
+                                         std::optional<QJsonObject> body = std::nullopt);
     // The same POST; only the status is checked.
     QCoro::Task<void> apiPostIgnoringReply(QString path, bool authorised = false,
                                            std::optional<QJsonObject> body = std::nullopt);

@@ -15,7 +15,7 @@ namespace {
 
 QCoro::Task<AccountProfile> postProfile(std::shared_ptr<ApiClient> client, QString path, QJsonObject body)
 {
-    co_return parseProfileJson(co_await client->postJson(std::move(path), true, std::move(body)));
+    co_return parseProfileJson(co_await client->apiSendJson(std::move(path), true, std::move(body)));
 }
 
 QCoro::Task<AccountProfile> patchProfile(std::shared_ptr<ApiClient> client, QString path, QJsonObject body)

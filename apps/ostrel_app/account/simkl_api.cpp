@@ -34,7 +34,7 @@ QCoro::Task<QJsonObject> post(std::shared_ptr<ApiClient> client, QString path, Q
 {
     if (!client)
         throw OstrelApiException(QStringLiteral("UNAUTHENTICATED"), QStringLiteral("Missing session"));
-    co_return co_await client->postJson(std::move(path), true, std::move(body));
+    co_return co_await client->apiSendJson(std::move(path), true, std::move(body));
 }
 
 } // namespace

@@ -34,7 +34,7 @@ struct ChannelGuideBinding {
 // The profile's bindings in the table "epg_channel_bindings" of the user-data database. Every
 // statement is scoped to the current account and profile, both "" when nobody is signed in.
 // Local changes are queued for sync once the binding's source is known.
-class ChannelGuideBindingStore {
+class ChannelGuideBindingStore : public UserDataStore {
 public:
     using ScopeReader = std::function<UserDataScope()>;
     using DeviceIdReader = std::function<std::optional<QString>()>;
@@ -55,7 +55,7 @@ public:
     // the number of rows changed.
     QCoro::Task<int> backfillBindingSourceIds(QSet<QString> knownSourceIds);
     // Closes the connection after the queued calls; the next call opens the file again.
-    QCoro::Task<void> closeDatabase();
+    QCoro::Task<void> closeDatabase() override;
 
     // The server's bindings, as sync pulls them; nothing of these is queued again. A binding
     // without a channel, or one put without a guide channel, is ignored.

@@ -79,7 +79,7 @@ QCoro::Task<void> GuideBindingSheetModel::runSearch(QString query, quint64 gener
         const QStringList guideIds = guideIdsOf(guides);
         if (!self)
             co_return;
-        const std::shared_ptr<GuideStore> store = state.read(guideStoreState);
+        const std::shared_ptr<GuideStore> store = state.read(guideMetaReaderState);
         QCoro::Task<QList<GuideChannelHit>> searching = store->guideChannelsByIds(guideIds, query);
         for (const GuideChannelHit& hit : co_await std::move(searching))
             found.append(QVariantMap{{QStringLiteral("title"), hit.label},

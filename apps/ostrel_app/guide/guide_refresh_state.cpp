@@ -40,7 +40,7 @@ public:
 
     QCoro::Task<void> deleteGuideData(QString guideId) override
     {
-        const std::shared_ptr<GuideStore> store = alive(m_container, m_lifeline).read(guideStoreState);
+        const std::shared_ptr<GuideStore> store = alive(m_container, m_lifeline).read(guideMetaReaderState);
         QCoro::Task<void> deleting = store->deleteGuideData(std::move(guideId));
         co_await std::move(deleting);
     }
@@ -56,7 +56,7 @@ public:
     }
     QCoro::Task<void> resetGuideStore() override
     {
-        const std::shared_ptr<GuideStore> store = alive(m_container, m_lifeline).read(guideStoreState);
+        const std::shared_ptr<GuideStore> store = alive(m_container, m_lifeline).read(guideMetaReaderState);
         QCoro::Task<void> resetting = store->resetGuideStore();
         co_await std::move(resetting);
     }
@@ -191,7 +191,7 @@ private:
 
 std::shared_ptr<GuideRefreshCoordinator> buildGuideRefreshCoordinator(Ref& ref)
 {
-    const std::shared_ptr<GuideStore> store = ref.watch(guideStoreState);
+    const std::shared_ptr<GuideStore> store = ref.watch(guideMetaReaderState);
     return std::make_shared<GuideRefreshCoordinator>(
         std::make_shared<AppGuideRefreshEnvironment>(ref.container(), store), store->clock(),
         reporterOf(ref.container()));
@@ -207,7 +207,7 @@ void requestGuideRefresh(StateContainer& container, const QString& guideId, bool
 QCoro::Task<QList<GuideStatus>> buildGuideStatuses(Ref ref)
 {
     ref.watch(refreshingGuidesState);
-    const std::shared_ptr<GuideStore> store = ref.watch(guideStoreState);
+    const std::shared_ptr<GuideStore> store = ref.watch(guideMetaReaderState);
     const GuideSourceList guides = co_await ref.future(guideSourcesState);
     QStringList ids = guideIdsOf(guides);
     if (ids.isEmpty())
@@ -233,8 +233,8 @@ int buildStartupSourceSyncWatcher(Ref& ref)
         const std::shared_ptr<BackgroundSourceSync> sync = container->read(backgroundSourceSyncSource);
         const SourceModulesByKind modules = container->read(sourceModulesByKind);
         for (const SourceRecord& record : listed.value()) {
-            if (!record.isActive || state->handled.contains(record.id) ||
-                !isIptvModule(moduleForSourceRecord(modules, record)) || sync->hasPendingSyncRequest(record.id))
+            if (!record.isActive || state->handled.contains(record.id) || !hasIptvModule(modules, record) ||
+                sync->hasPendingSyncRequest(record.id))
                 continue;
             state->handled.insert(record.id);
             // Logs "Background source sync failed for ..." itself.

@@ -13,6 +13,6 @@ namespace ostrel {
 // The app's one guide store, on the application-support folder, with the run's HTTP client,
 // clock and reporter; made on first read.
 std::shared_ptr<GuideStore> buildGuideStore(Ref& ref);
-inline const ComputedHolder<std::shared_ptr<GuideStore>> guideStoreState{"guideStore", buildGuideStore};
+inline const ComputedHolder<std::shared_ptr<GuideStore>> guideMetaReaderState{"guideStore", buildGuideStore};
 
 } // namespace ostrel

@@ -72,7 +72,8 @@ QCoro::Task<void> recomputeForLive(StateContainer* container) { co_await recompu
 
 std::shared_ptr<GuideMatchService> buildGuideMatchService(Ref& ref)
 {
-    return std::make_shared<GuideMatchService>(ref.watch(guideStoreState), ref.watch(channelGuideBindingStoreState));
+    return std::make_shared<GuideMatchService>(ref.watch(guideMetaReaderState),
+                                               ref.watch(channelGuideBindingStoreState));
 }
 
 LiveChannelMatchInput liveChannelMatchInput(const LiveChannelEntry& channel)

@@ -314,7 +314,7 @@ QCoro::Task<PlaybackLease> startPlaybackLease(std::shared_ptr<ApiClient> client,
     std::optional<QJsonObject> json = body;
     try {
         const QString path = kLeasePath + QStringLiteral("start");
-        QCoro::Task<QJsonObject> posting = client->postJson(path, true, json);
+        QCoro::Task<QJsonObject> posting = client->apiSendJson(path, true, json);
         const QJsonObject answer = co_await std::move(posting);
         co_return parsePlaybackLease(answer);
     } catch (const OstrelApiException& error) {

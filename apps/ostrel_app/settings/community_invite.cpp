@@ -101,7 +101,7 @@ void reportDiscordOpened(StateContainer& container)
     }
 }
 
-void CommunityInviteState::open()
+void CommunityInviteState::showDiscordInviteDialog()
 {
     if (!isAttached()) {
         openAddress(CommunityInviteAddresses{}.fixed);

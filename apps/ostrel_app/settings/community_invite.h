@@ -70,7 +70,7 @@ public:
     QString shownAddress() const { return CommunityInviteAddresses{}.fixed.toString(QUrl::RemoveScheme).mid(2); }
     bool panelOpen() const;
     // On TV the panel with the QR code; elsewhere the browser.
-    Q_INVOKABLE void open();
+    Q_INVOKABLE void showDiscordInviteDialog();
     Q_INVOKABLE void closePanel();
     // Opened, or copied with its notice when the browser could not take it.
     void openAddress(const QUrl& address);

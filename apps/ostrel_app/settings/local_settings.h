@@ -17,7 +17,7 @@ namespace ostrel {
 
 inline const QString kDefaultUserAgent = QStringLiteral("IPTVSmartersPro");
 // The legal terms version whose acceptance counts.
-inline const QString kAcceptedLegalVersion = QStringLiteral("2026-09-30");
+inline const QString currentLegalVersion = QStringLiteral("2026-09-30");
 
 // When the next episode starts before the end: 1..600 seconds or 1..25 percent.
 struct NextEpisodeOffset {

@@ -177,7 +177,7 @@ LocalSettings readLocalSettingsWith(const SettingsRepository& repository, const 
     settings.autoplayNextEpisode = preferences.readBool(keys::autoplayNextEpisode).value_or(true);
     settings.subtitleMode = subtitleModeFromStored(preferences.readText(keys::subtitleMode).value_or(QString()));
     settings.userAgent = preferences.readText(keys::userAgent).value_or(kDefaultUserAgent);
-    settings.legalAccepted = preferences.readText(keys::legalAcceptedVersion) == kAcceptedLegalVersion;
+    settings.legalAccepted = preferences.readText(keys::legalAcceptedVersion) == currentLegalVersion;
     settings.legacyGuideUrl = preferences.readText(keys::legacyGuideUrl);
     settings.guides = loadEpgGuidesMigrating(repository, settings.legacyGuideUrl, resolvedGuides);
     settings.surfaceOverride = surfaceOverrideFromStored(preferences.readText(keys::surfaceOverride));
@@ -241,9 +241,9 @@ QCoro::Task<LocalSettings> loadLocalSettings(SettingsRepository repository)
 void storeLegalAcceptance(const SettingsRepository& repository, bool accepted)
 {
     Preferences& preferences = repository.preferences();
-    if (!accepted || preferences.readText(keys::legalAcceptedVersion) == kAcceptedLegalVersion)
+    if (!accepted || preferences.readText(keys::legalAcceptedVersion) == currentLegalVersion)
         return;
-    preferences.setText(keys::legalAcceptedVersion, kAcceptedLegalVersion);
+    preferences.setText(keys::legalAcceptedVersion, currentLegalVersion);
     preferences.setText(keys::legalAcceptedAt, formatSyncTime(repository.clock().now()));
 }
 

@@ -12,20 +12,19 @@
 
 namespace ostrel {
 
-QString maintenanceOutcomeText(const OstrelL10n& l10n, SettingsMaintenanceJob job, SettingsMaintenanceOutcome outcome)
+QString maintenanceOutcomeText(const OstrelL10n& l10n, MaintenanceJob job, MaintenanceOutcome outcome)
 {
     switch (outcome) {
-    case SettingsMaintenanceOutcome::failed:
+    case MaintenanceOutcome::failed:
         break;
-    case SettingsMaintenanceOutcome::offline:
+    case MaintenanceOutcome::offline:
         return l10n.text(QStringLiteral("Local data reset. Your data will return once you're back online."),
                          QStringLiteral("Données locales réinitialisées. Tes données reviendront une fois en ligne."));
-    case SettingsMaintenanceOutcome::success:
-        return job == SettingsMaintenanceJob::reset
-                   ? l10n.text(QStringLiteral("Local data reset and restored"),
-                               QStringLiteral("Données locales réinitialisées et restaurées"))
-                   : l10n.text(QStringLiteral("Catalogue & search rebuilt"),
-                               QStringLiteral("Catalogue et recherche reconstruits"));
+    case MaintenanceOutcome::success:
+        return job == MaintenanceJob::reset ? l10n.text(QStringLiteral("Local data reset and restored"),
+                                                        QStringLiteral("Données locales réinitialisées et restaurées"))
+                                            : l10n.text(QStringLiteral("Catalogue & search rebuilt"),
+                                                        QStringLiteral("Catalogue et recherche reconstruits"));
     }
     return l10n.text(QStringLiteral("Maintenance failed. Please try again."),
                      QStringLiteral("Échec de la maintenance. Réessaie."));
@@ -34,13 +33,13 @@ QString maintenanceOutcomeText(const OstrelL10n& l10n, SettingsMaintenanceJob jo
 namespace {
 
 QCoro::Task<void> runMaintenanceJob(QPointer<MaintenanceSectionState> self, StateContainer* container,
-                                    SettingsMaintenanceJob job)
+                                    MaintenanceJob job)
 {
     const SettingsMaintenanceJobs jobs = container->read(settingsMaintenanceSource);
-    const auto& run = job == SettingsMaintenanceJob::reset ? jobs.resetLocalData : jobs.rebuildCatalogueAndSearch;
-    SettingsMaintenanceOutcome outcome = SettingsMaintenanceOutcome::failed;
+    const auto& run = job == MaintenanceJob::reset ? jobs.resetLocalData : jobs.rebuildCatalogueAndSearch;
+    MaintenanceOutcome outcome = MaintenanceOutcome::failed;
     if (run) {
-        QCoro::Task<SettingsMaintenanceOutcome> running = run();
+        QCoro::Task<MaintenanceOutcome> running = run();
         outcome = co_await std::move(running);
     }
     if (self)
@@ -49,11 +48,11 @@ QCoro::Task<void> runMaintenanceJob(QPointer<MaintenanceSectionState> self, Stat
 
 } // namespace
 
-void MaintenanceSectionState::resetLocalData() { start(SettingsMaintenanceJob::reset); }
+void MaintenanceSectionState::resetLocalData() { start(MaintenanceJob::reset); }
 
-void MaintenanceSectionState::rebuildCatalogue() { start(SettingsMaintenanceJob::rebuild); }
+void MaintenanceSectionState::rebuildCatalogue() { start(MaintenanceJob::rebuild); }
 
-void MaintenanceSectionState::start(SettingsMaintenanceJob job)
+void MaintenanceSectionState::start(MaintenanceJob job)
 {
     if (m_busy || !isAttached())
         return;
@@ -64,16 +63,19 @@ void MaintenanceSectionState::start(SettingsMaintenanceJob job)
                 runMaintenanceJob(QPointer<MaintenanceSectionState>(this), c, job));
 }
 
-void MaintenanceSectionState::finish(SettingsMaintenanceJob job, SettingsMaintenanceOutcome outcome)
+void MaintenanceSectionState::finish(MaintenanceJob job, MaintenanceOutcome outcome)
 {
     m_busy = false;
     emit busyChanged();
-    if (!isAttached())
-        return;
+    if (isAttached())
+        showMaintenanceOutcome(job, outcome);
+}
+
+void MaintenanceSectionState::showMaintenanceOutcome(MaintenanceJob job, MaintenanceOutcome outcome)
+{
     AppToast toast;
     toast.id = QStringLiteral("settings:maintenance");
-    toast.kind =
-        outcome == SettingsMaintenanceOutcome::failed ? AppNotificationKind::error : AppNotificationKind::success;
+    toast.kind = outcome == MaintenanceOutcome::failed ? AppNotificationKind::error : AppNotificationKind::success;
     toast.titleBuilder = [job, outcome](const OstrelL10n& l10n) { return maintenanceOutcomeText(l10n, job, outcome); };
     showAppToast(notifier(appToastsSource), std::move(toast));
 }

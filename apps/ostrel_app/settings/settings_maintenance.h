@@ -17,22 +17,22 @@
 
 namespace ostrel {
 
-enum class SettingsMaintenanceOutcome { success, offline, failed };
-enum class SettingsMaintenanceJob { reset, rebuild };
+enum class MaintenanceOutcome { success, offline, failed };
+enum class MaintenanceJob { reset, rebuild };
 
 #ifndef Q_MOC_RUN
 // The two maintenance jobs of the settings, given by the app (the sources' maintenance); none
 // until then, and a job without one fails.
 struct SettingsMaintenanceJobs {
-    std::function<QCoro::Task<SettingsMaintenanceOutcome>()> resetLocalData;
-    std::function<QCoro::Task<SettingsMaintenanceOutcome>()> rebuildCatalogueAndSearch;
+    std::function<QCoro::Task<MaintenanceOutcome>()> resetLocalData;
+    std::function<QCoro::Task<MaintenanceOutcome>()> rebuildCatalogueAndSearch;
 };
 inline const ComputedHolder<SettingsMaintenanceJobs> settingsMaintenanceSource{
     "settingsMaintenance", [](Ref&) { return SettingsMaintenanceJobs{}; }};
 #endif
 
 // What the user reads once a job has ended.
-QString maintenanceOutcomeText(const OstrelL10n& l10n, SettingsMaintenanceJob job, SettingsMaintenanceOutcome outcome);
+QString maintenanceOutcomeText(const OstrelL10n& l10n, MaintenanceJob job, MaintenanceOutcome outcome);
 
 // The maintenance section: runs one job at a time once the user confirmed it, and tells the
 // outcome while the section is still shown.
@@ -48,7 +48,7 @@ public:
     Q_INVOKABLE void resetLocalData();
     Q_INVOKABLE void rebuildCatalogue();
     // The job's end: the section is free again and the outcome is told.
-    void finish(SettingsMaintenanceJob job, SettingsMaintenanceOutcome outcome);
+    void finish(MaintenanceJob job, MaintenanceOutcome outcome);
 
 signals:
     void busyChanged();
@@ -57,7 +57,9 @@ protected:
     void bind() override { }
 
 private:
-    void start(SettingsMaintenanceJob job);
+    void start(MaintenanceJob job);
+    // The outcome as a notice: the failure text, or the job's own success text.
+    void showMaintenanceOutcome(MaintenanceJob job, MaintenanceOutcome outcome);
     bool m_busy = false;
 };
 

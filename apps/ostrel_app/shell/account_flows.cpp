@@ -123,7 +123,7 @@ public:
             return std::nullopt;
         const AsyncValue<LocalSettings> settings = m_container->read(settingsState);
         if (settings.hasData() && settings.dataValue()->legalAccepted)
-            return kAcceptedLegalVersion;
+            return currentLegalVersion;
         return std::nullopt;
     }
 
@@ -190,7 +190,7 @@ QCoro::Task<ProfileSnapshot> selectOnServer(std::shared_ptr<ApiClient> client, Q
     const QJsonObject body{{QStringLiteral("pin"), trimmedPin.isEmpty() ? QJsonValue() : QJsonValue(trimmedPin)}};
     const QString path = QStringLiteral("/v1/me/profiles/") + QString::fromLatin1(QUrl::toPercentEncoding(profileId)) +
                          QStringLiteral("/select");
-    const QJsonObject answer = co_await client->postJson(path, true, body);
+    const QJsonObject answer = co_await client->apiSendJson(path, true, body);
     ProfileSnapshot snapshot = parseProfileSnapshot(answer, client->clock().now());
     co_return co_await completeProfileSnapshot(client, std::move(snapshot), answer);
 }
@@ -592,7 +592,7 @@ QCoro::Task<void> wipeAccountLocalData(StateContainer* container, QString userId
     if (!lifeline)
         co_return;
     const std::shared_ptr<SourceMaintenance> maintenance = container->read(sourceMaintenanceSource);
-    const std::shared_ptr<GuideStore> guides = container->read(guideStoreState);
+    const std::shared_ptr<GuideStore> guides = container->read(guideMetaReaderState);
     for (const QString& id : sourceIds) {
         if (maintenance)
             co_await maintenance->purgeSourceSearchEntries(id);

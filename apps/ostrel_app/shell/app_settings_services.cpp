@@ -37,20 +37,12 @@ private:
     std::shared_ptr<ApiClient> m_client;
 };
 
-QCoro::Task<SettingsMaintenanceOutcome> runSourceMaintenance(StateContainer* container, SettingsMaintenanceJob job)
+QCoro::Task<MaintenanceOutcome> runSourceMaintenance(StateContainer* container, MaintenanceJob job)
 {
     const std::shared_ptr<SourceMaintenance> maintenance = container->read(sourceMaintenanceSource);
     QCoro::Task<MaintenanceOutcome> running =
-        job == SettingsMaintenanceJob::reset ? maintenance->resetLocalData() : maintenance->rebuildCatalogueAndSearch();
-    switch (co_await std::move(running)) {
-    case MaintenanceOutcome::success:
-        co_return SettingsMaintenanceOutcome::success;
-    case MaintenanceOutcome::offline:
-        co_return SettingsMaintenanceOutcome::offline;
-    case MaintenanceOutcome::failed:
-        break;
-    }
-    co_return SettingsMaintenanceOutcome::failed;
+        job == MaintenanceJob::reset ? maintenance->resetLocalData() : maintenance->rebuildCatalogueAndSearch();
+    co_return co_await std::move(running);
 }
 
 } // namespace
@@ -60,9 +52,9 @@ Override appSettingsMaintenance()
     return settingsMaintenanceSource.overrideWith([](Ref& ref) {
         StateContainer* container = &ref.container();
         SettingsMaintenanceJobs jobs;
-        jobs.resetLocalData = [container] { return runSourceMaintenance(container, SettingsMaintenanceJob::reset); };
+        jobs.resetLocalData = [container] { return runSourceMaintenance(container, MaintenanceJob::reset); };
         jobs.rebuildCatalogueAndSearch = [container] {
-            return runSourceMaintenance(container, SettingsMaintenanceJob::rebuild);
+            return runSourceMaintenance(container, MaintenanceJob::rebuild);
         };
         return jobs;
     });

@@ -51,7 +51,7 @@ bool crashReportConsent(const Preferences* preferences)
     if (!preferences)
         return false;
     try {
-        if (readPreferenceText(*preferences, settings_keys::legalAcceptedVersion) != kAcceptedLegalVersion)
+        if (readPreferenceText(*preferences, settings_keys::legalAcceptedVersion) != currentLegalVersion)
             return false;
         // Absent means allowed; a value that is there but not a bool is a failure to read it,
         // which must not allow reports.

@@ -192,7 +192,7 @@ std::shared_ptr<const RouteTable> buildMainRouteTable()
         page("/settings/about", screen("Settings", "AboutPage"), standard, true, plain),
         redirect("/settings/preferences", "/settings/advanced"),
         page("/settings/account", screen("Sources", "AccountScreen"), standard, true, plain),
-        page("/settings/legal", screen("Shell", "LegalDocumentsPage"), standard, true,
+        page("/settings/legal", screen("Shell", "LegalSettingsPage"), standard, true,
              [](const RouteMatch& match, const QVariant&) {
                  Args args = base(match);
                  // "?page=privacy" or "?page=terms" opens that document; the legal notice otherwise.

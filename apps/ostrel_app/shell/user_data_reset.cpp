@@ -32,16 +32,16 @@ QCoro::Task<void> closeUserDataStoresIn(StateContainer* container, QPointer<QObj
         container->exists(channelGuideBindingStoreState) ? container->read(channelGuideBindingStoreState) : nullptr;
     const std::shared_ptr<FavoritesStore> favourites =
         container->exists(favoritesStoreState) ? container->read(favoritesStoreState) : nullptr;
-    if (progress && progress->store) {
-        QCoro::Task<void> closing = progress->store->closeDatabase();
-        co_await std::move(closing);
-    }
-    if (bindings) {
-        QCoro::Task<void> closing = bindings->closeDatabase();
-        co_await std::move(closing);
-    }
-    if (favourites) {
-        QCoro::Task<void> closing = favourites->closeDatabase();
+    // The shared owners above keep each store alive while it closes.
+    std::vector<UserDataStore*> stores;
+    if (progress && progress->store)
+        stores.push_back(progress->store.get());
+    if (bindings)
+        stores.push_back(bindings.get());
+    if (favourites)
+        stores.push_back(favourites.get());
+    for (UserDataStore* store : stores) {
+        QCoro::Task<void> closing = store->closeDatabase();
         co_await std::move(closing);
     }
 }

@@ -727,7 +727,7 @@ QCoro::Task<void> BackgroundSourceSync::runSourceIndexing(SourceRecord record, S
         syncing.clearLastEpisodeIndexedAt = true;
         syncing.clearLastEpisodeIndexError = true;
     }
-    co_await m_env->saveStatus(copySourceRecord(record, syncing));
+    co_await m_env->saveSourceStatusAndRefresh(copySourceRecord(record, syncing));
     if (runStopped()) {
         QCoro::Task<void> restoring = restoreIndexStatus(record);
         co_await std::move(restoring);
@@ -779,7 +779,7 @@ QCoro::Task<void> BackgroundSourceSync::runSourceIndexing(SourceRecord record, S
         failed.lastEpisodeIndexError = code;
     }
     const SourceRecord stored = copySourceRecord(*current, failed);
-    co_await m_env->saveStatus(stored);
+    co_await m_env->saveSourceStatusAndRefresh(stored);
     if (m_disposed)
         co_return;
     if (hasEntries)
@@ -830,9 +830,9 @@ QCoro::Task<void> BackgroundSourceSync::indexSourceInWorker(SourceRecord record,
             scheduleSyncRetry(id);
     }
     if (current) {
-        QCoro::Task<void> saving =
-            m_env->saveStatus(applyIndexResult(*current, result.liveChannelsWritten, indexedAt, result.liveErrorCode,
-                                               result.movieCount, result.seriesCount));
+        QCoro::Task<void> saving = m_env->saveSourceStatusAndRefresh(
+            applyIndexResult(*current, result.liveChannelsWritten, indexedAt, result.liveErrorCode, result.movieCount,
+                             result.seriesCount));
         co_await std::move(saving);
     }
     if (!m_disposed) {
@@ -867,7 +867,7 @@ QCoro::Task<void> BackgroundSourceSync::restoreIndexStatus(SourceRecord before)
     back.clearLastEpisodeIndexedAt = !before.lastEpisodeIndexedAt;
     back.lastEpisodeIndexError = before.lastEpisodeIndexError;
     back.clearLastEpisodeIndexError = !before.lastEpisodeIndexError;
-    QCoro::Task<void> saving = m_env->saveStatus(copySourceRecord(*current, back));
+    QCoro::Task<void> saving = m_env->saveSourceStatusAndRefresh(copySourceRecord(*current, back));
     co_await std::move(saving);
 }
 

@@ -113,7 +113,7 @@ public:
     // The record with its secrets read from the keychain, when an index run is about to start.
     virtual QCoro::Task<SourceRecord> readSecrets(SourceRecord record) = 0;
     // Stores the record's local status and lets the source lists reload.
-    virtual QCoro::Task<void> saveStatus(SourceRecord record) = 0;
+    virtual QCoro::Task<void> saveSourceStatusAndRefresh(SourceRecord record) = 0;
     virtual std::shared_ptr<SourceModule> moduleFor(const SourceRecord& record) = 0;
     virtual QCoro::Task<bool> sourceHasIndexEntries(QString id) = 0;
 

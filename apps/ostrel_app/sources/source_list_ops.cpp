@@ -350,7 +350,7 @@ QCoro::Task<void> SourceListOperations::setSourceActive(QString recordId, bool a
     reload();
     if (!record)
         co_return;
-    if (isIptvModule(moduleForSourceRecord(m_deps.modules, *record))) {
+    if (hasIptvModule(m_deps.modules, *record)) {
         if (active)
             m_deps.sync->requestSourceSync(recordId);
         else if (m_deps.maintenance)

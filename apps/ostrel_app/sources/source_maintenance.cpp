@@ -66,24 +66,6 @@ std::function<void()> guideRefreshLater(std::weak_ptr<GuideControl> guide, QStri
 
 } // namespace
 
-QString maintenanceOutcomeText(const OstrelL10n& l10n, MaintenanceJob job, MaintenanceOutcome outcome)
-{
-    switch (outcome) {
-    case MaintenanceOutcome::failed:
-        return l10n.text(QStringLiteral("Maintenance failed. Please try again."),
-                         QStringLiteral("Échec de la maintenance. Réessaie."));
-    case MaintenanceOutcome::offline:
-        return l10n.text(QStringLiteral("Local data reset. Your data will return once you're back online."),
-                         QStringLiteral("Données locales réinitialisées. Tes données reviendront une fois en ligne."));
-    case MaintenanceOutcome::success:
-        break;
-    }
-    return job == MaintenanceJob::reset ? l10n.text(QStringLiteral("Local data reset and restored"),
-                                                    QStringLiteral("Données locales réinitialisées et restaurées"))
-                                        : l10n.text(QStringLiteral("Catalogue & search rebuilt"),
-                                                    QStringLiteral("Catalogue et recherche reconstruits"));
-}
-
 bool isOfflineAccountFailure(std::exception_ptr error)
 {
     try {

@@ -9,6 +9,7 @@
 #include "clock/clock.h"
 #include "core/app_error_reporter.h"
 #include "core/ostrel_l10n.h"
+#include "settings/settings_maintenance.h"
 #include "sources/source_followups.h"
 #include "sources/source_module.h"
 #include "sources/source_records_store.h"
@@ -27,12 +28,6 @@
 #include <optional>
 
 namespace ostrel {
-
-enum class MaintenanceOutcome { success, offline, failed };
-enum class MaintenanceJob { reset, rebuild };
-
-// The settings' notice once a job has ended.
-QString maintenanceOutcomeText(const OstrelL10n& l10n, MaintenanceJob job, MaintenanceOutcome outcome);
 
 inline const QString kGuideFolderName = QStringLiteral("ostrel_epg");
 

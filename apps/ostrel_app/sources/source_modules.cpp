@@ -159,6 +159,11 @@ bool isIptvModule(const std::shared_ptr<SourceModule>& module)
            (module->moduleClass() == SourceModuleClass::xtream || module->moduleClass() == SourceModuleClass::m3u);
 }
 
+bool hasIptvModule(const SourceModulesByKind& modules, const SourceRecord& record)
+{
+    return isIptvModule(moduleForSourceRecord(modules, record));
+}
+
 std::optional<QString> numericIdAfterLastColon(const QString& contentId)
 {
     static const QRegularExpression digits(QStringLiteral("^\\d+$"));

@@ -73,6 +73,8 @@ QCoro::Task<QList<LiveChannelEntry>> xtreamLiveChannelList(XtreamSourceModule& m
 
 // Whether the module is the Xtream or the M3U module (the only ones that list and import).
 bool isIptvModule(const std::shared_ptr<SourceModule>& module);
+// Whether the record's kind has the Xtream or the M3U module.
+bool hasIptvModule(const SourceModulesByKind& modules, const SourceRecord& record);
 
 // "word:603" gives "603"; an id without ":" or whose last part is not all digits gives none.
 std::optional<QString> numericIdAfterLastColon(const QString& contentId);

@@ -16,10 +16,9 @@ namespace ostrel {
 
 namespace {
 
-void bump(StateContainer& container, const ValueHolder<qint64>& counter)
+template <typename Revision> void bump(StateContainer& container, const NotifierHolder<Revision>& counter)
 {
-    auto& notifier = container.notifier(counter);
-    notifier.setState(notifier.state() + 1);
+    container.notifier(counter).nextSequenceNumber();
 }
 
 } // namespace
@@ -45,8 +44,9 @@ std::shared_ptr<SourceMaintenance> buildSourceMaintenance(Ref& ref)
     deps.dropLiveChannelsOfSource = [container](const QString& id) { container->invalidate(liveChannelsOfSource(id)); };
     deps.scheduler = &ref.scheduler();
     auto maintenance = std::make_shared<SourceMaintenance>(std::move(deps));
-    maintenance->setRunningListener(
-        [container](bool running) { container->notifier(localMaintenanceJobs).setState(running); });
+    maintenance->setRunningListener([container](bool running) {
+        container->notifier(localMaintenanceJobs).setState(LocalMaintenanceJobs{running});
+    });
     return maintenance;
 }
 

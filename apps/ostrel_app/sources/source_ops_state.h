@@ -25,8 +25,12 @@ inline const ComputedHolder<std::shared_ptr<SourceSyncControl>> sourceSyncContro
 inline const ComputedHolder<std::shared_ptr<GuideControl>> guideControlSource{
     "guideControl", [](Ref&) { return std::shared_ptr<GuideControl>(); }};
 
-// True while a maintenance job runs.
-inline const ValueHolder<bool> localMaintenanceJobs{"localMaintenanceJobs", false};
+// Whether a maintenance job runs: one at a time.
+struct LocalMaintenanceJobs {
+    bool running = false;
+    bool operator==(const LocalMaintenanceJobs&) const = default;
+};
+inline const ValueHolder<LocalMaintenanceJobs> localMaintenanceJobs{"localMaintenanceJobs", LocalMaintenanceJobs{}};
 
 // What the reset needs of the account and sync subsystems; none until the shell gives the app's.
 inline const ComputedHolder<std::shared_ptr<AccountResetEnvironment>> accountResetEnvironmentSource{

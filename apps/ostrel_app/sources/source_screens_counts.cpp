@@ -9,10 +9,9 @@ namespace ostrel {
 
 namespace {
 
-QCoro::Task<SourceContentCounts> countContent(std::shared_ptr<SourceSearchIndexStore> index,
+QCoro::Task<SourceContentCounts> countContent(QCoro::Task<SourceIndexCounts> byKind,
                                               std::shared_ptr<LiveCatalogStore> live, QString sourceId)
 {
-    QCoro::Task<SourceIndexCounts> byKind = index->countEntriesByKind(sourceId);
     const SourceIndexCounts counts = co_await std::move(byKind);
     const QStringList ids{sourceId};
     QCoro::Task<qint64> channelCount = live->countLiveChannels(ids);
@@ -25,8 +24,8 @@ QCoro::Task<SourceContentCounts> countContent(std::shared_ptr<SourceSearchIndexS
 // The storage holders live here alone: their header and the sync state's must not meet.
 QCoro::Task<SourceContentCounts> countSourceContent(StateContainer& container, QString sourceId)
 {
-    return countContent(container.read(sourceSearchIndexStoreSource), container.read(liveCatalogStoreSource),
-                        std::move(sourceId));
+    QCoro::Task<SourceIndexCounts> byKind = container.future(sourceIndexCountsState(sourceId));
+    return countContent(std::move(byKind), container.read(liveCatalogStoreSource), std::move(sourceId));
 }
 
 } // namespace ostrel

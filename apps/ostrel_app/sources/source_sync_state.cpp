@@ -99,7 +99,7 @@ QCoro::Task<SourceRecord> readSecretsIn(StateContainer* container, SourceRecord 
     co_return co_await store->readSecrets(std::move(record));
 }
 
-QCoro::Task<void> saveStatusIn(StateContainer* container, QPointer<QObject> lifeline, SourceRecord record)
+QCoro::Task<void> saveSourceStatusAndRefresh(StateContainer* container, QPointer<QObject> lifeline, SourceRecord record)
 {
     const std::shared_ptr<SourceRecordsStore> store = container->read(sourceRecordsStoreHolder);
     co_await store->saveSourceStatus(std::move(record));
@@ -158,9 +158,9 @@ public:
     {
         return readSecretsIn(m_container, std::move(record));
     }
-    QCoro::Task<void> saveStatus(SourceRecord record) override
+    QCoro::Task<void> saveSourceStatusAndRefresh(SourceRecord record) override
     {
-        return saveStatusIn(m_container, m_lifeline, std::move(record));
+        return ostrel::saveSourceStatusAndRefresh(m_container, m_lifeline, std::move(record));
     }
     std::shared_ptr<SourceModule> moduleFor(const SourceRecord& record) override
     {
@@ -178,10 +178,8 @@ public:
     }
     void catalogsRevised() override
     {
-        auto& search = m_container->notifier(searchIndexRevision);
-        search.setState(search.state() + 1);
-        auto& live = m_container->notifier(liveCatalogRevision);
-        live.setState(live.state() + 1);
+        m_container->notifier(searchIndexRevision).nextSequenceNumber();
+        m_container->notifier(liveCatalogRevision).nextSequenceNumber();
     }
     // Changes from the account server purge what the source's old values gave.
     void purgeForChange(const QString& id, bool active, Millis delay) override

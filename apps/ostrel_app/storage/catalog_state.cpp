@@ -6,7 +6,8 @@
 namespace ostrel {
 namespace {
 
-template <typename Store> std::shared_ptr<Store> storeFollowing(Ref& ref, const ValueHolder<qint64>& revision)
+template <typename Store, typename Revision>
+std::shared_ptr<Store> storeFollowing(Ref& ref, const NotifierHolder<Revision>& revision)
 {
     auto store = std::make_shared<Store>();
     std::weak_ptr<Store> weak = store;
@@ -19,10 +20,10 @@ template <typename Store> std::shared_ptr<Store> storeFollowing(Ref& ref, const 
 
 } // namespace
 
-qint64 nextSequenceNumber(ValueNotifier<qint64>& counter)
+qint64 CatalogRevision::nextSequenceNumber()
 {
-    const qint64 value = counter.state();
-    counter.setState(value + 1);
+    const qint64 value = state();
+    setState(value + 1);
     return value;
 }
 
@@ -34,6 +35,14 @@ std::shared_ptr<LiveCatalogStore> buildLiveCatalogStore(Ref& ref)
 std::shared_ptr<SourceSearchIndexStore> buildSourceSearchIndexStore(Ref& ref)
 {
     return storeFollowing<SourceSearchIndexStore>(ref, searchIndexRevision);
+}
+
+QCoro::Task<SourceIndexCounts> buildSourceIndexCounts(Ref ref, QString sourceId)
+{
+    ref.watch(searchIndexRevision);
+    const std::shared_ptr<SourceSearchIndexStore> store = ref.watch(sourceSearchIndexStoreSource);
+    QCoro::Task<SourceIndexCounts> counting = store->countEntriesByKind(std::move(sourceId));
+    co_return co_await std::move(counting);
 }
 
 } // namespace ostrel

@@ -41,7 +41,7 @@ void favoriteToRow(Database& db, const FavoriteRecord& record, const QString& ac
 // A toggle keeps its sync state through offline use (a removal stays as a row pending deletion
 // until the server has it) and queues a favourite op; writes run one at a time in call order.
 // Without a signed-in account and chosen profile every read is empty and nothing is written.
-class FavoritesStore {
+class FavoritesStore : public UserDataStore {
 public:
     using ScopeGetter = std::function<std::optional<UserDataScope>()>;
     using DeviceIdGetter = std::function<std::optional<QString>()>;
@@ -101,7 +101,7 @@ public:
     // settlePushedFavorite for each favourite op, in one transaction.
     QCoro::Task<void> settlePushedFavorites(std::vector<SyncOp> ops);
     QCoro::Task<void> settlePushedFavorite(QString provider, QString mediaType, QString contentId, Micros writtenAt);
-    QCoro::Task<void> closeDatabase();
+    QCoro::Task<void> closeDatabase() override;
 
 private:
     // Every write of this store goes through here: it starts once the store's earlier writes

@@ -90,7 +90,7 @@ struct WatchProgressUpdate {
 // How far each film and episode has been watched, per account and profile, in the table
 // "playback_progress" of the user-data database. Writes run one at a time in call order (a
 // failed one does not stop the next); each local change is queued for sync as a progress op.
-class PlaybackProgressStore {
+class PlaybackProgressStore : public UserDataStore {
 public:
     using ScopeGetter = std::function<std::optional<UserDataScope>()>;
     using DeviceIdGetter = std::function<std::optional<QString>()>;
@@ -160,7 +160,7 @@ public:
     // Several of each at once, in one transaction and one change notice.
     QCoro::Task<void> applyServerProgressRows(std::vector<std::pair<WatchProgressRecord, bool>> rows);
     QCoro::Task<void> settlePushedProgressRows(std::vector<std::pair<WatchProgressKey, Micros>> keys);
-    QCoro::Task<void> closeDatabase();
+    QCoro::Task<void> closeDatabase() override;
 
 private:
     // Every write of this store goes through here: it starts once the store's earlier writes

@@ -8,6 +8,7 @@
 #include "sqlite/database.h"
 #include "sync/sync_enums.h"
 
+#include <QCoro/QCoroTask>
 #include <QString>
 
 #include <optional>
@@ -18,6 +19,13 @@ namespace ostrel {
 
 // The user-data file's name in the app's folder.
 inline const QString kUserDataDatabaseFileName = QStringLiteral("ostrel_sync.db");
+
+// A store over the user-data file; the local-data reset closes each before the file goes.
+class UserDataStore {
+public:
+    virtual ~UserDataStore() = default;
+    virtual QCoro::Task<void> closeDatabase() = 0;
+};
 
 // Opens the user-data file that several stores share. Each store hands the statements that
 // make its own tables; they run on every open, since another store may have made the file.

@@ -25,8 +25,8 @@ QCoro::Task<SyncMutationsReply> SyncApi::postSyncMutations(std::vector<SyncOp> o
     QJsonArray list;
     for (const SyncOp& op : ops)
         list.append(syncOpToJson(op));
-    const QJsonObject answer = co_await m_client->postJson(QStringLiteral("/v1/sync/mutations"), true,
-                                                           QJsonObject{{QStringLiteral("ops"), list}});
+    const QJsonObject answer = co_await m_client->apiSendJson(QStringLiteral("/v1/sync/mutations"), true,
+                                                              QJsonObject{{QStringLiteral("ops"), list}});
     co_return syncMutationsReplyFromJson(answer);
 }
 

@@ -14,7 +14,7 @@ Item {
     property string label
     readonly property string copiedText: Motion.text("Version copied", "Version copiée")
 
-    function copy() {
+    function copyVersionLabel() {
         DesignText.copyToClipboard(label)
         ScreenHelpers.showStatusNotice(chip, copiedText)
     }
@@ -50,7 +50,7 @@ Item {
             anchors.fill: parent
             framed: false
             semanticLabel: chip.label
-            onActivated: chip.copy()
+            onActivated: chip.copyVersionLabel()
         }
     }
 }

@@ -31,33 +31,18 @@ Column {
     Repeater {
         id: rows
         model: list.options
-        delegate: ListRow {
+        delegate: ChoiceOption {
             id: choice
 
             required property var modelData
             required property int index
-            readonly property bool isSelected: modelData.value === list.selectedValue
 
+            option: modelData
+            isSelected: modelData.value === list.selectedValue
             objectName: list.keyPrefix + ":option:" + (modelData.value === "" ? "none" : String(modelData.value))
             focusId: objectName
             width: list.width
-            title: modelData.label
-            subtitle: modelData.subtitle === undefined ? "" : modelData.subtitle
-            enabled: modelData.enabled === undefined || modelData.enabled
             divider: index < rows.count - 1
-            trailing: Component {
-                Icon {
-                    objectName: "choice:check"
-                    name: "icon.check"
-                    width: 20
-                    height: 20
-                    color: Theme.accentRed
-                    opacity: choice.isSelected ? 1 : 0
-                    Behavior on opacity {
-                        NumberAnimation { duration: Motion.motionDuration(Theme.durationInk) }
-                    }
-                }
-            }
             KeyNavigation.up: Theme.tv || index === 0 ? null : rows.itemAt(index - 1)
             KeyNavigation.down: Theme.tv || index === rows.count - 1 ? null : rows.itemAt(index + 1)
             onActivated: if (!isSelected) list.selected(modelData.value)

@@ -42,7 +42,7 @@ QString createServerProfile(ApiClient& client, const QString& name, const QStrin
         body.insert(QStringLiteral("pin"), pin);
     if (!avatar.isEmpty())
         body.insert(QStringLiteral("avatar_key"), avatar);
-    return test::waitFor(client.postJson(QStringLiteral("/v1/me/profiles"), true, body))
+    return test::waitFor(client.apiSendJson(QStringLiteral("/v1/me/profiles"), true, body))
         .value(QStringLiteral("id"))
         .toString();
 }

@@ -176,7 +176,7 @@ TEST_F(ApiClientTest, VerbsSendTheirMethodBodyAndContentType)
     server.requireBearer("DELETE", "/v1/me/profiles/p1", FakeMakersServer::noContent());
     server.script("GET", "/v1/sync/changes", FakeResponse::json("{}"));
 
-    test::waitFor(client().postJson(QStringLiteral("/v1/auth/password/forgot")));
+    test::waitFor(client().apiSendJson(QStringLiteral("/v1/auth/password/forgot")));
     RecordedRequest sent = server.http().lastRequest();
     EXPECT_EQ(sent.method, "POST");
     EXPECT_EQ(sent.body, "{}");
@@ -184,7 +184,7 @@ TEST_F(ApiClientTest, VerbsSendTheirMethodBodyAndContentType)
     EXPECT_FALSE(sent.hasHeader("Authorization"));
 
     const QJsonObject login =
-        test::waitFor(client().postJson(QStringLiteral("/v1/auth/login"), false, QJsonObject{{"email", "a@b.c"}}));
+        test::waitFor(client().apiSendJson(QStringLiteral("/v1/auth/login"), false, QJsonObject{{"email", "a@b.c"}}));
     EXPECT_EQ(login.value("done"), 1);
     EXPECT_EQ(QJsonDocument::fromJson(server.http().lastRequest().body).object().value("email"), "a@b.c");
 

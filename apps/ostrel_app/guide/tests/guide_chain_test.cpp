@@ -150,7 +150,7 @@ TEST(GuideChain, RefreshEpgBringsTheProgrammesToTheOpenPickerAndThePlayer)
         }));
         for (Override& guide : guideAppOverrides())
             overrides.push_back(std::move(guide));
-        overrides.push_back(guideStoreState.overrideWith([&guideDir](Ref&) {
+        overrides.push_back(guideMetaReaderState.overrideWith([&guideDir](Ref&) {
             return std::make_shared<GuideStore>(
                 GuideStore::Options{.http = nullptr,
                                     .reporter = nullptr,
@@ -204,6 +204,6 @@ TEST(GuideChain, RefreshEpgBringsTheProgrammesToTheOpenPickerAndThePlayer)
         EXPECT_EQ(theaterScreen(f)->liveOsd().value(QStringLiteral("next")).toString(),
                   QStringLiteral("Météo des régions"));
         f.shot(QStringLiteral("GuideChain"), QString::fromLatin1(c.name) + QStringLiteral("-playing"));
-        test::waitFor(f.container->read(guideStoreState)->resetGuideStore());
+        test::waitFor(f.container->read(guideMetaReaderState)->resetGuideStore());
     }
 }

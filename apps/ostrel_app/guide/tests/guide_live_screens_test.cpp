@@ -46,7 +46,8 @@ struct GuideOnScreens {
 
     std::vector<Override> overrides()
     {
-        return {guideStoreState.overrideWithValue(guide), channelGuideBindingStoreState.overrideWithValue(bindings),
+        return {guideMetaReaderState.overrideWithValue(guide),
+                channelGuideBindingStoreState.overrideWithValue(bindings),
                 guideSourcesState.overrideWithValue(GuideSourceList{
                     GuideSource{QStringLiteral("usr_1"), QUrl(QStringLiteral("http://127.0.0.1:9/guide.xml")),
                                 std::nullopt, QStringLiteral("Guide")}})};
@@ -206,7 +207,7 @@ TEST(GuideOnLiveScreens, AFailedGuideSearchSaysSoAndItsRetrySearchesAgain)
                             .clock = &g.clock,
                             .supportDirectory = CatalogStoreBase::fixedDirectory(blocker + QStringLiteral("/in"))});
     std::vector<Override> overrides = g.overrides();
-    overrides.front() = guideStoreState.overrideWithValue(blocked);
+    overrides.front() = guideMetaReaderState.overrideWithValue(blocked);
     LiveScreensFixture f(
         AppSurface::desktop, g.catalog, [] { return oneSource(); }, std::move(overrides));
     ASSERT_TRUE(f.load("LiveScreen")) << qPrintable(f.harness.errors());

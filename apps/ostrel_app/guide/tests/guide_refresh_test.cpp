@@ -48,7 +48,7 @@ protected:
         std::vector<Override> overrides = sourceStateOverrides(*this, std::move(secrets));
         for (Override& guide : guideAppOverrides())
             overrides.push_back(std::move(guide));
-        overrides.push_back(guideStoreState.overrideWith([this](Ref&) {
+        overrides.push_back(guideMetaReaderState.overrideWith([this](Ref&) {
             return std::make_shared<GuideStore>(GuideStore::Options{
                 .http = {},
                 .reporter = &reporter,
@@ -102,7 +102,7 @@ protected:
             20s));
         test::waitFor(sync->stopSourceSyncs());
     }
-    std::shared_ptr<GuideStore> store() { return container->read(guideStoreState); }
+    std::shared_ptr<GuideStore> store() { return container->read(guideMetaReaderState); }
     std::shared_ptr<GuideRefreshCoordinator> coordinator() { return container->read(guideRefreshCoordinatorState); }
     void refresh(const QString& id, bool force = false)
     {

@@ -124,7 +124,7 @@ struct GuidePage {
         gLiveSettings = LocalSettings{};
         fixture = std::make_unique<LiveScreensFixture>(
             surface, catalog, [withSource] { return withSource ? panelSource() : noSource(); },
-            std::vector<Override>{guideStoreState.overrideWithValue(guide),
+            std::vector<Override>{guideMetaReaderState.overrideWithValue(guide),
                                   channelGuideBindingStoreState.overrideWithValue(bindings)});
     }
     LiveScreensFixture& f() { return *fixture; }

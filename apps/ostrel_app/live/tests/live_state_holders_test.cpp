@@ -284,7 +284,7 @@ TEST_F(LiveStateHoldersTest, RecentChannelsFollowTheHistory)
     EXPECT_EQ(idsOf(value(recentLiveChannels)).first(), "a:3") << "the list follows each zap";
 
     fill("b", {channel("b:1", "BBC One", "News", 1)});
-    nextSequenceNumber(container->notifier(liveCatalogRevision));
+    container->notifier(liveCatalogRevision).nextSequenceNumber();
     EXPECT_EQ(idsOf(value(recentLiveChannels)), (QStringList{"a:3", "a:1", "a:4"}));
 }
 
@@ -387,7 +387,7 @@ TEST_F(LiveStateHoldersTest, WarmupComputesTheGroupsUnlessASourceIsPlaying)
     EXPECT_FALSE(container->exists(liveGroupList)) << "never while one of the sources plays";
 
     container->notifier(activePlaybackSourceMap).setState({});
-    nextSequenceNumber(container->notifier(liveCatalogRevision));
+    container->notifier(liveCatalogRevision).nextSequenceNumber();
     EXPECT_TRUE(container->exists(liveGroupList)) << "started by the catalogue change";
     EXPECT_EQ(value(liveGroupList).groups.size(), 3);
 }
@@ -469,7 +469,7 @@ TEST_F(LiveStateHoldersTest, AFiftyThousandChannelCatalogueKeepsItsLimitsAndFilt
     }
     fill("a", many);
     await(saveLiveGroupPreferences(container->read(liveGroupPreferencesStore), "a", {{"7", false}}, {}, false));
-    nextSequenceNumber(container->notifier(liveCatalogRevision));
+    container->notifier(liveCatalogRevision).nextSequenceNumber();
 
     const LiveGroupList list = value(liveGroupList);
     EXPECT_EQ(list.groups.size(), 1000 + 3 - 1) << "a's 1,000 groups and big, b's News and Films, 7 hidden";

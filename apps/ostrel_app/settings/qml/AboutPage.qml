@@ -35,7 +35,7 @@ SettingsPage {
             subtitle: page.discordText
             isEntry: true
             autofocusRow: true
-            onTriggered: page.invite.open()
+            onTriggered: page.invite.showDiscordInviteDialog()
         }
         SettingsLinkRow {
             width: parent.width
@@ -57,6 +57,30 @@ SettingsPage {
         visible: !page.tv
         width: parent.width
         spacing: 16
+        // On phones the app and its version come first; a tap on the version copies it.
+        Rectangle {
+            objectName: "about:product"
+            visible: Theme.surface === "mobile"
+            width: parent.width
+            height: productColumn.implicitHeight + 32
+            radius: 16
+            color: Theme.white04
+            Column {
+                id: productColumn
+                x: 16
+                y: 16
+                spacing: 2
+                Text {
+                    textFormat: Text.PlainText
+                    text: "Ostrel"
+                    font.family: Theme.title1.font.family
+                    font.pixelSize: Theme.title1.font.pixelSize
+                    font.weight: Font.Bold
+                    color: Theme.textPrimary
+                }
+                AppVersionChip { compact: true }
+            }
+        }
         Loader {
             width: parent.width
             active: !page.tv
@@ -74,7 +98,7 @@ SettingsPage {
                 divider: true
                 leading: Component { Icon { width: 20; height: 20; name: "icon.sync"; color: Theme.white70 } }
                 trailing: Component { Icon { width: 18; height: 18; name: "icon.external"; color: Theme.white40 } }
-                onActivated: page.invite.open()
+                onActivated: page.invite.showDiscordInviteDialog()
             }
             SettingsRow {
                 width: parent.width

@@ -25,6 +25,11 @@ SettingsPage {
     ]
     readonly property string surroundTitle: L10n.text("Surround sound passthrough", "Passthrough du son surround")
 
+    // The dialog that edits the identity the player gives sources, opened on the stored one.
+    function editPlayerIdentity() {
+        identity.present(page.settings.userAgent)
+    }
+
     title: L10n.text("Advanced", "Avancé")
     subtitle: L10n.text("Streaming, decoding and developer options.", "Streaming, décodage et options développeur.")
 
@@ -175,7 +180,7 @@ SettingsPage {
                     icon: "icon.source"
                     title: L10n.text("Player identity", "Identité du lecteur")
                     subtitle: page.settings.userAgent
-                    onTriggered: identity.present(page.settings.userAgent)
+                    onTriggered: page.editPlayerIdentity()
                 }
             }
             InlineNotice {

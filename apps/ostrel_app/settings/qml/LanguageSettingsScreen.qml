@@ -98,44 +98,50 @@ SettingsPage {
                 onSelected: value => page.settings.chooseLocale(value)
             }
         }
+        // The default audio language and when subtitles come on by themselves.
         Column {
+            id: audioSubtitlesSection
             width: parent.width
-            spacing: 8
-            Text {
-                textFormat: Text.PlainText
-                leftPadding: 4
-                text: L10n.text("Audio & subtitles", "Audio et sous-titres")
-                font: Theme.title3.font
-                color: Theme.white70
+            spacing: 24
+            Column {
+                width: parent.width
+                spacing: 8
+                Text {
+                    textFormat: Text.PlainText
+                    leftPadding: 4
+                    text: L10n.text("Audio & subtitles", "Audio et sous-titres")
+                    font: Theme.title3.font
+                    color: Theme.white70
+                }
+                SettingsGroup {
+                    width: parent.width
+                    padding: 4
+                    SettingsRow {
+                        width: parent.width
+                        key: "settings:audio-language"
+                        icon: "icon.play"
+                        title: L10n.text("Default audio language", "Langue audio par défaut")
+                        subtitle: page.settings.audioLanguageLabel
+                        onTriggered: audioChooser.open = true
+                    }
+                }
+                InlineNotice {
+                    width: parent.width
+                    padding: 4
+                    text: page.audioHint
+                }
             }
             SettingsGroup {
                 width: parent.width
+                title: L10n.text("Default subtitles", "Sous-titres par défaut")
                 padding: 4
-                SettingsRow {
+                ChoiceList {
                     width: parent.width
-                    key: "settings:audio-language"
-                    icon: "icon.play"
-                    title: L10n.text("Default audio language", "Langue audio par défaut")
-                    subtitle: page.settings.audioLanguageLabel
-                    onTriggered: audioChooser.open = true
+                    keyPrefix: "settings:subtitles"
+                    selectedValue: page.settings.subtitleMode
+                    options: page.subtitleModes
+                    onSelected: value => page.settings.chooseSubtitleMode(value)
                 }
-            }
-            InlineNotice {
-                width: parent.width
-                padding: 4
-                text: page.audioHint
-            }
-        }
-        SettingsGroup {
-            width: parent.width
-            title: L10n.text("Default subtitles", "Sous-titres par défaut")
-            padding: 4
-            ChoiceList {
-                width: parent.width
-                keyPrefix: "settings:subtitles"
-                selectedValue: page.settings.subtitleMode
-                options: page.subtitleModes
-                onSelected: value => page.settings.chooseSubtitleMode(value)
             }
         }
     }

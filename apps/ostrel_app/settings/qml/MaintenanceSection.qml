@@ -24,6 +24,13 @@ Column {
     readonly property string resetText: L10n.text("Deletes all local data (sources, favourites, history, caches) and restores it from the server. App preferences are kept.",
                                                   "Supprime toutes les données locales (sources, favoris, historique, caches) et les restaure depuis le serveur. Les préférences de l'app sont conservées.")
 
+    // Each job runs once its confirmation answers yes; neither is asked while one runs.
+    function confirmRebuildCatalogue() {
+        section.ask("rebuild")
+    }
+    function confirmResetLocalData() {
+        section.ask("reset")
+    }
     function ask(job) {
         if (section.jobs.busy)
             return
@@ -45,7 +52,7 @@ Column {
                 icon: "icon.refresh"
                 title: section.rebuildTitle
                 subtitle: section.rebuildText
-                onTriggered: section.ask("rebuild")
+                onTriggered: section.confirmRebuildCatalogue()
             }
             SettingsLinkRow {
                 width: parent.width
@@ -53,7 +60,7 @@ Column {
                 icon: "icon.delete"
                 title: section.resetTitle
                 subtitle: section.resetText
-                onTriggered: section.ask("reset")
+                onTriggered: section.confirmResetLocalData()
             }
         }
     }
@@ -70,7 +77,7 @@ Column {
                 subtitle: section.rebuildText
                 busy: section.jobs.busy
                 divider: true
-                onTriggered: section.ask("rebuild")
+                onTriggered: section.confirmRebuildCatalogue()
             }
             SettingsActionRow {
                 objectName: "maintenance:reset"
@@ -81,7 +88,7 @@ Column {
                 subtitle: section.resetText
                 destructive: true
                 actionable: !section.jobs.busy
-                onTriggered: section.ask("reset")
+                onTriggered: section.confirmResetLocalData()
             }
         }
     }

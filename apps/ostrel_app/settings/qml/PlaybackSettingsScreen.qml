@@ -117,6 +117,7 @@ SettingsPage {
             }
         }
         VideoQualitySection {
+            id: videoQualitySection
             visible: !page.mobile
             width: parent.width
             heading: L10n.text("Video & quality", "Vidéo et qualité")

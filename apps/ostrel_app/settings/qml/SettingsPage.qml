@@ -22,7 +22,7 @@ Item {
     property alias headerActions: header.headerActions
     default property alias body: content.data
     property alias contentY: scroller.contentY
-    readonly property bool inSplitView: page.route.inSplitView === true
+    readonly property bool isInSettingsSplitView: page.route.isInSettingsSplitView === true
     readonly property bool tv: Theme.tv
     readonly property bool mobile: Theme.surface === "mobile"
     readonly property real sidePadding: page.tv ? 32 : page.mobile ? 16 : 24
@@ -44,7 +44,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        color: page.inSplitView ? "transparent" : Theme.backdrop
+        color: page.isInSettingsSplitView ? "transparent" : Theme.backdrop
     }
 
     Flickable {
@@ -59,7 +59,7 @@ Item {
         Column {
             id: column
             x: Math.max(page.sidePadding, (page.width - width) / 2)
-            y: page.tv ? 30 : page.inSplitView ? 12 : 20
+            y: page.tv ? 30 : page.isInSettingsSplitView ? 12 : 20
             width: Math.min(720, page.width - 2 * page.sidePadding)
             spacing: 0
 
@@ -75,19 +75,19 @@ Item {
                     // In the split view a page shown in place of its section leads back to it.
                     DesignButton {
                         objectName: "settings-page:back-link"
-                        visible: page.inSplitView && !!page.route.backLink
+                        visible: page.isInSettingsSplitView && !!page.route.backLink
                         kind: "text"
                         icon: "icon.back"
                         text: page.route.backLink ? page.route.backLink.label : ""
                         onClicked: page.route.backLink.action()
                     }
-                    Item { width: 1; height: 8; visible: page.inSplitView && !!page.route.backLink }
+                    Item { width: 1; height: 8; visible: page.isInSettingsSplitView && !!page.route.backLink }
                     SettingsSubpage {
                         id: header
                         width: column.width
                         title: page.title
                         titleFont: page.tv ? Theme.headline1.font : Theme.headline2.font
-                        backLabel: page.inSplitView || page.tv ? "" : page.breadcrumb
+                        backLabel: page.isInSettingsSplitView || page.tv ? "" : page.breadcrumb
                         handlesBack: true
                         onBack: page.goBack()
                     }

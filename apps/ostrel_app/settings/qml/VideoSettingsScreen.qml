@@ -16,6 +16,11 @@ SettingsPage {
     readonly property SettingsPageState settings: SettingsPageState {}
     readonly property VideoFits fits: VideoFits {}
 
+    // The TV chooser of the fit playback starts with.
+    function chooseDefaultVideoFit() {
+        fitChooser.open = true
+    }
+
     title: L10n.text("Video & quality", "Vidéo et qualité")
     breadcrumb: L10n.text("Playback", "Lecture")
 
@@ -33,7 +38,7 @@ SettingsPage {
                                   "Format appliqué au démarrage de la lecture. Le bouton du lecteur permet toujours de changer pour la vidéo en cours.")
             isEntry: true
             autofocusRow: true
-            onTriggered: fitChooser.open = true
+            onTriggered: page.chooseDefaultVideoFit()
         }
         TvSettingsToggleRow {
             width: parent.width
@@ -44,6 +49,7 @@ SettingsPage {
         }
     }
     VideoQualitySection {
+        id: videoQualitySection
         visible: !page.tv
         width: parent.width
         settings: page.settings

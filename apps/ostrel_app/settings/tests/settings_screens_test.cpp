@@ -169,7 +169,7 @@ Item {
     }
 
     // A job that waits for the test's gate and then answers the test's outcome.
-    QCoro::Task<SettingsMaintenanceOutcome> heldJob(int* runs)
+    QCoro::Task<MaintenanceOutcome> heldJob(int* runs)
     {
         ++*runs;
         co_await jobGate.wait();
@@ -177,7 +177,7 @@ Item {
     }
 
     TestGate jobGate;
-    SettingsMaintenanceOutcome jobOutcome = SettingsMaintenanceOutcome::success;
+    MaintenanceOutcome jobOutcome = MaintenanceOutcome::success;
     int resets = 0;
     int rebuilds = 0;
     TempDir dir;
@@ -602,7 +602,7 @@ TEST_F(SettingsScreens, MaintenanceRunsOnlyAfterItsConfirmationAndOneJobAtATime)
               QStringLiteral("Catalogue & search rebuilt"));
 
     // A failed reset says so.
-    jobOutcome = SettingsMaintenanceOutcome::failed;
+    jobOutcome = MaintenanceOutcome::failed;
     click(QStringLiteral("maintenance:reset"));
     click(QStringLiteral("maintenance:confirm-yes"));
     ASSERT_TRUE(eventually([&] {

@@ -4,6 +4,7 @@
 import QtQuick
 import Ostrel.Core
 import Ostrel.Design
+import Ostrel.Sources
 
 // Before anything else: the user accepts the current terms of use and privacy policy.
 FocusScope {
@@ -16,37 +17,9 @@ FocusScope {
     readonly property real buttonHeight: screen.tv ? 68 : Theme.surface === "desktop" ? 56 : 54
     readonly property real columnWidth: Theme.surface === "mobile" ? 460 : 560
 
-    function accept() {
+    function submitConsent() {
         if (!screen.busy && screen.gate)
             screen.gate.acceptLegalTerms()
-    }
-
-    function escaped(text) {
-        return text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;")
-    }
-
-    // The sentence with its two links: off TV they are live and underlined.
-    function sentence(links) {
-        const raw = L10n.legalConsentSentence("\u0001", "\u0002")
-        const terms = L10n.text("terms of use", "conditions d’utilisation")
-        const privacy = L10n.text("privacy policy", "politique de confidentialité")
-        let out = ""
-        let buffer = ""
-        for (let i = 0; i < raw.length; ++i) {
-            const c = raw[i]
-            if (c !== "\u0001" && c !== "\u0002") {
-                buffer += c
-                continue
-            }
-            out += screen.escaped(buffer)
-            buffer = ""
-            const label = c === "\u0001" ? terms : privacy
-            const page = c === "\u0001" ? "terms" : "privacy"
-            out += links ? "<a href=\"" + page + "\" style=\"color:#FFFFFF; text-decoration: underline; font-weight:600\">"
-                           + screen.escaped(label) + "</a>"
-                         : screen.escaped(label)
-        }
-        return out + screen.escaped(buffer)
     }
 
     AmbientGlowBackground {
@@ -83,21 +56,15 @@ FocusScope {
                 font: Theme.headline2.font
                 color: Theme.textPrimary
             }
-            Text {
+            LegalNoticeSentence {
                 objectName: "legal:sentence"
                 width: column.width
                 horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
                 lineHeight: 1.4
-                textFormat: Text.RichText
-                text: screen.sentence(true)
+                sentence: "legalConsent"
+                links: true
                 font: Theme.body1.font
-                color: Theme.white70
-                onLinkActivated: (page) => documents.show(page)
-
-                HoverHandler {
-                    cursorShape: parent.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.ArrowCursor
-                }
+                onDocumentRequested: (page) => documents.showLegalDocumentDialog(page)
             }
             DesignButton {
                 objectName: !screen.tv ? "legal:accept" : ""
@@ -113,7 +80,7 @@ FocusScope {
                 isEntryPoint: true
                 entryPriority: 100
                 focus: !screen.tv
-                onClicked: screen.accept()
+                onClicked: screen.submitConsent()
             }
         }
     }
@@ -145,16 +112,13 @@ FocusScope {
                 font: Theme.headline1.font
                 color: Theme.textPrimary
             }
-            Text {
+            LegalNoticeSentence {
                 objectName: screen.tv ? "legal:sentence" : ""
                 width: parent.width
-                wrapMode: Text.Wrap
                 lineHeight: 1.4
-                textFormat: Text.RichText
-                text: screen.sentence(false)
+                sentence: "legalConsent"
                 font.family: Theme.body1.font.family
                 font.pixelSize: 20
-                color: Theme.white70
             }
             DesignButton {
                 objectName: screen.tv ? "legal:accept" : ""
@@ -171,7 +135,7 @@ FocusScope {
                 isEntryPoint: true
                 entryPriority: 100
                 focus: screen.tv
-                onClicked: screen.accept()
+                onClicked: screen.submitConsent()
             }
             DesignButton {
                 objectName: screen.tv ? "legal:view-terms" : ""
@@ -182,7 +146,7 @@ FocusScope {
                 text: L10n.text("View the terms", "Voir les conditions")
                 font.pixelSize: 21
                 font.weight: Font.Bold
-                onClicked: documents.show("terms")
+                onClicked: documents.showLegalDocumentDialog("terms")
             }
         }
     }

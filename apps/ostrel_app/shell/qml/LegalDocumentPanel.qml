@@ -22,7 +22,7 @@ Item {
     readonly property var pages: ["terms", "privacy"]
     readonly property LegalDocumentState document: LegalDocumentState { page: host.pages[host.tab] }
 
-    function show(page) {
+    function showLegalDocumentDialog(page) {
         host.tab = Math.max(0, Math.min(1, host.pages.indexOf(page)))
         host.open = true
         keys.forceActiveFocus()
@@ -52,7 +52,7 @@ Item {
         Keys.onPressed: event => {
             if (event.key === Qt.Key_Down || event.key === Qt.Key_Up) {
                 const step = event.key === Qt.Key_Down ? 260 : -260
-                reader.contentY = Math.max(0, Math.min(reader.contentY + step, Math.max(0, reader.contentHeight - reader.height)))
+                reader.scrollBy(step)
                 event.accepted = true
             } else if (event.key === Qt.Key_Left || event.key === Qt.Key_Right) {
                 const next = host.tab + (event.key === Qt.Key_Right ? 1 : -1)
@@ -117,31 +117,12 @@ Item {
                 color: Theme.white04
                 clip: true
 
-                Flickable {
+                LegalPanelWebView {
                     id: reader
-                    objectName: "legal-panel:reader"
                     anchors.fill: parent
-                    anchors.margins: 20
-                    visible: !host.qrFallback && host.document.loaded
-                    contentWidth: width
-                    contentHeight: panelText.implicitHeight
-                    boundsBehavior: Flickable.StopAtBounds
-                    Behavior on contentY { NumberAnimation { duration: 200 } }
-                    Text {
-                        id: panelText
-                        objectName: "legal-panel:text"
-                        width: reader.width
-                        wrapMode: Text.Wrap
-                        textFormat: Text.MarkdownText
-                        text: host.document.content
-                        font: Theme.body1.font
-                        color: Theme.textPrimary
-                    }
-                }
-                LoadingIndicator {
-                    anchors.centerIn: parent
-                    visible: !host.qrFallback && !host.document.loaded
-                    sizeClass: "md"
+                    visible: !host.qrFallback
+                    content: host.document.content
+                    loaded: host.document.loaded
                 }
                 Column {
                     objectName: "legal-panel:qr"

@@ -12,12 +12,15 @@ import Ostrel.Settings
 // "/settings": on the desktop a split view, the section menu beside the chosen section's page;
 // on phones and TV the settings index.
 Item {
-    id: home
+    id: settingsHome
     objectName: "route:settings"
 
     // The screen's arguments from the route (location, path and query values, extra value).
     property var route: ({})
-    property int section: 3
+    // The sections in the menu's order; the menu selects them by index.
+    readonly property var _SettingsSection: ({ account: 0, sources: 1, liveGroups: 2, playback: 3, simkl: 4,
+                                                language: 5, privacy: 6, advanced: 7, about: 8 })
+    property int section: settingsHome._SettingsSection.playback
     readonly property bool split: Theme.surface === "desktop"
     readonly property var sections: [
         { key: "account", icon: "icon.profile", label: L10n.text("Account", "Compte"), page: "qrc:/Ostrel/Sources/qml/AccountScreen.qml" },
@@ -32,40 +35,40 @@ Item {
     ]
 
     function showSection() {
-        if (!home.split)
+        if (!settingsHome.split)
             return
-        sectionPage.setSource(home.sections[home.section].page, {
-            route: { navigator: home.route.navigator || null, inSplitView: true,
+        sectionPage.setSource(settingsHome.sections[settingsHome.section].page, {
+            route: { navigator: settingsHome.route.navigator || null, isInSettingsSplitView: true,
                      location: "/settings", path: "/settings",
-                     openInPlace: (location) => home.showInPlace(location) }
+                     openInPlace: (location) => settingsHome.showInPlace(location) }
         })
     }
     // The About section's legal page takes the section's place, with a way back to About.
     function showInPlace(location) {
         if (location !== "/settings/legal")
             return
-        sectionPage.setSource("qrc:/Ostrel/Shell/qml/LegalDocumentsPage.qml", {
-            route: { navigator: home.route.navigator || null, inSplitView: true,
+        sectionPage.setSource("qrc:/Ostrel/Shell/qml/LegalSettingsPage.qml", {
+            route: { navigator: settingsHome.route.navigator || null, isInSettingsSplitView: true,
                      location: location, path: location,
-                     backLink: { label: home.sections[home.section].label, action: () => home.showSection() } }
+                     backLink: { label: settingsHome.sections[settingsHome.section].label, action: () => settingsHome.showSection() } }
         })
     }
 
-    onSectionChanged: home.showSection()
-    onSplitChanged: home.showSection()
-    Component.onCompleted: home.showSection()
+    onSectionChanged: settingsHome.showSection()
+    onSplitChanged: settingsHome.showSection()
+    Component.onCompleted: settingsHome.showSection()
 
     Rectangle { anchors.fill: parent; color: Theme.backdrop }
 
     Loader {
         anchors.fill: parent
-        active: !home.split
-        sourceComponent: SettingsIndexScreen { route: home.route }
+        active: !settingsHome.split
+        sourceComponent: SettingsIndexScreen { route: settingsHome.route }
     }
 
     Item {
         anchors.fill: parent
-        visible: home.split
+        visible: settingsHome.split
 
         Column {
             id: menu
@@ -82,56 +85,18 @@ Item {
             }
             Item { width: 1; height: 24 }
             Repeater {
-                model: home.sections
-                delegate: FocusableRow {
+                model: settingsHome.sections
+                delegate: SettingsMenuEntry {
                     id: entry
                     required property var modelData
                     required property int index
-                    readonly property bool selected: entry.index === home.section
                     objectName: "settings-menu:" + entry.modelData.key
                     focusId: objectName
                     width: menu.width
-                    height: 44
-                    radius: 10
-                    onActivated: home.section = entry.index
-
-                    Rectangle {
-                        width: entry.width
-                        height: 40
-                        radius: 10
-                        color: entry.selected ? Qt.rgba(0.851, 0.016, 0.086, 0.12) : "transparent"
-                        Icon {
-                            id: entryIcon
-                            x: 12
-                            anchors.verticalCenter: parent.verticalCenter
-                            width: 18
-                            height: 18
-                            name: entry.modelData.icon
-                            color: entry.selected ? Theme.textPrimary : Theme.white70
-                        }
-                        Text {
-                            textFormat: Text.PlainText
-                            x: entryIcon.x + entryIcon.width + 12
-                            width: parent.width - x - 40
-                            anchors.verticalCenter: parent.verticalCenter
-                            elide: Text.ElideRight
-                            text: entry.modelData.label
-                            font.family: Theme.label1.font.family
-                            font.pixelSize: Theme.label1.font.pixelSize
-                            font.weight: entry.selected ? Font.Bold : Font.Medium
-                            color: entry.selected ? Theme.textPrimary : Theme.white70
-                        }
-                        Rectangle {
-                            visible: entry.selected
-                            anchors.right: parent.right
-                            anchors.rightMargin: 12
-                            anchors.verticalCenter: parent.verticalCenter
-                            width: 20
-                            height: 4
-                            radius: 2
-                            color: Theme.brandRed
-                        }
-                    }
+                    icon: entry.modelData.icon
+                    label: entry.modelData.label
+                    selected: entry.index === settingsHome.section
+                    onActivated: settingsHome.section = entry.index
                 }
             }
         }

@@ -407,7 +407,7 @@ TvFocusShell {
             if (legalRequest.page.length === 0)
                 return
             legalPanel.opener = tvShell.Window.activeFocusItem
-            legalPanel.show(legalRequest.page)
+            legalPanel.showLegalDocumentDialog(legalRequest.page)
         }
     }
     LegalDocumentPanel {

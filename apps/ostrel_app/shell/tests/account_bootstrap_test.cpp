@@ -154,25 +154,26 @@ TEST(LegalAcceptance, TheServerHearsOfTheAcceptanceOncePerAccount)
     run.signInWithProfile();
     const QString key = legalReportedVersionKey(QStringLiteral("acc-1"));
     const auto posts = [&] { return run.server.requestCount(QStringLiteral("/v1/me/legal-acceptance")); };
+    const auto service = std::make_shared<LegalAcceptanceService>(run.client);
 
-    test::waitFor(recordLegalAcceptance(run.client, &run.preferences, QStringLiteral("acc-1"), false, true));
-    test::waitFor(recordLegalAcceptance(run.client, &run.preferences, QStringLiteral("acc-1"), std::nullopt, false));
+    test::waitFor(recordLegalAcceptance(service, &run.preferences, QStringLiteral("acc-1"), false, true));
+    test::waitFor(recordLegalAcceptance(service, &run.preferences, QStringLiteral("acc-1"), std::nullopt, false));
     EXPECT_EQ(posts(), 0) << "never when not forced and not accepted, nor when told not to";
 
-    test::waitFor(recordLegalAcceptance(run.client, &run.preferences, QStringLiteral("acc-1"), true, false));
+    test::waitFor(recordLegalAcceptance(service, &run.preferences, QStringLiteral("acc-1"), true, false));
     ASSERT_EQ(posts(), 1);
     EXPECT_EQ(QJsonDocument::fromJson(run.server.requests(QStringLiteral("/v1/me/legal-acceptance")).front().body)
                   .object()
                   .value(QStringLiteral("version")),
               QStringLiteral("2026-09-30"));
     EXPECT_EQ(run.preferences.readText(key), QStringLiteral("2026-09-30"));
-    test::waitFor(recordLegalAcceptance(run.client, &run.preferences, QStringLiteral("acc-1"), true, true));
+    test::waitFor(recordLegalAcceptance(service, &run.preferences, QStringLiteral("acc-1"), true, true));
     EXPECT_EQ(posts(), 1) << "already recorded for this account";
 
     // A failure is only logged; the next trigger tries again.
     run.preferences.remove(key);
     run.server.requireBearer("POST", "/v1/me/legal-acceptance", FakeResponse::json(R"({"code":"X"})", 500));
-    test::waitFor(recordLegalAcceptance(run.client, &run.preferences, QStringLiteral("acc-1"), std::nullopt, true));
+    test::waitFor(recordLegalAcceptance(service, &run.preferences, QStringLiteral("acc-1"), std::nullopt, true));
     EXPECT_EQ(posts(), 2);
     EXPECT_FALSE(run.preferences.readText(key).has_value());
     EXPECT_TRUE(run.log.lines().filter(QStringLiteral("[Ostrel][shell] legal: acceptance not recorded yet: ")).size() ==

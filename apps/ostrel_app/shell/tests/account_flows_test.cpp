@@ -92,7 +92,7 @@ protected:
             appAccountProfilesView(),
             appProfileScreensEnvironment(),
             userDataDatabasePath.overrideWithValue(dir.file(QStringLiteral("ostrel_sync.db"))),
-            guideStoreState.overrideWith([this](Ref&) {
+            guideMetaReaderState.overrideWith([this](Ref&) {
                 return std::make_shared<GuideStore>(
                     GuideStore::Options{.http = {}, .reporter = &reporter, .clock = &clock, .supportDirectory = {}});
             }),

@@ -184,12 +184,12 @@ TEST_F(HostFixture, TheRootWarmsTheLiveGroupsAndFollowsTheAccountsSourceChanges)
     container.invalidate(sourceListState);
     const SourceRecordList listed = test::waitFor(container.future(sourceListState));
     ASSERT_EQ(listed.size(), 1);
-    nextSequenceNumber(container.notifier(liveCatalogRevision));
+    container.notifier(liveCatalogRevision).nextSequenceNumber();
     QCoreApplication::processEvents();
     EXPECT_FALSE(container.exists(liveGroupList)) << "never while one of the sources plays";
 
     container.notifier(activePlaybackSourceMap).setState({});
-    nextSequenceNumber(container.notifier(liveCatalogRevision));
+    container.notifier(liveCatalogRevision).nextSequenceNumber();
     EXPECT_TRUE(test::spinUntil([&] { return container.exists(liveGroupList); }));
     test::waitFor(container.future(liveGroupList));
 }

@@ -83,7 +83,7 @@ struct AuthFixture {
             syncOpQueueSource.overrideWith(
                 [](Ref&) { return SyncOpQueueCallback([](SyncOp) { return test::readyDone(); }); }),
             userDataDatabasePath.overrideWithValue(dir.file(QStringLiteral("ostrel_sync.db"))),
-            guideStoreState.overrideWith([this](Ref&) {
+            guideMetaReaderState.overrideWith([this](Ref&) {
                 return std::make_shared<GuideStore>(
                     GuideStore::Options{.http = {}, .reporter = &reporter, .clock = &clock, .supportDirectory = {}});
             }),
@@ -642,7 +642,7 @@ SignedInAccount openSignedInAccountScreen(AuthFixture& f, const QString& email)
         QJsonObject body{{QStringLiteral("name"), name}, {QStringLiteral("avatar_key"), avatar}};
         if (!pin.isEmpty())
             body.insert(QStringLiteral("pin"), pin);
-        return test::waitFor(f.setup.client->postJson(QStringLiteral("/v1/me/profiles"), true, body))
+        return test::waitFor(f.setup.client->apiSendJson(QStringLiteral("/v1/me/profiles"), true, body))
             .value(QStringLiteral("id"))
             .toString();
     };

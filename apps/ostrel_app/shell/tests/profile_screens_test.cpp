@@ -84,7 +84,7 @@ protected:
             syncOpQueueSource.overrideWith(
                 [](Ref&) { return SyncOpQueueCallback([](SyncOp) { return test::readyDone(); }); }),
             userDataDatabasePath.overrideWithValue(dir.file(QStringLiteral("ostrel_sync.db"))),
-            guideStoreState.overrideWith([this](Ref&) {
+            guideMetaReaderState.overrideWith([this](Ref&) {
                 return std::make_shared<GuideStore>(
                     GuideStore::Options{.http = {}, .reporter = &reporter, .clock = &clock, .supportDirectory = {}});
             }),
@@ -230,10 +230,10 @@ Item {
     bool canSignIn(const QString& email, const QString& password)
     {
         try {
-            test::waitFor(client->postJson(QStringLiteral("/v1/auth/login"), false,
-                                           QJsonObject{{QStringLiteral("email"), email},
-                                                       {QStringLiteral("password"), password},
-                                                       {QStringLiteral("device_id"), QStringLiteral("other")}}));
+            test::waitFor(client->apiSendJson(QStringLiteral("/v1/auth/login"), false,
+                                              QJsonObject{{QStringLiteral("email"), email},
+                                                          {QStringLiteral("password"), password},
+                                                          {QStringLiteral("device_id"), QStringLiteral("other")}}));
             return true;
         } catch (const OstrelApiException&) {
             return false;

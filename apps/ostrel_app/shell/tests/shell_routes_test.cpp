@@ -64,7 +64,7 @@ TEST(MainRoutes, EveryLocationOpensItsScreenWithItsArguments)
          QStringLiteral("/settings/sources/import/stremio")},
         {"/settings/guide", "Guide/qml/GuideSettingsPage", "standard", "path", QStringLiteral("/settings/guide")},
         {"/settings/simkl", "Settings/qml/SimklSettingsScreen", "standard", "path", QStringLiteral("/settings/simkl")},
-        {"/settings/legal", "Shell/qml/LegalDocumentsPage", "standard", "path", QStringLiteral("/settings/legal")},
+        {"/settings/legal", "Shell/qml/LegalSettingsPage", "standard", "path", QStringLiteral("/settings/legal")},
         {"/update-required", "Shell/qml/UpdateRequiredScreen", "noTransition", "path",
          QStringLiteral("/update-required")},
         {"/profiles/select", "Account/qml/ProfileSelectionScreen", "profileSelection", "mode", QStringLiteral("inApp")},

@@ -139,7 +139,7 @@ protected:
                 });
             }),
             userDataDatabasePath.overrideWithValue(dir.file(QStringLiteral("ostrel_sync.db"))),
-            guideStoreState.overrideWith([this](Ref&) {
+            guideMetaReaderState.overrideWith([this](Ref&) {
                 return std::make_shared<GuideStore>(
                     GuideStore::Options{.http = {}, .reporter = &reporter, .clock = &clock, .supportDirectory = {}});
             }),
@@ -488,7 +488,7 @@ TEST_F(SimklTest, TheLegalDocumentsAreReadInTheAppOrAsAQrCodeOnTv)
 {
     qputenv("OSTREL_LEGAL_BASE", server->origin().toUtf8());
     ASSERT_TRUE(show(QStringLiteral("desktop"), QSize(1280, 800),
-                     QStringLiteral("LegalDocumentsPage { anchors.fill: parent; route: ({ document: \"terms\" }) }")))
+                     QStringLiteral("LegalSettingsPage { anchors.fill: parent; route: ({ document: \"terms\" }) }")))
         << harness.errors().toStdString();
     ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("legal:text")); }));
     EXPECT_TRUE(text(QStringLiteral("legal:text")).contains(u"This local document stands in"_qs));
@@ -497,13 +497,13 @@ TEST_F(SimklTest, TheLegalDocumentsAreReadInTheAppOrAsAQrCodeOnTv)
 
     AppLanguage::of(harness.engine()).setLanguage(OstrelLocale::fr);
     ASSERT_TRUE(
-        show(QStringLiteral("mobile"), QSize(400, 800), QStringLiteral("LegalDocumentsPage { anchors.fill: parent }")));
+        show(QStringLiteral("mobile"), QSize(400, 800), QStringLiteral("LegalSettingsPage { anchors.fill: parent }")));
     ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("legal:text")); }));
     EXPECT_TRUE(text(QStringLiteral("legal:text")).contains(u"Mentions légales"_qs));
     shot(QStringLiteral("LegalDocuments"), QStringLiteral("mobile-notice-fr"));
 
     ASSERT_TRUE(
-        show(QStringLiteral("tv"), QSize(1280, 720), QStringLiteral("LegalDocumentsPage { anchors.fill: parent }")));
+        show(QStringLiteral("tv"), QSize(1280, 720), QStringLiteral("LegalSettingsPage { anchors.fill: parent }")));
     EXPECT_TRUE(item(QStringLiteral("legal-qr:") + server->origin() + QStringLiteral("/legal-notice/?lang=fr")));
     EXPECT_EQ(text(QStringLiteral("legal-qr:label")), QStringLiteral("127.0.0.1/legal-notice"));
     shot(QStringLiteral("LegalDocuments"), QStringLiteral("tv-notice-qr"));
@@ -513,7 +513,7 @@ TEST_F(SimklTest, TheLegalDocumentsAreReadInTheAppOrAsAQrCodeOnTv)
     ASSERT_TRUE(show(QStringLiteral("tv"), QSize(1280, 720),
                      QStringLiteral("LegalDocumentPanel { objectName: \"panel\"; anchors.fill: parent }")));
     QObject* panel = harness.find<QObject>(QStringLiteral("panel"));
-    QMetaObject::invokeMethod(panel, "show", Q_ARG(QVariant, QVariant(u"legal-notice"_qs)));
+    QMetaObject::invokeMethod(panel, "showLegalDocumentDialog", Q_ARG(QVariant, QVariant(u"legal-notice"_qs)));
     EXPECT_EQ(panel->property("tab").toInt(), 0);
     ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("legal-panel:text")); }));
     harness.sendKey(Qt::Key_Left);
@@ -531,7 +531,7 @@ TEST_F(SimklTest, TheLegalDocumentsAreReadInTheAppOrAsAQrCodeOnTv)
     ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("legal-panel:qr")); }));
     shot(QStringLiteral("LegalDocuments"), QStringLiteral("tv-panel-qr"));
     ASSERT_TRUE(show(QStringLiteral("desktop"), QSize(1280, 800),
-                     QStringLiteral("LegalDocumentsPage { anchors.fill: parent }")));
+                     QStringLiteral("LegalSettingsPage { anchors.fill: parent }")));
     ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("legal:error")); }));
     shot(QStringLiteral("LegalDocuments"), QStringLiteral("desktop-error"));
     qputenv("OSTREL_LEGAL_BASE", server->origin().toUtf8());
@@ -546,8 +546,8 @@ TEST_F(SimklTest, TheLegalDocumentsAreReadInTheAppOrAsAQrCodeOnTv)
 TEST_F(SimklTest, ASettingsChangeReachesTheQueueTheAccountServerAndTheGuides)
 {
     signUp();
-    const QString profile = test::waitFor(client->postJson(QStringLiteral("/v1/me/profiles"), true,
-                                                           QJsonObject{{QStringLiteral("name"), u"Salon"_qs}}))
+    const QString profile = test::waitFor(client->apiSendJson(QStringLiteral("/v1/me/profiles"), true,
+                                                              QJsonObject{{QStringLiteral("name"), u"Salon"_qs}}))
                                 .value(QStringLiteral("id"))
                                 .toString();
     test::waitFor(selectProfile(container.get(), profile, std::nullopt));

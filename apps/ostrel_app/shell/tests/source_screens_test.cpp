@@ -736,7 +736,7 @@ protected:
     std::vector<Override> moreOverrides() override
     {
         std::vector<Override> overrides = guideAppOverrides();
-        overrides.push_back(guideStoreState.overrideWith([this](Ref&) {
+        overrides.push_back(guideMetaReaderState.overrideWith([this](Ref&) {
             return std::make_shared<GuideStore>(GuideStore::Options{
                 .http = {},
                 .reporter = &reporter,
@@ -749,7 +749,7 @@ protected:
     void TearDown() override
     {
         SourceScreensTest::TearDown();
-        test::waitFor(container->read(guideStoreState)->resetGuideStore());
+        test::waitFor(container->read(guideMetaReaderState)->resetGuideStore());
     }
     FakeHttpServer server;
 };
@@ -771,7 +771,7 @@ TEST_F(SourceDetailGuideTest, RefreshEpgDownloadsThePanelsGuideIntoTheGuideStore
         << harness.errors().toStdString();
     ASSERT_TRUE(eventually([&] { return shown(QStringLiteral("source-detail:refresh-epg")); }));
     click(QStringLiteral("source-detail:refresh-epg"));
-    const std::shared_ptr<GuideStore> guides = container->read(guideStoreState);
+    const std::shared_ptr<GuideStore> guides = container->read(guideMetaReaderState);
     ASSERT_TRUE(eventually(
         [&] { return test::waitFor(guides->guideStatus(QStringLiteral("xt1"))).state == EpgSyncState::ready; }));
     EXPECT_EQ(test::waitFor(guides->guideStatus(QStringLiteral("xt1"))).channelCount, 1);

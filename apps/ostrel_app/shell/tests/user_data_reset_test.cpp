@@ -38,7 +38,7 @@ protected:
         all.push_back(appAccountReset());
         for (Override& guide : guideAppOverrides())
             all.push_back(std::move(guide));
-        all.push_back(guideStoreState.overrideWith([this](Ref&) {
+        all.push_back(guideMetaReaderState.overrideWith([this](Ref&) {
             return std::make_shared<GuideStore>(
                 GuideStore::Options{.http = {}, .reporter = &reporter, .clock = &clock, .supportDirectory = {}});
         }));
@@ -67,7 +67,7 @@ TEST_F(UserDataResetTest, StoresOfTheDeletedFilesWriteToFreshFilesAfterTheReset)
     const QString support = Folders::applicationSupport();
     const std::shared_ptr<LauncherProgress> progress = container.read(launcherProgressSource);
     const std::shared_ptr<ChannelGuideBindingStore> bindings = container.read(channelGuideBindingStoreState);
-    const std::shared_ptr<GuideStore> guide = container.read(guideStoreState);
+    const std::shared_ptr<GuideStore> guide = container.read(guideMetaReaderState);
     const std::shared_ptr<FavoritesStore> favourites = container.read(favoritesStoreState);
 
     struct Case {

@@ -386,7 +386,11 @@ Item {
                     }
 
                     Item { visible: screen.mode === "register"; width: 1; height: 14 }
-                    RegisterLegalNotice {
+                    LegalNoticeSentence {
+                        objectName: "register:legal-notice"
+                        lineHeight: 1.45
+                        font.family: Theme.body3.font.family
+                        font.pixelSize: Theme.tv ? 16 : 12
                         visible: screen.mode === "register"
                         width: parent.width
                         horizontalAlignment: screen.tv ? Text.AlignLeft : Text.AlignHCenter

@@ -180,7 +180,14 @@ FocusScope {
                 text: L10n.text("Create my account", "Créer mon compte")
                 onClicked: page.submit()
             }
-            RegisterLegalNotice { width: parent.width }
+            LegalNoticeSentence {
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                objectName: "register:legal-notice"
+                lineHeight: 1.45
+                font.family: Theme.body3.font.family
+                font.pixelSize: Theme.tv ? 16 : 12
+            }
         }
     }
     Component {
@@ -197,7 +204,14 @@ FocusScope {
                 autofocus: true
                 onTriggered: page.submit()
             }
-            RegisterLegalNotice { width: parent.width }
+            LegalNoticeSentence {
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                objectName: "register:legal-notice"
+                lineHeight: 1.45
+                font.family: Theme.body3.font.family
+                font.pixelSize: Theme.tv ? 16 : 12
+            }
         }
     }
     Component {

@@ -33,8 +33,8 @@ bool isWebAddress(const QString& text)
 }
 
 // Status and body of one POST; the body is {} when it is not a JSON object.
-QCoro::Task<std::pair<int, QJsonObject>> postJson(std::shared_ptr<StremioAccountClient> client, QString path,
-                                                  QJsonObject body)
+QCoro::Task<std::pair<int, QJsonObject>> apiSendJson(std::shared_ptr<StremioAccountClient> client, QString path,
+                                                     QJsonObject body)
 {
     HttpRequest request = HttpRequest::post(QUrl(client->baseAddress + path),
                                             QJsonDocument(body).toJson(QJsonDocument::Compact), "application/json");
@@ -107,10 +107,10 @@ StremioAddonImportRow normaliseStremioAddonUrl(const StremioAccountAddon& addon,
 
 QCoro::Task<QString> stremioLogin(std::shared_ptr<StremioAccountClient> client, QString email, QString password)
 {
-    const auto [status, answer] = co_await postJson(client, QStringLiteral("/api/login"),
-                                                    {{QStringLiteral("email"), email},
-                                                     {QStringLiteral("password"), password},
-                                                     {QStringLiteral("facebook"), false}});
+    const auto [status, answer] = co_await apiSendJson(client, QStringLiteral("/api/login"),
+                                                       {{QStringLiteral("email"), email},
+                                                        {QStringLiteral("password"), password},
+                                                        {QStringLiteral("facebook"), false}});
     if (status != 200)
         throw AppError(QStringLiteral("STREMIO_LOGIN_HTTP_%1").arg(status), QStringLiteral("Sign-in refused"));
     if (answer.contains(QStringLiteral("error")))
@@ -125,7 +125,7 @@ QCoro::Task<QString> stremioLogin(std::shared_ptr<StremioAccountClient> client, 
 QCoro::Task<QList<StremioAccountAddon>> fetchStremioAddonCollection(std::shared_ptr<StremioAccountClient> client,
                                                                     QString authKey)
 {
-    const auto [status, answer] = co_await postJson(
+    const auto [status, answer] = co_await apiSendJson(
         client, QStringLiteral("/api/addonCollectionGet"),
         {{QStringLiteral("type"), QStringLiteral("AddonCollectionGet")}, {QStringLiteral("authKey"), authKey}});
     if (status != 200)

@@ -32,7 +32,7 @@ public:
         co_return it == records.end() ? std::nullopt : std::optional<SourceRecord>(it->second);
     }
     QCoro::Task<SourceRecord> readSecrets(SourceRecord record) override { co_return std::move(record); }
-    QCoro::Task<void> saveStatus(SourceRecord record) override
+    QCoro::Task<void> saveSourceStatusAndRefresh(SourceRecord record) override
     {
         saved.push_back(record);
         if (records.count(record.id))

@@ -51,9 +51,9 @@ TEST_F(SourceOpsStateTest, AResetDuringAPanelsIndexingWaitsForTheRunAndThenLeave
     const std::shared_ptr<SourceMaintenance> maintenance = container.read(sourceMaintenanceSource);
     std::optional<QCoro::Task<MaintenanceOutcome>> reset;
     reset.emplace(maintenance->resetLocalData());
-    EXPECT_TRUE(container.read(localMaintenanceJobs));
+    EXPECT_TRUE(container.read(localMaintenanceJobs).running);
     EXPECT_EQ(test::waitFor(std::move(*reset), 30s), MaintenanceOutcome::success);
-    EXPECT_FALSE(container.read(localMaintenanceJobs));
+    EXPECT_FALSE(container.read(localMaintenanceJobs).running);
     EXPECT_FALSE(container.read(backgroundSourceSyncSource)->isSourceSyncInFlight(QStringLiteral("xt1")));
     EXPECT_EQ(databaseFiles(), QStringList());
     EXPECT_EQ(preferences->keys(QStringLiteral("sources.records.")), QStringList());

@@ -48,8 +48,8 @@ TEST(CatalogState, TheAppsStoresCheckTheIndexAgainAtEachRevision)
         source_search_schema::dropFtsTriggers(db);
         db.exec("UPDATE search_index_entries SET title = 'Beta', search_text_normalized = 'beta'");
     }
-    EXPECT_EQ(nextSequenceNumber(container.notifier(liveCatalogRevision)), 0);
-    EXPECT_EQ(nextSequenceNumber(container.notifier(searchIndexRevision)), 0);
+    EXPECT_EQ(container.notifier(liveCatalogRevision).nextSequenceNumber(), 0);
+    EXPECT_EQ(container.notifier(searchIndexRevision).nextSequenceNumber(), 0);
     EXPECT_EQ(container.notifier(liveCatalogRevision).state(), 1);
 
     EXPECT_EQ(await(live->searchLiveChannels(true, "beta", {"src"}, {"G"})).rows.size(), 1);

@@ -140,7 +140,7 @@ QCoro::Task<QJsonObject> runCommand(Device* device, QStringList words)
     if (verb == u"signup" && words.size() == 3) {
         co_await device->container->notifier(accountSessionState)
             .signUpWithEmail(QStringLiteral("Ostrel Linux"), words[1], words[2]);
-        const QJsonObject profile = co_await device->client->postJson(
+        const QJsonObject profile = co_await device->client->apiSendJson(
             QStringLiteral("/v1/me/profiles"), true, QJsonObject{{QStringLiteral("name"), QStringLiteral("Main")}});
         const QString id = profile.value(QStringLiteral("id")).toString();
         co_await chooseProfile(device, id);

@@ -145,8 +145,8 @@ struct Device {
 
     void choose(const QString& profileId)
     {
-        test::waitFor(client->postJson(QStringLiteral("/v1/me/profiles/") + profileId + QStringLiteral("/select"), true,
-                                       QJsonObject{{QStringLiteral("pin"), QJsonValue()}}));
+        test::waitFor(client->apiSendJson(QStringLiteral("/v1/me/profiles/") + profileId + QStringLiteral("/select"),
+                                          true, QJsonObject{{QStringLiteral("pin"), QJsonValue()}}));
         container->notifier(activeProfileState).setState(AccountProfile{profileId, QStringLiteral("Main")});
     }
     QString createProfile(const QString& name) { return test::createServerProfile(*client, name); }
@@ -866,7 +866,7 @@ TEST_F(SyncEngineTest, ASimklLinkAndUnlinkReachTheOtherDevice)
     b->sync();
     ASSERT_TRUE(waitUntil([&] { return linkOnB() == false; }));
 
-    const QJsonObject pin = test::waitFor(a->client->postJson(QStringLiteral("/v1/simkl/pin/start"), true, {}));
+    const QJsonObject pin = test::waitFor(a->client->apiSendJson(QStringLiteral("/v1/simkl/pin/start"), true, {}));
     ASSERT_TRUE(server.approveSimkl(pin.value(QStringLiteral("user_code")).toString()));
     b->sync();
     EXPECT_TRUE(waitUntil([&] { return linkOnB() == true; })) << "a link made on the other device";

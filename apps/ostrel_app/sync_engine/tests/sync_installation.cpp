@@ -38,7 +38,7 @@ std::vector<Override> syncInstallationOverrides(const QString& folder, std::shar
     overrides.push_back(userDataDatabasePath.overrideWithValue(folder + QStringLiteral("/ostrel_sync.db")));
     overrides.push_back(syncQueueDatabasePath.overrideWithValue(folder + QStringLiteral("/ostrel_sync_v2.db")));
     overrides.push_back(tmdbClientHolder.overrideWithValue(std::shared_ptr<TmdbClient>()));
-    overrides.push_back(guideStoreState.overrideWith([reporter = &reporter, clock = &clock](Ref&) {
+    overrides.push_back(guideMetaReaderState.overrideWith([reporter = &reporter, clock = &clock](Ref&) {
         return std::make_shared<GuideStore>(
             GuideStore::Options{.http = {}, .reporter = reporter, .clock = clock, .supportDirectory = {}});
     }));
@@ -65,8 +65,8 @@ SyncInstallation::SyncInstallation(const QString& folder, const QString& base, A
 
 QCoro::Task<void> SyncInstallation::chooseProfile(QString profileId, QString name)
 {
-    co_await client->postJson(QStringLiteral("/v1/me/profiles/") + profileId + QStringLiteral("/select"), true,
-                              QJsonObject{{QStringLiteral("pin"), QJsonValue()}});
+    co_await client->apiSendJson(QStringLiteral("/v1/me/profiles/") + profileId + QStringLiteral("/select"), true,
+                                 QJsonObject{{QStringLiteral("pin"), QJsonValue()}});
     AccountProfile profile;
     profile.id = profileId;
     profile.name = name;

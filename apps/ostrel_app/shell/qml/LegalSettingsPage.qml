@@ -29,20 +29,9 @@ SettingsPage {
         width: parent.width
         active: page.tv
         visible: active
-        sourceComponent: Column {
-            spacing: 16
-            LegalQrCard {
-                address: page.document.shareAddress
-                title: page.documentTitle
-                label: page.document.label
-                edge: 190
-            }
-            Text {
-                textFormat: Text.PlainText
-                text: L10n.text("Scan to read on your phone.", "Scanne pour lire sur ton téléphone.")
-                font: Theme.body1.font
-                color: Theme.white70
-            }
+        sourceComponent: TvLegalNotice {
+            title: page.documentTitle
+            document: page.document
         }
     }
 
@@ -55,40 +44,11 @@ SettingsPage {
         color: Theme.white04
         clip: true
 
-        Flickable {
-            id: reader
+        LegalWebView {
             anchors.fill: parent
-            anchors.margins: 20
-            visible: page.document.loaded
-            contentWidth: width
-            contentHeight: documentText.implicitHeight
-            boundsBehavior: Flickable.StopAtBounds
-            clip: true
-            Text {
-                id: documentText
-                objectName: "legal:text"
-                width: reader.width
-                wrapMode: Text.Wrap
-                textFormat: Text.MarkdownText
-                text: page.document.content
-                font: Theme.body1.font
-                color: Theme.textPrimary
-                linkColor: Theme.white70
-                onLinkActivated: link => Qt.openUrlExternally(link)
-                HoverHandler { cursorShape: documentText.hoveredLink.length > 0 ? Qt.PointingHandCursor : Qt.ArrowCursor }
-            }
-        }
-        Rectangle {
-            objectName: "legal-web-view:veil"
-            anchors.fill: parent
-            visible: !page.document.loaded && page.document.errorText.length === 0
-            color: "#090B11"
-            radius: parent.radius
-            LoadingIndicator {
-                anchors.centerIn: parent
-                sizeClass: "md"
-                Accessible.name: L10n.text("Loading", "Chargement")
-            }
+            visible: page.document.errorText.length === 0
+            content: page.document.content
+            loaded: page.document.loaded
         }
         StatePanel {
             objectName: "legal:error"
