@@ -16,6 +16,15 @@
 
 #include <pthread.h>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define OSTREL_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) && !defined(OSTREL_ADDRESS_SANITIZER)
+#define OSTREL_ADDRESS_SANITIZER 1
+#endif
+
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -28,7 +37,10 @@ namespace {
 // among them, some ten megabytes after 100,000 channels): an idle moment hands it back.
 void releaseFreedHeap()
 {
-#ifdef __GLIBC__
+    // Under the address sanitizer its own allocator holds the memory; trimming glibc's arenas from
+    // a worker would set up their bookkeeping from that thread, which the C library then trips
+    // over when the thread ends.
+#if defined(__GLIBC__) && !defined(OSTREL_ADDRESS_SANITIZER)
     malloc_trim(0);
 #endif
 }
