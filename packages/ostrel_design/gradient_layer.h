@@ -75,7 +75,7 @@ private:
 // draws at the new size.
 class GradientLayerRenderer : public QQuickItem {
     Q_OBJECT
-    QML_NAMED_ELEMENT(GradientLayer)
+    QML_NAMED_ELEMENT(GradientLayerBox)
     Q_PROPERTY(QVariant gradients READ gradients WRITE setGradients NOTIFY gradientsChanged)
     Q_PROPERTY(bool rightToLeft READ rightToLeft WRITE setRightToLeft NOTIFY rightToLeftChanged)
     Q_PROPERTY(bool resizing READ resizing NOTIFY resizingChanged)

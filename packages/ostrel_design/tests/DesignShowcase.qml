@@ -129,13 +129,13 @@ PageBackdrop {
 
         Section {
             title: "Shimmer placeholders"
-            ShimmerPlaceholder { width: 90; height: 135; radius: 14 }
-            ShimmerPlaceholder { width: 90; height: 135; radius: 14 }
+            RoundedBox { width: 90; height: 135; radius: 14 }
+            RoundedBox { width: 90; height: 135; radius: 14 }
             Column {
                 spacing: 10
-                ShimmerPlaceholder { width: 200; height: 18; radius: 9 }
-                ShimmerPlaceholder { width: 150; height: 14; radius: 7 }
-                ShimmerPlaceholder { width: 56; height: 56; shape: ShimmerBox.Circle }
+                RoundedBox { width: 200; height: 18; radius: 9 }
+                RoundedBox { width: 150; height: 14; radius: 7 }
+                RoundedBox { width: 56; height: 56; shape: ShimmerBox.Circle }
             }
         }
 

@@ -217,5 +217,34 @@ TEST_F(Layers, BandAndPlaceholderPaintTheirRecipes)
     EXPECT_EQ(image.pixelColor(100, 90), QColor(Qt::white));
 }
 
+TEST_F(Layers, ALayerFillsItsParentAndDrawsAgainWhenTheTextDirectionTurns)
+{
+    ASSERT_TRUE(load(R"(
+        Item {
+            objectName: "holder"
+            property bool mirrored: true
+            width: 200; height: 100
+            LayoutMirroring.enabled: mirrored
+            LayoutMirroring.childrenInherit: true
+            GradientLayer { objectName: "a"; gradients: Backdrops.pageBackdropGradients(1) }
+        })"));
+    GradientLayerRenderer* a = layer("a");
+    EXPECT_EQ(a->size(), QSizeF(200, 100));
+    EXPECT_TRUE(a->rightToLeft());
+    EXPECT_TRUE(a->imageKey().rightToLeft);
+    EXPECT_EQ(cache().rasterisations(), 1);
+
+    auto* holder = h.qml.find<QQuickItem>(QStringLiteral("holder"));
+    holder->setSize(QSizeF(300, 150));
+    holder->setProperty("mirrored", false);
+    h.advance(200ms);
+    h.render();
+    EXPECT_EQ(a->size(), QSizeF(300, 150));
+    EXPECT_FALSE(a->rightToLeft());
+    EXPECT_FALSE(a->imageKey().rightToLeft);
+    EXPECT_EQ(a->imageSize(), QSize(300, 150));
+    EXPECT_EQ(cache().rasterisations(), 2);
+}
+
 } // namespace
 } // namespace ostrel

@@ -31,8 +31,8 @@ protected:
                     Loader {
                         active: parent.parent.shown
                         sourceComponent: Row {
-                            ShimmerPlaceholder { objectName: "left"; width: 200; height: 100; radius: 14 }
-                            ShimmerPlaceholder { objectName: "right"; width: 200; height: 100; radius: 14 }
+                            RoundedBox { objectName: "left"; width: 200; height: 100; radius: 14 }
+                            RoundedBox { objectName: "right"; width: 200; height: 100; radius: 14 }
                         }
                     }
                 }
@@ -151,7 +151,7 @@ TEST(ShimmerBox, NarrowScreensSweepAtLeast768)
     ASSERT_TRUE(h.qml.loadData(R"(
         import QtQuick
         import Ostrel.Design
-        ShimmerPlaceholder { objectName: "box"; width: 100; height: 40 })",
+        RoundedBox { objectName: "box"; width: 100; height: 40 })",
                                {}, QSize(360, 200)));
     auto* painter = h.qml.find(QStringLiteral("box"))->findChild<ShimmerPlaceholderPainter*>();
     ASSERT_TRUE(painter);

@@ -35,16 +35,16 @@ LoadingAnchorLayer {
                     x: 38
                     y: Math.max(loading.safeTop, parent.height - 26 - height)
                     width: parent.width - 76
-                    ShimmerPlaceholder { width: 380; height: 52; radius: 14 }
+                    RoundedBox { width: 380; height: 52; radius: 14 }
                     Item { width: 1; height: 12 }
-                    ShimmerPlaceholder { width: 260; height: 16; radius: 14 }
+                    RoundedBox { width: 260; height: 16; radius: 14 }
                     Item { width: 1; height: 12 }
-                    ShimmerPlaceholder { width: 620; height: 14; radius: 14 }
+                    RoundedBox { width: 620; height: 14; radius: 14 }
                     Item { width: 1; height: 8 }
-                    ShimmerPlaceholder { width: 540; height: 14; radius: 14 }
+                    RoundedBox { width: 540; height: 14; radius: 14 }
                     Item { width: 1; height: 24 }
                     // The play action's pill.
-                    ShimmerPlaceholder { width: 230; height: 52; radius: 26 }
+                    RoundedBox { width: 230; height: 52; radius: 26 }
                 }
             }
             Item {
@@ -54,7 +54,7 @@ LoadingAnchorLayer {
                     x: 30
                     width: parent.width - 30 - 48
                     height: 48
-                    ShimmerPlaceholder { anchors.verticalCenter: parent.verticalCenter; width: 160; height: 22; radius: 14 }
+                    RoundedBox { anchors.verticalCenter: parent.verticalCenter; width: 160; height: 22; radius: 14 }
                 }
                 Flickable {
                     x: 30
@@ -68,7 +68,7 @@ LoadingAnchorLayer {
                         spacing: 16
                         Repeater {
                             model: 8
-                            ShimmerPlaceholder { objectName: "tv-detail:skeleton-card"; width: 300; height: 169; radius: 14 }
+                            RoundedBox { objectName: "tv-detail:skeleton-card"; width: 300; height: 169; radius: 14 }
                         }
                     }
                 }

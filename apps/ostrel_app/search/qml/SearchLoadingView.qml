@@ -23,16 +23,16 @@ Column {
     objectName: "search:loading"
     spacing: 0
 
-    ShimmerPlaceholder { width: 240; height: 28; radius: 14 }
+    RoundedBox { width: 240; height: 28; radius: 14 }
     Item { width: 1; height: 28 }
-    ShimmerPlaceholder { width: 120; height: 20; radius: 14 }
+    RoundedBox { width: 120; height: 20; radius: 14 }
     Item { width: 1; height: 14 }
     Flow {
         width: view.width
         spacing: 14
         Repeater {
             model: view.columns * 2
-            ShimmerPlaceholder { width: view.blockWidth; height: view.blockHeight; radius: 14 }
+            RoundedBox { width: view.blockWidth; height: view.blockHeight; radius: 14 }
         }
     }
 }
