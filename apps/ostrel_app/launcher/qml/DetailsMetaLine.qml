@@ -30,6 +30,7 @@ Row {
         }
     }
     Text {
+        objectName: "detail:rating"
         textFormat: Text.PlainText
         visible: metaLine.details.rating.length > 0
         text: "★ " + metaLine.details.rating

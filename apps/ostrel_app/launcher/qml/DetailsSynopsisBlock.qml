@@ -8,14 +8,14 @@ import Ostrel.Titles
 import Ostrel.Launcher
 
 // The title area of a TV details page: the logo or title, the metadata line, the overview and
-// the action row, at the bottom of the hero height, entering by steps 0 to 3.
+// the action row it is given, at the bottom of the hero height, entering by steps 0 to 3.
 Item {
     id: block
-    required property DetailsPageModel details
-    property string surface: "tv"
+    // A film's or a series' page model: its status, title, logo, overview and metadata.
+    required property var details
     required property EntranceScope entrance
-    signal openSources()
-    signal clearAsked()
+    // The page's action row.
+    default property alias actions: actionSlot.data
 
     Column {
         objectName: "tv-detail:synopsis"
@@ -55,15 +55,13 @@ Item {
             font.pixelSize: 20
             lineHeight: 1.35
         }
-        DetailsActionRow {
+        Item {
+            id: actionSlot
             objectName: "tv-detail:actions"
             opacity: block.entrance.step(3)
             transform: Translate { y: block.entrance.stepRise(3) }
-            spacing: 14
-            details: block.details
-            surface: block.surface
-            onOpenSources: block.openSources()
-            onClearAsked: block.clearAsked()
+            width: actionSlot.childrenRect.width
+            height: actionSlot.childrenRect.height
         }
     }
 }

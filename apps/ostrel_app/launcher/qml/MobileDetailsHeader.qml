@@ -141,6 +141,7 @@ Item {
                         font.pixelSize: 15
                     }
                     Text {
+                        objectName: "detail:rating-value"
                         textFormat: Text.PlainText
                         text: header.rating
                         color: Theme.textPrimary

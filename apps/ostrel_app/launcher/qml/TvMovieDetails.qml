@@ -50,100 +50,62 @@ Item {
         visible: layout.phase === _TvDetailPhase.loading
     }
 
-    Flickable {
-        anchors.fill: parent
+    TvDetailsScrollPage {
         id: tvScroll
-        objectName: "tv-detail:scroll"
-        readonly property real heroHeight: DetailsMetrics.tvHeroHeight(height, Screen.height)
-        clip: true
-        interactive: false
-        contentWidth: width
-        contentHeight: tvColumn.implicitHeight + 36
-        // Follows the focused row.
-        Behavior on contentY { NumberAnimation { duration: Motion.motionDuration(220); easing.type: Easing.OutCubic } }
-
-        ArtworkImage {
-            objectName: "detail:backdrop"
-            x: 0
-            y: 0
-            width: tvScroll.width
-            height: tvScroll.heroHeight + 140
-            source: layout.backdrop
-            fit: "cover"
-        }
-        Rectangle {
-            width: tvScroll.width
-            height: tvScroll.heroHeight + 140
-            gradient: Gradient {
-                orientation: Gradient.Horizontal
-                GradientStop { position: 0; color: Qt.rgba(0.03, 0.03, 0.05, 0.95) }
-                GradientStop { position: 0.6; color: Qt.rgba(0.03, 0.03, 0.05, 0.4) }
-                GradientStop { position: 1; color: "transparent" }
-            }
-        }
-        Rectangle {
-            width: tvScroll.width
-            height: tvScroll.heroHeight + 140
-            gradient: Gradient {
-                GradientStop { position: 0.5; color: "transparent" }
-                GradientStop { position: 1; color: Theme.backdrop }
-            }
-        }
-
-        Column {
-            id: tvColumn
-            x: 30
+        anchors.fill: parent
+        backdrop: layout.backdrop
+        titleArea: DetailsSynopsisBlock {
             width: tvScroll.width - 30 - 48
-            spacing: 12
-
-            DetailsSynopsisBlock {
-                width: tvColumn.width
-                height: tvScroll.heroHeight
-                details: layout.details
-                surface: layout.surface
-                entrance: layout.entrance
-                onOpenSources: layout.openSources()
-                onClearAsked: layout.clearAsked()
+            height: tvScroll.heroHeight
+            details: layout.details
+            entrance: layout.entrance
+            TvDetailsActionRow {
+                signedIn: layout.details.signedIn
+                favorite: layout.details.favorite
+                hasProgress: layout.details.hasProgress
+                restartAllowed: layout.details.canRestart
+                onWhereToWatch: layout.openSources()
+                onToggleFavorite: layout.details.toggleTitleFavorite()
+                onRestart: layout.details.restart()
+                onClear: layout.clearAsked()
+                DetailsPlayButton {
+                    model: layout.details
+                    surface: layout.surface
+                    onOpenSources: layout.openSources()
+                }
             }
-            DetailsCastSection {
-                opacity: layout.entrance.step(4)
-                transform: Translate { y: layout.entrance.stepRise(4) }
+        }
+        TvDetailsSection {
+            objectName: "detail:cast"
+            visible: layout.details.cast.length > 0
+            opacity: layout.entrance.step(4)
+            transform: Translate { y: layout.entrance.stepRise(4) }
+            title: L10n.text("Cast", "Casting")
+            width: parent.width
+            CastStrip {
+                objectName: "detail:cast-strip"
+                width: parent.width
+                height: implicitHeight
                 entries: layout.details.cast
-                tv: layout.tv
-                width: tvColumn.width
-            }
-            SimilarTitlesSection {
-                opacity: layout.entrance.step(4)
-                transform: Translate { y: layout.entrance.stepRise(4) }
-                items: layout.details.similar
-                surface: layout.surface
-                width: tvColumn.width
-                onOpened: function(item) { layout.openItem(item) }
+                desktop: false
             }
         }
-        DetailsErrorPanel {
-            model: layout.details
-            visible: layout.phase === _TvDetailPhase.error
-            anchors.fill: parent
-            anchors.leftMargin: 30
-            anchors.topMargin: 32
-            anchors.rightMargin: 48
-            anchors.bottomMargin: 32
+        SimilarTitlesSection {
+            opacity: layout.entrance.step(4)
+            transform: Translate { y: layout.entrance.stepRise(4) }
+            items: layout.details.similar
+            surface: layout.surface
+            width: parent.width
+            onOpened: function(item) { layout.openItem(item) }
         }
-        // Keeps the focused item in view.
-        Connections {
-            target: layout.Window.window
-            function onActiveFocusItemChanged() {
-                const item = layout.Window.activeFocusItem
-                if (!item || !tvScroll.contentItem)
-                    return
-                const point = item.mapToItem(tvScroll.contentItem, 0, 0)
-                const bottom = point.y + item.height + 48
-                if (point.y < tvScroll.heroHeight)
-                    tvScroll.contentY = 0
-                else if (bottom > tvScroll.contentY + tvScroll.height)
-                    tvScroll.contentY = Math.min(bottom - tvScroll.height, tvScroll.contentHeight - tvScroll.height)
-            }
-        }
+    }
+    DetailsErrorPanel {
+        model: layout.details
+        visible: layout.phase === _TvDetailPhase.error
+        anchors.fill: parent
+        anchors.leftMargin: 30
+        anchors.topMargin: 32
+        anchors.rightMargin: 48
+        anchors.bottomMargin: 32
     }
 }

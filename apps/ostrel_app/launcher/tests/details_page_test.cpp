@@ -394,7 +394,37 @@ TEST(DetailsPage, OnMobileTheHeaderLineAndTheButtonSpeakTheAppLanguage)
     run.harness.settle();
     EXPECT_EQ(run.textOf(QStringLiteral("detail:play")), QStringLiteral("Aucune source configurée"));
     EXPECT_EQ(run.textOf(QStringLiteral("detail:sources")), QStringLiteral("Où regarder"));
+    // The page in French has come in whole before it is pictured.
+    QQuickItem* body = run.harness.find<QQuickItem>(QStringLiteral("mobile-detail:body"));
+    ASSERT_TRUE(body);
+    ASSERT_TRUE(run.waitUntil([&] { return body->isVisible() && body->opacity() >= 1.0; }));
     run.shot(QStringLiteral("DetailsPage"), QStringLiteral("mobile-french"));
+}
+
+// The rating on the phone's header and on TV's title line is written with the app language's decimal mark.
+TEST(DetailsPage, OnMobileAndTvTheRatingIsWrittenInTheAppLanguage)
+{
+    struct Case {
+        QString surface;
+        QSize size;
+        QString rating;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("mobile"), QSize(412, 860), QStringLiteral("detail:rating-value")},
+        {QStringLiteral("tv"), QSize(1280, 720), QStringLiteral("detail:rating")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.surface.toStdString());
+        TempDir files;
+        FilmRun run(files,
+                    std::make_shared<SourceSearchIndexStore>(SourceSearchIndexStore::fixedDirectory(files.path())));
+        ASSERT_TRUE(run.openDetails(c.surface, c.size)) << qPrintable(run.harness.errors());
+        ASSERT_TRUE(run.waitUntil([&] { return run.textOf(c.rating).contains(QStringLiteral("7.8")); }))
+            << run.textOf(c.rating).toStdString();
+        AppLanguage::of(run.harness.engine()).setLanguage(OstrelLocale::fr);
+        ASSERT_TRUE(run.waitUntil([&] { return run.textOf(c.rating).contains(QStringLiteral("7,8")); }))
+            << run.textOf(c.rating).toStdString();
+    }
 }
 
 TEST(DetailsPage, OnMobileAndTvTheFilmPageEntersOnceItsDetailsAreIn)
